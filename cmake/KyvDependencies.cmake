@@ -1,0 +1,18 @@
+# Every outside package the build uses, found once here.
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(XercesC REQUIRED)
+find_package(Boost REQUIRED)
+find_package(GTest REQUIRED)
+include(GoogleTest)
+find_package(benchmark REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_package(sdbus-c++ REQUIRED)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+if(KYV_BUILD_GUI)
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
+endif()
+# Test and benchmark peers only.
+find_package(OpenCV REQUIRED COMPONENTS core imgproc)
+pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)

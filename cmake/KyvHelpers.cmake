@@ -1,0 +1,71 @@
+# Small helpers so that every folder's CMakeLists.txt stays a few lines long.
+
+# Adds every direct or nested folder of TREE that holds a CMakeLists.txt, in
+# sorted order. A folder that adds its own subfolders is not descended into.
+function(kyv_add_tree tree)
+  set(root ${PROJECT_SOURCE_DIR}/${tree})
+  if(NOT EXISTS ${root})
+    return()
+  endif()
+  if(EXISTS ${root}/CMakeLists.txt)
+    add_subdirectory(${root})
+    return()
+  endif()
+  file(GLOB_RECURSE lists RELATIVE ${root} CONFIGURE_DEPENDS ${root}/*/CMakeLists.txt)
+  list(SORT lists)
+  set(taken "")
+  foreach(l IN LISTS lists)
+    get_filename_component(dir ${l} DIRECTORY)
+    set(skip FALSE)
+    foreach(t IN LISTS taken)
+      string(FIND "${dir}/" "${t}/" pos)
+      if(pos EQUAL 0)
+        set(skip TRUE)
+      endif()
+    endforeach()
+    if(NOT skip)
+      add_subdirectory(${root}/${dir})
+      list(APPEND taken ${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# kyv_library(NAME SOURCES ... [DEPS ...])
+# One static library per folder. Headers are included from the project root:
+# #include "platform/kernel/Event.h".
+function(kyv_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  if(A_DEPS)
+    target_link_libraries(${name} PUBLIC ${A_DEPS})
+  endif()
+endfunction()
+
+# kyv_test(NAME SOURCES ... [LIBS ...] [LABELS ...] [ENV ...])
+# A GoogleTest program; each TEST becomes a CTest test carrying LABELS
+# (unit when none are given).
+function(kyv_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  if(NOT A_LABELS)
+    set(A_LABELS unit)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main)
+  set(props LABELS "${A_LABELS}")
+  if(A_ENV)
+    list(APPEND props ENVIRONMENT "${A_ENV}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ${props})
+endfunction()
+
+# kyv_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark program, built
+# with everything and run by hand; never part of the test run.
+function(kyv_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
+endfunction()
