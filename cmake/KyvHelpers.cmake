@@ -35,10 +35,18 @@ endfunction()
 # #include "platform/kernel/Event.h".
 function(kyv_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${A_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  if(A_SOURCES)
+    set(scope PUBLIC)
+    add_library(${name} STATIC ${A_SOURCES})
+  else()
+    # A folder of headers only (or not yet any sources) still gives a target
+    # that others can link against.
+    set(scope INTERFACE)
+    add_library(${name} INTERFACE)
+  endif()
+  target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   if(A_DEPS)
-    target_link_libraries(${name} PUBLIC ${A_DEPS})
+    target_link_libraries(${name} ${scope} ${A_DEPS})
   endif()
 endfunction()
 
