@@ -1,0 +1,323 @@
+#include "engine/image/CHistogram.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/image/CImage.h"
+
+namespace {
+
+void Say(const char* message)
+{
+    std::printf("%s\n", message);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+CHistogram::CHistogram(const CImage* image, int x, int y, int width, int height)
+    : m_image(image), m_x(x), m_y(y), m_width(width), m_height(height)
+{
+    Accumulate();
+}
+
+void CHistogram::ClearBins()
+{
+    std::fill(std::begin(m_bins), std::end(m_bins), 0);
+}
+
+void CHistogram::Accumulate()
+{
+    ClearBins();
+    // Only the part of the rectangle that lies on the image is counted.
+    if (m_image && m_image->Data() && m_width > 0 && m_height > 0) {
+        const int x0 = std::max(m_x, 0);
+        const int y0 = std::max(m_y, 0);
+        const int x1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{m_x} + m_width, m_image->Width()));
+        const int y1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{m_y} + m_height, m_image->Height()));
+        for (int y = y0; y < y1; ++y) {
+            const std::uint8_t* row = m_image->PixelPtr(0, y);
+            for (int x = x0; x < x1; ++x) {
+                ++m_bins[row[x]];
+            }
+        }
+    }
+    Calculate();
+}
+
+bool CHistogram::SetRange(int first, int last)
+{
+    if (first < 0 || first > 255) {
+        Say("CHistogram::SetRange() - First parameter must be in the range 0 - 255 inclusive");
+        return false;
+    }
+    if (last < 0 || last > 255) {
+        Say("CHistogram::SetRange() - Second parameter must be in the range 0 - 255 inclusive");
+        return false;
+    }
+    if (first > last) {
+        Say("CHistogram::SetRange() - First parameter must be less Second parameter");
+        return false;
+    }
+    m_partialLowAmount = m_partialHighAmount = 0;
+    m_partialLowBin = m_partialHighBin = 0;
+    m_firstBin = first;
+    m_lastBin = last;
+    m_stale = true;
+    return true;
+}
+
+bool CHistogram::CheckRobustArguments(double low, double high)
+{
+    if (!(low >= 0.0 && low <= 1.0)) {
+        Say("CHistogram::SetRobustRange() - First parameter must be in the range 0.0 - 1.0 inclusive");
+        return false;
+    }
+    if (!(high >= 0.0 && high <= 1.0)) {
+        Say("CHistogram::SetRobustRange() - Second parameter must be in the range 0.0 - 1.0 inclusive");
+        return false;
+    }
+    if (low > high) {
+        Say("CHistogram::SetRobustRange() - First parameter must be less Second parameter");
+        return false;
+    }
+    return true;
+}
+
+bool CHistogram::SetRobustRange(double low, double high)
+{
+    if (!CheckRobustArguments(low, high)) {
+        return false;
+    }
+    m_partialLowAmount = m_partialHighAmount = 0;
+    m_partialLowBin = m_partialHighBin = 0;
+    m_robustLowFraction = low;
+    m_robustHighFraction = high;
+    m_stale = true;
+    return true;
+}
+
+bool CHistogram::SetRobustRangeByCounts(double low, double high)
+{
+    if (!CheckRobustArguments(low, high)) {
+        return false;
+    }
+    const int first = m_firstBin;
+    const int last = m_lastBin;
+    m_partialLowAmount = m_partialHighAmount = 0;
+    m_partialLowBin = m_partialHighBin = 0;
+    // The fractions are of the last count; with nothing counted there is
+    // nothing to cut.
+    if (m_count > 0) {
+        const double count = m_count;
+        double sum = 0;
+        for (int i = first; i <= 255; ++i) {
+            if (i == 32 || !Occupied(i)) {
+                continue;
+            }
+            sum += m_bins[i];
+            const double f = sum / count;
+            if (f <= low) {
+                m_firstBin = i;
+            } else {
+                if (i > 0) {
+                    m_partialLowBin = i - 1;
+                    m_partialLowAmount = low - f;
+                }
+                break;
+            }
+        }
+        sum = 0;
+        for (int j = last; j >= first; --j) {
+            if (j == 32 || !Occupied(j)) {
+                continue;
+            }
+            sum += m_bins[j];
+            const double f = sum / count;
+            if (f <= 1.0 - high) {
+                m_lastBin = j;
+            } else {
+                if (j <= 254) {
+                    m_partialHighBin = j + 1;
+                    m_partialHighAmount = (1.0 - high) - f;
+                }
+                break;
+            }
+        }
+        if (m_lastBin < m_firstBin) {
+            m_firstBin = first;
+            m_lastBin = last;
+        }
+    }
+    m_stale = true;
+    return true;
+}
+
+void CHistogram::Refresh()
+{
+    if (m_stale) {
+        Calculate();
+    }
+}
+
+double CHistogram::GetMean()
+{
+    Refresh();
+    return m_mean;
+}
+
+double CHistogram::GetMedian()
+{
+    Refresh();
+    return m_median;
+}
+
+double CHistogram::GetStdDev()
+{
+    Refresh();
+    return m_stdDev;
+}
+
+double CHistogram::GetSkewness()
+{
+    Refresh();
+    return m_skewness;
+}
+
+double CHistogram::GetKurtosis()
+{
+    Refresh();
+    return m_kurtosis;
+}
+
+int CHistogram::GetRobustLow()
+{
+    Refresh();
+    return m_robustLow;
+}
+
+int CHistogram::GetRobustHigh()
+{
+    Refresh();
+    return m_robustHigh;
+}
+
+int CHistogram::GetCount()
+{
+    Refresh();
+    return m_count;
+}
+
+int CHistogram::GetMode()
+{
+    Refresh();
+    return m_mode;
+}
+
+double CHistogram::GetVariance()
+{
+    Refresh();
+    return m_variance;
+}
+
+double CHistogram::GetUniformity()
+{
+    Refresh();
+    return m_uniformity;
+}
+
+void CHistogram::Calculate()
+{
+    m_stale = false;
+    int lo = 256;
+    for (int g = m_firstBin; g <= m_lastBin; ++g) {
+        if (Occupied(g)) {
+            lo = g;
+            break;
+        }
+    }
+    int hi = 0;
+    for (int g = m_lastBin; g >= m_firstBin; --g) {
+        if (Occupied(g)) {
+            hi = g;
+            break;
+        }
+    }
+    // Trimmed over grey levels, not counts.
+    const int low = lo + static_cast<int>(m_robustLowFraction * (hi - lo + 1));
+    const int high = hi - static_cast<int>((1.0 - m_robustHighFraction) * (hi - low + 1));
+
+    m_mean = m_median = m_stdDev = m_variance = m_skewness = m_kurtosis = m_uniformity = 0;
+    m_mode = 0;
+    m_robustLow = m_robustHigh = 0;
+    m_count = 0;
+
+    std::int64_t count = 0;
+    std::int64_t weighted = 0;
+    double squares = 0;
+    int modeCount = 0;
+    const int first = std::max(low, 0);
+    const int last = std::min(high, 255);
+    for (int g = first; g <= last; ++g) {
+        if (!Occupied(g)) {
+            continue;
+        }
+        const int c = m_bins[g];
+        count += c;
+        weighted += std::int64_t{c} * g;
+        squares += static_cast<double>(c) * c;
+        if (c > modeCount) {
+            modeCount = c;
+            m_mode = g;
+        }
+    }
+    count += static_cast<std::int64_t>(m_partialLowAmount + m_partialHighAmount);
+    m_count = static_cast<int>(count);
+    if (count <= 0) {
+        return;
+    }
+    m_mean = static_cast<double>(weighted + static_cast<std::int64_t>(m_partialLowBin * m_partialLowAmount +
+                                                                      m_partialHighBin * m_partialHighAmount)) /
+             static_cast<double>(count);
+
+    const std::int64_t half = static_cast<std::int64_t>((count + 1) * 0.5);
+    std::int64_t running = 0;
+    bool medianFound = false;
+    double s2 = 0;
+    double s3 = 0;
+    double s4 = 0;
+    for (int g = first; g <= last; ++g) {
+        if (!Occupied(g)) {
+            continue;
+        }
+        const int c = m_bins[g];
+        const std::int64_t before = running;
+        running += c;
+        if (!medianFound && ((before < half && running > half) || running == half)) {
+            m_median = g;
+            medianFound = true;
+        }
+        const double d = g - m_mean;
+        s2 += c * d * d;
+        s3 += c * d * d * d;
+        s4 += c * d * d * d * d;
+    }
+    const std::int64_t k = count - 1;
+    if (k <= 0) {
+        return;
+    }
+    m_robustHigh = high;
+    m_robustLow = low;
+    const double kd = static_cast<double>(k);
+    m_variance = s2 / kd;
+    m_stdDev = std::sqrt(m_variance);
+    // A single grey level has no spread: its shape figures stay 0.
+    if (m_stdDev > 0) {
+        const double s = m_stdDev;
+        m_skewness = (s3 / kd) / (s * s * s);
+        m_kurtosis = (s4 / kd - 3.0 * (high - low + 1)) / (s * s * s * s);
+    }
+    m_uniformity = squares / (kd * kd);
+}
