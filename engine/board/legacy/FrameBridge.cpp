@@ -1,0 +1,61 @@
+#include "engine/board/legacy/FrameBridge.h"
+
+#include "engine/board/legacy/BoardFiles.h"
+#include "engine/board/legacy/BoardModel.h"
+#include "engine/board/legacy/CadLink.h"
+#include "engine/board/legacy/ComponentLibrary.h"
+#include "engine/board/legacy/DatabaseMaintenance.h"
+#include "engine/board/legacy/DeviceTypeAccessors.h"
+#include "engine/board/legacy/InspectionRunLink.h"
+#include "engine/board/legacy/LibraryLookup.h"
+#include "engine/frame/legacy/OlderCodeLinks.h"
+
+#include <algorithm>
+
+namespace {
+
+class BoardAccess final : public OlderBoardAccess
+{
+public:
+    std::optional<std::string> CadFolder() override { return cad_directory(); }
+    std::optional<std::pair<int, int>> BoardFiducial1() override
+    {
+        return std::make_pair(fid_table[1].x, fid_table[1].y);
+    }
+    std::optional<std::string> ViewFileName() override { return std::string(view_file_name); }
+    int SetViewFileName(const std::string& name) override
+    {
+        set_view_file_name(name.c_str());
+        return 0;
+    }
+    int PutNames() override { return put_names(); }
+    int LoadSupplementaryDatabase(const std::string& path) override { return load_supplementary_database(path); }
+    int SaveComponentLibrary() override { return save_component_library(); }
+    int MakeViewFromPlacement(const std::string& name) override { return cad_link().MakeViewFromPlacement(name); }
+    int UpdateCadRemakeFile() override { return cad_link().UpdateCadRemakeFile(); }
+    int SetTopside(int flag) override { return inspection_run_link().SetTopside(flag); }
+    int SelectDeviceType(const std::string& type) override
+    {
+        return select_dev_type(type.c_str(), nullptr) == 1 ? 1 : -1;
+    }
+    int CurrentTypeThresholds(int* values8) override
+    {
+        int p97 = 0, p98 = 0, p99 = 0, p28 = 0, p29 = 0, p100 = 0, p101 = 0, p102 = 0;
+        if (get_cur_dev_thresh_set1(&p97, &p98, &p99, &p28, &p29) < 0 ||
+            get_cur_dev_thresh_set2(&p100, &p101, &p102) < 0)
+            return -1;
+        const int values[8] = {p99, p102, p98, p101, p97, p100, p28, p29};
+        std::copy(values, values + 8, values8);
+        return 0;
+    }
+    int BoardRowCount() override { return c_row; }
+};
+
+BoardAccess access;
+
+} // namespace
+
+void install_board_access_for_frame()
+{
+    install_older_board_access(&access);
+}

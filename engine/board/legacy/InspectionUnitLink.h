@@ -1,0 +1,14 @@
+#pragma once
+// What the board code needs of the inspection unit's interface layer: whether
+// the inspection unit exists and was initialised (it selects scan-line units
+// for the second axis). Until that layer installs its link there is no
+// inspection unit, so the answer is false.
+
+struct InspectionUnitLink
+{
+    virtual ~InspectionUnitLink() = default;
+    virtual bool IsInspectionUnitActive() { return false; }
+};
+
+InspectionUnitLink& inspection_unit_link();
+void install_inspection_unit_link(InspectionUnitLink* link);

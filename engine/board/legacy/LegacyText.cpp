@@ -1,0 +1,96 @@
+#include "engine/board/legacy/LegacyText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace legacy_text {
+
+void CopyBounded(char* dest, std::size_t n, std::string_view text)
+{
+    if (n == 0)
+        return;
+    const std::size_t len = std::min(text.size(), n - 1);
+    std::memcpy(dest, text.data(), len);
+    dest[len] = '\0';
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string Upper(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+void LowerInPlace(char* text)
+{
+    if (text == nullptr)
+        return;
+    for (; *text != '\0'; ++text)
+        *text = static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
+}
+
+std::string Format(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int needed = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string out;
+    if (needed > 0) {
+        out.resize(static_cast<std::size_t>(needed) + 1);
+        std::vsnprintf(out.data(), out.size(), format, args);
+        out.resize(static_cast<std::size_t>(needed));
+    }
+    va_end(args);
+    return out;
+}
+
+std::vector<std::string> Words(std::string_view line)
+{
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        if (i > start)
+            words.emplace_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+int LeadingInt(std::string_view text)
+{
+    std::string copy(text.substr(0, 32));
+    return std::atoi(copy.c_str());
+}
+
+std::string ReplaceExtension(std::string_view path, std::string_view ext)
+{
+    const std::size_t sep = path.find_last_of("/\\");
+    const std::size_t dot = path.find_last_of('.');
+    std::string out(path);
+    if (dot != std::string_view::npos && (sep == std::string_view::npos || dot > sep))
+        out.resize(dot);
+    out += ext;
+    return out;
+}
+
+} // namespace legacy_text

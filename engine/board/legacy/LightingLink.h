@@ -1,0 +1,18 @@
+#pragma once
+// What the board code needs of the lighting subsystem. Not available until
+// that subsystem installs its link (the callers then skip what depends on it
+// and log that the machine's light type is unknown).
+
+#include <optional>
+
+struct LightingLink
+{
+    virtual ~LightingLink() = default;
+    // true on paste machines (light type one).
+    virtual std::optional<bool> IsLightTypeOne() const { return std::nullopt; }
+    // 3 general, 6 paste, 9 post, 12 wave, ...
+    virtual std::optional<int> CurrentApplication() const { return std::nullopt; }
+};
+
+LightingLink& lighting_link();
+void install_lighting_link(LightingLink* link);

@@ -1,0 +1,33 @@
+#pragma once
+// What the board code needs of the scales and intensity calibration of the
+// paste measurement subsystem. Until that subsystem installs its link, the
+// conversions are not available (ScalesAvailable() is false and the callers
+// report an error); the intensity status text is kept here with its default.
+
+#include <optional>
+#include <string>
+#include <utility>
+
+struct ScaleLink
+{
+    virtual ~ScaleLink() = default;
+    virtual bool ScalesAvailable() const { return false; }
+    virtual double MicronsToPixelsX(double /*microns*/) const { return 0.0; }
+    virtual double MicronsToPixelsY(double /*microns*/) const { return 0.0; }
+    virtual double MicronsToScanLines(double /*microns*/) const { return 0.0; }
+    virtual double PixelsToMicronsX(double /*pixels*/) const { return 0.0; }
+    virtual double PixelsToMicronsY(double /*pixels*/) const { return 0.0; }
+    virtual double ScanLinesToMicrons(double /*lines*/) const { return 0.0; }
+    // Size of one camera image in pixels (width, height).
+    virtual std::optional<std::pair<int, int>> CameraImageSize() const { return std::nullopt; }
+    // 25 when the scales are in microns, 1 when in thou.
+    virtual std::optional<int> UnitsFactor() const { return std::nullopt; }
+    virtual std::string GetIntensityStatusText() const { return intensityText_; }
+    virtual void SetIntensityStatusText(const std::string& text) { intensityText_ = text; }
+
+private:
+    std::string intensityText_ = "not calibrated for intensity yet";
+};
+
+ScaleLink& scale_link();
+void install_scale_link(ScaleLink* link); // nullptr restores the default

@@ -1,0 +1,164 @@
+// The older frame code's board lookups, operator levels and home position,
+// run against the board description through its frame bridge.
+
+#include "LegacyFixture.h"
+
+#include "engine/board/legacy/FrameBridge.h"
+#include "engine/frame/legacy/ComponentLookups.h"
+#include "engine/frame/legacy/HomePosition.h"
+#include "engine/frame/legacy/OlderCodeLinks.h"
+#include "engine/frame/legacy/OperatorScreen.h"
+
+namespace {
+
+struct TestStage : StageLink
+{
+    int x = 0, y = 0, ox = 0, oy = 0;
+    int moves = 0;
+    int Location(int* px, int* py) override { *px = x; *py = y; return 0; }
+    int Origin(int* px, int* py) override { *px = ox; *py = oy; return 0; }
+    int MoveAbsolute(int, int) override { ++moves; return 0; }
+    int WaitForTable() override { return 0; }
+};
+
+struct TestHost : HostLink
+{
+    bool remote = false;
+    std::vector<std::string> sent;
+    bool Installed() override { return true; }
+    bool RemoteControl() override { return remote; }
+    int SendText(int, const std::string& text, int) override { sent.push_back(text); return 1; }
+};
+
+struct Answers : OlderQuestions
+{
+    bool answer = true;
+    bool AskYesNo(const std::string&) override { return answer; }
+};
+
+struct Results : ResultsLookupLink
+{
+    bool exists = true;
+    bool active = false;
+    int olderCount = 0;
+    std::vector<std::string> names;
+    bool StoreExists() override { return exists; }
+    int StoreCount() override { return static_cast<int>(names.size()); }
+    std::optional<std::string> StoreName(int i) override { return names.at(static_cast<std::size_t>(i)); }
+    int OlderComponentCount() override { return olderCount; }
+    bool InspectionUnitActive() override { return active; }
+};
+
+class FrameLegacy : public LegacyFixture
+{
+protected:
+    void SetUp() override
+    {
+        LegacyFixture::SetUp();
+        install_board_access_for_frame();
+        install_stage_link(&stage_);
+        install_host_link(&host_);
+        install_older_questions(&answers_);
+        install_results_lookup_link(&results_);
+        ASSERT_EQ(allocate_board_model(), 0);
+    }
+    void TearDown() override
+    {
+        install_older_board_access(nullptr);
+        install_stage_link(nullptr);
+        install_host_link(nullptr);
+        install_older_questions(nullptr);
+        install_results_lookup_link(nullptr);
+        set_privilege(4);
+        LegacyFixture::TearDown();
+    }
+    TestStage stage_;
+    TestHost host_;
+    Answers answers_;
+    Results results_;
+};
+
+} // namespace
+
+TEST_F(FrameLegacy, DeviceTypeThresholdsInTheirOrder)
+{
+    LoadLibrary(TypeText("r1", "THRESH 1 2 3 4 97 98 99 100 101 102 28 29\n") + TypeText("n0000"));
+    int values[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    EXPECT_FALSE(GetDeviceTypeThresholds("r1", false, values));
+    EXPECT_EQ(values[0], -1);
+    EXPECT_FALSE(GetDeviceTypeThresholds("absent", true, values));
+    ASSERT_TRUE(GetDeviceTypeThresholds("r1", true, values));
+    EXPECT_EQ(std::vector<int>(values, values + 8), (std::vector<int>{99, 102, 98, 101, 97, 100, 28, 29}));
+    EXPECT_STREQ(GetCurDevType(), "r1");
+}
+
+TEST_F(FrameLegacy, ComponentIndexSearches)
+{
+    results_.names = {"c1", "u2", "u2"};
+    c_row = 3;
+    EXPECT_EQ(FindComponentIndex("u2"), 1);
+    EXPECT_EQ(FindComponentIndex("zz"), -1);
+    EXPECT_EQ(FindComponentIndexAnyMode("u2"), -1) << "the older results module counts 0 components";
+    results_.active = true;
+    EXPECT_EQ(FindComponentIndexAnyMode("u2"), 1);
+    results_.exists = false;
+    EXPECT_EQ(FindComponentIndex("u2"), -1);
+    c_row = 0;
+}
+
+TEST_F(FrameLegacy, PrivilegeLevelsAndHostReports)
+{
+    EXPECT_EQ(set_privilege(0), 1);
+    EXPECT_EQ(host_.sent.back(), "OperatorLevel Unknown");
+    EXPECT_FALSE(is_operator2_level());
+    set_privilege(1);
+    EXPECT_EQ(host_.sent.back(), "OperatorLevel Operator1");
+    host_.remote = true;
+    EXPECT_TRUE(is_operator2_level());
+    EXPECT_TRUE(is_operator3_level());
+    EXPECT_FALSE(is_developer_level());
+    host_.remote = false;
+    EXPECT_EQ(enter_pass_through(), -1);
+    EXPECT_STREQ(get_version_text(), "3.1.6.02.KRV");
+}
+
+TEST_F(FrameLegacy, HomeParametersAndProgramOrigin)
+{
+    stage_.x = 1500;
+    stage_.y = 2500;
+    fid_table[1] = FiducialEntry{500, 700, 0, 1};
+    answers_.answer = false;
+    EXPECT_EQ(reset_home_position(), 0);
+    EXPECT_FALSE(Exists("data/xyhome.dat")) << "a no leaves the file untouched";
+    answers_.answer = true;
+    EXPECT_EQ(reset_home_position(), 0);
+    EXPECT_EQ(Read("data/xyhome.dat"), "P origin_x_phys 1500 origin_y_p 2500 origin_x_log 1000 origin_y_l 1800 lx 0 ly 0\n");
+    home_parms = HomeParameters{};
+    EXPECT_EQ(read_home_parms(), 0);
+    EXPECT_EQ(home_parms.origin_y_log, 1800);
+
+    home_parms.load_x = -1;
+    EXPECT_EQ(move_to_load_position(), -1);
+    EXPECT_EQ(stage_.moves, 0);
+
+    stage_.ox = 11;
+    stage_.oy = 22;
+    EXPECT_EQ(set_origin("prog.vew"), 1);
+    EXPECT_EQ(Read("cad/prog.home"), "o         prog.vew      11      22       0\n");
+    EXPECT_EQ(set_origin("prog.vew"), 0) << "unchanged origin: the file is written once";
+    Write("cad/two.home", "o two 5 6\n");
+    int x = 0, y = 0, third = 0;
+    EXPECT_EQ(get_origin("two", &x, &y, &third), 1);
+    EXPECT_EQ(third, -1);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(set_origin("../up"), -1);
+}
+
+TEST_F(FrameLegacy, CheckAndLoadRegeneratesAMissingViewFile)
+{
+    Write("cad/b2.plx", "P 1\n");
+    char name[64] = "b2.plx";
+    EXPECT_EQ(check_and_load(name), 1);
+    EXPECT_STREQ(view_file_name, "b2.vew");
+    EXPECT_EQ(Read("data/names.txt").substr(0, 9), "b b2.vew\n");
+}

@@ -1,0 +1,175 @@
+// Reading and canonical rewriting of the component type library file.
+
+#include "LegacyFixture.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream data;
+    data << in.rdbuf();
+    return data.str();
+}
+
+class LibraryFile : public LegacyFixture
+{
+};
+
+} // namespace
+
+TEST_F(LibraryFile, SyntheticLibraryRewritesToTheGoldenCanonicalForm)
+{
+    const std::string synthetic = FileText(TYPES_SYNTHETIC_LIBRARY);
+    ASSERT_FALSE(synthetic.empty());
+    LoadLibrary(synthetic);
+    const std::string golden = FileText(std::string(TYPES_GOLDEN_DIR) + "/dizovid_canonical.dat");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(Read("data/dizovid.dat"), golden);
+    EXPECT_EQ(n_dev_types, 121); // 120 types and the added default type
+
+    // The canonical form is a fixed point: reading it again changes nothing.
+    forget_current_database();
+    ASSERT_EQ(load_library_file("data/dizovid.dat"), 1);
+    EXPECT_EQ(Read("data/dizovid.dat"), golden);
+    EXPECT_EQ(Read("log/current_database.txt"), "d data/dizovid.dat\n");
+}
+
+TEST_F(LibraryFile, DefaultTypeIsAddedOnlyWhenTheFileHasNone)
+{
+    LoadLibrary(TypeText("r0805"));
+    ASSERT_EQ(n_dev_types, 2);
+    const DeviceTypeRecord& n = dev_types[1];
+    EXPECT_STREQ(n.name, "n0000");
+    EXPECT_EQ(n.params[0], 4000);
+    EXPECT_EQ(n.params[1], 4000);
+    EXPECT_EQ(n.params[27], 100);
+    EXPECT_EQ(n.params[28], 150);
+    EXPECT_EQ(n.params[29], 150);
+    EXPECT_EQ(n.params[32], 120);
+
+    LoadLibrary(TypeText("n0000x") + TypeText("r0805"));
+    EXPECT_EQ(n_dev_types, 2) << "a second word beginning n0000 counts as the default type";
+}
+
+TEST_F(LibraryFile, ThreshLineDerivesPasteLimitsAndStoresThem)
+{
+    LoadLibrary("DEVICE r1\nSEARCH 1 1\nBODY 1\nTHRESH 100 2 3 4 30\n\n");
+    const int* p = Type("r1").params;
+    EXPECT_EQ(p[97], 70);
+    EXPECT_EQ(p[100], 130);
+    EXPECT_EQ(p[99], 100);
+    EXPECT_EQ(p[102], 100);
+    EXPECT_EQ(p[28], -200);
+    EXPECT_EQ(p[29], -200);
+    EXPECT_NE(Read("data/dizovid.dat").find("THRESH    100       2       3       4      70       0     100     130       "
+                                            "0     100    -200    -200\n"),
+              std::string::npos);
+}
+
+TEST_F(LibraryFile, ThreshOffsetLimitOf200IsNegatedExceptForETypes)
+{
+    lighting_.pasteMachine = false;
+    LoadLibrary(TypeText("r1", "THRESH 1 2 3 4 5 6 7 8 9 10 200 200") + TypeText("e1", "THRESH 1 2 3 4 5 6 7 8 9 10 200 200"));
+    EXPECT_EQ(Type("r1").params[28], -200);
+    EXPECT_EQ(Type("r1").params[29], -200);
+    EXPECT_EQ(Type("e1").params[28], 200);
+    EXPECT_EQ(Type("r1").params[97], 5) << "no derivation off a paste machine";
+}
+
+TEST_F(LibraryFile, SearchIsRaisedToTheSizeInTheName)
+{
+    LoadLibrary("DEVICE pa_125x300f100\nSEARCH 10 10\nBODY 1\nTHRESH 1\n\n");
+    EXPECT_EQ(Type("pa_125x300f100").params[0], 125);
+    EXPECT_EQ(Type("pa_125x300f100").params[1], 300);
+    EXPECT_NE(Read("data/dizovid.dat").find("SEARCH    125     300\n"), std::string::npos);
+}
+
+TEST_F(LibraryFile, PasteLineDerivesToleranceLimitsForPTypes)
+{
+    LoadLibrary("DEVICE p1\nSEARCH 1 1\nBODY 1\nTHRESH 1 2 3 4 5 20 7 8 0 10 11 12\nPASTE 1 2 3 0 5 6 150 8\n\n");
+    const int* p = Type("p1").params;
+    EXPECT_EQ(p[92], 500);
+    EXPECT_EQ(p[101], 150 * 120 / 100);
+    EXPECT_EQ(p[98], 80 * 150 / 100);
+}
+
+TEST_F(LibraryFile, OrientationWithoutValue3IsSkippedAloneOnSave)
+{
+    LoadLibrary(TypeText("s1", "Orient0 1 2 3 4 5 6 7 8 9 10 11 12 13\n"
+                               "Orient1 1 2 0 4 5 6 7 8 9 10 11 12 13\n"
+                               "Orient2 21 22 23 24 25 26 27 28 29 30 31 32 33\n"));
+    const std::string text = Read("data/dizovid.dat");
+    EXPECT_NE(text.find("Orient0 "), std::string::npos);
+    EXPECT_EQ(text.find("Orient1 "), std::string::npos);
+    EXPECT_NE(text.find("Orient2    21      22      23      24     25     26     27  28 29  30  31 32 33\n"),
+              std::string::npos)
+        << text;
+    const int* p = Type("s1").params;
+    EXPECT_EQ(p[dev_param::OrientValue(2, 8)], 28);
+    EXPECT_EQ(p[dev_param::OrientValue(2, 13)], 33);
+}
+
+TEST_F(LibraryFile, PartNumbersAreWrittenFivePerUserLineBeforeTheirType)
+{
+    LoadLibrary("USER A1 A2 A3\nUSER A4 A5 A6\n" + TypeText("r1") + "USER B1\n" + TypeText("c1"));
+    EXPECT_EQ(part_number_count, 7);
+    const std::string text = Read("data/dizovid.dat");
+    const std::size_t r1 = text.find("DEVICE    r1\n");
+    const std::size_t first = text.find("\nUSER      ");
+    ASSERT_NE(first, std::string::npos);
+    const std::size_t second = text.find("\nUSER      ", first + 1);
+    ASSERT_LT(second, r1);
+    const std::string line1 = text.substr(first + 1, text.find('\n', first + 1) - first - 1);
+    const std::string line2 = text.substr(second + 1, text.find('\n', second + 1) - second - 1);
+    EXPECT_EQ(line1.size(), 10u + 5u * 4u) << line1;
+    EXPECT_EQ(line2.size(), 10u + 4u) << line2;
+    EXPECT_EQ(type_of_part_number("b1"), "c1");
+    EXPECT_EQ(type_of_part_number("A6"), "r1");
+}
+
+TEST_F(LibraryFile, IntensityTextSurvivesRewritesUnchanged)
+{
+    LoadLibrary("! Image intensity calibrated on monday!\n" + TypeText("r1"));
+    EXPECT_EQ(scales_.GetIntensityStatusText(), "calibrated on monday");
+    forget_current_database();
+    load_library_file("data/dizovid.dat");
+    EXPECT_NE(Read("data/dizovid.dat").find("! Image intensity calibrated on monday!\n"), std::string::npos);
+}
+
+TEST_F(LibraryFile, ValuesThatCancelOutAreStillWritten)
+{
+    LoadLibrary(TypeText("r1", "Colour 0 0 5 -5 0 0 0 0\nEXTRA_p 1 -1 0 0 0 0 0 0\n"));
+    const std::string text = Read("data/dizovid.dat");
+    EXPECT_NE(text.find("Colour      0       0       5      -5      0      0      0   0\n"), std::string::npos);
+    EXPECT_NE(text.find("EXTRA_p     1      -1 "), std::string::npos);
+}
+
+TEST_F(LibraryFile, CommentLineGoesToTheNextTypeAndIsBounded)
+{
+    LoadLibrary("# first\tcomment\n" + TypeText("r1"));
+    EXPECT_STREQ(Type("r1").comment, "first");
+    const std::string longComment = "#" + std::string(900, 'x');
+    const int index = parse_library_line(longComment.c_str(), 0);
+    EXPECT_EQ(parse_library_line("DEVICE r2", index), 1);
+    EXPECT_EQ(std::string(dev_types[1].comment), std::string(499, 'x'));
+}
+
+TEST_F(LibraryFile, EmptyLibraryIsNotSaved)
+{
+    allocate_library_tables();
+    clear_library_tables();
+    EXPECT_EQ(save_component_library(), -1);
+    EXPECT_NE(console.find("ERROR: No Parts in Database"), std::string::npos);
+}
+
+TEST_F(LibraryFile, UnwritableLibraryReportsError2)
+{
+    LoadLibrary(TypeText("r1"));
+    library_file_name = "missing_folder/lib.dat";
+    EXPECT_EQ(save_component_library(), -1);
+    EXPECT_NE(console.find("Error Cannot WRITE File (missing_folder/lib.dat)"), std::string::npos);
+}
