@@ -1,0 +1,276 @@
+#include "engine/comobject/ComKT4.h"
+
+#include "engine/comobject/EngineVersion.h"
+#include "engine/frame/Log.h"
+#include "engine/frame/RootPaths.h"
+
+using kyv::com::Bstr;
+
+namespace {
+
+VARIANT_BOOL AsVariantBool(bool flag)
+{
+    return flag ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+// Two events carry their flag as the byte value widened: 1 for true.
+VARIANT_BOOL AsWidenedByte(bool flag)
+{
+    return flag ? 1 : 0;
+}
+
+} // namespace
+
+CComKT4::~CComKT4()
+{
+    if (initialised_.load())
+        ReleaseKT4();
+}
+
+HRESULT CComKT4::InitialiseKT4(std::int32_t /*displayWindow*/, std::int32_t /*listBoxWindow*/,
+                               ::StartupError* /*error*/, Bstr* /*errorString*/)
+{
+    if (initialised_.load())
+        return S_OK;
+    // The engine frame that runs the start-up is not part of this build.
+    LogMessage("CComKT4::InitialiseKT4", "initial", LOG_LEVEL_INITIAL, LOG_NEITHER, "%s",
+               "the engine frame is not built: no start-up");
+    return E_NOTIMPL;
+}
+
+HRESULT CComKT4::ReleaseKT4()
+{
+    if (!initialised_.exchange(false))
+        return E_FAIL;
+    return S_OK;
+}
+
+HRESULT CComKT4::GetVersion(Bstr* versionNumber)
+{
+    if (!versionNumber)
+        return E_POINTER;
+    *versionNumber = Bstr(kEngineVersionText);
+    return S_OK;
+}
+
+HRESULT CComKT4::GetRegistryRoot(Bstr* sRegistryRoot)
+{
+    if (!sRegistryRoot)
+        return E_POINTER;
+    *sRegistryRoot = Bstr(MakeRegistryKeyPath(""));
+    return S_OK;
+}
+
+HRESULT CComKT4::GetZQXRoot(Bstr* sZQXRoot)
+{
+    if (!sZQXRoot)
+        return E_POINTER;
+    *sZQXRoot = Bstr(MakeRootedPath(""));
+    return S_OK;
+}
+
+HRESULT CComKT4::ClearAlarm()
+{
+    LogMessage("CComKT4::ClearAlarm", "RESET ESTOP", LOG_LEVEL_GENERAL, LOG_ENTERING, nullptr);
+    const HRESULT result = Refuse(IKT4::kName, "ClearAlarm");
+    LogMessage("CComKT4::ClearAlarm", "RESET ESTOP", LOG_LEVEL_GENERAL, LOG_EXITING, nullptr);
+    return result;
+}
+
+HRESULT CComKT4::Refuse(const char* interfaceName, const char* methodName)
+{
+    if (!initialised_.load())
+        return E_FAIL;
+    LogMessage("CComKT4::Refuse", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,
+               "%s::%s: its implementation object is not built", interfaceName, methodName);
+    return E_NOTIMPL;
+}
+
+HRESULT CComKT4::Advise(std::shared_ptr<::IEventSet> sink, std::uint32_t* cookie)
+{
+    if (!sink || !cookie)
+        return E_POINTER;
+    std::lock_guard lock(sinkMutex_);
+    for (std::size_t i = 0; i < sinks_.size(); ++i)
+    {
+        if (!sinks_[i])
+        {
+            sinks_[i] = std::move(sink);
+            *cookie = static_cast<std::uint32_t>(i + 1);
+            return S_OK;
+        }
+    }
+    sinks_.push_back(std::move(sink));
+    *cookie = static_cast<std::uint32_t>(sinks_.size());
+    return S_OK;
+}
+
+HRESULT CComKT4::Unadvise(std::uint32_t cookie)
+{
+    std::lock_guard lock(sinkMutex_);
+    if (cookie == 0 || cookie > sinks_.size() || !sinks_[cookie - 1])
+        return CONNECT_E_NOCONNECTION;
+    sinks_[cookie - 1].reset();
+    return S_OK;
+}
+
+std::size_t CComKT4::SinkCount() const
+{
+    std::lock_guard lock(sinkMutex_);
+    std::size_t count = 0;
+    for (const auto& sink : sinks_)
+        count += sink ? 1 : 0;
+    return count;
+}
+
+template <class Call>
+bool CComKT4::FireToSinks(Call&& call)
+{
+    std::lock_guard lock(sinkMutex_);
+    HRESULT last = S_OK;
+    for (auto& sink : sinks_)
+    {
+        if (!sink)
+            continue;
+        last = call(*sink);
+        if (last == RPC_E_SERVER_UNAVAILABLE)
+            sink.reset();
+    }
+    return SUCCEEDED(last);
+}
+
+bool CComKT4::FireEvStateChange(int state, int cause)
+{
+    return FireToSinks([&](::IEventSet& sink) {
+        return sink.EvStateChange(static_cast<::SystemState>(state), static_cast<::Alarm>(cause));
+    });
+}
+
+bool CComKT4::FireEvAsynchRequest(int requestId, int cause)
+{
+    return FireToSinks([&](::IEventSet& sink) { return sink.EvAsynchRequest(requestId, cause); });
+}
+
+bool CComKT4::FireEvProgress(int current, int total, int progressBar)
+{
+    return FireToSinks(
+        [&](::IEventSet& sink) { return sink.EvProgress(current, total, progressBar); });
+}
+
+bool CComKT4::FireEvRandRProgress(int eventType, int current, int total, double xStdDev,
+                                  double yStdDev, double aStdDev, double viewsPerSecond, int time)
+{
+    return FireToSinks([&](::IEventSet& sink) {
+        return sink.EvRandRProgress(static_cast<::RandREvent>(eventType), current, total, xStdDev,
+                                    yStdDev, aStdDev, viewsPerSecond, time);
+    });
+}
+
+bool CComKT4::FireEvComponentFail(int error, const std::string& location,
+                                  const std::string& partNumber)
+{
+    const Bstr locationText(location);
+    const Bstr partNumberText(partNumber);
+    return FireToSinks([&](::IEventSet& sink) {
+        return sink.EvComponentFail(static_cast<::Errors>(error), locationText, partNumberText);
+    });
+}
+
+bool CComKT4::FireEvDigitalIOChange(int pinNumber, int value, int ioType)
+{
+    return FireToSinks(
+        [&](::IEventSet& sink) { return sink.EvDigitalIOChange(pinNumber, value, ioType); });
+}
+
+bool CComKT4::FireEvSystemError(int error)
+{
+    return FireToSinks(
+        [&](::IEventSet& sink) { return sink.EvSystemError(static_cast<::SystemError>(error)); });
+}
+
+bool CComKT4::FireEvGeneralMessage(int type, int category, bool asynchronous, int displayTime,
+                                   const std::string& message, int iconResourceId,
+                                   const std::string& information)
+{
+    const Bstr messageText(message);
+    const Bstr informationText(information);
+    return FireToSinks([&](::IEventSet& sink) {
+        return sink.EvGeneralMessage(static_cast<::MessageType>(type),
+                                     static_cast<::MessageStyle>(category),
+                                     AsVariantBool(asynchronous), displayTime, messageText,
+                                     iconResourceId, informationText);
+    });
+}
+
+bool CComKT4::FireEvPlcEvent(int event, int error)
+{
+    return FireToSinks([&](::IEventSet& sink) { return sink.EvPlcEvent(event, error); });
+}
+
+bool CComKT4::FireEvPlcMaintanence(int code)
+{
+    return FireToSinks([&](::IEventSet& sink) { return sink.EvPlcMaintanence(code); });
+}
+
+bool CComKT4::FireEvRefPlaneSelected(int vendor)
+{
+    return FireToSinks([&](::IEventSet& sink) { return sink.EvRefPlaneSelected(vendor); });
+}
+
+bool CComKT4::FireEvKill()
+{
+    return FireToSinks([&](::IEventSet& sink) { return sink.EvKill(); });
+}
+
+bool CComKT4::FireEvResultsSummary(const int (&v)[13])
+{
+    return FireToSinks([&](::IEventSet& sink) {
+        return sink.EvResultsSummary(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9],
+                                     v[10], v[11], v[12]);
+    });
+}
+
+bool CComKT4::FireEvBoardReadyForInsecption(bool ready)
+{
+    return FireToSinks(
+        [&](::IEventSet& sink) { return sink.EvBoardReadyForInsecption(AsWidenedByte(ready)); });
+}
+
+bool CComKT4::FireEvCycleTime(int cycleTime, bool rail, int inspectionTime)
+{
+    return FireToSinks([&](::IEventSet& sink) {
+        return sink.EvCycleTime(cycleTime, AsWidenedByte(rail), inspectionTime);
+    });
+}
+
+bool CComKT4::FireEvInspectAll(int status)
+{
+    return FireToSinks([&](::IEventSet& sink) { return sink.EvInspectAll(status); });
+}
+
+bool CComKT4::FireEvGeneralEvent(const std::string& details)
+{
+    const Bstr detailsText(details);
+    HRESULT last = S_OK;
+    for (std::size_t slot = 0;; ++slot)
+    {
+        std::shared_ptr<::IEventSet> sink;
+        {
+            std::lock_guard lock(sinkMutex_);
+            if (slot >= sinks_.size())
+                break;
+            sink = sinks_[slot];
+        }
+        if (!sink)
+            continue;
+        Bstr response; // the sink's answer has no effect
+        last = sink->EvGeneralEvent(detailsText, &response);
+        if (last == RPC_E_SERVER_UNAVAILABLE)
+        {
+            std::lock_guard lock(sinkMutex_);
+            if (slot < sinks_.size() && sinks_[slot] == sink)
+                sinks_[slot].reset();
+        }
+    }
+    return SUCCEEDED(last);
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The engine's one shared object (class KT4 at /KT4): every client talks to
+// this object. It answers the IKT4 methods it owns itself (version, roots,
+// initialise, release, clear alarm), keeps the connection point's sink list
+// and fires the IEventSet events on it. Every other method belongs to an
+// implementation object; until the engine is initialised they refuse with
+// E_FAIL, and while an implementation object is not built they answer
+// E_NOTIMPL and log one line.
+
+#include "Veskor/VeskorRefusals.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CComKT4 final : public kyv::bus::refusal::IKT4Refusal,
+                      public kyv::bus::refusal::IBoardRefusal,
+                      public kyv::bus::refusal::IActionOnFailureRefusal,
+                      public kyv::bus::refusal::IViewRefusal,
+                      public kyv::bus::refusal::IDisplayRefusal,
+                      public kyv::bus::refusal::IFiducialRefusal,
+                      public kyv::bus::refusal::IStageRefusal,
+                      public kyv::bus::refusal::IDatabaseRefusal,
+                      public kyv::bus::refusal::IOptionsRefusal,
+                      public kyv::bus::refusal::IInspectRefusal,
+                      public kyv::bus::refusal::ICalibrationRefusal,
+                      public kyv::bus::refusal::IAlgorithmRefusal,
+                      public kyv::bus::refusal::IColourRefusal,
+                      public kyv::bus::refusal::IImagesRefusal,
+                      public kyv::bus::refusal::ICadRefusal,
+                      public kyv::bus::refusal::ILightingControllerRefusal
+{
+public:
+    CComKT4() = default;
+    ~CComKT4() override;
+    CComKT4(const CComKT4&) = delete;
+    CComKT4& operator=(const CComKT4&) = delete;
+
+    // IKT4, answered by the object itself.
+    HRESULT InitialiseKT4(std::int32_t displayWindow, std::int32_t listBoxWindow,
+                          ::StartupError* error, kyv::com::Bstr* errorString) override;
+    HRESULT ReleaseKT4() override;
+    HRESULT GetVersion(kyv::com::Bstr* versionNumber) override;
+    HRESULT GetRegistryRoot(kyv::com::Bstr* sRegistryRoot) override;
+    HRESULT GetZQXRoot(kyv::com::Bstr* sZQXRoot) override;
+    HRESULT ClearAlarm() override;
+
+    // The answer of every method whose implementation object is not there.
+    HRESULT Refuse(const char* interfaceName, const char* methodName) override;
+
+    bool IsInitialised() const { return initialised_.load(); }
+
+    // The connection point. A sink receives every event from the next one
+    // fired; the cookie names it for Unadvise (E_POINTER for a null sink or
+    // cookie, CONNECT_E_NOCONNECTION for an unknown cookie).
+    HRESULT Advise(std::shared_ptr<::IEventSet> sink, std::uint32_t* cookie);
+    HRESULT Unadvise(std::uint32_t cookie);
+    std::size_t SinkCount() const;
+
+    // The firing operations, called by the event pump only. Texts are the
+    // engine's 8-bit texts; each answers whether the last sink call
+    // succeeded. A sink whose process has gone (RPC_E_SERVER_UNAVAILABLE) is
+    // dropped; the others still receive the event.
+    bool FireEvStateChange(int state, int cause);
+    bool FireEvAsynchRequest(int requestId, int cause);
+    bool FireEvProgress(int current, int total, int progressBar);
+    bool FireEvRandRProgress(int eventType, int current, int total, double xStdDev,
+                             double yStdDev, double aStdDev, double viewsPerSecond, int time);
+    bool FireEvComponentFail(int error, const std::string& location,
+                             const std::string& partNumber);
+    bool FireEvDigitalIOChange(int pinNumber, int value, int ioType);
+    bool FireEvSystemError(int error);
+    bool FireEvGeneralMessage(int type, int category, bool asynchronous, int displayTime,
+                              const std::string& message, int iconResourceId,
+                              const std::string& information);
+    bool FireEvPlcEvent(int event, int error);
+    bool FireEvPlcMaintanence(int code);
+    bool FireEvRefPlaneSelected(int vendor);
+    bool FireEvKill();
+    bool FireEvResultsSummary(const int (&values)[13]);
+    bool FireEvBoardReadyForInsecption(bool ready);
+    bool FireEvCycleTime(int cycleTime, bool rail, int inspectionTime);
+    bool FireEvInspectAll(int status);
+    // The sinks are called without the sink list's lock held (a sink may
+    // answer slowly); its answer text is dropped.
+    bool FireEvGeneralEvent(const std::string& details);
+
+private:
+    template <class Call>
+    bool FireToSinks(Call&& call);
+
+    std::atomic<bool> initialised_{false};
+
+    // The object's critical section: guards the sink list.
+    mutable std::mutex sinkMutex_;
+    // Slot i holds the sink of cookie i + 1; empty slots are reused.
+    std::vector<std::shared_ptr<::IEventSet>> sinks_;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// Text on the bus is UTF-8. The engine's 8-bit texts are mostly UTF-8 already;
+// bytes that are not part of valid UTF-8 are taken as Latin-1 and converted.
+
+#include <string>
+#include <string_view>
+
+namespace kyv::com {
+
+bool IsValidUtf8(std::string_view text);
+
+// Every byte is one Latin-1 character.
+std::string Latin1ToUtf8(std::string_view text);
+
+// Valid UTF-8 sequences unchanged, every other byte taken as a Latin-1
+// character (so a text that mixes both comes out right). Never fails.
+std::string ToUtf8Text(std::string_view text);
+
+// The text up to its first zero character (a wide string's terminator).
+std::string_view UpToFirstZero(std::string_view text);
+
+} // namespace kyv::com
