@@ -1,0 +1,167 @@
+#pragma once
+// The height calibration: turns grey levels of the laser height scan into
+// microns. A run on a calibration board collects H/G ratios of pins of known
+// height; at its end the grey-to-height factor and the laser angle are
+// derived, checked against tolerances and replaced by safe values when the
+// check fails. One object, shared by every inspector thread: every operation
+// takes the object's lock.
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The "Calibration" configuration values, whole numbers as in the file.
+struct HeightCalibrationSettings
+{
+    int nominalLaserAngle = 60;              // degrees
+    int laserAngleTolerance = 1;             // degrees
+    int nominalScanSenseYCorrection = 4;     // pixels
+    int scanSenseYCorrectionTolerance = 4;   // pixels
+    int greyToHeightRangeBy100 = 50;         // H/G range limit x 100
+    int numberOfInspections = 1;
+};
+
+// Camera-view modes of the calibration.
+enum CalPasteMode : int
+{
+    kCalPasteModeOff = 0,
+    kCalPasteModeScan = 1,
+    kCalPasteModeRoi = 2,
+};
+
+struct CalPastePin
+{
+    double greySum = 0.0;
+    double heightSum = 0.0;
+    std::string referenceDesignator;
+    std::string typeName;
+};
+
+struct CalPasteCheck
+{
+    bool rangeFailed = false;
+    bool angleFailed = false;
+    double range = 0.0;         // maximum - minimum H/G
+    double angleDegrees = 0.0;
+};
+
+class CCalPaste
+{
+public:
+    static constexpr int kMaxPins = 1000;
+
+    CCalPaste();
+
+    // Reads the configuration values; without a section nothing is read.
+    void Initialise(const std::optional<HeightCalibrationSettings>& settings);
+
+    void ResetStatistics();
+    // One measurement of one pin: grey level, height (microns), Y offset
+    // (pixels) and the scan sense of the acquisition point it came from.
+    // Returns false when the measurement was not taken (a new pin beyond the
+    // table of 1000).
+    bool AddMeasurement(const std::string& referenceDesignator, const std::string& typeName, double grey,
+                        double height, double yOffset, bool positiveScanSense);
+    // Counts one inspection run; the calibration finishes at 2 x N.
+    void CountInspection();
+    void FinishCalibration();
+    void ComputeGreyToHeightAndAngle();
+
+    double GreyToHeight(double grey) const;
+    double GetGreyToHeight() const;
+    double GetLaserAngle() const;  // radians
+    int GetHeightRange() const;
+    bool SetLaserBottomOffset(int offsetMicrons);
+    int GetLaserBottomOffset() const;
+    bool IsLaserBottomOffsetSet() const;
+    bool SetLaserMinimumWidth(double width);
+    double GetLaserMinimumWidth() const;
+    bool SetIntegrationTimeChanged(bool changed);
+    bool GetIntegrationTimeChanged() const;
+    bool SetAutoIntegrationTime(bool on);
+    bool GetAutoIntegrationTime() const;
+    void SetResultText(const std::string& text);
+    std::string GetResultText() const;
+    void SetCheckFailures(bool rangeFailed, const std::string& rangeText, bool angleFailed,
+                          const std::string& angleText);
+    void GetCheckFailures(bool& rangeFailed, std::string& rangeText, bool& angleFailed,
+                          std::string& angleText) const;
+
+    // The values its users read and write directly.
+    bool IsActive() const;
+    void SetActive(bool active);
+    int GetMode() const;
+    void SetMode(int mode);
+    double GetCurrentSubPixelFactor() const;
+    void SetCurrentSubPixelFactor(double factor);
+    double GetCalibratedSubPixelFactor() const;
+    int GetNumberOfInspections() const;
+    void SetNumberOfInspections(int n);
+    int GetInspectionCount() const;
+    int GetWoiHeight() const;
+    double GetWoiEndY() const;
+    double GetYCorrectionNegative() const;
+    double GetYCorrectionGlobal() const;
+    int GetPinCount() const;
+    std::vector<CalPastePin> GetPins() const;  // the pins in use
+    double GetNominalLaserAngle() const;       // degrees
+    double GetMinimumAngle() const;
+    double GetMaximumAngle() const;
+    double GetGreyToHeightRangeLimit() const;
+    double GetNominalScanSenseYCorrection() const;
+    double GetScanSenseYCorrectionTolerance() const;
+    double GetMinimumHG() const;
+    double GetMaximumHG() const;
+    double GetHGSum() const;
+    // The acceptance test on the values as they stand.
+    CalPasteCheck Check() const;
+
+private:
+    // P: the Y length of 100 camera pixels in microns.
+    static double MicronsPer100Pixels();
+    double GreyToHeightFor(double subPixelFactor) const;  // at the current angle
+    void ComputeLocked();
+    void FinishLocked();
+    void ResetLocked();
+    CalPasteCheck CheckLocked() const;
+    int HeightRangeLocked() const;
+
+    mutable std::mutex lock_;
+    bool active_ = false;
+    double laserMinimumWidth_ = 200.0;
+    std::string resultText_;
+    std::string rangeFailureText_ = "--";
+    std::string angleFailureText_ = "--";
+    bool integrationTimeChanged_ = false;
+    bool rangeFailed_ = false;
+    bool angleFailed_ = false;
+    bool autoIntegrationTime_ = false;
+    int mode_ = kCalPasteModeOff;
+    int numberOfInspections_ = 1;
+    double bottomOffset_ = 0.0;
+    bool bottomOffsetSet_ = false;
+    int woiHeight_ = 64;
+    double woiEndY_ = 64.0;
+    double ySumNegative_ = 0.0;
+    double yCorrectionNegative_ = 0.0;
+    double ySumGlobal_ = 0.0;
+    double yCorrectionGlobal_ = 0.0;
+    int inspectionCount_ = 0;
+    double nominalLaserAngle_ = 60.0;
+    double laserAngleTolerance_ = 1.0;
+    double calibratedSubPixelFactor_ = 4.0;
+    double currentSubPixelFactor_ = 4.0;
+    double laserAngle_;
+    double hgSum_ = 0.0;
+    int pinCount_ = 0;
+    double greyToHeight_;
+    double minimumAngle_ = 59.0;
+    double maximumAngle_ = 61.0;
+    double nominalScanSenseYCorrection_ = 4.0;
+    double scanSenseYCorrectionTolerance_ = 4.0;
+    double minimumHG_ = 1000.0;
+    double maximumHG_ = 0.0;
+    double hgRangeLimit_ = 0.5;
+    std::vector<CalPastePin> pins_;
+};

@@ -1,0 +1,70 @@
+#pragma once
+// What the paste measures ask of the inspection unit: how location images
+// are represented, whether the current device type is being inspected from
+// the device editor, whether the reference planes are in bare-board training,
+// and the defect priority table with its apply flag.
+
+#include <array>
+#include <atomic>
+#include <mutex>
+
+// Defect categories in the order the configuration numbers them.
+enum DefectCategory : int
+{
+    kDefectNone = -1,
+    kDefectArea = 0,
+    kDefectOffsetX = 1,
+    kDefectOffsetY = 2,
+    kDefectHeight = 3,
+    kDefectVolume = 4,
+    kDefectBridging = 5,
+};
+
+class PasteInspectionUnit
+{
+public:
+    static constexpr int kPriorityPositions = 6;
+
+    virtual ~PasteInspectionUnit() = default;
+    // Location images come in the camera-view representation: no shadow or
+    // parallax correction is needed.
+    virtual bool GetUseCameraViewRepresentation() const = 0;
+    virtual bool IsDeviceTypeInspection() const = 0;
+    // The reference-plane manager is in bare-board training.
+    virtual bool IsBareBoardTraining() const = 0;
+    // The category at priority position 0 (most important) to 5;
+    // kDefectNone where nothing was stored or outside the table.
+    virtual int GetDefectPriority(int position) const = 0;
+    // Stores the category at position rank - 1 when 1 <= rank <= 6; other
+    // ranks store nothing.
+    virtual void SetDefectPriority(int rank, int category) = 0;
+    virtual void SetApplyDefectPriority(bool apply) = 0;
+    virtual bool GetApplyDefectPriority() const = 0;
+};
+
+// The inspection-unit state kept in memory; safe to read from every
+// inspector thread while another thread changes it.
+class InMemoryInspectionUnit : public PasteInspectionUnit
+{
+public:
+    bool GetUseCameraViewRepresentation() const override { return cameraView_; }
+    bool IsDeviceTypeInspection() const override { return deviceTypeInspection_; }
+    bool IsBareBoardTraining() const override { return bareBoardTraining_; }
+    int GetDefectPriority(int position) const override;
+    void SetDefectPriority(int rank, int category) override;
+    void SetApplyDefectPriority(bool apply) override { applyPriority_ = apply; }
+    bool GetApplyDefectPriority() const override { return applyPriority_; }
+
+    void SetUseCameraViewRepresentation(bool on) { cameraView_ = on; }
+    void SetDeviceTypeInspection(bool on) { deviceTypeInspection_ = on; }
+    void SetBareBoardTraining(bool on) { bareBoardTraining_ = on; }
+
+private:
+    std::atomic<bool> cameraView_{false};
+    std::atomic<bool> deviceTypeInspection_{false};
+    std::atomic<bool> bareBoardTraining_{false};
+    std::atomic<bool> applyPriority_{false};
+    mutable std::mutex priorityLock_;
+    std::array<int, kPriorityPositions> priority_{kDefectNone, kDefectNone, kDefectNone,
+                                                  kDefectNone, kDefectNone, kDefectNone};
+};

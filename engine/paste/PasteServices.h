@@ -1,0 +1,24 @@
+#pragma once
+// The engine objects the paste measures use, shared by every inspector
+// thread's set of measures. Each is safe to use from several threads.
+
+class CCalPaste;
+class AreaCalibration;
+class PasCorrection;
+class PasteInspectionUnit;
+class CResultsSummary;
+class PasteTypeLibrary;
+class PasteDisplay;
+
+struct PasteServices
+{
+    CCalPaste& heightCalibration;
+    const AreaCalibration& areaCalibration;
+    PasteInspectionUnit& inspectionUnit;
+    CResultsSummary& resultsSummary;
+    const PasteTypeLibrary& typeLibrary;
+    // The PAS correction; none while it is not calibrated.
+    const PasCorrection* pasCorrection = nullptr;
+    // The engine display; none when the engine runs without one.
+    PasteDisplay* display = nullptr;
+};
