@@ -1,0 +1,102 @@
+// Feeds one input as a placement file to both readers: the board loader and
+// the older placement table. Neither may crash or hang, and every file the
+// loader refuses must have been reported.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/board/PLXBoardInfoSource.h"
+#include "engine/board/PlacementTable.h"
+#include "engine/board/plx/PlxFakes.h"
+
+namespace {
+
+const std::filesystem::path& Workspace()
+{
+    // Never destroyed: the clean-up at exit still needs it.
+    static const std::filesystem::path* root = new std::filesystem::path([] {
+        char pattern[] = "/tmp/kyv_plx_fuzz_XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+        {
+            std::abort();
+        }
+        std::filesystem::path path = pattern;
+        std::filesystem::create_directories(path / "drives" / "c" / "zqx" / "cad");
+        std::filesystem::create_directories(path / "drives" / "c" / "zqx" / "data");
+        std::filesystem::create_directories(path / "drives" / "c" / "zqx" / "log");
+        setenv("KYV_DRIVES", (path / "drives").c_str(), 1);
+        setenv("KYV_REGISTRY", (path / "registry").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (path / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (path / "data").c_str(), 1);
+        std::atexit([] { std::filesystem::remove_all(Workspace()); });
+        return path;
+    }());
+    return *root;
+}
+
+FakeTypeLibrary& Library()
+{
+    static FakeTypeLibrary library = [] {
+        FakeTypeLibrary made;
+        FakeType chip;
+        chip.search1 = 1500;
+        chip.search2 = 800;
+        chip.body1 = 1000;
+        chip.body2 = 500;
+        chip.camdata[1] = 2;
+        chip.general = {100, 50, 10, -20, 30, 40, 50, 60};
+        made.types["r0603"] = chip;
+        FakeType flat;
+        made.types["flat"] = flat;
+        made.types["n0000"] = chip;
+        made.locationTypes["r9"] = "r0603";
+        return made;
+    }();
+    return library;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::filesystem::path cad = Workspace() / "drives" / "c" / "zqx" / "cad";
+    {
+        std::ofstream stream(cad / "fuzz.plx", std::ios::binary | std::ios::trunc);
+        stream.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    FakeTypeLibrary& library = Library();
+    FakeBoardServices services;
+    services.frameWidth = static_cast<int>(size % 3000); // also narrow and empty scan fields
+    PLXBoardInfoSource source("c:\\zqx\\cad\\fuzz", 5, 5, 0, 0, size % 2 == 0, 10, 10, library, services);
+    BoardInfo board;
+    board.Source = &source;
+    if (!board.Load(size % 5 == 0) && services.errors.empty())
+    {
+        std::fprintf(stderr, "the loader refused a file without saying why\n");
+        std::abort();
+    }
+    // Every link must point into this board.
+    for (const Location& location : board.Locations)
+    {
+        if (location.ContainingPanel != nullptr && FindNamedElement(board.Panels, location.ContainingPanel->Name) == nullptr)
+        {
+            std::abort();
+        }
+    }
+
+    set_placement_type_library(&library);
+    set_plx_file_name("fuzz.plx");
+    thePlacementTable.read_bad_panel_lines = size % 2 == 1;
+    // Writing syncs the file to disk: done for a few inputs only, to keep runs short.
+    if (read_plx_file(0) == 1 && get_plx_device_count() > 0 && size % 64 == 0)
+    {
+        write_plx_file(size % 3 == 0, ".plx", 0);
+    }
+    return 0;
+}
