@@ -1,5 +1,7 @@
 #include "engine/frame/XmlLibrary.h"
 
+#include "platform/com/Text.h"
+
 #include <mutex>
 
 #include <xercesc/util/PlatformUtils.hpp>
@@ -88,58 +90,16 @@ void AppendUtf16(XmlString& out, char32_t cp)
 // Decodes UTF-8; false on any malformed, overlong or surrogate sequence.
 bool DecodeUtf8(std::string_view text, XmlString& out)
 {
-    size_t i = 0;
-    while (i < text.size())
+    for (size_t i = 0; i < text.size();)
     {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        int extra = 0;
         char32_t cp = 0;
-        char32_t minimum = 0;
-        if (b0 < 0x80)
-        {
-            cp = b0;
-        }
-        else if ((b0 & 0xE0) == 0xC0)
-        {
-            extra = 1;
-            cp = b0 & 0x1F;
-            minimum = 0x80;
-        }
-        else if ((b0 & 0xF0) == 0xE0)
-        {
-            extra = 2;
-            cp = b0 & 0x0F;
-            minimum = 0x800;
-        }
-        else if ((b0 & 0xF8) == 0xF0)
-        {
-            extra = 3;
-            cp = b0 & 0x07;
-            minimum = 0x10000;
-        }
-        else
-        {
-            return false;
-        }
-        if (extra > 0 && i + extra >= text.size())
-        {
-            return false;
-        }
-        for (int k = 1; k <= extra; ++k)
-        {
-            const auto b = static_cast<unsigned char>(text[i + k]);
-            if ((b & 0xC0) != 0x80)
-            {
-                return false;
-            }
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        const size_t length = kyv::com::DecodeUtf8At(text, i, cp);
+        if (length == 0)
         {
             return false;
         }
         AppendUtf16(out, cp);
-        i += static_cast<size_t>(extra) + 1;
+        i += length;
     }
     return true;
 }

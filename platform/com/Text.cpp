@@ -6,16 +6,31 @@ namespace kyv::com {
 
 namespace {
 
-// The length of the valid UTF-8 sequence at text[i], or 0 when none starts
-// there (a stray byte, a cut sequence, an overlong form, a surrogate).
-std::size_t Utf8SequenceAt(std::string_view text, std::size_t i)
+void AppendLatin1(std::string& out, char ch)
+{
+    const auto c = static_cast<std::uint8_t>(ch);
+    if (c < 0x80)
+    {
+        out.push_back(ch);
+        return;
+    }
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+}
+
+} // namespace
+
+std::size_t DecodeUtf8At(std::string_view text, std::size_t i, char32_t& codePoint)
 {
     const auto c = static_cast<std::uint8_t>(text[i]);
     if (c < 0x80)
+    {
+        codePoint = c;
         return 1;
+    }
     std::size_t extra = 0;
-    std::uint32_t code = 0;
-    std::uint32_t minimum = 0;
+    char32_t code = 0;
+    char32_t minimum = 0;
     if ((c & 0xE0) == 0xC0)
     {
         extra = 1;
@@ -49,28 +64,16 @@ std::size_t Utf8SequenceAt(std::string_view text, std::size_t i)
     }
     if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
         return 0;
+    codePoint = code;
     return extra + 1;
 }
-
-void AppendLatin1(std::string& out, char ch)
-{
-    const auto c = static_cast<std::uint8_t>(ch);
-    if (c < 0x80)
-    {
-        out.push_back(ch);
-        return;
-    }
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-}
-
-} // namespace
 
 bool IsValidUtf8(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();)
     {
-        const std::size_t length = Utf8SequenceAt(text, i);
+        char32_t ignored = 0;
+        const std::size_t length = DecodeUtf8At(text, i, ignored);
         if (length == 0)
             return false;
         i += length;
@@ -93,7 +96,8 @@ std::string ToUtf8Text(std::string_view text)
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();)
     {
-        const std::size_t length = Utf8SequenceAt(text, i);
+        char32_t ignored = 0;
+        const std::size_t length = DecodeUtf8At(text, i, ignored);
         if (length == 0)
         {
             AppendLatin1(out, text[i]);

@@ -9,6 +9,11 @@ namespace kyv::com {
 
 bool IsValidUtf8(std::string_view text);
 
+// Decodes the UTF-8 sequence that starts at text[i] into codePoint and
+// returns its length, or 0 when no valid sequence starts there (a stray
+// byte, a cut sequence, an overlong form, a surrogate).
+std::size_t DecodeUtf8At(std::string_view text, std::size_t i, char32_t& codePoint);
+
 // Every byte is one Latin-1 character.
 std::string Latin1ToUtf8(std::string_view text);
 

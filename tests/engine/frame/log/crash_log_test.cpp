@@ -1,4 +1,5 @@
 #include "LogFixture.h"
+#include "support/LocalTime.h"
 
 #include "engine/frame/CrashLog.h"
 #include "platform/paths/Paths.h"
@@ -19,23 +20,10 @@ using kyv::testing::LogFixture;
 using kyv::testing::TempDrives;
 namespace fs = std::filesystem;
 
-kyv::timing::WallTime LocalTime(int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local));
-}
-
 class CrashLogTest : public LogFixture
 {
 protected:
-    CrashLogTest() : clock(0.0, LocalTime(2010, 2, 2, 14, 5, 33)), scoped(clock)
+    CrashLogTest() : clock(0.0, kyv::testing::LocalWallTime(2010, 2, 2, 14, 5, 33)), scoped(clock)
     {
         SetCrashLogSources({[] { return std::string("3.1.6.02.KRV"); },
                             [] { return std::string("board7.vew"); },

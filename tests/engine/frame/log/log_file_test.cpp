@@ -1,4 +1,5 @@
 #include "LogFixture.h"
+#include "support/LocalTime.h"
 
 #include "engine/frame/FileLog.h"
 #include "platform/time/Clock.h"
@@ -11,20 +12,6 @@ namespace {
 using kyv::testing::LogFixture;
 using kyv::testing::TempDrives;
 
-// The wall time of a local date and time.
-kyv::timing::WallTime LocalTime(int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local));
-}
-
 class TestLog : public CFileLog
 {
 public:
@@ -34,7 +21,7 @@ public:
 class FileLogTest : public LogFixture
 {
 protected:
-    FileLogTest() : clock(0.0, LocalTime(2009, 3, 5, 7, 8, 9)), scoped(clock) {}
+    FileLogTest() : clock(0.0, kyv::testing::LocalWallTime(2009, 3, 5, 7, 8, 9)), scoped(clock) {}
 
     std::string Text(const char* name) const { return TempDrives::ReadFile(Zqx() / "log" / name); }
 

@@ -2,6 +2,8 @@
 #include "platform/paths/TempDrives.h"
 #include "platform/time/Clock.h"
 
+#include "support/LocalTime.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -11,19 +13,6 @@ using namespace std::chrono_literals;
 using kyv::testing::TempDrives;
 
 namespace {
-
-kyv::timing::WallTime LocalWallTime(int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    fields.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&fields));
-}
 
 } // namespace
 
@@ -74,7 +63,7 @@ TEST(SystemUtilities, DateAndTimeTextsOfTheClock)
 {
     kyv::timing::TestClock clock(0.0);
     kyv::timing::ScopedClock scoped(clock);
-    clock.SetWallTime(LocalWallTime(2010, 2, 2, 14, 5, 33) + 123ms);
+    clock.SetWallTime(kyv::testing::LocalWallTime(2010, 2, 2, 14, 5, 33) + 123ms);
     EXPECT_EQ(CurrentDateText("-"), "2010-02-02");
     EXPECT_EQ(CurrentDateText("/"), "2010/02/02");
     EXPECT_EQ(CurrentTimeText(":", false), "14:05:33");

@@ -2,6 +2,8 @@
 #include "platform/paths/TempDrives.h"
 #include "platform/time/Clock.h"
 
+#include "support/LocalTime.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -11,19 +13,6 @@ using namespace std::chrono_literals;
 using kyv::testing::TempDrives;
 
 namespace {
-
-std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    fields.tm_isdst = -1;
-    return std::mktime(&fields);
-}
 
 class TimingTest : public ::testing::Test
 {
@@ -37,7 +26,7 @@ protected:
 
 TEST_F(TimingTest, DateTextsInBothYearModes)
 {
-    const std::time_t when = LocalTime(2009, 3, 5, 7, 8, 9);
+    const std::time_t when = std::chrono::system_clock::to_time_t(kyv::testing::LocalWallTime(2009, 3, 5, 7, 8, 9));
     clock.SetWallTime(std::chrono::system_clock::from_time_t(when));
     EXPECT_STREQ(format_date_time(when), "05-Mar-2009 07:08:09");
     EXPECT_STREQ(current_date_time(), "05-Mar-2009 07:08:09");
