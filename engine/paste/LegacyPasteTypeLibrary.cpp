@@ -9,25 +9,6 @@
 #include <array>
 #include <mutex>
 
-namespace
-{
-
-// Parameters 123-130 in image units: p123, p125, p127 and p129 along X
-// (pixels) and the others along the scan (scan lines); a quarter-turned part
-// exchanges the two.
-std::array<double, 8> BoxAdjustmentsInImageUnits(const std::array<double, 8>& microns, bool quarterTurn)
-{
-    std::array<double, 8> converted{};
-    for (std::size_t i = 0; i < microns.size(); ++i)
-    {
-        const bool alongX = (i % 2 == 0) != quarterTurn;
-        converted[i] = alongX ? microns_to_pixels_x(microns[i]) : microns_to_scan_lines(microns[i]);
-    }
-    return converted;
-}
-
-}  // namespace
-
 bool LegacyPasteTypeLibrary::GetPasteValues(const std::string& typeName, bool quarterTurn,
                                             PasteTypeValues& out) const
 {

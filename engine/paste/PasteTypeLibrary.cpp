@@ -15,6 +15,17 @@ std::string Lowered(std::string text)
 }
 }  // namespace
 
+std::array<double, 8> BoxAdjustmentsInImageUnits(const std::array<double, 8>& microns, bool quarterTurn)
+{
+    std::array<double, 8> converted{};
+    for (std::size_t i = 0; i < microns.size(); ++i)
+    {
+        const bool alongX = (i % 2 == 0) != quarterTurn;
+        converted[i] = alongX ? microns_to_pixels_x(microns[i]) : microns_to_scan_lines(microns[i]);
+    }
+    return converted;
+}
+
 void InMemoryPasteTypeLibrary::SetType(const std::string& typeName, const PasteTypeValues& values)
 {
     std::lock_guard lock(lock_);
@@ -32,12 +43,7 @@ bool InMemoryPasteTypeLibrary::GetPasteValues(const std::string& typeName, bool 
             return false;
         values = it->second;
     }
-    for (std::size_t i = 0; i < values.boxAdjustments.size(); ++i)
-    {
-        const bool alongX = (i % 2 == 0) != quarterTurn;
-        const double microns = values.boxAdjustments[i];
-        values.boxAdjustments[i] = alongX ? microns_to_pixels_x(microns) : microns_to_scan_lines(microns);
-    }
+    values.boxAdjustments = BoxAdjustmentsInImageUnits(values.boxAdjustments, quarterTurn);
     out = values;
     return true;
 }

@@ -39,6 +39,11 @@ struct PasteTypeValues
     int reportPeakHeight = 0;   // parameter 131
 };
 
+// Parameters 123-130 from microns to image units: p123, p125, p127 and p129
+// along X (pixels), the others along the scan (scan lines); a quarter-turned
+// part exchanges the two.
+std::array<double, 8> BoxAdjustmentsInImageUnits(const std::array<double, 8>& microns, bool quarterTurn);
+
 class PasteTypeLibrary
 {
 public:
