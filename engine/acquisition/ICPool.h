@@ -1,0 +1,51 @@
+#pragma once
+// A growing pool of ready-made image containers. Get hands out the free
+// container with the lowest address, growing the pool by a percentage of its
+// size when none is free; Return clears a container and gives it back to its
+// pool. The pool owns the containers that are free; one that is out belongs
+// to whoever holds it.
+
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <vector>
+
+class ImageContainer;
+
+class ICPool
+{
+public:
+    // Creates `size` containers of `imagesPerContainer` image slots at once.
+    ICPool(int size, int growthPercent, int imagesPerContainer);
+    // Destroys the free containers; containers out of the pool are not freed.
+    ~ICPool();
+    ICPool(const ICPool&) = delete;
+    ICPool& operator=(const ICPool&) = delete;
+
+    // Null when no container is free and the pool cannot grow.
+    ImageContainer* Get();
+    // Clears the container and puts it back into its own pool (a container
+    // already there is not added twice). Null is ignored.
+    void Return(ImageContainer* container);
+
+    int GetSize();
+    int FreeCount();
+
+private:
+    using FreeSet = std::set<ImageContainer*>;
+
+    // Called with m_lock held.
+    ImageContainer* Grow();
+    ImageContainer* TakeFirstFree();
+    void AddFree(ImageContainer* container);
+    void CreateContainers(int count);
+
+    FreeSet m_freeContainers;
+    // Nodes of the free set kept for reuse, so that Get and Return allocate
+    // nothing while they hold the lock.
+    std::vector<FreeSet::node_type> m_spareNodes;
+    std::mutex m_lock;
+    std::int32_t m_size = 0;
+    const std::int32_t m_growthPercent;
+    const std::int16_t m_imagesPerContainer;
+};

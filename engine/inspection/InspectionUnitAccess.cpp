@@ -1,0 +1,8 @@
+#include "engine/inspection/InspectionUnitAccess.h"
+
+InspectionUnit* theInspectionUnit = nullptr;
+
+InspectionUnit* GetInspectionUnit()
+{
+    return theInspectionUnit;
+}
