@@ -1,0 +1,58 @@
+#pragma once
+// Error images of failed components (E_, or T_ for colour and two-image
+// applications, FF_ for false fails) under img and img\Raw: their deletion,
+// their display as tiles, screen images and the service snapshot.
+
+#include <optional>
+#include <string>
+
+// What the error-image code needs of other subsystems: the board run's
+// barcode, report number and board name, the component library's database
+// name, the results' acceptance criteria and host link, the saved-component
+// inspection and the older code's current location. Until installed, the
+// answers are empty and the optional steps are skipped.
+struct ErrorImageServices
+{
+    virtual ~ErrorImageServices() = default;
+    virtual std::string BoardBarcode() { return {}; }
+    virtual int ReportFileNumber() { return 0; }
+    virtual std::string BoardName() { return {}; }
+    virtual std::string ComponentDatabaseName() { return {}; }
+    virtual bool IsColourMachine() { return false; }
+    virtual void AnnounceBarcodeToHost(const std::string& /*barcode*/) {}
+    // 0 when the location's committed result passes its criteria; nothing
+    // when it cannot be checked.
+    virtual std::optional<int> CheckLocationAgainstCriteria(const std::string& /*location*/)
+    {
+        return std::nullopt;
+    }
+    // Inspects a saved component image again where its tile is shown.
+    virtual void InspectSavedTile(const std::string& /*path*/, int /*x*/, int /*y*/) {}
+    virtual void SetCurrentLocationAndType(const std::string& /*location*/,
+                                           const std::string& /*type*/)
+    {
+    }
+    // The older code's text prompt: the running request's text, else the
+    // answer stays as it is (the default).
+    virtual void RequestName(const std::string& /*prompt*/, std::string& /*answer*/) {}
+};
+ErrorImageServices& error_image_services();
+void install_error_image_services(ErrorImageServices* services); // nullptr: none
+
+// Settings from the older configuration ("I" and "Cr" keys).
+struct ErrorImageSettings
+{
+    int saveMode = 0;          // bit 2: report number in names, bit 3: barcode, bit 4: BMP
+    int maxSavedImages = 12;   // tiles per page at most
+    int deletionBits = 1;      // bit 0: delete old ones at start, bit 1: keep current ones
+    int criteriaCheck = 0;     // skip images of locations that now pass
+    std::string imageFolder = "img/Raw";
+};
+ErrorImageSettings& error_image_settings();
+
+// Deletes img\E_*, img\Raw\E_* and the T_ images when deletion bit 0 is set.
+void delete_old_error_images();
+// Deletes the current board's error images (by barcode, report number or
+// all), unless deletion bit 1 keeps them. A barcode that is not a plain name
+// deletes nothing.
+void delete_all_current_error_images();

@@ -1,0 +1,56 @@
+#pragma once
+// What the older image functions need of higher subsystems: the lighting
+// controller's machine type and application, the inspection run's display
+// switches, viewport and colour conversions, the calibration's scales, the
+// component type library's current device and the overlay list clean-up of
+// the profile panel. The owning subsystems install their link at start-up;
+// until then every answer says "not available" and the callers skip the step
+// that needs it (never a made-up value).
+
+#include <optional>
+#include <string>
+
+struct OlderImageServices
+{
+    virtual ~OlderImageServices() = default;
+
+    // Lighting: 1 on light type 2 machines (flux, hole and post).
+    virtual bool IsLightTypeTwo() { return false; }
+    // The current lighting application number; nothing when unknown.
+    virtual std::optional<int> CurrentApplication() { return std::nullopt; }
+
+    // Inspection run: the speed level (non-zero suppresses image displays).
+    virtual int FastFlag() { return 0; }
+    // Colour inspection switch (the plane view of the colour views).
+    virtual bool ColourInspection() { return false; }
+    // The viewport origin; false when unknown.
+    virtual bool GetViewport(int& /*x*/, int& /*y*/) { return false; }
+    // Hue, saturation and lightness of n pixels; false when not available.
+    virtual bool RgbToHsl(const int* /*red*/, const int* /*green*/, const int* /*blue*/,
+                          int* /*hue*/, int* /*saturation*/, int* /*lightness*/, int /*n*/)
+    {
+        return false;
+    }
+    // Paints the colour threshold map of the box; false when not available.
+    virtual bool DrawColourThresholdMap(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/,
+                                        int /*threshold*/)
+    {
+        return false;
+    }
+    // Marks the overlay records inside the box as erased.
+    virtual void EraseGraphicsInBox(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/) {}
+
+    // Calibration: camera pixels as microns; nothing when not calibrated.
+    virtual std::optional<double> PixelsToMicronsX(double /*pixels*/) { return std::nullopt; }
+    virtual std::optional<double> PixelsToMicronsY(double /*pixels*/) { return std::nullopt; }
+
+    // Component type library: the current device's four FILTER offsets in
+    // pixels and its presence limit; false / nothing when no device is current.
+    virtual bool CurrentDeviceFilterOffsets(int* /*offsets4*/) { return false; }
+    virtual std::optional<int> CurrentDevicePresenceLimit() { return std::nullopt; }
+    virtual std::string CurrentComponentType() { return {}; }
+    virtual std::string CurrentComponentName() { return {}; }
+};
+
+OlderImageServices& older_image_services();
+void install_older_image_services(OlderImageServices* services); // nullptr: none
