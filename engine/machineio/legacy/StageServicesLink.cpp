@@ -1,0 +1,49 @@
+#include "engine/machineio/legacy/StageServicesLink.h"
+
+#include "engine/frame/legacy/OlderLog.h"
+#include "platform/time/Clock.h"
+
+#include <atomic>
+#include <chrono>
+
+namespace {
+
+StageServicesLink defaultLink;
+std::atomic<StageServicesLink*> installedLink{nullptr};
+
+} // namespace
+
+int StageServicesLink::GotoFiducial(int n)
+{
+    log_printf("goto_fid(%d): the inspection run is not available", n);
+    return kStageLinkNotAvailable;
+}
+
+void StageServicesLink::SleepSeconds(double seconds)
+{
+    if (seconds > 0)
+        kyv::timing::SleepFor(std::chrono::duration_cast<kyv::timing::Nanoseconds>(
+            std::chrono::duration<double>(seconds)));
+}
+
+void StageServicesLink::SleepMicroseconds(long long microseconds)
+{
+    if (microseconds > 0)
+        kyv::timing::SleepFor(std::chrono::microseconds(microseconds));
+}
+
+bool StageServicesLink::StopInputClear()
+{
+    return true;
+}
+
+StageServicesLink& stage_services_link()
+{
+    StageServicesLink* link = installedLink.load();
+    return link != nullptr ? *link : defaultLink;
+}
+
+void install_stage_services_link(StageServicesLink* link)
+{
+    installedLink.store(link);
+}

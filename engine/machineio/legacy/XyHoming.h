@@ -1,0 +1,26 @@
+#pragma once
+// Homing the XY table at start-up and before a board, the home status, and
+// the XY-table parameter file (speeds, board origin, dual-line positions and
+// stage limits kept between runs).
+
+// Homes the table; home_result (when not null) receives the last xy_home
+// result. With no_fid 0 the table then goes to fiducial 1. 0, or -3 when
+// the home status is still not 0 at the end (a kill request stops the
+// retries).
+int go_home(int no_fid, int* home_result);
+
+int get_xy_home_status();
+int set_xy_home_status(int value);
+int get_rehome_counter();
+int set_rehome_counter(int value);
+
+// "data/xy_parms.txt", relative to the installation folder.
+const char* xy_parms_file();
+// Writes the parameter file (replacing it whole); 0, or -1 (reported) when
+// it cannot be written.
+int save_xy_parms();
+// Reads the parameter file; 1, or -1 when it cannot be opened.
+int load_xy_parms();
+
+// As at program start.
+void xy_homing_reset();

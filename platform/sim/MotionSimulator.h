@@ -1,0 +1,108 @@
+#pragma once
+// The simulated XY(Z) motion controller behind MotionControllerCalls.h: its
+// set-up, the faults it can be told to produce, and what it was asked to do.
+//
+// Axes 0, 1, 2 are X, Y, Z. Each axis moves on its own encoder count (raw);
+// the position the calls report is raw minus the axis origin. Moves run in
+// time on the injectable clock (platform/time), at constant speed, so their
+// positions interpolate while they run; everything is evaluated when a call
+// looks at it, so no thread runs. Each axis has hardware limits that stop a
+// motion (motion state error, limit event bits, motor input bits) and a home
+// trigger that an armed capture with the matching source latches when the
+// axis crosses it. Relative moves in move units arrive `relativeMoveScale`
+// times larger than positions are reported and are divided by it.
+
+#include "platform/sim/MotionControllerCalls.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kyv::sim {
+
+struct SimAxisSetup
+{
+    double minimumLimit = -10000; // raw counts where the minus limit switch sits
+    double maximumLimit = 1200000;
+    double homeTrigger = -6000;   // raw counts of the home trigger
+    int triggerSource = kMpiCaptureSourceHome;
+    double start = 100000;        // raw position at reset
+};
+
+struct MotionSimConfig
+{
+    SimAxisSetup axis[kMpiMotionAxes] = {
+        {},
+        {},
+        {-200000, 100000, 80000, kMpiCaptureSourceIndex, 0},
+    };
+    double relativeMoveScale = 5.0;
+    int configToolExitCode = 0;
+};
+
+// One pulse channel's output since its last configuration.
+struct PulseRecord
+{
+    long long count = 0;
+    double first = 0; // reported scan-axis position of the first and last pulse
+    double last = 0;
+};
+
+// A motion start as the controller took it.
+struct MotionStartRecord
+{
+    int motion = -1; // motion number
+    int type = 0;
+    MpiMotionParams params;
+};
+
+class MotionSimulator
+{
+public:
+    // Back to power-on with `config`: no objects, no faults, amplifiers off,
+    // axes at their start positions, origins 0.
+    void Reset(const MotionSimConfig& config = MotionSimConfig{});
+
+    // Makes `call` (its name, "mpiAxisValidate") return `code` on its calls
+    // number skip+1 .. skip+times counted from now (times -1: every call
+    // from then on). Calls that return a handle return an invalid one.
+    void FailCall(std::string_view call, int code, int skip = 0, int times = 1);
+    void ClearFaults();
+    // Calls of `call` since the last reset.
+    int CallCount(std::string_view call) const;
+
+    // Fault toggles. A drive fault or position error stops running motions
+    // (state error) and shows in the status; an emergency stop stops them
+    // (state stopped), switches the amplifiers off and sets the drive
+    // node's emergency-stop bit; a stall keeps motions started from now on
+    // running in place, never ending.
+    void SetDriveFault(bool on);
+    void SetPositionError(bool on);
+    void SetEmergencyStop(bool on);
+    void SetStall(bool on);
+
+    // Puts an axis at a raw position at once (a board pushed by hand).
+    void PlaceAxis(int axis, double raw);
+
+    double RawPosition(int axis);
+    double ReportedPosition(int axis);
+    double Origin(int axis) const;
+    bool AmpEnabled(int axis) const;
+    int MotionState(int motionNumber);
+
+    std::vector<MotionStartRecord> Starts() const;
+    PulseRecord Pulses(int channel = 0) const;
+    std::vector<std::int32_t> PulseWindow(int channel = 0) const;
+    int AbsolutePositionSets() const;
+    MeiDriveConfig DriveConfig(int node) const;
+    void SetDriveConfig(int node, const MeiDriveConfig& config);
+    int DriveParameterSaves(int node) const;
+    std::vector<std::vector<std::string>> ConfigToolRuns() const;
+    bool EventServiceRunning() const;
+};
+
+// The one simulated controller of the process.
+MotionSimulator& Controller();
+
+} // namespace kyv::sim

@@ -1,0 +1,86 @@
+#pragma once
+// A stage on the simulated controller for one test: temporary drives and
+// registry, a clock that runs only when slept on, the emergency-stop event
+// as the control object keeps it (signalled: no emergency stop), and every
+// stage module back at its start.
+
+#include "engine/frame/legacy/OperatorScreen.h"
+#include "engine/machineio/legacy/Calibration2d.h"
+#include "engine/machineio/legacy/DummyDriver.h"
+#include "engine/machineio/legacy/MeiDriver.h"
+#include "engine/machineio/legacy/XyCompat.h"
+#include "engine/machineio/legacy/XyHoming.h"
+#include "engine/machineio/legacy/XyTable.h"
+#include "platform/kernel/NamedObjects.h"
+#include "platform/paths/TempDrives.h"
+#include "platform/sim/MotionSimulator.h"
+#include "platform/time/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace stage_test {
+
+// A drive parameter file with every value `value`.
+inline std::string DriveFile(int value)
+{
+    static const char* const names[] = {
+        "mpitch", "motortype", "mipeak", "micont", "mspeed", "mkt", "mencres", "menctype", "mencoff",
+        "mlmin", "mphase", "mpoles", "mbemfcomp", "mlgainc", "mlgainp", "mtanglc", "mtanglp", "mvanglf",
+        "mvanglh", "mhinva", "mhinvb", "mhinvc", "vbus", "ilim", "icont", "vlim", "mfbdir",
+        "anoff1", "anoff2", "initgain", "iencstart", "uvmode", "uvtime", "uvrecover", "thermmode",
+        "thermtype", "izero"};
+    std::string text;
+    for (const char* name : names)
+        text += std::string(name) + "  " + std::to_string(value) + "\n";
+    return text;
+}
+
+// Runs a console command given as words.
+template <class Command>
+int RunCommand(Command command, std::vector<std::string> words)
+{
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    return command(static_cast<int>(argv.size()), argv.data());
+}
+
+class StageTest : public ::testing::Test
+{
+protected:
+    StageTest()
+    {
+        kyv::sim::Controller().Reset();
+        mei_driver_reset();
+        xy_table_reset();
+        xycompat_reset();
+        calibration_2d_reset();
+        xy_homing_reset();
+        xydummy_reset();
+        set_machine_status(MACHINE_IN_USE);
+        for (const char* axis : {"x", "y", "z"})
+            kyv::testing::TempDrives::WriteFile(Zqx() / "data" / "mei" / (std::string(axis) + ".txt"), DriveFile(7));
+    }
+
+    std::filesystem::path Zqx() const { return drives.DriveC() / "zqx"; }
+
+    // "stage driver MEI", "MEI init" (default files) and the drives enabled.
+    void StartMei()
+    {
+        ASSERT_EQ(RunCommand(stage_command, {"stage", "driver", "MEI"}), 0);
+        ASSERT_EQ(RunCommand(mei_command, {"MEI", "init", "0", "5", "fw", "param"}), 1);
+        ASSERT_EQ(xy_init(), 0);
+    }
+
+    kyv::testing::TempDrives drives;
+    kyv::timing::TestClock clock{0.0};
+    kyv::timing::ScopedClock scopedClock{clock};
+    // Held for the test as the control object holds it.
+    kyv::kernel::Created<kyv::kernel::Event> emergencyStop =
+        kyv::kernel::CreateEvent("EvZqxEmergencyStop", kyv::kernel::EventReset::Manual, true);
+};
+
+} // namespace stage_test

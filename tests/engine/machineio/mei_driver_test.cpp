@@ -1,0 +1,270 @@
+// The motion controller's stage driver on the simulated controller, through
+// the XY-table layer and by name.
+
+#include "StageFixture.h"
+
+#include "engine/machineio/legacy/MeiDriverState.h"
+#include "engine/machineio/legacy/StageDriver.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using kyv::sim::Controller;
+using stage_test::RunCommand;
+using stage_test::StageTest;
+
+class MeiDriverTest : public StageTest
+{
+protected:
+    std::string MeiLog() const { return kyv::testing::TempDrives::ReadFile(Zqx() / "log" / "mei.log"); }
+    MpiMotionParams LastStart() const { return Controller().Starts().back().params; }
+};
+
+TEST_F(MeiDriverTest, InitHomeAndMovesReadBackTheTargetsWithFlipsAndAGrid)
+{
+    StartMei();
+    EXPECT_TRUE(Controller().EventServiceRunning());
+    const auto runs = Controller().ConfigToolRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0][1], "set");
+    EXPECT_EQ(runs[1][1], "-flash");
+    EXPECT_EQ(runs[1][2], "c:\\zqx\\data\\mei\\dravelt.xmp");
+
+    ASSERT_EQ(xy_home(), 0);
+    EXPECT_EQ(Controller().Origin(0), -6000 + 4000);
+    EXPECT_EQ(Controller().Origin(2), 80000 - 60000);
+    EXPECT_EQ(Controller().AbsolutePositionSets(), 1);
+    EXPECT_EQ(Controller().ReportedPosition(0), 0);
+
+    ASSERT_EQ(RunCommand(stage_command, {"stage", "maxstepsize", "1000000"}), 1000000);
+    ASSERT_EQ(RunCommand(stage_command, {"stage", "xdirsense", "-1"}), 1);
+    kyv::testing::TempDrives::WriteFile(Zqx() / "data" / "default_2d_xy.cal",
+                                        ":MULTI\n\n\n100000 100000\n0 0\n1\n20 10 0 20 10 0\n20 10 0 20 10 0\n:END\n");
+    ASSERT_EQ(load_2d_calibration("data/default_2d_xy.cal"), 2);
+    set_xy_origin(1000, 2000);
+
+    ASSERT_EQ(xy_move_to(50000, 30000), 0);
+    ASSERT_EQ(wait_xytable(), 0);
+    // Table (51000, 32000) in steps, x flipped, plus the grid's (20, -10).
+    EXPECT_EQ(Controller().ReportedPosition(0), 1000000 - 102000 - 1 + 20);
+    EXPECT_EQ(Controller().ReportedPosition(1), 64000 - 10);
+    int x = 0;
+    int y = 0;
+    ASSERT_EQ(xy_location(&x, &y), 0);
+    EXPECT_EQ(x, 51000);
+    EXPECT_EQ(y, 32000);
+
+    ASSERT_EQ(delta_xytable(-1000, 500), 0);
+    ASSERT_EQ(wait_xytable(), 0);
+    ASSERT_EQ(xy_location(&x, &y), 0);
+    EXPECT_EQ(x, 50000);
+    EXPECT_EQ(y, 32500);
+    get_xytable_position(&x, &y);
+    EXPECT_EQ(x, 49000);
+    EXPECT_EQ(y, 30500);
+}
+
+TEST_F(MeiDriverTest, WaitFailuresGiveTheirStatusAndWaitXytableRaisesAndClearsTheMachineError)
+{
+    StartMei();
+    ASSERT_EQ(MEImove(1500000, 0), 0); // beyond the X hardware limit
+    EXPECT_EQ(wait_xytable(), STAGE_AT_LIMIT);
+    EXPECT_EQ(get_process_state(), ERROR_IN_MACHINE);
+    EXPECT_NE(kyv::testing::TempDrives::ReadFile(Zqx() / "log" / "xytable_error.log").find("(STAGE_AT_LIMIT  -2)"),
+              std::string::npos);
+    ASSERT_EQ(MEImove(1000, 1000), 0);
+    EXPECT_EQ(wait_xytable(), STAGE_OK);
+    EXPECT_EQ(get_process_state(), MACHINE_IN_USE);
+
+    MEI_set_velocity(1000, 1000);
+    ASSERT_EQ(MEImove(200000, 1000), 0);
+    emergencyStop.object->Reset();
+    EXPECT_EQ(XYWait(), STAGE_EM_STOP);
+    emergencyStop.object->Set();
+
+    ASSERT_EQ(MEI_enable_retry(1), 0);
+    ASSERT_EQ(RunCommand(mei_command, {"MEI", "timeout", "2"}), 1);
+    Controller().SetStall(true);
+    ASSERT_EQ(MEImove(2000, 1000), 0);
+    EXPECT_EQ(XYWait(), STAGE_TIMEOUT);
+    Controller().SetStall(false);
+
+    ASSERT_EQ(MEI_enable_retry(1), 0);
+    ASSERT_EQ(MEImove(300000, 1000), 0);
+    Controller().SetDriveFault(true);
+    EXPECT_EQ(XYWait(), STAGE_EM_STOP);
+}
+
+TEST_F(MeiDriverTest, EveryNumberedInitialisationFailureIsLoggedAndFails)
+{
+    struct Case
+    {
+        const char* call;
+        int skip;
+        const char* message;
+        int result;
+    };
+    const Case cases[] = {
+        {"mpiControlInitMethod", 0, "doinit() - 39 NON-ZERO Return Code = 99", -1},
+        {"mpiAxisValidate", 1, "doinit() - 3 NON-ZERO Return Code = 99", -1},
+        {"mpiMotionAxisAppend", 1, "doinit() - 10 NON-ZERO Return Code = 99", -1},
+        {"mpiCaptureValidate", 2, "doinit() - 20 NON-ZERO Return Code = 99", -1},
+        {"meiSqNodeValidate", 0, "doinit() - 21 NON-ZERO Return Code = 99", -1},
+        {"meiSqNodeDriveConfigGet", 1, "doinit() - 28 NON-ZERO Return Code = 99", 99},
+        {"meiSqNodeDriveParameterSave", 2, "doinit() - 34 NON-ZERO Return Code = 99", 99},
+        {"mpiEventMgrValidate", 0, "doinit() - 37 NON-ZERO Return Code = 99", -1},
+    };
+    for (const Case& c : cases) {
+        Controller().Reset();
+        mei_driver_reset();
+        Controller().FailCall(c.call, 99, c.skip);
+        EXPECT_EQ(RunCommand(doinit, {"init"}), c.result) << c.call;
+        EXPECT_NE(MeiLog().find(c.message), std::string::npos) << c.call;
+    }
+    Controller().Reset();
+    mei_driver_reset();
+    Controller().FailCall("meiConfigToolRun", -1);
+    EXPECT_EQ(RunCommand(doinit, {"init"}), -1);
+    Controller().Reset();
+    mei_driver_reset();
+    kyv::testing::TempDrives::WriteFile(Zqx() / "data" / "mei" / "y.txt", "mpitch 1\nmotortype x\n");
+    EXPECT_EQ(RunCommand(doinit, {"init"}), -1);
+    EXPECT_NE(MeiLog().find("doinit() - 27 NON-ZERO Return Code = 14"), std::string::npos);
+}
+
+TEST_F(MeiDriverTest, DriveParametersAreWrittenAndSavedOnlyWhenTheyDiffer)
+{
+    ASSERT_EQ(RunCommand(doinit, {"init"}), 0);
+    EXPECT_EQ(Controller().DriveParameterSaves(2), 1);
+    EXPECT_EQ(Controller().DriveConfig(2).value[36], 7);
+    EXPECT_NE(MeiLog().find("Invalid number of parameters specified in the ASLRC file - using defaults0"),
+              std::string::npos);
+    ASSERT_EQ(RunCommand(doinit, {"init"}), 0);
+    EXPECT_EQ(Controller().DriveParameterSaves(2), 1);
+}
+
+TEST_F(MeiDriverTest, AFailedSubcommandRaisesTheMachineErrorInsteadOfEndingTheProgram)
+{
+    EXPECT_EQ(RunCommand(mei_command, {"MEI", "acceleration", "1"}), -1);
+    EXPECT_EQ(get_process_state(), ERROR_IN_MACHINE);
+    EXPECT_EQ(RunCommand(mei_command, {"MEI", "reverse"}), -1); // the value is needed
+    EXPECT_EQ(RunCommand(mei_command, {"MEI"}), -1);             // status: not offered
+    EXPECT_EQ(RunCommand(mei_command, {"MEI", "osccount", "40"}), 1);
+    EXPECT_EQ(mei_state().oscillationCount, 40);
+}
+
+TEST_F(MeiDriverTest, AStageStillOnItsLimitStopsHomingWithTheMachineError)
+{
+    StartMei();
+    Controller().PlaceAxis(0, -10000); // pushed onto the minus limit switch
+    Controller().FailCall("mpiMotionStart", 5); // and the back-off fails
+    EXPECT_EQ(MEI_home(HOME_ALL), -1);
+    EXPECT_EQ(get_process_state(), ERROR_IN_MACHINE);
+    EXPECT_NE(MeiLog().find("MEI_home() - 1 MEI_checklimit failed -1"), std::string::npos);
+
+    // With the back-off working the limit is left and homing goes on.
+    EXPECT_EQ(MEI_home(HOME_ALL), 0);
+}
+
+TEST_F(MeiDriverTest, HomeModesSelectTheirAxes)
+{
+    StartMei();
+    EXPECT_EQ(MEI_home(HOME_Z), 0); // Y and Z
+    EXPECT_EQ(Controller().Origin(0), 0);
+    EXPECT_EQ(Controller().Origin(1), -2000);
+    EXPECT_EQ(Controller().Origin(2), 20000);
+    EXPECT_EQ(Controller().AbsolutePositionSets(), 0);
+    EXPECT_EQ(MEI_home(HOME_XY), 0);
+    EXPECT_EQ(Controller().AbsolutePositionSets(), 0);
+    EXPECT_EQ(MEI_home(0), 0); // all axes
+    EXPECT_EQ(Controller().AbsolutePositionSets(), 1);
+    EXPECT_EQ(Controller().ReportedPosition(0), 0);
+
+    Controller().SetEmergencyStop(true);
+    EXPECT_EQ(MEI_home(HOME_ALL), STAGE_EM_STOP);
+}
+
+TEST_F(MeiDriverTest, AFailedHomingStepRebuildsTheCombinedMotion)
+{
+    StartMei();
+    Controller().FailCall("mpiCaptureStatus", 42, 1);
+    EXPECT_EQ(MEI_home(HOME_ALL), -1);
+    EXPECT_NE(MeiLog().find("MEI_home() - 12 Y-Axis, error capturing status = 42"), std::string::npos);
+    ASSERT_EQ(MEI_enable_retry(1), 0);
+    ASSERT_EQ(MEImove(5000, 6000), 0);
+    EXPECT_EQ(MEI_wait(), 0);
+    int x = 0;
+    int y = 0;
+    ASSERT_EQ(MEI_get_position(&x, &y), 0);
+    EXPECT_EQ(x, 5000);
+    EXPECT_EQ(y, 6000);
+}
+
+TEST_F(MeiDriverTest, RelativeMovesUseTheSmallMoveAccelerationAndFallBackSpeeds)
+{
+    StartMei();
+    MEI_set_acceleration(2.5, 2.5, 0);
+    MEI_set_velocity(5000, 0);
+    ASSERT_EQ(MEI_move_relative(10000, 10001), 0);
+    const MpiMotionParams p = LastStart();
+    EXPECT_EQ(p.position[0], 50000);
+    EXPECT_EQ(p.trajectory[0].acceleration, 0.5e6);
+    EXPECT_EQ(p.trajectory[1].acceleration, 2.5e6);
+    EXPECT_EQ(p.trajectory[1].velocity, 1000.0);
+    EXPECT_EQ(mei_state().accelerationX, 2.5);
+}
+
+TEST_F(MeiDriverTest, ReverseMapsMovesAndPositions)
+{
+    StartMei();
+    ASSERT_EQ(RunCommand(mei_command, {"MEI", "rev", "1"}), 1);
+    ASSERT_EQ(MEImove(100, 200), 0);
+    ASSERT_EQ(MEI_wait(), 0);
+    EXPECT_EQ(Controller().ReportedPosition(0), 200);
+    EXPECT_EQ(Controller().ReportedPosition(1), -100);
+    int x = 0;
+    int y = 0;
+    ASSERT_EQ(MEI_get_position(&x, &y), 0);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 200);
+}
+
+TEST_F(MeiDriverTest, PushedSpeedsHoldOneSet)
+{
+    MEI_set_velocity(3000, 4000);
+    EXPECT_EQ(MEI_pop_acc_vel(), 0);
+    EXPECT_EQ(mei_state().speedX, 3000);
+    MEI_push_acc_vel(1, 1, 10, 20);
+    MEI_push_acc_vel(9, 9, 90, 90);
+    EXPECT_EQ(mei_state().speedY, 20);
+    MEI_pop_acc_vel();
+    EXPECT_EQ(mei_state().speedX, 3000);
+    EXPECT_EQ(mei_state().speedY, 4000);
+}
+
+TEST_F(MeiDriverTest, ZMovesAndLimits)
+{
+    kyv::sim::MotionSimConfig config;
+    config.axis[2].maximumLimit = 87000; // 7000 counts above the trigger
+    Controller().Reset(config);
+    StartMei();
+    MEI_set_z_home_position(0);
+    ASSERT_EQ(MEI_home(HOME_Z), 0);
+    ASSERT_EQ(MEI_z_moveabs(1000), 0);
+    ASSERT_EQ(MEI_wait(), 0);
+    int z = 0;
+    ASSERT_EQ(MEI_z_position(&z), 0);
+    EXPECT_EQ(z, -4000);
+
+    int low = 0;
+    int high = 0;
+    ASSERT_EQ(xy_find_z_limits(&low, &high), 0);
+    EXPECT_EQ(low, -1500);
+    EXPECT_EQ(high, 49500); // no limit within 100 steps up
+    EXPECT_EQ(MEI_z_position(&z), 0);
+    EXPECT_EQ(z, 0);
+}
+
+} // namespace
