@@ -114,6 +114,12 @@ struct Location
     std::int32_t SpareInt = 0;
     std::int32_t PasteParameter4 = 500;
     bool SpareFlag = false;
+    // Cut and inspected in this run; the plan generators set it.
+    bool Inspect = false;
+    // The device type's paste value the plan generators picked for it.
+    std::int32_t DeviceTypePasteValue = 0;
+    // The scan the cutting took the location's image from.
+    std::int32_t ScanIndex = 0;
 
     // Search area edge, or extended area edge when `extended`.
     std::int32_t GetRoiX1(bool extended) const { return extended ? ExtX1 : X1; }
@@ -137,6 +143,36 @@ struct Location
     // Frees the five texts.
     void Release();
 };
+
+// The location as text: a line end, then one labelled line per field and
+// the Print output of its three links (" handle is NULL " for a null link,
+// and for a null location).
+inline void PrintLocation(const Location* location, std::ostream& stream)
+{
+    if (location == nullptr)
+    {
+        stream << " handle is NULL ";
+        return;
+    }
+    const Location& l = *location;
+    stream << "\nLocation name=" << l.name << "\n\tDeviceType=" << l.DeviceType << "\n\tXPosition=" << l.XPosition
+           << "\n\tYPosition=" << l.YPosition << "\n\tYAdjustment=" << l.YAdjustment
+           << "\n\tOrientation=" << l.Orientation << "\n\tWidth=" << l.Width << "\n\tHeight=" << l.Height
+           << "\n\tX1=" << l.X1 << "\n\tY1=" << l.Y1 << "\n\tX2=" << l.X2 << "\n\tY2=" << l.Y2
+           << "\n\tBridgingExtraX=" << l.BridgingExtraX << "\n\tBridgingExtraY=" << l.BridgingExtraY
+           << "\n\tMachineFeederHead=" << l.MachineFeederHead << "\n";
+    const auto printLink = [&stream](const char* label, const BoardElement* element) {
+        stream << label;
+        if (element != nullptr)
+            element->Print(stream);
+        else
+            stream << " handle is NULL ";
+        stream << "\n";
+    };
+    printLink("\tParentShape:", l.ParentShape);
+    printLink("\tParentPartNumber:", l.ParentPartNumber);
+    printLink("\tContainingPanel:", l.ContainingPanel);
+}
 
 // The first element whose name equals `name`; null when none.
 template <typename Container>
