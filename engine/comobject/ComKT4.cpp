@@ -1,8 +1,11 @@
 #include "engine/comobject/ComKT4.h"
 
 #include "engine/comobject/EngineVersion.h"
+#include "engine/comobject/EventPump.h"
+#include "engine/frame/Control.h"
 #include "engine/frame/Log.h"
 #include "engine/frame/RootPaths.h"
+#include "engine/frame/TransmitQueue.h"
 
 using kyv::com::Bstr;
 
@@ -13,6 +16,9 @@ VARIANT_BOOL AsVariantBool(bool flag)
     return flag ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
+// The control object's request slots.
+constexpr int kRequestSlots = 10;
+
 // Two events carry their flag as the byte value widened: 1 for true.
 VARIANT_BOOL AsWidenedByte(bool flag)
 {
@@ -21,6 +27,8 @@ VARIANT_BOOL AsWidenedByte(bool flag)
 
 } // namespace
 
+CComKT4::CComKT4() = default;
+
 CComKT4::~CComKT4()
 {
     if (initialised_.load())
@@ -28,20 +36,61 @@ CComKT4::~CComKT4()
 }
 
 HRESULT CComKT4::InitialiseKT4(std::int32_t /*displayWindow*/, std::int32_t /*listBoxWindow*/,
-                               ::StartupError* /*error*/, Bstr* /*errorString*/)
+                               ::StartupError* error, Bstr* errorString)
 {
     if (initialised_.load())
         return S_OK;
-    // The engine frame that runs the start-up is not part of this build.
+    // The device start-up steps of the engine frame are not part of this
+    // build; the request control with its event pump is.
     LogMessage("CComKT4::InitialiseKT4", "initial", LOG_LEVEL_INITIAL, LOG_NEITHER, "%s",
-               "the engine frame is not built: no start-up");
-    return E_NOTIMPL;
+               "the engine frame's device steps are not built: request control only");
+    auto control = std::make_unique<CControl>(std::make_unique<CEventPump>(this), kRequestSlots);
+    if (!control->Initialise())
+        LogMessage("CComKT4::InitialiseKT4", "initial", LOG_LEVEL_INITIAL, LOG_NEITHER, "%s",
+                   "Failed to initialise CControl");
+    if (!control->EventPump()->Start())
+        LogMessage("CComKT4::InitialiseKT4", "initial", LOG_LEVEL_INITIAL, LOG_NEITHER, "%s",
+                   "Failed to start the event pump");
+    if (error)
+        *error = kyvOK;
+    if (errorString)
+        *errorString = Bstr("");
+
+    CIKT4Base* kt4 = nullptr;
+    {
+        std::unique_lock lock(implementationsMutex_);
+        control_ = std::move(control);
+        // Places whose implementation object is not built stay empty; their
+        // methods answer E_NOTIMPL.
+        for (int i = 0; i < kInterfaceCount; ++i)
+            if (i != kReservedInterfaceIndex)
+                implementations_[static_cast<std::size_t>(i)] = control_->GetInterface(i);
+        kt4 = dynamic_cast<CIKT4Base*>(implementations_[0]);
+        initialised_.store(true);
+    }
+    if (kt4)
+        kt4->InitialiseKT4(); // the start-up request; its answer is not looked at
+    return S_OK;
 }
 
 HRESULT CComKT4::ReleaseKT4()
 {
     if (!initialised_.exchange(false))
         return E_FAIL;
+    std::unique_ptr<CControl> control;
+    {
+        std::shared_lock lock(implementationsMutex_);
+        // Every engine thread ends; calls that wait for a request return.
+        if (control_)
+            control_->RequestKill();
+    }
+    {
+        std::unique_lock lock(implementationsMutex_);
+        implementations_.fill(nullptr);
+        control = std::move(control_);
+    }
+    // Joins every engine thread, then destroys what they used.
+    control.reset();
     return S_OK;
 }
 
@@ -72,9 +121,64 @@ HRESULT CComKT4::GetZQXRoot(Bstr* sZQXRoot)
 HRESULT CComKT4::ClearAlarm()
 {
     LogMessage("CComKT4::ClearAlarm", "RESET ESTOP", LOG_LEVEL_GENERAL, LOG_ENTERING, nullptr);
-    const HRESULT result = Refuse(IKT4::kName, "ClearAlarm");
+    const HRESULT result = WithKT4("ClearAlarm", [](CIKT4Base& kt4) { kt4.ClearAlarm(); });
     LogMessage("CComKT4::ClearAlarm", "RESET ESTOP", LOG_LEVEL_GENERAL, LOG_EXITING, nullptr);
     return result;
+}
+
+HRESULT CComKT4::StartInspectBoard(std::int32_t* requestId)
+{
+    return WithKT4("StartInspectBoard", [&](CIKT4Base& kt4) {
+        int id = -1;
+        kt4.StartInspectBoard(false, &id);
+        if (requestId)
+            *requestId = id;
+    });
+}
+
+HRESULT CComKT4::StopAsynchRequest(std::int32_t requestId)
+{
+    return WithKT4("StopAsynchRequest", [&](CIKT4Base& kt4) { kt4.StopAsynchRequest(requestId); });
+}
+
+HRESULT CComKT4::IsAsychRequestRunning(VARIANT_BOOL* running)
+{
+    return WithKT4("IsAsychRequestRunning", [&](CIKT4Base& kt4) {
+        bool flag = false;
+        kt4.IsAsychRequestRunning(&flag);
+        if (running)
+            *running = AsVariantBool(flag);
+    });
+}
+
+HRESULT CComKT4::WaitForAsynchRequestEnd(std::int32_t requestId)
+{
+    return WithKT4("WaitForAsynchRequestEnd",
+                   [&](CIKT4Base& kt4) { kt4.WaitForAsynchRequestEnd(requestId); });
+}
+
+HRESULT CComKT4::GetSystemState(::SystemState* state)
+{
+    return WithKT4("GetSystemState", [&](CIKT4Base& kt4) {
+        int value = kyvInvalid; // what a refused request leaves
+        kt4.GetSystemState(&value);
+        if (state)
+            *state = static_cast<::SystemState>(value);
+    });
+}
+
+template <class Call>
+HRESULT CComKT4::WithKT4(const char* methodName, Call&& call)
+{
+    {
+        std::shared_lock lock(implementationsMutex_);
+        if (auto* kt4 = dynamic_cast<CIKT4Base*>(implementations_[0]); kt4 && initialised_.load())
+        {
+            call(*kt4);
+            return S_OK;
+        }
+    }
+    return Refuse(IKT4::kName, methodName);
 }
 
 HRESULT CComKT4::Refuse(const char* interfaceName, const char* methodName)

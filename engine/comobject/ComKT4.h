@@ -2,17 +2,22 @@
 // The engine's one shared object (class KT4 at /KT4): every client talks to
 // this object. It answers the IKT4 methods it owns itself (version, roots,
 // initialise, release, clear alarm), keeps the connection point's sink list
-// and fires the IEventSet events on it. Every other method belongs to an
-// implementation object; until the engine is initialised they refuse with
-// E_FAIL, and while an implementation object is not built they answer
-// E_NOTIMPL and log one line.
+// and fires the IEventSet events on it. Initialising it builds the request
+// control object with its event pump and takes the implementation objects
+// from it; releasing it ends every engine thread and destroys them. Every
+// other method belongs to an implementation object; until the engine is
+// initialised they refuse with E_FAIL, and while an implementation object is
+// not built they answer E_NOTIMPL and log one line.
 
 #include "Veskor/VeskorRefusals.h"
+#include "engine/frame/InterfaceImplBase.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -34,7 +39,7 @@ class CComKT4 final : public kyv::bus::refusal::IKT4Refusal,
                       public kyv::bus::refusal::ILightingControllerRefusal
 {
 public:
-    CComKT4() = default;
+    CComKT4();
     ~CComKT4() override;
     CComKT4(const CComKT4&) = delete;
     CComKT4& operator=(const CComKT4&) = delete;
@@ -47,6 +52,13 @@ public:
     HRESULT GetRegistryRoot(kyv::com::Bstr* sRegistryRoot) override;
     HRESULT GetZQXRoot(kyv::com::Bstr* sZQXRoot) override;
     HRESULT ClearAlarm() override;
+
+    // IKT4, passed on to the IKT4 implementation object.
+    HRESULT StartInspectBoard(std::int32_t* requestId) override;
+    HRESULT StopAsynchRequest(std::int32_t requestId) override;
+    HRESULT IsAsychRequestRunning(VARIANT_BOOL* running) override;
+    HRESULT WaitForAsynchRequestEnd(std::int32_t requestId) override;
+    HRESULT GetSystemState(::SystemState* state) override;
 
     // The answer of every method whose implementation object is not there.
     HRESULT Refuse(const char* interfaceName, const char* methodName) override;
@@ -92,7 +104,18 @@ private:
     template <class Call>
     bool FireToSinks(Call&& call);
 
+    // Runs `call` on the IKT4 implementation object; without one the method
+    // is refused. The object cannot go while the call runs.
+    template <class Call>
+    HRESULT WithKT4(const char* methodName, Call&& call);
+
     std::atomic<bool> initialised_{false};
+
+    // The control object and the implementation objects taken from it;
+    // forwarders hold the lock shared, InitialiseKT4 and ReleaseKT4 alone.
+    std::shared_mutex implementationsMutex_;
+    std::unique_ptr<CControl> control_;
+    std::array<CInterfaceImplBase*, kInterfaceCount> implementations_{};
 
     // The object's critical section: guards the sink list.
     mutable std::mutex sinkMutex_;

@@ -12,6 +12,11 @@ const Record* As(const EventRecord& record)
 
 } // namespace
 
+void CEventPump::Pump()
+{
+    Pump([this] { return Pop(); });
+}
+
 void CEventPump::Pump(const PopRecord& pop)
 {
     if (!object_)

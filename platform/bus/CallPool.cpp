@@ -36,6 +36,10 @@ void CallPool::Run()
         ++running_;
         lock.unlock();
         task();
+        // The task may hold a bus message whose destruction takes the bus
+        // library's own lock; drop it before retaking ours, or a bus thread
+        // posting a new call (holding its lock, waiting for ours) deadlocks.
+        task = nullptr;
         lock.lock();
         --running_;
         if (tasks_.empty() && running_ == 0)

@@ -38,13 +38,7 @@ TEST_F(EngineObject, AnswersVersionAndRoots)
 
 TEST_F(EngineObject, RefusesEverythingElseBeforeInitialisation)
 {
-    ::StartupError error = kyvOK;
-    Bstr errorText = "untouched";
-    // The start-up needs the engine frame, which this build does not have.
-    EXPECT_EQ(object.InitialiseKT4(0, 0, &error, &errorText), E_NOTIMPL);
-    EXPECT_EQ(errorText.str(), "untouched");
     EXPECT_FALSE(object.IsInitialised());
-
     EXPECT_EQ(object.ReleaseKT4(), E_FAIL);
     EXPECT_EQ(object.ReleaseKT4(), E_FAIL);
     EXPECT_EQ(object.ClearAlarm(), E_FAIL);

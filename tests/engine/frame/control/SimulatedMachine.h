@@ -1,0 +1,58 @@
+#pragma once
+// A machine for the control code's tests: alarm inputs, I/O module, process
+// state, rails and soft stop are set by the test; what the control code does
+// to the machine is counted.
+
+#include "engine/frame/ControlLinks.h"
+
+#include <atomic>
+
+class SimulatedMachine : public MachineLink
+{
+public:
+    std::atomic<int> alarmBits{0};
+    std::atomic<bool> ioModule{true};
+    std::atomic<int> processState{0};
+    std::atomic<bool> passThrough{false};
+    std::atomic<bool> softStop{false};
+    std::atomic<bool> railBusy{false};
+    std::atomic<int> homeStatus{0};
+
+    std::atomic<int> outputBaseState{-1};
+    std::atomic<int> processStateOutputs{-1};
+    std::atomic<int> estopCount{0};
+    std::atomic<int> tableDisabled{0};
+    std::atomic<int> tableInitialised{0};
+    std::atomic<int> machineErrors{0};
+    std::atomic<int> errorOnBoard{0};
+    std::atomic<int> machineInUse{0};
+    std::atomic<int> pendingFlag{0};
+
+    int MachineAlarmBits() override { return alarmBits; }
+    bool IoModulePresent() override { return ioModule; }
+    int ProcessState() override { return processState; }
+    bool IsPassThroughState() override { return passThrough; }
+    void SetOutputBaseState(int bits) override { outputBaseState = bits; }
+    void SetProcessStateOutputs(int state) override { processStateOutputs = state; }
+    bool SoftStopRequested() override { return softStop; }
+    bool IsAnyRailBusy() override { return railBusy; }
+    void SetStatusErrorOnBoard() override { ++errorOnBoard; }
+    void SetStatusMachineInUse() override { ++machineInUse; }
+    void SetOutputPendingFlag() override { ++pendingFlag; }
+    int EmergencyStopCount() override { return estopCount; }
+    void SetEmergencyStopCount(int count) override { estopCount = count; }
+    int HomeStatus() override { return homeStatus; }
+    void DisableTable() override { ++tableDisabled; }
+    void InitialiseTable() override { ++tableInitialised; }
+    void NoteMachineError() override { ++machineErrors; }
+};
+
+// Installs a link for a scope.
+class ScopedMachine
+{
+public:
+    explicit ScopedMachine(MachineLink& link) { install_machine_link(&link); }
+    ~ScopedMachine() { install_machine_link(nullptr); }
+    ScopedMachine(const ScopedMachine&) = delete;
+    ScopedMachine& operator=(const ScopedMachine&) = delete;
+};

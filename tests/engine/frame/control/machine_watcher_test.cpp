@@ -1,0 +1,153 @@
+// The machine watcher against a simulated machine: alarms, the inspecting
+// output, automatic inspection starts and the command-file poll.
+
+#include "ControlFixture.h"
+#include "SimulatedMachine.h"
+
+#include "engine/frame/MachineWatcher.h"
+
+namespace {
+
+// Interface object 0 as far as the watcher uses it: counts the starts.
+class CountingKT4 : public CIKT4Base
+{
+public:
+    using CIKT4Base::CIKT4Base;
+    static inline std::atomic<int> starts{0};
+    static inline std::atomic<int> automaticStarts{0};
+
+    int InitialiseKT4() override { return 0; }
+    int StartInspectBoard(bool automatic, int* requestId) override
+    {
+        ++starts;
+        automaticStarts += automatic ? 1 : 0;
+        *requestId = -1;
+        return 5;
+    }
+    int StopAsynchRequest(int) override { return 0; }
+    int WaitForAsynchRequestEnd(int) override { return 0; }
+    int IsAsychRequestRunning(bool* running) override
+    {
+        *running = false;
+        return 0;
+    }
+    int ClearAlarm() override { return 0; }
+    int GetSystemState(int* state) override
+    {
+        *state = 0;
+        return 0;
+    }
+};
+
+class CountingServices : public ControlServicesLink
+{
+public:
+    std::atomic<int> polls{0};
+    int PollCommandFile() override { return ++polls; }
+};
+
+class Watcher : public ControlTest
+{
+protected:
+    Watcher()
+    {
+        InstallInterfaceFactory(0, [](CControl* control) { return std::make_unique<CountingKT4>(control); });
+        install_control_services_link(&services_);
+    }
+    ~Watcher() override
+    {
+        control_->RequestKill();
+        control_.reset();
+        InstallInterfaceFactory(0, {});
+        install_control_services_link(nullptr);
+    }
+    void SetUp() override
+    {
+        Start();
+        ASSERT_TRUE(control_->StartMachineWatcher());
+        EXPECT_FALSE(control_->StartMachineWatcher());
+    }
+    // Lets the watcher make `passes` more passes.
+    void Passes(int passes)
+    {
+        const int target = services_.polls.load() + passes;
+        ASSERT_TRUE(Eventually([&] { return services_.polls.load() >= target; }));
+    }
+
+    SimulatedMachine machine_;
+    ScopedMachine scopedMachine_{machine_};
+    CountingServices services_;
+};
+
+} // namespace
+
+TEST_F(Watcher, TheEmergencyStopInputStopsTheMachineUntilConfirmed)
+{
+    SetState(kStateWaitingForBoard);
+    machine_.alarmBits = kCauseEmergencyStop;
+    ASSERT_TRUE(queue_->WaitForLine("0 32 1 0"));
+    EXPECT_EQ(State().GetState(), kStateEmergencyStop);
+
+    machine_.alarmBits = kCauseEmergencyStop | kCauseDoorOpen; // doors open as well
+    Passes(2);
+    EXPECT_EQ(State().GetCause(), kCauseEmergencyStop | kCauseDoorOpen);
+
+    machine_.alarmBits = 0;
+    ASSERT_TRUE(Eventually([&] { return State().GetCause() == 0; }));
+    EXPECT_EQ(State().GetState(), kStateEmergencyStop); // until the operator confirms
+    EXPECT_TRUE(State().ConfirmCriticalAlarmClear());
+    EXPECT_EQ(State().GetState(), kStateWaitingForBoard);
+}
+
+TEST_F(Watcher, TheInspectingOutputFollowsTheProcessState)
+{
+    Passes(1);
+    EXPECT_EQ(machine_.outputBaseState.load(), 64);
+    machine_.passThrough = true;
+    Passes(2);
+    EXPECT_EQ(machine_.outputBaseState.load(), 0);
+    machine_.outputBaseState = -1;
+    machine_.processState = 4; // machine in use: left alone
+    Passes(2);
+    EXPECT_EQ(machine_.outputBaseState.load(), -1);
+}
+
+TEST_F(Watcher, WithoutAnIoModuleNoAlarmsButStartsAndPolls)
+{
+    machine_.ioModule = false;
+    machine_.alarmBits = kCauseEmergencyStop;
+    machine_.railBusy = true;
+    SetState(kStateWaitingForBoard);
+    ASSERT_TRUE(Eventually([] { return CountingKT4::automaticStarts.load() > 0; }));
+    Passes(2);
+    EXPECT_EQ(State().GetState(), kStateWaitingForBoard);
+    EXPECT_EQ(machine_.outputBaseState.load(), -1);
+    EXPECT_EQ(CountingKT4::starts.load(), CountingKT4::automaticStarts.load());
+}
+
+TEST_F(Watcher, ABoardStartsNothingWhileTheMachineIsInUseOrASoftStopIsAsked)
+{
+    machine_.railBusy = true;
+    SetState(kStateMachineInUse);
+    Passes(3);
+    EXPECT_EQ(CountingKT4::starts.load(), 0);
+
+    machine_.softStop = true;
+    SetState(kStateWaitingForBoard);
+    Passes(3);
+    EXPECT_EQ(CountingKT4::starts.load(), 0);
+
+    machine_.softStop = false;
+    ASSERT_TRUE(Eventually([] { return CountingKT4::starts.load() > 0; }));
+}
+
+TEST_F(Watcher, AnAlarmStopsAutomaticStarts)
+{
+    machine_.railBusy = true;
+    machine_.alarmBits = kCauseLowPressure;
+    SetState(kStateWaitingForBoard);
+    ASSERT_TRUE(queue_->WaitForLine("0 32 4 0"));
+    ASSERT_TRUE(State().SetState(kStateWaitingForBoard, 0));
+    Passes(3);
+    EXPECT_EQ(CountingKT4::starts.load(), 0);
+}
