@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "engine/image/CHistogram.h"
@@ -179,8 +180,10 @@ BENCHMARK(OpenCvHistogram)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // BENCH_IPL_THREADS=n runs both sides on n threads (1: single-threaded).
     if (const char* threads = std::getenv("BENCH_IPL_THREADS")) {
         kyv::ipl::SetThreadCount(std::atoi(threads));
+        cv::setNumThreads(std::atoi(threads));
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -8,6 +8,7 @@
 #endif
 
 #include "platform/ipl/Layout.h"
+#include "platform/ipl/Median3x3Rows.h"
 #include "platform/ipl/MedianNetworks.h"
 #include "platform/ipl/PixelOps.h"
 #include "platform/ipl/Parallel.h"
@@ -252,8 +253,21 @@ private:
     std::vector<std::uint8_t> m_sorted[Size];
 };
 
-using Median3x3 = SortedColumnMedian<3, 3, kColumnSort3, std::size(kMedianNetwork9), kMedianNetwork9>;
 using Median5x5 = SortedColumnMedian<5, 9, kColumnSort5, std::size(kMedianNetwork25), kMedianNetwork25>;
+
+class Median3x3 {
+public:
+    explicit Median3x3(int length) : m_rows(length) {}
+
+    void operator()(RowRing& ring, int y, std::uint8_t* out, int n, int cn)
+    {
+        const std::uint8_t* const rows[3] = {ring.Row(y - 1), ring.Row(y), ring.Row(y + 1)};
+        m_rows.Filter(rows, out, n, cn);
+    }
+
+private:
+    Median3x3Rows m_rows;
+};
 
 // Any window: a running histogram per output row.
 class HistogramMedian {

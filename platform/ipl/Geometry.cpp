@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/ipl/AreaHalving.h"
 #include "platform/ipl/Layout.h"
 #include "platform/ipl/Parallel.h"
 
@@ -278,6 +279,11 @@ void DecimateAreaRows(const RegionView& in, const Plane8& outPlane, const Roi& d
     std::vector<std::uint32_t> columnSums(static_cast<std::size_t>(outW) * (fx > 0 ? fx : 1) * cn);
     for (int r = first; r < end; ++r) {
         std::uint8_t* out = RegionRow(outPlane, dstRoi, r);
+        if (fx == 2 && fy == 2 && cn == 1) {
+            const std::uint8_t* top = in.origin + static_cast<std::ptrdiff_t>(2 * r) * in.step;
+            HalveRowPair(top, top + in.step, out, outW);
+            continue;
+        }
         if (fx > 0 && fy > 0) {
             WholeFactorRow(in, r, out, outW, fx, fy, columnSums);
             continue;

@@ -1,5 +1,5 @@
 #pragma once
-// Internal: selection networks for the 3 x 3 and 5 x 5 medians. The inputs
+// Internal: the selection network for the 5 x 5 median. The inputs
 // are the window's columns one after another (index = column * height + row),
 // each column already sorted upwards; after the network the median stands at
 // the middle index. Made from Batcher's odd-even merge sort with every
@@ -17,16 +17,9 @@ struct Comparator {
     int kind;
 };
 
-// Sorts one column of 3 or 5 values upwards.
-inline constexpr Comparator kColumnSort3[] = {{0, 1, 0}, {0, 2, 0}, {1, 2, 0}};
+// Sorts one column of 5 values upwards.
 inline constexpr Comparator kColumnSort5[] = {{0, 1, 0}, {2, 3, 0}, {0, 2, 0}, {1, 3, 0}, {1, 2, 0},
                                               {0, 4, 0}, {2, 4, 0}, {1, 2, 0}, {3, 4, 0}};
-
-inline constexpr Comparator kMedianNetwork9[] = {
-    {2, 3, 0}, {0, 2, 0}, {4, 6, 0}, {5, 7, 0}, {1, 2, 0}, {5, 6, 0}, {0, 4, 2}, {1, 5, 0},
-    {2, 6, 1}, {3, 7, 1}, {2, 4, 0}, {3, 5, 1}, {1, 2, 2}, {3, 4, 0}, {4, 8, 1}, {2, 4, 2},
-    {3, 4, 2},
-};
 
 inline constexpr Comparator kMedianNetwork25[] = {
     {4, 5, 0}, {14, 15, 0}, {5, 7, 0}, {8, 10, 0}, {9, 11, 0}, {12, 14, 0}, {5, 6, 0}, {9, 10, 0},

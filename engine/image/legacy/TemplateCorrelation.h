@@ -8,6 +8,8 @@
 int template_stats(const int* templ, int width, int height, int columnStep, int rowStep);
 // 1000 x the squared normalised correlation of the window at (x, y) of the
 // image (rows `pitch` bytes apart, pixels pixel_step apart) with the template
-// last given to template_stats; 0 for a window that leaves the image.
+// last given to template_stats; 0 for a window that leaves the image. The
+// template's values must stay as they were given to template_stats: its
+// statistics and packed rows are taken from that call.
 double coor_no(const unsigned char* image, int x, int y, int pitch, const int* templ, int width,
                int height, int columnStep, int rowStep);
