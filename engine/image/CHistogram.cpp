@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/image/BaseDisplay.h"
 #include "engine/image/CImage.h"
+#include "engine/image/legacy/DisplayApi.h"
 
 namespace {
 
@@ -226,6 +228,44 @@ double CHistogram::GetUniformity()
 {
     Refresh();
     return m_uniformity;
+}
+
+void CHistogram::Draw(int x, int y)
+{
+    Refresh();
+    CBaseDisplay* display = get_frame_display();
+    if (!display) {
+        return;
+    }
+    constexpr int kHeight = 128;
+    const int base = y + kHeight;
+    display->SetColour(DISPLAY_GREEN);
+    display->DrawLine(x, y, x, base);
+    display->DrawLine(x, base, x + 256, base);
+
+    const int modeCount = m_bins[m_mode];
+    if (modeCount < 1) {
+        return;
+    }
+    for (int g = m_firstBin; g <= m_lastBin; ++g) {
+        const int column = x + g;
+        if (Occupied(g)) {
+            const auto height = static_cast<int>(std::int64_t{m_bins[g]} * kHeight / modeCount);
+            display->SetColour(DISPLAY_RED);
+            display->DrawLine(column, base, column, base - height);
+        }
+        const int tick = g % 50 == 0 ? 9 : g % 20 == 0 ? 6 : g % 5 == 0 ? 3 : 0;
+        if (tick > 0) {
+            display->SetColour(DISPLAY_GREEN);
+            display->DrawLine(column, base, column, base + tick);
+        }
+        if (g % 50 == 0) {
+            char label[8];
+            const int length = std::snprintf(label, sizeof label, "%d", g);
+            display->SetColour(DISPLAY_WHITE);
+            display->DrawText(column - length * 5 / 2, base + 10, label);
+        }
+    }
 }
 
 void CHistogram::Calculate()

@@ -31,6 +31,11 @@ public:
 
     void Calculate();
 
+    // Draws the histogram with its axes, 128 pixels high and 256 wide, with
+    // the top-left corner at (x, y) of the frame's display: bars in red,
+    // axes and scale ticks in green, every 50th level labelled in white.
+    void Draw(int x, int y);
+
     int Bin(int grey) const { return m_bins[grey & 0xFF]; }
     int FirstBin() const { return m_firstBin; }
     int LastBin() const { return m_lastBin; }

@@ -1,9 +1,17 @@
 #include "engine/image/Shading.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 #include "engine/frame/Console.h"
+#include "engine/image/BaseDisplay.h"
+#include "engine/image/legacy/ClippedRulers.h"
+#include "engine/image/legacy/DisplayApi.h"
 #include "engine/image/legacy/ImagePlanes.h"
+#include "engine/image/legacy/ProfileFilters.h"
+#include "engine/image/legacy/ScreenText.h"
 #include "platform/ipl/Filters.h"
 
 namespace ipl = kyv::ipl;
@@ -184,4 +192,37 @@ void shade_smooth(int x0, int y0, int x1, int y1, unsigned char* pixels, int pas
 void shade_row(int x, int y, int count, int* values, int lightType)
 {
     theShading().ShadeRow(values, x, y, count, lightType);
+}
+
+double show_focus_metric()
+{
+    constexpr int kLength = 400;
+    unsigned sx = 0;
+    unsigned sy = 0;
+    if (theCurrentDisplay && theCurrentDisplay->Bitmap()) {
+        theCurrentDisplay->Bitmap()->GetScroll(sx, sy);
+    }
+    const int x = static_cast<int>(sx) + (viewport_width - kLength) / 2;
+    const int y = static_cast<int>(sy) + viewport_height / 2;
+
+    display_set_colour(DISPLAY_YELLOW);
+    int profile[kLength] = {};
+    get_h_ruler_clipped(x, y, kLength, profile, 1, 2, 20);
+
+    int slope[kLength] = {};
+    diff_vector(profile, slope, kLength, 1);
+    std::int64_t sum = 0;
+    for (int i = 1; i < kLength - 1; ++i) {
+        sum += std::int64_t{slope[i]} * slope[i];
+    }
+    // The mean is taken over one less than the profile length.
+    constexpr float kInverseCount = 1.0f / (kLength - 1);
+    const double metric = std::sqrt(static_cast<double>(sum) * kInverseCount);
+
+    display_set_colour(DISPLAY_RED);
+    char text[64];
+    std::snprintf(text, sizeof text, "Focus Metric = %3.0f", 10 * metric);
+    dsp_str(text, x, y + 25);
+    ConsolePrintf("Focus Metric= %3.0f\n", 10 * metric);
+    return metric;
 }

@@ -46,3 +46,10 @@ void validate_ipl_roi(kyv::ipl::ImageHeader& image);
 void shade_roi(int x0, int y0, int x1, int y1, unsigned char* pixels, int lightType);
 void shade_smooth(int x0, int y0, int x1, int y1, unsigned char* pixels, int passes);
 void shade_row(int x, int y, int count, int* values, int lightType);
+
+// The focus metric of the pseudo-live display: the root mean square of the
+// central difference of a 400-pixel intensity profile across the middle of
+// the visible image (averaged over 21 rows 2 apart). The profile band is
+// outlined, "Focus Metric = n" (n ten times the metric) is drawn below it
+// and printed on the operator console. Returns the metric.
+double show_focus_metric();
