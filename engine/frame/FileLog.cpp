@@ -1,10 +1,13 @@
 #include "engine/frame/FileLog.h"
 
+#include "engine/frame/Log.h"
 #include "platform/paths/Paths.h"
 
 #include <sys/stat.h>
 
 #include <cstring>
+#include <iomanip>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -204,4 +207,40 @@ void LogStream::Close()
     m_buffer.SetAtLineStart(false);
     *this << std::string(80, '*') << '\n';
     WriteBlock("Log Closed", false);
+}
+
+// ------------------------------------------------- inspection-unit trace
+
+namespace {
+
+std::mutex& InspectionUnitTraceMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+void TraceInspectionUnitLines(std::initializer_list<std::string> lines, bool isError)
+{
+    std::lock_guard<std::mutex> lock(InspectionUnitTraceMutex());
+    const bool logUsable = theInspectionUnitLog.is_open() && theInspectionUnitLog.good();
+    for (const std::string& line : lines) {
+        if (logUsable)
+            theInspectionUnitLog << line << (isError ? LogErrorEndl : LogEndl);
+        else
+            AppendLogHistory(isError ? line + kLogErrorMark : line);
+    }
+}
+
+std::string InspectionUnitTraceLine(const char* source, const std::string& text)
+{
+    std::ostringstream line;
+    line << std::left << std::setw(20) << (source ? source : "") << ' ' << text;
+    return line.str();
+}
+
+void TraceInspectionUnit(const char* source, const std::string& text, bool isError)
+{
+    TraceInspectionUnitLines({InspectionUnitTraceLine(source, text)}, isError);
 }

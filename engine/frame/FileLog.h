@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <mutex>
 #include <ostream>
 #include <streambuf>
+#include <string>
 
 class CFileLog : public CLog
 {
@@ -79,3 +81,17 @@ private:
 };
 
 extern LogStream theInspectionUnitLog;
+
+// One line of the inspection-unit trace: source left-aligned in a field of 20
+// characters, a blank and the text; error lines carry the error marker. While
+// theInspectionUnitLog is not open, or its stream has failed, the same line
+// goes to the in-memory log history instead. Every writer goes through the
+// same lock, so lines from different threads never interleave.
+void TraceInspectionUnit(const char* source, const std::string& text, bool isError);
+
+// The line TraceInspectionUnit writes, without the error mark.
+std::string InspectionUnitTraceLine(const char* source, const std::string& text);
+
+// Lines written as they stand (no source field), one after the other with no
+// other writer's line between them; otherwise as TraceInspectionUnit.
+void TraceInspectionUnitLines(std::initializer_list<std::string> lines, bool isError);

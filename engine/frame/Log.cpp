@@ -287,7 +287,9 @@ std::ostream& LogEndl(std::ostream& stream)
     return stream << std::endl;
 }
 
+const char kLogErrorMark[] = " [Error]   <--------------";
+
 std::ostream& LogErrorEndl(std::ostream& stream)
 {
-    return stream << " [Error]   <--------------" << std::endl;
+    return stream << kLogErrorMark << std::endl;
 }

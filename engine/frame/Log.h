@@ -36,5 +36,8 @@ void LoadLogConfig();
 void AppendLogHistory(const std::string& line);
 void WriteLogHistory(std::ostream& stream);
 
+// The mark LogErrorEndl puts at the end of an error line.
+extern const char kLogErrorMark[];
+
 std::ostream& LogEndl(std::ostream& stream);
 std::ostream& LogErrorEndl(std::ostream& stream);

@@ -1,5 +1,7 @@
 #include "platform/ipl/AreaHalving.h"
 
+#include "platform/ipl/CpuFeatures.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -63,15 +65,6 @@ __attribute__((target("avx2"))) int HalveRowPairAvx2(const std::uint8_t* top, co
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), packed);
     }
     return x;
-}
-
-bool HasAvx2()
-{
-    static const bool avx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return avx2;
 }
 
 #endif

@@ -48,15 +48,8 @@ Status Prepare(const ImageHeader& src, ImageHeader& dst, int cols, int rows, int
     setup.dstRoi = ClippedRoi(dst);
     setup.width = std::min(setup.srcRoi.width, setup.dstRoi.width);
     setup.height = std::min(setup.srcRoi.height, setup.dstRoi.height);
-    setup.source = &src;
-    if (Overlap(src, dst)) {
-        setup.copy = CloneImage(src);
-        if (!setup.copy) {
-            return Status::NoMemory;
-        }
-        setup.source = setup.copy.get();
-    }
-    return Status::Ok;
+    setup.source = ReadableSource(src, dst, setup.copy);
+    return setup.source ? Status::Ok : Status::NoMemory;
 }
 
 // Runs a row kernel over every plane and output row in row stripes. The

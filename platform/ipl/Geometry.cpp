@@ -41,15 +41,8 @@ Status Prepare(const ImageHeader& src, ImageHeader& dst, GeometrySetup& setup)
     if (setup.srcRoi.width < 1 || setup.srcRoi.height < 1) {
         return Status::BadArgument;
     }
-    setup.source = &src;
-    if (Overlap(src, dst)) {
-        setup.copy = CloneImage(src);
-        if (!setup.copy) {
-            return Status::NoMemory;
-        }
-        setup.source = setup.copy.get();
-    }
-    return Status::Ok;
+    setup.source = ReadableSource(src, dst, setup.copy);
+    return setup.source ? Status::Ok : Status::NoMemory;
 }
 
 // Pixel (x, y) of the region, channel c, of a channel set.

@@ -85,4 +85,14 @@ bool Overlap(const ImageHeader& a, const ImageHeader& b)
     return a0 < b1 && b0 < a1;
 }
 
+const ImageHeader* ReadableSource(const ImageHeader& src, const ImageHeader& dst,
+                                  std::unique_ptr<ImageHeader>& copy)
+{
+    if (!Overlap(src, dst)) {
+        return &src;
+    }
+    copy = CloneImage(src);
+    return copy.get();
+}
+
 } // namespace kyv::ipl::detail

@@ -5,6 +5,7 @@
 // interleaved image is chosen).
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/ipl/ImageHeader.h"
 
@@ -42,5 +43,11 @@ Plane8 PlaneOf(const ImageHeader& image, int plane);
 
 // True when the two headers share any pixel byte.
 bool Overlap(const ImageHeader& a, const ImageHeader& b);
+
+// The pixels an operation from src into dst reads: src itself or, when the
+// two share pixels, a private copy of src kept in copy. Null when that copy
+// cannot be made.
+const ImageHeader* ReadableSource(const ImageHeader& src, const ImageHeader& dst,
+                                  std::unique_ptr<ImageHeader>& copy);
 
 } // namespace kyv::ipl::detail

@@ -1,5 +1,7 @@
 #include "platform/ipl/Median3x3Rows.h"
 
+#include "platform/ipl/CpuFeatures.h"
+
 #include <algorithm>
 
 #if defined(__x86_64__)
@@ -125,15 +127,6 @@ KYV_TARGET_AVX2 int SelectAvx2(const Byte* low, const Byte* middle, const Byte* 
         Store32(out + i, MedianOfThree32(lo, mid, hi));
     }
     return i;
-}
-
-bool HasAvx2()
-{
-    static const bool avx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return avx2;
 }
 
 #endif

@@ -107,6 +107,26 @@ int SignLike(int value, int signSource)
     return signSource < 0 ? -std::abs(value) : std::abs(value);
 }
 
+enum class Units { Microns, Pixels };
+enum class OnFlip { Keep, NegateSecondPair };
+
+// Two pairs of a type's values from p[first] on, each stored as (along x,
+// along y) for 90 and 270 degrees; at 0 and 180 the two values of each pair
+// trade places. Pixels: truncated conversions along x and y.
+void PutTurnedPairs(const int* p, int first, int angle, Units units, OnFlip onFlip, int* a, int* b, int* c,
+                    int* d)
+{
+    const bool pixels = units == Units::Pixels;
+    const auto alongX = [pixels](int v) { return pixels ? I(X(v)) : v; };
+    const auto alongY = [pixels](int v) { return pixels ? I(Y(v)) : v; };
+    const int swap = angle_is_90_or_270(angle) ? 0 : 1;
+    const int sign = onFlip == OnFlip::NegateSecondPair && angle_is_flipped(angle) ? -1 : 1;
+    Put(a, alongX(p[first + swap]));
+    Put(b, alongY(p[first + 1 - swap]));
+    Put(c, sign * alongX(p[first + 2 + swap]));
+    Put(d, sign * alongY(p[first + 3 - swap]));
+}
+
 } // namespace
 
 bool angle_is_0_or_180(int angle) { const int q = Quarter(angle); return q == 0 || q == 2; }
@@ -178,17 +198,7 @@ int LeadsFor(const int* p, int angle, int* a, int* b, int* c, int* d, int* e, in
 {
     if (!ScalesReady())
         return kNotAvailable;
-    int va = 0, vb = 0, vc = 0, vd = 0;
-    if (angle_is_90_or_270(angle)) {
-        va = I(X(p[11])); vb = I(Y(p[12])); vc = I(X(p[13])); vd = I(Y(p[14]));
-    } else {
-        va = I(X(p[12])); vb = I(Y(p[11])); vc = I(X(p[14])); vd = I(Y(p[13]));
-    }
-    if (angle_is_flipped(angle)) {
-        vc = -vc;
-        vd = -vd;
-    }
-    Put(a, va); Put(b, vb); Put(c, vc); Put(d, vd);
+    PutTurnedPairs(p, 11, angle, Units::Pixels, OnFlip::NegateSecondPair, a, b, c, d);
     Put(e, p[15]);
     Put(f, p[16]);
     return 0;
@@ -212,11 +222,7 @@ int get_cur_dev_pads(int* a, int* b, int* c, int* d, int* e, int* f)
     if (!ScalesReady())
         return kNotAvailable;
     const int* p = r->params;
-    if (angle_is_90_or_270(cur_orientation)) {
-        Put(a, I(X(p[17]))); Put(b, I(Y(p[18]))); Put(c, I(X(p[19]))); Put(d, I(Y(p[20])));
-    } else {
-        Put(a, I(X(p[18]))); Put(b, I(Y(p[17]))); Put(c, I(X(p[20]))); Put(d, I(Y(p[19])));
-    }
+    PutTurnedPairs(p, 17, cur_orientation, Units::Pixels, OnFlip::Keep, a, b, c, d);
     Put(e, p[21]);
     Put(f, p[22]);
     return 0;
@@ -315,17 +321,7 @@ int get_dev_type_body_px(char* name, int* w, int* l, int* ox, int* oy, int* a, i
     if (!ScalesReady())
         return kNotAvailable;
     const int* p = r->params;
-    int vw, vl, vox, voy;
-    if (angle_is_90_or_270(cur_orientation)) {
-        vw = I(X(p[5])); vl = I(Y(p[6])); vox = I(X(p[7])); voy = I(Y(p[8]));
-    } else {
-        vw = I(X(p[6])); vl = I(Y(p[5])); vox = I(X(p[8])); voy = I(Y(p[7]));
-    }
-    if (angle_is_flipped(cur_orientation)) {
-        vox = -vox;
-        voy = -voy;
-    }
-    Put(w, vw); Put(l, vl); Put(ox, vox); Put(oy, voy);
+    PutTurnedPairs(p, 5, cur_orientation, Units::Pixels, OnFlip::NegateSecondPair, w, l, ox, oy);
     Put(a, p[9]);
     Put(b, p[10]);
     return 0;
@@ -336,18 +332,7 @@ int get_dev_type_body_rotated(char* name, int angle, int* w, int* l, int* ox, in
     const DeviceTypeRecord* r = Named(name);
     if (r == nullptr)
         return kLibraryNotFound;
-    const int* p = r->params;
-    int vw, vl, vox, voy;
-    if (angle_is_90_or_270(angle)) {
-        vw = p[5]; vl = p[6]; vox = p[7]; voy = p[8];
-    } else {
-        vw = p[6]; vl = p[5]; vox = p[8]; voy = p[7];
-    }
-    if (angle_is_flipped(angle)) {
-        vox = -vox;
-        voy = -voy;
-    }
-    Put(w, vw); Put(l, vl); Put(ox, vox); Put(oy, voy);
+    PutTurnedPairs(r->params, 5, angle, Units::Microns, OnFlip::NegateSecondPair, w, l, ox, oy);
     return 0;
 }
 

@@ -42,18 +42,6 @@ unsigned char* AllocatePlane()
     return new (std::nothrow) unsigned char[bytes]();
 }
 
-// Clamps a rectangle into the image (both corners, so that ordering cannot
-// bring a corner back outside) and orders x1, x2.
-void ClampRectangle(int& x1, int& y1, int& x2, int& y2)
-{
-    x1 = std::clamp(x1, 0, std::max(XS, 0));
-    x2 = std::clamp(x2, 0, std::max(XS, 0));
-    y1 = std::clamp(y1, 0, std::max(YS, 0));
-    y2 = std::clamp(y2, 0, std::max(YS, 0));
-    if (x1 > x2)
-        std::swap(x1, x2);
-}
-
 // Adds n pixels of row y from column x on into out (only those inside the row).
 void AddRow(int* out, int x, int y, int n)
 {
@@ -275,7 +263,7 @@ int get_line_profile(int x0, int y0, int x1, int y1, int* out)
 int copy_image_area(const unsigned char* source, unsigned char* target, int x1, int y1, int x2,
                     int y2)
 {
-    ClampRectangle(x1, y1, x2, y2);
+    ClampRectangleToImage(x1, y1, x2, y2);
     if (!source || !target)
         return 0;
     for (int y = y1; y < y2; ++y)
@@ -288,7 +276,7 @@ int blank_image_area(unsigned char* image, const unsigned char* reference, int x
                      int y2, int threshold, int greyOffset, int ramp, int floor)
 {
     const int grey = floor - greyOffset;
-    ClampRectangle(x1, y1, x2, y2);
+    ClampRectangleToImage(x1, y1, x2, y2);
     int changed = 0;
     if (image && reference)
     {

@@ -30,6 +30,11 @@ extern int gram_pitch;
 // Bytes between neighbouring pixels of a row (1 for the 8-bit planes).
 extern int pixel_step;
 
+// Clamps a rectangle into the XS x YS image, every corner (a corner beyond
+// the far edge would otherwise be swapped into a span longer than a row),
+// then orders x1 and x2.
+void ClampRectangleToImage(int& x1, int& y1, int& x2, int& y2);
+
 // Visible part of the image in the GUI's picture window.
 extern int viewport_width;
 extern int viewport_height;

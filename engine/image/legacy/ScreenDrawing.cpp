@@ -198,28 +198,10 @@ int put_vram_row(int x, int y, int n, const unsigned char* source, unsigned char
     return bytes;
 }
 
-namespace
-{
-
-// The clamps shared by the rectangle copies: every corner into the image
-// (a corner beyond the far edge would otherwise be swapped into a copy
-// longer than a row), x1 and x2 ordered.
-void ClampCopyRect(int& x1, int& y1, int& x2, int& y2)
-{
-    x1 = std::clamp(x1, 0, std::max(XS, 0));
-    x2 = std::clamp(x2, 0, std::max(XS, 0));
-    y1 = std::clamp(y1, 0, std::max(YS, 0));
-    y2 = std::clamp(y2, 0, std::max(YS, 0));
-    if (x1 > x2)
-        std::swap(x1, x2);
-}
-
-} // namespace
-
 int copy_image_to_display_block(const unsigned char* source, int x1, int y1, int x2, int y2,
                                 unsigned char* target, int tx, int ty)
 {
-    ClampCopyRect(x1, y1, x2, y2);
+    ClampRectangleToImage(x1, y1, x2, y2);
     int row = ty;
     if (!source || !target)
         return row;
@@ -233,7 +215,7 @@ int copy_image_to_display_block(const unsigned char* source, int x1, int y1, int
 int copy_image_rect(unsigned char* target, int x1, int y1, int x2, int y2,
                     const unsigned char* source)
 {
-    ClampCopyRect(x1, y1, x2, y2);
+    ClampRectangleToImage(x1, y1, x2, y2);
     if (!source || !target)
         return 0;
     for (int y = y1; y < y2; ++y)

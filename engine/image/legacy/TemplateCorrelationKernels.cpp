@@ -1,5 +1,7 @@
 #include "engine/image/legacy/TemplateCorrelationKernels.h"
 
+#include "platform/ipl/CpuFeatures.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -100,25 +102,6 @@ void PackTemplate(const int* templ, int width, int height, int rowStep, PackedTe
 
 namespace
 {
-
-struct VectorUnits
-{
-    bool avx2 = false;
-    bool avx512Vnni = false;
-};
-
-const VectorUnits& MachineUnits()
-{
-    static const VectorUnits units = [] {
-        __builtin_cpu_init();
-        VectorUnits u;
-        u.avx2 = __builtin_cpu_supports("avx2");
-        u.avx512Vnni = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-                       __builtin_cpu_supports("avx512vnni");
-        return u;
-    }();
-    return units;
-}
 
 // ---- 16-bit template values: 32 pixels a step, multiply-add of words ----
 
@@ -402,8 +385,7 @@ KYV_TARGET_VNNI void SumWindowBytes(const PackedTemplate& t, const unsigned char
 bool SumWindow(const PackedTemplate& packed, const unsigned char* origin, std::ptrdiff_t pitch, WindowSums& sums)
 {
     sums = {};
-    const VectorUnits& units = MachineUnits();
-    if (packed.kind == PackedTemplate::Kind::Byte && units.avx512Vnni)
+    if (packed.kind == PackedTemplate::Kind::Byte && kyv::ipl::HasAvx512Vnni())
     {
         if (packed.allValid)
             SumWindowBytes<true>(packed, origin, pitch, sums);
@@ -411,7 +393,7 @@ bool SumWindow(const PackedTemplate& packed, const unsigned char* origin, std::p
             SumWindowBytes<false>(packed, origin, pitch, sums);
         return true;
     }
-    if (packed.kind != PackedTemplate::Kind::None && packed.wordRowsPerFold > 0 && units.avx2)
+    if (packed.kind != PackedTemplate::Kind::None && packed.wordRowsPerFold > 0 && kyv::ipl::HasAvx2())
     {
         if (packed.allValid)
             SumWindowWords<true>(packed, origin, pitch, sums);

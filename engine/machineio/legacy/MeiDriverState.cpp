@@ -2,16 +2,13 @@
 
 #include "engine/frame/FileLog.h"
 #include "engine/frame/FileUtilities.h"
-#include "engine/frame/Log.h"
 #include "engine/frame/RootPaths.h"
 #include "engine/machineio/legacy/MeiDriver.h"
 #include "platform/paths/Paths.h"
 
 #include <fstream>
-#include <iomanip>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
 namespace {
 
@@ -64,12 +61,7 @@ int MEI_close_log()
 
 void mei_unit_log(const std::string& text)
 {
-    std::ostringstream line;
-    line << std::left << std::setw(20) << "MEI" << " " << text;
-    if (theInspectionUnitLog.is_open() && theInspectionUnitLog.good())
-        theInspectionUnitLog << line.str() << LogEndl;
-    else
-        AppendLogHistory(line.str());
+    TraceInspectionUnit("MEI", text, false);
 }
 
 void mei_append_check_status(const std::string& text)

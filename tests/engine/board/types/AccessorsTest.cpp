@@ -5,6 +5,8 @@
 #include "engine/board/legacy/DeviceTypeAccessors.h"
 #include "engine/board/legacy/OrientationAccessors.h"
 
+#include <vector>
+
 namespace {
 
 class Accessors : public LegacyFixture
@@ -57,6 +59,42 @@ TEST_F(Accessors, LeadsSwapAndNegateWithTheAngle)
         EXPECT_EQ(d, c.d) << c.angle;
         EXPECT_EQ(e, 500);
         EXPECT_EQ(f, 7);
+    }
+}
+
+TEST_F(Accessors, BodyAndPadsSwapWithTheAngleAndOnlyBodyOffsetsNegate)
+{
+    LoadLibrary("DEVICE big\nSEARCH 100 200\nBODY 400 200 100 60 5 6\n"
+                "THRESH 10 20 30 40 50 60 70 80 90 95 11 12\nPADS 400 200 100 60 50 60\n\n");
+    ASSERT_EQ(select_dev_type("big", "r1"), 1);
+    struct Case
+    {
+        int angle;
+        int pixels[4];  // body in pixels: width, length, x offset, y offset
+        int microns[4]; // body as turned, unconverted
+        int pads[4];
+    };
+    // X = microns / 10, Y = microns / 20.
+    const Case cases[] = {
+        {0, {20, 20, 6, 5}, {200, 400, 60, 100}, {20, 20, 6, 5}},
+        {90, {40, 10, 10, 3}, {400, 200, 100, 60}, {40, 10, 10, 3}},
+        {180, {20, 20, -6, -5}, {200, 400, -60, -100}, {20, 20, 6, 5}},
+        {270, {40, 10, -10, -3}, {400, 200, -100, -60}, {40, 10, 10, 3}},
+    };
+    char name[] = "big";
+    for (const Case& c : cases) {
+        cur_orientation = c.angle;
+        int v[6] = {};
+        ASSERT_EQ(get_dev_type_body_px(name, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 0);
+        EXPECT_EQ(std::vector<int>(v, v + 6), (std::vector<int>{c.pixels[0], c.pixels[1], c.pixels[2],
+                                                                c.pixels[3], 5, 6}))
+            << c.angle;
+        ASSERT_EQ(get_dev_type_body_rotated(name, c.angle, &v[0], &v[1], &v[2], &v[3]), 0);
+        EXPECT_EQ(std::vector<int>(v, v + 4), std::vector<int>(c.microns, c.microns + 4)) << c.angle;
+        ASSERT_EQ(get_cur_dev_pads(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 0);
+        EXPECT_EQ(std::vector<int>(v, v + 6),
+                  (std::vector<int>{c.pads[0], c.pads[1], c.pads[2], c.pads[3], 50, 60}))
+            << c.angle;
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <ctime>
 #include <regex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -126,6 +128,62 @@ TEST_F(FileLogTest, LogStreamStampsEachLineAfterAFlush)
                                               "\n07:08:09 a\n07:09:10 b [Error]   <--------------\n"
                                               "07:09:10 cd12\n" +
                                               stars + "\n07:09:10 Log Closed (05-03-2009)\n" + stars);
+}
+
+TEST_F(FileLogTest, InspectionUnitTraceGoesToTheHistoryWhileTheLogIsClosed)
+{
+    ASSERT_FALSE(theInspectionUnitLog.is_open());
+    TraceInspectionUnit("Source", "plain", false);
+    TraceInspectionUnit("ANameLongerThanTwentyChars", "bad", true);
+    TraceInspectionUnit(nullptr, "nameless", false);
+    TraceInspectionUnitLines({"first", "AT: second"}, true);
+    EXPECT_EQ(History(), (std::vector<std::string>{
+                             "Source               plain",
+                             "ANameLongerThanTwentyChars bad [Error]   <--------------",
+                             "                     nameless",
+                             "first [Error]   <--------------",
+                             "AT: second [Error]   <--------------",
+                         }));
+}
+
+TEST_F(FileLogTest, InspectionUnitTraceLinesFromManyThreadsStayWhole)
+{
+    theInspectionUnitLog.open(Zqx() / "log" / "InspectionUnit.log", std::ios::out | std::ios::trunc);
+    ASSERT_TRUE(theInspectionUnitLog.is_open());
+    theInspectionUnitLog.flush(); // stamping starts after the first flush
+    constexpr int kThreads = 4;
+    constexpr int kLines = 300;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([t] {
+            const std::string source = "Writer" + std::to_string(t);
+            for (int i = 0; i < kLines; ++i) {
+                if (i % 2 == 0)
+                    TraceInspectionUnit(source.c_str(), "line " + std::to_string(i), i % 4 == 0);
+                else
+                    TraceInspectionUnitLines({source + " pair " + std::to_string(i), "AT: " + source}, true);
+            }
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    theInspectionUnitLog.close();
+    theInspectionUnitLog.clear();
+
+    const std::vector<std::string> lines = Lines(Text("InspectionUnit.log"));
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kLines * 3 / 2));
+    const std::regex single(R"(07:08:09 Writer\d {14}line \d+( \[Error\]   <-+)?)");
+    const std::regex pairFirst(R"(07:08:09 (Writer\d) pair \d+ \[Error\]   <-+)");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::smatch match;
+        if (std::regex_match(lines[i], match, pairFirst)) {
+            ASSERT_LT(i + 1, lines.size());
+            EXPECT_EQ(lines[i + 1], "07:08:09 AT: " + match[1].str() + " [Error]   <--------------");
+            ++i;
+        } else {
+            EXPECT_TRUE(std::regex_match(lines[i], single)) << lines[i];
+        }
+    }
 }
 
 TEST_F(FileLogTest, LogStreamWithoutFileFails)
