@@ -51,6 +51,8 @@ class Watcher : public ControlTest
 protected:
     Watcher()
     {
+        CountingKT4::starts = 0;
+        CountingKT4::automaticStarts = 0;
         InstallInterfaceFactory(0, [](CControl* control) { return std::make_unique<CountingKT4>(control); });
         install_control_services_link(&services_);
     }
