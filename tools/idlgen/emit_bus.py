@@ -8,6 +8,12 @@ from emit_cpp import HEADER_NOTE, method_decl, _c_string
 RESULT_ARG = "hresult"
 
 
+def _codec_source_prologue(lib, kind):
+    """The opening lines of a generated server or proxy source file."""
+    return [HEADER_NOTE.format(idl=lib + ".idl"), f'#include "{lib}/{lib}{kind}.h"', "",
+            '#include "platform/bus/Codec.h"', "", f"namespace kyv::bus::{kind.lower()} {{", ""]
+
+
 def _in_params(m):
     return [p for p in m.params if p.is_in]
 
@@ -105,9 +111,7 @@ def server_header(model, tm):
 
 def server_interface_source(model, tm, iface):
     lib = model.library.name
-    out = [HEADER_NOTE.format(idl=lib + ".idl"), f'#include "{lib}/{lib}Server.h"', "",
-           '#include "platform/bus/Codec.h"', "", "namespace kyv::bus::server {", "",
-           "namespace {", ""]
+    out = _codec_source_prologue(lib, "Server") + ["namespace {", ""]
     for m in iface.methods:
         out.append(f"void Call_{m.name}(::{iface.name}& target, sdbus::MethodCall& call)")
         out.append("{")
@@ -146,8 +150,7 @@ def server_interface_source(model, tm, iface):
 
 def server_source(model, tm):
     lib = model.library.name
-    out = [HEADER_NOTE.format(idl=lib + ".idl"), f'#include "{lib}/{lib}Server.h"', "",
-           '#include "platform/bus/Codec.h"', "", "namespace kyv::bus::server {", ""]
+    out = _codec_source_prologue(lib, "Server")
     for i in model.interfaces:
         if not i.source:
             continue
@@ -243,8 +246,7 @@ def proxy_header(model, tm):
 
 def proxy_interface_source(model, tm, iface):
     lib = model.library.name
-    out = [HEADER_NOTE.format(idl=lib + ".idl"), f'#include "{lib}/{lib}Proxy.h"', "",
-           '#include "platform/bus/Codec.h"', "", "namespace kyv::bus::proxy {", ""]
+    out = _codec_source_prologue(lib, "Proxy")
     for m in iface.methods:
         out.append(method_decl(tm, m, qualifier=f"{iface.name}Proxy::", defaults=False))
         out.append("{")
@@ -255,8 +257,7 @@ def proxy_interface_source(model, tm, iface):
                 out.append(f"    kyv::bus::WriteInOut(call, {name});")
             else:
                 out.append(f"    kyv::bus::Write(call, {name});")
-        captures = ", ".join(["&"])
-        out.append(f"    return link_.Call(call, [{captures}](sdbus::MethodReply& reply) {{")
+        out.append("    return link_.Call(call, [&](sdbus::MethodReply& reply) {")
         out.append("        HRESULT hresult = E_FAIL;")
         out.append("        kyv::bus::Read(reply, hresult);")
         for p in _out_params(m):
@@ -271,8 +272,7 @@ def proxy_interface_source(model, tm, iface):
 
 def proxy_source(model, tm):
     lib = model.library.name
-    out = [HEADER_NOTE.format(idl=lib + ".idl"), f'#include "{lib}/{lib}Proxy.h"', "",
-           '#include "platform/bus/Codec.h"', "", "namespace kyv::bus::proxy {", ""]
+    out = _codec_source_prologue(lib, "Proxy")
     for i in model.interfaces:
         if not i.source:
             continue
