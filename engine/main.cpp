@@ -27,7 +27,8 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // The process-wide instance object, built before main runs.
 Pelorin::Instance theInstance("Veskor");
@@ -104,9 +105,8 @@ int main(int argc, char** argv)
         LogMessage("WinMain", "initial", LOG_LEVEL_INITIAL, LOG_NEITHER,
                    "the engine object is not on the bus: %s", problem.c_str());
 
-    auto kill = kyv::kernel::SharedEvent::CreateOrOpen(theInstance.GetEmergencyKillEventName(),
-                                                       kyv::kernel::EventReset::Manual, false,
-                                                       nullptr);
+    auto kill = kyv::kernel::SharedEvent::CreateOrOpen(
+        theInstance.GetEmergencyKillEventName(), kyv::kernel::EventReset::Manual, false, nullptr);
     std::set_terminate(ExceptionHandler);
 
     if (kill)

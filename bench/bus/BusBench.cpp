@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Engine
 {
@@ -88,8 +89,11 @@ public:
         arrived.notify_all();
         return S_OK;
     }
-#define KYV_IGNORE(signature) \
-    HRESULT signature override { return S_OK; }
+#define KYV_IGNORE(signature)                                                                      \
+    HRESULT signature override                                                                     \
+    {                                                                                              \
+        return S_OK;                                                                               \
+    }
     KYV_IGNORE(EvStateChange(::SystemState, ::Alarm))
     KYV_IGNORE(EvAsynchRequest(std::int32_t, std::int32_t))
     KYV_IGNORE(EvRandRProgress(::RandREvent, std::int32_t, std::int32_t, double, double, double,
@@ -127,12 +131,14 @@ void EventsFromPumpToOneClient(benchmark::State& state)
     for (auto _ : state)
     {
         int left = batch;
-        pump.Pump([&]() -> std::unique_ptr<EventRecord> {
-            if (left == 0)
-                return nullptr;
-            --left;
-            return std::make_unique<EventRecord>(kEventProgress, false, left, batch, 0);
-        });
+        pump.Pump(
+            [&]() -> std::unique_ptr<EventRecord>
+            {
+                if (left == 0)
+                    return nullptr;
+                --left;
+                return std::make_unique<EventRecord>(kEventProgress, false, left, batch, 0);
+            });
         sent += batch;
         std::unique_lock lock(counter.mutex);
         counter.arrived.wait(lock, [&] { return counter.received.load() >= sent; });

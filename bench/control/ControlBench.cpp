@@ -16,7 +16,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kPerProducer = 2000;
 
@@ -82,15 +83,16 @@ private:
     std::thread consumer_;
 };
 
-template <class Post>
-void RunProducers(int producers, Post post)
+template <class Post> void RunProducers(int producers, Post post)
 {
     std::vector<std::thread> threads;
     for (int p = 0; p < producers; ++p)
-        threads.emplace_back([&, p] {
-            for (int i = 0; i < kPerProducer; ++i)
-                post(p, i);
-        });
+        threads.emplace_back(
+            [&, p]
+            {
+                for (int i = 0; i < kPerProducer; ++i)
+                    post(p, i);
+            });
     for (auto& thread : threads)
         thread.join();
 }
@@ -103,7 +105,8 @@ void WaitFor(const std::atomic<long>& pumped, long target)
 
 void BM_EventRing(benchmark::State& state)
 {
-    auto kill = kyv::kernel::CreateEvent("EvZqxKillRequest", kyv::kernel::EventReset::Manual, false);
+    auto kill =
+        kyv::kernel::CreateEvent("EvZqxKillRequest", kyv::kernel::EventReset::Manual, false);
     CountingQueue queue;
     if (!queue.Start())
     {
@@ -115,12 +118,14 @@ void BM_EventRing(benchmark::State& state)
     for (auto _ : state)
     {
         target += static_cast<long>(producers) * kPerProducer;
-        RunProducers(producers, [&](int p, int i) {
-            // A full ring refuses; the producer tries again, as a busy GUI
-            // would make an important record wait.
-            while (!queue.PostStateChange(p, i))
-                std::this_thread::yield();
-        });
+        RunProducers(producers,
+                     [&](int p, int i)
+                     {
+                         // A full ring refuses; the producer tries again, as a busy GUI
+                         // would make an important record wait.
+                         while (!queue.PostStateChange(p, i))
+                             std::this_thread::yield();
+                     });
         WaitFor(queue.pumped, target);
     }
     state.SetItemsProcessed(target);
@@ -134,9 +139,8 @@ void BM_MutexDeque(benchmark::State& state)
     for (auto _ : state)
     {
         target += static_cast<long>(producers) * kPerProducer;
-        RunProducers(producers, [&](int p, int i) {
-            queue.Post(std::make_unique<EventRecord>(kEventStateChange, true, p, i));
-        });
+        RunProducers(producers, [&](int p, int i)
+                     { queue.Post(std::make_unique<EventRecord>(kEventStateChange, true, p, i)); });
         WaitFor(queue.pumped, target);
     }
     state.SetItemsProcessed(target);

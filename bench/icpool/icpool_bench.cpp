@@ -10,7 +10,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 ICPool* thePool = nullptr;
 
@@ -18,13 +19,15 @@ void BM_PoolGetReturn(benchmark::State& state)
 {
     if (state.thread_index() == 0)
         thePool = new ICPool(2200, 10, 2);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         ImageContainer* container = thePool->Get();
         benchmark::DoNotOptimize(container);
         thePool->Return(container);
     }
     state.SetItemsProcessed(state.iterations());
-    if (state.thread_index() == 0) {
+    if (state.thread_index() == 0)
+    {
         delete thePool;
         thePool = nullptr;
     }
@@ -33,7 +36,8 @@ BENCHMARK(BM_PoolGetReturn)->ThreadRange(1, 8)->UseRealTime();
 
 void BM_NewDeleteContainer(benchmark::State& state)
 {
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         auto container = std::make_unique<ImageContainer>(2, nullptr);
         benchmark::DoNotOptimize(container.get());
     }
@@ -48,7 +52,8 @@ void BM_PoolBoardRun(benchmark::State& state)
     ICPool pool(2200, 10, 2);
     std::vector<ImageContainer*> taken;
     taken.reserve(50000);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         for (int i = 0; i < 50000; ++i)
             taken.push_back(pool.Get());
         for (ImageContainer* container : taken)

@@ -18,14 +18,16 @@
 #include "platform/ipl/Geometry.h"
 #include "platform/ipl/Parallel.h"
 
-namespace {
+namespace
+{
 
 constexpr int kWidth = 2352;
 constexpr int kHeight = 2000;
 
 const cv::Mat& Source()
 {
-    static const cv::Mat source = [] {
+    static const cv::Mat source = []
+    {
         cv::Mat noise(kHeight, kWidth, CV_8UC1);
         cv::RNG(42).fill(noise, cv::RNG::UNIFORM, 0, 256);
         cv::Mat smooth;
@@ -36,14 +38,16 @@ const cv::Mat& Source()
 }
 
 // A CImage holding the source; its pixels are viewed by OpenCV too.
-struct Images {
+struct Images
+{
     CImage source;
     CImage target;
     Images()
     {
         source.Create(kWidth, kHeight, IMAGE_GRAY_8U);
         target.Create(kWidth, kHeight, IMAGE_GRAY_8U);
-        Source().copyTo(cv::Mat(kHeight, kWidth, CV_8UC1, source.Data(), static_cast<std::size_t>(source.WidthStep())));
+        Source().copyTo(cv::Mat(kHeight, kWidth, CV_8UC1, source.Data(),
+                                static_cast<std::size_t>(source.WidthStep())));
     }
 };
 
@@ -51,8 +55,10 @@ void OursMedian(benchmark::State& state)
 {
     Images images;
     const int k = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        kyv::ipl::MedianFilter(*images.source.Header(), *images.target.Header(), k, k, k / 2, k / 2);
+    for (auto _ : state)
+    {
+        kyv::ipl::MedianFilter(*images.source.Header(), *images.target.Header(), k, k, k / 2,
+                               k / 2);
         benchmark::ClobberMemory();
     }
 }
@@ -61,7 +67,8 @@ void OpenCvMedian(benchmark::State& state)
 {
     cv::Mat out;
     const int k = static_cast<int>(state.range(0));
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         cv::medianBlur(Source(), out, k);
         benchmark::ClobberMemory();
     }
@@ -70,7 +77,8 @@ void OpenCvMedian(benchmark::State& state)
 void OursBlur(benchmark::State& state)
 {
     Images images;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         kyv::ipl::Blur(*images.source.Header(), *images.target.Header(), 3, 3, 1, 1);
         benchmark::ClobberMemory();
     }
@@ -79,7 +87,8 @@ void OursBlur(benchmark::State& state)
 void OpenCvBlur(benchmark::State& state)
 {
     cv::Mat out;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         cv::blur(Source(), out, cv::Size(3, 3), cv::Point(-1, -1), cv::BORDER_REPLICATE);
         benchmark::ClobberMemory();
     }
@@ -91,7 +100,8 @@ void OursRotate(benchmark::State& state)
     double xs = 0;
     double ys = 0;
     kyv::ipl::GetRotateShift(kWidth / 2.0, kHeight / 2.0, 7.5, xs, ys);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         kyv::ipl::Rotate(*images.source.Header(), *images.target.Header(), 7.5, xs, ys,
                          kyv::ipl::Interpolation::Linear);
         benchmark::ClobberMemory();
@@ -102,7 +112,8 @@ void OpenCvRotate(benchmark::State& state)
 {
     cv::Mat out = Source().clone();
     const cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(kWidth / 2.0f, kHeight / 2.0f), 7.5, 1.0);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         cv::warpAffine(Source(), out, m, Source().size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
         benchmark::ClobberMemory();
     }
@@ -112,7 +123,8 @@ void OursDecimate(benchmark::State& state)
 {
     Images images;
     const int f = static_cast<int>(state.range(0));
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         kyv::ipl::Decimate(*images.source.Header(), *images.target.Header(), 1, f, 1, f,
                            kyv::ipl::Interpolation::Super);
         benchmark::ClobberMemory();
@@ -123,7 +135,8 @@ void OpenCvDecimate(benchmark::State& state)
 {
     cv::Mat out;
     const double f = 1.0 / static_cast<double>(state.range(0));
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         cv::resize(Source(), out, cv::Size(), f, f, cv::INTER_AREA);
         benchmark::ClobberMemory();
     }
@@ -132,7 +145,8 @@ void OpenCvDecimate(benchmark::State& state)
 void OursHistogram(benchmark::State& state)
 {
     Images images;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         CHistogram histogram(&images.source, 0, 0, kWidth, kHeight);
         benchmark::DoNotOptimize(histogram.GetMean());
     }
@@ -145,18 +159,21 @@ void OpenCvHistogram(benchmark::State& state)
     const float range[] = {0, 256};
     const float* ranges[] = {range};
     const int channel = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         cv::calcHist(&Source(), 1, &channel, cv::Mat(), hist, 1, &size, ranges);
         benchmark::DoNotOptimize(hist.data);
     }
 }
 
 // Keeps each run's real time per iteration for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public benchmark::ConsoleReporter
+{
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const auto& run : runs) {
+        for (const auto& run : runs)
+        {
             times[run.benchmark_name()] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
@@ -181,20 +198,24 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     // BENCH_IPL_THREADS=n runs both sides on n threads (1: single-threaded).
-    if (const char* threads = std::getenv("BENCH_IPL_THREADS")) {
+    if (const char* threads = std::getenv("BENCH_IPL_THREADS"))
+    {
         kyv::ipl::SetThreadCount(std::atoi(threads));
         cv::setNumThreads(std::atoi(threads));
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nratio ours / OpenCV (real time):\n");
-    for (const auto& [name, ours] : reporter.times) {
-        if (name.rfind("Ours", 0) != 0) {
+    for (const auto& [name, ours] : reporter.times)
+    {
+        if (name.rfind("Ours", 0) != 0)
+        {
             continue;
         }
         const std::string peer = "OpenCv" + name.substr(4);
         const auto it = reporter.times.find(peer);
-        if (it != reporter.times.end() && it->second > 0) {
+        if (it != reporter.times.end() && it->second > 0)
+        {
             std::printf("  %-28s %6.2f\n", name.c_str() + 4, ours / it->second);
         }
     }

@@ -16,7 +16,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 // A private drives folder for the run, removed at the end.
 class BenchDrives
@@ -88,7 +89,8 @@ void BM_FprintfToFile(benchmark::State& state)
     std::FILE* file = std::fopen((theDrives->Root() / "plain.log").c_str(), "w");
     const std::string padding(150, ' ');
     int i = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         std::fprintf(file, "2010/02/02_14:05:33.123\tinspection\t%s\"board %d view %d done\"\n",
                      padding.c_str(), i++, 17);
         std::fflush(file);
@@ -114,10 +116,13 @@ public:
         auto peer = nanosecondsPerLine_.find("BM_FprintfToFile");
         if (peer == nanosecondsPerLine_.end() || peer->second <= 0)
             return;
-        std::printf("\nTime per line against fprintf + fflush to a file (%.1f ns):\n", peer->second);
-        for (const auto& [name, time] : nanosecondsPerLine_) {
+        std::printf("\nTime per line against fprintf + fflush to a file (%.1f ns):\n",
+                    peer->second);
+        for (const auto& [name, time] : nanosecondsPerLine_)
+        {
             if (name != peer->first)
-                std::printf("  %-30s %10.1f ns  %8.4f x\n", name.c_str(), time, time / peer->second);
+                std::printf("  %-30s %10.1f ns  %8.4f x\n", name.c_str(), time,
+                            time / peer->second);
         }
     }
 

@@ -8,10 +8,10 @@
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
-#include <map>
-#include <string>
 #include <cstdio>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -51,8 +51,8 @@ void Ours(benchmark::State& state)
         double best = 0;
         for (int y = 400 - area / 2; y < 400 + area / 2; ++y)
             for (int x = 500 - area / 2; x < 500 + area / 2; ++x)
-                best = std::max(best, coor_no(scene.image.data, x, y, kImageWidth, scene.templ.data(),
-                                              side, side, 1, 1));
+                best = std::max(best, coor_no(scene.image.data, x, y, kImageWidth,
+                                              scene.templ.data(), side, side, 1, 1));
         benchmark::DoNotOptimize(best);
     }
 }
@@ -62,7 +62,8 @@ void OpenCv(benchmark::State& state)
     const int side = static_cast<int>(state.range(0));
     const int area = static_cast<int>(state.range(1));
     Scene scene(side);
-    const cv::Mat search = scene.image(cv::Rect(500 - area / 2, 400 - area / 2, area + side - 1, area + side - 1));
+    const cv::Mat search =
+        scene.image(cv::Rect(500 - area / 2, 400 - area / 2, area + side - 1, area + side - 1));
     cv::Mat result;
     for (auto _ : state)
     {
@@ -94,7 +95,8 @@ public:
             const double ours = times_[std::string("Ours/") + args];
             const double peer = times_[std::string("OpenCv/") + args];
             if (peer > 0)
-                std::printf("coor_no / matchTemplate (template/area %s): %.2f\n", args, ours / peer);
+                std::printf("coor_no / matchTemplate (template/area %s): %.2f\n", args,
+                            ours / peer);
         }
     }
 

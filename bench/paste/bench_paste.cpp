@@ -114,7 +114,8 @@ void BM_MeasureLocation(benchmark::State& state)
     for (auto _ : state)
     {
         InspectionLocation l = loc.location;
-        benchmark::DoNotOptimize(measure_location(measures, &loc.image, nullptr, l, out, true, 0, 0));
+        benchmark::DoNotOptimize(
+            measure_location(measures, &loc.image, nullptr, l, out, true, 0, 0));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -123,7 +124,8 @@ void BM_OpenCvPipeline(benchmark::State& state)
 {
     Location loc(static_cast<int>(state.range(0)), 0);
     const int size = static_cast<int>(state.range(0));
-    cv::Mat image(size, size, CV_8UC1, loc.image.Data(), static_cast<std::size_t>(loc.image.WidthStep()));
+    cv::Mat image(size, size, CV_8UC1, loc.image.Data(),
+                  static_cast<std::size_t>(loc.image.WidthStep()));
     cv::Mat binary, labels, stats, centroids, hist;
     const int channels[] = {0};
     const int bins[] = {256};
@@ -137,8 +139,9 @@ void BM_OpenCvPipeline(benchmark::State& state)
         for (int i = 2; i < n; ++i)
             if (stats.at<int>(i, cv::CC_STAT_AREA) > stats.at<int>(best, cv::CC_STAT_AREA))
                 best = i;
-        const cv::Rect box(stats.at<int>(best, cv::CC_STAT_LEFT), stats.at<int>(best, cv::CC_STAT_TOP),
-                           stats.at<int>(best, cv::CC_STAT_WIDTH), stats.at<int>(best, cv::CC_STAT_HEIGHT));
+        const cv::Rect box(
+            stats.at<int>(best, cv::CC_STAT_LEFT), stats.at<int>(best, cv::CC_STAT_TOP),
+            stats.at<int>(best, cv::CC_STAT_WIDTH), stats.at<int>(best, cv::CC_STAT_HEIGHT));
         cv::Mat roi = image(box);
         cv::calcHist(&roi, 1, channels, cv::Mat(), hist, 1, bins, ranges);
         const cv::Moments m = cv::moments(binary(box), true);
@@ -157,7 +160,8 @@ void BM_InspectorThreads(benchmark::State& state)
     for (auto _ : state)
     {
         InspectionLocation l = loc.location;
-        benchmark::DoNotOptimize(measure_location(measures, &loc.image, nullptr, l, out, true, 0, 0));
+        benchmark::DoNotOptimize(
+            measure_location(measures, &loc.image, nullptr, l, out, true, 0, 0));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -176,15 +180,17 @@ public:
         for (const Run& run : runs)
         {
             const auto rate = run.counters.find("items_per_second");
-            if (run.run_type == Run::RT_Iteration && rate != run.counters.end() && rate->second.value > 0)
-                times_[run.benchmark_name()] = 1.0 / rate->second.value;  // seconds per location
+            if (run.run_type == Run::RT_Iteration && rate != run.counters.end() &&
+                rate->second.value > 0)
+                times_[run.benchmark_name()] = 1.0 / rate->second.value; // seconds per location
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void PrintRatios() const
     {
-        std::printf("\nmeasure_location / OpenCV pipeline (time per location; below 1 is faster)\n");
+        std::printf(
+            "\nmeasure_location / OpenCV pipeline (time per location; below 1 is faster)\n");
         for (int size : {64, 128, 200, 300})
         {
             const auto peer = times_.find("BM_OpenCvPipeline/" + std::to_string(size));
@@ -192,9 +198,11 @@ public:
                 continue;
             for (int mode : {0, 1, 2})
             {
-                const auto ours = times_.find("BM_MeasureLocation/" + std::to_string(size) + "/" + std::to_string(mode));
+                const auto ours = times_.find("BM_MeasureLocation/" + std::to_string(size) + "/" +
+                                              std::to_string(mode));
                 if (ours != times_.end())
-                    std::printf("  %3d px, segmentation %d: %.2f\n", size, mode, ours->second / peer->second);
+                    std::printf("  %3d px, segmentation %d: %.2f\n", size, mode,
+                                ours->second / peer->second);
             }
         }
         const auto one = times_.find("BM_InspectorThreads/real_time/threads:1");
@@ -203,7 +211,8 @@ public:
         std::printf("throughput against one inspector thread\n");
         for (int threads : {2, 4, 8})
         {
-            const auto many = times_.find("BM_InspectorThreads/real_time/threads:" + std::to_string(threads));
+            const auto many =
+                times_.find("BM_InspectorThreads/real_time/threads:" + std::to_string(threads));
             if (many != times_.end())
                 std::printf("  %d threads: %.2f x\n", threads, one->second / many->second);
         }
@@ -212,7 +221,7 @@ public:
 private:
     std::map<std::string, double> times_;
 };
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -14,7 +14,8 @@
 #include "engine/board/PLXBoardInfoSource.h"
 #include "tests/engine/board/plx/PlxFakes.h"
 
-namespace {
+namespace
+{
 
 class QuietServices : public FakeBoardServices
 {
@@ -40,8 +41,9 @@ std::filesystem::path MakeBoard(int locations)
     for (int i = 0; i < locations; ++i)
     {
         char line[160];
-        std::snprintf(line, sizeof line, "d %7d %7d r%-7d %-12s %3d PN%-10d mca-1 r%d SH%d\n", 2000 + (i % 250) * 1200,
-                      2000 + (i / 250) * 900, i, types[i % 4], (i % 4) * 90, i % 300, i, i % 40);
+        std::snprintf(line, sizeof line, "d %7d %7d r%-7d %-12s %3d PN%-10d mca-1 r%d SH%d\n",
+                      2000 + (i % 250) * 1200, 2000 + (i / 250) * 900, i, types[i % 4],
+                      (i % 4) * 90, i % 300, i, i % 40);
         stream << line;
     }
     return root;

@@ -4,8 +4,8 @@
 // types does.
 
 #include "engine/board/legacy/ComponentLibrary.h"
-#include "engine/board/legacy/LibraryLookup.h"
 #include "engine/board/legacy/LegacyText.h"
+#include "engine/board/legacy/LibraryLookup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<std::string>& Names()
 {
@@ -31,7 +32,8 @@ std::vector<std::string>& Names()
     legacy_start_mode = 1;
     std::vector<std::string> lines;
     const char* families = "rcstdlepfhbq";
-    for (int i = 0; i < kMaxTypesFromFile; ++i) {
+    for (int i = 0; i < kMaxTypesFromFile; ++i)
+    {
         std::string name = legacy_text::Format("%c%04d_%d", families[i % 12], 100 + i % 900, i);
         lines.push_back("DEVICE " + name);
         lines.push_back("SEARCH 100 100");
@@ -58,7 +60,8 @@ void BM_FindDevType(benchmark::State& state)
 {
     const std::vector<std::string>& names = Names();
     std::size_t k = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(find_dev_type(names[k].c_str()));
         k = (k + 7) % names.size();
     }
@@ -69,7 +72,8 @@ void BM_FrontToBackScan(benchmark::State& state)
 {
     const std::vector<std::string>& names = Names();
     std::size_t k = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(ScanLookup(names[k].c_str()));
         k = (k + 7) % names.size();
     }
@@ -83,7 +87,8 @@ void BM_HashMapPeer(benchmark::State& state)
     for (std::size_t i = 0; i < names.size(); ++i)
         map.emplace(names[i], static_cast<int>(i));
     std::size_t k = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(map.find(names[k]));
         k = (k + 7) % names.size();
     }
@@ -115,7 +120,8 @@ int main(int argc, char** argv)
     std::unordered_map<std::string, int> map;
     for (std::size_t i = 0; i < names.size(); ++i)
         map.emplace(names[i], static_cast<int>(i));
-    auto time = [&](auto lookup) {
+    auto time = [&](auto lookup)
+    {
         const auto start = std::chrono::steady_clock::now();
         long sum = 0;
         for (int round = 0; round < 20; ++round)

@@ -117,7 +117,10 @@ public:
     virtual void SetUsePlanDirection(std::uint8_t flag);
 
     // The engine frame attaches one; the frame store owns it from then on.
-    void SetCameraControl(std::unique_ptr<CameraControlBase> control) { m_cameraControl = std::move(control); }
+    void SetCameraControl(std::unique_ptr<CameraControlBase> control)
+    {
+        m_cameraControl = std::move(control);
+    }
     CameraControlBase* GetCameraControl() const { return m_cameraControl.get(); }
 
     bool IsInitialised() const { return m_initialised != 0; }

@@ -8,8 +8,7 @@
 #include <chrono>
 #include <cstring>
 
-CameraSerialLink::CameraSerialLink()
-    : m_replyBuffer(kBufferSize, 0), m_sendBuffer(kBufferSize, 0)
+CameraSerialLink::CameraSerialLink() : m_replyBuffer(kBufferSize, 0), m_sendBuffer(kBufferSize, 0)
 {
 }
 
@@ -37,13 +36,15 @@ int CameraSerialLink::Write(const std::uint8_t* buffer, unsigned long length)
         return 0;
     length = std::min<unsigned long>(length, kBufferSize);
     std::memcpy(m_sendBuffer.data(), buffer, length);
-    m_library->clSerialWrite(m_serialRef, reinterpret_cast<char*>(m_sendBuffer.data()), &length, 1000);
+    m_library->clSerialWrite(m_serialRef, reinterpret_cast<char*>(m_sendBuffer.data()), &length,
+                             1000);
     return static_cast<int>(length);
 }
 
 int CameraSerialLink::Read(std::uint8_t* buffer, unsigned long& length)
 {
-    if (!m_serialRef) {
+    if (!m_serialRef)
+    {
         length = 0;
         return 0;
     }

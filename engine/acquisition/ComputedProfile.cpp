@@ -39,7 +39,8 @@ bool ComputedProfile::Compute()
     // become one point at their mean height.
     std::vector<Point3> merged;
     merged.reserve(m_points.size());
-    for (std::size_t i = 0; i < m_points.size();) {
+    for (std::size_t i = 0; i < m_points.size();)
+    {
         std::size_t end = i + 1;
         double heightSum = m_points[i].z;
         while (end < m_points.size() && m_points[end].y == m_points[i].y)
@@ -54,7 +55,8 @@ bool ComputedProfile::Compute()
         return false;
 
     m_segments.reserve(m_points.size() - 1);
-    for (std::size_t i = 1; i < m_points.size(); ++i) {
+    for (std::size_t i = 1; i < m_points.size(); ++i)
+    {
         const Point3& p0 = m_points[i - 1];
         const Point3& p1 = m_points[i];
         Segment segment;
@@ -80,8 +82,10 @@ double ComputedProfile::Evaluate(double y) const
         return last.z;
     // At the last y no pair holds y below its second point: the last segment.
     std::size_t index = m_segments.size();
-    for (std::size_t i = 1; i < m_points.size(); ++i) {
-        if (m_points[i - 1].y <= y && y < m_points[i].y) {
+    for (std::size_t i = 1; i < m_points.size(); ++i)
+    {
+        if (m_points[i - 1].y <= y && y < m_points[i].y)
+        {
             index = i;
             break;
         }
@@ -96,7 +100,8 @@ void ComputedProfile::ApplyOffset(int offset)
         return;
     PutInAscendingY();
     double reference = 0.0;
-    if (!m_points.empty()) {
+    if (!m_points.empty())
+    {
         if (m_offsetMode == ProfileOffsetFirstPoint)
             reference = m_points.front().z;
         else if (m_offsetMode == ProfileOffsetLastPoint)

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-namespace {
+namespace
+{
 
 bool IsBlank(unsigned char c)
 {
@@ -27,10 +28,12 @@ public:
     // A decimal number of at most 9 digits after blanks and comment lines.
     std::optional<int> Number()
     {
-        for (;;) {
+        for (;;)
+        {
             while (m_position < m_size && IsBlank(m_data[m_position]))
                 ++m_position;
-            if (m_position < m_size && m_data[m_position] == '#') {
+            if (m_position < m_size && m_data[m_position] == '#')
+            {
                 SkipRestOfLine();
                 continue;
             }
@@ -38,7 +41,8 @@ public:
         }
         int value = 0;
         int digits = 0;
-        while (m_position < m_size && m_data[m_position] >= '0' && m_data[m_position] <= '9') {
+        while (m_position < m_size && m_data[m_position] >= '0' && m_data[m_position] <= '9')
+        {
             if (++digits > 9)
                 return std::nullopt;
             value = value * 10 + (m_data[m_position] - '0');
@@ -66,11 +70,12 @@ private:
 
 } // namespace
 
-std::optional<FrameFileHeader> ParseFrameFileHeader(const unsigned char* data, std::size_t size, bool colour,
-                                                    std::string& error)
+std::optional<FrameFileHeader> ParseFrameFileHeader(const unsigned char* data, std::size_t size,
+                                                    bool colour, std::string& error)
 {
     const char magic = colour ? '6' : '5';
-    if (size < 2 || (data[0] != 'P' && data[0] != 'p') || data[1] != magic) {
+    if (size < 2 || (data[0] != 'P' && data[0] != 'p') || data[1] != magic)
+    {
         error = colour ? "not a binary colour image (P6)" : "not a binary grey image (P5)";
         return std::nullopt;
     }
@@ -79,21 +84,26 @@ std::optional<FrameFileHeader> ParseFrameFileHeader(const unsigned char* data, s
     const std::optional<int> width = reader.Number();
     const std::optional<int> height = reader.Number();
     const std::optional<int> maximum = reader.Number();
-    if (!width || !height || !maximum || !reader.EndOfHeader()) {
+    if (!width || !height || !maximum || !reader.EndOfHeader())
+    {
         error = "malformed or truncated header";
         return std::nullopt;
     }
-    if (*width <= 0 || *height <= 0) {
-        error = "image size " + std::to_string(*width) + " x " + std::to_string(*height) + " is not positive";
+    if (*width <= 0 || *height <= 0)
+    {
+        error = "image size " + std::to_string(*width) + " x " + std::to_string(*height) +
+                " is not positive";
         return std::nullopt;
     }
     // Both sizes have at most 9 digits, so the product fits in 64 bits.
-    const std::uint64_t expected =
-        static_cast<std::uint64_t>(*width) * static_cast<std::uint64_t>(*height) * (colour ? 3u : 1u);
+    const std::uint64_t expected = static_cast<std::uint64_t>(*width) *
+                                   static_cast<std::uint64_t>(*height) * (colour ? 3u : 1u);
     const std::uint64_t present = size - reader.Position();
-    if (present != expected) {
+    if (present != expected)
+    {
         error = "header says " + std::to_string(*width) + " x " + std::to_string(*height) + " (" +
-                std::to_string(expected) + " bytes of pixels), the file holds " + std::to_string(present);
+                std::to_string(expected) + " bytes of pixels), the file holds " +
+                std::to_string(present);
         return std::nullopt;
     }
     FrameFileHeader header;

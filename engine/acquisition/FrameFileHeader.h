@@ -20,5 +20,5 @@ struct FrameFileHeader
 // Nullopt, with the reason in `error`, for a wrong magic, a malformed or
 // truncated header, a size that is not positive, or pixel data that does not
 // fill the rest of the file exactly (width x height, x 3 for colour).
-std::optional<FrameFileHeader> ParseFrameFileHeader(const unsigned char* data, std::size_t size, bool colour,
-                                                    std::string& error);
+std::optional<FrameFileHeader> ParseFrameFileHeader(const unsigned char* data, std::size_t size,
+                                                    bool colour, std::string& error);

@@ -32,7 +32,8 @@ void ICPool::CreateContainers(int count)
 
 void ICPool::AddFree(ImageContainer* container)
 {
-    if (m_spareNodes.empty()) {
+    if (m_spareNodes.empty())
+    {
         m_freeContainers.insert(container);
         return;
     }
@@ -67,7 +68,8 @@ ImageContainer* ICPool::Grow()
     const std::int32_t oldSize = m_size;
     const std::int32_t step =
         static_cast<std::int32_t>(static_cast<std::int64_t>(m_size) * m_growthPercent / 100);
-    if (step > 0) {
+    if (step > 0)
+    {
         CreateContainers(step);
         m_size += step;
     }

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <ostream>
 
-namespace {
+namespace
+{
 
 std::int16_t ClampCapacity(int capacity)
 {
@@ -30,14 +31,16 @@ ImageContainer::~ImageContainer()
 
 ImageInfo* ImageContainer::TakeSlot()
 {
-    if (CurrentImageCount >= Capacity) {
+    if (CurrentImageCount >= Capacity)
+    {
         ConsolePrintf("Error - ImageContainer too many images..\n");
         return nullptr;
     }
     return &Images[static_cast<std::size_t>(CurrentImageCount++)];
 }
 
-ImageInfo* ImageContainer::AddImage(std::uint8_t* start, int width, int height, int parentWidth, bool external)
+ImageInfo* ImageContainer::AddImage(std::uint8_t* start, int width, int height, int parentWidth,
+                                    bool external)
 {
     const bool badCopy = !external && (parentWidth < width || (!start && width > 0 && height > 0));
     if (CurrentImageCount < Capacity && (width < 0 || height < 0 || badCopy))
@@ -50,13 +53,17 @@ ImageInfo* ImageContainer::AddImage(std::uint8_t* start, int width, int height, 
     info->ImageHeight = height;
     info->ImageStart = start;
     info->ParentWidth = parentWidth;
-    if (!external) {
+    if (!external)
+    {
         const std::size_t rowBytes = static_cast<std::size_t>(width);
         auto* copy = new std::uint8_t[rowBytes * static_cast<std::size_t>(height)];
-        if (width == parentWidth) {
+        if (width == parentWidth)
+        {
             if (rowBytes * static_cast<std::size_t>(height) > 0)
                 std::memcpy(copy, start, rowBytes * static_cast<std::size_t>(height));
-        } else {
+        }
+        else
+        {
             for (int row = 0; row < height; ++row)
                 std::memcpy(copy + rowBytes * static_cast<std::size_t>(row),
                             start + static_cast<std::ptrdiff_t>(row) * parentWidth, rowBytes);
@@ -67,10 +74,10 @@ ImageInfo* ImageContainer::AddImage(std::uint8_t* start, int width, int height, 
     return info;
 }
 
-ImageInfo* ImageContainer::AddConvertedImage(const std::uint8_t* source, int sourceColumn, int width, int rows,
-                                             int height, int firstRow, int /*parentWidth*/,
-                                             CCameraViewConverter& converter, double level, bool reverse,
-                                             bool /*external*/)
+ImageInfo* ImageContainer::AddConvertedImage(const std::uint8_t* source, int sourceColumn,
+                                             int width, int rows, int height, int firstRow,
+                                             int /*parentWidth*/, CCameraViewConverter& converter,
+                                             double level, bool reverse, bool /*external*/)
 {
     if (CurrentImageCount < Capacity && (width < 0 || height < 0))
         return nullptr;
@@ -87,13 +94,15 @@ ImageInfo* ImageContainer::AddConvertedImage(const std::uint8_t* source, int sou
     info->ParentWidth = width;
     // The converter reads its source rows at its own row pitch, which is the
     // scan's width (the parent width).
-    converter.ConvertImage(source, sourceColumn, buffer, width, rows, height, firstRow, level, reverse);
+    converter.ConvertImage(source, sourceColumn, buffer, width, rows, height, firstRow, level,
+                           reverse);
     return info;
 }
 
 void ImageContainer::Clear()
 {
-    for (int i = 0; i < CurrentImageCount; ++i) {
+    for (int i = 0; i < CurrentImageCount; ++i)
+    {
         ImageInfo& info = Images[static_cast<std::size_t>(i)];
         if (!info.ExternalBuffer)
             delete[] info.ImageStart;
@@ -111,10 +120,11 @@ std::ostream& operator<<(std::ostream& stream, const ImageContainer* container)
     stream << std::endl;
     stream << "ImageContainer: type=" << container->type << std::endl;
     stream << "\tCurrentImageCount=" << container->CurrentImageCount << std::endl;
-    for (int i = 0; i < container->CurrentImageCount; ++i) {
+    for (int i = 0; i < container->CurrentImageCount; ++i)
+    {
         const ImageInfo& info = container->Images[static_cast<std::size_t>(i)];
-        stream << "ImageInfo ImageStart=0x" << std::hex << reinterpret_cast<std::uintptr_t>(info.ImageStart)
-               << std::dec << std::endl;
+        stream << "ImageInfo ImageStart=0x" << std::hex
+               << reinterpret_cast<std::uintptr_t>(info.ImageStart) << std::dec << std::endl;
         stream << "\tImageWidth=" << info.ImageWidth << std::endl;
         stream << "\tImageHeight=" << info.ImageHeight << std::endl;
         stream << "\tParentWidth=" << info.ParentWidth << std::endl;

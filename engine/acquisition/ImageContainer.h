@@ -61,9 +61,10 @@ public:
     // Takes the next image slot and renders `rows` rows of the raw height
     // image at `source` (from sourceColumn on) into an owned width x height
     // buffer pre-filled with grey 9, through the camera-view converter.
-    ImageInfo* AddConvertedImage(const std::uint8_t* source, int sourceColumn, int width, int rows, int height,
-                                 int firstRow, int parentWidth, CCameraViewConverter& converter, double level,
-                                 bool reverse, bool external);
+    ImageInfo* AddConvertedImage(const std::uint8_t* source, int sourceColumn, int width, int rows,
+                                 int height, int firstRow, int parentWidth,
+                                 CCameraViewConverter& converter, double level, bool reverse,
+                                 bool external);
     // Frees the owned buffers; type LocationImage, no images. Location is kept.
     void Clear();
 

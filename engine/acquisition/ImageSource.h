@@ -54,8 +54,10 @@ public:
     virtual int GetMode() const { return m_mode; }
     virtual bool SetMode(int mode) = 0;
     virtual void SetModeValue(int mode) { m_mode = mode; }
-    virtual bool ValidateAcquire(Channel* channel, AcquisitionPoint* swath, int& lines, int linesPerSurface) = 0;
-    virtual bool StartAcquire(Channel* channel, AcquisitionPoint* swath, int lines, int linesPerSurface) = 0;
+    virtual bool ValidateAcquire(Channel* channel, AcquisitionPoint* swath, int& lines,
+                                 int linesPerSurface) = 0;
+    virtual bool StartAcquire(Channel* channel, AcquisitionPoint* swath, int lines,
+                              int linesPerSurface) = 0;
     virtual bool WaitForAcquireEnd(int timeoutMs) = 0;
     virtual bool IsAcquiring() = 0;
     virtual bool StopAcquire() = 0;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-std::vector<Point3> SmoothPointSequence(const std::vector<double>& w, const std::vector<Point3>& points,
-                                        double lambda)
+std::vector<Point3> SmoothPointSequence(const std::vector<double>& w,
+                                        const std::vector<Point3>& points, double lambda)
 {
     const std::size_t n = points.size();
     if (n < 4 || w.size() < n)
@@ -23,7 +23,8 @@ std::vector<Point3> SmoothPointSequence(const std::vector<double>& w, const std:
     f[1] = l / d[1];
     y[1] = w[1] * points[1].z - e[0] * y[0];
 
-    for (std::size_t k = 2; k + 3 <= n; ++k) {
+    for (std::size_t k = 2; k + 3 <= n; ++k)
+    {
         d[k] = 6.0 * l + w[k] - e[k - 1] * e[k - 1] * d[k - 1] - f[k - 2] * f[k - 2] * d[k - 2];
         e[k] = (-4.0 * l - f[k - 1] * e[k - 1] * d[k - 1]) / d[k];
         f[k] = l / d[k];
@@ -76,8 +77,10 @@ std::vector<double> DeriveWeightsVector(const ProfileGuard& guard, int a, int b,
     // The weights fall from the inside towards each guarded end; the guard
     // never reaches past the other end.
     for (long long m = kStart - 1, index = 0; m >= 1 && index < n; --m, ++index)
-        weights[static_cast<std::size_t>(index)] = static_cast<double>(m) / static_cast<double>(kStart) * bias;
+        weights[static_cast<std::size_t>(index)] =
+            static_cast<double>(m) / static_cast<double>(kStart) * bias;
     for (long long m = kEnd - 1, index = n - 2; m >= 1 && index >= 0; --m, --index)
-        weights[static_cast<std::size_t>(index)] = static_cast<double>(m) / static_cast<double>(kEnd) * bias;
+        weights[static_cast<std::size_t>(index)] =
+            static_cast<double>(m) / static_cast<double>(kEnd) * bias;
     return weights;
 }

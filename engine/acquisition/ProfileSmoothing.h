@@ -21,8 +21,8 @@ struct ProfileGuard
 // (W + lambda D'D) s = W z (W the diagonal of the weights, D the second
 // difference). x and y are copied unchanged. Below 4 points, or with fewer
 // weights than points, the points are returned as they are (no smoothing).
-std::vector<Point3> SmoothPointSequence(const std::vector<double>& weights, const std::vector<Point3>& points,
-                                        double lambda);
+std::vector<Point3> SmoothPointSequence(const std::vector<double>& weights,
+                                        const std::vector<Point3>& points, double lambda);
 
 // n weights for a profile from firstY to lastY: 1.0, lowered towards the
 // ends that lie within the guard distance of the extent. All 1.0 when

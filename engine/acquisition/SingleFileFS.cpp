@@ -15,7 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr const char* kInitialise = "CSingleFileFS::Initialise";
 
@@ -26,20 +27,25 @@ public:
     explicit ReadOnlyMapping(const std::string& nativePath)
     {
         const int descriptor = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0) {
+        if (descriptor < 0)
+        {
             m_error = std::string("cannot open the file: ") + std::strerror(errno);
             return;
         }
-        struct stat status {};
-        if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) {
+        struct stat status
+        {
+        };
+        if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0)
+        {
             m_error = "not a regular file with content";
             close(descriptor);
             return;
         }
-        void* address = mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE,
-                             descriptor, 0);
+        void* address = mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ,
+                             MAP_PRIVATE, descriptor, 0);
         close(descriptor);
-        if (address == MAP_FAILED) {
+        if (address == MAP_FAILED)
+        {
             m_error = std::string("cannot map the file: ") + std::strerror(errno);
             return;
         }
@@ -74,10 +80,8 @@ int FailInitialise(const char* text)
 
 CSingleFileFS::CSingleFileFS(const std::string& fileName, int width, int height, int displayOffset,
                              int displayBits)
-    : CBaseFS(width, height, displayOffset, displayBits),
-      m_fileName(fileName),
-      m_windowHeight(height),
-      m_colour(fileName.find(".ppm") != std::string::npos)
+    : CBaseFS(width, height, displayOffset, displayBits), m_fileName(fileName),
+      m_windowHeight(height), m_colour(fileName.find(".ppm") != std::string::npos)
 {
 }
 
@@ -99,13 +103,15 @@ int CSingleFileFS::Initialise(int)
     if (!m_fileImage)
         return FailInitialise("m_pFileImage == NULL");
     std::string error;
-    if (!LoadFile(error)) {
-        LogMessage(kInitialise, "initial", LOG_LEVEL_INITIAL, LOG_NEITHER, "Image file %s refused: %s",
-                   m_fileName.c_str(), error.c_str());
+    if (!LoadFile(error))
+    {
+        LogMessage(kInitialise, "initial", LOG_LEVEL_INITIAL, LOG_NEITHER,
+                   "Image file %s refused: %s", m_fileName.c_str(), error.c_str());
         FreeFileImage();
         return FailInitialise("Couldn't set the image file");
     }
-    if (!AllocateBuffers()) {
+    if (!AllocateBuffers())
+    {
         FreeFileImage();
         FreeBuffers();
         return FailInitialise("Failed to initialise CBaseFS");
@@ -118,7 +124,8 @@ int CSingleFileFS::Initialise(int)
 bool CSingleFileFS::LoadFile(std::string& error)
 {
     const ReadOnlyMapping mapping(kyv::paths::ToNative(m_fileName).string());
-    if (!mapping.Data()) {
+    if (!mapping.Data())
+    {
         error = mapping.Error();
         return false;
     }
@@ -135,17 +142,22 @@ bool CSingleFileFS::LoadFile(std::string& error)
 void CSingleFileFS::FitIntoFileImage(const unsigned char* pixels)
 {
     const std::size_t pixelBytes = m_colour ? 3 : 1;
-    if (m_fileWidth == m_constructedWidth && m_fileHeight == m_constructedHeight) {
+    if (m_fileWidth == m_constructedWidth && m_fileHeight == m_constructedHeight)
+    {
         std::memcpy(m_fileImage, pixels,
-                    static_cast<std::size_t>(m_fileWidth) * static_cast<std::size_t>(m_fileHeight) * pixelBytes);
+                    static_cast<std::size_t>(m_fileWidth) * static_cast<std::size_t>(m_fileHeight) *
+                        pixelBytes);
         return;
     }
     std::memset(m_fileImage, 0, m_fileImageBytes);
     const int rows = std::min(m_fileHeight, m_constructedHeight);
-    const std::size_t rowBytes = static_cast<std::size_t>(std::min(m_fileWidth, m_constructedWidth)) * pixelBytes;
+    const std::size_t rowBytes =
+        static_cast<std::size_t>(std::min(m_fileWidth, m_constructedWidth)) * pixelBytes;
     for (int row = 0; row < rows; ++row)
-        std::memcpy(m_fileImage + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_constructedWidth) * pixelBytes,
-                    pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_fileWidth) * pixelBytes,
+        std::memcpy(m_fileImage + static_cast<std::size_t>(row) *
+                                      static_cast<std::size_t>(m_constructedWidth) * pixelBytes,
+                    pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_fileWidth) *
+                                 pixelBytes,
                     rowBytes);
 }
 
@@ -155,26 +167,34 @@ int CSingleFileFS::CopyToFrame()
         return 0;
     if (m_cameraControl)
         m_cameraControl->On();
-    const std::size_t pixels = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
-    if (m_colour) {
+    const std::size_t pixels =
+        static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+    if (m_colour)
+    {
         unsigned char* first = m_buffers[0];
         unsigned char* second = m_buffers[2];
         unsigned char* third = m_buffers[3];
-        for (std::size_t i = 0; i < pixels; ++i) {
+        for (std::size_t i = 0; i < pixels; ++i)
+        {
             first[i] = m_fileImage[3 * i];
             second[i] = m_fileImage[3 * i + 1];
             third[i] = m_fileImage[3 * i + 2];
         }
         if (m_currentBuffer == kDisplayBuffer)
             frame_store_link().ShowColourImage(first, second, third, m_width, m_height);
-    } else {
-        switch (m_currentBuffer) {
+    }
+    else
+    {
+        switch (m_currentBuffer)
+        {
         case 0:
         case 2:
-            std::memcpy(m_buffers[m_currentBuffer], m_fileImage, static_cast<std::size_t>(m_imageBytes));
+            std::memcpy(m_buffers[m_currentBuffer], m_fileImage,
+                        static_cast<std::size_t>(m_imageBytes));
             break;
         case kDisplayBuffer:
-            std::memcpy(m_buffers[kDisplayBuffer], m_fileImage, static_cast<std::size_t>(m_displayBytes));
+            std::memcpy(m_buffers[kDisplayBuffer], m_fileImage,
+                        static_cast<std::size_t>(m_displayBytes));
             break;
         default:
             break;

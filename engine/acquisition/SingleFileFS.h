@@ -12,7 +12,8 @@ class CSingleFileFS : public CBaseFS
 public:
     // fileName is an engine (Windows-style) path; a name containing ".ppm"
     // anywhere is read as a colour image.
-    CSingleFileFS(const std::string& fileName, int width, int height, int displayOffset, int displayBits);
+    CSingleFileFS(const std::string& fileName, int width, int height, int displayOffset,
+                  int displayBits);
     ~CSingleFileFS() override;
 
     int Initialise(int allocate) override;

@@ -20,9 +20,12 @@ bool Thread::Start()
     m_stopRequested.store(false);
     m_stopEvent.Reset();
     m_running.store(true);
-    try {
+    try
+    {
         m_thread = std::thread(&Thread::ThreadProc, this);
-    } catch (const std::system_error&) {
+    }
+    catch (const std::system_error&)
+    {
         m_running.store(false);
         return false;
     }

@@ -30,8 +30,9 @@ Panel::Panel(std::string name, std::int32_t offsetX, std::int32_t offsetY)
 }
 
 Panel::Panel(const Panel& other)
-    : BoardElement(other), FiducialRefs(other.FiducialRefs), Fiducials(other.Fiducials), OffsetX(other.OffsetX),
-      OffsetY(other.OffsetY), Flag(other.Flag), HasLocalFiducials(other.HasLocalFiducials)
+    : BoardElement(other), FiducialRefs(other.FiducialRefs), Fiducials(other.Fiducials),
+      OffsetX(other.OffsetX), OffsetY(other.OffsetY), Flag(other.Flag),
+      HasLocalFiducials(other.HasLocalFiducials)
 {
 }
 

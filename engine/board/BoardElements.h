@@ -76,7 +76,7 @@ public:
 
     std::vector<Fiducial*> FiducialRefs; // board fiducials that apply to this panel
     std::vector<Fiducial> Fiducials;     // the panel's fiducials, CAD coordinates
-    std::int32_t OffsetX = 0;            // displacement from panel "0"; -1, -1 for local-fiducial panels
+    std::int32_t OffsetX = 0; // displacement from panel "0"; -1, -1 for local-fiducial panels
     std::int32_t OffsetY = 0;
     bool Flag = false;
     std::int32_t HasLocalFiducials = 0;
@@ -155,13 +155,15 @@ inline void PrintLocation(const Location* location, std::ostream& stream)
         return;
     }
     const Location& l = *location;
-    stream << "\nLocation name=" << l.name << "\n\tDeviceType=" << l.DeviceType << "\n\tXPosition=" << l.XPosition
-           << "\n\tYPosition=" << l.YPosition << "\n\tYAdjustment=" << l.YAdjustment
-           << "\n\tOrientation=" << l.Orientation << "\n\tWidth=" << l.Width << "\n\tHeight=" << l.Height
-           << "\n\tX1=" << l.X1 << "\n\tY1=" << l.Y1 << "\n\tX2=" << l.X2 << "\n\tY2=" << l.Y2
+    stream << "\nLocation name=" << l.name << "\n\tDeviceType=" << l.DeviceType
+           << "\n\tXPosition=" << l.XPosition << "\n\tYPosition=" << l.YPosition
+           << "\n\tYAdjustment=" << l.YAdjustment << "\n\tOrientation=" << l.Orientation
+           << "\n\tWidth=" << l.Width << "\n\tHeight=" << l.Height << "\n\tX1=" << l.X1
+           << "\n\tY1=" << l.Y1 << "\n\tX2=" << l.X2 << "\n\tY2=" << l.Y2
            << "\n\tBridgingExtraX=" << l.BridgingExtraX << "\n\tBridgingExtraY=" << l.BridgingExtraY
            << "\n\tMachineFeederHead=" << l.MachineFeederHead << "\n";
-    const auto printLink = [&stream](const char* label, const BoardElement* element) {
+    const auto printLink = [&stream](const char* label, const BoardElement* element)
+    {
         stream << label;
         if (element != nullptr)
             element->Print(stream);

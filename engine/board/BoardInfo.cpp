@@ -8,7 +8,8 @@
 #include "engine/frame/Log.h"
 #include "engine/frame/RootPaths.h"
 
-namespace {
+namespace
+{
 
 std::atomic<PartNumberAssignment> g_partNumberAssignment{nullptr};
 std::atomic<const BoardCameraGeometry*> g_cameraGeometry{nullptr};
@@ -17,7 +18,8 @@ std::atomic<const BoardCameraGeometry*> g_cameraGeometry{nullptr};
 // one; such installations always plan with the extended areas.
 bool RunsUnderOtherRegistryRoot()
 {
-    static const bool other = [] {
+    static const bool other = []
+    {
         std::string key = MakeRegistryKeyPath("KT-4\\FrameStore");
         std::transform(key.begin(), key.end(), key.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -111,7 +113,8 @@ Panel* BoardInfo::panel_vector_at(int index)
 bool BoardInfo::DecideExtendedAreas()
 {
     const BoardCameraGeometry* geometry = g_cameraGeometry;
-    UseExtendedAreas = RunsUnderOtherRegistryRoot() || (geometry != nullptr && geometry->IsSavingScansOfTypeZero());
+    UseExtendedAreas = RunsUnderOtherRegistryRoot() ||
+                       (geometry != nullptr && geometry->IsSavingScansOfTypeZero());
     return UseExtendedAreas;
 }
 
@@ -123,7 +126,8 @@ bool BoardInfo::StartRectFromFirstLocation(const Panel& panel, Rect rect) const
         return false;
     }
     const Location& first = *panel.Elements.front();
-    const CameraPoint topLeft = ToCamera(*geometry, first.GetRoiX1(UseExtendedAreas), first.GetRoiY1(UseExtendedAreas));
+    const CameraPoint topLeft =
+        ToCamera(*geometry, first.GetRoiX1(UseExtendedAreas), first.GetRoiY1(UseExtendedAreas));
     const CameraPoint bottomRight =
         ToCamera(*geometry, first.GetRoiX2(UseExtendedAreas), first.GetRoiY2(UseExtendedAreas));
     *rect.x1 = topLeft.x;
@@ -133,8 +137,8 @@ bool BoardInfo::StartRectFromFirstLocation(const Panel& panel, Rect rect) const
     return true;
 }
 
-bool BoardInfo::AddPanelRect(Rect rect, const std::string& panelName, std::int32_t marginX, std::int32_t marginY,
-                             bool panelOnly)
+bool BoardInfo::AddPanelRect(Rect rect, const std::string& panelName, std::int32_t marginX,
+                             std::int32_t marginY, bool panelOnly)
 {
     Panel* panel = FindNamedElement(Panels, panelName);
     const BoardCameraGeometry* geometry = g_cameraGeometry;
@@ -147,7 +151,8 @@ bool BoardInfo::AddPanelRect(Rect rect, const std::string& panelName, std::int32
     {
         return false;
     }
-    auto widen = [&](CameraPoint a, CameraPoint b) {
+    auto widen = [&](CameraPoint a, CameraPoint b)
+    {
         *rect.x1 = std::min(*rect.x1, a.x);
         *rect.y1 = std::min(*rect.y1, a.y);
         *rect.x2 = std::max(*rect.x2, b.x);
@@ -155,8 +160,10 @@ bool BoardInfo::AddPanelRect(Rect rect, const std::string& panelName, std::int32
     };
     for (const Location* location : panel->Elements)
     {
-        widen(ToCamera(*geometry, location->GetRoiX1(UseExtendedAreas), location->GetRoiY1(UseExtendedAreas)),
-              ToCamera(*geometry, location->GetRoiX2(UseExtendedAreas), location->GetRoiY2(UseExtendedAreas)));
+        widen(ToCamera(*geometry, location->GetRoiX1(UseExtendedAreas),
+                       location->GetRoiY1(UseExtendedAreas)),
+              ToCamera(*geometry, location->GetRoiX2(UseExtendedAreas),
+                       location->GetRoiY2(UseExtendedAreas)));
     }
     if (!panelOnly)
     {
@@ -173,7 +180,8 @@ bool BoardInfo::AddPanelRect(Rect rect, const std::string& panelName, std::int32
         }
         if (!panel->Fiducials.empty())
         {
-            const CameraPoint first = ToCamera(*geometry, panel->Fiducials.front().X, panel->Fiducials.front().Y);
+            const CameraPoint first =
+                ToCamera(*geometry, panel->Fiducials.front().X, panel->Fiducials.front().Y);
             CameraPoint low = first;
             CameraPoint high = first;
             for (const Fiducial& fiducial : panel->Fiducials)
@@ -192,8 +200,9 @@ bool BoardInfo::AddPanelRect(Rect rect, const std::string& panelName, std::int32
     return true;
 }
 
-bool BoardInfo::GetCurrentPanelRect(std::int32_t* x1, std::int32_t* y1, std::int32_t* x2, std::int32_t* y2,
-                                    std::int32_t marginX, std::int32_t marginY, bool panelOnly)
+bool BoardInfo::GetCurrentPanelRect(std::int32_t* x1, std::int32_t* y1, std::int32_t* x2,
+                                    std::int32_t* y2, std::int32_t marginX, std::int32_t marginY,
+                                    bool panelOnly)
 {
     const Panel* panel = FindNamedElement(Panels, CurrentPanelName);
     if (panel == nullptr)
@@ -209,8 +218,9 @@ bool BoardInfo::GetCurrentPanelRect(std::int32_t* x1, std::int32_t* y1, std::int
     return AddPanelRect(rect, panel->Name, marginX, marginY, panelOnly);
 }
 
-bool BoardInfo::GetFirstPanelRect(std::int32_t* x1, std::int32_t* y1, std::int32_t* x2, std::int32_t* y2,
-                                  std::int32_t marginX, std::int32_t marginY, bool panelOnly)
+bool BoardInfo::GetFirstPanelRect(std::int32_t* x1, std::int32_t* y1, std::int32_t* x2,
+                                  std::int32_t* y2, std::int32_t marginX, std::int32_t marginY,
+                                  bool panelOnly)
 {
     if (Panels.empty())
     {

@@ -25,7 +25,8 @@ public:
     virtual bool Load(BoardInfo& board, bool forceAutoBridge) = 0;
     // Recomputes the search areas of the locations of one type (mode 0) or of
     // all of them (mode 1).
-    virtual bool ComputeSearchAreas(std::deque<Location>& locations, const std::string& typeName, int mode) = 0;
+    virtual bool ComputeSearchAreas(std::deque<Location>& locations, const std::string& typeName,
+                                    int mode) = 0;
     virtual bool IsAutoBridgeActive() const = 0;
     virtual bool IsAutoBridgeLocation(Location location) = 0;
 };
@@ -95,7 +96,7 @@ private:
         std::int32_t* y2;
     };
     bool DecideExtendedAreas();
-    bool AddPanelRect(Rect rect, const std::string& panelName, std::int32_t marginX, std::int32_t marginY,
-                      bool panelOnly);
+    bool AddPanelRect(Rect rect, const std::string& panelName, std::int32_t marginX,
+                      std::int32_t marginY, bool panelOnly);
     bool StartRectFromFirstLocation(const Panel& panel, Rect rect) const;
 };

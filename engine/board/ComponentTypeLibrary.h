@@ -50,12 +50,13 @@ public:
     virtual void add_automatic_paste_type(const std::string& type, const std::string& partNumber,
                                           const std::string& shape) = 0;
     // Makes a "wbr_<w>x<h>" type known; -1 when the name holds no size.
-    virtual int add_automatic_bridge_type(const std::string& type, const std::string& partNumber) = 0;
+    virtual int add_automatic_bridge_type(const std::string& type,
+                                          const std::string& partNumber) = 0;
 
     // Search width and height of a type at an angle for a named device
     // (unknown types fall back to "n0000").
-    virtual void get_dev_type_search_size(const std::string& type, const std::string& deviceName, int angle,
-                                          int& dx, int& dy) = 0;
+    virtual void get_dev_type_search_size(const std::string& type, const std::string& deviceName,
+                                          int angle, int& dx, int& dy) = 0;
 
     // Loads the board's component database; false when none can be loaded.
     virtual bool load_board_database() = 0;

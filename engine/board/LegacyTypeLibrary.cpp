@@ -29,7 +29,7 @@ const int* CurrentParams()
     return dev_types[cur_dev_addr].params;
 }
 
-}  // namespace
+} // namespace
 
 std::mutex& legacy_type_library_mutex()
 {
@@ -121,21 +121,24 @@ void LegacyTypeLibrary::get_cur_dev_alocation_general_raw(GeneralParameters& val
     ::get_cur_dev_alocation_general_raw(0, values.data());
 }
 
-void LegacyTypeLibrary::add_automatic_paste_type(const std::string& type, const std::string& partNumber,
+void LegacyTypeLibrary::add_automatic_paste_type(const std::string& type,
+                                                 const std::string& partNumber,
                                                  const std::string& shape)
 {
     Lock lock(legacy_type_library_mutex());
     ::add_automatic_paste_type(TypeName(type).c_str(), partNumber.c_str(), shape.c_str());
 }
 
-int LegacyTypeLibrary::add_automatic_bridge_type(const std::string& type, const std::string& partNumber)
+int LegacyTypeLibrary::add_automatic_bridge_type(const std::string& type,
+                                                 const std::string& partNumber)
 {
     Lock lock(legacy_type_library_mutex());
     return ::add_bridge_type(TypeName(type).c_str(), partNumber.c_str());
 }
 
-void LegacyTypeLibrary::get_dev_type_search_size(const std::string& type, const std::string& deviceName, int angle,
-                                                 int& dx, int& dy)
+void LegacyTypeLibrary::get_dev_type_search_size(const std::string& type,
+                                                 const std::string& deviceName, int angle, int& dx,
+                                                 int& dy)
 {
     Lock lock(legacy_type_library_mutex());
     ::get_dev_type_search_size(type.c_str(), deviceName.c_str(), angle, &dx, &dy);

@@ -36,8 +36,8 @@ public:
                                   const std::string& shape) override;
     int add_automatic_bridge_type(const std::string& type, const std::string& partNumber) override;
 
-    void get_dev_type_search_size(const std::string& type, const std::string& deviceName, int angle, int& dx,
-                                  int& dy) override;
+    void get_dev_type_search_size(const std::string& type, const std::string& deviceName, int angle,
+                                  int& dx, int& dy) override;
 
     // Allocates the tables on first use, then loads by the library's fallback
     // order (which ends the process when no database exists at all).

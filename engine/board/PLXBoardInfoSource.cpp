@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -17,7 +17,8 @@
 #include "engine/frame/FileUtilities.h"
 #include "platform/paths/Paths.h"
 
-namespace {
+namespace
+{
 
 // The loader reads lines of at most this many characters; a longer line
 // means the file is not a placement file (or is damaged).
@@ -84,15 +85,16 @@ private:
     void Error(const std::string& text) { m_source.m_services.LogLine(true, text); }
     void Reject(size_t lineNumber, const std::string& line, const std::string& problem)
     {
-        Error("Line " + std::to_string(lineNumber) + " of " + m_fileName + " skipped (" + problem + "): " +
-              Shortened(line));
+        Error("Line " + std::to_string(lineNumber) + " of " + m_fileName + " skipped (" + problem +
+              "): " + Shortened(line));
     }
     void NotePanelNumber(int n)
     {
         m_lowestPanel = std::min(m_lowestPanel, n);
         m_highestPanel = std::max(m_highestPanel, n);
     }
-    Panel& EnsurePanel(const std::string& name, std::int32_t offsetX, std::int32_t offsetY, bool& created);
+    Panel& EnsurePanel(const std::string& name, std::int32_t offsetX, std::int32_t offsetY,
+                       bool& created);
 
     bool FirstPass(std::istream& stream);
     void DeviceLine(const PlxDeviceFields& fields, size_t lineLength);
@@ -129,7 +131,8 @@ private:
     std::vector<FileLocation> m_fileLocations;
 };
 
-Panel& PlxLoad::EnsurePanel(const std::string& name, std::int32_t offsetX, std::int32_t offsetY, bool& created)
+Panel& PlxLoad::EnsurePanel(const std::string& name, std::int32_t offsetX, std::int32_t offsetY,
+                            bool& created)
 {
     if (Panel* panel = FindNamedElement(m_board.Panels, name))
     {
@@ -194,8 +197,8 @@ void PlxLoad::SetTypeSizes(Location& location, const std::string& typeName, bool
         m_source.IsAutoBridgeLocation(location);
 
         const int angle = NormalisedAngle(location.Orientation);
-        const bool longSideAlongX =
-            ((angle == 0 || angle == 180) && width > height) || ((angle == 90 || angle == 270) && width <= height);
+        const bool longSideAlongX = ((angle == 0 || angle == 180) && width > height) ||
+                                    ((angle == 90 || angle == 270) && width <= height);
         location.PasteParameter4 = longSideAlongX ? paste[3] : 500;
 
         ComponentTypeLibrary::CamData camdata{};
@@ -220,12 +223,15 @@ void PlxLoad::DeviceLine(const PlxDeviceFields& fields, size_t lineLength)
 {
     if (m_deviceLines == 0)
     {
-        m_lineTotal = static_cast<unsigned>(m_fileSize / static_cast<double>(std::max<size_t>(lineLength, 1))) + 5;
+        m_lineTotal = static_cast<unsigned>(m_fileSize /
+                                            static_cast<double>(std::max<size_t>(lineLength, 1))) +
+                      5;
         Services().post_progress_bar(0, static_cast<int>(m_lineTotal), kFirstPassBar);
     }
     if (m_deviceLines % 100 == 0)
     {
-        Services().post_progress_bar(static_cast<int>(m_deviceLines), static_cast<int>(m_lineTotal), kFirstPassBar);
+        Services().post_progress_bar(static_cast<int>(m_deviceLines), static_cast<int>(m_lineTotal),
+                                     kFirstPassBar);
     }
 
     const ShapeOffset shape = SplitShapeOffset(fields.shape, fields.angle);
@@ -255,7 +261,8 @@ void PlxLoad::DeviceLine(const PlxDeviceFields& fields, size_t lineLength)
     location.ShapeOffsetY = shape.offsetY;
 
     bool isCType = false;
-    SetTypeSizes(location, m_usePartTypeNames ? location.PartTypeName : location.DeviceType, isCType);
+    SetTypeSizes(location, m_usePartTypeNames ? location.PartTypeName : location.DeviceType,
+                 isCType);
     m_source.ComputeLocationAreas(location, isCType);
 
     const int n = LeadingPanelNumber(location.name);
@@ -293,7 +300,8 @@ void PlxLoad::FiducialLine(const std::int32_t* values)
     Fiducial fiducial;
     fiducial.X = values[0];
     fiducial.Y = values[1];
-    if (std::find(m_board.Fiducials.begin(), m_board.Fiducials.end(), fiducial) == m_board.Fiducials.end())
+    if (std::find(m_board.Fiducials.begin(), m_board.Fiducials.end(), fiducial) ==
+        m_board.Fiducials.end())
     {
         m_board.Fiducials.push_back(fiducial);
     }
@@ -339,11 +347,12 @@ void PlxLoad::LocalFiducialLine(const std::int32_t* values)
     Fiducial fiducial;
     fiducial.X = values[0];
     fiducial.Y = values[1];
-    if (std::find(panel.Fiducials.begin(), panel.Fiducials.end(), fiducial) == panel.Fiducials.end())
+    if (std::find(panel.Fiducials.begin(), panel.Fiducials.end(), fiducial) ==
+        panel.Fiducials.end())
     {
         panel.Fiducials.push_back(fiducial);
-        Info("Added a Local Fiducial at (" + std::to_string(values[0]) + ", " + std::to_string(values[1]) +
-             ") for Panel " + panel.Name);
+        Info("Added a Local Fiducial at (" + std::to_string(values[0]) + ", " +
+             std::to_string(values[1]) + ") for Panel " + panel.Name);
     }
     NotePanelNumber(m_panelCounter);
 }
@@ -449,11 +458,13 @@ void PlxLoad::ReplicateLocationsOverPanels()
             Location copy = m_board.Locations[i];
             copy.name = panel.Name + ":" + copy.name;
             copy.YAdjustment = 0;
-            for (std::int32_t* edge : {&copy.XPosition, &copy.X1, &copy.X2, &copy.ExtX1, &copy.ExtX2})
+            for (std::int32_t* edge :
+                 {&copy.XPosition, &copy.X1, &copy.X2, &copy.ExtX1, &copy.ExtX2})
             {
                 *edge = MovedBy(*edge, panel.OffsetX);
             }
-            for (std::int32_t* edge : {&copy.YPosition, &copy.Y1, &copy.Y2, &copy.ExtY1, &copy.ExtY2})
+            for (std::int32_t* edge :
+                 {&copy.YPosition, &copy.Y1, &copy.Y2, &copy.ExtY1, &copy.ExtY2})
             {
                 *edge = MovedBy(*edge, panel.OffsetY);
             }
@@ -474,10 +485,12 @@ void PlxLoad::LinkShapesAndPartNumbers()
     {
         if (i % 100 == 0)
         {
-            Services().post_progress_bar(static_cast<int>(i), static_cast<int>(m_lineTotal), kSecondPassBar);
+            Services().post_progress_bar(static_cast<int>(i), static_cast<int>(m_lineTotal),
+                                         kSecondPassBar);
         }
         Shape* shape = FindNamedElement(m_board.Shapes, m_fileLocations[i].shape);
-        PartNumber* partNumber = FindNamedElement(m_board.PartNumbers, m_fileLocations[i].partNumber);
+        PartNumber* partNumber =
+            FindNamedElement(m_board.PartNumbers, m_fileLocations[i].partNumber);
         m_board.Locations[i].ParentShape = shape;
         m_board.Locations[i].ParentPartNumber = partNumber;
         for (size_t c = 0; c < copiesPerLocation; ++c)
@@ -551,7 +564,8 @@ void PlxLoad::EnsurePasteTemplateVariant(int n)
     const std::string type = std::string(kPasteTemplateType) + "x" + suffix;
     if (Library().find_dev_type(type) < 0)
     {
-        Library().add_automatic_paste_type(type, std::string(kPasteTemplatePartNumber) + "X" + suffix,
+        Library().add_automatic_paste_type(type,
+                                           std::string(kPasteTemplatePartNumber) + "X" + suffix,
                                            std::string(kPasteTemplateShape) + "X" + suffix);
     }
     ComponentTypeLibrary::Paste paste{};
@@ -573,7 +587,8 @@ void PlxLoad::EnsurePasteTemplate()
         EnsurePasteTemplateVariant(999);
         return;
     }
-    Library().add_automatic_paste_type(kPasteTemplateType, kPasteTemplatePartNumber, kPasteTemplateShape);
+    Library().add_automatic_paste_type(kPasteTemplateType, kPasteTemplatePartNumber,
+                                       kPasteTemplateShape);
     if (Library().find_dev_type(kPasteTemplateType) >= 1)
     {
         EnsurePasteTemplateVariant(999);
@@ -611,12 +626,14 @@ bool PlxLoad::Run()
     }
     if (m_panelsFromOffsets && m_realLocalFiducials)
     {
-        Error(m_fileName + " has both panel offset (O) and local fiducial (L) lines; the file is not loaded");
+        Error(m_fileName +
+              " has both panel offset (O) and local fiducial (L) lines; the file is not loaded");
         return false;
     }
     if (m_board.Panels.empty())
     {
-        Error(m_fileName + " has no device, panel offset or local fiducial line; the file is not loaded");
+        Error(m_fileName +
+              " has no device, panel offset or local fiducial line; the file is not loaded");
         return false;
     }
 
@@ -655,12 +672,14 @@ bool PlxLoad::Run()
 
     Info("About to associate Locations with PartNumbers, Shapes and Panels");
     LinkShapesAndPartNumbers();
-    Services().post_progress_bar(static_cast<int>(m_lineTotal), static_cast<int>(m_lineTotal), kSecondPassBar);
+    Services().post_progress_bar(static_cast<int>(m_lineTotal), static_cast<int>(m_lineTotal),
+                                 kSecondPassBar);
     Info("Fiducials: " + std::to_string(m_board.Fiducials.size()));
     Info("Locations: " + std::to_string(m_board.Locations.size()));
     Info("Shapes : " + std::to_string(m_board.Shapes.size()));
     Info("Part Numbers : " + std::to_string(m_board.PartNumbers.size()));
-    Info("Panels : " + std::to_string(m_panelsFromOffsets ? m_board.Panels.size() : m_panelPrefixes.size()));
+    Info("Panels : " +
+         std::to_string(m_panelsFromOffsets ? m_board.Panels.size() : m_panelPrefixes.size()));
     Info("Finished");
 
     m_shapeNames.clear();
@@ -674,7 +693,8 @@ bool PlxLoad::Run()
     SaveLibrary();
     Info("Finished");
     const double elapsedMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
     std::ostringstream took;
     took << "CAD took " << elapsedMs << "ms to load";
     Info(took.str());
@@ -684,12 +704,15 @@ bool PlxLoad::Run()
 PLXBoardInfoSource::PLXBoardInfoSource(std::string cadPath, std::int32_t padExtraPercentX,
                                        std::int32_t padExtraPercentY, std::int32_t padBorderX,
                                        std::int32_t padBorderY, bool useExtraImageDataForBridging,
-                                       std::int32_t scanWidthReductionLeft, std::int32_t scanWidthReductionRight,
+                                       std::int32_t scanWidthReductionLeft,
+                                       std::int32_t scanWidthReductionRight,
                                        ComponentTypeLibrary& library, BoardLoadServices& services)
-    : PadExtraPercentX(padExtraPercentX), PadExtraPercentY(padExtraPercentY), PadBorderX(padBorderX),
-      PadBorderY(padBorderY), UseExtraImageDataForBridging(useExtraImageDataForBridging),
-      ScanWidthReductionLeft(scanWidthReductionLeft), ScanWidthReductionRight(scanWidthReductionRight),
-      CadPath(std::move(cadPath)), m_library(library), m_services(services)
+    : PadExtraPercentX(padExtraPercentX), PadExtraPercentY(padExtraPercentY),
+      PadBorderX(padBorderX), PadBorderY(padBorderY),
+      UseExtraImageDataForBridging(useExtraImageDataForBridging),
+      ScanWidthReductionLeft(scanWidthReductionLeft),
+      ScanWidthReductionRight(scanWidthReductionRight), CadPath(std::move(cadPath)),
+      m_library(library), m_services(services)
 {
 }
 

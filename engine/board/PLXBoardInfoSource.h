@@ -23,20 +23,23 @@ class PLXBoardInfoSource : public BoardInfoSource
 public:
     // cadPath is the board path without extension (Windows-style); the file
     // read is cadPath + ".plx".
-    PLXBoardInfoSource(std::string cadPath, std::int32_t padExtraPercentX, std::int32_t padExtraPercentY,
-                       std::int32_t padBorderX, std::int32_t padBorderY, bool useExtraImageDataForBridging,
+    PLXBoardInfoSource(std::string cadPath, std::int32_t padExtraPercentX,
+                       std::int32_t padExtraPercentY, std::int32_t padBorderX,
+                       std::int32_t padBorderY, bool useExtraImageDataForBridging,
                        std::int32_t scanWidthReductionLeft, std::int32_t scanWidthReductionRight,
                        ComponentTypeLibrary& library, BoardLoadServices& services);
 
     bool Load(BoardInfo& board, bool forceAutoBridge) override;
-    bool ComputeSearchAreas(std::deque<Location>& locations, const std::string& typeName, int mode) override;
+    bool ComputeSearchAreas(std::deque<Location>& locations, const std::string& typeName,
+                            int mode) override;
     bool IsAutoBridgeActive() const override { return AutoBridgeActive; }
     bool IsAutoBridgeLocation(Location location) override;
 
     // Creates "data\AutoBridgeConfig.xml" when it cannot be read, then reads it.
     bool ReadAutoBridgeConfig(bool forceAutoBridge);
     // Adds the current type's lead extents to two bridging extras.
-    bool AddBridgingLeadExtents(const Location& location, std::int32_t& extraX, std::int32_t& extraY);
+    bool AddBridgingLeadExtents(const Location& location, std::int32_t& extraX,
+                                std::int32_t& extraY);
 
     std::int32_t PadExtraPercentX;
     std::int32_t PadExtraPercentY;

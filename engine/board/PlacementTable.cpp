@@ -21,7 +21,8 @@
 
 PlacementTable thePlacementTable;
 
-namespace {
+namespace
+{
 
 ComponentTypeLibrary* g_library = nullptr;
 
@@ -93,7 +94,8 @@ std::string CadPath(const std::string& name)
 
 void AppendLostPlx(const std::string& text)
 {
-    std::ofstream stream(kyv::paths::ToNative(MakeRootedPath("log\\lost_plx.log")), std::ios::app | std::ios::binary);
+    std::ofstream stream(kyv::paths::ToNative(MakeRootedPath("log\\lost_plx.log")),
+                         std::ios::app | std::ios::binary);
     stream << text;
 }
 
@@ -183,8 +185,9 @@ void ReadDeviceLine(PlacementTable& table, const char* line, bool fromBLine, Rea
     dev record;
     std::string name, type, partNumber, feeder, parent, shape;
     int angle = counters.previousAngle;
-    scan.Int(record.x) && scan.Int(record.y) && scan.Text(name) && scan.Text(type) && scan.Int(angle) &&
-        scan.Text(partNumber) && scan.Text(feeder) && scan.Text(parent) && scan.Text(shape);
+    scan.Int(record.x) && scan.Int(record.y) && scan.Text(name) && scan.Text(type) &&
+        scan.Int(angle) && scan.Text(partNumber) && scan.Text(feeder) && scan.Text(parent) &&
+        scan.Text(shape);
     angle = static_cast<int>((static_cast<long long>(angle) + 360) % 360);
     counters.previousAngle = angle;
     record.angle = angle;
@@ -221,8 +224,8 @@ void ReadDeviceLine(PlacementTable& table, const char* line, bool fromBLine, Rea
     record.bskip = fromBLine ? 1 : 0;
     if (angle % 90 == 45 && !StartsWith(type, "n"))
     {
-        log_printf("%9s: (%9s) Angle= %3d, Dx= %5d Dy= %5d", name.c_str(), type.c_str(), angle, record.dx,
-                   record.dy);
+        log_printf("%9s: (%9s) Angle= %3d, Dx= %5d Dy= %5d", name.c_str(), type.c_str(), angle,
+                   record.dx, record.dy);
         record.dx = record.dy = std::max(record.dx, record.dy);
     }
     record.name = Cut(name, kNameLength);
@@ -263,7 +266,8 @@ void ReadLocalFiducialLine(PlacementTable& table, const char* line)
     const int entry = 4 * panel + position;
     if (position >= 4 || entry >= kPlxFiducialEntries)
     {
-        log_printf("Loc Fid of panel %d beyond the fiducial table (entry %d), not kept", panel, entry);
+        log_printf("Loc Fid of panel %d beyond the fiducial table (entry %d), not kept", panel,
+                   entry);
         return;
     }
     table.fids[static_cast<size_t>(entry)].x = x;
@@ -352,7 +356,8 @@ int read_plx_file(int interactive)
     if (interactive != 0)
     {
         // The engine's console takes no answers: the current name stands.
-        if (table.plx_file_name.empty() || !std::isalnum(static_cast<unsigned char>(table.plx_file_name[0])))
+        if (table.plx_file_name.empty() ||
+            !std::isalnum(static_cast<unsigned char>(table.plx_file_name[0])))
         {
             return 0;
         }
@@ -459,7 +464,8 @@ int read_plx_file(int interactive)
             block_skip mark;
             scan.Int(mark.x) && scan.Int(mark.y) && scan.Text(mark.name);
             mark.name = Cut(mark.name, kBlockSkipNameLength);
-            log_printf("Blk Skip %d at %6d, %6d %s", table.block_skip_count, mark.x, mark.y, mark.name.c_str());
+            log_printf("Blk Skip %d at %6d, %6d %s", table.block_skip_count, mark.x, mark.y,
+                       mark.name.c_str());
             if (table.block_skip_count < kPlxBlockSkipsUsed)
             {
                 table.block_skips[static_cast<size_t>(table.block_skip_count)] = mark;
@@ -485,8 +491,10 @@ int read_plx_file(int interactive)
     if (moreDevices)
     {
         // The table keeps room for the editing code: say what was left out.
-        ConsolePrintf("\nError: %s holds more than %d devices; the rest is not loaded\n", path.c_str(), deviceLimit);
-        log_printf("Error: %s holds more than %d devices; the rest is not loaded", path.c_str(), deviceLimit);
+        ConsolePrintf("\nError: %s holds more than %d devices; the rest is not loaded\n",
+                      path.c_str(), deviceLimit);
+        log_printf("Error: %s holds more than %d devices; the rest is not loaded", path.c_str(),
+                   deviceLimit);
     }
     if (table.LfidCount == 0)
     {
@@ -494,24 +502,28 @@ int read_plx_file(int interactive)
     }
     if (table.quiet == 0)
     {
-        ConsolePrintf("\n%d Fids, %d Devices, %d Block Skips loaded from %s\n", table.fid_count, table.d_count,
-                      table.block_skip_count, table.plx_file_name.c_str());
+        ConsolePrintf("\n%d Fids, %d Devices, %d Block Skips loaded from %s\n", table.fid_count,
+                      table.d_count, table.block_skip_count, table.plx_file_name.c_str());
     }
     if (table.d_count < 4 && counters.longest > 190)
     {
-        ConsolePrintf("\nProbable Error in .plx file, Max Line size = %d\n%d bad lines out of %d lines of text\n\n",
+        ConsolePrintf("\nProbable Error in .plx file, Max Line size = %d\n%d bad lines out of %d "
+                      "lines of text\n\n",
                       static_cast<int>(counters.longest), counters.badLines, counters.lines);
-        ConsolePrintf("Check Carriage return and Line feeds in text file [ %s ]\n\n", table.plx_file_name.c_str());
+        ConsolePrintf("Check Carriage return and Line feeds in text file [ %s ]\n\n",
+                      table.plx_file_name.c_str());
     }
-    log_printf("%d Fids, %d Devices loaded from %s, MS= %d, LocFidBlox= %d, LfidCount= %d", table.fid_count,
-               table.d_count, path.c_str(), static_cast<int>(counters.longest), table.LocFidBlox, table.LfidCount);
+    log_printf("%d Fids, %d Devices loaded from %s, MS= %d, LocFidBlox= %d, LfidCount= %d",
+               table.fid_count, table.d_count, path.c_str(), static_cast<int>(counters.longest),
+               table.LocFidBlox, table.LfidCount);
     return 1;
 }
 
 int write_plx_file(int reverse, const char* extension, int /*parents*/)
 {
     PlacementTable& table = thePlacementTable;
-    table.plx_file_name = WithExtension(table.plx_file_name, extension != nullptr ? extension : ".plx");
+    table.plx_file_name =
+        WithExtension(table.plx_file_name, extension != nullptr ? extension : ".plx");
     log_printf("Saving plx file %s, rev= %d", table.plx_file_name.c_str(), reverse);
     const std::string path = CadPath(table.plx_file_name);
     if (table.d_count == 0 || !table.allocated)
@@ -528,7 +540,8 @@ int write_plx_file(int reverse, const char* extension, int /*parents*/)
     }
     for (int i = 0; i < table.fid_count && i < kPlxFiducialEntries; ++i)
     {
-        text += Format("f %7d %7d\n", table.fids[static_cast<size_t>(i)].x, y(table.fids[static_cast<size_t>(i)].y));
+        text += Format("f %7d %7d\n", table.fids[static_cast<size_t>(i)].x,
+                       y(table.fids[static_cast<size_t>(i)].y));
     }
     for (int set = 1; set <= table.LocFidBlox; ++set)
     {
@@ -570,9 +583,9 @@ int write_plx_file(int reverse, const char* extension, int /*parents*/)
         {
             lost += Format("Bskip = 'b' for %s at %d\n", d.name.c_str(), i);
         }
-        text += Format("%c %7d %7d %-8s %-12s %3d %-12s %6s %7s %s\n", 'd', d.x, y(d.y), d.name.c_str(),
-                       d.type.c_str(), d.angle, d.part_number.c_str(), d.feeder.c_str(), d.parent.c_str(),
-                       d.shape.c_str());
+        text += Format("%c %7d %7d %-8s %-12s %3d %-12s %6s %7s %s\n", 'd', d.x, y(d.y),
+                       d.name.c_str(), d.type.c_str(), d.angle, d.part_number.c_str(),
+                       d.feeder.c_str(), d.parent.c_str(), d.shape.c_str());
     }
     std::error_code error;
     if (!kyv::files::WriteFileAtomic(kyv::paths::ToNative(path), text, error))
@@ -585,8 +598,9 @@ int write_plx_file(int reverse, const char* extension, int /*parents*/)
     {
         AppendLostPlx(lost);
     }
-    log_printf("%d Fids, %d Local Fid Sets, %d Devices, %d panels %d parents written to %s", table.fid_count,
-               table.LocFidBlox, table.d_count, table.plx_panel_count, 0, table.plx_file_name.c_str());
+    log_printf("%d Fids, %d Local Fid Sets, %d Devices, %d panels %d parents written to %s",
+               table.fid_count, table.LocFidBlox, table.d_count, table.plx_panel_count, 0,
+               table.plx_file_name.c_str());
     if (reverse != 0)
     {
         log_printf("Reversed in Y");
@@ -613,7 +627,8 @@ int plx_is_virgin()
     {
         const std::string& name = table.devs[static_cast<size_t>(i)].name;
         const size_t underscore = name.find('_');
-        if (underscore != std::string::npos && (underscore + 1 >= name.size() || name[underscore + 1] != 'f'))
+        if (underscore != std::string::npos &&
+            (underscore + 1 >= name.size() || name[underscore + 1] != 'f'))
         {
             return 0;
         }
@@ -631,7 +646,8 @@ int save_plx_if_virgin(const char* boardFileName)
     }
     if (table.d_count == 0)
     {
-        log_printf("unable to save the virgin %s because d_count = %d", boardFileName, table.d_count);
+        log_printf("unable to save the virgin %s because d_count = %d", boardFileName,
+                   table.d_count);
         return -1;
     }
     if (plx_is_virgin() == 0)
@@ -642,7 +658,8 @@ int save_plx_if_virgin(const char* boardFileName)
     const std::string current = table.plx_file_name;
     table.plx_file_name = boardFileName;
     const int written = write_plx_file(0, ".pls", 0);
-    table.plx_file_name = WithExtension(current.empty() ? std::string(boardFileName) : current, ".plx");
+    table.plx_file_name =
+        WithExtension(current.empty() ? std::string(boardFileName) : current, ".plx");
     return written;
 }
 
@@ -740,8 +757,9 @@ int format_plx_device_line(const char* name, std::string& line)
         return -1;
     }
     const dev& d = thePlacementTable.devs[static_cast<size_t>(i)];
-    line = Format("%c %d %d %s %s %d %s %s %s %s ", 'd', d.x, d.y, d.parent.c_str(), d.type.c_str(), d.angle,
-                  d.part_number.c_str(), d.feeder.c_str(), d.parent.c_str(), d.shape.c_str());
+    line =
+        Format("%c %d %d %s %s %d %s %s %s %s ", 'd', d.x, d.y, d.parent.c_str(), d.type.c_str(),
+               d.angle, d.part_number.c_str(), d.feeder.c_str(), d.parent.c_str(), d.shape.c_str());
     return 0;
 }
 
@@ -783,8 +801,8 @@ void glrb(int* left, int* top, int* right, int* bottom, const char* name)
     const int i = find_plx_device(name);
     if (i < 0)
     {
-        log_printf("Error: Cannot GLRB %s, can't find it in plx file of %d", name != nullptr ? name : "",
-                   thePlacementTable.d_count);
+        log_printf("Error: Cannot GLRB %s, can't find it in plx file of %d",
+                   name != nullptr ? name : "", thePlacementTable.d_count);
         return;
     }
     const dev& d = thePlacementTable.devs[static_cast<size_t>(i)];

@@ -20,12 +20,12 @@ struct dev
     int deleted = 0;
     int pending = 0;
     int bskip = 0;
-    std::string type;       // at most 79 characters
+    std::string type;        // at most 79 characters
     std::string part_number; // at most 127, upper case
-    std::string parent;     // at most 127, lower case
-    std::string feeder;     // at most 127, lower case
-    std::string shape;      // at most 127, upper case
-    std::string name;       // at most 49, lower case
+    std::string parent;      // at most 127, lower case
+    std::string feeder;      // at most 127, lower case
+    std::string shape;       // at most 127, upper case
+    std::string name;        // at most 49, lower case
 };
 
 struct block_skip
@@ -37,18 +37,18 @@ struct block_skip
 
 struct PlacementTable
 {
-    std::vector<dev> devs;         // plx_max_devices records once allocated
+    std::vector<dev> devs; // plx_max_devices records once allocated
     int d_count = 0;
     int plx_max_devices = 5000;
-    std::vector<dev> copy_devs;    // reordering room of the editing code
+    std::vector<dev> copy_devs; // reordering room of the editing code
     std::vector<std::pair<int, int>> sort_index;
-    std::vector<dev> fids;         // 128 entries; group g at 4g .. 4g + 3
+    std::vector<dev> fids; // 128 entries; group g at 4g .. 4g + 3
     int fid_count = 0;
     int LfidCount = 0;
     int LocFidBlox = 0;
     int local_fiducial_panel = 1;
     int local_fiducial_position = 0; // next entry within the current set
-    std::vector<dev> panel_offsets; // 1000 entries
+    std::vector<dev> panel_offsets;  // 1000 entries
     int plx_panel_count = 0;
     std::vector<block_skip> block_skips; // 1000 entries, at most 128 used
     int block_skip_count = 0;

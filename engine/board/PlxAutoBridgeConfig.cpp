@@ -15,17 +15,19 @@
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 
-namespace {
+namespace
+{
 
 const char* const kAutoBridgeFile = "data\\AutoBridgeConfig.xml";
 
 std::string DefaultAutoBridgeText()
 {
     std::string text;
-    for (const char* line : {"<?xml version=\"1.0\" ?>", "<Config>", "\t<Active>FALSE</Active>",
-                             "\t<MinLongSideToShortSideRatioBy100>250</MinLongSideToShortSideRatioBy100>",
-                             "\t<MaxLongSideMicrons>3175</MaxLongSideMicrons>",
-                             "\t<MaxBGASizeMicrons>750</MaxBGASizeMicrons>", "</Config>"})
+    for (const char* line :
+         {"<?xml version=\"1.0\" ?>", "<Config>", "\t<Active>FALSE</Active>",
+          "\t<MinLongSideToShortSideRatioBy100>250</MinLongSideToShortSideRatioBy100>",
+          "\t<MaxLongSideMicrons>3175</MaxLongSideMicrons>",
+          "\t<MaxBGASizeMicrons>750</MaxBGASizeMicrons>", "</Config>"})
     {
         text += line;
         text += kXmlLineEnd;
@@ -90,7 +92,8 @@ bool PLXBoardInfoSource::ReadAutoBridgeConfig(bool forceAutoBridge)
 
     AutoBridgeFileActive = ReadBool(section, "Active", false);
     AutoBridgeActive = AutoBridgeFileActive ? true : forceAutoBridge;
-    MinLongSideToShortSideRatio = std::clamp(ReadInt(section, "MinLongSideToShortSideRatioBy100", 250), 0, 10000) * 0.01;
+    MinLongSideToShortSideRatio =
+        std::clamp(ReadInt(section, "MinLongSideToShortSideRatioBy100", 250), 0, 10000) * 0.01;
     MaxLongSideMicrons = std::clamp(ReadInt(section, "MaxLongSideMicrons", 3175), 0, 25000);
     MaxBGASizeMicrons = std::clamp(ReadInt(section, "MaxBGASizeMicrons", 750), 0, 25000);
     return true;

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
-namespace {
+namespace
+{
 
 bool IsWordSeparator(char c)
 {
@@ -113,7 +114,8 @@ std::optional<PlxDeviceFields> ParsePlxDeviceLine(std::string_view line, std::st
     return fields;
 }
 
-bool ParsePlxNumbers(std::string_view line, std::int32_t* values, size_t count, std::string& problem)
+bool ParsePlxNumbers(std::string_view line, std::int32_t* values, size_t count,
+                     std::string& problem)
 {
     const std::vector<std::string_view> words = SplitPlxWords(line);
     if (words.size() < count)
@@ -173,7 +175,8 @@ void ParseCTypeSize(const std::string& type, std::int32_t& width, std::int32_t& 
     }
     const size_t f = type.find_first_of("fF", x + 1);
     const auto w = ParseWholeInteger(std::string_view(type).substr(3, x - 3));
-    const auto h = ParseWholeInteger(std::string_view(type).substr(x + 1, f == std::string::npos ? f : f - x - 1));
+    const auto h = ParseWholeInteger(
+        std::string_view(type).substr(x + 1, f == std::string::npos ? f : f - x - 1));
     if (w && h)
     {
         width = *w;

@@ -33,11 +33,12 @@ struct PlxDeviceFields
 std::optional<PlxDeviceFields> ParsePlxDeviceLine(std::string_view line, std::string& problem);
 
 // The first `count` integer fields of an F, O or L line.
-bool ParsePlxNumbers(std::string_view line, std::int32_t* values, size_t count, std::string& problem);
+bool ParsePlxNumbers(std::string_view line, std::int32_t* values, size_t count,
+                     std::string& problem);
 
 struct ShapeOffset
 {
-    std::string shape;       // the shape text without its "$$" part
+    std::string shape;        // the shape text without its "$$" part
     std::int32_t offsetX = 0; // rotated into CAD axes
     std::int32_t offsetY = 0;
 };

@@ -13,7 +13,8 @@
 #include "engine/board/PLXBoardInfoSource.h"
 #include "engine/board/PlxAngles.h"
 
-namespace {
+namespace
+{
 
 using Length = long long;
 
@@ -23,8 +24,8 @@ constexpr double kScanPixelMicrons = 20.0;
 
 std::int32_t ToField(Length value)
 {
-    return static_cast<std::int32_t>(std::clamp<Length>(value, std::numeric_limits<std::int32_t>::min(),
-                                                         std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<Length>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 Length Truncate(double value)
@@ -87,7 +88,8 @@ Extras BridgingExtras(Length w, Length h, Length sizeX, Length sizeY)
 
 double PLXBoardInfoSource::ScanFieldMicrons()
 {
-    const int pixels = m_services.frame_store_width_pixels() - ScanWidthReductionRight - ScanWidthReductionLeft;
+    const int pixels =
+        m_services.frame_store_width_pixels() - ScanWidthReductionRight - ScanWidthReductionLeft;
     return kScanPixelMicrons * pixels;
 }
 
@@ -96,7 +98,8 @@ double PLXBoardInfoSource::RightWidening()
     return m_services.pixels_to_microns_x(100) * 0.01 * 8;
 }
 
-bool PLXBoardInfoSource::AddBridgingLeadExtents(const Location& location, std::int32_t& extraX, std::int32_t& extraY)
+bool PLXBoardInfoSource::AddBridgingLeadExtents(const Location& location, std::int32_t& extraX,
+                                                std::int32_t& extraY)
 {
     ComponentTypeLibrary::GeneralParameters p{};
     m_library.get_cur_dev_alocation_general_raw(p);
@@ -111,7 +114,8 @@ bool PLXBoardInfoSource::AddBridgingLeadExtents(const Location& location, std::i
     const Length b = Round(p[5] / 2 + p[7]);
     const Length c = Round(std::fabs(p[6]) + p[4] / 2);
     const Length d = Round(std::fabs(p[3]) + p[1] / 2);
-    auto add = [](std::int32_t& extra, Length term) {
+    auto add = [](std::int32_t& extra, Length term)
+    {
         if (term > 0)
         {
             extra = ToField(extra + term);
@@ -219,7 +223,8 @@ void PLXBoardInfoSource::ComputeLocationAreas(Location& location, bool isCType)
 
     // 5. Minimum search size and the fixed margins.
     sx = std::max<Length>(sx, kMinimumSearchSize) + kSearchPixelMargin;
-    sy = Truncate(static_cast<double>(std::max<Length>(sy, kMinimumSearchSize)) + m_services.scan_lines_to_microns(6.0));
+    sy = Truncate(static_cast<double>(std::max<Length>(sy, kMinimumSearchSize)) +
+                  m_services.scan_lines_to_microns(6.0));
 
     // 6. X edges.
     const double widening = RightWidening();
@@ -282,7 +287,8 @@ void PLXBoardInfoSource::ComputeLocationAreas(Location& location, bool isCType)
     location.PadExtraPercentY = PadExtraPercentY;
 }
 
-bool PLXBoardInfoSource::ComputeSearchAreas(std::deque<Location>& locations, const std::string& typeName, int mode)
+bool PLXBoardInfoSource::ComputeSearchAreas(std::deque<Location>& locations,
+                                            const std::string& typeName, int mode)
 {
     if (locations.empty() || IsCType(locations.front().DeviceType) || (mode != 0 && mode != 1))
     {

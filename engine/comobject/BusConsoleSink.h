@@ -13,7 +13,9 @@ class BusConsoleSink final : public MessageListSink
 {
 public:
     // send delivers one line to every client (EngineServer::SendConsoleLine).
-    explicit BusConsoleSink(std::function<void(const std::string&)> send) : send_(std::move(send)) {}
+    explicit BusConsoleSink(std::function<void(const std::string&)> send) : send_(std::move(send))
+    {
+    }
 
     // The clients' lists start empty.
     int LineCount() override { return 0; }

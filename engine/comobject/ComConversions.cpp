@@ -2,8 +2,8 @@
 
 using kyv::com::Bstr;
 using kyv::com::SafeArray;
-using kyv::com::VarType;
 using kyv::com::Variant;
+using kyv::com::VarType;
 
 void StringFromBstr(const Bstr& text, std::string& out)
 {

@@ -9,7 +9,8 @@
 
 using kyv::com::Bstr;
 
-namespace {
+namespace
+{
 
 VARIANT_BOOL AsVariantBool(bool flag)
 {
@@ -128,12 +129,14 @@ HRESULT CComKT4::ClearAlarm()
 
 HRESULT CComKT4::StartInspectBoard(std::int32_t* requestId)
 {
-    return WithKT4("StartInspectBoard", [&](CIKT4Base& kt4) {
-        int id = -1;
-        kt4.StartInspectBoard(false, &id);
-        if (requestId)
-            *requestId = id;
-    });
+    return WithKT4("StartInspectBoard",
+                   [&](CIKT4Base& kt4)
+                   {
+                       int id = -1;
+                       kt4.StartInspectBoard(false, &id);
+                       if (requestId)
+                           *requestId = id;
+                   });
 }
 
 HRESULT CComKT4::StopAsynchRequest(std::int32_t requestId)
@@ -143,12 +146,14 @@ HRESULT CComKT4::StopAsynchRequest(std::int32_t requestId)
 
 HRESULT CComKT4::IsAsychRequestRunning(VARIANT_BOOL* running)
 {
-    return WithKT4("IsAsychRequestRunning", [&](CIKT4Base& kt4) {
-        bool flag = false;
-        kt4.IsAsychRequestRunning(&flag);
-        if (running)
-            *running = AsVariantBool(flag);
-    });
+    return WithKT4("IsAsychRequestRunning",
+                   [&](CIKT4Base& kt4)
+                   {
+                       bool flag = false;
+                       kt4.IsAsychRequestRunning(&flag);
+                       if (running)
+                           *running = AsVariantBool(flag);
+                   });
 }
 
 HRESULT CComKT4::WaitForAsynchRequestEnd(std::int32_t requestId)
@@ -159,16 +164,17 @@ HRESULT CComKT4::WaitForAsynchRequestEnd(std::int32_t requestId)
 
 HRESULT CComKT4::GetSystemState(::SystemState* state)
 {
-    return WithKT4("GetSystemState", [&](CIKT4Base& kt4) {
-        int value = kyvInvalid; // what a refused request leaves
-        kt4.GetSystemState(&value);
-        if (state)
-            *state = static_cast<::SystemState>(value);
-    });
+    return WithKT4("GetSystemState",
+                   [&](CIKT4Base& kt4)
+                   {
+                       int value = kyvInvalid; // what a refused request leaves
+                       kt4.GetSystemState(&value);
+                       if (state)
+                           *state = static_cast<::SystemState>(value);
+                   });
 }
 
-template <class Call>
-HRESULT CComKT4::WithKT4(const char* methodName, Call&& call)
+template <class Call> HRESULT CComKT4::WithKT4(const char* methodName, Call&& call)
 {
     {
         std::shared_lock lock(implementationsMutex_);
@@ -227,8 +233,7 @@ std::size_t CComKT4::SinkCount() const
     return count;
 }
 
-template <class Call>
-bool CComKT4::FireToSinks(Call&& call)
+template <class Call> bool CComKT4::FireToSinks(Call&& call)
 {
     std::lock_guard lock(sinkMutex_);
     HRESULT last = S_OK;
@@ -245,9 +250,11 @@ bool CComKT4::FireToSinks(Call&& call)
 
 bool CComKT4::FireEvStateChange(int state, int cause)
 {
-    return FireToSinks([&](::IEventSet& sink) {
-        return sink.EvStateChange(static_cast<::SystemState>(state), static_cast<::Alarm>(cause));
-    });
+    return FireToSinks(
+        [&](::IEventSet& sink) {
+            return sink.EvStateChange(static_cast<::SystemState>(state),
+                                      static_cast<::Alarm>(cause));
+        });
 }
 
 bool CComKT4::FireEvAsynchRequest(int requestId, int cause)
@@ -257,17 +264,19 @@ bool CComKT4::FireEvAsynchRequest(int requestId, int cause)
 
 bool CComKT4::FireEvProgress(int current, int total, int progressBar)
 {
-    return FireToSinks(
-        [&](::IEventSet& sink) { return sink.EvProgress(current, total, progressBar); });
+    return FireToSinks([&](::IEventSet& sink)
+                       { return sink.EvProgress(current, total, progressBar); });
 }
 
 bool CComKT4::FireEvRandRProgress(int eventType, int current, int total, double xStdDev,
                                   double yStdDev, double aStdDev, double viewsPerSecond, int time)
 {
-    return FireToSinks([&](::IEventSet& sink) {
-        return sink.EvRandRProgress(static_cast<::RandREvent>(eventType), current, total, xStdDev,
-                                    yStdDev, aStdDev, viewsPerSecond, time);
-    });
+    return FireToSinks(
+        [&](::IEventSet& sink)
+        {
+            return sink.EvRandRProgress(static_cast<::RandREvent>(eventType), current, total,
+                                        xStdDev, yStdDev, aStdDev, viewsPerSecond, time);
+        });
 }
 
 bool CComKT4::FireEvComponentFail(int error, const std::string& location,
@@ -275,21 +284,22 @@ bool CComKT4::FireEvComponentFail(int error, const std::string& location,
 {
     const Bstr locationText(location);
     const Bstr partNumberText(partNumber);
-    return FireToSinks([&](::IEventSet& sink) {
-        return sink.EvComponentFail(static_cast<::Errors>(error), locationText, partNumberText);
-    });
+    return FireToSinks(
+        [&](::IEventSet& sink) {
+            return sink.EvComponentFail(static_cast<::Errors>(error), locationText, partNumberText);
+        });
 }
 
 bool CComKT4::FireEvDigitalIOChange(int pinNumber, int value, int ioType)
 {
-    return FireToSinks(
-        [&](::IEventSet& sink) { return sink.EvDigitalIOChange(pinNumber, value, ioType); });
+    return FireToSinks([&](::IEventSet& sink)
+                       { return sink.EvDigitalIOChange(pinNumber, value, ioType); });
 }
 
 bool CComKT4::FireEvSystemError(int error)
 {
-    return FireToSinks(
-        [&](::IEventSet& sink) { return sink.EvSystemError(static_cast<::SystemError>(error)); });
+    return FireToSinks([&](::IEventSet& sink)
+                       { return sink.EvSystemError(static_cast<::SystemError>(error)); });
 }
 
 bool CComKT4::FireEvGeneralMessage(int type, int category, bool asynchronous, int displayTime,
@@ -298,12 +308,14 @@ bool CComKT4::FireEvGeneralMessage(int type, int category, bool asynchronous, in
 {
     const Bstr messageText(message);
     const Bstr informationText(information);
-    return FireToSinks([&](::IEventSet& sink) {
-        return sink.EvGeneralMessage(static_cast<::MessageType>(type),
-                                     static_cast<::MessageStyle>(category),
-                                     AsVariantBool(asynchronous), displayTime, messageText,
-                                     iconResourceId, informationText);
-    });
+    return FireToSinks(
+        [&](::IEventSet& sink)
+        {
+            return sink.EvGeneralMessage(static_cast<::MessageType>(type),
+                                         static_cast<::MessageStyle>(category),
+                                         AsVariantBool(asynchronous), displayTime, messageText,
+                                         iconResourceId, informationText);
+        });
 }
 
 bool CComKT4::FireEvPlcEvent(int event, int error)
@@ -328,23 +340,25 @@ bool CComKT4::FireEvKill()
 
 bool CComKT4::FireEvResultsSummary(const int (&v)[13])
 {
-    return FireToSinks([&](::IEventSet& sink) {
-        return sink.EvResultsSummary(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9],
-                                     v[10], v[11], v[12]);
-    });
+    return FireToSinks(
+        [&](::IEventSet& sink)
+        {
+            return sink.EvResultsSummary(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9],
+                                         v[10], v[11], v[12]);
+        });
 }
 
 bool CComKT4::FireEvBoardReadyForInsecption(bool ready)
 {
-    return FireToSinks(
-        [&](::IEventSet& sink) { return sink.EvBoardReadyForInsecption(AsWidenedByte(ready)); });
+    return FireToSinks([&](::IEventSet& sink)
+                       { return sink.EvBoardReadyForInsecption(AsWidenedByte(ready)); });
 }
 
 bool CComKT4::FireEvCycleTime(int cycleTime, bool rail, int inspectionTime)
 {
-    return FireToSinks([&](::IEventSet& sink) {
-        return sink.EvCycleTime(cycleTime, AsWidenedByte(rail), inspectionTime);
-    });
+    return FireToSinks(
+        [&](::IEventSet& sink)
+        { return sink.EvCycleTime(cycleTime, AsWidenedByte(rail), inspectionTime); });
 }
 
 bool CComKT4::FireEvInspectAll(int status)

@@ -79,10 +79,9 @@ public:
     bool FireEvStateChange(int state, int cause);
     bool FireEvAsynchRequest(int requestId, int cause);
     bool FireEvProgress(int current, int total, int progressBar);
-    bool FireEvRandRProgress(int eventType, int current, int total, double xStdDev,
-                             double yStdDev, double aStdDev, double viewsPerSecond, int time);
-    bool FireEvComponentFail(int error, const std::string& location,
-                             const std::string& partNumber);
+    bool FireEvRandRProgress(int eventType, int current, int total, double xStdDev, double yStdDev,
+                             double aStdDev, double viewsPerSecond, int time);
+    bool FireEvComponentFail(int error, const std::string& location, const std::string& partNumber);
     bool FireEvDigitalIOChange(int pinNumber, int value, int ioType);
     bool FireEvSystemError(int error);
     bool FireEvGeneralMessage(int type, int category, bool asynchronous, int displayTime,
@@ -101,13 +100,11 @@ public:
     bool FireEvGeneralEvent(const std::string& details);
 
 private:
-    template <class Call>
-    bool FireToSinks(Call&& call);
+    template <class Call> bool FireToSinks(Call&& call);
 
     // Runs `call` on the IKT4 implementation object; without one the method
     // is refused. The object cannot go while the call runs.
-    template <class Call>
-    HRESULT WithKT4(const char* methodName, Call&& call);
+    template <class Call> HRESULT WithKT4(const char* methodName, Call&& call);
 
     std::atomic<bool> initialised_{false};
 

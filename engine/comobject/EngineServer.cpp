@@ -9,7 +9,8 @@
 #include <cctype>
 #include <fstream>
 
-namespace {
+namespace
+{
 
 // The program name of a process, from /proc (empty when unknown).
 std::string ProgramNameOf(std::uint32_t pid)
@@ -48,10 +49,10 @@ bool EngineServer::Start(std::string* problem, std::unique_ptr<sdbus::IConnectio
     try
     {
         connection_ = connection ? std::move(connection) : sdbus::createSessionBusConnection();
-        connection_->addMatch("type='signal',sender='org.freedesktop.DBus',"
-                              "interface='org.freedesktop.DBus',member='NameOwnerChanged'",
-                              [this](sdbus::Message& signal) { OnNameOwnerChanged(signal); },
-                              sdbus::floating_slot);
+        connection_->addMatch(
+            "type='signal',sender='org.freedesktop.DBus',"
+            "interface='org.freedesktop.DBus',member='NameOwnerChanged'",
+            [this](sdbus::Message& signal) { OnNameOwnerChanged(signal); }, sdbus::floating_slot);
         busObject_ = sdbus::createObject(*connection_, kyv::bus::kEngineObjectPath);
         kyv::bus::server::RegisterKT4(*busObject_, router_, object_);
         kyv::bus::RegisterSession(*busObject_, router_);
@@ -130,7 +131,8 @@ void EngineServer::OnCaller(const std::string& sender)
     // process cannot be found is still served.
     try
     {
-        auto bus = sdbus::createProxy(*connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+        auto bus =
+            sdbus::createProxy(*connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
         std::uint32_t pid = 0;
         bus->callMethod("GetConnectionUnixProcessID")
             .onInterface("org.freedesktop.DBus")

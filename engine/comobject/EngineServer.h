@@ -13,12 +13,12 @@
 
 #include <sdbus-c++/sdbus-c++.h>
 
+#include <map>
 #include <memory>
 #include <mutex>
-#include <map>
 #include <set>
-#include <sys/types.h>
 #include <string>
+#include <sys/types.h>
 
 class EngineServer
 {

@@ -2,10 +2,10 @@
 
 #include "engine/comobject/ComKT4.h"
 
-namespace {
+namespace
+{
 
-template <class Record>
-const Record* As(const EventRecord& record)
+template <class Record> const Record* As(const EventRecord& record)
 {
     return dynamic_cast<const Record*>(&record);
 }
@@ -40,8 +40,8 @@ bool CEventPump::Fire(const EventRecord& r)
         return o.FireEvProgress(r.value1, r.value2, r.value3);
     case kEventRandRProgress:
         if (const auto* p = As<RandRProgressRecord>(r))
-            return o.FireEvRandRProgress(p->eventType, p->value1, p->value2, p->xStdDev,
-                                         p->yStdDev, p->aStdDev, p->viewsPerSecond, p->time);
+            return o.FireEvRandRProgress(p->eventType, p->value1, p->value2, p->xStdDev, p->yStdDev,
+                                         p->aStdDev, p->viewsPerSecond, p->time);
         return false;
     case kEventComponentFail:
         if (const auto* p = As<ComponentFailRecord>(r))

@@ -9,8 +9,8 @@ void StoreAlgorithmRecords(const std::vector<AlgorithmDescription>& list, Varian
 {
     VariantArrayBuilder builder(list.size(), target);
     for (const AlgorithmDescription& entry : list)
-        builder.Add(Variant(ToRecord(sAlgorithm{Bstr(entry.name), Bstr(entry.keyLetters),
-                                                entry.helpResourceId})));
+        builder.Add(Variant(
+            ToRecord(sAlgorithm{Bstr(entry.name), Bstr(entry.keyLetters), entry.helpResourceId})));
 }
 
 void StoreParameterRecords(const std::vector<ParameterDescription>& list, Variant* target)
@@ -36,10 +36,9 @@ void StoreDualFileRecords(const std::vector<DualFileRecord>& list, Variant* targ
 {
     VariantArrayBuilder builder(list.size(), target);
     for (const DualFileRecord& entry : list)
-        builder.Add(Variant(ToRecord(SCOMDualFileParams{Bstr(entry.firstFile),
-                                                        Bstr(entry.secondFile),
-                                                        static_cast<TriggerMode>(entry.triggerMode),
-                                                        entry.blockSkipCount})));
+        builder.Add(Variant(ToRecord(SCOMDualFileParams{
+            Bstr(entry.firstFile), Bstr(entry.secondFile),
+            static_cast<TriggerMode>(entry.triggerMode), entry.blockSkipCount})));
 }
 
 void StoreAlgorithmValues(const std::vector<AlgorithmValue>& list, Variant* values,

@@ -13,7 +13,7 @@
 // One value of an algorithm parameter, as the engine keeps it.
 struct AlgorithmValue
 {
-    int kind = kyvInteger; // a PropertyType
+    int kind = kyvInteger;  // a PropertyType
     std::int32_t value = 0; // for kyvBoolean only the low byte counts (1 true)
     std::string text;       // for kyvString
     std::int32_t index = 0; // the parameter's position in its algorithm
@@ -48,8 +48,10 @@ struct ParameterDescription
 // Arrays of sAlgorithm, SAlgorithmProperty and SCOMDualFileParams records,
 // replacing what the variable held. A parameter's `extra` is its choice text
 // without the last character.
-void StoreAlgorithmRecords(const std::vector<AlgorithmDescription>& list, kyv::com::Variant* target);
-void StoreParameterRecords(const std::vector<ParameterDescription>& list, kyv::com::Variant* target);
+void StoreAlgorithmRecords(const std::vector<AlgorithmDescription>& list,
+                           kyv::com::Variant* target);
+void StoreParameterRecords(const std::vector<ParameterDescription>& list,
+                           kyv::com::Variant* target);
 void StoreDualFileRecords(const std::vector<DualFileRecord>& list, kyv::com::Variant* target);
 
 // IAlgorithm::GetAlgorithmValues: the values as a typed array of variants

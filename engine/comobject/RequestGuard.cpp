@@ -3,7 +3,8 @@
 #include "Veskor/VeskorAdmission.h"
 #include "engine/frame/CrashLog.h"
 
-namespace {
+namespace
+{
 
 // What every request body runs in: the request object is deleted when the
 // body returns, which ends the request. A body that throws is a fault of the

@@ -7,7 +7,8 @@
 #include <strings.h>
 #include <system_error>
 
-namespace {
+namespace
+{
 
 // The program path as an Exec line: quoted unless it is plain.
 bool ExecText(const std::filesystem::path& program, std::string* text)
@@ -16,8 +17,9 @@ bool ExecText(const std::filesystem::path& program, std::string* text)
     bool plain = true;
     for (char c : path)
     {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '/' || c == '.' || c == '_' || c == '-' || c == '+';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' || c == '-' ||
+                        c == '+';
         if (c == '\'' || c == '\n' || c == '\r' || c == '\\')
             return false; // not expressible safely
         plain = plain && ok;

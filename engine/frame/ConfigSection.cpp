@@ -18,7 +18,8 @@
 using xercesc::DOMElement;
 using xercesc::DOMNode;
 
-namespace {
+namespace
+{
 
 const std::string kCouldNotFindSection = "GetSection(), could not find Section=";
 const std::string kReferenceLoop =
@@ -47,7 +48,8 @@ struct ErrorTableOwner
 
 ErrorTable* ThreadErrors(bool create)
 {
-    if (create && !t_errors && !t_errorsGone) {
+    if (create && !t_errors && !t_errorsGone)
+    {
         thread_local ErrorTableOwner owner;
         t_errors = new ErrorTable;
     }
@@ -103,7 +105,8 @@ DOMElement* FirstChildElement(const DOMElement* parent, const XmlString& name)
 // document order.
 DOMElement* FirstDescendant(const DOMElement* root, const XmlString& name)
 {
-    for (DOMNode* child = root->getFirstChild(); child; child = child->getNextSibling()) {
+    for (DOMNode* child = root->getFirstChild(); child; child = child->getNextSibling())
+    {
         if (child->getNodeType() != DOMNode::ELEMENT_NODE)
             continue;
         auto* element = static_cast<DOMElement*>(child);
@@ -135,7 +138,8 @@ int LeadingInteger(const std::string& text)
     if (at < text.size() && (text[at] == '+' || text[at] == '-'))
         negative = text[at++] == '-';
     long long value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+    {
         value = value * 10 + (text[at] - '0');
         if (value > static_cast<long long>(INT_MAX) + 1)
             value = static_cast<long long>(INT_MAX) + 1; // saturate, never overflow
@@ -161,10 +165,10 @@ ConfigSection::ConfigSection(std::string path) : m_path(std::move(path)), m_seri
 {
 }
 
-ConfigSection::ConfigSection(std::shared_ptr<ConfigDocument> document, DOMElement* element, std::string path,
-                             ConfigSectionPtr base)
-    : m_document(std::move(document)), m_element(element), m_path(std::move(path)), m_base(std::move(base)),
-      m_serial(g_nextSerial++)
+ConfigSection::ConfigSection(std::shared_ptr<ConfigDocument> document, DOMElement* element,
+                             std::string path, ConfigSectionPtr base)
+    : m_document(std::move(document)), m_element(element), m_path(std::move(path)),
+      m_base(std::move(base)), m_serial(g_nextSerial++)
 {
 }
 
@@ -215,25 +219,30 @@ ConfigSectionPtr ConfigSection::MakeChild(DOMElement* element, const std::string
         path += '/';
     path += requestedPath;
     ConfigSectionPtr base = m_base ? m_base->GetSection(requestedPath) : ConfigSectionPtr();
-    return ConfigSectionPtr(new ConfigSection(m_document, element, std::move(path), std::move(base)));
+    return ConfigSectionPtr(
+        new ConfigSection(m_document, element, std::move(path), std::move(base)));
 }
 
 ConfigSectionPtr ConfigSection::GetSection(const std::string& sectionPath)
 {
     ClearLastError();
-    if (!IsValid()) {
+    if (!IsValid())
+    {
         ReportError("GetSection() called on an invalid ConfigSection");
         return {};
     }
-    if (sectionPath.empty()) {
+    if (sectionPath.empty())
+    {
         ReportError("GetSection() was passed an empty section path");
         return {};
     }
 
     const std::size_t hash = sectionPath.find('#');
-    if (hash != std::string::npos) {
+    if (hash != std::string::npos)
+    {
         ReferenceDepth depth;
-        if (depth.TooDeep()) {
+        if (depth.TooDeep())
+        {
             ReportError(kReferenceLoop + sectionPath);
             return {};
         }
@@ -251,7 +260,8 @@ ConfigSectionPtr ConfigSection::FindInFile(const std::string& path)
 {
     const bool absolute = path[0] == '/';
     const std::size_t slash = path.find('/', absolute ? 1 : 0);
-    if (slash != std::string::npos) {
+    if (slash != std::string::npos)
+    {
         if (ConfigSectionPtr head = GetSection(path.substr(0, slash)))
             return head->GetSection(path.substr(slash + 1));
         ReportError(kCouldNotFindSection + path);
@@ -262,23 +272,29 @@ ConfigSectionPtr ConfigSection::FindInFile(const std::string& path)
     std::string href;
     {
         std::shared_lock<std::shared_mutex> lock(m_document->mutex);
-        if (absolute) {
+        if (absolute)
+        {
             DOMElement* root = m_document->document->getDocumentElement();
             if (root && NameIs(root, NarrowToXmlString(path.substr(1))))
                 element = root;
-        } else {
+        }
+        else
+        {
             element = FirstChildElement(m_element, NarrowToXmlString(path));
         }
         if (element)
             href = XmlStringToNarrow(element->getAttribute(u"href"));
     }
-    if (!element) {
+    if (!element)
+    {
         ReportError(kCouldNotFindSection + path);
         return {};
     }
-    if (!href.empty()) {
+    if (!href.empty())
+    {
         ReferenceDepth depth;
-        if (depth.TooDeep()) {
+        if (depth.TooDeep())
+        {
             ReportError(kReferenceLoop + path);
             return {};
         }
@@ -290,11 +306,13 @@ ConfigSectionPtr ConfigSection::FindInFile(const std::string& path)
 ConfigSectionList ConfigSection::GetSections(const std::string& sectionPath)
 {
     ClearLastError();
-    if (!IsValid()) {
+    if (!IsValid())
+    {
         ReportError("GetSections() calld on an invalid ConfigSection");
         return {};
     }
-    if (sectionPath.empty()) {
+    if (sectionPath.empty())
+    {
         ReportError("GetSections() was passed an empty SectionPath");
         return {};
     }
@@ -302,7 +320,8 @@ ConfigSectionList ConfigSection::GetSections(const std::string& sectionPath)
     // A "/" in the last position does not count.
     const std::size_t last =
         sectionPath.size() < 2 ? std::string::npos : sectionPath.rfind('/', sectionPath.size() - 2);
-    if (last != std::string::npos && last > 0) {
+    if (last != std::string::npos && last > 0)
+    {
         ConfigSectionPtr parent = GetSection(sectionPath.substr(0, last));
         if (!parent)
             return {};
@@ -313,18 +332,23 @@ ConfigSectionList ConfigSection::GetSections(const std::string& sectionPath)
     const bool absolute = sectionPath[0] == '/';
     {
         std::shared_lock<std::shared_mutex> lock(m_document->mutex);
-        if (absolute) {
+        if (absolute)
+        {
             DOMElement* root = m_document->document->getDocumentElement();
             if (root && NameIs(root, NarrowToXmlString(sectionPath.substr(1))))
                 elements.push_back(root);
-        } else {
+        }
+        else
+        {
             const XmlString name = NarrowToXmlString(sectionPath);
-            for (DOMNode* child = m_element->getFirstChild(); child; child = child->getNextSibling())
+            for (DOMNode* child = m_element->getFirstChild(); child;
+                 child = child->getNextSibling())
                 if (child->getNodeType() == DOMNode::ELEMENT_NODE && NameIs(child, name))
                     elements.push_back(static_cast<DOMElement*>(child));
         }
     }
-    if (elements.empty()) {
+    if (elements.empty())
+    {
         ReportError("GetSections(), no ConfigSections found for " + sectionPath);
         return {};
     }
@@ -338,12 +362,14 @@ ConfigSectionList ConfigSection::GetSections(const std::string& sectionPath)
 std::string ConfigSection::GetStringValue(const std::string& valueName, bool report)
 {
     ClearLastError();
-    if (!IsValid()) {
+    if (!IsValid())
+    {
         if (report)
             ReportError("GetStringValue() called on an invalid ConfigSection");
         return {};
     }
-    if (valueName.empty()) {
+    if (valueName.empty())
+    {
         if (report)
             ReportError("GetStringValue() was passed an empty ValueName");
         return {};
@@ -353,15 +379,18 @@ std::string ConfigSection::GetStringValue(const std::string& valueName, bool rep
     std::string value;
     {
         std::shared_lock<std::shared_mutex> lock(m_document->mutex);
-        if (const DOMElement* element = FirstChildElement(m_element, NarrowToXmlString(valueName))) {
+        if (const DOMElement* element = FirstChildElement(m_element, NarrowToXmlString(valueName)))
+        {
             found = true;
             value = DirectText(element);
         }
     }
-    if (!found) {
+    if (!found)
+    {
         if (m_base)
             return m_base->GetStringValue(valueName, true);
-        if (report) {
+        if (report)
+        {
             ReportError("GetStringValue(), could not find value=" + valueName);
             WriteConfigTrace(valueName + "=");
         }
@@ -376,7 +405,8 @@ int ConfigSection::GetIntValue(const std::string& valueName, int defaultValue)
 {
     ClearLastError();
     const std::string text = GetStringValue(valueName, false);
-    if (text.empty()) {
+    if (text.empty())
+    {
         ReportError("GetIntValue() could not find value=" + valueName);
         return defaultValue;
     }
@@ -387,7 +417,8 @@ bool ConfigSection::GetBoolValue(const std::string& valueName, bool defaultValue
 {
     ClearLastError();
     const std::string text = GetStringValue(valueName, false);
-    if (text.empty()) {
+    if (text.empty())
+    {
         ReportError("GetBoolValue() could not find value=" + valueName);
         return defaultValue;
     }
@@ -432,9 +463,12 @@ int ConfigSection::AddValue(const std::string& valueName, const std::string& tex
         return -1;
     std::unique_lock<std::shared_mutex> lock(m_document->mutex);
     ForgetCachedConfigDocument(*m_document);
-    try {
+    try
+    {
         return CreateTextElement(m_document->document, m_element, valueName, text) ? 0 : -1;
-    } catch (const xercesc::DOMException&) {
+    }
+    catch (const xercesc::DOMException&)
+    {
         return -1; // not a valid element name
     }
 }
@@ -462,13 +496,16 @@ int ConfigSection::AddElement(const std::string& elementName)
         return -1;
     std::unique_lock<std::shared_mutex> lock(m_document->mutex);
     ForgetCachedConfigDocument(*m_document);
-    try {
+    try
+    {
         xercesc::DOMDocument* document = m_document->document.get();
         DOMElement* element = document->createElement(NarrowToXmlString(elementName).c_str());
         element->appendChild(document->createTextNode(u""));
         m_element->appendChild(element);
         return 0;
-    } catch (const xercesc::DOMException&) {
+    }
+    catch (const xercesc::DOMException&)
+    {
         return -1; // not a valid element name
     }
 }
@@ -483,18 +520,23 @@ bool ConfigSection::Save(const std::string& fileName)
 
 // ---------------------------------------------------------------- XMLConfig
 
-XMLConfig::XMLConfig(const std::string& fileName, const std::string& pathPrefix, ConfigFileReading reading)
+XMLConfig::XMLConfig(const std::string& fileName, const std::string& pathPrefix,
+                     ConfigFileReading reading)
     : ConfigSection(pathPrefix + fileName + "#")
 {
     SpecialisationChain& chain = t_chain;
     chain.files.push_back(FileIdentity(fileName));
 
-    ConfigDocumentPtr document =
-        reading == ConfigFileReading::Cached ? CachedConfigDocument(fileName) : ParseConfigDocument(fileName);
+    ConfigDocumentPtr document = reading == ConfigFileReading::Cached
+                                     ? CachedConfigDocument(fileName)
+                                     : ParseConfigDocument(fileName);
     DOMElement* root = document ? document->document->getDocumentElement() : nullptr;
-    if (!root) {
+    if (!root)
+    {
         ReportError("Could not Parse " + fileName);
-    } else {
+    }
+    else
+    {
         Attach(std::move(document), root);
         const std::string baseFile = GetStringValue("Specialises", true);
         if (!baseFile.empty())
@@ -502,7 +544,8 @@ XMLConfig::XMLConfig(const std::string& fileName, const std::string& pathPrefix,
     }
 
     chain.files.pop_back();
-    if (chain.files.empty() && !chain.refusal.empty()) {
+    if (chain.files.empty() && !chain.refusal.empty())
+    {
         // The outermost file tells its caller that its chain was cut.
         const std::string refusal = std::move(chain.refusal);
         chain.refusal.clear();
@@ -518,11 +561,13 @@ void XMLConfig::LoadBase(const std::string& fileName, ConfigFileReading reading)
     const std::string identity = FileIdentity(fileName);
     for (const std::string& loading : chain.files)
         if (loading == identity)
-            refusal = "Specialises cycle refused: " + fileName + " is already part of this chain of files";
+            refusal = "Specialises cycle refused: " + fileName +
+                      " is already part of this chain of files";
     if (refusal.empty() && static_cast<int>(chain.files.size()) >= kMaximumSpecialisationDepth)
         refusal = "Specialises chain refused at " + fileName + ": more than " +
                   std::to_string(kMaximumSpecialisationDepth) + " files";
-    if (!refusal.empty()) {
+    if (!refusal.empty())
+    {
         ReportError(refusal);
         if (chain.refusal.empty())
             chain.refusal = refusal;

@@ -122,8 +122,8 @@ protected:
     void ReportError(const std::string& message);
 
 private:
-    ConfigSection(std::shared_ptr<ConfigDocument> document, xercesc::DOMElement* element, std::string path,
-                  ConfigSectionPtr base);
+    ConfigSection(std::shared_ptr<ConfigDocument> document, xercesc::DOMElement* element,
+                  std::string path, ConfigSectionPtr base);
 
     void ClearLastError();
     // A new section on `element` for the requested path.

@@ -10,7 +10,8 @@
 #include <optional>
 #include <utility>
 
-namespace {
+namespace
+{
 
 // Enough for every configuration file an installation refers to; the oldest
 // entry goes first when more files are referenced.
@@ -31,15 +32,19 @@ struct FileStamp
 
 std::optional<FileStamp> StampOf(const std::filesystem::path& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     FileStamp stamp;
     stamp.device = info.st_dev;
     stamp.inode = info.st_ino;
     stamp.size = info.st_size;
-    stamp.modifiedNs = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
-    stamp.changedNs = static_cast<long long>(info.st_ctim.tv_sec) * 1000000000LL + info.st_ctim.tv_nsec;
+    stamp.modifiedNs =
+        static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    stamp.changedNs =
+        static_cast<long long>(info.st_ctim.tv_sec) * 1000000000LL + info.st_ctim.tv_nsec;
     return stamp;
 }
 
@@ -92,10 +97,12 @@ ConfigDocumentPtr CachedConfigDocument(const std::string& fileName)
     DocumentCache& cache = TheCache();
     {
         std::lock_guard<std::mutex> lock(cache.mutex);
-        for (auto entry = cache.entries.begin(); entry != cache.entries.end(); ++entry) {
+        for (auto entry = cache.entries.begin(); entry != cache.entries.end(); ++entry)
+        {
             if (entry->key != key)
                 continue;
-            if (entry->stamp == *stamp && entry->document->cached) {
+            if (entry->stamp == *stamp && entry->document->cached)
+            {
                 cache.entries.splice(cache.entries.begin(), cache.entries, entry);
                 return cache.entries.front().document;
             }
@@ -111,8 +118,10 @@ ConfigDocumentPtr CachedConfigDocument(const std::string& fileName)
         return document; // changed while being read: not worth keeping
 
     std::lock_guard<std::mutex> lock(cache.mutex);
-    for (auto entry = cache.entries.begin(); entry != cache.entries.end(); ++entry) {
-        if (entry->key == key) {
+    for (auto entry = cache.entries.begin(); entry != cache.entries.end(); ++entry)
+    {
+        if (entry->key == key)
+        {
             entry->document->cached = false;
             cache.entries.erase(entry);
             break;
@@ -120,7 +129,8 @@ ConfigDocumentPtr CachedConfigDocument(const std::string& fileName)
     }
     document->cached = true;
     cache.entries.push_front(CacheEntry{key, *stamp, document});
-    if (cache.entries.size() > kMaximumCachedFiles) {
+    if (cache.entries.size() > kMaximumCachedFiles)
+    {
         cache.entries.back().document->cached = false;
         cache.entries.pop_back();
     }
@@ -134,7 +144,8 @@ void ForgetCachedConfigDocument(ConfigDocument& document)
     DocumentCache& cache = TheCache();
     std::lock_guard<std::mutex> lock(cache.mutex);
     document.cached = false;
-    cache.entries.remove_if([&](const CacheEntry& entry) { return entry.document.get() == &document; });
+    cache.entries.remove_if([&](const CacheEntry& entry)
+                            { return entry.document.get() == &document; });
 }
 
 void ClearConfigDocumentCache()

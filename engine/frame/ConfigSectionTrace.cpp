@@ -2,7 +2,8 @@
 
 #include "engine/frame/FileLog.h"
 
-namespace {
+namespace
+{
 
 const char kTraceSource[] = "XMLConfig";
 
@@ -15,6 +16,6 @@ void WriteConfigTrace(const std::string& text)
 
 void WriteConfigErrorTrace(const std::string& errorText, const std::string& sectionPath)
 {
-    TraceInspectionUnitLines({InspectionUnitTraceLine(kTraceSource, errorText), "AT: " + sectionPath},
-                             true);
+    TraceInspectionUnitLines(
+        {InspectionUnitTraceLine(kTraceSource, errorText), "AT: " + sectionPath}, true);
 }

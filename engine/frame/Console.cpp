@@ -6,7 +6,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 std::mutex theBoxMutex;
 std::shared_ptr<CMessageListBox> theBox;
@@ -24,10 +25,13 @@ void CMessageListBox::SetWindow(std::shared_ptr<MessageListSink> window)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_window = std::move(window);
-    if (m_window) {
+    if (m_window)
+    {
         m_lineCount = m_window->LineCount();
         m_full = m_lineCount > m_maxLines;
-    } else {
+    }
+    else
+    {
         m_lineCount = 0;
         m_full = false;
     }
@@ -40,7 +44,8 @@ void CMessageListBox::AddLine(const std::string& text)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_window)
         return;
-    if (m_full) {
+    if (m_full)
+    {
         m_window->AppendLine(line, true, m_maxLines - 1);
         return;
     }
@@ -83,15 +88,14 @@ int ConsolePuts(const char* text)
 
 void con_putch(int character)
 {
-    if (::isatty(STDOUT_FILENO)) {
+    if (::isatty(STDOUT_FILENO))
+    {
         std::putchar(character);
         std::fflush(stdout);
     }
 }
 
-void do_nothing()
-{
-}
+void do_nothing() {}
 
 int console_getch()
 {

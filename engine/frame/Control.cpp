@@ -10,7 +10,8 @@ using kyv::kernel::EventReset;
 using kyv::kernel::Timeout;
 using kyv::kernel::WaitStatus;
 
-namespace {
+namespace
+{
 
 constexpr Timeout kRequestMutexLimit{2000};
 constexpr int kWorkerThreads = 2;
@@ -79,7 +80,7 @@ CControl::CControl(std::unique_ptr<CTransmitQueue> eventPump, int slotCount)
     emergencyStop_ = kyv::kernel::OpenEvent("EvZqxEmergencyStop");
     if (!emergencyStop_)
         emergencyStop_ = std::shared_ptr<kyv::kernel::Event>(std::shared_ptr<kyv::kernel::Event>(),
-                                                              &systemState_->EmergencyStopEvent());
+                                                             &systemState_->EmergencyStopEvent());
     watcher_ = std::make_unique<CMachineWatcher>(kWatcherPeriodMs, this, systemState_.get());
 
     auto mutex = kyv::kernel::CreateMutex("MuZqxRequest", false);
@@ -187,12 +188,11 @@ int CControl::AdmitRequest(const RequestDescription& request, int /*timeout*/, i
     if (!lock.Locked())
         return kRefused;
 
-    const bool refused =
-        slotsInUse_ >= SlotCount() || exclusiveRunning_ ||
-        (asynchRunning_.load() && request.asynchronous) ||
-        (request.kind == kRequestExclusive && slotsInUse_ > 0) ||
-        (request.kind == kRequestSingle && singleRunning_) ||
-        !systemState_->IsStateAllowed(request.stateMask);
+    const bool refused = slotsInUse_ >= SlotCount() || exclusiveRunning_ ||
+                         (asynchRunning_.load() && request.asynchronous) ||
+                         (request.kind == kRequestExclusive && slotsInUse_ > 0) ||
+                         (request.kind == kRequestSingle && singleRunning_) ||
+                         !systemState_->IsStateAllowed(request.stateMask);
     if (refused)
         return kRefused;
     for (int i = 0; i < SlotCount(); ++i)

@@ -18,7 +18,8 @@
 #include <mutex>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct FatalState
 {
@@ -45,16 +46,18 @@ std::string Call(const std::function<std::string()>& source)
 // could be made).
 std::string CreateCrashLogFile(std::filesystem::path& created)
 {
-    const std::string stem = "log\\InternalError_" + CurrentDateText("-") + "_" +
-                             CurrentTimeText("-", false) + "_";
+    const std::string stem =
+        "log\\InternalError_" + CurrentDateText("-") + "_" + CurrentTimeText("-", false) + "_";
     std::string path = MakeRootedPath(stem + ".log");
     created.clear();
-    for (int number = 1; number < 1000; ++number) {
+    for (int number = 1; number < 1000; ++number)
+    {
         std::string candidate =
             number == 1 ? path : MakeRootedPath(stem + std::to_string(number) + "_.log");
         std::filesystem::path native = kyv::paths::ToNative(candidate);
         int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
+        if (fd >= 0)
+        {
             ::close(fd);
             created = native;
             return candidate;
@@ -71,7 +74,8 @@ std::string CrashReporterProgram()
     std::string program;
     if (key.Connect(HKEY_LOCAL_MACHINE, nullptr) &&
         key.Open(MakeRegistryKeyPath(kCrashReporterKey).c_str(), KEY_READ) &&
-        key.ReadStringValue(kCrashReporterValue, program) && !program.empty()) {
+        key.ReadStringValue(kCrashReporterValue, program) && !program.empty())
+    {
         key.Close();
         return program;
     }
@@ -83,7 +87,8 @@ std::string CrashReporterProgram()
 void RunCrashReporter()
 {
     std::string program = CrashReporterProgram();
-    if (RunProcess(program, "", true, -1, NORMAL_PRIORITY_CLASS, true) == -1) {
+    if (RunProcess(program, "", true, -1, NORMAL_PRIORITY_CLASS, true) == -1)
+    {
         LogMessage("HandleFatalError", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,
                    "Could not start the crash reporter %s", program.c_str());
     }
@@ -144,13 +149,15 @@ void HandleFatalError(bool endEngine)
         std::lock_guard<std::mutex> lock(state.mutex);
         guiProcesses = state.guiProcesses;
     }
-    for (pid_t pid : guiProcesses) {
+    for (pid_t pid : guiProcesses)
+    {
         if (!kyv::process::ProgramName(pid))
             continue; // gone already
         RunCrashReporter();
         kyv::process::Terminate(pid);
         UnregisterGuiProcess(pid);
-        if (endEngine) {
+        if (endEngine)
+        {
             std::function<void(int)> exitHandler;
             {
                 FatalState& state = TheState();
@@ -177,7 +184,8 @@ void RegisterGuiProcess(pid_t pid)
 {
     FatalState& state = TheState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    if (std::find(state.guiProcesses.begin(), state.guiProcesses.end(), pid) == state.guiProcesses.end())
+    if (std::find(state.guiProcesses.begin(), state.guiProcesses.end(), pid) ==
+        state.guiProcesses.end())
         state.guiProcesses.push_back(pid);
 }
 

@@ -91,8 +91,8 @@ struct ResultsSummaryRecord : EventRecord
     // min/max Y, bridge.
     std::array<int, 13> EventValues() const
     {
-        return {passed, failed, minVolume, maxVolume, minArea, maxArea, minHeight,
-                maxHeight, minX, maxX, minY, maxY, bridge};
+        return {passed,    failed, minVolume, maxVolume, minArea, maxArea, minHeight,
+                maxHeight, minX,   maxX,      minY,      maxY,    bridge};
     }
 };
 

@@ -10,7 +10,8 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace
+{
 
 const char kTooLarge[] = "Log File too Large, Closing Log";
 
@@ -48,7 +49,9 @@ bool CFileLog::WriteText(const std::string& text)
 
 bool CFileLog::TooLarge()
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::fstat(fileno(m_file), &info) == 0 &&
            static_cast<std::uint64_t>(info.st_size) > m_maximumSize;
 }
@@ -69,7 +72,8 @@ bool CFileLog::Open(const std::string& path, std::uint64_t maximumSize, bool app
     std::fseek(m_file, 0, SEEK_END);
     WriteText("\r\n" + TimeNow() + " Log Opened (" + DateNow() + ") \r\n");
     m_open = true;
-    if (TooLarge()) {
+    if (TooLarge())
+    {
         WriteText(kTooLarge);
         CloseLocked();
         return false;
@@ -82,14 +86,16 @@ bool CFileLog::Write(const std::string& text, bool isError)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_open)
         return false;
-    if (m_lineCount % 20 == 0 && TooLarge()) {
+    if (m_lineCount % 20 == 0 && TooLarge())
+    {
         WriteText(kTooLarge);
         CloseLocked();
         return false;
     }
     ++m_lineCount;
     std::string line;
-    if (isError != m_lastWasError) {
+    if (isError != m_lastWasError)
+    {
         line += "\r\n";
         m_lastWasError = isError;
     }
@@ -211,7 +217,8 @@ void LogStream::Close()
 
 // ------------------------------------------------- inspection-unit trace
 
-namespace {
+namespace
+{
 
 std::mutex& InspectionUnitTraceMutex()
 {
@@ -225,7 +232,8 @@ void TraceInspectionUnitLines(std::initializer_list<std::string> lines, bool isE
 {
     std::lock_guard<std::mutex> lock(InspectionUnitTraceMutex());
     const bool logUsable = theInspectionUnitLog.is_open() && theInspectionUnitLog.good();
-    for (const std::string& line : lines) {
+    for (const std::string& line : lines)
+    {
         if (logUsable)
             theInspectionUnitLog << line << (isError ? LogErrorEndl : LogEndl);
         else

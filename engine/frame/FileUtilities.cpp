@@ -9,7 +9,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 const char* const kSeparators = "\\/";
 
@@ -52,9 +53,10 @@ constexpr std::uint64_t kWindowsEpochOffset = 116444736000000000ull;
 std::uint64_t ToWindowsFileTime(fs::file_time_type time)
 {
     auto system = std::chrono::file_clock::to_sys(time);
-    auto ticks = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>>(
-                     system.time_since_epoch())
-                     .count();
+    auto ticks =
+        std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>>(
+            system.time_since_epoch())
+            .count();
     return kWindowsEpochOffset + static_cast<std::uint64_t>(ticks);
 }
 
@@ -64,17 +66,19 @@ void SplitAtDelimiters(const std::string& text, const std::string& delimiters,
                        std::vector<std::string>& parts)
 {
     std::string::size_type start = text.find_first_not_of(delimiters);
-    while (start != std::string::npos) {
+    while (start != std::string::npos)
+    {
         std::string::size_type end = text.find_first_of(delimiters, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        parts.push_back(
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         start = end == std::string::npos ? end : text.find_first_not_of(delimiters, end);
     }
 }
 
-bool SplitPathRoot(const std::string& path, std::string& root, std::string& rest,
-                   bool absoluteOnly)
+bool SplitPathRoot(const std::string& path, std::string& root, std::string& rest, bool absoluteOnly)
 {
-    if (IsNetworkPath(path)) {
+    if (IsNetworkPath(path))
+    {
         std::vector<std::string> parts = PathParts(path.substr(2));
         if (parts.size() < 3)
             return false;
@@ -82,7 +86,8 @@ bool SplitPathRoot(const std::string& path, std::string& root, std::string& rest
         rest = path.size() > root.size() ? path.substr(root.size()) : std::string();
         return true;
     }
-    if (IsDrivePath(path)) {
+    if (IsDrivePath(path))
+    {
         std::vector<std::string> parts = PathParts(path);
         if (parts.size() < 2)
             return false;
@@ -119,34 +124,43 @@ bool MakeDirectoryTree(const std::string& path)
 {
     std::string prefix;
     std::vector<std::string> parts;
-    if (IsNetworkPath(path)) {
+    if (IsNetworkPath(path))
+    {
         parts = PathParts(path.substr(2));
         if (parts.size() < 3)
             return false;
         prefix = NetworkRoot(parts[0], parts[1]);
         parts.erase(parts.begin(), parts.begin() + 2);
-    } else if (IsDrivePath(path)) {
+    }
+    else if (IsDrivePath(path))
+    {
         parts = PathParts(path);
         if (parts.size() < 2)
             return false;
         prefix = parts[0] + "\\";
         parts.erase(parts.begin());
-    } else {
+    }
+    else
+    {
         parts = PathParts(path);
         if (parts.empty())
             return false;
         if (path[0] == '\\' || path[0] == '/')
             prefix.assign(1, '\\');
     }
-    for (const std::string& part : parts) {
+    for (const std::string& part : parts)
+    {
         prefix += part;
         fs::path native = kyv::paths::ToNative(prefix);
         std::error_code error;
         fs::file_status status = fs::status(native, error);
-        if (!fs::exists(status)) {
+        if (!fs::exists(status))
+        {
             if (!fs::create_directory(native, error) && !fs::is_directory(native))
                 return false;
-        } else if (!fs::is_directory(status)) {
+        }
+        else if (!fs::is_directory(status))
+        {
             return false;
         }
         prefix += "\\";
@@ -157,7 +171,8 @@ bool MakeDirectoryTree(const std::string& path)
 double GetDiskSpaceMB(const std::string& path, double* totalMB, double* usedMB)
 {
     constexpr double kMegabyte = 1024.0 * 1024.0;
-    std::optional<kyv::files::DiskSpace> space = kyv::files::QueryDiskSpace(kyv::paths::ToNative(path));
+    std::optional<kyv::files::DiskSpace> space =
+        kyv::files::QueryDiskSpace(kyv::paths::ToNative(path));
     double total = space ? static_cast<double>(space->totalBytes) / kMegabyte : 0.0;
     double free = space ? static_cast<double>(space->freeBytes) / kMegabyte : 0.0;
     if (totalMB)
@@ -168,18 +183,20 @@ double GetDiskSpaceMB(const std::string& path, double* totalMB, double* usedMB)
 }
 
 bool CopyFileList(const std::vector<std::string>& sources,
-                  const std::vector<std::string>& destinations, bool failIfExists,
-                  bool makeFolders)
+                  const std::vector<std::string>& destinations, bool failIfExists, bool makeFolders)
 {
     bool allCopied = true;
-    for (std::size_t i = 0; i < destinations.size(); ++i) {
-        if (i >= sources.size()) {
+    for (std::size_t i = 0; i < destinations.size(); ++i)
+    {
+        if (i >= sources.size())
+        {
             allCopied = false;
             break;
         }
         const std::string& destination = destinations[i];
         std::string::size_type split = destination.find_last_of(kSeparators);
-        if (makeFolders && split != std::string::npos) {
+        if (makeFolders && split != std::string::npos)
+        {
             std::string folder = destination.substr(0, split);
             if (!PathExists(folder))
                 MakeDirectoryTree(folder);
@@ -197,7 +214,8 @@ bool ListFilesWithTimes(const std::string& pattern, std::vector<FileEntry>& entr
     std::vector<kyv::files::Entry> matches = kyv::files::FindMatches(pattern, folder, error);
     if (matches.empty())
         return false;
-    for (const kyv::files::Entry& match : matches) {
+    for (const kyv::files::Entry& match : matches)
+    {
         if (!match.isDirectory)
             entries.push_back(FileEntry{match.name, ToWindowsFileTime(match.lastWrite)});
     }

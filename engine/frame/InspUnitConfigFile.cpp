@@ -16,7 +16,8 @@
 #include <mutex>
 #include <string>
 
-namespace {
+namespace
+{
 
 constexpr const char* kFunction = "CZQXFrame::InitialiseConfigFile";
 constexpr const char* kCategory = "initial";
@@ -49,7 +50,8 @@ bool BackUp(const std::string& fileName, const std::string& backupName)
     std::ifstream source(kyv::paths::ToNative(fileName), std::ios::binary);
     if (!source)
         return false;
-    const std::string content((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    const std::string content((std::istreambuf_iterator<char>(source)),
+                              std::istreambuf_iterator<char>());
     if (source.bad())
         return false;
     std::error_code error;
@@ -90,15 +92,18 @@ bool InitialiseConfigFile(CLog* startupLog)
 
         const ConfigUpgradeOutcome upgrade = UpgradeInspUnitConfig(*loaded);
         if (upgrade.result == ConfigUpgradeResult::SectionMissing)
-            return ExitWith("Couldn't find section " + upgrade.missingSection + " in xml file, didn't upgrade it");
-        if (upgrade.result == ConfigUpgradeResult::Changed) {
+            return ExitWith("Couldn't find section " + upgrade.missingSection +
+                            " in xml file, didn't upgrade it");
+        if (upgrade.result == ConfigUpgradeResult::Changed)
+        {
             const std::string backupName =
                 InspUnitConfigBackupName(fileName, kyv::timing::CurrentClock().WallNow());
             if (!BackUp(fileName, backupName))
                 return ExitWith("Couldn't backup original xml file, didn't save now file");
             if (!loaded->Save(fileName))
                 LogMessage(kFunction, kCategory, LOG_LEVEL_INITIAL, LOG_NEITHER,
-                           "Couldn't save upgraded xml file %s, it stays as it was", fileName.c_str());
+                           "Couldn't save upgraded xml file %s, it stays as it was",
+                           fileName.c_str());
         }
     }
 
@@ -114,7 +119,8 @@ bool IsNonDefaultRegistryRoot()
 {
     CachedKeyPath& record = TheCachedKeyPath();
     std::lock_guard<std::mutex> lock(record.mutex);
-    if (record.keyPath.empty()) {
+    if (record.keyPath.empty())
+    {
         record.keyPath = MakeRegistryKeyPath("KT-4\\FrameStore");
         for (char& c : record.keyPath)
             if (c >= 'A' && c <= 'Z')

@@ -3,7 +3,8 @@
 #include <mutex>
 #include <utility>
 
-namespace {
+namespace
+{
 
 struct ConfigPointer
 {

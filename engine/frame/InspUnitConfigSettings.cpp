@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // Each reader starts from the defaults of its settings and replaces what the
 // section holds; a missing or empty value keeps the default.
@@ -25,7 +26,8 @@ enum class Reporting
     Reported,
 };
 
-void Read(ConfigSection& section, const char* name, std::string& value, Reporting reporting = Reporting::Quiet)
+void Read(ConfigSection& section, const char* name, std::string& value,
+          Reporting reporting = Reporting::Quiet)
 {
     std::string text = section.GetStringValue(name, reporting == Reporting::Reported);
     if (!text.empty())
@@ -260,7 +262,8 @@ ReadyControlSettings ReadReadyControlSettings(const ConfigSectionPtr& section)
     Read(*section, "UseLaserNominalSurface", s.useLaserNominalSurface);
     if (!IsNonDefaultRegistryRoot())
         Read(*section, "FindLaserNominalY", s.findLaserNominalY);
-    if (ConfigSectionPtr imageSave = section->GetSection("ImageSave")) {
+    if (ConfigSectionPtr imageSave = section->GetSection("ImageSave"))
+    {
         Read(*imageSave, "Active", s.imageSaveActive);
         Read(*imageSave, "Path", s.imageSavePath, Reporting::Reported);
         Read(*imageSave, "SaveRepNumberWithScan", s.saveRepNumberWithScan);
@@ -274,7 +277,8 @@ MotionControlSettings ReadMotionControlSettings(const ConfigSectionPtr& section)
     if (!section)
         return s;
     Read(*section, "Type", s.type, Reporting::Reported);
-    if (ConfigSectionPtr mei = section->GetSection("MEI")) {
+    if (ConfigSectionPtr mei = section->GetSection("MEI"))
+    {
         Read(*mei, "MotionStep", s.meiMotionStep);
         Read(*mei, "ZAxisHomePosition", s.meiZAxisHomePosition);
     }

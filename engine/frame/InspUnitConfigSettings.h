@@ -47,10 +47,10 @@ struct InspectionSettings
     // "UseBoardSurface", "UseDepositImage", "UseAverage" or
     // "UseBoardSurfaceForBadMask"; any other text counts as "UseDepositImage".
     std::string maskLevelCalculationMode = "UseDepositImage";
-    int inspectorSleep = 0;   // a negative value counts as 0
-    int sleepFrequency = 0;   // a negative value counts as 0
+    int inspectorSleep = 0;       // a negative value counts as 0
+    int sleepFrequency = 0;       // a negative value counts as 0
     int numErrorsToDisplay = 100; // kept within 100 to 250
-    std::string displayType;  // "Images" or "Path"
+    std::string displayType;      // "Images" or "Path"
     bool operatorCanViewImages = true;
     bool operator==(const InspectionSettings&) const = default;
 };
@@ -61,7 +61,7 @@ struct ImageProcessingSettings
     std::string pasteSegmentationType; // "Labeler" is recognised
     std::string maskLevelMode;         // "Histogram" or "SortingMethod"
     bool fineAdjustAlign = false;
-    std::string heightReported;        // "Mean" or "Median"
+    std::string heightReported; // "Mean" or "Median"
     int percentOfNominalWidthForSearch = 150;
     bool applyAreaCorrection = true;
     bool subPixelArea = true;

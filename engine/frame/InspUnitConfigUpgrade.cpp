@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct UpgradeValue
 {
@@ -59,7 +60,8 @@ const UpgradeSection kUpgradeSections[] = {
 };
 
 const char* const kRequiredSections[] = {
-    kInspUnitSection, kInspectionSection, kCalibrationSection, kImageProcessingSection, kImageSourceSections,
+    kInspUnitSection,        kInspectionSection,   kCalibrationSection,
+    kImageProcessingSection, kImageSourceSections,
 };
 
 } // namespace
@@ -67,8 +69,10 @@ const char* const kRequiredSections[] = {
 ConfigUpgradeOutcome UpgradeInspUnitConfig(ConfigSection& root)
 {
     ConfigUpgradeOutcome outcome;
-    for (const char* path : kRequiredSections) {
-        if (!root.GetSection(path)) {
+    for (const char* path : kRequiredSections)
+    {
+        if (!root.GetSection(path))
+        {
             outcome.result = ConfigUpgradeResult::SectionMissing;
             outcome.missingSection = path;
             return outcome;
@@ -76,16 +80,19 @@ ConfigUpgradeOutcome UpgradeInspUnitConfig(ConfigSection& root)
     }
 
     bool changed = false;
-    for (const UpgradeValue& value : kUpgradeValues) {
+    for (const UpgradeValue& value : kUpgradeValues)
+    {
         ConfigSectionPtr section = root.GetSection(value.section);
-        if (!section->HasValueElement(value.name)) {
+        if (!section->HasValueElement(value.name))
+        {
             section->AddValue(value.name, value.text);
             changed = true;
         }
     }
 
     ConfigSectionPtr inspection = root.GetSection(kInspectionSection);
-    for (const UpgradeSection& wanted : kUpgradeSections) {
+    for (const UpgradeSection& wanted : kUpgradeSections)
+    {
         if (inspection->GetSection(wanted.name))
             continue;
         inspection->AddElement(wanted.name);
@@ -105,7 +112,7 @@ std::string InspUnitConfigBackupName(const std::string& fileName, kyv::timing::W
     std::string name = extension != std::string::npos ? fileName.substr(0, extension) + "_"
                                                       : MakeRootedPath("data\\inspUnitConfig_");
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm utc {};
+    std::tm utc{};
     gmtime_r(&seconds, &utc);
     name += std::to_string(utc.tm_mday) + "_" + std::to_string(utc.tm_mon + 1) + "_" +
             std::to_string(utc.tm_year + 1900) + "_" + std::to_string(utc.tm_hour) + "_" +

@@ -3,7 +3,8 @@
 #include <array>
 #include <mutex>
 
-namespace {
+namespace
+{
 
 std::mutex factoriesMutex;
 std::array<InterfaceFactory, kInterfaceCount> factories;

@@ -19,7 +19,8 @@
 #include <ostream>
 #include <strings.h>
 
-namespace {
+namespace
+{
 
 // Room for the formatted text of one message in the file line and in the
 // history line, and for a whole history line.
@@ -69,7 +70,8 @@ Figures CurrentFigures()
 
     std::lock_guard<std::mutex> lock(mutex);
     auto now = std::chrono::steady_clock::now();
-    if (!valid || now - taken >= kFiguresLifetime) {
+    if (!valid || now - taken >= kFiguresLifetime)
+    {
         figures.exeMemoryKB = ProcessMemoryKB(0);
         SystemMemoryKB(&figures.totalMemoryKB, &figures.usedMemoryKB);
         figures.freeSpaceMB = GetDiskSpaceMB(kFreeSpaceVolume);
@@ -96,28 +98,33 @@ std::string BuildFileLine(const char* functionName, const char* category, int di
     line += '_';
     line += CurrentTimeText(":", true);
     line += '\t';
-    if (category) {
+    if (category)
+    {
         AppendPadded(line, category, kCategoryWidth);
         line += '\t';
     }
-    if (functionName) {
+    if (functionName)
+    {
         line += direction > 0 ? "Entering " : direction < 0 ? "Exiting " : "";
         AppendPadded(line, functionName, kFunctionWidth);
         line += '\t';
     }
-    if (text) {
+    if (text)
+    {
         line += '"';
         line += text;
         line += '"';
-    } else {
+    }
+    else
+    {
         line.append(10, ' ');
     }
     line += '\t';
     Figures figures = CurrentFigures();
     char numbers[160];
-    std::snprintf(numbers, sizeof numbers, "ExeMemory=%d\tUsedMemory=%d\tTotalMemory=%d\tFreeSpace=%gMb\t",
-                  figures.exeMemoryKB, figures.usedMemoryKB, figures.totalMemoryKB,
-                  figures.freeSpaceMB);
+    std::snprintf(
+        numbers, sizeof numbers, "ExeMemory=%d\tUsedMemory=%d\tTotalMemory=%d\tFreeSpace=%gMb\t",
+        figures.exeMemoryKB, figures.usedMemoryKB, figures.totalMemoryKB, figures.freeSpaceMB);
     line += numbers;
     return line;
 }
@@ -137,14 +144,16 @@ void WriteFileLine(const std::string& line)
     GeneralLogFile& log = TheFile();
     std::lock_guard<std::mutex> lock(log.mutex);
     std::uint64_t size = log.size;
-    if (!log.file) {
+    if (!log.file)
+    {
         // Lines are lost while the file is not open, but the limit still applies.
         std::optional<std::uint64_t> onDisk =
             kyv::files::FileSize(kyv::paths::ToNative(MakeRootedPath(kLogFile)));
         size = onDisk.value_or(0);
     }
     std::uint64_t maximum = settings.maximumSize.load();
-    if (size <= maximum) {
+    if (size <= maximum)
+    {
         WriteToFile(log, line + "\n");
         return;
     }
@@ -155,7 +164,8 @@ void WriteFileLine(const std::string& line)
 
 void CloseFileLocked(GeneralLogFile& log)
 {
-    if (log.file) {
+    if (log.file)
+    {
         std::fclose(log.file);
         log.file = nullptr;
     }
@@ -181,7 +191,8 @@ int LogLevelBitFromWord(const char* word)
     };
     if (!word)
         return 0;
-    for (const auto& entry : kWords) {
+    for (const auto& entry : kWords)
+    {
         if (strcasecmp(word, entry.word) == 0)
             return entry.bit;
     }
@@ -196,30 +207,37 @@ void LogMessage(const char* functionName, const char* category, int level, int d
     const bool toHistory = settings.crashLogActive.load(std::memory_order_relaxed);
     if (!toFile && !toHistory)
         return;
-    try {
+    try
+    {
         const bool haveText = format && *format;
         const bool historyText = toHistory && haveText && settings.crashArguments.load();
         char text[kFileTextRoom + 1] = "";
-        if (haveText && (toFile || historyText)) {
+        if (haveText && (toFile || historyText))
+        {
             // The text is only ever data from here on.
             va_list arguments;
             va_start(arguments, format);
             std::vsnprintf(text, sizeof text, format, arguments);
             va_end(arguments);
         }
-        if (toFile) {
-            std::string line = BuildFileLine(functionName, category, direction, haveText ? text : nullptr);
+        if (toFile)
+        {
+            std::string line =
+                BuildFileLine(functionName, category, direction, haveText ? text : nullptr);
             if (settings.screen.load())
                 ConsolePuts(line.c_str());
             WriteFileLine(line);
         }
-        if (toHistory) {
+        if (toHistory)
+        {
             std::string line;
-            if (functionName) {
+            if (functionName)
+            {
                 line += direction > 0 ? "Entering " : direction < 0 ? "Exiting  " : "";
                 line += functionName;
             }
-            if (historyText) {
+            if (historyText)
+            {
                 line += "\t\t\t";
                 line.append(text, std::min(std::strlen(text), kHistoryTextRoom));
             }
@@ -227,7 +245,9 @@ void LogMessage(const char* functionName, const char* category, int level, int d
                 line.resize(kHistoryLineRoom);
             AppendLogHistory(line);
         }
-    } catch (...) {
+    }
+    catch (...)
+    {
         // The log never fails its caller.
     }
 }
@@ -240,10 +260,13 @@ int get_log_mask()
 void set_log_mask(int bits, bool replace)
 {
     GeneralLogSettings& settings = TheGeneralLogSettings();
-    if (replace) {
+    if (replace)
+    {
         settings.mask = bits;
         OpenGeneralLog();
-    } else {
+    }
+    else
+    {
         settings.mask |= bits;
     }
 }
@@ -253,14 +276,17 @@ void OpenGeneralLog()
     GeneralLogFile& log = TheFile();
     std::lock_guard<std::mutex> lock(log.mutex);
     const bool enabled = TheGeneralLogSettings().mask.load() != 0;
-    if (enabled && !log.file) {
+    if (enabled && !log.file)
+    {
         // The previous run's log becomes the backup.
         CopyOneFile(MakeRootedPath(kLogFile), MakeRootedPath(kBackupFile), false);
         RemoveFile(MakeRootedPath(kLogFile));
         log.path = kyv::paths::ToNative(MakeRootedPath(kLogFile));
         log.file = std::fopen(log.path.c_str(), "ae");
         log.size = log.file ? kyv::files::FileSize(log.path).value_or(0) : 0;
-    } else if (!enabled && log.file) {
+    }
+    else if (!enabled && log.file)
+    {
         CloseFileLocked(log);
     }
 }

@@ -10,7 +10,8 @@
 #include <optional>
 #include <string>
 
-namespace {
+namespace
+{
 
 constexpr int kDefaultFileSizeMB = 20;
 
@@ -48,15 +49,18 @@ void ApplySettings(const XmlDocumentHandle& document)
         settings.crashArguments = *value == "true";
     if (std::optional<std::string> value = FirstValue(document, "Screen"))
         settings.screen = *value == "1";
-    if (xercesc::DOMNodeList* levels = ElementsNamed(document, "Level")) {
-        for (XMLSize_t i = 0; i < levels->getLength(); ++i) {
+    if (xercesc::DOMNodeList* levels = ElementsNamed(document, "Level"))
+    {
+        for (XMLSize_t i = 0; i < levels->getLength(); ++i)
+        {
             std::optional<std::string> word =
                 ChildText(static_cast<const xercesc::DOMElement*>(levels->item(i)));
             if (word)
                 set_log_mask(LogLevelBitFromWord(word->c_str()), false);
         }
     }
-    if (std::optional<std::string> value = FirstValue(document, "FileSize")) {
+    if (std::optional<std::string> value = FirstValue(document, "FileSize"))
+    {
         int megabytes = ParseIntOrDefault(*value, kDefaultFileSizeMB);
         if (megabytes > 2 && megabytes < 1024)
             settings.maximumSize = static_cast<std::uint64_t>(megabytes) << 20;
@@ -70,10 +74,14 @@ void LoadLogConfig()
     XmlDocumentHandle document;
     if (!ParseXmlFile(MakeRootedPath("config\\logConfig.xml"), document))
         return;
-    if (document) {
-        try {
+    if (document)
+    {
+        try
+        {
             ApplySettings(document);
-        } catch (...) {
+        }
+        catch (...)
+        {
             // A settings file that cannot be read leaves the defaults.
         }
     }

@@ -4,7 +4,8 @@
 
 #include <ctime>
 
-namespace {
+namespace
+{
 
 std::tm LocalNow()
 {
@@ -44,12 +45,22 @@ void CLog::EscapeControls(std::string& text) const
         return;
     std::string escaped;
     escaped.reserve(text.size() + 16);
-    for (char c : text) {
-        switch (c) {
-        case '\n': escaped += "<LF>"; break;
-        case '\r': escaped += "<CR>"; break;
-        case '\x18': escaped += "<CAN>"; break;
-        default: escaped += c; break;
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '\n':
+            escaped += "<LF>";
+            break;
+        case '\r':
+            escaped += "<CR>";
+            break;
+        case '\x18':
+            escaped += "<CAN>";
+            break;
+        default:
+            escaped += c;
+            break;
         }
     }
     text = std::move(escaped);

@@ -6,7 +6,8 @@
 #include <mutex>
 #include <ostream>
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kMaximumLines = 1000;
 constexpr std::size_t kLinesDroppedAtOnce = 100;

@@ -8,7 +8,8 @@
 using kyv::kernel::Timeout;
 using kyv::kernel::WaitStatus;
 
-namespace {
+namespace
+{
 
 constexpr Timeout kSettlingTime{2000};
 constexpr int kMachineInUse = 4;
@@ -48,7 +49,8 @@ bool CMachineWatcher::Start()
 void CMachineWatcher::Run(kyv::kernel::ThreadControl& control)
 {
     // Start-up settling time; the kill request cuts it short.
-    const auto settled = kyv::kernel::WaitAny({&control.StopEvent(), killEvent_.get()}, kSettlingTime);
+    const auto settled =
+        kyv::kernel::WaitAny({&control.StopEvent(), killEvent_.get()}, kSettlingTime);
     if (settled.status == WaitStatus::Signalled && settled.index == 0)
         return;
     for (;;)

@@ -11,7 +11,8 @@
 
 namespace reg = kyv::registry;
 
-namespace {
+namespace
+{
 
 constexpr const char* kNullValueText = "Registry Error, Attempted to read Null Value";
 // The registry's answer to a value read as a type it does not have.
@@ -57,7 +58,10 @@ bool WriteAll(int fd, const std::string& text)
 
 } // namespace
 
-CRegistryKey::CRegistryKey(std::string* errorText) : m_errorText(errorText) { Reset(); }
+CRegistryKey::CRegistryKey(std::string* errorText) : m_errorText(errorText)
+{
+    Reset();
+}
 
 CRegistryKey::~CRegistryKey()
 {
@@ -124,7 +128,8 @@ const CRegistryKey::OpenKey* CRegistryKey::KeyFor(std::uint32_t right)
     return &*m_openKey;
 }
 
-bool CRegistryKey::CopyOut(const reg::RegistryValue& value, std::uint32_t& type, void* data, std::uint32_t& size)
+bool CRegistryKey::CopyOut(const reg::RegistryValue& value, std::uint32_t& type, void* data,
+                           std::uint32_t& size)
 {
     const std::uint32_t needed = static_cast<std::uint32_t>(value.ReportedSize());
     const std::uint32_t room = size;
@@ -154,7 +159,8 @@ bool CRegistryKey::Connect(reg::Hive root, const char* computer)
     const std::string local = LocalComputerName();
     long error = reg::kSuccess;
     if (named && !reg::SameName(computer, local))
-        error = (root == HKEY_CLASSES_ROOT || root == HKEY_CURRENT_USER) ? reg::kInvalidHandle : reg::kBadNetPath;
+        error = (root == HKEY_CLASSES_ROOT || root == HKEY_CURRENT_USER) ? reg::kInvalidHandle
+                                                                         : reg::kBadNetPath;
     if (error != reg::kSuccess)
     {
         SetCallerText(std::string("Registry Error Connecting to ") + computer);
@@ -167,8 +173,8 @@ bool CRegistryKey::Connect(reg::Hive root, const char* computer)
     return Succeed();
 }
 
-bool CRegistryKey::Create(const char* path, const char* className, std::uint32_t, std::uint32_t access,
-                          const void*, std::uint32_t* disposition)
+bool CRegistryKey::Create(const char* path, const char* className, std::uint32_t,
+                          std::uint32_t access, const void*, std::uint32_t* disposition)
 {
     if (!path)
         return Fail(reg::kInvalidParameter);
@@ -196,7 +202,8 @@ bool CRegistryKey::DeleteKey(const char* path)
     {
         if (!m_openKey)
             return Fail(reg::kInvalidHandle);
-        const reg::Result result = reg::DeleteKey(m_openKey->hive, JoinKeyPath(m_openKey->path, text));
+        const reg::Result result =
+            reg::DeleteKey(m_openKey->hive, JoinKeyPath(m_openKey->path, text));
         return result == reg::kSuccess ? Succeed() : Fail(result);
     }
     const std::string savedName = m_keyName;
@@ -205,7 +212,8 @@ bool CRegistryKey::DeleteKey(const char* path)
         m_keyName = savedName;
         return false;
     }
-    const reg::Result result = reg::DeleteKey(m_openKey->hive, JoinKeyPath(m_openKey->path, text.substr(slash + 1)));
+    const reg::Result result =
+        reg::DeleteKey(m_openKey->hive, JoinKeyPath(m_openKey->path, text.substr(slash + 1)));
     return result == reg::kSuccess ? Succeed() : Fail(result);
 }
 
@@ -232,8 +240,8 @@ bool CRegistryKey::EnumerateKeys(std::uint32_t index, std::string& name, std::st
     return Succeed();
 }
 
-bool CRegistryKey::EnumerateValues(std::uint32_t index, std::string& name, std::uint32_t& type, void* data,
-                                   std::uint32_t& size)
+bool CRegistryKey::EnumerateValues(std::uint32_t index, std::string& name, std::uint32_t& type,
+                                   void* data, std::uint32_t& size)
 {
     const OpenKey* key = KeyFor(KEY_QUERY_VALUE);
     if (!key)
@@ -255,19 +263,40 @@ bool CRegistryKey::Flush()
     return result == reg::kSuccess ? Succeed() : Fail(result);
 }
 
-void CRegistryKey::GetClassName(std::string& out) const { out = m_className; }
+void CRegistryKey::GetClassName(std::string& out) const
+{
+    out = m_className;
+}
 
-void CRegistryKey::GetComputerName(std::string& out) const { out = m_computerName; }
+void CRegistryKey::GetComputerName(std::string& out) const
+{
+    out = m_computerName;
+}
 
-void CRegistryKey::GetKeyName(std::string& out) const { out = m_keyName; }
+void CRegistryKey::GetKeyName(std::string& out) const
+{
+    out = m_keyName;
+}
 
-void CRegistryKey::GetRootKeyName(std::string& out) const { out = m_rootKeyName; }
+void CRegistryKey::GetRootKeyName(std::string& out) const
+{
+    out = m_rootKeyName;
+}
 
-long CRegistryKey::GetErrorCode() const { return m_errorCode; }
+long CRegistryKey::GetErrorCode() const
+{
+    return m_errorCode;
+}
 
-std::uint32_t CRegistryKey::GetNumberOfSubkeys() const { return m_keyInfo.subkeyCount; }
+std::uint32_t CRegistryKey::GetNumberOfSubkeys() const
+{
+    return m_keyInfo.subkeyCount;
+}
 
-std::uint32_t CRegistryKey::GetNumberOfValues() const { return m_keyInfo.valueCount; }
+std::uint32_t CRegistryKey::GetNumberOfValues() const
+{
+    return m_keyInfo.valueCount;
+}
 
 bool CRegistryKey::ReadDWordValue(const char* name, std::uint32_t& value)
 {
@@ -322,7 +351,10 @@ bool CRegistryKey::GetDWordValue(const char* name, std::uint32_t& value)
     return ReadDWordValue(name, value);
 }
 
-bool CRegistryKey::OpenPath(const std::string& path, std::uint32_t access) { return Open(path.c_str(), access); }
+bool CRegistryKey::OpenPath(const std::string& path, std::uint32_t access)
+{
+    return Open(path.c_str(), access);
+}
 
 bool CRegistryKey::Open(const char* path, std::uint32_t access)
 {
@@ -350,13 +382,15 @@ bool CRegistryKey::QueryInfo()
     return Succeed();
 }
 
-bool CRegistryKey::QueryValue(const char* name, std::uint32_t& type, void* data, std::uint32_t& size)
+bool CRegistryKey::QueryValue(const char* name, std::uint32_t& type, void* data,
+                              std::uint32_t& size)
 {
     if (!NameGiven(name))
         return false;
     const OpenKey* key = KeyFor(KEY_QUERY_VALUE);
     reg::RegistryValue value;
-    const reg::Result result = key ? reg::GetValue(key->hive, key->path, name, value) : reg::Result(m_errorCode);
+    const reg::Result result =
+        key ? reg::GetValue(key->hive, key->path, name, value) : reg::Result(m_errorCode);
     if (result != reg::kSuccess || !CopyOut(value, type, data, size))
     {
         if (result != reg::kSuccess)
@@ -382,10 +416,13 @@ bool CRegistryKey::SetStringValue(const char* name, const char* text, const char
     return SetValue(name, REG_SZ, text, static_cast<std::uint32_t>(std::strlen(text) + 1), path);
 }
 
-bool CRegistryKey::SetStringValue(const char* name, const char* text) { return SetStringValue(name, text, " "); }
+bool CRegistryKey::SetStringValue(const char* name, const char* text)
+{
+    return SetStringValue(name, text, " ");
+}
 
-bool CRegistryKey::SetValue(const char* name, std::uint32_t type, const void* data, std::uint32_t size,
-                            const char* path)
+bool CRegistryKey::SetValue(const char* name, std::uint32_t type, const void* data,
+                            std::uint32_t size, const char* path)
 {
     if (!name || !data)
         return Fail(reg::kInvalidParameter);

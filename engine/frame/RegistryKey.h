@@ -57,8 +57,9 @@ public:
     // Creates (or opens) `path` under the root as the open key; the
     // disposition says which (REG_CREATED_NEW_KEY / REG_OPENED_EXISTING_KEY).
     virtual bool Create(const char* path, const char* className = "",
-                        std::uint32_t options = REG_OPTION_NON_VOLATILE, std::uint32_t access = KEY_ALL_ACCESS,
-                        const void* security = nullptr, std::uint32_t* disposition = nullptr);
+                        std::uint32_t options = REG_OPTION_NON_VOLATILE,
+                        std::uint32_t access = KEY_ALL_ACCESS, const void* security = nullptr,
+                        std::uint32_t* disposition = nullptr);
     // A name without a backslash is a subkey of the open key; a path is split
     // at its last backslash and its parent opened under the root first.
     // Keys that still have subkeys are not deleted (error 5).
@@ -68,8 +69,8 @@ public:
     virtual bool EnumerateKeys(std::uint32_t index, std::string& name, std::string& className);
     // `size` in: room in `data` (which may be null to ask for the size);
     // out: the value's size. Error 234 when the room is too small.
-    virtual bool EnumerateValues(std::uint32_t index, std::string& name, std::uint32_t& type, void* data,
-                                 std::uint32_t& size);
+    virtual bool EnumerateValues(std::uint32_t index, std::string& name, std::uint32_t& type,
+                                 void* data, std::uint32_t& size);
     virtual bool Flush();
     virtual void GetClassName(std::string& out) const;
     virtual void GetComputerName(std::string& out) const;
@@ -92,8 +93,8 @@ public:
     // `path` " " writes to the open key; any other path is opened under
     // HKEY_LOCAL_MACHINE with write access first.
     virtual bool SetStringValue(const char* name, const char* text, const char* path);
-    virtual bool SetValue(const char* name, std::uint32_t type, const void* data, std::uint32_t size,
-                          const char* path);
+    virtual bool SetValue(const char* name, std::uint32_t type, const void* data,
+                          std::uint32_t size, const char* path);
     virtual bool SetStringValue(const char* name, const char* text);
     // Writes `path` (under the root) and everything below it into the new
     // file `file` (a Windows-style path) in the REGEDIT4 format.
@@ -121,7 +122,8 @@ private:
     // The open key when one is held and allows `right`; else the error set.
     const OpenKey* KeyFor(std::uint32_t right);
     // Copies a value into a caller's buffer, as the registry does.
-    bool CopyOut(const kyv::registry::RegistryValue& value, std::uint32_t& type, void* data, std::uint32_t& size);
+    bool CopyOut(const kyv::registry::RegistryValue& value, std::uint32_t& type, void* data,
+                 std::uint32_t& size);
 
     std::optional<OpenKey> m_openKey;
     std::optional<kyv::registry::Hive> m_root;

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 thread_local const RequestContext* threadContext = nullptr;
 

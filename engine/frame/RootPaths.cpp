@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 const char kProductKey[] = "SOFTWARE\\Tessary Technologies\\QM72\\";
 const char kDefaultRegistryRoot[] = "SOFTWARE\\Kyvora\\";
@@ -35,7 +36,7 @@ void ReadInstallationRoots()
     SetRegistryRoot(open && key.ReadStringValue("RegRoot", value) ? value : kDefaultRegistryRoot);
     value.clear();
     SetInstallationRoot(open && key.ReadStringValue("ZqxRoot", value) ? value
-                                                                       : kDefaultInstallationRoot);
+                                                                      : kDefaultInstallationRoot);
     key.Close();
 }
 

@@ -24,8 +24,7 @@ std::string MakeRegistryKeyPath(const std::string& subkey);
 // The older code's form: the rooted path into the caller's buffer of
 // bufferSize bytes, cut to fit and always terminated. Returns buffer.
 char* make_rooted_path(char* buffer, std::size_t bufferSize, const char* relative);
-template <std::size_t N>
-char* make_rooted_path(char (&buffer)[N], const char* relative)
+template <std::size_t N> char* make_rooted_path(char (&buffer)[N], const char* relative)
 {
     return make_rooted_path(buffer, N, relative);
 }

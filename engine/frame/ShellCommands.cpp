@@ -7,8 +7,8 @@
 #include "platform/process/Spawn.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -26,7 +26,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 constexpr std::chrono::milliseconds kProgramTimeLimit{10000};
 constexpr std::size_t kErrorTextLimit = 1023;
@@ -60,7 +61,8 @@ struct Outcome
 };
 
 std::mutex theProgramsMutex;
-std::set<std::string> theAllowedPrograms = {"plimbstdintrnt", "snapshot.bat", "error_proc.bat", "zqx_acc", "psp"};
+std::set<std::string> theAllowedPrograms = {"plimbstdintrnt", "snapshot.bat", "error_proc.bat",
+                                            "zqx_acc", "psp"};
 
 std::string Lower(std::string_view text)
 {
@@ -121,7 +123,10 @@ std::optional<fs::path> NativePath(std::string_view word)
     return kyv::paths::ToNative(word);
 }
 
-bool IsNullDevice(std::string_view word) { return Lower(word) == "nul" || word == "/dev/null"; }
+bool IsNullDevice(std::string_view word)
+{
+    return Lower(word) == "nul" || word == "/dev/null";
+}
 
 bool HasWildcard(const CommandWord& word)
 {
@@ -207,7 +212,8 @@ bool Expand(const CommandWord& word, std::vector<Match>& matches, std::string& e
     std::error_code ec;
     const auto found = kyv::files::FindMatches(word.text, folder, ec);
     const auto cut = word.text.find_last_of("\\/");
-    const std::string shownFolder = cut == std::string::npos ? std::string() : word.text.substr(0, cut + 1);
+    const std::string shownFolder =
+        cut == std::string::npos ? std::string() : word.text.substr(0, cut + 1);
     for (const kyv::files::Entry& entry : found)
         matches.push_back({shownFolder + entry.name, folder / entry.name, entry});
     return true;
@@ -258,8 +264,10 @@ int RemoveFiles(const Command& command, bool dosStyle, Outcome& outcome)
     for (std::size_t i = 1; i < command.words.size(); ++i)
     {
         const CommandWord& word = command.words[i];
-        const bool dosOption = dosStyle && !word.quoted && word.text.size() == 2 && word.text[0] == '/';
-        const bool unixOption = !dosStyle && word.text.size() > 1 && word.text[0] == '-' && !word.quoted;
+        const bool dosOption =
+            dosStyle && !word.quoted && word.text.size() == 2 && word.text[0] == '/';
+        const bool unixOption =
+            !dosStyle && word.text.size() > 1 && word.text[0] == '-' && !word.quoted;
         if (dosOption)
             continue; // quiet, force, ...: nothing to ask here anyway
         if (unixOption)
@@ -373,8 +381,8 @@ int CopyOrMove(const Command& command, bool move, Outcome& outcome)
                                : kyv::files::CopyFile(source.path, destination, false, error);
         if (!done)
         {
-            outcome.errorOutput += "cannot " + std::string(move ? "move " : "copy ") + source.shown + ": " +
-                                   error.message() + "\n";
+            outcome.errorOutput += "cannot " + std::string(move ? "move " : "copy ") +
+                                   source.shown + ": " + error.message() + "\n";
             code = 1;
         }
     }
@@ -402,7 +410,8 @@ int Touch(const Command& command, Outcome& outcome)
         const int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0 || futimens(fd, nullptr) != 0)
         {
-            outcome.errorOutput += "touch: cannot touch " + word + ": " + std::strerror(errno) + "\n";
+            outcome.errorOutput +=
+                "touch: cannot touch " + word + ": " + std::strerror(errno) + "\n";
             code = 1;
         }
         if (fd >= 0)
@@ -413,7 +422,9 @@ int Touch(const Command& command, Outcome& outcome)
 
 std::string LongListingLine(const Match& match)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (lstat(match.path.c_str(), &status) != 0)
         return match.shown + "\n";
     std::string mode = S_ISDIR(status.st_mode) ? "d" : "-";
@@ -435,10 +446,11 @@ std::string LongListingLine(const Match& match)
     char date[32];
     std::strftime(date, sizeof date, "%b %e %H:%M", &when);
     char line[256];
-    std::snprintf(line, sizeof line, "%s %lu %s %s %8lld %s ", mode.c_str(), static_cast<unsigned long>(status.st_nlink),
+    std::snprintf(line, sizeof line, "%s %lu %s %s %8lld %s ", mode.c_str(),
+                  static_cast<unsigned long>(status.st_nlink),
                   user ? user->pw_name : std::to_string(status.st_uid).c_str(),
-                  grp ? grp->gr_name : std::to_string(status.st_gid).c_str(), static_cast<long long>(status.st_size),
-                  date);
+                  grp ? grp->gr_name : std::to_string(status.st_gid).c_str(),
+                  static_cast<long long>(status.st_size), date);
     return line + match.shown + "\n";
 }
 
@@ -491,7 +503,8 @@ int List(const Command& command, Outcome& outcome)
             matches.clear();
         if (matches.empty())
         {
-            outcome.errorOutput += "ls: cannot access '" + pattern.text + "': No such file or directory\n";
+            outcome.errorOutput +=
+                "ls: cannot access '" + pattern.text + "': No such file or directory\n";
             code = 2;
             continue;
         }
@@ -499,14 +512,16 @@ int List(const Command& command, Outcome& outcome)
     }
     if (newestFirst)
         std::stable_sort(shown.begin(), shown.end(),
-                         [](const Match& a, const Match& b) { return a.entry.lastWrite > b.entry.lastWrite; });
+                         [](const Match& a, const Match& b)
+                         { return a.entry.lastWrite > b.entry.lastWrite; });
     for (const Match& match : shown)
         outcome.output += longForm ? LongListingLine(match) : match.shown + "\n";
     return code;
 }
 
 // The archive programs: their path words are mapped and wildcards expanded.
-bool ArchiveArguments(const Command& command, std::vector<std::string>& arguments, std::string& error)
+bool ArchiveArguments(const Command& command, std::vector<std::string>& arguments,
+                      std::string& error)
 {
     for (std::size_t i = 1; i < command.words.size(); ++i)
     {
@@ -543,8 +558,8 @@ kyv::process::Stream ToStream(const Destination& destination)
     return kyv::process::Stream::Inherit;
 }
 
-int StartProgram(const Command& command, const std::string& program, std::vector<std::string> arguments,
-                 Outcome& outcome)
+int StartProgram(const Command& command, const std::string& program,
+                 std::vector<std::string> arguments, Outcome& outcome)
 {
     kyv::process::SpawnRequest request;
     request.program = program;
@@ -586,21 +601,23 @@ std::string SiteProgramPath(const std::string& verb)
 
 int Refuse(const std::string& text, const std::string& reason, Outcome& outcome)
 {
-    LogMessage("run_shell_command", "shell", LOG_LEVEL_GENERAL, LOG_NEITHER, "refused <%s>: %s", text.c_str(),
-               reason.c_str());
+    LogMessage("run_shell_command", "shell", LOG_LEVEL_GENERAL, LOG_NEITHER, "refused <%s>: %s",
+               text.c_str(), reason.c_str());
     outcome.errorOutput += reason + "\n";
     return kUnknownCommandExitCode;
 }
 
 // Writes a verb's text where the command sends it; false when a file
 // cannot be written.
-bool Deliver(const std::string& text, const Destination& destination, std::FILE* console, std::string* capture)
+bool Deliver(const std::string& text, const Destination& destination, std::FILE* console,
+             std::string* capture)
 {
     switch (destination.kind)
     {
     case Destination::Kind::Discard:
         return true;
-    case Destination::Kind::File: {
+    case Destination::Kind::File:
+    {
         std::ofstream out(destination.file, std::ios::binary | std::ios::trunc);
         out << text;
         return static_cast<bool>(out);
@@ -631,7 +648,8 @@ int RunCommand(const std::string& text, std::string* errors)
     int code = 0;
     if (const std::string problem = TakeRedirections(command); !problem.empty())
         code = Refuse(text, problem, outcome);
-    else if (!command.words.empty() && !command.words.back().quoted && command.words.back().text == "&")
+    else if (!command.words.empty() && !command.words.back().quoted &&
+             command.words.back().text == "&")
         command.words.pop_back(); // the engine waits in any case
 
     bool started = false; // a program wrote its streams itself
@@ -657,7 +675,8 @@ int RunCommand(const std::string& text, std::string* errors)
             std::vector<std::string> arguments;
             std::string error;
             started = ArchiveArguments(command, arguments, error);
-            code = started ? StartProgram(command, verb, arguments, outcome) : Refuse(text, error, outcome);
+            code = started ? StartProgram(command, verb, arguments, outcome)
+                           : Refuse(text, error, outcome);
         }
         else if (IsSiteProgram(verb))
         {
@@ -665,10 +684,12 @@ int RunCommand(const std::string& text, std::string* errors)
             for (std::size_t i = 1; i < command.words.size(); ++i)
                 arguments.push_back(command.words[i].text);
             started = true;
-            code = StartProgram(command, SiteProgramPath(command.words.front().text), arguments, outcome);
+            code = StartProgram(command, SiteProgramPath(command.words.front().text), arguments,
+                                outcome);
         }
         else
-            code = Refuse(text, "'" + command.words.front().text + "' is not a known command", outcome);
+            code = Refuse(text, "'" + command.words.front().text + "' is not a known command",
+                          outcome);
     }
     // A program's own output went straight to its file; a file written here
     // that cannot be made fails the command, as a failed redirection does.
@@ -715,7 +736,10 @@ std::FILE* run_command_to_file(const char* command, const char* mode)
     return std::fopen(kyv::paths::ToNative("tmp.xxx").c_str(), mode);
 }
 
-int close_command_file(std::FILE* file) { return file ? std::fclose(file) : 0; }
+int close_command_file(std::FILE* file)
+{
+    return file ? std::fclose(file) : 0;
+}
 
 std::string ShellQuote(std::string_view text)
 {

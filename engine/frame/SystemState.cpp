@@ -15,7 +15,8 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
+namespace
+{
 
 std::atomic<CSystemState*> theSystemState{nullptr};
 
@@ -43,10 +44,12 @@ CSystemState* TheSystemState()
 CSystemState::CSystemState(CControl* control, CTransmitQueue* eventPump)
     : eventPump_(eventPump), control_(control)
 {
-    auto created = kyv::kernel::CreateEvent("EvZqxEmergencyStop", kyv::kernel::EventReset::Manual, true);
-    emergencyStopEvent_ = created.object
-                              ? created.object
-                              : std::make_shared<kyv::kernel::Event>(kyv::kernel::EventReset::Manual, true);
+    auto created =
+        kyv::kernel::CreateEvent("EvZqxEmergencyStop", kyv::kernel::EventReset::Manual, true);
+    emergencyStopEvent_ =
+        created.object
+            ? created.object
+            : std::make_shared<kyv::kernel::Event>(kyv::kernel::EventReset::Manual, true);
     // A stop left over from an earlier state object would read as an
     // emergency stop that nobody can end.
     emergencyStopEvent_->Set();

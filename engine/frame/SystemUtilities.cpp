@@ -13,7 +13,8 @@
 #include <ctime>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 int ToKilobytes(std::int64_t bytes)
 {
@@ -52,7 +53,8 @@ struct LocalNow
 LocalNow Now()
 {
     const auto now = kyv::timing::WallNow();
-    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+    const auto sinceEpoch =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
     const std::time_t seconds = static_cast<std::time_t>(sinceEpoch.count() / 1000);
     LocalNow local;
     localtime_r(&seconds, &local.fields);
@@ -106,7 +108,10 @@ void ProcessNameById(int processId, std::string& name)
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
 }
 
-void TerminateProcessById(int processId) { kyv::process::Terminate(processId); }
+void TerminateProcessById(int processId)
+{
+    kyv::process::Terminate(processId);
+}
 
 int RunProcess(const std::string& program, const std::string& arguments, bool wait, int timeoutMs,
                int priorityClass, bool /*show*/)
@@ -151,7 +156,8 @@ std::string SystemErrorText(long code)
         {183, "Cannot create a file when that file already exists."},
         {234, "More data is available."},
         {259, "No more data is available."},
-        {995, "The I/O operation has been aborted because of either a thread exit or an application request."},
+        {995, "The I/O operation has been aborted because of either a thread exit or an "
+              "application request."},
         {1009, "The configuration registry database is corrupt."},
         {1013, "The configuration registry key could not be written."},
         {1167, "The device is not connected."},
@@ -197,7 +203,8 @@ std::string DoubleToString(double value)
     return stream.str();
 }
 
-void SplitText(const std::string& text, const std::string& delimiters, std::vector<std::string>& tokens)
+void SplitText(const std::string& text, const std::string& delimiters,
+               std::vector<std::string>& tokens)
 {
     SplitAtDelimiters(text, delimiters, tokens);
 }
@@ -210,15 +217,15 @@ bool ContainsString(const std::vector<std::string>& list, const std::string& tex
 std::string CurrentDateText(const std::string& separator)
 {
     const LocalNow now = Now();
-    return std::to_string(now.fields.tm_year + 1900) + separator + TwoDigits(now.fields.tm_mon + 1) + separator +
-           TwoDigits(now.fields.tm_mday);
+    return std::to_string(now.fields.tm_year + 1900) + separator +
+           TwoDigits(now.fields.tm_mon + 1) + separator + TwoDigits(now.fields.tm_mday);
 }
 
 std::string CurrentTimeText(const std::string& separator, bool withMilliseconds)
 {
     const LocalNow now = Now();
-    std::string text = TwoDigits(now.fields.tm_hour) + separator + TwoDigits(now.fields.tm_min) + separator +
-                       TwoDigits(now.fields.tm_sec);
+    std::string text = TwoDigits(now.fields.tm_hour) + separator + TwoDigits(now.fields.tm_min) +
+                       separator + TwoDigits(now.fields.tm_sec);
     if (withMilliseconds)
     {
         char milliseconds[8];

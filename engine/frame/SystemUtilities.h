@@ -48,7 +48,8 @@ std::string IntToString(int value);
 // Six significant digits, as a stream writes by default.
 std::string DoubleToString(double value);
 // Appends every non-empty run of characters that are not delimiters.
-void SplitText(const std::string& text, const std::string& delimiters, std::vector<std::string>& tokens);
+void SplitText(const std::string& text, const std::string& delimiters,
+               std::vector<std::string>& tokens);
 bool ContainsString(const std::vector<std::string>& list, const std::string& text);
 
 // "2010/02/02" with "/" (local time of the engine's clock).

@@ -9,7 +9,8 @@ using kyv::kernel::Timeout;
 using kyv::kernel::WaitAny;
 using kyv::kernel::WaitStatus;
 
-namespace {
+namespace
+{
 
 constexpr Timeout kHandOverLimit{2000};
 
@@ -45,8 +46,8 @@ bool CThreadPool::Initialise()
         Worker* self = worker.get();
         try
         {
-            if (!self->thread->Start(
-                    [this, self](kyv::kernel::ThreadControl& control) { WorkerLoop(*self, control); }))
+            if (!self->thread->Start([this, self](kyv::kernel::ThreadControl& control)
+                                     { WorkerLoop(*self, control); }))
                 return false;
         }
         catch (const std::system_error&)
@@ -90,7 +91,7 @@ bool CThreadPool::Post(WorkerFunction function, void* argument, const RequestCon
     }
     std::lock_guard lock(mutex_);
     if (!handOver_)
-        return true; // taken at the last moment
+        return true;   // taken at the last moment
     handOver_.reset(); // no worker took it: it stays the poster's
     return false;
 }

@@ -10,7 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 using namespace std::chrono;
 
@@ -44,7 +45,10 @@ std::tm LocalTime(std::time_t when)
     return fields;
 }
 
-std::time_t NowSeconds() { return system_clock::to_time_t(time_point_cast<system_clock::duration>(kyv::timing::WallNow())); }
+std::time_t NowSeconds()
+{
+    return system_clock::to_time_t(time_point_cast<system_clock::duration>(kyv::timing::WallNow()));
+}
 
 double TicksPerMicrosecond()
 {
@@ -68,11 +72,20 @@ long long sleep_microseconds(long long microseconds)
     return microseconds;
 }
 
-void sleep_milliseconds(int milliseconds) { kyv::timing::SleepFor(std::chrono::milliseconds(milliseconds)); }
+void sleep_milliseconds(int milliseconds)
+{
+    kyv::timing::SleepFor(std::chrono::milliseconds(milliseconds));
+}
 
-long long sleep_seconds(int seconds) { return sleep_microseconds(static_cast<long long>(seconds) * 1000000); }
+long long sleep_seconds(int seconds)
+{
+    return sleep_microseconds(static_cast<long long>(seconds) * 1000000);
+}
 
-long current_time() { return static_cast<long>(NowSeconds()); }
+long current_time()
+{
+    return static_cast<long>(NowSeconds());
+}
 
 long seconds_since_last_call()
 {
@@ -84,7 +97,8 @@ long seconds_since_last_call()
 
 long clock_centiseconds()
 {
-    return static_cast<long>(duration_cast<milliseconds>(kyv::timing::SteadyNow() - theStart).count() / 10);
+    return static_cast<long>(
+        duration_cast<milliseconds>(kyv::timing::SteadyNow() - theStart).count() / 10);
 }
 
 long elapsed_centiseconds()
@@ -96,11 +110,20 @@ long elapsed_centiseconds()
     return elapsed;
 }
 
-double perf_counter_microseconds() { return static_cast<double>(kyv::timing::PerformanceCounter()) / TicksPerMicrosecond(); }
+double perf_counter_microseconds()
+{
+    return static_cast<double>(kyv::timing::PerformanceCounter()) / TicksPerMicrosecond();
+}
 
-long long perf_counter_value() { return static_cast<long long>(perf_counter_microseconds()); }
+long long perf_counter_value()
+{
+    return static_cast<long long>(perf_counter_microseconds());
+}
 
-int perf_counter_stamp() { return static_cast<int>(perf_counter_microseconds() * 0.001); }
+int perf_counter_stamp()
+{
+    return static_cast<int>(perf_counter_microseconds() * 0.001);
+}
 
 int init_timestamps()
 {
@@ -108,7 +131,8 @@ int init_timestamps()
     {
         theTimestamps = new TimestampRecord[kTimestampRecords]();
         log_printf("time_buf = %ld", reinterpret_cast<long>(theTimestamps));
-        log_printf("Timer Frequency = %.f", static_cast<double>(kyv::timing::PerformanceFrequency()));
+        log_printf("Timer Frequency = %.f",
+                   static_cast<double>(kyv::timing::PerformanceFrequency()));
         TicksPerMicrosecond();
     }
     theTimestampPosition = 0;
@@ -143,8 +167,8 @@ int write_timestamps(const char* path)
     {
         const TimestampRecord& record = theTimestamps[i];
         const TimestampRecord& next = theTimestamps[i + 1];
-        std::fprintf(file, "%4d %8d %8d %s\n", i, record.stamp - theTimestamps[0].stamp, next.stamp - record.stamp,
-                     record.label);
+        std::fprintf(file, "%4d %8d %8d %s\n", i, record.stamp - theTimestamps[0].stamp,
+                     next.stamp - record.stamp, record.label);
         if (next.stamp < record.stamp)
             ordered = false;
     }
@@ -160,13 +184,18 @@ const char* format_date_time(std::time_t when)
     thread_local char text[64];
     const std::tm fields = LocalTime(when);
     const int year = fields.tm_year + 1900;
-    std::snprintf(text, sizeof text, theTwoDigitYears ? "%02d-%3s-%02d %02d:%02d:%02d" : "%02d-%3s-%04d %02d:%02d:%02d",
-                  fields.tm_mday, kMonths[fields.tm_mon], theTwoDigitYears ? year % 100 : year, fields.tm_hour,
-                  fields.tm_min, fields.tm_sec);
+    std::snprintf(text, sizeof text,
+                  theTwoDigitYears ? "%02d-%3s-%02d %02d:%02d:%02d"
+                                   : "%02d-%3s-%04d %02d:%02d:%02d",
+                  fields.tm_mday, kMonths[fields.tm_mon], theTwoDigitYears ? year % 100 : year,
+                  fields.tm_hour, fields.tm_min, fields.tm_sec);
     return text;
 }
 
-const char* current_date_time() { return format_date_time(NowSeconds()); }
+const char* current_date_time()
+{
+    return format_date_time(NowSeconds());
+}
 
 const char* current_time_of_day()
 {
@@ -181,8 +210,9 @@ const char* file_date_stamp()
 {
     thread_local char text[64];
     const std::tm fields = LocalTime(NowSeconds());
-    std::snprintf(text, sizeof text, "%02d-%s-%04d_%02d:%02d:%02d", fields.tm_mday, kMonths[fields.tm_mon],
-                  fields.tm_year + 1900, fields.tm_hour, fields.tm_min, fields.tm_sec);
+    std::snprintf(text, sizeof text, "%02d-%s-%04d_%02d:%02d:%02d", fields.tm_mday,
+                  kMonths[fields.tm_mon], fields.tm_year + 1900, fields.tm_hour, fields.tm_min,
+                  fields.tm_sec);
     return text;
 }
 
@@ -193,7 +223,10 @@ int set_date_format(int /*first*/, int flags)
     return 0;
 }
 
-int get_mouse_wait(int* x, int* y, int* buttons) { return get_mouse_now(x, y, buttons); }
+int get_mouse_wait(int* x, int* y, int* buttons)
+{
+    return get_mouse_now(x, y, buttons);
+}
 
 int get_mouse_now(int* x, int* y, int* buttons)
 {
@@ -206,7 +239,10 @@ int get_mouse_now(int* x, int* y, int* buttons)
     return 1;
 }
 
-void* identity(void* pointer) { return pointer; }
+void* identity(void* pointer)
+{
+    return pointer;
+}
 
 int empty_text(char* text)
 {
@@ -215,4 +251,7 @@ int empty_text(char* text)
     return 0;
 }
 
-int no_op_release(void* /*pointer*/) { return 0; }
+int no_op_release(void* /*pointer*/)
+{
+    return 0;
+}

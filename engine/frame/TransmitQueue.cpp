@@ -7,8 +7,8 @@ using kyv::kernel::EventReset;
 CTransmitQueue::CTransmitQueue()
 {
     auto created = kyv::kernel::CreateEvent("EvZqxTransmitEvent", EventReset::Auto, false);
-    transmitEvent_ = created.object ? created.object
-                                    : std::make_shared<kyv::kernel::Event>(EventReset::Auto);
+    transmitEvent_ =
+        created.object ? created.object : std::make_shared<kyv::kernel::Event>(EventReset::Auto);
 }
 
 CTransmitQueue::~CTransmitQueue()

@@ -48,15 +48,14 @@ public:
                                     int minArea, int maxArea, int minHeight, int maxHeight,
                                     int minX, int maxX, int minY, int maxY, int bridgeCount);
     // kind 8 (a general message) or 16 (a general event: only `information`).
-    virtual bool PostMessage(int kind, int type, int category, bool asynchronous,
-                             int displayTime, const std::string& messageString,
-                             int iconResourceId, const std::string& information);
+    virtual bool PostMessage(int kind, int type, int category, bool asynchronous, int displayTime,
+                             const std::string& messageString, int iconResourceId,
+                             const std::string& information);
     virtual bool PostSystemError(int error);
     virtual bool PostComponentFail(int error, const std::string& location,
                                    const std::string& partNumber);
     virtual bool PostRandRProgress(int current, int total, double xStdDev, double yStdDev,
-                                   double aStdDev, double viewsPerSecond, int time,
-                                   int eventType);
+                                   double aStdDev, double viewsPerSecond, int time, int eventType);
     virtual bool PostProgress(int current, int total, int progressBar);
     virtual bool PostAsynchRequest(int requestId, int cause);
     virtual bool PostStateChange(int state, int cause);

@@ -14,7 +14,8 @@
 
 using namespace xercesc;
 
-namespace {
+namespace
+{
 
 // The engine's software version as results files name it.
 constexpr const char* kEngineSoftwareVersion = "3.1.6.02.KRV";
@@ -43,8 +44,9 @@ XmlDocumentHandle NewDocument(const std::string& rootName)
         {
             return {};
         }
-        return AdoptDocument(implementation->createDocument(nullptr, NarrowToXmlString(rootName).c_str(), nullptr),
-                             use);
+        return AdoptDocument(
+            implementation->createDocument(nullptr, NarrowToXmlString(rootName).c_str(), nullptr),
+            use);
     }
     catch (const DOMException&)
     {
@@ -74,7 +76,8 @@ void GetXmlAttributes(const DOMNode* node, XmlAttributeMap& attributes)
     for (XMLSize_t i = 0; i < list->getLength(); ++i)
     {
         const DOMNode* attribute = list->item(i);
-        attributes[DomStringToString(attribute->getNodeName())] = DomStringToString(attribute->getNodeValue());
+        attributes[DomStringToString(attribute->getNodeName())] =
+            DomStringToString(attribute->getNodeValue());
     }
 }
 
@@ -101,12 +104,13 @@ void SetXmlAttributes(DOMElement* element, const XmlTextList& names, const XmlTe
     }
     for (size_t i = 0; i < values.size() && i < names.size(); ++i)
     {
-        element->setAttribute(NarrowToXmlString(names[i]).c_str(), NarrowToXmlString(values[i]).c_str());
+        element->setAttribute(NarrowToXmlString(names[i]).c_str(),
+                              NarrowToXmlString(values[i]).c_str());
     }
 }
 
-DOMElement* AppendXmlElement(const XmlDocumentHandle& document, const std::string& name, const XmlTextList& names,
-                             const XmlTextList& values)
+DOMElement* AppendXmlElement(const XmlDocumentHandle& document, const std::string& name,
+                             const XmlTextList& names, const XmlTextList& values)
 {
     if (!document || document->getDocumentElement() == nullptr)
     {
@@ -118,8 +122,8 @@ DOMElement* AppendXmlElement(const XmlDocumentHandle& document, const std::strin
     return element;
 }
 
-DOMElement* CreateTextElement(const XmlDocumentHandle& document, DOMNode* parent, const std::string& name,
-                              const std::string& text)
+DOMElement* CreateTextElement(const XmlDocumentHandle& document, DOMNode* parent,
+                              const std::string& name, const std::string& text)
 {
     if (!document || parent == nullptr)
     {
@@ -177,13 +181,15 @@ void SetResultsCount(const XmlDocumentHandle& document, int count)
     for (DOMNode* child = document->getDocumentElement()->getFirstChild(); child != nullptr;
          child = child->getNextSibling())
     {
-        if (child->getNodeType() != DOMNode::ELEMENT_NODE || XmlString(u"Header") == child->getNodeName())
+        if (child->getNodeType() != DOMNode::ELEMENT_NODE ||
+            XmlString(u"Header") == child->getNodeName())
         {
             continue;
         }
         if (DOMNode* target = FindChildElement(child, "ResultsCount"))
         {
-            target->appendChild(document->createTextNode(NarrowToXmlString(std::to_string(count)).c_str()));
+            target->appendChild(
+                document->createTextNode(NarrowToXmlString(std::to_string(count)).c_str()));
         }
         return;
     }
@@ -236,7 +242,8 @@ bool ParseXmlFile(const std::string& fileName, XmlDocumentHandle& document)
     {
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(stream)),
+                           std::istreambuf_iterator<char>());
     document = ParseXmlText(text);
     return true;
 }

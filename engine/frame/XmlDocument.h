@@ -51,7 +51,8 @@ XmlDocumentHandle CreateBareXmlDocument(const std::string& rootName);
 // its attributes pairwise (names[i] with values[i], for every value).
 xercesc::DOMElement* AppendXmlElement(const XmlDocumentHandle& document, const std::string& name,
                                       const XmlTextList& names, const XmlTextList& values);
-void SetXmlAttributes(xercesc::DOMElement* element, const XmlTextList& names, const XmlTextList& values);
+void SetXmlAttributes(xercesc::DOMElement* element, const XmlTextList& names,
+                      const XmlTextList& values);
 
 // Appends element `name` to `parent`; a non-empty text becomes its only child.
 xercesc::DOMElement* CreateTextElement(const XmlDocumentHandle& document, xercesc::DOMNode* parent,
@@ -76,7 +77,8 @@ XmlDocumentHandle ParseXmlText(const std::string& text);
 // Serialises the document under `rootName` (the document element's own name
 // is not used). The file is written to a temporary file and renamed into
 // place; false (and nothing changed on disk) when it cannot be written.
-bool WriteXmlFile(const XmlDocumentHandle& document, const std::string& fileName, const std::string& rootName);
+bool WriteXmlFile(const XmlDocumentHandle& document, const std::string& fileName,
+                  const std::string& rootName);
 // The text WriteXmlFile writes.
 std::string XmlFileText(const XmlDocumentHandle& document, const std::string& rootName);
 
@@ -86,8 +88,8 @@ void WriteXmlNode(std::string& buffer, const xercesc::DOMNode* node, bool indent
 void AppendAttributeText(std::string& buffer, const xercesc::DOMNamedNodeMap* attributes);
 
 // Writes one node and its subtree in compact form; returns its XmlNodeKind.
-int WriteXmlNodeText(std::ostream& stream, const xercesc::DOMNode* node, bool indent, bool omitComments,
-                     int depth);
+int WriteXmlNodeText(std::ostream& stream, const xercesc::DOMNode* node, bool indent,
+                     bool omitComments, int depth);
 // The compact text of the node and its subtree, comments included.
 std::string XmlNodeToString(const xercesc::DOMNode* node);
 

@@ -7,7 +7,8 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 
-namespace {
+namespace
+{
 
 std::mutex& LibraryMutex()
 {
@@ -134,7 +135,10 @@ void AppendUtf8(std::string& out, char32_t cp)
 
 XmlLibraryUse::XmlLibraryUse() : m_ready(AcquireLibrary()) {}
 
-XmlLibraryUse::XmlLibraryUse(const XmlLibraryUse& other) : m_ready(other.m_ready && AcquireLibrary()) {}
+XmlLibraryUse::XmlLibraryUse(const XmlLibraryUse& other)
+    : m_ready(other.m_ready && AcquireLibrary())
+{
+}
 
 XmlLibraryUse& XmlLibraryUse::operator=(const XmlLibraryUse& other)
 {

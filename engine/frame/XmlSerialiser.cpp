@@ -12,7 +12,8 @@
 
 using namespace xercesc;
 
-namespace {
+namespace
+{
 
 // Deeper elements are left out (and logged) so that a pathological document
 // cannot exhaust the stack; real files are a handful of levels deep.
@@ -48,7 +49,8 @@ bool IsBlankBeforeComment(const DOMNode* node, const std::string& text)
 void LogDepthLimit(const DOMNode* node, int depth)
 {
     LogMessage("WriteXmlNode", "XML", LOG_LEVEL_GENERAL, LOG_NEITHER,
-               "element <%s> at depth %d is below the deepest level written (%d); it and its subtree are left out",
+               "element <%s> at depth %d is below the deepest level written (%d); it and its "
+               "subtree are left out",
                DomStringToString(node->getNodeName()).c_str(), depth, kMaxWrittenDepth);
 }
 
@@ -59,7 +61,8 @@ struct LayoutState
     bool elementJustClosed = false;
 };
 
-void WriteElement(LayoutState& state, std::string& buffer, const DOMNode* node, bool indent, int depth)
+void WriteElement(LayoutState& state, std::string& buffer, const DOMNode* node, bool indent,
+                  int depth)
 {
     if (depth >= kMaxWrittenDepth)
     {
@@ -81,7 +84,8 @@ void WriteElement(LayoutState& state, std::string& buffer, const DOMNode* node, 
         state.elementJustClosed = false;
     }
     buffer += ">";
-    for (const DOMNode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling())
+    for (const DOMNode* child = node->getFirstChild(); child != nullptr;
+         child = child->getNextSibling())
     {
         switch (child->getNodeType())
         {
@@ -126,9 +130,11 @@ void WriteElement(LayoutState& state, std::string& buffer, const DOMNode* node, 
     state.elementJustClosed = true;
 }
 
-int WriteCompact(std::ostream& stream, const DOMNode* node, bool indent, bool omitComments, int depth)
+int WriteCompact(std::ostream& stream, const DOMNode* node, bool indent, bool omitComments,
+                 int depth)
 {
-    auto newLine = [&] {
+    auto newLine = [&]
+    {
         if (indent)
         {
             stream << kXmlLineEnd << std::string(static_cast<size_t>(depth), '\t');
@@ -168,7 +174,8 @@ int WriteCompact(std::ostream& stream, const DOMNode* node, bool indent, bool om
         }
         stream << ">";
         int lastKind = XML_KIND_NONE;
-        for (const DOMNode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling())
+        for (const DOMNode* child = node->getFirstChild(); child != nullptr;
+             child = child->getNextSibling())
         {
             lastKind = WriteCompact(stream, child, indent, omitComments, depth + 1);
         }
@@ -194,12 +201,24 @@ std::string EscapeXmlText(const std::string& text)
     {
         switch (c)
         {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\r': out += "&#13;"; break;
-        default: out += c; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -213,10 +232,18 @@ std::string EscapeXmlAttribute(const std::string& value)
     {
         switch (c)
         {
-        case '\t': out += "&#9;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        default: out += EscapeXmlText(std::string(1, c)); break;
+        case '\t':
+            out += "&#9;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        default:
+            out += EscapeXmlText(std::string(1, c));
+            break;
         }
     }
     return out;
@@ -303,13 +330,16 @@ std::string XmlFileText(const XmlDocumentHandle& document, const std::string& ro
     return out;
 }
 
-bool WriteXmlFile(const XmlDocumentHandle& document, const std::string& fileName, const std::string& rootName)
+bool WriteXmlFile(const XmlDocumentHandle& document, const std::string& fileName,
+                  const std::string& rootName)
 {
     std::error_code error;
-    return kyv::files::WriteFileAtomic(kyv::paths::ToNative(fileName), XmlFileText(document, rootName), error);
+    return kyv::files::WriteFileAtomic(kyv::paths::ToNative(fileName),
+                                       XmlFileText(document, rootName), error);
 }
 
-int WriteXmlNodeText(std::ostream& stream, const DOMNode* node, bool indent, bool omitComments, int depth)
+int WriteXmlNodeText(std::ostream& stream, const DOMNode* node, bool indent, bool omitComments,
+                     int depth)
 {
     if (node == nullptr)
     {

@@ -9,7 +9,8 @@
 #include "engine/image/CImage.h"
 #include "engine/image/legacy/DisplayApi.h"
 
-namespace {
+namespace
+{
 
 void Say(const char* message)
 {
@@ -34,14 +35,19 @@ void CHistogram::Accumulate()
 {
     ClearBins();
     // Only the part of the rectangle that lies on the image is counted.
-    if (m_image && m_image->Data() && m_width > 0 && m_height > 0) {
+    if (m_image && m_image->Data() && m_width > 0 && m_height > 0)
+    {
         const int x0 = std::max(m_x, 0);
         const int y0 = std::max(m_y, 0);
-        const int x1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{m_x} + m_width, m_image->Width()));
-        const int y1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{m_y} + m_height, m_image->Height()));
-        for (int y = y0; y < y1; ++y) {
+        const int x1 =
+            static_cast<int>(std::min<std::int64_t>(std::int64_t{m_x} + m_width, m_image->Width()));
+        const int y1 = static_cast<int>(
+            std::min<std::int64_t>(std::int64_t{m_y} + m_height, m_image->Height()));
+        for (int y = y0; y < y1; ++y)
+        {
             const std::uint8_t* row = m_image->PixelPtr(0, y);
-            for (int x = x0; x < x1; ++x) {
+            for (int x = x0; x < x1; ++x)
+            {
                 ++m_bins[row[x]];
             }
         }
@@ -51,15 +57,18 @@ void CHistogram::Accumulate()
 
 bool CHistogram::SetRange(int first, int last)
 {
-    if (first < 0 || first > 255) {
+    if (first < 0 || first > 255)
+    {
         Say("CHistogram::SetRange() - First parameter must be in the range 0 - 255 inclusive");
         return false;
     }
-    if (last < 0 || last > 255) {
+    if (last < 0 || last > 255)
+    {
         Say("CHistogram::SetRange() - Second parameter must be in the range 0 - 255 inclusive");
         return false;
     }
-    if (first > last) {
+    if (first > last)
+    {
         Say("CHistogram::SetRange() - First parameter must be less Second parameter");
         return false;
     }
@@ -73,15 +82,20 @@ bool CHistogram::SetRange(int first, int last)
 
 bool CHistogram::CheckRobustArguments(double low, double high)
 {
-    if (!(low >= 0.0 && low <= 1.0)) {
-        Say("CHistogram::SetRobustRange() - First parameter must be in the range 0.0 - 1.0 inclusive");
+    if (!(low >= 0.0 && low <= 1.0))
+    {
+        Say("CHistogram::SetRobustRange() - First parameter must be in the range 0.0 - 1.0 "
+            "inclusive");
         return false;
     }
-    if (!(high >= 0.0 && high <= 1.0)) {
-        Say("CHistogram::SetRobustRange() - Second parameter must be in the range 0.0 - 1.0 inclusive");
+    if (!(high >= 0.0 && high <= 1.0))
+    {
+        Say("CHistogram::SetRobustRange() - Second parameter must be in the range 0.0 - 1.0 "
+            "inclusive");
         return false;
     }
-    if (low > high) {
+    if (low > high)
+    {
         Say("CHistogram::SetRobustRange() - First parameter must be less Second parameter");
         return false;
     }
@@ -90,7 +104,8 @@ bool CHistogram::CheckRobustArguments(double low, double high)
 
 bool CHistogram::SetRobustRange(double low, double high)
 {
-    if (!CheckRobustArguments(low, high)) {
+    if (!CheckRobustArguments(low, high))
+    {
         return false;
     }
     m_partialLowAmount = m_partialHighAmount = 0;
@@ -103,7 +118,8 @@ bool CHistogram::SetRobustRange(double low, double high)
 
 bool CHistogram::SetRobustRangeByCounts(double low, double high)
 {
-    if (!CheckRobustArguments(low, high)) {
+    if (!CheckRobustArguments(low, high))
+    {
         return false;
     }
     const int first = m_firstBin;
@@ -112,19 +128,26 @@ bool CHistogram::SetRobustRangeByCounts(double low, double high)
     m_partialLowBin = m_partialHighBin = 0;
     // The fractions are of the last count; with nothing counted there is
     // nothing to cut.
-    if (m_count > 0) {
+    if (m_count > 0)
+    {
         const double count = m_count;
         double sum = 0;
-        for (int i = first; i <= 255; ++i) {
-            if (i == 32 || !Occupied(i)) {
+        for (int i = first; i <= 255; ++i)
+        {
+            if (i == 32 || !Occupied(i))
+            {
                 continue;
             }
             sum += m_bins[i];
             const double f = sum / count;
-            if (f <= low) {
+            if (f <= low)
+            {
                 m_firstBin = i;
-            } else {
-                if (i > 0) {
+            }
+            else
+            {
+                if (i > 0)
+                {
                     m_partialLowBin = i - 1;
                     m_partialLowAmount = low - f;
                 }
@@ -132,23 +155,30 @@ bool CHistogram::SetRobustRangeByCounts(double low, double high)
             }
         }
         sum = 0;
-        for (int j = last; j >= first; --j) {
-            if (j == 32 || !Occupied(j)) {
+        for (int j = last; j >= first; --j)
+        {
+            if (j == 32 || !Occupied(j))
+            {
                 continue;
             }
             sum += m_bins[j];
             const double f = sum / count;
-            if (f <= 1.0 - high) {
+            if (f <= 1.0 - high)
+            {
                 m_lastBin = j;
-            } else {
-                if (j <= 254) {
+            }
+            else
+            {
+                if (j <= 254)
+                {
                     m_partialHighBin = j + 1;
                     m_partialHighAmount = (1.0 - high) - f;
                 }
                 break;
             }
         }
-        if (m_lastBin < m_firstBin) {
+        if (m_lastBin < m_firstBin)
+        {
             m_firstBin = first;
             m_lastBin = last;
         }
@@ -159,7 +189,8 @@ bool CHistogram::SetRobustRangeByCounts(double low, double high)
 
 void CHistogram::Refresh()
 {
-    if (m_stale) {
+    if (m_stale)
+    {
         Calculate();
     }
 }
@@ -234,7 +265,8 @@ void CHistogram::Draw(int x, int y)
 {
     Refresh();
     CBaseDisplay* display = get_frame_display();
-    if (!display) {
+    if (!display)
+    {
         return;
     }
     constexpr int kHeight = 128;
@@ -244,22 +276,27 @@ void CHistogram::Draw(int x, int y)
     display->DrawLine(x, base, x + 256, base);
 
     const int modeCount = m_bins[m_mode];
-    if (modeCount < 1) {
+    if (modeCount < 1)
+    {
         return;
     }
-    for (int g = m_firstBin; g <= m_lastBin; ++g) {
+    for (int g = m_firstBin; g <= m_lastBin; ++g)
+    {
         const int column = x + g;
-        if (Occupied(g)) {
+        if (Occupied(g))
+        {
             const auto height = static_cast<int>(std::int64_t{m_bins[g]} * kHeight / modeCount);
             display->SetColour(DISPLAY_RED);
             display->DrawLine(column, base, column, base - height);
         }
         const int tick = g % 50 == 0 ? 9 : g % 20 == 0 ? 6 : g % 5 == 0 ? 3 : 0;
-        if (tick > 0) {
+        if (tick > 0)
+        {
             display->SetColour(DISPLAY_GREEN);
             display->DrawLine(column, base, column, base + tick);
         }
-        if (g % 50 == 0) {
+        if (g % 50 == 0)
+        {
             char label[8];
             const int length = std::snprintf(label, sizeof label, "%d", g);
             display->SetColour(DISPLAY_WHITE);
@@ -272,15 +309,19 @@ void CHistogram::Calculate()
 {
     m_stale = false;
     int lo = 256;
-    for (int g = m_firstBin; g <= m_lastBin; ++g) {
-        if (Occupied(g)) {
+    for (int g = m_firstBin; g <= m_lastBin; ++g)
+    {
+        if (Occupied(g))
+        {
             lo = g;
             break;
         }
     }
     int hi = 0;
-    for (int g = m_lastBin; g >= m_firstBin; --g) {
-        if (Occupied(g)) {
+    for (int g = m_lastBin; g >= m_firstBin; --g)
+    {
+        if (Occupied(g))
+        {
             hi = g;
             break;
         }
@@ -300,26 +341,31 @@ void CHistogram::Calculate()
     int modeCount = 0;
     const int first = std::max(low, 0);
     const int last = std::min(high, 255);
-    for (int g = first; g <= last; ++g) {
-        if (!Occupied(g)) {
+    for (int g = first; g <= last; ++g)
+    {
+        if (!Occupied(g))
+        {
             continue;
         }
         const int c = m_bins[g];
         count += c;
         weighted += std::int64_t{c} * g;
         squares += static_cast<double>(c) * c;
-        if (c > modeCount) {
+        if (c > modeCount)
+        {
             modeCount = c;
             m_mode = g;
         }
     }
     count += static_cast<std::int64_t>(m_partialLowAmount + m_partialHighAmount);
     m_count = static_cast<int>(count);
-    if (count <= 0) {
+    if (count <= 0)
+    {
         return;
     }
-    m_mean = static_cast<double>(weighted + static_cast<std::int64_t>(m_partialLowBin * m_partialLowAmount +
-                                                                      m_partialHighBin * m_partialHighAmount)) /
+    m_mean = static_cast<double>(
+                 weighted + static_cast<std::int64_t>(m_partialLowBin * m_partialLowAmount +
+                                                      m_partialHighBin * m_partialHighAmount)) /
              static_cast<double>(count);
 
     const std::int64_t half = static_cast<std::int64_t>((count + 1) * 0.5);
@@ -328,14 +374,17 @@ void CHistogram::Calculate()
     double s2 = 0;
     double s3 = 0;
     double s4 = 0;
-    for (int g = first; g <= last; ++g) {
-        if (!Occupied(g)) {
+    for (int g = first; g <= last; ++g)
+    {
+        if (!Occupied(g))
+        {
             continue;
         }
         const int c = m_bins[g];
         const std::int64_t before = running;
         running += c;
-        if (!medianFound && ((before < half && running > half) || running == half)) {
+        if (!medianFound && ((before < half && running > half) || running == half))
+        {
             m_median = g;
             medianFound = true;
         }
@@ -345,7 +394,8 @@ void CHistogram::Calculate()
         s4 += c * d * d * d * d;
     }
     const std::int64_t k = count - 1;
-    if (k <= 0) {
+    if (k <= 0)
+    {
         return;
     }
     m_robustHigh = high;
@@ -354,7 +404,8 @@ void CHistogram::Calculate()
     m_variance = s2 / kd;
     m_stdDev = std::sqrt(m_variance);
     // A single grey level has no spread: its shape figures stay 0.
-    if (m_stdDev > 0) {
+    if (m_stdDev > 0)
+    {
         const double s = m_stdDev;
         m_skewness = (s3 / kd) / (s * s * s);
         m_kurtosis = (s4 / kd - 3.0 * (high - low + 1)) / (s * s * s * s);

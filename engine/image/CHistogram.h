@@ -5,7 +5,8 @@
 
 class CImage;
 
-class CHistogram {
+class CHistogram
+{
 public:
     CHistogram(const CImage* image, int x, int y, int width, int height);
 

@@ -8,11 +8,13 @@ using kyv::ipl::HeaderSpec;
 using kyv::ipl::Roi;
 using kyv::ipl::Status;
 
-namespace {
+namespace
+{
 
 bool DepthOf(int flags, Depth& depth, int& bytes)
 {
-    switch (flags & IMAGE_DEPTH_MASK) {
+    switch (flags & IMAGE_DEPTH_MASK)
+    {
     case IMAGE_DEPTH_8U:
         depth = Depth::U8;
         bytes = 1;
@@ -61,7 +63,8 @@ CImage::CImage(CImage&& other) noexcept
 
 CImage& CImage::operator=(CImage&& other) noexcept
 {
-    if (this != &other) {
+    if (this != &other)
+    {
         Free();
         TakeFrom(other);
     }
@@ -84,7 +87,8 @@ void CImage::TakeFrom(CImage& other) noexcept
 
 int CImage::Create(int width, int height, int flags)
 {
-    if (CreateHeader(width, height, flags) == IMAGE_STATE_VALID) {
+    if (CreateHeader(width, height, flags) == IMAGE_STATE_VALID)
+    {
         Allocate(0);
     }
     return m_state;
@@ -92,10 +96,12 @@ int CImage::Create(int width, int height, int flags)
 
 int CImage::Attach(int width, int height, void* pixels, int flags)
 {
-    if (CreateHeader(width, height, flags) != IMAGE_STATE_VALID) {
+    if (CreateHeader(width, height, flags) != IMAGE_STATE_VALID)
+    {
         return m_state;
     }
-    if (flags & IMAGE_OWNS_DATA) {
+    if (flags & IMAGE_OWNS_DATA)
+    {
         return Allocate(0);
     }
     m_header->imageData = static_cast<std::uint8_t*>(pixels);
@@ -105,12 +111,14 @@ int CImage::Attach(int width, int height, void* pixels, int flags)
 void CImage::CloneFrom(const CImage& other)
 {
     m_comment = other.m_comment;
-    if (!other.m_header) {
+    if (!other.m_header)
+    {
         m_state = IMAGE_STATE_EMPTY;
         return;
     }
     auto copy = kyv::ipl::CloneImage(*other.m_header);
-    if (!copy) {
+    if (!copy)
+    {
         m_state = IMAGE_STATE_ALLOCATION_FAILED;
         return;
     }
@@ -125,7 +133,8 @@ void CImage::CloneFrom(const CImage& other)
 
 int CImage::Clone(const CImage& other)
 {
-    if (this == &other) {
+    if (this == &other)
+    {
         return m_state;
     }
     Free();
@@ -140,12 +149,14 @@ int CImage::Assign(const CImage& other)
 
 int CImage::CreateHeader(int width, int height, int flags)
 {
-    if (m_header) {
+    if (m_header)
+    {
         Free();
     }
     Depth depth = Depth::U8;
     int bytes = 0;
-    if (width < 1 || height < 1 || !DepthOf(flags, depth, bytes)) {
+    if (width < 1 || height < 1 || !DepthOf(flags, depth, bytes))
+    {
         m_state = IMAGE_STATE_BAD_ARGUMENTS;
         return m_state;
     }
@@ -163,7 +174,8 @@ int CImage::CreateHeader(int width, int height, int flags)
     spec.roi = Roi{0, 0, 0, width, height};
     Status status = Status::Ok;
     m_header = kyv::ipl::CreateImageHeader(spec, &status);
-    if (!m_header) {
+    if (!m_header)
+    {
         m_state = IMAGE_STATE_ALLOCATION_FAILED;
         return m_state;
     }
@@ -178,10 +190,13 @@ int CImage::CreateHeader(int width, int height, int flags)
 
 int CImage::Allocate(std::uint8_t fillValue)
 {
-    if (m_header && kyv::ipl::AllocateImage(*m_header, fillValue) == Status::Ok) {
+    if (m_header && kyv::ipl::AllocateImage(*m_header, fillValue) == Status::Ok)
+    {
         m_flags |= IMAGE_OWNS_DATA;
         m_state = IMAGE_STATE_VALID;
-    } else {
+    }
+    else
+    {
         m_state = IMAGE_STATE_ALLOCATION_FAILED;
     }
     return m_state;
@@ -189,7 +204,8 @@ int CImage::Allocate(std::uint8_t fillValue)
 
 int CImage::Free()
 {
-    if (m_state == IMAGE_STATE_EMPTY && !m_header) {
+    if (m_state == IMAGE_STATE_EMPTY && !m_header)
+    {
         return m_state;
     }
     // The header frees only the pixels it allocated itself, never borrowed ones.
@@ -205,7 +221,8 @@ int CImage::Free()
 
 int CImage::SetData(void* pixels)
 {
-    if (m_state == IMAGE_STATE_VALID && m_header) {
+    if (m_state == IMAGE_STATE_VALID && m_header)
+    {
         m_header->imageData = static_cast<std::uint8_t*>(pixels);
     }
     return m_state;
@@ -213,10 +230,12 @@ int CImage::SetData(void* pixels)
 
 int CImage::SetDataAndSize(void* pixels, int width, int height)
 {
-    if (m_state != IMAGE_STATE_VALID || !m_header) {
+    if (m_state != IMAGE_STATE_VALID || !m_header)
+    {
         return m_state;
     }
-    if (width < 1 || height < 1 || std::int64_t{width} * height > INT_MAX) {
+    if (width < 1 || height < 1 || std::int64_t{width} * height > INT_MAX)
+    {
         return IMAGE_STATE_BAD_ARGUMENTS;
     }
     m_header->imageData = static_cast<std::uint8_t*>(pixels);
@@ -226,13 +245,16 @@ int CImage::SetDataAndSize(void* pixels, int width, int height)
     m_header->imageSize = width * height;
     m_width = width;
     m_height = height;
-    if (m_header->roi) {
+    if (m_header->roi)
+    {
         Roi& roi = *m_header->roi;
-        if (roi.xOffset + roi.width > width) {
+        if (roi.xOffset + roi.width > width)
+        {
             roi.xOffset = 0;
             roi.width = width;
         }
-        if (roi.yOffset + roi.height > height) {
+        if (roi.yOffset + roi.height > height)
+        {
             roi.yOffset = 0;
             roi.height = height;
         }
@@ -242,7 +264,8 @@ int CImage::SetDataAndSize(void* pixels, int width, int height)
 
 int CImage::SetROI(int x, int y, int width, int height)
 {
-    if (width < 1 || height < 1 || !m_header) {
+    if (width < 1 || height < 1 || !m_header)
+    {
         m_state = IMAGE_STATE_BAD_ARGUMENTS;
         return m_state;
     }
@@ -253,11 +276,13 @@ int CImage::SetROI(int x, int y, int width, int height)
 
 std::uint8_t* CImage::PixelAt(int x, int y) const
 {
-    if (!m_header || !m_header->imageData) {
+    if (!m_header || !m_header->imageData)
+    {
         return nullptr;
     }
     const std::int64_t offset = std::int64_t{x} + std::int64_t{y} * m_header->widthStep;
-    if (offset < 0 || offset >= m_header->imageSize) {
+    if (offset < 0 || offset >= m_header->imageSize)
+    {
         return nullptr;
     }
     return m_header->imageData + offset;
@@ -265,12 +290,14 @@ std::uint8_t* CImage::PixelAt(int x, int y) const
 
 std::uint8_t* CImage::PixelPtr(int x, int y) const
 {
-    return m_header->imageData + (static_cast<std::ptrdiff_t>(x) + static_cast<std::ptrdiff_t>(y) * m_header->widthStep);
+    return m_header->imageData +
+           (static_cast<std::ptrdiff_t>(x) + static_cast<std::ptrdiff_t>(y) * m_header->widthStep);
 }
 
 int CImage::PutPixel(int x, int y, const Pixel& value)
 {
-    if (m_header && x >= 0 && y >= 0 && x < m_width && y < m_height) {
+    if (m_header && x >= 0 && y >= 0 && x < m_width && y < m_height)
+    {
         kyv::ipl::PutPixel(*m_header, x, y, value);
     }
     return 0;
@@ -279,7 +306,8 @@ int CImage::PutPixel(int x, int y, const Pixel& value)
 CImage::Pixel CImage::GetPixel(int x, int y) const
 {
     Pixel value{};
-    if (m_header && x >= 0 && y >= 0 && x < m_width && y < m_height) {
+    if (m_header && x >= 0 && y >= 0 && x < m_width && y < m_height)
+    {
         kyv::ipl::GetPixel(*m_header, x, y, value);
     }
     return value;
@@ -287,17 +315,20 @@ CImage::Pixel CImage::GetPixel(int x, int y) const
 
 std::unique_ptr<CImage> CImage::CopyROI(int flags)
 {
-    if (!m_header) {
+    if (!m_header)
+    {
         m_state = IMAGE_STATE_BAD_ARGUMENTS;
         return nullptr;
     }
     const Roi roi = kyv::ipl::EffectiveRoi(*m_header);
     auto copy = std::make_unique<CImage>();
-    if (copy->Create(roi.width, roi.height, flags) != IMAGE_STATE_VALID) {
+    if (copy->Create(roi.width, roi.height, flags) != IMAGE_STATE_VALID)
+    {
         m_state = IMAGE_STATE_ALLOCATION_FAILED;
         return nullptr;
     }
-    if (kyv::ipl::Copy(*m_header, *copy->m_header) != Status::Ok) {
+    if (kyv::ipl::Copy(*m_header, *copy->m_header) != Status::Ok)
+    {
         m_state = IMAGE_STATE_BAD_ARGUMENTS;
         return nullptr;
     }

@@ -12,27 +12,30 @@
 #include "platform/ipl/PixelOps.h"
 
 // Creation flags (bits combined). The low four bits choose the depth.
-enum CImageFlags : int {
+enum CImageFlags : int
+{
     IMAGE_DEPTH_8U = 0x1,
     IMAGE_DEPTH_16U = 0x2,
     IMAGE_DEPTH_32S = 0x4,
     IMAGE_DEPTH_1U = 0x8,
     IMAGE_DEPTH_MASK = 0xF,
-    IMAGE_RGB = 0x10,   // three channels, "RGB"
-    IMAGE_GRAY = 0x20,  // one channel, "GRAY"
+    IMAGE_RGB = 0x10,  // three channels, "RGB"
+    IMAGE_GRAY = 0x20, // one channel, "GRAY"
     IMAGE_CHANNEL_MASK = 0x30,
-    IMAGE_OWNS_DATA = 0x100,  // the pixels belong to this object
-    IMAGE_GRAY_8U = IMAGE_GRAY | IMAGE_DEPTH_8U,  // 0x21, the common value
+    IMAGE_OWNS_DATA = 0x100,                     // the pixels belong to this object
+    IMAGE_GRAY_8U = IMAGE_GRAY | IMAGE_DEPTH_8U, // 0x21, the common value
 };
 
-enum CImageState : int {
+enum CImageState : int
+{
     IMAGE_STATE_VALID = 0,
     IMAGE_STATE_ALLOCATION_FAILED = 1,
     IMAGE_STATE_BAD_ARGUMENTS = 2,
     IMAGE_STATE_EMPTY = 3,
 };
 
-class CImage {
+class CImage
+{
 public:
     using Pixel = kyv::ipl::PixelValue;
 

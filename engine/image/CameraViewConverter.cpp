@@ -8,7 +8,8 @@
 #include "engine/frame/RootPaths.h"
 #include "platform/paths/Paths.h"
 
-namespace {
+namespace
+{
 
 constexpr const char* kXTransformFile = "data\\XTransformArray.txt";
 
@@ -33,7 +34,8 @@ CCameraViewConverter::CCameraViewConverter()
 void CCameraViewConverter::Update()
 {
     const auto calibration = CurrentImageCalibration();
-    if (!calibration) {
+    if (!calibration)
+    {
         LogMessage("CCameraViewConverter::Update", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,
                    "No calibration: camera-view tables not built");
         return;
@@ -43,14 +45,18 @@ void CCameraViewConverter::Update()
 
 void CCameraViewConverter::Update(const ImageCalibration& calibration)
 {
-    if (m_built && calibration.greyPerLine == m_greyPerLine && calibration.rowRatio == m_rowRatio) {
+    if (m_built && calibration.greyPerLine == m_greyPerLine && calibration.rowRatio == m_rowRatio)
+    {
         return;
     }
-    if (!(calibration.greyPerLine > 0) || !(calibration.rowRatio > 0) || !(calibration.greyToHeight > 0) ||
-        calibration.frameWidth < 1) {
-        LogMessage("CCameraViewConverter::Update", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,
-                   "Unusable calibration (grey per line %f, row ratio %f, grey to height %f, width %d)",
-                   calibration.greyPerLine, calibration.rowRatio, calibration.greyToHeight, calibration.frameWidth);
+    if (!(calibration.greyPerLine > 0) || !(calibration.rowRatio > 0) ||
+        !(calibration.greyToHeight > 0) || calibration.frameWidth < 1)
+    {
+        LogMessage(
+            "CCameraViewConverter::Update", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,
+            "Unusable calibration (grey per line %f, row ratio %f, grey to height %f, width %d)",
+            calibration.greyPerLine, calibration.rowRatio, calibration.greyToHeight,
+            calibration.frameWidth);
         return;
     }
     m_greyPerLine = calibration.greyPerLine;
@@ -71,17 +77,23 @@ void CCameraViewConverter::Update(const ImageCalibration& calibration)
 
 void CCameraViewConverter::BuildTables()
 {
-    for (int g = 0; g < 256; ++g) {
-        m_rowOffsetUp[static_cast<std::size_t>(g)] = static_cast<int>(m_baseShift - RowShift(g) + m_rounding);
+    for (int g = 0; g < 256; ++g)
+    {
+        m_rowOffsetUp[static_cast<std::size_t>(g)] =
+            static_cast<int>(m_baseShift - RowShift(g) + m_rounding);
         m_rowOffsetDown[static_cast<std::size_t>(g)] = static_cast<int>(m_baseShift - RowShift(g));
     }
-    for (int j = 0; j < 256; ++j) {
+    for (int j = 0; j < 256; ++j)
+    {
         const double yj = RowShift(j);
-        for (int i = 0; i < 256; ++i) {
+        for (int i = 0; i < 256; ++i)
+        {
             const double yi = RowShift(i) + 1.0;
             std::uint8_t a = static_cast<std::uint8_t>(j);
             std::uint8_t b = static_cast<std::uint8_t>(i);
-            if (yj <= yi && static_cast<int>(yj) != static_cast<int>(yi) && std::fabs(yj - yi) < m_interpolationLimit) {
+            if (yj <= yi && static_cast<int>(yj) != static_cast<int>(yi) &&
+                std::fabs(yj - yi) < m_interpolationLimit)
+            {
                 a = RoundedGrey(InterpolateLinear(yj, j, yi, i, static_cast<int>(yj + m_rounding)));
                 b = RoundedGrey(InterpolateLinear(yj, j, yi, i, static_cast<int>(yi)));
             }
@@ -89,15 +101,22 @@ void CCameraViewConverter::BuildTables()
             m_tableB[Index(j, i)] = b;
         }
     }
-    for (int j = 0; j < 256; ++j) {
-        for (int i = 0; i < 256; ++i) {
+    for (int j = 0; j < 256; ++j)
+    {
+        for (int i = 0; i < 256; ++i)
+        {
             std::uint8_t single;
             std::uint8_t pair;
-            if (j <= m_threshold) {
+            if (j <= m_threshold)
+            {
                 single = pair = static_cast<std::uint8_t>(i);
-            } else if (i <= m_threshold) {
+            }
+            else if (i <= m_threshold)
+            {
                 single = pair = static_cast<std::uint8_t>(j);
-            } else {
+            }
+            else
+            {
                 single = static_cast<std::uint8_t>(static_cast<int>((i + j + 1) * 0.5));
                 pair = static_cast<std::uint8_t>(std::abs(j - i) <= m_mergeTolerance ? i : j);
             }
@@ -106,12 +125,15 @@ void CCameraViewConverter::BuildTables()
         }
     }
     m_xTransform.clear();
-    if (m_transformX) {
+    if (m_transformX)
+    {
         LoadXTransform();
     }
-    if (m_xTransform.size() != static_cast<std::size_t>(m_columns)) {
+    if (m_xTransform.size() != static_cast<std::size_t>(m_columns))
+    {
         m_xTransform.resize(static_cast<std::size_t>(m_columns));
-        for (int c = 0; c < m_columns; ++c) {
+        for (int c = 0; c < m_columns; ++c)
+        {
             m_xTransform[static_cast<std::size_t>(c)] = c;
         }
     }
@@ -121,10 +143,12 @@ void CCameraViewConverter::LoadXTransform()
 {
     std::ifstream file(kyv::paths::ToNative(MakeRootedPath(kXTransformFile)));
     std::string token;
-    while (static_cast<int>(m_xTransform.size()) < m_columns && file >> token) {
+    while (static_cast<int>(m_xTransform.size()) < m_columns && file >> token)
+    {
         char* end = nullptr;
         const double value = std::strtod(token.c_str(), &end);
-        if (end == token.c_str() || *end != '\0' || !(value >= 0) || value >= m_columns) {
+        if (end == token.c_str() || *end != '\0' || !(value >= 0) || value >= m_columns)
+        {
             break;
         }
         m_xTransform.push_back(value);
@@ -137,11 +161,14 @@ int CCameraViewConverter::RowThreshold(const std::uint8_t* src, int rowLength, i
     int smallest = 256;
     int largest = 0;
     std::int64_t total = 0;
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < rows; ++r)
+    {
         const std::uint8_t* row = src + static_cast<std::ptrdiff_t>(r) * m_columns;
-        for (int t = 0; t < rowLength; ++t) {
+        for (int t = 0; t < rowLength; ++t)
+        {
             const int g = row[t];
-            if (g > m_threshold) {
+            if (g > m_threshold)
+            {
                 ++hist[g];
                 smallest = std::min(smallest, g);
                 largest = std::max(largest, g);
@@ -149,17 +176,20 @@ int CCameraViewConverter::RowThreshold(const std::uint8_t* src, int rowLength, i
             }
         }
     }
-    if (total == 0 || largest - smallest <= 1 || smallest == m_threshold) {
+    if (total == 0 || largest - smallest <= 1 || smallest == m_threshold)
+    {
         return 0;
     }
     // Count-weighted mean of the darkest fifth, the last level taken in part.
     const std::int64_t wanted = total / 5;
-    if (wanted == 0) {
+    if (wanted == 0)
+    {
         return smallest;
     }
     std::int64_t taken = 0;
     double weighted = 0;
-    for (int g = smallest; g <= largest && taken < wanted; ++g) {
+    for (int g = smallest; g <= largest && taken < wanted; ++g)
+    {
         const std::int64_t use = std::min(hist[g], wanted - taken);
         taken += use;
         weighted += static_cast<double>(use) * g;
@@ -167,8 +197,9 @@ int CCameraViewConverter::RowThreshold(const std::uint8_t* src, int rowLength, i
     return static_cast<int>(weighted / static_cast<double>(taken));
 }
 
-CCameraViewConverter::PixelPair CCameraViewConverter::InterpolatePixel(int column, int t, const std::uint8_t* thisRow,
-                                                                       const std::uint8_t* nextRow) const
+CCameraViewConverter::PixelPair
+CCameraViewConverter::InterpolatePixel(int column, int t, const std::uint8_t* thisRow,
+                                       const std::uint8_t* nextRow) const
 {
     PixelPair pair;
     const double x0 = m_xTransform[static_cast<std::size_t>(column + t)] - column;
@@ -179,88 +210,105 @@ CCameraViewConverter::PixelPair CCameraViewConverter::InterpolatePixel(int colum
     pair.nextGrey[1] = nextRow[t + 1];
     pair.column[0] = static_cast<int>(x0 + 0.5);
     pair.column[1] = static_cast<int>(x1 + 0.5);
-    if (column + t >= m_columns - 2) {
+    if (column + t >= m_columns - 2)
+    {
         return pair;
     }
-    if (thisRow[t] > m_threshold && thisRow[t + 1] > m_threshold) {
+    if (thisRow[t] > m_threshold && thisRow[t + 1] > m_threshold)
+    {
         pair.column[0] = static_cast<int>(x0 + m_rounding);
         pair.column[1] = static_cast<int>(x1);
         pair.thisGrey[0] = FirstMix(thisRow[t], thisRow[t + 1]);
         pair.thisGrey[1] = SecondMix(thisRow[t], thisRow[t + 1]);
     }
-    if (nextRow[t] > m_threshold && nextRow[t + 1] > m_threshold) {
+    if (nextRow[t] > m_threshold && nextRow[t + 1] > m_threshold)
+    {
         pair.nextGrey[0] = FirstMix(nextRow[t], nextRow[t + 1]);
         pair.nextGrey[1] = SecondMix(nextRow[t], nextRow[t + 1]);
     }
     return pair;
 }
 
-void CCameraViewConverter::Project(std::uint8_t* dst, int rowLength, int dstHeight, std::vector<std::uint8_t>& marker,
-                                   int target, int v, int u, int base1, int base2, int level, int window,
+void CCameraViewConverter::Project(std::uint8_t* dst, int rowLength, int dstHeight,
+                                   std::vector<std::uint8_t>& marker, int target, int v, int u,
+                                   int base1, int base2, int level, int window,
                                    bool windowOpen) const
 {
-    if (target < 0 || target >= rowLength) {
+    if (target < 0 || target >= rowLength)
+    {
         return;
     }
-    if (!windowOpen && !(v - level < window && u - level < window)) {
+    if (!windowOpen && !(v - level < window && u - level < window))
+    {
         return;
     }
-    auto at = [&](int row) -> std::uint8_t& {
-        return dst[static_cast<std::ptrdiff_t>(row) * rowLength + target];
-    };
+    auto at = [&](int row) -> std::uint8_t&
+    { return dst[static_cast<std::ptrdiff_t>(row) * rowLength + target]; };
     const int p1 = base1 + RowOffsetUp(v);
     const int p2 = base2 + RowOffsetDown(u);
-    if (v >= 10 && u >= 10 && p1 >= 0 && p2 >= 0 && p2 - p1 < m_gapLimit) {
-        if (p1 < dstHeight) {
+    if (v >= 10 && u >= 10 && p1 >= 0 && p2 >= 0 && p2 - p1 < m_gapLimit)
+    {
+        if (p1 < dstHeight)
+        {
             at(p1) = MergePair(at(p1), FirstMix(v, u));
         }
-        if (p2 < dstHeight) {
+        if (p2 < dstHeight)
+        {
             at(p2) = MergePair(at(p2), SecondMix(v, u));
         }
         marker[static_cast<std::size_t>(target)] = 0;
         return;
     }
-    if (marker[static_cast<std::size_t>(target)] == 0 && v > m_threshold) {
+    if (marker[static_cast<std::size_t>(target)] == 0 && v > m_threshold)
+    {
         const int p = base1 + static_cast<int>(m_baseShift - v * m_rowRatio / m_greyPerLine + 0.5);
-        if (p >= 0 && p < dstHeight) {
+        if (p >= 0 && p < dstHeight)
+        {
             at(p) = MergeSingle(at(p), v);
             marker[static_cast<std::size_t>(target)] = 1;
         }
     }
 }
 
-int CCameraViewConverter::ConvertImage(const std::uint8_t* src, int column, std::uint8_t* dst, int rowLength, int rows,
-                                       int dstHeight, int rowOffset, double window, bool reverse)
+int CCameraViewConverter::ConvertImage(const std::uint8_t* src, int column, std::uint8_t* dst,
+                                       int rowLength, int rows, int dstHeight, int rowOffset,
+                                       double window, bool reverse)
 {
-    if (!m_built || !src || !dst || column < 0 || rowLength < 1 || column > m_columns - rowLength) {
+    if (!m_built || !src || !dst || column < 0 || rowLength < 1 || column > m_columns - rowLength)
+    {
         return 0;
     }
     std::vector<std::uint8_t> marker(static_cast<std::size_t>(rowLength), 0);
     const auto windowGrey = static_cast<std::uint8_t>(static_cast<int>(window / m_greyToHeight));
     int level = windowGrey;
-    if (window < 500) {
+    if (window < 500)
+    {
         level = RowThreshold(src + column, rowLength, rows);
     }
     const bool windowOpen = window >= 500;
     auto rowAt = [&](int r) { return src + static_cast<std::ptrdiff_t>(r) * m_columns + column; };
     const int columns = m_transformX ? rowLength - 2 : rowLength;
-    for (int i = 0; i + 1 < rows; ++i) {
+    for (int i = 0; i + 1 < rows; ++i)
+    {
         const std::uint8_t* thisRow = reverse ? rowAt(rows - 1 - i) : rowAt(i);
         const std::uint8_t* nextRow = reverse ? rowAt(rows - 2 - i) : rowAt(i + 1);
         const int base1 = i - rowOffset;
         const int base2 = i - rowOffset + 1;
-        for (int t = 0; t < columns; ++t) {
-            if (!m_transformX) {
-                Project(dst, rowLength, dstHeight, marker, t, thisRow[t], nextRow[t], base1, base2, level, windowGrey,
-                        windowOpen);
+        for (int t = 0; t < columns; ++t)
+        {
+            if (!m_transformX)
+            {
+                Project(dst, rowLength, dstHeight, marker, t, thisRow[t], nextRow[t], base1, base2,
+                        level, windowGrey, windowOpen);
                 continue;
             }
             const PixelPair pair = InterpolatePixel(column, t, thisRow, nextRow);
-            Project(dst, rowLength, dstHeight, marker, pair.column[0], pair.thisGrey[0], pair.nextGrey[0], base1, base2,
-                    level, windowGrey, windowOpen);
-            if (pair.column[1] != pair.column[0]) {
-                Project(dst, rowLength, dstHeight, marker, pair.column[1], pair.thisGrey[1], pair.nextGrey[1], base1,
-                        base2, level, windowGrey, windowOpen);
+            Project(dst, rowLength, dstHeight, marker, pair.column[0], pair.thisGrey[0],
+                    pair.nextGrey[0], base1, base2, level, windowGrey, windowOpen);
+            if (pair.column[1] != pair.column[0])
+            {
+                Project(dst, rowLength, dstHeight, marker, pair.column[1], pair.thisGrey[1],
+                        pair.nextGrey[1], base1, base2, level, windowGrey, windowOpen);
             }
         }
     }

@@ -11,7 +11,8 @@
 
 #include "engine/image/ImageCalibration.h"
 
-class CCameraViewConverter {
+class CCameraViewConverter
+{
 public:
     static constexpr int kEmpty = 9;
 
@@ -30,20 +31,22 @@ public:
     // column taken; rowOffset is the destination row of source row 0 minus
     // the row index; window is in microns. Returns 1; 0 (nothing written)
     // when not built or the columns fall outside the source rows.
-    int ConvertImage(const std::uint8_t* src, int column, std::uint8_t* dst, int rowLength, int rows, int dstHeight,
-                     int rowOffset, double window, bool reverse);
+    int ConvertImage(const std::uint8_t* src, int column, std::uint8_t* dst, int rowLength,
+                     int rows, int dstHeight, int rowOffset, double window, bool reverse);
 
     // The grey level of the lower surface of rows rows of rowLength bytes.
     int RowThreshold(const std::uint8_t* src, int rowLength, int rows) const;
 
-    struct PixelPair {
+    struct PixelPair
+    {
         int column[2] = {0, 0};
         int thisGrey[2] = {0, 0};
         int nextGrey[2] = {0, 0};
     };
     // Target columns and mixed greys of pixels t and t + 1 of both rows, the
     // rows already starting at source column `column`.
-    PixelPair InterpolatePixel(int column, int t, const std::uint8_t* thisRow, const std::uint8_t* nextRow) const;
+    PixelPair InterpolatePixel(int column, int t, const std::uint8_t* thisRow,
+                               const std::uint8_t* nextRow) const;
 
     bool IsBuilt() const { return m_built; }
     int Columns() const { return m_columns; }
@@ -51,19 +54,35 @@ public:
     double BaseShift() const { return m_baseShift; }
     int BaseRowCount() const { return m_baseRowCount; }
     const std::vector<double>& XTransform() const { return m_xTransform; }
-    std::uint8_t FirstMix(int thisGrey, int nextGrey) const { return m_tableA[Index(thisGrey, nextGrey)]; }
-    std::uint8_t SecondMix(int thisGrey, int nextGrey) const { return m_tableB[Index(thisGrey, nextGrey)]; }
-    std::uint8_t MergeSingle(int existing, int added) const { return m_mergeSingle[Index(existing, added)]; }
-    std::uint8_t MergePair(int existing, int added) const { return m_mergePair[Index(existing, added)]; }
+    std::uint8_t FirstMix(int thisGrey, int nextGrey) const
+    {
+        return m_tableA[Index(thisGrey, nextGrey)];
+    }
+    std::uint8_t SecondMix(int thisGrey, int nextGrey) const
+    {
+        return m_tableB[Index(thisGrey, nextGrey)];
+    }
+    std::uint8_t MergeSingle(int existing, int added) const
+    {
+        return m_mergeSingle[Index(existing, added)];
+    }
+    std::uint8_t MergePair(int existing, int added) const
+    {
+        return m_mergePair[Index(existing, added)];
+    }
     int RowOffsetUp(int grey) const { return m_rowOffsetUp[static_cast<std::size_t>(grey)]; }
     int RowOffsetDown(int grey) const { return m_rowOffsetDown[static_cast<std::size_t>(grey)]; }
 
 private:
-    static std::size_t Index(int a, int b) { return static_cast<std::size_t>((a & 0xFF) * 256 + (b & 0xFF)); }
+    static std::size_t Index(int a, int b)
+    {
+        return static_cast<std::size_t>((a & 0xFF) * 256 + (b & 0xFF));
+    }
     double RowShift(int grey) const { return grey * m_rowRatio / m_greyPerLine; }
     void LoadXTransform();
-    void Project(std::uint8_t* dst, int rowLength, int dstHeight, std::vector<std::uint8_t>& marker, int target,
-                 int v, int u, int base1, int base2, int level, int window, bool windowOpen) const;
+    void Project(std::uint8_t* dst, int rowLength, int dstHeight, std::vector<std::uint8_t>& marker,
+                 int target, int v, int u, int base1, int base2, int level, int window,
+                 bool windowOpen) const;
 
     int m_columns = 2352;
     std::vector<std::uint8_t> m_tableA;

@@ -2,7 +2,8 @@
 
 #include <mutex>
 
-namespace {
+namespace
+{
 
 std::mutex g_mutex;
 ImageCalibrationSource g_source;
@@ -22,7 +23,8 @@ std::optional<ImageCalibration> CurrentImageCalibration()
         std::lock_guard lock(g_mutex);
         source = g_source;
     }
-    if (!source) {
+    if (!source)
+    {
         return std::nullopt;
     }
     return source();

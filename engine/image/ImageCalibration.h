@@ -7,12 +7,13 @@
 #include <functional>
 #include <optional>
 
-struct ImageCalibration {
-    double greyToHeight = 0;  // microns per grey level of a height image
-    double greyPerLine = 0;   // grey levels per scan line
-    double rowRatio = 0;      // Y pixel size / scan-line length (both microns)
-    int frameWidth = 0;       // pixels per row of the frame store image
-    bool transformX = false;  // "TransformX" of /Config/InspectionUnit/Inspection
+struct ImageCalibration
+{
+    double greyToHeight = 0; // microns per grey level of a height image
+    double greyPerLine = 0;  // grey levels per scan line
+    double rowRatio = 0;     // Y pixel size / scan-line length (both microns)
+    int frameWidth = 0;      // pixels per row of the frame store image
+    bool transformX = false; // "TransformX" of /Config/InspectionUnit/Inspection
 };
 
 using ImageCalibrationSource = std::function<std::optional<ImageCalibration>()>;

@@ -9,7 +9,8 @@ namespace ipl = kyv::ipl;
 
 void blur_image_3x3(CImage& image)
 {
-    if (image.Header()) {
+    if (image.Header())
+    {
         ipl::Blur(*image.Header(), *image.Header(), 3, 3, 1, 1);
     }
 }
@@ -17,70 +18,85 @@ void blur_image_3x3(CImage& image)
 void median_filter_image(CImage& image, int maskWidth, int maskHeight, int passes)
 {
     ipl::Roi* roi = image.ROI();
-    if (!roi || maskWidth < 1 || maskHeight < 1) {
+    if (!roi || maskWidth < 1 || maskHeight < 1)
+    {
         return;
     }
     // A region away from the image's edge keeps the whole mask on the image.
-    if (roi->xOffset > 0) {
+    if (roi->xOffset > 0)
+    {
         roi->xOffset += maskWidth / 2;
         roi->width -= maskWidth;
     }
-    if (roi->yOffset > 0) {
+    if (roi->yOffset > 0)
+    {
         roi->yOffset += maskHeight / 2;
         roi->height -= maskHeight;
     }
-    if (roi->width < 1 || roi->height < 1) {
+    if (roi->width < 1 || roi->height < 1)
+    {
         return;
     }
-    for (int pass = 0; pass < passes; ++pass) {
+    for (int pass = 0; pass < passes; ++pass)
+    {
         const CImage copy(image);
-        if (!copy.Header()) {
+        if (!copy.Header())
+        {
             return;
         }
-        ipl::MedianFilter(*copy.Header(), *image.Header(), maskWidth, maskHeight, maskWidth / 2, maskHeight / 2);
+        ipl::MedianFilter(*copy.Header(), *image.Header(), maskWidth, maskHeight, maskWidth / 2,
+                          maskHeight / 2);
     }
 }
 
 void mirror_image(CImage& image, int axis)
 {
-    if (!image.Header() || (axis != 0 && axis != 1 && axis != -1)) {
+    if (!image.Header() || (axis != 0 && axis != 1 && axis != -1))
+    {
         return;
     }
     const CImage copy(image);
-    if (copy.Header()) {
+    if (copy.Header())
+    {
         ipl::Mirror(*copy.Header(), *image.Header(), static_cast<ipl::FlipAxis>(axis));
     }
 }
 
 void rotate_image(CImage& image, int centreX, int centreY, double angle, int mode)
 {
-    if (!image.Header()) {
+    if (!image.Header())
+    {
         return;
     }
     double xShift = 0;
     double yShift = 0;
     ipl::GetRotateShift(centreX, centreY, angle, xShift, yShift);
     const ipl::Interpolation interpolation =
-        mode == 0 ? ipl::Interpolation::Nearest : (mode == 1 ? ipl::Interpolation::Linear : ipl::Interpolation::Cubic);
+        mode == 0 ? ipl::Interpolation::Nearest
+                  : (mode == 1 ? ipl::Interpolation::Linear : ipl::Interpolation::Cubic);
     const CImage copy(image);
-    if (copy.Header()) {
+    if (copy.Header())
+    {
         ipl::Rotate(*copy.Header(), *image.Header(), angle, xShift, yShift, interpolation);
     }
 }
 
 int decimate_image(CImage& image, int xFactor, int yFactor, int interpolation)
 {
-    if (!image.Header() || xFactor < 1 || yFactor < 1 || interpolation < 0 || interpolation > 3) {
+    if (!image.Header() || xFactor < 1 || yFactor < 1 || interpolation < 0 || interpolation > 3)
+    {
         return -1;
     }
     const int width = (image.Width() / xFactor + 7) / 8 * 8;
     const int height = image.Height() / yFactor;
     // The smaller image reuses the same pixel buffer, which must hold it.
-    if (width < 1 || height < 1 || std::int64_t{width} * height > image.Header()->imageSize) {
+    if (width < 1 || height < 1 || std::int64_t{width} * height > image.Header()->imageSize)
+    {
         return -1;
     }
     const CImage copy(image);
-    if (!copy.Header()) {
+    if (!copy.Header())
+    {
         return -1;
     }
     image.SetDataAndSize(image.Data(), width, height);
@@ -91,7 +107,8 @@ int decimate_image(CImage& image, int xFactor, int yFactor, int interpolation)
 
 void fill_image_value(const CImage::Pixel& value, CImage& image)
 {
-    if (image.Header()) {
+    if (image.Header())
+    {
         ipl::Set(*image.Header(), value[0] & 0xFF);
     }
 }
@@ -103,14 +120,18 @@ void draw_image_line(int x0, int y0, int x1, int y1, const CImage::Pixel& value,
     int dy = std::abs(y1 - y0);
     const int sx = x1 < x0 ? -1 : 1;
     const int sy = y1 < y0 ? -1 : 1;
-    if (dx == 0) {
-        for (int y = y0; y != y1; y += sy) {
+    if (dx == 0)
+    {
+        for (int y = y0; y != y1; y += sy)
+        {
             image.PutPixel(x0, y, value);
         }
         return;
     }
-    if (dy == 0) {
-        for (int x = x0; x != x1; x += sx) {
+    if (dy == 0)
+    {
+        for (int x = x0; x != x1; x += sx)
+        {
             image.PutPixel(x, y0, value);
         }
         return;
@@ -118,11 +139,14 @@ void draw_image_line(int x0, int y0, int x1, int y1, const CImage::Pixel& value,
     int x = x0;
     int y = y0;
     int e = 0;
-    if (dy < dx) {
-        while (x != x1) {
+    if (dy < dx)
+    {
+        while (x != x1)
+        {
             image.PutPixel(x, y, value);
             e += dy;
-            if (e >= dx) {
+            if (e >= dx)
+            {
                 y += sy;
                 e %= dx;
             }
@@ -130,10 +154,12 @@ void draw_image_line(int x0, int y0, int x1, int y1, const CImage::Pixel& value,
         }
         return;
     }
-    while (y != y1) {
+    while (y != y1)
+    {
         image.PutPixel(x, y, value);
         e += dx;
-        if (e >= dy) {
+        if (e >= dy)
+        {
             x += sx;
             e %= dy;
         }
@@ -143,18 +169,21 @@ void draw_image_line(int x0, int y0, int x1, int y1, const CImage::Pixel& value,
 
 void clear_roi_border(CImage& image)
 {
-    if (!image.Header()) {
+    if (!image.Header())
+    {
         return;
     }
     const ipl::Roi roi = ipl::EffectiveRoi(*image.Header());
     const CImage::Pixel zero{};
     const int right = roi.xOffset + roi.width - 1;
     const int bottom = roi.yOffset + roi.height - 1;
-    for (int x = roi.xOffset; x <= right; ++x) {
+    for (int x = roi.xOffset; x <= right; ++x)
+    {
         image.PutPixel(x, roi.yOffset, zero);
         image.PutPixel(x, bottom, zero);
     }
-    for (int y = roi.yOffset; y <= bottom; ++y) {
+    for (int y = roi.yOffset; y <= bottom; ++y)
+    {
         image.PutPixel(roi.xOffset, y, zero);
         image.PutPixel(right, y, zero);
     }

@@ -10,10 +10,12 @@
 #include <emmintrin.h>
 #endif
 
-namespace {
+namespace
+{
 
 // The region shrunk by one pixel on every side.
-struct InnerRegion {
+struct InnerRegion
+{
     int x = 0;
     int y = 0;
     int width = 0;
@@ -33,12 +35,13 @@ InnerRegion InnerOf(const CImage& image)
     return InnerRegion{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
-template <class Fn>
-void ForEachInner(const CImage& image, const InnerRegion& inner, Fn fn)
+template <class Fn> void ForEachInner(const CImage& image, const InnerRegion& inner, Fn fn)
 {
-    for (int y = inner.y; y < inner.y + inner.height; ++y) {
+    for (int y = inner.y; y < inner.y + inner.height; ++y)
+    {
         const std::uint8_t* row = image.PixelPtr(0, y);
-        for (int x = inner.x; x < inner.x + inner.width; ++x) {
+        for (int x = inner.x; x < inner.x + inner.width; ++x)
+        {
             fn(row[x]);
         }
     }
@@ -54,7 +57,8 @@ int TruncMean(CHistogram& histogram, int first, int last)
 
 int isodata_threshold(CImage& image, int low, int high, int minimumSeparation)
 {
-    if (!image.Header()) {
+    if (!image.Header())
+    {
         return 255;
     }
     const kyv::ipl::Roi roi = kyv::ipl::EffectiveRoi(*image.Header());
@@ -67,11 +71,13 @@ int isodata_threshold(CImage& image, int low, int high, int minimumSeparation)
     int over = TruncMean(histogram, threshold + 1, high);
     int lastUnder = under;
     int lastOver = over;
-    for (int iteration = 0; iteration < 1000; ++iteration) {
+    for (int iteration = 0; iteration < 1000; ++iteration)
+    {
         threshold = (over + under) / 2;
         lastUnder = TruncMean(histogram, base, threshold);
         lastOver = TruncMean(histogram, threshold + 1, high);
-        if (lastUnder == under && lastOver == over) {
+        if (lastUnder == under && lastOver == over)
+        {
             return std::abs(under - over) < minimumSeparation ? 255 : threshold;
         }
         over = lastOver;
@@ -82,7 +88,8 @@ int isodata_threshold(CImage& image, int low, int high, int minimumSeparation)
 
 double robust_dark_level(double brightToDrop, CImage& image, bool invert, bool* mostlyDark)
 {
-    if (!image.Header() || !image.Data()) {
+    if (!image.Header() || !image.Data())
+    {
         return 9;
     }
     const InnerRegion inner = InnerOf(image);
@@ -90,24 +97,30 @@ double robust_dark_level(double brightToDrop, CImage& image, bool invert, bool* 
     const double drop = std::min(brightToDrop, 0.75 * area);
     std::int64_t hist[256] = {};
     std::int64_t counted = 0;
-    ForEachInner(image, inner, [&](int m) {
-        const int v = invert ? (m == 0 ? 0 : 255 - m) : m;
-        if (v < 6 || v == 9 || v == 32) {
-            return;
-        }
-        ++hist[v];
-        ++counted;
-    });
-    if (counted <= 2) {
+    ForEachInner(image, inner,
+                 [&](int m)
+                 {
+                     const int v = invert ? (m == 0 ? 0 : 255 - m) : m;
+                     if (v < 6 || v == 9 || v == 32)
+                     {
+                         return;
+                     }
+                     ++hist[v];
+                     ++counted;
+                 });
+    if (counted <= 2)
+    {
         return 9;
     }
     // The brightest pixels up to the amount to drop leave the top bins.
     const auto dropped = static_cast<std::int64_t>(drop);
     int top = 255;
     std::int64_t sum = 0;
-    for (; top >= 0; --top) {
+    for (; top >= 0; --top)
+    {
         sum += hist[top];
-        if (sum >= dropped) {
+        if (sum >= dropped)
+        {
             hist[top] = sum - dropped;
             break;
         }
@@ -116,9 +129,11 @@ double robust_dark_level(double brightToDrop, CImage& image, bool invert, bool* 
     const std::int64_t darkest = counted * 5 / 100;
     int bottom = 6;
     sum = 0;
-    for (; bottom <= 255; ++bottom) {
+    for (; bottom <= 255; ++bottom)
+    {
         sum += hist[bottom];
-        if (sum >= darkest) {
+        if (sum >= darkest)
+        {
             hist[bottom] = sum - darkest;
             break;
         }
@@ -126,10 +141,12 @@ double robust_dark_level(double brightToDrop, CImage& image, bool invert, bool* 
     double weight = 0;
     double weighted = 0;
     const double limit = 0.4 * area;
-    for (int g = bottom; g <= top; ++g) {
+    for (int g = bottom; g <= top; ++g)
+    {
         weight += static_cast<double>(hist[g]);
         weighted += static_cast<double>(hist[g]) * g;
-        if (weight / area > 0.4) {
+        if (weight / area > 0.4)
+        {
             const double excess = weight - limit;
             weight = limit;
             weighted -= excess * g;
@@ -137,7 +154,8 @@ double robust_dark_level(double brightToDrop, CImage& image, bool invert, bool* 
         }
     }
     const double level = weight > 0 ? weighted / weight : 9.0;
-    if (mostlyDark && area - drop > 0) {
+    if (mostlyDark && area - drop > 0)
+    {
         *mostlyDark = static_cast<std::int64_t>(weight * 100 / (area - drop)) > 80;
     }
     return std::max(level, 9.0);
@@ -145,35 +163,43 @@ double robust_dark_level(double brightToDrop, CImage& image, bool invert, bool* 
 
 double percentile_level(CImage& image, bool invert, int levels)
 {
-    if (!image.Header() || !image.Data()) {
+    if (!image.Header() || !image.Data())
+    {
         return 9;
     }
     const InnerRegion inner = InnerOf(image);
     std::int64_t hist[256] = {};
     std::int64_t counted = 0;
-    ForEachInner(image, inner, [&](int m) {
-        const int v = invert ? (m < 10 ? 0 : 255 - m) : m;
-        if (v >= 10) {
-            ++hist[v];
-            ++counted;
-        }
-    });
-    if (counted <= 2 || levels < 1) {
+    ForEachInner(image, inner,
+                 [&](int m)
+                 {
+                     const int v = invert ? (m < 10 ? 0 : 255 - m) : m;
+                     if (v >= 10)
+                     {
+                         ++hist[v];
+                         ++counted;
+                     }
+                 });
+    if (counted <= 2 || levels < 1)
+    {
         return 9;
     }
     const std::int64_t darkest = counted * 5 / 100;
     int start = 10;
     std::int64_t sum = 0;
-    for (; start <= 255; ++start) {
+    for (; start <= 255; ++start)
+    {
         sum += hist[start];
-        if (sum >= darkest) {
+        if (sum >= darkest)
+        {
             hist[start] = sum - darkest;
             break;
         }
     }
     double weight = 0;
     double weighted = 0;
-    for (int g = start; g < start + levels && g <= 255; ++g) {
+    for (int g = start; g < start + levels && g <= 255; ++g)
+    {
         weight += static_cast<double>(hist[g]);
         weighted += static_cast<double>(hist[g]) * g;
     }
@@ -181,14 +207,16 @@ double percentile_level(CImage& image, bool invert, int levels)
     return std::max(level, 9.0);
 }
 
-namespace {
+namespace
+{
 
 // One pixel of the stretch, in the 16-bit arithmetic of the vector path.
 std::uint8_t StretchPixel(int p, int offset, int shift, bool addOnce, int floor)
 {
     const int t = std::max(p - offset, 0);
     int u = (t << shift) & 0xFFFF;
-    if (addOnce) {
+    if (addOnce)
+    {
         u = std::min(u + t, 65535);
     }
     return static_cast<std::uint8_t>(std::min(std::max(u - floor, 0), 255));
@@ -199,7 +227,8 @@ std::uint8_t StretchPixel(int p, int offset, int shift, bool addOnce, int floor)
 double stretch_image_contrast(CImage& image, double level, int gain)
 {
     // Gains outside 1..256 do not fit the 16-bit arithmetic.
-    if (level <= 10 || gain < 1 || gain > 256 || !image.Data()) {
+    if (level <= 10 || gain < 1 || gain > 256 || !image.Data())
+    {
         return level;
     }
     const double exactShift = std::log2(static_cast<double>(gain));
@@ -211,7 +240,8 @@ double stretch_image_contrast(CImage& image, double level, int gain)
     const std::int64_t total = std::int64_t{image.Width()} * image.Height();
     const std::int64_t stretched = total - total % 8;
     std::int64_t done = 0;
-    for (int y = 0; y < image.Height() && done < stretched; ++y) {
+    for (int y = 0; y < image.Height() && done < stretched; ++y)
+    {
         std::uint8_t* row = image.PixelPtr(0, y);
         const int n = static_cast<int>(std::min<std::int64_t>(image.Width(), stretched - done));
         int x = 0;
@@ -221,22 +251,27 @@ double stretch_image_contrast(CImage& image, double level, int gain)
         const __m128i zero = _mm_setzero_si128();
         const __m128i vShift = _mm_cvtsi32_si128(shift);
         const __m128i v255 = _mm_set1_epi16(255);
-        for (; x + 16 <= n; x += 16) {
+        for (; x + 16 <= n; x += 16)
+        {
             const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
             __m128i parts[2] = {_mm_unpacklo_epi8(p, zero), _mm_unpackhi_epi8(p, zero)};
-            for (auto& v : parts) {
+            for (auto& v : parts)
+            {
                 const __m128i t = _mm_max_epi16(_mm_sub_epi16(v, vOffset), zero);
                 __m128i u = _mm_sll_epi16(t, vShift);
-                if (addOnce) {
+                if (addOnce)
+                {
                     u = _mm_adds_epu16(u, t);
                 }
                 const __m128i d = _mm_subs_epu16(u, vFloor);
-                v = _mm_sub_epi16(d, _mm_subs_epu16(d, v255));  // min(d, 255), unsigned
+                v = _mm_sub_epi16(d, _mm_subs_epu16(d, v255)); // min(d, 255), unsigned
             }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(parts[0], parts[1]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                             _mm_packus_epi16(parts[0], parts[1]));
         }
 #endif
-        for (; x < n; ++x) {
+        for (; x < n; ++x)
+        {
             row[x] = StretchPixel(row[x], offset, shift, addOnce, floor);
         }
         done += n;

@@ -33,7 +33,8 @@ void fill_dark_gaps_vertical(CImage& image, int maxLength, double maxHeightStep,
 void fill_dark_gaps_vertical(CImage& image, int maxLength, double maxHeightStep, bool withinStep,
                              double greyToHeight);
 void fill_dark_gaps_horizontal(CImage& image, int maxLength, double maxHeightStep);
-void fill_dark_gaps_horizontal(CImage& image, int maxLength, double maxHeightStep, double greyToHeight);
+void fill_dark_gaps_horizontal(CImage& image, int maxLength, double maxHeightStep,
+                               double greyToHeight);
 
 double robust_dark_level(double brightToDrop, CImage& image, bool invert, bool* mostlyDark);
 double percentile_level(CImage& image, bool invert, int levels);

@@ -4,13 +4,14 @@
 
 #include <cstdint>
 
-class CLaserLineProfile {
+class CLaserLineProfile
+{
 public:
     // Fills the outputs; returns the mean row (unchanged when no column has
     // a pixel above the threshold).
     double Locate();
 
-    const std::uint8_t* pixels = nullptr;  // rows of width bytes
+    const std::uint8_t* pixels = nullptr; // rows of width bytes
     int width = 0;
     int height = 0;
     int threshold = 0;

@@ -9,7 +9,8 @@
 #include "engine/image/CImage.h"
 #include "platform/paths/Paths.h"
 
-namespace {
+namespace
+{
 
 bool IsBlank(std::uint8_t c)
 {
@@ -17,23 +18,29 @@ bool IsBlank(std::uint8_t c)
 }
 
 // Whitespace-separated tokens of a PNM header; "#" tokens run to the line end.
-class HeaderReader {
+class HeaderReader
+{
 public:
     explicit HeaderReader(const std::vector<std::uint8_t>& bytes) : m_bytes(bytes) {}
 
     // The next token that is not a comment; comments are stored on the way.
     bool Next(std::string& token, std::string& comment)
     {
-        while (true) {
-            while (m_pos < m_bytes.size() && IsBlank(m_bytes[m_pos])) {
+        while (true)
+        {
+            while (m_pos < m_bytes.size() && IsBlank(m_bytes[m_pos]))
+            {
                 ++m_pos;
             }
-            if (m_pos >= m_bytes.size()) {
+            if (m_pos >= m_bytes.size())
+            {
                 return false;
             }
-            if (m_bytes[m_pos] == '#') {
+            if (m_bytes[m_pos] == '#')
+            {
                 const std::size_t start = ++m_pos;
-                while (m_pos < m_bytes.size() && m_bytes[m_pos] != '\n') {
+                while (m_pos < m_bytes.size() && m_bytes[m_pos] != '\n')
+                {
                     ++m_pos;
                 }
                 comment.assign(m_bytes.begin() + static_cast<std::ptrdiff_t>(start),
@@ -41,7 +48,8 @@ public:
                 continue;
             }
             const std::size_t start = m_pos;
-            while (m_pos < m_bytes.size() && !IsBlank(m_bytes[m_pos])) {
+            while (m_pos < m_bytes.size() && !IsBlank(m_bytes[m_pos]))
+            {
                 ++m_pos;
             }
             token.assign(m_bytes.begin() + static_cast<std::ptrdiff_t>(start),
@@ -67,7 +75,8 @@ bool ParsePositive(const std::string& token, int& value)
 // A comment must stay on the header's first line.
 std::string OneLine(std::string text)
 {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return text;
 }
 
@@ -77,17 +86,21 @@ bool write_pnm_image(const std::string& fileName, const PnmImageRecord& record)
 {
     const int channels = (record.flags & IMAGE_RGB) ? 3 : 1;
     const std::int64_t bytes = std::int64_t{record.width} * record.height * channels;
-    if (record.width < 1 || record.height < 1 || static_cast<std::int64_t>(record.data.size()) < bytes) {
+    if (record.width < 1 || record.height < 1 ||
+        static_cast<std::int64_t>(record.data.size()) < bytes)
+    {
         return false;
     }
     std::ofstream file(kyv::paths::ToNative(fileName), std::ios::binary | std::ios::trunc);
-    if (!file) {
+    if (!file)
+    {
         return false;
     }
     file << (channels == 3 ? "P6" : "P5") << " #" << OneLine(record.comment) << '\n'
          << record.width << ' ' << record.height << '\n'
          << "255 ";
-    file.write(reinterpret_cast<const char*>(record.data.data()), static_cast<std::streamsize>(bytes));
+    file.write(reinterpret_cast<const char*>(record.data.data()),
+               static_cast<std::streamsize>(bytes));
     file.close();
     return static_cast<bool>(file);
 }
@@ -95,10 +108,12 @@ bool write_pnm_image(const std::string& fileName, const PnmImageRecord& record)
 bool read_pnm_image(const std::string& fileName, PnmImageRecord& record)
 {
     std::ifstream file(kyv::paths::ToNative(fileName), std::ios::binary);
-    if (!file) {
+    if (!file)
+    {
         return false;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
     HeaderReader reader(bytes);
     std::string token;
     std::string comment;
@@ -106,26 +121,35 @@ bool read_pnm_image(const std::string& fileName, PnmImageRecord& record)
     int width = 0;
     int height = 0;
     int maxValue = 0;
-    if (!reader.Next(token, comment)) {
+    if (!reader.Next(token, comment))
+    {
         return false;
     }
-    if (token == "P5" || token == "p5") {
+    if (token == "P5" || token == "p5")
+    {
         flags |= IMAGE_GRAY;
-    } else if (token == "P6" || token == "p6") {
+    }
+    else if (token == "P6" || token == "p6")
+    {
         flags |= IMAGE_RGB;
-    } else {
+    }
+    else
+    {
         return false;
     }
     // Samples wider than a byte would be misread as bytes: refuse them.
-    if (!reader.Next(token, comment) || !ParsePositive(token, width) || !reader.Next(token, comment) ||
-        !ParsePositive(token, height) || !reader.Next(token, comment) || !ParsePositive(token, maxValue) ||
-        maxValue > 255) {
+    if (!reader.Next(token, comment) || !ParsePositive(token, width) ||
+        !reader.Next(token, comment) || !ParsePositive(token, height) ||
+        !reader.Next(token, comment) || !ParsePositive(token, maxValue) || maxValue > 255)
+    {
         return false;
     }
     const int channels = (flags & IMAGE_RGB) ? 3 : 1;
     const std::int64_t size = std::int64_t{width} * height * channels;
-    const std::size_t start = reader.Position() + 1;  // one separator byte after the maximum value
-    if (size > INT_MAX || start > bytes.size() || static_cast<std::int64_t>(bytes.size() - start) < size) {
+    const std::size_t start = reader.Position() + 1; // one separator byte after the maximum value
+    if (size > INT_MAX || start > bytes.size() ||
+        static_cast<std::int64_t>(bytes.size() - start) < size)
+    {
         return false;
     }
     record.width = width;
@@ -133,13 +157,15 @@ bool read_pnm_image(const std::string& fileName, PnmImageRecord& record)
     record.flags = flags;
     record.comment = comment;
     record.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                       bytes.begin() + static_cast<std::ptrdiff_t>(start + static_cast<std::size_t>(size)));
+                       bytes.begin() +
+                           static_cast<std::ptrdiff_t>(start + static_cast<std::size_t>(size)));
     return true;
 }
 
 int save_image_file(const CImage& image, const std::string& fileName, const std::string& comment)
 {
-    if (image.IsEmpty()) {
+    if (image.IsEmpty())
+    {
         return 1;
     }
     PnmImageRecord record;
@@ -149,17 +175,21 @@ int save_image_file(const CImage& image, const std::string& fileName, const std:
     record.comment = comment;
     const bool grey = image.Channels() == 1;
     record.data.reserve(static_cast<std::size_t>(record.width) * record.height * (grey ? 1 : 3));
-    for (int y = 0; y < record.height; ++y) {
-        for (int x = 0; x < record.width; ++x) {
+    for (int y = 0; y < record.height; ++y)
+    {
+        for (int x = 0; x < record.width; ++x)
+        {
             const CImage::Pixel p = image.GetPixel(x, y);
             record.data.push_back(static_cast<std::uint8_t>(p[0]));
-            if (!grey) {
+            if (!grey)
+            {
                 record.data.push_back(static_cast<std::uint8_t>(p[1]));
                 record.data.push_back(static_cast<std::uint8_t>(p[2]));
             }
         }
     }
-    if (grey) {
+    if (grey)
+    {
         record.flags = (record.flags & ~IMAGE_CHANNEL_MASK) | IMAGE_GRAY;
     }
     return write_pnm_image(fileName, record) ? 0 : 1;
@@ -173,30 +203,38 @@ int save_image_file_named(std::string fileName, const CImage& image, std::string
 int load_image_file(const std::string& fileName, CImage& image)
 {
     PnmImageRecord record;
-    if (!read_pnm_image(fileName, record)) {
+    if (!read_pnm_image(fileName, record))
+    {
         return 1;
     }
     const int channelBits = record.flags & IMAGE_CHANNEL_MASK;
     const int depthBits = record.flags & IMAGE_DEPTH_MASK;
-    if (record.width < 1 || record.height < 1 || (channelBits != IMAGE_GRAY && channelBits != IMAGE_RGB) ||
-        (depthBits != 1 && depthBits != 2 && depthBits != 4 && depthBits != 8)) {
+    if (record.width < 1 || record.height < 1 ||
+        (channelBits != IMAGE_GRAY && channelBits != IMAGE_RGB) ||
+        (depthBits != 1 && depthBits != 2 && depthBits != 4 && depthBits != 8))
+    {
         return 1;
     }
-    if (!image.IsEmpty()) {
+    if (!image.IsEmpty())
+    {
         image.Free();
     }
     if (image.CreateHeader(record.width, record.height, record.flags) != IMAGE_STATE_VALID ||
-        image.Allocate(0) != IMAGE_STATE_VALID) {
+        image.Allocate(0) != IMAGE_STATE_VALID)
+    {
         return 1;
     }
     image.SetComment(record.comment);
     const bool grey = channelBits == IMAGE_GRAY;
     std::size_t i = 0;
-    for (int y = 0; y < record.height; ++y) {
-        for (int x = 0; x < record.width; ++x) {
+    for (int y = 0; y < record.height; ++y)
+    {
+        for (int x = 0; x < record.width; ++x)
+        {
             CImage::Pixel p{};
             p[0] = record.data[i++];
-            if (!grey) {
+            if (!grey)
+            {
                 p[1] = record.data[i++];
                 p[2] = record.data[i++];
             }

@@ -9,12 +9,13 @@
 
 class CImage;
 
-struct PnmImageRecord {
+struct PnmImageRecord
+{
     int width = 0;
     int height = 0;
-    int flags = 0;  // CImage creation flags: depth 1 and IMAGE_GRAY or IMAGE_RGB
+    int flags = 0; // CImage creation flags: depth 1 and IMAGE_GRAY or IMAGE_RGB
     std::string comment;
-    std::vector<std::uint8_t> data;  // rows packed; colour pixels as three bytes
+    std::vector<std::uint8_t> data; // rows packed; colour pixels as three bytes
 };
 
 // True when the file could be written.

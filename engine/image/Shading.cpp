@@ -16,7 +16,8 @@
 
 namespace ipl = kyv::ipl;
 
-namespace {
+namespace
+{
 
 constexpr const char* kNoReference = "ERROR: CShading::ShadeROI. No white reference image\n";
 
@@ -35,7 +36,8 @@ std::unique_ptr<ipl::ImageHeader> PlaneHeader(unsigned char* pixels, const ipl::
     spec.width = image_pitch;
     spec.height = YS;
     auto header = ipl::CreateImageHeader(spec);
-    if (header) {
+    if (header)
+    {
         header->imageData = pixels;
         header->roi = roi;
     }
@@ -65,26 +67,32 @@ void CShading::ShadeROI(ipl::ImageHeader& image, int lightType)
 {
     std::lock_guard lock(m_mutex);
     const ipl::ImageHeader* reference = Reference(lightType);
-    if (!reference) {
+    if (!reference)
+    {
         ConsolePuts(kNoReference);
         return;
     }
     validate_ipl_roi(image);
-    if (!image.imageData || image.depth != ipl::Depth::U8) {
+    if (!image.imageData || image.depth != ipl::Depth::U8)
+    {
         return;
     }
     const ipl::Roi roi = *image.roi;
     const int right = std::min(roi.xOffset + roi.width, image.width);
     const int bottom = std::min(roi.yOffset + roi.height, image.height);
-    for (int y = roi.yOffset; y < bottom; ++y) {
-        for (int x = roi.xOffset; x < right; ++x) {
+    for (int y = roi.yOffset; y < bottom; ++y)
+    {
+        for (int x = roi.xOffset; x < right; ++x)
+        {
             const std::int64_t offset = std::int64_t{y} * image.widthStep + x;
-            if (offset >= image.imageSize || offset >= reference->imageSize) {
+            if (offset >= image.imageSize || offset >= reference->imageSize)
+            {
                 continue;
             }
             const int p = image.imageData[offset];
             const int q = p * 255 / ReferenceAt(*reference, offset);
-            if (q > p) {
+            if (q > p)
+            {
                 image.imageData[offset] = static_cast<std::uint8_t>(std::min(q, 255));
             }
         }
@@ -95,18 +103,22 @@ void CShading::ShadeRow(int* values, int x, int y, int count, int lightType)
 {
     std::lock_guard lock(m_mutex);
     const ipl::ImageHeader* reference = Reference(lightType);
-    if (!reference) {
+    if (!reference)
+    {
         ConsolePuts(kNoReference);
         return;
     }
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         const std::int64_t offset = std::int64_t{y} * reference->widthStep + x + i;
-        if (offset < 0 || offset >= reference->imageSize) {
+        if (offset < 0 || offset >= reference->imageSize)
+        {
             continue;
         }
         const auto value = static_cast<unsigned>(values[i]);
         const unsigned q = value * 255u / ReferenceAt(*reference, offset);
-        if (q > value) {
+        if (q > value)
+        {
             values[i] = static_cast<int>(q);
         }
     }
@@ -115,14 +127,17 @@ void CShading::ShadeRow(int* values, int x, int y, int count, int lightType)
 void CShading::Smooth(ipl::ImageHeader& image)
 {
     std::lock_guard lock(m_mutex);
-    if (!ipl::HasPixels(image) || image.width <= 6 || image.height <= 6) {
+    if (!ipl::HasPixels(image) || image.width <= 6 || image.height <= 6)
+    {
         return;
     }
     // The work image follows the size of the image it smooths.
     if (!m_work || m_work->width != image.width || m_work->height != image.height ||
-        m_work->widthStep != image.widthStep) {
+        m_work->widthStep != image.widthStep)
+    {
         m_work = ipl::CloneImage(image);
-        if (!m_work) {
+        if (!m_work)
+        {
             return;
         }
     }
@@ -144,28 +159,34 @@ CShading& theShading()
 void validate_ipl_roi(ipl::ImageHeader& image)
 {
     bool changed = false;
-    if (!image.roi) {
+    if (!image.roi)
+    {
         image.roi = ipl::Roi{0, 0, 0, image.width, image.height};
         changed = true;
     }
     ipl::Roi& roi = *image.roi;
-    if (roi.xOffset < 0 || roi.xOffset >= image.width) {
+    if (roi.xOffset < 0 || roi.xOffset >= image.width)
+    {
         roi.xOffset = 0;
         changed = true;
     }
-    if (roi.yOffset < 0 || roi.yOffset >= image.height) {
+    if (roi.yOffset < 0 || roi.yOffset >= image.height)
+    {
         roi.yOffset = 0;
         changed = true;
     }
-    if (roi.width < 0 || roi.width > image.width) {
+    if (roi.width < 0 || roi.width > image.width)
+    {
         roi.width = 1;
         changed = true;
     }
-    if (roi.height < 0 || roi.height > image.height) {
+    if (roi.height < 0 || roi.height > image.height)
+    {
         roi.height = 1;
         changed = true;
     }
-    if (changed) {
+    if (changed)
+    {
         ConsolePuts("ROI Error\n");
     }
 }
@@ -173,7 +194,8 @@ void validate_ipl_roi(ipl::ImageHeader& image)
 void shade_roi(int x0, int y0, int x1, int y1, unsigned char* pixels, int lightType)
 {
     auto header = PlaneHeader(pixels, ipl::Roi{0, x0, y0, x1 - x0, y1 - y0});
-    if (header) {
+    if (header)
+    {
         theShading().ShadeROI(*header, lightType);
     }
 }
@@ -181,10 +203,12 @@ void shade_roi(int x0, int y0, int x1, int y1, unsigned char* pixels, int lightT
 void shade_smooth(int x0, int y0, int x1, int y1, unsigned char* pixels, int passes)
 {
     auto header = PlaneHeader(pixels, ipl::Roi{0, x0, y0, x1 - x0, y1 - y0});
-    if (!header) {
+    if (!header)
+    {
         return;
     }
-    for (int pass = 0; pass < passes; ++pass) {
+    for (int pass = 0; pass < passes; ++pass)
+    {
         theShading().Smooth(*header);
     }
 }
@@ -199,7 +223,8 @@ double show_focus_metric()
     constexpr int kLength = 400;
     unsigned sx = 0;
     unsigned sy = 0;
-    if (theCurrentDisplay && theCurrentDisplay->Bitmap()) {
+    if (theCurrentDisplay && theCurrentDisplay->Bitmap())
+    {
         theCurrentDisplay->Bitmap()->GetScroll(sx, sy);
     }
     const int x = static_cast<int>(sx) + (viewport_width - kLength) / 2;
@@ -212,7 +237,8 @@ double show_focus_metric()
     int slope[kLength] = {};
     diff_vector(profile, slope, kLength, 1);
     std::int64_t sum = 0;
-    for (int i = 1; i < kLength - 1; ++i) {
+    for (int i = 1; i < kLength - 1; ++i)
+    {
         sum += std::int64_t{slope[i]} * slope[i];
     }
     // The mean is taken over one less than the profile length.

@@ -7,7 +7,8 @@
 
 #include "platform/ipl/ImageHeader.h"
 
-class CShading {
+class CShading
+{
 public:
     static constexpr int kLightTypes = 5;
 

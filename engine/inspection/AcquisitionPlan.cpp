@@ -40,11 +40,13 @@ void AcquisitionPlan::ReversePoints(int first, int last)
 
 void AcquisitionPlan::ReverseScans(int from)
 {
-    for (int i = std::max(from, 0); i < GetPointCount(); ++i) {
+    for (int i = std::max(from, 0); i < GetPointCount(); ++i)
+    {
         AcquisitionPoint& point = *m_points[static_cast<std::size_t>(i)];
         point.SwapPositions();
-        point.ScanSense =
-            point.ScanSense == AcquisitionPoint::Negative ? AcquisitionPoint::Positive : AcquisitionPoint::Negative;
+        point.ScanSense = point.ScanSense == AcquisitionPoint::Negative
+                              ? AcquisitionPoint::Positive
+                              : AcquisitionPoint::Negative;
         std::reverse(point.Locations.begin(), point.Locations.end());
         std::reverse(point.TrainingLocations.begin(), point.TrainingLocations.end());
     }

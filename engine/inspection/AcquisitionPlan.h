@@ -54,7 +54,10 @@ public:
     void SetAutoAdjustProfilePointsInX(std::int32_t flag) { AutoAdjustProfilePointsInX = flag; }
 
     // The settings the profile smoothing weights depend on.
-    ProfileGuard GetProfileGuard() const { return {ProfileGuardDistance, ProfileGuardBias, ExtentY1, ExtentY2}; }
+    ProfileGuard GetProfileGuard() const
+    {
+        return {ProfileGuardDistance, ProfileGuardBias, ExtentY1, ExtentY2};
+    }
 
     std::int32_t LocationCount = 0;
     std::int32_t ExtentX1 = 0;
@@ -82,7 +85,8 @@ private:
 };
 
 // The smoothing weights of a profile of n points of this plan.
-inline std::vector<double> DeriveWeightsVector(const AcquisitionPlan& plan, int firstY, int lastY, int n)
+inline std::vector<double> DeriveWeightsVector(const AcquisitionPlan& plan, int firstY, int lastY,
+                                               int n)
 {
     return DeriveWeightsVector(plan.GetProfileGuard(), firstY, lastY, n);
 }

@@ -2,34 +2,22 @@
 
 #include <utility>
 
-AcquisitionPoint::AcquisitionPoint() : m_computedProfile(std::make_unique<ComputedProfile>())
-{
-}
+AcquisitionPoint::AcquisitionPoint() : m_computedProfile(std::make_unique<ComputedProfile>()) {}
 
 AcquisitionPoint::AcquisitionPoint(const AcquisitionPoint& other)
-    : Type(other.Type),
-      ScanDirection(other.ScanDirection),
-      ScanSense(other.ScanSense),
-      Locations(other.Locations),
-      Positions(other.Positions),
-      Speed(other.Speed),
-      Lighting(other.Lighting),
-      NextLocationIndex(other.NextLocationIndex),
-      LastAcquisitionPoint(other.LastAcquisitionPoint),
-      LastProfilePoint(other.LastProfilePoint),
-      LaserBottomOffset(other.LaserBottomOffset),
-      ScanProfileOffset(other.ScanProfileOffset),
-      InspectionIndex(other.InspectionIndex),
-      ReferenceAP(other.ReferenceAP),
-      YResolution(other.YResolution),
-      NominalLineMeanModeDiff(other.NominalLineMeanModeDiff),
-      ScanRunOut(other.ScanRunOut),
-      ScanLineLength(other.ScanLineLength),
-      PointMoveXAccel(other.PointMoveXAccel),
-      PointMoveYAccel(other.PointMoveYAccel),
+    : Type(other.Type), ScanDirection(other.ScanDirection), ScanSense(other.ScanSense),
+      Locations(other.Locations), Positions(other.Positions), Speed(other.Speed),
+      Lighting(other.Lighting), NextLocationIndex(other.NextLocationIndex),
+      LastAcquisitionPoint(other.LastAcquisitionPoint), LastProfilePoint(other.LastProfilePoint),
+      LaserBottomOffset(other.LaserBottomOffset), ScanProfileOffset(other.ScanProfileOffset),
+      InspectionIndex(other.InspectionIndex), ReferenceAP(other.ReferenceAP),
+      YResolution(other.YResolution), NominalLineMeanModeDiff(other.NominalLineMeanModeDiff),
+      ScanRunOut(other.ScanRunOut), ScanLineLength(other.ScanLineLength),
+      PointMoveXAccel(other.PointMoveXAccel), PointMoveYAccel(other.PointMoveYAccel),
       ProfilePointCount(other.ProfilePointCount)
 {
-    if (other.m_acquisitionMethod) {
+    if (other.m_acquisitionMethod)
+    {
         m_ownMethod = std::make_unique<AcquisitionMethod>(*other.m_acquisitionMethod);
         m_acquisitionMethod = m_ownMethod.get();
     }
@@ -43,7 +31,8 @@ int AcquisitionPoint::GetPosition(int index, std::int32_t& x, std::int32_t& y) c
 {
     x = 0;
     y = 0;
-    if (index == 0 || index == 1) {
+    if (index == 0 || index == 1)
+    {
         x = Positions[static_cast<std::size_t>(index)].x;
         y = Positions[static_cast<std::size_t>(index)].y;
     }

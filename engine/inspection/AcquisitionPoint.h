@@ -84,7 +84,10 @@ public:
     void SetAcquisitionMethod(const AcquisitionMethod* method);
     const AcquisitionMethod* GetAcquisitionMethod() const { return m_acquisitionMethod; }
     AcquisitionPointProcessor* GetProcessor() const { return m_processor.get(); }
-    void SetProcessor(std::unique_ptr<AcquisitionPointProcessor> processor) { m_processor = std::move(processor); }
+    void SetProcessor(std::unique_ptr<AcquisitionPointProcessor> processor)
+    {
+        m_processor = std::move(processor);
+    }
 
     void SetType(PointType type) { Type = type; }
     void SetScanDirection(ScanDirectionType direction) { ScanDirection = direction; }

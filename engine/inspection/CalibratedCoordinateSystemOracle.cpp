@@ -6,7 +6,8 @@
 
 #include <optional>
 
-namespace {
+namespace
+{
 
 // The older code's view placement pairs the offsets crosswise.
 std::pair<double, double> Shift(CalibratedOracleLink& link)

@@ -2,7 +2,8 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 
 CalibratedOracleLink& DefaultLink()
 {

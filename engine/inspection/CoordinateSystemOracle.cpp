@@ -1,12 +1,13 @@
 #include "engine/inspection/CoordinateSystemOracle.h"
 
-CoordinateSystemOracle::CoordinateSystemOracle(double offsetX, double offsetY, double scaleX, double scaleY)
+CoordinateSystemOracle::CoordinateSystemOracle(double offsetX, double offsetY, double scaleX,
+                                               double scaleY)
     : m_offsetX(offsetX), m_offsetY(offsetY), m_scaleX(scaleX), m_scaleY(scaleY)
 {
 }
 
-void CoordinateSystemOracle::GetTransform(double& offsetX, double& offsetY, double& scaleX, double& scaleY,
-                                          double& fifth, int& sign)
+void CoordinateSystemOracle::GetTransform(double& offsetX, double& offsetY, double& scaleX,
+                                          double& scaleY, double& fifth, int& sign)
 {
     offsetX = m_offsetX;
     offsetY = m_offsetY;
@@ -58,13 +59,15 @@ void CoordinateSystemOracle::Translate(double dx, double dy)
     m_offsetY += dy * m_scaleY;
 }
 
-void ConvertPositionBetweenOracles(CoordinateSystemOracle* from, CoordinateSystemOracle* to, double& x, double& y)
+void ConvertPositionBetweenOracles(CoordinateSystemOracle* from, CoordinateSystemOracle* to,
+                                   double& x, double& y)
 {
     from->Transform(x, y);
     to->InverseTransform(x, y);
 }
 
-void ConvertPointBetweenOracles(CoordinateSystemOracle* from, CoordinateSystemOracle* to, int& x, int& y)
+void ConvertPointBetweenOracles(CoordinateSystemOracle* from, CoordinateSystemOracle* to, int& x,
+                                int& y)
 {
     double dx = x;
     double dy = y;

@@ -17,8 +17,8 @@ public:
 
     // The map's values; sign is 1 (a derived class may count its inner Y
     // against the outer Y with -1).
-    virtual void GetTransform(double& offsetX, double& offsetY, double& scaleX, double& scaleY, double& fifth,
-                              int& sign);
+    virtual void GetTransform(double& offsetX, double& offsetY, double& scaleX, double& scaleY,
+                              double& fifth, int& sign);
     // First hook: the inner point, before the forward map or after the inverse.
     virtual void AdjustInnerPoint(double& x, double& y, bool forward);
     // Second hook: the inner y, likewise.
@@ -43,6 +43,8 @@ protected:
 };
 
 // The first oracle's Transform, then the second's InverseTransform.
-void ConvertPositionBetweenOracles(CoordinateSystemOracle* from, CoordinateSystemOracle* to, double& x, double& y);
+void ConvertPositionBetweenOracles(CoordinateSystemOracle* from, CoordinateSystemOracle* to,
+                                   double& x, double& y);
 // The same on integers, the results truncated toward zero.
-void ConvertPointBetweenOracles(CoordinateSystemOracle* from, CoordinateSystemOracle* to, int& x, int& y);
+void ConvertPointBetweenOracles(CoordinateSystemOracle* from, CoordinateSystemOracle* to, int& x,
+                                int& y);

@@ -10,15 +10,18 @@
 #include <ostream>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 // Texts from outside (location, method and light names) as element content.
 std::string Escaped(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
+    for (char c : text)
+    {
+        switch (c)
+        {
         case '&':
             out += "&amp;";
             break;
@@ -58,7 +61,8 @@ std::string Number(double value)
 
 const char* TypeName(AcquisitionPoint::PointType type)
 {
-    switch (type) {
+    switch (type)
+    {
     case AcquisitionPoint::Frame:
         return "Frame";
     case AcquisitionPoint::Scan:
@@ -74,7 +78,8 @@ const char* TypeName(AcquisitionPoint::PointType type)
 
 const char* DirectionName(AcquisitionPoint::ScanDirectionType direction)
 {
-    switch (direction) {
+    switch (direction)
+    {
     case AcquisitionPoint::ScanInX:
         return "ScanInX";
     case AcquisitionPoint::ScanInY:
@@ -86,7 +91,8 @@ const char* DirectionName(AcquisitionPoint::ScanDirectionType direction)
 
 const char* SenseName(AcquisitionPoint::ScanSenseType sense)
 {
-    switch (sense) {
+    switch (sense)
+    {
     case AcquisitionPoint::Positive:
         return "Positive";
     case AcquisitionPoint::Negative:
@@ -98,7 +104,8 @@ const char* SenseName(AcquisitionPoint::ScanSenseType sense)
 
 const char* PlanDirectionName(AcquisitionPlan::PlanDirectionType direction)
 {
-    switch (direction) {
+    switch (direction)
+    {
     case AcquisitionPlan::RightToLeft:
         return "RightToLeft";
     case AcquisitionPlan::LeftToRight:
@@ -108,8 +115,7 @@ const char* PlanDirectionName(AcquisitionPlan::PlanDirectionType direction)
     }
 }
 
-template <typename Value>
-void Element(std::ostream& stream, const char* name, const Value& value)
+template <typename Value> void Element(std::ostream& stream, const char* name, const Value& value)
 {
     stream << "<" << name << ">" << value << "</" << name << ">\n";
 }
@@ -119,8 +125,8 @@ void WriteLocation(std::ostream& stream, const Location& location)
     stream << "<Location>\n";
     Element(stream, "Name", Escaped(location.name));
     stream << "<Centeroid>" << location.XPosition << " " << location.YPosition << "</Centeroid>\n";
-    stream << "<ROI>" << location.X1 << " " << location.Y1 << " " << location.X2 << " " << location.Y2
-           << "</ROI>\n";
+    stream << "<ROI>" << location.X1 << " " << location.Y1 << " " << location.X2 << " "
+           << location.Y2 << "</ROI>\n";
     stream << "</Location>\n";
 }
 
@@ -135,7 +141,8 @@ std::ostream& WriteAcquisitionPoint(std::ostream& stream, const AcquisitionPoint
     if (const AcquisitionMethod* method = point.GetAcquisitionMethod())
         Element(stream, "AcquisitionMethod", Escaped(method->GetName()));
     stream << "<Positions>\n";
-    for (const PlanPosition& position : point.Positions) {
+    for (const PlanPosition& position : point.Positions)
+    {
         stream << "<Position>\n";
         Element(stream, "X", position.x);
         Element(stream, "Y", position.y);
@@ -173,8 +180,10 @@ std::ostream& WriteAcquisitionPoint(std::ostream& stream, const AcquisitionPoint
 std::ostream& WriteAcquisitionPlan(std::ostream& stream, const AcquisitionPlan& plan)
 {
     stream << "<AcquisitionPlan>\n";
-    stream << "<AcquisitionPointCount>" << plan.GetPointCount() << "</AcquisitionPointCount><AcquisitionPoints>\n";
-    for (const auto& point : plan.GetPoints()) {
+    stream << "<AcquisitionPointCount>" << plan.GetPointCount()
+           << "</AcquisitionPointCount><AcquisitionPoints>\n";
+    for (const auto& point : plan.GetPoints())
+    {
         WriteAcquisitionPoint(stream, *point);
         if (point->LastAcquisitionPoint)
             break;
@@ -203,8 +212,10 @@ bool WritePlanFile(const std::string& fileName, const AcquisitionPlan* plan)
     text.imbue(std::locale::classic());
     WriteAcquisitionPlan(text, *plan);
     std::error_code error;
-    if (!kyv::files::WriteFileAtomic(kyv::paths::ToNative(fileName), text.str(), error)) {
-        UnitLogError("PlanFile", "Could not write the plan file " + fileName + ": " + error.message());
+    if (!kyv::files::WriteFileAtomic(kyv::paths::ToNative(fileName), text.str(), error))
+    {
+        UnitLogError("PlanFile",
+                     "Could not write the plan file " + fileName + ": " + error.message());
         return false;
     }
     return true;

@@ -21,7 +21,8 @@
 #include <optional>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 constexpr const char* kStem = "ResultOverlay";
 constexpr const char* kGuiSettingsKey = "KT-4\\GUISettings";
@@ -55,7 +56,8 @@ int LeadingPanelNumber(const std::string& name)
 // The GUI settings key of the engine's registry root, opened for reading.
 bool OpenGuiSettings(CRegistryKey& key)
 {
-    return key.Connect(HKEY_LOCAL_MACHINE) && key.Open(MakeRegistryKeyPath(kGuiSettingsKey).c_str(), KEY_READ);
+    return key.Connect(HKEY_LOCAL_MACHINE) &&
+           key.Open(MakeRegistryKeyPath(kGuiSettingsKey).c_str(), KEY_READ);
 }
 
 // A text stream's default rendering of a double.
@@ -81,7 +83,8 @@ void ResultOverlay::LoadColours()
 {
     CRegistryKey key;
     const bool open = OpenGuiSettings(key);
-    const auto colour = [&](const char* name) {
+    const auto colour = [&](const char* name)
+    {
         std::uint32_t rgb = 255;
         if (!open || !key.ReadDWordValue(name, rgb))
             rgb = 255;
@@ -139,7 +142,8 @@ ResultOverlay::DisplayRect ResultOverlay::ToDrawn(const BoardRect& calibrated, d
     return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
-ResultOverlay::DisplayRect ResultOverlay::LocationRect(const Location& location, int margin, double flipY)
+ResultOverlay::DisplayRect ResultOverlay::LocationRect(const Location& location, int margin,
+                                                       double flipY)
 {
     return ToDrawn(CalibratedRoi(location, margin), flipY);
 }
@@ -164,7 +168,8 @@ bool ResultOverlay::LocationOnInspectedPanel(const Location& location) const
 {
     // Without the older code's table no panel has been marked as omitted.
     const int firstPanel = overlay_results_link().FirstPanel().value_or(0);
-    const std::optional<std::int32_t> entry = omitted_panels_link().Entry(LeadingPanelNumber(location.name) - firstPanel);
+    const std::optional<std::int32_t> entry =
+        omitted_panels_link().Entry(LeadingPanelNumber(location.name) - firstPanel);
     return !entry || *entry == 0;
 }
 
@@ -176,13 +181,15 @@ void ResultOverlay::DrawRectificationMode()
         UnitLogError(kStem, "No inspection unit: the rectification mode is not shown");
         return;
     }
-    const char* mode = !view->useCameraViewRepresentation ? "Off" : view->applyCamViewToROI ? "ROI" : "Scan";
+    const char* mode = !view->useCameraViewRepresentation ? "Off"
+                       : view->applyCamViewToROI          ? "ROI"
+                                                          : "Scan";
     m_display->SetColour(DISPLAY_YELLOW);
     m_display->DrawText(565, 5, (std::string("Rectification Mode: ") + mode).c_str());
 }
 
-void ResultOverlay::DrawLocationBoxes(const AcquisitionPoint& point, int boxStyle, double zoom, bool& modeShown,
-                                      bool& bridgingLegendShown)
+void ResultOverlay::DrawLocationBoxes(const AcquisitionPoint& point, int boxStyle, double zoom,
+                                      bool& modeShown, bool& bridgingLegendShown)
 {
     for (const Location* location : point.GetLocations())
     {
@@ -244,7 +251,8 @@ void ResultOverlay::DrawFiducials(const AcquisitionPlan& plan, double zoom)
     }
 }
 
-void ResultOverlay::DrawSearchWindow(const AcquisitionPlan& plan, const std::string& locationName, double zoom)
+void ResultOverlay::DrawSearchWindow(const AcquisitionPlan& plan, const std::string& locationName,
+                                     double zoom)
 {
     m_display->SetColour(DISPLAY_YELLOW);
     for (const auto& point : plan.GetPoints())
@@ -262,7 +270,8 @@ void ResultOverlay::DrawSearchWindow(const AcquisitionPlan& plan, const std::str
 }
 
 bool ResultOverlay::DrawPlan(const AcquisitionPlan* plan, bool drawResults, int pathMode,
-                             const std::string& locationName, int boxStyle, bool clearFirst, double zoom)
+                             const std::string& locationName, int boxStyle, bool clearFirst,
+                             double zoom)
 {
     if (plan == nullptr || m_display == nullptr)
         return false;
@@ -281,7 +290,8 @@ bool ResultOverlay::DrawPlan(const AcquisitionPlan* plan, bool drawResults, int 
     const double height = m_display->Height();
     const double rectWidth = static_cast<double>(x2) - x1;
     const double rectHeight = static_cast<double>(y2) - y1;
-    const double fit = std::max(rectWidth / ((width - 40) * zoom), rectHeight / ((height - 40) * zoom));
+    const double fit =
+        std::max(rectWidth / ((width - 40) * zoom), rectHeight / ((height - 40) * zoom));
     // A panel smaller than the display would give scale 0; one micron per
     // pixel is the finest the display shows.
     const double scale = std::max(1.0, std::trunc(fit));
@@ -298,23 +308,24 @@ bool ResultOverlay::DrawPlan(const AcquisitionPlan* plan, bool drawResults, int 
     std::optional<DisplayPoint> previousEnd;
     for (const auto& point : plan->GetPoints())
     {
-        const DisplayPoint p0 =
-            TableToDisplay(point->Positions[0].x, static_cast<double>(point->Positions[0].y) + laserCorrection);
-        const DisplayPoint p1 =
-            TableToDisplay(point->Positions[1].x, static_cast<double>(point->Positions[1].y) + laserCorrection);
+        const DisplayPoint p0 = TableToDisplay(
+            point->Positions[0].x, static_cast<double>(point->Positions[0].y) + laserCorrection);
+        const DisplayPoint p1 = TableToDisplay(
+            point->Positions[1].x, static_cast<double>(point->Positions[1].y) + laserCorrection);
         if (pathMode == 1)
         {
             const int x0 = static_cast<int>(p0.x);
             const int y0 = static_cast<int>(kFlipRows - p0.y);
-            if (point->Type == AcquisitionPoint::Frame || point->Type == AcquisitionPoint::FrameExtra)
+            if (point->Type == AcquisitionPoint::Frame ||
+                point->Type == AcquisitionPoint::FrameExtra)
             {
                 m_display->SetColour(DISPLAY_BLUE);
                 m_display->DrawBox(x0 - 6, y0 - 6, x0 + 6, y0 + 6);
             }
             m_display->SetColour(DISPLAY_CYAN);
             if (previousEnd)
-                m_display->DrawLine(static_cast<int>(previousEnd->x), static_cast<int>(kFlipRows - previousEnd->y), x0,
-                                    y0);
+                m_display->DrawLine(static_cast<int>(previousEnd->x),
+                                    static_cast<int>(kFlipRows - previousEnd->y), x0, y0);
             m_display->DrawLine(x0, y0, static_cast<int>(p1.x), static_cast<int>(kFlipRows - p1.y));
         }
         previousEnd = p1;
@@ -340,7 +351,8 @@ bool ResultOverlay::DrawFieldOfView(double zoom)
     const double halfX = m_display->Width() / 2 * 20;
     const double halfY = m_display->Height() / 2 * 20;
     const DisplayRect rect =
-        ToDrawn({m_markerX - halfX, m_markerY - halfY, m_markerX + halfX, m_markerY + halfY}, kFlipRows * zoom);
+        ToDrawn({m_markerX - halfX, m_markerY - halfY, m_markerX + halfX, m_markerY + halfY},
+                kFlipRows * zoom);
     m_display->SetColour(DISPLAY_RED);
     DrawRect(rect, 0);
     DrawRect(rect, 1);
@@ -354,7 +366,8 @@ bool ResultOverlay::DrawPointMarker(const AcquisitionPoint* point, bool highligh
     if (!m_displayOracle || point == nullptr)
         return true;
     const DisplayPoint p =
-        TableToDisplay(point->Positions[0].x, static_cast<double>(point->Positions[0].y) + LaserCorrectionMicrons());
+        TableToDisplay(point->Positions[0].x,
+                       static_cast<double>(point->Positions[0].y) + LaserCorrectionMicrons());
     const int x = static_cast<int>(p.x);
     const int y = static_cast<int>(kFlipRows - p.y);
     m_display->SetColour(highlighted ? DISPLAY_RED : DISPLAY_WHITE);
@@ -375,8 +388,9 @@ int ResultOverlay::ErrorColour(unsigned errorFlags) const
     {
         unsigned bits;
         int colour;
-    } kinds[] = {{kAreaBits, m_areaColour},       {kHeightBits, m_heightColour}, {kVolumeBits, m_volumeColour},
-                 {kOffsetXBits, m_xColour},      {kOffsetYBits, m_yColour},     {kBridgeBits, m_bridgeColour}};
+    } kinds[] = {{kAreaBits, m_areaColour},     {kHeightBits, m_heightColour},
+                 {kVolumeBits, m_volumeColour}, {kOffsetXBits, m_xColour},
+                 {kOffsetYBits, m_yColour},     {kBridgeBits, m_bridgeColour}};
     int found = 0;
     int colour = DISPLAY_RED;
     for (const auto& kind : kinds)
@@ -488,8 +502,9 @@ bool ResultOverlay::Refresh()
     return m_display != nullptr && m_display->Refresh() == 1;
 }
 
-bool ResultOverlay::DrawLocationInPlan(const AcquisitionPlan* plan, const std::string& locationName, int viewportX1,
-                                       int viewportY1, int viewportX2, int viewportY2, bool clearFirst)
+bool ResultOverlay::DrawLocationInPlan(const AcquisitionPlan* plan, const std::string& locationName,
+                                       int viewportX1, int viewportY1, int viewportX2,
+                                       int viewportY2, bool clearFirst)
 {
     if (plan == nullptr || m_display == nullptr)
         return false;
@@ -520,12 +535,14 @@ bool ResultOverlay::DrawLocationInPlan(const AcquisitionPlan* plan, const std::s
     const BoardRect roi = CalibratedRoi(*found, 0);
     const double centreX = (roi.x1 + roi.x2) * 0.5;
     const double centreY = (roi.y1 + roi.y2) * 0.5;
-    const BoardRect window{centreX - kNeighbourhood, centreY - kNeighbourhood, centreX + kNeighbourhood,
-                           centreY + kNeighbourhood};
-    const int scale = std::max({2 * kNeighbourhood / viewportWidth, 2 * kNeighbourhood / viewportHeight, 1});
+    const BoardRect window{centreX - kNeighbourhood, centreY - kNeighbourhood,
+                           centreX + kNeighbourhood, centreY + kNeighbourhood};
+    const int scale =
+        std::max({2 * kNeighbourhood / viewportWidth, 2 * kNeighbourhood / viewportHeight, 1});
     ReplaceDisplayOracle(window.x1, window.y1, scale);
-    m_displayOracle->Translate(static_cast<double>(kNeighbourhood) / scale - (viewportX1 + viewportX2) * 0.5,
-                               static_cast<double>(kNeighbourhood) / scale - (viewportY1 + viewportY2) * 0.5);
+    m_displayOracle->Translate(
+        static_cast<double>(kNeighbourhood) / scale - (viewportX1 + viewportX2) * 0.5,
+        static_cast<double>(kNeighbourhood) / scale - (viewportY1 + viewportY2) * 0.5);
 
     if (clearFirst)
         ClearOverlayAndImage();
@@ -539,13 +556,15 @@ bool ResultOverlay::DrawLocationInPlan(const AcquisitionPlan* plan, const std::s
             if (location == nullptr)
                 continue;
             const BoardRect box = CalibratedRoi(*location, 0);
-            if (box.x1 > window.x1 && box.x2 < window.x2 && box.y1 > window.y1 && box.y2 < window.y2)
+            if (box.x1 > window.x1 && box.x2 < window.x2 && box.y1 > window.y1 &&
+                box.y2 < window.y2)
                 DrawRect(ToDrawn(box, flipY), 0);
         }
     }
 
     const DisplayRect target = ToDrawn(roi, flipY);
-    m_display->FillRect(target.x1 - 1, target.y1 - 1, target.x2 + 1, target.y2 + 1, kLocationBoxColour);
+    m_display->FillRect(target.x1 - 1, target.y1 - 1, target.x2 + 1, target.y2 + 1,
+                        kLocationBoxColour);
     m_display->SetColour(DISPLAY_YELLOW);
     DrawRect(target, 9);
     DrawRect(target, 10);

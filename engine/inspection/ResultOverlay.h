@@ -54,8 +54,9 @@ public:
     // a non-zero boxStyle draws location boxes in cyan (else in colour 175)
     // and 1 or more also the field of view. False without plan or display,
     // or when the board's first panel has no rectangle.
-    virtual bool DrawPlan(const AcquisitionPlan* plan, bool drawResults, int pathMode, const std::string& locationName,
-                          int boxStyle, bool clearFirst, double zoom);
+    virtual bool DrawPlan(const AcquisitionPlan* plan, bool drawResults, int pathMode,
+                          const std::string& locationName, int boxStyle, bool clearFirst,
+                          double zoom);
     // A 12 x 12 box round the point's start (red with diagonals when
     // highlighted, else white). False without a display.
     virtual bool DrawPointMarker(const AcquisitionPoint* point, bool highlighted);
@@ -67,8 +68,9 @@ public:
     // The named location of the plan, highlighted at the centre of the
     // viewport among the plan's locations within 30000 microns of it. False
     // without plan, display or such a location, or for an empty viewport.
-    virtual bool DrawLocationInPlan(const AcquisitionPlan* plan, const std::string& locationName, int viewportX1,
-                                    int viewportY1, int viewportX2, int viewportY2, bool clearFirst);
+    virtual bool DrawLocationInPlan(const AcquisitionPlan* plan, const std::string& locationName,
+                                    int viewportX1, int viewportY1, int viewportX2, int viewportY2,
+                                    bool clearFirst);
     // Reads the six error colours from the GUI settings (255 when missing)
     // as display colour indices.
     virtual void LoadColours();
@@ -134,11 +136,12 @@ private:
     void ReplaceDisplayOracle(double offsetX, double offsetY, double scale);
     void ClearOverlayAndImage();
     int ErrorColour(unsigned errorFlags) const;
-    void DrawLocationBoxes(const AcquisitionPoint& point, int boxStyle, double zoom, bool& modeShown,
-                           bool& bridgingLegendShown);
+    void DrawLocationBoxes(const AcquisitionPoint& point, int boxStyle, double zoom,
+                           bool& modeShown, bool& bridgingLegendShown);
     void DrawRectificationMode();
     void DrawFiducials(const AcquisitionPlan& plan, double zoom);
-    void DrawSearchWindow(const AcquisitionPlan& plan, const std::string& locationName, double zoom);
+    void DrawSearchWindow(const AcquisitionPlan& plan, const std::string& locationName,
+                          double zoom);
     bool LocationOnInspectedPanel(const Location& location) const;
 
     std::unique_ptr<CoordinateSystemOracle> m_displayOracle;

@@ -2,10 +2,10 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 
-template <class Link>
-class LinkSlot
+template <class Link> class LinkSlot
 {
 public:
     Link& Get()

@@ -22,8 +22,8 @@ struct OverlayLocationResult
 
 struct PlacementOffsets
 {
-    double x = 0.0;            // microns
-    double y = 0.0;            // microns
+    double x = 0.0; // microns
+    double y = 0.0; // microns
     double angleDegrees = 0.0;
 };
 
@@ -31,7 +31,10 @@ struct OverlayResultsLink
 {
     virtual ~OverlayResultsLink() = default;
     // The store's records in order; none without a results store.
-    virtual std::optional<std::vector<OverlayLocationResult>> LocationResults() { return std::nullopt; }
+    virtual std::optional<std::vector<OverlayLocationResult>> LocationResults()
+    {
+        return std::nullopt;
+    }
     // The mean offsets over the committed results.
     virtual std::optional<PlacementOffsets> MeanPlacementOffsets() { return std::nullopt; }
     // The first panel of the board being inspected (never below 0).

@@ -5,7 +5,8 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 
 constexpr const char* kEmergencyStopEvent = "EvZqxEmergencyStop";
 constexpr const char* kKillRequestEvent = "EvZqxKillRequest";

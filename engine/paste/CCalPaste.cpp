@@ -10,8 +10,14 @@
 namespace
 {
 constexpr double kPi = std::numbers::pi;
-double ToRadians(double degrees) { return degrees * kPi * (1.0 / 180.0); }
-double ToDegrees(double radians) { return radians * 180.0 / kPi; }
+double ToRadians(double degrees)
+{
+    return degrees * kPi * (1.0 / 180.0);
+}
+double ToDegrees(double radians)
+{
+    return radians * 180.0 / kPi;
+}
 
 std::string TwoDecimals(double value)
 {
@@ -19,15 +25,19 @@ std::string TwoDecimals(double value)
     std::snprintf(text, sizeof text, "%.2f", value);
     return text;
 }
-}  // namespace
+} // namespace
 
 CCalPaste::CCalPaste() : laserAngle_(kPi / 3), pins_(kMaxPins)
 {
     greyToHeight_ = GreyToHeightFor(4.0);
-    bottomOffset_ = MicronsPer100Pixels() * std::tan(laserAngle_) * 64 / (calibratedSubPixelFactor_ * 100);
+    bottomOffset_ =
+        MicronsPer100Pixels() * std::tan(laserAngle_) * 64 / (calibratedSubPixelFactor_ * 100);
 }
 
-double CCalPaste::MicronsPer100Pixels() { return pixels_to_microns_y(100); }
+double CCalPaste::MicronsPer100Pixels()
+{
+    return pixels_to_microns_y(100);
+}
 
 double CCalPaste::GreyToHeightFor(double subPixelFactor) const
 {
@@ -40,10 +50,13 @@ void CCalPaste::Initialise(const std::optional<HeightCalibrationSettings>& setti
         return;
     std::lock_guard lock(lock_);
     const HeightCalibrationSettings& s = *settings;
-    nominalLaserAngle_ = (s.nominalLaserAngle > 90 || s.nominalLaserAngle < 0) ? 60 : s.nominalLaserAngle;
+    nominalLaserAngle_ =
+        (s.nominalLaserAngle > 90 || s.nominalLaserAngle < 0) ? 60 : s.nominalLaserAngle;
     laserAngleTolerance_ = s.laserAngleTolerance < 0 ? 1 : s.laserAngleTolerance;
-    nominalScanSenseYCorrection_ = s.nominalScanSenseYCorrection < 0 ? 4 : s.nominalScanSenseYCorrection;
-    scanSenseYCorrectionTolerance_ = s.scanSenseYCorrectionTolerance < 0 ? 2 : s.scanSenseYCorrectionTolerance;
+    nominalScanSenseYCorrection_ =
+        s.nominalScanSenseYCorrection < 0 ? 4 : s.nominalScanSenseYCorrection;
+    scanSenseYCorrectionTolerance_ =
+        s.scanSenseYCorrectionTolerance < 0 ? 2 : s.scanSenseYCorrectionTolerance;
     hgRangeLimit_ = s.greyToHeightRangeBy100 * 0.01;
     if (hgRangeLimit_ < 0)
         hgRangeLimit_ = 0.5;
@@ -69,8 +82,8 @@ void CCalPaste::ResetLocked()
     inspectionCount_ = 0;
 }
 
-bool CCalPaste::AddMeasurement(const std::string& referenceDesignator, const std::string& typeName, double grey,
-                               double height, double yOffset, bool positiveScanSense)
+bool CCalPaste::AddMeasurement(const std::string& referenceDesignator, const std::string& typeName,
+                               double grey, double height, double yOffset, bool positiveScanSense)
 {
     std::lock_guard lock(lock_);
     const double n = numberOfInspections_;
@@ -82,7 +95,8 @@ bool CCalPaste::AddMeasurement(const std::string& referenceDesignator, const std
     // A grey level of 0 counts as 1.0 in the pin's grey sum.
     const double greyShare = grey == 0.0 ? 1.0 : grey / n;
     int index = 0;
-    while (index < pinCount_ && pins_[static_cast<std::size_t>(index)].referenceDesignator != referenceDesignator)
+    while (index < pinCount_ &&
+           pins_[static_cast<std::size_t>(index)].referenceDesignator != referenceDesignator)
         ++index;
     if (index < pinCount_)
     {
@@ -139,7 +153,8 @@ void CCalPaste::ComputeGreyToHeightAndAngle()
 void CCalPaste::ComputeLocked()
 {
     greyToHeight_ = hgSum_ / pinCount_;
-    laserAngle_ = std::atan(greyToHeight_ * currentSubPixelFactor_ / (MicronsPer100Pixels() * 0.01));
+    laserAngle_ =
+        std::atan(greyToHeight_ * currentSubPixelFactor_ / (MicronsPer100Pixels() * 0.01));
 }
 
 CalPasteCheck CCalPaste::Check() const
@@ -155,7 +170,8 @@ CalPasteCheck CCalPaste::CheckLocked() const
     check.angleDegrees = ToDegrees(laserAngle_);
     check.rangeFailed = check.range > hgRangeLimit_;
     // A value that is not a number fails.
-    check.angleFailed = !(check.angleDegrees <= maximumAngle_ && check.angleDegrees >= minimumAngle_);
+    check.angleFailed =
+        !(check.angleDegrees <= maximumAngle_ && check.angleDegrees >= minimumAngle_);
     return check;
 }
 
@@ -185,8 +201,10 @@ void CCalPaste::FinishLocked()
     else
     {
         resultText_ = " BAD";
-        rangeFailureText_ = check.rangeFailed ? "H/G Range (um/grey)   = " + TwoDecimals(check.range) + "\n" : "";
-        angleFailureText_ = check.angleFailed ? "Laser Angle (degrees) = " + TwoDecimals(check.angleDegrees) : "";
+        rangeFailureText_ =
+            check.rangeFailed ? "H/G Range (um/grey)   = " + TwoDecimals(check.range) + "\n" : "";
+        angleFailureText_ =
+            check.angleFailed ? "Laser Angle (degrees) = " + TwoDecimals(check.angleDegrees) : "";
     }
     rangeFailed_ = check.rangeFailed;
     angleFailed_ = check.angleFailed;
@@ -200,8 +218,8 @@ void CCalPaste::FinishLocked()
     }
     calibratedSubPixelFactor_ = currentSubPixelFactor_;
     LogMessage("CCalPaste::FinishCalibration", "inspection", LOG_LEVEL_GENERAL, LOG_NEITHER,
-               "height calibration%s: grey to height %f, laser angle %f degrees", resultText_.c_str(),
-               greyToHeight_, ToDegrees(laserAngle_));
+               "height calibration%s: grey to height %f, laser angle %f degrees",
+               resultText_.c_str(), greyToHeight_, ToDegrees(laserAngle_));
     ResetLocked();
 }
 
@@ -329,11 +347,11 @@ void CCalPaste::GetCheckFailures(bool& rangeFailed, std::string& rangeText, bool
     angleText = angleFailureText_;
 }
 
-#define KYV_LOCKED_GET(type, name, field)     \
-    type CCalPaste::name() const              \
-    {                                         \
-        std::lock_guard lock(lock_);          \
-        return field;                         \
+#define KYV_LOCKED_GET(type, name, field)                                                          \
+    type CCalPaste::name() const                                                                   \
+    {                                                                                              \
+        std::lock_guard lock(lock_);                                                               \
+        return field;                                                                              \
     }
 KYV_LOCKED_GET(bool, IsActive, active_)
 KYV_LOCKED_GET(int, GetMode, mode_)

@@ -14,11 +14,11 @@
 // The "Calibration" configuration values, whole numbers as in the file.
 struct HeightCalibrationSettings
 {
-    int nominalLaserAngle = 60;              // degrees
-    int laserAngleTolerance = 1;             // degrees
-    int nominalScanSenseYCorrection = 4;     // pixels
-    int scanSenseYCorrectionTolerance = 4;   // pixels
-    int greyToHeightRangeBy100 = 50;         // H/G range limit x 100
+    int nominalLaserAngle = 60;            // degrees
+    int laserAngleTolerance = 1;           // degrees
+    int nominalScanSenseYCorrection = 4;   // pixels
+    int scanSenseYCorrectionTolerance = 4; // pixels
+    int greyToHeightRangeBy100 = 50;       // H/G range limit x 100
     int numberOfInspections = 1;
 };
 
@@ -42,7 +42,7 @@ struct CalPasteCheck
 {
     bool rangeFailed = false;
     bool angleFailed = false;
-    double range = 0.0;         // maximum - minimum H/G
+    double range = 0.0; // maximum - minimum H/G
     double angleDegrees = 0.0;
 };
 
@@ -61,8 +61,8 @@ public:
     // (pixels) and the scan sense of the acquisition point it came from.
     // Returns false when the measurement was not taken (a new pin beyond the
     // table of 1000).
-    bool AddMeasurement(const std::string& referenceDesignator, const std::string& typeName, double grey,
-                        double height, double yOffset, bool positiveScanSense);
+    bool AddMeasurement(const std::string& referenceDesignator, const std::string& typeName,
+                        double grey, double height, double yOffset, bool positiveScanSense);
     // Counts one inspection run; the calibration finishes at 2 x N.
     void CountInspection();
     void FinishCalibration();
@@ -70,7 +70,7 @@ public:
 
     double GreyToHeight(double grey) const;
     double GetGreyToHeight() const;
-    double GetLaserAngle() const;  // radians
+    double GetLaserAngle() const; // radians
     int GetHeightRange() const;
     bool SetLaserBottomOffset(int offsetMicrons);
     int GetLaserBottomOffset() const;
@@ -104,8 +104,8 @@ public:
     double GetYCorrectionNegative() const;
     double GetYCorrectionGlobal() const;
     int GetPinCount() const;
-    std::vector<CalPastePin> GetPins() const;  // the pins in use
-    double GetNominalLaserAngle() const;       // degrees
+    std::vector<CalPastePin> GetPins() const; // the pins in use
+    double GetNominalLaserAngle() const;      // degrees
     double GetMinimumAngle() const;
     double GetMaximumAngle() const;
     double GetGreyToHeightRangeLimit() const;
@@ -120,7 +120,7 @@ public:
 private:
     // P: the Y length of 100 camera pixels in microns.
     static double MicronsPer100Pixels();
-    double GreyToHeightFor(double subPixelFactor) const;  // at the current angle
+    double GreyToHeightFor(double subPixelFactor) const; // at the current angle
     void ComputeLocked();
     void FinishLocked();
     void ResetLocked();

@@ -29,7 +29,10 @@ constexpr std::uint8_t kCandidate = 255;
 constexpr int kFirstLabel = 10;
 constexpr int kLastLabel = 254;
 
-int Trunc(double value) { return static_cast<int>(value); }
+int Trunc(double value)
+{
+    return static_cast<int>(value);
+}
 
 // The pixels of the box at or above the bridge level (and not above the
 // ceiling), 255 in a box-sized mask; labels of traced contours go in later.
@@ -37,7 +40,8 @@ class BridgeMask
 {
 public:
     BridgeMask(const GreyImageView& image, const PasteRect& box, int level, int ceiling)
-        : width_(box.width), height_(box.height), pixels_(static_cast<std::size_t>(box.width) * box.height, 0)
+        : width_(box.width), height_(box.height),
+          pixels_(static_cast<std::size_t>(box.width) * box.height, 0)
     {
         for (int y = 0; y < height_; ++y)
         {
@@ -46,7 +50,8 @@ public:
             {
                 const int g = line[x];
                 // A negative level inverts the test.
-                const bool set = level >= 0 ? (g >= level && g <= ceiling) : (g <= -level && g >= ceiling);
+                const bool set =
+                    level >= 0 ? (g >= level && g <= ceiling) : (g <= -level && g >= ceiling);
                 if (set)
                     At(x, y) = kCandidate;
             }
@@ -84,7 +89,8 @@ public:
         static constexpr std::array<int, 8> kNext = {6, 0, 0, 2, 2, 4, 4, 6};
         const auto label8 = static_cast<std::uint8_t>(label);
         bool nearEnd = false, farEnd = false;
-        const auto touch = [&](int x, int y) {
+        const auto touch = [&](int x, int y)
+        {
             const int along = direction == kRightBox ? x : y;
             const int last = direction == kRightBox ? width_ - 1 : height_ - 1;
             if (along == 1)
@@ -174,9 +180,9 @@ private:
 struct BoxSet
 {
     int lengthAdded;
-    int startAlong;   // added to the start along the box
+    int startAlong; // added to the start along the box
     int widthAdded;
-    int startAcross;  // added to the start across the box
+    int startAcross; // added to the start across the box
     int colour;
 };
 
@@ -200,7 +206,7 @@ BoxSet DownBoxSet(const InspectionLocation& loc)
     return {Trunc(p[0] + 0.5), -Trunc(p[2] + Trunc(p[0] / 2) - 0.5), Trunc(p[1] + 0.5),
             Trunc(p[3] - Trunc(p[1] / 2) + 0.5), PasteDisplay::Yellow};
 }
-}  // namespace
+} // namespace
 
 int DepositMeasure::CheckBridging(int bridgeLevel, int ceiling, int centroidX, int centroidY)
 {
@@ -214,9 +220,15 @@ int DepositMeasure::CheckBridging(int bridgeLevel, int ceiling, int centroidX, i
     bool right = false, down = false;
     switch (loc.paste.bridgingMode)
     {
-    case 1: right = true; break;
-    case 2: down = true; break;
-    case 3: right = down = true; break;
+    case 1:
+        right = true;
+        break;
+    case 2:
+        down = true;
+        break;
+    case 3:
+        right = down = true;
+        break;
     case 4:
     case 5:
     {
@@ -227,18 +239,20 @@ int DepositMeasure::CheckBridging(int bridgeLevel, int ceiling, int centroidX, i
         down = longSideAcross ? heightUm < widthUm : widthUm < heightUm;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     bool bridged = false;
     if (right)
         bridged = CheckRightBox(view, bridgeLevel, ceiling, centroidX, centroidY, reduction);
     if (down)
-        bridged = CheckDownBox(view, bridgeLevel, ceiling, centroidX, centroidY, reduction) || bridged;
+        bridged =
+            CheckDownBox(view, bridgeLevel, ceiling, centroidX, centroidY, reduction) || bridged;
     return bridged ? 1 : 0;
 }
 
-bool DepositMeasure::CheckRightBox(const GreyImageView& view, int bridgeLevel, int ceiling, int cx, int cy,
-                                   int reduction)
+bool DepositMeasure::CheckRightBox(const GreyImageView& view, int bridgeLevel, int ceiling, int cx,
+                                   int cy, int reduction)
 {
     const InspectionLocation& loc = *location_;
     const double w = loc.nominalWidth, h = loc.nominalHeight;
@@ -271,11 +285,12 @@ bool DepositMeasure::CheckRightBox(const GreyImageView& view, int bridgeLevel, i
     y0 += set.startAcross;
     if (length <= 0 || boxHeight <= 0 || x0 < roi.x || y0 < roi.y)
         return false;
-    return BridgeInBox(view, PasteRect{x0, y0, length, boxHeight}, bridgeLevel, ceiling, 0, set.colour);
+    return BridgeInBox(view, PasteRect{x0, y0, length, boxHeight}, bridgeLevel, ceiling, 0,
+                       set.colour);
 }
 
-bool DepositMeasure::CheckDownBox(const GreyImageView& view, int bridgeLevel, int ceiling, int cx, int cy,
-                                  int reduction)
+bool DepositMeasure::CheckDownBox(const GreyImageView& view, int bridgeLevel, int ceiling, int cx,
+                                  int cy, int reduction)
 {
     const InspectionLocation& loc = *location_;
     const double w = loc.nominalWidth, h = loc.nominalHeight;
@@ -305,11 +320,12 @@ bool DepositMeasure::CheckDownBox(const GreyImageView& view, int bridgeLevel, in
     x0 += set.startAcross;
     if (boxWidth <= 0 || length <= 0 || x0 < roi.x || y0 < roi.y)
         return false;
-    return BridgeInBox(view, PasteRect{x0, y0, boxWidth, length}, bridgeLevel, ceiling, 1, set.colour);
+    return BridgeInBox(view, PasteRect{x0, y0, boxWidth, length}, bridgeLevel, ceiling, 1,
+                       set.colour);
 }
 
-bool DepositMeasure::BridgeInBox(const GreyImageView& view, const PasteRect& box, int bridgeLevel, int ceiling,
-                                 int direction, int colour)
+bool DepositMeasure::BridgeInBox(const GreyImageView& view, const PasteRect& box, int bridgeLevel,
+                                 int ceiling, int direction, int colour)
 {
     // Adjustments can push a box over the image's edge: only the part inside
     // the image is examined.
@@ -321,13 +337,15 @@ bool DepositMeasure::BridgeInBox(const GreyImageView& view, const PasteRect& box
     if (Shown())
     {
         services_.display->SetColour(colour);
-        services_.display->DrawBox(inside.x + displayX_, inside.y + displayY_, inside.x + inside.width + displayX_,
+        services_.display->DrawBox(inside.x + displayX_, inside.y + displayY_,
+                                   inside.x + inside.width + displayX_,
                                    inside.y + inside.height + displayY_);
     }
     BridgeMask mask(view, inside, bridgeLevel, ceiling);
     if (!mask.FindSpan(direction, location_->name))
         return false;
-    const double thickness = direction == kRightBox ? microns_to_scan_lines(location_->paste.bridgeThickness)
-                                                    : microns_to_pixels_x(location_->paste.bridgeThickness);
+    const double thickness = direction == kRightBox
+                                 ? microns_to_scan_lines(location_->paste.bridgeThickness)
+                                 : microns_to_pixels_x(location_->paste.bridgeThickness);
     return mask.ThinnestSection(direction) > thickness;
 }

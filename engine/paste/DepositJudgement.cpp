@@ -16,11 +16,11 @@ namespace
 // The measured values and the limits in the units they are compared in.
 struct JudgedValues
 {
-    double area, upperArea, lowerArea;        // per mille
+    double area, upperArea, lowerArea; // per mille
     double x, upperX, lowerX;
     double y, upperY, lowerY;
-    double height, upperHeight, lowerHeight;  // microns
-    double volume, upperVolume, lowerVolume;  // per mille
+    double height, upperHeight, lowerHeight; // microns
+    double volume, upperVolume, lowerVolume; // per mille
     bool bridged;
 };
 
@@ -63,7 +63,8 @@ std::optional<int> CategoryFailure(const JudgedValues& v, int category)
         if (v.bridged)
             return kPasteBridging;
         break;
-    default: break;
+    default:
+        break;
     }
     return std::nullopt;
 }
@@ -72,18 +73,41 @@ void Count(CResultsSummary& summary, int bit)
 {
     switch (bit)
     {
-    case kPasteHighArea: summary.CountHighArea(); break;
-    case kPasteLowArea: summary.CountLowArea(); break;
-    case kPasteHighX: summary.CountHighX(); break;
-    case kPasteLowX: summary.CountLowX(); break;
-    case kPasteHighY: summary.CountHighY(); break;
-    case kPasteLowY: summary.CountLowY(); break;
-    case kPasteHighHeight: summary.CountHighHeight(); break;
-    case kPasteLowHeight: summary.CountLowHeight(); break;
-    case kPasteHighVolume: summary.CountHighVolume(); break;
-    case kPasteLowVolume: summary.CountLowVolume(); break;
-    case kPasteBridging: summary.CountBridge(); break;
-    default: break;
+    case kPasteHighArea:
+        summary.CountHighArea();
+        break;
+    case kPasteLowArea:
+        summary.CountLowArea();
+        break;
+    case kPasteHighX:
+        summary.CountHighX();
+        break;
+    case kPasteLowX:
+        summary.CountLowX();
+        break;
+    case kPasteHighY:
+        summary.CountHighY();
+        break;
+    case kPasteLowY:
+        summary.CountLowY();
+        break;
+    case kPasteHighHeight:
+        summary.CountHighHeight();
+        break;
+    case kPasteLowHeight:
+        summary.CountLowHeight();
+        break;
+    case kPasteHighVolume:
+        summary.CountHighVolume();
+        break;
+    case kPasteLowVolume:
+        summary.CountLowVolume();
+        break;
+    case kPasteBridging:
+        summary.CountBridge();
+        break;
+    default:
+        break;
     }
 }
 
@@ -95,7 +119,8 @@ void JudgeChecks(const JudgedValues& v, ResultRecord& record, CResultsSummary& s
     using namespace PasteColumn;
     record.Int(ErrorBits) = 0;
     record.String(FailureTexts) = "  ";
-    const auto fail = [&](int bit) {
+    const auto fail = [&](int bit)
+    {
         record.Int(ErrorBits) |= bit;
         const auto it = texts.find(bit);
         if (it != texts.end())
@@ -106,7 +131,8 @@ void JudgeChecks(const JudgedValues& v, ResultRecord& record, CResultsSummary& s
         fail(kPasteHighArea);
     if (v.area < v.lowerArea)
         fail(kPasteLowArea);
-    for (int category : {kDefectOffsetX, kDefectOffsetY, kDefectHeight, kDefectVolume, kDefectBridging})
+    for (int category :
+         {kDefectOffsetX, kDefectOffsetY, kDefectHeight, kDefectVolume, kDefectBridging})
         if (const std::optional<int> bit = CategoryFailure(v, category))
             fail(*bit);
     if (record.Int(ErrorBits) == 0)
@@ -114,7 +140,7 @@ void JudgeChecks(const JudgedValues& v, ResultRecord& record, CResultsSummary& s
     else
         summary.CountFailed();
 }
-}  // namespace
+} // namespace
 
 void DepositMeasure::Judge()
 {
@@ -122,21 +148,11 @@ void DepositMeasure::Judge()
     if (location_ == nullptr)
         return;
     const PasteParameters& p = location_->paste;
-    const JudgedValues v{double(result_.Int(Area)),
-                         10.0 * p.upperArea,
-                         10.0 * p.lowerArea,
-                         double(result_.Int(OffsetX)),
-                         100 * p.upperXOffset,
-                         100 * p.lowerXOffset,
-                         double(result_.Int(OffsetY)),
-                         100 * p.upperYOffset,
-                         100 * p.lowerYOffset,
-                         double(result_.Int(Height)),
-                         double(p.upperHeight),
-                         double(p.lowerHeight),
-                         double(result_.Int(Volume)),
-                         10.0 * p.upperVolume,
-                         10.0 * p.lowerVolume,
+    const JudgedValues v{double(result_.Int(Area)),    10.0 * p.upperArea,    10.0 * p.lowerArea,
+                         double(result_.Int(OffsetX)), 100 * p.upperXOffset,  100 * p.lowerXOffset,
+                         double(result_.Int(OffsetY)), 100 * p.upperYOffset,  100 * p.lowerYOffset,
+                         double(result_.Int(Height)),  double(p.upperHeight), double(p.lowerHeight),
+                         double(result_.Int(Volume)),  10.0 * p.upperVolume,  10.0 * p.lowerVolume,
                          result_.Int(Bridge) == 1};
     result_.String(PriorityFailure) = "  ";
     JudgeChecks(v, result_, services_.resultsSummary, errorTexts_);
@@ -154,9 +170,10 @@ void DepositMeasure::Judge()
     }
 }
 
-void DepositMeasure::Rejudge(ResultRecord& record, int lowerHeight, int upperHeight, int lowerVolume, int upperVolume,
-                             int lowerArea, int upperArea, double lowerXOffsetUm, double upperXOffsetUm,
-                             double lowerYOffsetUm, double upperYOffsetUm)
+void DepositMeasure::Rejudge(ResultRecord& record, int lowerHeight, int upperHeight,
+                             int lowerVolume, int upperVolume, int lowerArea, int upperArea,
+                             double lowerXOffsetUm, double upperXOffsetUm, double lowerYOffsetUm,
+                             double upperYOffsetUm)
 {
     using namespace PasteColumn;
     const JudgedValues v{double(record.Int(Area)),

@@ -35,17 +35,25 @@ int TruncToInt(double value)
     return static_cast<int>(value);
 }
 
-int RoundToInt(double value) { return TruncToInt(std::floor(value + 0.5)); }
-
-double DegreesToRadians(double degrees, double pi) { return degrees * pi / 180.0; }
-}  // namespace
-
-void C3D::ComputeMeasures(CHistogram& histogram, double boardLevel, double padCompensation, double greyToHeight)
+int RoundToInt(double value)
 {
-    if (boardLevel < 0 || boardLevel > 255 || padCompensation > 255 || boardLevel + padCompensation > 255 ||
-        boardLevel + padCompensation < 0)
+    return TruncToInt(std::floor(value + 0.5));
+}
+
+double DegreesToRadians(double degrees, double pi)
+{
+    return degrees * pi / 180.0;
+}
+} // namespace
+
+void C3D::ComputeMeasures(CHistogram& histogram, double boardLevel, double padCompensation,
+                          double greyToHeight)
+{
+    if (boardLevel < 0 || boardLevel > 255 || padCompensation > 255 ||
+        boardLevel + padCompensation > 255 || boardLevel + padCompensation < 0)
     {
-        std::fputs("Error - C3D::ComputeMeasures(): BoardLevel and PadCompensation and their sum must be in range "
+        std::fputs("Error - C3D::ComputeMeasures(): BoardLevel and PadCompensation and their sum "
+                   "must be in range "
                    "0-255\n",
                    stderr);
         return;
@@ -89,10 +97,10 @@ DepositMeasure::BoxCorners DepositMeasure::BlobBox() const
     // The labeller records only the extent of its points; the tracers the
     // extent of every position they visited.
     if (segmentationType_ == 2)
-        return {TruncToInt(blob_.pointMinX), TruncToInt(blob_.pointMinY), TruncToInt(blob_.pointMaxX),
-                TruncToInt(blob_.pointMaxY)};
-    return {TruncToInt(blob_.extentMinX), TruncToInt(blob_.extentMinY), TruncToInt(blob_.extentMaxX),
-            TruncToInt(blob_.extentMaxY)};
+        return {TruncToInt(blob_.pointMinX), TruncToInt(blob_.pointMinY),
+                TruncToInt(blob_.pointMaxX), TruncToInt(blob_.pointMaxY)};
+    return {TruncToInt(blob_.extentMinX), TruncToInt(blob_.extentMinY),
+            TruncToInt(blob_.extentMaxX), TruncToInt(blob_.extentMaxY)};
 }
 
 void DepositMeasure::Measure()
@@ -130,7 +138,8 @@ void DepositMeasure::Measure()
     // Board level and the grey thresholds (hundredths of a grey level).
     const double boardLevel = loc.boardLevel + loc.referenceOffset * hs / greyToHeight_;
     values_.boardLevel = boardLevel;
-    int threshold = RoundToInt(kGreyScale * boardLevel + kGreyScale * paste.pasteThreshold * hs / greyToHeight_);
+    int threshold = RoundToInt(kGreyScale * boardLevel +
+                               kGreyScale * paste.pasteThreshold * hs / greyToHeight_);
     if (threshold / kGreyScale > 255)
         threshold = kCeiling;
     if (threshold < 0)
@@ -165,9 +174,10 @@ void DepositMeasure::Measure()
 
     // Bridging.
     values_.bridgeLevel = TruncToInt(paste.bridgeThreshold * hs / greyToHeight_ + boardLevel + 0.5);
-    result_.Int(Bridge) = paste.bridgingMode != 0 ? CheckBridging(values_.bridgeLevel, 255, TruncToInt(blob_.centroidX),
-                                                                  TruncToInt(blob_.centroidY))
-                                                  : 0;
+    result_.Int(Bridge) = paste.bridgingMode != 0
+                              ? CheckBridging(values_.bridgeLevel, 255, TruncToInt(blob_.centroidX),
+                                              TruncToInt(blob_.centroidY))
+                              : 0;
     if (Shown())
         blob_.DrawPoints(*services_.display, displayX_, displayY_);
 
@@ -183,7 +193,8 @@ void DepositMeasure::Measure()
             shadow = 0.0;
         if (measuredArea - shadow != 0)
         {
-            height = (2 * measuredArea * height - paste.pasteThreshold * shadow) / (2 * measuredArea - shadow);
+            height = (2 * measuredArea * height - paste.pasteThreshold * shadow) /
+                     (2 * measuredArea - shadow);
             shadow = Shadow(box.x2 - box.x1, height, yExtent);
             if (measuredArea < shadow)
                 shadow = 0.0;
@@ -194,7 +205,8 @@ void DepositMeasure::Measure()
     // Volume and area in per mille of nominal.
     const double netHeight = std::max(0.0, height - paste.copperThickness);
     const double effectiveArea = measuredArea - shadow;
-    values_.volumePerMille = nominalVolume != 0 ? effectiveArea * netHeight / nominalVolume * 1000 : 0.0;
+    values_.volumePerMille =
+        nominalVolume != 0 ? effectiveArea * netHeight / nominalVolume * 1000 : 0.0;
     values_.areaPerMille = nominalArea != 0 ? effectiveArea * 1000 / nominalArea : 0.0;
 
     // Offsets. Image rows run against board Y.
@@ -205,7 +217,8 @@ void DepositMeasure::Measure()
     const double reportedHeight = reportPeak ? values_.peakHeight : height;
     double parallax = 0.0;
     if (!values_.cameraView)
-        parallax = -(reportedHeight + paste.pasteThreshold) / (2 * std::tan(laserAngle_) * scan_lines_to_microns(1));
+        parallax = -(reportedHeight + paste.pasteThreshold) /
+                   (2 * std::tan(laserAngle_) * scan_lines_to_microns(1));
     double offsetX = cx - loc.centreX - loc.offsetCorrectionX;
     double offsetY = -((cy - loc.centreY) + parallax) - loc.offsetCorrectionY;
     if (std::abs(loc.orientation) % 90 != 0)
@@ -221,8 +234,10 @@ void DepositMeasure::Measure()
     values_.offsetX = offsetX;
     values_.offsetY = offsetY;
 
-    result_.Int(Volume) = TruncToInt(services_.areaCalibration.GetVolumeCalibration() * values_.volumePerMille);
-    result_.Int(Area) = TruncToInt(services_.areaCalibration.GetAreaCalibration() * values_.areaPerMille);
+    result_.Int(Volume) =
+        TruncToInt(services_.areaCalibration.GetVolumeCalibration() * values_.volumePerMille);
+    result_.Int(Area) =
+        TruncToInt(services_.areaCalibration.GetAreaCalibration() * values_.areaPerMille);
     if (get_absolute_measurements())
     {
         const double pixelArea = pixels_to_microns_x(1) * scan_lines_to_microns(1);
@@ -237,7 +252,8 @@ void DepositMeasure::Measure()
     }
     else
     {
-        result_.Int(Height) = TruncToInt(std::max(0.0, reportedHeight - paste.copperThickness) + 0.5);
+        result_.Int(Height) =
+            TruncToInt(std::max(0.0, reportedHeight - paste.copperThickness) + 0.5);
         result_.Int(OffsetX) = TruncToInt(offsetX * 100);
         result_.Int(OffsetY) = TruncToInt(offsetY * 100);
         result_.Int(OffsetXBeforePas) = result_.Int(OffsetX);
@@ -254,8 +270,8 @@ void DepositMeasure::Measure()
     {
         const PasteRect roi = view.Roi();
         services_.display->SetColour(PasteDisplay::Green);
-        services_.display->DrawBox(roi.x + displayX_, roi.y + displayY_, roi.x + roi.width + displayX_,
-                                   roi.y + roi.height + displayY_);
+        services_.display->DrawBox(roi.x + displayX_, roi.y + displayY_,
+                                   roi.x + roi.width + displayX_, roi.y + roi.height + displayY_);
     }
     if (settings_.saveDepositImage && settings_.drawInfoOnImage)
         DrawDepositInfo(view);
@@ -272,12 +288,13 @@ void DepositMeasure::ApplyPasCorrection()
     values.x = TruncToInt(pixels_to_microns_x(result_.Int(OffsetX)));
     values.y = TruncToInt(scan_lines_to_microns(result_.Int(OffsetY)));
     LogMessage("DepositMeasure::Measure", "inspection", LOG_LEVEL_RESULTS, LOG_NEITHER,
-               "B4 %s  %3d %3d %3d %3d %3d at %4d %5d %s", loc.name.c_str(), values.height, values.area,
-               values.volume, values.x / 100, values.y / 100, loc.scanColumn, loc.scanRow, loc.type.c_str());
+               "B4 %s  %3d %3d %3d %3d %3d at %4d %5d %s", loc.name.c_str(), values.height,
+               values.area, values.volume, values.x / 100, values.y / 100, loc.scanColumn,
+               loc.scanRow, loc.type.c_str());
     services_.pasCorrection->Apply(loc.type, loc.orientation, loc.scanColumn, values);
     LogMessage("DepositMeasure::Measure", "inspection", LOG_LEVEL_RESULTS, LOG_NEITHER,
-               "aP %s  %3d %3d %3d %3d %3d", loc.name.c_str(), values.height, values.area, values.volume,
-               values.x / 100, values.y / 100);
+               "aP %s  %3d %3d %3d %3d %3d", loc.name.c_str(), values.height, values.area,
+               values.volume, values.x / 100, values.y / 100);
     // Only the offsets are written back; the corrected height, area and
     // volume stay in the log.
     result_.Int(OffsetX) = TruncToInt(microns_to_pixels_x(values.x));
@@ -287,13 +304,17 @@ void DepositMeasure::ApplyPasCorrection()
 double DepositMeasure::Shadow(double width, double height, double yExtent) const
 {
     const InspectionLocation& loc = *location_;
-    const double a = DegreesToRadians(std::fmod(static_cast<double>(loc.orientation), 90.0), values_.pi);
-    const double along = std::sin(a) * scan_lines_to_microns(yExtent) + std::cos(a) * pixels_to_microns_x(100 * width) / 100;
-    const double pixelSize = pixels_to_microns_x(100) / 100 * scan_lines_to_microns(1) * std::tan(laserAngle_);
+    const double a =
+        DegreesToRadians(std::fmod(static_cast<double>(loc.orientation), 90.0), values_.pi);
+    const double along = std::sin(a) * scan_lines_to_microns(yExtent) +
+                         std::cos(a) * pixels_to_microns_x(100 * width) / 100;
+    const double pixelSize =
+        pixels_to_microns_x(100) / 100 * scan_lines_to_microns(1) * std::tan(laserAngle_);
     return (height - loc.paste.pasteThreshold) * along / pixelSize;
 }
 
-void DepositMeasure::FindOneBlob(const GreyImageView& view, double nominalArea, int threshold, int ceiling)
+void DepositMeasure::FindOneBlob(const GreyImageView& view, double nominalArea, int threshold,
+                                 int ceiling)
 {
     const PasteRect roi = view.Roi();
     int right = std::min(roi.x + roi.width - 1, view.width - 1);
@@ -308,14 +329,17 @@ void DepositMeasure::FindOneBlob(const GreyImageView& view, double nominalArea, 
     }
 }
 
-void DepositMeasure::MeasureHeights(const BoxCorners& box, double nominalArea, int threshold, int ceiling)
+void DepositMeasure::MeasureHeights(const BoxCorners& box, double nominalArea, int threshold,
+                                    int ceiling)
 {
     CHistogram histogram(image_, box.x1, box.y1, box.x2 - box.x1 + 1, box.y2 - box.y1 + 1);
     histogram.SetRange(threshold / kGreyScale, ceiling / kGreyScale);
     C3D whole;
     whole.ComputeMeasures(histogram, values_.boardLevel, 0, greyToHeight_);
-    const double start = settings_.computePeakHeight ? settings_.computePeakHeight->histogramStartRangePercent : 60;
-    const double end = settings_.computePeakHeight ? settings_.computePeakHeight->histogramEndRangePercent : 95;
+    const double start =
+        settings_.computePeakHeight ? settings_.computePeakHeight->histogramStartRangePercent : 60;
+    const double end =
+        settings_.computePeakHeight ? settings_.computePeakHeight->histogramEndRangePercent : 95;
     histogram.SetRobustRangeByCounts(start / 100, end / 100);
     C3D band;
     band.ComputeMeasures(histogram, values_.boardLevel, 0, greyToHeight_);
@@ -326,8 +350,8 @@ void DepositMeasure::MeasureHeights(const BoxCorners& box, double nominalArea, i
     }
 }
 
-void DepositMeasure::MeasureSubPixelArea(const GreyImageView& view, BoxCorners box, int threshold, int fullLevel,
-                                         int ceiling)
+void DepositMeasure::MeasureSubPixelArea(const GreyImageView& view, BoxCorners box, int threshold,
+                                         int fullLevel, int ceiling)
 {
     box.x2 = std::min(box.x2, view.width - 2);
     box.y2 = std::min(box.y2, view.height - 2);
@@ -363,7 +387,8 @@ void DepositMeasure::MeasureSubPixelArea(const GreyImageView& view, BoxCorners b
 void DepositMeasure::DrawDepositInfo(GreyImageView& view) const
 {
     blob_.MarkPoints(view, 0, 0);
-    const auto mark = [&](int x, int y) {
+    const auto mark = [&](int x, int y)
+    {
         if (view.Contains(x, y))
             view.Row(y)[x] = 255;
     };
@@ -398,8 +423,9 @@ const ResultRecord* DepositMeasure::GetResult()
         const double cy = loc.centreY + values_.rawOffsetY / 100.0 + displayY_;
         PasteDisplay& display = *services_.display;
         display.SetColour(PasteDisplay::Blue);
-        display.DrawBox(RoundToInt(cx - loc.nominalWidth / 2), RoundToInt(cy - loc.nominalHeight / 2),
-                        RoundToInt(cx + loc.nominalWidth / 2), RoundToInt(cy + loc.nominalHeight / 2));
+        display.DrawBox(
+            RoundToInt(cx - loc.nominalWidth / 2), RoundToInt(cy - loc.nominalHeight / 2),
+            RoundToInt(cx + loc.nominalWidth / 2), RoundToInt(cy + loc.nominalHeight / 2));
         display.SetColour(PasteDisplay::Red);
         const int x = RoundToInt(cx), y = RoundToInt(cy);
         display.DrawLine(x - 12, y, x + 12, y);

@@ -19,7 +19,7 @@ struct GreyImageView
     std::uint8_t* pixels = nullptr;
     int width = 0;
     int height = 0;
-    int stride = 0;  // bytes from one row to the next, at least width
+    int stride = 0; // bytes from one row to the next, at least width
     bool hasRoi = false;
     PasteRect roi;
 

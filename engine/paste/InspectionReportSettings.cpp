@@ -32,5 +32,11 @@ bool load_inspection_report_settings()
     return on;
 }
 
-bool get_absolute_measurements() { return absoluteMeasurements; }
-void set_absolute_measurements(bool on) { absoluteMeasurements = on; }
+bool get_absolute_measurements()
+{
+    return absoluteMeasurements;
+}
+void set_absolute_measurements(bool on)
+{
+    absoluteMeasurements = on;
+}

@@ -30,9 +30,10 @@ bool LegacyPasteTypeLibrary::GetPasteValues(const std::string& typeName, bool qu
     v.lowerYOffsetUm = p29;
     v.upperXOffsetUm = p30;
     v.upperYOffsetUm = p31;
-    get_cur_dev_camdata(&v.pasteThreshold, &v.bridgingMode, &v.bridgeThreshold, &v.nominalPasteFactor);
+    get_cur_dev_camdata(&v.pasteThreshold, &v.bridgingMode, &v.bridgeThreshold,
+                        &v.nominalPasteFactor);
 
-    std::array<int, 8> paste{};  // parameters 89-96
+    std::array<int, 8> paste{}; // parameters 89-96
     get_dev_type_paste(name.data(), paste.data());
     v.areaFill = paste[2];
     v.outlierThreshold = paste[3];
@@ -41,11 +42,11 @@ bool LegacyPasteTypeLibrary::GetPasteValues(const std::string& typeName, bool qu
     v.nominalHeight = paste[6];
     v.volumeFill = paste[7];
 
-    std::array<int, 4> filter{};  // parameters 33-36, none converted
+    std::array<int, 4> filter{}; // parameters 33-36, none converted
     get_dev_type_filter(name.data(), filter.data(), 0);
     v.copperThickness = filter[0];
 
-    std::array<int, 6> general{};  // parameters 126-131
+    std::array<int, 6> general{}; // parameters 126-131
     v.reportPeakHeight = get_cur_dev_general_values(general.data());
 
     std::array<double, 8> adjustments{};

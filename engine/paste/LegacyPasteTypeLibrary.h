@@ -12,5 +12,6 @@
 class LegacyPasteTypeLibrary : public PasteTypeLibrary
 {
 public:
-    bool GetPasteValues(const std::string& typeName, bool quarterTurn, PasteTypeValues& out) const override;
+    bool GetPasteValues(const std::string& typeName, bool quarterTurn,
+                        PasteTypeValues& out) const override;
 };

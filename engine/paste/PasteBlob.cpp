@@ -21,9 +21,15 @@ enum Direction : int
 constexpr std::array<int, 4> kStepX = {0, 1, 0, -1};
 constexpr std::array<int, 4> kStepY = {-1, 0, 1, 0};
 
-Direction Clockwise(Direction d) { return static_cast<Direction>((d + 1) % 4); }
+Direction Clockwise(Direction d)
+{
+    return static_cast<Direction>((d + 1) % 4);
+}
 // The outer side of a direction: a quarter turn counter-clockwise on screen.
-Direction OuterSide(Direction d) { return static_cast<Direction>((d + 3) % 4); }
+Direction OuterSide(Direction d)
+{
+    return static_cast<Direction>((d + 3) % 4);
+}
 
 // The region of interest limited to the image, so that no kernel reads
 // outside the buffer whatever region a caller sets.
@@ -42,8 +48,14 @@ PasteRect ClippedRoi(const GreyImageView& image)
 class ScaledReader
 {
 public:
-    ScaledReader(const GreyImageView& image, int multiplier) : image_(image), multiplier_(multiplier) {}
-    int operator()(int x, int y) const { return image_.Contains(x, y) ? image_.At(x, y) * multiplier_ : -1; }
+    ScaledReader(const GreyImageView& image, int multiplier)
+        : image_(image), multiplier_(multiplier)
+    {
+    }
+    int operator()(int x, int y) const
+    {
+        return image_.Contains(x, y) ? image_.At(x, y) * multiplier_ : -1;
+    }
 
 private:
     const GreyImageView& image_;
@@ -59,10 +71,14 @@ struct AllowedArea
     {
         switch (d)
         {
-        case Up: return y > roi.y + 1;
-        case Right: return x < roi.x + roi.width - 1;
-        case Down: return y < roi.y + roi.height - 1;
-        case Left: return x > roi.x + 1;
+        case Up:
+            return y > roi.y + 1;
+        case Right:
+            return x < roi.x + roi.width - 1;
+        case Down:
+            return y < roi.y + roi.height - 1;
+        case Left:
+            return x > roi.x + 1;
         }
         return false;
     }
@@ -89,8 +105,8 @@ int WalkToLeftEdge(const ScaledReader& scaled, int x, int row, int roiX, int low
     }
 }
 
-int FindStartColumn(const ScaledReader& scaled, int firstColumn, int lastColumn, int row, int roiX, int low,
-                    int high)
+int FindStartColumn(const ScaledReader& scaled, int firstColumn, int lastColumn, int row, int roiX,
+                    int low, int high)
 {
     static constexpr std::array<int, 11> kTwentieths = {10, 8, 12, 6, 14, 4, 16, 2, 18, 0, 20};
     for (int k : kTwentieths)
@@ -106,7 +122,7 @@ int FindStartColumn(const ScaledReader& scaled, int firstColumn, int lastColumn,
     }
     return lastColumn;
 }
-}  // namespace
+} // namespace
 
 void PasteBlob::ResetCentroidToRoiCentre(const PasteRect& roi)
 {
@@ -114,18 +130,20 @@ void PasteBlob::ResetCentroidToRoiCentre(const PasteRect& roi)
     centroidY = roi.y + roi.height / 2;
 }
 
-void PasteBlob::TraceOneBlob(const GreyImageView& image, int firstColumn, int lastColumn, int row, int lowThreshold,
-                             int highThreshold, int multiplier)
+void PasteBlob::TraceOneBlob(const GreyImageView& image, int firstColumn, int lastColumn, int row,
+                             int lowThreshold, int highThreshold, int multiplier)
 {
     const PasteRect roi = ClippedRoi(image);
     const ScaledReader scaled(image, multiplier);
     const AllowedArea allowed{roi};
-    const auto inBand = [&](int x, int y) {
+    const auto inBand = [&](int x, int y)
+    {
         const int v = scaled(x, y);
         return v >= lowThreshold && v <= highThreshold;
     };
 
-    const int start = FindStartColumn(scaled, firstColumn, lastColumn, row, roi.x, lowThreshold, highThreshold);
+    const int start =
+        FindStartColumn(scaled, firstColumn, lastColumn, row, roi.x, lowThreshold, highThreshold);
 
     area = 0.0;
     ResetCentroidToRoiCentre(roi);
@@ -210,8 +228,9 @@ void PasteBlob::TraceOneBlob(const GreyImageView& image, int firstColumn, int la
     const double tracedArea = (sumX + sumY) / 2;
     const double cx = sumX != 0.0 ? momentX / sumX : -1.0;
     const double cy = sumY != 0.0 ? momentY / sumY : -1.0;
-    const bool accepted = tracedArea >= 0 && count > 0 && traceSteps < kMaxTraceSteps && cx >= roi.x + 1 &&
-                          cx < roi.x + roi.width && cy >= roi.y + 1 && cy < roi.y + roi.height;
+    const bool accepted = tracedArea >= 0 && count > 0 && traceSteps < kMaxTraceSteps &&
+                          cx >= roi.x + 1 && cx < roi.x + roi.width && cy >= roi.y + 1 &&
+                          cy < roi.y + roi.height;
     if (accepted)
     {
         area = tracedArea;
@@ -226,7 +245,8 @@ void PasteBlob::TraceOneBlob(const GreyImageView& image, int firstColumn, int la
     }
 }
 
-void PasteBlob::MeasureAllBlobs(const GreyImageView& image, int lowThreshold, int highThreshold, int multiplier)
+void PasteBlob::MeasureAllBlobs(const GreyImageView& image, int lowThreshold, int highThreshold,
+                                int multiplier)
 {
     const PasteRect roi = ClippedRoi(image);
     area = 0.0;
@@ -242,7 +262,7 @@ void PasteBlob::MeasureAllBlobs(const GreyImageView& image, int lowThreshold, in
     pointMinY = roi.y + roi.height;
     points.clear();
 
-    const int x0 = roi.x + 1, x1 = roi.x + roi.width - 1;  // inclusive
+    const int x0 = roi.x + 1, x1 = roi.x + roi.width - 1; // inclusive
     const int y0 = roi.y + 1, y1 = roi.y + roi.height - 1;
     if (x0 > x1 || y0 > y1 || multiplier <= 0)
         return;
@@ -295,15 +315,16 @@ void PasteBlob::MeasureAllBlobs(const GreyImageView& image, int lowThreshold, in
     }
     if (collectPoints != 0 && count > 0)
     {
-        const auto counted = [&](int x, int y) {
+        const auto counted = [&](int x, int y)
+        {
             return x >= x0 && x <= x1 && y >= y0 && y <= y1 &&
                    static_cast<long long>(image.At(x, y)) * multiplier > lowThreshold;
         };
         // Column by column, as the area is visited.
         for (int x = countedMinX; x <= countedMaxX; ++x)
             for (int y = countedMinY; y <= countedMaxY; ++y)
-                if (counted(x, y) &&
-                    (!counted(x, y - 1) || !counted(x, y + 1) || !counted(x - 1, y) || !counted(x + 1, y)))
+                if (counted(x, y) && (!counted(x, y - 1) || !counted(x, y + 1) ||
+                                      !counted(x - 1, y) || !counted(x + 1, y)))
                     points.push_back({double(x), double(y)});
     }
     area = static_cast<double>(full) + (span > 0 ? static_cast<double>(partialSum) / span : 0.0);

@@ -52,7 +52,8 @@ public:
                       int lowThreshold, int highThreshold, int multiplier);
     // "All Blobs": every pixel above the low threshold counts, fuzzily up to
     // the high threshold.
-    void MeasureAllBlobs(const GreyImageView& image, int lowThreshold, int highThreshold, int multiplier);
+    void MeasureAllBlobs(const GreyImageView& image, int lowThreshold, int highThreshold,
+                         int multiplier);
     // "Labeler": the largest 8-connected region above the threshold.
     void MeasureLabelled(const GreyImageView& image, int threshold, int multiplier);
 

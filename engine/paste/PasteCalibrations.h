@@ -37,5 +37,6 @@ public:
     virtual ~PasCorrection() = default;
     // The PAS calibration flag.
     virtual bool IsOn() const = 0;
-    virtual void Apply(const std::string& type, int orientation, int scanColumn, PasValues& values) const = 0;
+    virtual void Apply(const std::string& type, int orientation, int scanColumn,
+                       PasValues& values) const = 0;
 };

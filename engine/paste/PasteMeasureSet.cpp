@@ -32,7 +32,10 @@ void PasteMeasureSet::SetHeightCalibrationMeasure(std::unique_ptr<PasteMeasure> 
     heightCalibration_ = std::move(measure);
 }
 
-void PasteMeasureSet::SetBareBoardMeasure(std::unique_ptr<PasteMeasure> measure) { bareBoard_ = std::move(measure); }
+void PasteMeasureSet::SetBareBoardMeasure(std::unique_ptr<PasteMeasure> measure)
+{
+    bareBoard_ = std::move(measure);
+}
 
 void PasteMeasureSet::FillPasteParameters(InspectionLocation& location) const
 {
@@ -40,8 +43,8 @@ void PasteMeasureSet::FillPasteParameters(InspectionLocation& location) const
     if (!services_.typeLibrary.GetPasteValues(location.type, location.quarterTurn, v))
     {
         LogMessage("measure_location", "inspection", LOG_LEVEL_GENERAL, LOG_NEITHER,
-                   "unknown device type %s at %s: paste parameters unchanged", location.type.c_str(),
-                   location.name.c_str());
+                   "unknown device type %s at %s: paste parameters unchanged",
+                   location.type.c_str(), location.name.c_str());
         return;
     }
     PasteParameters& p = location.paste;
@@ -51,7 +54,8 @@ void PasteMeasureSet::FillPasteParameters(InspectionLocation& location) const
     p.pasteThreshold = v.pasteThreshold;
     p.parameter94 = v.parameter94;
     p.bridgeThreshold = v.bridgeThreshold;
-    p.segmentationMode = (v.segmentationMode == 1 || v.segmentationMode == 2) ? v.segmentationMode : 0;
+    p.segmentationMode =
+        (v.segmentationMode == 1 || v.segmentationMode == 2) ? v.segmentationMode : 0;
     p.bridgingMode = v.bridgingMode;
     p.bridgeThickness = v.bridgeThickness;
     p.nominalPasteFactor = v.nominalPasteFactor;
@@ -72,26 +76,36 @@ void PasteMeasureSet::FillPasteParameters(InspectionLocation& location) const
     p.copperThickness = v.copperThickness;
 }
 
-int PasteMeasureSet::MeasureLocation(CImage* image, CImage* secondImage, InspectionLocation& location,
-                                     ResultRecord& output, bool noDisplay, int displayX, int displayY)
+int PasteMeasureSet::MeasureLocation(CImage* image, CImage* secondImage,
+                                     InspectionLocation& location, ResultRecord& output,
+                                     bool noDisplay, int displayX, int displayY)
 {
     if (!location.type.starts_with("c"))
         FillPasteParameters(location);
     return RunPasteMeasure(image, secondImage, location, output, noDisplay, displayX, displayY);
 }
 
-int PasteMeasureSet::RunPasteMeasure(CImage* image, CImage* secondImage, InspectionLocation& location,
-                                     ResultRecord& output, bool noDisplay, int displayX, int displayY)
+int PasteMeasureSet::RunPasteMeasure(CImage* image, CImage* secondImage,
+                                     InspectionLocation& location, ResultRecord& output,
+                                     bool noDisplay, int displayX, int displayY)
 {
     const bool training = services_.inspectionUnit.IsBareBoardTraining();
     const PasteMeasureChoice choice = ChoosePasteMeasure(location.type, training);
     PasteMeasure* measure = nullptr;
     switch (choice.kind)
     {
-    case PasteMeasureKind::Deposit: measure = deposit_.get(); break;
-    case PasteMeasureKind::HeightCalibration: measure = heightCalibration_.get(); break;
-    case PasteMeasureKind::BareBoard: measure = bareBoard_.get(); break;
-    case PasteMeasureKind::Default: measure = default_.get(); break;
+    case PasteMeasureKind::Deposit:
+        measure = deposit_.get();
+        break;
+    case PasteMeasureKind::HeightCalibration:
+        measure = heightCalibration_.get();
+        break;
+    case PasteMeasureKind::BareBoard:
+        measure = bareBoard_.get();
+        break;
+    case PasteMeasureKind::Default:
+        measure = default_.get();
+        break;
     }
     current_ = measure;
     calibration_ = choice.calibrationTarget;
@@ -119,8 +133,10 @@ int PasteMeasureSet::RunPasteMeasure(CImage* image, CImage* secondImage, Inspect
     return training ? 0 : output.Int(PasteColumn::ErrorBits);
 }
 
-int measure_location(PasteMeasureSet& measures, CImage* image, CImage* secondImage, InspectionLocation& location,
-                     ResultRecord& output, bool noDisplay, int displayX, int displayY)
+int measure_location(PasteMeasureSet& measures, CImage* image, CImage* secondImage,
+                     InspectionLocation& location, ResultRecord& output, bool noDisplay,
+                     int displayX, int displayY)
 {
-    return measures.MeasureLocation(image, secondImage, location, output, noDisplay, displayX, displayY);
+    return measures.MeasureLocation(image, secondImage, location, output, noDisplay, displayX,
+                                    displayY);
 }

@@ -28,7 +28,7 @@ enum class PasteMeasureKind
 struct PasteMeasureChoice
 {
     PasteMeasureKind kind;
-    bool calibrationTarget;  // the result is not copied out
+    bool calibrationTarget; // the result is not copied out
 };
 
 // "c2": deposit (area-calibration target); other "c": height calibration;
@@ -49,13 +49,13 @@ public:
 
     // Fills the location's paste parameters from the type library (except
     // for calibration targets), then measures; returns the error bits.
-    int MeasureLocation(CImage* image, CImage* secondImage, InspectionLocation& location, ResultRecord& output,
-                        bool noDisplay, int displayX, int displayY);
+    int MeasureLocation(CImage* image, CImage* secondImage, InspectionLocation& location,
+                        ResultRecord& output, bool noDisplay, int displayX, int displayY);
     // Measures with the chosen measure and copies its result out, except for
     // calibration targets; returns the error bits, 0 for calibration targets,
     // without a result, or while the reference planes train.
-    int RunPasteMeasure(CImage* image, CImage* secondImage, InspectionLocation& location, ResultRecord& output,
-                        bool noDisplay, int displayX, int displayY);
+    int RunPasteMeasure(CImage* image, CImage* secondImage, InspectionLocation& location,
+                        ResultRecord& output, bool noDisplay, int displayX, int displayY);
 
     DepositMeasure& Deposit() { return *deposit_; }
     PasteMeasure* CurrentMeasure() const { return current_; }
@@ -74,5 +74,6 @@ private:
 };
 
 // The inspector's call for one location image.
-int measure_location(PasteMeasureSet& measures, CImage* image, CImage* secondImage, InspectionLocation& location,
-                     ResultRecord& output, bool noDisplay, int displayX, int displayY);
+int measure_location(PasteMeasureSet& measures, CImage* image, CImage* secondImage,
+                     InspectionLocation& location, ResultRecord& output, bool noDisplay,
+                     int displayX, int displayY);

@@ -22,4 +22,7 @@ PasteSettings PasteSettings::Normalised() const
     return s;
 }
 
-bool AbsoluteMeasurementsFromText(const std::string& value) { return value == "1"; }
+bool AbsoluteMeasurementsFromText(const std::string& value)
+{
+    return value == "1";
+}

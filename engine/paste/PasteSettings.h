@@ -30,7 +30,7 @@ struct PasteSettings
     bool saveDepositImage = false;
     bool drawInfoOnImage = false;
     int bridgeBoxReductionPercent = 25;
-    std::string pasteSegmentationType;      // "Labeler" selects 2
+    std::string pasteSegmentationType; // "Labeler" selects 2
     std::string maskLevelMode = "SortingMethod";
     bool fineAdjustAlign = false;
     std::string heightReported = "Mean";

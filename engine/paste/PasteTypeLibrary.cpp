@@ -13,9 +13,10 @@ std::string Lowered(std::string text)
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
-}  // namespace
+} // namespace
 
-std::array<double, 8> BoxAdjustmentsInImageUnits(const std::array<double, 8>& microns, bool quarterTurn)
+std::array<double, 8> BoxAdjustmentsInImageUnits(const std::array<double, 8>& microns,
+                                                 bool quarterTurn)
 {
     std::array<double, 8> converted{};
     for (std::size_t i = 0; i < microns.size(); ++i)

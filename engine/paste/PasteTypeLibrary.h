@@ -36,13 +36,14 @@ struct PasteTypeValues
     // the others through the scan-line conversion; a quarter-turned part
     // exchanges the two roles.
     std::array<double, 8> boxAdjustments{};
-    int reportPeakHeight = 0;   // parameter 131
+    int reportPeakHeight = 0; // parameter 131
 };
 
 // Parameters 123-130 from microns to image units: p123, p125, p127 and p129
 // along X (pixels), the others along the scan (scan lines); a quarter-turned
 // part exchanges the two.
-std::array<double, 8> BoxAdjustmentsInImageUnits(const std::array<double, 8>& microns, bool quarterTurn);
+std::array<double, 8> BoxAdjustmentsInImageUnits(const std::array<double, 8>& microns,
+                                                 bool quarterTurn);
 
 class PasteTypeLibrary
 {
@@ -51,7 +52,8 @@ public:
     // The values of the named type (names compare without regard to case),
     // the box adjustments converted as the quarter-turn flag says. False for
     // an unknown type, which the library reports; out is then unchanged.
-    virtual bool GetPasteValues(const std::string& typeName, bool quarterTurn, PasteTypeValues& out) const = 0;
+    virtual bool GetPasteValues(const std::string& typeName, bool quarterTurn,
+                                PasteTypeValues& out) const = 0;
 };
 
 // Types held in memory; box adjustments are stored in microns and converted
@@ -60,7 +62,8 @@ class InMemoryPasteTypeLibrary : public PasteTypeLibrary
 {
 public:
     void SetType(const std::string& typeName, const PasteTypeValues& values);
-    bool GetPasteValues(const std::string& typeName, bool quarterTurn, PasteTypeValues& out) const override;
+    bool GetPasteValues(const std::string& typeName, bool quarterTurn,
+                        PasteTypeValues& out) const override;
 
 private:
     mutable std::mutex lock_;

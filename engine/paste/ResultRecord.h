@@ -16,9 +16,11 @@ public:
     static constexpr int kReals = 2;
     static constexpr int kStrings = 4;
 
-    ResultRecord(int integers = kIntegers, int flags = kFlags, int reals = kReals, int strings = kStrings)
-        : integers_(static_cast<std::size_t>(integers), 0), flags_(static_cast<std::size_t>(flags), 0),
-          reals_(static_cast<std::size_t>(reals), 0.0), strings_(static_cast<std::size_t>(strings))
+    ResultRecord(int integers = kIntegers, int flags = kFlags, int reals = kReals,
+                 int strings = kStrings)
+        : integers_(static_cast<std::size_t>(integers), 0),
+          flags_(static_cast<std::size_t>(flags), 0), reals_(static_cast<std::size_t>(reals), 0.0),
+          strings_(static_cast<std::size_t>(strings))
     {
     }
 
@@ -45,10 +47,10 @@ private:
 // The paste columns of the record.
 namespace PasteColumn
 {
-constexpr int Area = 4;            // per mille of nominal, area calibration applied
-constexpr int OffsetX = 5;         // hundredths of a pixel
+constexpr int Area = 4;    // per mille of nominal, area calibration applied
+constexpr int OffsetX = 5; // hundredths of a pixel
 constexpr int OffsetXBeforePas = 6;
-constexpr int OffsetY = 7;         // hundredths of a scan line
+constexpr int OffsetY = 7; // hundredths of a scan line
 constexpr int ErrorBits = 9;
 constexpr int Cleared = 11;        // set to 0 when the result is handed out
 constexpr int Bridge = 13;         // 1 when a bridge was found
@@ -59,4 +61,4 @@ constexpr int AbsoluteVolume = 1;  // real: cubic microns
 constexpr int ResultName = 0;      // string
 constexpr int FailureTexts = 2;    // string
 constexpr int PriorityFailure = 3; // string
-}  // namespace PasteColumn
+} // namespace PasteColumn

@@ -9,11 +9,13 @@ bool PixelRun::Touches(const PixelRun& other, int tolerance) const
     const int otherLow = other.firstColumn - tolerance, otherHigh = other.lastColumn + tolerance;
     const int thisLow = firstColumn - tolerance, thisHigh = lastColumn + tolerance;
     return within(firstColumn, otherLow, otherHigh) || within(lastColumn, otherLow, otherHigh) ||
-           within(other.firstColumn, thisLow, thisHigh) || within(other.lastColumn, thisLow, thisHigh);
+           within(other.firstColumn, thisLow, thisHigh) ||
+           within(other.lastColumn, thisLow, thisHigh);
 }
 
-void RunLabeler::Label(const std::uint8_t* pixels, int width, int height, int stride, int firstColumn,
-                       int endColumn, int firstRow, int endRow, int threshold, int multiplier)
+void RunLabeler::Label(const std::uint8_t* pixels, int width, int height, int stride,
+                       int firstColumn, int endColumn, int firstRow, int endRow, int threshold,
+                       int multiplier)
 {
     pixels_ = pixels;
     width_ = width;
@@ -23,13 +25,14 @@ void RunLabeler::Label(const std::uint8_t* pixels, int width, int height, int st
     ConnectRuns();
 }
 
-void RunLabeler::ExtractRuns(int firstColumn, int endColumn, int firstRow, int endRow, int threshold,
-                             int multiplier)
+void RunLabeler::ExtractRuns(int firstColumn, int endColumn, int firstRow, int endRow,
+                             int threshold, int multiplier)
 {
     const bool valid = width_ >= 1 && height_ >= 1 && pixels_ != nullptr && stride_ >= width_ &&
-                       firstColumn >= 0 && firstColumn <= width_ && endColumn >= 1 && endColumn <= width_ &&
-                       endColumn >= firstColumn && firstRow >= 0 && firstRow <= height_ && endRow >= 1 &&
-                       endRow <= height_ && endRow >= firstRow;
+                       firstColumn >= 0 && firstColumn <= width_ && endColumn >= 1 &&
+                       endColumn <= width_ && endColumn >= firstColumn && firstRow >= 0 &&
+                       firstRow <= height_ && endRow >= 1 && endRow <= height_ &&
+                       endRow >= firstRow;
     if (!valid)
         return;
     rows_.assign(static_cast<std::size_t>(height_), {});
@@ -38,7 +41,8 @@ void RunLabeler::ExtractRuns(int firstColumn, int endColumn, int firstRow, int e
     // level with the smallest passing level.
     int passLevel = 256;
     if (multiplier > 0)
-        passLevel = threshold < 0 ? 0 : std::min(256LL, static_cast<long long>(threshold) / multiplier + 1);
+        passLevel =
+            threshold < 0 ? 0 : std::min(256LL, static_cast<long long>(threshold) / multiplier + 1);
     else if (threshold < 0)
         passLevel = 0;
     for (int y = firstRow; y < endRow; ++y)
@@ -125,7 +129,7 @@ void RunLabeler::ConnectRuns()
     for (const auto& [pixelCount, index] : order)
     {
         if (pixelCount == 0)
-            break;  // emptied by a merge; empty regions sort last
+            break; // emptied by a merge; empty regions sort last
         sorted.push_back(std::move(regions_[index]));
     }
     regions_ = std::move(sorted);
@@ -151,7 +155,8 @@ void RunLabeler::KeepLargestRegion()
         regions_.resize(1);
 }
 
-void RegionBoundaryPoints(const RunLabeler& labeler, const RunRegion& region, std::vector<BlobPoint>& points)
+void RegionBoundaryPoints(const RunLabeler& labeler, const RunRegion& region,
+                          std::vector<BlobPoint>& points)
 {
     points.clear();
     if (region.empty())
@@ -160,15 +165,15 @@ void RegionBoundaryPoints(const RunLabeler& labeler, const RunRegion& region, st
     runs.reserve(region.size());
     for (const RunRef& ref : region)
         runs.push_back(&labeler.Run(ref));
-    std::sort(runs.begin(), runs.end(), [](const PixelRun* a, const PixelRun* b) {
-        return a->row != b->row ? a->row < b->row : a->firstColumn < b->firstColumn;
-    });
+    std::sort(runs.begin(), runs.end(),
+              [](const PixelRun* a, const PixelRun* b)
+              { return a->row != b->row ? a->row < b->row : a->firstColumn < b->firstColumn; });
     const int firstRow = runs.front()->row;
     const int lastRow = runs.back()->row;
 
     // Runs of each row of the region, for the coverage test.
-    std::vector<std::pair<std::size_t, std::size_t>> rowSpans(static_cast<std::size_t>(lastRow - firstRow + 1),
-                                                               {0, 0});
+    std::vector<std::pair<std::size_t, std::size_t>> rowSpans(
+        static_cast<std::size_t>(lastRow - firstRow + 1), {0, 0});
     for (std::size_t i = 0; i < runs.size();)
     {
         std::size_t j = i;
@@ -177,7 +182,8 @@ void RegionBoundaryPoints(const RunLabeler& labeler, const RunRegion& region, st
         rowSpans[static_cast<std::size_t>(runs[i]->row - firstRow)] = {i, j};
         i = j;
     }
-    const auto covered = [&](int x, int y) {
+    const auto covered = [&](int x, int y)
+    {
         if (y < firstRow || y > lastRow)
             return false;
         const auto [begin, end] = rowSpans[static_cast<std::size_t>(y - firstRow)];
@@ -200,8 +206,9 @@ void RegionBoundaryPoints(const RunLabeler& labeler, const RunRegion& region, st
         points.push_back({double(run->lastColumn), double(y)});
         for (int x = run->firstColumn + 1; x <= run->lastColumn - 1; ++x)
         {
-            const bool inner = covered(x - 1, y + 1) && covered(x, y + 1) && covered(x + 1, y + 1) &&
-                               covered(x - 1, y - 1) && covered(x, y - 1) && covered(x + 1, y - 1);
+            const bool inner = covered(x - 1, y + 1) && covered(x, y + 1) &&
+                               covered(x + 1, y + 1) && covered(x - 1, y - 1) &&
+                               covered(x, y - 1) && covered(x + 1, y - 1);
             if (!inner)
                 points.push_back({double(x), double(y)});
         }
@@ -212,8 +219,8 @@ void PasteBlob::MeasureLabelled(const GreyImageView& image, int threshold, int m
 {
     const PasteRect roi = image.Roi();
     RunLabeler labeler;
-    labeler.Label(image.pixels, image.width, image.height, image.stride, roi.x, roi.x + roi.width, roi.y,
-                  roi.y + roi.height, threshold, multiplier);
+    labeler.Label(image.pixels, image.width, image.height, image.stride, roi.x, roi.x + roi.width,
+                  roi.y, roi.y + roi.height, threshold, multiplier);
     if (labeler.Regions().empty())
         return;
     labeler.KeepLargestRegion();

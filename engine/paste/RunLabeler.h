@@ -12,8 +12,8 @@ struct PixelRun
 {
     int row = 0;
     int firstColumn = 0;
-    int lastColumn = 0;  // inclusive
-    int label = -1;      // -1 while the run belongs to no region
+    int lastColumn = 0; // inclusive
+    int label = -1;     // -1 while the run belongs to no region
 
     int PixelCount() const { return lastColumn - firstColumn + 1; }
     // The two column intervals meet once each is widened by the tolerance.
@@ -35,10 +35,11 @@ public:
     // Labels the rectangle [firstColumn, endColumn) x [firstRow, endRow) of
     // the buffer: a pixel passes when value x multiplier > threshold. Fails
     // silently (no runs) when the rectangle does not lie inside the image.
-    void Label(const std::uint8_t* pixels, int width, int height, int stride, int firstColumn, int endColumn,
-               int firstRow, int endRow, int threshold, int multiplier);
+    void Label(const std::uint8_t* pixels, int width, int height, int stride, int firstColumn,
+               int endColumn, int firstRow, int endRow, int threshold, int multiplier);
 
-    void ExtractRuns(int firstColumn, int endColumn, int firstRow, int endRow, int threshold, int multiplier);
+    void ExtractRuns(int firstColumn, int endColumn, int firstRow, int endRow, int threshold,
+                     int multiplier);
     void ConnectRuns();
 
     // Regions, largest first, after ConnectRuns.
@@ -63,4 +64,5 @@ private:
 // The boundary points of one region as (x, y) pairs: every pixel of its first
 // and last rows; in the other rows both run ends and the inner pixels with an
 // uncovered neighbour in the row above or below.
-void RegionBoundaryPoints(const RunLabeler& labeler, const RunRegion& region, std::vector<BlobPoint>& points);
+void RegionBoundaryPoints(const RunLabeler& labeler, const RunRegion& region,
+                          std::vector<BlobPoint>& points);

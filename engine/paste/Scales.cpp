@@ -32,10 +32,16 @@ double Scale(double value, int numerator, int denominator)
     return static_cast<double>(static_cast<long double>(numerator) * value / denominator);
 }
 
-int CurrentOrientation() { return orientationSource ? orientationSource() : 0; }
+int CurrentOrientation()
+{
+    return orientationSource ? orientationSource() : 0;
+}
 
-int RoundHalfUpTruncated(double value) { return static_cast<int>(value + 0.5); }
-}  // namespace
+int RoundHalfUpTruncated(double value)
+{
+    return static_cast<int>(value + 0.5);
+}
+} // namespace
 
 double scan_lines_to_microns(double lines)
 {
@@ -47,10 +53,22 @@ double microns_to_scan_lines(double microns)
     return static_cast<double>(static_cast<long double>(microns) / scanResolution);
 }
 
-double pixels_to_microns_x(double pixels) { return Scale(pixels, x_unit, x_pixel); }
-double pixels_to_microns_y(double pixels) { return Scale(pixels, y_unit, y_pixel); }
-double microns_to_pixels_x(double microns) { return Scale(microns, x_pixel, x_unit); }
-double microns_to_pixels_y(double microns) { return Scale(microns, y_pixel, y_unit); }
+double pixels_to_microns_x(double pixels)
+{
+    return Scale(pixels, x_unit, x_pixel);
+}
+double pixels_to_microns_y(double pixels)
+{
+    return Scale(pixels, y_unit, y_pixel);
+}
+double microns_to_pixels_x(double microns)
+{
+    return Scale(microns, x_pixel, x_unit);
+}
+double microns_to_pixels_y(double microns)
+{
+    return Scale(microns, y_pixel, y_unit);
+}
 
 bool angle_is_0_or_180(double degrees)
 {
@@ -61,13 +79,15 @@ bool angle_is_0_or_180(double degrees)
 int component_pixels_to_microns_x(int pixels)
 {
     const bool upright = angle_is_0_or_180(CurrentOrientation());
-    return RoundHalfUpTruncated(upright ? pixels_to_microns_x(pixels) : pixels_to_microns_y(pixels));
+    return RoundHalfUpTruncated(upright ? pixels_to_microns_x(pixels)
+                                        : pixels_to_microns_y(pixels));
 }
 
 int component_pixels_to_microns_y(int pixels)
 {
     const bool upright = angle_is_0_or_180(CurrentOrientation());
-    return RoundHalfUpTruncated(upright ? pixels_to_microns_y(pixels) : pixels_to_microns_x(pixels));
+    return RoundHalfUpTruncated(upright ? pixels_to_microns_y(pixels)
+                                        : pixels_to_microns_x(pixels));
 }
 
 void set_current_component_orientation_source(CurrentComponentOrientationSource source)
@@ -75,19 +95,41 @@ void set_current_component_orientation_source(CurrentComponentOrientationSource 
     orientationSource = source;
 }
 
-void set_scan_resolution(int micronsPerLine) { scanResolution = micronsPerLine; }
-double get_scan_resolution() { return scanResolution; }
-void set_scale_units_microns(int flag) { unitsMicrons = flag; }
-int get_scale_units_microns() { return unitsMicrons; }
-int units_factor() { return unitsMicrons != 0 ? 25 : 1; }
+void set_scan_resolution(int micronsPerLine)
+{
+    scanResolution = micronsPerLine;
+}
+double get_scan_resolution()
+{
+    return scanResolution;
+}
+void set_scale_units_microns(int flag)
+{
+    unitsMicrons = flag;
+}
+int get_scale_units_microns()
+{
+    return unitsMicrons;
+}
+int units_factor()
+{
+    return unitsMicrons != 0 ? 25 : 1;
+}
 
-void set_camera_skew_angle(double radians) { cameraSkewAngle = radians; }
-double get_camera_skew_angle() { return cameraSkewAngle; }
+void set_camera_skew_angle(double radians)
+{
+    cameraSkewAngle = radians;
+}
+double get_camera_skew_angle()
+{
+    return cameraSkewAngle;
+}
 
 void correct_for_camera_skew(int lx, int ly, int* px, int* py, int mode)
 {
     LogMessage("correct_for_camera_skew", "inspection", LOG_LEVEL_GENERAL, LOG_ENTERING,
-               "camera_skew_angle = %lf, lx = %d, ly = %d, mode = %d", cameraSkewAngle, lx, ly, mode);
+               "camera_skew_angle = %lf, lx = %d, ly = %d, mode = %d", cameraSkewAngle, lx, ly,
+               mode);
     if (cameraSkewAngle == 0.0 || mode == 0)
     {
         *px = lx;
@@ -117,8 +159,14 @@ void set_scales_image_size(int width, int height)
     imageHeight = height;
 }
 
-int get_view_width_microns() { return viewWidthMicrons; }
-int get_view_height_microns() { return viewHeightMicrons; }
+int get_view_width_microns()
+{
+    return viewWidthMicrons;
+}
+int get_view_height_microns()
+{
+    return viewHeightMicrons;
+}
 
 void update_view_and_aspect()
 {
@@ -132,5 +180,11 @@ void update_view_and_aspect()
                "XV= %d, YV= %d, Aspect= %d", viewWidthMicrons, viewHeightMicrons, Aspect);
 }
 
-void set_auto_scale_flag(int flag) { autoScaleFlag = flag; }
-int get_auto_scale_flag() { return autoScaleFlag; }
+void set_auto_scale_flag(int flag)
+{
+    autoScaleFlag = flag;
+}
+int get_auto_scale_flag()
+{
+    return autoScaleFlag;
+}

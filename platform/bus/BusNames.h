@@ -1,7 +1,8 @@
 #pragma once
 // Where the engine lives on the session bus.
 
-namespace kyv::bus {
+namespace kyv::bus
+{
 
 // The two well-known names of the engine's one class.
 inline constexpr const char* kEngineServiceName = "Veskor.KT4";

@@ -1,6 +1,7 @@
 #include "platform/bus/CallPool.h"
 
-namespace kyv::bus {
+namespace kyv::bus
+{
 
 CallPool::~CallPool()
 {

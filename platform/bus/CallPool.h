@@ -13,7 +13,8 @@
 #include <thread>
 #include <vector>
 
-namespace kyv::bus {
+namespace kyv::bus
+{
 
 class CallPool
 {

@@ -3,9 +3,11 @@
 #include <exception>
 #include <memory>
 
-namespace kyv::bus {
+namespace kyv::bus
+{
 
-namespace {
+namespace
+{
 
 void ReplyWithError(const sdbus::MethodCall& call, const sdbus::Error& error)
 {
@@ -29,23 +31,27 @@ CallRouter::CallRouter(CallPool& pool, CallerHook onCaller)
 sdbus::method_callback CallRouter::Route(Body body)
 {
     auto shared = std::make_shared<Body>(std::move(body));
-    return [this, shared](sdbus::MethodCall call) {
+    return [this, shared](sdbus::MethodCall call)
+    {
         if (onCaller_)
             onCaller_(call.getSender());
-        pool_.Post([shared, call]() mutable {
-            try
+        pool_.Post(
+            [shared, call]() mutable
             {
-                (*shared)(call);
-            }
-            catch (const sdbus::Error& error)
-            {
-                ReplyWithError(call, error);
-            }
-            catch (const std::exception& error)
-            {
-                ReplyWithError(call, sdbus::Error("org.freedesktop.DBus.Error.Failed", error.what()));
-            }
-        });
+                try
+                {
+                    (*shared)(call);
+                }
+                catch (const sdbus::Error& error)
+                {
+                    ReplyWithError(call, error);
+                }
+                catch (const std::exception& error)
+                {
+                    ReplyWithError(call,
+                                   sdbus::Error("org.freedesktop.DBus.Error.Failed", error.what()));
+                }
+            });
     };
 }
 

@@ -12,7 +12,8 @@
 #include <functional>
 #include <string>
 
-namespace kyv::bus {
+namespace kyv::bus
+{
 
 class CallRouter
 {

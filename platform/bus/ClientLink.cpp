@@ -9,9 +9,11 @@
 #include <mutex>
 #include <optional>
 
-namespace kyv::bus {
+namespace kyv::bus
+{
 
-namespace {
+namespace
+{
 
 // sd-bus takes the largest time-out as "none".
 constexpr std::uint64_t kNoTimeout = std::numeric_limits<std::uint64_t>::max();
@@ -30,9 +32,9 @@ struct PendingCall
 HRESULT HresultFromBusError(const sdbus::Error& error)
 {
     static const char* const unavailable[] = {
-        "org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NoReply",
-        "org.freedesktop.DBus.Error.Disconnected",   "org.freedesktop.DBus.Error.NameHasNoOwner",
-        "org.freedesktop.DBus.Error.NoServer",       "org.freedesktop.DBus.Error.UnknownObject",
+        "org.freedesktop.DBus.Error.ServiceUnknown",    "org.freedesktop.DBus.Error.NoReply",
+        "org.freedesktop.DBus.Error.Disconnected",      "org.freedesktop.DBus.Error.NameHasNoOwner",
+        "org.freedesktop.DBus.Error.NoServer",          "org.freedesktop.DBus.Error.UnknownObject",
         "org.freedesktop.DBus.Error.Spawn.ChildExited",
     };
     for (const char* name : unavailable)
@@ -77,7 +79,8 @@ HRESULT ClientLink::Call(sdbus::MethodCall& call, const Decoder& decode)
     {
         proxy_->callMethod(
             call,
-            [pending, hook](sdbus::MethodReply& reply, const sdbus::Error* error) {
+            [pending, hook](sdbus::MethodReply& reply, const sdbus::Error* error)
+            {
                 std::lock_guard lock(pending->mutex);
                 if (error)
                     pending->error = *error;
@@ -126,11 +129,13 @@ HRESULT ClientLink::Call(sdbus::MethodCall& call, const Decoder& decode)
 HRESULT ClientLink::Attach()
 {
     auto call = NewCall(kSessionInterface, kAttachMethod);
-    return Call(call, [](sdbus::MethodReply& reply) {
-        std::int32_t result = 0;
-        reply >> result;
-        return static_cast<HRESULT>(result);
-    });
+    return Call(call,
+                [](sdbus::MethodReply& reply)
+                {
+                    std::int32_t result = 0;
+                    reply >> result;
+                    return static_cast<HRESULT>(result);
+                });
 }
 
 std::unique_ptr<sdbus::IProxy> ClientLink::NewObjectProxy()

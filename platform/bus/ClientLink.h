@@ -16,7 +16,8 @@
 #include <memory>
 #include <string>
 
-namespace kyv::bus {
+namespace kyv::bus
+{
 
 class ClientLink
 {

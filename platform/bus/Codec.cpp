@@ -2,7 +2,8 @@
 
 #include <string>
 
-namespace kyv::bus {
+namespace kyv::bus
+{
 
 using kyv::com::Bstr;
 using kyv::com::Record;
@@ -10,15 +11,15 @@ using kyv::com::SafeArray;
 using kyv::com::Variant;
 using kyv::com::VarType;
 
-namespace {
+namespace
+{
 
 [[noreturn]] void Invalid(const std::string& what)
 {
     throw sdbus::Error("org.freedesktop.DBus.Error.InvalidArgs", what);
 }
 
-template <class T>
-void ReadBasic(sdbus::Message& message, T& value, const char* what)
+template <class T> void ReadBasic(sdbus::Message& message, T& value, const char* what)
 {
     message >> value;
     if (!message)
@@ -104,43 +105,50 @@ bool ReadElement(sdbus::Message& message, char letter, Variant& element)
 {
     switch (letter)
     {
-    case 'n': {
+    case 'n':
+    {
         std::int16_t v = 0;
         message >> v;
         element = Variant::I2(v);
         break;
     }
-    case 'i': {
+    case 'i':
+    {
         std::int32_t v = 0;
         message >> v;
         element = Variant::I4(v);
         break;
     }
-    case 'd': {
+    case 'd':
+    {
         double v = 0;
         message >> v;
         element = Variant::R8(v);
         break;
     }
-    case 's': {
+    case 's':
+    {
         std::string v;
         message >> v;
         element = Variant(Bstr(v));
         break;
     }
-    case 'b': {
+    case 'b':
+    {
         bool v = false;
         message >> v;
         element = Variant::FromBool(v);
         break;
     }
-    case 'y': {
+    case 'y':
+    {
         std::uint8_t v = 0;
         message >> v;
         element = Variant::Ui1(v);
         break;
     }
-    default: {
+    default:
+    {
         std::string type, contents;
         message.peekType(type, contents);
         if (type.empty() || type[0] == '\0')
@@ -177,12 +185,30 @@ std::string ContentSignature(const Variant& value)
     }
 }
 
-void Write(sdbus::Message& message, std::int32_t value) { message << value; }
-void Write(sdbus::Message& message, std::int16_t value) { message << value; }
-void Write(sdbus::Message& message, std::uint8_t value) { message << value; }
-void Write(sdbus::Message& message, double value) { message << value; }
-void Write(sdbus::Message& message, float value) { message << static_cast<double>(value); }
-void Write(sdbus::Message& message, const Bstr& value) { message << value.str(); }
+void Write(sdbus::Message& message, std::int32_t value)
+{
+    message << value;
+}
+void Write(sdbus::Message& message, std::int16_t value)
+{
+    message << value;
+}
+void Write(sdbus::Message& message, std::uint8_t value)
+{
+    message << value;
+}
+void Write(sdbus::Message& message, double value)
+{
+    message << value;
+}
+void Write(sdbus::Message& message, float value)
+{
+    message << static_cast<double>(value);
+}
+void Write(sdbus::Message& message, const Bstr& value)
+{
+    message << value.str();
+}
 
 void Write(sdbus::Message& message, const Variant& value)
 {
@@ -237,10 +263,22 @@ void WriteInOut(sdbus::Message& message, const Variant* value)
     Write(message, value ? *value : Variant::Missing());
 }
 
-void Read(sdbus::Message& message, std::int32_t& value) { ReadBasic(message, value, "int32"); }
-void Read(sdbus::Message& message, std::int16_t& value) { ReadBasic(message, value, "int16"); }
-void Read(sdbus::Message& message, std::uint8_t& value) { ReadBasic(message, value, "byte"); }
-void Read(sdbus::Message& message, double& value) { ReadBasic(message, value, "double"); }
+void Read(sdbus::Message& message, std::int32_t& value)
+{
+    ReadBasic(message, value, "int32");
+}
+void Read(sdbus::Message& message, std::int16_t& value)
+{
+    ReadBasic(message, value, "int16");
+}
+void Read(sdbus::Message& message, std::uint8_t& value)
+{
+    ReadBasic(message, value, "byte");
+}
+void Read(sdbus::Message& message, double& value)
+{
+    ReadBasic(message, value, "double");
+}
 
 void Read(sdbus::Message& message, float& value)
 {

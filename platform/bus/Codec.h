@@ -20,7 +20,8 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace kyv::bus {
+namespace kyv::bus
+{
 
 void Write(sdbus::Message& message, std::int32_t value);
 void Write(sdbus::Message& message, std::int16_t value);
@@ -31,7 +32,7 @@ void Write(sdbus::Message& message, const kyv::com::Bstr& value);
 void Write(sdbus::Message& message, const kyv::com::Variant& value);
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void Write(sdbus::Message& message, E value)
 {
     Write(message, static_cast<std::int32_t>(value));
@@ -46,7 +47,7 @@ void Read(sdbus::Message& message, kyv::com::Bstr& value);
 void Read(sdbus::Message& message, kyv::com::Variant& value);
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void Read(sdbus::Message& message, E& value)
 {
     std::int32_t raw = 0;
@@ -56,16 +57,14 @@ void Read(sdbus::Message& message, E& value)
 
 // An [in,out] argument sent by a caller that may pass no variable: a missing
 // variant travels as "argument left out", other types as their zero value.
-template <class T>
-void WriteInOut(sdbus::Message& message, const T* value)
+template <class T> void WriteInOut(sdbus::Message& message, const T* value)
 {
     Write(message, value ? *value : T{});
 }
 void WriteInOut(sdbus::Message& message, const kyv::com::Variant* value);
 
 // Reads a reply value and stores it where the caller asked for it, if at all.
-template <class T>
-void ReadOut(sdbus::Message& message, T* target)
+template <class T> void ReadOut(sdbus::Message& message, T* target)
 {
     T value{};
     Read(message, value);

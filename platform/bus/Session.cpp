@@ -3,16 +3,19 @@
 #include "platform/bus/BusNames.h"
 #include "platform/bus/Codec.h"
 
-namespace kyv::bus {
+namespace kyv::bus
+{
 
 void RegisterSession(sdbus::IObject& object, CallRouter& router)
 {
     object.registerMethod(kSessionInterface, kAttachMethod, "", {}, "i", {"hresult"},
-                          router.Route([](sdbus::MethodCall& call) {
-                              auto reply = call.createReply();
-                              Write(reply, S_OK);
-                              reply.send();
-                          }));
+                          router.Route(
+                              [](sdbus::MethodCall& call)
+                              {
+                                  auto reply = call.createReply();
+                                  Write(reply, S_OK);
+                                  reply.send();
+                              }));
     object.registerSignal(kSessionInterface, kConsoleLineSignal, "s", {"line"});
 }
 
@@ -23,12 +26,13 @@ void EmitConsoleLine(sdbus::IObject& object, const kyv::com::Bstr& line)
     object.emitSignal(signal);
 }
 
-ConsoleLineSubscription::ConsoleLineSubscription(
-    ClientLink& link, std::function<void(const kyv::com::Bstr&)> onLine)
+ConsoleLineSubscription::ConsoleLineSubscription(ClientLink& link,
+                                                 std::function<void(const kyv::com::Bstr&)> onLine)
     : proxy_(link.NewObjectProxy())
 {
     proxy_->registerSignalHandler(kSessionInterface, kConsoleLineSignal,
-                                  [onLine = std::move(onLine)](sdbus::Signal& signal) {
+                                  [onLine = std::move(onLine)](sdbus::Signal& signal)
+                                  {
                                       kyv::com::Bstr line;
                                       try
                                       {

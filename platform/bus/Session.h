@@ -12,7 +12,8 @@
 #include <functional>
 #include <memory>
 
-namespace kyv::bus {
+namespace kyv::bus
+{
 
 // Server side: registers Attach (answers S_OK) and the ConsoleLine signal.
 void RegisterSession(sdbus::IObject& object, CallRouter& router);

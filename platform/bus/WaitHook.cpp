@@ -1,8 +1,10 @@
 #include "platform/bus/WaitHook.h"
 
-namespace kyv::bus {
+namespace kyv::bus
+{
 
-namespace {
+namespace
+{
 thread_local WaitHook* currentHook = nullptr;
 }
 

@@ -8,7 +8,8 @@
 // Wake() is called from the bus thread when the reply arrives, to end a Pump()
 // that sleeps; it must also make the next Pump() return when it comes first.
 
-namespace kyv::bus {
+namespace kyv::bus
+{
 
 class WaitHook
 {
@@ -26,7 +27,10 @@ WaitHook* ThreadWaitHook();
 class ScopedWaitHook
 {
 public:
-    explicit ScopedWaitHook(WaitHook& hook) : previous_(ThreadWaitHook()) { SetThreadWaitHook(&hook); }
+    explicit ScopedWaitHook(WaitHook& hook) : previous_(ThreadWaitHook())
+    {
+        SetThreadWaitHook(&hook);
+    }
     ~ScopedWaitHook() { SetThreadWaitHook(previous_); }
     ScopedWaitHook(const ScopedWaitHook&) = delete;
     ScopedWaitHook& operator=(const ScopedWaitHook&) = delete;

@@ -2,7 +2,8 @@
 
 #include "platform/com/Text.h"
 
-namespace kyv::com {
+namespace kyv::com
+{
 
 Bstr::Bstr(std::string_view text) : text_(ToUtf8Text(UpToFirstZero(text))) {}
 

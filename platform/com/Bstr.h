@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-namespace kyv::com {
+namespace kyv::com
+{
 
 class Bstr
 {

@@ -28,8 +28,14 @@ inline constexpr HRESULT RPC_E_SERVER_UNAVAILABLE = static_cast<HRESULT>(0x80070
 // A bus call that failed below the interface (no bus, no engine, bad reply).
 inline constexpr HRESULT RPC_E_CALL_FAILED = static_cast<HRESULT>(0x800706BEu);
 
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr bool SUCCEEDED(HRESULT hr)
+{
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr)
+{
+    return hr < 0;
+}
 
 // VARIANT_BOOL travels as a 16-bit integer so that -1, 0 and the 1 that some
 // events send pass exactly.

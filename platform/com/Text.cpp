@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
-namespace kyv::com {
+namespace kyv::com
+{
 
-namespace {
+namespace
+{
 
 void AppendLatin1(std::string& out, char ch)
 {

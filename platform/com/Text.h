@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-namespace kyv::com {
+namespace kyv::com
+{
 
 bool IsValidUtf8(std::string_view text);
 

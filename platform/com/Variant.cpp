@@ -1,6 +1,7 @@
 #include "platform/com/Variant.h"
 
-namespace kyv::com {
+namespace kyv::com
+{
 
 bool IsArrayElementType(VarType type)
 {

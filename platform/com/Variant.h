@@ -18,7 +18,8 @@
 #include <variant>
 #include <vector>
 
-namespace kyv::com {
+namespace kyv::com
+{
 
 enum VarType : std::uint16_t
 {

@@ -14,9 +14,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Pelorin {
+namespace Pelorin
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kLibraryVersion = "0.00.01";
 
@@ -37,8 +39,8 @@ bool IsSafeName(std::string_view name)
         return false;
     for (char c : name)
     {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '_' || c == '-' || c == '.';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
         if (!ok)
             return false;
     }
@@ -115,7 +117,10 @@ int ClientServerStart(const char* client, const char* server)
         auto bus = sdbus::createProxy(*connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
         const std::string name = std::string(server) + ".KT4";
         bool running = false;
-        bus->callMethod("NameHasOwner").onInterface("org.freedesktop.DBus").withArguments(name).storeResultsTo(running);
+        bus->callMethod("NameHasOwner")
+            .onInterface("org.freedesktop.DBus")
+            .withArguments(name)
+            .storeResultsTo(running);
         if (running)
             return 1;
         std::uint32_t started = 0;

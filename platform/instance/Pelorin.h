@@ -11,7 +11,8 @@
 
 #include <string>
 
-namespace Pelorin {
+namespace Pelorin
+{
 
 class Instance
 {

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
-namespace kyv::ipl::detail {
+namespace kyv::ipl::detail
+{
 
 // out[x] = (top[2x] + top[2x + 1] + bottom[2x] + bottom[2x + 1] + 2) / 4 for
 // x < outWidth (rounded half up, as the block mean of any whole factor).
-void HalveRowPair(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* out, int outWidth);
+void HalveRowPair(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* out,
+                  int outWidth);
 
 } // namespace kyv::ipl::detail

@@ -1,10 +1,12 @@
 #include "platform/ipl/CpuFeatures.h"
 
-namespace kyv::ipl {
+namespace kyv::ipl
+{
 
 #if defined(__x86_64__)
 
-namespace {
+namespace
+{
 
 struct Features
 {
@@ -14,7 +16,8 @@ struct Features
 
 const Features& MachineFeatures()
 {
-    static const Features features = [] {
+    static const Features features = []
+    {
         __builtin_cpu_init();
         Features f;
         f.avx2 = __builtin_cpu_supports("avx2") != 0;
@@ -27,13 +30,25 @@ const Features& MachineFeatures()
 
 } // namespace
 
-bool HasAvx2() { return MachineFeatures().avx2; }
-bool HasAvx512Vnni() { return MachineFeatures().avx512Vnni; }
+bool HasAvx2()
+{
+    return MachineFeatures().avx2;
+}
+bool HasAvx512Vnni()
+{
+    return MachineFeatures().avx512Vnni;
+}
 
 #else
 
-bool HasAvx2() { return false; }
-bool HasAvx512Vnni() { return false; }
+bool HasAvx2()
+{
+    return false;
+}
+bool HasAvx512Vnni()
+{
+    return false;
+}
 
 #endif
 

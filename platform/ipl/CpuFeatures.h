@@ -2,7 +2,8 @@
 // Vector units the processor offers beyond the build's baseline, asked once
 // per process. Kernels compiled for a wider unit run only where this says yes.
 
-namespace kyv::ipl {
+namespace kyv::ipl
+{
 
 bool HasAvx2();
 

@@ -10,19 +10,22 @@
 #include "platform/ipl/Layout.h"
 #include "platform/ipl/Median3x3Rows.h"
 #include "platform/ipl/MedianNetworks.h"
-#include "platform/ipl/PixelOps.h"
 #include "platform/ipl/Parallel.h"
+#include "platform/ipl/PixelOps.h"
 #include "platform/ipl/RowRing.h"
 
-namespace kyv::ipl {
+namespace kyv::ipl
+{
 
 using namespace detail;
 
-namespace {
+namespace
+{
 
 // Source and destination regions of one filter call, with a private copy of
 // the source when the two share pixels.
-struct FilterSetup {
+struct FilterSetup
+{
     const ImageHeader* source = nullptr;
     std::unique_ptr<ImageHeader> copy;
     Roi srcRoi;
@@ -31,17 +34,20 @@ struct FilterSetup {
     int height = 0;
 };
 
-Status Prepare(const ImageHeader& src, ImageHeader& dst, int cols, int rows, int anchorX, int anchorY,
-               FilterSetup& setup)
+Status Prepare(const ImageHeader& src, ImageHeader& dst, int cols, int rows, int anchorX,
+               int anchorY, FilterSetup& setup)
 {
-    if (!HasPixels(src) || !HasPixels(dst)) {
+    if (!HasPixels(src) || !HasPixels(dst))
+    {
         return Status::BadArgument;
     }
-    if (cols < 1 || rows < 1 || anchorX < 0 || anchorY < 0 || anchorX >= cols || anchorY >= rows) {
+    if (cols < 1 || rows < 1 || anchorX < 0 || anchorY < 0 || anchorX >= cols || anchorY >= rows)
+    {
         return Status::BadArgument;
     }
     if (src.depth != Depth::U8 || dst.depth != Depth::U8 || src.nChannels != dst.nChannels ||
-        src.dataOrder != dst.dataOrder) {
+        src.dataOrder != dst.dataOrder)
+    {
         return Status::Unsupported;
     }
     setup.srcRoi = ClippedRoi(src);
@@ -57,23 +63,31 @@ Status Prepare(const ImageHeader& src, ImageHeader& dst, int cols, int rows, int
 // writes the n elements of the output row whose window's anchor row is
 // sourceRow.
 template <class Factory>
-void RunRows(const FilterSetup& setup, ImageHeader& dst, int cols, int rows, int anchorX, int anchorY,
-             int slots, std::int64_t workPerPixel, Factory factory)
+void RunRows(const FilterSetup& setup, ImageHeader& dst, int cols, int rows, int anchorX,
+             int anchorY, int slots, std::int64_t workPerPixel, Factory factory)
 {
     const int planes = PlaneCount(dst);
-    for (int p = 0; p < planes; ++p) {
+    for (int p = 0; p < planes; ++p)
+    {
         const Plane8 in = PlaneOf(*setup.source, p);
         const Plane8 out = PlaneOf(dst, p);
         const std::int64_t work = std::int64_t{setup.width} * in.cn * workPerPixel;
-        ParallelForRows(setup.height, work, [&](int first, int end) {
-            RowRing ring(in, setup.srcRoi.xOffset, setup.width, anchorX, cols - 1 - anchorX, slots);
-            auto kernel = factory(ring.Length());
-            for (int r = first; r < end; ++r) {
-                std::uint8_t* target = out.data + static_cast<std::ptrdiff_t>(setup.dstRoi.yOffset + r) * out.step +
-                                       static_cast<std::ptrdiff_t>(setup.dstRoi.xOffset) * out.cn;
-                kernel(ring, setup.srcRoi.yOffset + r, target, setup.width * in.cn, in.cn);
-            }
-        });
+        ParallelForRows(
+            setup.height, work,
+            [&](int first, int end)
+            {
+                RowRing ring(in, setup.srcRoi.xOffset, setup.width, anchorX, cols - 1 - anchorX,
+                             slots);
+                auto kernel = factory(ring.Length());
+                for (int r = first; r < end; ++r)
+                {
+                    std::uint8_t* target =
+                        out.data +
+                        static_cast<std::ptrdiff_t>(setup.dstRoi.yOffset + r) * out.step +
+                        static_cast<std::ptrdiff_t>(setup.dstRoi.xOffset) * out.cn;
+                    kernel(ring, setup.srcRoi.yOffset + r, target, setup.width * in.cn, in.cn);
+                }
+            });
     }
     (void)rows;
     (void)anchorY;
@@ -81,11 +95,13 @@ void RunRows(const FilterSetup& setup, ImageHeader& dst, int cols, int rows, int
 
 // ---- box blur ----
 
-class BlurRows {
+class BlurRows
+{
 public:
     BlurRows(int length, int cols, int rows, int anchorY)
-        : m_cols(cols), m_rows(rows), m_anchorY(anchorY), m_columnSums(static_cast<std::size_t>(length)),
-          m_sums(static_cast<std::size_t>(length)), m_scale(1.0 / (double{1} * cols * rows))
+        : m_cols(cols), m_rows(rows), m_anchorY(anchorY),
+          m_columnSums(static_cast<std::size_t>(length)), m_sums(static_cast<std::size_t>(length)),
+          m_scale(1.0 / (double{1} * cols * rows))
     {
     }
 
@@ -93,52 +109,73 @@ public:
     {
         const int length = static_cast<int>(m_columnSums.size());
         std::uint32_t* sums = m_columnSums.data();
-        if (y != m_lastRow + 1) {
+        if (y != m_lastRow + 1)
+        {
             std::fill(m_columnSums.begin(), m_columnSums.end(), 0u);
-            for (int k = 0; k < m_rows; ++k) {
+            for (int k = 0; k < m_rows; ++k)
+            {
                 const std::uint8_t* row = ring.Row(y - m_anchorY + k);
-                for (int i = 0; i < length; ++i) {
+                for (int i = 0; i < length; ++i)
+                {
                     sums[i] += row[i];
                 }
             }
-        } else {
+        }
+        else
+        {
             const std::uint8_t* added = ring.Row(y - m_anchorY + m_rows - 1);
             const std::uint8_t* dropped = ring.Row(y - 1 - m_anchorY);
-            for (int i = 0; i < length; ++i) {
+            for (int i = 0; i < length; ++i)
+            {
                 sums[i] += static_cast<std::uint32_t>(added[i]) - dropped[i];
             }
         }
         m_lastRow = y;
 
         std::uint32_t* h = m_sums.data();
-        if (m_cols <= 8) {
+        if (m_cols <= 8)
+        {
             std::copy(sums, sums + n, h);
-            for (int j = 1; j < m_cols; ++j) {
+            for (int j = 1; j < m_cols; ++j)
+            {
                 const std::uint32_t* s = sums + static_cast<std::ptrdiff_t>(j) * cn;
-                for (int i = 0; i < n; ++i) {
+                for (int i = 0; i < n; ++i)
+                {
                     h[i] += s[i];
                 }
             }
-        } else {
-            for (int c = 0; c < cn; ++c) {
+        }
+        else
+        {
+            for (int c = 0; c < cn; ++c)
+            {
                 std::uint32_t run = 0;
-                for (int j = 0; j < m_cols; ++j) {
+                for (int j = 0; j < m_cols; ++j)
+                {
                     run += sums[j * cn + c];
                 }
-                for (int i = c; i < n; i += cn) {
+                for (int i = c; i < n; i += cn)
+                {
                     h[i] = run;
                     run += sums[i + m_cols * cn] - sums[i];
                 }
             }
         }
-        if (255.0 * m_cols * m_rows < 16777216.0) {
+        if (255.0 * m_cols * m_rows < 16777216.0)
+        {
             const auto scale = static_cast<float>(m_scale);
-            for (int i = 0; i < n; ++i) {
-                out[i] = static_cast<std::uint8_t>(static_cast<int>(static_cast<float>(h[i]) * scale + 0.5f));
+            for (int i = 0; i < n; ++i)
+            {
+                out[i] = static_cast<std::uint8_t>(
+                    static_cast<int>(static_cast<float>(h[i]) * scale + 0.5f));
             }
-        } else {
-            for (int i = 0; i < n; ++i) {
-                out[i] = static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(h[i]) * m_scale + 0.5));
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                out[i] = static_cast<std::uint8_t>(
+                    static_cast<int>(static_cast<double>(h[i]) * m_scale + 0.5));
             }
         }
     }
@@ -155,7 +192,8 @@ private:
 
 // ---- medians ----
 
-struct ScalarOps {
+struct ScalarOps
+{
     using V = std::uint8_t;
     static constexpr int kWidth = 1;
     static V Load(const std::uint8_t* p) { return *p; }
@@ -165,10 +203,14 @@ struct ScalarOps {
 };
 
 #if defined(__SSE2__)
-struct SseOps {
+struct SseOps
+{
     using V = __m128i;
     static constexpr int kWidth = 16;
-    static V Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static V Load(const std::uint8_t* p)
+    {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
     static void Store(std::uint8_t* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
     static V Min(V a, V b) { return _mm_min_epu8(a, b); }
     static V Max(V a, V b) { return _mm_max_epu8(a, b); }
@@ -183,11 +225,13 @@ using WideOps = ScalarOps;
 // finds the middle value.
 template <int Size, std::size_t ColumnN, const Comparator (&ColumnNet)[ColumnN], std::size_t N,
           const Comparator (&Net)[N]>
-class SortedColumnMedian {
+class SortedColumnMedian
+{
 public:
     explicit SortedColumnMedian(int length)
     {
-        for (auto& s : m_sorted) {
+        for (auto& s : m_sorted)
+        {
             s.assign(static_cast<std::size_t>(length) + WideOps::kWidth, 0);
         }
     }
@@ -197,45 +241,52 @@ public:
         constexpr int anchor = Size / 2;
         const int length = ring.Length();
         const std::uint8_t* rows[Size];
-        for (int k = 0; k < Size; ++k) {
+        for (int k = 0; k < Size; ++k)
+        {
             rows[k] = ring.Row(y - anchor + k);
         }
         int i = 0;
-        for (; i + WideOps::kWidth <= length; i += WideOps::kWidth) {
+        for (; i + WideOps::kWidth <= length; i += WideOps::kWidth)
+        {
             SortColumns<WideOps>(rows, i);
         }
-        for (; i < length; ++i) {
+        for (; i < length; ++i)
+        {
             SortColumns<ScalarOps>(rows, i);
         }
         i = 0;
-        for (; i + WideOps::kWidth <= n; i += WideOps::kWidth) {
+        for (; i + WideOps::kWidth <= n; i += WideOps::kWidth)
+        {
             Select<WideOps>(out, i, cn);
         }
-        for (; i < n; ++i) {
+        for (; i < n; ++i)
+        {
             Select<ScalarOps>(out, i, cn);
         }
     }
 
 private:
-    template <class Ops>
-    void SortColumns(const std::uint8_t* const* rows, int i)
+    template <class Ops> void SortColumns(const std::uint8_t* const* rows, int i)
     {
         typename Ops::V v[Size];
-        for (int k = 0; k < Size; ++k) {
+        for (int k = 0; k < Size; ++k)
+        {
             v[k] = Ops::Load(rows[k] + i);
         }
         ApplyNetwork<Ops, ColumnN, ColumnNet>(v);
-        for (int k = 0; k < Size; ++k) {
+        for (int k = 0; k < Size; ++k)
+        {
             Ops::Store(m_sorted[k].data() + i, v[k]);
         }
     }
 
-    template <class Ops>
-    void Select(std::uint8_t* out, int i, int cn)
+    template <class Ops> void Select(std::uint8_t* out, int i, int cn)
     {
         typename Ops::V v[Size * Size];
-        for (int c = 0; c < Size; ++c) {
-            for (int k = 0; k < Size; ++k) {
+        for (int c = 0; c < Size; ++c)
+        {
+            for (int k = 0; k < Size; ++k)
+            {
                 v[c * Size + k] = Ops::Load(m_sorted[k].data() + i + c * cn);
             }
         }
@@ -246,9 +297,11 @@ private:
     std::vector<std::uint8_t> m_sorted[Size];
 };
 
-using Median5x5 = SortedColumnMedian<5, 9, kColumnSort5, std::size(kMedianNetwork25), kMedianNetwork25>;
+using Median5x5 =
+    SortedColumnMedian<5, 9, kColumnSort5, std::size(kMedianNetwork25), kMedianNetwork25>;
 
-class Median3x3 {
+class Median3x3
+{
 public:
     explicit Median3x3(int length) : m_rows(length) {}
 
@@ -263,34 +316,46 @@ private:
 };
 
 // Any window: a running histogram per output row.
-class HistogramMedian {
+class HistogramMedian
+{
 public:
-    HistogramMedian(int cols, int rows, int anchorY) : m_cols(cols), m_rows(rows), m_anchorY(anchorY) {}
+    HistogramMedian(int cols, int rows, int anchorY)
+        : m_cols(cols), m_rows(rows), m_anchorY(anchorY)
+    {
+    }
 
     void operator()(RowRing& ring, int y, std::uint8_t* out, int n, int cn)
     {
         std::vector<const std::uint8_t*> rows(static_cast<std::size_t>(m_rows));
-        for (int k = 0; k < m_rows; ++k) {
+        for (int k = 0; k < m_rows; ++k)
+        {
             rows[static_cast<std::size_t>(k)] = ring.Row(y - m_anchorY + k);
         }
-        const int rank = m_cols * m_rows / 2;  // upper median for an even count
-        for (int c = 0; c < cn; ++c) {
+        const int rank = m_cols * m_rows / 2; // upper median for an even count
+        for (int c = 0; c < cn; ++c)
+        {
             int hist[256] = {};
-            for (const auto* row : rows) {
-                for (int j = 0; j < m_cols; ++j) {
+            for (const auto* row : rows)
+            {
+                for (int j = 0; j < m_cols; ++j)
+                {
                     ++hist[row[j * cn + c]];
                 }
             }
-            for (int i = c; i < n; i += cn) {
+            for (int i = c; i < n; i += cn)
+            {
                 int seen = 0;
                 int g = 0;
-                while (seen + hist[g] <= rank) {
+                while (seen + hist[g] <= rank)
+                {
                     seen += hist[g];
                     ++g;
                 }
                 out[i] = static_cast<std::uint8_t>(g);
-                if (i + cn < n) {
-                    for (const auto* row : rows) {
+                if (i + cn < n)
+                {
+                    for (const auto* row : rows)
+                    {
                         --hist[row[i]];
                         ++hist[row[i + m_cols * cn]];
                     }
@@ -306,7 +371,8 @@ private:
 };
 
 // Minimum over 3 x 3.
-class MinRows {
+class MinRows
+{
 public:
     explicit MinRows(int length) : m_columnMin(static_cast<std::size_t>(length)) {}
 
@@ -317,10 +383,12 @@ public:
         const std::uint8_t* c = ring.Row(y + 1);
         const int length = static_cast<int>(m_columnMin.size());
         std::uint8_t* m = m_columnMin.data();
-        for (int i = 0; i < length; ++i) {
+        for (int i = 0; i < length; ++i)
+        {
             m[i] = std::min({a[i], b[i], c[i]});
         }
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i)
+        {
             out[i] = std::min({m[i], m[i + cn], m[i + 2 * cn]});
         }
     }
@@ -334,7 +402,8 @@ private:
 Status Blur(const ImageHeader& src, ImageHeader& dst, int cols, int rows, int anchorX, int anchorY)
 {
     FilterSetup setup;
-    if (const Status s = Prepare(src, dst, cols, rows, anchorX, anchorY, setup); s != Status::Ok) {
+    if (const Status s = Prepare(src, dst, cols, rows, anchorX, anchorY, setup); s != Status::Ok)
+    {
         return s;
     }
     RunRows(setup, dst, cols, rows, anchorX, anchorY, rows + 1, 4,
@@ -342,18 +411,27 @@ Status Blur(const ImageHeader& src, ImageHeader& dst, int cols, int rows, int an
     return Status::Ok;
 }
 
-Status MedianFilter(const ImageHeader& src, ImageHeader& dst, int cols, int rows, int anchorX, int anchorY)
+Status MedianFilter(const ImageHeader& src, ImageHeader& dst, int cols, int rows, int anchorX,
+                    int anchorY)
 {
     FilterSetup setup;
-    if (const Status s = Prepare(src, dst, cols, rows, anchorX, anchorY, setup); s != Status::Ok) {
+    if (const Status s = Prepare(src, dst, cols, rows, anchorX, anchorY, setup); s != Status::Ok)
+    {
         return s;
     }
     const bool centred = anchorX == cols / 2 && anchorY == rows / 2;
-    if (centred && cols == 3 && rows == 3) {
-        RunRows(setup, dst, cols, rows, anchorX, anchorY, rows, 4, [](int length) { return Median3x3(length); });
-    } else if (centred && cols == 5 && rows == 5) {
-        RunRows(setup, dst, cols, rows, anchorX, anchorY, rows, 10, [](int length) { return Median5x5(length); });
-    } else {
+    if (centred && cols == 3 && rows == 3)
+    {
+        RunRows(setup, dst, cols, rows, anchorX, anchorY, rows, 4,
+                [](int length) { return Median3x3(length); });
+    }
+    else if (centred && cols == 5 && rows == 5)
+    {
+        RunRows(setup, dst, cols, rows, anchorX, anchorY, rows, 10,
+                [](int length) { return Median5x5(length); });
+    }
+    else
+    {
         RunRows(setup, dst, cols, rows, anchorX, anchorY, rows, 2 * rows + 16,
                 [&](int) { return HistogramMedian(cols, rows, anchorY); });
     }
@@ -362,16 +440,20 @@ Status MedianFilter(const ImageHeader& src, ImageHeader& dst, int cols, int rows
 
 Status Erode(const ImageHeader& src, ImageHeader& dst, int iterations)
 {
-    if (iterations < 1) {
+    if (iterations < 1)
+    {
         return Copy(src, dst);
     }
     FilterSetup setup;
-    if (const Status s = Prepare(src, dst, 3, 3, 1, 1, setup); s != Status::Ok) {
+    if (const Status s = Prepare(src, dst, 3, 3, 1, 1, setup); s != Status::Ok)
+    {
         return s;
     }
     RunRows(setup, dst, 3, 3, 1, 1, 3, 3, [](int length) { return MinRows(length); });
-    for (int pass = 1; pass < iterations; ++pass) {
-        if (const Status s = Erode(dst, dst, 1); s != Status::Ok) {
+    for (int pass = 1; pass < iterations; ++pass)
+    {
+        if (const Status s = Erode(dst, dst, 1); s != Status::Ok)
+        {
             return s;
         }
     }

@@ -7,7 +7,8 @@
 
 #include "platform/ipl/ImageHeader.h"
 
-namespace kyv::ipl {
+namespace kyv::ipl
+{
 
 // Mean of the cols x rows box whose anchor cell lies on the pixel, rounded
 // to the nearest grey level.

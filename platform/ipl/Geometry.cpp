@@ -10,17 +10,20 @@
 #include "platform/ipl/Layout.h"
 #include "platform/ipl/Parallel.h"
 
-namespace kyv::ipl {
+namespace kyv::ipl
+{
 
 using namespace detail;
 
-namespace {
+namespace
+{
 
 constexpr double kCubicA = -0.75;
 
 // Source and destination of a geometric operation, with a private copy of
 // the source when the two share pixels.
-struct GeometrySetup {
+struct GeometrySetup
+{
     const ImageHeader* source = nullptr;
     std::unique_ptr<ImageHeader> copy;
     Roi srcRoi;
@@ -29,16 +32,19 @@ struct GeometrySetup {
 
 Status Prepare(const ImageHeader& src, ImageHeader& dst, GeometrySetup& setup)
 {
-    if (!HasPixels(src) || !HasPixels(dst)) {
+    if (!HasPixels(src) || !HasPixels(dst))
+    {
         return Status::BadArgument;
     }
     if (src.depth != Depth::U8 || dst.depth != Depth::U8 || src.nChannels != dst.nChannels ||
-        src.dataOrder != dst.dataOrder) {
+        src.dataOrder != dst.dataOrder)
+    {
         return Status::Unsupported;
     }
     setup.srcRoi = ClippedRoi(src);
     setup.dstRoi = ClippedRoi(dst);
-    if (setup.srcRoi.width < 1 || setup.srcRoi.height < 1) {
+    if (setup.srcRoi.width < 1 || setup.srcRoi.height < 1)
+    {
         return Status::BadArgument;
     }
     setup.source = ReadableSource(src, dst, setup.copy);
@@ -46,8 +52,9 @@ Status Prepare(const ImageHeader& src, ImageHeader& dst, GeometrySetup& setup)
 }
 
 // Pixel (x, y) of the region, channel c, of a channel set.
-struct RegionView {
-    const std::uint8_t* origin;  // region's top-left element
+struct RegionView
+{
+    const std::uint8_t* origin; // region's top-left element
     int step;
     int cn;
     int width;
@@ -55,7 +62,8 @@ struct RegionView {
 
     std::uint8_t At(int x, int y, int c) const
     {
-        return origin[static_cast<std::ptrdiff_t>(y) * step + static_cast<std::ptrdiff_t>(x) * cn + c];
+        return origin[static_cast<std::ptrdiff_t>(y) * step + static_cast<std::ptrdiff_t>(x) * cn +
+                      c];
     }
     std::uint8_t Clamped(int x, int y, int c) const
     {
@@ -102,9 +110,11 @@ double CubicSample(const RegionView& v, double x, double y, int c)
     CubicWeights(x - ix, wx);
     CubicWeights(y - iy, wy);
     double sum = 0;
-    for (int j = 0; j < 4; ++j) {
+    for (int j = 0; j < 4; ++j)
+    {
         double row = 0;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4; ++i)
+        {
             row += wx[i] * v.Clamped(ix - 1 + i, iy - 1 + j, c);
         }
         sum += wy[j] * row;
@@ -117,8 +127,9 @@ double CubicSample(const RegionView& v, double x, double y, int c)
 constexpr int kFractionBits = 16;
 constexpr std::int64_t kOne = std::int64_t{1} << kFractionBits;
 
-void RotateRows(const RegionView& in, const Plane8& outPlane, const Roi& dstRoi, int width, int first, int end,
-                double cosA, double sinA, double xShift, double yShift, Interpolation mode)
+void RotateRows(const RegionView& in, const Plane8& outPlane, const Roi& dstRoi, int width,
+                int first, int end, double cosA, double sinA, double xShift, double yShift,
+                Interpolation mode)
 {
     const int cn = in.cn;
     // Source of (x', y'): x = c (x' - xs) - s (y' - ys), y = s (x' - xs) + c (y' - ys).
@@ -126,45 +137,57 @@ void RotateRows(const RegionView& in, const Plane8& outPlane, const Roi& dstRoi,
     const auto dy = static_cast<std::int64_t>(std::llround(sinA * kOne));
     const std::int64_t maxX = std::int64_t{in.width - 1} * kOne;
     const std::int64_t maxY = std::int64_t{in.height - 1} * kOne;
-    for (int r = first; r < end; ++r) {
+    for (int r = first; r < end; ++r)
+    {
         std::uint8_t* out = RegionRow(outPlane, dstRoi, r);
         const double v = r - yShift;
         const double u = -xShift;
         const double sx0 = cosA * u - sinA * v;
         const double sy0 = sinA * u + cosA * v;
-        if (mode == Interpolation::Nearest) {
+        if (mode == Interpolation::Nearest)
+        {
             std::int64_t X = std::llround(sx0 * kOne) + kOne / 2;
             std::int64_t Y = std::llround(sy0 * kOne) + kOne / 2;
-            for (int x = 0; x < width; ++x, X += dx, Y += dy) {
-                if (X < 0 || Y < 0) {
+            for (int x = 0; x < width; ++x, X += dx, Y += dy)
+            {
+                if (X < 0 || Y < 0)
+                {
                     continue;
                 }
                 const auto ix = static_cast<int>(X >> kFractionBits);
                 const auto iy = static_cast<int>(Y >> kFractionBits);
-                if (ix >= in.width || iy >= in.height) {
+                if (ix >= in.width || iy >= in.height)
+                {
                     continue;
                 }
-                for (int c = 0; c < cn; ++c) {
+                for (int c = 0; c < cn; ++c)
+                {
                     out[x * cn + c] = in.At(ix, iy, c);
                 }
             }
             continue;
         }
-        if (mode == Interpolation::Linear) {
+        if (mode == Interpolation::Linear)
+        {
             std::int64_t X = std::llround(sx0 * kOne);
             std::int64_t Y = std::llround(sy0 * kOne);
-            for (int x = 0; x < width; ++x, X += dx, Y += dy) {
-                if (X < 0 || Y < 0 || X > maxX || Y > maxY) {
+            for (int x = 0; x < width; ++x, X += dx, Y += dy)
+            {
+                if (X < 0 || Y < 0 || X > maxX || Y > maxY)
+                {
                     continue;
                 }
-                if (cn == 1 && X < maxX && Y < maxY) {
+                if (cn == 1 && X < maxX && Y < maxY)
+                {
                     // Inside: all four neighbours exist.
-                    const std::uint8_t* p = in.origin + (Y >> kFractionBits) * in.step + (X >> kFractionBits);
+                    const std::uint8_t* p =
+                        in.origin + (Y >> kFractionBits) * in.step + (X >> kFractionBits);
                     const auto fx = static_cast<int>((X >> (kFractionBits - 8)) & 0xFF);
                     const auto fy = static_cast<int>((Y >> (kFractionBits - 8)) & 0xFF);
                     const int top = p[0] * (256 - fx) + p[1] * fx;
                     const int bottom = p[in.step] * (256 - fx) + p[in.step + 1] * fx;
-                    out[x] = static_cast<std::uint8_t>((top * (256 - fy) + bottom * fy + 32768) >> 16);
+                    out[x] =
+                        static_cast<std::uint8_t>((top * (256 - fy) + bottom * fy + 32768) >> 16);
                     continue;
                 }
                 const auto ix = static_cast<int>(X >> kFractionBits);
@@ -173,21 +196,26 @@ void RotateRows(const RegionView& in, const Plane8& outPlane, const Roi& dstRoi,
                 const auto fy = static_cast<int>((Y >> (kFractionBits - 8)) & 0xFF);
                 const int ix1 = ix + 1 < in.width ? ix + 1 : ix;
                 const int iy1 = iy + 1 < in.height ? iy + 1 : iy;
-                for (int c = 0; c < cn; ++c) {
+                for (int c = 0; c < cn; ++c)
+                {
                     const int top = in.At(ix, iy, c) * (256 - fx) + in.At(ix1, iy, c) * fx;
                     const int bottom = in.At(ix, iy1, c) * (256 - fx) + in.At(ix1, iy1, c) * fx;
-                    out[x * cn + c] = static_cast<std::uint8_t>((top * (256 - fy) + bottom * fy + 32768) >> 16);
+                    out[x * cn + c] =
+                        static_cast<std::uint8_t>((top * (256 - fy) + bottom * fy + 32768) >> 16);
                 }
             }
             continue;
         }
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < width; ++x)
+        {
             const double sx = sx0 + cosA * x;
             const double sy = sy0 + sinA * x;
-            if (sx < 0 || sy < 0 || sx > in.width - 1 || sy > in.height - 1) {
+            if (sx < 0 || sy < 0 || sx > in.width - 1 || sy > in.height - 1)
+            {
                 continue;
             }
-            for (int c = 0; c < cn; ++c) {
+            for (int c = 0; c < cn; ++c)
+            {
                 out[x * cn + c] = SaturateRound(CubicSample(in, sx, sy, c));
             }
         }
@@ -197,7 +225,8 @@ void RotateRows(const RegionView& in, const Plane8& outPlane, const Roi& dstRoi,
 // ---- decimation ----
 
 // Source taps and weights of one output column (or row) for area averaging.
-struct AreaTaps {
+struct AreaTaps
+{
     std::vector<int> first;
     std::vector<int> count;
     std::vector<int> index;
@@ -209,13 +238,16 @@ AreaTaps MakeAreaTaps(int outSize, int inSize, int den, int num)
     // Output pixel k covers the source interval [k * num / den, (k + 1) * num / den).
     AreaTaps taps;
     const double scale = static_cast<double>(num) / den;
-    for (int k = 0; k < outSize; ++k) {
+    for (int k = 0; k < outSize; ++k)
+    {
         const double a = k * scale;
         const double b = std::min((k + 1) * scale, static_cast<double>(inSize));
         taps.first.push_back(static_cast<int>(taps.index.size()));
-        for (int s = static_cast<int>(std::floor(a)); s < b; ++s) {
+        for (int s = static_cast<int>(std::floor(a)); s < b; ++s)
+        {
             const double w = std::min<double>(s + 1, b) - std::max<double>(s, a);
-            if (w > 1e-12) {
+            if (w > 1e-12)
+            {
                 taps.index.push_back(s);
                 taps.weight.push_back(w / (b - a));
             }
@@ -234,12 +266,15 @@ void WholeFactorRow(const RegionView& in, int r, std::uint8_t* out, int outW, in
     const int length = outW * fx * cn;
     std::uint32_t* sums = columnSums.data();
     const std::uint8_t* first = in.origin + static_cast<std::ptrdiff_t>(r) * fy * in.step;
-    for (int i = 0; i < length; ++i) {
+    for (int i = 0; i < length; ++i)
+    {
         sums[i] = first[i];
     }
-    for (int j = 1; j < fy; ++j) {
+    for (int j = 1; j < fy; ++j)
+    {
         const std::uint8_t* row = first + static_cast<std::ptrdiff_t>(j) * in.step;
-        for (int i = 0; i < length; ++i) {
+        for (int i = 0; i < length; ++i)
+        {
             sums[i] += row[i];
         }
     }
@@ -247,16 +282,21 @@ void WholeFactorRow(const RegionView& in, int r, std::uint8_t* out, int outW, in
     const std::uint32_t half = area / 2;
     const bool powerOfTwo = (area & (area - 1)) == 0;
     const int shift = powerOfTwo ? std::countr_zero(area) : 0;
-    if (cn == 1 && fx == 2 && powerOfTwo) {
-        for (int x = 0; x < outW; ++x) {
+    if (cn == 1 && fx == 2 && powerOfTwo)
+    {
+        for (int x = 0; x < outW; ++x)
+        {
             out[x] = static_cast<std::uint8_t>((sums[2 * x] + sums[2 * x + 1] + half) >> shift);
         }
         return;
     }
-    for (int x = 0; x < outW; ++x) {
-        for (int c = 0; c < cn; ++c) {
+    for (int x = 0; x < outW; ++x)
+    {
+        for (int c = 0; c < cn; ++c)
+        {
             std::uint32_t n = half;
-            for (int i = 0; i < fx; ++i) {
+            for (int i = 0; i < fx; ++i)
+            {
                 n += sums[(x * fx + i) * cn + c];
             }
             out[x * cn + c] = static_cast<std::uint8_t>(powerOfTwo ? n >> shift : n / area);
@@ -264,38 +304,46 @@ void WholeFactorRow(const RegionView& in, int r, std::uint8_t* out, int outW, in
     }
 }
 
-void DecimateAreaRows(const RegionView& in, const Plane8& outPlane, const Roi& dstRoi, int outW, int first,
-                      int end, const AreaTaps& tx, const AreaTaps& ty, int fx, int fy)
+void DecimateAreaRows(const RegionView& in, const Plane8& outPlane, const Roi& dstRoi, int outW,
+                      int first, int end, const AreaTaps& tx, const AreaTaps& ty, int fx, int fy)
 {
     const int cn = in.cn;
     std::vector<double> rowSum(static_cast<std::size_t>(outW) * cn);
     std::vector<std::uint32_t> columnSums(static_cast<std::size_t>(outW) * (fx > 0 ? fx : 1) * cn);
-    for (int r = first; r < end; ++r) {
+    for (int r = first; r < end; ++r)
+    {
         std::uint8_t* out = RegionRow(outPlane, dstRoi, r);
-        if (fx == 2 && fy == 2 && cn == 1) {
+        if (fx == 2 && fy == 2 && cn == 1)
+        {
             const std::uint8_t* top = in.origin + static_cast<std::ptrdiff_t>(2 * r) * in.step;
             HalveRowPair(top, top + in.step, out, outW);
             continue;
         }
-        if (fx > 0 && fy > 0) {
+        if (fx > 0 && fy > 0)
+        {
             WholeFactorRow(in, r, out, outW, fx, fy, columnSums);
             continue;
         }
         std::fill(rowSum.begin(), rowSum.end(), 0.0);
-        for (int t = 0; t < ty.count[r]; ++t) {
+        for (int t = 0; t < ty.count[r]; ++t)
+        {
             const int sy = ty.index[ty.first[r] + t];
             const double wy = ty.weight[ty.first[r] + t];
-            for (int x = 0; x < outW; ++x) {
-                for (int k = 0; k < tx.count[x]; ++k) {
+            for (int x = 0; x < outW; ++x)
+            {
+                for (int k = 0; k < tx.count[x]; ++k)
+                {
                     const int sx = tx.index[tx.first[x] + k];
                     const double w = wy * tx.weight[tx.first[x] + k];
-                    for (int c = 0; c < cn; ++c) {
+                    for (int c = 0; c < cn; ++c)
+                    {
                         rowSum[x * cn + c] += w * in.At(sx, sy, c);
                     }
                 }
             }
         }
-        for (int i = 0; i < outW * cn; ++i) {
+        for (int i = 0; i < outW * cn; ++i)
+        {
             out[i] = SaturateRound(rowSum[i]);
         }
     }
@@ -306,27 +354,36 @@ double Clamp0(double v)
     return v < 0 ? 0 : v;
 }
 
-void DecimateRows(const RegionView& in, const Plane8& outPlane, const Roi& dstRoi, int outW, int first, int end,
-                  double scaleX, double scaleY, int xDst, int xSrc, int yDst, int ySrc, Interpolation mode)
+void DecimateRows(const RegionView& in, const Plane8& outPlane, const Roi& dstRoi, int outW,
+                  int first, int end, double scaleX, double scaleY, int xDst, int xSrc, int yDst,
+                  int ySrc, Interpolation mode)
 {
     const int cn = in.cn;
-    for (int r = first; r < end; ++r) {
+    for (int r = first; r < end; ++r)
+    {
         std::uint8_t* out = RegionRow(outPlane, dstRoi, r);
-        if (mode == Interpolation::Nearest) {
+        if (mode == Interpolation::Nearest)
+        {
             const int sy = std::min(static_cast<int>(std::int64_t{r} * ySrc / yDst), in.height - 1);
-            for (int x = 0; x < outW; ++x) {
-                const int sx = std::min(static_cast<int>(std::int64_t{x} * xSrc / xDst), in.width - 1);
-                for (int c = 0; c < cn; ++c) {
+            for (int x = 0; x < outW; ++x)
+            {
+                const int sx =
+                    std::min(static_cast<int>(std::int64_t{x} * xSrc / xDst), in.width - 1);
+                for (int c = 0; c < cn; ++c)
+                {
                     out[x * cn + c] = in.At(sx, sy, c);
                 }
             }
             continue;
         }
         const double sy = (r + 0.5) * scaleY - 0.5;
-        for (int x = 0; x < outW; ++x) {
+        for (int x = 0; x < outW; ++x)
+        {
             const double sx = (x + 0.5) * scaleX - 0.5;
-            for (int c = 0; c < cn; ++c) {
-                if (mode == Interpolation::Cubic) {
+            for (int c = 0; c < cn; ++c)
+            {
+                if (mode == Interpolation::Cubic)
+                {
                     out[x * cn + c] = SaturateRound(CubicSample(in, sx, sy, c));
                     continue;
                 }
@@ -336,8 +393,10 @@ void DecimateRows(const RegionView& in, const Plane8& outPlane, const Roi& dstRo
                 const int iy = std::min(static_cast<int>(cy), in.height - 1);
                 const double tx = cx - ix;
                 const double ty = cy - iy;
-                const double top = in.Clamped(ix, iy, c) * (1 - tx) + in.Clamped(ix + 1, iy, c) * tx;
-                const double bottom = in.Clamped(ix, iy + 1, c) * (1 - tx) + in.Clamped(ix + 1, iy + 1, c) * tx;
+                const double top =
+                    in.Clamped(ix, iy, c) * (1 - tx) + in.Clamped(ix + 1, iy, c) * tx;
+                const double bottom =
+                    in.Clamped(ix, iy + 1, c) * (1 - tx) + in.Clamped(ix + 1, iy + 1, c) * tx;
                 out[x * cn + c] = SaturateRound(top * (1 - ty) + bottom * ty);
             }
         }
@@ -349,14 +408,16 @@ void DecimateRows(const RegionView& in, const Plane8& outPlane, const Roi& dstRo
 Status Mirror(const ImageHeader& src, ImageHeader& dst, FlipAxis axis)
 {
     GeometrySetup setup;
-    if (const Status s = Prepare(src, dst, setup); s != Status::Ok) {
+    if (const Status s = Prepare(src, dst, setup); s != Status::Ok)
+    {
         return s;
     }
     const int width = std::min(setup.srcRoi.width, setup.dstRoi.width);
     const int height = std::min(setup.srcRoi.height, setup.dstRoi.height);
     const bool flipRows = axis == FlipAxis::Horizontal || axis == FlipAxis::Both;
     const bool flipColumns = axis == FlipAxis::Vertical || axis == FlipAxis::Both;
-    for (int p = 0; p < PlaneCount(dst); ++p) {
+    for (int p = 0; p < PlaneCount(dst); ++p)
+    {
         const Plane8 inPlane = PlaneOf(*setup.source, p);
         const Plane8 outPlane = PlaneOf(dst, p);
         // The mirror is taken within the common part of the two regions.
@@ -365,18 +426,23 @@ Status Mirror(const ImageHeader& src, ImageHeader& dst, FlipAxis axis)
         srcPart.height = height;
         const RegionView in = ViewOf(inPlane, srcPart);
         const int cn = in.cn;
-        ParallelForRows(height, std::int64_t{width} * cn, [&](int first, int end) {
-            for (int r = first; r < end; ++r) {
-                std::uint8_t* out = RegionRow(outPlane, setup.dstRoi, r);
-                const int sy = flipRows ? height - 1 - r : r;
-                for (int x = 0; x < width; ++x) {
-                    const int sx = flipColumns ? width - 1 - x : x;
-                    for (int c = 0; c < cn; ++c) {
-                        out[x * cn + c] = in.At(sx, sy, c);
-                    }
-                }
-            }
-        });
+        ParallelForRows(height, std::int64_t{width} * cn,
+                        [&](int first, int end)
+                        {
+                            for (int r = first; r < end; ++r)
+                            {
+                                std::uint8_t* out = RegionRow(outPlane, setup.dstRoi, r);
+                                const int sy = flipRows ? height - 1 - r : r;
+                                for (int x = 0; x < width; ++x)
+                                {
+                                    const int sx = flipColumns ? width - 1 - x : x;
+                                    for (int c = 0; c < cn; ++c)
+                                    {
+                                        out[x * cn + c] = in.At(sx, sy, c);
+                                    }
+                                }
+                            }
+                        });
     }
     return Status::Ok;
 }
@@ -393,25 +459,32 @@ void GetRotateShift(double xCenter, double yCenter, double angle, double& xShift
 Status Rotate(const ImageHeader& src, ImageHeader& dst, double angle, double xShift, double yShift,
               Interpolation interpolation)
 {
-    if (!std::isfinite(angle) || !std::isfinite(xShift) || !std::isfinite(yShift)) {
+    if (!std::isfinite(angle) || !std::isfinite(xShift) || !std::isfinite(yShift))
+    {
         return Status::BadArgument;
     }
     GeometrySetup setup;
-    if (const Status s = Prepare(src, dst, setup); s != Status::Ok) {
+    if (const Status s = Prepare(src, dst, setup); s != Status::Ok)
+    {
         return s;
     }
     const double a = angle * std::numbers::pi / 180.0;
     const double cosA = std::cos(a);
     const double sinA = std::sin(a);
-    const Interpolation mode = interpolation == Interpolation::Super ? Interpolation::Linear : interpolation;
-    for (int p = 0; p < PlaneCount(dst); ++p) {
+    const Interpolation mode =
+        interpolation == Interpolation::Super ? Interpolation::Linear : interpolation;
+    for (int p = 0; p < PlaneCount(dst); ++p)
+    {
         const RegionView in = ViewOf(PlaneOf(*setup.source, p), setup.srcRoi);
         const Plane8 outPlane = PlaneOf(dst, p);
         const int width = setup.dstRoi.width;
-        const std::int64_t work = std::int64_t{width} * in.cn * (mode == Interpolation::Cubic ? 40 : 6);
-        ParallelForRows(setup.dstRoi.height, work, [&](int first, int end) {
-            RotateRows(in, outPlane, setup.dstRoi, width, first, end, cosA, sinA, xShift, yShift, mode);
-        });
+        const std::int64_t work =
+            std::int64_t{width} * in.cn * (mode == Interpolation::Cubic ? 40 : 6);
+        ParallelForRows(setup.dstRoi.height, work,
+                        [&](int first, int end) {
+                            RotateRows(in, outPlane, setup.dstRoi, width, first, end, cosA, sinA,
+                                       xShift, yShift, mode);
+                        });
     }
     return Status::Ok;
 }
@@ -419,43 +492,55 @@ Status Rotate(const ImageHeader& src, ImageHeader& dst, double angle, double xSh
 Status Decimate(const ImageHeader& src, ImageHeader& dst, int xDst, int xSrc, int yDst, int ySrc,
                 Interpolation interpolation)
 {
-    if (xDst < 1 || xSrc < 1 || yDst < 1 || ySrc < 1 || xDst > xSrc || yDst > ySrc) {
+    if (xDst < 1 || xSrc < 1 || yDst < 1 || ySrc < 1 || xDst > xSrc || yDst > ySrc)
+    {
         return Status::BadArgument;
     }
     GeometrySetup setup;
-    if (const Status s = Prepare(src, dst, setup); s != Status::Ok) {
+    if (const Status s = Prepare(src, dst, setup); s != Status::Ok)
+    {
         return s;
     }
-    const int outW = std::min<int>(setup.dstRoi.width, static_cast<int>(std::int64_t{setup.srcRoi.width} * xDst / xSrc));
-    const int outH =
-        std::min<int>(setup.dstRoi.height, static_cast<int>(std::int64_t{setup.srcRoi.height} * yDst / ySrc));
-    if (outW < 1 || outH < 1) {
+    const int outW = std::min<int>(
+        setup.dstRoi.width, static_cast<int>(std::int64_t{setup.srcRoi.width} * xDst / xSrc));
+    const int outH = std::min<int>(
+        setup.dstRoi.height, static_cast<int>(std::int64_t{setup.srcRoi.height} * yDst / ySrc));
+    if (outW < 1 || outH < 1)
+    {
         return Status::Ok;
     }
     const double scaleX = static_cast<double>(xSrc) / xDst;
     const double scaleY = static_cast<double>(ySrc) / yDst;
-    for (int p = 0; p < PlaneCount(dst); ++p) {
+    for (int p = 0; p < PlaneCount(dst); ++p)
+    {
         const RegionView in = ViewOf(PlaneOf(*setup.source, p), setup.srcRoi);
         const Plane8 outPlane = PlaneOf(dst, p);
-        if (interpolation == Interpolation::Super) {
+        if (interpolation == Interpolation::Super)
+        {
             const int fx = xDst == 1 ? xSrc : (xSrc % xDst == 0 ? xSrc / xDst : 0);
             const int fy = yDst == 1 ? ySrc : (ySrc % yDst == 0 ? ySrc / yDst : 0);
             AreaTaps tx;
             AreaTaps ty;
-            if (fx == 0 || fy == 0) {
+            if (fx == 0 || fy == 0)
+            {
                 tx = MakeAreaTaps(outW, in.width, xDst, xSrc);
                 ty = MakeAreaTaps(outH, in.height, yDst, ySrc);
             }
-            ParallelForRows(outH, std::int64_t{outW} * in.cn * xSrc * ySrc / (xDst * yDst), [&](int first, int end) {
-                DecimateAreaRows(in, outPlane, setup.dstRoi, outW, first, end, tx, ty, fx > 0 && fy > 0 ? fx : 0,
-                                 fx > 0 && fy > 0 ? fy : 0);
-            });
+            ParallelForRows(outH, std::int64_t{outW} * in.cn * xSrc * ySrc / (xDst * yDst),
+                            [&](int first, int end)
+                            {
+                                DecimateAreaRows(in, outPlane, setup.dstRoi, outW, first, end, tx,
+                                                 ty, fx > 0 && fy > 0 ? fx : 0,
+                                                 fx > 0 && fy > 0 ? fy : 0);
+                            });
             continue;
         }
-        ParallelForRows(outH, std::int64_t{outW} * in.cn * 8, [&](int first, int end) {
-            DecimateRows(in, outPlane, setup.dstRoi, outW, first, end, scaleX, scaleY, xDst, xSrc, yDst, ySrc,
-                         interpolation);
-        });
+        ParallelForRows(outH, std::int64_t{outW} * in.cn * 8,
+                        [&](int first, int end)
+                        {
+                            DecimateRows(in, outPlane, setup.dstRoi, outW, first, end, scaleX,
+                                         scaleY, xDst, xSrc, yDst, ySrc, interpolation);
+                        });
     }
     return Status::Ok;
 }

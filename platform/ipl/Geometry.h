@@ -4,18 +4,25 @@
 
 #include "platform/ipl/ImageHeader.h"
 
-namespace kyv::ipl {
+namespace kyv::ipl
+{
 
-enum class Interpolation : int {
+enum class Interpolation : int
+{
     Nearest = 0,
     Linear = 1,
-    Cubic = 2,  // cubic convolution with a = -0.75
-    Super = 3,  // area average (decimation only)
+    Cubic = 2, // cubic convolution with a = -0.75
+    Super = 3, // area average (decimation only)
 };
 
 // Horizontal: about the horizontal axis (rows reversed); Vertical: about the
 // vertical axis (columns reversed); Both: both.
-enum class FlipAxis : int { Horizontal = 0, Vertical = 1, Both = -1 };
+enum class FlipAxis : int
+{
+    Horizontal = 0,
+    Vertical = 1,
+    Both = -1
+};
 
 Status Mirror(const ImageHeader& src, ImageHeader& dst, FlipAxis axis);
 

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace kyv::ipl {
+namespace kyv::ipl
+{
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kBufferAlignment = 64;
 
@@ -25,9 +27,11 @@ bool ValidDepth(Depth depth)
 // Bytes of one row (of one plane for Plane order) before alignment.
 std::int64_t RowBytes(const HeaderSpec& spec)
 {
-    const std::int64_t perRow = spec.dataOrder == DataOrder::Pixel ? std::int64_t{spec.width} * spec.channels
-                                                                   : std::int64_t{spec.width};
-    if (spec.depth == Depth::U1) {
+    const std::int64_t perRow = spec.dataOrder == DataOrder::Pixel
+                                    ? std::int64_t{spec.width} * spec.channels
+                                    : std::int64_t{spec.width};
+    if (spec.depth == Depth::U1)
+    {
         return (perRow + 7) / 8;
     }
     return perRow * BytesPerChannel(spec.depth);
@@ -49,7 +53,8 @@ void FreeDeleter::operator()(std::uint8_t* p) const noexcept
 
 int BytesPerChannel(Depth depth)
 {
-    switch (depth) {
+    switch (depth)
+    {
     case Depth::U8:
         return 1;
     case Depth::U16:
@@ -64,23 +69,28 @@ int BytesPerChannel(Depth depth)
 
 std::unique_ptr<ImageHeader> CreateImageHeader(const HeaderSpec& spec, Status* status)
 {
-    auto fail = [status]() -> std::unique_ptr<ImageHeader> {
-        if (status) {
+    auto fail = [status]() -> std::unique_ptr<ImageHeader>
+    {
+        if (status)
+        {
             *status = Status::BadArgument;
         }
         return nullptr;
     };
     if (spec.width < 1 || spec.height < 1 || spec.channels < 1 || spec.channels > 4 ||
-        !ValidDepth(spec.depth) || (spec.align != 4 && spec.align != 8)) {
+        !ValidDepth(spec.depth) || (spec.align != 4 && spec.align != 8))
+    {
         return fail();
     }
-    if (spec.roi && !RoiInside(*spec.roi, spec)) {
+    if (spec.roi && !RoiInside(*spec.roi, spec))
+    {
         return fail();
     }
     const std::int64_t rowBytes = RowBytes(spec);
     const std::int64_t widthStep = (rowBytes + spec.align - 1) / spec.align * spec.align;
     const std::int64_t planes = spec.dataOrder == DataOrder::Plane ? spec.channels : 1;
-    if (widthStep > INT_MAX || widthStep * spec.height > INT_MAX / planes) {
+    if (widthStep > INT_MAX || widthStep * spec.height > INT_MAX / planes)
+    {
         return fail();
     }
     auto header = std::make_unique<ImageHeader>();
@@ -96,7 +106,8 @@ std::unique_ptr<ImageHeader> CreateImageHeader(const HeaderSpec& spec, Status* s
     header->roi = spec.roi;
     header->widthStep = static_cast<int>(widthStep);
     header->imageSize = static_cast<int>(widthStep * spec.height * planes);
-    if (status) {
+    if (status)
+    {
         *status = Status::Ok;
     }
     return header;
@@ -104,13 +115,15 @@ std::unique_ptr<ImageHeader> CreateImageHeader(const HeaderSpec& spec, Status* s
 
 Status AllocateImage(ImageHeader& image, std::optional<std::uint8_t> fill)
 {
-    if (image.imageSize < 1) {
+    if (image.imageSize < 1)
+    {
         return Status::BadArgument;
     }
-    const std::size_t bytes =
-        (static_cast<std::size_t>(image.imageSize) + kBufferAlignment - 1) / kBufferAlignment * kBufferAlignment;
+    const std::size_t bytes = (static_cast<std::size_t>(image.imageSize) + kBufferAlignment - 1) /
+                              kBufferAlignment * kBufferAlignment;
     PixelStorage storage(static_cast<std::uint8_t*>(std::aligned_alloc(kBufferAlignment, bytes)));
-    if (!storage) {
+    if (!storage)
+    {
         return Status::NoMemory;
     }
     std::memset(storage.get(), fill.value_or(0), bytes);
@@ -134,12 +147,16 @@ std::unique_ptr<ImageHeader> CloneImage(const ImageHeader& image)
     copy->roi = image.roi;
     copy->imageSize = image.imageSize;
     copy->widthStep = image.widthStep;
-    if (image.imageSize > 0) {
-        if (AllocateImage(*copy) != Status::Ok) {
+    if (image.imageSize > 0)
+    {
+        if (AllocateImage(*copy) != Status::Ok)
+        {
             return nullptr;
         }
-        if (image.imageData) {
-            std::memcpy(copy->imageData, image.imageData, static_cast<std::size_t>(image.imageSize));
+        if (image.imageData)
+        {
+            std::memcpy(copy->imageData, image.imageData,
+                        static_cast<std::size_t>(image.imageSize));
         }
     }
     return copy;
@@ -147,7 +164,8 @@ std::unique_ptr<ImageHeader> CloneImage(const ImageHeader& image)
 
 Roi EffectiveRoi(const ImageHeader& image)
 {
-    if (image.roi) {
+    if (image.roi)
+    {
         return *image.roi;
     }
     return Roi{0, 0, 0, image.width, image.height};
@@ -155,7 +173,8 @@ Roi EffectiveRoi(const ImageHeader& image)
 
 bool HasPixels(const ImageHeader& image)
 {
-    if (!image.imageData || image.width < 1 || image.height < 1 || image.widthStep < 1) {
+    if (!image.imageData || image.width < 1 || image.height < 1 || image.widthStep < 1)
+    {
         return false;
     }
     const std::int64_t planes = image.dataOrder == DataOrder::Plane ? image.nChannels : 1;

@@ -13,10 +13,12 @@
 #include <optional>
 #include <string_view>
 
-namespace kyv::ipl {
+namespace kyv::ipl
+{
 
 // Channel depth. S32 carries the sign bit in its code, as the callers expect.
-enum class Depth : std::uint32_t {
+enum class Depth : std::uint32_t
+{
     U1 = 1,
     U8 = 8,
     U16 = 16,
@@ -25,11 +27,20 @@ enum class Depth : std::uint32_t {
 
 // Pixel: channels of one pixel side by side. Plane: one plane per channel,
 // each widthStep x height bytes, one after the other.
-enum class DataOrder : int { Pixel = 0, Plane = 1 };
+enum class DataOrder : int
+{
+    Pixel = 0,
+    Plane = 1
+};
 
-enum class Origin : int { TopLeft = 0, BottomLeft = 1 };
+enum class Origin : int
+{
+    TopLeft = 0,
+    BottomLeft = 1
+};
 
-enum class Status : int {
+enum class Status : int
+{
     Ok = 0,
     BadArgument = -1,
     NoMemory = -2,
@@ -37,7 +48,8 @@ enum class Status : int {
 };
 
 // coi 0 means every channel; 1..n one channel.
-struct Roi {
+struct Roi
+{
     int coi = 0;
     int xOffset = 0;
     int yOffset = 0;
@@ -45,25 +57,28 @@ struct Roi {
     int height = 0;
 };
 
-struct HeaderSpec {
+struct HeaderSpec
+{
     int channels = 1;
     Depth depth = Depth::U8;
     std::string_view colorModel = "GRAY";
     std::string_view channelSeq = "GRAY";
     DataOrder dataOrder = DataOrder::Pixel;
     Origin origin = Origin::TopLeft;
-    int align = 8;  // row alignment in bytes: 4 or 8
+    int align = 8; // row alignment in bytes: 4 or 8
     int width = 0;
     int height = 0;
-    std::optional<Roi> roi;  // none: the whole image
+    std::optional<Roi> roi; // none: the whole image
 };
 
-struct FreeDeleter {
+struct FreeDeleter
+{
     void operator()(std::uint8_t* p) const noexcept;
 };
 using PixelStorage = std::unique_ptr<std::uint8_t[], FreeDeleter>;
 
-struct ImageHeader {
+struct ImageHeader
+{
     int nChannels = 1;
     Depth depth = Depth::U8;
     char colorModel[5] = {};
@@ -74,10 +89,10 @@ struct ImageHeader {
     int width = 0;
     int height = 0;
     std::optional<Roi> roi;
-    int imageSize = 0;                  // bytes the pixel buffer holds
-    std::uint8_t* imageData = nullptr;  // first pixel (not owned unless storage holds it)
-    int widthStep = 0;                  // bytes per row (of one plane for Plane order)
-    PixelStorage storage;               // pixels this layer allocated; freed with the header
+    int imageSize = 0;                 // bytes the pixel buffer holds
+    std::uint8_t* imageData = nullptr; // first pixel (not owned unless storage holds it)
+    int widthStep = 0;                 // bytes per row (of one plane for Plane order)
+    PixelStorage storage;              // pixels this layer allocated; freed with the header
 };
 
 // Bytes one channel value takes in a row; 0 for U1 (bits are packed).

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace kyv::ipl::detail {
+namespace kyv::ipl::detail
+{
 
 Roi ClippedRoi(const ImageHeader& image)
 {
@@ -15,7 +16,8 @@ Roi ClippedRoi(const ImageHeader& image)
     roi.yOffset = y0;
     roi.width = x1 - x0;
     roi.height = y1 - y0;
-    if (roi.coi < 0 || roi.coi > image.nChannels) {
+    if (roi.coi < 0 || roi.coi > image.nChannels)
+    {
         roi.coi = 0;
     }
     return roi;
@@ -25,14 +27,18 @@ RunLayout LayoutOf(const ImageHeader& image, const Roi& roi)
 {
     RunLayout layout;
     layout.bytesPerElement = BytesPerChannel(image.depth);
-    if (image.dataOrder == DataOrder::Plane) {
+    if (image.dataOrder == DataOrder::Plane)
+    {
         layout.planes = roi.coi == 0 ? image.nChannels : 1;
         layout.elements = roi.width;
         return layout;
     }
-    if (roi.coi == 0) {
+    if (roi.coi == 0)
+    {
         layout.elements = roi.width * image.nChannels;
-    } else {
+    }
+    else
+    {
         layout.elements = roi.width;
         layout.step = image.nChannels;
     }
@@ -42,8 +48,10 @@ RunLayout LayoutOf(const ImageHeader& image, const Roi& roi)
 std::uint8_t* RunStart(const ImageHeader& image, const Roi& roi, int plane, int row)
 {
     const int bpc = BytesPerChannel(image.depth);
-    std::uint8_t* rowStart = image.imageData + static_cast<std::ptrdiff_t>(roi.yOffset + row) * image.widthStep;
-    if (image.dataOrder == DataOrder::Plane) {
+    std::uint8_t* rowStart =
+        image.imageData + static_cast<std::ptrdiff_t>(roi.yOffset + row) * image.widthStep;
+    if (image.dataOrder == DataOrder::Plane)
+    {
         const int channel = roi.coi == 0 ? plane : roi.coi - 1;
         return rowStart + static_cast<std::ptrdiff_t>(channel) * image.widthStep * image.height +
                static_cast<std::ptrdiff_t>(roi.xOffset) * bpc;
@@ -63,10 +71,14 @@ Plane8 PlaneOf(const ImageHeader& image, int plane)
     p.step = image.widthStep;
     p.width = image.width;
     p.height = image.height;
-    if (image.dataOrder == DataOrder::Plane) {
-        p.data = image.imageData + static_cast<std::ptrdiff_t>(plane) * image.widthStep * image.height;
+    if (image.dataOrder == DataOrder::Plane)
+    {
+        p.data =
+            image.imageData + static_cast<std::ptrdiff_t>(plane) * image.widthStep * image.height;
         p.cn = 1;
-    } else {
+    }
+    else
+    {
         p.data = image.imageData;
         p.cn = image.nChannels;
     }
@@ -75,7 +87,8 @@ Plane8 PlaneOf(const ImageHeader& image, int plane)
 
 bool Overlap(const ImageHeader& a, const ImageHeader& b)
 {
-    if (!a.imageData || !b.imageData) {
+    if (!a.imageData || !b.imageData)
+    {
         return false;
     }
     const auto a0 = reinterpret_cast<std::uintptr_t>(a.imageData);
@@ -88,7 +101,8 @@ bool Overlap(const ImageHeader& a, const ImageHeader& b)
 const ImageHeader* ReadableSource(const ImageHeader& src, const ImageHeader& dst,
                                   std::unique_ptr<ImageHeader>& copy)
 {
-    if (!Overlap(src, dst)) {
+    if (!Overlap(src, dst))
+    {
         return &src;
     }
     copy = CloneImage(src);

@@ -9,15 +9,17 @@
 
 #include "platform/ipl/ImageHeader.h"
 
-namespace kyv::ipl::detail {
+namespace kyv::ipl::detail
+{
 
 // The region clipped to the image; width or height 0 when nothing is left.
 Roi ClippedRoi(const ImageHeader& image);
 
-struct RunLayout {
-    int planes = 1;        // channel sets to walk (channels for Plane order)
-    int elements = 0;      // elements per run
-    int step = 1;          // elements between neighbours of a run
+struct RunLayout
+{
+    int planes = 1;   // channel sets to walk (channels for Plane order)
+    int elements = 0; // elements per run
+    int step = 1;     // elements between neighbours of a run
     int bytesPerElement = 1;
 };
 
@@ -28,9 +30,10 @@ RunLayout LayoutOf(const ImageHeader& image, const Roi& roi);
 std::uint8_t* RunStart(const ImageHeader& image, const Roi& roi, int plane, int row);
 
 // One 8-bit channel set, interleaved cn channels, as the filters see it.
-struct Plane8 {
-    std::uint8_t* data = nullptr;  // top-left pixel of the image (not the region)
-    int step = 0;                  // bytes per row
+struct Plane8
+{
+    std::uint8_t* data = nullptr; // top-left pixel of the image (not the region)
+    int step = 0;                 // bytes per row
     int width = 0;
     int height = 0;
     int cn = 1;

@@ -8,9 +8,11 @@
 #include <immintrin.h>
 #endif
 
-namespace kyv::ipl::detail {
+namespace kyv::ipl::detail
+{
 
-namespace {
+namespace
+{
 
 using Byte = std::uint8_t;
 
@@ -29,19 +31,24 @@ inline Byte MedianOfThree(Byte a, Byte b, Byte c)
     return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
 
-void SortColumnsScalar(const Byte* const rows[3], Byte* low, Byte* middle, Byte* high, int from, int length)
+void SortColumnsScalar(const Byte* const rows[3], Byte* low, Byte* middle, Byte* high, int from,
+                       int length)
 {
-    for (int i = from; i < length; ++i) {
+    for (int i = from; i < length; ++i)
+    {
         SortOne(rows[0][i], rows[1][i], rows[2][i], low[i], middle[i], high[i]);
     }
 }
 
-void SelectScalar(const Byte* low, const Byte* middle, const Byte* high, Byte* out, int from, int n, int cn)
+void SelectScalar(const Byte* low, const Byte* middle, const Byte* high, Byte* out, int from, int n,
+                  int cn)
 {
-    for (int i = from; i < n; ++i) {
+    for (int i = from; i < n; ++i)
+    {
         const Byte lo = std::max({low[i], low[i + cn], low[i + 2 * cn]});
         const Byte hi = std::min({high[i], high[i + cn], high[i + 2 * cn]});
-        out[i] = MedianOfThree(lo, MedianOfThree(middle[i], middle[i + cn], middle[i + 2 * cn]), hi);
+        out[i] =
+            MedianOfThree(lo, MedianOfThree(middle[i], middle[i + cn], middle[i + 2 * cn]), hi);
     }
 }
 
@@ -50,18 +57,26 @@ void SelectScalar(const Byte* low, const Byte* middle, const Byte* high, Byte* o
 // The same steps on 16 (SSE2) or 32 (AVX2) elements at once; each returns
 // where its whole vectors ended.
 
-inline __m128i Load16(const Byte* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store16(Byte* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i Load16(const Byte* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void Store16(Byte* p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
 
 inline __m128i MedianOfThree16(__m128i a, __m128i b, __m128i c)
 {
     return _mm_max_epu8(_mm_min_epu8(a, b), _mm_min_epu8(_mm_max_epu8(a, b), c));
 }
 
-int SortColumnsSse2(const Byte* const rows[3], Byte* low, Byte* middle, Byte* high, int from, int length)
+int SortColumnsSse2(const Byte* const rows[3], Byte* low, Byte* middle, Byte* high, int from,
+                    int length)
 {
     int i = from;
-    for (; i + 16 <= length; i += 16) {
+    for (; i + 16 <= length; i += 16)
+    {
         const __m128i a = Load16(rows[0] + i);
         const __m128i b = Load16(rows[1] + i);
         const __m128i c = Load16(rows[2] + i);
@@ -74,14 +89,18 @@ int SortColumnsSse2(const Byte* const rows[3], Byte* low, Byte* middle, Byte* hi
     return i;
 }
 
-int SelectSse2(const Byte* low, const Byte* middle, const Byte* high, Byte* out, int from, int n, int cn)
+int SelectSse2(const Byte* low, const Byte* middle, const Byte* high, Byte* out, int from, int n,
+               int cn)
 {
     int i = from;
-    for (; i + 16 <= n; i += 16) {
-        const __m128i lo = _mm_max_epu8(_mm_max_epu8(Load16(low + i), Load16(low + i + cn)), Load16(low + i + 2 * cn));
-        const __m128i hi =
-            _mm_min_epu8(_mm_min_epu8(Load16(high + i), Load16(high + i + cn)), Load16(high + i + 2 * cn));
-        const __m128i mid = MedianOfThree16(Load16(middle + i), Load16(middle + i + cn), Load16(middle + i + 2 * cn));
+    for (; i + 16 <= n; i += 16)
+    {
+        const __m128i lo = _mm_max_epu8(_mm_max_epu8(Load16(low + i), Load16(low + i + cn)),
+                                        Load16(low + i + 2 * cn));
+        const __m128i hi = _mm_min_epu8(_mm_min_epu8(Load16(high + i), Load16(high + i + cn)),
+                                        Load16(high + i + 2 * cn));
+        const __m128i mid = MedianOfThree16(Load16(middle + i), Load16(middle + i + cn),
+                                            Load16(middle + i + 2 * cn));
         Store16(out + i, MedianOfThree16(lo, mid, hi));
     }
     return i;
@@ -89,19 +108,26 @@ int SelectSse2(const Byte* low, const Byte* middle, const Byte* high, Byte* out,
 
 #define KYV_TARGET_AVX2 __attribute__((target("avx2")))
 
-KYV_TARGET_AVX2 inline __m256i Load32(const Byte* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-KYV_TARGET_AVX2 inline void Store32(Byte* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+KYV_TARGET_AVX2 inline __m256i Load32(const Byte* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+KYV_TARGET_AVX2 inline void Store32(Byte* p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
 
 KYV_TARGET_AVX2 inline __m256i MedianOfThree32(__m256i a, __m256i b, __m256i c)
 {
     return _mm256_max_epu8(_mm256_min_epu8(a, b), _mm256_min_epu8(_mm256_max_epu8(a, b), c));
 }
 
-KYV_TARGET_AVX2 int SortColumnsAvx2(const Byte* const rows[3], Byte* low, Byte* middle, Byte* high, int from,
-                                    int length)
+KYV_TARGET_AVX2 int SortColumnsAvx2(const Byte* const rows[3], Byte* low, Byte* middle, Byte* high,
+                                    int from, int length)
 {
     int i = from;
-    for (; i + 32 <= length; i += 32) {
+    for (; i + 32 <= length; i += 32)
+    {
         const __m256i a = Load32(rows[0] + i);
         const __m256i b = Load32(rows[1] + i);
         const __m256i c = Load32(rows[2] + i);
@@ -114,16 +140,18 @@ KYV_TARGET_AVX2 int SortColumnsAvx2(const Byte* const rows[3], Byte* low, Byte* 
     return i;
 }
 
-KYV_TARGET_AVX2 int SelectAvx2(const Byte* low, const Byte* middle, const Byte* high, Byte* out, int from, int n,
-                               int cn)
+KYV_TARGET_AVX2 int SelectAvx2(const Byte* low, const Byte* middle, const Byte* high, Byte* out,
+                               int from, int n, int cn)
 {
     int i = from;
-    for (; i + 32 <= n; i += 32) {
-        const __m256i lo =
-            _mm256_max_epu8(_mm256_max_epu8(Load32(low + i), Load32(low + i + cn)), Load32(low + i + 2 * cn));
-        const __m256i hi =
-            _mm256_min_epu8(_mm256_min_epu8(Load32(high + i), Load32(high + i + cn)), Load32(high + i + 2 * cn));
-        const __m256i mid = MedianOfThree32(Load32(middle + i), Load32(middle + i + cn), Load32(middle + i + 2 * cn));
+    for (; i + 32 <= n; i += 32)
+    {
+        const __m256i lo = _mm256_max_epu8(_mm256_max_epu8(Load32(low + i), Load32(low + i + cn)),
+                                           Load32(low + i + 2 * cn));
+        const __m256i hi = _mm256_min_epu8(_mm256_min_epu8(Load32(high + i), Load32(high + i + cn)),
+                                           Load32(high + i + 2 * cn));
+        const __m256i mid = MedianOfThree32(Load32(middle + i), Load32(middle + i + cn),
+                                            Load32(middle + i + 2 * cn));
         Store32(out + i, MedianOfThree32(lo, mid, hi));
     }
     return i;
@@ -134,8 +162,8 @@ KYV_TARGET_AVX2 int SelectAvx2(const Byte* low, const Byte* middle, const Byte* 
 } // namespace
 
 Median3x3Rows::Median3x3Rows(int length)
-    : m_length(length), m_low(static_cast<std::size_t>(length)), m_middle(static_cast<std::size_t>(length)),
-      m_high(static_cast<std::size_t>(length))
+    : m_length(length), m_low(static_cast<std::size_t>(length)),
+      m_middle(static_cast<std::size_t>(length)), m_high(static_cast<std::size_t>(length))
 {
 }
 
@@ -150,14 +178,16 @@ void Median3x3Rows::Filter(const std::uint8_t* const rows[3], std::uint8_t* out,
     int selected = 0;
 #if defined(__x86_64__)
     const bool avx2 = HasAvx2();
-    if (avx2) {
+    if (avx2)
+    {
         sorted = SortColumnsAvx2(rows, low, middle, high, sorted, m_length);
     }
     sorted = SortColumnsSse2(rows, low, middle, high, sorted, m_length);
 #endif
     SortColumnsScalar(rows, low, middle, high, sorted, m_length);
 #if defined(__x86_64__)
-    if (avx2) {
+    if (avx2)
+    {
         selected = SelectAvx2(low, middle, high, out, selected, n, cn);
     }
     selected = SelectSse2(low, middle, high, out, selected, n, cn);

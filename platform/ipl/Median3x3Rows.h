@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace kyv::ipl::detail {
+namespace kyv::ipl::detail
+{
 
-class Median3x3Rows {
+class Median3x3Rows
+{
 public:
     // length: elements of a padded row (output elements + 2 channels' worth).
     explicit Median3x3Rows(int length);

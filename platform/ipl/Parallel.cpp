@@ -9,9 +9,11 @@
 #include <thread>
 #include <vector>
 
-namespace kyv::ipl {
+namespace kyv::ipl
+{
 
-namespace {
+namespace
+{
 
 // Below this much work per stripe a job stays on the calling thread.
 constexpr std::int64_t kMinWorkPerStripe = 200000;
@@ -19,20 +21,22 @@ constexpr std::int64_t kMinWorkPerStripe = 200000;
 std::atomic<int> g_threadCount{0};
 thread_local bool t_insideWorker = false;
 
-struct Job {
+struct Job
+{
     const std::function<void(int, int)>* body = nullptr;
     int rows = 0;
     int stripes = 0;
     std::atomic<int> nextStripe{0};
-    int finished = 0;  // stripes done; guarded by the pool mutex
-    int helpers = 0;   // workers inside the job; guarded by the pool mutex
+    int finished = 0; // stripes done; guarded by the pool mutex
+    int helpers = 0;  // workers inside the job; guarded by the pool mutex
     std::condition_variable done;
 
     // Runs stripes until none are left; returns how many this thread ran.
     int RunStripes()
     {
         int ran = 0;
-        for (int s = nextStripe.fetch_add(1); s < stripes; s = nextStripe.fetch_add(1)) {
+        for (int s = nextStripe.fetch_add(1); s < stripes; s = nextStripe.fetch_add(1))
+        {
             const int begin = static_cast<int>(std::int64_t{rows} * s / stripes);
             const int end = static_cast<int>(std::int64_t{rows} * (s + 1) / stripes);
             (*body)(begin, end);
@@ -44,11 +48,13 @@ struct Job {
 
 // Workers wait for jobs; a job's stripes are shared out between the workers
 // and the thread that posted it.
-class Pool {
+class Pool
+{
 public:
     explicit Pool(int workers)
     {
-        for (int i = 0; i < workers; ++i) {
+        for (int i = 0; i < workers; ++i)
+        {
             m_threads.emplace_back([this] { Work(); });
         }
     }
@@ -60,7 +66,8 @@ public:
             m_stopping = true;
         }
         m_wake.notify_all();
-        for (auto& t : m_threads) {
+        for (auto& t : m_threads)
+        {
             t.join();
         }
     }
@@ -86,14 +93,17 @@ private:
     {
         t_insideWorker = true;
         std::unique_lock lock(m_mutex);
-        while (true) {
+        while (true)
+        {
             m_wake.wait(lock, [&] { return m_stopping || !m_jobs.empty(); });
-            if (m_stopping) {
+            if (m_stopping)
+            {
                 return;
             }
             Job* job = m_jobs.front();
             // Take the job off the queue once every stripe has been handed out.
-            if (job->nextStripe.load() >= job->stripes) {
+            if (job->nextStripe.load() >= job->stripes)
+            {
                 m_jobs.pop_front();
                 continue;
             }
@@ -103,7 +113,8 @@ private:
             lock.lock();
             job->finished += ran;
             --job->helpers;
-            if (job->finished == job->stripes && job->helpers == 0) {
+            if (job->finished == job->stripes && job->helpers == 0)
+            {
                 job->done.notify_all();
             }
         }
@@ -127,7 +138,8 @@ std::shared_ptr<Pool> g_pool;
 std::shared_ptr<Pool> PoolFor(int threads)
 {
     std::lock_guard lock(g_poolMutex);
-    if (!g_pool || g_pool->Workers() != threads - 1) {
+    if (!g_pool || g_pool->Workers() != threads - 1)
+    {
         g_pool = std::make_shared<Pool>(threads - 1);
     }
     return g_pool;
@@ -148,14 +160,16 @@ int ThreadCount()
 
 void ParallelForRows(int rows, std::int64_t workPerRow, const std::function<void(int, int)>& body)
 {
-    if (rows <= 0) {
+    if (rows <= 0)
+    {
         return;
     }
     const int threads = ThreadCount();
     const std::int64_t totalWork = std::max<std::int64_t>(1, workPerRow) * rows;
-    const int stripes = static_cast<int>(
-        std::min<std::int64_t>({std::int64_t{threads}, std::int64_t{rows}, totalWork / kMinWorkPerStripe}));
-    if (stripes <= 1 || t_insideWorker) {
+    const int stripes = static_cast<int>(std::min<std::int64_t>(
+        {std::int64_t{threads}, std::int64_t{rows}, totalWork / kMinWorkPerStripe}));
+    if (stripes <= 1 || t_insideWorker)
+    {
         body(0, rows);
         return;
     }

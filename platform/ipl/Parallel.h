@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <functional>
 
-namespace kyv::ipl {
+namespace kyv::ipl
+{
 
 // Number of threads the layer uses (the calling thread counts); 0 restores
 // the default, the machine's hardware threads.

@@ -6,17 +6,20 @@
 
 #include "platform/ipl/Layout.h"
 
-namespace kyv::ipl {
+namespace kyv::ipl
+{
 
 using detail::ClippedRoi;
 using detail::LayoutOf;
 using detail::RunStart;
 
-namespace {
+namespace
+{
 
 std::int32_t Saturate(Depth depth, std::int64_t v)
 {
-    switch (depth) {
+    switch (depth)
+    {
     case Depth::U1:
         return v != 0 ? 1 : 0;
     case Depth::U8:
@@ -26,21 +29,24 @@ std::int32_t Saturate(Depth depth, std::int64_t v)
     case Depth::S32:
         break;
     }
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int32_t Load(Depth depth, const std::uint8_t* p)
 {
-    switch (depth) {
+    switch (depth)
+    {
     case Depth::U8:
         return *p;
-    case Depth::U16: {
+    case Depth::U16:
+    {
         std::uint16_t v;
         std::memcpy(&v, p, sizeof v);
         return v;
     }
-    case Depth::S32: {
+    case Depth::S32:
+    {
         std::int32_t v;
         std::memcpy(&v, p, sizeof v);
         return v;
@@ -53,11 +59,13 @@ std::int32_t Load(Depth depth, const std::uint8_t* p)
 
 void Store(Depth depth, std::uint8_t* p, std::int32_t value)
 {
-    switch (depth) {
+    switch (depth)
+    {
     case Depth::U8:
         *p = static_cast<std::uint8_t>(value);
         return;
-    case Depth::U16: {
+    case Depth::U16:
+    {
         const auto v = static_cast<std::uint16_t>(value);
         std::memcpy(p, &v, sizeof v);
         return;
@@ -75,9 +83,12 @@ std::pair<std::uint8_t*, int> BitOf(const ImageHeader& image, int x, int y, int 
 {
     std::uint8_t* row = image.imageData + static_cast<std::ptrdiff_t>(y) * image.widthStep;
     std::int64_t index = x;
-    if (image.dataOrder == DataOrder::Plane) {
+    if (image.dataOrder == DataOrder::Plane)
+    {
         row += static_cast<std::ptrdiff_t>(c) * image.widthStep * image.height;
-    } else {
+    }
+    else
+    {
         index = std::int64_t{x} * image.nChannels + c;
     }
     return {row + index / 8, 7 - static_cast<int>(index % 8)};
@@ -87,7 +98,8 @@ std::uint8_t* ElementOf(const ImageHeader& image, int x, int y, int c)
 {
     const int bpc = BytesPerChannel(image.depth);
     std::uint8_t* row = image.imageData + static_cast<std::ptrdiff_t>(y) * image.widthStep;
-    if (image.dataOrder == DataOrder::Plane) {
+    if (image.dataOrder == DataOrder::Plane)
+    {
         return row + static_cast<std::ptrdiff_t>(c) * image.widthStep * image.height +
                static_cast<std::ptrdiff_t>(x) * bpc;
     }
@@ -96,7 +108,8 @@ std::uint8_t* ElementOf(const ImageHeader& image, int x, int y, int c)
 
 std::int32_t ReadChannel(const ImageHeader& image, int x, int y, int c)
 {
-    if (image.depth == Depth::U1) {
+    if (image.depth == Depth::U1)
+    {
         const auto [byte, bit] = BitOf(image, x, y, c);
         return (*byte >> bit) & 1;
     }
@@ -105,7 +118,8 @@ std::int32_t ReadChannel(const ImageHeader& image, int x, int y, int c)
 
 void WriteChannel(ImageHeader& image, int x, int y, int c, std::int32_t value)
 {
-    if (image.depth == Depth::U1) {
+    if (image.depth == Depth::U1)
+    {
         const auto [byte, bit] = BitOf(image, x, y, c);
         *byte = static_cast<std::uint8_t>(value ? (*byte | (1u << bit)) : (*byte & ~(1u << bit)));
         return;
@@ -116,7 +130,8 @@ void WriteChannel(ImageHeader& image, int x, int y, int c, std::int32_t value)
 // Channels a region operation touches.
 std::pair<int, int> ChannelRange(const ImageHeader& image, const Roi& roi)
 {
-    if (roi.coi == 0) {
+    if (roi.coi == 0)
+    {
         return {0, image.nChannels};
     }
     return {roi.coi - 1, roi.coi};
@@ -131,10 +146,12 @@ bool SameKind(const ImageHeader& a, const ImageHeader& b)
 template <class Op>
 Status Combine(const ImageHeader& a, const ImageHeader& b, ImageHeader& dst, Op op)
 {
-    if (!HasPixels(a) || !HasPixels(b) || !HasPixels(dst)) {
+    if (!HasPixels(a) || !HasPixels(b) || !HasPixels(dst))
+    {
         return Status::BadArgument;
     }
-    if (!SameKind(a, b) || !SameKind(a, dst) || a.depth == Depth::U1) {
+    if (!SameKind(a, b) || !SameKind(a, dst) || a.depth == Depth::U1)
+    {
         return Status::Unsupported;
     }
     const Roi ra = ClippedRoi(a);
@@ -143,24 +160,31 @@ Status Combine(const ImageHeader& a, const ImageHeader& b, ImageHeader& dst, Op 
     const int width = std::min({ra.width, rb.width, rd.width});
     const int height = std::min({ra.height, rb.height, rd.height});
     const auto [c0, c1] = ChannelRange(dst, rd);
-    const bool fast = a.depth == Depth::U8 && a.dataOrder == DataOrder::Pixel && b.dataOrder == DataOrder::Pixel &&
-                      dst.dataOrder == DataOrder::Pixel && ra.coi == 0 && rb.coi == 0 && rd.coi == 0;
-    for (int y = 0; y < height; ++y) {
-        if (fast) {
+    const bool fast = a.depth == Depth::U8 && a.dataOrder == DataOrder::Pixel &&
+                      b.dataOrder == DataOrder::Pixel && dst.dataOrder == DataOrder::Pixel &&
+                      ra.coi == 0 && rb.coi == 0 && rd.coi == 0;
+    for (int y = 0; y < height; ++y)
+    {
+        if (fast)
+        {
             const std::uint8_t* pa = RunStart(a, ra, 0, y);
             const std::uint8_t* pb = RunStart(b, rb, 0, y);
             std::uint8_t* pd = RunStart(dst, rd, 0, y);
             const int n = width * a.nChannels;
-            for (int i = 0; i < n; ++i) {
+            for (int i = 0; i < n; ++i)
+            {
                 pd[i] = static_cast<std::uint8_t>(std::clamp(op(int{pa[i]}, int{pb[i]}), 0, 255));
             }
             continue;
         }
-        for (int x = 0; x < width; ++x) {
-            for (int c = c0; c < c1; ++c) {
+        for (int x = 0; x < width; ++x)
+        {
+            for (int c = c0; c < c1; ++c)
+            {
                 const std::int64_t va = ReadChannel(a, ra.xOffset + x, ra.yOffset + y, c);
                 const std::int64_t vb = ReadChannel(b, rb.xOffset + x, rb.yOffset + y, c);
-                WriteChannel(dst, rd.xOffset + x, rd.yOffset + y, c, Saturate(dst.depth, op(va, vb)));
+                WriteChannel(dst, rd.xOffset + x, rd.yOffset + y, c,
+                             Saturate(dst.depth, op(va, vb)));
             }
         }
     }
@@ -172,11 +196,13 @@ Status Combine(const ImageHeader& a, const ImageHeader& b, ImageHeader& dst, Op 
 Status GetPixel(const ImageHeader& image, int x, int y, PixelValue& value)
 {
     value.fill(0);
-    if (!HasPixels(image) || x < 0 || y < 0 || x >= image.width || y >= image.height) {
+    if (!HasPixels(image) || x < 0 || y < 0 || x >= image.width || y >= image.height)
+    {
         return Status::BadArgument;
     }
     const int channels = std::min<int>(image.nChannels, static_cast<int>(value.size()));
-    for (int c = 0; c < channels; ++c) {
+    for (int c = 0; c < channels; ++c)
+    {
         value[c] = ReadChannel(image, x, y, c);
     }
     return Status::Ok;
@@ -184,11 +210,13 @@ Status GetPixel(const ImageHeader& image, int x, int y, PixelValue& value)
 
 Status PutPixel(ImageHeader& image, int x, int y, const PixelValue& value)
 {
-    if (!HasPixels(image) || x < 0 || y < 0 || x >= image.width || y >= image.height) {
+    if (!HasPixels(image) || x < 0 || y < 0 || x >= image.width || y >= image.height)
+    {
         return Status::BadArgument;
     }
     const int channels = std::min<int>(image.nChannels, static_cast<int>(value.size()));
-    for (int c = 0; c < channels; ++c) {
+    for (int c = 0; c < channels; ++c)
+    {
         WriteChannel(image, x, y, c, Saturate(image.depth, value[c]));
     }
     return Status::Ok;
@@ -196,21 +224,30 @@ Status PutPixel(ImageHeader& image, int x, int y, const PixelValue& value)
 
 Status Set(ImageHeader& image, std::int32_t value)
 {
-    if (!HasPixels(image)) {
+    if (!HasPixels(image))
+    {
         return Status::BadArgument;
     }
     const Roi roi = ClippedRoi(image);
     const std::int32_t v = Saturate(image.depth, value);
-    if (image.depth == Depth::U8) {
+    if (image.depth == Depth::U8)
+    {
         const auto layout = LayoutOf(image, roi);
-        for (int p = 0; p < layout.planes; ++p) {
-            for (int y = 0; y < roi.height; ++y) {
+        for (int p = 0; p < layout.planes; ++p)
+        {
+            for (int y = 0; y < roi.height; ++y)
+            {
                 std::uint8_t* run = RunStart(image, roi, p, y);
-                if (layout.step == 1) {
+                if (layout.step == 1)
+                {
                     std::memset(run, v, static_cast<std::size_t>(layout.elements));
-                } else {
-                    for (int i = 0; i < layout.elements; ++i) {
-                        run[static_cast<std::ptrdiff_t>(i) * layout.step] = static_cast<std::uint8_t>(v);
+                }
+                else
+                {
+                    for (int i = 0; i < layout.elements; ++i)
+                    {
+                        run[static_cast<std::ptrdiff_t>(i) * layout.step] =
+                            static_cast<std::uint8_t>(v);
                     }
                 }
             }
@@ -218,9 +255,12 @@ Status Set(ImageHeader& image, std::int32_t value)
         return Status::Ok;
     }
     const auto [c0, c1] = ChannelRange(image, roi);
-    for (int y = roi.yOffset; y < roi.yOffset + roi.height; ++y) {
-        for (int x = roi.xOffset; x < roi.xOffset + roi.width; ++x) {
-            for (int c = c0; c < c1; ++c) {
+    for (int y = roi.yOffset; y < roi.yOffset + roi.height; ++y)
+    {
+        for (int x = roi.xOffset; x < roi.xOffset + roi.width; ++x)
+        {
+            for (int c = c0; c < c1; ++c)
+            {
                 WriteChannel(image, x, y, c, v);
             }
         }
@@ -230,31 +270,40 @@ Status Set(ImageHeader& image, std::int32_t value)
 
 Status Copy(const ImageHeader& src, ImageHeader& dst)
 {
-    if (!HasPixels(src) || !HasPixels(dst)) {
+    if (!HasPixels(src) || !HasPixels(dst))
+    {
         return Status::BadArgument;
     }
-    if (!SameKind(src, dst)) {
+    if (!SameKind(src, dst))
+    {
         return Status::Unsupported;
     }
     const Roi rs = ClippedRoi(src);
     const Roi rd = ClippedRoi(dst);
     const int width = std::min(rs.width, rd.width);
     const int height = std::min(rs.height, rd.height);
-    const bool rows = src.depth != Depth::U1 && src.dataOrder == dst.dataOrder && rs.coi == 0 && rd.coi == 0;
-    if (rows) {
+    const bool rows =
+        src.depth != Depth::U1 && src.dataOrder == dst.dataOrder && rs.coi == 0 && rd.coi == 0;
+    if (rows)
+    {
         const auto layout = LayoutOf(src, Roi{0, 0, 0, width, height});
         const auto bytes = static_cast<std::size_t>(layout.elements) * layout.bytesPerElement;
-        for (int p = 0; p < layout.planes; ++p) {
-            for (int y = 0; y < height; ++y) {
+        for (int p = 0; p < layout.planes; ++p)
+        {
+            for (int y = 0; y < height; ++y)
+            {
                 std::memmove(RunStart(dst, rd, p, y), RunStart(src, rs, p, y), bytes);
             }
         }
         return Status::Ok;
     }
     const auto [c0, c1] = ChannelRange(dst, rd);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            for (int c = c0; c < c1; ++c) {
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            for (int c = c0; c < c1; ++c)
+            {
                 const int sc = rs.coi == 0 ? c : rs.coi - 1;
                 WriteChannel(dst, rd.xOffset + x, rd.yOffset + y, c,
                              ReadChannel(src, rs.xOffset + x, rs.yOffset + y, sc));

@@ -9,7 +9,8 @@
 
 #include "platform/ipl/ImageHeader.h"
 
-namespace kyv::ipl {
+namespace kyv::ipl
+{
 
 // Channel values of one pixel (unused slots 0). U1 pixels are 0 or 1.
 using PixelValue = std::array<std::int32_t, 3>;

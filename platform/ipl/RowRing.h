@@ -10,16 +10,19 @@
 
 #include "platform/ipl/Layout.h"
 
-namespace kyv::ipl::detail {
+namespace kyv::ipl::detail
+{
 
-class RowRing {
+class RowRing
+{
 public:
     // Output columns x0 .. x0 + outWidth - 1 of plane; left and right are the
     // kernel's reach; slots is how many rows stay available at once.
     RowRing(const Plane8& plane, int x0, int outWidth, int left, int right, int slots)
         : m_plane(plane), m_x0(x0), m_outWidth(outWidth), m_left(left), m_right(right),
           m_length((outWidth + left + right) * plane.cn),
-          m_rows(static_cast<std::size_t>(slots), std::vector<std::uint8_t>(static_cast<std::size_t>(m_length) + 32)),
+          m_rows(static_cast<std::size_t>(slots),
+                 std::vector<std::uint8_t>(static_cast<std::size_t>(m_length) + 32)),
           m_rowOf(static_cast<std::size_t>(slots), INT_MIN)
     {
     }
@@ -33,7 +36,8 @@ public:
     {
         const int slots = static_cast<int>(m_rows.size());
         const auto slot = static_cast<std::size_t>(((y % slots) + slots) % slots);
-        if (m_rowOf[slot] != y) {
+        if (m_rowOf[slot] != y)
+        {
             Fill(m_rows[slot].data(), y < 0 ? 0 : (y >= m_plane.height ? m_plane.height - 1 : y));
             m_rowOf[slot] = y;
         }
@@ -50,16 +54,20 @@ private:
         const int inFirst = first < 0 ? 0 : first;
         const int inLast = last >= m_plane.width ? m_plane.width - 1 : last;
         int pos = 0;
-        for (int x = first; x < inFirst; ++x, pos += cn) {
+        for (int x = first; x < inFirst; ++x, pos += cn)
+        {
             std::memcpy(out + pos, row, static_cast<std::size_t>(cn));
         }
-        if (inLast >= inFirst) {
+        if (inLast >= inFirst)
+        {
             const int count = (inLast - inFirst + 1) * cn;
-            std::memcpy(out + pos, row + static_cast<std::ptrdiff_t>(inFirst) * cn, static_cast<std::size_t>(count));
+            std::memcpy(out + pos, row + static_cast<std::ptrdiff_t>(inFirst) * cn,
+                        static_cast<std::size_t>(count));
             pos += count;
         }
         const std::uint8_t* edge = row + static_cast<std::ptrdiff_t>(m_plane.width - 1) * cn;
-        for (int x = inLast + 1; x <= last; ++x, pos += cn) {
+        for (int x = inLast + 1; x <= last; ++x, pos += cn)
+        {
             std::memcpy(out + pos, edge, static_cast<std::size_t>(cn));
         }
     }

@@ -1,8 +1,12 @@
 #include "platform/kernel/Event.h"
 
-namespace kyv::kernel {
+namespace kyv::kernel
+{
 
-Event::Event(EventReset reset, bool initiallySignalled) : reset_(reset), signalled_(initiallySignalled) {}
+Event::Event(EventReset reset, bool initiallySignalled)
+    : reset_(reset), signalled_(initiallySignalled)
+{
+}
 
 void Event::Set()
 {

@@ -6,7 +6,8 @@
 
 #include <mutex>
 
-namespace kyv::kernel {
+namespace kyv::kernel
+{
 
 enum class EventReset
 {

@@ -1,6 +1,7 @@
 #include "platform/kernel/Mutex.h"
 
-namespace kyv::kernel {
+namespace kyv::kernel
+{
 
 Mutex::Mutex(bool initiallyOwned)
 {
@@ -11,7 +12,10 @@ Mutex::Mutex(bool initiallyOwned)
     }
 }
 
-bool Mutex::Lock(Timeout timeout) { return Wait(timeout) == WaitStatus::Signalled; }
+bool Mutex::Lock(Timeout timeout)
+{
+    return Wait(timeout) == WaitStatus::Signalled;
+}
 
 bool Mutex::Unlock()
 {

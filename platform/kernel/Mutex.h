@@ -8,7 +8,8 @@
 #include <mutex>
 #include <thread>
 
-namespace kyv::kernel {
+namespace kyv::kernel
+{
 
 class Mutex : public Waitable
 {
@@ -35,7 +36,10 @@ private:
 class MutexLock
 {
 public:
-    explicit MutexLock(Mutex& mutex, Timeout timeout = kInfinite) : mutex_(mutex), locked_(mutex.Lock(timeout)) {}
+    explicit MutexLock(Mutex& mutex, Timeout timeout = kInfinite)
+        : mutex_(mutex), locked_(mutex.Lock(timeout))
+    {
+    }
     ~MutexLock()
     {
         if (locked_)

@@ -4,16 +4,17 @@
 #include <mutex>
 #include <string>
 
-namespace kyv::kernel {
+namespace kyv::kernel
+{
 
-namespace {
+namespace
+{
 
 class NameTable
 {
 public:
     // Finds the live object of `name`; `clash` is set when it is of another kind.
-    template <class T>
-    std::shared_ptr<T> Find(const std::string& name, bool& clash)
+    template <class T> std::shared_ptr<T> Find(const std::string& name, bool& clash)
     {
         clash = false;
         const auto it = objects_.find(name);
@@ -30,8 +31,7 @@ public:
         return typed;
     }
 
-    template <class T, class Make>
-    Created<T> Create(std::string_view name, Make make)
+    template <class T, class Make> Created<T> Create(std::string_view name, Make make)
     {
         if (name.empty())
             return {make(nullptr), false};
@@ -49,8 +49,7 @@ public:
         return {object, existedOutside};
     }
 
-    template <class T, class Opener>
-    std::shared_ptr<T> Open(std::string_view name, Opener open)
+    template <class T, class Opener> std::shared_ptr<T> Open(std::string_view name, Opener open)
     {
         const std::string key(name);
         std::lock_guard lock(mutex_);
@@ -86,7 +85,8 @@ NameTable& SharedNames()
 
 Created<Event> CreateEvent(std::string_view name, EventReset reset, bool initiallySignalled)
 {
-    return LocalNames().Create<Event>(name, [&](bool*) { return std::make_shared<Event>(reset, initiallySignalled); });
+    return LocalNames().Create<Event>(
+        name, [&](bool*) { return std::make_shared<Event>(reset, initiallySignalled); });
 }
 
 std::shared_ptr<Event> OpenEvent(std::string_view name)
@@ -96,7 +96,8 @@ std::shared_ptr<Event> OpenEvent(std::string_view name)
 
 Created<Mutex> CreateMutex(std::string_view name, bool initiallyOwned)
 {
-    return LocalNames().Create<Mutex>(name, [&](bool*) { return std::make_shared<Mutex>(initiallyOwned); });
+    return LocalNames().Create<Mutex>(name, [&](bool*)
+                                      { return std::make_shared<Mutex>(initiallyOwned); });
 }
 
 std::shared_ptr<Mutex> OpenMutex(std::string_view name)
@@ -115,13 +116,14 @@ std::shared_ptr<Semaphore> OpenSemaphore(std::string_view name)
     return LocalNames().Open<Semaphore>(name, [] { return std::shared_ptr<Semaphore>(); });
 }
 
-Created<SharedEvent> CreateSharedEvent(std::string_view name, EventReset reset, bool initiallySignalled)
+Created<SharedEvent> CreateSharedEvent(std::string_view name, EventReset reset,
+                                       bool initiallySignalled)
 {
     if (name.empty())
         return {};
-    return SharedNames().Create<SharedEvent>(name, [&](bool* existed) {
-        return SharedEvent::CreateOrOpen(name, reset, initiallySignalled, existed);
-    });
+    return SharedNames().Create<SharedEvent>(
+        name, [&](bool* existed)
+        { return SharedEvent::CreateOrOpen(name, reset, initiallySignalled, existed); });
 }
 
 std::shared_ptr<SharedEvent> OpenSharedEvent(std::string_view name)

@@ -19,10 +19,10 @@
 #include <memory>
 #include <string_view>
 
-namespace kyv::kernel {
+namespace kyv::kernel
+{
 
-template <class T>
-struct Created
+template <class T> struct Created
 {
     std::shared_ptr<T> object; // null on failure
     bool alreadyExists = false;
@@ -39,7 +39,8 @@ std::shared_ptr<Semaphore> OpenSemaphore(std::string_view name);
 
 // Events shared with other processes. Within this process the same name
 // gives the same object.
-Created<SharedEvent> CreateSharedEvent(std::string_view name, EventReset reset, bool initiallySignalled);
+Created<SharedEvent> CreateSharedEvent(std::string_view name, EventReset reset,
+                                       bool initiallySignalled);
 std::shared_ptr<SharedEvent> OpenSharedEvent(std::string_view name);
 
 } // namespace kyv::kernel

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-namespace kyv::kernel {
+namespace kyv::kernel
+{
 
 Semaphore::Semaphore(long initialCount, long maximumCount)
-    : maximum_(std::max(1L, maximumCount)), count_(std::clamp(initialCount, 0L, std::max(1L, maximumCount)))
+    : maximum_(std::max(1L, maximumCount)),
+      count_(std::clamp(initialCount, 0L, std::max(1L, maximumCount)))
 {
 }
 

@@ -5,7 +5,8 @@
 
 #include <mutex>
 
-namespace kyv::kernel {
+namespace kyv::kernel
+{
 
 class Semaphore : public Waitable
 {

@@ -14,9 +14,11 @@
 #include <thread>
 #include <unistd.h>
 
-namespace kyv::kernel {
+namespace kyv::kernel
+{
 
-namespace detail {
+namespace detail
+{
 
 struct SharedEventBlock
 {
@@ -31,7 +33,8 @@ struct SharedEventBlock
 
 } // namespace detail
 
-namespace {
+namespace
+{
 
 using detail::SharedEventBlock;
 
@@ -93,17 +96,23 @@ void SetUpBlock(SharedEventBlock* block, EventReset reset, bool initiallySignall
 
 SharedEventBlock* Map(int fd)
 {
-    void* address = mmap(nullptr, sizeof(SharedEventBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    void* address =
+        mmap(nullptr, sizeof(SharedEventBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     return address == MAP_FAILED ? nullptr : static_cast<SharedEventBlock*>(address);
 }
 
-void Unmap(SharedEventBlock* block) { munmap(block, sizeof(SharedEventBlock)); }
+void Unmap(SharedEventBlock* block)
+{
+    munmap(block, sizeof(SharedEventBlock));
+}
 
 // Waits until the creator in another process has sized and set up the block.
 SharedEventBlock* MapWhenReady(int fd)
 {
     const auto deadline = std::chrono::steady_clock::now() + kSetUpWait;
-    struct stat status{};
+    struct stat status
+    {
+    };
     while (fstat(fd, &status) == 0 && status.st_size < static_cast<off_t>(sizeof(SharedEventBlock)))
     {
         if (std::chrono::steady_clock::now() >= deadline)
@@ -132,8 +141,8 @@ std::string SharedEvent::SegmentName(std::string_view name)
     std::string safe;
     for (char c : name.substr(0, 64))
     {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                           c == '-';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '_' || c == '-';
         safe += plain ? c : '_';
     }
     if (safe.empty())
@@ -174,7 +183,8 @@ std::shared_ptr<SharedEvent> SharedEvent::Open(std::string_view name, bool creat
                 SetUpBlock(block, reset, initiallySignalled);
                 if (alreadyExisted)
                     *alreadyExisted = false;
-                return std::shared_ptr<SharedEvent>(new SharedEvent(std::string(name), segment, block));
+                return std::shared_ptr<SharedEvent>(
+                    new SharedEvent(std::string(name), segment, block));
             }
             if (errno != EEXIST)
                 return nullptr;
@@ -213,7 +223,8 @@ std::shared_ptr<SharedEvent> SharedEvent::Open(std::string_view name, bool creat
 }
 
 std::shared_ptr<SharedEvent> SharedEvent::CreateOrOpen(std::string_view name, EventReset reset,
-                                                       bool initiallySignalled, bool* alreadyExisted)
+                                                       bool initiallySignalled,
+                                                       bool* alreadyExisted)
 {
     return Open(name, true, reset, initiallySignalled, alreadyExisted);
 }
@@ -289,8 +300,9 @@ WaitStatus SharedEvent::Wait(Timeout timeout)
     BlockLock lock(block_);
     while (!block_->signalled)
     {
-        const int rc = infinite ? pthread_cond_wait(&block_->condition, &block_->mutex)
-                                : pthread_cond_timedwait(&block_->condition, &block_->mutex, &deadline);
+        const int rc = infinite
+                           ? pthread_cond_wait(&block_->condition, &block_->mutex)
+                           : pthread_cond_timedwait(&block_->condition, &block_->mutex, &deadline);
         if (rc == EOWNERDEAD)
             pthread_mutex_consistent(&block_->mutex);
         else if (rc == ETIMEDOUT)

@@ -15,9 +15,11 @@
 #include <string>
 #include <string_view>
 
-namespace kyv::kernel {
+namespace kyv::kernel
+{
 
-namespace detail {
+namespace detail
+{
 struct SharedEventBlock;
 }
 

@@ -1,10 +1,14 @@
 #include "platform/kernel/Thread.h"
 
-namespace kyv::kernel {
+namespace kyv::kernel
+{
 
 ThreadControl::ThreadControl() : stop_(EventReset::Manual, false) {}
 
-bool ThreadControl::StopRequested() const { return stop_.IsSet(); }
+bool ThreadControl::StopRequested() const
+{
+    return stop_.IsSet();
+}
 
 bool ThreadControl::CheckPoint()
 {
@@ -45,11 +49,15 @@ bool ThreadControl::Paused() const
 }
 
 Thread::Thread()
-    : control_(std::make_shared<ThreadControl>()), finished_(std::make_shared<Event>(EventReset::Manual, false))
+    : control_(std::make_shared<ThreadControl>()),
+      finished_(std::make_shared<Event>(EventReset::Manual, false))
 {
 }
 
-Thread::Thread(Body body) : Thread() { Start(std::move(body)); }
+Thread::Thread(Body body) : Thread()
+{
+    Start(std::move(body));
+}
 
 Thread::~Thread()
 {
@@ -62,10 +70,12 @@ bool Thread::Start(Body body)
 {
     if (thread_.joinable())
         return false;
-    thread_ = std::thread([control = control_, finished = finished_, body = std::move(body)] {
-        body(*control);
-        finished->Set();
-    });
+    thread_ = std::thread(
+        [control = control_, finished = finished_, body = std::move(body)]
+        {
+            body(*control);
+            finished->Set();
+        });
     return true;
 }
 

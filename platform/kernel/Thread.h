@@ -12,7 +12,8 @@
 #include <mutex>
 #include <thread>
 
-namespace kyv::kernel {
+namespace kyv::kernel
+{
 
 class ThreadControl
 {

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <condition_variable>
 
-namespace kyv::kernel {
+namespace kyv::kernel
+{
 
-namespace detail {
+namespace detail
+{
 struct Waiter
 {
     std::mutex mutex;
@@ -24,7 +26,8 @@ struct WaitAccess
 };
 } // namespace detail
 
-namespace {
+namespace
+{
 
 // How often a wait looks again at objects that another process may signal.
 constexpr std::chrono::milliseconds kOutsidePollInterval{5};
@@ -32,7 +35,8 @@ constexpr std::chrono::milliseconds kOutsidePollInterval{5};
 class Registration
 {
 public:
-    Registration(std::span<Waitable* const> objects, detail::Waiter& waiter) : objects_(objects), waiter_(waiter)
+    Registration(std::span<Waitable* const> objects, detail::Waiter& waiter)
+        : objects_(objects), waiter_(waiter)
     {
         for (Waitable* object : objects_)
             detail::WaitAccess::Add(object, &waiter_);
@@ -88,7 +92,8 @@ WaitResult WaitAny(std::span<Waitable* const> objects, Timeout timeout)
     if (objects.empty() || std::find(objects.begin(), objects.end(), nullptr) != objects.end())
         return {WaitStatus::Failed, 0};
 
-    const auto firstSignalled = [&]() -> std::ptrdiff_t {
+    const auto firstSignalled = [&]() -> std::ptrdiff_t
+    {
         for (std::size_t i = 0; i < objects.size(); ++i)
             if (detail::WaitAccess::Try(objects[i]))
                 return static_cast<std::ptrdiff_t>(i);
@@ -98,11 +103,12 @@ WaitResult WaitAny(std::span<Waitable* const> objects, Timeout timeout)
     detail::Waiter waiter;
     Registration registration(objects, waiter);
 
-    const bool pollOutside = std::any_of(objects.begin(), objects.end(), detail::WaitAccess::Outside);
+    const bool pollOutside =
+        std::any_of(objects.begin(), objects.end(), detail::WaitAccess::Outside);
     timing::Clock& clock = timing::CurrentClock();
     const bool infinite = timeout < Timeout::zero();
-    const auto realDeadline =
-        std::chrono::steady_clock::now() + (infinite ? timing::Nanoseconds::zero() : clock.RealWaitFor(timeout));
+    const auto realDeadline = std::chrono::steady_clock::now() +
+                              (infinite ? timing::Nanoseconds::zero() : clock.RealWaitFor(timeout));
 
     for (;;)
     {

@@ -14,7 +14,8 @@
 #include <span>
 #include <vector>
 
-namespace kyv::kernel {
+namespace kyv::kernel
+{
 
 using Timeout = std::chrono::milliseconds;
 // Wait without limit.
@@ -34,7 +35,8 @@ struct WaitResult
     std::size_t index = 0;
 };
 
-namespace detail {
+namespace detail
+{
 struct Waiter;
 struct WaitAccess;
 } // namespace detail

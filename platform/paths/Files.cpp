@@ -14,9 +14,11 @@
 
 namespace fs = std::filesystem;
 
-namespace kyv::files {
+namespace kyv::files
+{
 
-namespace {
+namespace
+{
 
 char LowerAscii(char c)
 {
@@ -30,9 +32,11 @@ std::error_code LastError()
 
 bool WriteAll(int fd, std::string_view content)
 {
-    while (!content.empty()) {
+    while (!content.empty())
+    {
         ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0) {
+        if (written < 0)
+        {
             if (errno == EINTR)
                 continue;
             return false;
@@ -46,7 +50,8 @@ bool WriteAll(int fd, std::string_view content)
 int CreateTemporaryBeside(const fs::path& target, fs::path& temporary)
 {
     static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
         temporary = target;
         temporary += ".~" + std::to_string(::getpid()) + "." + std::to_string(counter++);
         int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -60,7 +65,8 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary)
 void SyncFolder(const fs::path& folder)
 {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
+    if (fd >= 0)
+    {
         ::fsync(fd);
         ::close(fd);
     }
@@ -74,18 +80,26 @@ bool WildcardMatch(std::string_view pattern, std::string_view name)
         pattern = "*";
     std::size_t p = 0, n = 0;
     std::size_t starAt = std::string_view::npos, resumeAt = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
+    while (n < name.size())
+    {
+        if (p < pattern.size() && pattern[p] == '*')
+        {
             starAt = p++;
             resumeAt = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
+        }
+        else if (p < pattern.size() &&
+                 (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n])))
+        {
             ++p;
             ++n;
-        } else if (starAt != std::string_view::npos) {
+        }
+        else if (starAt != std::string_view::npos)
+        {
             p = starAt + 1;
             n = ++resumeAt;
-        } else {
+        }
+        else
+        {
             return false;
         }
     }
@@ -101,7 +115,8 @@ std::vector<Entry> List(const fs::path& folder, std::string_view pattern, std::e
     fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error);
     if (error)
         return entries;
-    for (const fs::directory_entry& item : it) {
+    for (const fs::directory_entry& item : it)
+    {
         std::string name = item.path().filename().string();
         if (!WildcardMatch(pattern, name))
             continue;
@@ -109,7 +124,8 @@ std::vector<Entry> List(const fs::path& folder, std::string_view pattern, std::e
         entry.name = std::move(name);
         std::error_code ignored;
         entry.isDirectory = item.is_directory(ignored);
-        if (!entry.isDirectory) {
+        if (!entry.isDirectory)
+        {
             std::uintmax_t size = item.file_size(ignored);
             entry.size = ignored ? 0 : static_cast<std::uint64_t>(size);
         }
@@ -129,21 +145,28 @@ std::vector<Entry> FindMatches(std::string_view windowsPattern, fs::path& folder
         windowsPattern.remove_suffix(1);
     std::size_t split = windowsPattern.find_last_of("\\/");
     std::string_view folderText, name;
-    if (split != std::string_view::npos) {
+    if (split != std::string_view::npos)
+    {
         folderText = windowsPattern.substr(0, split + 1);
         name = windowsPattern.substr(split + 1);
-    } else if (windowsPattern.size() >= 2 && windowsPattern[1] == ':') {
+    }
+    else if (windowsPattern.size() >= 2 && windowsPattern[1] == ':')
+    {
         folderText = windowsPattern.substr(0, 2);
         name = windowsPattern.substr(2);
-    } else {
+    }
+    else
+    {
         name = windowsPattern;
     }
-    if (name.empty()) {
+    if (name.empty())
+    {
         // A drive or the root itself: the folder is the match.
         fs::path self = paths::ToNative(windowsPattern);
         folder = self.parent_path();
         std::vector<Entry> entries;
-        if (!fs::is_directory(self, error)) {
+        if (!fs::is_directory(self, error))
+        {
             if (!error)
                 error = std::make_error_code(std::errc::no_such_file_or_directory);
             return entries;
@@ -157,7 +180,8 @@ std::vector<Entry> FindMatches(std::string_view windowsPattern, fs::path& folder
     }
     folder = folderText.empty() ? fs::path() : paths::ToNative(folderText);
     std::vector<Entry> entries = List(folder, name, error);
-    if (name.find_first_of("*?") == std::string_view::npos) {
+    if (name.find_first_of("*?") == std::string_view::npos)
+    {
         // Without wildcards the name written in its exact case comes first.
         std::stable_partition(entries.begin(), entries.end(),
                               [&](const Entry& entry) { return entry.name == name; });
@@ -178,13 +202,16 @@ std::optional<DiskSpace> QueryDiskSpace(const fs::path& path)
 {
     fs::path probe = path.empty() ? fs::path(".") : path;
     std::error_code error;
-    while (!fs::exists(probe, error)) {
+    while (!fs::exists(probe, error))
+    {
         fs::path parent = probe.parent_path();
         if (parent.empty() || parent == probe)
             return std::nullopt;
         probe = std::move(parent);
     }
-    struct statvfs info {};
+    struct statvfs info
+    {
+    };
     if (::statvfs(probe.c_str(), &info) != 0)
         return std::nullopt;
     DiskSpace space;
@@ -198,22 +225,26 @@ bool WriteFileAtomic(const fs::path& target, std::string_view content, std::erro
     error.clear();
     fs::path temporary;
     int fd = CreateTemporaryBeside(target, temporary);
-    if (fd < 0) {
+    if (fd < 0)
+    {
         error = LastError();
         return false;
     }
     bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
     if (!ok)
         error = LastError();
-    if (::close(fd) != 0 && ok) {
+    if (::close(fd) != 0 && ok)
+    {
         error = LastError();
         ok = false;
     }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0)
+    {
         error = LastError();
         ok = false;
     }
-    if (!ok) {
+    if (!ok)
+    {
         ::unlink(temporary.c_str());
         return false;
     }
@@ -246,11 +277,13 @@ bool MoveFile(const fs::path& source, const fs::path& destination, std::error_co
 bool RemoveFile(const fs::path& file, std::error_code& error)
 {
     error.clear();
-    if (fs::is_directory(file, error)) {
+    if (fs::is_directory(file, error))
+    {
         error = std::make_error_code(std::errc::is_a_directory);
         return false;
     }
-    if (!fs::remove(file, error)) {
+    if (!fs::remove(file, error))
+    {
         if (!error)
             error = std::make_error_code(std::errc::no_such_file_or_directory);
         return false;

@@ -12,7 +12,8 @@
 #include <system_error>
 #include <vector>
 
-namespace kyv::files {
+namespace kyv::files
+{
 
 struct Entry
 {

@@ -1,6 +1,7 @@
 #include "platform/paths/PathText.h"
 
-namespace kyv::paths {
+namespace kyv::paths
+{
 
 bool IsDriveLetter(char c)
 {
@@ -21,7 +22,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
         if (LowerAscii(a[i]) != LowerAscii(b[i]))
             return false;
     }
@@ -32,7 +34,8 @@ std::vector<std::string> SplitComponents(std::string_view text)
 {
     std::vector<std::string> parts;
     std::size_t start = 0;
-    while (start < text.size()) {
+    while (start < text.size())
+    {
         while (start < text.size() && IsSeparator(text[start]))
             ++start;
         std::size_t end = start;
@@ -49,8 +52,10 @@ void AppendComponent(WindowsPath& path, const std::string& component)
 {
     if (component.empty() || component == ".")
         return;
-    if (component == "..") {
-        if (!path.components.empty() && path.components.back() != "..") {
+    if (component == "..")
+    {
+        if (!path.components.empty() && path.components.back() != "..")
+        {
             path.components.pop_back();
             return;
         }
@@ -63,13 +68,16 @@ void AppendComponent(WindowsPath& path, const std::string& component)
 WindowsPath ParseWindowsPath(std::string_view text)
 {
     WindowsPath path;
-    if (text.size() >= 2 && IsDriveLetter(text[0]) && text[1] == ':') {
+    if (text.size() >= 2 && IsDriveLetter(text[0]) && text[1] == ':')
+    {
         path.kind = WindowsPath::Kind::Drive;
         path.drive = LowerAscii(text[0]);
         // "c:name" (relative to the drive's current folder) is taken from the
         // drive's root: there is no per-drive current folder here.
         text.remove_prefix(2);
-    } else if (!text.empty() && IsSeparator(text[0])) {
+    }
+    else if (!text.empty() && IsSeparator(text[0]))
+    {
         path.kind = WindowsPath::Kind::Rooted;
     }
     for (const std::string& component : SplitComponents(text))

@@ -6,11 +6,17 @@
 #include <string_view>
 #include <vector>
 
-namespace kyv::paths {
+namespace kyv::paths
+{
 
 struct WindowsPath
 {
-    enum class Kind { Relative, Rooted, Drive };
+    enum class Kind
+    {
+        Relative,
+        Rooted,
+        Drive
+    };
     Kind kind = Kind::Relative;
     char drive = 0; // lower case, for Kind::Drive
     // Without empty and "." components; ".." resolved where it can be (it

@@ -10,9 +10,11 @@
 
 namespace fs = std::filesystem;
 
-namespace kyv::paths {
+namespace kyv::paths
+{
 
-namespace {
+namespace
+{
 
 std::string EnvText(const char* name)
 {
@@ -39,7 +41,8 @@ std::optional<std::string> FindCaseInsensitive(const fs::path& folder, const std
     if (error)
         return std::nullopt;
     std::optional<std::string> best;
-    for (const fs::directory_entry& entry : it) {
+    for (const fs::directory_entry& entry : it)
+    {
         std::string candidate = entry.path().filename().string();
         if (EqualsNoCase(candidate, name) && (!best || candidate < *best))
             best = std::move(candidate);
@@ -53,14 +56,18 @@ std::optional<std::string> FindCaseInsensitive(const fs::path& folder, const std
 fs::path MatchExisting(fs::path base, const std::vector<std::string>& components)
 {
     bool matching = true;
-    for (const std::string& component : components) {
-        if (matching) {
+    for (const std::string& component : components)
+    {
+        if (matching)
+        {
             std::error_code error;
-            if (fs::exists(base / component, error)) {
+            if (fs::exists(base / component, error))
+            {
                 base /= component;
                 continue;
             }
-            if (std::optional<std::string> found = FindCaseInsensitive(base, component)) {
+            if (std::optional<std::string> found = FindCaseInsensitive(base, component))
+            {
                 base /= *found;
                 continue;
             }
@@ -73,7 +80,8 @@ fs::path MatchExisting(fs::path base, const std::vector<std::string>& components
 
 fs::path BaseFolder(const WindowsPath& parsed)
 {
-    switch (parsed.kind) {
+    switch (parsed.kind)
+    {
     case WindowsPath::Kind::Drive:
         return DrivesRoot() / std::string(1, parsed.drive);
     case WindowsPath::Kind::Rooted:
@@ -140,7 +148,8 @@ std::optional<std::string> ToWindows(const fs::path& nativePath)
         return std::nullopt;
     std::string text = drive + ":\\";
     bool first = true;
-    for (++it; it != relative.end(); ++it) {
+    for (++it; it != relative.end(); ++it)
+    {
         std::string component = it->string();
         if (component.empty() || component == ".")
             continue;
@@ -156,7 +165,8 @@ bool IsSafeName(std::string_view name)
 {
     if (name.empty() || name == "." || name == "..")
         return false;
-    for (char c : name) {
+    for (char c : name)
+    {
         unsigned char u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7f || c == '/' || c == '\\' || c == ':')
             return false;
@@ -170,7 +180,8 @@ std::optional<fs::path> ResolveInsideRoot(std::string_view clientPath, std::stri
     if (rootParsed.kind == WindowsPath::Kind::Relative)
         return std::nullopt;
     WindowsPath client = ParseWindowsPath(clientPath);
-    if (client.kind == WindowsPath::Kind::Relative) {
+    if (client.kind == WindowsPath::Kind::Relative)
+    {
         // Resolve the client's ".." against the root's own components, never
         // above the drive.
         WindowsPath joined = rootParsed;
@@ -184,7 +195,8 @@ std::optional<fs::path> ResolveInsideRoot(std::string_view clientPath, std::stri
         rootParsed.drive = 'c';
     if (client.drive != rootParsed.drive || client.components.size() < rootParsed.components.size())
         return std::nullopt;
-    for (std::size_t i = 0; i < rootParsed.components.size(); ++i) {
+    for (std::size_t i = 0; i < rootParsed.components.size(); ++i)
+    {
         if (!EqualsNoCase(client.components[i], rootParsed.components[i]))
             return std::nullopt;
     }

@@ -14,7 +14,8 @@
 #include <string>
 #include <string_view>
 
-namespace kyv::paths {
+namespace kyv::paths
+{
 
 // The Linux path for a Windows-style path. Never fails: components that do
 // not exist in any case are kept as written (so that a new file can be

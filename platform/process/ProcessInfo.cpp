@@ -8,9 +8,11 @@
 #include <sstream>
 #include <unistd.h>
 
-namespace kyv::process {
+namespace kyv::process
+{
 
-namespace {
+namespace
+{
 
 std::filesystem::path ProcFolder(pid_t pid)
 {
@@ -18,13 +20,15 @@ std::filesystem::path ProcFolder(pid_t pid)
 }
 
 // The value in kB of a "Name:   1234 kB" line of a /proc text file.
-std::optional<std::int64_t> ReadKilobytes(const std::filesystem::path& file, const std::string& field)
+std::optional<std::int64_t> ReadKilobytes(const std::filesystem::path& file,
+                                          const std::string& field)
 {
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line))
     {
-        if (line.compare(0, field.size(), field) != 0 || line.size() <= field.size() || line[field.size()] != ':')
+        if (line.compare(0, field.size(), field) != 0 || line.size() <= field.size() ||
+            line[field.size()] != ':')
             continue;
         std::istringstream values(line.substr(field.size() + 1));
         std::int64_t kilobytes = 0;
@@ -44,7 +48,8 @@ std::vector<pid_t> ProcessIds()
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error))
     {
         const std::string name = entry.path().filename().string();
-        if (name.empty() || !std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); }))
+        if (name.empty() ||
+            !std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); }))
             continue;
         ids.push_back(static_cast<pid_t>(std::stol(name)));
     }
@@ -57,7 +62,8 @@ std::optional<std::string> ProgramName(pid_t pid)
     if (pid <= 0)
         return std::nullopt;
     std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink(ProcFolder(pid) / "exe", error);
+    const std::filesystem::path program =
+        std::filesystem::read_symlink(ProcFolder(pid) / "exe", error);
     if (error || program.empty())
         return std::nullopt;
     std::string name = program.filename().string();

@@ -7,7 +7,8 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace kyv::process {
+namespace kyv::process
+{
 
 // The ids of the running processes, in ascending order.
 std::vector<pid_t> ProcessIds();

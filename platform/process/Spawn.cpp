@@ -16,9 +16,11 @@
 
 extern char** environ;
 
-namespace kyv::process {
+namespace kyv::process
+{
 
-namespace {
+namespace
+{
 
 // Captured output beyond this is read and dropped, so a chatty program can
 // neither block on a full pipe nor fill the memory.
@@ -75,7 +77,8 @@ private:
 };
 
 // Sets up one of the child's streams; false when a file cannot be named.
-bool Redirect(FileActions& actions, int childFd, Stream stream, const std::filesystem::path& file, Pipe& pipe)
+bool Redirect(FileActions& actions, int childFd, Stream stream, const std::filesystem::path& file,
+              Pipe& pipe)
 {
     switch (stream)
     {
@@ -84,22 +87,27 @@ bool Redirect(FileActions& actions, int childFd, Stream stream, const std::files
     case Stream::Capture:
         return posix_spawn_file_actions_adddup2(actions.get(), pipe.WriteEnd(), childFd) == 0;
     case Stream::Discard:
-        return posix_spawn_file_actions_addopen(actions.get(), childFd, "/dev/null", O_WRONLY, 0) == 0;
+        return posix_spawn_file_actions_addopen(actions.get(), childFd, "/dev/null", O_WRONLY, 0) ==
+               0;
     case Stream::File:
-        return !file.empty() && posix_spawn_file_actions_addopen(actions.get(), childFd, file.c_str(),
-                                                                 O_WRONLY | O_CREAT | O_TRUNC, 0644) == 0;
+        return !file.empty() &&
+               posix_spawn_file_actions_addopen(actions.get(), childFd, file.c_str(),
+                                                O_WRONLY | O_CREAT | O_TRUNC, 0644) == 0;
     }
     return false;
 }
 
 void ReapInBackground(pid_t pid)
 {
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    std::thread(
+        [pid]
         {
-        }
-    }).detach();
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+        })
+        .detach();
 }
 
 int DecodeStatus(int status)
@@ -123,7 +131,8 @@ void Drain(int fd, std::string& into)
         if (n > 0)
         {
             if (into.size() < kCaptureLimit)
-                into.append(buffer, std::min(static_cast<std::size_t>(n), kCaptureLimit - into.size()));
+                into.append(buffer,
+                            std::min(static_cast<std::size_t>(n), kCaptureLimit - into.size()));
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -138,8 +147,9 @@ bool WaitForChild(pid_t pid, Pipe& output, Pipe& errorOutput, RunResult& result,
                   std::chrono::milliseconds timeout, int& status)
 {
     const bool infinite = timeout < std::chrono::milliseconds::zero();
-    const auto deadline = std::chrono::steady_clock::now() +
-                          (infinite ? timing::Nanoseconds::zero() : timing::CurrentClock().RealWaitFor(timeout));
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        (infinite ? timing::Nanoseconds::zero() : timing::CurrentClock().RealWaitFor(timeout));
     const int pidFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 
     for (;;)
@@ -193,7 +203,8 @@ bool WaitForChild(pid_t pid, Pipe& output, Pipe& errorOutput, RunResult& result,
                 char buffer[8192];
                 const ssize_t n = read(pipe.ReadEnd(), buffer, sizeof buffer);
                 if (n > 0 && into.size() < kCaptureLimit)
-                    into.append(buffer, std::min(static_cast<std::size_t>(n), kCaptureLimit - into.size()));
+                    into.append(buffer,
+                                std::min(static_cast<std::size_t>(n), kCaptureLimit - into.size()));
                 else if (n == 0)
                     pipe.CloseRead();
             }
@@ -222,7 +233,8 @@ RunResult RunProgram(const SpawnRequest& request)
         request.output == Stream::Capture && !capture ? Stream::Discard : request.output;
     const Stream errorMode =
         request.errorOutput == Stream::Capture && !capture ? Stream::Discard : request.errorOutput;
-    if ((outputMode == Stream::Capture && !output.Open()) || (errorMode == Stream::Capture && !errorOutput.Open()))
+    if ((outputMode == Stream::Capture && !output.Open()) ||
+        (errorMode == Stream::Capture && !errorOutput.Open()))
     {
         result.startError = errno;
         return result;
@@ -264,7 +276,8 @@ RunResult RunProgram(const SpawnRequest& request)
     argv.push_back(nullptr);
 
     pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, request.program.c_str(), actions.get(), &attributes, argv.data(), environ);
+    const int rc = posix_spawnp(&pid, request.program.c_str(), actions.get(), &attributes,
+                                argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     output.CloseWrite();
     errorOutput.CloseWrite();
@@ -276,7 +289,8 @@ RunResult RunProgram(const SpawnRequest& request)
     result.started = true;
     result.pid = pid;
     if (request.niceIncrement != 0)
-        setpriority(PRIO_PROCESS, static_cast<id_t>(pid), getpriority(PRIO_PROCESS, 0) + request.niceIncrement);
+        setpriority(PRIO_PROCESS, static_cast<id_t>(pid),
+                    getpriority(PRIO_PROCESS, 0) + request.niceIncrement);
 
     if (!request.wait)
     {
@@ -316,8 +330,8 @@ std::string DescribeResult(const SpawnRequest& request, const RunResult& result)
     if (!result.started)
         return "cannot start " + request.program + ": " + std::strerror(result.startError);
     if (result.timedOut)
-        return request.program + " still running after " + std::to_string(request.timeout.count()) + " ms" +
-               (request.onTimeout == OnTimeout::Kill ? ", ended" : ", left running");
+        return request.program + " still running after " + std::to_string(request.timeout.count()) +
+               " ms" + (request.onTimeout == OnTimeout::Kill ? ", ended" : ", left running");
     if (!result.finished)
         return request.program + " started (pid " + std::to_string(result.pid) + ")";
     return request.program + " ended with exit code " + std::to_string(result.exitCode);

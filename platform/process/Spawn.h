@@ -8,7 +8,8 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace kyv::process {
+namespace kyv::process
+{
 
 // What becomes of a program's standard output or error output.
 enum class Stream

@@ -12,9 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace kyv::registry {
+namespace kyv::registry
+{
 
-namespace {
+namespace
+{
 
 // Holds flock on the hive's lock file. The lock is per open file, so two
 // threads of one process exclude each other as two processes do.
@@ -59,7 +61,8 @@ struct FileStamp
     bool operator==(const FileStamp& other) const
     {
         return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+               modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
     }
 };
 
@@ -76,7 +79,9 @@ std::map<Hive, CachedHive> theCache;
 
 bool Stamp(const std::filesystem::path& file, FileStamp& stamp, bool& exists)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (stat(file.c_str(), &status) != 0)
     {
         exists = false;
@@ -169,7 +174,10 @@ std::filesystem::path RegistryFolder()
     return std::filesystem::path(home && *home ? home : ".") / ".config" / "kyvora";
 }
 
-std::filesystem::path HiveFile(Hive hive) { return RegistryFolder() / (std::string(HiveName(hive)) + ".reg"); }
+std::filesystem::path HiveFile(Hive hive)
+{
+    return RegistryFolder() / (std::string(HiveName(hive)) + ".reg");
+}
 
 Result ReadHive(Hive hive, const std::function<Result(const KeyNode& root)>& read)
 {

@@ -14,7 +14,8 @@
 #include <filesystem>
 #include <functional>
 
-namespace kyv::registry {
+namespace kyv::registry
+{
 
 std::filesystem::path RegistryFolder();
 // "<folder>/HKEY_LOCAL_MACHINE.reg", ...

@@ -2,16 +2,22 @@
 
 #include <algorithm>
 
-namespace kyv::registry {
+namespace kyv::registry
+{
 
-namespace {
+namespace
+{
 
 bool LessIgnoringCase(std::string_view a, std::string_view b)
 {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        return static_cast<unsigned char>(lower(x)) < static_cast<unsigned char>(lower(y));
-    });
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](char x, char y)
+        {
+            const auto lower = [](char c)
+            { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+            return static_cast<unsigned char>(lower(x)) < static_cast<unsigned char>(lower(y));
+        });
 }
 
 } // namespace
@@ -46,8 +52,9 @@ KeyNode& KeyNode::SubkeyOrNew(std::string_view name, bool* created)
             *created = false;
         return *existing;
     }
-    const auto place = std::find_if(subkeys_.begin(), subkeys_.end(),
-                                    [&](const auto& subkey) { return LessIgnoringCase(name, subkey->name_); });
+    const auto place =
+        std::find_if(subkeys_.begin(), subkeys_.end(),
+                     [&](const auto& subkey) { return LessIgnoringCase(name, subkey->name_); });
     auto inserted = subkeys_.insert(place, std::make_unique<KeyNode>(std::string(name)));
     if (created)
         *created = true;
@@ -56,8 +63,8 @@ KeyNode& KeyNode::SubkeyOrNew(std::string_view name, bool* created)
 
 bool KeyNode::RemoveSubkey(std::string_view name)
 {
-    const auto it =
-        std::find_if(subkeys_.begin(), subkeys_.end(), [&](const auto& subkey) { return SameName(subkey->name_, name); });
+    const auto it = std::find_if(subkeys_.begin(), subkeys_.end(),
+                                 [&](const auto& subkey) { return SameName(subkey->name_, name); });
     if (it == subkeys_.end())
         return false;
     subkeys_.erase(it);
@@ -88,8 +95,8 @@ void KeyNode::SetValue(RegistryValue value)
 
 bool KeyNode::RemoveValue(std::string_view name)
 {
-    const auto it =
-        std::find_if(values_.begin(), values_.end(), [&](const auto& value) { return SameName(value.name, name); });
+    const auto it = std::find_if(values_.begin(), values_.end(),
+                                 [&](const auto& value) { return SameName(value.name, name); });
     if (it == values_.end())
         return false;
     values_.erase(it);
@@ -129,11 +136,14 @@ KeyInfo KeyNode::Info() const
     info.subkeyCount = static_cast<std::uint32_t>(subkeys_.size());
     info.valueCount = static_cast<std::uint32_t>(values_.size());
     for (const auto& subkey : subkeys_)
-        info.longestSubkeyName = std::max(info.longestSubkeyName, static_cast<std::uint32_t>(subkey->name_.size()));
+        info.longestSubkeyName =
+            std::max(info.longestSubkeyName, static_cast<std::uint32_t>(subkey->name_.size()));
     for (const auto& value : values_)
     {
-        info.longestValueName = std::max(info.longestValueName, static_cast<std::uint32_t>(value.name.size()));
-        info.longestValueData = std::max(info.longestValueData, static_cast<std::uint32_t>(value.ReportedSize()));
+        info.longestValueName =
+            std::max(info.longestValueName, static_cast<std::uint32_t>(value.name.size()));
+        info.longestValueData =
+            std::max(info.longestValueData, static_cast<std::uint32_t>(value.ReportedSize()));
     }
     return info;
 }

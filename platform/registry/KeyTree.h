@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-namespace kyv::registry {
+namespace kyv::registry
+{
 
 class KeyNode
 {

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
-namespace kyv::registry {
+namespace kyv::registry
+{
 
-namespace {
+namespace
+{
 
 constexpr std::string_view kHeader = "REGEDIT4";
 
@@ -202,7 +204,8 @@ Regedit4Parse ParseRegedit4(std::string_view text)
     std::string keyPath;
     std::size_t lineNumber = 0;
     std::size_t pos = 0;
-    const auto fail = [&](const std::string& why) {
+    const auto fail = [&](const std::string& why)
+    {
         result.entries.clear();
         result.error = "line " + std::to_string(lineNumber) + ": " + why;
         return result;
@@ -302,13 +305,15 @@ void ApplyRegedit4(const std::vector<Regedit4Entry>& entries, Hive hive, KeyNode
         case Regedit4Entry::Kind::Key:
             root.Create(entry.keyPath);
             break;
-        case Regedit4Entry::Kind::DeleteKey: {
+        case Regedit4Entry::Kind::DeleteKey:
+        {
             const auto parts = SplitKeyPath(entry.keyPath);
             if (parts.empty())
                 break;
             const std::string_view path = entry.keyPath;
             const auto lastSlash = path.find_last_of('\\', path.find_last_not_of('\\'));
-            KeyNode* parent = lastSlash == std::string_view::npos ? &root : root.Find(path.substr(0, lastSlash));
+            KeyNode* parent =
+                lastSlash == std::string_view::npos ? &root : root.Find(path.substr(0, lastSlash));
             if (parent)
                 parent->RemoveSubkey(parts.back());
             break;
@@ -331,7 +336,8 @@ std::string FormatValueLine(const RegistryValue& value)
     char buffer[32];
     if (value.type == ValueType::String && QuotedFormCarries(value))
     {
-        line += Quote(std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()));
+        line += Quote(
+            std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()));
     }
     else if (value.type == ValueType::DWord && value.data.size() == 4)
     {

@@ -21,7 +21,8 @@
 #include <string_view>
 #include <vector>
 
-namespace kyv::registry {
+namespace kyv::registry
+{
 
 struct Regedit4Entry
 {

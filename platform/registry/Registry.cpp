@@ -8,9 +8,11 @@
 #include <set>
 #include <sstream>
 
-namespace kyv::registry {
+namespace kyv::registry
+{
 
-namespace {
+namespace
+{
 
 // The parent path and the last name of a key path; false for the hive itself.
 bool SplitLast(std::string_view path, std::string& parent, std::string& last)
@@ -31,10 +33,12 @@ bool SplitLast(std::string_view path, std::string& parent, std::string& last)
 
 Result WithKey(Hive hive, std::string_view path, const std::function<Result(const KeyNode&)>& read)
 {
-    return ReadHive(hive, [&](const KeyNode& root) {
-        const KeyNode* key = root.Find(path);
-        return key ? read(*key) : kNotFound;
-    });
+    return ReadHive(hive,
+                    [&](const KeyNode& root)
+                    {
+                        const KeyNode* key = root.Find(path);
+                        return key ? read(*key) : kNotFound;
+                    });
 }
 
 Result RemoveKey(Hive hive, std::string_view path, bool withSubkeys)
@@ -43,17 +47,19 @@ Result RemoveKey(Hive hive, std::string_view path, bool withSubkeys)
     std::string name;
     if (!SplitLast(path, parentPath, name))
         return kInvalidParameter;
-    return ChangeHive(hive, [&](KeyNode& root, bool& changed) {
-        KeyNode* parent = root.Find(parentPath);
-        const KeyNode* key = parent ? parent->FindSubkey(name) : nullptr;
-        if (!key)
-            return kNotFound;
-        if (!withSubkeys && !key->Subkeys().empty())
-            return kAccessDenied;
-        parent->RemoveSubkey(name);
-        changed = true;
-        return kSuccess;
-    });
+    return ChangeHive(hive,
+                      [&](KeyNode& root, bool& changed)
+                      {
+                          KeyNode* parent = root.Find(parentPath);
+                          const KeyNode* key = parent ? parent->FindSubkey(name) : nullptr;
+                          if (!key)
+                              return kNotFound;
+                          if (!withSubkeys && !key->Subkeys().empty())
+                              return kAccessDenied;
+                          parent->RemoveSubkey(name);
+                          changed = true;
+                          return kSuccess;
+                      });
 }
 
 } // namespace
@@ -61,11 +67,13 @@ Result RemoveKey(Hive hive, std::string_view path, bool withSubkeys)
 Result CreateKey(Hive hive, std::string_view path, bool* created)
 {
     bool isNew = false;
-    const Result result = ChangeHive(hive, [&](KeyNode& root, bool& changed) {
-        root.Create(path, &isNew);
-        changed = isNew;
-        return kSuccess;
-    });
+    const Result result = ChangeHive(hive,
+                                     [&](KeyNode& root, bool& changed)
+                                     {
+                                         root.Create(path, &isNew);
+                                         changed = isNew;
+                                         return kSuccess;
+                                     });
     if (created)
         *created = result == kSuccess && isNew;
     return result;
@@ -76,75 +84,94 @@ Result KeyExists(Hive hive, std::string_view path)
     return WithKey(hive, path, [](const KeyNode&) { return kSuccess; });
 }
 
-Result DeleteKey(Hive hive, std::string_view path) { return RemoveKey(hive, path, false); }
+Result DeleteKey(Hive hive, std::string_view path)
+{
+    return RemoveKey(hive, path, false);
+}
 
-Result DeleteKeyTree(Hive hive, std::string_view path) { return RemoveKey(hive, path, true); }
+Result DeleteKeyTree(Hive hive, std::string_view path)
+{
+    return RemoveKey(hive, path, true);
+}
 
 Result SetValue(Hive hive, std::string_view path, const RegistryValue& value)
 {
-    return ChangeHive(hive, [&](KeyNode& root, bool& changed) {
-        KeyNode* key = root.Find(path);
-        if (!key)
-            return kNotFound;
-        key->SetValue(value);
-        changed = true;
-        return kSuccess;
-    });
+    return ChangeHive(hive,
+                      [&](KeyNode& root, bool& changed)
+                      {
+                          KeyNode* key = root.Find(path);
+                          if (!key)
+                              return kNotFound;
+                          key->SetValue(value);
+                          changed = true;
+                          return kSuccess;
+                      });
 }
 
 Result GetValue(Hive hive, std::string_view path, std::string_view name, RegistryValue& value)
 {
-    return WithKey(hive, path, [&](const KeyNode& key) {
-        const RegistryValue* found = key.FindValue(name);
-        if (!found)
-            return kNotFound;
-        value = *found;
-        return kSuccess;
-    });
+    return WithKey(hive, path,
+                   [&](const KeyNode& key)
+                   {
+                       const RegistryValue* found = key.FindValue(name);
+                       if (!found)
+                           return kNotFound;
+                       value = *found;
+                       return kSuccess;
+                   });
 }
 
 Result DeleteValue(Hive hive, std::string_view path, std::string_view name)
 {
-    return ChangeHive(hive, [&](KeyNode& root, bool& changed) {
-        KeyNode* key = root.Find(path);
-        if (!key)
-            return kNotFound;
-        if (!key->RemoveValue(name))
-            return kNotFound;
-        changed = true;
-        return kSuccess;
-    });
+    return ChangeHive(hive,
+                      [&](KeyNode& root, bool& changed)
+                      {
+                          KeyNode* key = root.Find(path);
+                          if (!key)
+                              return kNotFound;
+                          if (!key->RemoveValue(name))
+                              return kNotFound;
+                          changed = true;
+                          return kSuccess;
+                      });
 }
 
 Result EnumerateKey(Hive hive, std::string_view path, std::uint32_t index, std::string& name)
 {
-    return WithKey(hive, path, [&](const KeyNode& key) {
-        if (index >= key.Subkeys().size())
-            return kNoMoreItems;
-        name = key.Subkeys()[index]->Name();
-        return kSuccess;
-    });
+    return WithKey(hive, path,
+                   [&](const KeyNode& key)
+                   {
+                       if (index >= key.Subkeys().size())
+                           return kNoMoreItems;
+                       name = key.Subkeys()[index]->Name();
+                       return kSuccess;
+                   });
 }
 
 Result EnumerateValue(Hive hive, std::string_view path, std::uint32_t index, RegistryValue& value)
 {
-    return WithKey(hive, path, [&](const KeyNode& key) {
-        if (index >= key.Values().size())
-            return kNoMoreItems;
-        value = key.Values()[index];
-        return kSuccess;
-    });
+    return WithKey(hive, path,
+                   [&](const KeyNode& key)
+                   {
+                       if (index >= key.Values().size())
+                           return kNoMoreItems;
+                       value = key.Values()[index];
+                       return kSuccess;
+                   });
 }
 
 Result QueryKeyInfo(Hive hive, std::string_view path, KeyInfo& info)
 {
-    return WithKey(hive, path, [&](const KeyNode& key) {
-        info = key.Info();
-        return kSuccess;
-    });
+    return WithKey(hive, path,
+                   [&](const KeyNode& key)
+                   {
+                       info = key.Info();
+                       return kSuccess;
+                   });
 }
 
-std::string ReadString(Hive hive, std::string_view path, std::string_view name, std::string_view fallback)
+std::string ReadString(Hive hive, std::string_view path, std::string_view name,
+                       std::string_view fallback)
 {
     RegistryValue value;
     if (GetValue(hive, path, name, value) != kSuccess || !value.IsStringType())
@@ -152,10 +179,12 @@ std::string ReadString(Hive hive, std::string_view path, std::string_view name, 
     return value.AsString();
 }
 
-std::uint32_t ReadDWord(Hive hive, std::string_view path, std::string_view name, std::uint32_t fallback)
+std::uint32_t ReadDWord(Hive hive, std::string_view path, std::string_view name,
+                        std::uint32_t fallback)
 {
     RegistryValue value;
-    if (GetValue(hive, path, name, value) != kSuccess || value.type != ValueType::DWord || value.data.size() != 4)
+    if (GetValue(hive, path, name, value) != kSuccess || value.type != ValueType::DWord ||
+        value.data.size() != 4)
         return fallback;
     std::uint32_t number = 0;
     for (int i = 3; i >= 0; --i)
@@ -177,11 +206,13 @@ Result ImportText(std::string_view text, std::string* error)
         hives.insert(entry.hive);
     for (Hive hive : hives)
     {
-        const Result result = ChangeHive(hive, [&](KeyNode& root, bool& changed) {
-            ApplyRegedit4(parsed.entries, hive, root);
-            changed = true;
-            return kSuccess;
-        });
+        const Result result = ChangeHive(hive,
+                                         [&](KeyNode& root, bool& changed)
+                                         {
+                                             ApplyRegedit4(parsed.entries, hive, root);
+                                             changed = true;
+                                             return kSuccess;
+                                         });
         if (result != kSuccess)
         {
             if (error)
@@ -208,17 +239,19 @@ Result ImportFile(const std::filesystem::path& file, std::string* error)
 
 Result ExportKey(Hive hive, std::string_view path, std::string& text)
 {
-    return WithKey(hive, path, [&](const KeyNode& key) {
-        text = "REGEDIT4\n";
-        std::string fullPath(HiveName(hive));
-        for (std::string_view part : SplitKeyPath(path))
-        {
-            fullPath += '\\';
-            fullPath += part;
-        }
-        AppendKeyTree(text, key, fullPath);
-        return kSuccess;
-    });
+    return WithKey(hive, path,
+                   [&](const KeyNode& key)
+                   {
+                       text = "REGEDIT4\n";
+                       std::string fullPath(HiveName(hive));
+                       for (std::string_view part : SplitKeyPath(path))
+                       {
+                           fullPath += '\\';
+                           fullPath += part;
+                       }
+                       AppendKeyTree(text, key, fullPath);
+                       return kSuccess;
+                   });
 }
 
 } // namespace kyv::registry

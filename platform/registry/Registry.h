@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-namespace kyv::registry {
+namespace kyv::registry
+{
 
 // Creates the key and any missing keys above it; `created` tells whether it
 // is new. An empty path names the hive itself.
@@ -36,8 +37,10 @@ Result QueryKeyInfo(Hive hive, std::string_view path, KeyInfo& info);
 
 // Values read with the caller's default when the key or value is missing or
 // of another type.
-std::string ReadString(Hive hive, std::string_view path, std::string_view name, std::string_view fallback);
-std::uint32_t ReadDWord(Hive hive, std::string_view path, std::string_view name, std::uint32_t fallback);
+std::string ReadString(Hive hive, std::string_view path, std::string_view name,
+                       std::string_view fallback);
+std::uint32_t ReadDWord(Hive hive, std::string_view path, std::string_view name,
+                        std::uint32_t fallback);
 
 // Merges a REGEDIT4 text or file into the hives. Nothing is changed when
 // the text is not understood (kInvalidParameter, `error` says where).

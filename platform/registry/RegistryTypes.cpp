@@ -4,11 +4,16 @@
 #include <cstring>
 #include <utility>
 
-namespace kyv::registry {
+namespace kyv::registry
+{
 
-namespace {
+namespace
+{
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 constexpr std::array<std::pair<Hive, std::string_view>, 4> kHiveNames{{
     {Hive::ClassesRoot, "HKEY_CLASSES_ROOT"},
@@ -55,7 +60,8 @@ std::optional<Hive> HiveFromName(std::string_view name)
 
 RegistryValue RegistryValue::FromString(std::string_view name, std::string_view text)
 {
-    return {std::string(name), ValueType::String, std::vector<std::uint8_t>(text.begin(), text.end())};
+    return {std::string(name), ValueType::String,
+            std::vector<std::uint8_t>(text.begin(), text.end())};
 }
 
 RegistryValue RegistryValue::FromDWord(std::string_view name, std::uint32_t value)

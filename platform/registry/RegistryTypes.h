@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-namespace kyv::registry {
+namespace kyv::registry
+{
 
 enum class Hive
 {
@@ -60,7 +61,10 @@ struct RegistryValue
     static RegistryValue FromDWord(std::string_view name, std::uint32_t value);
     static RegistryValue FromBinary(std::string_view name, std::vector<std::uint8_t> bytes);
 
-    bool IsStringType() const { return type == ValueType::String || type == ValueType::ExpandString; }
+    bool IsStringType() const
+    {
+        return type == ValueType::String || type == ValueType::ExpandString;
+    }
     std::string AsString() const { return std::string(data.begin(), data.end()); }
     // The value's size as Windows reports it (string types with their NUL).
     std::size_t ReportedSize() const { return data.size() + (IsStringType() ? 1 : 0); }

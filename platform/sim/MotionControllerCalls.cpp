@@ -7,7 +7,8 @@
 
 using namespace kyv::sim::detail;
 
-namespace {
+namespace
+{
 
 using Lock = std::lock_guard<std::mutex>;
 
@@ -17,18 +18,30 @@ int Created(const State& s, std::uint32_t id, Kind kind)
     const int n = NumberOf(s, id, kind);
     if (n < 0)
         return -1;
-    switch (kind) {
-    case Kind::Control: return s.controlCreated && n == 0 ? n : -1;
-    case Kind::Axis: return n < kAxes && s.axis[n].created ? n : -1;
-    case Kind::Filter: return n < kAxes && s.filterCreated[n] ? n : -1;
-    case Kind::Motor: return n < kAxes && s.motorCreated[n] ? n : -1;
-    case Kind::Capture: return n < kAxes && s.capture[n].created ? n : -1;
-    case Kind::Node: return n < kAxes && s.node[n].created ? n : -1;
-    case Kind::Motion: return n < kMotions && s.motion[n].created ? n : -1;
-    case Kind::Path: return n < static_cast<int>(s.paths.size()) && s.paths[n].created ? n : -1;
-    case Kind::Notify: return s.notifyCreated && n == 0 ? n : -1;
-    case Kind::EventManager: return s.eventManagerCreated && n == 0 ? n : -1;
-    case Kind::EventService: return s.eventService && n == 0 ? n : -1;
+    switch (kind)
+    {
+    case Kind::Control:
+        return s.controlCreated && n == 0 ? n : -1;
+    case Kind::Axis:
+        return n < kAxes && s.axis[n].created ? n : -1;
+    case Kind::Filter:
+        return n < kAxes && s.filterCreated[n] ? n : -1;
+    case Kind::Motor:
+        return n < kAxes && s.motorCreated[n] ? n : -1;
+    case Kind::Capture:
+        return n < kAxes && s.capture[n].created ? n : -1;
+    case Kind::Node:
+        return n < kAxes && s.node[n].created ? n : -1;
+    case Kind::Motion:
+        return n < kMotions && s.motion[n].created ? n : -1;
+    case Kind::Path:
+        return n < static_cast<int>(s.paths.size()) && s.paths[n].created ? n : -1;
+    case Kind::Notify:
+        return s.notifyCreated && n == 0 ? n : -1;
+    case Kind::EventManager:
+        return s.eventManagerCreated && n == 0 ? n : -1;
+    case Kind::EventService:
+        return s.eventService && n == 0 ? n : -1;
     }
     return -1;
 }
@@ -40,7 +53,8 @@ bool ControlReady(const State& s, MpiControl control)
 
 // Creates object `number` (below `count`) of a kind on a valid control.
 template <class Handle>
-Handle CreateOn(State& s, const char* call, MpiControl control, Kind kind, int number, int count, bool* created)
+Handle CreateOn(State& s, const char* call, MpiControl control, Kind kind, int number, int count,
+                bool* created)
 {
     if (CountCall(s, call) != 0 || !ControlReady(s, control) || number < 0 || number >= count)
         return Handle{};
@@ -56,13 +70,13 @@ int Validate(State& s, const char* call, std::uint32_t id, Kind kind)
 }
 
 // Wraps the call's count, its injected fault and a handle check.
-#define SIM_CALL(name, id, kind)                       \
-    State& s = TheState();                             \
-    Lock lock(s.mutex);                                \
-    if (const int fault = CountCall(s, name))          \
-        return fault;                                  \
-    const int n = Created(s, id, kind);                \
-    if (n < 0)                                         \
+#define SIM_CALL(name, id, kind)                                                                   \
+    State& s = TheState();                                                                         \
+    Lock lock(s.mutex);                                                                            \
+    if (const int fault = CountCall(s, name))                                                      \
+        return fault;                                                                              \
+    const int n = Created(s, id, kind);                                                            \
+    if (n < 0)                                                                                     \
         return kMpiErrorInvalidHandle;
 
 } // namespace
@@ -103,7 +117,8 @@ MpiAxis mpiAxisCreate(MpiControl control, int number)
     State& s = TheState();
     Lock lock(s.mutex);
     bool created[kAxes] = {};
-    const MpiAxis axis = CreateOn<MpiAxis>(s, "mpiAxisCreate", control, Kind::Axis, number, kAxes, created);
+    const MpiAxis axis =
+        CreateOn<MpiAxis>(s, "mpiAxisCreate", control, Kind::Axis, number, kAxes, created);
     if (axis.id != 0)
         s.axis[number].created = true;
     return axis;
@@ -158,7 +173,8 @@ MpiFilter mpiFilterCreate(MpiControl control, int number)
 {
     State& s = TheState();
     Lock lock(s.mutex);
-    return CreateOn<MpiFilter>(s, "mpiFilterCreate", control, Kind::Filter, number, kAxes, s.filterCreated);
+    return CreateOn<MpiFilter>(s, "mpiFilterCreate", control, Kind::Filter, number, kAxes,
+                               s.filterCreated);
 }
 
 int mpiFilterValidate(MpiFilter filter)
@@ -181,7 +197,8 @@ MpiMotion mpiMotionCreate(MpiControl control, int number, MpiAxis axis)
 {
     State& s = TheState();
     Lock lock(s.mutex);
-    if (CountCall(s, "mpiMotionCreate") != 0 || !ControlReady(s, control) || number < 0 || number >= kMotions)
+    if (CountCall(s, "mpiMotionCreate") != 0 || !ControlReady(s, control) || number < 0 ||
+        number >= kMotions)
         return MpiMotion{};
     MotionState& m = s.motion[number];
     m = MotionState{};
@@ -226,8 +243,10 @@ int mpiMotionAxisRemove(MpiMotion motion, MpiAxis axis)
     MotionState& m = s.motion[n];
     if (m.state == kMpiStateMoving)
         return kMpiErrorMotionBusy;
-    for (auto it = m.axes.begin(); it != m.axes.end(); ++it) {
-        if (*it == a) {
+    for (auto it = m.axes.begin(); it != m.axes.end(); ++it)
+    {
+        if (*it == a)
+        {
             m.axes.erase(it);
             return kMpiOk;
         }
@@ -248,7 +267,8 @@ int mpiMotionAction(MpiMotion motion, int action)
     SIM_CALL("mpiMotionAction", motion.id, Kind::Motion)
     UpdateAll(s);
     MotionState& m = s.motion[n];
-    switch (action) {
+    switch (action)
+    {
     case kMpiActionAbort:
         m.state = kMpiStateStopped;
         return kMpiOk;
@@ -283,7 +303,8 @@ int mpiMotionPositionGet(MpiMotion motion, double* positions)
     if (s.motion[n].axes.empty())
         return kMpiErrorMotionEmpty;
     UpdateAll(s);
-    for (std::size_t slot = 0; slot < s.motion[n].axes.size(); ++slot) {
+    for (std::size_t slot = 0; slot < s.motion[n].axes.size(); ++slot)
+    {
         const AxisState& a = s.axis[s.motion[n].axes[slot]];
         positions[slot] = a.raw - a.origin;
     }
@@ -318,7 +339,8 @@ MpiMotor mpiMotorCreate(MpiControl control, int number)
 {
     State& s = TheState();
     Lock lock(s.mutex);
-    return CreateOn<MpiMotor>(s, "mpiMotorCreate", control, Kind::Motor, number, kAxes, s.motorCreated);
+    return CreateOn<MpiMotor>(s, "mpiMotorCreate", control, Kind::Motor, number, kAxes,
+                              s.motorCreated);
 }
 
 int mpiMotorValidate(MpiMotor motor)
@@ -431,7 +453,8 @@ MeiSqNode meiSqNodeCreate(MpiControl control, int node)
     State& s = TheState();
     Lock lock(s.mutex);
     bool created[kAxes] = {};
-    const MeiSqNode handle = CreateOn<MeiSqNode>(s, "meiSqNodeCreate", control, Kind::Node, node, kAxes, created);
+    const MeiSqNode handle =
+        CreateOn<MeiSqNode>(s, "meiSqNodeCreate", control, Kind::Node, node, kAxes, created);
     if (handle.id != 0)
         s.node[node].created = true;
     return handle;
@@ -520,8 +543,8 @@ MeiEventService meiEventServiceCreate(MpiEventMgr manager, int threadPriority, i
 {
     State& s = TheState();
     Lock lock(s.mutex);
-    if (CountCall(s, "meiEventServiceCreate") != 0 || Created(s, manager.id, Kind::EventManager) < 0 ||
-        threadPriority < 0)
+    if (CountCall(s, "meiEventServiceCreate") != 0 ||
+        Created(s, manager.id, Kind::EventManager) < 0 || threadPriority < 0)
         return MeiEventService{};
     s.eventService = true;
     return MeiEventService{MakeId(s, Kind::EventService, 0)};

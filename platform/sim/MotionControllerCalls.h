@@ -21,28 +21,61 @@ inline constexpr int kMpiOk = 0;
 inline constexpr int kMpiErrorInvalidHandle = 0x0101;
 inline constexpr int kMpiErrorArgument = 0x0102;
 inline constexpr int kMpiErrorNotInitialised = 0x0103;
-inline constexpr int kMpiErrorAxisInUse = 0x0201;    // axis already belongs to a motion
+inline constexpr int kMpiErrorAxisInUse = 0x0201; // axis already belongs to a motion
 inline constexpr int kMpiErrorAxisNotInMotion = 0x0202;
-inline constexpr int kMpiErrorMotionEmpty = 0x0203;  // a motion without axes
-inline constexpr int kMpiErrorMotionBusy = 0x0204;   // started while moving
+inline constexpr int kMpiErrorMotionEmpty = 0x0203;    // a motion without axes
+inline constexpr int kMpiErrorMotionBusy = 0x0204;     // started while moving
 inline constexpr int kMpiErrorMotionNotReady = 0x0207; // stopped or in error: reset first
-inline constexpr int kMpiErrorAmpDisabled = 0x0205;  // an axis of the motion is not enabled
+inline constexpr int kMpiErrorAmpDisabled = 0x0205;    // an axis of the motion is not enabled
 inline constexpr int kMpiErrorMotionType = 0x0206;
 inline constexpr int kMpiErrorPathEmpty = 0x0301;
 
 // ---------------------------------------------------------------- handles
 
-struct MpiControl { std::uint32_t id = 0; };
-struct MpiAxis { std::uint32_t id = 0; };
-struct MpiFilter { std::uint32_t id = 0; };
-struct MpiMotion { std::uint32_t id = 0; };
-struct MpiMotor { std::uint32_t id = 0; };
-struct MpiCapture { std::uint32_t id = 0; };
-struct MpiNotify { std::uint32_t id = 0; };
-struct MpiEventMgr { std::uint32_t id = 0; };
-struct MpiPath { std::uint32_t id = 0; };
-struct MeiSqNode { std::uint32_t id = 0; };
-struct MeiEventService { std::uint32_t id = 0; };
+struct MpiControl
+{
+    std::uint32_t id = 0;
+};
+struct MpiAxis
+{
+    std::uint32_t id = 0;
+};
+struct MpiFilter
+{
+    std::uint32_t id = 0;
+};
+struct MpiMotion
+{
+    std::uint32_t id = 0;
+};
+struct MpiMotor
+{
+    std::uint32_t id = 0;
+};
+struct MpiCapture
+{
+    std::uint32_t id = 0;
+};
+struct MpiNotify
+{
+    std::uint32_t id = 0;
+};
+struct MpiEventMgr
+{
+    std::uint32_t id = 0;
+};
+struct MpiPath
+{
+    std::uint32_t id = 0;
+};
+struct MeiSqNode
+{
+    std::uint32_t id = 0;
+};
+struct MeiEventService
+{
+    std::uint32_t id = 0;
+};
 
 // ---------------------------------------------------------------- values
 
@@ -78,7 +111,7 @@ inline constexpr std::uint32_t kSqNodeStatusEmergencyStop = 0x200;
 inline constexpr int kMpiMotionTypePath = 5;
 inline constexpr int kMpiMotionTypePointToPoint = 7;
 inline constexpr int kMpiMotionTypeVelocity = 10;
-inline constexpr int kMpiMotionAttrRelative = 0x4000000;  // targets relative to the present position
+inline constexpr int kMpiMotionAttrRelative = 0x4000000; // targets relative to the present position
 inline constexpr int kMpiMotionAttrMoveUnits = 0x3000000; // relative targets in move units
 inline constexpr int kMpiMotionTypeRelative = kMpiMotionTypePointToPoint | kMpiMotionAttrRelative;
 inline constexpr int kMpiMotionTypeRelativeMoveUnits =

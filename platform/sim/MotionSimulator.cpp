@@ -3,12 +3,14 @@
 
 #include <climits>
 
-namespace kyv::sim {
+namespace kyv::sim
+{
 
 using namespace detail;
 using Lock = std::lock_guard<std::mutex>;
 
-namespace {
+namespace
+{
 
 int CheckedAxis(int axis)
 {
@@ -77,7 +79,8 @@ void MotionSimulator::SetEmergencyStop(bool on)
 {
     State& s = TheState();
     Lock lock(s.mutex);
-    if (on) {
+    if (on)
+    {
         StopRunning(s, kMpiStateStopped);
         for (bool& amp : s.amp)
             amp = false;

@@ -19,15 +19,16 @@
 #include <string_view>
 #include <vector>
 
-namespace kyv::sim {
+namespace kyv::sim
+{
 
 struct SimAxisSetup
 {
     double minimumLimit = -10000; // raw counts where the minus limit switch sits
     double maximumLimit = 1200000;
-    double homeTrigger = -6000;   // raw counts of the home trigger
+    double homeTrigger = -6000; // raw counts of the home trigger
     int triggerSource = kMpiCaptureSourceHome;
-    double start = 100000;        // raw position at reset
+    double start = 100000; // raw position at reset
 };
 
 struct MotionSimConfig

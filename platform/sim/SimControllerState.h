@@ -13,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-namespace kyv::sim::detail {
+namespace kyv::sim::detail
+{
 
 inline constexpr int kAxes = kMpiMotionAxes;
 inline constexpr int kMotions = 4; // the combined motion and one per axis

@@ -5,9 +5,11 @@
 #include <climits>
 #include <cmath>
 
-namespace kyv::sim::detail {
+namespace kyv::sim::detail
+{
 
-namespace {
+namespace
+{
 
 double SecondsSince(kyv::timing::SteadyTime start)
 {
@@ -45,13 +47,18 @@ void CountPulses(PulseChannel& channel, double from, double to)
     const double end = channel.window[3];
     long long first = 0;
     long long last = -1;
-    if (upwards && to > from) {
-        first = std::max<long long>(0, static_cast<long long>(std::floor((from - start) / divisor)) + 1);
+    if (upwards && to > from)
+    {
+        first = std::max<long long>(
+            0, static_cast<long long>(std::floor((from - start) / divisor)) + 1);
         const double top = std::min(to, end);
         if (top >= start)
             last = static_cast<long long>(std::floor((top - start) / divisor));
-    } else if (!upwards && to < from) {
-        first = std::max<long long>(0, static_cast<long long>(std::floor((start - from) / divisor)) + 1);
+    }
+    else if (!upwards && to < from)
+    {
+        first = std::max<long long>(
+            0, static_cast<long long>(std::floor((start - from) / divisor)) + 1);
         const double bottom = std::max(to, end);
         if (bottom <= start)
             last = static_cast<long long>(std::floor((start - bottom) / divisor));
@@ -68,10 +75,12 @@ void CountPulses(PulseChannel& channel, double from, double to)
 // What moving a motion's axes from `from` to `to` sets off on the way.
 void Crossings(State& s, const MotionState& m, const double* from, const double* to)
 {
-    for (std::size_t slot = 0; slot < m.axes.size(); ++slot) {
+    for (std::size_t slot = 0; slot < m.axes.size(); ++slot)
+    {
         const int axis = m.axes[slot];
         LatchCapture(s, axis, from[slot], to[slot]);
-        if (axis == 0 && s.absolutePositionReady) {
+        if (axis == 0 && s.absolutePositionReady)
+        {
             const double origin = s.axis[0].origin;
             for (PulseChannel& channel : s.pulse)
                 CountPulses(channel, from[slot] - origin, to[slot] - origin);
@@ -84,7 +93,8 @@ void Crossings(State& s, const MotionState& m, const double* from, const double*
 double LimitHit(const State& s, const MotionState& m, const double* from, const double* to)
 {
     double hit = 2.0;
-    for (std::size_t slot = 0; slot < m.axes.size(); ++slot) {
+    for (std::size_t slot = 0; slot < m.axes.size(); ++slot)
+    {
         const SimAxisSetup& setup = s.config.axis[m.axes[slot]];
         const double a = from[slot];
         const double b = to[slot];
@@ -108,11 +118,13 @@ void Interpolate(const MotionState& m, double seconds, double* out)
 }
 
 // Knots for axes that each run straight to a target at their own speed.
-std::vector<Knot> StraightMoves(const double* from, const double* to, const double* speed, std::size_t axes)
+std::vector<Knot> StraightMoves(const double* from, const double* to, const double* speed,
+                                std::size_t axes)
 {
     std::vector<double> times{0.0};
     double duration[kAxes] = {};
-    for (std::size_t i = 0; i < axes; ++i) {
+    for (std::size_t i = 0; i < axes; ++i)
+    {
         const double distance = std::fabs(to[i] - from[i]);
         duration[i] = distance > 0 ? distance / speed[i] : 0.0;
         times.push_back(duration[i]);
@@ -120,10 +132,12 @@ std::vector<Knot> StraightMoves(const double* from, const double* to, const doub
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
     std::vector<Knot> knots;
-    for (double t : times) {
+    for (double t : times)
+    {
         Knot k;
         k.seconds = t;
-        for (std::size_t i = 0; i < axes; ++i) {
+        for (std::size_t i = 0; i < axes; ++i)
+        {
             const double f = duration[i] > 0 ? std::min(1.0, t / duration[i]) : 1.0;
             k.raw[i] = from[i] + (to[i] - from[i]) * f;
         }
@@ -150,7 +164,8 @@ std::uint32_t MakeId(const State& s, Kind kind, int number)
 
 int NumberOf(const State& s, std::uint32_t id, Kind kind)
 {
-    if (id == 0 || (id >> 24) != (s.generation & 0xffu) || ((id >> 16) & 0xffu) != static_cast<std::uint32_t>(kind))
+    if (id == 0 || (id >> 24) != (s.generation & 0xffu) ||
+        ((id >> 16) & 0xffu) != static_cast<std::uint32_t>(kind))
         return -1;
     return static_cast<int>(id & 0xffffu) - 1;
 }
@@ -177,7 +192,8 @@ void ResetState(State& s, const MotionSimConfig& config)
     s.generation = generation == 0 ? 1 : generation;
     s.controlCreated = false;
     s.controlInitialised = false;
-    for (int a = 0; a < kAxes; ++a) {
+    for (int a = 0; a < kAxes; ++a)
+    {
         s.axis[a] = AxisState{};
         s.axis[a].raw = config.axis[a].start;
         s.axis[a].command = config.axis[a].start;
@@ -210,8 +226,10 @@ void UpdateMotion(State& s, int index)
     if (m.state != kMpiStateMoving || m.endless)
         return;
     const double now = SecondsSince(m.start);
-    while (m.state == kMpiStateMoving) {
-        if (m.segment + 1 >= m.knots.size()) {
+    while (m.state == kMpiStateMoving)
+    {
+        if (m.segment + 1 >= m.knots.size())
+        {
             m.state = kMpiStateIdle;
             break;
         }
@@ -225,8 +243,10 @@ void UpdateMotion(State& s, int index)
             from[slot] = s.axis[m.axes[slot]].raw;
         Interpolate(m, until, to);
         const double hit = LimitHit(s, m, from, to);
-        if (hit <= 1.0) {
-            for (std::size_t slot = 0; slot < m.axes.size(); ++slot) {
+        if (hit <= 1.0)
+        {
+            for (std::size_t slot = 0; slot < m.axes.size(); ++slot)
+            {
                 to[slot] = from[slot] + (to[slot] - from[slot]) * hit;
                 // The axis that hit stands exactly on its switch.
                 const SimAxisSetup& setup = s.config.axis[m.axes[slot]];
@@ -240,7 +260,8 @@ void UpdateMotion(State& s, int index)
         for (std::size_t slot = 0; slot < m.axes.size(); ++slot)
             s.axis[m.axes[slot]].raw = to[slot];
         m.evaluated = until;
-        if (hit <= 1.0) {
+        if (hit <= 1.0)
+        {
             m.state = kMpiStateError;
             break;
         }
@@ -290,10 +311,12 @@ int StartMotion(State& s, int index, int type, const MpiMotionParams& params)
     std::vector<Knot> knots;
     bool endless = false;
     bool intoLimit = false;
-    if (base == kMpiMotionTypePointToPoint) {
+    if (base == kMpiMotionTypePointToPoint)
+    {
         double to[kAxes] = {};
         double speed[kAxes] = {};
-        for (std::size_t slot = 0; slot < n; ++slot) {
+        for (std::size_t slot = 0; slot < n; ++slot)
+        {
             const double scale = relative && moveUnits ? s.config.relativeMoveScale : 1.0;
             to[slot] = relative ? from[slot] + params.position[slot] / scale
                                 : params.position[slot] + s.axis[m.axes[slot]].origin;
@@ -302,23 +325,30 @@ int StartMotion(State& s, int index, int type, const MpiMotionParams& params)
                 return kMpiErrorArgument;
         }
         knots = StraightMoves(from, to, speed, n);
-    } else if (base == kMpiMotionTypeVelocity) {
+    }
+    else if (base == kMpiMotionTypeVelocity)
+    {
         double to[kAxes] = {};
         double speed[kAxes] = {};
         endless = true;
-        for (std::size_t slot = 0; slot < n; ++slot) {
+        for (std::size_t slot = 0; slot < n; ++slot)
+        {
             const double v = params.trajectory[slot].velocity;
             const SimAxisSetup& setup = s.config.axis[m.axes[slot]];
-            to[slot] = v > 0 ? std::max(from[slot], setup.maximumLimit)
-                             : v < 0 ? std::min(from[slot], setup.minimumLimit) : from[slot];
+            to[slot] = v > 0   ? std::max(from[slot], setup.maximumLimit)
+                       : v < 0 ? std::min(from[slot], setup.minimumLimit)
+                               : from[slot];
             speed[slot] = std::fabs(v);
             if (v != 0)
                 endless = false;
-            if ((v > 0 && OnPositiveLimit(s, m.axes[slot])) || (v < 0 && OnNegativeLimit(s, m.axes[slot])))
+            if ((v > 0 && OnPositiveLimit(s, m.axes[slot])) ||
+                (v < 0 && OnNegativeLimit(s, m.axes[slot])))
                 intoLimit = true;
         }
         knots = StraightMoves(from, to, speed, n);
-    } else if (base == kMpiMotionTypePath) {
+    }
+    else if (base == kMpiMotionTypePath)
+    {
         if (params.pathElements.empty())
             return kMpiErrorPathEmpty;
         const double speed = params.path.velocity;
@@ -327,7 +357,8 @@ int StartMotion(State& s, int index, int type, const MpiMotionParams& params)
         Knot k;
         std::copy(from, from + kAxes, k.raw);
         knots.push_back(k);
-        for (const MpiPathElement& e : params.pathElements) {
+        for (const MpiPathElement& e : params.pathElements)
+        {
             Knot next;
             for (std::size_t slot = 0; slot < n; ++slot)
                 next.raw[slot] = e.point[slot] + s.axis[m.axes[slot]].origin;
@@ -340,7 +371,9 @@ int StartMotion(State& s, int index, int type, const MpiMotionParams& params)
             next.seconds = prev.seconds + span / speed;
             knots.push_back(next);
         }
-    } else {
+    }
+    else
+    {
         return kMpiErrorMotionType;
     }
 
@@ -373,7 +406,8 @@ bool OnNegativeLimit(const State& s, int axis)
 std::uint32_t EventMaskOf(const State& s, int motion)
 {
     std::uint32_t mask = 0;
-    for (int axis : s.motion[motion].axes) {
+    for (int axis : s.motion[motion].axes)
+    {
         if (OnPositiveLimit(s, axis))
             mask |= kMpiEventLimitHwPositive;
         if (OnNegativeLimit(s, axis))

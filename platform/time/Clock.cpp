@@ -3,11 +3,18 @@
 #include <atomic>
 #include <thread>
 
-namespace kyv::timing {
+namespace kyv::timing
+{
 
-SteadyTime SystemClock::SteadyNow() const { return std::chrono::steady_clock::now(); }
+SteadyTime SystemClock::SteadyNow() const
+{
+    return std::chrono::steady_clock::now();
+}
 
-WallTime SystemClock::WallNow() const { return std::chrono::system_clock::now(); }
+WallTime SystemClock::WallNow() const
+{
+    return std::chrono::system_clock::now();
+}
 
 void SystemClock::SleepFor(Nanoseconds duration)
 {
@@ -15,12 +22,16 @@ void SystemClock::SleepFor(Nanoseconds duration)
         std::this_thread::sleep_for(duration);
 }
 
-Nanoseconds SystemClock::RealWaitFor(Nanoseconds duration) const { return duration; }
+Nanoseconds SystemClock::RealWaitFor(Nanoseconds duration) const
+{
+    return duration;
+}
 
 void SystemClock::WaitTimedOut(Nanoseconds) {}
 
 TestClock::TestClock(double scale, WallTime wallStart)
-    : scale_(scale > 0.0 ? scale : 0.0), realStart_(std::chrono::steady_clock::now()), wallStart_(wallStart)
+    : scale_(scale > 0.0 ? scale : 0.0), realStart_(std::chrono::steady_clock::now()),
+      wallStart_(wallStart)
 {
 }
 
@@ -34,12 +45,16 @@ Nanoseconds TestClock::Elapsed() const
     if (scale_ > 0.0)
     {
         const auto real = std::chrono::steady_clock::now() - realStart_;
-        elapsed += Nanoseconds(static_cast<std::int64_t>(static_cast<double>(real.count()) / scale_));
+        elapsed +=
+            Nanoseconds(static_cast<std::int64_t>(static_cast<double>(real.count()) / scale_));
     }
     return elapsed;
 }
 
-SteadyTime TestClock::SteadyNow() const { return realStart_ + Elapsed(); }
+SteadyTime TestClock::SteadyNow() const
+{
+    return realStart_ + Elapsed();
+}
 
 WallTime TestClock::WallNow() const
 {
@@ -88,25 +103,47 @@ void TestClock::SetWallTime(WallTime when)
     wallAdjust_ = -elapsed;
 }
 
-namespace {
+namespace
+{
 
 SystemClock theSystemClock;
 std::atomic<Clock*> theClock{&theSystemClock};
 
 } // namespace
 
-Clock& CurrentClock() { return *theClock.load(std::memory_order_acquire); }
+Clock& CurrentClock()
+{
+    return *theClock.load(std::memory_order_acquire);
+}
 
-void SetClock(Clock* clock) { theClock.store(clock ? clock : &theSystemClock, std::memory_order_release); }
+void SetClock(Clock* clock)
+{
+    theClock.store(clock ? clock : &theSystemClock, std::memory_order_release);
+}
 
-ScopedClock::ScopedClock(Clock& clock) : previous_(&CurrentClock()) { SetClock(&clock); }
+ScopedClock::ScopedClock(Clock& clock) : previous_(&CurrentClock())
+{
+    SetClock(&clock);
+}
 
-ScopedClock::~ScopedClock() { SetClock(previous_); }
+ScopedClock::~ScopedClock()
+{
+    SetClock(previous_);
+}
 
-SteadyTime SteadyNow() { return CurrentClock().SteadyNow(); }
+SteadyTime SteadyNow()
+{
+    return CurrentClock().SteadyNow();
+}
 
-WallTime WallNow() { return CurrentClock().WallNow(); }
+WallTime WallNow()
+{
+    return CurrentClock().WallNow();
+}
 
-void SleepFor(Nanoseconds duration) { CurrentClock().SleepFor(duration); }
+void SleepFor(Nanoseconds duration)
+{
+    CurrentClock().SleepFor(duration);
+}
 
 } // namespace kyv::timing

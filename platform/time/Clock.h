@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <mutex>
 
-namespace kyv::timing {
+namespace kyv::timing
+{
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 using WallTime = std::chrono::system_clock::time_point;

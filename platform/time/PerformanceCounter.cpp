@@ -2,14 +2,19 @@
 
 #include "platform/time/Clock.h"
 
-namespace kyv::timing {
+namespace kyv::timing
+{
 
-namespace {
+namespace
+{
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
 constexpr std::int64_t kNanosecondsPerTick = 1'000'000'000 / kTicksPerSecond;
 } // namespace
 
-std::int64_t PerformanceFrequency() { return kTicksPerSecond; }
+std::int64_t PerformanceFrequency()
+{
+    return kTicksPerSecond;
+}
 
 std::int64_t PerformanceCounter()
 {

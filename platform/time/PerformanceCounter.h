@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-namespace kyv::timing {
+namespace kyv::timing
+{
 
 // Ticks per second (10 MHz: one tick is 100 ns).
 std::int64_t PerformanceFrequency();

@@ -7,7 +7,8 @@
 #include <chrono>
 #include <ctime>
 
-namespace kyv::testing {
+namespace kyv::testing
+{
 
 inline kyv::timing::WallTime LocalWallTime(int year, int month, int day, int hour, int minute,
                                            int second)

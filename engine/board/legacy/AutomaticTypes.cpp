@@ -15,26 +15,36 @@
 #include <sstream>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr const char* kDefaultTemplate = "pa_9999x9999f999";
 
 // The 91 parameters of a parameter string, in their order.
 const std::vector<int>& ParameterStringOrder()
 {
-    static const std::vector<int> order = [] {
+    static const std::vector<int> order = []
+    {
         std::vector<int> o = {0, 1};
-        for (int p = 5; p <= 29; ++p) o.push_back(p);
+        for (int p = 5; p <= 29; ++p)
+            o.push_back(p);
         o.push_back(32);
-        for (int p = 37; p <= 40; ++p) o.push_back(p);
-        for (int p = 33; p <= 36; ++p) o.push_back(p);
-        for (int p = 89; p <= 99; ++p) o.push_back(p);
-        for (int k = 1; k <= 12; ++k) o.push_back(dev_param::OrientValue(0, k));
-        for (int p = 107; p <= 122; ++p) o.push_back(p);
+        for (int p = 37; p <= 40; ++p)
+            o.push_back(p);
+        for (int p = 33; p <= 36; ++p)
+            o.push_back(p);
+        for (int p = 89; p <= 99; ++p)
+            o.push_back(p);
+        for (int k = 1; k <= 12; ++k)
+            o.push_back(dev_param::OrientValue(0, k));
+        for (int p = 107; p <= 122; ++p)
+            o.push_back(p);
         o.push_back(2);
         o.push_back(3);
-        for (int p = 123; p <= 131; ++p) o.push_back(p);
-        for (int p : {100, 101, 102, 30, 31}) o.push_back(p);
+        for (int p = 123; p <= 131; ++p)
+            o.push_back(p);
+        for (int p : {100, 101, 102, 30, 31})
+            o.push_back(p);
         return o;
     }();
     return order;
@@ -52,14 +62,16 @@ int CountChar(std::string_view text, char c)
 std::string AfterNth(std::string_view text, char c, int n, char stop)
 {
     std::size_t pos = 0;
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; k < n; ++k)
+    {
         pos = text.find(c, pos);
         if (pos == std::string_view::npos)
             return {};
         ++pos;
     }
     std::string rest(text.substr(pos));
-    if (stop != '\0') {
+    if (stop != '\0')
+    {
         const std::size_t end = rest.find(stop);
         if (end != std::string::npos)
             rest.resize(end);
@@ -75,7 +87,8 @@ int LinkNewType(const char* name, const char* partNumber, int index)
         return -1;
     legacy_text::Copy(part_number_table[slot].name, partNumber);
     part_number_table[slot].type_index = index;
-    legacy_output::Console("%-15s (%4d) [%16s] %4d is going into the database\n", name, index, partNumber, slot);
+    legacy_output::Console("%-15s (%4d) [%16s] %4d is going into the database\n", name, index,
+                           partNumber, slot);
     ++library_changed;
     return 1;
 }
@@ -114,17 +127,20 @@ int add_automatic_paste_type(const char* nameArg, const char* partNumber, const 
         g = find_dev_type(kDefaultTemplate);
     const bool globalPaste = name.rfind("pa_9999", 0) == 0;
     const int index = n_dev_types;
-    legacy_output::Log("creating type for %s <%s> sh<%s>, i = %4d", name.c_str(), partNumber ? partNumber : "",
-                       shape ? shape : "", index);
+    legacy_output::Log("creating type for %s <%s> sh<%s>, i = %4d", name.c_str(),
+                       partNumber ? partNumber : "", shape ? shape : "", index);
     if (name.size() < 4 || !std::isdigit(static_cast<unsigned char>(name[3])))
         return -1;
     int width = 0, height = 0, f = 0;
     std::sscanf(name.c_str(), "pa_%dx%df%d", &width, &height, &f);
     if (f == 0 || f == 999)
         f = 100;
-    if (width == 0 && height == 0) {
+    if (width == 0 && height == 0)
+    {
         width = height = 125;
-    } else if (width <= 0 && height <= 0) {
+    }
+    else if (width <= 0 && height <= 0)
+    {
         legacy_output::Log("creating type FAILURE [%d x %d in size ]", width, height);
         legacy_output::Console("Error: Cannot Create a paste_type for <%s>\n", name.c_str());
         return -1;
@@ -132,7 +148,8 @@ int add_automatic_paste_type(const char* nameArg, const char* partNumber, const 
     ++n_dev_types;
     DeviceTypeRecord& r = NewRecord(index);
     int* p = r.params;
-    if (g >= 0) {
+    if (g >= 0)
+    {
         r = dev_types[g];
         p[5] = width;
         p[6] = height;
@@ -141,14 +158,17 @@ int add_automatic_paste_type(const char* nameArg, const char* partNumber, const 
         p[1] = (dev_types[g].params[3] * height + 50) / 100;
         if (!globalPaste)
             p[2] = p[3] = 0;
-        if (xFound && underFound) {
+        if (xFound && underFound)
+        {
             const int* xp = dev_types[xTemplate].params;
             p[98] = xp[98];
             p[101] = xp[101];
             p[95] = xp[95];
             p[37] = xp[37];
         }
-    } else {
+    }
+    else
+    {
         p[5] = width;
         p[6] = height;
         p[0] = 225 * width / 100;
@@ -156,21 +176,38 @@ int add_automatic_paste_type(const char* nameArg, const char* partNumber, const 
         p[37] = 70;
         if (globalPaste)
             p[2] = p[3] = 225;
-        p[97] = 70; p[99] = 70; p[100] = 130; p[102] = 130;
-        p[30] = 200; p[31] = 200; p[16] = 0; p[27] = 700;
-        p[28] = -200; p[29] = -200; p[32] = 1300; p[98] = 110; p[101] = 190;
-        p[89] = width; p[90] = height;
+        p[97] = 70;
+        p[99] = 70;
+        p[100] = 130;
+        p[102] = 130;
+        p[30] = 200;
+        p[31] = 200;
+        p[16] = 0;
+        p[27] = 700;
+        p[28] = -200;
+        p[29] = -200;
+        p[32] = 1300;
+        p[98] = 110;
+        p[101] = 190;
+        p[89] = width;
+        p[90] = height;
         p[91] = name == kDefaultTemplate ? 100 : f;
-        p[92] = 500; p[93] = 0; p[94] = 500; p[95] = 150; p[96] = 100; p[40] = 100;
+        p[92] = 500;
+        p[93] = 0;
+        p[94] = 500;
+        p[95] = 150;
+        p[96] = 100;
+        p[40] = 100;
     }
     legacy_text::Copy(r.name, name);
-    legacy_text::Copy(r.comment, name == kDefaultTemplate ? "Global Paste" : "Automatic Paste part");
+    legacy_text::Copy(r.comment,
+                      name == kDefaultTemplate ? "Global Paste" : "Automatic Paste part");
     note_type_added(index);
     return LinkNewType(r.name, partNumber != nullptr ? partNumber : "", index);
 }
 
-int add_paste_type_from_parent(const char* nameArg, const char* partNumber, const char* shape, int parentIndex,
-                               int pasteValue, int leadValue)
+int add_paste_type_from_parent(const char* nameArg, const char* partNumber, const char* shape,
+                               int parentIndex, int pasteValue, int leadValue)
 {
     if (nameArg == nullptr || dev_types == nullptr || parentIndex < 0 || parentIndex >= n_dev_types)
         return -1;
@@ -178,13 +215,14 @@ int add_paste_type_from_parent(const char* nameArg, const char* partNumber, cons
     if (find_dev_type(name.c_str()) >= 0 || LibraryFull())
         return -2;
     const int index = n_dev_types;
-    legacy_output::Log("creating type for %s <%s> sh<%s>, i = %4d", name.c_str(), partNumber ? partNumber : "",
-                       shape ? shape : "", index);
+    legacy_output::Log("creating type for %s <%s> sh<%s>, i = %4d", name.c_str(),
+                       partNumber ? partNumber : "", shape ? shape : "", index);
     if (name.size() < 4 || !std::isdigit(static_cast<unsigned char>(name[3])))
         return -1;
     int width = 0, height = 0, f = 0;
     std::sscanf(name.c_str(), "pa_%dx%df%d", &width, &height, &f);
-    if (width <= 0 && height <= 0 && !(width == 0 && height == 0)) {
+    if (width <= 0 && height <= 0 && !(width == 0 && height == 0))
+    {
         legacy_output::Log("creating type FAILURE [%d x %d in size ]", width, height);
         legacy_output::Console("Error: Cannot Create a paste_type for <%s>\n", name.c_str());
         return -1;
@@ -213,15 +251,18 @@ int add_bridge_type(const char* nameArg, const char* partNumber)
     if (find_dev_type(name.c_str()) >= 0 || LibraryFull())
         return 0;
     const int index = n_dev_types;
-    legacy_output::Log("creating bridge type for %s <%s>, i = %4d", name.c_str(), pn.c_str(), index);
-    if (name.size() < 5 || !std::isdigit(static_cast<unsigned char>(name[4]))) {
-        legacy_output::Log("creating bridge type ERROR for %s <%s>, i = %4d (%c)", name.c_str(), pn.c_str(), index,
-                           name.size() > 4 ? name[4] : ' ');
+    legacy_output::Log("creating bridge type for %s <%s>, i = %4d", name.c_str(), pn.c_str(),
+                       index);
+    if (name.size() < 5 || !std::isdigit(static_cast<unsigned char>(name[4])))
+    {
+        legacy_output::Log("creating bridge type ERROR for %s <%s>, i = %4d (%c)", name.c_str(),
+                           pn.c_str(), index, name.size() > 4 ? name[4] : ' ');
         return -1;
     }
     int width = 0, height = 0;
     std::sscanf(name.c_str(), "wbr_%dx%d", &width, &height);
-    if (width < 1 && height < 1) {
+    if (width < 1 && height < 1)
+    {
         legacy_output::Log("creating bridge type FAILURE [%d x %d in size ]", width, height);
         legacy_output::Console("Error: Cannot Create a bridge_type for <%s>\n", name.c_str());
         return -1;
@@ -236,14 +277,15 @@ int add_bridge_type(const char* nameArg, const char* partNumber)
     legacy_text::Copy(r.comment, "Automatic Bridge part");
     note_type_added(index);
     const int slot = find_part_number(pn.c_str(), 0);
-    if (slot < 0) {
+    if (slot < 0)
+    {
         legacy_output::Log("bridge database error: Pnum Address = %d for %s", slot, name.c_str());
         return -1;
     }
     legacy_text::Copy(part_number_table[slot].name, pn);
     part_number_table[slot].type_index = index;
-    legacy_output::Console("%-15s (%4d) [%16s] %4d is going into the database\n", name.c_str(), index, pn.c_str(),
-                           slot);
+    legacy_output::Console("%-15s (%4d) [%16s] %4d is going into the database\n", name.c_str(),
+                           index, pn.c_str(), slot);
     ++library_changed;
     return 1;
 }
@@ -254,10 +296,12 @@ int create_type_from_string(const char* nameArg, const char* numbers)
         return kLibraryNotFound;
     const std::string name(nameArg, ::strnlen(nameArg, kTypeNameLength - 1));
     const int existing = find_dev_type(name.c_str());
-    if (n_dev_types >= kMaxTypesFromFile) {
+    if (n_dev_types >= kMaxTypesFromFile)
+    {
         static int warnings = 0;
-        legacy_output::Console("\n\nWARNING: Database is VERY full of Types (%d components out of %d allowed)\n\n",
-                               n_dev_types, kMaxTypesFromFile);
+        legacy_output::Console(
+            "\n\nWARNING: Database is VERY full of Types (%d components out of %d allowed)\n\n",
+            n_dev_types, kMaxTypesFromFile);
         if (warnings++ == 0)
             inspection_run_link().SleepSeconds(1);
         return existing;
@@ -270,7 +314,8 @@ int create_type_from_string(const char* nameArg, const char* numbers)
     legacy_output::Log("%s", text.c_str());
     DeviceTypeRecord& r = NewRecord(index);
     std::istringstream in(text);
-    for (int p : ParameterStringOrder()) {
+    for (int p : ParameterStringOrder())
+    {
         long v = 0;
         if (!(in >> v))
             break;
@@ -287,9 +332,11 @@ int create_type_from_string(const char* nameArg, const char* numbers)
 int format_dev_type_params(const char* name, std::string* text)
 {
     const int index = name != nullptr ? find_dev_type(name) : kLibraryNotFound;
-    if (index < 0) {
-        const std::string message = legacy_text::Format(" error: No type found for %s in %d types in %s",
-                                                        name != nullptr ? name : "", n_dev_types, database_name.c_str());
+    if (index < 0)
+    {
+        const std::string message =
+            legacy_text::Format(" error: No type found for %s in %d types in %s",
+                                name != nullptr ? name : "", n_dev_types, database_name.c_str());
         legacy_output::Log("%s", message.c_str());
         if (text != nullptr)
             *text = message;
@@ -297,7 +344,8 @@ int format_dev_type_params(const char* name, std::string* text)
     }
     std::string out;
     bool first = true;
-    for (int p : ParameterStringOrder()) {
+    for (int p : ParameterStringOrder())
+    {
         if (!first)
             out += ' ';
         out += std::to_string(dev_types[index].params[p]);
@@ -311,7 +359,8 @@ int format_dev_type_params(const char* name, std::string* text)
 int get_dev_type_body_and_sides(const char* name, int* w, int* h, int* sides)
 {
     const int index = name != nullptr ? find_dev_type(name) : kLibraryNotFound;
-    if (index < 0) {
+    if (index < 0)
+    {
         if (sides != nullptr)
             *sides = -1;
         return kLibraryNotFound;
@@ -322,7 +371,8 @@ int get_dev_type_body_and_sides(const char* name, int* w, int* h, int* sides)
     if (h != nullptr)
         *h = p[6];
     int s = 0;
-    if (name[0] == 's' || name[0] == 't') {
+    if (name[0] == 's' || name[0] == 't')
+    {
         if (p[23] != 0 || p[24] != 0)
             s |= 1;
         if (p[25] != 0 || p[26] != 0)
@@ -339,24 +389,32 @@ int find_paste_template(int* presence, int* skew, int* vertical, int* horizontal
         return 0;
     bool otherPaste = false;
     for (int i = 0; i < n_dev_types; ++i)
-        if (std::strncmp(dev_types[i].name, "pa", 2) == 0 && std::strcmp(dev_types[i].name, kDefaultTemplate) != 0)
+        if (std::strncmp(dev_types[i].name, "pa", 2) == 0 &&
+            std::strcmp(dev_types[i].name, kDefaultTemplate) != 0)
             otherPaste = true;
     if (!otherPaste)
         return 0;
-    auto give = [&](const int* p) {
-        if (presence != nullptr) *presence = p[27];
-        if (skew != nullptr) *skew = p[32];
-        if (vertical != nullptr) *vertical = p[28];
-        if (horizontal != nullptr) *horizontal = p[29];
+    auto give = [&](const int* p)
+    {
+        if (presence != nullptr)
+            *presence = p[27];
+        if (skew != nullptr)
+            *skew = p[32];
+        if (vertical != nullptr)
+            *vertical = p[28];
+        if (horizontal != nullptr)
+            *horizontal = p[29];
     };
     const int existing = find_dev_type(kDefaultTemplate);
-    if (existing >= 0) {
+    if (existing >= 0)
+    {
         give(dev_types[existing].params);
         return 1;
     }
     add_automatic_paste_type(kDefaultTemplate, "PN9999x9999f999", "SH_9999");
     const int created = find_dev_type(kDefaultTemplate);
-    for (int i = 0; i < n_dev_types; ++i) {
+    for (int i = 0; i < n_dev_types; ++i)
+    {
         if (dev_types[i].name[0] != 'p' || i == created)
             continue;
         give(dev_types[i].params);
@@ -382,8 +440,10 @@ int get_paste_template_info(int* a, int* b)
 int set_type_mvc_threshold(const char* name, int value)
 {
     const int index = name != nullptr ? find_dev_type(name) : kLibraryNotFound;
-    if (index >= 0) {
-        legacy_output::Log("MVC: Changing threshold for %12s from %3d to %3d", name, dev_types[index].params[27], value);
+    if (index >= 0)
+    {
+        legacy_output::Log("MVC: Changing threshold for %12s from %3d to %3d", name,
+                           dev_types[index].params[27], value);
         dev_types[index].params[27] = value;
         ++library_changed;
     }
@@ -396,11 +456,13 @@ void set_colour_mode(const char* letters, int mode, int presence)
         return;
     const bool allOthers = letters[0] == '*';
     int changed = 0;
-    for (int i = 0; i < n_dev_types; ++i) {
+    for (int i = 0; i < n_dev_types; ++i)
+    {
         const char first = dev_types[i].name[0];
         if (first == '\0')
             continue;
-        const bool match = allOthers ? std::strchr("enpkhwlj", first) == nullptr : std::strchr(letters, first) != nullptr;
+        const bool match = allOthers ? std::strchr("enpkhwlj", first) == nullptr
+                                     : std::strchr(letters, first) != nullptr;
         if (!match)
             continue;
         if (dev_types[i].params[dev_param::kColourMode] != mode)
@@ -411,10 +473,12 @@ void set_colour_mode(const char* letters, int mode, int presence)
     }
     if (changed > 0)
         save_component_library();
-    legacy_output::Console("\n%d Types out of %d Changed to Colour Mode %d\n", changed, n_dev_types, mode);
+    legacy_output::Console("\n%d Types out of %d Changed to Colour Mode %d\n", changed, n_dev_types,
+                           mode);
 }
 
-namespace {
+namespace
+{
 
 int ClearPasteCamdata(int param)
 {
@@ -426,21 +490,29 @@ int ClearPasteCamdata(int param)
 
 } // namespace
 
-int clear_paste_camdata_1() { return ClearPasteCamdata(37); }
-int clear_paste_camdata_3() { return ClearPasteCamdata(39); }
+int clear_paste_camdata_1()
+{
+    return ClearPasteCamdata(37);
+}
+int clear_paste_camdata_3()
+{
+    return ClearPasteCamdata(39);
+}
 
 int delete_types_matching(const char* pattern, int mode)
 {
     if (pattern == nullptr || dev_types == nullptr)
         return 0;
     const std::string_view wanted(pattern);
-    legacy_output::Log("searching for types containing %s, len= %d, mode= %d in %d types, pac= %d", pattern,
-                       static_cast<int>(wanted.size()), mode, n_dev_types, part_number_count);
+    legacy_output::Log("searching for types containing %s, len= %d, mode= %d in %d types, pac= %d",
+                       pattern, static_cast<int>(wanted.size()), mode, n_dev_types,
+                       part_number_count);
     int deleted = 0;
     int last = -1;
     bool allAtEnd = true;
     std::vector<int> removed;
-    for (int i = 0; i < n_dev_types; ++i) {
+    for (int i = 0; i < n_dev_types; ++i)
+    {
         const std::string_view name = legacy_text::View(dev_types[i].name);
         if (name.empty() || name.size() < wanted.size())
             continue;
@@ -451,7 +523,8 @@ int delete_types_matching(const char* pattern, int mode)
             match = name.substr(0, wanted.size()) == wanted;
         else if (mode == 2)
             match = name.substr(name.size() - wanted.size()) == wanted;
-        legacy_output::Log("searching %-20s ptr= %s, wanted = %d", std::string(name).c_str(), pattern, match ? 1 : 0);
+        legacy_output::Log("searching %-20s ptr= %s, wanted = %d", std::string(name).c_str(),
+                           pattern, match ? 1 : 0);
         if (!match)
             continue;
         dev_types[i].name[0] = '\0';
@@ -464,10 +537,14 @@ int delete_types_matching(const char* pattern, int mode)
             allAtEnd = false;
     legacy_output::Log("%d types deleted out of %d, last= %d", deleted, n_dev_types, last);
     note_type_names_changed();
-    if (deleted > 0) {
-        if (allAtEnd) {
+    if (deleted > 0)
+    {
+        if (allAtEnd)
+        {
             n_dev_types -= deleted;
-        } else {
+        }
+        else
+        {
             save_component_library();
             forget_current_database();
             load_library();

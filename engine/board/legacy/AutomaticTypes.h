@@ -6,8 +6,8 @@
 #include <string>
 
 int add_automatic_paste_type(const char* name, const char* partNumber, const char* shape);
-int add_paste_type_from_parent(const char* name, const char* partNumber, const char* shape, int parentIndex,
-                               int pasteValue, int leadValue);
+int add_paste_type_from_parent(const char* name, const char* partNumber, const char* shape,
+                               int parentIndex, int pasteValue, int leadValue);
 int add_bridge_type(const char* name, const char* partNumber);
 int create_type_from_string(const char* name, const char* numbers);
 int format_dev_type_params(const char* name, std::string* text);

@@ -18,7 +18,8 @@
 
 using legacy_text::Format;
 
-namespace {
+namespace
+{
 
 std::string namesFile = "data/names.txt";
 
@@ -51,23 +52,27 @@ int put_names()
 {
     const std::string alternatives = inspection_run_link().AlternativeTypesFileName().value_or("");
     LogMessage("put_names", "inspection", LOG_LEVEL_GENERAL, LOG_ENTERING,
-               "boardname = %s, database = %s, alt file = %s", view_file_name, database_name.c_str(),
-               alternatives.c_str());
+               "boardname = %s, database = %s, alt file = %s", view_file_name,
+               database_name.c_str(), alternatives.c_str());
     const std::string text =
         Format("b %s\nd %s\na %s\n", view_file_name, database_name.c_str(), alternatives.c_str());
     const bool ok = legacy_files::WriteAtomic(namesFile, text);
     LogMessage("put_names", "inspection", LOG_LEVEL_GENERAL, LOG_EXITING,
-               "boardname = %s, database = %s, alt file = %s", view_file_name, database_name.c_str(),
-               alternatives.c_str());
+               "boardname = %s, database = %s, alt file = %s", view_file_name,
+               database_name.c_str(), alternatives.c_str());
     return ok ? 0 : -1;
 }
 
 int read_default_board_name()
 {
-    if (const std::optional<std::string> board = cim_link().ExchangeBoardName()) {
+    if (const std::optional<std::string> board = cim_link().ExchangeBoardName())
+    {
         set_view_file_name(board->c_str());
-    } else if (const auto lines = legacy_files::ReadLines(namesFile, 256)) {
-        for (const std::string& line : *lines) {
+    }
+    else if (const auto lines = legacy_files::ReadLines(namesFile, 256))
+    {
+        for (const std::string& line : *lines)
+        {
             if (line.empty() || line[0] != 'b')
                 continue;
             const std::vector<std::string> words = legacy_text::Words(line);
@@ -81,7 +86,8 @@ int read_default_board_name()
                 write_default_plx(view_file_name);
         }
     }
-    if (!std::isalnum(static_cast<unsigned char>(view_file_name[0]))) {
+    if (!std::isalnum(static_cast<unsigned char>(view_file_name[0])))
+    {
         legacy_output::Console("\n Warning : Starting Default Board Name is Corrupt ! \n");
         older_console().WaitKey();
         return -1;
@@ -94,14 +100,15 @@ int write_default_plx(const char* name)
     if (name == nullptr || !legacy_files::IsPlainRelative(name))
         return -1;
     const std::string path = RootedCadPath(legacy_text::ReplaceExtension(name, ".plx"));
-    const std::string text = "P 1\n"
-                             "w 123456\n"
-                             "f    500  30000\n"
-                             "f  30000  30000\n"
-                             "f  30000    500\n"
-                             "d    3250    14000 r623-2 n0000    0 P1000X1000   qm-6 r623-2 RECTANGLE_D212\n"
-                             "d   12250    14000 r622-1 n0000    0 P1000X1000   qm-6 r622-1 RECTANGLE_D212\n"
-                             "d   21250    14000 r622-2 n0000    0 P1000X1000   qm-6 r622-2 RECTANGLE_D212\n";
+    const std::string text =
+        "P 1\n"
+        "w 123456\n"
+        "f    500  30000\n"
+        "f  30000  30000\n"
+        "f  30000    500\n"
+        "d    3250    14000 r623-2 n0000    0 P1000X1000   qm-6 r623-2 RECTANGLE_D212\n"
+        "d   12250    14000 r622-1 n0000    0 P1000X1000   qm-6 r622-1 RECTANGLE_D212\n"
+        "d   21250    14000 r622-2 n0000    0 P1000X1000   qm-6 r622-2 RECTANGLE_D212\n";
     return legacy_files::WriteAtomic(path, text) ? 0 : -1;
 }
 
@@ -113,8 +120,10 @@ int find_panel_pitch(const std::string& path, int* dx, int* dy)
     bool first = true, unnumbered = false;
     int firstX = 0, firstY = 0, largest = 0;
     std::string firstName;
-    auto fromThird = [](const std::string& s) { return s.size() > 2 ? s.substr(2) : std::string(); };
-    for (const std::string& line : *lines) {
+    auto fromThird = [](const std::string& s)
+    { return s.size() > 2 ? s.substr(2) : std::string(); };
+    for (const std::string& line : *lines)
+    {
         if (line.empty() || line[0] != 'd')
             continue;
         int x = 0, y = 0;
@@ -122,7 +131,8 @@ int find_panel_pitch(const std::string& path, int* dx, int* dy)
         if (std::sscanf(line.c_str(), "%*c %d %d %127s", &x, &y, name) != 3)
             continue;
         const std::string text = name;
-        if (first) {
+        if (first)
+        {
             first = false;
             firstX = x;
             firstY = y;
@@ -134,7 +144,8 @@ int find_panel_pitch(const std::string& path, int* dx, int* dy)
             largest = std::max(largest, std::atoi(text.c_str()));
         const bool match = (unnumbered && largest == 1 && fromThird(text) == firstName) ||
                            (!unnumbered && largest == 2 && fromThird(text) == fromThird(firstName));
-        if (match) {
+        if (match)
+        {
             if (dx != nullptr)
                 *dx = x - firstX;
             if (dy != nullptr)
@@ -163,7 +174,8 @@ int add_deposit(int x, int y, const char* name, const char* type, int angle, con
                 const char* shape, const char* last, int perPanel)
 {
     const std::optional<std::string> plx = cad_link().PlacementFileName();
-    if (!plx.has_value() || plx->empty() || !legacy_files::IsPlainRelative(*plx)) {
+    if (!plx.has_value() || plx->empty() || !legacy_files::IsPlainRelative(*plx))
+    {
         legacy_output::Log("add_deposit: no placement file");
         return -1;
     }
@@ -174,11 +186,14 @@ int add_deposit(int x, int y, const char* name, const char* type, int angle, con
     if (perPanel != 0 && panel_offset_count == 0)
         panels = std::max(1, find_panel_pitch(twin, &dx, &dy));
     auto text = [](const char* s) { return s != nullptr ? s : ""; };
-    for (int i = 0; i < panels; ++i) {
-        const std::string panelName = panels == 1 ? std::string(text(name)) : Format("%d:%s", i + 1, text(name));
-        const std::string line = Format("d %7d %7d %-8s %-12s %3d %-12s %6s %7s %s\n", x + i * dx, y + i * dy,
-                                        panelName.c_str(), text(type), angle, text(partNumber), text(shape),
-                                        panelName.c_str(), text(last));
+    for (int i = 0; i < panels; ++i)
+    {
+        const std::string panelName =
+            panels == 1 ? std::string(text(name)) : Format("%d:%s", i + 1, text(name));
+        const std::string line =
+            Format("d %7d %7d %-8s %-12s %3d %-12s %6s %7s %s\n", x + i * dx, y + i * dy,
+                   panelName.c_str(), text(type), angle, text(partNumber), text(shape),
+                   panelName.c_str(), text(last));
         legacy_files::Append(twin, line);
         // A placement file that is its own twin gets the line once.
         if (twin != placement)

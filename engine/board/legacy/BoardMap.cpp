@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 int lastColour = -1;
 int clipErrors = 0;
@@ -19,8 +20,8 @@ int clipErrors = 0;
 BoardMapFrame CurrentFrame()
 {
     const DisplayLink& d = display_link();
-    return BoardMapFrame{board_min_xy[0], board_min_xy[1], board_max_xy[0], board_max_xy[1], d.Width(), d.Height(),
-                         d.RotatedLayout()};
+    return BoardMapFrame{board_min_xy[0], board_min_xy[1], board_max_xy[0],  board_max_xy[1],
+                         d.Width(),       d.Height(),      d.RotatedLayout()};
 }
 
 bool Ready()
@@ -55,12 +56,15 @@ bool MapBox(int x1, int y1, int x2, int y2, int box[4])
 // The row's box in board coordinates.
 void BoardBox(const ViewRecord& v, const RowRecord& r, int out[4])
 {
-    if (rows_relative != 0) {
+    if (rows_relative != 0)
+    {
         out[0] = v.x + r.box[0];
         out[1] = v.y - r.box[3];
         out[2] = v.x + r.box[2];
         out[3] = v.y - r.box[1];
-    } else {
+    }
+    else
+    {
         std::copy(r.box, r.box + 4, out);
     }
 }
@@ -70,11 +74,14 @@ void BoardBox(const ViewRecord& v, const RowRecord& r, int out[4])
 void board_to_map_in(const BoardMapFrame& f, int x, int y, int* mx, int* my)
 {
     const int W = f.width, H = f.height;
-    if (!f.rotated) {
+    if (!f.rotated)
+    {
         const int span = 5 * (f.x1 - f.x0) / 3;
         *mx = (x + span / 5 - f.x0 + W) * W / (span + 2 * W);
         *my = H - (y + H - f.y0) * H / (2 * H - f.y0 + f.y1);
-    } else {
+    }
+    else
+    {
         const int span = 4 * (f.y1 - f.y0) / 3;
         *mx = (y + span / 4 - f.y0 + W) * W / (span + 2 * W);
         *my = (x + H - f.x0) * H / (2 * H - f.x0 + f.x1);
@@ -84,10 +91,13 @@ void board_to_map_in(const BoardMapFrame& f, int x, int y, int* mx, int* my)
 void map_to_board_in(const BoardMapFrame& f, int mx, int my, int* x, int* y)
 {
     const int W = f.width, H = f.height;
-    if (!f.rotated) {
+    if (!f.rotated)
+    {
         *x = mx * (5 * (f.x1 - f.x0) / 3 + 2 * W) / W + f.x0 - 5 * (f.x1 - f.x0) / 15 - W;
         *y = (2 * H + f.y1 - f.y0) * (H - my) / H + f.y0 - H;
-    } else {
+    }
+    else
+    {
         *x = (f.x1 + 2 * H - f.x0) * my / H + f.x0 - H;
         *y = mx * (4 * (f.y1 - f.y0) / 3 + 2 * W) / W + f.y0 - W - 4 * (f.y1 - f.y0) / 12;
         legacy_output::Log("converting from %3d %3d to %6d %6d", mx, my, *x, *y);
@@ -112,15 +122,26 @@ int map_to_board(int mx, int my, int* x, int* y)
 
 int board_map_colour_index(char code)
 {
-    switch (code) {
-    case 'B': return 0;
-    case 'C': return 2;
-    case 'D': case 'R': return 3;
-    case 'E': return 1;
-    case 'I': case 'Y': return 6;
-    case 'M': return 5;
-    case 'X': return 255;
-    default: return 4;
+    switch (code)
+    {
+    case 'B':
+        return 0;
+    case 'C':
+        return 2;
+    case 'D':
+    case 'R':
+        return 3;
+    case 'E':
+        return 1;
+    case 'I':
+    case 'Y':
+        return 6;
+    case 'M':
+        return 5;
+    case 'X':
+        return 255;
+    default:
+        return 4;
     }
 }
 
@@ -138,12 +159,14 @@ int put_box(int x1, int y1, int x2, int y2, int fill)
     if (!Ready())
         return -1;
     int box[4];
-    if (!MapBox(x1, y1, x2, y2, box)) {
+    if (!MapBox(x1, y1, x2, y2, box))
+    {
         if (++clipErrors <= 10)
             legacy_output::Console("Scaling problem in put_box %4d %4d %4d %4d\n", x1, y1, x2, y2);
         return -1;
     }
-    display_link().DrawRectangle(box[0], box[1], box[2], box[3], fill != 0 && display_link().FillEnabled());
+    display_link().DrawRectangle(box[0], box[1], box[2], box[3],
+                                 fill != 0 && display_link().FillEnabled());
     return 0;
 }
 
@@ -152,7 +175,8 @@ int put_ellipse(int x1, int y1, int x2, int y2)
     if (!Ready())
         return -1;
     int box[4];
-    if (!MapBox(x1, y1, x2, y2, box)) {
+    if (!MapBox(x1, y1, x2, y2, box))
+    {
         if (++clipErrors <= 10)
             legacy_output::Console("Scaling problem in put_elipse%6d%6d %5d%6d\n", x1, y1, x2, y2);
         return -1;
@@ -184,13 +208,15 @@ int draw_fiducials(int highlight)
     if (!Ready())
         return -1;
     const int last = std::min(std::max(fid_count, fid_table_size), kFiducialEntries);
-    for (int e = 1; e < last; ++e) {
+    for (int e = 1; e < last; ++e)
+    {
         set_board_map_colour(highlight < 0 && e == -highlight ? 'X' : 'F');
         int mx, my;
         board_to_map(fid_table[e].x, fid_table[e].y, &mx, &my);
         display_link().DrawPoint(mx, my);
-        const bool labelled = e == 1 || e == 2 ||
-                              (e == 3 && (fid_table[3].x != fid_table[2].x || fid_table[3].y != fid_table[2].y));
+        const bool labelled =
+            e == 1 || e == 2 ||
+            (e == 3 && (fid_table[3].x != fid_table[2].x || fid_table[3].y != fid_table[2].y));
         if (labelled)
             display_link().DrawText(mx, my, std::to_string(e));
     }
@@ -201,9 +227,11 @@ int draw_rows(int mode, int colour)
 {
     if (!Ready())
         return -1;
-    for (int v = 0; v < c_view; ++v) {
+    for (int v = 0; v < c_view; ++v)
+    {
         const ViewRecord& view = view_table[v];
-        for (int r = 0; r < view.row_count; ++r) {
+        for (int r = 0; r < view.row_count; ++r)
+        {
             const RowRecord& row = row_table[view.first_row + r];
             display_link().SetColour(std::strncmp(row.name, "n0000", 5) == 0 ? 1 : 2);
             lastColour = -1;
@@ -212,7 +240,9 @@ int draw_rows(int mode, int colour)
             if (mode <= 0)
                 draw_row_box(row.type, box, 0);
             else
-                legacy_output::Log("draw_rows: result offsets are not available (mode %d, colour %d)", mode, colour);
+                legacy_output::Log(
+                    "draw_rows: result offsets are not available (mode %d, colour %d)", mode,
+                    colour);
         }
     }
     display_link().DrawText(0, 0, get_board_name());
@@ -244,31 +274,42 @@ int show_board_summary(int mode, int highlight)
     if (mode == 0)
         draw_fiducials(highlight);
     const bool outlines = cad_link().ViewOutlinesOn().value_or(true);
-    for (int v = 0; v < c_view; ++v) {
+    for (int v = 0; v < c_view; ++v)
+    {
         const ViewRecord& view = view_table[v];
-        if (mode == 0) {
-            if (outlines) {
+        if (mode == 0)
+        {
+            if (outlines)
+            {
                 set_board_map_colour(v == highlight ? 'X' : 'C');
-                put_box(view.x - view_size[0] / 2, view.y - view_size[1] / 2, view.x + view_size[0] / 2,
-                        view.y + view_size[1] / 2, 0);
+                put_box(view.x - view_size[0] / 2, view.y - view_size[1] / 2,
+                        view.x + view_size[0] / 2, view.y + view_size[1] / 2, 0);
             }
-            if (v > 0) {
+            if (v > 0)
+            {
                 set_board_map_colour('D');
                 put_line(view_table[v - 1].x, view_table[v - 1].y, view.x, view.y);
             }
         }
-        for (int r = 0; r < view.row_count; ++r) {
+        for (int r = 0; r < view.row_count; ++r)
+        {
             const RowRecord& row = row_table[view.first_row + r];
             int box[4];
             BoardBox(view, row, box);
             int fill = 0;
-            if (mode == 0) {
+            if (mode == 0)
+            {
                 set_board_map_colour('E');
-            } else if (mode == 1) {
+            }
+            else if (mode == 1)
+            {
                 fill = results_link().HasDuplicateResult(row.name).value_or(false) ? 1 : 0;
                 set_board_map_colour(fill != 0 ? 'X' : 'E');
-            } else {
-                set_board_map_colour(results_link().ResultColourCode(view.first_row + r, mode).value_or('E'));
+            }
+            else
+            {
+                set_board_map_colour(
+                    results_link().ResultColourCode(view.first_row + r, mode).value_or('E'));
             }
             draw_row_box(row.type, box, fill);
         }

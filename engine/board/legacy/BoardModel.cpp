@@ -42,7 +42,8 @@ int last_panel_prefix = 0;
 char panel_prefix_text[16] = "";
 int board_homed = 0;
 
-namespace {
+namespace
+{
 
 std::vector<ViewRecord> viewStorage;
 std::vector<RowRecord> rowStorage;
@@ -63,31 +64,43 @@ void set_cad_directory(const std::string& folder)
 
 int allocate_board_model()
 {
-    try {
-        if (view_table == nullptr) {
+    try
+    {
+        if (view_table == nullptr)
+        {
             viewStorage.assign(kMaxViews, ViewRecord{});
             view_table = viewStorage.data();
         }
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         legacy_output::Console("Cannot Alloc Memory for Views \n");
         return -1;
     }
-    try {
-        if (row_table == nullptr) {
+    try
+    {
+        if (row_table == nullptr)
+        {
             rows_limit = std::max(rows_limit, 30);
             rowStorage.assign(static_cast<std::size_t>(rows_limit), RowRecord{});
             row_table = rowStorage.data();
         }
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         legacy_output::Console("Cannot Alloc Memory for %d Rows !\n", rows_limit);
         return -1;
     }
-    try {
-        if (panel_offsets == nullptr) {
+    try
+    {
+        if (panel_offsets == nullptr)
+        {
             offsetStorage.assign(kMaxPanelOffsets, PanelOffset{});
             panel_offsets = offsetStorage.data();
         }
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         legacy_output::Console("Cannot Alloc Memory for Panels !\n");
         return -1;
     }
@@ -101,7 +114,8 @@ void clear_board_model()
     if (view_table != nullptr)
         std::memset(static_cast<void*>(view_table), 0, sizeof(ViewRecord) * kMaxViews);
     if (row_table != nullptr)
-        std::memset(static_cast<void*>(row_table), 0, sizeof(RowRecord) * static_cast<std::size_t>(rows_limit));
+        std::memset(static_cast<void*>(row_table), 0,
+                    sizeof(RowRecord) * static_cast<std::size_t>(rows_limit));
     if (panel_offsets != nullptr)
         std::memset(static_cast<void*>(panel_offsets), 0, sizeof(PanelOffset) * kMaxPanelOffsets);
     c_view = real_c_view = 0;
@@ -110,7 +124,8 @@ void clear_board_model()
     panel_offset_count = 0;
     panel_count = 1;
     c_block = 0;
-    for (int i = 0; i < kMaxBlocks; ++i) {
+    for (int i = 0; i < kMaxBlocks; ++i)
+    {
         block_records[i] = BlockRecord{};
         block_records[i].number = i;
         legacy_text::Copy(block_records[i].name, legacy_text::Format("bd%d", i));
@@ -135,7 +150,8 @@ void set_min_max()
         return;
     int minX = view_table[0].x, maxX = view_table[0].x;
     int minY = view_table[0].y, maxY = view_table[0].y;
-    auto widen = [&](int x, int y) {
+    auto widen = [&](int x, int y)
+    {
         if (x == 0 && y == 0)
             return;
         minX = std::min(minX, x);
@@ -143,8 +159,10 @@ void set_min_max()
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
     };
-    for (int v = 1; v < c_view; ++v) {
-        if (view_table[v].row_count == 0) {
+    for (int v = 1; v < c_view; ++v)
+    {
+        if (view_table[v].row_count == 0)
+        {
             legacy_output::Log("set min max rows = 0, view= %d", v);
             continue;
         }
@@ -166,7 +184,8 @@ int set_view_size()
 {
     const ScaleLink& scales = scale_link();
     const auto image = scales.CameraImageSize();
-    if (!scales.ScalesAvailable() || !image.has_value()) {
+    if (!scales.ScalesAvailable() || !image.has_value())
+    {
         legacy_output::Log("set_view_size: camera scales not available");
         return -1;
     }
@@ -184,10 +203,12 @@ int get_route_points(std::vector<std::pair<int, int>>* points)
         return 0;
     points->clear();
     std::pair<int, int> start{fid_table[2].x, fid_table[2].y};
-    if (local_fid_count >= 1 && local_fid_count <= 15) {
+    if (local_fid_count >= 1 && local_fid_count <= 15)
+    {
         const int entry = 4 * local_fid_count + 2;
         start = {fid_table[entry].x, fid_table[entry].y};
-        if (start.first == 0 && start.second == 0) {
+        if (start.first == 0 && start.second == 0)
+        {
             legacy_output::Log("original fids[2].x, y are zero !");
             start = {fid_table[entry - 1].x, fid_table[entry - 1].y};
         }
@@ -273,21 +294,25 @@ int min_block_number()
 
 int set_bad_panel_from_barcode(int* flags, int badPanel)
 {
-    LogMessage("set_bad_panel_from_barcode", "inspection", LOG_LEVEL_GENERAL, LOG_ENTERING, "bad panel %d", badPanel);
-    if (c_block <= 0) {
+    LogMessage("set_bad_panel_from_barcode", "inspection", LOG_LEVEL_GENERAL, LOG_ENTERING,
+               "bad panel %d", badPanel);
+    if (c_block <= 0)
+    {
         LogMessage("set_bad_panel_from_barcode", "inspection", LOG_LEVEL_GENERAL, LOG_EXITING,
                    "returning on c_block <=0");
         return 0;
     }
     const int last = std::min(c_block, kMaxBlocks - 1);
-    for (int b = 0; b <= last; ++b) {
+    for (int b = 0; b <= last; ++b)
+    {
         block_records[b].bad_panel = 0;
         if (flags != nullptr)
             flags[b] = 0;
     }
     if (flags != nullptr && badPanel >= 1 && badPanel <= 8)
         flags[badPanel] = 1;
-    LogMessage("set_bad_panel_from_barcode", "inspection", LOG_LEVEL_GENERAL, LOG_EXITING, "c_block %d", c_block);
+    LogMessage("set_bad_panel_from_barcode", "inspection", LOG_LEVEL_GENERAL, LOG_EXITING,
+               "c_block %d", c_block);
     return c_block;
 }
 
@@ -315,8 +340,10 @@ int set_row_types_for_part_number(const char* partNumber, const char* type)
     if (row_table == nullptr || partNumber == nullptr || type == nullptr)
         return 0;
     int changed = 0;
-    for (int r = 0; r < c_row; ++r) {
-        if (std::strncmp(row_table[r].part_number, partNumber, sizeof row_table[r].part_number) != 0)
+    for (int r = 0; r < c_row; ++r)
+    {
+        if (std::strncmp(row_table[r].part_number, partNumber, sizeof row_table[r].part_number) !=
+            0)
             continue;
         legacy_text::Copy(row_table[r].type, type);
         ++changed;

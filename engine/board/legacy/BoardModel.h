@@ -18,7 +18,7 @@ struct ViewRecord
 {
     int32_t x;
     int32_t y;
-    int32_t panel;     // -1 ordinary view, else the panel of an inserted fiducial view
+    int32_t panel; // -1 ordinary view, else the panel of an inserted fiducial view
     int32_t row_count;
     int32_t first_row;
 };
@@ -61,7 +61,7 @@ struct PanelOffset
 };
 
 extern char view_file_name[64];
-extern int view_image_width;   // pixels, set by set_view_size
+extern int view_image_width; // pixels, set by set_view_size
 extern int view_image_height;
 extern ViewRecord* view_table;
 extern int c_view;

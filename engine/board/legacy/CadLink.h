@@ -12,11 +12,18 @@ struct CadLink
 {
     virtual ~CadLink() = default;
     // The database file that "data/database_map.txt" maps the board to.
-    virtual std::optional<std::string> MapBoardDatabase(const std::string& /*board*/) { return std::nullopt; }
+    virtual std::optional<std::string> MapBoardDatabase(const std::string& /*board*/)
+    {
+        return std::nullopt;
+    }
     // Candidate database files in the data and CAD folders (at most 500).
     virtual std::optional<std::vector<std::string>> ListDatabaseFiles() { return std::nullopt; }
     // "%s-%s" of component name and view file name, extension removed, upper case, mapped.
-    virtual std::optional<std::string> MakePartKey(const std::string& /*name*/, const std::string& /*viewFile*/) { return std::nullopt; }
+    virtual std::optional<std::string> MakePartKey(const std::string& /*name*/,
+                                                   const std::string& /*viewFile*/)
+    {
+        return std::nullopt;
+    }
     virtual int DeleteOddType(const std::string& /*type*/) { return -1; }
     // The type's entry among the odd-component types, -1 when none.
     virtual int FindOddType(const std::string& /*type*/) { return -1; }

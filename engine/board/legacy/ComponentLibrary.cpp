@@ -36,7 +36,8 @@ int library_changed = 0;
 int library_debug_level = 0;
 int legacy_start_mode = 0;
 
-namespace {
+namespace
+{
 
 std::vector<DeviceTypeRecord> typeStorage;
 std::vector<PartNumberEntry> partNumberStorage;
@@ -70,7 +71,8 @@ int ReadInts(std::string_view text, int* values, int count)
     std::string copy(text);
     const char* p = copy.c_str();
     int n = 0;
-    while (n < count) {
+    while (n < count)
+    {
         char* end = nullptr;
         errno = 0;
         const long v = std::strtol(p, &end, 10);
@@ -114,9 +116,11 @@ void ApplyThresh(DeviceTypeRecord& r, std::string_view values)
 {
     std::array<int, 12> v{};
     const int n = ReadInts(values, v.data(), 12);
-    static constexpr std::array<int, 12> order = {kPresence, kThresh2, kThresh3, kSkew, kLower1, kLower2,
-                                                  kLower3,   kUpper1,  kUpper2,  kUpper3, kVertical, kHorizontal};
-    for (int k = 0; k < 12; ++k) {
+    static constexpr std::array<int, 12> order = {kPresence, kThresh2, kThresh3,  kSkew,
+                                                  kLower1,   kLower2,  kLower3,   kUpper1,
+                                                  kUpper2,   kUpper3,  kVertical, kHorizontal};
+    for (int k = 0; k < 12; ++k)
+    {
         if (k < n)
             r.params[order[static_cast<std::size_t>(k)]] = v[static_cast<std::size_t>(k)];
         else if (k >= 7 && k <= 9)
@@ -124,26 +128,31 @@ void ApplyThresh(DeviceTypeRecord& r, std::string_view values)
         else if (k >= 10)
             r.params[order[static_cast<std::size_t>(k)]] = -200;
     }
-    if (r.name[0] != 'e') {
+    if (r.name[0] != 'e')
+    {
         if (r.params[kVertical] == 200)
             r.params[kVertical] = -200;
         if (r.params[kHorizontal] == 200)
             r.params[kHorizontal] = -200;
     }
     const std::optional<bool> pasteMachine = lighting_link().IsLightTypeOne();
-    if (!pasteMachine.has_value()) {
+    if (!pasteMachine.has_value())
+    {
         static bool reported = false;
         if (!reported)
             legacy_output::Log("library: light type not available, THRESH limits not derived");
         reported = true;
         return;
     }
-    if (*pasteMachine) {
-        if (r.params[kUpper1] == 0) {
+    if (*pasteMachine)
+    {
+        if (r.params[kUpper1] == 0)
+        {
             r.params[kUpper1] = r.params[kLower1] + 100;
             r.params[kLower1] = 100 - r.params[kLower1];
         }
-        if (r.params[kUpper3] == 0) {
+        if (r.params[kUpper3] == 0)
+        {
             r.params[kUpper3] = r.params[kLower3] + 100;
             r.params[kLower3] = 100 - r.params[kLower3];
         }
@@ -156,7 +165,8 @@ void ApplyPaste(DeviceTypeRecord& r, std::string_view values)
     int* p = r.params;
     if (p[92] == 0)
         p[92] = 500;
-    if (p[kUpper2] == 0 && p[kLower2] != 0 && r.name[0] == 'p') {
+    if (p[kUpper2] == 0 && p[kLower2] != 0 && r.name[0] == 'p')
+    {
         p[kUpper2] = p[95] * (p[kLower2] + 100) / 100;
         p[kLower2] = (100 - p[kLower2]) * p[95] / 100;
     }
@@ -183,8 +193,10 @@ void ApplyOrient(DeviceTypeRecord& r, std::string_view line, std::string_view va
 int OpenDevice(std::string_view values, int index)
 {
     int next = index + 1;
-    if (index > kMaxTypesFromFile) {
-        legacy_output::Console("\nError Loading component database: Too many Types %d of %d\n", index, kMaxDevTypes);
+    if (index > kMaxTypesFromFile)
+    {
+        legacy_output::Console("\nError Loading component database: Too many Types %d of %d\n",
+                               index, kMaxDevTypes);
         next = index;
     }
     DeviceTypeRecord& r = dev_types[next];
@@ -193,11 +205,13 @@ int OpenDevice(std::string_view values, int index)
     legacy_text::Copy(r.comment, pendingComment);
     pendingComment.clear();
     seenDevice = true;
-    if (waitingPartNumbers.empty()) {
+    if (waitingPartNumbers.empty())
+    {
         if (library_debug_level != 0)
             legacy_output::Console("Warning: No Part Numbers in LUT for %s!\n", r.name);
     }
-    for (int slot : waitingPartNumbers) {
+    for (int slot : waitingPartNumbers)
+    {
         PartNumberEntry& e = part_number_table[slot];
         if (e.type_index != kPartNumberWaiting)
             continue;
@@ -212,7 +226,8 @@ int OpenDevice(std::string_view values, int index)
 void ReadUserLine(std::string_view values)
 {
     const std::vector<std::string> words = legacy_text::Words(values);
-    for (std::size_t k = 0; k < words.size() && k < 5; ++k) {
+    for (std::size_t k = 0; k < words.size() && k < 5; ++k)
+    {
         const std::string pn = words[k].substr(0, kPartNumberLength - 1);
         const int slot = find_part_number(pn.c_str(), 0);
         if (slot < 0)
@@ -230,7 +245,8 @@ std::string CommentText(std::string_view line)
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
         ++i;
     std::size_t end = i;
-    while (end < line.size() && static_cast<unsigned char>(line[end]) >= 0x20 && end - i < kTypeCommentLength - 1)
+    while (end < line.size() && static_cast<unsigned char>(line[end]) >= 0x20 &&
+           end - i < kTypeCommentLength - 1)
         ++end;
     return std::string(line.substr(i, end - i));
 }
@@ -256,21 +272,29 @@ bool allocate_library_tables()
 {
     if (dev_types != nullptr && part_number_table != nullptr)
         return true;
-    try {
-        if (dev_types == nullptr) {
+    try
+    {
+        if (dev_types == nullptr)
+        {
             typeStorage.assign(kMaxDevTypes, DeviceTypeRecord{});
             dev_types = typeStorage.data();
         }
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         library_error(LIBERR_ALLOCATION, "Component Database");
         return false;
     }
-    try {
-        if (part_number_table == nullptr) {
+    try
+    {
+        if (part_number_table == nullptr)
+        {
             partNumberStorage.assign(kPartNumberEntries, PartNumberEntry{});
             part_number_table = partNumberStorage.data();
         }
-    } catch (const std::bad_alloc&) {
+    }
+    catch (const std::bad_alloc&)
+    {
         library_error(LIBERR_ALLOCATION, "Part Numbers");
         return false;
     }
@@ -282,7 +306,8 @@ void clear_library_tables()
     if (!allocate_library_tables())
         return;
     std::memset(static_cast<void*>(dev_types), 0, sizeof(DeviceTypeRecord) * kMaxDevTypes);
-    for (int i = 0; i < kPartNumberEntries; ++i) {
+    for (int i = 0; i < kPartNumberEntries; ++i)
+    {
         std::memset(part_number_table[i].name, 0, sizeof part_number_table[i].name);
         part_number_table[i].type_index = kPartNumberNoType;
     }
@@ -303,10 +328,14 @@ int parse_library_line(const char* linePtr, int index)
         return index;
     const char tag = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
     const std::string_view values = LineValues(line);
-    auto upperAt = [&](std::size_t pos) {
-        return pos < line.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(line[pos]))) : '\0';
+    auto upperAt = [&](std::size_t pos)
+    {
+        return pos < line.size()
+                   ? static_cast<char>(std::toupper(static_cast<unsigned char>(line[pos])))
+                   : '\0';
     };
-    switch (tag) {
+    switch (tag)
+    {
     case '!':
         if (line.size() > 2 && line[2] == 'I')
             scale_link().SetIntensityStatusText(IntensityText(line));
@@ -329,7 +358,8 @@ int parse_library_line(const char* linePtr, int index)
     if (index < 0 || index >= kMaxDevTypes)
         return index;
     DeviceTypeRecord& r = dev_types[index];
-    switch (tag) {
+    switch (tag)
+    {
     case 'S':
         ApplySearch(r, values);
         seenSearch = true;
@@ -337,35 +367,51 @@ int parse_library_line(const char* linePtr, int index)
     case 'B':
         if (upperAt(2) == 'U')
             ReadRange(r, values, kBound1, 3);
-        else {
+        else
+        {
             ReadRange(r, values, kBodyW, 6);
             seenBody = true;
         }
         break;
-    case 'L': ReadRange(r, values, kLeadW, 6); break;
+    case 'L':
+        ReadRange(r, values, kLeadW, 6);
+        break;
     case 'P':
         if (upperAt(2) == 'D')
             ReadRange(r, values, kPadW, 6);
         else
             ApplyPaste(r, values);
         break;
-    case 'N': ReadRange(r, values, kPinsN, 4); break;
+    case 'N':
+        ReadRange(r, values, kPinsN, 4);
+        break;
     case 'T':
         ApplyThresh(r, values);
         seenThresh = true;
         break;
-    case 'F': ReadRange(r, values, kFilter, 4); break;
+    case 'F':
+        ReadRange(r, values, kFilter, 4);
+        break;
     case 'C':
         if (upperAt(1) == 'A')
             ReadRange(r, values, kCamData, 4);
         else
             ReadRange(r, values, kColour, 8);
         break;
-    case 'O': ApplyOrient(r, line, values); break;
-    case 'E': ReadRange(r, values, kExtra, 8); break;
-    case 'A': ReadRange(r, values, kALocation, 3); break;
-    case 'G': ReadRange(r, values, kGeneral, 6); break;
-    default: break;
+    case 'O':
+        ApplyOrient(r, line, values);
+        break;
+    case 'E':
+        ReadRange(r, values, kExtra, 8);
+        break;
+    case 'A':
+        ReadRange(r, values, kALocation, 3);
+        break;
+    case 'G':
+        ReadRange(r, values, kGeneral, 6);
+        break;
+    default:
+        break;
     }
     return index;
 }
@@ -375,19 +421,22 @@ int read_component_library(const std::vector<std::string>& lines)
     clear_library_tables();
     int index = -1;
     bool hasDefaultType = false;
-    for (const std::string& raw : lines) {
+    for (const std::string& raw : lines)
+    {
         if (index > kMaxTypesFromFile - 1)
             break;
         const std::vector<std::string> words = legacy_text::Words(raw);
         if (words.size() >= 2 && words[1].rfind("n0000", 0) == 0)
             hasDefaultType = true;
-        const bool isDevice = !raw.empty() && std::toupper(static_cast<unsigned char>(raw[0])) == 'D';
+        const bool isDevice =
+            !raw.empty() && std::toupper(static_cast<unsigned char>(raw[0])) == 'D';
         if (isDevice && index >= 0 && !(seenDevice && seenSearch && seenBody && seenThresh))
             library_error(LIBERR_INSUFFICIENT, "");
         index = parse_library_line(raw.c_str(), index);
     }
     n_dev_types = index + 1;
-    if (!hasDefaultType && n_dev_types < kMaxDevTypes) {
+    if (!hasDefaultType && n_dev_types < kMaxDevTypes)
+    {
         DeviceTypeRecord& r = dev_types[n_dev_types];
         std::memset(static_cast<void*>(&r), 0, sizeof r);
         legacy_text::Copy(r.name, "n0000");
@@ -400,15 +449,16 @@ int read_component_library(const std::vector<std::string>& lines)
         ++n_dev_types;
     }
     note_type_names_changed();
-    const std::string text = Format("Loaded %d Database Records, %d allowed from %s, %d pnums", n_dev_types,
-                                    kMaxDevTypes, library_file_name.c_str(), part_number_count);
+    const std::string text =
+        Format("Loaded %d Database Records, %d allowed from %s, %d pnums", n_dev_types,
+               kMaxDevTypes, library_file_name.c_str(), part_number_count);
     save_component_library();
     if (legacy_start_mode == 0)
         legacy_output::Console("%s\n", text.c_str());
     legacy_output::Log("%s", text.c_str());
     const NameIndexStats stats = rebuild_name_index();
-    legacy_output::Log("%d types inserted into %d slots in %d tries, %d fails", stats.inserted, kNameIndexSlots,
-                       stats.tries, stats.fails);
+    legacy_output::Log("%d types inserted into %d slots in %d tries, %d fails", stats.inserted,
+                       kNameIndexSlots, stats.tries, stats.fails);
     return 1;
 }
 
@@ -422,13 +472,15 @@ void write_library_header(std::string& out)
     out += Format("! Image intensity %s!\n", scale_link().GetIntensityStatusText().c_str());
 }
 
-namespace {
+namespace
+{
 
 // Part-number slots of every type, in slot order (one pass over the table).
 std::vector<std::vector<int>> PartNumbersByType()
 {
     std::vector<std::vector<int>> byType(static_cast<std::size_t>(std::max(n_dev_types, 0)));
-    for (int slot = 0; slot < kPartNumberSlots; ++slot) {
+    for (int slot = 0; slot < kPartNumberSlots; ++slot)
+    {
         const int t = part_number_table[slot].type_index;
         if (t >= 0 && t < n_dev_types && part_number_table[slot].name[0] != '\0')
             byType[static_cast<std::size_t>(t)].push_back(slot);
@@ -439,7 +491,8 @@ std::vector<std::vector<int>> PartNumbersByType()
 void WritePartNumberSlots(std::string& out, const std::vector<int>& slots)
 {
     int written = 0;
-    for (int slot : slots) {
+    for (int slot : slots)
+    {
         if (written % 5 == 0)
             out += "\nUSER      ";
         out += legacy_text::View(part_number_table[slot].name);
@@ -464,7 +517,8 @@ void write_type_part_numbers(std::string& out, int typeIndex)
 {
     std::vector<int> slots;
     for (int slot = 0; slot < kPartNumberSlots; ++slot)
-        if (part_number_table[slot].type_index == typeIndex && part_number_table[slot].name[0] != '\0')
+        if (part_number_table[slot].type_index == typeIndex &&
+            part_number_table[slot].name[0] != '\0')
             slots.push_back(slot);
     WritePartNumberSlots(out, slots);
 }
@@ -477,45 +531,53 @@ void write_type_record(std::string& out, const DeviceTypeRecord& r)
     out += Format("DEVICE    %s\n", std::string(legacy_text::View(r.name)).c_str());
     out += Format("SEARCH  %5d   %5d\n", p[0], p[1]);
     out += Format("BOUND   %5d   %5d   %5d\n", p[2], p[3], p[4]);
-    out += Format("BODY    %5d   %5d   %5d   %5d   %5d   %5d\n", p[5], p[6], p[7], p[8], p[9], p[10]);
-    out += Format("LEADS   %5d   %5d   %5d   %5d   %5d   %5d\n", p[11], p[12], p[13], p[14], p[15], p[16]);
-    out += Format("PADS    %5d   %5d   %5d   %5d   %5d   %5d\n", p[17], p[18], p[19], p[20], p[21], p[22]);
+    out +=
+        Format("BODY    %5d   %5d   %5d   %5d   %5d   %5d\n", p[5], p[6], p[7], p[8], p[9], p[10]);
+    out += Format("LEADS   %5d   %5d   %5d   %5d   %5d   %5d\n", p[11], p[12], p[13], p[14], p[15],
+                  p[16]);
+    out += Format("PADS    %5d   %5d   %5d   %5d   %5d   %5d\n", p[17], p[18], p[19], p[20], p[21],
+                  p[22]);
     out += Format("NUM_PINS%5d   %5d   %5d   %5d\n", p[23], p[24], p[25], p[26]);
-    out += Format("THRESH  %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d\n", p[27], p[30],
-                  p[31], p[32], p[97], p[98], p[99], p[100], p[101], p[102], p[28], p[29]);
+    out += Format("THRESH  %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d\n",
+                  p[27], p[30], p[31], p[32], p[97], p[98], p[99], p[100], p[101], p[102], p[28],
+                  p[29]);
     out += Format("FILTER  %5d   %5d   %5d   %5d\n", p[33], p[34], p[35], p[36]);
     // A line is written when any of its values is set (a sum of zero would
     // drop values that cancel out).
     if (p[115] != 0 || p[116] != 0 || AnyNonZero(p, 117, 6))
-        out += Format("Colour  %5d   %5d   %5d   %5d  %5d  %5d  %5d %3d\n", p[115], p[116], p[117], p[118], p[119],
-                      p[120], p[121], p[122]);
+        out += Format("Colour  %5d   %5d   %5d   %5d  %5d  %5d  %5d %3d\n", p[115], p[116], p[117],
+                      p[118], p[119], p[120], p[121], p[122]);
     out += Format("CAMDATA %5d   %5d   %5d   %5d\n", p[37], p[38], p[39], p[40]);
     // Every orientation with a value 3 is written; one without it is skipped
     // on its own, so it never hides the orientations after it.
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         if (p[49 + i] == 0)
             continue;
-        out += Format("Orient%d %5d   %5d   %5d   %5d  %5d  %5d  %5d %3d %2d %3d %3d %d %d\n", i, p[41 + i],
-                      p[45 + i], p[49 + i], p[53 + i], p[57 + i], p[61 + i], p[65 + i], p[69 + i], p[73 + i],
-                      p[77 + i], p[81 + i], p[85 + i], p[103 + i]);
+        out += Format("Orient%d %5d   %5d   %5d   %5d  %5d  %5d  %5d %3d %2d %3d %3d %d %d\n", i,
+                      p[41 + i], p[45 + i], p[49 + i], p[53 + i], p[57 + i], p[61 + i], p[65 + i],
+                      p[69 + i], p[73 + i], p[77 + i], p[81 + i], p[85 + i], p[103 + i]);
     }
     if (AnyNonZero(p, 107, 8))
-        out += Format("EXTRA_p %5d   %5d   %5d   %5d  %5d  %5d  %5d %3d\n", p[107], p[108], p[109], p[110], p[111],
-                      p[112], p[113], p[114]);
+        out += Format("EXTRA_p %5d   %5d   %5d   %5d  %5d  %5d  %5d %3d\n", p[107], p[108], p[109],
+                      p[110], p[111], p[112], p[113], p[114]);
     if (p[89] != 0)
-        out += Format("PASTE   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d\n", p[89], p[90], p[91], p[92], p[93],
-                      p[94], p[95], p[96]);
+        out += Format("PASTE   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d\n", p[89], p[90],
+                      p[91], p[92], p[93], p[94], p[95], p[96]);
     if (AnyNonZero(p, 123, 3))
         out += Format("ALocation_p %4d   %5d   %5d   \n", p[123], p[124], p[125]);
     if (AnyNonZero(p, 126, 6))
-        out += Format("GENERAL_p %4d   %5d   %5d   %5d  %5d  %5d\n", p[126], p[127], p[128], p[129], p[130], p[131]);
+        out += Format("GENERAL_p %4d   %5d   %5d   %5d  %5d  %5d\n", p[126], p[127], p[128], p[129],
+                      p[130], p[131]);
     out += "\n";
 }
 
 int save_component_library()
 {
-    if (dev_types == nullptr || n_dev_types <= 0) {
-        legacy_output::Console("\nERROR: No Parts in Database %s !!!  NOT saving it\n", library_file_name.c_str());
+    if (dev_types == nullptr || n_dev_types <= 0)
+    {
+        legacy_output::Console("\nERROR: No Parts in Database %s !!!  NOT saving it\n",
+                               library_file_name.c_str());
         return -1;
     }
     std::string out;
@@ -524,19 +586,22 @@ int save_component_library()
     inspection_run_link().RequestRedoLighting();
     const std::vector<std::vector<int>> byType = PartNumbersByType();
     int saved = 0;
-    for (int i = 0; i < n_dev_types; ++i) {
+    for (int i = 0; i < n_dev_types; ++i)
+    {
         if (dev_types[i].name[0] == '\0')
             continue;
         WritePartNumberSlots(out, byType[static_cast<std::size_t>(i)]);
         write_type_record(out, dev_types[i]);
         ++saved;
     }
-    if (!legacy_files::WriteAtomic(library_file_name, out)) {
+    if (!legacy_files::WriteAtomic(library_file_name, out))
+    {
         library_error(LIBERR_WRITE, library_file_name.c_str());
         return -1;
     }
     if (legacy_start_mode == 0 || library_debug_level != 0)
-        legacy_output::Console("\n%d Component Records Saved to [ %s ] !\n", saved, library_file_name.c_str());
+        legacy_output::Console("\n%d Component Records Saved to [ %s ] !\n", saved,
+                               library_file_name.c_str());
     library_changed = 0;
     return 1;
 }
@@ -556,8 +621,10 @@ unsigned int five_word_hash(std::string_view name)
     std::memcpy(bytes, name.data(), std::min<std::size_t>(name.size(), 20));
     std::uint32_t w[5];
     for (int k = 0; k < 5; ++k)
-        w[k] = static_cast<std::uint32_t>(bytes[4 * k]) | static_cast<std::uint32_t>(bytes[4 * k + 1]) << 8 |
-               static_cast<std::uint32_t>(bytes[4 * k + 2]) << 16 | static_cast<std::uint32_t>(bytes[4 * k + 3]) << 24;
+        w[k] = static_cast<std::uint32_t>(bytes[4 * k]) |
+               static_cast<std::uint32_t>(bytes[4 * k + 1]) << 8 |
+               static_cast<std::uint32_t>(bytes[4 * k + 2]) << 16 |
+               static_cast<std::uint32_t>(bytes[4 * k + 3]) << 24;
     return w[0] + 7u * w[1] + 127u * w[2] + 1023u * w[3] + 5u * w[4];
 }
 
@@ -571,15 +638,18 @@ NameIndexStats rebuild_name_index()
     static std::vector<Slot> slots;
     slots.assign(kNameIndexSlots, Slot{{}, -1});
     NameIndexStats stats;
-    for (int i = 0; i < n_dev_types; ++i) {
+    for (int i = 0; i < n_dev_types; ++i)
+    {
         if (dev_types[i].name[0] == '\0')
             continue;
         ++stats.inserted;
         unsigned int slot = five_word_hash(legacy_text::View(dev_types[i].name)) % kNameIndexSlots;
         bool placed = false;
-        for (unsigned int n = 1; n <= 99; ++n) {
+        for (unsigned int n = 1; n <= 99; ++n)
+        {
             ++stats.tries;
-            if (slots[slot].name[0] == '\0') {
+            if (slots[slot].name[0] == '\0')
+            {
                 legacy_text::Copy(slots[slot].name, legacy_text::View(dev_types[i].name));
                 slots[slot].index = i;
                 placed = true;

@@ -11,13 +11,13 @@
 #include <vector>
 
 // Tables (allocated on first use by allocate_library_tables, never freed).
-extern DeviceTypeRecord* dev_types;       // kMaxDevTypes slots
-extern int n_dev_types;                   // slots in use (deleted slots keep their place)
+extern DeviceTypeRecord* dev_types;        // kMaxDevTypes slots
+extern int n_dev_types;                    // slots in use (deleted slots keep their place)
 extern PartNumberEntry* part_number_table; // kPartNumberEntries entries
-extern int part_number_count;             // part numbers read from USER lines
+extern int part_number_count;              // part numbers read from USER lines
 
-extern std::string library_file_name;      // file save_component_library writes
-extern std::string database_name;          // loaded database ("none" after clearing)
+extern std::string library_file_name; // file save_component_library writes
+extern std::string database_name;     // loaded database ("none" after clearing)
 extern std::string default_database_name;
 
 struct CurrentTypeLimits
@@ -29,14 +29,14 @@ struct CurrentTypeLimits
     int param16 = 0;
 };
 
-extern int cur_dev_addr;                   // index of the current type, -1 at start
+extern int cur_dev_addr; // index of the current type, -1 at start
 extern char cur_dev_type_name[kTypeNameLength];
 extern char cur_dev_comp_name[kTypeNameLength];
 extern CurrentTypeLimits cur_dev_limits;
 
-extern int library_changed;                // changes since the last save
-extern int library_debug_level;            // "Z" line of the library file
-extern int legacy_start_mode;              // non-zero silences load and save messages
+extern int library_changed;     // changes since the last save
+extern int library_debug_level; // "Z" line of the library file
+extern int legacy_start_mode;   // non-zero silences load and save messages
 
 // Allocates the tables on first use; false when that fails.
 bool allocate_library_tables();

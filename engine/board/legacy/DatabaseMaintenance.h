@@ -14,4 +14,5 @@ int save_program_types(const std::string& path, int print);
 int save_program_and_alternative_types(const std::string& path, int print);
 int make_board_alternatives(const std::string& databasePath, const std::string& libraryPath);
 int copy_alternatives_for_type(const char* type, const std::string& libraryPath);
-int change_paste_thresholds(int skew, int presence, int vertical, int horizontal, int sizeMode, int onlyDefaults);
+int change_paste_thresholds(int skew, int presence, int vertical, int horizontal, int sizeMode,
+                            int onlyDefaults);

@@ -19,7 +19,8 @@ int cur_orientation = 0;
 
 extern int n0000_conversion_count;
 
-namespace {
+namespace
+{
 
 constexpr int kNotAvailable = kLibraryNotFound;
 
@@ -29,13 +30,34 @@ int Quarter(int angle)
 }
 
 // Unit conversions, truncated toward zero where an integer is returned.
-double X(double v) { return scale_link().MicronsToPixelsX(v); }
-double Y(double v) { return scale_link().MicronsToPixelsY(v); }
-double S(double v) { return scale_link().MicronsToScanLines(v); }
-bool UnitActive() { return inspection_unit_link().IsInspectionUnitActive(); }
-double Yu(double v) { return UnitActive() ? S(v) : Y(v); }
-int I(double v) { return static_cast<int>(v); }
-int Nearest(double v) { return static_cast<int>(v + 0.5); }
+double X(double v)
+{
+    return scale_link().MicronsToPixelsX(v);
+}
+double Y(double v)
+{
+    return scale_link().MicronsToPixelsY(v);
+}
+double S(double v)
+{
+    return scale_link().MicronsToScanLines(v);
+}
+bool UnitActive()
+{
+    return inspection_unit_link().IsInspectionUnitActive();
+}
+double Yu(double v)
+{
+    return UnitActive() ? S(v) : Y(v);
+}
+int I(double v)
+{
+    return static_cast<int>(v);
+}
+int Nearest(double v)
+{
+    return static_cast<int>(v + 0.5);
+}
 
 bool ScalesReady()
 {
@@ -45,8 +67,7 @@ bool ScalesReady()
     return false;
 }
 
-template <class T>
-void Put(T* out, T value)
+template <class T> void Put(T* out, T value)
 {
     if (out != nullptr)
         *out = value;
@@ -68,7 +89,8 @@ DeviceTypeRecord* Named(char* name)
         return nullptr;
     legacy_text::LowerInPlace(name);
     const int index = find_dev_type(name);
-    if (index < 0) {
+    if (index < 0)
+    {
         library_error(LIBERR_TYPE_NOT_FOUND, name);
         return nullptr;
     }
@@ -89,8 +111,9 @@ DeviceTypeRecord* NamedOrCurrent(char* name)
 {
     if (name != nullptr)
         return Named(name);
-    return dev_types != nullptr && cur_dev_addr >= 0 && cur_dev_addr < n_dev_types ? &dev_types[cur_dev_addr]
-                                                                                     : nullptr;
+    return dev_types != nullptr && cur_dev_addr >= 0 && cur_dev_addr < n_dev_types
+               ? &dev_types[cur_dev_addr]
+               : nullptr;
 }
 
 int MaskedValues(const int* p, int first, int count, int mask, int* out)
@@ -107,14 +130,22 @@ int SignLike(int value, int signSource)
     return signSource < 0 ? -std::abs(value) : std::abs(value);
 }
 
-enum class Units { Microns, Pixels };
-enum class OnFlip { Keep, NegateSecondPair };
+enum class Units
+{
+    Microns,
+    Pixels
+};
+enum class OnFlip
+{
+    Keep,
+    NegateSecondPair
+};
 
 // Two pairs of a type's values from p[first] on, each stored as (along x,
 // along y) for 90 and 270 degrees; at 0 and 180 the two values of each pair
 // trade places. Pixels: truncated conversions along x and y.
-void PutTurnedPairs(const int* p, int first, int angle, Units units, OnFlip onFlip, int* a, int* b, int* c,
-                    int* d)
+void PutTurnedPairs(const int* p, int first, int angle, Units units, OnFlip onFlip, int* a, int* b,
+                    int* c, int* d)
 {
     const bool pixels = units == Units::Pixels;
     const auto alongX = [pixels](int v) { return pixels ? I(X(v)) : v; };
@@ -129,9 +160,21 @@ void PutTurnedPairs(const int* p, int first, int angle, Units units, OnFlip onFl
 
 } // namespace
 
-bool angle_is_0_or_180(int angle) { const int q = Quarter(angle); return q == 0 || q == 2; }
-bool angle_is_90_or_270(int angle) { const int q = Quarter(angle); return q == 1 || q == 3; }
-bool angle_is_flipped(int angle) { const int q = Quarter(angle); return q == 2 || q == 3; }
+bool angle_is_0_or_180(int angle)
+{
+    const int q = Quarter(angle);
+    return q == 0 || q == 2;
+}
+bool angle_is_90_or_270(int angle)
+{
+    const int q = Quarter(angle);
+    return q == 1 || q == 3;
+}
+bool angle_is_flipped(int angle)
+{
+    const int q = Quarter(angle);
+    return q == 2 || q == 3;
+}
 
 // ---------------------------------------------------------------- current, converted
 
@@ -143,11 +186,14 @@ int get_cur_dev_search(int* w, int* h)
     if (!ScalesReady())
         return kNotAvailable;
     const int* p = r->params;
-    if (angle_is_90_or_270(cur_orientation)) {
+    if (angle_is_90_or_270(cur_orientation))
+    {
         Put(h, I(X(p[1])));
         if (UnitActive())
             Put(w, I(S(p[0])));
-    } else {
+    }
+    else
+    {
         Put(w, I(X(p[0])));
         if (UnitActive())
             Put(h, I(S(p[1])));
@@ -175,12 +221,15 @@ int get_cur_dev_body_pixels(double* w, double* l, double* ox, double* oy, int* a
     if (!ScalesReady())
         return kNotAvailable;
     const int* p = r->params;
-    if (angle_is_90_or_270(cur_orientation)) {
+    if (angle_is_90_or_270(cur_orientation))
+    {
         Put(l, X(p[6]));
         Put(oy, X(p[8]));
         Put(w, Yu(p[5]));
         Put(ox, Yu(p[7]));
-    } else {
+    }
+    else
+    {
         Put(w, X(p[5]));
         Put(ox, X(p[7]));
         Put(l, Yu(p[6]));
@@ -191,7 +240,8 @@ int get_cur_dev_body_pixels(double* w, double* l, double* ox, double* oy, int* a
     return 0;
 }
 
-namespace {
+namespace
+{
 
 // The lead rule shared by the current-type and named getters.
 int LeadsFor(const int* p, int angle, int* a, int* b, int* c, int* d, int* e, int* f)
@@ -236,10 +286,13 @@ int get_cur_dev_pres_ofs_skew(int* pres, int* vert, int* horiz, int* skew)
         return kNotAvailable;
     const double v = 100.0 * cur_dev_limits.vertical;
     const double h = 100.0 * cur_dev_limits.horizontal;
-    if (angle_is_90_or_270(cur_orientation)) {
+    if (angle_is_90_or_270(cur_orientation))
+    {
         Put(vert, I(X(v)));
         Put(horiz, I(Y(h)));
-    } else {
+    }
+    else
+    {
         Put(vert, I(Y(v)));
         Put(horiz, I(X(h)));
     }
@@ -268,7 +321,8 @@ int get_cur_dev_alocation_general(int flag, double* values8)
         return -1;
     if (!ScalesReady())
         return kNotAvailable;
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < 8; ++k)
+    {
         const double v = r->params[123 + k];
         const bool odd = (k % 2) == 0; // p123, p125, p127, p129
         const bool useS = flag != 0 ? odd : !odd;
@@ -301,7 +355,8 @@ int get_cur_dev_filter_values(int* a, int* b, int* c, int* w4)
         legacy_output::Log("ASY= %d, G1=%3d G2=%3d", asy, g1, g2);
     if (asy == 1 && inspection_run_link().LocalFiducialsActive().value_or(false))
         w[3] = SignLike(g1 + std::abs(w[2]), w[3]);
-    if (angle_is_flipped(cur_orientation) && asy > 1) {
+    if (angle_is_flipped(cur_orientation) && asy > 1)
+    {
         const int oldW1 = w[1];
         w[1] = SignLike(std::abs(w[0]) + std::abs(w[3]) - std::abs(w[2]), oldW1);
         w[2] = SignLike(std::abs(w[1]) + std::abs(w[2]) - std::abs(oldW1), w[2]);
@@ -341,7 +396,10 @@ int get_dev_type_body(char* name, int* p5, int* p6, int* p7, int* p8)
     const DeviceTypeRecord* r = Named(name);
     if (r == nullptr)
         return kLibraryNotFound;
-    Put(p5, r->params[5]); Put(p6, r->params[6]); Put(p7, r->params[7]); Put(p8, r->params[8]);
+    Put(p5, r->params[5]);
+    Put(p6, r->params[6]);
+    Put(p7, r->params[7]);
+    Put(p8, r->params[8]);
     return 0;
 }
 
@@ -361,7 +419,10 @@ int get_dev_type_leads(char* name, int /*angle*/, int* p11, int* p12, int* p13, 
     const DeviceTypeRecord* r = NamedOrCurrent(name);
     if (r == nullptr)
         return kLibraryNotFound;
-    Put(p11, r->params[11]); Put(p12, r->params[12]); Put(p13, r->params[13]); Put(p14, r->params[14]);
+    Put(p11, r->params[11]);
+    Put(p12, r->params[12]);
+    Put(p13, r->params[13]);
+    Put(p14, r->params[14]);
     Put(p15, r->params[15]);
     return 0;
 }
@@ -372,8 +433,10 @@ int get_dev_type_pads(char* name, int angle, int* p17, int* p18, int* p19, int* 
     if (r == nullptr)
         return kLibraryNotFound;
     const int sign = angle_is_flipped(angle) ? -1 : 1;
-    Put(p17, r->params[17]); Put(p18, r->params[18]);
-    Put(p19, sign * r->params[19]); Put(p20, sign * r->params[20]);
+    Put(p17, r->params[17]);
+    Put(p18, r->params[18]);
+    Put(p19, sign * r->params[19]);
+    Put(p20, sign * r->params[20]);
     Put(p21, r->params[21]);
     return 0;
 }
@@ -408,10 +471,13 @@ int get_dev_type_pres_ofs_skew(char* name, int* pres, int* vert, int* horiz, int
     const int* p = r->params;
     Put(pres, p[27]);
     Put(skew, p[32]);
-    if (angle_is_90_or_270(cur_orientation)) {
+    if (angle_is_90_or_270(cur_orientation))
+    {
         Put(vert, I(X(p[28])));
         Put(horiz, I(Y(p[29])));
-    } else {
+    }
+    else
+    {
         Put(vert, I(Y(p[28])));
         Put(horiz, I(X(p[29])));
     }
@@ -459,8 +525,11 @@ int get_cur_dev_thresh_set1(int* p97, int* p98, int* p99, int* p28, int* p29)
     const DeviceTypeRecord* r = Current();
     if (r == nullptr)
         return -1;
-    Put(p97, r->params[97]); Put(p98, r->params[98]); Put(p99, r->params[99]);
-    Put(p28, r->params[28]); Put(p29, r->params[29]);
+    Put(p97, r->params[97]);
+    Put(p98, r->params[98]);
+    Put(p99, r->params[99]);
+    Put(p28, r->params[28]);
+    Put(p29, r->params[29]);
     return 0;
 }
 
@@ -469,7 +538,9 @@ int get_cur_dev_thresh_set2(int* p100, int* p101, int* p102)
     const DeviceTypeRecord* r = Current();
     if (r == nullptr)
         return -1;
-    Put(p100, r->params[100]); Put(p101, r->params[101]); Put(p102, r->params[102]);
+    Put(p100, r->params[100]);
+    Put(p101, r->params[101]);
+    Put(p102, r->params[102]);
     return 0;
 }
 
@@ -488,7 +559,10 @@ int get_cur_dev_num_pins(int* n, int* s, int* e, int* w)
     const DeviceTypeRecord* r = Current();
     if (r == nullptr)
         return -1;
-    Put(n, r->params[23]); Put(s, r->params[24]); Put(e, r->params[25]); Put(w, r->params[26]);
+    Put(n, r->params[23]);
+    Put(s, r->params[24]);
+    Put(e, r->params[25]);
+    Put(w, r->params[26]);
     return 0;
 }
 
@@ -536,7 +610,10 @@ int get_cur_dev_camdata(int* a, int* b, int* c, int* d)
     const DeviceTypeRecord* r = Current();
     if (r == nullptr)
         return -1;
-    Put(a, r->params[37]); Put(b, r->params[38]); Put(c, r->params[39]); Put(d, r->params[40]);
+    Put(a, r->params[37]);
+    Put(b, r->params[38]);
+    Put(c, r->params[39]);
+    Put(d, r->params[40]);
     return 0;
 }
 
@@ -612,7 +689,10 @@ int set_cur_dev_camdata(int a, int b, int c, int d)
     DeviceTypeRecord* r = Current();
     if (r == nullptr)
         return -1;
-    r->params[37] = a; r->params[38] = b; r->params[39] = c; r->params[40] = d;
+    r->params[37] = a;
+    r->params[38] = b;
+    r->params[39] = c;
+    r->params[40] = d;
     return 0;
 }
 
@@ -685,17 +765,21 @@ int set_cur_dev_pad_size(int w, int h)
     return 0;
 }
 
-namespace {
+namespace
+{
 
 int AdjustPair(int first, int dx, int dy)
 {
     DeviceTypeRecord* r = Current();
     if (r == nullptr)
         return -1;
-    if (angle_is_90_or_270(cur_orientation)) {
+    if (angle_is_90_or_270(cur_orientation))
+    {
         r->params[first] += dx;
         r->params[first + 1] += dy;
-    } else {
+    }
+    else
+    {
         r->params[first] += dy;
         r->params[first + 1] += dx;
     }
@@ -704,8 +788,14 @@ int AdjustPair(int first, int dx, int dy)
 
 } // namespace
 
-int adjust_cur_dev_body(int dx, int dy) { return AdjustPair(5, dx, dy); }
-int adjust_cur_dev_search(int dx, int dy) { return AdjustPair(0, dx, dy); }
+int adjust_cur_dev_body(int dx, int dy)
+{
+    return AdjustPair(5, dx, dy);
+}
+int adjust_cur_dev_search(int dx, int dy)
+{
+    return AdjustPair(0, dx, dy);
+}
 
 // ---------------------------------------------------------------- search size
 
@@ -725,7 +815,8 @@ int parse_split_suffix(const char* name, char* letters3, int* number)
     char letters[3] = {};
     letters[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(p[0])));
     int used = 1;
-    if (std::isalpha(static_cast<unsigned char>(p[1]))) {
+    if (std::isalpha(static_cast<unsigned char>(p[1])))
+    {
         letters[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(p[1])));
         used = 2;
     }
@@ -738,46 +829,56 @@ int parse_split_suffix(const char* name, char* letters3, int* number)
 int barcode_split_size(const char* name, int angle)
 {
     int mm = 10;
-    if (name != nullptr) {
+    if (name != nullptr)
+    {
         const char* first = std::strchr(name, '_');
         const char* second = first != nullptr ? std::strchr(first + 1, '_') : nullptr;
         if (second != nullptr)
             mm = std::atoi(second + 1);
     }
-    legacy_output::Log("barcode split: <%s> at %d degrees = %3d mm long", name != nullptr ? name : "", angle, mm);
+    legacy_output::Log("barcode split: <%s> at %d degrees = %3d mm long",
+                       name != nullptr ? name : "", angle, mm);
     return mm;
 }
 
 int get_dev_type_search_size(const char* type, const char* placementName, int angle, int* w, int* h)
 {
-    std::string wanted = legacy_text::Lower(type != nullptr ? std::string_view(type) : std::string_view());
+    std::string wanted =
+        legacy_text::Lower(type != nullptr ? std::string_view(type) : std::string_view());
     int index = find_dev_type(wanted.c_str());
-    if (index < 0) {
+    if (index < 0)
+    {
         ++n0000_conversion_count;
         if (n0000_conversion_count <= 10)
-            legacy_output::Console("Error: Type %12s Not found, Converting to n0000\n", wanted.c_str());
+            legacy_output::Console("Error: Type %12s Not found, Converting to n0000\n",
+                                   wanted.c_str());
         wanted = "n0000";
         index = find_dev_type(wanted.c_str());
         if (index < 0)
             return -1;
     }
     const int* p = dev_types[index].params;
-    if (angle_is_0_or_180(angle)) {
+    if (angle_is_0_or_180(angle))
+    {
         Put(w, p[1]);
         Put(h, p[0]);
-    } else {
+    }
+    else
+    {
         Put(w, p[0]);
         Put(h, p[1]);
     }
     const char* placement = placementName != nullptr ? placementName : "";
     if (std::strchr(placement, '_') == nullptr || wanted[0] == 'e')
         return 1;
-    if (wanted[0] == 'l') {
+    if (wanted[0] == 'l')
+    {
         const int length = 1000 * barcode_split_size(placement, angle);
         Put(angle_is_0_or_180(angle) ? w : h, length);
         return 0;
     }
-    if (inspection_run_link().IsFfpComponent(placement).value_or(false)) {
+    if (inspection_run_link().IsFfpComponent(placement).value_or(false))
+    {
         inspection_run_link().FfpComponentSize(placement, angle, w, h);
         return 1;
     }
@@ -786,18 +887,22 @@ int get_dev_type_search_size(const char* type, const char* placementName, int an
     if (parse_split_suffix(placement, letters, &n) < 0)
         return 1;
     const bool northSouth = letters[0] == 'n' || letters[0] == 's';
-    if (n != 0) {
+    if (n != 0)
+    {
         const int pitch = p[15];
         const int gap = std::min(pitch - p[11], 750);
         int length = p[11] + pitch * (n - 1) + 2 * gap;
         int breadth = 2 * p[12];
         if (length == 0 && breadth == 0)
             length = breadth = 2000;
-        legacy_output::Log("%8s %12s (%2d) %d pads%3s Per=%4d Wid= %4d, Hei= %4d, Gap= %4d, LM= %d", placement,
-                           wanted.c_str(), angle, n, letters, pitch, length, breadth, gap, p[11]);
+        legacy_output::Log("%8s %12s (%2d) %d pads%3s Per=%4d Wid= %4d, Hei= %4d, Gap= %4d, LM= %d",
+                           placement, wanted.c_str(), angle, n, letters, pitch, length, breadth,
+                           gap, p[11]);
         Put(w, northSouth ? length : breadth);
         Put(h, northSouth ? breadth : length);
-    } else {
+    }
+    else
+    {
         const int a = std::clamp(p[33], 1, 5);
         const int b = std::clamp(p[34], 1, 15);
         Put(w, northSouth ? 800 * b : 2000 * a);

@@ -68,7 +68,8 @@ int adjust_cur_dev_body(int dx, int dy);
 int adjust_cur_dev_search(int dx, int dy);
 
 // Search size of a placed component.
-int get_dev_type_search_size(const char* type, const char* placementName, int angle, int* w, int* h);
+int get_dev_type_search_size(const char* type, const char* placementName, int angle, int* w,
+                             int* h);
 bool is_split_type_name(const char* name);
 // Suffix letters (lower case) and number of a split component name; -1 when
 // nothing follows the "_".

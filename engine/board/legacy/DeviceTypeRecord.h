@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-constexpr int kMaxDevTypes = 3400;          // slots of dev_types
-constexpr int kMaxTypesFromFile = 3398;     // records a file can fill (indices 0-3397)
+constexpr int kMaxDevTypes = 3400;      // slots of dev_types
+constexpr int kMaxTypesFromFile = 3398; // records a file can fill (indices 0-3397)
 constexpr int kDevTypeParams = 132;
-constexpr int kPartNumberSlots = 8003;      // hash modulus
-constexpr int kPartNumberEntries = 8004;    // entries allocated
+constexpr int kPartNumberSlots = 8003;   // hash modulus
+constexpr int kPartNumberEntries = 8004; // entries allocated
 constexpr int kPartNumberLength = 128;
 constexpr int kTypeCommentLength = 500;
 constexpr int kTypeNameLength = 80;
@@ -34,7 +34,8 @@ struct PartNumberEntry
 
 // Parameter numbers the code names. Orientation value k (1-12) of orientation
 // i (0-3) is parameter 41 + 4 (k - 1) + i; value 13 is parameter 103 + i.
-namespace dev_param {
+namespace dev_param
+{
 constexpr int kSearchW = 0, kSearchH = 1;
 constexpr int kBound1 = 2, kBound2 = 3, kBound3 = 4;
 constexpr int kBodyW = 5, kBodyL = 6, kBodyOx = 7, kBodyOy = 8;
@@ -52,5 +53,8 @@ constexpr int kOrientValue13 = 103, kExtra = 107, kColour = 115, kColourMode = 1
 constexpr int kALocation = 123, kGeneral = 126;
 
 // Parameter of orientation value k (1-13) of orientation i (0-3).
-constexpr int OrientValue(int i, int k) { return k == 13 ? kOrientValue13 + i : kOrient + 4 * (k - 1) + i; }
+constexpr int OrientValue(int i, int k)
+{
+    return k == 13 ? kOrientValue13 + i : kOrient + 4 * (k - 1) + i;
+}
 } // namespace dev_param

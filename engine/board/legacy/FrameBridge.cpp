@@ -12,7 +12,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 class BoardAccess final : public OlderBoardAccess
 {
@@ -29,9 +30,15 @@ public:
         return 0;
     }
     int PutNames() override { return put_names(); }
-    int LoadSupplementaryDatabase(const std::string& path) override { return load_supplementary_database(path); }
+    int LoadSupplementaryDatabase(const std::string& path) override
+    {
+        return load_supplementary_database(path);
+    }
     int SaveComponentLibrary() override { return save_component_library(); }
-    int MakeViewFromPlacement(const std::string& name) override { return cad_link().MakeViewFromPlacement(name); }
+    int MakeViewFromPlacement(const std::string& name) override
+    {
+        return cad_link().MakeViewFromPlacement(name);
+    }
     int UpdateCadRemakeFile() override { return cad_link().UpdateCadRemakeFile(); }
     int SetTopside(int flag) override { return inspection_run_link().SetTopside(flag); }
     int SelectDeviceType(const std::string& type) override

@@ -19,15 +19,27 @@ struct InspectionRunLink
     virtual int DeleteAlternative(const std::string& /*type*/) { return kLinkNotAvailable; }
     // 0 or more when the type has alternatives, negative otherwise.
     virtual int FindPrimaryAlternative(const std::string& /*type*/) { return kLinkNotAvailable; }
-    virtual std::optional<bool> IsInAlternativeTable(const std::string& /*type*/) { return std::nullopt; }
-    virtual int CopyColourLut(const std::string& /*from*/, const std::string& /*to*/) { return kLinkNotAvailable; }
-    virtual int RenameColourLut(const std::string& /*from*/, const std::string& /*to*/) { return kLinkNotAvailable; }
+    virtual std::optional<bool> IsInAlternativeTable(const std::string& /*type*/)
+    {
+        return std::nullopt;
+    }
+    virtual int CopyColourLut(const std::string& /*from*/, const std::string& /*to*/)
+    {
+        return kLinkNotAvailable;
+    }
+    virtual int RenameColourLut(const std::string& /*from*/, const std::string& /*to*/)
+    {
+        return kLinkNotAvailable;
+    }
     virtual int DeleteColourLut(const std::string& /*type*/) { return kLinkNotAvailable; }
     // The current component's type name (the inspection run's buffer).
     virtual int SetCurrentComponentType(const std::string& /*type*/) { return kLinkNotAvailable; }
     virtual std::optional<bool> LocalFiducialsActive() { return std::nullopt; }
     virtual std::optional<bool> IsFfpComponent(const std::string& /*name*/) { return std::nullopt; }
-    virtual int FfpComponentSize(const std::string& /*name*/, int /*angle*/, int* /*w*/, int* /*h*/) { return kLinkNotAvailable; }
+    virtual int FfpComponentSize(const std::string& /*name*/, int /*angle*/, int* /*w*/, int* /*h*/)
+    {
+        return kLinkNotAvailable;
+    }
     virtual int SetTopside(int /*flag*/) { return kLinkNotAvailable; }
     virtual int SetViewportByMode(int /*mode*/) { return kLinkNotAvailable; }
     // Adds the board offset to a position (board coordinates, microns).

@@ -6,7 +6,8 @@
 #include <fstream>
 #include <system_error>
 
-namespace legacy_files {
+namespace legacy_files
+{
 
 std::filesystem::path Native(std::string_view olderPath)
 {
@@ -15,12 +16,15 @@ std::filesystem::path Native(std::string_view olderPath)
 
 bool IsPlainRelative(std::string_view path)
 {
-    if (path.empty() || path.front() == '/' || path.front() == '\\' || path.find(':') != std::string_view::npos)
+    if (path.empty() || path.front() == '/' || path.front() == '\\' ||
+        path.find(':') != std::string_view::npos)
         return false;
     std::size_t start = 0;
-    while (start <= path.size()) {
+    while (start <= path.size())
+    {
         const std::size_t end = path.find_first_of("/\\", start);
-        const std::string_view part = path.substr(start, end == std::string_view::npos ? path.npos : end - start);
+        const std::string_view part =
+            path.substr(start, end == std::string_view::npos ? path.npos : end - start);
         if (part == "..")
             return false;
         if (end == std::string_view::npos)
@@ -36,7 +40,8 @@ bool Exists(std::string_view olderPath)
     return std::filesystem::is_regular_file(Native(olderPath), ec);
 }
 
-std::optional<std::vector<std::string>> ReadLines(std::string_view olderPath, std::size_t maxLineLength)
+std::optional<std::vector<std::string>> ReadLines(std::string_view olderPath,
+                                                  std::size_t maxLineLength)
 {
     std::ifstream in(Native(olderPath), std::ios::binary);
     if (!in)
@@ -44,7 +49,8 @@ std::optional<std::vector<std::string>> ReadLines(std::string_view olderPath, st
     std::vector<std::string> lines;
     std::string line;
     const std::size_t keep = maxLineLength > 0 ? maxLineLength - 1 : 0;
-    while (std::getline(in, line)) {
+    while (std::getline(in, line))
+    {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.size() > keep)

@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-namespace legacy_files {
+namespace legacy_files
+{
 
 std::filesystem::path Native(std::string_view olderPath);
 
@@ -26,7 +27,8 @@ bool Exists(std::string_view olderPath);
 // maxLineLength - 1 characters as the older fixed line buffers held them
 // (the rest of an over-long line is dropped, never read as a new line).
 // nullopt when the file cannot be opened.
-std::optional<std::vector<std::string>> ReadLines(std::string_view olderPath, std::size_t maxLineLength);
+std::optional<std::vector<std::string>> ReadLines(std::string_view olderPath,
+                                                  std::size_t maxLineLength);
 
 // Writes contents to a temporary file beside the target, flushes it to disk
 // and renames it over the target. False when any step fails (the target is

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <vector>
 
-namespace legacy_output {
+namespace legacy_output
+{
 
-namespace {
+namespace
+{
 
 std::function<void(Channel, const std::string&)> observer;
 

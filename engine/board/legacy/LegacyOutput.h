@@ -5,9 +5,14 @@
 #include <functional>
 #include <string>
 
-namespace legacy_output {
+namespace legacy_output
+{
 
-enum class Channel { Console, Log };
+enum class Channel
+{
+    Console,
+    Log
+};
 
 void Console(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));

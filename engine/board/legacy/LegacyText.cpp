@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace legacy_text {
+namespace legacy_text
+{
 
 void CopyBounded(char* dest, std::size_t n, std::string_view text)
 {
@@ -51,7 +52,8 @@ std::string Format(const char* format, ...)
     const int needed = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
     std::string out;
-    if (needed > 0) {
+    if (needed > 0)
+    {
         out.resize(static_cast<std::size_t>(needed) + 1);
         std::vsnprintf(out.data(), out.size(), format, args);
         out.resize(static_cast<std::size_t>(needed));
@@ -64,7 +66,8 @@ std::vector<std::string> Words(std::string_view line)
 {
     std::vector<std::string> words;
     std::size_t i = 0;
-    while (i < line.size()) {
+    while (i < line.size())
+    {
         while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
             ++i;
         const std::size_t start = i;

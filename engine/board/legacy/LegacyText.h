@@ -7,16 +7,18 @@
 #include <string_view>
 #include <vector>
 
-namespace legacy_text {
+namespace legacy_text
+{
 
 // Copies text into dest of size n (n > 0), cut to n - 1 characters, terminated.
 void CopyBounded(char* dest, std::size_t n, std::string_view text);
-template <std::size_t N>
-void Copy(char (&dest)[N], std::string_view text) { CopyBounded(dest, N, text); }
+template <std::size_t N> void Copy(char (&dest)[N], std::string_view text)
+{
+    CopyBounded(dest, N, text);
+}
 
 // The text of a fixed field, up to its terminator or its size.
-template <std::size_t N>
-std::string_view View(const char (&field)[N])
+template <std::size_t N> std::string_view View(const char (&field)[N])
 {
     std::size_t len = 0;
     while (len < N && field[len] != '\0')

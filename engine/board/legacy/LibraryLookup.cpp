@@ -3,13 +3,13 @@
 #include "engine/board/legacy/BoardModel.h"
 #include "engine/board/legacy/CadLink.h"
 #include "engine/board/legacy/ComponentLibrary.h"
-#include "engine/board/legacy/LegacyOutput.h"
-#include "engine/board/legacy/LegacyText.h"
-#include "engine/board/legacy/OlderConsole.h"
-#include "engine/board/legacy/SpecialDevices.h"
 #include "engine/board/legacy/InspectionRunLink.h"
 #include "engine/board/legacy/LegacyFiles.h"
+#include "engine/board/legacy/LegacyOutput.h"
+#include "engine/board/legacy/LegacyText.h"
 #include "engine/board/legacy/OcrData.h"
+#include "engine/board/legacy/OlderConsole.h"
+#include "engine/board/legacy/SpecialDevices.h"
 #include "engine/board/legacy/TypeNameFile.h"
 #include "platform/paths/Paths.h"
 
@@ -21,7 +21,8 @@
 
 using legacy_text::View;
 
-namespace {
+namespace
+{
 
 int errorCount = 0;
 int errorPauses = 0;
@@ -37,7 +38,10 @@ TypeLookupCounts counts;
 struct NameHash
 {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    std::size_t operator()(std::string_view text) const
+    {
+        return std::hash<std::string_view>{}(text);
+    }
 };
 
 struct NameLookup
@@ -68,7 +72,8 @@ struct NameLookup
         auto it = firstIndex.find(name);
         if (it == firstIndex.end())
             return -1;
-        if (View(dev_types[it->second].name) != name) {
+        if (View(dev_types[it->second].name) != name)
+        {
             // A name was changed behind the library's back: start again.
             Rebuild();
             it = firstIndex.find(name);
@@ -109,10 +114,13 @@ void note_type_names_changed()
 void note_type_added(int index)
 {
     NameLookup& l = nameLookup;
-    if (!l.dirty && l.builtTable == dev_types && l.builtCount == index && index + 1 == n_dev_types) {
+    if (!l.dirty && l.builtTable == dev_types && l.builtCount == index && index + 1 == n_dev_types)
+    {
         l.firstIndex.emplace(std::string(View(dev_types[index].name)), index);
         l.builtCount = n_dev_types;
-    } else {
+    }
+    else
+    {
         l.dirty = true;
     }
 }
@@ -122,22 +130,31 @@ int library_error(int code, const char* text, int extra)
     if (text == nullptr)
         text = "";
     std::string message;
-    if (code >= 0 && code <= LIBERR_NO_MEMORY) {
-        if (code == LIBERR_HASH_FULL) {
+    if (code >= 0 && code <= LIBERR_NO_MEMORY)
+    {
+        if (code == LIBERR_HASH_FULL)
+        {
             legacy_output::Console(" Exceeding Memory Allocation Limit !\n");
             message = legacy_text::Format("HASH Table FULL (%s) %d Iterations", text, extra);
-        } else if (code == LIBERR_INSUFFICIENT) {
+        }
+        else if (code == LIBERR_INSUFFICIENT)
+        {
             message = kErrorFormats[code];
-        } else {
+        }
+        else
+        {
             message = legacy_text::Format(kErrorFormats[code], text);
         }
-    } else {
+    }
+    else
+    {
         message = legacy_text::Format("Library error %d (%s)", code, text);
     }
     legacy_output::Console("\n  %s !\n", message.c_str());
     legacy_output::Log("%s", message.c_str());
     ++errorCount;
-    if (errorCount <= 10 && code != LIBERR_DUPLICATE) {
+    if (errorCount <= 10 && code != LIBERR_DUPLICATE)
+    {
         ++errorPauses;
         older_console().WaitKey();
     }
@@ -165,8 +182,8 @@ int find_dev_type(const char* name)
         return cachedIndex;
     ++counts.lookups;
     const std::string_view wanted(name, ::strnlen(name, kTypeNameLength));
-    if (dev_types != nullptr && cachedIndex >= 0 && cachedIndex < n_dev_types && wanted == cachedName &&
-        View(dev_types[cachedIndex].name) == wanted)
+    if (dev_types != nullptr && cachedIndex >= 0 && cachedIndex < n_dev_types &&
+        wanted == cachedName && View(dev_types[cachedIndex].name) == wanted)
         return cachedIndex;
     const int index = nameLookup.Find(wanted);
     // Counted as the front-to-back scan would have compared.
@@ -194,7 +211,8 @@ TypeLookupCounts type_lookup_counts()
 int select_type(const char* name)
 {
     const int index = find_dev_type(name);
-    if (index < 0) {
+    if (index < 0)
+    {
         library_error(LIBERR_TYPE_NOT_FOUND, name);
         return kLibraryNotFound;
     }
@@ -246,11 +264,14 @@ void resync_current_type()
     if (dev_types == nullptr)
         return;
     const std::string_view wanted = View(cur_dev_type_name);
-    if (cur_dev_addr >= 0 && cur_dev_addr < n_dev_types && View(dev_types[cur_dev_addr].name) == wanted)
+    if (cur_dev_addr >= 0 && cur_dev_addr < n_dev_types &&
+        View(dev_types[cur_dev_addr].name) == wanted)
         return;
     legacy_output::Console("database missmatch type=%s addr=%i", cur_dev_type_name, cur_dev_addr);
-    for (int i = 0; i < n_dev_types; ++i) {
-        if (View(dev_types[i].name) == wanted) {
+    for (int i = 0; i < n_dev_types; ++i)
+    {
+        if (View(dev_types[i].name) == wanted)
+        {
             cachedIndex = i;
             cachedName = std::string(wanted);
             cur_dev_addr = i;
@@ -266,7 +287,8 @@ unsigned int part_number_hash(const char* name)
     if (name != nullptr)
         std::memcpy(bytes, name, ::strnlen(name, sizeof bytes));
     std::uint32_t h = 0;
-    for (std::uint32_t k = 0; k < 20; ++k) {
+    for (std::uint32_t k = 0; k < 20; ++k)
+    {
         const std::uint32_t w = static_cast<std::uint32_t>(bytes[4 * k]) |
                                 static_cast<std::uint32_t>(bytes[4 * k + 1]) << 8 |
                                 static_cast<std::uint32_t>(bytes[4 * k + 2]) << 16 |
@@ -283,11 +305,13 @@ int find_part_number(const char* name, int mode)
     if (name == nullptr || part_number_table == nullptr)
         return kLibraryNotFound;
     unsigned int slot = part_number_hash(name) % kPartNumberSlots;
-    for (unsigned int n = 1; n <= 99; ++n) {
+    for (unsigned int n = 1; n <= 99; ++n)
+    {
         const PartNumberEntry& e = part_number_table[slot];
         if (e.name[0] == '\0')
             return mode == 0 ? static_cast<int>(slot) : kLibraryNotFound;
-        if (std::strncmp(e.name, name, kPartNumberLength) == 0) {
+        if (std::strncmp(e.name, name, kPartNumberLength) == 0)
+        {
             if (mode == 0)
                 return library_error(LIBERR_DUPLICATE, name);
             return static_cast<int>(slot);
@@ -301,7 +325,8 @@ std::string type_of_part_number(const char* name)
 {
     if (name == nullptr)
         return "n0000";
-    const std::string key = legacy_text::Upper(std::string_view(name, ::strnlen(name, kPartNumberLength - 1)));
+    const std::string key =
+        legacy_text::Upper(std::string_view(name, ::strnlen(name, kPartNumberLength - 1)));
     const int slot = find_part_number(key.c_str(), 1);
     if (slot < 0)
         return "n0000";
@@ -382,7 +407,8 @@ int load_library_file(const std::string& path)
     database_name = path;
     reload_type_name_files();
     inspection_run_link().LoadAlternativeTypes();
-    legacy_files::WriteAtomic("log/current_database.txt", legacy_text::Format("d %s\n", path.c_str()));
+    legacy_files::WriteAtomic("log/current_database.txt",
+                              legacy_text::Format("d %s\n", path.c_str()));
     return result;
 }
 
@@ -416,15 +442,20 @@ int load_board_database()
         return 1;
     legacy_output::Log("database <%s> not available", boardDatabase.c_str());
     static bool defaultNameRead = false;
-    if (!defaultNameRead) {
+    if (!defaultNameRead)
+    {
         defaultNameRead = true;
-        if (const auto lines = legacy_files::ReadLines("data/default_database.txt", 300)) {
-            for (const std::string& line : *lines) {
+        if (const auto lines = legacy_files::ReadLines("data/default_database.txt", 300))
+        {
+            for (const std::string& line : *lines)
+            {
                 const std::vector<std::string> words = legacy_text::Words(line);
-                if (words.size() >= 2 && words[0] == "d") {
+                if (words.size() >= 2 && words[0] == "d")
+                {
                     default_database_name = words[1];
-                    legacy_output::Log("default database <%s> read in file data/default_database.txt",
-                                       default_database_name.c_str());
+                    legacy_output::Log(
+                        "default database <%s> read in file data/default_database.txt",
+                        default_database_name.c_str());
                 }
             }
         }
@@ -432,12 +463,16 @@ int load_board_database()
     if (TryLoad(default_database_name) || TryLoad("data/dizovid.dat"))
         return 1;
     legacy_output::Log("BIG ERROR: database <data/dizovid.dat> not available");
-    legacy_output::Console("\n\nBIG ERROR: no Dizovid.dat database found\nSearching for ANY database in data or cad\n");
-    if (const auto candidates = cad_link().ListDatabaseFiles()) {
-        for (std::size_t i = 0; i < candidates->size() && i < 500; ++i) {
+    legacy_output::Console("\n\nBIG ERROR: no Dizovid.dat database found\nSearching for ANY "
+                           "database in data or cad\n");
+    if (const auto candidates = cad_link().ListDatabaseFiles())
+    {
+        for (std::size_t i = 0; i < candidates->size() && i < 500; ++i)
+        {
             const std::string& candidate = (*candidates)[i];
             legacy_output::Log("Checking Possible Database < %s >", candidate.c_str());
-            if (TryLoad(candidate)) {
+            if (TryLoad(candidate))
+            {
                 legacy_output::Console("Loaded Database [ %s ] Successfully\n", candidate.c_str());
                 default_database_name = candidate;
                 inspection_run_link().SleepSeconds(2);
@@ -468,7 +503,8 @@ int load_comp_data(int flags)
     legacy_output::Log("Loading Comp. Data, Load Flag = %d", flags);
     if ((flags & 1) != 0 && load_library() < 0)
         return -1;
-    if ((flags & 2) != 0) {
+    if ((flags & 2) != 0)
+    {
         if (clear_special_devices() < 0)
             return -1;
         load_special_devices();
@@ -488,7 +524,8 @@ int install_board_database(const std::string& board, const std::string& from)
     legacy_files::Remove(target);
     if (!legacy_files::Rename(from, target))
         return library_error(LIBERR_WRITE, target.c_str());
-    if (board == get_board_name()) {
+    if (board == get_board_name())
+    {
         forget_current_database();
         load_library_file(target);
     }

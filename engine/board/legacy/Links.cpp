@@ -16,10 +16,10 @@
 #include <chrono>
 #include <thread>
 
-namespace {
+namespace
+{
 
-template <class Link>
-struct LinkSlot
+template <class Link> struct LinkSlot
 {
     Link fallback;
     Link* installed = nullptr;
@@ -49,21 +49,75 @@ void InspectionRunLink::SleepSeconds(int seconds)
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
 }
 
-CimLink& cim_link() { return cimSlot.Get(); }
-void install_cim_link(CimLink* link) { cimSlot.installed = link; }
-CadLink& cad_link() { return cadSlot.Get(); }
-void install_cad_link(CadLink* link) { cadSlot.installed = link; }
-DisplayLink& display_link() { return displaySlot.Get(); }
-void install_display_link(DisplayLink* link) { displaySlot.installed = link; }
-InspectionRunLink& inspection_run_link() { return runSlot.Get(); }
-void install_inspection_run_link(InspectionRunLink* link) { runSlot.installed = link; }
-InspectionUnitLink& inspection_unit_link() { return unitSlot.Get(); }
-void install_inspection_unit_link(InspectionUnitLink* link) { unitSlot.installed = link; }
-LightingLink& lighting_link() { return lightingSlot.Get(); }
-void install_lighting_link(LightingLink* link) { lightingSlot.installed = link; }
-OlderConsole& older_console() { return consoleSlot.Get(); }
-void install_older_console(OlderConsole* console) { consoleSlot.installed = console; }
-ResultsLink& results_link() { return resultsSlot.Get(); }
-void install_results_link(ResultsLink* link) { resultsSlot.installed = link; }
-ScaleLink& scale_link() { return scaleSlot.Get(); }
-void install_scale_link(ScaleLink* link) { scaleSlot.installed = link; }
+CimLink& cim_link()
+{
+    return cimSlot.Get();
+}
+void install_cim_link(CimLink* link)
+{
+    cimSlot.installed = link;
+}
+CadLink& cad_link()
+{
+    return cadSlot.Get();
+}
+void install_cad_link(CadLink* link)
+{
+    cadSlot.installed = link;
+}
+DisplayLink& display_link()
+{
+    return displaySlot.Get();
+}
+void install_display_link(DisplayLink* link)
+{
+    displaySlot.installed = link;
+}
+InspectionRunLink& inspection_run_link()
+{
+    return runSlot.Get();
+}
+void install_inspection_run_link(InspectionRunLink* link)
+{
+    runSlot.installed = link;
+}
+InspectionUnitLink& inspection_unit_link()
+{
+    return unitSlot.Get();
+}
+void install_inspection_unit_link(InspectionUnitLink* link)
+{
+    unitSlot.installed = link;
+}
+LightingLink& lighting_link()
+{
+    return lightingSlot.Get();
+}
+void install_lighting_link(LightingLink* link)
+{
+    lightingSlot.installed = link;
+}
+OlderConsole& older_console()
+{
+    return consoleSlot.Get();
+}
+void install_older_console(OlderConsole* console)
+{
+    consoleSlot.installed = console;
+}
+ResultsLink& results_link()
+{
+    return resultsSlot.Get();
+}
+void install_results_link(ResultsLink* link)
+{
+    resultsSlot.installed = link;
+}
+ScaleLink& scale_link()
+{
+    return scaleSlot.Get();
+}
+void install_scale_link(ScaleLink* link)
+{
+    scaleSlot.installed = link;
+}

@@ -13,7 +13,8 @@
 OcrRecord* ocr_main_table = nullptr;
 OcrRecord* ocr_alternate_table = nullptr;
 
-namespace {
+namespace
+{
 
 int ocrSwitch = 0;
 std::vector<OcrRecord> mainStorage;
@@ -46,18 +47,24 @@ int get_ocr_switch()
 
 int allocate_ocr_tables()
 {
-    try {
-        if (ocr_main_table == nullptr) {
+    try
+    {
+        if (ocr_main_table == nullptr)
+        {
             mainStorage.assign(kOcrMainRecords, OcrRecord{});
             ocr_main_table = mainStorage.data();
         }
-        if (ocr_alternate_table == nullptr) {
+        if (ocr_alternate_table == nullptr)
+        {
             alternateStorage.assign(kOcrMainRecords * kOcrAlternatesPerMain, OcrRecord{});
             ocr_alternate_table = alternateStorage.data();
         }
-    } catch (const std::bad_alloc&) {
     }
-    if (ocr_main_table == nullptr || ocr_alternate_table == nullptr) {
+    catch (const std::bad_alloc&)
+    {
+    }
+    if (ocr_main_table == nullptr || ocr_alternate_table == nullptr)
+    {
         legacy_output::Log("Error: Cannot Malloc data for the OCR storage");
         return -1;
     }
@@ -72,8 +79,9 @@ bool parse_ocr_record(const char* line, OcrRecord* record)
     char partNumber[128] = {};
     char text[3][52] = {};
     int v[8] = {};
-    const int n = std::sscanf(line, "%*s %127s %d %d %d %d %d %d %d %d %51s %51s %51s", partNumber, &v[0], &v[1],
-                              &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], text[0], text[1], text[2]);
+    const int n =
+        std::sscanf(line, "%*s %127s %d %d %d %d %d %d %d %d %51s %51s %51s", partNumber, &v[0],
+                    &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], text[0], text[1], text[2]);
     if (n < 1)
         return false;
     legacy_text::Copy(record->part_number, partNumber);
@@ -90,15 +98,16 @@ int find_ocr_record(const char* partNumber)
     if (ocr_main_table == nullptr || partNumber == nullptr)
         return -1;
     for (int i = 0; i < kOcrMainRecords && ocr_main_table[i].part_number[0] != '\0'; ++i)
-        if (std::strncmp(ocr_main_table[i].part_number, partNumber, sizeof ocr_main_table[i].part_number) == 0)
+        if (std::strncmp(ocr_main_table[i].part_number, partNumber,
+                         sizeof ocr_main_table[i].part_number) == 0)
             return i;
     return -1;
 }
 
 int first_free_alternate(int mainIndex)
 {
-    if (ocr_main_table == nullptr || ocr_alternate_table == nullptr || mainIndex < 0 || mainIndex >= kOcrMainRecords ||
-        ocr_main_table[mainIndex].part_number[0] == '\0')
+    if (ocr_main_table == nullptr || ocr_alternate_table == nullptr || mainIndex < 0 ||
+        mainIndex >= kOcrMainRecords || ocr_main_table[mainIndex].part_number[0] == '\0')
         return -1;
     for (int k = 0; k < kOcrAlternatesPerMain; ++k)
         if (ocr_alternate_table[mainIndex * kOcrAlternatesPerMain + k].part_number[0] == '\0')
@@ -118,7 +127,8 @@ int load_ocr_data()
         return 0;
     ClearTable(ocr_main_table, kOcrMainRecords);
     int read = 0;
-    for (const std::string& line : *lines) {
+    for (const std::string& line : *lines)
+    {
         if (line.empty() || (line[0] != '1' && line[0] != '2' && line[0] != 'R'))
             continue;
         OcrRecord record;
@@ -144,7 +154,8 @@ int load_ocr_alternates()
         return 0;
     ClearTable(ocr_alternate_table, kOcrMainRecords * kOcrAlternatesPerMain);
     int stored = 0;
-    for (const std::string& line : *lines) {
+    for (const std::string& line : *lines)
+    {
         if (line.empty() || (line[0] != '1' && line[0] != '2' && line[0] != 'A'))
             continue;
         OcrRecord record;
@@ -152,8 +163,10 @@ int load_ocr_alternates()
             continue;
         const int mainIndex = find_ocr_record(record.part_number);
         const int free = mainIndex >= 0 ? first_free_alternate(mainIndex) : -1;
-        if (free < 0) {
-            legacy_output::Log("OCR dropped record <%s> when loading alternates", record.part_number);
+        if (free < 0)
+        {
+            legacy_output::Log("OCR dropped record <%s> when loading alternates",
+                               record.part_number);
             continue;
         }
         ocr_alternate_table[mainIndex * kOcrAlternatesPerMain + free] = record;

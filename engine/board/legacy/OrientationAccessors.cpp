@@ -4,7 +4,8 @@
 #include "engine/board/legacy/LibraryLookup.h"
 #include "engine/board/legacy/ScaleLink.h"
 
-namespace {
+namespace
+{
 
 void Put(int* out, int value)
 {
@@ -26,8 +27,10 @@ int Get(const char* typeName, const OrientOutputs& out, int angle, int n, bool p
     if (pixels && !scale_link().ScalesAvailable())
         return -1;
     const DeviceTypeRecord& r = dev_types[index];
-    auto px = [&](int v) { return pixels ? static_cast<int>(scale_link().MicronsToPixelsX(v)) : v; };
-    auto py = [&](int v) { return pixels ? static_cast<int>(scale_link().MicronsToPixelsY(v)) : v; };
+    auto px = [&](int v)
+    { return pixels ? static_cast<int>(scale_link().MicronsToPixelsX(v)) : v; };
+    auto py = [&](int v)
+    { return pixels ? static_cast<int>(scale_link().MicronsToPixelsY(v)) : v; };
     Put(out.v5, px(V(r, n, 5)));
     Put(out.v6, V(r, n, 6));
     Put(out.v7, V(r, n, 7));
@@ -40,22 +43,39 @@ int Get(const char* typeName, const OrientOutputs& out, int angle, int n, bool p
     const int v10 = V(r, n, 10), v11 = V(r, n, 11);
     // x-like outputs (x1, w, x2) convert along X, y-like along Y; the sign
     // is taken after the conversion.
-    switch (angle) {
+    switch (angle)
+    {
     case 0:
-        Put(out.x1, px(v1)); Put(out.y1, py(v2)); Put(out.w, px(v3)); Put(out.h, py(v4));
-        Put(out.x2, px(v10)); Put(out.y2, py(v11));
+        Put(out.x1, px(v1));
+        Put(out.y1, py(v2));
+        Put(out.w, px(v3));
+        Put(out.h, py(v4));
+        Put(out.x2, px(v10));
+        Put(out.y2, py(v11));
         break;
     case 90:
-        Put(out.x1, px(v2)); Put(out.y1, -py(v1)); Put(out.w, px(v4)); Put(out.h, py(v3));
-        Put(out.x2, px(v11)); Put(out.y2, -py(v10));
+        Put(out.x1, px(v2));
+        Put(out.y1, -py(v1));
+        Put(out.w, px(v4));
+        Put(out.h, py(v3));
+        Put(out.x2, px(v11));
+        Put(out.y2, -py(v10));
         break;
     case 180:
-        Put(out.x1, -px(v1)); Put(out.y1, -py(v2)); Put(out.w, px(v3)); Put(out.h, py(v4));
-        Put(out.x2, -px(v10)); Put(out.y2, -py(v11));
+        Put(out.x1, -px(v1));
+        Put(out.y1, -py(v2));
+        Put(out.w, px(v3));
+        Put(out.h, py(v4));
+        Put(out.x2, -px(v10));
+        Put(out.y2, -py(v11));
         break;
     case 270:
-        Put(out.x1, -px(v2)); Put(out.y1, py(v1)); Put(out.w, px(v4)); Put(out.h, py(v3));
-        Put(out.x2, -px(v11)); Put(out.y2, py(v10));
+        Put(out.x1, -px(v2));
+        Put(out.y1, py(v1));
+        Put(out.w, px(v4));
+        Put(out.h, py(v3));
+        Put(out.x2, -px(v11));
+        Put(out.y2, py(v10));
         break;
     default:
         break;

@@ -9,7 +9,10 @@
 struct ResultsLink
 {
     virtual ~ResultsLink() = default;
-    virtual std::optional<bool> HasDuplicateResult(const std::string& /*rowName*/) { return std::nullopt; }
+    virtual std::optional<bool> HasDuplicateResult(const std::string& /*rowName*/)
+    {
+        return std::nullopt;
+    }
     // Colour code letter of the row's result in a result display mode.
     virtual std::optional<char> ResultColourCode(int /*row*/, int /*mode*/) { return std::nullopt; }
 };

@@ -2,12 +2,12 @@
 
 #include "engine/board/legacy/BoardModel.h"
 #include "engine/board/legacy/ComponentLibrary.h"
+#include "engine/board/legacy/DeviceTypeAccessors.h"
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
 #include "engine/board/legacy/LibraryLookup.h"
 #include "engine/board/legacy/OlderConsole.h"
-#include "engine/board/legacy/DeviceTypeAccessors.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,7 +19,8 @@ using legacy_text::View;
 SpecialDevice* special_devices = nullptr;
 int special_device_count = 0;
 
-namespace {
+namespace
+{
 
 std::vector<SpecialDevice> storage;
 
@@ -32,15 +33,20 @@ bool Verbose()
 
 int clear_special_devices()
 {
-    if (special_devices == nullptr) {
-        try {
+    if (special_devices == nullptr)
+    {
+        try
+        {
             storage.assign(kSpecialDeviceSlots, SpecialDevice{});
-        } catch (const std::bad_alloc&) {
+        }
+        catch (const std::bad_alloc&)
+        {
             return library_error(LIBERR_ALLOCATION, "Special Data");
         }
         special_devices = storage.data();
     }
-    std::memset(static_cast<void*>(special_devices), 0, sizeof(SpecialDevice) * kSpecialDeviceSlots);
+    std::memset(static_cast<void*>(special_devices), 0,
+                sizeof(SpecialDevice) * kSpecialDeviceSlots);
     special_device_count = 0;
     return 1;
 }
@@ -51,11 +57,13 @@ int special_device_slot(const char* name, int mode)
         return -1;
     const std::string_view wanted(name, ::strnlen(name, sizeof special_devices[0].name - 1));
     unsigned int slot = five_word_hash(wanted) % kSpecialDeviceSlots;
-    for (unsigned int n = 1; n <= 99; ++n) {
+    for (unsigned int n = 1; n <= 99; ++n)
+    {
         const SpecialDevice& d = special_devices[slot];
         if (d.name[0] == '\0')
             return mode == 1 ? -1 : static_cast<int>(slot);
-        if (View(d.name) == wanted) {
+        if (View(d.name) == wanted)
+        {
             if (mode == 1)
                 return static_cast<int>(slot);
             return library_error(LIBERR_DUPLICATE, name);
@@ -81,7 +89,8 @@ int load_special_devices()
     const auto lines = legacy_files::ReadLines(path, 90);
     if (!lines.has_value())
         return 1;
-    for (const std::string& line : *lines) {
+    for (const std::string& line : *lines)
+    {
         if (special_device_count >= kSpecialDeviceFileLimit)
             break;
         if (library_debug_level > 1)
@@ -104,11 +113,12 @@ int load_special_devices()
         d.skew = v[3];
         ++special_device_count;
         if (Verbose())
-            legacy_output::Console("Special %8s [%4d]: %6d %6d %6d %6d\n", d.name, slot, d.presence, d.vertical,
-                                   d.horizontal, d.skew);
+            legacy_output::Console("Special %8s [%4d]: %6d %6d %6d %6d\n", d.name, slot, d.presence,
+                                   d.vertical, d.horizontal, d.skew);
     }
     if (Verbose())
-        legacy_output::Console("Loaded: %d Special Device limits from %s\n", special_device_count, path.c_str());
+        legacy_output::Console("Loaded: %d Special Device limits from %s\n", special_device_count,
+                               path.c_str());
     return 1;
 }
 
@@ -122,18 +132,20 @@ int save_special_devices()
     out += "!   NOTE: Zero in threshold field implies using the DEVICE TYPE default \n";
     out += "!\n!   Device      Presence    Vertical    Horizontal   Skew \n\n";
     int saved = 0;
-    for (int slot = 0; special_devices != nullptr && slot < kSpecialDeviceSlots; ++slot) {
+    for (int slot = 0; special_devices != nullptr && slot < kSpecialDeviceSlots; ++slot)
+    {
         const SpecialDevice& d = special_devices[slot];
         if (d.name[0] == '\0')
             continue;
-        out += legacy_text::Format("t  %6s      %5d       %5d         %5d     %5d\n", d.name, d.presence, d.vertical,
-                                   d.horizontal, d.skew);
+        out += legacy_text::Format("t  %6s      %5d       %5d         %5d     %5d\n", d.name,
+                                   d.presence, d.vertical, d.horizontal, d.skew);
         ++saved;
     }
     if (!legacy_files::WriteAtomic(path, out))
         return library_error(LIBERR_WRITE, path.c_str());
     if (Verbose())
-        legacy_output::Console("\n%d Special Device Limits Saved to [ %s ] !\n", saved, path.c_str());
+        legacy_output::Console("\n%d Special Device Limits Saved to [ %s ] !\n", saved,
+                               path.c_str());
     return 1;
 }
 
@@ -151,7 +163,8 @@ void apply_special_device(const char* component)
         return;
     const SpecialDevice& d = special_devices[slot];
     if (library_debug_level != 0)
-        legacy_output::Console("Special Device %6s at %3d, Presence Value %d\n", d.name, slot, d.presence);
+        legacy_output::Console("Special Device %6s at %3d, Presence Value %d\n", d.name, slot,
+                               d.presence);
     if (d.presence != 0)
         cur_dev_limits.presence = d.presence;
     if (d.vertical > 0)
@@ -166,20 +179,23 @@ int add_special_device_named(const char* name)
 {
     if (name == nullptr || name[0] == '\0')
         return -1;
-    if (find_row_by_name(name) < 0) {
+    if (find_row_by_name(name) < 0)
+    {
         legacy_output::Console("\n Sorry, Device (%s) doesn't exist in program !\n", name);
         return -1;
     }
     if (special_devices == nullptr && clear_special_devices() < 0)
         return -1;
-    if (special_device_slot(name, 1) >= 0) {
+    if (special_device_slot(name, 1) >= 0)
+    {
         legacy_output::Console("\n Sorry, Special Device (%s) already exists !\n", name);
         return -1;
     }
     const int slot = special_device_slot(name, 0);
     if (slot < 0)
         return -1;
-    if (special_device_count + 1 > kSpecialDeviceMax) {
+    if (special_device_count + 1 > kSpecialDeviceMax)
+    {
         library_error(LIBERR_NO_MEMORY, "Special Components");
         return -1;
     }
@@ -200,7 +216,8 @@ int add_special_device()
 
 int remove_special_device(int slot)
 {
-    if (special_devices == nullptr || slot < 0 || slot >= kSpecialDeviceSlots || special_devices[slot].name[0] == '\0')
+    if (special_devices == nullptr || slot < 0 || slot >= kSpecialDeviceSlots ||
+        special_devices[slot].name[0] == '\0')
         return -1;
     // Emptying a slot would cut the probe chains that pass through it, so the
     // remaining entries are entered again.
@@ -208,9 +225,11 @@ int remove_special_device(int slot)
     for (int i = 0; i < kSpecialDeviceSlots; ++i)
         if (i != slot && special_devices[i].name[0] != '\0')
             kept.push_back(special_devices[i]);
-    std::memset(static_cast<void*>(special_devices), 0, sizeof(SpecialDevice) * kSpecialDeviceSlots);
+    std::memset(static_cast<void*>(special_devices), 0,
+                sizeof(SpecialDevice) * kSpecialDeviceSlots);
     special_device_count = 0;
-    for (const SpecialDevice& d : kept) {
+    for (const SpecialDevice& d : kept)
+    {
         const int free = special_device_slot(d.name, 0);
         if (free < 0)
             continue;

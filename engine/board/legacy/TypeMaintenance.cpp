@@ -22,7 +22,8 @@
 using legacy_text::Format;
 using legacy_text::View;
 
-namespace {
+namespace
+{
 
 bool editLogEnabled = false;
 bool newTypeFlag = false;
@@ -31,13 +32,15 @@ int lastLoggedRecord = -1;
 
 bool ValidTypeName(std::string_view name)
 {
-    return !name.empty() && std::islower(static_cast<unsigned char>(name[0])) && name[0] != 'i' && name[0] != 'o';
+    return !name.empty() && std::islower(static_cast<unsigned char>(name[0])) && name[0] != 'i' &&
+           name[0] != 'o';
 }
 
 // A name given as an argument, or asked for at the console.
 bool NameFrom(const char* given, const char* prompt, int mode, char* buffer)
 {
-    if (given != nullptr) {
+    if (given != nullptr)
+    {
         legacy_text::CopyBounded(buffer, kTypeNameLength, legacy_text::Lower(given));
         return buffer[0] != '\0';
     }
@@ -72,11 +75,13 @@ int prompt_type_name(const char* message, char* buffer80, int mode)
     if (prompt_for_name(message, buffer80) < 0)
         return kLibraryNotFound;
     const int index = find_dev_type(buffer80);
-    if (mode == 1 && index >= 0) {
+    if (mode == 1 && index >= 0)
+    {
         legacy_output::Console("\n  Sorry, Device Type [ %s ] %s !\n", buffer80, "already exists");
         return -1;
     }
-    if (mode == 0 && index < 0) {
+    if (mode == 0 && index < 0)
+    {
         legacy_output::Console("\n  Sorry, Device Type [ %s ] %s !\n", buffer80, "is not present");
         return -1;
     }
@@ -86,32 +91,44 @@ int prompt_type_name(const char* message, char* buffer80, int mode)
 int create_type_from_similar(const char* similar, const char* newNameArg)
 {
     char newName[kTypeNameLength] = {};
-    if (newNameArg != nullptr) {
+    if (newNameArg != nullptr)
+    {
         legacy_text::Copy(newName, legacy_text::Lower(newNameArg));
-        if (find_dev_type(newName) >= 0) {
-            legacy_output::Console("\n  Sorry, Device Type [ %s ] %s !\n", newName, "already exists");
+        if (find_dev_type(newName) >= 0)
+        {
+            legacy_output::Console("\n  Sorry, Device Type [ %s ] %s !\n", newName,
+                                   "already exists");
             return -1;
         }
-    } else if (prompt_type_name("\n  Enter NEW Device Type for  ZQX Library   > ", newName, 1) == kLibraryNotFound ||
-               newName[0] == '\0' || find_dev_type(newName) >= 0) {
+    }
+    else if (prompt_type_name("\n  Enter NEW Device Type for  ZQX Library   > ", newName, 1) ==
+                 kLibraryNotFound ||
+             newName[0] == '\0' || find_dev_type(newName) >= 0)
+    {
         return -1;
     }
-    if (!ValidTypeName(newName)) {
-        legacy_output::Console("\n  Sorry, Device Type [ %s ] not valid, see Documentation !\n", newName);
+    if (!ValidTypeName(newName))
+    {
+        legacy_output::Console("\n  Sorry, Device Type [ %s ] not valid, see Documentation !\n",
+                               newName);
         return -1;
     }
-    if (!older_console().AskYesNo(Format("\n  Are you SURE you want to ADD Device Type [ %s ], (y/n) ? ", newName))) {
+    if (!older_console().AskYesNo(
+            Format("\n  Are you SURE you want to ADD Device Type [ %s ], (y/n) ? ", newName)))
+    {
         legacy_output::Console("\n  Not ADDING Device Type !\n");
         return -1;
     }
-    if (dev_types == nullptr || n_dev_types + 1 > kMaxDevTypes - 1) {
+    if (dev_types == nullptr || n_dev_types + 1 > kMaxDevTypes - 1)
+    {
         library_error(LIBERR_NO_MEMORY, "Device Type");
         return -1;
     }
     const int index = n_dev_types;
     legacy_output::Log("About to add the following type to the database at %d", index);
     if (library_debug_level != 0)
-        legacy_output::Console("\n  debug info: New Type is %s, and address is %d \n", newName, index);
+        legacy_output::Console("\n  debug info: New Type is %s, and address is %d \n", newName,
+                               index);
     char similarName[kTypeNameLength] = {};
     int similarIndex = kLibraryNotFound;
     if (similar != nullptr)
@@ -121,12 +138,17 @@ int create_type_from_similar(const char* similar, const char* newNameArg)
     if (similarName[0] != '\0')
         similarIndex = find_dev_type(similarName);
     DeviceTypeRecord record{};
-    if (similarIndex >= 0) {
+    if (similarIndex >= 0)
+    {
         record = dev_types[similarIndex];
-    } else {
+    }
+    else
+    {
         const std::optional<int> units = scale_link().UnitsFactor();
-        if (!units.has_value()) {
-            legacy_output::Console("\n  Sorry, the scale units are not available to size a new type\n");
+        if (!units.has_value())
+        {
+            legacy_output::Console(
+                "\n  Sorry, the scale units are not available to size a new type\n");
             return -1;
         }
         const int u = *units;
@@ -161,20 +183,27 @@ int rename_type(const char* oldName, const char* newNameArg, std::string* result
     else
         prompt_type_name(" Enter New Device Type Name : ", newName, 1);
     const int index = find_dev_type(oldType.c_str());
-    if (index < 0) {
-        legacy_output::Console("\n Error: Old type [ %s ] Does Not Exist in the database\n", oldType.c_str());
+    if (index < 0)
+    {
+        legacy_output::Console("\n Error: Old type [ %s ] Does Not Exist in the database\n",
+                               oldType.c_str());
         return -1;
     }
-    if (newName[0] == '\0' || find_dev_type(newName) >= 0) {
-        legacy_output::Console("\n Error: new type [ %s ] Already Exists in the database\n", newName);
+    if (newName[0] == '\0' || find_dev_type(newName) >= 0)
+    {
+        legacy_output::Console("\n Error: new type [ %s ] Already Exists in the database\n",
+                               newName);
         return -2;
     }
-    if (!ValidTypeName(newName)) {
+    if (!ValidTypeName(newName))
+    {
         legacy_output::Console("\n Device Type [ %s ] has an invalid first character\n", newName);
         return -3;
     }
-    if (newName[0] != oldType[0]) {
-        legacy_output::Console("\n Error: Changing from %s to %s changes algorithm Classes\n", oldType.c_str(), newName);
+    if (newName[0] != oldType[0])
+    {
+        legacy_output::Console("\n Error: Changing from %s to %s changes algorithm Classes\n",
+                               oldType.c_str(), newName);
         return -4;
     }
     inspection_run_link().RenameColourLut(oldType, newName);
@@ -194,7 +223,9 @@ int delete_type(const char* nameArg)
     const int index = find_dev_type(name);
     if (index < 0)
         return -1;
-    if (!older_console().AskYesNo(Format("\n  Are you SURE you want to DELETE Device Type [ %s ], (y/n) ? ", name))) {
+    if (!older_console().AskYesNo(
+            Format("\n  Are you SURE you want to DELETE Device Type [ %s ], (y/n) ? ", name)))
+    {
         legacy_output::Console("\n  Not DELETING ZQX Device Type [ %s ] ", name);
         return -1;
     }
@@ -214,8 +245,10 @@ int link_part_number(const char* partNumberArg, const char* typeArg, int noPromp
         pn = partNumberArg;
     else
         pn = older_console().PromptLine("  Enter Part Number to Add to Database      > ");
-    if (pn.size() <= 1) {
-        legacy_output::Console("\nHash String too Short <%s> [%d]\n", pn.c_str(), static_cast<int>(pn.size()));
+    if (pn.size() <= 1)
+    {
+        legacy_output::Console("\nHash String too Short <%s> [%d]\n", pn.c_str(),
+                               static_cast<int>(pn.size()));
         return -1;
     }
     std::size_t cut = 0;
@@ -223,21 +256,26 @@ int link_part_number(const char* partNumberArg, const char* typeArg, int noPromp
         ++cut;
     pn = legacy_text::Upper(pn.substr(0, std::min<std::size_t>(cut, kPartNumberLength - 1)));
     std::string type;
-    if (typeArg != nullptr && typeArg[0] != '\0') {
+    if (typeArg != nullptr && typeArg[0] != '\0')
+    {
         type = typeArg;
-        if (noPrompt == 0) {
-            const std::string answer =
-                older_console().PromptLine(Format("\n  Enter Device Type for part Number [%s] ? > ", typeArg));
+        if (noPrompt == 0)
+        {
+            const std::string answer = older_console().PromptLine(
+                Format("\n  Enter Device Type for part Number [%s] ? > ", typeArg));
             if (!answer.empty())
                 type = answer;
         }
-    } else {
+    }
+    else
+    {
         type = older_console().PromptLine("\n Enter Device Type for Part Number         > ");
     }
     if (type.empty() || !is_name_char(type[0]))
         return -1;
     type = legacy_text::Lower(type);
-    if (type[0] == '?') {
+    if (type[0] == '?')
+    {
         const std::optional<std::string> chosen = cad_link().SelectTypeFromList();
         if (!chosen.has_value())
             return -1;
@@ -249,13 +287,15 @@ int link_part_number(const char* partNumberArg, const char* typeArg, int noPromp
     if (slot < 0)
         return -1;
     const int index = find_dev_type(type.c_str());
-    if (index < 0) {
+    if (index < 0)
+    {
         legacy_output::Console("\n  Device Type [ %s ]  does NOT exist !\n", type.c_str());
         return -1;
     }
     legacy_text::Copy(part_number_table[slot].name, pn);
     part_number_table[slot].type_index = index;
-    database_edit_log(Format("LINKED  Part Number [ %s ] to Type [ %s ]\n", pn.c_str(), type.c_str()));
+    database_edit_log(
+        Format("LINKED  Part Number [ %s ] to Type [ %s ]\n", pn.c_str(), type.c_str()));
     const int changed = set_row_types_for_part_number(pn.c_str(), type.c_str());
     legacy_output::Log("[%d] Devices modified in Inspection File !", changed);
     inspection_run_link().SetCurrentComponentType(type);
@@ -264,9 +304,10 @@ int link_part_number(const char* partNumberArg, const char* typeArg, int noPromp
 
 int delete_part_number(const char* partNumberArg, const char* shape, const char* name)
 {
-    std::string pn = partNumberArg != nullptr
-                         ? std::string(partNumberArg)
-                         : older_console().PromptLine("\n  Enter Part Number to DELETE from Database > ");
+    std::string pn =
+        partNumberArg != nullptr
+            ? std::string(partNumberArg)
+            : older_console().PromptLine("\n  Enter Part Number to DELETE from Database > ");
     pn = legacy_text::Upper(pn);
     struct Key
     {
@@ -278,18 +319,22 @@ int delete_part_number(const char* partNumberArg, const char* shape, const char*
                         {shape, "Deleted Shape   %s to type %s assignment\n"}};
     int slot = -1;
     const Key* matched = nullptr;
-    for (const Key& key : keys) {
+    for (const Key& key : keys)
+    {
         if (key.text == nullptr || key.text[0] == '\0')
             continue;
         slot = find_part_number(key.text, 1);
-        if (slot >= 0) {
+        if (slot >= 0)
+        {
             matched = &key;
             break;
         }
     }
-    if (matched == nullptr) {
-        legacy_output::Console("\n Part Number [%s], Shape [%s] [%s] NOT found in database !\n", pn.c_str(),
-                               shape != nullptr ? shape : "", name != nullptr ? name : "");
+    if (matched == nullptr)
+    {
+        legacy_output::Console("\n Part Number [%s], Shape [%s] [%s] NOT found in database !\n",
+                               pn.c_str(), shape != nullptr ? shape : "",
+                               name != nullptr ? name : "");
         return -1;
     }
     PartNumberEntry& entry = part_number_table[slot];
@@ -297,7 +342,8 @@ int delete_part_number(const char* partNumberArg, const char* shape, const char*
         return -1;
     const std::string typeName(View(dev_types[entry.type_index].name));
     const std::string key(View(entry.name));
-    legacy_output::Console("\n  [ %s ]  currently corresponds to Device TYPE  [ %s ] ", key.c_str(), typeName.c_str());
+    legacy_output::Console("\n  [ %s ]  currently corresponds to Device TYPE  [ %s ] ", key.c_str(),
+                           typeName.c_str());
     if (!older_console().AskYesNo("\n  Are you sure you want to DELETE this part Number (y/n) ? "))
         return -1;
     // The entry keeps its first character so that the probe chains through
@@ -317,7 +363,8 @@ int export_type(const char* name, int withPartNumbers)
     const std::string path = "out_box/" + fileName + ".type";
     const int index = find_dev_type(name);
     std::string out;
-    if (index >= 0) {
+    if (index >= 0)
+    {
         write_type_record(out, dev_types[index]);
         if (withPartNumbers != 0)
             write_type_part_numbers(out, index);
@@ -331,7 +378,8 @@ int export_type(const char* name, int withPartNumbers)
 
 int mark_type_new(const char* name)
 {
-    if (name == nullptr || !kyv::paths::IsSafeName(name)) {
+    if (name == nullptr || !kyv::paths::IsSafeName(name))
+    {
         legacy_output::Log("mark_type_new: refused type name <%s>", name != nullptr ? name : "");
         return -1;
     }
@@ -374,15 +422,16 @@ int log_type_record(const char* file, int /*mode*/, const char* tag, int recordI
     return legacy_files::Append(file, out) ? 1 : -1;
 }
 
-int find_similar_types(char letter, int sides, int c, int d, int pitch, std::vector<std::string>* names,
-                       std::vector<int>* scores, int print)
+int find_similar_types(char letter, int sides, int c, int d, int pitch,
+                       std::vector<std::string>* names, std::vector<int>* scores, int print)
 {
     std::vector<std::pair<int, int>> scored;
     int highest = 1000;
     std::vector<bool> candidate(static_cast<std::size_t>(std::max(n_dev_types, 0)), false);
     std::vector<int> score(candidate.size(), 0);
     int candidates = 0;
-    for (int i = 0; i < n_dev_types; ++i) {
+    for (int i = 0; i < n_dev_types; ++i)
+    {
         const int* p = dev_types[i].params;
         if (dev_types[i].name[0] != letter)
             continue;
@@ -392,21 +441,27 @@ int find_similar_types(char letter, int sides, int c, int d, int pitch, std::vec
         if (sideCode != sides)
             continue;
         const int s = pitch != 0 ? std::abs(p[15] - pitch)
-                                 : std::min(std::abs(d - p[5]) + std::abs(c - p[6]), std::abs(c - p[5]) + std::abs(d - p[6]));
+                                 : std::min(std::abs(d - p[5]) + std::abs(c - p[6]),
+                                            std::abs(c - p[5]) + std::abs(d - p[6]));
         candidate[static_cast<std::size_t>(i)] = true;
         score[static_cast<std::size_t>(i)] = s;
         highest = std::max(highest, s);
         ++candidates;
         if (print != 0)
-            legacy_output::Console("%3d: Type= %-10s Score= %5d, Pitch = %4d %4d\n", i, dev_types[i].name, s, p[15], pitch);
+            legacy_output::Console("%3d: Type= %-10s Score= %5d, Pitch = %4d %4d\n", i,
+                                   dev_types[i].name, s, p[15], pitch);
     }
     if (print != 0)
         legacy_output::Console("\n");
     for (int i = 0; i < n_dev_types; ++i)
-        scored.emplace_back(candidate[static_cast<std::size_t>(i)] ? score[static_cast<std::size_t>(i)] : highest + i, i);
+        scored.emplace_back(candidate[static_cast<std::size_t>(i)]
+                                ? score[static_cast<std::size_t>(i)]
+                                : highest + i,
+                            i);
     std::sort(scored.begin(), scored.end());
     const int count = std::min(candidates, 6);
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < count; ++k)
+    {
         if (names != nullptr)
             names->emplace_back(View(dev_types[scored[static_cast<std::size_t>(k)].second].name));
         if (scores != nullptr)
@@ -416,28 +471,33 @@ int find_similar_types(char letter, int sides, int c, int d, int pitch, std::vec
 }
 
 int find_similar_part_numbers(const char* query, std::vector<std::string>* partNumbers,
-                              std::vector<std::string>* typeNames, std::vector<int>* scores, int print)
+                              std::vector<std::string>* typeNames, std::vector<int>* scores,
+                              int print)
 {
     if (query == nullptr || std::strlen(query) < 2 || part_number_table == nullptr)
         return 0;
     std::vector<std::pair<int, int>> found;
-    for (int slot = 0; slot < kPartNumberSlots && found.size() < kMaxDevTypes; ++slot) {
+    for (int slot = 0; slot < kPartNumberSlots && found.size() < kMaxDevTypes; ++slot)
+    {
         const char* entry = part_number_table[slot].name;
         if (entry[0] != query[0] || entry[1] != query[1])
             continue;
         long difference = 0;
         for (std::size_t k = 1; query[k] != '\0' && k < kPartNumberLength && difference < 1000; ++k)
-            difference = 10 * difference + std::abs(static_cast<int>(query[k]) - static_cast<int>(entry[k]));
+            difference =
+                10 * difference + std::abs(static_cast<int>(query[k]) - static_cast<int>(entry[k]));
         if (difference >= 1000)
             continue;
         if (print != 0 && found.size() < 10)
-            legacy_output::Console("%4d: %12s and %12s differ by %4d\n", static_cast<int>(found.size()), query, entry,
+            legacy_output::Console("%4d: %12s and %12s differ by %4d\n",
+                                   static_cast<int>(found.size()), query, entry,
                                    static_cast<int>(difference));
         found.emplace_back(static_cast<int>(difference), slot);
     }
     std::stable_sort(found.begin(), found.end(), [](auto a, auto b) { return a.first < b.first; });
     const int count = std::min<int>(static_cast<int>(found.size()), 5);
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < count; ++k)
+    {
         const PartNumberEntry& e = part_number_table[found[static_cast<std::size_t>(k)].second];
         if (partNumbers != nullptr)
             partNumbers->emplace_back(View(e.name));
@@ -463,8 +523,10 @@ long library_checksum()
 int show_type_list(std::vector<std::string>* list)
 {
     std::vector<std::pair<long, int>> keyed;
-    for (int i = 0; dev_types != nullptr && i < std::min(n_dev_types, kMaxDevTypes) && keyed.size() < kMaxTypesFromFile;
-         ++i) {
+    for (int i = 0; dev_types != nullptr && i < std::min(n_dev_types, kMaxDevTypes) &&
+                    keyed.size() < kMaxTypesFromFile;
+         ++i)
+    {
         const char* n = dev_types[i].name;
         if (n[0] == '\0')
             continue;
@@ -474,13 +536,16 @@ int show_type_list(std::vector<std::string>* list)
         for (int k = 1; k < 6; ++k)
             if (n[k - 1] == '\0')
                 ch[k] = 0;
-        const long key = (ch[3] + 40L * ch[2] + 4000L * ch[1] + 400000L * ch[0]) * 25 + 3 * ch[4] + ch[5];
+        const long key =
+            (ch[3] + 40L * ch[2] + 4000L * ch[1] + 400000L * ch[0]) * 25 + 3 * ch[4] + ch[5];
         keyed.emplace_back(key, i);
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](auto a, auto b) { return a.first < b.first; });
-    if (list != nullptr) {
+    if (list != nullptr)
+    {
         list->clear();
-        for (const auto& [key, i] : keyed) {
+        for (const auto& [key, i] : keyed)
+        {
             const std::string name(View(dev_types[i].name));
             char mark = ' ';
             if (inspection_run_link().FindPrimaryAlternative(name) >= 0)
@@ -496,8 +561,10 @@ int show_type_list(std::vector<std::string>* list)
 int zero_type_params(const char* name)
 {
     const int index = name != nullptr ? find_dev_type(name) : kLibraryNotFound;
-    if (index < 0) {
-        legacy_output::Console("\nParameters NOT zeroed for type [ %s ]\n", name != nullptr ? name : "");
+    if (index < 0)
+    {
+        legacy_output::Console("\nParameters NOT zeroed for type [ %s ]\n",
+                               name != nullptr ? name : "");
         return kLibraryNotFound;
     }
     int* p = dev_types[index].params;
@@ -509,7 +576,8 @@ int zero_type_params(const char* name)
 int set_param16_for_letter(char letter, int value)
 {
     int changed = 0;
-    for (int i = 0; dev_types != nullptr && i < n_dev_types; ++i) {
+    for (int i = 0; dev_types != nullptr && i < n_dev_types; ++i)
+    {
         if (dev_types[i].name[0] != letter || letter == '\0')
             continue;
         dev_types[i].params[16] = value;
@@ -518,8 +586,9 @@ int set_param16_for_letter(char letter, int value)
     legacy_output::Console("\n%d Components changed out of %d\n", changed, n_dev_types);
     const TypeLookupCounts counts = type_lookup_counts();
     if (counts.lookups > 0)
-        legacy_output::Console("\n%ld Type searches, with %ld iterations in total, %ld on average\n", counts.lookups,
-                               counts.comparisons, counts.comparisons / counts.lookups);
+        legacy_output::Console(
+            "\n%ld Type searches, with %ld iterations in total, %ld on average\n", counts.lookups,
+            counts.comparisons, counts.comparisons / counts.lookups);
     inspection_run_link().SleepSeconds(2);
     return changed;
 }

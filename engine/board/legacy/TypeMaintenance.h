@@ -18,10 +18,11 @@ int mark_type_new(const char* name);
 void set_new_type_flag(bool on);
 int take_created_type_name(std::string* name);
 int log_type_record(const char* file, int mode, const char* tag, int recordIndex);
-int find_similar_types(char letter, int sides, int c, int d, int pitch, std::vector<std::string>* names,
-                       std::vector<int>* scores, int print);
+int find_similar_types(char letter, int sides, int c, int d, int pitch,
+                       std::vector<std::string>* names, std::vector<int>* scores, int print);
 int find_similar_part_numbers(const char* partNumber, std::vector<std::string>* partNumbers,
-                              std::vector<std::string>* typeNames, std::vector<int>* scores, int print);
+                              std::vector<std::string>* typeNames, std::vector<int>* scores,
+                              int print);
 long library_checksum();
 int show_type_list(std::vector<std::string>* list);
 int zero_type_params(const char* name);

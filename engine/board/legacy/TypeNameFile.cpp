@@ -10,7 +10,8 @@
 #include <optional>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr const char kFamilies[] = "*abcdefgjklmnpqrsStyPuvwxz";
 constexpr std::array<const char*, kTypeFieldCount> kFields = {
@@ -18,7 +19,8 @@ constexpr std::array<const char*, kTypeFieldCount> kFields = {
     "lp",  "lox", "loy", "lh",  "psx", "psy", "pp",  "pox", "poy", "ph",  "spn", "sps",
     "spe", "spw", "fp1", "fp2", "fp3", "fp4", "pp1", "pp2", "pp3", "pp4", "jxl", "jxw"};
 
-using FieldTable = std::array<std::array<std::optional<std::string>, kTypeFieldSlots>, kTypeFamilies>;
+using FieldTable =
+    std::array<std::array<std::optional<std::string>, kTypeFieldSlots>, kTypeFamilies>;
 FieldTable typeFieldNames;
 FieldTable typeFieldHelp;
 std::array<std::string, kTypeFamilies> typeDisplayNames;
@@ -28,7 +30,8 @@ int typeNameCount = 0;
 std::string RestAfterWords(const std::string& line, int words)
 {
     std::size_t i = 0;
-    for (int w = 0; w < words; ++w) {
+    for (int w = 0; w < words; ++w)
+    {
         while (i < line.size() && line[i] == ' ')
             ++i;
         while (i < line.size() && line[i] != ' ' && line[i] != '\t')
@@ -89,15 +92,18 @@ int load_typename_file(const std::string& fileName, int quiet)
 
     std::string file = fileName;
     auto lines = legacy_files::ReadLines(file, 200);
-    if (!lines && file == "data/typename_wave.txt") {
+    if (!lines && file == "data/typename_wave.txt")
+    {
         file = "data/typename_post.txt";
         lines = legacy_files::ReadLines(file, 200);
     }
-    if (!lines && file == "data/typename_post.txt") {
+    if (!lines && file == "data/typename_post.txt")
+    {
         file = "data/typename.txt";
         lines = legacy_files::ReadLines(file, 200);
     }
-    if (!lines) {
+    if (!lines)
+    {
         helpTextState = -1;
         return -1;
     }
@@ -107,12 +113,14 @@ int load_typename_file(const std::string& fileName, int quiet)
     int family = 0;
     int field = -1;
     std::string help;
-    auto storeHelp = [&]() {
+    auto storeHelp = [&]()
+    {
         if (family >= 0 && field >= 0 && !help.empty())
             typeFieldHelp[static_cast<std::size_t>(family)][static_cast<std::size_t>(field)] = help;
         help.clear();
     };
-    for (const std::string& line : *lines) {
+    for (const std::string& line : *lines)
+    {
         if (line.empty())
             continue;
         if (debugLevel > 1)
@@ -123,25 +131,29 @@ int load_typename_file(const std::string& fileName, int quiet)
         const std::vector<std::string> words = legacy_text::Words(line);
         if (command != 'h')
             storeHelp();
-        if (words.size() >= 2) {
+        if (words.size() >= 2)
+        {
             const int keyword = type_field_index(words[1]);
             if (keyword >= 0)
                 field = keyword;
         }
-        switch (command) {
+        switch (command)
+        {
         case 'd':
             if (quiet == 0 && words.size() >= 2)
                 debugLevel = legacy_text::LeadingInt(words[1]);
             break;
         case 'f':
-            if (family >= 0 && words.size() >= 2 && type_field_index(words[1]) >= 0) {
+            if (family >= 0 && words.size() >= 2 && type_field_index(words[1]) >= 0)
+            {
                 typeFieldNames[static_cast<std::size_t>(family)][static_cast<std::size_t>(field)] =
                     RestAfterWords(line, 2);
                 ++typeNameCount;
             }
             break;
         case 'h':
-            if (help.size() < kHelpBufferSize) {
+            if (help.size() < kHelpBufferSize)
+            {
                 help += line.size() > 2 ? line.substr(2) : std::string();
                 help += "\n";
                 if (help.size() > kHelpBufferSize - 1)
@@ -150,9 +162,11 @@ int load_typename_file(const std::string& fileName, int quiet)
             break;
         case 'n':
             if (family >= 0)
-                typeDisplayNames[static_cast<std::size_t>(family)] = (line.size() > 2 ? line.substr(2) : "").substr(0, 79);
+                typeDisplayNames[static_cast<std::size_t>(family)] =
+                    (line.size() > 2 ? line.substr(2) : "").substr(0, 79);
             break;
-        case 't': {
+        case 't':
+        {
             const std::string letter = words.size() >= 2 ? words[1] : std::string();
             family = letter.empty() ? -1 : type_family_index(letter[0]);
             if (family >= 0)
@@ -189,14 +203,18 @@ int get_type_field_name(int field, char letter, std::string* label)
     if (field < 0 || field >= kTypeFieldSlots)
         return 0;
     const int family = type_family_index(letter);
-    if (family >= 0) {
-        if (const auto& text = typeFieldNames[static_cast<std::size_t>(family)][static_cast<std::size_t>(field)]) {
+    if (family >= 0)
+    {
+        if (const auto& text =
+                typeFieldNames[static_cast<std::size_t>(family)][static_cast<std::size_t>(field)])
+        {
             if (label != nullptr)
                 *label = *text;
             return family;
         }
     }
-    if (const auto& text = typeFieldNames[0][static_cast<std::size_t>(field)]) {
+    if (const auto& text = typeFieldNames[0][static_cast<std::size_t>(field)])
+    {
         if (label != nullptr)
             *label = *text;
     }
@@ -210,14 +228,17 @@ int get_type_field_help(int field, char letter, std::string* help)
         return -1;
     const bool inRange = field >= 0 && field < kTypeFieldSlots;
     const std::optional<std::string>* text = nullptr;
-    if (inRange) {
-        const auto& own = typeFieldHelp[static_cast<std::size_t>(family)][static_cast<std::size_t>(field)];
+    if (inRange)
+    {
+        const auto& own =
+            typeFieldHelp[static_cast<std::size_t>(family)][static_cast<std::size_t>(field)];
         const auto& generic = typeFieldHelp[0][static_cast<std::size_t>(field)];
         text = own ? &own : (generic ? &generic : nullptr);
     }
     if (help != nullptr)
         *help = text != nullptr ? **text
-                                : legacy_text::Format("No Help On this subject TI= %d %c %d\n", family, letter, field);
+                                : legacy_text::Format("No Help On this subject TI= %d %c %d\n",
+                                                      family, letter, field);
     return family;
 }
 

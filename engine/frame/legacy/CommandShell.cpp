@@ -11,17 +11,20 @@
 
 int dispatch_subcommand(const SubcommandEntry* table, int count, char** words)
 {
-    if (count < 1 || !words) {
+    if (count < 1 || !words)
+    {
         ConsolePrintf("SUBCMD - Don't know what to do?\n");
         return -1;
     }
-    if (count == 1) {
+    if (count == 1)
+    {
         ConsolePrintf("\"%s\" - takes at least one argument\n", words[0] ? words[0] : "");
         return -1;
     }
     const char* word = words[1] ? words[1] : "";
     const std::size_t length = std::strlen(word);
-    for (const SubcommandEntry* entry = table; entry && entry->name; ++entry) {
+    for (const SubcommandEntry* entry = table; entry && entry->name; ++entry)
+    {
         if (std::strncmp(entry->name, word, length) != 0 || !entry->handler)
             continue;
         if (count - 1 >= entry->minimumWords)
@@ -44,19 +47,23 @@ int split_command_arguments(char* line, char** words, int max)
         return -1;
     int count = 0;
     char* at = line;
-    for (;;) {
+    for (;;)
+    {
         while (*at && (std::isspace(static_cast<unsigned char>(*at)) || *at == ','))
             ++at;
         if (!*at)
             break;
-        if (*at == '"') {
+        if (*at == '"')
+        {
             char* close = std::strchr(at + 1, '"');
             if (!close)
                 return -1;
             words[count++] = at + 1;
             *close = '\0';
             at = close + 1;
-        } else {
+        }
+        else
+        {
             words[count++] = at;
             while (*at && *at != ' ' && *at != '\t' && *at != '\n')
                 ++at;
@@ -72,7 +79,8 @@ int split_command_arguments(char* line, char** words, int max)
 
 int toggle_option(int flag, const char* name, int count, char** words)
 {
-    if (count < 2) {
+    if (count < 2)
+    {
         ConsolePrintf("%s: %s\n", name ? name : "", flag ? "on" : "off");
         return flag;
     }
@@ -89,7 +97,8 @@ int toggle_option(int flag, const char* name, int count, char** words)
 
 int show_or_set_int(int value, const char* name, int count, char** words)
 {
-    if (count < 2) {
+    if (count < 2)
+    {
         ConsolePrintf("%s: %d\n", name ? name : "", value);
         return value;
     }

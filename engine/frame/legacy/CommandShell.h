@@ -11,11 +11,11 @@ using SubcommandHandler = int (*)(int count, char** words);
 
 struct SubcommandEntry
 {
-    const char* name;          // null ends the table
+    const char* name; // null ends the table
     SubcommandHandler handler;
-    int reserved;              // always 0
-    int minimumWords;          // words after the selecting word
-    const char* usage;         // shown when too few words follow; may be null
+    int reserved;      // always 0
+    int minimumWords;  // words after the selecting word
+    const char* usage; // shown when too few words follow; may be null
 };
 
 // Selects the first entry whose name begins with words[1] (case-sensitive)

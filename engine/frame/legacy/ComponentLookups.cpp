@@ -18,12 +18,14 @@ bool GetDeviceTypeThresholds(const std::string& typeName, bool wanted, int value
     return true;
 }
 
-namespace {
+namespace
+{
 
 int Search(const std::string& name, int count)
 {
     ResultsLookupLink& results = results_lookup_link();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         const std::optional<std::string> recordName = results.StoreName(i);
         if (recordName.has_value() && *recordName == name)
             return i;
@@ -46,6 +48,7 @@ int FindComponentIndexAnyMode(const std::string& name)
     ResultsLookupLink& results = results_lookup_link();
     if (!results.StoreExists())
         return -1;
-    const int count = results.InspectionUnitActive() ? results.StoreCount() : results.OlderComponentCount();
+    const int count =
+        results.InspectionUnitActive() ? results.StoreCount() : results.OlderComponentCount();
     return count < 1 ? -1 : Search(name, count);
 }

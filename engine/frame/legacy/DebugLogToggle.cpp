@@ -8,7 +8,8 @@
 #include <chrono>
 #include <filesystem>
 
-namespace {
+namespace
+{
 
 constexpr const char* kDebugLog = "/tmp/rbzqx.log";
 
@@ -16,10 +17,14 @@ void Toggle(bool clearFirst)
 {
     const bool open = log_open(nullptr) != 0;
     ConsolePrintf("\n| Logging is now %sabled   \n", open ? "Dis" : "En");
-    if (open) {
+    if (open)
+    {
         log_close();
-    } else {
-        if (clearFirst) {
+    }
+    else
+    {
+        if (clearFirst)
+        {
             ConsolePrintf("| Log File Cleared\n");
             std::error_code ignored;
             std::filesystem::remove(kyv::paths::ToNative(kDebugLog), ignored);

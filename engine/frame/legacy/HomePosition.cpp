@@ -15,7 +15,8 @@
 
 HomeParameters home_parms;
 
-namespace {
+namespace
+{
 
 constexpr const char* kHomeFile = "data/xyhome.dat";
 
@@ -62,19 +63,21 @@ int read_home_parms()
 {
     std::ifstream in(kyv::paths::ToNative(kHomeFile));
     std::string line;
-    if (!in || !std::getline(in, line)) {
+    if (!in || !std::getline(in, line))
+    {
         ReportHomeFileError();
         return -1;
     }
     HomeParameters p;
-    if (std::sscanf(line.c_str(), "P %*s %d %*s %d %*s %d %*s %d %*s %d %*s %d", &p.origin_x_phys, &p.origin_y_phys,
-                    &p.origin_x_log, &p.origin_y_log, &p.load_x, &p.load_y) != 6) {
+    if (std::sscanf(line.c_str(), "P %*s %d %*s %d %*s %d %*s %d %*s %d %*s %d", &p.origin_x_phys,
+                    &p.origin_y_phys, &p.origin_x_log, &p.origin_y_log, &p.load_x, &p.load_y) != 6)
+    {
         ReportHomeFileError();
         return -1;
     }
     home_parms = p;
-    log_printf("loaded system home parms ( %d, %d, %d, %d  %d %d)", p.origin_x_phys, p.origin_y_phys, p.origin_x_log,
-               p.origin_y_log, p.load_x, p.load_y);
+    log_printf("loaded system home parms ( %d, %d, %d, %d  %d %d)", p.origin_x_phys,
+               p.origin_y_phys, p.origin_x_log, p.origin_y_log, p.load_x, p.load_y);
     return 0;
 }
 
@@ -82,28 +85,33 @@ int write_home_parms()
 {
     const HomeParameters& p = home_parms;
     char line[256];
-    std::snprintf(line, sizeof line, "P origin_x_phys %d origin_y_p %d origin_x_log %d origin_y_l %d lx %d ly %d\n",
-                  p.origin_x_phys, p.origin_y_phys, p.origin_x_log, p.origin_y_log, p.load_x, p.load_y);
+    std::snprintf(line, sizeof line,
+                  "P origin_x_phys %d origin_y_p %d origin_x_log %d origin_y_l %d lx %d ly %d\n",
+                  p.origin_x_phys, p.origin_y_phys, p.origin_x_log, p.origin_y_log, p.load_x,
+                  p.load_y);
     std::error_code ec;
-    if (!kyv::files::WriteFileAtomic(kyv::paths::ToNative(kHomeFile), line, ec)) {
+    if (!kyv::files::WriteFileAtomic(kyv::paths::ToNative(kHomeFile), line, ec))
+    {
         ReportHomeFileError();
         return -1;
     }
-    log_printf("saving system home parms ( %d, %d, %d, %d %d %d )", p.origin_x_phys, p.origin_y_phys, p.origin_x_log,
-               p.origin_y_log, p.load_x, p.load_y);
+    log_printf("saving system home parms ( %d, %d, %d, %d %d %d )", p.origin_x_phys,
+               p.origin_y_phys, p.origin_x_log, p.origin_y_log, p.load_x, p.load_y);
     return 0;
 }
 
 int reset_home_position()
 {
     ConsolePrintf("Re-Setting System Home Position \n\n");
-    if (!AskedYes("Have you just homed the table ? (y/n) : ") || !AskedYes("\n\nAre You Now at Fiducial 1 (y/n) : "))
+    if (!AskedYes("Have you just homed the table ? (y/n) : ") ||
+        !AskedYes("\n\nAre You Now at Fiducial 1 (y/n) : "))
         return 0;
     int x = 0, y = 0;
     if (TakeCurrentPosition(&x, &y) < 0)
         return -1;
     const std::optional<std::pair<int, int>> fid1 = older_board_access().BoardFiducial1();
-    if (!fid1.has_value()) {
+    if (!fid1.has_value())
+    {
         ConsolePrintf("\nThe board's fiducial 1 is not available\n");
         return -1;
     }
@@ -136,7 +144,8 @@ int reset_load_position()
 int move_to_load_position()
 {
     stage_link().PrepareLoadView();
-    if (home_parms.load_x == -1 || home_parms.load_y == -1) {
+    if (home_parms.load_x == -1 || home_parms.load_y == -1)
+    {
         ConsolePrintf("\n\nError: No Load Position set (use L in XYtable menu)\n\n");
         return -1;
     }
@@ -148,44 +157,53 @@ int move_to_load_position()
 
 int set_origin(const char* program)
 {
-    LogMessage("set_origin", "inspection", LOG_LEVEL_GENERAL, LOG_ENTERING, "%s", program != nullptr ? program : "");
+    LogMessage("set_origin", "inspection", LOG_LEVEL_GENERAL, LOG_ENTERING, "%s",
+               program != nullptr ? program : "");
     int ox = 0, oy = 0;
-    if (stage_link().Origin(&ox, &oy) == kOlderLinkNotAvailable || !ProgramNameIsSafe(program)) {
-        LogMessage("set_origin", "inspection", LOG_LEVEL_GENERAL, LOG_EXITING, "origin not available, returning -1");
+    if (stage_link().Origin(&ox, &oy) == kOlderLinkNotAvailable || !ProgramNameIsSafe(program))
+    {
+        LogMessage("set_origin", "inspection", LOG_LEVEL_GENERAL, LOG_EXITING,
+                   "origin not available, returning -1");
         return -1;
     }
     const int ol = 0;
-    if (ox == cachedOrigin[0] && oy == cachedOrigin[1] && ol == cachedOrigin[2] && cachedProgram == program) {
-        LogMessage("set_origin", "inspection", LOG_LEVEL_GENERAL, LOG_EXITING, "returning 0, ox = %d, oy = %d, ol = %d",
-                   ox, oy, ol);
+    if (ox == cachedOrigin[0] && oy == cachedOrigin[1] && ol == cachedOrigin[2] &&
+        cachedProgram == program)
+    {
+        LogMessage("set_origin", "inspection", LOG_LEVEL_GENERAL, LOG_EXITING,
+                   "returning 0, ox = %d, oy = %d, ol = %d", ox, oy, ol);
         return 0;
     }
     const std::string path = HomeFileOf(program);
     char line[128];
     std::snprintf(line, sizeof line, "o %16s %7d %7d %7d\n", program, ox, oy, ol);
     std::error_code ec;
-    if (!kyv::files::WriteFileAtomic(kyv::paths::ToNative(path), line, ec)) {
+    if (!kyv::files::WriteFileAtomic(kyv::paths::ToNative(path), line, ec))
+    {
         log_printf("set_origin error: opening %s to write failed", path.c_str());
         ConsolePrintf("\nset_origin error: opening %s to write failed\n", path.c_str());
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        LogMessage("set_origin", "inspection", LOG_LEVEL_GENERAL, LOG_EXITING, "file open error, returning -1");
+        LogMessage("set_origin", "inspection", LOG_LEVEL_GENERAL, LOG_EXITING,
+                   "file open error, returning -1");
         return -1;
     }
     cachedProgram = program;
     cachedOrigin[0] = ox;
     cachedOrigin[1] = oy;
     cachedOrigin[2] = ol;
-    LogMessage("set_origin", "inspection", LOG_LEVEL_GENERAL, LOG_EXITING, "returning 1, ox = %d, oy = %d, ol = %d", ox,
-               oy, ol);
+    LogMessage("set_origin", "inspection", LOG_LEVEL_GENERAL, LOG_EXITING,
+               "returning 1, ox = %d, oy = %d, ol = %d", ox, oy, ol);
     return 1;
 }
 
 int get_origin(const char* program, int* x, int* y, int* third)
 {
-    log_printf("get_origin: ON= <%s>, NN= <%s>", cachedProgram.c_str(), program != nullptr ? program : "");
+    log_printf("get_origin: ON= <%s>, NN= <%s>", cachedProgram.c_str(),
+               program != nullptr ? program : "");
     if (program == nullptr)
         return -1;
-    if (cachedProgram != program) {
+    if (cachedProgram != program)
+    {
         if (!ProgramNameIsSafe(program))
             return -1;
         std::ifstream in(kyv::paths::ToNative(HomeFileOf(program)));
@@ -203,8 +221,11 @@ int get_origin(const char* program, int* x, int* y, int* third)
         cachedOrigin[1] = v[1];
         cachedOrigin[2] = v[2];
     }
-    if (x != nullptr) *x = cachedOrigin[0];
-    if (y != nullptr) *y = cachedOrigin[1];
-    if (third != nullptr) *third = cachedOrigin[2];
+    if (x != nullptr)
+        *x = cachedOrigin[0];
+    if (y != nullptr)
+        *y = cachedOrigin[1];
+    if (third != nullptr)
+        *third = cachedOrigin[2];
     return 1;
 }

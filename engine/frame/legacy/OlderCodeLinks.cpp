@@ -1,9 +1,9 @@
 #include "engine/frame/legacy/OlderCodeLinks.h"
 
-namespace {
+namespace
+{
 
-template <class Link>
-struct Slot
+template <class Link> struct Slot
 {
     Link fallback;
     Link* installed = nullptr;
@@ -18,13 +18,43 @@ Slot<OlderQuestions> questionSlot;
 
 } // namespace
 
-OlderBoardAccess& older_board_access() { return boardSlot.Get(); }
-void install_older_board_access(OlderBoardAccess* access) { boardSlot.installed = access; }
-StageLink& stage_link() { return stageSlot.Get(); }
-void install_stage_link(StageLink* link) { stageSlot.installed = link; }
-HostLink& host_link() { return hostSlot.Get(); }
-void install_host_link(HostLink* link) { hostSlot.installed = link; }
-ResultsLookupLink& results_lookup_link() { return resultsSlot.Get(); }
-void install_results_lookup_link(ResultsLookupLink* link) { resultsSlot.installed = link; }
-OlderQuestions& older_questions() { return questionSlot.Get(); }
-void install_older_questions(OlderQuestions* questions) { questionSlot.installed = questions; }
+OlderBoardAccess& older_board_access()
+{
+    return boardSlot.Get();
+}
+void install_older_board_access(OlderBoardAccess* access)
+{
+    boardSlot.installed = access;
+}
+StageLink& stage_link()
+{
+    return stageSlot.Get();
+}
+void install_stage_link(StageLink* link)
+{
+    stageSlot.installed = link;
+}
+HostLink& host_link()
+{
+    return hostSlot.Get();
+}
+void install_host_link(HostLink* link)
+{
+    hostSlot.installed = link;
+}
+ResultsLookupLink& results_lookup_link()
+{
+    return resultsSlot.Get();
+}
+void install_results_lookup_link(ResultsLookupLink* link)
+{
+    resultsSlot.installed = link;
+}
+OlderQuestions& older_questions()
+{
+    return questionSlot.Get();
+}
+void install_older_questions(OlderQuestions* questions)
+{
+    questionSlot.installed = questions;
+}

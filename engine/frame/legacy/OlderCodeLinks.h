@@ -21,9 +21,15 @@ struct OlderBoardAccess
     virtual int SetViewFileName(const std::string& /*name*/) { return kOlderLinkNotAvailable; }
     virtual int LoadAllData() { return kOlderLinkNotAvailable; }
     virtual int PutNames() { return kOlderLinkNotAvailable; }
-    virtual int LoadSupplementaryDatabase(const std::string& /*path*/) { return kOlderLinkNotAvailable; }
+    virtual int LoadSupplementaryDatabase(const std::string& /*path*/)
+    {
+        return kOlderLinkNotAvailable;
+    }
     virtual int SaveComponentLibrary() { return kOlderLinkNotAvailable; }
-    virtual int MakeViewFromPlacement(const std::string& /*name*/) { return kOlderLinkNotAvailable; }
+    virtual int MakeViewFromPlacement(const std::string& /*name*/)
+    {
+        return kOlderLinkNotAvailable;
+    }
     virtual int UpdateCadRemakeFile() { return kOlderLinkNotAvailable; }
     virtual bool ViewGenerationQuiet() { return false; }
     virtual int SetTopside(int /*flag*/) { return kOlderLinkNotAvailable; }
@@ -56,7 +62,10 @@ struct HostLink
     virtual ~HostLink() = default;
     virtual bool Installed() { return false; }
     virtual bool RemoteControl() { return false; }
-    virtual int SendText(int /*message*/, const std::string& /*text*/, int /*timeoutMs*/) { return kOlderLinkNotAvailable; }
+    virtual int SendText(int /*message*/, const std::string& /*text*/, int /*timeoutMs*/)
+    {
+        return kOlderLinkNotAvailable;
+    }
     virtual int SendBoardType(const std::string& /*name*/) { return 0; }
     virtual int SaveLotIdIfEnabled() { return kOlderLinkNotAvailable; }
     virtual bool ReportWriterActive() { return false; }

@@ -16,7 +16,8 @@
 #include <mutex>
 #include <string>
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kTextRoom = 768;
 constexpr std::size_t kNameRoom = 80;
@@ -43,7 +44,9 @@ int CheckSizeLocked(OlderLogFile& log)
 {
     if (!log.file)
         return 0;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fileno(log.file), &info) != 0 || info.st_size <= kSizeLimit)
         return 0;
     std::fprintf(stderr, "log: error LOG file is too big (%s is %lld bytes)\n", log.name.c_str(),
@@ -56,7 +59,8 @@ int CheckSizeLocked(OlderLogFile& log)
 void NoteLogFull(const std::string& time)
 {
     std::FILE* full = std::fopen(kyv::paths::ToNative("log.full").c_str(), "ae");
-    if (full) {
+    if (full)
+    {
         std::fprintf(full, "Log File Full at %s - closing\n", time.c_str());
         std::fclose(full);
     }
@@ -67,7 +71,8 @@ void NoteLogFull(const std::string& time)
 int log_printf(const char* format, ...)
 {
     char text[kTextRoom + 1] = "";
-    if (format) {
+    if (format)
+    {
         va_list arguments;
         va_start(arguments, format);
         std::vsnprintf(text, sizeof text, format, arguments);
@@ -85,7 +90,8 @@ int log_printf(const char* format, ...)
         return -1;
     bool written = std::fprintf(log.file, "%s %s\n", time.c_str(), text) >= 0;
     written = std::fflush(log.file) == 0 && written;
-    if (!written) {
+    if (!written)
+    {
         std::fclose(log.file);
         log.file = nullptr;
         NoteLogFull(time);
@@ -113,18 +119,21 @@ int log_open(const char* name)
     std::unique_lock<std::recursive_mutex> lock(log.mutex);
     if (!name)
         return log.file ? 1 : 0;
-    if (std::strlen(name) > kNameRoom) {
+    if (std::strlen(name) > kNameRoom)
+    {
         std::fprintf(stderr, "log: error open %s - %s\n", name, std::strerror(ENAMETOOLONG));
         return -1;
     }
-    if (log.file) {
+    if (log.file)
+    {
         std::fclose(log.file);
         log.file = nullptr;
     }
     log.name = name;
     log.lineCount = 0;
     log.file = std::fopen(kyv::paths::ToNative(name).c_str(), "ae");
-    if (!log.file) {
+    if (!log.file)
+    {
         std::fprintf(stderr, "log: error open %s - %s\n", name, std::strerror(errno));
         return -1;
     }
@@ -135,7 +144,8 @@ int log_close()
 {
     OlderLogFile& log = TheOlderLog();
     std::unique_lock<std::recursive_mutex> lock(log.mutex);
-    if (log.file) {
+    if (log.file)
+    {
         log_printf("log closed normally");
         std::fclose(log.file);
         log.file = nullptr;

@@ -14,7 +14,8 @@
 #include <sys/stat.h>
 #include <thread>
 
-namespace {
+namespace
+{
 
 constexpr int kHostTextMessage = 25613;
 
@@ -40,17 +41,22 @@ void StripExtension(char* name)
 // file cannot be examined.
 long FileSeconds(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     const std::filesystem::path native = kyv::paths::ToNative(path);
-    if (!std::filesystem::exists(native)) {
+    if (!std::filesystem::exists(native))
+    {
         ConsolePrintf("\n Cannot open file (%s) to read for f_stat()\n", path.c_str());
         return -1;
     }
-    if (::stat(native.c_str(), &info) != 0) {
+    if (::stat(native.c_str(), &info) != 0)
+    {
         ConsolePrintf("\n Error using fstat(), it returned -1\n\n");
         return -1;
     }
-    log_printf(" %s File was Created at %d seconds ", path.c_str(), static_cast<int>(info.st_mtime));
+    log_printf(" %s File was Created at %d seconds ", path.c_str(),
+               static_cast<int>(info.st_mtime));
     return static_cast<long>(info.st_mtime);
 }
 
@@ -64,8 +70,14 @@ void user_screen_init()
     log_printf("user_screen_init() completed");
 }
 
-void user_screen_exit() { screenActive = false; }
-bool user_screen_active() { return screenActive; }
+void user_screen_exit()
+{
+    screenActive = false;
+}
+bool user_screen_active()
+{
+    return screenActive;
+}
 
 void refresh_user_screen()
 {
@@ -83,7 +95,10 @@ int set_screen_attribute(int attribute)
     screenAttribute = attribute;
     return attribute;
 }
-void set_screen_attribute_2() { screenAttribute = 2; }
+void set_screen_attribute_2()
+{
+    screenAttribute = 2;
+}
 void show_message_line(int /*colour*/, const char* /*text*/, int /*more*/) {}
 void wait_key_and_refresh() {}
 
@@ -100,11 +115,13 @@ int show_error(const char* message, const char* detail)
 
 int show_error_ex(const char* message, const char* detail, int wait)
 {
-    ConsolePrintf("   Error: %s %s", message != nullptr ? message : "", detail != nullptr ? detail : "");
+    ConsolePrintf("   Error: %s %s", message != nullptr ? message : "",
+                  detail != nullptr ? detail : "");
     // The engine's key poll never reports a key: one poll, or up to 20 with
     // 2 ms between them.
     const int polls = wait != 0 ? 1 : 20;
-    for (int i = 0; i < polls; ++i) {
+    for (int i = 0; i < polls; ++i)
+    {
         if (i > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -112,8 +129,14 @@ int show_error_ex(const char* message, const char* detail, int wait)
     return -1;
 }
 
-int get_privilege() { return privilegeLevel; }
-int get_process_state() { return processState; }
+int get_privilege()
+{
+    return privilegeLevel;
+}
+int get_process_state()
+{
+    return processState;
+}
 
 int set_privilege(int level)
 {
@@ -128,7 +151,10 @@ int set_privilege(int level)
     return host_link().SendText(kHostTextMessage, "OperatorLevel " + name, 1000);
 }
 
-bool is_developer_level() { return privilegeLevel > 3; }
+bool is_developer_level()
+{
+    return privilegeLevel > 3;
+}
 
 bool is_operator3_level()
 {
@@ -176,8 +202,14 @@ int run_system_command_verbose(const char* command)
     return run_system_command(command);
 }
 
-const char* get_version_text() { return kVersionText; }
-const char* get_operator_name() { return kOperatorName; }
+const char* get_version_text()
+{
+    return kVersionText;
+}
+const char* get_operator_name()
+{
+    return kOperatorName;
+}
 
 void set_check_and_load_options(int bits)
 {
@@ -210,7 +242,8 @@ int regenerate_view_if_needed(char* name)
         return 0;
     ConsolePrintf("\n\n Placement File has been upgraded . . . . . regenerating template now ");
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    if ((checkAndLoadOptions & 1) != 0) {
+    if ((checkAndLoadOptions & 1) != 0)
+    {
         StripExtension(name);
         const std::string cad = older_board_access().CadFolder().value_or("cad");
         const int added = older_board_access().LoadSupplementaryDatabase(cad + "/" + name + ".dat");

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr const char* kCommandFile = "asalrc";
 constexpr int kLineRoom = 200; // characters per line, line end included
@@ -51,7 +52,8 @@ int exit_command(int, char**)
 
 int dt3155_command(int count, char** words)
 {
-    ConsolePrintf("NOT Implemented - dt3155 %s %s\n", Argument(count, words, 1), Argument(count, words, 2));
+    ConsolePrintf("NOT Implemented - dt3155 %s %s\n", Argument(count, words, 1),
+                  Argument(count, words, 2));
     return 1;
 }
 
@@ -68,22 +70,14 @@ struct ZodeTable
 {
     std::mutex mutex;
     std::vector<SubcommandEntry> entries{
-        {"", do_nothing_command, 0, 0, nullptr},
-        {"?", list_command, 0, 0, nullptr},
-        {"3i", three_i_command, 0, 0, nullptr},
-        {"clear", do_nothing_command, 0, 0, nullptr},
-        {"cls", do_nothing_command, 0, 0, nullptr},
-        {"zqx417", zqx417_command, 0, 2, nullptr},
-        {"echo", echo_command, 0, 0, nullptr},
-        {"exit", exit_command, 0, 0, nullptr},
-        {"dt3155", dt3155_command, 0, 0, nullptr},
-        {"log", log_command, 0, 0, nullptr},
-        {"mouse", mouse_command, 0, 0, nullptr},
-        {"screen", nullptr, 0, 0, nullptr},
-        {"u500", nullptr, 0, 0, nullptr},
-        {"MEI", nullptr, 0, 0, nullptr},
-        {"win", do_nothing_command, 0, 0, nullptr},
-        {"stage", nullptr, 0, 0, nullptr},
+        {"", do_nothing_command, 0, 0, nullptr},    {"?", list_command, 0, 0, nullptr},
+        {"3i", three_i_command, 0, 0, nullptr},     {"clear", do_nothing_command, 0, 0, nullptr},
+        {"cls", do_nothing_command, 0, 0, nullptr}, {"zqx417", zqx417_command, 0, 2, nullptr},
+        {"echo", echo_command, 0, 0, nullptr},      {"exit", exit_command, 0, 0, nullptr},
+        {"dt3155", dt3155_command, 0, 0, nullptr},  {"log", log_command, 0, 0, nullptr},
+        {"mouse", mouse_command, 0, 0, nullptr},    {"screen", nullptr, 0, 0, nullptr},
+        {"u500", nullptr, 0, 0, nullptr},           {"MEI", nullptr, 0, 0, nullptr},
+        {"win", do_nothing_command, 0, 0, nullptr}, {"stage", nullptr, 0, 0, nullptr},
     };
 };
 
@@ -113,13 +107,15 @@ int list_command(int, char**)
     const std::vector<SubcommandEntry> entries = InstalledEntries();
     std::string row;
     int inRow = 0;
-    for (const SubcommandEntry& entry : entries) {
+    for (const SubcommandEntry& entry : entries)
+    {
         if (!entry.name || !*entry.name)
             continue; // the empty entry and the end are not listed
         char cell[64];
         std::snprintf(cell, sizeof cell, "%10s ", entry.name);
         row += cell;
-        if (++inRow == 6) {
+        if (++inRow == 6)
+        {
             ConsolePrintf("%s\n", row.c_str());
             row.clear();
             inRow = 0;
@@ -138,12 +134,15 @@ bool ReadLine(std::FILE* file, char (&line)[kLineRoom])
     if (!std::fgets(line, kLineRoom, file))
         return false;
     std::size_t length = std::strlen(line);
-    if (length > 0 && line[length - 1] != '\n' && !std::feof(file)) {
+    if (length > 0 && line[length - 1] != '\n' && !std::feof(file))
+    {
         int c;
-        while ((c = std::fgetc(file)) != EOF && c != '\n') {
+        while ((c = std::fgetc(file)) != EOF && c != '\n')
+        {
         }
     }
-    if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
+    if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n')
+    {
         line[length - 2] = '\n';
         line[length - 1] = '\0';
     }
@@ -164,7 +163,8 @@ int install_zode_command(const char* name, SubcommandHandler handler)
         return -1;
     ZodeTable& table = TheZodeTable();
     std::lock_guard<std::mutex> lock(table.mutex);
-    for (SubcommandEntry& entry : table.entries) {
+    for (SubcommandEntry& entry : table.entries)
+    {
         if (std::strcmp(entry.name, name) != 0)
             continue;
         const bool installable = !std::strcmp(name, "screen") || !std::strcmp(name, "u500") ||
@@ -181,14 +181,16 @@ int zode_main()
 {
     LogMessage("zode_main", "initial", LOG_LEVEL_INITIAL, LOG_ENTERING, nullptr);
     std::FILE* file = std::fopen(kyv::paths::ToNative(kCommandFile).c_str(), "re");
-    if (!file) {
+    if (!file)
+    {
         ConsolePrintf("\n Cannot open file (%s)\n\n", kCommandFile);
         LogMessage("zode_main", "initial", LOG_LEVEL_INITIAL, LOG_EXITING, "Couldn't open asalrc");
         return -1;
     }
     char line[kLineRoom];
     char zode[] = "zode";
-    while (ReadLine(file, line)) {
+    while (ReadLine(file, line))
+    {
         if (std::strlen(line) < 2)
             continue;
         char* words[kWordSlots + 1] = {zode};

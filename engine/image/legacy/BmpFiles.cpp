@@ -65,8 +65,8 @@ void make_grey_palette(unsigned char* palette)
 {
     if (!palette)
         return;
-    static const unsigned char overlay[6][3] = {
-        {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 0, 255}, {0, 255, 255}};
+    static const unsigned char overlay[6][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},
+                                                {255, 255, 0}, {255, 0, 255}, {0, 255, 255}};
     for (int i = 0; i < 256; ++i)
     {
         unsigned char* entry = palette + 4 * i;
@@ -86,8 +86,8 @@ void make_grey_palette(unsigned char* palette)
     }
 }
 
-int save_bmp_image(const unsigned char* image, const char* path, const char* trailer, int x1, int y1,
-                   int x2, int y2)
+int save_bmp_image(const unsigned char* image, const char* path, const char* trailer, int x1,
+                   int y1, int x2, int y2)
 {
     const int width = x2 - x1 + 1;
     const int height = y2 - y1 + 1;
@@ -125,7 +125,8 @@ int save_bmp_image(const unsigned char* image, const char* path, const char* tra
             const int first = std::max(x1, 0);
             const int end = std::min(x1 + rowBytes, XS);
             for (int x = first; x < end; ++x)
-                row[static_cast<std::size_t>(x - x1)] = image[static_cast<std::ptrdiff_t>(y) * image_pitch + x];
+                row[static_cast<std::size_t>(x - x1)] =
+                    image[static_cast<std::ptrdiff_t>(y) * image_pitch + x];
         }
         if (std::fwrite(row.data(), 1, row.size(), file) != row.size())
             return 0;
@@ -180,8 +181,8 @@ int load_bmp_image(const char* path, char* trailer, std::size_t trailerSize, int
         unsigned char* target =
             inside ? gram + static_cast<std::ptrdiff_t>(row) * gram_pitch + left : scratch.data();
         const int direct = inside ? intoImage : 0;
-        if (direct > 0 &&
-            std::fread(target, 1, static_cast<std::size_t>(direct), file) != static_cast<std::size_t>(direct))
+        if (direct > 0 && std::fread(target, 1, static_cast<std::size_t>(direct), file) !=
+                              static_cast<std::size_t>(direct))
             return 0;
         const std::size_t rest = static_cast<std::size_t>(rowBytes - direct);
         if (rest > 0 && std::fread(scratch.data(), 1, rest, file) != rest)

@@ -13,8 +13,8 @@ void make_grey_palette(unsigned char* palette1024);
 // Writes the inclusive rectangle (x1, y1)-(x2, y2) of image (row pitch
 // image_pitch); 1 on success, 0 when the file cannot be created or a write
 // falls short.
-int save_bmp_image(const unsigned char* image, const char* path, const char* trailer, int x1, int y1,
-                   int x2, int y2);
+int save_bmp_image(const unsigned char* image, const char* path, const char* trailer, int x1,
+                   int y1, int x2, int y2);
 // Loads an 8-bit BMP into gram centred on the point; the trailer text into
 // the caller's buffer (cut to its size). 1 on success, 0 on failure.
 int load_bmp_image(const char* path, char* trailer, std::size_t trailerSize, int centreX,

@@ -150,7 +150,8 @@ void render_colour_planes(int x1, int y1, int x2, int y2, int mode)
                 else if (mode == 11)
                     out[static_cast<std::size_t>(i)] = std::min(g[i] + b[i], 255);
                 else
-                    out[static_cast<std::size_t>(i)] = g[i] - r[i] >= (mode == 12 ? 11 : 6) ? 255 : 0;
+                    out[static_cast<std::size_t>(i)] =
+                        g[i] - r[i] >= (mode == 12 ? 11 : 6) ? 255 : 0;
             }
             break;
         default:
@@ -175,8 +176,9 @@ void smooth_colour_rows_into_vram(int x1, int y1, int x2, int y2)
         smoother(rows.r.data(), smoothed.r.data(), n, 1);
         smoother(rows.g.data(), smoothed.g.data(), n, 1);
         smoother(rows.b.data(), smoothed.b.data(), n, 1);
-        if (!older_image_services().RgbToHsl(smoothed.r.data(), smoothed.g.data(), smoothed.b.data(),
-                                             hue.data(), sat.data(), light.data(), n))
+        if (!older_image_services().RgbToHsl(smoothed.r.data(), smoothed.g.data(),
+                                             smoothed.b.data(), hue.data(), sat.data(),
+                                             light.data(), n))
             return;
         put_row_in_vram(hue.data(), x1, y, n);
     }

@@ -66,7 +66,8 @@ void delete_all_current_error_images()
     const char* const tag = "delete_all_current_error_images";
     const bool colour = older_image_services().ColourInspection();
     LogMessage(tag, "inspection", LOG_LEVEL_GENERAL, LOG_ENTERING,
-               "auto_delete_image_errors = %d, do_colour = %d", theSettings.deletionBits, colour ? 1 : 0);
+               "auto_delete_image_errors = %d, do_colour = %d", theSettings.deletionBits,
+               colour ? 1 : 0);
     if (theSettings.deletionBits & 2)
     {
         LogMessage(tag, "inspection", LOG_LEVEL_GENERAL, LOG_EXITING, "returning");

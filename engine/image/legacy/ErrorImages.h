@@ -42,10 +42,10 @@ void install_error_image_services(ErrorImageServices* services); // nullptr: non
 // Settings from the older configuration ("I" and "Cr" keys).
 struct ErrorImageSettings
 {
-    int saveMode = 0;          // bit 2: report number in names, bit 3: barcode, bit 4: BMP
-    int maxSavedImages = 12;   // tiles per page at most
-    int deletionBits = 1;      // bit 0: delete old ones at start, bit 1: keep current ones
-    int criteriaCheck = 0;     // skip images of locations that now pass
+    int saveMode = 0;        // bit 2: report number in names, bit 3: barcode, bit 4: BMP
+    int maxSavedImages = 12; // tiles per page at most
+    int deletionBits = 1;    // bit 0: delete old ones at start, bit 1: keep current ones
+    int criteriaCheck = 0;   // skip images of locations that now pass
     std::string imageFolder = "img/Raw";
 };
 ErrorImageSettings& error_image_settings();

@@ -97,8 +97,8 @@ int draw_line_graph(const int* v, int n, int x, int top, int base, int step, int
     return scale;
 }
 
-int draw_focus_graphs(float* xValues, float* yValues, const char* xLabel, const char* yLabel,
-                      int n, const int* box)
+int draw_focus_graphs(float* xValues, float* yValues, const char* xLabel, const char* yLabel, int n,
+                      const int* box)
 {
     if (!xValues || !yValues || !box || n <= 0)
         return 0;
@@ -121,8 +121,9 @@ int draw_focus_graphs(float* xValues, float* yValues, const char* xLabel, const 
     display_line(originX, axisRow, originX, up);
     display_set_colour(1);
     for (int i = 1; i < n; ++i)
-        display_line(columns[static_cast<std::size_t>(i - 1)], rows[static_cast<std::size_t>(i - 1)],
-                     columns[static_cast<std::size_t>(i)], rows[static_cast<std::size_t>(i)]);
+        display_line(columns[static_cast<std::size_t>(i - 1)],
+                     rows[static_cast<std::size_t>(i - 1)], columns[static_cast<std::size_t>(i)],
+                     rows[static_cast<std::size_t>(i)]);
     display_set_colour(2);
     if (xLabel)
         dsp_str(xLabel, right + 4, axisRow + 2);

@@ -15,5 +15,5 @@ int draw_bar_graph(const int* v, int n, int x, int top, int base, int barWidth, 
 int draw_line_graph(const int* v, int n, int x, int top, int base, int step, int colour);
 // The y values against the x values beside the box (x1, y1, x2, y2) with
 // axes and labels; values between 0 and 1 are taken as fractions (x100).
-int draw_focus_graphs(float* xValues, float* yValues, const char* xLabel, const char* yLabel,
-                      int n, const int* box);
+int draw_focus_graphs(float* xValues, float* yValues, const char* xLabel, const char* yLabel, int n,
+                      const int* box);

@@ -75,8 +75,8 @@ int i_hist_box(int x1, int y1, int x2, int y2, int* histogram, int clear)
         ClearBins(histogram, HISTOGRAM_BINS);
     if (x1 < 0 || y1 < 0 || x2 > XS - 1 || y2 > YS - 1 || !vram)
     {
-        ConsolePrintf("i_hist_box Coords: Error %3d %3d,  %3d %3d, XS=%4d %4d\n", x1, y1, x2, y2, XS,
-                      YS);
+        ConsolePrintf("i_hist_box Coords: Error %3d %3d,  %3d %3d, XS=%4d %4d\n", x1, y1, x2, y2,
+                      XS, YS);
         return 0;
     }
     return CountBox(vram, image_pitch, pixel_step, x1, y1, x2, y2, histogram);
@@ -212,7 +212,8 @@ int valley_between_hists(const int* a, const int* b, int n)
     smooth3_twice(sum.data(), n);
     const int first = min_index(sum.data(), n);
     int after = first;
-    while (after < n && sum[static_cast<std::size_t>(after)] == sum[static_cast<std::size_t>(first)])
+    while (after < n &&
+           sum[static_cast<std::size_t>(after)] == sum[static_cast<std::size_t>(first)])
         ++after;
     return (first + after) / 2;
 }

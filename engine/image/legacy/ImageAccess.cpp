@@ -25,7 +25,8 @@ unsigned PlaneAddress(const void* plane)
 
 std::ptrdiff_t Offset(int x, int y)
 {
-    return static_cast<std::ptrdiff_t>(y) * image_pitch + static_cast<std::ptrdiff_t>(x) * pixel_step;
+    return static_cast<std::ptrdiff_t>(y) * image_pitch +
+           static_cast<std::ptrdiff_t>(x) * pixel_step;
 }
 
 int PixelOrZero(int x, int y)
@@ -37,8 +38,8 @@ int PixelOrZero(int x, int y)
 
 unsigned char* AllocatePlane()
 {
-    const std::size_t bytes =
-        static_cast<std::size_t>(std::max(YS, 0) + 2) * static_cast<std::size_t>(std::max(image_pitch, 0));
+    const std::size_t bytes = static_cast<std::size_t>(std::max(YS, 0) + 2) *
+                              static_cast<std::size_t>(std::max(image_pitch, 0));
     return new (std::nothrow) unsigned char[bytes]();
 }
 
@@ -72,8 +73,8 @@ int init_theta()
     const bool lightTypeTwo = older_image_services().IsLightTypeTwo();
     if (!vram3 && lightTypeTwo)
         vram3 = AllocatePlane();
-    log_printf("init_theta: vr2= %x, vr3= %x, is_pr1=(%d)", PlaneAddress(vram2), PlaneAddress(vram3),
-               lightTypeTwo ? 1 : 0);
+    log_printf("init_theta: vr2= %x, vr3= %x, is_pr1=(%d)", PlaneAddress(vram2),
+               PlaneAddress(vram3), lightTypeTwo ? 1 : 0);
     return 0;
 }
 
@@ -300,9 +301,9 @@ int blank_image_area(unsigned char* image, const unsigned char* reference, int x
             }
         }
     }
-    log_printf("blanking %3d %3d by %3d x %3d at threshold= %d to grey=%d, vr= %x, br =%x, N= %d", x1,
-               y1, x2 - x1, y2 - y1, threshold, grey, PlaneAddress(image), PlaneAddress(reference),
-               changed);
+    log_printf("blanking %3d %3d by %3d x %3d at threshold= %d to grey=%d, vr= %x, br =%x, N= %d",
+               x1, y1, x2 - x1, y2 - y1, threshold, grey, PlaneAddress(image),
+               PlaneAddress(reference), changed);
     return changed;
 }
 

@@ -116,9 +116,8 @@ void fill_rect_outline(unsigned char* image, int x1, int y1, int x2, int y2, int
     x2 = std::clamp(x2, 0, XS - 1);
     y1 = std::clamp(y1, 0, YS - 2);
     y2 = std::clamp(y2, 0, YS - 1);
-    const auto at = [image](int x, int y) -> unsigned char& {
-        return image[static_cast<std::ptrdiff_t>(y) * image_pitch + x];
-    };
+    const auto at = [image](int x, int y) -> unsigned char&
+    { return image[static_cast<std::ptrdiff_t>(y) * image_pitch + x]; };
     for (int x = x1; x <= x2; ++x)
     {
         at(x, y1) = static_cast<unsigned char>(value);

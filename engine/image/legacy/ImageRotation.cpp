@@ -75,7 +75,8 @@ int cache_image_for_rotation(unsigned char* image, int mode)
     // Cached rows are XS bytes long, at the image's own pitch.
     for (int y = 0; y < YS; ++y)
         std::memcpy(cache + static_cast<std::ptrdiff_t>(y) * image_pitch,
-                    image + static_cast<std::ptrdiff_t>(y) * image_pitch, static_cast<std::size_t>(XS));
+                    image + static_cast<std::ptrdiff_t>(y) * image_pitch,
+                    static_cast<std::size_t>(XS));
     theCachesCurrent = true;
     LogMessage("cache_image_for_rotation", "inspection", LOG_LEVEL_GENERAL, LOG_EXITING,
                "default return");
@@ -99,10 +100,11 @@ int rotate_image_area(unsigned char* image, int x1, int y1, int x2, int y2, int 
                Address(theSecondCache.data()), Address(theThirdCache.data()));
     if (x1 < 0 || y1 < 0 || x2 > XS || y2 > YS)
     {
-        log_printf("error in image rotation, Coords are %3d %3d %3d %3d, Limits are %d %d", x1, y1, x2,
-                   y2, XS, YS);
-        std::fprintf(stderr, "error in image rotation, Coords are %3d %3d %3d %3d, Limits are %d %d\n",
-                     x1, y1, x2, y2, XS, YS);
+        log_printf("error in image rotation, Coords are %3d %3d %3d %3d, Limits are %d %d", x1, y1,
+                   x2, y2, XS, YS);
+        std::fprintf(stderr,
+                     "error in image rotation, Coords are %3d %3d %3d %3d, Limits are %d %d\n", x1,
+                     y1, x2, y2, XS, YS);
         Trace("co-ords off the edge of image, returning");
         return -1;
     }
@@ -120,9 +122,8 @@ int rotate_image_area(unsigned char* image, int x1, int y1, int x2, int y2, int 
     const float c = std::cos(theta);
     const float s = std::sin(theta);
     const float half = static_cast<float>(side / 2);
-    const auto pixel = [&](int x, int y) -> float {
-        return cache[static_cast<std::ptrdiff_t>(y) * image_pitch + x];
-    };
+    const auto pixel = [&](int x, int y) -> float
+    { return cache[static_cast<std::ptrdiff_t>(y) * image_pitch + x]; };
     int moved = 0;
     for (int r = 0; r < side; ++r)
     {
@@ -144,15 +145,17 @@ int rotate_image_area(unsigned char* image, int x1, int y1, int x2, int y2, int 
             const float p10 = pixel(ix + 1, iy);
             const float p01 = pixel(ix, iy + 1);
             const float p11 = pixel(ix + 1, iy + 1);
-            const float value = ((p11 + p00 - p01 - p10) * fx + (p01 - p00)) * fy + (p10 - p00) * fx + p00;
-            image[static_cast<std::ptrdiff_t>(ty) * image_pitch + tx] = static_cast<unsigned char>(value);
+            const float value =
+                ((p11 + p00 - p01 - p10) * fx + (p01 - p00)) * fy + (p10 - p00) * fx + p00;
+            image[static_cast<std::ptrdiff_t>(ty) * image_pitch + tx] =
+                static_cast<unsigned char>(value);
             ++moved;
         }
     }
     if (cacheKind == 0 && older_image_services().FastFlag() == 0)
         show_image_area(image, x1, y1, x2, y2);
-    LogMessage("rotate_image_area", "inspection", LOG_LEVEL_GENERAL, LOG_EXITING, "points = %d, i = %d",
-               moved, side);
+    LogMessage("rotate_image_area", "inspection", LOG_LEVEL_GENERAL, LOG_EXITING,
+               "points = %d, i = %d", moved, side);
     log_printf("Rotate Image by %d degrees, %d points moved, I=%d", degrees, moved, side);
     return moved;
 }

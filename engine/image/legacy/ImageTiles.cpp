@@ -28,8 +28,8 @@ namespace
 {
 
 constexpr int kMaximumListedFiles = 1499;
-const char* const kColourModeLabels[] = {"Red", "Green",   "Blue",   "Binary_Colour", "Hue",
-                                         "Sat", "Inten",   "RG_Hue", "RB_Hue",        "GB_Hue"};
+const char* const kColourModeLabels[] = {"Red", "Green", "Blue",   "Binary_Colour", "Hue",
+                                         "Sat", "Inten", "RG_Hue", "RB_Hue",        "GB_Hue"};
 
 struct TileState
 {
@@ -55,7 +55,8 @@ std::vector<std::string> ListImages(const std::string& pattern)
     std::vector<FileEntry> entries;
     ListFilesWithTimes(pattern, entries);
     const std::size_t slash = pattern.find_last_of("/\\");
-    const std::string folder = slash == std::string::npos ? std::string() : pattern.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : pattern.substr(0, slash + 1);
     std::vector<std::string> names;
     for (const FileEntry& entry : entries)
     {
@@ -96,8 +97,8 @@ bool SkippedByCriteria(const std::string& path)
     if (!settings.criteriaCheck)
         return false;
     ErrorImageServices& services = error_image_services();
-    const std::string location =
-        location_of_error_image(file_name_of_path(path), settings.saveMode, services.BoardBarcode());
+    const std::string location = location_of_error_image(file_name_of_path(path), settings.saveMode,
+                                                         services.BoardBarcode());
     const auto verdict = services.CheckLocationAgainstCriteria(location);
     return verdict && *verdict == 0;
 }
@@ -237,7 +238,8 @@ void tile_error_images(int errorMode, const char* pattern, int colourMode)
 {
     inspection_view_link().SetViewportByMode(0);
     const std::string filePattern = pattern && *pattern ? pattern : DefaultPattern(errorMode != 0);
-    const std::vector<std::string> files = filePattern.empty() ? std::vector<std::string>() : ListImages(filePattern);
+    const std::vector<std::string> files =
+        filePattern.empty() ? std::vector<std::string>() : ListImages(filePattern);
     log_printf("tile loaded %d files from %s: X= %d Y= %d, NUm= %d", static_cast<int>(files.size()),
                filePattern.c_str(), 2, 1, 2);
     clear_screen();
@@ -361,7 +363,8 @@ void save_screen_image_prompted()
     theTiles.screenImageName = answer;
     // The type prompt answers with its default on the engine's mute console.
     const int type = 0;
-    ConsolePrintf("\nType Image Type to Save: 0=MonoPGMvram, 1=MonoPGMgram, 2=3ChanPPM [%d] : ", type);
+    ConsolePrintf("\nType Image Type to Save: 0=MonoPGMvram, 1=MonoPGMgram, 2=3ChanPPM [%d] : ",
+                  type);
     SaveScreen(type, false);
 }
 

@@ -113,9 +113,9 @@ int l_vect_peak_pos(const l_vect* vector, int* out)
 {
     if (!HasRange(vector))
         return 0;
-    const int position = find_max_subpixel(vector->data + vector->start,
-                                           vector->count - vector->start) +
-                         100 * vector->start;
+    const int position =
+        find_max_subpixel(vector->data + vector->start, vector->count - vector->start) +
+        100 * vector->start;
     if (out)
         *out = position;
     return position;
@@ -177,6 +177,6 @@ int draw_profile_curve(const l_vect* vector, int x, int baseRow, int grey, int m
 {
     if (!HasRange(vector))
         return 0;
-    return draw_profile_values(vector->data, vector->start, vector->count - vector->start, x, baseRow,
-                               grey, mode);
+    return draw_profile_values(vector->data, vector->start, vector->count - vector->start, x,
+                               baseRow, grey, mode);
 }

@@ -334,8 +334,8 @@ int corr_line(int x0, int y0, int x1, int y1, int profileKind, int source, int r
 int read_corr_params_c(const char* text)
 {
     int v[CORR_C_FIELDS];
-    const int read = text ? std::sscanf(text, "%*s %d %d %d %d %d %d %d %d %d %d", &v[0], &v[1], &v[2],
-                                        &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9])
+    const int read = text ? std::sscanf(text, "%*s %d %d %d %d %d %d %d %d %d %d", &v[0], &v[1],
+                                        &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9])
                           : 0;
     for (int i = 0; i < read; ++i)
         theTool.c[static_cast<std::size_t>(i)] = v[i];
@@ -346,8 +346,8 @@ void write_corr_params_c(std::FILE* file)
 {
     const auto& c = theTool.c;
     if (file)
-        std::fprintf(file, "c %3d %3d %3d %3d %3d %3d %3d %3d %3d %2d\n", c[0], c[1], c[2], c[3], c[4],
-                     c[5], c[6], c[7], c[8], c[9]);
+        std::fprintf(file, "c %3d %3d %3d %3d %3d %3d %3d %3d %3d %2d\n", c[0], c[1], c[2], c[3],
+                     c[4], c[5], c[6], c[7], c[8], c[9]);
 }
 
 int read_corr_params_C(const char* text)
@@ -366,8 +366,8 @@ void write_corr_params_C(std::FILE* file)
 {
     const auto& C = theTool.C;
     if (file)
-        std::fprintf(file, "C %3d %3d %3d %3d %3d %3d %3d %3d %3d %3d %3d %3d %d\n", C[0], C[1], C[2],
-                     C[3], C[4], C[5], C[6], C[7], C[8], C[9], C[10], C[11], C[12]);
+        std::fprintf(file, "C %3d %3d %3d %3d %3d %3d %3d %3d %3d %3d %3d %3d %d\n", C[0], C[1],
+                     C[2], C[3], C[4], C[5], C[6], C[7], C[8], C[9], C[10], C[11], C[12]);
 }
 
 void get_corr_params(int* c10, int* capitalC13)

@@ -82,8 +82,9 @@ int SaveRectangle(const unsigned char* image, int pitch, const char* path, const
 // Word k (from 1) of the comment as the integer it starts with; 0 when absent.
 int CommentWord(const std::vector<std::string>& words, std::size_t k)
 {
-    return k >= 1 && k <= words.size() ? static_cast<int>(std::strtol(words[k - 1].c_str(), nullptr, 10))
-                                       : 0;
+    return k >= 1 && k <= words.size()
+               ? static_cast<int>(std::strtol(words[k - 1].c_str(), nullptr, 10))
+               : 0;
 }
 
 std::vector<std::string> SplitWords(const std::string& text)
@@ -240,12 +241,13 @@ int save_mono_image(const char* path, const char* comment, int x1, int y1, int x
     std::FILE* file = open_older_file(cleaned, "wb");
     if (!file)
     {
-        log_printf("save_mono_image File <%s> open failed to write [%d x %d], Mode=%d", cleaned.c_str(),
-                   width, height, mode);
+        log_printf("save_mono_image File <%s> open failed to write [%d x %d], Mode=%d",
+                   cleaned.c_str(), width, height, mode);
         return -1;
     }
     unsigned char* const current = vram;
-    int result = WriteHeader(file, comment, width, height * static_cast<int>(planes.size())) ? 0 : -2;
+    int result =
+        WriteHeader(file, comment, width, height * static_cast<int>(planes.size())) ? 0 : -2;
     for (int plane : planes)
     {
         if (result == -2)
@@ -260,8 +262,8 @@ int save_mono_image(const char* path, const char* comment, int x1, int y1, int x
     return result;
 }
 
-int save_any_image(const unsigned char* image, const char* path, const char* comment, int x1, int y1,
-                   int x2, int y2)
+int save_any_image(const unsigned char* image, const char* path, const char* comment, int x1,
+                   int y1, int x2, int y2)
 {
     return SaveRectangle(image, image_pitch, path, comment, x1, y1, x2, y2);
 }
@@ -271,7 +273,8 @@ int save_gram_pgm(const char* path, const char* comment, int x1, int y1, int x2,
     return SaveRectangle(gram, gram_pitch, path, comment, x1, y1, x2, y2);
 }
 
-int save_vram2_image(const char* path, const char* comment, int x1, int y1, int x2, int y2, int mode)
+int save_vram2_image(const char* path, const char* comment, int x1, int y1, int x2, int y2,
+                     int mode)
 {
     unsigned char* const current = vram;
     vram = vram2;
@@ -285,7 +288,8 @@ int load_pgm_image(const char* path, char* comment, std::size_t commentSize, int
 {
     const std::string name = path ? path : "";
     const bool borders = x >= -1 || y >= -1;
-    log_printf("load pgm %s %s X1= %d %d", name.c_str(), comment && commentSize ? comment : "", x, y);
+    log_printf("load pgm %s %s X1= %d %d", name.c_str(), comment && commentSize ? comment : "", x,
+               y);
     if (name.size() > 2 && has_extension(name.c_str() + 2, ".ppm"))
     {
         log_printf("pgm file has pgm extension for loading");
@@ -382,7 +386,8 @@ int load_pgm_image(const char* path, char* comment, std::size_t commentSize, int
     if (copyWidth < 4 || fileWidth > XS || planeHeight < 4 || planeHeight > YS ||
         header.fileHeight < 0)
     {
-        log_printf("LPI Error: Too Big ddx= %4d dx= %4d, Idy= %4d", copyWidth, fileWidth, planeHeight);
+        log_printf("LPI Error: Too Big ddx= %4d dx= %4d, Idy= %4d", copyWidth, fileWidth,
+                   planeHeight);
         return -2;
     }
 
@@ -416,7 +421,8 @@ int load_pgm_image(const char* path, char* comment, std::size_t commentSize, int
             break; // the file has no more rows
     }
 
-    set_last_image_box(x, y, std::min(x + copyWidth, XS - 1), std::min(y + planeHeight - 1, YS - 1));
+    set_last_image_box(x, y, std::min(x + copyWidth, XS - 1),
+                       std::min(y + planeHeight - 1, YS - 1));
     const LastImageBox& box = last_image_box();
     if (borders)
         draw_border_rings(vram, vram2, x - 1, y - 1, box.x2, box.y2, 0, 20);

@@ -14,7 +14,8 @@
 // store's two buffers (and, with bit 1, vram3); otherwise vram alone. The
 // result of the last plane (>= 0), -1 when the file cannot be created, -2
 // on a write failure.
-int save_mono_image(const char* path, const char* comment, int x1, int y1, int x2, int y2, int mode);
+int save_mono_image(const char* path, const char* comment, int x1, int y1, int x2, int y2,
+                    int mode);
 // Rows [firstRow, endRow) of one plane (0, 1: frame-store buffers; 2:
 // vram3, zero rows without it; other: vram) from column x, save marks
 // applied; endRow x width, or -2 on a short write.
@@ -26,8 +27,8 @@ void set_pgm_save_marks(int mask, int minimum);
 void get_pgm_save_marks(int* mask, int* minimum);
 // Any full-size image (row pitch image_pitch), without save marks; 0, -1
 // (create failure) or -2 (write failure).
-int save_any_image(const unsigned char* image, const char* path, const char* comment, int x1, int y1,
-                   int x2, int y2);
+int save_any_image(const unsigned char* image, const char* path, const char* comment, int x1,
+                   int y1, int x2, int y2);
 int save_gram_pgm(const char* path, const char* comment, int x1, int y1, int x2, int y2);
 int save_vram2_image(const char* path, const char* comment, int x1, int y1, int x2, int y2,
                      int mode);

@@ -65,7 +65,8 @@ int load_ppm_image(const char* path, char* comment, std::size_t commentSize, int
     int w = 0;
     int h = 0;
     int maximum = 0;
-    if (std::sscanf(header.c_str(), "%15s %d %d %d", magic, &w, &h, &maximum) < 4 || w <= 0 || h <= 0)
+    if (std::sscanf(header.c_str(), "%15s %d %d %d", magic, &w, &h, &maximum) < 4 || w <= 0 ||
+        h <= 0)
     {
         log_printf("Error: failed to read ppm image header");
         return -3;
@@ -181,11 +182,11 @@ int save_ppm_image(const char* path, const char* comment, int x1, int y1, int x2
     get_pgm_save_marks(&mask, &minimum);
     const bool third = vram3 && third_image_present;
     const int width = x2 - x1;
-    bool written = std::fprintf(file, "P6 #%s\n%d %d\n255 ", comment ? comment : "", width, y2 - y1) > 0;
+    bool written =
+        std::fprintf(file, "P6 #%s\n%d %d\n255 ", comment ? comment : "", width, y2 - y1) > 0;
     std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
-    const auto mark = [&](const unsigned char* plane, std::ptrdiff_t at) -> unsigned char {
-        return plane ? MarkedPpmByte(plane[at], mask, minimum) : 0;
-    };
+    const auto mark = [&](const unsigned char* plane, std::ptrdiff_t at) -> unsigned char
+    { return plane ? MarkedPpmByte(plane[at], mask, minimum) : 0; };
     for (int y = y1; written && y < y2; ++y)
     {
         for (int x = x1; x < x2; ++x)
@@ -207,7 +208,8 @@ int dual_image_load_save(const char* firstPath, const char* secondPath, const ch
     char comment[256];
     int width = 0;
     int height = 0;
-    int result = load_ppm_image(firstPath, comment, sizeof comment, XS / 2, YS / 2, &width, &height);
+    int result =
+        load_ppm_image(firstPath, comment, sizeof comment, XS / 2, YS / 2, &width, &height);
     if (result < 0)
     {
         ConsolePrintf("Error Loading FN1 <%s> %d\n", firstPath ? firstPath : "", result);

@@ -339,8 +339,8 @@ void sum_at_offsets(const int* v, int n, const int* offsets, int count, int* out
     }
 }
 
-int filter_and_find_extreme(int* out, const int* in, int start, int end, int width,
-                            int findMaximum, int subpixel)
+int filter_and_find_extreme(int* out, const int* in, int start, int end, int width, int findMaximum,
+                            int subpixel)
 {
     box_filter(out, in, start, end, width);
     const int* base = out + width / 2;

@@ -14,7 +14,7 @@ void smooth3_twice(int* v, int n);
 void smooth121(const int* in, int* out, int start, int end);
 void smooth121_profile(const int* in, int* out, int start, int end); // 4 x level
 int smooth3_profile(const int* in, int* out, int n); // 3 x level; returns out[n - 1]
-void smooth3_sum_twice(int* v, int n);                // 9 x level, in place
+void smooth3_sum_twice(int* v, int n);               // 9 x level, in place
 // Strength 0 copies, 1 is smooth121_profile, 2 smooth3_profile, s >= 3 runs
 // s - 2 rounds of smooth3_profile forth and back (the input is overwritten).
 void smoother(int* in, int* out, int n, int strength);
@@ -45,5 +45,5 @@ int vector_mean(const int* v, int n); // 0 for n = 0
 void sum_at_offsets(const int* v, int n, const int* offsets, int count, int* out);
 // box_filter, then the index of the largest (or smallest) value of
 // out[width / 2 ...] over end - width values, sub-pixel when asked.
-int filter_and_find_extreme(int* out, const int* in, int start, int end, int width,
-                            int findMaximum, int subpixel);
+int filter_and_find_extreme(int* out, const int* in, int start, int end, int width, int findMaximum,
+                            int subpixel);

@@ -128,13 +128,15 @@ void display_mip(int x, int y, int force)
     std::array<int, kProfileLength> raw{};
     std::array<int, kProfileLength> smooth{};
     std::array<int, kProfileLength> delta{};
-    const auto panel = [&](int panelTop, const char* label, const char* deltaLabel) {
-        int bottom = draw_profile_panel(smooth.data(), kProfileLength, left, panelTop, 256, 2, label, 32, 0);
+    const auto panel = [&](int panelTop, const char* label, const char* deltaLabel)
+    {
+        int bottom =
+            draw_profile_panel(smooth.data(), kProfileLength, left, panelTop, 256, 2, label, 32, 0);
         if (s.delta > 0)
         {
             diff_profile_lag(smooth.data(), delta.data(), kProfileLength, s.delta);
-            bottom = draw_profile_panel(delta.data(), kProfileLength, left, bottom + 8, 75, 1, deltaLabel,
-                                        25, -75);
+            bottom = draw_profile_panel(delta.data(), kProfileLength, left, bottom + 8, 75, 1,
+                                        deltaLabel, 25, -75);
         }
         return bottom;
     };

@@ -19,8 +19,7 @@ int SubpixelAt(const int* v, int n, int i)
     return 100 * i + peak_offset_3pt(v[i - 1], v[i], v[i + 1]);
 }
 
-template <class Better>
-int FindExtremeIndex(const int* v, int n, Better better)
+template <class Better> int FindExtremeIndex(const int* v, int n, Better better)
 {
     if (!v || n <= 0)
         return 0;
@@ -36,7 +35,8 @@ int ListRuns(const int* v, int n, int* indexOut, int* valueOut, int max, bool ri
 {
     if (!v || n <= 0 || max <= 0)
         return 0;
-    const auto towards = [rising](int next, int here) { return rising ? next >= here : next <= here; };
+    const auto towards = [rising](int next, int here)
+    { return rising ? next >= here : next <= here; };
     const auto away = [rising](int next, int here) { return rising ? next <= here : next >= here; };
     int i = 0;
     int found = 0;
@@ -78,8 +78,7 @@ int FindRunsBeyond(const int* v, int n, int* indexOut, int* valueOut, int* posit
     return kept;
 }
 
-template <class Beyond>
-int FindTurn(const int* v, int n, int gap, Beyond beyond)
+template <class Beyond> int FindTurn(const int* v, int n, int gap, Beyond beyond)
 {
     if (!v || gap < 1)
         return 100 * n;

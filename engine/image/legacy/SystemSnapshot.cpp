@@ -27,9 +27,9 @@ std::vector<std::string> OldestFirst(const std::string& pattern)
 {
     std::vector<FileEntry> entries;
     ListFilesWithTimes(pattern, entries);
-    std::stable_sort(entries.begin(), entries.end(), [](const FileEntry& a, const FileEntry& b) {
-        return a.lastWriteTime < b.lastWriteTime;
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const FileEntry& a, const FileEntry& b)
+                     { return a.lastWriteTime < b.lastWriteTime; });
     std::vector<std::string> names;
     for (const FileEntry& entry : entries)
         if (static_cast<int>(names.size()) < kMaximumListed)
@@ -48,7 +48,8 @@ void ListSnapshotFiles()
 {
     std::filesystem::path folder;
     std::error_code error;
-    for (const kyv::files::Entry& entry : kyv::files::FindMatches("\\temp\\snapshot.*", folder, error))
+    for (const kyv::files::Entry& entry :
+         kyv::files::FindMatches("\\temp\\snapshot.*", folder, error))
         ConsolePrintf("%s\n", (std::to_string(entry.size) + " " + entry.name).c_str());
 }
 
@@ -81,7 +82,8 @@ int snapshot_system()
     std::string board = services.BoardName();
     std::string database = services.ComponentDatabaseName();
     ConsolePrintf("Taking a Snapshot of the current System Ei %d Ti %d FFi %d\n\n",
-                  static_cast<int>(e.size()), static_cast<int>(t.size()), static_cast<int>(ff.size()));
+                  static_cast<int>(e.size()), static_cast<int>(t.size()),
+                  static_cast<int>(ff.size()));
     if (board.empty())
         board = "none";
     if (database.empty())

@@ -32,16 +32,17 @@ struct TemplateStatistics
 
 thread_local TemplateStatistics theTemplate;
 
-bool IsPackedTemplate(const TemplateStatistics& t, const int* templ, int width, int height, int columnStep,
-                      int rowStep)
+bool IsPackedTemplate(const TemplateStatistics& t, const int* templ, int width, int height,
+                      int columnStep, int rowStep)
 {
-    return t.source == templ && t.width == width && t.height == height && t.columnStep == columnStep &&
-           t.rowStep == rowStep && t.packed.kind != PackedTemplate::Kind::None;
+    return t.source == templ && t.width == width && t.height == height &&
+           t.columnStep == columnStep && t.rowStep == rowStep &&
+           t.packed.kind != PackedTemplate::Kind::None;
 }
 
 // The sums cell by cell: any sampling, any pixel step, any template values.
-WindowSums SumWindowByCells(const unsigned char* image, int x, int y, int pitch, const int* templ, int width,
-                            int height, int columnStep, int rowStep)
+WindowSums SumWindowByCells(const unsigned char* image, int x, int y, int pitch, const int* templ,
+                            int width, int height, int columnStep, int rowStep)
 {
     WindowSums sums;
     for (int row = 0; row < height; row += rowStep)
@@ -121,17 +122,19 @@ double coor_no(const unsigned char* image, int x, int y, int pitch, const int* t
     rowStep = std::max(rowStep, 1);
     const TemplateStatistics& t = theTemplate;
     WindowSums sums;
-    const bool packed = pixel_step == 1 && IsPackedTemplate(t, templ, width, height, columnStep, rowStep) &&
-                        template_correlation::SumWindow(t.packed, image + static_cast<std::ptrdiff_t>(y) * pitch + x,
-                                                        pitch, sums);
+    const bool packed =
+        pixel_step == 1 && IsPackedTemplate(t, templ, width, height, columnStep, rowStep) &&
+        template_correlation::SumWindow(
+            t.packed, image + static_cast<std::ptrdiff_t>(y) * pitch + x, pitch, sums);
     if (!packed)
         sums = SumWindowByCells(image, x, y, pitch, templ, width, height, columnStep, rowStep);
     const auto stv = sums.templateTimesPixel;
     const auto svv = sums.pixelSquares;
     const auto sv = sums.pixels;
     const double numerator = t.n * static_cast<double>(stv) - static_cast<double>(sv) * t.sum;
-    double denominator = (t.n * static_cast<double>(svv) - static_cast<double>(sv) * static_cast<double>(sv)) *
-                         (t.n * t.sumOfSquares - t.sum * t.sum);
+    double denominator =
+        (t.n * static_cast<double>(svv) - static_cast<double>(sv) * static_cast<double>(sv)) *
+        (t.n * t.sumOfSquares - t.sum * t.sum);
     if (denominator == 0)
         denominator = 1;
     return numerator * numerator / denominator * 1000.0;

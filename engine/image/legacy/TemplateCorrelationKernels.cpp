@@ -66,7 +66,8 @@ void PackTemplate(const int* templ, int width, int height, int rowStep, PackedTe
     const bool words = lowest >= INT16_MIN && highest <= INT16_MAX;
     if (!words)
         return;
-    packed.wordRowsPerFold = WordRowsPerFold(width, std::max<std::int64_t>({255, -lowest, highest}));
+    packed.wordRowsPerFold =
+        WordRowsPerFold(width, std::max<std::int64_t>({255, -lowest, highest}));
     packed.byteRowsPerFold = ByteRowsPerFold(width);
     if (bytes && packed.byteRowsPerFold > 0)
         packed.kind = PackedTemplate::Kind::Byte;
@@ -77,14 +78,16 @@ void PackTemplate(const int* templ, int width, int height, int rowStep, PackedTe
 
     packed.stride = width <= 32 ? 32 : (width + 63) / 64 * 64;
     // One spare row: the kernels read whole steps, two narrow rows at a time.
-    const std::size_t size = static_cast<std::size_t>(packed.rows + 1) * static_cast<std::size_t>(packed.stride);
+    const std::size_t size =
+        static_cast<std::size_t>(packed.rows + 1) * static_cast<std::size_t>(packed.stride);
     packed.words.assign(size, 0);
     packed.biased.assign(size, 0);
     packed.mask.assign(size, 0);
     for (int r = 0; r < packed.rows; ++r)
     {
         const int* line = templ + static_cast<std::ptrdiff_t>(r) * packed.rowStep * width;
-        const std::size_t row = static_cast<std::size_t>(r) * static_cast<std::size_t>(packed.stride);
+        const std::size_t row =
+            static_cast<std::size_t>(r) * static_cast<std::size_t>(packed.stride);
         for (int c = 0; c < width; ++c)
         {
             if (line[c] == -1)
@@ -116,15 +119,18 @@ struct WordLanes
 
 KYV_TARGET_AVX2 inline std::int64_t SumWide(__m256i lanes32)
 {
-    const __m256i wide = _mm256_add_epi64(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(lanes32)),
-                                          _mm256_cvtepi32_epi64(_mm256_extracti128_si256(lanes32, 1)));
-    const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(wide), _mm256_extracti128_si256(wide, 1));
+    const __m256i wide =
+        _mm256_add_epi64(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(lanes32)),
+                         _mm256_cvtepi32_epi64(_mm256_extracti128_si256(lanes32, 1)));
+    const __m128i half =
+        _mm_add_epi64(_mm256_castsi256_si128(wide), _mm256_extracti128_si256(wide, 1));
     return _mm_cvtsi128_si64(half) + _mm_extract_epi64(half, 1);
 }
 
 KYV_TARGET_AVX2 inline std::int64_t SumLanes64(__m256i lanes64)
 {
-    const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(lanes64), _mm256_extracti128_si256(lanes64, 1));
+    const __m128i half =
+        _mm_add_epi64(_mm256_castsi256_si128(lanes64), _mm256_extracti128_si256(lanes64, 1));
     return _mm_cvtsi128_si64(half) + _mm_extract_epi64(half, 1);
 }
 
@@ -142,8 +148,8 @@ KYV_TARGET_AVX2 inline void FoldLanes(WordLanes& lanes, WindowSums& sums)
 }
 
 template <bool AllValid>
-KYV_TARGET_AVX2 inline void WordStep(__m256i v, const std::int16_t* weights, const std::uint8_t* mask,
-                                     WordLanes& lanes)
+KYV_TARGET_AVX2 inline void WordStep(__m256i v, const std::int16_t* weights,
+                                     const std::uint8_t* mask, WordLanes& lanes)
 {
     if constexpr (!AllValid)
         v = _mm256_and_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask)));
@@ -151,15 +157,18 @@ KYV_TARGET_AVX2 inline void WordStep(__m256i v, const std::int16_t* weights, con
     const __m256i high = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1));
     const __m256i wLow = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights));
     const __m256i wHigh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 16));
-    lanes.products = _mm256_add_epi32(lanes.products, _mm256_add_epi32(_mm256_madd_epi16(low, wLow),
-                                                                       _mm256_madd_epi16(high, wHigh)));
-    lanes.squares = _mm256_add_epi32(lanes.squares,
-                                     _mm256_add_epi32(_mm256_madd_epi16(low, low), _mm256_madd_epi16(high, high)));
+    lanes.products =
+        _mm256_add_epi32(lanes.products, _mm256_add_epi32(_mm256_madd_epi16(low, wLow),
+                                                          _mm256_madd_epi16(high, wHigh)));
+    lanes.squares =
+        _mm256_add_epi32(lanes.squares, _mm256_add_epi32(_mm256_madd_epi16(low, low),
+                                                         _mm256_madd_epi16(high, high)));
     lanes.pixels = _mm256_add_epi64(lanes.pixels, _mm256_sad_epu8(v, _mm256_setzero_si256()));
 }
 
 template <bool AllValid>
-KYV_TARGET_AVX2 inline void WordRow(const PackedTemplate& t, int r, const unsigned char* pixels, WordLanes& lanes)
+KYV_TARGET_AVX2 inline void WordRow(const PackedTemplate& t, int r, const unsigned char* pixels,
+                                    WordLanes& lanes)
 {
     const std::size_t offset = static_cast<std::size_t>(r) * static_cast<std::size_t>(t.stride);
     const std::int16_t* weights = t.words.data() + offset;
@@ -167,21 +176,22 @@ KYV_TARGET_AVX2 inline void WordRow(const PackedTemplate& t, int r, const unsign
     const int whole = t.width & ~31;
     int c = 0;
     for (; c < whole; c += 32)
-        WordStep<AllValid>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + c)), weights + c, mask + c,
-                           lanes);
+        WordStep<AllValid>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + c)),
+                           weights + c, mask + c, lanes);
     if (c < t.width)
     {
         // The row's last pixels may end the image buffer: read them through
         // a zeroed copy (zero pixels add nothing).
         alignas(32) unsigned char tail[32] = {};
         std::memcpy(tail, pixels + c, static_cast<std::size_t>(t.width - c));
-        WordStep<AllValid>(_mm256_load_si256(reinterpret_cast<const __m256i*>(tail)), weights + c, mask + c, lanes);
+        WordStep<AllValid>(_mm256_load_si256(reinterpret_cast<const __m256i*>(tail)), weights + c,
+                           mask + c, lanes);
     }
 }
 
 template <bool AllValid>
-KYV_TARGET_AVX2 void SumWindowWords(const PackedTemplate& t, const unsigned char* origin, std::ptrdiff_t pitch,
-                                    WindowSums& sums)
+KYV_TARGET_AVX2 void SumWindowWords(const PackedTemplate& t, const unsigned char* origin,
+                                    std::ptrdiff_t pitch, WindowSums& sums)
 {
     // Two sets of lanes, even and odd rows, so that consecutive rows do not
     // wait on each other's additions.
@@ -259,19 +269,21 @@ KYV_TARGET_VNNI inline void FoldLanes(ByteLanes& lanes, WindowSums& sums)
 }
 
 template <bool AllValid>
-KYV_TARGET_VNNI inline void ByteStep(__m512i v, const std::int8_t* biased, const std::uint8_t* mask, ByteLanes& lanes)
+KYV_TARGET_VNNI inline void ByteStep(__m512i v, const std::int8_t* biased, const std::uint8_t* mask,
+                                     ByteLanes& lanes)
 {
     if constexpr (!AllValid)
         v = _mm512_and_si512(v, _mm512_loadu_si512(mask));
     lanes.products = _mm512_dpbusd_epi32(lanes.products, v, _mm512_loadu_si512(biased));
-    lanes.squares = _mm512_dpbusd_epi32(lanes.squares, v, _mm512_xor_si512(v, _mm512_set1_epi8(-128)));
+    lanes.squares =
+        _mm512_dpbusd_epi32(lanes.squares, v, _mm512_xor_si512(v, _mm512_set1_epi8(-128)));
     lanes.pixels = _mm512_dpbusd_epi32(lanes.pixels, v, _mm512_set1_epi8(1));
 }
 
 // One row of any width, 64 pixels a step.
 template <bool AllValid>
-KYV_TARGET_VNNI inline void ByteRow(const PackedTemplate& t, std::size_t offset, const unsigned char* pixels,
-                                    ByteLanes& lanes)
+KYV_TARGET_VNNI inline void ByteRow(const PackedTemplate& t, std::size_t offset,
+                                    const unsigned char* pixels, ByteLanes& lanes)
 {
     const std::int8_t* biased = t.biased.data() + offset;
     const std::uint8_t* mask = t.mask.data() + offset;
@@ -283,29 +295,33 @@ KYV_TARGET_VNNI inline void ByteRow(const PackedTemplate& t, std::size_t offset,
     {
         // A masked load reads nothing past the row's last pixel.
         const __mmask64 inside = ~std::uint64_t{0} >> (64 - (t.width - c));
-        ByteStep<AllValid>(_mm512_maskz_loadu_epi8(inside, pixels + c), biased + c, mask + c, lanes);
+        ByteStep<AllValid>(_mm512_maskz_loadu_epi8(inside, pixels + c), biased + c, mask + c,
+                           lanes);
     }
 }
 
 // Rows of at most 64 pixels: one masked step a row.
 template <bool AllValid>
-KYV_TARGET_VNNI inline void ShortRow(const PackedTemplate& t, std::size_t offset, const unsigned char* pixels,
-                                     __mmask64 inside, ByteLanes& lanes)
+KYV_TARGET_VNNI inline void ShortRow(const PackedTemplate& t, std::size_t offset,
+                                     const unsigned char* pixels, __mmask64 inside,
+                                     ByteLanes& lanes)
 {
-    ByteStep<AllValid>(_mm512_maskz_loadu_epi8(inside, pixels), t.biased.data() + offset, t.mask.data() + offset,
-                       lanes);
+    ByteStep<AllValid>(_mm512_maskz_loadu_epi8(inside, pixels), t.biased.data() + offset,
+                       t.mask.data() + offset, lanes);
 }
 
 // Two rows of at most 32 pixels in one register (packed rows are 32
 // elements apart then); second false when the first is the last row.
 template <bool AllValid>
-KYV_TARGET_VNNI inline void NarrowRows(const PackedTemplate& t, std::size_t offset, const unsigned char* pixels,
-                                       std::ptrdiff_t rowPitch, __mmask64 inside, bool second, ByteLanes& lanes)
+KYV_TARGET_VNNI inline void NarrowRows(const PackedTemplate& t, std::size_t offset,
+                                       const unsigned char* pixels, std::ptrdiff_t rowPitch,
+                                       __mmask64 inside, bool second, ByteLanes& lanes)
 {
     __m512i v = _mm512_maskz_loadu_epi8(inside, pixels);
     if (second)
-        v = _mm512_mask_inserti64x4(v, 0xFF, v, _mm256_maskz_loadu_epi8(static_cast<__mmask32>(inside), pixels + rowPitch),
-                                    1);
+        v = _mm512_mask_inserti64x4(
+            v, 0xFF, v, _mm256_maskz_loadu_epi8(static_cast<__mmask32>(inside), pixels + rowPitch),
+            1);
     ByteStep<AllValid>(v, t.biased.data() + offset, t.mask.data() + offset, lanes);
 }
 
@@ -320,18 +336,21 @@ enum class RowShape
 // alternate between two sets of lanes so that consecutive units do not wait
 // on each other's additions.
 template <bool AllValid, RowShape Shape>
-KYV_TARGET_VNNI void SumWindowBytes(const PackedTemplate& t, const unsigned char* origin, std::ptrdiff_t pitch,
-                                    WindowSums& sums)
+KYV_TARGET_VNNI void SumWindowBytes(const PackedTemplate& t, const unsigned char* origin,
+                                    std::ptrdiff_t pitch, WindowSums& sums)
 {
     const std::ptrdiff_t rowPitch = pitch * t.rowStep;
     constexpr int rowsPerUnit = Shape == RowShape::Narrow ? 2 : 1;
     const __mmask64 inside = ~std::uint64_t{0} >> (64 - std::min(t.width, 64));
     const int units = (t.rows + rowsPerUnit - 1) / rowsPerUnit;
     const auto stride = static_cast<std::size_t>(t.stride) * rowsPerUnit;
-    auto unit = [&](int u, ByteLanes& lanes) KYV_TARGET_VNNI {
-        const unsigned char* pixels = origin + static_cast<std::ptrdiff_t>(u) * rowsPerUnit * rowPitch;
+    auto unit = [&](int u, ByteLanes& lanes) KYV_TARGET_VNNI
+    {
+        const unsigned char* pixels =
+            origin + static_cast<std::ptrdiff_t>(u) * rowsPerUnit * rowPitch;
         if constexpr (Shape == RowShape::Narrow)
-            NarrowRows<AllValid>(t, u * stride, pixels, rowPitch, inside, 2 * u + 1 < t.rows, lanes);
+            NarrowRows<AllValid>(t, u * stride, pixels, rowPitch, inside, 2 * u + 1 < t.rows,
+                                 lanes);
         else if constexpr (Shape == RowShape::Short)
             ShortRow<AllValid>(t, u * stride, pixels, inside, lanes);
         else
@@ -369,8 +388,8 @@ KYV_TARGET_VNNI void SumWindowBytes(const PackedTemplate& t, const unsigned char
 }
 
 template <bool AllValid>
-KYV_TARGET_VNNI void SumWindowBytes(const PackedTemplate& t, const unsigned char* origin, std::ptrdiff_t pitch,
-                                    WindowSums& sums)
+KYV_TARGET_VNNI void SumWindowBytes(const PackedTemplate& t, const unsigned char* origin,
+                                    std::ptrdiff_t pitch, WindowSums& sums)
 {
     if (t.width <= 32)
         SumWindowBytes<AllValid, RowShape::Narrow>(t, origin, pitch, sums);
@@ -382,7 +401,8 @@ KYV_TARGET_VNNI void SumWindowBytes(const PackedTemplate& t, const unsigned char
 
 } // namespace
 
-bool SumWindow(const PackedTemplate& packed, const unsigned char* origin, std::ptrdiff_t pitch, WindowSums& sums)
+bool SumWindow(const PackedTemplate& packed, const unsigned char* origin, std::ptrdiff_t pitch,
+               WindowSums& sums)
 {
     sums = {};
     if (packed.kind == PackedTemplate::Kind::Byte && kyv::ipl::HasAvx512Vnni())
@@ -393,7 +413,8 @@ bool SumWindow(const PackedTemplate& packed, const unsigned char* origin, std::p
             SumWindowBytes<false>(packed, origin, pitch, sums);
         return true;
     }
-    if (packed.kind != PackedTemplate::Kind::None && packed.wordRowsPerFold > 0 && kyv::ipl::HasAvx2())
+    if (packed.kind != PackedTemplate::Kind::None && packed.wordRowsPerFold > 0 &&
+        kyv::ipl::HasAvx2())
     {
         if (packed.allValid)
             SumWindowWords<true>(packed, origin, pitch, sums);

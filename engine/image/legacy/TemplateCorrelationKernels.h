@@ -43,9 +43,9 @@ struct PackedTemplate
     // before they could overflow, per kernel.
     int wordRowsPerFold = 0;
     int byteRowsPerFold = 0;
-    std::vector<std::int16_t> words;   // value; 0 for "don't care" and padding
-    std::vector<std::int8_t> biased;   // value - 128 (Byte kind); 0 elsewhere
-    std::vector<std::uint8_t> mask;    // 0xFF valid, 0 "don't care" and padding
+    std::vector<std::int16_t> words; // value; 0 for "don't care" and padding
+    std::vector<std::int8_t> biased; // value - 128 (Byte kind); 0 elsewhere
+    std::vector<std::uint8_t> mask;  // 0xFF valid, 0 "don't care" and padding
 };
 
 // Packs the sampled rows (every rowStep-th) of a width x height template,
@@ -55,6 +55,7 @@ void PackTemplate(const int* templ, int width, int height, int rowStep, PackedTe
 // Sums of the window whose top-left pixel is origin, rows pitch bytes apart,
 // pixels contiguous. False (nothing summed) when this machine has no vector
 // kernel for the template's kind; the caller then runs the plain loop.
-bool SumWindow(const PackedTemplate& packed, const unsigned char* origin, std::ptrdiff_t pitch, WindowSums& sums);
+bool SumWindow(const PackedTemplate& packed, const unsigned char* origin, std::ptrdiff_t pitch,
+               WindowSums& sums);
 
 } // namespace template_correlation

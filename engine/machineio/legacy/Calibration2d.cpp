@@ -12,7 +12,8 @@
 #include <fstream>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kMaximumIntegersPerRow = 512;
 constexpr int kLongestLine = 1999;
@@ -47,18 +48,22 @@ std::vector<int> LineIntegers(const std::string& line, int maximum)
 {
     std::vector<int> values;
     std::size_t i = 0;
-    while (i < line.size() && static_cast<int>(values.size()) < maximum) {
+    while (i < line.size() && static_cast<int>(values.size()) < maximum)
+    {
         const unsigned char c = static_cast<unsigned char>(line[i]);
         if (c < 0x20)
             break;
-        const bool minus = c == '-' && i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1]));
-        if (!minus && !std::isdigit(c)) {
+        const bool minus = c == '-' && i + 1 < line.size() &&
+                           std::isdigit(static_cast<unsigned char>(line[i + 1]));
+        if (!minus && !std::isdigit(c))
+        {
             ++i;
             continue;
         }
         std::size_t j = minus ? i + 1 : i;
         long long value = 0;
-        while (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j]))) {
+        while (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j])))
+        {
             value = std::min<long long>(value * 10 + (line[j] - '0'), 1LL << 31);
             ++j;
         }
@@ -91,21 +96,25 @@ void ReadRows(std::ifstream& file)
     std::string line;
     bool cutColumns = false;
     int rowsLeftOut = 0;
-    while (ReadLine(file, line)) {
+    while (ReadLine(file, line))
+    {
         const std::string word = FirstWord(line);
         if (word == ":END" || word == ":end")
             break;
         const std::vector<int> values = LineIntegers(line, kMaximumIntegersPerRow);
         int columns = static_cast<int>(values.size()) / 3;
-        if (grid.rows >= kCalibrationGridSize) {
+        if (grid.rows >= kCalibrationGridSize)
+        {
             ++rowsLeftOut;
             continue;
         }
-        if (columns > kCalibrationGridSize) {
+        if (columns > kCalibrationGridSize)
+        {
             cutColumns = true;
             columns = kCalibrationGridSize;
         }
-        for (int c = 0; c < columns; ++c) {
+        for (int c = 0; c < columns; ++c)
+        {
             grid.offsetX[grid.rows][c] = values[3 * c];
             grid.offsetY[grid.rows][c] = values[3 * c + 1];
         }
@@ -113,14 +122,15 @@ void ReadRows(std::ifstream& file)
         grid.columns = columns;
     }
     if (cutColumns)
-        log_printf("2dcal: rows longer than %d nodes: the nodes beyond are left out", kCalibrationGridSize);
+        log_printf("2dcal: rows longer than %d nodes: the nodes beyond are left out",
+                   kCalibrationGridSize);
     if (rowsLeftOut > 0)
         log_printf("2dcal: %d rows beyond row %d are left out", rowsLeftOut, kCalibrationGridSize);
 }
 
 // The bilinear blend of one offset table at (row r, column c) .. (r2, c2).
-long double Blend(const int (&table)[kCalibrationGridSize][kCalibrationGridSize], int r, int r2, int c, int c2,
-                  long double fx, long double fy)
+long double Blend(const int (&table)[kCalibrationGridSize][kCalibrationGridSize], int r, int r2,
+                  int c, int c2, long double fx, long double fy)
 {
     const long double a = table[r][c];
     const long double b = table[r][c2];
@@ -146,35 +156,44 @@ int load_2d_calibration(const char* fileName)
 
     std::string line;
     bool marker = false;
-    while (!marker && ReadLine(file, line)) {
+    while (!marker && ReadLine(file, line))
+    {
         const std::string word = FirstWord(line);
         marker = word == ":MULTI" || word == ":multi";
     }
-    if (marker) {
+    if (marker)
+    {
         ReadLine(file, line);
         ReadLine(file, line);
         int a = 0;
         int b = 0;
-        if (ReadLine(file, line) && std::sscanf(line.c_str(), "%d %d", &a, &b) == 2) {
+        if (ReadLine(file, line) && std::sscanf(line.c_str(), "%d %d", &a, &b) == 2)
+        {
             grid.spacingX = a;
             grid.spacingY = b;
         }
-        if (ReadLine(file, line) && std::sscanf(line.c_str(), "%d %d", &a, &b) == 2) {
+        if (ReadLine(file, line) && std::sscanf(line.c_str(), "%d %d", &a, &b) == 2)
+        {
             grid.originX = a;
             grid.originY = b;
         }
         if (ReadLine(file, line) && std::sscanf(line.c_str(), "%d", &a) == 1)
             grid.active = a;
         ReadRows(file);
-        if (grid.active != 0 && (grid.spacingX <= 0 || grid.spacingY <= 0)) {
-            log_printf("2dcal: grid spacing %d %d is not usable: the grid stays off", grid.spacingX, grid.spacingY);
+        if (grid.active != 0 && (grid.spacingX <= 0 || grid.spacingY <= 0))
+        {
+            log_printf("2dcal: grid spacing %d %d is not usable: the grid stays off", grid.spacingX,
+                       grid.spacingY);
             grid.active = 0;
         }
     }
-    ConsolePrintf("\n2D calibration file: Loaded %s: X= %2d Y= %2d [ %6d %6d ] [ %6d %6d ] row= %d\n", fileName,
-                  grid.columns, grid.rows, grid.spacingX, grid.spacingY, grid.originX, grid.originY, grid.active);
-    log_printf("2dcal: Loaded %s: X= %2d Y= %2d [ %6d %6d ] [ %6d %6d ] row= %d", fileName, grid.columns,
-               grid.rows, grid.spacingX, grid.spacingY, grid.originX, grid.originY, grid.active);
+    ConsolePrintf(
+        "\n2D calibration file: Loaded %s: X= %2d Y= %2d [ %6d %6d ] [ %6d %6d ] row= %d\n",
+        fileName, grid.columns, grid.rows, grid.spacingX, grid.spacingY, grid.originX, grid.originY,
+        grid.active);
+    log_printf("2dcal: Loaded %s: X= %2d Y= %2d [ %6d %6d ] [ %6d %6d ] row= %d", fileName,
+               grid.columns, grid.rows, grid.spacingX, grid.spacingY, grid.originX, grid.originY,
+               grid.active);
     return grid.columns;
 }
 
@@ -184,7 +203,8 @@ int map_2d_calibration(int x, int y, int* dx, int* dy)
     int offsetX = 0;
     int offsetY = 0;
     int result = -1;
-    if (grid.active != 0 && grid.rows > 0 && grid.columns > 0) {
+    if (grid.active != 0 && grid.rows > 0 && grid.columns > 0)
+    {
         int c = (x - grid.originX) / grid.spacingX;
         const int rx = (x - grid.originX) % grid.spacingX;
         const int t = y < 0 ? y + grid.originY : y - grid.originY;
@@ -205,8 +225,8 @@ int map_2d_calibration(int x, int y, int* dx, int* dy)
         r2 = std::min(r2, grid.rows - 1);
         offsetX = static_cast<int>(Blend(grid.offsetX, r, r2, c, c2, fx, fy));
         offsetY = -static_cast<int>(Blend(grid.offsetY, r, r2, c, c2, fx, fy));
-        log_printf("2dcal mapped %7d %7d by %4d %4d at %3d %3d %5.2f %5.2f", x, y, offsetX, offsetY, c, r,
-                   static_cast<double>(fx), static_cast<double>(fy));
+        log_printf("2dcal mapped %7d %7d by %4d %4d at %3d %3d %5.2f %5.2f", x, y, offsetX, offsetY,
+                   c, r, static_cast<double>(fx), static_cast<double>(fy));
         if (std::abs(offsetX) > kOffsetLimit)
             offsetX = 0;
         if (std::abs(offsetY) > kOffsetLimit)

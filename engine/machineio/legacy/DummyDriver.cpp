@@ -1,6 +1,7 @@
 #include "engine/machineio/legacy/DummyDriver.h"
 
-namespace {
+namespace
+{
 
 int dummyX = 0;
 int dummyY = 0;
@@ -32,7 +33,8 @@ int xydummy_move_rel(int dx, int dy)
 
 int xydummy_home(int mode)
 {
-    switch (mode) {
+    switch (mode)
+    {
     case 1:
         dummyX = 0;
         return 0;

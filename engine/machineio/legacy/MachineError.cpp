@@ -3,7 +3,8 @@
 #include "engine/frame/legacy/OperatorScreen.h"
 #include "engine/machineio/MachineControlLink.h"
 
-namespace {
+namespace
+{
 
 int savedState = 0;
 

@@ -4,13 +4,14 @@
 #include "engine/machineio/legacy/MeiDriverState.h"
 
 #include "engine/frame/Console.h"
-#include "engine/machineio/legacy/MachineError.h"
 #include "engine/frame/legacy/CommandShell.h"
+#include "engine/machineio/legacy/MachineError.h"
 #include "engine/machineio/legacy/StageDriver.h"
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 int Abort(int, char**)
 {
@@ -53,7 +54,8 @@ int MoveRelative(int, char** words)
 }
 int OscillationCount(int count, char** words)
 {
-    return mei_state().oscillationCount = show_or_set_int(mei_state().oscillationCount, "oscillation timeout", count, words);
+    return mei_state().oscillationCount =
+               show_or_set_int(mei_state().oscillationCount, "oscillation timeout", count, words);
 }
 int Position(int, char**)
 {
@@ -66,8 +68,9 @@ int Position(int, char**)
 }
 int PositionToMoveFactor(int count, char** words)
 {
-    return mei_state().positionToMoveFactor = show_or_set_int(mei_state().positionToMoveFactor,
-                           "factor by which position reports differ from commanded ones", count, words);
+    return mei_state().positionToMoveFactor = show_or_set_int(
+               mei_state().positionToMoveFactor,
+               "factor by which position reports differ from commanded ones", count, words);
 }
 // The table lets "reverse" through without its value; without one the
 // usage is shown and nothing changes.
@@ -75,7 +78,8 @@ int Reverse(int count, char** words)
 {
     if (!mei_state().initialised)
         return -1;
-    if (count < 2) {
+    if (count < 2)
+    {
         con_vprintf("Usage: %s\n", "reverse <1/0>");
         return -1;
     }
@@ -84,7 +88,8 @@ int Reverse(int count, char** words)
 }
 int Timeout(int count, char** words)
 {
-    return mei_state().moveTimeoutSeconds = show_or_set_int(mei_state().moveTimeoutSeconds, "timeout for move to complete", count, words);
+    return mei_state().moveTimeoutSeconds = show_or_set_int(
+               mei_state().moveTimeoutSeconds, "timeout for move to complete", count, words);
 }
 int Velocity(int, char** words)
 {
@@ -126,7 +131,8 @@ int mei_command(int argc, char** argv)
 {
     if (argc < 2)
         return NotSupported(argc, argv);
-    if (dispatch_subcommand(kMeiCommands, argc, argv) == -1) {
+    if (dispatch_subcommand(kMeiCommands, argc, argv) == -1)
+    {
         ConsolePrintf("\n\nCould NOT Initialise XY-Table\n\n");
         enter_machine_error();
         return -1;

@@ -10,7 +10,8 @@
 #include <memory>
 #include <mutex>
 
-namespace {
+namespace
+{
 
 MeiDriverState state;
 std::unique_ptr<CFileLog> meiLog;
@@ -38,7 +39,8 @@ void MEI_log_error(const char* text, int code)
 
 int MEI_open_log()
 {
-    if (!meiLog) {
+    if (!meiLog)
+    {
         MakeDirectoryTree(MakeRootedPath("log"));
         auto log = std::make_unique<CFileLog>();
         if (!log->Open(MakeRootedPath("log\\mei.log"), kMeiLogMaximumBytes, false))

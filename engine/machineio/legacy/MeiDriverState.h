@@ -15,8 +15,8 @@ struct MeiDriverState
     MpiControl control;
     MpiAxis axis[kMeiAxes];
     MpiFilter filter[kMeiAxes];
-    MpiMotion combined;          // X, Y, Z in that order
-    MpiMotion single[kMeiAxes];  // one per axis, for homing
+    MpiMotion combined;         // X, Y, Z in that order
+    MpiMotion single[kMeiAxes]; // one per axis, for homing
     MpiMotor motor[kMeiAxes];
     MpiCapture capture[kMeiAxes];
     MeiSqNode node[kMeiAxes];

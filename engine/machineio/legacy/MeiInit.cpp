@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr const char* kControllerVersion = "20021212.1.7.1";
 constexpr const char* kConfigTool = "c:\\MEI\\xmp\\bin\\WinNT\\config.exe";
@@ -27,10 +28,11 @@ constexpr std::uint32_t kNotifyEventMask = 0x3fff;
 constexpr int kEventServicePriority = 15;
 
 constexpr const char* kDriveParameterNames[kMeiDriveConfigValues] = {
-    "mpitch", "motortype", "mipeak", "micont", "mspeed", "mkt", "mencres", "menctype", "mencoff",
-    "mlmin", "mphase", "mpoles", "mbemfcomp", "mlgainc", "mlgainp", "mtanglc", "mtanglp", "mvanglf",
-    "mvanglh", "mhinva", "mhinvb", "mhinvc", "vbus", "ilim", "icont", "vlim", "mfbdir",
-    "anoff1", "anoff2", "initgain", "iencstart", "uvmode", "uvtime", "uvrecover", "thermmode",
+    "mpitch",    "motortype", "mipeak",    "micont",  "mspeed",  "mkt",       "mencres",
+    "menctype",  "mencoff",   "mlmin",     "mphase",  "mpoles",  "mbemfcomp", "mlgainc",
+    "mlgainp",   "mtanglc",   "mtanglp",   "mvanglf", "mvanglh", "mhinva",    "mhinvb",
+    "mhinvc",    "vbus",      "ilim",      "icont",   "vlim",    "mfbdir",    "anoff1",
+    "anoff2",    "initgain",  "iencstart", "uvmode",  "uvtime",  "uvrecover", "thermmode",
     "thermtype", "izero",
 };
 
@@ -77,9 +79,12 @@ struct InitFiles
 
 int RunConfigTool(const std::string& parameterFile)
 {
-    for (const char* action : {"set", "-flash"}) {
-        const int result = meiConfigToolRun({kConfigTool, action, parameterFile}, kConfigToolTimeoutMs);
-        if (result == -1) {
+    for (const char* action : {"set", "-flash"})
+    {
+        const int result =
+            meiConfigToolRun({kConfigTool, action, parameterFile}, kConfigToolTimeoutMs);
+        if (result == -1)
+        {
             log_printf("MEI init: %s %s %s could not be run to its end", kConfigTool, action,
                        parameterFile.c_str());
             return -1;
@@ -97,13 +102,15 @@ int ConfigureDrive(int axis, const std::string& file)
 
     MeiDriveConfig wanted;
     const int read = MEI_read_drive_file(file.c_str(), &wanted);
-    if (read != 0) {
+    if (read != 0)
+    {
         if (axis != 0)
             LogDoinit(kReadMessage[axis], read);
         return -1;
     }
     MeiDriveConfig present;
-    if (const int code = meiSqNodeDriveConfigGet(m.node[axis], 0, &present)) {
+    if (const int code = meiSqNodeDriveConfigGet(m.node[axis], 0, &present))
+    {
         LogDoinit(kFirstMessage[axis], code);
         return code;
     }
@@ -112,11 +119,13 @@ int ConfigureDrive(int axis, const std::string& file)
         same = same && present.value[i] == wanted.value[i];
     if (same)
         return 0;
-    if (const int code = meiSqNodeDriveConfigSet(m.node[axis], 0, &wanted)) {
+    if (const int code = meiSqNodeDriveConfigSet(m.node[axis], 0, &wanted))
+    {
         LogDoinit(kFirstMessage[axis] + 1, code);
         return code;
     }
-    if (const int code = meiSqNodeDriveParameterSave(m.node[axis], 0)) {
+    if (const int code = meiSqNodeDriveParameterSave(m.node[axis], 0))
+    {
         LogDoinit(kFirstMessage[axis] + 2, code);
         return code;
     }
@@ -129,19 +138,22 @@ int CreateControllerObjects()
     m.control = mpiControlCreate(0, 0);
     if (!Valid(mpiControlValidate(m.control), 38))
         return -1;
-    if (const int code = mpiControlInitMethod(m.control, kControllerVersion)) {
+    if (const int code = mpiControlInitMethod(m.control, kControllerVersion))
+    {
         LogDoinit(39, code);
         MEI_log_error("doinit() - 1a NON-ZERO Return Code = ", 0);
         return -1;
     }
     meiPlatformSleep(500);
 
-    for (int a = 0; a < kMeiAxes; ++a) {
+    for (int a = 0; a < kMeiAxes; ++a)
+    {
         m.axis[a] = mpiAxisCreate(m.control, a);
         if (!Valid(mpiAxisValidate(m.axis[a]), 2 + a))
             return -1;
     }
-    for (int a = 0; a < kMeiAxes; ++a) {
+    for (int a = 0; a < kMeiAxes; ++a)
+    {
         m.filter[a] = mpiFilterCreate(m.control, a);
         if (!Valid(mpiFilterValidate(m.filter[a]), 5 + a))
             return -1;
@@ -152,17 +164,20 @@ int CreateControllerObjects()
     for (int a = 1; a < kMeiAxes; ++a)
         if (!Valid(mpiMotionAxisAppend(m.combined, m.axis[a]), 8 + a))
             return -1;
-    for (int a = 0; a < kMeiAxes; ++a) {
+    for (int a = 0; a < kMeiAxes; ++a)
+    {
         m.single[a] = mpiMotionCreate(m.control, 1 + a, MpiAxis{});
         if (!Valid(mpiMotionValidate(m.single[a]), 11 + a))
             return -1;
     }
-    for (int a = 0; a < kMeiAxes; ++a) {
+    for (int a = 0; a < kMeiAxes; ++a)
+    {
         m.motor[a] = mpiMotorCreate(m.control, a);
         if (!Valid(mpiMotorValidate(m.motor[a]), 15 + a))
             return -1;
     }
-    for (int a = 0; a < kMeiAxes; ++a) {
+    for (int a = 0; a < kMeiAxes; ++a)
+    {
         m.capture[a] = mpiCaptureCreate(m.control, a);
         if (!Valid(mpiCaptureValidate(m.capture[a]), 18 + a))
             return -1;
@@ -179,10 +194,12 @@ int MEI_read_drive_file(const char* path, MeiDriveConfig* config)
     std::ifstream file(kyv::paths::ToNative(path));
     if (!file)
         return 13;
-    for (int i = 0; i < kMeiDriveConfigValues; ++i) {
+    for (int i = 0; i < kMeiDriveConfigValues; ++i)
+    {
         std::string name;
         std::string value;
-        if (!(file >> name >> value) || name != kDriveParameterNames[i] || !ParseInt(value, config->value[i]))
+        if (!(file >> name >> value) || name != kDriveParameterNames[i] ||
+            !ParseInt(value, config->value[i]))
             return 14;
     }
     return 0;
@@ -196,15 +213,19 @@ int doinit(int argc, char** argv)
     m.initialised = 1;
 
     InitFiles files;
-    if (argc >= 8 && argv != nullptr) {
+    if (argc >= 8 && argv != nullptr)
+    {
         files.parameters = argv[1];
         for (int a = 0; a < kMeiAxes; ++a)
             files.drive[a] = argv[2 + a];
         m.countsPerMicron = ScanInt(argv[5], m.countsPerMicron);
         m.zCountsPerUnit = ScanInt(argv[6], m.zCountsPerUnit);
         // argv[7], the firmware file, is kept by the controller's tool.
-    } else {
-        MEI_log_error("Invalid number of parameters specified in the ASLRC file - using defaults", 0);
+    }
+    else
+    {
+        MEI_log_error("Invalid number of parameters specified in the ASLRC file - using defaults",
+                      0);
         files.parameters = MakeRootedPath("data\\mei\\dravelt.xmp");
         files.drive[0] = MakeRootedPath("data\\mei\\x.txt");
         files.drive[1] = MakeRootedPath("data\\mei\\y.txt");
@@ -217,7 +238,8 @@ int doinit(int argc, char** argv)
         return -1;
     if (RunConfigTool(files.parameters) != 0)
         return -1;
-    for (int a = 0; a < kMeiAxes; ++a) {
+    for (int a = 0; a < kMeiAxes; ++a)
+    {
         m.node[a] = meiSqNodeCreate(m.control, a);
         if (!Valid(meiSqNodeValidate(m.node[a]), 21 + a))
             return -1;

@@ -17,7 +17,8 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+namespace
+{
 
 constexpr int kEnableAttempts = 5;
 constexpr double kBackOffCounts = 500.0;
@@ -29,7 +30,8 @@ constexpr double kSpeedWhenUnset = 1000.0;
 
 void LogNumbered(const char* function, int number, int code)
 {
-    const std::string text = std::string(function) + " " + std::to_string(number) + " NON-ZERO Return Code = ";
+    const std::string text =
+        std::string(function) + " " + std::to_string(number) + " NON-ZERO Return Code = ";
     MEI_log_error(text.c_str(), code);
 }
 
@@ -66,7 +68,8 @@ int EnableOneDrive(int axis, int on)
         {12, 0, 0, 0, 0, 0},
     };
     const int* msg = kMessages[axis];
-    auto fail = [&](int which, int code) {
+    auto fail = [&](int which, int code)
+    {
         if (msg[which] != 0)
             LogNumbered("enable_drives()", msg[which], code);
         return code;
@@ -76,7 +79,8 @@ int EnableOneDrive(int axis, int on)
         return fail(0, code);
     if ((enabled != 0) == (on != 0))
         return 0;
-    if (on == 0) {
+    if (on == 0)
+    {
         if (const int code = mpiMotorAmpEnableSet(m.motor[axis], 0))
             return fail(5, code);
         return 0;
@@ -99,7 +103,8 @@ int StatusHas(unsigned bits, const char* message)
 {
     int state = 0;
     unsigned status = 0;
-    if (const int code = mei_motion_status(mei_state().combined, &state, &status)) {
+    if (const int code = mei_motion_status(mei_state().combined, &state, &status))
+    {
         MEI_log_error(message, code);
         return -1;
     }
@@ -135,7 +140,8 @@ int enable_drives(int on)
 
 int MEI_wait_motion_done(MpiMotion motion)
 {
-    for (;;) {
+    for (;;)
+    {
         int state = 0;
         if (const int code = mei_motion_status(motion, &state, nullptr))
             return code;
@@ -153,9 +159,11 @@ int MEI_abort()
     if (!m.initialised)
         return -1;
     double offset[kMeiAxes] = {};
-    for (int axis = 0; axis < kMeiAxes; ++axis) {
+    for (int axis = 0; axis < kMeiAxes; ++axis)
+    {
         std::uint32_t inputs = 0;
-        if (const int code = mpiMotorIoGet(m.motor[axis], &inputs)) {
+        if (const int code = mpiMotorIoGet(m.motor[axis], &inputs))
+        {
             LogDashed("MEI_abort()", std::to_string(axis + 1).c_str(), code);
             return -1;
         }
@@ -164,31 +172,37 @@ int MEI_abort()
         if (inputs & kMotorInputOnNegativeLimit)
             offset[axis] = kBackOffCounts;
     }
-    if (const int code = mpiMotionAction(m.combined, kMpiActionAbort)) {
+    if (const int code = mpiMotionAction(m.combined, kMpiActionAbort))
+    {
         LogDashed("MEI_abort()", "3.1", code);
         return -1;
     }
     meiPlatformSleep(300);
-    if (const int code = mpiMotionAction(m.combined, kMpiActionReset)) {
+    if (const int code = mpiMotionAction(m.combined, kMpiActionReset))
+    {
         LogDashed("MEI_abort()", "4", code);
         return -1;
     }
-    if (const int code = enable_drives(1)) {
+    if (const int code = enable_drives(1))
+    {
         MEI_log_error("MEI_abort() - 7 enable_drives failed Return Code = ", code);
         return -1;
     }
     if (offset[0] == 0 && offset[1] == 0 && offset[2] == 0)
         return 0;
     MpiMotionParams params;
-    for (int axis = 0; axis < kMeiAxes; ++axis) {
+    for (int axis = 0; axis < kMeiAxes; ++axis)
+    {
         params.position[axis] = offset[axis];
         params.trajectory[axis] = Trajectory(kBackOffSpeed, kBackOffAcceleration);
     }
-    if (const int code = mpiMotionStart(m.combined, kMpiMotionTypeRelative, &params)) {
+    if (const int code = mpiMotionStart(m.combined, kMpiMotionTypeRelative, &params))
+    {
         LogDashed("MEI_abort()", "5", code);
         return -1;
     }
-    if (const int code = MEI_wait_motion_done(m.combined)) {
+    if (const int code = MEI_wait_motion_done(m.combined))
+    {
         LogDashed("MEI_abort()", "6", code);
         return -1;
     }
@@ -203,15 +217,18 @@ int MEI_abort_motion()
 int MEI_enable(int on)
 {
     MeiDriverState& m = mei_state();
-    if (MEI_abort() != 0) {
+    if (MEI_abort() != 0)
+    {
         log_printf("IN Enable (%d), Abort failed\n", on);
         return -1;
     }
-    if (const int code = mpiMotionAction(m.combined, kMpiActionReset)) {
+    if (const int code = mpiMotionAction(m.combined, kMpiActionReset))
+    {
         MEI_log_error("MEI_enable() - 1 NON-ZERO Return Code = ", code);
         return code;
     }
-    if (const int code = enable_drives(on)) {
+    if (const int code = enable_drives(on))
+    {
         MEI_log_error("MEI_enable() - 2 NON-ZERO Return Code = ", code);
         return code;
     }
@@ -221,7 +238,8 @@ int MEI_enable(int on)
 int MEI_enable_retry(int on)
 {
     int result = -1;
-    for (int attempt = 0; attempt < kEnableAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kEnableAttempts; ++attempt)
+    {
         result = MEI_enable(on);
         if (result == 0)
             break;
@@ -231,7 +249,8 @@ int MEI_enable_retry(int on)
 
 int MEI_atlimit()
 {
-    return StatusHas(kXmpStatusLimitHwPositive | kXmpStatusLimitHwNegative, "MEI_atlimit() - 1 NON-ZERO Return Code = ");
+    return StatusHas(kXmpStatusLimitHwPositive | kXmpStatusLimitHwNegative,
+                     "MEI_atlimit() - 1 NON-ZERO Return Code = ");
 }
 
 int MEI_drive_fault()
@@ -241,7 +260,8 @@ int MEI_drive_fault()
 
 int MEI_position_error()
 {
-    if (!mei_state().initialised) {
+    if (!mei_state().initialised)
+    {
         MEI_log_error("MEI_position_error - MPIHanleVOID Error ", 1);
         return -1;
     }
@@ -278,7 +298,8 @@ int MEIposition(int* x, int* y)
     if (!mei_state().initialised)
         return -1;
     double positions[kMpiMotionAxes] = {};
-    if (const int code = mei_read_positions(positions)) {
+    if (const int code = mei_read_positions(positions))
+    {
         MEI_log_error("MEIposition() - 1 NON-ZERO Return Code = ", code);
         return -1;
     }
@@ -291,7 +312,8 @@ int MEIposition(int* x, int* y)
 int MEI_map_move_axes(int* x, int* y)
 {
     const int reverse = mei_state().reverse;
-    if (reverse != 0 && x != nullptr && y != nullptr) {
+    if (reverse != 0 && x != nullptr && y != nullptr)
+    {
         const int tx = *x;
         *x = *y;
         *y = -tx;
@@ -307,10 +329,13 @@ int MEI_get_position(int* x, int* y)
     int py = 0;
     if (MEIposition(&px, &py) != 0)
         return -1;
-    if (mei_state().reverse != 0) {
+    if (mei_state().reverse != 0)
+    {
         *x = -py;
         *y = px;
-    } else {
+    }
+    else
+    {
         *x = px;
         *y = py;
     }
@@ -326,7 +351,8 @@ int MEImoverel(int dx, int dy)
     const double accelerationY = std::abs(dy) <= kSmallMoveSteps ? kSmallMoveAcceleration : keptY;
     const double speedX = m.speedX != 0 ? m.speedX : kSpeedWhenUnset;
     const double speedY = m.speedY != 0 ? m.speedY : kSpeedWhenUnset;
-    log_printf("Move Rel %6d %6d, XV= %6.0f %6.0f, YV= %6.0f %6.0f", dx, dy, speedX, speedY, m.speedX, m.speedY);
+    log_printf("Move Rel %6d %6d, XV= %6.0f %6.0f, YV= %6.0f %6.0f", dx, dy, speedX, speedY,
+               m.speedX, m.speedY);
 
     timestamp_event("Before Index Feed", 0);
     MpiMotionParams params;
@@ -337,12 +363,14 @@ int MEImoverel(int dx, int dy)
     params.trajectory[1] = Trajectory(speedY, accelerationY * 1000000.0);
     params.trajectory[2] = Trajectory(speedX, accelerationX * 1000000.0);
     const int code = mpiMotionStart(m.combined, kMpiMotionTypeRelativeMoveUnits, &params);
-    if (code != 0) {
+    if (code != 0)
+    {
         MEI_log_error("MEImoverel() - 1 NON-ZERO Return Code = ", code);
         MEI_clearErrorsAndReEnableDrives();
         char text[200];
-        std::snprintf(text, sizeof text, "IndexMOVE error: ret = %d, xs= %6.0f %6.0f, %6.0f %6.0f at %s\n", -1,
-                      speedX, speedY, 0.0, 0.0, current_date_time());
+        std::snprintf(text, sizeof text,
+                      "IndexMOVE error: ret = %d, xs= %6.0f %6.0f, %6.0f %6.0f at %s\n", -1, speedX,
+                      speedY, 0.0, 0.0, current_date_time());
         mei_append_check_status(text);
         log_printf("%s", text);
     }
@@ -357,10 +385,11 @@ int MEI_move_relative(int dx, int dy)
     MEI_map_move_axes(&dx, &dy);
     log_printf("MEI moverel %8d %8d", dx, dy);
     const int result = MEImoverel(dx, dy);
-    if (result != 0) {
+    if (result != 0)
+    {
         const MeiDriverState& m = mei_state();
-        log_printf("\nmoverel error: ret = %d, xs= %6.0f %6.0f, %6.0f %6.0f at %s\n", result, m.speedX, m.speedY,
-                   0.0, 0.0, current_date_time());
+        log_printf("\nmoverel error: ret = %d, xs= %6.0f %6.0f, %6.0f %6.0f at %s\n", result,
+                   m.speedX, m.speedY, 0.0, 0.0, current_date_time());
     }
     return result;
 }
@@ -377,14 +406,19 @@ int MEImove(int x, int y)
     int px = 0;
     int py = 0;
     int result = -1;
-    if (MEI_get_position(&px, &py) != 0) {
+    if (MEI_get_position(&px, &py) != 0)
+    {
         std::fprintf(stderr, "MEImove: problem reading position (%d, %d)\n", 0, 0);
-    } else {
+    }
+    else
+    {
         result = MEI_move_relative(x - px, y - py);
     }
-    if (result != 0) {
+    if (result != 0)
+    {
         char text[200];
-        std::snprintf(text, sizeof text, "\nmoveabs error: ret = %d, xs= %6.0f %6.0f, %6.0f %6.0f at %s\n", result,
+        std::snprintf(text, sizeof text,
+                      "\nmoveabs error: ret = %d, xs= %6.0f %6.0f, %6.0f %6.0f at %s\n", result,
                       m.speedX, m.speedY, 0.0, 0.0, current_date_time());
         mei_append_check_status(text);
     }
@@ -405,9 +439,11 @@ int MEIwait()
     SleepMs(1);
 
     int iterations = 0;
-    for (;;) {
+    for (;;)
+    {
         ++iterations;
-        if (MEI_atlimit() == 1) {
+        if (MEI_atlimit() == 1)
+        {
             MEI_abort();
             return STAGE_AT_LIMIT;
         }
@@ -416,25 +452,29 @@ int MEIwait()
             return STAGE_ERROR;
         if (state == kMpiStateStopped || state == kMpiStateError)
             return STAGE_EM_STOP;
-        if (MEI_drive_fault() == 1 || MEI_position_error() == 1) {
+        if (MEI_drive_fault() == 1 || MEI_position_error() == 1)
+        {
             MEI_abort();
             return STAGE_EM_STOP;
         }
         if (timedOut())
             return STAGE_TIMEOUT;
-        if (state != kMpiStateIdle) {
+        if (state != kMpiStateIdle)
+        {
             SleepMs(1);
             if (EmergencyStop())
                 return STAGE_EM_STOP;
             continue;
         }
-        for (int count = 0; count < m.oscillationCount;) {
+        for (int count = 0; count < m.oscillationCount;)
+        {
             if (EmergencyStop())
                 return STAGE_EM_STOP;
             if (timedOut())
                 return STAGE_TIMEOUT;
             int settle = 0;
-            const bool still = mei_motion_status(m.combined, &settle, nullptr) == 0 && settle == kMpiStateIdle;
+            const bool still =
+                mei_motion_status(m.combined, &settle, nullptr) == 0 && settle == kMpiStateIdle;
             count = still ? count + 1 : 1;
             SleepMs(1);
         }
@@ -493,11 +533,13 @@ void MEI_clearErrorsAndReEnableDrives()
 {
     MeiDriverState& m = mei_state();
     mei_unit_log("MEI: Attempting to clear drive erros and re-enable");
-    if (const int code = mpiMotionAction(m.combined, kMpiActionReset)) {
+    if (const int code = mpiMotionAction(m.combined, kMpiActionReset))
+    {
         MEI_log_error("MEI_clearErrorsAndReEnableDrives() - 1 NON-ZERO Return Code = ", code);
         mei_unit_log("MEI: Failed to reset drive errors");
     }
-    if (const int code = enable_drives(1)) {
+    if (const int code = enable_drives(1))
+    {
         MEI_log_error("MEI_clearErrorsAndReEnableDrives() - 2 NON-ZERO Return Code = ", code);
         mei_unit_log("MEI: Failed to re-enable drives");
     }
@@ -506,7 +548,8 @@ void MEI_clearErrorsAndReEnableDrives()
 int MEI_push_acc_vel(double ax, double ay, int vx, int vy)
 {
     MeiDriverState& m = mei_state();
-    if (m.pushed) {
+    if (m.pushed)
+    {
         log_printf("MEI_push_acc_vel(): Already pushed.");
         return 0;
     }
@@ -523,7 +566,8 @@ int MEI_push_acc_vel(double ax, double ay, int vx, int vy)
 int MEI_pop_acc_vel()
 {
     MeiDriverState& m = mei_state();
-    if (!m.pushed) {
+    if (!m.pushed)
+    {
         log_printf("MEI_pop_acc_vel(): No data pushed. Cannot pop.");
         return 0;
     }
@@ -548,20 +592,24 @@ int clear_dac()
     MeiDriverState& m = mei_state();
     if (!m.initialised)
         return 0;
-    for (int axis = 0; axis < kMeiAxes; ++axis) {
+    for (int axis = 0; axis < kMeiAxes; ++axis)
+    {
         const int first = 1 + 3 * axis;
         double actual = 0;
         int code = mpiAxisActualPositionGet(m.axis[axis], &actual);
         int step = first;
-        if (code == 0) {
+        if (code == 0)
+        {
             code = mpiAxisCommandPositionSet(m.axis[axis], actual);
             step = first + 1;
         }
-        if (code == 0) {
+        if (code == 0)
+        {
             code = mpiFilterIntegratorReset(m.filter[axis]);
             step = first + 2;
         }
-        if (code != 0) {
+        if (code != 0)
+        {
             LogNumbered("clear_dac()", step, code);
             return code;
         }

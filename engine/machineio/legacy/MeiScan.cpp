@@ -11,7 +11,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 constexpr int kPathElementType = 5;
 constexpr int kPathInterpolation = 5;
@@ -40,7 +41,8 @@ int ScanFailed(const char* message, int code, MpiPath path)
 int ConfigurePulses(std::int32_t divisor, std::int32_t start, std::int32_t end, const char* message)
 {
     const std::int32_t window[kDivNWindowValues] = {divisor, scan_forward, start, end, kPulseWidth};
-    if (const int code = cdDivNConfigSet(mei_state().control, kPulseChannel, window)) {
+    if (const int code = cdDivNConfigSet(mei_state().control, kPulseChannel, window))
+    {
         MEI_log_error(message, code);
         return -1;
     }
@@ -61,7 +63,8 @@ int FindZEnd(int first, int step)
 {
     int z = first;
     int moves = 0;
-    while (MEI_wait() == 0 && moves < kZLimitSearchMoves) {
+    while (MEI_wait() == 0 && moves < kZLimitSearchMoves)
+    {
         MEI_z_moveabs(z);
         z += step;
         ++moves;
@@ -81,28 +84,35 @@ int MEI_xyz_scan(int /*x*/, int y, int step, const int* z_values, int z_count)
     if (!m.initialised)
         return -1;
     const long long stepCounts = std::llabs(static_cast<long long>(step) * m.countsPerMicron);
-    if (stepCounts == 0) {
+    if (stepCounts == 0)
+    {
         log_printf("MEI_xyz_scan(): segment length of %d microns gives no segments", step);
         return -1;
     }
     double present[kMpiMotionAxes] = {};
     if (const int code = mei_read_positions(present))
-        return ScanFailed("MEI_xyz_scan() - mpiMotionPositionGet() NON-ZERO Return Code = ", code, MpiPath{});
+        return ScanFailed("MEI_xyz_scan() - mpiMotionPositionGet() NON-ZERO Return Code = ", code,
+                          MpiPath{});
     const long long distance = static_cast<long long>(y - present[0]);
-    long long segments = std::llabs(distance) / stepCounts + (std::llabs(distance) % stepCounts != 0 ? 1 : 0);
+    long long segments =
+        std::llabs(distance) / stepCounts + (std::llabs(distance) % stepCounts != 0 ? 1 : 0);
     if (segments == 0)
         segments = 1;
-    if (z_values == nullptr || z_count < segments) {
-        log_printf("MEI_xyz_scan(): %lld segments need as many Z values, %d given", segments, z_count);
+    if (z_values == nullptr || z_count < segments)
+    {
+        log_printf("MEI_xyz_scan(): %lld segments need as many Z values, %d given", segments,
+                   z_count);
         return -1;
     }
 
     MpiPath path = mpiPathCreate(m.control);
     if (const int code = mpiPathValidate(path))
-        return ScanFailed("MEI_xyz_scan() - mpiValidatePath() NON-ZERO Return Code = ", code, MpiPath{});
+        return ScanFailed("MEI_xyz_scan() - mpiValidatePath() NON-ZERO Return Code = ", code,
+                          MpiPath{});
     MpiPathParams params;
     if (const int code = mpiPathParamsGet(path, &params))
-        return ScanFailed("MEI_xyz_scan() - mpiPathParamsGet() NON-ZERO Return Code = ", code, path);
+        return ScanFailed("MEI_xyz_scan() - mpiPathParamsGet() NON-ZERO Return Code = ", code,
+                          path);
     params.dimension = kMpiMotionAxes;
     for (int i = 0; i < kMpiMotionAxes; ++i)
         params.start[i] = present[i];
@@ -112,18 +122,22 @@ int MEI_xyz_scan(int /*x*/, int y, int step, const int* z_values, int z_count)
     params.interpolation = kPathInterpolation;
     params.segmentTime = m.speedX != 0 ? static_cast<double>(stepCounts) / m.speedX : 0;
     if (const int code = mpiPathParamsSet(path, &params))
-        return ScanFailed("MEI_xyz_scan() - mpiPathParamsSet() NON-ZERO Return Code = ", code, path);
+        return ScanFailed("MEI_xyz_scan() - mpiPathParamsSet() NON-ZERO Return Code = ", code,
+                          path);
 
     const double sign = scan_forward == 1 ? 1.0 : -1.0;
-    for (long long i = 1; i < segments; ++i) {
+    for (long long i = 1; i < segments; ++i)
+    {
         MpiPathElement element;
         element.type = kPathElementType;
         element.flag = 1;
-        element.point[0] = present[0] + static_cast<double>(i) * sign * static_cast<double>(stepCounts);
+        element.point[0] =
+            present[0] + static_cast<double>(i) * sign * static_cast<double>(stepCounts);
         element.point[1] = present[1];
         element.point[2] = ZCounts(z_values[i - 1]);
         if (const int code = mpiPathAppend(path, &element))
-            return ScanFailed("MEI_xyz_scan() - mpiPathAppend() NON-ZERO Return Code = ", code, path);
+            return ScanFailed("MEI_xyz_scan() - mpiPathAppend() NON-ZERO Return Code = ", code,
+                              path);
     }
     MpiPathElement last;
     last.type = kPathElementType;
@@ -132,16 +146,19 @@ int MEI_xyz_scan(int /*x*/, int y, int step, const int* z_values, int z_count)
     last.point[1] = present[1];
     last.point[2] = ZCounts(z_values[segments - 1]);
     if (const int code = mpiPathAppend(path, &last))
-        return ScanFailed("MEI_xyz_scan() - mpiPathAppend() - last one NON-ZERO Return Code = ", code, path);
+        return ScanFailed(
+            "MEI_xyz_scan() - mpiPathAppend() - last one NON-ZERO Return Code = ", code, path);
 
     MpiMotionParams motion{};
     if (const int code = mpiPathMotionParamsGenerate(path, &motion))
-        return ScanFailed("MEI_xyz_scan() - mpiPathMotionParamsGenerate() - NON-ZERO Return Code = ", code, path);
+        return ScanFailed(
+            "MEI_xyz_scan() - mpiPathMotionParamsGenerate() - NON-ZERO Return Code = ", code, path);
     motion.pathAttributes[0] = 1;
     motion.pathAttributes[1] = 1;
     motion.pathAttributes[2] = -1;
     if (const int code = mpiMotionStart(m.combined, kMpiMotionTypePath, &motion))
-        return ScanFailed("MEI_xyz_scan() - mpiMotionStart() - NON-ZERO Return Code = ", code, path);
+        return ScanFailed("MEI_xyz_scan() - mpiMotionStart() - NON-ZERO Return Code = ", code,
+                          path);
 
     const int status = MEIwait();
     mpiPathDelete(path);
@@ -161,7 +178,8 @@ int MEIStartPulsing()
         return -1;
     const bool forward = scan_forward != 0;
     return ConfigurePulses(m.pulseSpacing, forward ? x + kPulseStartOffset : x - kPulseStartOffset,
-                           forward ? kForwardPulseEnd : 0, "MEIStartPulsing() 1 NON-ZERO Return Code = ");
+                           forward ? kForwardPulseEnd : 0,
+                           "MEIStartPulsing() 1 NON-ZERO Return Code = ");
 }
 
 int MEIStopPulsing()
@@ -209,7 +227,8 @@ int MEI_z_moveabs(int z)
     params.position[2] = ZCounts(z);
     for (MpiTrajectory& t : params.trajectory)
         t = MpiTrajectory{m.zSpeed, m.zAcceleration, m.zAcceleration, 100.0};
-    if (const int code = mpiMotionStart(m.combined, kMpiMotionTypePointToPoint, &params)) {
+    if (const int code = mpiMotionStart(m.combined, kMpiMotionTypePointToPoint, &params))
+    {
         MEI_log_error("MEI_z_moveabs() 1 NON-ZERO Return Code = ", code);
         MEI_clearErrorsAndReEnableDrives();
         return -1;
@@ -230,7 +249,8 @@ int MEI_z_position(int* z)
 
 int MEI_find_z_limits(int* low, int* high)
 {
-    if (!mei_state().zPresent) {
+    if (!mei_state().zPresent)
+    {
         if (low != nullptr)
             *low = 0;
         if (high != nullptr)

@@ -6,7 +6,8 @@
 #include <atomic>
 #include <chrono>
 
-namespace {
+namespace
+{
 
 StageServicesLink defaultLink;
 std::atomic<StageServicesLink*> installedLink{nullptr};

@@ -7,7 +7,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 constexpr int kMovedThreshold = 10;
 
@@ -32,7 +33,8 @@ void Trace(const char* function, int direction, const char* format, int a, int b
 
 int xycompat_check_moved(int dx, int dy)
 {
-    if (state.moved) {
+    if (state.moved)
+    {
         log_printf("xycompat: table has moved and there was no wait? (%d %d)", dx, dy);
         state.moved = 0;
         XYWait();
@@ -53,7 +55,8 @@ int delta_xytable(int dx, int dy)
     Trace("delta_xytable", LOG_ENTERING, "dx = %d, dy = %d", dx, dy);
     xycompat_check_moved(dx, dy);
     const int rc = xy_move_rel(dx, dy);
-    if (rc >= 0) {
+    if (rc >= 0)
+    {
         state.x += dx;
         state.y += dy;
     }
@@ -65,7 +68,8 @@ int xy_move_to(int x, int y)
 {
     xycompat_check_moved(11, 11);
     const int rc = xy_move_board_abs(x, y);
-    if (rc >= 0) {
+    if (rc >= 0)
+    {
         state.x = x;
         state.y = y;
     }
@@ -105,7 +109,8 @@ int do_move()
 {
     Trace("do_move", LOG_ENTERING, "PreRecorded = %d, PreRecordedXPos = %d, PreRecordedYPos = %d",
           state.preRecorded, state.preRecordedX, state.preRecordedY);
-    if (!state.preRecorded) {
+    if (!state.preRecorded)
+    {
         Trace("do_move", LOG_EXITING, "returning 0", 0);
         return 0;
     }

@@ -17,7 +17,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 constexpr int kJogMicrons = 1000;
 constexpr int kParmsLinePiece = 80; // lines are read in pieces of up to 79 characters
@@ -48,8 +49,8 @@ std::string StageLimitLines()
 {
     const int* l = state.stageLimits;
     char text[160];
-    std::snprintf(text, sizeof text, "stage_limits %7d %7d  %7d %7d\nz_stage_limits %7d %7d\n", l[0], l[1], l[2],
-                  l[3], l[4], l[5]);
+    std::snprintf(text, sizeof text, "stage_limits %7d %7d  %7d %7d\nz_stage_limits %7d %7d\n",
+                  l[0], l[1], l[2], l[3], l[4], l[5]);
     return text;
 }
 
@@ -107,9 +108,11 @@ int go_home(int no_fid, int* home_result)
     int limitY = 0;
     const int limits = xy_get_limit_switches(&limitX, &limitY);
     log_printf("Limits are %3d %3d, res = %d", limitX, limitY, limits);
-    if (limits != -1) {
+    if (limits != -1)
+    {
         ConsolePrintf("Limits are %3d %3d, res= %d\n", limitX, limitY, limits);
-        if (state.homedBefore) {
+        if (state.homedBefore)
+        {
             // Step off a switch that is on before homing.
             if (limitX == 1 || limitX == 2)
                 delta_xytable(limitX == 1 ? kJogMicrons : -kJogMicrons, 0);
@@ -117,7 +120,9 @@ int go_home(int no_fid, int* home_result)
                 delta_xytable(0, limitY == 1 ? kJogMicrons : -kJogMicrons);
             services.SleepSeconds(0.1);
             wait_xytable();
-        } else {
+        }
+        else
+        {
             ConsolePrintf("System thinks it is on the Limits, but it hasnt homed\n");
             log_printf("u500: System thinks it is on the Limits, but it hasnt homed");
         }
@@ -125,7 +130,8 @@ int go_home(int no_fid, int* home_result)
 
     // An emergency stop or a time-out is waited out, as long as the engine runs.
     int waited = wait_xytable();
-    while (WaitedOut(waited) && !control.KillRequested()) {
+    while (WaitedOut(waited) && !control.KillRequested())
+    {
         services.SleepSeconds(1);
         log_printf("find_xytable_edges: wait_xytable() = %d", waited);
         waited = wait_xytable();
@@ -133,8 +139,10 @@ int go_home(int no_fid, int* home_result)
 
     state.homeStatus = -1;
     int counter = state.rehomeCounter;
-    while (state.homeStatus != 0) {
-        if (control.KillRequested()) {
+    while (state.homeStatus != 0)
+    {
+        if (control.KillRequested())
+        {
             log_printf("go_home: stopped by the kill request");
             return -3;
         }
@@ -146,18 +154,22 @@ int go_home(int no_fid, int* home_result)
             *home_result = result;
         log_printf("go_home: xy_home() = %d", result);
         const int wait = wait_xytable();
-        if (WaitedOut(wait) || counter != state.rehomeCounter) {
+        if (WaitedOut(wait) || counter != state.rehomeCounter)
+        {
             counter = state.rehomeCounter;
             services.SleepSeconds(0);
             state.homedBefore = 0;
             xy_disable();
             services.SleepSeconds(1);
-        } else {
+        }
+        else
+        {
             state.homedBefore = 1;
             state.homeStatus = 0;
         }
     }
-    if (no_fid == 0) {
+    if (no_fid == 0)
+    {
         log_printf("goto fid 1");
         services.GotoFiducial(1);
     }
@@ -176,16 +188,18 @@ int save_xy_parms()
     int originY = -1;
     get_xy_origin(&originX, &originY);
     char text[512];
-    std::snprintf(text, sizeof text, "A %s %s\nS %d %d\no %d %d\nl %8d %8d %8d %8d\n", s.acceleration_x,
-                  s.acceleration_y, s.velocity_x, s.velocity_y, originX, originY, state.linePositionX[0],
-                  state.linePositionX[1], state.linePositionY[0], state.linePositionY[1]);
+    std::snprintf(text, sizeof text, "A %s %s\nS %d %d\no %d %d\nl %8d %8d %8d %8d\n",
+                  s.acceleration_x, s.acceleration_y, s.velocity_x, s.velocity_y, originX, originY,
+                  state.linePositionX[0], state.linePositionX[1], state.linePositionY[0],
+                  state.linePositionY[1]);
     std::string content = text;
     if (state.stageLimits[0] != 0 || state.stageLimits[2] != 0)
         content += StageLimitLines();
     std::error_code error;
     const std::filesystem::path path = ParmsNativePath();
     std::filesystem::create_directories(path.parent_path(), error);
-    if (!kyv::files::WriteFileAtomic(path, content, error)) {
+    if (!kyv::files::WriteFileAtomic(path, content, error))
+    {
         ConsolePrintf("\n Could not save parameters to %s !\n", xy_parms_file());
         return -1;
     }
@@ -197,8 +211,10 @@ int load_xy_parms()
 {
     LogMessage("load_xy_parms", "initial", LOG_LEVEL_INITIAL, LOG_ENTERING, nullptr);
     std::FILE* file = std::fopen(ParmsNativePath().c_str(), "r");
-    if (file == nullptr) {
-        LogMessage("load_xy_parms", "initial", LOG_LEVEL_INITIAL, LOG_EXITING, "Couldn't open parms file");
+    if (file == nullptr)
+    {
+        LogMessage("load_xy_parms", "initial", LOG_LEVEL_INITIAL, LOG_EXITING,
+                   "Couldn't open parms file");
         return -1;
     }
     XyTableSettings& s = xy_table_settings();
@@ -206,13 +222,17 @@ int load_xy_parms()
     int originX = -1;
     int originY = -1;
     char line[kParmsLinePiece];
-    while (std::fgets(line, sizeof line, file) != nullptr) {
+    while (std::fgets(line, sizeof line, file) != nullptr)
+    {
         log_printf("loadxyparms: <%s>", line);
-        switch (line[0]) {
-        case 'A': {
+        switch (line[0])
+        {
+        case 'A':
+        {
             char ax[80];
             char ay[80];
-            if (std::sscanf(line + 2, "%79s %79s", ax, ay) == 2) {
+            if (std::sscanf(line + 2, "%79s %79s", ax, ay) == 2)
+            {
                 std::strcpy(s.acceleration_x, ax);
                 std::strcpy(s.acceleration_y, ay);
             }

@@ -18,7 +18,8 @@
 #include <ctime>
 #include <string>
 
-namespace {
+namespace
+{
 
 constexpr double kMicronsPerThou = 25.4;
 constexpr int kLimitMargin = 100;
@@ -104,7 +105,8 @@ int xy_init()
 {
     LogMessage("xy_init", "inspection", LOG_LEVEL_GENERAL, LOG_ENTERING, "Stage = %p",
                static_cast<void*>(cur_xy_driver));
-    if (cur_xy_driver->enable == nullptr) {
+    if (cur_xy_driver->enable == nullptr)
+    {
         LogMessage("xy_init", "inspection", LOG_LEVEL_GENERAL, LOG_EXITING, "returning -1");
         return -1;
     }
@@ -159,7 +161,8 @@ int xy_set_speeds(double acc_x, double acc_y, int vel_x, int vel_y)
     if (cur_xy_driver->set_acceleration == nullptr || cur_xy_driver->set_velocity == nullptr)
         return -1;
     const int step = state.settings.micron_step;
-    if (vel_x < kLowVelocity && vel_y < kLowVelocity) {
+    if (vel_x < kLowVelocity && vel_y < kLowVelocity)
+    {
         ConsolePrintf("\nXytable Warning: Velocities are LOW: %d %d\n", vel_x, vel_y);
         log_printf("Xytable Warning: Velocities are LOW: %d %d", vel_x, vel_y);
     }
@@ -175,8 +178,10 @@ int xy_apply_speeds()
 {
     const XyTableSettings& s = state.settings;
     if (state.limitsEnabled)
-        return xy_set_speeds(std::atof(s.acceleration_x), std::atof(s.acceleration_y), s.velocity_x, s.velocity_y);
-    ConsolePrintf("\nWARNING !!!!  XYTABLE Software Limits are NOT enabled.\nAccelerations of %s %s reduced to "
+        return xy_set_speeds(std::atof(s.acceleration_x), std::atof(s.acceleration_y), s.velocity_x,
+                             s.velocity_y);
+    ConsolePrintf("\nWARNING !!!!  XYTABLE Software Limits are NOT enabled.\nAccelerations of %s "
+                  "%s reduced to "
                   "0.5 0.5\n",
                   s.acceleration_x, s.acceleration_y);
     const int result = xy_set_speeds(0.5, 0.5, s.velocity_x, s.velocity_y);
@@ -186,8 +191,9 @@ int xy_apply_speeds()
 
 int set_xy_accelerations(const char* acc_x, const char* acc_y)
 {
-    return xy_set_speeds(std::atof(acc_x != nullptr ? acc_x : ""), std::atof(acc_y != nullptr ? acc_y : ""),
-                         state.settings.velocity_x, state.settings.velocity_y);
+    return xy_set_speeds(std::atof(acc_x != nullptr ? acc_x : ""),
+                         std::atof(acc_y != nullptr ? acc_y : ""), state.settings.velocity_x,
+                         state.settings.velocity_y);
 }
 
 int xy_speeds_text(char* buffer, int size)
@@ -195,8 +201,9 @@ int xy_speeds_text(char* buffer, int size)
     const XyTableSettings& s = state.settings;
     if (buffer == nullptr || size <= 0)
         return -1;
-    return std::snprintf(buffer, static_cast<std::size_t>(size), "XV = %6d, YV= %6d, XA= %s, YA= %s", s.velocity_x,
-                         s.velocity_y, s.acceleration_x, s.acceleration_y);
+    return std::snprintf(buffer, static_cast<std::size_t>(size),
+                         "XV = %6d, YV= %6d, XA= %s, YA= %s", s.velocity_x, s.velocity_y,
+                         s.acceleration_x, s.acceleration_y);
 }
 
 int XYWait()
@@ -206,11 +213,14 @@ int XYWait()
     const int status = cur_xy_driver->wait();
     if (status == 0)
         return 0;
-    if (cur_xy_driver->dump_status != nullptr) {
+    if (cur_xy_driver->dump_status != nullptr)
+    {
         cur_xy_driver->dump_status(stderr, 1);
         MakeDirectoryTree(MakeRootedPath("log"));
-        const std::string path = kyv::paths::ToNative(MakeRootedPath("log\\xytable_error.log")).string();
-        if (std::FILE* file = std::fopen(path.c_str(), "a")) {
+        const std::string path =
+            kyv::paths::ToNative(MakeRootedPath("log\\xytable_error.log")).string();
+        if (std::FILE* file = std::fopen(path.c_str(), "a"))
+        {
             const std::time_t now = std::chrono::system_clock::to_time_t(kyv::timing::WallNow());
             char when[32] = "";
             ctime_r(&now, when);
@@ -235,7 +245,8 @@ int xy_is_moving()
 
 int xy_get_limit_switches(int* x, int* y)
 {
-    return cur_xy_driver->get_limit_switches != nullptr ? cur_xy_driver->get_limit_switches(x, y) : -1;
+    return cur_xy_driver->get_limit_switches != nullptr ? cur_xy_driver->get_limit_switches(x, y)
+                                                        : -1;
 }
 
 int xy_reference_position(int* x, int* y)
@@ -264,7 +275,8 @@ int xy_trace_error(int* x, int* y)
 
 int xy_find_z_limits(int* z_min, int* z_max)
 {
-    return cur_xy_driver->find_z_limits != nullptr ? cur_xy_driver->find_z_limits(z_min, z_max) : -1;
+    return cur_xy_driver->find_z_limits != nullptr ? cur_xy_driver->find_z_limits(z_min, z_max)
+                                                   : -1;
 }
 
 // ---------------------------------------------------------------- units
@@ -331,7 +343,8 @@ int xy_move_abs_steps(int x, int y)
     if (cur_xy_driver->move_abs == nullptr)
         return -1;
     xy_enable_if_required();
-    if (!xy_check_limits(xy_steps_to_microns(x), xy_steps_to_microns(y))) {
+    if (!xy_check_limits(xy_steps_to_microns(x), xy_steps_to_microns(y)))
+    {
         log_printf("Absolute move was refused (-2) !!");
         state.moveRefused = 1;
         return -2;
@@ -342,8 +355,8 @@ int xy_move_abs_steps(int x, int y)
     int dx = 0;
     int dy = 0;
     map_2d_calibration(x, y, &dx, &dy);
-    log_printf("xy moveabs After  %8d %8d (%2d %2d) -> Offset= %4d %4d Dummy1= %d %d", x + dx, y + dy,
-               state.settings.x_flip, state.settings.y_flip, dx, dy, 2, 3);
+    log_printf("xy moveabs After  %8d %8d (%2d %2d) -> Offset= %4d %4d Dummy1= %d %d", x + dx,
+               y + dy, state.settings.x_flip, state.settings.y_flip, dx, dy, 2, 3);
     state.lastTargetX = x + dx;
     state.lastTargetY = y + dy;
     return cur_xy_driver->move_abs(x + dx, y + dy);
@@ -401,7 +414,8 @@ int xy_move_to_limit(int direction)
     const int left = state.xMin + kLimitMargin;
     const int top = state.yMax - kLimitMargin;
     const int bottom = state.yMin + kLimitMargin;
-    static const int kTargets[8][2] = {{0, 1}, {1, 0}, {0, 2}, {2, 0}, {1, 1}, {1, 2}, {2, 2}, {2, 1}};
+    static const int kTargets[8][2] = {{0, 1}, {1, 0}, {0, 2}, {2, 0},
+                                       {1, 1}, {1, 2}, {2, 2}, {2, 1}};
     const int pickX[3] = {cx, right, left};
     const int pickY[3] = {cy, top, bottom};
     const int tx = pickX[kTargets[direction][0]];
@@ -421,7 +435,8 @@ int xy_prepare_scan_move(int x, int y, int step, const int* z_values, int z_coun
     int oy = 0;
     get_xy_origin(&ox, &oy);
     xy_enable_if_required();
-    if (!xy_check_limits(x + ox, y + oy)) {
+    if (!xy_check_limits(x + ox, y + oy))
+    {
         state.moveRefused = 1;
         return -2;
     }
@@ -436,7 +451,8 @@ int xy_prepare_scan_move(int x, int y, int step, const int* z_values, int z_coun
     sy += dy;
     state.lastTargetX = sx;
     state.lastTargetY = sy;
-    if (cur_xy_driver->scan_move == nullptr || cur_xy_driver->scan_move(sx, sy, step, z_values, z_count) < 0)
+    if (cur_xy_driver->scan_move == nullptr ||
+        cur_xy_driver->scan_move(sx, sy, step, z_values, z_count) < 0)
         return -1;
     set_xytable_position(x, y);
     return 0;
@@ -537,7 +553,8 @@ int z_in_stage_limits(int z)
 
 int xy_check_limits(int x, int y)
 {
-    if (!state.homed) {
+    if (!state.homed)
+    {
         if (state.homedFileChecked)
             return 1;
         if (HomedFilePresent())
@@ -548,8 +565,9 @@ int xy_check_limits(int x, int y)
     }
     if (!state.limitsEnabled)
         return 1;
-    std::snprintf(state.refusal, sizeof state.refusal, "testing X: %4d in %4d %4d, Y: %4d in %4d %4d", x / 1000,
-                  state.xMin / 1000, state.xMax / 1000, y / 1000, state.yMin / 1000, state.yMax / 1000);
+    std::snprintf(state.refusal, sizeof state.refusal,
+                  "testing X: %4d in %4d %4d, Y: %4d in %4d %4d", x / 1000, state.xMin / 1000,
+                  state.xMax / 1000, y / 1000, state.yMin / 1000, state.yMax / 1000);
     log_printf("%s", state.refusal);
     return state.xMin <= x && x <= state.xMax && state.yMin <= y && y <= state.yMax ? 1 : 0;
 }

@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 int PrintPair(int x, int y)
 {
@@ -128,17 +129,20 @@ int Home(int, char**)
 }
 int Limits(int, char** words)
 {
-    set_xy_limits(std::atoi(words[1]), std::atoi(words[2]), std::atoi(words[3]), std::atoi(words[4]));
+    set_xy_limits(std::atoi(words[1]), std::atoi(words[2]), std::atoi(words[3]),
+                  std::atoi(words[4]));
     return 4;
 }
 int MaxStepSize(int count, char** words)
 {
-    return xy_table_settings().max_step_pos = show_or_set_int(xy_table_settings().max_step_pos, "maximum step pos on the stage", count, words);
+    return xy_table_settings().max_step_pos = show_or_set_int(
+               xy_table_settings().max_step_pos, "maximum step pos on the stage", count, words);
 }
 int MicronFactor(int count, char** words)
 {
-    return xy_table_settings().micron_step = show_or_set_int(xy_table_settings().micron_step, "micron to machine steps conversion factor", count,
-                           words);
+    return xy_table_settings().micron_step =
+               show_or_set_int(xy_table_settings().micron_step,
+                               "micron to machine steps conversion factor", count, words);
 }
 int Origin(int count, char** words)
 {
@@ -156,7 +160,8 @@ int Talk(int, char**)
 }
 int UsingMicrons(int count, char** words)
 {
-    return xy_table_settings().using_microns = toggle_option(xy_table_settings().using_microns, "zqx micron flag", count, words);
+    return xy_table_settings().using_microns =
+               toggle_option(xy_table_settings().using_microns, "zqx micron flag", count, words);
 }
 int Wait(int, char**)
 {
@@ -164,12 +169,14 @@ int Wait(int, char**)
 }
 int XDirection(int count, char** words)
 {
-    const int result = xy_table_settings().x_flip = show_or_set_int(xy_table_settings().x_flip, "x axis flip flag", count, words);
+    const int result = xy_table_settings().x_flip =
+        show_or_set_int(xy_table_settings().x_flip, "x axis flip flag", count, words);
     return result == -1 ? 1 : result;
 }
 int YDirection(int count, char** words)
 {
-    const int result = xy_table_settings().y_flip = show_or_set_int(xy_table_settings().y_flip, "y axis flip flag", count, words);
+    const int result = xy_table_settings().y_flip =
+        show_or_set_int(xy_table_settings().y_flip, "y axis flip flag", count, words);
     return result == -1 ? 1 : result;
 }
 

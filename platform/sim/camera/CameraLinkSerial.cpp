@@ -7,9 +7,11 @@
 #include <cstring>
 #include <string>
 
-namespace kyv::camlink {
+namespace kyv::camlink
+{
 
-namespace {
+namespace
+{
 
 // The one port of the simulated camera; its reference is this object's address.
 int portReference = 0;
@@ -29,7 +31,8 @@ int SimSerialInit(unsigned long serialIndex, void** serialRef)
     return kSerialOk;
 }
 
-int SimSerialRead(void* serialRef, char* buffer, unsigned long* bufferSize, unsigned long /*timeoutMs*/)
+int SimSerialRead(void* serialRef, char* buffer, unsigned long* bufferSize,
+                  unsigned long /*timeoutMs*/)
 {
     if (!IsPort(serialRef) || !buffer || !bufferSize)
         return kSerialInvalidReference;
@@ -41,23 +44,27 @@ int SimSerialRead(void* serialRef, char* buffer, unsigned long* bufferSize, unsi
     return reply.empty() ? kSerialTimeout : kSerialOk;
 }
 
-int SimSerialWrite(void* serialRef, char* buffer, unsigned long* bufferSize, unsigned long /*timeoutMs*/)
+int SimSerialWrite(void* serialRef, char* buffer, unsigned long* bufferSize,
+                   unsigned long /*timeoutMs*/)
 {
     if (!IsPort(serialRef) || !buffer || !bufferSize)
         return kSerialInvalidReference;
-    sim::SimulatedCamera::Instance().Receive(reinterpret_cast<const std::uint8_t*>(buffer), *bufferSize);
+    sim::SimulatedCamera::Instance().Receive(reinterpret_cast<const std::uint8_t*>(buffer),
+                                             *bufferSize);
     return kSerialOk;
 }
 
-void SimSerialClose(void*)
-{
-}
+void SimSerialClose(void*) {}
 
 bool SameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y)
+                      {
+                          return std::tolower(static_cast<unsigned char>(x)) ==
+                                 std::tolower(static_cast<unsigned char>(y));
+                      });
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 #include <optional>
 #include <string_view>
 
-namespace kyv::camlink {
+namespace kyv::camlink
+{
 
 // Results of the serial functions.
 inline constexpr int kSerialOk = 0;

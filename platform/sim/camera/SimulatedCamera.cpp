@@ -1,8 +1,10 @@
 #include "platform/sim/camera/SimulatedCamera.h"
 
-namespace kyv::sim {
+namespace kyv::sim
+{
 
-namespace {
+namespace
+{
 
 constexpr std::uint8_t kA501kStart = 0x02;
 constexpr std::uint8_t kA402kStart = 0x01;
@@ -21,7 +23,8 @@ std::uint8_t Check(const std::vector<std::uint8_t>& frame, std::size_t first, st
     return check;
 }
 
-std::optional<std::uint32_t> Find(const std::map<std::uint32_t, std::uint32_t>& values, std::uint32_t key)
+std::optional<std::uint32_t> Find(const std::map<std::uint32_t, std::uint32_t>& values,
+                                  std::uint32_t key)
 {
     const auto found = values.find(key);
     if (found == values.end())
@@ -100,7 +103,8 @@ void SimulatedCamera::Receive(const std::uint8_t* bytes, std::size_t length)
 
 void SimulatedCamera::Reply(bool good)
 {
-    switch (m_replyMode) {
+    switch (m_replyMode)
+    {
     case ReplyMode::Normal:
         m_reply.push_back(good ? kAcknowledge : kRefuse);
         break;
@@ -116,7 +120,8 @@ std::vector<std::uint8_t> SimulatedCamera::TakeReply(std::size_t room)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<std::uint8_t> bytes;
-    while (!m_reply.empty() && bytes.size() < room) {
+    while (!m_reply.empty() && bytes.size() < room)
+    {
         bytes.push_back(m_reply.front());
         m_reply.pop_front();
     }
@@ -138,10 +143,12 @@ bool SimulatedCamera::ApplyA501kFrame(const std::vector<std::uint8_t>& frame)
     if (frame.size() < 5 || (frame[2] & 0x80) != 0)
         return false;
     const std::size_t n = frame[2];
-    if (frame.size() != n + 5 || frame[n + 4] != kFrameEnd || Check(frame, 1, n + 3) != frame[n + 3])
+    if (frame.size() != n + 5 || frame[n + 4] != kFrameEnd ||
+        Check(frame, 1, n + 3) != frame[n + 3])
         return false;
     const std::uint32_t identifier = frame[1];
-    if (identifier == kA501kReset) {
+    if (identifier == kA501kReset)
+    {
         m_values.clear();
         ++m_resetCount;
         return true;
@@ -156,10 +163,13 @@ bool SimulatedCamera::ApplyA402kFrame(const std::vector<std::uint8_t>& frame)
     if (frame.size() < 7 || frame[1] != kA402kWriteDescriptor)
         return false;
     const std::size_t n = frame[2];
-    if (frame.size() != n + 7 || frame[n + 6] != kFrameEnd || Check(frame, 1, n + 5) != frame[n + 5])
+    if (frame.size() != n + 7 || frame[n + 6] != kFrameEnd ||
+        Check(frame, 1, n + 5) != frame[n + 5])
         return false;
-    const std::uint32_t address = static_cast<std::uint32_t>(frame[3]) | (static_cast<std::uint32_t>(frame[4]) << 8);
-    if (address == kA402kReset) {
+    const std::uint32_t address =
+        static_cast<std::uint32_t>(frame[3]) | (static_cast<std::uint32_t>(frame[4]) << 8);
+    if (address == kA402kReset)
+    {
         m_values.clear();
         ++m_resetCount;
         return true;
@@ -206,7 +216,8 @@ std::map<std::uint32_t, std::uint32_t> SimulatedCamera::AlgorithmValues() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::map<std::uint32_t, std::uint32_t> values;
-    for (const auto& [key, value] : m_values) {
+    for (const auto& [key, value] : m_values)
+    {
         const bool algorithm = m_model == CameraModel::A501k ? (key == 0xC6 || key == 0xC7)
                                                              : (key >= 0x5001 && key <= 0x50D1);
         if (algorithm)

@@ -18,7 +18,8 @@
 #include <optional>
 #include <vector>
 
-namespace kyv::sim {
+namespace kyv::sim
+{
 
 enum class CameraModel
 {
@@ -28,9 +29,9 @@ enum class CameraModel
 
 enum class ReplyMode
 {
-    Normal,        // 0x06 for a good frame, 0x15 otherwise
-    Silent,        // no reply at all (the reader times out)
-    FixedByte,     // always the fixed reply byte
+    Normal,    // 0x06 for a good frame, 0x15 otherwise
+    Silent,    // no reply at all (the reader times out)
+    FixedByte, // always the fixed reply byte
 };
 
 struct WindowOfInterest

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace kyv::testing {
+namespace kyv::testing
+{
 
 class ConsoleCapture
 {

@@ -9,7 +9,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<std::uint8_t>;
 using kyv::sim::CameraModel;
@@ -18,16 +19,26 @@ using kyv::sim::SimulatedCamera;
 
 TEST(CameraCommandFrame, BuildsBothModelsFrames)
 {
-    struct Case { int type, command, value; Bytes frame; };
+    struct Case
+    {
+        int type, command, value;
+        Bytes frame;
+    };
     const std::vector<Case> cases{
         {CameraTypeA402k, 199, 15, {0x01, 0x04, 0x01, 0x21, 0x50, 0x0F, 0x7B, 0x03}},
         {CameraTypeA501k, 66, 0, {0x02, 0x42, 0x02, 0xCF, 0x07, 0x88, 0x03}},
         {CameraTypeA402k, 208, 100, {0x01, 0x04, 0x01, 0x31, 0x50, 0x64, 0x00, 0x03}},
         // Three bytes of the integration time, least significant first.
-        {CameraTypeA501k, 166, 0x012345, {0x02, 0xA6, 0x03, 0x45, 0x23, 0x01, 0xA6 ^ 0x03 ^ 0x45 ^ 0x23 ^ 0x01, 0x03}},
+        {CameraTypeA501k,
+         166,
+         0x012345,
+         {0x02, 0xA6, 0x03, 0x45, 0x23, 0x01, 0xA6 ^ 0x03 ^ 0x45 ^ 0x23 ^ 0x01, 0x03}},
         // The A402k counts the integration time in units of 3.04: 13000 -> 4276.
-        {CameraTypeA402k, 166, 13000,
-         {0x01, 0x04, 0x04, 0x0D, 0x15, 0xB4, 0x10, 0x00, 0x00, 0x04 ^ 0x04 ^ 0x0D ^ 0x15 ^ 0xB4 ^ 0x10, 0x03}},
+        {CameraTypeA402k,
+         166,
+         13000,
+         {0x01, 0x04, 0x04, 0x0D, 0x15, 0xB4, 0x10, 0x00, 0x00,
+          0x04 ^ 0x04 ^ 0x0D ^ 0x15 ^ 0xB4 ^ 0x10, 0x03}},
         // Sub-pixel precision is masked for the A501k.
         {CameraTypeA501k, 198, 0xFF, {0x02, 0xC6, 0x01, 0x73, 0xC6 ^ 0x01 ^ 0x73, 0x03}},
         // An unknown number goes to the A501k as its own identifier, without payload.
@@ -67,7 +78,8 @@ TEST_F(CameraSerialLinkTest, SendsACommandAndTakesTheAcknowledge)
     ASSERT_TRUE(link.Open());
     EXPECT_EQ(link.SendCommand(CameraTypeA402k, 199, 15), 1);
     ASSERT_EQ(SimulatedCamera::Instance().ReceivedFrames().size(), 1u);
-    EXPECT_EQ(SimulatedCamera::Instance().ReceivedFrames()[0], (Bytes{0x01, 0x04, 0x01, 0x21, 0x50, 0x0F, 0x7B, 0x03}));
+    EXPECT_EQ(SimulatedCamera::Instance().ReceivedFrames()[0],
+              (Bytes{0x01, 0x04, 0x01, 0x21, 0x50, 0x0F, 0x7B, 0x03}));
     EXPECT_EQ(SimulatedCamera::Instance().AlgorithmValues().at(0x5021), 15u);
     ASSERT_EQ(console.Lines().size(), 1u);
     EXPECT_EQ(console.Lines()[0], "Camera Command c7, f");
@@ -80,9 +92,15 @@ TEST_F(CameraSerialLinkTest, AnythingButTheAcknowledgeIsAFailure)
 {
     CameraSerialLink link;
     ASSERT_TRUE(link.Open());
-    struct Case { ReplyMode mode; std::uint8_t byte; int result; };
+    struct Case
+    {
+        ReplyMode mode;
+        std::uint8_t byte;
+        int result;
+    };
     for (const Case c : {Case{ReplyMode::Normal, 0, 1}, Case{ReplyMode::Silent, 0, 0},
-                         Case{ReplyMode::FixedByte, 0x15, 0}, Case{ReplyMode::FixedByte, 0x00, 0}}) {
+                         Case{ReplyMode::FixedByte, 0x15, 0}, Case{ReplyMode::FixedByte, 0x00, 0}})
+    {
         SimulatedCamera::Instance().SetReplyMode(c.mode, c.byte);
         EXPECT_EQ(link.SendCommand(CameraTypeA501k, 66, 0), c.result);
     }

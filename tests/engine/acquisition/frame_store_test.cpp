@@ -5,7 +5,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A frame store whose snap fills the acquire buffer with the number of the
 // snap and records where it went.
@@ -18,7 +19,8 @@ public:
     {
         ++snaps;
         snapBuffers.push_back(GetCurrentBuffer());
-        std::fill(GetAcquirePointer(), GetAcquirePointer() + GetAcquireBytes(), static_cast<unsigned char>(snaps));
+        std::fill(GetAcquirePointer(), GetAcquirePointer() + GetAcquireBytes(),
+                  static_cast<unsigned char>(snaps));
         return 1;
     }
     int snaps = 0;
@@ -60,10 +62,14 @@ TEST(CBaseFS, CopiesLinesOnlyInsideTheImage)
     for (int i = 0; i < 8 * 32; ++i)
         store.GetBuffer(0)[i] = static_cast<unsigned char>(i / 8);
     std::vector<unsigned char> rows(8 * 32, 0xEE);
-    struct Case { int first, last, result; };
-    for (const Case c : {Case{0, 0, 0}, Case{5, 4, 0}, Case{-1, 4, 0}, Case{0, 32, 0}, Case{10, 20, 1},
-                         Case{0, 31, 1}})
-        EXPECT_EQ(store.GetLines(c.first, c.last, rows.data()), c.result) << c.first << ".." << c.last;
+    struct Case
+    {
+        int first, last, result;
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{5, 4, 0}, Case{-1, 4, 0}, Case{0, 32, 0},
+                         Case{10, 20, 1}, Case{0, 31, 1}})
+        EXPECT_EQ(store.GetLines(c.first, c.last, rows.data()), c.result)
+            << c.first << ".." << c.last;
     EXPECT_EQ(store.GetLines(10, 20, nullptr), 0);
     std::fill(rows.begin(), rows.end(), 0xEE);
     store.GetLines(10, 20, rows.data());
@@ -74,13 +80,20 @@ TEST(CBaseFS, CopiesLinesOnlyInsideTheImage)
 
 TEST(CBaseFS, MultiSnapLeavesTheLastImageInTheBufferSelectedBefore)
 {
-    struct Case { int selected, count; std::vector<int> expected; };
-    for (const Case& c : {Case{1, 1, {0}}, Case{1, 3, {1, 1, 0}}, Case{2, 3, {1, 1, 2}}, Case{0, 2, {1, 0}}}) {
+    struct Case
+    {
+        int selected, count;
+        std::vector<int> expected;
+    };
+    for (const Case& c :
+         {Case{1, 1, {0}}, Case{1, 3, {1, 1, 0}}, Case{2, 3, {1, 1, 2}}, Case{0, 2, {1, 0}}})
+    {
         CountingFS store(4, 4, 8);
         store.Initialise(1);
         store.SelectAcquireBuffer(c.selected);
         EXPECT_EQ(store.MultiSnap(c.count), 1);
-        EXPECT_EQ(store.snapBuffers, c.expected) << "selected " << c.selected << ", count " << c.count;
+        EXPECT_EQ(store.snapBuffers, c.expected)
+            << "selected " << c.selected << ", count " << c.count;
         EXPECT_EQ(store.GetCurrentBuffer(), 1);
     }
 }

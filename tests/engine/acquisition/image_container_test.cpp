@@ -13,7 +13,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<std::uint8_t> Ramp(std::size_t count)
 {
@@ -33,19 +34,24 @@ TEST(ImageContainer, CopiesRegionsRowByRowOrAsOneBlock)
 {
     // (width, height, parent width): a region inside a wider buffer, and the
     // whole buffer, which is copied in one block.
-    struct Case { int width, height, parentWidth; };
-    for (const Case c : {Case{3, 4, 10}, Case{10, 4, 10}, Case{1, 1, 1}, Case{0, 5, 7}}) {
+    struct Case
+    {
+        int width, height, parentWidth;
+    };
+    for (const Case c : {Case{3, 4, 10}, Case{10, 4, 10}, Case{1, 1, 1}, Case{0, 5, 7}})
+    {
         const std::vector<std::uint8_t> source = Ramp(static_cast<std::size_t>(c.parentWidth) * 6);
         ImageContainer container(2, nullptr);
-        ImageInfo* info = container.AddImage(const_cast<std::uint8_t*>(source.data()) + 1, c.width, c.height,
-                                             c.parentWidth, false);
+        ImageInfo* info = container.AddImage(const_cast<std::uint8_t*>(source.data()) + 1, c.width,
+                                             c.height, c.parentWidth, false);
         ASSERT_NE(info, nullptr);
         EXPECT_FALSE(info->ExternalBuffer);
         EXPECT_EQ(info->ParentWidth, c.width);
         EXPECT_NE(info->ImageStart, source.data() + 1);
         for (int row = 0; row < c.height; ++row)
             for (int column = 0; column < c.width; ++column)
-                ASSERT_EQ(info->ImageStart[row * c.width + column], source[1 + row * c.parentWidth + column])
+                ASSERT_EQ(info->ImageStart[row * c.width + column],
+                          source[1 + row * c.parentWidth + column])
                     << c.width << "x" << c.height << " in " << c.parentWidth;
     }
 }
@@ -109,9 +115,11 @@ TEST(ImageContainer, DumpsItsImagesOrANullHandle)
     dump << &container;
     std::ostringstream start;
     start << std::hex << reinterpret_cast<std::uintptr_t>(pixels.data());
-    EXPECT_EQ(dump.str(), "\nImageContainer: type=0\n\tCurrentImageCount=1\nImageInfo ImageStart=0x" + start.str() +
-                              "\n\tImageWidth=4\n\tImageHeight=3\n\tParentWidth=4\n\tSourceX1=10\n\tSourceY1=20\n"
-                              "\tSourceX2=14\n\tSourceY2=23\n\tUpsideDown=true\n");
+    EXPECT_EQ(
+        dump.str(),
+        "\nImageContainer: type=0\n\tCurrentImageCount=1\nImageInfo ImageStart=0x" + start.str() +
+            "\n\tImageWidth=4\n\tImageHeight=3\n\tParentWidth=4\n\tSourceX1=10\n\tSourceY1=20\n"
+            "\tSourceX2=14\n\tSourceY2=23\n\tUpsideDown=true\n");
 }
 
 TEST(ICPool, GrowsByItsPercentageWhenEmptyAndLogsIt)
@@ -130,7 +138,8 @@ TEST(ICPool, GrowsByItsPercentageWhenEmptyAndLogsIt)
     EXPECT_EQ(extra->Pool, &pool);
     EXPECT_EQ(pool.GetSize(), 2420);
     EXPECT_EQ(pool.FreeCount(), 219);
-    EXPECT_NE(LogHistory().find("ICPool               Ran out of imageContainers, increasing pool size from 2200 to 2420"),
+    EXPECT_NE(LogHistory().find("ICPool               Ran out of imageContainers, increasing pool "
+                                "size from 2200 to 2420"),
               std::string::npos);
     taken.push_back(extra);
     for (ImageContainer* container : taken)
@@ -177,14 +186,17 @@ TEST(ICPool, KeepsEveryContainerOnceUnderConcurrentUse)
     ICPool pool(64, 10, 1);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
-        threads.emplace_back([&pool] {
-            for (int i = 0; i < 2000; ++i) {
-                ImageContainer* a = pool.Get();
-                ImageContainer* b = pool.Get();
-                pool.Return(a);
-                pool.Return(b);
-            }
-        });
+        threads.emplace_back(
+            [&pool]
+            {
+                for (int i = 0; i < 2000; ++i)
+                {
+                    ImageContainer* a = pool.Get();
+                    ImageContainer* b = pool.Get();
+                    pool.Return(a);
+                    pool.Return(b);
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(pool.FreeCount(), pool.GetSize());

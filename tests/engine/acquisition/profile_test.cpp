@@ -5,7 +5,8 @@
 
 #include <sstream>
 
-namespace {
+namespace
+{
 
 std::vector<Point3> Points(std::initializer_list<std::pair<double, double>> yz)
 {
@@ -34,9 +35,12 @@ TEST(ComputedProfile, EvaluatesInsideAndHoldsTheEndHeightsOutside)
 {
     ComputedProfile profile;
     profile.SetPoints(Points({{100, 20}, {200, 10}, {300, 30}}));
-    struct Case { double y, z; };
-    for (const Case c : {Case{0, 20}, Case{100, 20}, Case{150, 15}, Case{200, 10}, Case{250, 20}, Case{300, 30},
-                         Case{1000, 30}})
+    struct Case
+    {
+        double y, z;
+    };
+    for (const Case c : {Case{0, 20}, Case{100, 20}, Case{150, 15}, Case{200, 10}, Case{250, 20},
+                         Case{300, 30}, Case{1000, 30}})
         EXPECT_DOUBLE_EQ(profile.Evaluate(c.y), c.z) << "y " << c.y;
 }
 
@@ -58,10 +62,15 @@ TEST(ComputedProfile, MergesConsecutivePointsOfEqualY)
 
 TEST(ComputedProfile, AppliesItsOffsetFromTheChosenEnd)
 {
-    struct Case { int mode; double firstZ; };
+    struct Case
+    {
+        int mode;
+        double firstZ;
+    };
     // Points 10 and 30; ApplyOffset(5) moves every z by offset - reference.
     for (const Case c : {Case{ProfileOffsetFirstPoint, 5}, Case{ProfileOffsetLastPoint, -15},
-                         Case{ProfileOffsetNone, 10}, Case{7, 15}}) {
+                         Case{ProfileOffsetNone, 10}, Case{7, 15}})
+    {
         ComputedProfile profile;
         profile.SetPoints(Points({{300, 30}, {100, 10}}));
         profile.SetOffsetMode(c.mode);
@@ -81,16 +90,20 @@ TEST(ComputedProfile, WritesOneLinePerPointWithTheHeightNegated)
 
 TEST(ProfileSmoothing, KeepsAStraightLineAndSmoothsABump)
 {
-    const std::vector<Point3> line = Points({{0, 10}, {10, 20}, {20, 30}, {30, 40}, {40, 50}, {50, 60}});
-    const std::vector<Point3> smoothed = SmoothPointSequence(std::vector<double>(6, 1.0), line, 5.0);
+    const std::vector<Point3> line =
+        Points({{0, 10}, {10, 20}, {20, 30}, {30, 40}, {40, 50}, {50, 60}});
+    const std::vector<Point3> smoothed =
+        SmoothPointSequence(std::vector<double>(6, 1.0), line, 5.0);
     ASSERT_EQ(smoothed.size(), 6u);
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    for (std::size_t i = 0; i < line.size(); ++i)
+    {
         EXPECT_NEAR(smoothed[i].z, line[i].z, 1e-9);
         EXPECT_EQ(smoothed[i].y, line[i].y);
         EXPECT_EQ(smoothed[i].x, line[i].x);
     }
     const std::vector<Point3> bump = Points({{0, 0}, {10, 0}, {20, 100}, {30, 0}, {40, 0}});
-    const std::vector<Point3> flattened = SmoothPointSequence(std::vector<double>(5, 1.0), bump, 5.0);
+    const std::vector<Point3> flattened =
+        SmoothPointSequence(std::vector<double>(5, 1.0), bump, 5.0);
     EXPECT_LT(flattened[2].z, 100.0);
     EXPECT_GT(flattened[2].z, 0.0);
     double sum = 0.0;
@@ -101,8 +114,11 @@ TEST(ProfileSmoothing, KeepsAStraightLineAndSmoothsABump)
 
 TEST(ProfileSmoothing, LeavesFewerThanFourPointsAsTheyAre)
 {
-    for (const auto& points : {Points({{0, 3}}), Points({{0, 3}, {10, 9}}), Points({{0, 3}, {10, 9}, {20, 1}})}) {
-        const std::vector<Point3> result = SmoothPointSequence(std::vector<double>(points.size(), 1.0), points, 5.0);
+    for (const auto& points :
+         {Points({{0, 3}}), Points({{0, 3}, {10, 9}}), Points({{0, 3}, {10, 9}, {20, 1}})})
+    {
+        const std::vector<Point3> result =
+            SmoothPointSequence(std::vector<double>(points.size(), 1.0), points, 5.0);
         ASSERT_EQ(result.size(), points.size());
         for (std::size_t i = 0; i < points.size(); ++i)
             EXPECT_EQ(result[i].z, points[i].z);
@@ -123,11 +139,17 @@ TEST(ProfileSmoothing, WeightsFallTowardsGuardedEnds)
 
 TEST(ProfileSmoothing, UnitWeightsWhereNoGuardApplies)
 {
-    struct Case { ProfileGuard guard; int first, last, n; };
-    for (const Case c : {Case{{25000, 10, 0, 100000}, 0, 100000, 4},   // too few points
-                         Case{{0, 10, 0, 100000}, 0, 100000, 11},      // no guard distance
-                         Case{{25000, 10, 0, 100000}, 0, 5, 11},       // points closer than a micron apart
-                         Case{{25000, 10, -50000, 150000}, 0, 100000, 11}}) { // ends far from the extent
+    struct Case
+    {
+        ProfileGuard guard;
+        int first, last, n;
+    };
+    for (const Case c :
+         {Case{{25000, 10, 0, 100000}, 0, 100000, 4}, // too few points
+          Case{{0, 10, 0, 100000}, 0, 100000, 11},    // no guard distance
+          Case{{25000, 10, 0, 100000}, 0, 5, 11},     // points closer than a micron apart
+          Case{{25000, 10, -50000, 150000}, 0, 100000, 11}})
+    { // ends far from the extent
         const std::vector<double> weights = DeriveWeightsVector(c.guard, c.first, c.last, c.n);
         ASSERT_EQ(weights.size(), static_cast<std::size_t>(c.n));
         for (double weight : weights)

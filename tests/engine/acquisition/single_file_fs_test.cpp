@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using kyv::testing::TempDrives;
 
@@ -23,7 +24,8 @@ std::string GreyPixels(int width, int height)
     std::string pixels(static_cast<std::size_t>(width) * height, '\0');
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            pixels[static_cast<std::size_t>(y) * width + x] = static_cast<char>((x + 3 * y) % 251 + 1);
+            pixels[static_cast<std::size_t>(y) * width + x] =
+                static_cast<char>((x + 3 * y) % 251 + 1);
     return pixels;
 }
 
@@ -71,7 +73,8 @@ TEST_F(SingleFileFSTest, FitsASmallImageIntoTheTopLeftOfTheFrame)
     ASSERT_EQ(store.Snap(), 1);
     const unsigned char* frame = store.GetBuffer(0);
     for (int y : {0, 1, 479, 480, 1023})
-        for (int x : {0, 639, 640, 1023}) {
+        for (int x : {0, 639, 640, 1023})
+        {
             const unsigned char expected = (x < 640 && y < 480) ? GreyAt(x, y) : 0;
             ASSERT_EQ(frame[y * 1024 + x], expected) << x << "," << y;
         }
@@ -80,7 +83,8 @@ TEST_F(SingleFileFSTest, FitsASmallImageIntoTheTopLeftOfTheFrame)
 
 TEST_F(SingleFileFSTest, KeepsTheTopLeftOfALargeImage)
 {
-    const std::string file = WriteImage("large.pgm", "P5\n2048 2048\n255\n" + GreyPixels(2048, 2048));
+    const std::string file =
+        WriteImage("large.pgm", "P5\n2048 2048\n255\n" + GreyPixels(2048, 2048));
     CSingleFileFS store(file, 1024, 1024, 0, 8);
     ASSERT_EQ(store.Initialise(1), 1);
     store.SelectAcquireBuffer(0);
@@ -94,15 +98,18 @@ TEST_F(SingleFileFSTest, ReadsTheCommonLayoutsOfAGreyHeader)
     // The engine's writer, the common layout, width and height on their own
     // lines after a comment line, and the layout of the image-file writer.
     const std::string pixels = GreyPixels(6, 4);
-    for (const std::string& header : {EngineHeader(6, 4), std::string("P5\n6 4\n255\n"),
-                                      std::string("p5\n# made by hand\n6 \n4\n255\n"),
-                                      std::string("P5 #comment\n6 4\n255 ")}) {
+    for (const std::string& header :
+         {EngineHeader(6, 4), std::string("P5\n6 4\n255\n"),
+          std::string("p5\n# made by hand\n6 \n4\n255\n"), std::string("P5 #comment\n6 4\n255 ")})
+    {
         const std::string file = WriteImage("layout.pgm", header + pixels);
         CSingleFileFS store(file, 6, 4, 0, 8);
         ASSERT_EQ(store.Initialise(1), 1) << header;
         store.SelectAcquireBuffer(0);
         store.Snap();
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(store.GetBuffer(0)), pixels.size()), pixels) << header;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(store.GetBuffer(0)), pixels.size()),
+                  pixels)
+            << header;
     }
 
     // An image saved by the engine's own image files.
@@ -116,23 +123,30 @@ TEST_F(SingleFileFSTest, ReadsTheCommonLayoutsOfAGreyHeader)
     ASSERT_EQ(saved.Initialise(1), 1);
     saved.SelectAcquireBuffer(0);
     saved.Snap();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(saved.GetBuffer(0)), pixels.size()), pixels);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(saved.GetBuffer(0)), pixels.size()),
+              pixels);
 }
 
 TEST_F(SingleFileFSTest, RefusesTruncatedAndLyingFilesWithAMessage)
 {
-    struct Case { std::string name, content, reason; };
+    struct Case
+    {
+        std::string name, content, reason;
+    };
     const std::vector<Case> cases{
-        {"short.pgm", EngineHeader(640, 480) + GreyPixels(640, 480).substr(1), "the file holds 307199"},
+        {"short.pgm", EngineHeader(640, 480) + GreyPixels(640, 480).substr(1),
+         "the file holds 307199"},
         {"long.pgm", EngineHeader(4, 4) + GreyPixels(4, 5), "the file holds 20"},
         {"huge.pgm", "P5\n999999999 999999999\n255\n" + GreyPixels(4, 4), "999999999 x 999999999"},
-        {"digits.pgm", "P5\n99999999999 1\n255\n" + GreyPixels(4, 4), "malformed or truncated header"},
+        {"digits.pgm", "P5\n99999999999 1\n255\n" + GreyPixels(4, 4),
+         "malformed or truncated header"},
         {"zero.pgm", "P5\n0 480\n255\n", "is not positive"},
         {"header.pgm", "P5\n640", "malformed or truncated header"},
         {"magic.pgm", "P2\n4 4\n255\n" + GreyPixels(4, 4), "not a binary grey image"},
         {"empty.pgm", "", "not a regular file with content"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         ClearLogHistory();
         CSingleFileFS store(WriteImage(c.name, c.content), 1024, 1024, 0, 8);
         EXPECT_EQ(store.Initialise(1), 0) << c.name;
@@ -162,17 +176,19 @@ TEST_F(SingleFileFSTest, SplitsAColourImageIntoThreePlanesAndShowsIt)
 {
     struct ShowingLink : FrameStoreLink
     {
-        void ShowColourImage(const unsigned char* first, const unsigned char*, const unsigned char* third, int width,
-                             int height) override
+        void ShowColourImage(const unsigned char* first, const unsigned char*,
+                             const unsigned char* third, int width, int height) override
         {
-            shown = {first[0], third[0], static_cast<unsigned char>(width), static_cast<unsigned char>(height)};
+            shown = {first[0], third[0], static_cast<unsigned char>(width),
+                     static_cast<unsigned char>(height)};
         }
         std::vector<unsigned char> shown;
     } link;
     install_frame_store_link(&link);
     std::string pixels;
     for (int i = 0; i < 4 * 2; ++i)
-        pixels += std::string{static_cast<char>(10 + i), static_cast<char>(100 + i), static_cast<char>(200 + i)};
+        pixels += std::string{static_cast<char>(10 + i), static_cast<char>(100 + i),
+                              static_cast<char>(200 + i)};
     // ".ppm" anywhere in the name makes it colour.
     const std::string file = WriteImage("board.ppm.bak", "P6\n4 2\n255\n" + pixels);
     CSingleFileFS store(file, 4, 2, 0, 8);

@@ -7,7 +7,8 @@
 #include <future>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using kyv::kernel::Event;
 using kyv::kernel::EventReset;

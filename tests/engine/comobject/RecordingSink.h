@@ -67,7 +67,10 @@ public:
     {
         return Add("PlcEvent " + N(event) + " " + N(error));
     }
-    HRESULT EvPlcMaintanence(std::int32_t code) override { return Add("PlcMaintanence " + N(code)); }
+    HRESULT EvPlcMaintanence(std::int32_t code) override
+    {
+        return Add("PlcMaintanence " + N(code));
+    }
     HRESULT EvRefPlaneSelected(std::int32_t vendor) override
     {
         return Add("RefPlaneSelected " + N(vendor));
@@ -100,8 +103,7 @@ public:
     }
 
 private:
-    template <class T>
-    static std::string N(T value)
+    template <class T> static std::string N(T value)
     {
         return std::to_string(static_cast<long long>(value));
     }

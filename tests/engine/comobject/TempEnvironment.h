@@ -13,8 +13,8 @@ public:
     {
         char pattern[] = "/tmp/kyv-comobject-XXXXXX";
         root_ = ::mkdtemp(pattern);
-        for (const char* name : {"KYV_DRIVES", "KYV_REGISTRY", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
-                                 "XDG_RUNTIME_DIR"})
+        for (const char* name :
+             {"KYV_DRIVES", "KYV_REGISTRY", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
         {
             const auto folder = root_ / name;
             std::filesystem::create_directories(folder);

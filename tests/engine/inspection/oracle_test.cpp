@@ -8,15 +8,16 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // An oracle that counts its inner Y against the outer Y.
 class FlippedOracle : public CoordinateSystemOracle
 {
 public:
     using CoordinateSystemOracle::CoordinateSystemOracle;
-    void GetTransform(double& offsetX, double& offsetY, double& scaleX, double& scaleY, double& fifth,
-                      int& sign) override
+    void GetTransform(double& offsetX, double& offsetY, double& scaleX, double& scaleY,
+                      double& fifth, int& sign) override
     {
         CoordinateSystemOracle::GetTransform(offsetX, offsetY, scaleX, scaleY, fifth, sign);
         sign = -1;
@@ -26,7 +27,8 @@ public:
 TEST(CoordinateSystemOracle, TheIdentityChangesNothing)
 {
     CoordinateSystemOracle identity;
-    for (const auto& [px, py] : {std::pair{0.0, 0.0}, std::pair{-12.5, 7e6}, std::pair{3.25, -1.0}}) {
+    for (const auto& [px, py] : {std::pair{0.0, 0.0}, std::pair{-12.5, 7e6}, std::pair{3.25, -1.0}})
+    {
         double x = px;
         double y = py;
         identity.Transform(x, y);
@@ -92,8 +94,10 @@ public:
     }
     void CadToMachine(int x, int y, int& mx, int& my) override
     {
-        mx = static_cast<int>(std::lround(100 * (std::cos(kAngle) * x + std::sin(kAngle) * y + kOriginX)));
-        my = static_cast<int>(std::lround(100 * (-std::sin(kAngle) * x + std::cos(kAngle) * y + kOriginY)));
+        mx = static_cast<int>(
+            std::lround(100 * (std::cos(kAngle) * x + std::sin(kAngle) * y + kOriginX)));
+        my = static_cast<int>(
+            std::lround(100 * (-std::sin(kAngle) * x + std::cos(kAngle) * y + kOriginY)));
     }
     std::pair<int, int> ViewOffsets() override { return viewOffsets; }
     std::pair<int, int> BoardOffset() override { return boardOffset; }
@@ -123,16 +127,20 @@ TEST_F(CalibratedOracleTest, TableToCameraToCadAgreesWithTheBoardWithinAHundredt
     CalibratedCoordinateSystemOracle table(0, 0, 1);
     // A camera image whose pixels are 20 x 18.5 microns, Y counted downwards.
     FlippedOracle camera(40000, 90000, 20, 18.5);
-    for (const auto& [tx, ty] : {std::pair{61000, 12000}, std::pair{70001, -3333}, std::pair{123457, 98765}}) {
+    for (const auto& [tx, ty] :
+         {std::pair{61000, 12000}, std::pair{70001, -3333}, std::pair{123457, 98765}})
+    {
         double x = tx;
         double y = ty;
         ConvertPositionBetweenOracles(&table, &camera, x, y); // table to camera
-        camera.Transform(x, y);                              // camera to CAD
+        camera.Transform(x, y);                               // camera to CAD
         // The board's own view: shift crosswise by the view offsets, then turn.
         const double sx = tx - (-700 + 1500) - RotatedBoard::kOriginX;
         const double sy = ty - (300 + 2500) - RotatedBoard::kOriginY;
-        const double cadX = std::cos(RotatedBoard::kAngle) * sx - std::sin(RotatedBoard::kAngle) * sy;
-        const double cadY = std::sin(RotatedBoard::kAngle) * sx + std::cos(RotatedBoard::kAngle) * sy;
+        const double cadX =
+            std::cos(RotatedBoard::kAngle) * sx - std::sin(RotatedBoard::kAngle) * sy;
+        const double cadY =
+            std::sin(RotatedBoard::kAngle) * sx + std::cos(RotatedBoard::kAngle) * sy;
         EXPECT_NEAR(x, cadX, 0.01) << tx << "," << ty;
         EXPECT_NEAR(y, cadY, 0.01) << tx << "," << ty;
 
@@ -172,7 +180,8 @@ TEST(CalibratedOracle, ReportsItsThirdValueAsTheXScale)
     EXPECT_EQ(oracle.GetScaleY(), 0.0);
     CalibratedCoordinateSystemOracle other(5, 6, 7);
     // Without a fiducial model a position passes unchanged, in whole microns.
-    for (CalibratedCoordinateSystemOracle* o : {&oracle, &other}) {
+    for (CalibratedCoordinateSystemOracle* o : {&oracle, &other})
+    {
         double x = 1234.9;
         double y = -55.5;
         o->Transform(x, y);

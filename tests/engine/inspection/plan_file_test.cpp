@@ -10,7 +10,8 @@
 
 #include <sstream>
 
-namespace {
+namespace
+{
 
 using kyv::testing::TempDrives;
 
@@ -71,15 +72,17 @@ TEST(PlanFile, WritesADefaultPointExactly)
     plan.AddPoint(std::make_unique<AcquisitionPoint>());
     std::ostringstream text;
     WriteAcquisitionPlan(text, plan);
-    EXPECT_EQ(text.str(), std::string("<AcquisitionPlan>\n<AcquisitionPointCount>1</AcquisitionPointCount>"
-                                      "<AcquisitionPoints>\n") +
-                              kDefaultPoint + kPlanTail);
+    EXPECT_EQ(text.str(),
+              std::string("<AcquisitionPlan>\n<AcquisitionPointCount>1</AcquisitionPointCount>"
+                          "<AcquisitionPoints>\n") +
+                  kDefaultPoint + kPlanTail);
 }
 
 TEST(PlanFile, StopsAfterTheLastAcquisitionPointButCountsThemAll)
 {
     AcquisitionPlan plan;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         auto point = std::make_unique<AcquisitionPoint>();
         point->LastAcquisitionPoint = i == 1;
         point->PointMoveXAccel = 1.5;
@@ -136,7 +139,8 @@ TEST(PlanFile, AFileIsWellFormedAndReadsBackEqual)
 
     ConfigSectionPtr root = XMLConfig::Load("c:\\temp\\spi_plan_1.xml");
     ASSERT_TRUE(root && root->IsValid());
-    const ConfigSectionList points = root->GetSections("/AcquisitionPlan/AcquisitionPoints/AcquisitionPoint");
+    const ConfigSectionList points =
+        root->GetSections("/AcquisitionPlan/AcquisitionPoints/AcquisitionPoint");
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0]->GetStringValue("Type"), "Unknown");
     EXPECT_EQ(points[0]->GetIntValue("LaserBottomOffset", 0), 200);

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 std::unique_ptr<AcquisitionPoint> PointWithLocations(std::vector<Location*> locations)
 {
@@ -49,8 +50,13 @@ TEST(AcquisitionPoint, ReadsAndWritesOnlyItsTwoPositions)
 
 TEST(AcquisitionPoint, StoresOnlyResolutionsFromOneToAHundred)
 {
-    struct Case { int value, stored; };
-    for (const Case c : {Case{0, 1}, Case{101, 1}, Case{-3, 1}, Case{100, 100}, Case{1, 1}, Case{20, 20}}) {
+    struct Case
+    {
+        int value, stored;
+    };
+    for (const Case c :
+         {Case{0, 1}, Case{101, 1}, Case{-3, 1}, Case{100, 100}, Case{1, 1}, Case{20, 20}})
+    {
         AcquisitionPoint point;
         point.SetYResolution(c.value);
         EXPECT_EQ(point.YResolution, c.stored) << c.value;
@@ -119,11 +125,18 @@ TEST(AcquisitionPlan, CountsLocationsAndFindsPointsInRange)
 
 TEST(AcquisitionPlan, ReversesARangeOfPoints)
 {
-    struct Case { int first, last; std::vector<int> order; };
-    for (const Case& c : {Case{1, 3, {0, 3, 2, 1, 4}}, Case{-1, 1, {1, 0, 2, 3, 4}}, Case{3, -1, {0, 1, 2, 4, 3}},
-                          Case{2, 9, {0, 1, 4, 3, 2}}, Case{3, 3, {0, 1, 2, 3, 4}}}) {
+    struct Case
+    {
+        int first, last;
+        std::vector<int> order;
+    };
+    for (const Case& c :
+         {Case{1, 3, {0, 3, 2, 1, 4}}, Case{-1, 1, {1, 0, 2, 3, 4}}, Case{3, -1, {0, 1, 2, 4, 3}},
+          Case{2, 9, {0, 1, 4, 3, 2}}, Case{3, 3, {0, 1, 2, 3, 4}}})
+    {
         AcquisitionPlan plan;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 5; ++i)
+        {
             auto point = std::make_unique<AcquisitionPoint>();
             point->InspectionIndex = i;
             plan.AddPoint(std::move(point));
@@ -141,7 +154,9 @@ TEST(AcquisitionPlan, ReverseScansTurnsTheScansRound)
     Location a, b;
     AcquisitionPlan plan;
     plan.AddPoint(PointWithLocations({&a, &b}));
-    for (auto sense : {AcquisitionPoint::NoSense, AcquisitionPoint::Negative, AcquisitionPoint::Positive}) {
+    for (auto sense :
+         {AcquisitionPoint::NoSense, AcquisitionPoint::Negative, AcquisitionPoint::Positive})
+    {
         auto point = PointWithLocations({&a, &b});
         point->ScanSense = sense;
         point->SetPosition(0, 1, 2);

@@ -28,7 +28,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace overlay_test {
+namespace overlay_test
+{
 
 // The engine's drives, registry and data folders in a temporary folder.
 class TempEnvironment
@@ -70,7 +71,10 @@ public:
         bool operator==(const Text&) const = default;
     };
 
-    explicit RecordingDisplay(unsigned char* buffer) : CDirectDisplay(768, 576, 768, 576, 0, buffer, 0) {}
+    explicit RecordingDisplay(unsigned char* buffer)
+        : CDirectDisplay(768, 576, 768, 576, 0, buffer, 0)
+    {
+    }
     int DrawText(int x, int y, const char* text) override
     {
         texts.push_back({x, y, text, GetColour()});
@@ -99,7 +103,8 @@ public:
     std::optional<std::int32_t> Entry(int panelIndex) override
     {
         asked.push_back(panelIndex);
-        return panelIndex >= 0 && panelIndex < static_cast<int>(table.size()) ? table[panelIndex] : 0;
+        return panelIndex >= 0 && panelIndex < static_cast<int>(table.size()) ? table[panelIndex]
+                                                                              : 0;
     }
     std::vector<std::int32_t> table;
     std::vector<int> asked;
@@ -209,7 +214,10 @@ protected:
         return added;
     }
 
-    unsigned char Pixel(int x, int y) const { return buffer[static_cast<std::size_t>(y) * 768 + x]; }
+    unsigned char Pixel(int x, int y) const
+    {
+        return buffer[static_cast<std::size_t>(y) * 768 + x];
+    }
 
     // The recorded overlay graphics of a kind (and colour, when given).
     std::vector<GraphicItem> Records(char kind, std::optional<int> colour = std::nullopt) const
@@ -218,7 +226,8 @@ protected:
         for (int i = 0; i < graphics_list_count(); ++i)
         {
             const GraphicItem& item = *graphics_list_item(i);
-            if (item.kind == kind && (!colour || static_cast<unsigned char>(item.colour) == *colour))
+            if (item.kind == kind &&
+                (!colour || static_cast<unsigned char>(item.colour) == *colour))
                 found.push_back(item);
         }
         return found;

@@ -2,8 +2,10 @@
 
 #include <sstream>
 
-namespace overlay_test {
-namespace {
+namespace overlay_test
+{
+namespace
+{
 
 // A frame store whose images are 480 rows high.
 class FrameStoreOf480Rows : public CalibratedOracleLink
@@ -33,7 +35,8 @@ TEST_F(MarkersAndLocations, TheLaserCorrectionIsTheLineOffsetInWholeMicrons)
     // Rows from the centre row 239.5, at 1141 / 512 microns a row: 60.577
     // rows are 13499.68 microns, rounded 13500, in whole microns 135; -39.5
     // rows are -8802.6, rounded -8803, truncated toward zero -88.
-    for (const auto& [row, microns] : {std::pair{300.077, 135}, std::pair{200.0, -88}, std::pair{239.5, 0}})
+    for (const auto& [row, microns] :
+         {std::pair{300.077, 135}, std::pair{200.0, -88}, std::pair{239.5, 0}})
     {
         theLaserNominalY = row;
         EXPECT_EQ(ResultOverlay::LaserCorrectionMicrons(), microns) << row;
@@ -119,11 +122,12 @@ TEST(PrintLocation, WritesOneLabelledLinePerFieldAndTheLinks)
     location.ContainingPanel = &panel;
     std::ostringstream text;
     PrintLocation(&location, text);
-    EXPECT_EQ(text.str(), "\nLocation name=1C\n\tDeviceType=r0805\n\tXPosition=10000\n\tYPosition=0\n"
-                          "\tYAdjustment=0\n\tOrientation=0\n\tWidth=2000\n\tHeight=0\n\tX1=0\n\tY1=0\n"
-                          "\tX2=11000\n\tY2=0\n\tBridgingExtraX=0\n\tBridgingExtraY=0\n\tMachineFeederHead=H2\n"
-                          "\tParentShape: handle is NULL \n\tParentPartNumber: handle is NULL \n"
-                          "\tContainingPanel:\nPanel name=1\n");
+    EXPECT_EQ(text.str(),
+              "\nLocation name=1C\n\tDeviceType=r0805\n\tXPosition=10000\n\tYPosition=0\n"
+              "\tYAdjustment=0\n\tOrientation=0\n\tWidth=2000\n\tHeight=0\n\tX1=0\n\tY1=0\n"
+              "\tX2=11000\n\tY2=0\n\tBridgingExtraX=0\n\tBridgingExtraY=0\n\tMachineFeederHead=H2\n"
+              "\tParentShape: handle is NULL \n\tParentPartNumber: handle is NULL \n"
+              "\tContainingPanel:\nPanel name=1\n");
     std::ostringstream none;
     PrintLocation(nullptr, none);
     EXPECT_EQ(none.str(), " handle is NULL ");

@@ -1,7 +1,9 @@
 #include "OverlayFixture.h"
 
-namespace overlay_test {
-namespace {
+namespace overlay_test
+{
+namespace
+{
 
 using Text = RecordingDisplay::Text;
 
@@ -109,8 +111,9 @@ TEST_F(PlanDrawing, TheRectificationModeFollowsTheUnitsCameraViewSettings)
         bool applyToRoi;
         const char* text;
     };
-    for (const Case& c : {Case{false, true, "Rectification Mode: Off"}, Case{true, true, "Rectification Mode: ROI"},
-                          Case{true, false, "Rectification Mode: Scan"}})
+    for (const Case& c :
+         {Case{false, true, "Rectification Mode: Off"}, Case{true, true, "Rectification Mode: ROI"},
+          Case{true, false, "Rectification Mode: Scan"}})
     {
         TestCameraView view;
         view.settings = {c.cameraView, c.applyToRoi};
@@ -143,9 +146,21 @@ TEST_F(PlanDrawing, FiducialsOfTheCurrentPanelAreCircledAndLabelled)
     // Display positions (50, 526), (720, 526) and (50, 26), none within 25
     // rows of the first row: every label stands 5 left and 8 below.
     const std::vector<Case> cases{
-        {false, 0, {{45, 534, "F1", DISPLAY_WHITE}, {715, 534, "F2", DISPLAY_WHITE}, {45, 34, "F3", DISPLAY_WHITE}}},
-        {true, 0, {{45, 534, "F1", DISPLAY_WHITE}, {715, 534, "F3", DISPLAY_WHITE}, {45, 34, "F2", DISPLAY_WHITE}}},
-        {false, 1, {{45, 534, "lF1", DISPLAY_WHITE}, {715, 534, "lF2", DISPLAY_WHITE}, {45, 34, "lF3", DISPLAY_WHITE}}},
+        {false,
+         0,
+         {{45, 534, "F1", DISPLAY_WHITE},
+          {715, 534, "F2", DISPLAY_WHITE},
+          {45, 34, "F3", DISPLAY_WHITE}}},
+        {true,
+         0,
+         {{45, 534, "F1", DISPLAY_WHITE},
+          {715, 534, "F3", DISPLAY_WHITE},
+          {45, 34, "F2", DISPLAY_WHITE}}},
+        {false,
+         1,
+         {{45, 534, "lF1", DISPLAY_WHITE},
+          {715, 534, "lF2", DISPLAY_WHITE},
+          {45, 34, "lF3", DISPLAY_WHITE}}},
     };
     for (const Case& c : cases)
     {

@@ -1,7 +1,9 @@
 #include "OverlayFixture.h"
 
-namespace overlay_test {
-namespace {
+namespace overlay_test
+{
+namespace
+{
 
 using Text = RecordingDisplay::Text;
 
@@ -38,8 +40,8 @@ TEST_F(ResultDrawing, MissingColoursAreRed)
     SetGuiSetting("HeightErrorColour", 0xFFFF00u);
     ResultOverlay overlay(&display);
     EXPECT_EQ(overlay.HeightErrorColour(), DISPLAY_CYAN);
-    for (int colour : {overlay.AreaErrorColour(), overlay.VolumeErrorColour(), overlay.XErrorColour(),
-                       overlay.YErrorColour(), overlay.BridgeErrorColour()})
+    for (int colour : {overlay.AreaErrorColour(), overlay.VolumeErrorColour(),
+                       overlay.XErrorColour(), overlay.YErrorColour(), overlay.BridgeErrorColour()})
         EXPECT_EQ(colour, DISPLAY_RED);
 }
 
@@ -56,9 +58,10 @@ TEST_F(ResultDrawing, EachDefectKindHasItsRegistryColourAndSeveralAreRed)
         unsigned flags;
         int colour;
     } cases[] = {
-        {0, DISPLAY_GREEN},         {0x20, DISPLAY_CYAN},      {0x40, DISPLAY_CYAN},  {0x01, DISPLAY_YELLOW},
-        {0x10, DISPLAY_YELLOW},     {0x80, DISPLAY_MAGENTA},   {0x100, DISPLAY_MAGENTA}, {0x400, DISPLAY_BLUE},
-        {0x02, DISPLAY_BLUE},       {0x800, DISPLAY_WHITE},    {0x04, DISPLAY_WHITE}, {0x200, 128},
+        {0, DISPLAY_GREEN},          {0x20, DISPLAY_CYAN},       {0x40, DISPLAY_CYAN},
+        {0x01, DISPLAY_YELLOW},      {0x10, DISPLAY_YELLOW},     {0x80, DISPLAY_MAGENTA},
+        {0x100, DISPLAY_MAGENTA},    {0x400, DISPLAY_BLUE},      {0x02, DISPLAY_BLUE},
+        {0x800, DISPLAY_WHITE},      {0x04, DISPLAY_WHITE},      {0x200, 128},
         {0x01 | 0x400, DISPLAY_RED}, {0x20 | 0x80, DISPLAY_RED}, {0x10 | 0x01, DISPLAY_YELLOW},
         {0x08, DISPLAY_RED}, // a defect bit of no coloured kind is still bad
     };

@@ -21,16 +21,18 @@
 #include <string>
 #include <vector>
 
-namespace stage_test {
+namespace stage_test
+{
 
 // A drive parameter file with every value `value`.
 inline std::string DriveFile(int value)
 {
     static const char* const names[] = {
-        "mpitch", "motortype", "mipeak", "micont", "mspeed", "mkt", "mencres", "menctype", "mencoff",
-        "mlmin", "mphase", "mpoles", "mbemfcomp", "mlgainc", "mlgainp", "mtanglc", "mtanglp", "mvanglf",
-        "mvanglh", "mhinva", "mhinvb", "mhinvc", "vbus", "ilim", "icont", "vlim", "mfbdir",
-        "anoff1", "anoff2", "initgain", "iencstart", "uvmode", "uvtime", "uvrecover", "thermmode",
+        "mpitch",    "motortype", "mipeak",    "micont",  "mspeed",  "mkt",       "mencres",
+        "menctype",  "mencoff",   "mlmin",     "mphase",  "mpoles",  "mbemfcomp", "mlgainc",
+        "mlgainp",   "mtanglc",   "mtanglp",   "mvanglf", "mvanglh", "mhinva",    "mhinvb",
+        "mhinvc",    "vbus",      "ilim",      "icont",   "vlim",    "mfbdir",    "anoff1",
+        "anoff2",    "initgain",  "iencstart", "uvmode",  "uvtime",  "uvrecover", "thermmode",
         "thermtype", "izero"};
     std::string text;
     for (const char* name : names)
@@ -39,8 +41,7 @@ inline std::string DriveFile(int value)
 }
 
 // Runs a console command given as words.
-template <class Command>
-int RunCommand(Command command, std::vector<std::string> words)
+template <class Command> int RunCommand(Command command, std::vector<std::string> words)
 {
     std::vector<char*> argv;
     for (std::string& w : words)
@@ -62,7 +63,8 @@ protected:
         xydummy_reset();
         set_machine_status(MACHINE_IN_USE);
         for (const char* axis : {"x", "y", "z"})
-            kyv::testing::TempDrives::WriteFile(Zqx() / "data" / "mei" / (std::string(axis) + ".txt"), DriveFile(7));
+            kyv::testing::TempDrives::WriteFile(
+                Zqx() / "data" / "mei" / (std::string(axis) + ".txt"), DriveFile(7));
     }
 
     std::filesystem::path Zqx() const { return drives.DriveC() / "zqx"; }

@@ -4,15 +4,16 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 using stage_test::StageTest;
 
 // A grid file: the given rows after the marker, spacing, origin and active lines.
 std::string GridFile(const std::string& rows, int active = 1, const char* marker = ":MULTI")
 {
-    return "header\n" + std::string(marker) + " grid\nskip 1\nskip 2\n10000 10000\n0 0\n" + std::to_string(active) +
-           "\n" + rows + ":END\n";
+    return "header\n" + std::string(marker) + " grid\nskip 1\nskip 2\n10000 10000\n0 0\n" +
+           std::to_string(active) + "\n" + rows + ":END\n";
 }
 
 // One row of nodes given as (x offset, y offset) pairs.
@@ -63,16 +64,17 @@ TEST_F(Calibration2dTest, OffsetsBlendTheFourNodesAroundThePosition)
         int x, y, dx, dy, column;
     };
     const Case cases[] = {
-        {0, 0, 10, -20, 0},      // the node (0, 0); Y offsets are negated
-        {5000, 0, 20, -10, 0},   // half way to column 1 along row 0
-        {0, 20000, 100, 0, 0},   // exactly on row 2: row 1 has all the weight
-        {0, 29999, 199, 0, 0},   // almost wholly row 2
-        {0, 90000, 300, 0, 0},   // beyond the last row: the last row
+        {0, 0, 10, -20, 0},        // the node (0, 0); Y offsets are negated
+        {5000, 0, 20, -10, 0},     // half way to column 1 along row 0
+        {0, 20000, 100, 0, 0},     // exactly on row 2: row 1 has all the weight
+        {0, 29999, 199, 0, 0},     // almost wholly row 2
+        {0, 90000, 300, 0, 0},     // beyond the last row: the last row
         {10000, 90000, 500, 0, 1}, // 500 is kept
         {20000, 90000, 0, 0, 2},   // 501 is out of bounds: 0
         {-5000, 0, 0, -30, 0},     // before column 0: extrapolated from columns 0 and 1
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         int dx = 0;
         int dy = 0;
         EXPECT_EQ(map_2d_calibration(c.x, c.y, &dx, &dy), c.column) << c.x << "," << c.y;
@@ -85,7 +87,8 @@ TEST_F(Calibration2dTest, RowsAndColumnsBeyondTheTablesAreLeftOut)
 {
     // 85 rows of 170 nodes; node i of row r has the offsets (i, r).
     std::string rows;
-    for (int r = 0; r < 85; ++r) {
+    for (int r = 0; r < 85; ++r)
+    {
         for (int i = 0; i < 170; ++i)
             rows += std::to_string(i) + " " + std::to_string(r) + " 0 ";
         rows += "\n";
@@ -94,7 +97,7 @@ TEST_F(Calibration2dTest, RowsAndColumnsBeyondTheTablesAreLeftOut)
     int dx = 0;
     int dy = 0;
     EXPECT_EQ(map_2d_calibration(95 * 10000, 95 * 10000, &dx, &dy), 79);
-    EXPECT_EQ(dx, 79); // the last column kept
+    EXPECT_EQ(dx, 79);  // the last column kept
     EXPECT_EQ(dy, -79); // the last row kept
 }
 

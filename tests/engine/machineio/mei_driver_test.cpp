@@ -9,7 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 using kyv::sim::Controller;
 using stage_test::RunCommand;
@@ -18,7 +19,10 @@ using stage_test::StageTest;
 class MeiDriverTest : public StageTest
 {
 protected:
-    std::string MeiLog() const { return kyv::testing::TempDrives::ReadFile(Zqx() / "log" / "mei.log"); }
+    std::string MeiLog() const
+    {
+        return kyv::testing::TempDrives::ReadFile(Zqx() / "log" / "mei.log");
+    }
     MpiMotionParams LastStart() const { return Controller().Starts().back().params; }
 };
 
@@ -40,8 +44,9 @@ TEST_F(MeiDriverTest, InitHomeAndMovesReadBackTheTargetsWithFlipsAndAGrid)
 
     ASSERT_EQ(RunCommand(stage_command, {"stage", "maxstepsize", "1000000"}), 1000000);
     ASSERT_EQ(RunCommand(stage_command, {"stage", "xdirsense", "-1"}), 1);
-    kyv::testing::TempDrives::WriteFile(Zqx() / "data" / "default_2d_xy.cal",
-                                        ":MULTI\n\n\n100000 100000\n0 0\n1\n20 10 0 20 10 0\n20 10 0 20 10 0\n:END\n");
+    kyv::testing::TempDrives::WriteFile(
+        Zqx() / "data" / "default_2d_xy.cal",
+        ":MULTI\n\n\n100000 100000\n0 0\n1\n20 10 0 20 10 0\n20 10 0 20 10 0\n:END\n");
     ASSERT_EQ(load_2d_calibration("data/default_2d_xy.cal"), 2);
     set_xy_origin(1000, 2000);
 
@@ -72,7 +77,8 @@ TEST_F(MeiDriverTest, WaitFailuresGiveTheirStatusAndWaitXytableRaisesAndClearsTh
     ASSERT_EQ(MEImove(1500000, 0), 0); // beyond the X hardware limit
     EXPECT_EQ(wait_xytable(), STAGE_AT_LIMIT);
     EXPECT_EQ(get_process_state(), ERROR_IN_MACHINE);
-    EXPECT_NE(kyv::testing::TempDrives::ReadFile(Zqx() / "log" / "xytable_error.log").find("(STAGE_AT_LIMIT  -2)"),
+    EXPECT_NE(kyv::testing::TempDrives::ReadFile(Zqx() / "log" / "xytable_error.log")
+                  .find("(STAGE_AT_LIMIT  -2)"),
               std::string::npos);
     ASSERT_EQ(MEImove(1000, 1000), 0);
     EXPECT_EQ(wait_xytable(), STAGE_OK);
@@ -116,7 +122,8 @@ TEST_F(MeiDriverTest, EveryNumberedInitialisationFailureIsLoggedAndFails)
         {"meiSqNodeDriveParameterSave", 2, "doinit() - 34 NON-ZERO Return Code = 99", 99},
         {"mpiEventMgrValidate", 0, "doinit() - 37 NON-ZERO Return Code = 99", -1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         Controller().Reset();
         mei_driver_reset();
         Controller().FailCall(c.call, 99, c.skip);
@@ -129,7 +136,8 @@ TEST_F(MeiDriverTest, EveryNumberedInitialisationFailureIsLoggedAndFails)
     EXPECT_EQ(RunCommand(doinit, {"init"}), -1);
     Controller().Reset();
     mei_driver_reset();
-    kyv::testing::TempDrives::WriteFile(Zqx() / "data" / "mei" / "y.txt", "mpitch 1\nmotortype x\n");
+    kyv::testing::TempDrives::WriteFile(Zqx() / "data" / "mei" / "y.txt",
+                                        "mpitch 1\nmotortype x\n");
     EXPECT_EQ(RunCommand(doinit, {"init"}), -1);
     EXPECT_NE(MeiLog().find("doinit() - 27 NON-ZERO Return Code = 14"), std::string::npos);
 }
@@ -139,8 +147,9 @@ TEST_F(MeiDriverTest, DriveParametersAreWrittenAndSavedOnlyWhenTheyDiffer)
     ASSERT_EQ(RunCommand(doinit, {"init"}), 0);
     EXPECT_EQ(Controller().DriveParameterSaves(2), 1);
     EXPECT_EQ(Controller().DriveConfig(2).value[36], 7);
-    EXPECT_NE(MeiLog().find("Invalid number of parameters specified in the ASLRC file - using defaults0"),
-              std::string::npos);
+    EXPECT_NE(
+        MeiLog().find("Invalid number of parameters specified in the ASLRC file - using defaults0"),
+        std::string::npos);
     ASSERT_EQ(RunCommand(doinit, {"init"}), 0);
     EXPECT_EQ(Controller().DriveParameterSaves(2), 1);
 }
@@ -150,7 +159,7 @@ TEST_F(MeiDriverTest, AFailedSubcommandRaisesTheMachineErrorInsteadOfEndingThePr
     EXPECT_EQ(RunCommand(mei_command, {"MEI", "acceleration", "1"}), -1);
     EXPECT_EQ(get_process_state(), ERROR_IN_MACHINE);
     EXPECT_EQ(RunCommand(mei_command, {"MEI", "reverse"}), -1); // the value is needed
-    EXPECT_EQ(RunCommand(mei_command, {"MEI"}), -1);             // status: not offered
+    EXPECT_EQ(RunCommand(mei_command, {"MEI"}), -1);            // status: not offered
     EXPECT_EQ(RunCommand(mei_command, {"MEI", "osccount", "40"}), 1);
     EXPECT_EQ(mei_state().oscillationCount, 40);
 }
@@ -158,7 +167,7 @@ TEST_F(MeiDriverTest, AFailedSubcommandRaisesTheMachineErrorInsteadOfEndingThePr
 TEST_F(MeiDriverTest, AStageStillOnItsLimitStopsHomingWithTheMachineError)
 {
     StartMei();
-    Controller().PlaceAxis(0, -10000); // pushed onto the minus limit switch
+    Controller().PlaceAxis(0, -10000);          // pushed onto the minus limit switch
     Controller().FailCall("mpiMotionStart", 5); // and the back-off fails
     EXPECT_EQ(MEI_home(HOME_ALL), -1);
     EXPECT_EQ(get_process_state(), ERROR_IN_MACHINE);
@@ -191,7 +200,8 @@ TEST_F(MeiDriverTest, AFailedHomingStepRebuildsTheCombinedMotion)
     StartMei();
     Controller().FailCall("mpiCaptureStatus", 42, 1);
     EXPECT_EQ(MEI_home(HOME_ALL), -1);
-    EXPECT_NE(MeiLog().find("MEI_home() - 12 Y-Axis, error capturing status = 42"), std::string::npos);
+    EXPECT_NE(MeiLog().find("MEI_home() - 12 Y-Axis, error capturing status = 42"),
+              std::string::npos);
     ASSERT_EQ(MEI_enable_retry(1), 0);
     ASSERT_EQ(MEImove(5000, 6000), 0);
     EXPECT_EQ(MEI_wait(), 0);

@@ -8,7 +8,8 @@
 #include <numeric>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using kyv::sim::Controller;
 using stage_test::StageTest;
@@ -38,7 +39,8 @@ TEST_F(MeiScanTest, AScanWithARemainderEndsWithOneMoreSegmentAtTheTarget)
     EXPECT_EQ(start.type, kMpiMotionTypePath);
     const auto& elements = start.params.pathElements;
     ASSERT_EQ(elements.size(), 11u);
-    for (std::size_t i = 0; i + 1 < elements.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < elements.size(); ++i)
+    {
         EXPECT_EQ(elements[i].type, 5);
         EXPECT_EQ(elements[i].flag, 1);
         EXPECT_EQ(elements[i].point[0], 200.0 * (i + 1));

@@ -8,7 +8,8 @@
 
 #include <filesystem>
 
-namespace {
+namespace
+{
 
 using stage_test::StageTest;
 
@@ -98,7 +99,8 @@ TEST_F(XyHomingTest, ParametersRoundTripThroughTheFile)
 {
     kyv::testing::TempDrives::WriteFile(
         Parms(), "A 2.5 1.25\nS 40000 50000\no 1000 2000\nl      100      200      300      400\n"
-                 "stage_limits   -1000  300000     -2000  200000\nz_stage_limits   -5000    5000\n# other\n");
+                 "stage_limits   -1000  300000     -2000  200000\nz_stage_limits   -5000    "
+                 "5000\n# other\n");
     EXPECT_EQ(load_xy_parms(), 1);
     EXPECT_STREQ(xy_table_settings().acceleration_x, "2.5");
     EXPECT_EQ(xy_table_settings().velocity_y, 50000);
@@ -117,7 +119,8 @@ TEST_F(XyHomingTest, ParametersRoundTripThroughTheFile)
               "A 2.5 1.25\nS 40000 50000\no 1000 2000\nl      100      200      300      400\n"
               "stage_limits   -1000  300000    -2000  200000\nz_stage_limits   -5000    5000\n");
     for (const auto& entry : std::filesystem::directory_iterator(Parms().parent_path()))
-        if (entry.is_regular_file()) {
+        if (entry.is_regular_file())
+        {
             EXPECT_EQ(entry.path().filename(), "xy_parms.txt"); // no temporary file left beside it
         }
 }

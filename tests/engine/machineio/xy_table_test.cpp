@@ -8,7 +8,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 using stage_test::RunCommand;
 using stage_test::StageTest;
@@ -91,12 +92,13 @@ TEST_F(XyTableTest, UnitConversions)
         int usingMicrons, step, value, toSteps, toMicrons;
     };
     const Case cases[] = {
-        {0, 2, 1, 50, 0},   // 50.8 truncated
+        {0, 2, 1, 50, 0},     // 50.8 truncated
         {0, 2, 127, 6451, 2}, // 127 steps are 2.5 microns
         {1, 2, -3, -6, -1},
         {1, 1, 7, 7, 7},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         xy_table_settings().using_microns = c.usingMicrons;
         xy_table_settings().micron_step = c.step;
         EXPECT_EQ(xy_microns_to_steps(c.value), c.toSteps) << c.value;

@@ -167,4 +167,4 @@ inline InspectionLocation NominalLocation(const std::string& type = "pa_test")
     return loc;
 }
 
-}  // namespace pastetest
+} // namespace pastetest

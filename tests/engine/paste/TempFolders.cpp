@@ -14,7 +14,8 @@ class TempFolders : public ::testing::Environment
 public:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kyv_paste_XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kyv_paste_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
         for (const char* name : {"KYV_REGISTRY", "KYV_DRIVES", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
@@ -35,4 +36,4 @@ private:
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new TempFolders);
-}  // namespace
+} // namespace

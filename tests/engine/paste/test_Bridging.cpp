@@ -18,12 +18,12 @@ namespace
 enum Strip
 {
     kNoStrip,
-    kRightStrip,        // rows 47-50 to column 70
-    kRightThinStrip,    // rows 47-49: three lines, not above 60 um / 20
-    kRightDetached,     // columns 62-70 only
-    kDownStrip,         // cols 45-48 to row 65
-    kDownThinStrip,     // cols 45-47
-    kRightStripShort,   // ends at column 69, short of the far end
+    kRightStrip,      // rows 47-50 to column 70
+    kRightThinStrip,  // rows 47-49: three lines, not above 60 um / 20
+    kRightDetached,   // columns 62-70 only
+    kDownStrip,       // cols 45-48 to row 65
+    kDownThinStrip,   // cols 45-47
+    kRightStripShort, // ends at column 69, short of the far end
 };
 
 int MeasureBridge(Strip strip, int bridgingMode)
@@ -33,13 +33,26 @@ int MeasureBridge(Strip strip, int bridgingMode)
     Fill(*image, 40, 45, 59, 54, 70);
     switch (strip)
     {
-    case kRightStrip: Fill(*image, 60, 47, 70, 50, 27); break;
-    case kRightThinStrip: Fill(*image, 60, 47, 70, 49, 27); break;
-    case kRightDetached: Fill(*image, 62, 47, 70, 50, 27); break;
-    case kDownStrip: Fill(*image, 45, 55, 48, 65, 27); break;
-    case kDownThinStrip: Fill(*image, 45, 55, 47, 65, 27); break;
-    case kRightStripShort: Fill(*image, 60, 47, 69, 50, 27); break;
-    case kNoStrip: break;
+    case kRightStrip:
+        Fill(*image, 60, 47, 70, 50, 27);
+        break;
+    case kRightThinStrip:
+        Fill(*image, 60, 47, 70, 49, 27);
+        break;
+    case kRightDetached:
+        Fill(*image, 62, 47, 70, 50, 27);
+        break;
+    case kDownStrip:
+        Fill(*image, 45, 55, 48, 65, 27);
+        break;
+    case kDownThinStrip:
+        Fill(*image, 45, 55, 47, 65, 27);
+        break;
+    case kRightStripShort:
+        Fill(*image, 60, 47, 69, 50, 27);
+        break;
+    case kNoStrip:
+        break;
     }
     PasteTypeValues type = NominalPasteType();
     type.bridgingMode = bridgingMode;
@@ -49,8 +62,9 @@ int MeasureBridge(Strip strip, int bridgingMode)
     ResultRecord out;
     measure_location(measures, image.get(), nullptr, loc, out, true, 0, 0);
     EXPECT_EQ(measures.Deposit().Values().bridgeLevel, 25);
-    EXPECT_EQ(out.Int(col::Area), 1000);  // the strip is below the paste threshold
-    EXPECT_EQ(out.Int(col::ErrorBits) & kPasteBridging, out.Int(col::Bridge) == 1 ? kPasteBridging : 0);
+    EXPECT_EQ(out.Int(col::Area), 1000); // the strip is below the paste threshold
+    EXPECT_EQ(out.Int(col::ErrorBits) & kPasteBridging,
+              out.Int(col::Bridge) == 1 ? kPasteBridging : 0);
     return out.Int(col::Bridge);
 }
 
@@ -74,25 +88,24 @@ TEST_P(BridgeTable, BridgedAsExpected)
 
 // The pad is 400 um wide and 200 um high: mode 4 checks the down box, mode 5
 // the right box.
-INSTANTIATE_TEST_SUITE_P(
-    Strips, BridgeTable,
-    ::testing::Values(BridgeCase{"RightStripRightBox", kRightStrip, 1, 1},
-                      BridgeCase{"RightStripNotChecked", kRightStrip, 0, 0},
-                      BridgeCase{"RightStripDownBox", kRightStrip, 2, 0},
-                      BridgeCase{"RightStripAllBoxes", kRightStrip, 3, 1},
-                      BridgeCase{"RightStripLongSide", kRightStrip, 4, 0},
-                      BridgeCase{"RightStripShortSide", kRightStrip, 5, 1},
-                      BridgeCase{"RightThinStrip", kRightThinStrip, 1, 0},
-                      BridgeCase{"RightDetachedStrip", kRightDetached, 1, 0},
-                      BridgeCase{"RightShortStrip", kRightStripShort, 1, 0},
-                      BridgeCase{"DownStripDownBox", kDownStrip, 2, 1},
-                      BridgeCase{"DownStripAllBoxes", kDownStrip, 3, 1},
-                      BridgeCase{"DownStripLongSide", kDownStrip, 4, 1},
-                      BridgeCase{"DownStripShortSide", kDownStrip, 5, 0},
-                      BridgeCase{"DownStripRightBox", kDownStrip, 1, 0},
-                      BridgeCase{"DownThinStrip", kDownThinStrip, 2, 0},
-                      BridgeCase{"NoStrip", kNoStrip, 3, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Strips, BridgeTable,
+                         ::testing::Values(BridgeCase{"RightStripRightBox", kRightStrip, 1, 1},
+                                           BridgeCase{"RightStripNotChecked", kRightStrip, 0, 0},
+                                           BridgeCase{"RightStripDownBox", kRightStrip, 2, 0},
+                                           BridgeCase{"RightStripAllBoxes", kRightStrip, 3, 1},
+                                           BridgeCase{"RightStripLongSide", kRightStrip, 4, 0},
+                                           BridgeCase{"RightStripShortSide", kRightStrip, 5, 1},
+                                           BridgeCase{"RightThinStrip", kRightThinStrip, 1, 0},
+                                           BridgeCase{"RightDetachedStrip", kRightDetached, 1, 0},
+                                           BridgeCase{"RightShortStrip", kRightStripShort, 1, 0},
+                                           BridgeCase{"DownStripDownBox", kDownStrip, 2, 1},
+                                           BridgeCase{"DownStripAllBoxes", kDownStrip, 3, 1},
+                                           BridgeCase{"DownStripLongSide", kDownStrip, 4, 1},
+                                           BridgeCase{"DownStripShortSide", kDownStrip, 5, 0},
+                                           BridgeCase{"DownStripRightBox", kDownStrip, 1, 0},
+                                           BridgeCase{"DownThinStrip", kDownThinStrip, 2, 0},
+                                           BridgeCase{"NoStrip", kNoStrip, 3, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A square pad gets no box in modes 4 and 5.
 TEST(BridgingModes, SquarePadGetsNoOrthogonalBox)
@@ -100,7 +113,7 @@ TEST(BridgingModes, SquarePadGetsNoOrthogonalBox)
     PasteWorld world(4.0);
     auto image = MakeImage(100, 100, 20);
     Fill(*image, 40, 40, 59, 59, 70);
-    Fill(*image, 60, 45, 90, 54, 27);  // to beyond the far ends
+    Fill(*image, 60, 45, 90, 54, 27); // to beyond the far ends
     Fill(*image, 45, 60, 54, 90, 27);
     PasteTypeValues type = NominalPasteType();
     type.upperArea = 1000;
@@ -129,13 +142,14 @@ TEST(BridgingModes, NoRoomForTheRightBox)
     world.types.SetType("pa_test", type);
     PasteMeasureSet measures(world.services, {});
     InspectionLocation loc = NominalLocation();
-    loc.nominalWidth = 30;  // start column 15 + 53 - 2.5 = 65, beyond 62
+    loc.nominalWidth = 30; // start column 15 + 53 - 2.5 = 65, beyond 62
     loc.centreX = 53.5;
     loc.centreY = 24.5;
     ResultRecord out;
     testing::internal::CaptureStdout();
     measure_location(measures, image.get(), nullptr, loc, out, true, 0, 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: No room to place RIGHT bridge box!\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error: No room to place RIGHT bridge box!\n");
     EXPECT_EQ(out.Int(col::Bridge), 0);
 }
 
@@ -163,4 +177,4 @@ TEST(BridgingModes, BoxAdjustmentsWidenTheBox)
         EXPECT_EQ(out.Int(col::Bridge), widened ? 1 : 0) << "widened " << widened;
     }
 }
-}  // namespace
+} // namespace

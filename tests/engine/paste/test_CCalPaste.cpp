@@ -50,7 +50,7 @@ TEST_F(HeightCalibration, ConfigurationValuesOutOfRangeAreReplaced)
     s.greyToHeightRangeBy100 = -10;
     cal.Initialise(s);
     EXPECT_DOUBLE_EQ(cal.GetGreyToHeightRangeLimit(), 0.5);
-    cal.Initialise(std::nullopt);  // no section: nothing changes
+    cal.Initialise(std::nullopt); // no section: nothing changes
     EXPECT_DOUBLE_EQ(cal.GetGreyToHeightRangeLimit(), 0.5);
 }
 
@@ -62,12 +62,12 @@ TEST_F(HeightCalibration, GoodRunTakesTheMeanRatio)
     cal.AddMeasurement("P2", "ca_1", 20, 174, 0.5, true);
     cal.AddMeasurement("P3", "ca_1", 10, 88, 0.5, true);
     cal.CountInspection();
-    cal.CountInspection();  // 2 x N with N = 1
+    cal.CountInspection(); // 2 x N with N = 1
     const double g = (8.5 + 8.7 + 8.8) / 3;
     EXPECT_NEAR(cal.GetGreyToHeight(), g, 1e-12);
     EXPECT_NEAR(cal.GetLaserAngle(), std::atan(g * 4 / 20), 1e-12);
     EXPECT_EQ(cal.GetResultText(), " GOOD");
-    EXPECT_EQ(cal.GetPinCount(), 0);  // statistics reset for the next run
+    EXPECT_EQ(cal.GetPinCount(), 0); // statistics reset for the next run
     EXPECT_EQ(cal.GetInspectionCount(), 0);
     EXPECT_DOUBLE_EQ(cal.GetYCorrectionGlobal(), -0.5);
 }
@@ -75,8 +75,8 @@ TEST_F(HeightCalibration, GoodRunTakesTheMeanRatio)
 TEST_F(HeightCalibration, RangeTooLargeFallsBackToTheNominalAngle)
 {
     cal.Initialise(HeightCalibrationSettings{});
-    cal.AddMeasurement("P1", "ca_1", 20, 170, 0, true);  // 8.5
-    cal.AddMeasurement("P2", "ca_1", 20, 182, 0, true);  // 9.1, range 0.6
+    cal.AddMeasurement("P1", "ca_1", 20, 170, 0, true); // 8.5
+    cal.AddMeasurement("P2", "ca_1", 20, 182, 0, true); // 9.1, range 0.6
     cal.FinishCalibration();
     EXPECT_DOUBLE_EQ(cal.GetLaserAngle(), 60 * kPi / 180);
     EXPECT_NEAR(cal.GetGreyToHeight(), 5 * std::tan(kPi / 3), 1e-12);
@@ -92,7 +92,7 @@ TEST_F(HeightCalibration, RangeTooLargeFallsBackToTheNominalAngle)
 TEST_F(HeightCalibration, RunWithoutPinsKeepsItsCorrections)
 {
     cal.Initialise(HeightCalibrationSettings{});
-    cal.AddMeasurement("P1", "ca_1", 20, 174, 0.8, false);  // negative sense only
+    cal.AddMeasurement("P1", "ca_1", 20, 174, 0.8, false); // negative sense only
     cal.FinishCalibration();
     EXPECT_DOUBLE_EQ(cal.GetLaserAngle(), 60 * kPi / 180);
     EXPECT_DOUBLE_EQ(cal.GetYCorrectionNegative(), 0.0);
@@ -121,7 +121,7 @@ TEST_F(HeightCalibration, MeasurementsBuildPinRecords)
     s.numberOfInspections = 2;
     cal.Initialise(s);
     cal.AddMeasurement("P1", "ca_1", 20, 170, 1.0, false);
-    EXPECT_EQ(cal.GetPinCount(), 0);  // the negative sense only adds to its Y sum
+    EXPECT_EQ(cal.GetPinCount(), 0); // the negative sense only adds to its Y sum
     cal.AddMeasurement("P1", "ca_1", 20, 170, 0.4, true);
     cal.AddMeasurement("P1", "ca_1", 22, 176, 0.4, true);
     cal.AddMeasurement("P2", "ca_2", 10, 90, 0.0, true);
@@ -153,7 +153,7 @@ TEST_F(HeightCalibration, AtMostAThousandPins)
     EXPECT_FALSE(cal.AddMeasurement("P-extra", "ca_1", 20, 999, 0, true));
     EXPECT_EQ(cal.GetPinCount(), CCalPaste::kMaxPins);
     EXPECT_DOUBLE_EQ(cal.GetMaximumHG(), 8.5);
-    EXPECT_TRUE(cal.AddMeasurement("P7", "ca_1", 20, 170, 0, true));  // known pins still count
+    EXPECT_TRUE(cal.AddMeasurement("P7", "ca_1", 20, 170, 0, true)); // known pins still count
 }
 
 TEST_F(HeightCalibration, BottomOffsetOutsideTheRangeIsReplaced)
@@ -178,13 +178,15 @@ TEST_F(HeightCalibration, MeasurementsFromSeveralThreads)
     cal.Initialise(s);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([this, t] {
-            for (int i = 0; i < 100; ++i)
-                cal.AddMeasurement("P" + std::to_string(t), "ca_1", 10, 85, 0, true);
-        });
+        threads.emplace_back(
+            [this, t]
+            {
+                for (int i = 0; i < 100; ++i)
+                    cal.AddMeasurement("P" + std::to_string(t), "ca_1", 10, 85, 0, true);
+            });
     for (auto& th : threads)
         th.join();
     EXPECT_EQ(cal.GetPinCount(), 4);
     EXPECT_NEAR(cal.GetHGSum(), 4 * 8.5, 1e-9);
 }
-}  // namespace
+} // namespace

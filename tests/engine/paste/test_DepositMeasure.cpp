@@ -37,8 +37,8 @@ class DepositTest : public ::testing::Test
 {
 protected:
     // Measures the image at the nominal location with the type's values.
-    ResultRecord Measure(CImage& image, PasteTypeValues type, InspectionLocation loc = NominalLocation(),
-                         PasteSettings settings = {})
+    ResultRecord Measure(CImage& image, PasteTypeValues type,
+                         InspectionLocation loc = NominalLocation(), PasteSettings settings = {})
     {
         world.types.SetType(loc.type, type);
         PasteMeasureSet measures(world.services, settings);
@@ -57,9 +57,9 @@ struct ImageCase
 {
     friend void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
-    int width, height;  // 100 pads the stride to 104, 96 does not
-    int margin;         // region of interest inset
-    int mode;           // segmentation
+    int width, height; // 100 pads the stride to 104, 96 does not
+    int margin;        // region of interest inset
+    int mode;          // segmentation
     int shiftX, shiftY;
 };
 
@@ -88,16 +88,20 @@ TEST_P(WorkedExample, ReproducesTheClosedForm)
     EXPECT_EQ(r.String(col::FailureTexts), "  ");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Images, WorkedExample,
-    ::testing::Values(ImageCase{"OneBlobPadded", 100, 100, 0, 0, 0, 0}, ImageCase{"OneBlobUnpadded", 96, 96, 0, 0, 0, 0},
-                      ImageCase{"OneBlobRoi", 100, 100, 12, 0, 0, 0}, ImageCase{"AllBlobsPadded", 100, 100, 0, 1, 0, 0},
-                      ImageCase{"AllBlobsUnpadded", 96, 96, 0, 1, 0, 0}, ImageCase{"AllBlobsRoi", 100, 100, 12, 1, 0, 0},
-                      ImageCase{"LabelerPadded", 100, 100, 0, 2, 0, 0}, ImageCase{"LabelerUnpadded", 96, 96, 0, 2, 0, 0},
-                      ImageCase{"LabelerRoi", 100, 100, 12, 2, 0, 0}, ImageCase{"OneBlobShifted", 100, 100, 0, 0, 3, 2},
-                      ImageCase{"AllBlobsShifted", 100, 100, 12, 1, 3, 2},
-                      ImageCase{"LabelerShifted", 96, 96, 0, 2, 3, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Images, WorkedExample,
+                         ::testing::Values(ImageCase{"OneBlobPadded", 100, 100, 0, 0, 0, 0},
+                                           ImageCase{"OneBlobUnpadded", 96, 96, 0, 0, 0, 0},
+                                           ImageCase{"OneBlobRoi", 100, 100, 12, 0, 0, 0},
+                                           ImageCase{"AllBlobsPadded", 100, 100, 0, 1, 0, 0},
+                                           ImageCase{"AllBlobsUnpadded", 96, 96, 0, 1, 0, 0},
+                                           ImageCase{"AllBlobsRoi", 100, 100, 12, 1, 0, 0},
+                                           ImageCase{"LabelerPadded", 100, 100, 0, 2, 0, 0},
+                                           ImageCase{"LabelerUnpadded", 96, 96, 0, 2, 0, 0},
+                                           ImageCase{"LabelerRoi", 100, 100, 12, 2, 0, 0},
+                                           ImageCase{"OneBlobShifted", 100, 100, 0, 0, 3, 2},
+                                           ImageCase{"AllBlobsShifted", 100, 100, 12, 1, 3, 2},
+                                           ImageCase{"LabelerShifted", 96, 96, 0, 2, 3, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Without the camera view: G 10 (tan of the laser angle 2), a deposit of
 // 21 x 10 pixels at grey 40 on the 20 x 10 pad: H = 200, Am = 210. Shadow
@@ -126,7 +130,7 @@ TEST_F(DepositTest, NoiseBlobBySegmentation)
 {
     auto image = MakeImage(100, 100, 20);
     Fill(*image, 40, 45, 59, 54, 70);
-    Fill(*image, 10, 10, 12, 12, 70);  // 9 pixels around (11, 11)
+    Fill(*image, 10, 10, 12, 12, 70); // 9 pixels around (11, 11)
     PasteTypeValues type = NominalPasteType();
     // All Blobs counts the noise: 209 pixels, centroid pulled towards it by
     // (200 x 49.5 + 9 x 11) / 209 - 49.5 = -1.6578.
@@ -150,17 +154,17 @@ TEST_F(DepositTest, OneBlobNeedsMoreThanAQuarterOfNominal)
     loc.centreY = 57.5;
     {
         auto image = MakeImage(100, 100, 20);
-        Fill(*image, 40, 53, 59, 62, 70);  // row 56 (9/16) crosses it
-        Fill(*image, 49, 49, 51, 51, 70);  // 9 pixels on row 50 (8/16)
+        Fill(*image, 40, 53, 59, 62, 70); // row 56 (9/16) crosses it
+        Fill(*image, 49, 49, 51, 51, 70); // 9 pixels on row 50 (8/16)
         ExpectResult(Measure(*image, type, loc), {200, 1000, 1000, 0, 0, 0});
     }
     {
         auto image = MakeImage(100, 100, 20);
         Fill(*image, 40, 53, 59, 62, 70);
-        Fill(*image, 46, 44, 53, 51, 70);  // 64 pixels on row 50 win
+        Fill(*image, 46, 44, 53, 51, 70); // 64 pixels on row 50 win
         const ResultRecord r = Measure(*image, type, loc);
         EXPECT_EQ(r.Int(col::Area), 320);
-        EXPECT_EQ(r.Int(col::OffsetY), 1000);  // centroid row 47.5
+        EXPECT_EQ(r.Int(col::OffsetY), 1000); // centroid row 47.5
     }
 }
 
@@ -219,7 +223,7 @@ TEST_F(DepositTest, ThresholdIsClampedToTheGreyRange)
     auto image = MakeImage(100, 100, 20);
     Fill(*image, 40, 45, 59, 54, 255);
     PasteTypeValues type = NominalPasteType();
-    type.pasteThreshold = 4000;  // 1000 grey levels above the board
+    type.pasteThreshold = 4000; // 1000 grey levels above the board
     const ResultRecord high = Measure(*image, type);
     EXPECT_EQ(values.threshold, 25500);
     ExpectResult(high, {0, 0, 0, 0, 0, kPasteLowArea | kPasteLowHeight | kPasteLowVolume});
@@ -276,10 +280,10 @@ TEST_F(DepositTest, SubPixelAreaWeighsTheFuzzyEdge)
 TEST_F(DepositTest, OffsetsOfAPartAt45DegreesAreRotated)
 {
     auto image = MakeImage(100, 100, 20);
-    Fill(*image, 43, 45, 62, 54, 70);  // 3 pixels right
+    Fill(*image, 43, 45, 62, 54, 70); // 3 pixels right
     InspectionLocation loc = NominalLocation();
-    loc.centreX = 49.6;  // rounded to 50
-    loc.centreY = 49.6;  // rounded to 50
+    loc.centreX = 49.6; // rounded to 50
+    loc.centreY = 49.6; // rounded to 50
     loc.orientation = 45;
     loc.offsetRotation = 90;
     PasteTypeValues type = NominalPasteType();
@@ -298,7 +302,7 @@ TEST_F(DepositTest, OffsetsOfAPartAt45DegreesAreRotated)
 // switches the absolute values on when it reads exactly "1".
 TEST_F(DepositTest, AbsoluteMeasurementsInMicrons)
 {
-    EXPECT_FALSE(read_inspection_report_settings());  // no key
+    EXPECT_FALSE(read_inspection_report_settings()); // no key
     for (const char* text : {"true", "01", "1"})
     {
         CRegistryKey key;
@@ -339,7 +343,7 @@ TEST_F(DepositTest, PasCorrectionWritesBackOnlyTheOffsets)
     HalvingPas pas;
     world.services.pasCorrection = &pas;
     auto image = MakeImage(100, 100, 20);
-    Fill(*image, 44, 47, 63, 56, 70);  // (+4, +2)
+    Fill(*image, 44, 47, 63, 56, 70); // (+4, +2)
     const ResultRecord r = Measure(*image, NominalPasteType());
     EXPECT_EQ(r.Int(col::OffsetXBeforePas), 400);
     EXPECT_EQ(r.Int(col::OffsetX), 200);
@@ -381,10 +385,10 @@ TEST_F(DepositTest, DepositInfoIsDrawnIntoTheImage)
     PasteTypeValues type = NominalPasteType();
     type.segmentationMode = 2;
     Measure(*image, type, NominalLocation(), settings);
-    EXPECT_EQ(*image->PixelPtr(0, 0), 255);    // region outline
-    EXPECT_EQ(*image->PixelPtr(40, 45), 255);  // boundary point
-    EXPECT_EQ(*image->PixelPtr(50, 50), 70);   // inside the deposit
-    EXPECT_EQ(*image->PixelPtr(49, 37), 255);  // cross, 12 above the centroid
+    EXPECT_EQ(*image->PixelPtr(0, 0), 255);   // region outline
+    EXPECT_EQ(*image->PixelPtr(40, 45), 255); // boundary point
+    EXPECT_EQ(*image->PixelPtr(50, 50), 70);  // inside the deposit
+    EXPECT_EQ(*image->PixelPtr(49, 37), 255); // cross, 12 above the centroid
     EXPECT_EQ(*image->PixelPtr(49, 36), 20);
 }
-}  // namespace
+} // namespace

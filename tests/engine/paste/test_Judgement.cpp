@@ -17,9 +17,9 @@ class Judgement : public ::testing::Test
 protected:
     Judgement() : measure(world.services)
     {
-        loc.paste.upperArea = 150;  // per mille limits 1500 / 500
+        loc.paste.upperArea = 150; // per mille limits 1500 / 500
         loc.paste.lowerArea = 50;
-        loc.paste.upperXOffset = 2.0;  // 200 hundredths
+        loc.paste.upperXOffset = 2.0; // 200 hundredths
         loc.paste.lowerXOffset = -2.0;
         loc.paste.upperYOffset = 2.0;
         loc.paste.lowerYOffset = -2.0;
@@ -60,7 +60,7 @@ TEST_F(Judgement, ValuesAgainstLimits)
 {
     const JudgeCase cases[] = {
         {1000, 0, 0, 200, 1000, 0, 0, "  "},
-        {1500, 200, 200, 300, 1500, 0, 0, "  "},  // limits themselves pass
+        {1500, 200, 200, 300, 1500, 0, 0, "  "}, // limits themselves pass
         {1501, 0, 0, 200, 1000, 0, kPasteHighArea, "  >Area."},
         {499, 0, 0, 200, 1000, 0, kPasteLowArea, "  <Area."},
         {1000, 201, 0, 200, 1000, 0, kPasteHighX, "  >XOffset."},
@@ -114,7 +114,7 @@ TEST_F(Judgement, CrossedLimits)
 TEST_F(Judgement, PriorityNamesTheMostImportantFailure)
 {
     PasteSettings settings;
-    settings.defectPriority = DefectPrioritySettings{true, 0, 0, 0, 2, 1, 0};  // Volume 1, Height 2
+    settings.defectPriority = DefectPrioritySettings{true, 0, 0, 0, 2, 1, 0}; // Volume 1, Height 2
     measure.Initialise(settings);
     const ResultRecord& r = Judge(1000, 0, 0, 50, 1600, 0);
     EXPECT_EQ(r.String(col::FailureTexts), "  <Height.>Volume.");
@@ -153,8 +153,8 @@ TEST_F(Judgement, RejudgeComparesOffsetsInMicrons)
 {
     ResultRecord stored;
     stored.Int(col::Area) = 1000;
-    stored.Int(col::OffsetX) = 600;   // 6 pixels = 120 um
-    stored.Int(col::OffsetY) = -300;  // 3 lines = -60 um
+    stored.Int(col::OffsetX) = 600;  // 6 pixels = 120 um
+    stored.Int(col::OffsetY) = -300; // 3 lines = -60 um
     stored.Int(col::Height) = 200;
     stored.Int(col::Volume) = 1000;
     stored.String(col::PriorityFailure) = "  kept";
@@ -181,4 +181,4 @@ TEST(ErrorTables, TwelveBitsTextsAndColoursForPaste)
     EXPECT_TRUE(PasteMeasure::GetErrorTexts(1).empty());
     EXPECT_TRUE(PasteMeasure::GetErrorColours(3).empty());
 }
-}  // namespace
+} // namespace

@@ -98,10 +98,10 @@ TEST_F(Selection, CalibrationTargetsLeaveTheOutputUntouched)
     ResultRecord out = sentinel;
     EXPECT_EQ(Run("c2_test", out), 0);
     EXPECT_EQ(out, sentinel);
-    EXPECT_EQ(measures.Deposit().Result().Int(col::Area), 1000);  // measured all the same
+    EXPECT_EQ(measures.Deposit().Result().Int(col::Area), 1000); // measured all the same
     EXPECT_TRUE(measures.CurrentIsCalibration());
 
-    EXPECT_EQ(Run("ca_pin", out), 0);  // no height-calibration measure installed
+    EXPECT_EQ(Run("ca_pin", out), 0); // no height-calibration measure installed
     EXPECT_EQ(out, sentinel);
     auto pin = std::make_unique<ScriptedMeasure>();
     ScriptedMeasure* pinMeasure = pin.get();
@@ -135,11 +135,11 @@ TEST_F(Selection, OtherTypesGetTheDefaultRecord)
 TEST_F(Selection, ParameterBlockComesFromTheTypeLibrary)
 {
     PasteTypeValues type = NominalPasteType();
-    type.segmentationMode = 7;  // unknown modes become One Blob
-    type.upperXOffsetUm = 100;  // 5 pixels
-    type.lowerYOffsetUm = -60;  // -3 lines
+    type.segmentationMode = 7; // unknown modes become One Blob
+    type.upperXOffsetUm = 100; // 5 pixels
+    type.lowerYOffsetUm = -60; // -3 lines
     type.boxAdjustments = {20, 40, 60, 80, 100, 120, 140, 160};
-    type.reportPeakHeight = 2;  // only 1 means yes
+    type.reportPeakHeight = 2; // only 1 means yes
     type.copperThickness = 18;
     world.types.SetType("PA_Mixed", type);
     ResultRecord out;
@@ -188,7 +188,7 @@ TEST(PasteSettingsLimits, OutOfRangeValuesAreReplaced)
 
 TEST(PasteSettingsLimits, AbsoluteMeasurementsOnlyForExactlyOne)
 {
-    EXPECT_FALSE(load_inspection_report_settings());  // no key, no value
+    EXPECT_FALSE(load_inspection_report_settings()); // no key, no value
     EXPECT_FALSE(get_absolute_measurements());
     EXPECT_TRUE(AbsoluteMeasurementsFromText("1"));
     for (const char* text : {"true", "01", "", " 1"})
@@ -224,23 +224,26 @@ TEST(MeasureThreads, EachThreadHasItsOwnSet)
     std::vector<int> offsets(kThreads, -1);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            PasteMeasureSet measures(world.services, {});
-            for (int i = 0; i < 50; ++i)
+        threads.emplace_back(
+            [&, t]
             {
-                InspectionLocation loc = NominalLocation();
-                ResultRecord out;
-                measure_location(measures, images[static_cast<std::size_t>(t)].get(), nullptr, loc, out, true, 0, 0);
-                if (i == 0 || offsets[static_cast<std::size_t>(t)] == out.Int(col::OffsetX))
-                    offsets[static_cast<std::size_t>(t)] = out.Int(col::OffsetX);
-                else
-                    offsets[static_cast<std::size_t>(t)] = -12345;
-            }
-        });
+                PasteMeasureSet measures(world.services, {});
+                for (int i = 0; i < 50; ++i)
+                {
+                    InspectionLocation loc = NominalLocation();
+                    ResultRecord out;
+                    measure_location(measures, images[static_cast<std::size_t>(t)].get(), nullptr,
+                                     loc, out, true, 0, 0);
+                    if (i == 0 || offsets[static_cast<std::size_t>(t)] == out.Int(col::OffsetX))
+                        offsets[static_cast<std::size_t>(t)] = out.Int(col::OffsetX);
+                    else
+                        offsets[static_cast<std::size_t>(t)] = -12345;
+                }
+            });
     for (auto& th : threads)
         th.join();
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(offsets[static_cast<std::size_t>(t)], 100 * t);
     EXPECT_EQ(world.summary.Get(InMemoryResultsSummary::Passed), kThreads * 50);
 }
-}  // namespace
+} // namespace

@@ -15,7 +15,8 @@ namespace
 struct TestImage
 {
     TestImage(int w, int h, int stride = 0, int grey = 20)
-        : buffer(static_cast<std::size_t>((stride ? stride : w) * h), static_cast<std::uint8_t>(grey))
+        : buffer(static_cast<std::size_t>((stride ? stride : w) * h),
+                 static_cast<std::uint8_t>(grey))
     {
         view.pixels = buffer.data();
         view.width = w;
@@ -38,7 +39,7 @@ TEST(OneBlob, SquareOfFourPixels)
     EXPECT_DOUBLE_EQ(blob.area, 4.0);
     EXPECT_DOUBLE_EQ(blob.centroidX, 5.5);
     EXPECT_DOUBLE_EQ(blob.centroidY, 5.5);
-    EXPECT_EQ(blob.count, 3);  // the start point is not counted
+    EXPECT_EQ(blob.count, 3); // the start point is not counted
     EXPECT_DOUBLE_EQ(blob.compactness, 4 * 12.56636 / 9);
 }
 
@@ -78,7 +79,7 @@ TEST(OneBlob, RejectedShapes)
         PasteBlob blob;
         blob.TraceOneBlob(img.view, 1, 11, c.row, 50, 200, 1);
         EXPECT_DOUBLE_EQ(blob.area, 0.0) << c.name;
-        EXPECT_DOUBLE_EQ(blob.centroidX, 6.0) << c.name;  // the region's centre
+        EXPECT_DOUBLE_EQ(blob.centroidX, 6.0) << c.name; // the region's centre
         EXPECT_DOUBLE_EQ(blob.centroidY, 6.0) << c.name;
     }
 }
@@ -88,7 +89,7 @@ TEST(OneBlob, RejectedShapes)
 TEST(OneBlob, StartIsWalkedToTheLeftEdge)
 {
     TestImage img(30, 12);
-    for (int x = 12; x <= 14; ++x)  // span 1..21: 11/20 .. 13/20 of 20
+    for (int x = 12; x <= 14; ++x) // span 1..21: 11/20 .. 13/20 of 20
         for (int y = 4; y <= 6; ++y)
             img.Set(x, y, 100);
     PasteBlob blob;
@@ -106,8 +107,8 @@ TEST(OneBlob, StartWalkCrossesDarkPixels)
         TestImage img(30, 12);
         for (int x = 4; x <= 20; ++x)
             img.Set(x, 5, 100);
-        img.Set(3, 5, 20);   // background left of the deposit (> 9)
-        img.Set(8, 5, gap);  // inside the deposit, left of the candidate 11
+        img.Set(3, 5, 20);  // background left of the deposit (> 9)
+        img.Set(8, 5, gap); // inside the deposit, left of the candidate 11
         PasteBlob blob;
         blob.TraceOneBlob(img.view, 1, 21, 5, 50, 200, 1);
         EXPECT_DOUBLE_EQ(blob.points.front().x, gap == 9 ? 4.0 : 9.0) << "gap " << gap;
@@ -116,10 +117,10 @@ TEST(OneBlob, StartWalkCrossesDarkPixels)
 
 TEST(AllBlobs, FuzzyAreaAndValueWeightedCentroid)
 {
-    TestImage img(8, 8, 16, 0);  // padded stride
-    img.Set(2, 2, 150);       // half: (150 - 100) / 100
-    img.Set(4, 2, 100);       // not above the low threshold
-    img.Set(5, 5, 250);       // full
+    TestImage img(8, 8, 16, 0); // padded stride
+    img.Set(2, 2, 150);         // half: (150 - 100) / 100
+    img.Set(4, 2, 100);         // not above the low threshold
+    img.Set(5, 5, 250);         // full
     PasteBlob blob;
     blob.collectPoints = 1;
     blob.MeasureAllBlobs(img.view, 100, 200, 1);
@@ -135,8 +136,8 @@ TEST(AllBlobs, FuzzyAreaAndValueWeightedCentroid)
 TEST(AllBlobs, NothingAboveTheThreshold)
 {
     TestImage img(10, 6, 0, 0);
-    img.Set(0, 3, 255);  // first column: outside the allowed area
-    img.Set(4, 0, 255);  // first row
+    img.Set(0, 3, 255); // first column: outside the allowed area
+    img.Set(4, 0, 255); // first row
     PasteBlob blob;
     blob.MeasureAllBlobs(img.view, 100, 200, 1);
     EXPECT_DOUBLE_EQ(blob.area, 0.0);
@@ -159,4 +160,4 @@ TEST(AllBlobs, RegionOfInterestLimitsTheSearch)
     EXPECT_DOUBLE_EQ(blob.area, 1.0);
     EXPECT_DOUBLE_EQ(blob.centroidX, 12.0);
 }
-}  // namespace
+} // namespace

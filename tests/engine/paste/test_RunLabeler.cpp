@@ -13,7 +13,8 @@ namespace
 {
 struct TestImage
 {
-    TestImage(int w, int h, int stride = 0) : buffer(static_cast<std::size_t>((stride ? stride : w) * h), 0)
+    TestImage(int w, int h, int stride = 0)
+        : buffer(static_cast<std::size_t>((stride ? stride : w) * h), 0)
     {
         view.pixels = buffer.data();
         view.width = w;
@@ -68,7 +69,7 @@ TEST(Labeler, EqualRegionsFirstCreatedWins)
     img.Set(2, 4);
     img.Set(3, 4);
     const PasteBlob blob = Labelled(img.view);
-    EXPECT_DOUBLE_EQ(blob.centroidX, 8.5);  // row 2 comes first in scan order
+    EXPECT_DOUBLE_EQ(blob.centroidX, 8.5); // row 2 comes first in scan order
 }
 
 TEST(Labeler, ThresholdEqualToThePixelDoesNotPass)
@@ -76,7 +77,7 @@ TEST(Labeler, ThresholdEqualToThePixelDoesNotPass)
     TestImage img(6, 6);
     img.Set(2, 2, 100);
     PasteBlob blob;
-    blob.area = -1;  // left unchanged when nothing passes
+    blob.area = -1; // left unchanged when nothing passes
     blob.MeasureLabelled(img.view, 100, 1);
     EXPECT_DOUBLE_EQ(blob.area, -1);
     blob.MeasureLabelled(img.view, 99, 1);
@@ -96,8 +97,8 @@ TEST(Labeler, BoundaryOfARowAndOfASquare)
         for (int x = 2; x <= 4; ++x)
             sq.Set(x, y);
     const PasteBlob square = Labelled(sq.view);
-    EXPECT_EQ(square.points,
-              (std::vector<BlobPoint>{{2, 4}, {3, 4}, {4, 4}, {2, 5}, {4, 5}, {2, 6}, {3, 6}, {4, 6}}));
+    EXPECT_EQ(square.points, (std::vector<BlobPoint>{
+                                 {2, 4}, {3, 4}, {4, 4}, {2, 5}, {4, 5}, {2, 6}, {3, 6}, {4, 6}}));
     EXPECT_EQ(square.count, 8);
     EXPECT_DOUBLE_EQ(square.area, 9);
     EXPECT_DOUBLE_EQ(square.centroidX, 3);
@@ -123,7 +124,7 @@ TEST(Labeler, RegionBeyondTheImageChangesNothing)
     TestImage img(10, 10);
     img.Set(5, 5);
     img.view.hasRoi = true;
-    img.view.roi = PasteRect{2, 2, 10, 4};  // ends at column 12
+    img.view.roi = PasteRect{2, 2, 10, 4}; // ends at column 12
     PasteBlob blob;
     blob.MeasureLabelled(img.view, 100, 1);
     EXPECT_DOUBLE_EQ(blob.area, 0.0);
@@ -155,7 +156,8 @@ TEST(Labeler, AgreesWithOpenCvComponents)
 
         cv::Mat full(h, w, CV_8UC1, img.buffer.data(), static_cast<std::size_t>(img.view.stride));
         cv::Mat binary;
-        cv::threshold(full(cv::Rect(roi.x, roi.y, roi.width, roi.height)), binary, 100, 255, cv::THRESH_BINARY);
+        cv::threshold(full(cv::Rect(roi.x, roi.y, roi.width, roi.height)), binary, 100, 255,
+                      cv::THRESH_BINARY);
         cv::Mat labels, stats, centroids;
         const int n = cv::connectedComponentsWithStats(binary, labels, stats, centroids, 8, CV_32S);
         int best = -1, bestArea = 0, secondArea = 0;
@@ -175,11 +177,13 @@ TEST(Labeler, AgreesWithOpenCvComponents)
         }
         ASSERT_GT(best, 0);
         EXPECT_DOUBLE_EQ(blob.area, bestArea) << "trial " << trial;
-        if (bestArea != secondArea)  // ties are ordered differently
+        if (bestArea != secondArea) // ties are ordered differently
         {
-            EXPECT_NEAR(blob.centroidX, centroids.at<double>(best, 0) + roi.x, 1e-9) << "trial " << trial;
-            EXPECT_NEAR(blob.centroidY, centroids.at<double>(best, 1) + roi.y, 1e-9) << "trial " << trial;
+            EXPECT_NEAR(blob.centroidX, centroids.at<double>(best, 0) + roi.x, 1e-9)
+                << "trial " << trial;
+            EXPECT_NEAR(blob.centroidY, centroids.at<double>(best, 1) + roi.y, 1e-9)
+                << "trial " << trial;
         }
     }
 }
-}  // namespace
+} // namespace

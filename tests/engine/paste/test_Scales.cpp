@@ -10,7 +10,10 @@ using namespace pastetest;
 namespace
 {
 int componentOrientation = 0;
-int CurrentOrientation() { return componentOrientation; }
+int CurrentOrientation()
+{
+    return componentOrientation;
+}
 
 class Scales : public ::testing::Test
 {
@@ -41,12 +44,12 @@ TEST_F(Scales, ComponentConversionsFollowTheOrientation)
     y_pixel = 1;
     set_current_component_orientation_source(CurrentOrientation);
     componentOrientation = 0;
-    EXPECT_EQ(component_pixels_to_microns_x(-3), -110);  // -111 + 0.5, truncated
+    EXPECT_EQ(component_pixels_to_microns_x(-3), -110); // -111 + 0.5, truncated
     EXPECT_EQ(component_pixels_to_microns_y(3), 60);
     componentOrientation = 90;
     EXPECT_EQ(component_pixels_to_microns_x(3), 60);
     EXPECT_EQ(component_pixels_to_microns_y(3), 111);
-    componentOrientation = 181;  // rounds to 180
+    componentOrientation = 181; // rounds to 180
     EXPECT_EQ(component_pixels_to_microns_x(3), 111);
     set_current_component_orientation_source(nullptr);
 }
@@ -63,7 +66,7 @@ TEST_F(Scales, UnitsFactor)
 
 TEST_F(Scales, CameraSkewRotatesAboutTheImageCentre)
 {
-    set_scales_image_size(200, 100);  // centre (10000, 5000) in hundredths
+    set_scales_image_size(200, 100); // centre (10000, 5000) in hundredths
     int px = 0, py = 0;
     set_camera_skew_angle(0.1);
     correct_for_camera_skew(10000, 5000, &px, &py, 1);
@@ -91,4 +94,4 @@ TEST_F(Scales, ViewAndAspect)
     EXPECT_EQ(get_view_width_microns(), 1574);
     EXPECT_EQ(get_view_height_microns(), 1141);
 }
-}  // namespace
+} // namespace

@@ -60,9 +60,10 @@ TEST_F(PasteWiringTest, KnownTypeReachesTheMeasureInImageUnits)
     struct Case
     {
         bool quarterTurn;
-        std::array<int, 8> boxAdjustments;  // p123-p130: 100 .. 800 microns
+        std::array<int, 8> boxAdjustments; // p123-p130: 100 .. 800 microns
     };
-    for (const Case& c : {Case{false, {10, 8, 30, 16, 50, 24, 70, 32}}, Case{true, {4, 20, 12, 40, 20, 60, 28, 80}}})
+    for (const Case& c : {Case{false, {10, 8, 30, 16, 50, 24, 70, 32}},
+                          Case{true, {4, 20, 12, 40, 20, 60, 28, 80}}})
     {
         const PasteParameters p = Measure("pwire", c.quarterTurn).paste;
         EXPECT_EQ(p.boxAdjustments, c.boxAdjustments) << "quarter turn " << c.quarterTurn;
@@ -141,22 +142,26 @@ TEST_F(PasteWiringTest, InspectorThreadsReadTheirOwnTypes)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back([this, t, &mismatches] {
-            for (int i = 0; i < 300; ++i)
+        threads.emplace_back(
+            [this, t, &mismatches]
             {
-                const bool paste = (i + t) % 2 == 0;
-                PasteTypeValues v;
-                types.GetPasteValues(paste ? "pwire" : "rwire", false, v);
-                // pwire: 180, 110, 45; rwire: 95, 90, 40.
-                const bool own = paste ? (v.nominalHeight == 180 && v.lowerHeight == 110 && v.pasteThreshold == 45)
-                                       : (v.nominalHeight == 95 && v.lowerHeight == 90 && v.pasteThreshold == 40);
-                mismatches[static_cast<std::size_t>(t)] += own ? 0 : 1;
-            }
-        });
+                for (int i = 0; i < 300; ++i)
+                {
+                    const bool paste = (i + t) % 2 == 0;
+                    PasteTypeValues v;
+                    types.GetPasteValues(paste ? "pwire" : "rwire", false, v);
+                    // pwire: 180, 110, 45; rwire: 95, 90, 40.
+                    const bool own = paste ? (v.nominalHeight == 180 && v.lowerHeight == 110 &&
+                                              v.pasteThreshold == 45)
+                                           : (v.nominalHeight == 95 && v.lowerHeight == 90 &&
+                                              v.pasteThreshold == 40);
+                    mismatches[static_cast<std::size_t>(t)] += own ? 0 : 1;
+                }
+            });
     }
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
-namespace {
+namespace
+{
 
 void Run(const std::string& input)
 {
@@ -37,9 +38,11 @@ std::vector<std::string> SplitLines(const std::string& text)
 
 std::string Mutate(std::mt19937& random, const std::vector<std::string>& lines)
 {
-    static const char* const pieces[] = {"d", "D", "f", "o", "l", "L", "b", "B", "P", "w", " ", "\r", "\n", "-",
-                                         "$$", "y", "x", "f", ":", "_", "ca", "c", "e", "n", "pa_", "wbr_",
-                                         "2147483647", "-2147483648", "99999999999", "0", "45", "-90", "\t"};
+    static const char* const pieces[] = {
+        "d",           "D",           "f",  "o",  "l",   "L",  "b",   "B",    "P",
+        "w",           " ",           "\r", "\n", "-",   "$$", "y",   "x",    "f",
+        ":",           "_",           "ca", "c",  "e",   "n",  "pa_", "wbr_", "2147483647",
+        "-2147483648", "99999999999", "0",  "45", "-90", "\t"};
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
     std::string out;
     const size_t count = 1 + pick(40);
@@ -98,7 +101,8 @@ int main(int argc, char** argv)
         for (const auto& entry : std::filesystem::directory_iterator(argument))
         {
             std::ifstream stream(entry.path(), std::ios::binary);
-            corpus.emplace_back(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+            corpus.emplace_back(std::istreambuf_iterator<char>(stream),
+                                std::istreambuf_iterator<char>());
         }
     }
     std::vector<std::string> lines;
@@ -115,6 +119,7 @@ int main(int argc, char** argv)
     {
         Run(Mutate(random, lines));
     }
-    std::printf("plx fuzz driver: %zu corpus inputs and %ld generated inputs, no fault\n", corpus.size(), runs);
+    std::printf("plx fuzz driver: %zu corpus inputs and %ld generated inputs, no fault\n",
+                corpus.size(), runs);
     return 0;
 }

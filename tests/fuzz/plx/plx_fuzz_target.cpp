@@ -15,34 +15,38 @@
 #include "engine/board/PlacementTable.h"
 #include "engine/board/plx/PlxFakes.h"
 
-namespace {
+namespace
+{
 
 const std::filesystem::path& Workspace()
 {
     // Never destroyed: the clean-up at exit still needs it.
-    static const std::filesystem::path* root = new std::filesystem::path([] {
-        char pattern[] = "/tmp/kyv_plx_fuzz_XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
+    static const std::filesystem::path* root = new std::filesystem::path(
+        []
         {
-            std::abort();
-        }
-        std::filesystem::path path = pattern;
-        std::filesystem::create_directories(path / "drives" / "c" / "zqx" / "cad");
-        std::filesystem::create_directories(path / "drives" / "c" / "zqx" / "data");
-        std::filesystem::create_directories(path / "drives" / "c" / "zqx" / "log");
-        setenv("KYV_DRIVES", (path / "drives").c_str(), 1);
-        setenv("KYV_REGISTRY", (path / "registry").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (path / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (path / "data").c_str(), 1);
-        std::atexit([] { std::filesystem::remove_all(Workspace()); });
-        return path;
-    }());
+            char pattern[] = "/tmp/kyv_plx_fuzz_XXXXXX";
+            if (mkdtemp(pattern) == nullptr)
+            {
+                std::abort();
+            }
+            std::filesystem::path path = pattern;
+            std::filesystem::create_directories(path / "drives" / "c" / "zqx" / "cad");
+            std::filesystem::create_directories(path / "drives" / "c" / "zqx" / "data");
+            std::filesystem::create_directories(path / "drives" / "c" / "zqx" / "log");
+            setenv("KYV_DRIVES", (path / "drives").c_str(), 1);
+            setenv("KYV_REGISTRY", (path / "registry").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (path / "config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (path / "data").c_str(), 1);
+            std::atexit([] { std::filesystem::remove_all(Workspace()); });
+            return path;
+        }());
     return *root;
 }
 
 FakeTypeLibrary& Library()
 {
-    static FakeTypeLibrary library = [] {
+    static FakeTypeLibrary library = []
+    {
         FakeTypeLibrary made;
         FakeType chip;
         chip.search1 = 1500;
@@ -73,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FakeTypeLibrary& library = Library();
     FakeBoardServices services;
     services.frameWidth = static_cast<int>(size % 3000); // also narrow and empty scan fields
-    PLXBoardInfoSource source("c:\\zqx\\cad\\fuzz", 5, 5, 0, 0, size % 2 == 0, 10, 10, library, services);
+    PLXBoardInfoSource source("c:\\zqx\\cad\\fuzz", 5, 5, 0, 0, size % 2 == 0, 10, 10, library,
+                              services);
     BoardInfo board;
     board.Source = &source;
     if (!board.Load(size % 5 == 0) && services.errors.empty())
@@ -84,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every link must point into this board.
     for (const Location& location : board.Locations)
     {
-        if (location.ContainingPanel != nullptr && FindNamedElement(board.Panels, location.ContainingPanel->Name) == nullptr)
+        if (location.ContainingPanel != nullptr &&
+            FindNamedElement(board.Panels, location.ContainingPanel->Name) == nullptr)
         {
             std::abort();
         }

@@ -4,7 +4,8 @@
 
 #include <opencv2/imgproc.hpp>
 
-namespace kyv::ipl::testing {
+namespace kyv::ipl::testing
+{
 
 cv::Mat SmoothImage(int rows, int cols, int type, unsigned seed)
 {
@@ -28,7 +29,8 @@ Difference Compare(const cv::Mat& a, const cv::Mat& b, const cv::Mat& mask)
     cv::absdiff(a, b, diff);
     diff = diff.reshape(1, diff.rows);
     cv::Mat m = mask;
-    if (!m.empty() && a.channels() > 1) {
+    if (!m.empty() && a.channels() > 1)
+    {
         // One mask value per channel of each pixel.
         cv::Mat wide;
         std::vector<cv::Mat> planes(static_cast<std::size_t>(a.channels()), mask);

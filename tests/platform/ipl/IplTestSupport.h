@@ -10,7 +10,8 @@
 
 #include "platform/ipl/ImageHeader.h"
 
-namespace kyv::ipl::testing {
+namespace kyv::ipl::testing
+{
 
 // A header that borrows the pixels of an 8-bit matrix (interleaved channels).
 inline std::unique_ptr<ImageHeader> HeaderOver(cv::Mat& mat)
@@ -40,7 +41,8 @@ inline cv::Mat RandomImage(int rows, int cols, int type, unsigned seed)
 cv::Mat SmoothImage(int rows, int cols, int type, unsigned seed);
 
 // Largest absolute difference and where it is, for failure messages.
-struct Difference {
+struct Difference
+{
     double max = 0;
     cv::Point at;
     std::string Describe() const;

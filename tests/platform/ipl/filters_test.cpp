@@ -13,9 +13,11 @@
 using namespace kyv::ipl;
 using namespace kyv::ipl::testing;
 
-namespace {
+namespace
+{
 
-struct FilterCase {
+struct FilterCase
+{
     int rows;
     int cols;
     int channels;
@@ -23,34 +25,41 @@ struct FilterCase {
     int kh;
     int ax;
     int ay;
-    cv::Rect roi;  // empty: the whole image
+    cv::Rect roi; // empty: the whole image
 };
 
 std::string Name(const FilterCase& c)
 {
     std::ostringstream out;
-    out << c.cols << "x" << c.rows << "x" << c.channels << " kernel " << c.kw << "x" << c.kh << " anchor (" << c.ax
-        << "," << c.ay << ") roi " << c.roi;
+    out << c.cols << "x" << c.rows << "x" << c.channels << " kernel " << c.kw << "x" << c.kh
+        << " anchor (" << c.ax << "," << c.ay << ") roi " << c.roi;
     return out.str();
 }
 
 const FilterCase kCases[] = {
-    {1, 1, 1, 3, 3, 1, 1, {}},       {1, 17, 1, 3, 3, 1, 1, {}},      {23, 1, 1, 3, 3, 1, 1, {}},
-    {31, 47, 1, 3, 3, 1, 1, {}},     {31, 47, 1, 5, 5, 2, 2, {}},     {40, 60, 1, 7, 7, 3, 3, {}},
-    {40, 60, 1, 3, 3, 1, 1, {5, 7, 33, 20}}, {40, 60, 1, 5, 5, 2, 2, {11, 3, 40, 30}},
-    {20, 37, 3, 3, 3, 1, 1, {}},     {20, 37, 3, 5, 5, 2, 2, {2, 2, 30, 15}}, {64, 64, 1, 3, 3, 1, 1, {0, 0, 64, 1}},
+    {1, 1, 1, 3, 3, 1, 1, {}},
+    {1, 17, 1, 3, 3, 1, 1, {}},
+    {23, 1, 1, 3, 3, 1, 1, {}},
+    {31, 47, 1, 3, 3, 1, 1, {}},
+    {31, 47, 1, 5, 5, 2, 2, {}},
+    {40, 60, 1, 7, 7, 3, 3, {}},
+    {40, 60, 1, 3, 3, 1, 1, {5, 7, 33, 20}},
+    {40, 60, 1, 5, 5, 2, 2, {11, 3, 40, 30}},
+    {20, 37, 3, 3, 3, 1, 1, {}},
+    {20, 37, 3, 5, 5, 2, 2, {2, 2, 30, 15}},
+    {64, 64, 1, 3, 3, 1, 1, {0, 0, 64, 1}},
     {2, 2, 1, 5, 5, 2, 2, {}},
 };
 
 // Runs op on a copy of src's region through our layer; returns the whole image.
-template <class Op>
-cv::Mat Ours(const cv::Mat& src, const cv::Rect& roi, Op op)
+template <class Op> cv::Mat Ours(const cv::Mat& src, const cv::Rect& roi, Op op)
 {
     cv::Mat in = src.clone();
     cv::Mat out = src.clone();
     auto hin = HeaderOver(in);
     auto hout = HeaderOver(out);
-    if (!roi.empty()) {
+    if (!roi.empty())
+    {
         hin->roi = Roi{0, roi.x, roi.y, roi.width, roi.height};
         hout->roi = hin->roi;
     }
@@ -67,13 +76,15 @@ cv::Rect Whole(const cv::Mat& m, const cv::Rect& roi)
 
 TEST(IplFilters, BlurMatchesOpenCv)
 {
-    for (const auto& c : kCases) {
+    for (const auto& c : kCases)
+    {
         const cv::Mat src = RandomImage(c.rows, c.cols, CV_8UC(c.channels), 7);
         const cv::Rect r = Whole(src, c.roi);
         cv::Mat expected = src.clone();
         cv::Mat region = expected(r);
         cv::blur(src(r), region, cv::Size(c.kw, c.kh), cv::Point(c.ax, c.ay), cv::BORDER_REPLICATE);
-        const cv::Mat got = Ours(src, c.roi, [&](auto& a, auto& b) { return Blur(a, b, c.kw, c.kh, c.ax, c.ay); });
+        const cv::Mat got =
+            Ours(src, c.roi, [&](auto& a, auto& b) { return Blur(a, b, c.kw, c.kh, c.ax, c.ay); });
         const auto d = Compare(got, expected);
         EXPECT_LE(d.max, 1) << Name(c) << ": " << d.Describe();
     }
@@ -82,19 +93,25 @@ TEST(IplFilters, BlurMatchesOpenCv)
 TEST(IplFilters, BlurOffCentreAnchorMatchesOpenCv)
 {
     const cv::Mat src = RandomImage(30, 41, CV_8UC1, 3);
-    for (const auto& [kw, kh, ax, ay] : {std::array{3, 3, 0, 0}, {5, 3, 4, 2}, {4, 6, 1, 3}, {1, 7, 0, 6}}) {
+    for (const auto& [kw, kh, ax, ay] :
+         {std::array{3, 3, 0, 0}, {5, 3, 4, 2}, {4, 6, 1, 3}, {1, 7, 0, 6}})
+    {
         cv::Mat expected;
         cv::blur(src, expected, cv::Size(kw, kh), cv::Point(ax, ay), cv::BORDER_REPLICATE);
-        const cv::Mat got = Ours(src, {}, [&](auto& a, auto& b) { return Blur(a, b, kw, kh, ax, ay); });
+        const cv::Mat got =
+            Ours(src, {}, [&](auto& a, auto& b) { return Blur(a, b, kw, kh, ax, ay); });
         const auto d = Compare(got, expected);
-        EXPECT_LE(d.max, 1) << kw << "x" << kh << " anchor " << ax << "," << ay << ": " << d.Describe();
+        EXPECT_LE(d.max, 1) << kw << "x" << kh << " anchor " << ax << "," << ay << ": "
+                            << d.Describe();
     }
 }
 
 TEST(IplFilters, MedianMatchesOpenCv)
 {
-    for (const auto& c : kCases) {
-        if (c.kw != c.kh || c.kw > 5) {
+    for (const auto& c : kCases)
+    {
+        if (c.kw != c.kh || c.kw > 5)
+        {
             continue;
         }
         const cv::Mat src = RandomImage(c.rows, c.cols, CV_8UC(c.channels), 11);
@@ -107,7 +124,9 @@ TEST(IplFilters, MedianMatchesOpenCv)
         cv::medianBlur(padded, filtered, c.kw);
         cv::Mat expected = src.clone();
         filtered(r + cv::Point(k, k)).copyTo(expected(r));
-        const cv::Mat got = Ours(src, c.roi, [&](auto& a, auto& b) { return MedianFilter(a, b, c.kw, c.kh, c.ax, c.ay); });
+        const cv::Mat got =
+            Ours(src, c.roi,
+                 [&](auto& a, auto& b) { return MedianFilter(a, b, c.kw, c.kh, c.ax, c.ay); });
         const auto d = Compare(got, expected);
         EXPECT_EQ(d.max, 0) << Name(c) << ": " << d.Describe();
     }
@@ -118,11 +137,15 @@ static cv::Mat ReferenceMedian(const cv::Mat& src, int kw, int kh, int ax, int a
 {
     cv::Mat out = src.clone();
     std::vector<int> window;
-    for (int y = 0; y < src.rows; ++y) {
-        for (int x = 0; x < src.cols; ++x) {
+    for (int y = 0; y < src.rows; ++y)
+    {
+        for (int x = 0; x < src.cols; ++x)
+        {
             window.clear();
-            for (int j = 0; j < kh; ++j) {
-                for (int i = 0; i < kw; ++i) {
+            for (int j = 0; j < kh; ++j)
+            {
+                for (int i = 0; i < kw; ++i)
+                {
                     const int sx = std::clamp(x - ax + i, 0, src.cols - 1);
                     const int sy = std::clamp(y - ay + j, 0, src.rows - 1);
                     window.push_back(src.at<uchar>(sy, sx));
@@ -138,20 +161,31 @@ static cv::Mat ReferenceMedian(const cv::Mat& src, int kw, int kh, int ax, int a
 TEST(IplFilters, MedianOfOtherWindowsMatchesReference)
 {
     const cv::Mat src = RandomImage(19, 26, CV_8UC1, 5);
-    for (const auto& [kw, kh, ax, ay] :
-         {std::array{3, 5, 1, 2}, {5, 1, 2, 0}, {1, 3, 0, 1}, {4, 4, 2, 2}, {7, 7, 3, 3}, {3, 3, 0, 2}, {9, 3, 4, 1}}) {
+    for (const auto& [kw, kh, ax, ay] : {std::array{3, 5, 1, 2},
+                                         {5, 1, 2, 0},
+                                         {1, 3, 0, 1},
+                                         {4, 4, 2, 2},
+                                         {7, 7, 3, 3},
+                                         {3, 3, 0, 2},
+                                         {9, 3, 4, 1}})
+    {
         const cv::Mat expected = ReferenceMedian(src, kw, kh, ax, ay);
-        const cv::Mat got = Ours(src, {}, [&](auto& a, auto& b) { return MedianFilter(a, b, kw, kh, ax, ay); });
-        EXPECT_EQ(Compare(got, expected).max, 0) << kw << "x" << kh << " anchor " << ax << "," << ay;
+        const cv::Mat got =
+            Ours(src, {}, [&](auto& a, auto& b) { return MedianFilter(a, b, kw, kh, ax, ay); });
+        EXPECT_EQ(Compare(got, expected).max, 0)
+            << kw << "x" << kh << " anchor " << ax << "," << ay;
     }
 }
 
 TEST(IplFilters, MedianKeepsSaturatedAndZeroInput)
 {
-    for (int value : {0, 255}) {
+    for (int value : {0, 255})
+    {
         const cv::Mat src(33, 35, CV_8UC1, cv::Scalar(value));
-        for (int k : {3, 5}) {
-            const cv::Mat got = Ours(src, {}, [&](auto& a, auto& b) { return MedianFilter(a, b, k, k, k / 2, k / 2); });
+        for (int k : {3, 5})
+        {
+            const cv::Mat got = Ours(
+                src, {}, [&](auto& a, auto& b) { return MedianFilter(a, b, k, k, k / 2, k / 2); });
             EXPECT_EQ(cv::countNonZero(got != value), 0) << "value " << value << " kernel " << k;
         }
     }
@@ -159,12 +193,16 @@ TEST(IplFilters, MedianKeepsSaturatedAndZeroInput)
 
 TEST(IplFilters, ErodeMatchesOpenCv)
 {
-    for (const auto& c : kCases) {
+    for (const auto& c : kCases)
+    {
         const cv::Mat src = RandomImage(c.rows, c.cols, CV_8UC(c.channels), 13);
-        for (int iterations : {1, 2}) {
+        for (int iterations : {1, 2})
+        {
             cv::Mat expected;
-            cv::erode(src, expected, cv::Mat(), cv::Point(-1, -1), iterations, cv::BORDER_REPLICATE);
-            const cv::Mat got = Ours(src, {}, [&](auto& a, auto& b) { return Erode(a, b, iterations); });
+            cv::erode(src, expected, cv::Mat(), cv::Point(-1, -1), iterations,
+                      cv::BORDER_REPLICATE);
+            const cv::Mat got =
+                Ours(src, {}, [&](auto& a, auto& b) { return Erode(a, b, iterations); });
             EXPECT_EQ(Compare(got, expected).max, 0) << Name(c) << " iterations " << iterations;
         }
     }
@@ -184,19 +222,24 @@ TEST(IplFilters, InPlaceFilteringReadsTheOriginalPixels)
 TEST(IplFilters, ResultDoesNotDependOnThreadCount)
 {
     const cv::Mat src = RandomImage(700, 900, CV_8UC1, 19);
-    auto run = [&](int threads) {
+    auto run = [&](int threads)
+    {
         SetThreadCount(threads);
         std::vector<cv::Mat> results;
         results.push_back(Ours(src, {}, [](auto& a, auto& b) { return Blur(a, b, 5, 5, 2, 2); }));
-        results.push_back(Ours(src, {}, [](auto& a, auto& b) { return MedianFilter(a, b, 3, 3, 1, 1); }));
-        results.push_back(Ours(src, {}, [](auto& a, auto& b) { return MedianFilter(a, b, 5, 5, 2, 2); }));
-        results.push_back(Ours(src, {}, [](auto& a, auto& b) { return MedianFilter(a, b, 4, 3, 2, 1); }));
+        results.push_back(
+            Ours(src, {}, [](auto& a, auto& b) { return MedianFilter(a, b, 3, 3, 1, 1); }));
+        results.push_back(
+            Ours(src, {}, [](auto& a, auto& b) { return MedianFilter(a, b, 5, 5, 2, 2); }));
+        results.push_back(
+            Ours(src, {}, [](auto& a, auto& b) { return MedianFilter(a, b, 4, 3, 2, 1); }));
         SetThreadCount(0);
         return results;
     };
     const auto one = run(1);
     const auto many = run(5);
-    for (std::size_t i = 0; i < one.size(); ++i) {
+    for (std::size_t i = 0; i < one.size(); ++i)
+    {
         EXPECT_EQ(Compare(one[i], many[i]).max, 0) << "operation " << i;
     }
 }

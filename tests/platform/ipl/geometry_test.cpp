@@ -15,10 +15,13 @@ using namespace kyv::ipl::testing;
 
 TEST(IplGeometry, MirrorMatchesFlip)
 {
-    for (const auto& size : {cv::Size(1, 1), cv::Size(17, 1), cv::Size(1, 9), cv::Size(31, 20)}) {
-        for (int channels : {1, 3}) {
+    for (const auto& size : {cv::Size(1, 1), cv::Size(17, 1), cv::Size(1, 9), cv::Size(31, 20)})
+    {
+        for (int channels : {1, 3})
+        {
             const cv::Mat src = RandomImage(size.height, size.width, CV_8UC(channels), 3);
-            for (int axis : {0, 1, -1}) {
+            for (int axis : {0, 1, -1})
+            {
                 cv::Mat expected;
                 cv::flip(src, expected, axis);
                 cv::Mat in = src.clone();
@@ -26,7 +29,8 @@ TEST(IplGeometry, MirrorMatchesFlip)
                 auto hin = HeaderOver(in);
                 auto hout = HeaderOver(out);
                 ASSERT_EQ(Mirror(*hin, *hout, static_cast<FlipAxis>(axis)), Status::Ok);
-                EXPECT_EQ(Compare(out, expected).max, 0) << size << " axis " << axis << " channels " << channels;
+                EXPECT_EQ(Compare(out, expected).max, 0)
+                    << size << " axis " << axis << " channels " << channels;
             }
         }
     }
@@ -44,7 +48,8 @@ TEST(IplGeometry, MirrorOfRegionStaysInsideIt)
     EXPECT_EQ(Compare(image, expected).max, 0);
 }
 
-namespace {
+namespace
+{
 
 bool NearHalf(double v)
 {
@@ -55,19 +60,27 @@ bool NearHalf(double v)
 // Pixels whose source point lies at least margin pixels inside the source;
 // with avoidTies, not those whose nearest source pixel is a near tie (OpenCV
 // rounds coordinates in fixed point, so such ties may fall either way).
-cv::Mat InsideMask(const cv::Size& size, const cv::Mat& forward, double margin, bool avoidTies = false)
+cv::Mat InsideMask(const cv::Size& size, const cv::Mat& forward, double margin,
+                   bool avoidTies = false)
 {
     cv::Mat inverse;
     cv::invertAffineTransform(forward, inverse);
     cv::Mat mask(size, CV_8UC1, cv::Scalar(0));
-    for (int y = 0; y < size.height; ++y) {
-        for (int x = 0; x < size.width; ++x) {
-            const double sx = inverse.at<double>(0, 0) * x + inverse.at<double>(0, 1) * y + inverse.at<double>(0, 2);
-            const double sy = inverse.at<double>(1, 0) * x + inverse.at<double>(1, 1) * y + inverse.at<double>(1, 2);
-            if (avoidTies && (NearHalf(sx) || NearHalf(sy))) {
+    for (int y = 0; y < size.height; ++y)
+    {
+        for (int x = 0; x < size.width; ++x)
+        {
+            const double sx = inverse.at<double>(0, 0) * x + inverse.at<double>(0, 1) * y +
+                              inverse.at<double>(0, 2);
+            const double sy = inverse.at<double>(1, 0) * x + inverse.at<double>(1, 1) * y +
+                              inverse.at<double>(1, 2);
+            if (avoidTies && (NearHalf(sx) || NearHalf(sy)))
+            {
                 continue;
             }
-            if (sx >= margin && sy >= margin && sx <= size.width - 1 - margin && sy <= size.height - 1 - margin) {
+            if (sx >= margin && sy >= margin && sx <= size.width - 1 - margin &&
+                sy <= size.height - 1 - margin)
+            {
                 mask.at<uchar>(y, x) = 255;
             }
         }
@@ -79,7 +92,8 @@ cv::Mat InsideMask(const cv::Size& size, const cv::Mat& forward, double margin, 
 
 TEST(IplGeometry, RotateMatchesWarpAffineInside)
 {
-    struct Case {
+    struct Case
+    {
         cv::Size size;
         double angle;
         cv::Point2d centre;
@@ -87,10 +101,11 @@ TEST(IplGeometry, RotateMatchesWarpAffineInside)
     const Case cases[] = {{{64, 48}, 30.0, {31.0, 22.0}}, {{80, 80}, -12.5, {40.0, 40.0}},
                           {{57, 33}, 90.0, {20.0, 16.0}}, {{40, 60}, 181.0, {0.0, 0.0}},
                           {{1, 1}, 45.0, {0.0, 0.0}},     {{33, 1}, 0.0, {16.0, 0.0}}};
-    const std::pair<Interpolation, int> modes[] = {
-        {Interpolation::Nearest, cv::INTER_NEAREST}, {Interpolation::Linear, cv::INTER_LINEAR},
-        {Interpolation::Cubic, cv::INTER_CUBIC}};
-    for (const auto& c : cases) {
+    const std::pair<Interpolation, int> modes[] = {{Interpolation::Nearest, cv::INTER_NEAREST},
+                                                   {Interpolation::Linear, cv::INTER_LINEAR},
+                                                   {Interpolation::Cubic, cv::INTER_CUBIC}};
+    for (const auto& c : cases)
+    {
         const cv::Mat src = SmoothImage(c.size.height, c.size.width, CV_8UC1, 21);
         const cv::Mat forward = cv::getRotationMatrix2D(c.centre, c.angle, 1.0);
         double xShift = 0;
@@ -98,7 +113,8 @@ TEST(IplGeometry, RotateMatchesWarpAffineInside)
         GetRotateShift(c.centre.x, c.centre.y, c.angle, xShift, yShift);
         EXPECT_NEAR(xShift, forward.at<double>(0, 2), 1e-9);
         EXPECT_NEAR(yShift, forward.at<double>(1, 2), 1e-9);
-        for (const auto& [mode, cvMode] : modes) {
+        for (const auto& [mode, cvMode] : modes)
+        {
             cv::Mat expected = src.clone();
             cv::warpAffine(src, expected, forward, src.size(), cvMode, cv::BORDER_TRANSPARENT);
             cv::Mat in = src.clone();
@@ -107,10 +123,11 @@ TEST(IplGeometry, RotateMatchesWarpAffineInside)
             auto hout = HeaderOver(out);
             ASSERT_EQ(Rotate(*hin, *hout, c.angle, xShift, yShift, mode), Status::Ok);
             const double margin = mode == Interpolation::Nearest ? 1.0 : 2.0;
-            const cv::Mat inside = InsideMask(src.size(), forward, margin, mode == Interpolation::Nearest);
+            const cv::Mat inside =
+                InsideMask(src.size(), forward, margin, mode == Interpolation::Nearest);
             const auto d = Compare(out, expected, inside);
-            EXPECT_LE(d.max, 1) << c.size << " angle " << c.angle << " mode " << static_cast<int>(mode) << ": "
-                                << d.Describe();
+            EXPECT_LE(d.max, 1) << c.size << " angle " << c.angle << " mode "
+                                << static_cast<int>(mode) << ": " << d.Describe();
             // Far outside the source nothing is written.
             const cv::Mat outside = InsideMask(src.size(), forward, -2.0) == 0;
             EXPECT_EQ(Compare(out, src, outside).max, 0) << "pixels without a source changed";
@@ -120,20 +137,23 @@ TEST(IplGeometry, RotateMatchesWarpAffineInside)
 
 TEST(IplGeometry, DecimateMatchesResize)
 {
-    struct Case {
+    struct Case
+    {
         cv::Size size;
         int fx;
         int fy;
     };
-    const Case cases[] = {{{64, 48}, 2, 2}, {{66, 50}, 3, 2}, {{17, 1}, 4, 1}, {{1, 9}, 1, 3},
-                          {{1, 1}, 1, 1},   {{100, 60}, 4, 4}};
-    const std::pair<Interpolation, int> modes[] = {
-        {Interpolation::Super, cv::INTER_AREA}, {Interpolation::Nearest, cv::INTER_NEAREST},
-        {Interpolation::Linear, cv::INTER_LINEAR}};
-    for (const auto& c : cases) {
+    const Case cases[] = {{{64, 48}, 2, 2}, {{66, 50}, 3, 2}, {{17, 1}, 4, 1},
+                          {{1, 9}, 1, 3},   {{1, 1}, 1, 1},   {{100, 60}, 4, 4}};
+    const std::pair<Interpolation, int> modes[] = {{Interpolation::Super, cv::INTER_AREA},
+                                                   {Interpolation::Nearest, cv::INTER_NEAREST},
+                                                   {Interpolation::Linear, cv::INTER_LINEAR}};
+    for (const auto& c : cases)
+    {
         const cv::Mat src = SmoothImage(c.size.height, c.size.width, CV_8UC1, 23);
         const cv::Size outSize(c.size.width / c.fx, c.size.height / c.fy);
-        for (const auto& [mode, cvMode] : modes) {
+        for (const auto& [mode, cvMode] : modes)
+        {
             cv::Mat expected;
             // Scale factors given (not the size) so OpenCV maps as 1/f exactly.
             cv::resize(src, expected, cv::Size(), 1.0 / c.fx, 1.0 / c.fy, cvMode);
@@ -144,8 +164,8 @@ TEST(IplGeometry, DecimateMatchesResize)
             auto hout = HeaderOver(out);
             ASSERT_EQ(Decimate(*hin, *hout, 1, c.fx, 1, c.fy, mode), Status::Ok);
             const auto d = Compare(out, expected);
-            EXPECT_LE(d.max, 1) << c.size << " by " << c.fx << "," << c.fy << " mode " << static_cast<int>(mode)
-                                << ": " << d.Describe();
+            EXPECT_LE(d.max, 1) << c.size << " by " << c.fx << "," << c.fy << " mode "
+                                << static_cast<int>(mode) << ": " << d.Describe();
         }
     }
 }

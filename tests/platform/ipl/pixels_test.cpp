@@ -11,7 +11,8 @@
 
 using namespace kyv::ipl;
 
-namespace {
+namespace
+{
 
 std::unique_ptr<ImageHeader> Make(int width, int height, Depth depth, int channels = 1,
                                   DataOrder order = DataOrder::Pixel, int fill = 0)
@@ -32,22 +33,28 @@ std::unique_ptr<ImageHeader> Make(int width, int height, Depth depth, int channe
 
 TEST(IplHeader, RowStepAndSizeFollowDepthOrderAndAlignment)
 {
-    struct Case {
+    struct Case
+    {
         int width;
         Depth depth;
         int channels;
         DataOrder order;
         int align;
         int step;
-        int size;  // for height 3
+        int size; // for height 3
     };
     const Case cases[] = {
-        {10, Depth::U8, 1, DataOrder::Pixel, 8, 16, 48},   {10, Depth::U8, 1, DataOrder::Pixel, 4, 12, 36},
-        {10, Depth::U8, 3, DataOrder::Pixel, 8, 32, 96},   {10, Depth::U8, 3, DataOrder::Plane, 8, 16, 144},
-        {10, Depth::U16, 1, DataOrder::Pixel, 8, 24, 72},  {10, Depth::S32, 1, DataOrder::Pixel, 4, 40, 120},
-        {10, Depth::U1, 1, DataOrder::Pixel, 8, 8, 24},    {65, Depth::U1, 1, DataOrder::Pixel, 4, 12, 36},
+        {10, Depth::U8, 1, DataOrder::Pixel, 8, 16, 48},
+        {10, Depth::U8, 1, DataOrder::Pixel, 4, 12, 36},
+        {10, Depth::U8, 3, DataOrder::Pixel, 8, 32, 96},
+        {10, Depth::U8, 3, DataOrder::Plane, 8, 16, 144},
+        {10, Depth::U16, 1, DataOrder::Pixel, 8, 24, 72},
+        {10, Depth::S32, 1, DataOrder::Pixel, 4, 40, 120},
+        {10, Depth::U1, 1, DataOrder::Pixel, 8, 8, 24},
+        {65, Depth::U1, 1, DataOrder::Pixel, 4, 12, 36},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         HeaderSpec spec;
         spec.width = c.width;
         spec.height = 3;
@@ -75,7 +82,7 @@ TEST(IplHeader, RefusesBadSizesAndOverflow)
     EXPECT_FALSE(CreateImageHeader(spec));
     spec.align = 8;
     spec.width = 100000;
-    spec.height = 100000;  // 10^10 bytes do not fit the header's sizes
+    spec.height = 100000; // 10^10 bytes do not fit the header's sizes
     EXPECT_FALSE(CreateImageHeader(spec));
     spec.width = INT_MAX;
     spec.height = 1;
@@ -84,13 +91,14 @@ TEST(IplHeader, RefusesBadSizesAndOverflow)
     spec.width = 10;
     spec.height = 10;
     spec.depth = Depth::U8;
-    spec.roi = Roi{0, 5, 5, 6, 2};  // reaches past the right edge
+    spec.roi = Roi{0, 5, 5, 6, 2}; // reaches past the right edge
     EXPECT_FALSE(CreateImageHeader(spec));
 }
 
 TEST(IplPixels, GetAndPutEveryDepthAndOrder)
 {
-    struct Case {
+    struct Case
+    {
         Depth depth;
         int channels;
         DataOrder order;
@@ -106,12 +114,14 @@ TEST(IplPixels, GetAndPutEveryDepthAndOrder)
         {Depth::U1, 1, DataOrder::Pixel, {5, 0, 0}, {1, 0, 0}},
         {Depth::U1, 3, DataOrder::Plane, {1, 0, 1}, {1, 0, 1}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         auto h = Make(13, 4, c.depth, c.channels, c.order);
         ASSERT_EQ(PutPixel(*h, 12, 3, c.value), Status::Ok);
         PixelValue got{};
         ASSERT_EQ(GetPixel(*h, 12, 3, got), Status::Ok);
-        EXPECT_EQ(got, c.stored) << "depth " << static_cast<unsigned>(c.depth) << " channels " << c.channels;
+        EXPECT_EQ(got, c.stored) << "depth " << static_cast<unsigned>(c.depth) << " channels "
+                                 << c.channels;
         ASSERT_EQ(GetPixel(*h, 11, 3, got), Status::Ok);
         EXPECT_EQ(got, (PixelValue{0, 0, 0})) << "neighbour touched";
         EXPECT_EQ(PutPixel(*h, 13, 0, c.value), Status::BadArgument);
@@ -131,16 +141,20 @@ TEST(IplPixels, PlaneOrderKeepsChannelsInSeparatePlanes)
 
 TEST(IplPixels, SetFillsOnlyTheRegion)
 {
-    for (Depth depth : {Depth::U8, Depth::U16, Depth::S32, Depth::U1}) {
+    for (Depth depth : {Depth::U8, Depth::U16, Depth::S32, Depth::U1})
+    {
         auto h = Make(9, 7, depth);
         h->roi = Roi{0, 2, 3, 4, 2};
         ASSERT_EQ(Set(*h, 1), Status::Ok);
-        for (int y = 0; y < 7; ++y) {
-            for (int x = 0; x < 9; ++x) {
+        for (int y = 0; y < 7; ++y)
+        {
+            for (int x = 0; x < 9; ++x)
+            {
                 PixelValue v{};
                 GetPixel(*h, x, y, v);
                 const bool inside = x >= 2 && x < 6 && y >= 3 && y < 5;
-                EXPECT_EQ(v[0], inside ? 1 : 0) << x << "," << y << " depth " << static_cast<unsigned>(depth);
+                EXPECT_EQ(v[0], inside ? 1 : 0)
+                    << x << "," << y << " depth " << static_cast<unsigned>(depth);
             }
         }
     }
@@ -149,7 +163,8 @@ TEST(IplPixels, SetFillsOnlyTheRegion)
 TEST(IplPixels, CopyTakesTheCommonRegion)
 {
     auto src = Make(8, 8, Depth::U8);
-    for (int i = 0; i < src->imageSize; ++i) {
+    for (int i = 0; i < src->imageSize; ++i)
+    {
         src->imageData[i] = static_cast<std::uint8_t>(i);
     }
     src->roi = Roi{0, 1, 2, 5, 5};
@@ -169,7 +184,8 @@ TEST(IplPixels, CopyTakesTheCommonRegion)
 
 TEST(IplPixels, AddAndSubtractSaturate)
 {
-    struct Case {
+    struct Case
+    {
         Depth depth;
         int a;
         int b;
@@ -177,12 +193,17 @@ TEST(IplPixels, AddAndSubtractSaturate)
         int difference;
     };
     const Case cases[] = {
-        {Depth::U8, 200, 100, 255, 100},   {Depth::U8, 100, 200, 255, 0},  {Depth::U8, 0, 0, 0, 0},
-        {Depth::U16, 60000, 6000, 65535, 54000}, {Depth::S32, INT_MAX - 1, 5, INT_MAX, INT_MAX - 6},
+        {Depth::U8, 200, 100, 255, 100},
+        {Depth::U8, 100, 200, 255, 0},
+        {Depth::U8, 0, 0, 0, 0},
+        {Depth::U16, 60000, 6000, 65535, 54000},
+        {Depth::S32, INT_MAX - 1, 5, INT_MAX, INT_MAX - 6},
         {Depth::S32, -5, INT_MAX, INT_MAX - 5, INT_MIN},
     };
-    for (const auto& c : cases) {
-        for (int channels : {1, 3}) {
+    for (const auto& c : cases)
+    {
+        for (int channels : {1, 3})
+        {
             auto a = Make(5, 3, c.depth, channels);
             auto b = Make(5, 3, c.depth, channels);
             auto d = Make(5, 3, c.depth, channels);
@@ -205,14 +226,17 @@ TEST(IplPixels, MaximumOfTwoImagesBySubtractThenAdd)
     auto a = Make(4, 4, Depth::U8);
     auto b = Make(4, 4, Depth::U8);
     auto d = Make(4, 4, Depth::U8);
-    for (int i = 0; i < a->imageSize; ++i) {
+    for (int i = 0; i < a->imageSize; ++i)
+    {
         a->imageData[i] = static_cast<std::uint8_t>(i * 13);
         b->imageData[i] = static_cast<std::uint8_t>(255 - i * 7);
     }
     ASSERT_EQ(Subtract(*a, *b, *d), Status::Ok);
     ASSERT_EQ(Add(*b, *d, *d), Status::Ok);
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
+    for (int y = 0; y < 4; ++y)
+    {
+        for (int x = 0; x < 4; ++x)
+        {
             const int i = y * a->widthStep + x;
             EXPECT_EQ(d->imageData[i], std::max(a->imageData[i], b->imageData[i]));
         }

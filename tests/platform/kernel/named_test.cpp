@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <fcntl.h>
+#include <string>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,9 +11,13 @@
 using namespace std::chrono_literals;
 using namespace kyv::kernel;
 
-namespace {
+namespace
+{
 
-std::string UniqueName(const std::string& base) { return base + "." + std::to_string(getpid()); }
+std::string UniqueName(const std::string& base)
+{
+    return base + "." + std::to_string(getpid());
+}
 
 } // namespace
 

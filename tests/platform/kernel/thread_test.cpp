@@ -11,10 +11,12 @@ using namespace kyv::kernel;
 TEST(Thread, StopsAtItsNextCheckPoint)
 {
     std::atomic<int> rounds{0};
-    Thread thread([&](ThreadControl& control) {
-        while (control.CheckPoint())
-            ++rounds;
-    });
+    Thread thread(
+        [&](ThreadControl& control)
+        {
+            while (control.CheckPoint())
+                ++rounds;
+        });
     while (rounds.load() < 3)
         std::this_thread::yield();
     thread.RequestStop();
@@ -29,14 +31,16 @@ TEST(Thread, PausedThreadWaitsAtCheckPointUntilResumed)
     Event progressed(EventReset::Auto, false);
     Thread thread;
     thread.Pause();
-    thread.Start([&](ThreadControl& control) {
-        while (control.CheckPoint())
+    thread.Start(
+        [&](ThreadControl& control)
         {
-            ++rounds;
-            progressed.Set();
-            control.SleepFor(1ms);
-        }
-    });
+            while (control.CheckPoint())
+            {
+                ++rounds;
+                progressed.Set();
+                control.SleepFor(1ms);
+            }
+        });
     EXPECT_EQ(progressed.Wait(50ms), WaitStatus::TimedOut);
     EXPECT_EQ(rounds.load(), 0);
     thread.Resume();
@@ -49,7 +53,10 @@ TEST(Thread, StopEventEndsALongWaitAndDestructorJoins)
     Event never(EventReset::Manual, false);
     WaitResult seen;
     {
-        Thread thread([&](ThreadControl& control) { seen = WaitAny({&never, &control.StopEvent()}, kInfinite); });
+        Thread thread(
+            [&](ThreadControl& control) {
+                seen = WaitAny({&never, &control.StopEvent()}, kInfinite);
+            });
         EXPECT_FALSE(thread.Start([](ThreadControl&) {}));
     } // the destructor requests the stop and joins
     EXPECT_EQ(seen.status, WaitStatus::Signalled);

@@ -88,10 +88,13 @@ TEST(Mutex, RecursiveOwnershipAndTimedLockFromAnotherThread)
     ASSERT_TRUE(mutex.Lock(0ms));
     bool otherGotIt = true;
     bool otherUnlocked = true;
-    std::thread([&] {
-        otherGotIt = mutex.Lock(10ms);
-        otherUnlocked = mutex.Unlock();
-    }).join();
+    std::thread(
+        [&]
+        {
+            otherGotIt = mutex.Lock(10ms);
+            otherUnlocked = mutex.Unlock();
+        })
+        .join();
     EXPECT_FALSE(otherGotIt);
     EXPECT_FALSE(otherUnlocked);
 
@@ -99,10 +102,13 @@ TEST(Mutex, RecursiveOwnershipAndTimedLockFromAnotherThread)
     EXPECT_TRUE(mutex.IsOwnedByCurrentThread());
     EXPECT_TRUE(mutex.Unlock());
     EXPECT_FALSE(mutex.Unlock());
-    std::thread([&] {
-        otherGotIt = mutex.Lock(0ms);
-        mutex.Unlock();
-    }).join();
+    std::thread(
+        [&]
+        {
+            otherGotIt = mutex.Lock(0ms);
+            mutex.Unlock();
+        })
+        .join();
     EXPECT_TRUE(otherGotIt);
 }
 
@@ -111,11 +117,13 @@ TEST(Mutex, WaiterGetsItWhenReleased)
     Mutex mutex(true);
     Event ready(EventReset::Manual, false);
     bool got = false;
-    std::thread waiter([&] {
-        ready.Set();
-        got = mutex.Lock(kInfinite);
-        mutex.Unlock();
-    });
+    std::thread waiter(
+        [&]
+        {
+            ready.Set();
+            got = mutex.Lock(kInfinite);
+            mutex.Unlock();
+        });
     ready.Wait();
     mutex.Unlock();
     waiter.join();

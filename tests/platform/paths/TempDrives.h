@@ -9,15 +9,15 @@
 
 #include <stdlib.h>
 
-namespace kyv::testing {
+namespace kyv::testing
+{
 
 class TempDrives
 {
 public:
     TempDrives()
     {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kyv-test-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "kyv-test-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();
         root_ = pattern;

@@ -9,7 +9,8 @@
 namespace fs = std::filesystem;
 using kyv::testing::TempDrives;
 
-namespace {
+namespace
+{
 
 TEST(FilesWildcard, MatchesLikeWindowsWithoutRegardToCase)
 {
@@ -20,12 +21,17 @@ TEST(FilesWildcard, MatchesLikeWindowsWithoutRegardToCase)
         bool match;
     };
     const Case cases[] = {
-        {"*", "anything", true},         {"*.*", "noextension", true},
-        {"*.log", "PLC.LOG", true},      {"*.log", "plc.log.bak", false},
-        {"plc?.log", "PLC1.log", true},  {"plc?.log", "plc.log", false},
-        {"a*b*c", "aXXbYYc", true},      {"a*b*c", "aXXbYY", false},
+        {"*", "anything", true},
+        {"*.*", "noextension", true},
+        {"*.log", "PLC.LOG", true},
+        {"*.log", "plc.log.bak", false},
+        {"plc?.log", "PLC1.log", true},
+        {"plc?.log", "plc.log", false},
+        {"a*b*c", "aXXbYYc", true},
+        {"a*b*c", "aXXbYY", false},
         {"InternalError_*_.log", "internalerror_2010-02-02_14-05-33_.log", true},
-        {"", "", true},                  {"", "x", false},
+        {"", "", true},
+        {"", "x", false},
         {"**", "", true},
     };
     for (const Case& c : cases)

@@ -10,7 +10,8 @@ namespace fs = std::filesystem;
 using kyv::paths::ToNative;
 using kyv::testing::TempDrives;
 
-namespace {
+namespace
+{
 
 class PathsTest : public ::testing::Test
 {
@@ -39,7 +40,8 @@ TEST_F(PathsTest, MapsWindowsTextsOntoDriveFolders)
         {"data\\x.txt", "data/x.txt", false},
         {"..\\up\\x", "../up/x", false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         fs::path expected = c.underDrives ? temp.Drives() / c.native : fs::path(c.native);
         EXPECT_EQ(ToNative(c.windows), expected) << c.windows;
     }
@@ -98,7 +100,8 @@ TEST(PathsDrivesRoot, DefaultsFollowTheEnvironment)
     unsetenv("XDG_DATA_HOME");
     setenv("HOME", temp.Root().c_str(), 1);
     EXPECT_EQ(kyv::paths::DrivesRoot(), temp.Root() / ".local" / "share" / "kyvora" / "drives");
-    EXPECT_EQ(ToNative("e:\\x"), temp.Root() / ".local" / "share" / "kyvora" / "drives" / "e" / "x");
+    EXPECT_EQ(ToNative("e:\\x"),
+              temp.Root() / ".local" / "share" / "kyvora" / "drives" / "e" / "x");
 }
 
 TEST(PathsSafeName, RefusesNamesThatCouldLeaveTheirFolder)
@@ -109,11 +112,11 @@ TEST(PathsSafeName, RefusesNamesThatCouldLeaveTheirFolder)
         bool safe;
     };
     const Case cases[] = {
-        {"Board01", true},     {"a..b", true},         {"part no 5.plx", true},
-        {"", false},           {".", false},           {"..", false},
-        {"../x", false},       {"a/b", false},         {"a\\b", false},
-        {"c:x", false},        {"a\nb", false},        {std::string("a\0b", 3), false},
-        {"tab\there", false},  {"del\x7f", false},
+        {"Board01", true},    {"a..b", true},     {"part no 5.plx", true},
+        {"", false},          {".", false},       {"..", false},
+        {"../x", false},      {"a/b", false},     {"a\\b", false},
+        {"c:x", false},       {"a\nb", false},    {std::string("a\0b", 3), false},
+        {"tab\there", false}, {"del\x7f", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(kyv::paths::IsSafeName(c.name), c.safe) << c.name;
@@ -140,10 +143,12 @@ TEST_F(PathsTest, ClientPathsStayInsideTheirRoot)
         {"d:\\zqx\\a", "c:\\zqx\\", nullptr},
         {"x", "relative\\root", nullptr},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::optional<fs::path> resolved = kyv::paths::ResolveInsideRoot(c.client, c.root);
         EXPECT_EQ(kyv::paths::IsInsideRoot(c.client, c.root), c.inside != nullptr) << c.client;
-        if (c.inside && resolved) {
+        if (c.inside && resolved)
+        {
             EXPECT_EQ(*resolved, temp.Drives() / c.inside) << c.client;
         }
     }

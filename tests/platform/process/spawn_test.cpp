@@ -14,7 +14,8 @@
 using namespace std::chrono_literals;
 using namespace kyv::process;
 
-namespace {
+namespace
+{
 
 SpawnRequest Helper(std::vector<std::string> arguments)
 {
@@ -76,9 +77,15 @@ TEST(Spawn, ArgumentsArriveVerbatimWithoutAnyShell)
 {
     TempFolder folder;
     const std::string marker = (folder.Path() / "marker").string();
-    const std::vector<std::string> tricky = {
-        "a;b", "$(touch " + marker + ")", "`touch " + marker + "`", "\"quoted\" 'single'", "x && touch " + marker,
-        "*", "$HOME", "two  spaces", ""};
+    const std::vector<std::string> tricky = {"a;b",
+                                             "$(touch " + marker + ")",
+                                             "`touch " + marker + "`",
+                                             "\"quoted\" 'single'",
+                                             "x && touch " + marker,
+                                             "*",
+                                             "$HOME",
+                                             "two  spaces",
+                                             ""};
     std::vector<std::string> arguments = {"args"};
     arguments.insert(arguments.end(), tricky.begin(), tricky.end());
     const RunResult result = RunProgram(Helper(arguments));

@@ -1,6 +1,6 @@
+#include "platform/paths/TempDrives.h"
 #include "platform/registry/HiveStore.h"
 #include "platform/registry/Registry.h"
-#include "platform/paths/TempDrives.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@
 
 using namespace kyv::registry;
 
-namespace {
+namespace
+{
 
 // A private registry folder for one test.
 class TempRegistry : public kyv::testing::TempDrives
@@ -28,7 +29,8 @@ std::filesystem::path RegistryFixture(const std::string& name)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 const char* const kFrameStore = "SOFTWARE\\Kyvora\\KT-4\\FrameStore";
 
@@ -54,7 +56,8 @@ TEST(Registry, FixtureImportsWithTypesAndCaseInsensitiveNames)
     EXPECT_EQ(ReadString(Hive::LocalMachine, kFrameStore, "", ""), "default text");
     EXPECT_EQ(ReadString(Hive::LocalMachine, kFrameStore, "Quote", ""), "say \"hi\"");
     EXPECT_EQ(ReadDWord(Hive::LocalMachine, kFrameStore, "Lines", 0), 0x400u);
-    EXPECT_EQ(ReadString(Hive::CurrentUser, "Software\\Kyvora\\GUISettings", "SkewSettings", ""), "microns");
+    EXPECT_EQ(ReadString(Hive::CurrentUser, "Software\\Kyvora\\GUISettings", "SkewSettings", ""),
+              "microns");
 
     RegistryValue value;
     ASSERT_EQ(GetValue(Hive::LocalMachine, kFrameStore, "table", value), kSuccess);
@@ -75,12 +78,14 @@ TEST(Registry, ExportWritesRegedit4)
     ASSERT_EQ(SetValue(Hive::LocalMachine, "SOFTWARE\\Kyvora\\KT-4",
                        RegistryValue::FromString("Folder", "c:\\zqx\\ \"new\"")),
               kSuccess);
-    ASSERT_EQ(SetValue(Hive::LocalMachine, "SOFTWARE\\Kyvora\\KT-4", RegistryValue::FromDWord("Port", 0xbeef)),
+    ASSERT_EQ(SetValue(Hive::LocalMachine, "SOFTWARE\\Kyvora\\KT-4",
+                       RegistryValue::FromDWord("Port", 0xbeef)),
               kSuccess);
     ASSERT_EQ(SetValue(Hive::LocalMachine, "SOFTWARE\\Kyvora\\KT-4\\Plc",
                        RegistryValue::FromBinary("Mask", {0x00, 0x7f, 0xff})),
               kSuccess);
-    ASSERT_EQ(SetValue(Hive::LocalMachine, "SOFTWARE\\Kyvora\\KT-4\\Plc", RegistryValue::FromString("", "two\nlines")),
+    ASSERT_EQ(SetValue(Hive::LocalMachine, "SOFTWARE\\Kyvora\\KT-4\\Plc",
+                       RegistryValue::FromString("", "two\nlines")),
               kSuccess);
 
     std::string text;
@@ -107,9 +112,12 @@ TEST(Registry, HiveFileIsRegedit4PerHive)
 {
     TempRegistry registry;
     ASSERT_EQ(CreateKey(Hive::CurrentUser, "Software\\Kyvora"), kSuccess);
-    ASSERT_EQ(SetValue(Hive::CurrentUser, "Software\\Kyvora", RegistryValue::FromString("User", "op")), kSuccess);
+    ASSERT_EQ(
+        SetValue(Hive::CurrentUser, "Software\\Kyvora", RegistryValue::FromString("User", "op")),
+        kSuccess);
     EXPECT_EQ(ReadFile(registry.Folder() / "HKEY_CURRENT_USER.reg"),
-              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n[HKEY_CURRENT_USER\\Software\\Kyvora]\n\"User\"=\"op\"\n");
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n[HKEY_CURRENT_USER\\Software\\Kyvora]"
+              "\n\"User\"=\"op\"\n");
     EXPECT_FALSE(std::filesystem::exists(registry.Folder() / "HKEY_LOCAL_MACHINE.reg"));
 }
 
@@ -126,7 +134,8 @@ TEST(Registry, ResultCodesCallersTest)
     EXPECT_EQ(KeyExists(Hive::LocalMachine, "A\\Missing"), kNotFound);
     EXPECT_EQ(GetValue(Hive::LocalMachine, "A", "missing", value), kNotFound);
     EXPECT_EQ(GetValue(Hive::LocalMachine, "A\\Missing", "x", value), kNotFound);
-    EXPECT_EQ(SetValue(Hive::LocalMachine, "A\\Missing", RegistryValue::FromDWord("x", 1)), kNotFound);
+    EXPECT_EQ(SetValue(Hive::LocalMachine, "A\\Missing", RegistryValue::FromDWord("x", 1)),
+              kNotFound);
     EXPECT_EQ(DeleteValue(Hive::LocalMachine, "A", "missing"), kNotFound);
     EXPECT_EQ(DeleteKey(Hive::LocalMachine, "A"), kAccessDenied);
     EXPECT_EQ(DeleteKey(Hive::LocalMachine, ""), kInvalidParameter);
@@ -151,7 +160,8 @@ TEST(Registry, ValuesKeepStoredNameAndOrderAndKeysSortIgnoringCase)
     ASSERT_EQ(CreateKey(Hive::LocalMachine, "K\\Alpha"), kSuccess);
     ASSERT_EQ(SetValue(Hive::LocalMachine, "K", RegistryValue::FromDWord("Zeta", 1)), kSuccess);
     ASSERT_EQ(SetValue(Hive::LocalMachine, "K", RegistryValue::FromDWord("Eta", 2)), kSuccess);
-    ASSERT_EQ(SetValue(Hive::LocalMachine, "K", RegistryValue::FromString("ZETA", "replaced")), kSuccess);
+    ASSERT_EQ(SetValue(Hive::LocalMachine, "K", RegistryValue::FromString("ZETA", "replaced")),
+              kSuccess);
 
     std::string name;
     ASSERT_EQ(EnumerateKey(Hive::LocalMachine, "K", 0, name), kSuccess);
@@ -209,9 +219,12 @@ TEST(Registry, ImportRefusesTextItCannotReadAndChangesNothing)
 TEST(Registry, ImportDeletesValuesAndKeys)
 {
     TempRegistry registry;
-    ASSERT_EQ(ImportText("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A\\B]\n\"keep\"=\"1\"\n\"drop\"=\"2\"\n[HKEY_LOCAL_MACHINE\\C]\n"),
+    ASSERT_EQ(ImportText("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A\\B]\n\"keep\"=\"1\"\n\"drop\"=\"2\"\n["
+                         "HKEY_LOCAL_MACHINE\\C]\n"),
               kSuccess);
-    ASSERT_EQ(ImportText("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A\\B]\n\"drop\"=-\n[-HKEY_LOCAL_MACHINE\\C]\n"), kSuccess);
+    ASSERT_EQ(
+        ImportText("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A\\B]\n\"drop\"=-\n[-HKEY_LOCAL_MACHINE\\C]\n"),
+        kSuccess);
     RegistryValue value;
     EXPECT_EQ(GetValue(Hive::LocalMachine, "A\\B", "keep", value), kSuccess);
     EXPECT_EQ(GetValue(Hive::LocalMachine, "A\\B", "drop", value), kNotFound);
@@ -262,7 +275,8 @@ TEST(Registry, ProcessesWritingAtOnceLoseNothing)
             for (int i = 0; i < kValuesEach; ++i)
             {
                 const std::string name = "w" + std::to_string(writer) + "_" + std::to_string(i);
-                if (SetValue(Hive::LocalMachine, "Shared", RegistryValue::FromDWord(name, static_cast<std::uint32_t>(i))) !=
+                if (SetValue(Hive::LocalMachine, "Shared",
+                             RegistryValue::FromDWord(name, static_cast<std::uint32_t>(i))) !=
                     kSuccess)
                     ++failures;
             }
@@ -300,7 +314,8 @@ TEST(Registry, FolderComesFromTheEnvironment)
     EXPECT_EQ(RegistryFolder(), std::filesystem::path("/tmp/kyv-home-test/.config/kyvora"));
     setenv("HOME", home.c_str(), 1);
     setenv("KYV_REGISTRY", "/tmp/kyv-reg-test", 1);
-    EXPECT_EQ(HiveFile(Hive::LocalMachine), std::filesystem::path("/tmp/kyv-reg-test/HKEY_LOCAL_MACHINE.reg"));
+    EXPECT_EQ(HiveFile(Hive::LocalMachine),
+              std::filesystem::path("/tmp/kyv-reg-test/HKEY_LOCAL_MACHINE.reg"));
     if (savedRegistry)
         setenv("KYV_REGISTRY", saved.c_str(), 1);
     else

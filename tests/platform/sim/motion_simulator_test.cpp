@@ -9,7 +9,8 @@
 
 #include <chrono>
 
-namespace {
+namespace
+{
 
 using namespace std::chrono_literals;
 using kyv::sim::Controller;
@@ -32,7 +33,8 @@ protected:
         Controller().Reset(config);
         o.control = mpiControlCreate(0, 0);
         ASSERT_EQ(mpiControlInitMethod(o.control, "20021212.1.7.1"), 0);
-        for (int a = 0; a < 3; ++a) {
+        for (int a = 0; a < 3; ++a)
+        {
             o.axis[a] = mpiAxisCreate(o.control, a);
             o.motor[a] = mpiMotorCreate(o.control, a);
             o.capture[a] = mpiCaptureCreate(o.control, a);
@@ -76,7 +78,8 @@ protected:
 
 TEST_F(MotionSimulatorTest, PositionsInterpolateWhileAMoveRunsOnTheClock)
 {
-    ASSERT_EQ(Start(o.combined, kMpiMotionTypePointToPoint, PointToPoint(300000, 200000, 0, 100000)), 0);
+    ASSERT_EQ(
+        Start(o.combined, kMpiMotionTypePointToPoint, PointToPoint(300000, 200000, 0, 100000)), 0);
     EXPECT_EQ(State(o.combined), kMpiStateMoving);
     clock.Advance(1s);
     double p[3] = {};
@@ -91,7 +94,8 @@ TEST_F(MotionSimulatorTest, PositionsInterpolateWhileAMoveRunsOnTheClock)
 
 TEST_F(MotionSimulatorTest, RelativeMovesInMoveUnitsAreDividedByTheScaleAndBackOffsAreNot)
 {
-    ASSERT_EQ(Start(o.combined, kMpiMotionTypeRelativeMoveUnits, PointToPoint(5000, -500, 0, 1e6)), 0);
+    ASSERT_EQ(Start(o.combined, kMpiMotionTypeRelativeMoveUnits, PointToPoint(5000, -500, 0, 1e6)),
+              0);
     clock.Advance(1s);
     EXPECT_DOUBLE_EQ(Controller().ReportedPosition(0), 101000);
     EXPECT_DOUBLE_EQ(Controller().ReportedPosition(1), 99900);
@@ -102,7 +106,8 @@ TEST_F(MotionSimulatorTest, RelativeMovesInMoveUnitsAreDividedByTheScaleAndBackO
 
 TEST_F(MotionSimulatorTest, AHardwareLimitStopsTheMotionAndShowsInStatusAndInputs)
 {
-    ASSERT_EQ(Start(o.combined, kMpiMotionTypePointToPoint, PointToPoint(-50000, 100000, 0, 100000)), 0);
+    ASSERT_EQ(
+        Start(o.combined, kMpiMotionTypePointToPoint, PointToPoint(-50000, 100000, 0, 100000)), 0);
     clock.Advance(5s);
     MpiStatus status;
     ASSERT_EQ(mpiMotionStatus(o.combined, &status), 0);
@@ -127,7 +132,8 @@ TEST_F(MotionSimulatorTest, AHomingJogLatchesTheTriggerOnlyWithTheAxisOwnSource)
     ASSERT_EQ(mpiMotionAxisRemove(o.combined, o.axis[0]), 0);
     EXPECT_EQ(mpiMotionAxisAppend(o.single[1], o.axis[1]), kMpiErrorAxisInUse);
     ASSERT_EQ(mpiMotionAxisAppend(o.single[0], o.axis[0]), 0);
-    for (int source : {kMpiCaptureSourceIndex, kMpiCaptureSourceHome}) {
+    for (int source : {kMpiCaptureSourceIndex, kMpiCaptureSourceHome})
+    {
         Controller().PlaceAxis(0, 100000);
         ASSERT_EQ(mpiMotionAction(o.single[0], kMpiActionReset), 0);
         ASSERT_EQ(mpiCaptureArm(o.capture[0], 0), 0);
@@ -141,10 +147,13 @@ TEST_F(MotionSimulatorTest, AHomingJogLatchesTheTriggerOnlyWithTheAxisOwnSource)
         EXPECT_EQ(State(o.single[0]), kMpiStateError); // ran into the limit
         MpiCaptureStatus status;
         ASSERT_EQ(mpiCaptureStatus(o.capture[0], &status), 0);
-        if (source == kMpiCaptureSourceHome) {
+        if (source == kMpiCaptureSourceHome)
+        {
             EXPECT_EQ(status.state, kMpiCaptureStateCaptured);
             EXPECT_DOUBLE_EQ(status.latchedPosition, config.axis[0].homeTrigger);
-        } else {
+        }
+        else
+        {
             EXPECT_EQ(status.state, kMpiCaptureStateArmed);
         }
     }
@@ -156,7 +165,8 @@ TEST_F(MotionSimulatorTest, APathRunsAtTheXSpeedAndPulsesEverySpacingInsideTheWi
     ASSERT_EQ(cdDivNConfigSet(o.control, 0, window), 0);
     MpiMotionParams path;
     path.path.velocity = 1000;
-    for (int i = 1; i <= 2; ++i) {
+    for (int i = 1; i <= 2; ++i)
+    {
         MpiPathElement e;
         e.type = 5;
         e.flag = i < 2 ? 1 : 0;
@@ -178,7 +188,8 @@ TEST_F(MotionSimulatorTest, APathRunsAtTheXSpeedAndPulsesEverySpacingInsideTheWi
     ASSERT_EQ(cdDriveABSPositionSet(o.control, 0), 0);
     const std::int32_t back[5] = {20, 0, 101990, 0, 100};
     ASSERT_EQ(cdDivNConfigSet(o.control, 0, back), 0);
-    ASSERT_EQ(Start(o.combined, kMpiMotionTypePointToPoint, PointToPoint(100000, 100000, -800, 1e6)), 0);
+    ASSERT_EQ(
+        Start(o.combined, kMpiMotionTypePointToPoint, PointToPoint(100000, 100000, -800, 1e6)), 0);
     clock.Advance(1s);
     const kyv::sim::PulseRecord pulses = Controller().Pulses();
     EXPECT_EQ(pulses.count, 100); // 101990 down to 100010 every 20 counts

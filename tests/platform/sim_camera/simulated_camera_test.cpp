@@ -5,7 +5,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<std::uint8_t>;
 using kyv::sim::CameraModel;
@@ -27,8 +28,9 @@ public:
     Bytes Send(Bytes frame)
     {
         unsigned long length = frame.size();
-        EXPECT_EQ(library.clSerialWrite(reference, reinterpret_cast<char*>(frame.data()), &length, 1000),
-                  kyv::camlink::kSerialOk);
+        EXPECT_EQ(
+            library.clSerialWrite(reference, reinterpret_cast<char*>(frame.data()), &length, 1000),
+            kyv::camlink::kSerialOk);
         EXPECT_EQ(length, frame.size());
         char reply[8] = {};
         unsigned long room = sizeof reply;
@@ -44,8 +46,8 @@ public:
 // Adds the check byte and the end byte to an A402k register write.
 Bytes A402kWrite(std::uint16_t address, Bytes data)
 {
-    Bytes frame{0x01, 0x04, static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(address & 0xFF),
-                static_cast<std::uint8_t>(address >> 8)};
+    Bytes frame{0x01, 0x04, static_cast<std::uint8_t>(data.size()),
+                static_cast<std::uint8_t>(address & 0xFF), static_cast<std::uint8_t>(address >> 8)};
     frame.insert(frame.end(), data.begin(), data.end());
     std::uint8_t check = 0;
     for (std::size_t i = 1; i < frame.size(); ++i)
@@ -92,7 +94,8 @@ TEST_F(SimulatedCameraTest, KeepsWhatAnA402kIsTold)
     EXPECT_EQ(camera.Window().width, 2352u);
     EXPECT_EQ(camera.IntegrationTime(), 4276u);
     EXPECT_EQ(camera.Mode(), 5u);
-    EXPECT_EQ(camera.AlgorithmValues(), (std::map<std::uint32_t, std::uint32_t>{{0x5021, 15}, {0x5031, 120}}));
+    EXPECT_EQ(camera.AlgorithmValues(),
+              (std::map<std::uint32_t, std::uint32_t>{{0x5021, 15}, {0x5031, 120}}));
 
     EXPECT_EQ(port.Send(A402kWrite(0x0B01, {0x00})), ack); // reset
     EXPECT_EQ(camera.ResetCount(), 1);

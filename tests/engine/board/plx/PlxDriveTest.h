@@ -41,7 +41,8 @@ protected:
     std::string ReadInstalled(const std::string& relative) const
     {
         std::ifstream stream(Installed(relative), std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        return std::string((std::istreambuf_iterator<char>(stream)),
+                           std::istreambuf_iterator<char>());
     }
 
     std::filesystem::path m_root;

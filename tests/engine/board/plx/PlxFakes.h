@@ -137,7 +137,8 @@ public:
             values = type->general;
         }
     }
-    void add_automatic_paste_type(const std::string& type, const std::string&, const std::string&) override
+    void add_automatic_paste_type(const std::string& type, const std::string&,
+                                  const std::string&) override
     {
         automaticPasteTypes.push_back(type);
         if (Find(type) == nullptr)
@@ -150,7 +151,8 @@ public:
         calls.push_back("add_automatic_bridge_type " + type);
         return 0;
     }
-    void get_dev_type_search_size(const std::string& type, const std::string&, int angle, int& dx, int& dy) override
+    void get_dev_type_search_size(const std::string& type, const std::string&, int angle, int& dx,
+                                  int& dy) override
     {
         const FakeType* record = Find(type);
         if (record == nullptr)
@@ -188,7 +190,10 @@ public:
     bool heightCalibrationActive = true;
     int frameWidth = 1000; // a scan field of 20 000 microns
 
-    void post_progress_bar(int current, int total, int bar) override { progress.push_back({current, total, bar}); }
+    void post_progress_bar(int current, int total, int bar) override
+    {
+        progress.push_back({current, total, bar});
+    }
     void set_new_board_flag(int value) override { newBoardFlag = value; }
     void set_rr_accuracy_reference(int value) override { rrReference = value; }
     void set_min_and_max_panels(int first, int last) override
@@ -232,4 +237,3 @@ public:
         return false;
     }
 };
-

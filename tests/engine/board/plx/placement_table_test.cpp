@@ -1,11 +1,12 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "engine/board/PlacementTable.h"
 #include "PlxDriveTest.h"
 #include "PlxFakes.h"
+#include "engine/board/PlacementTable.h"
 
-namespace {
+namespace
+{
 
 std::string Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Line(const char* format, ...)
@@ -18,11 +19,12 @@ std::string Line(const char* format, ...)
     return buffer;
 }
 
-std::string DeviceLine(int x, int y, const char* name, const char* type, int angle, const char* partNumber,
-                       const char* feeder, const char* parent, const char* shape)
+std::string DeviceLine(int x, int y, const char* name, const char* type, int angle,
+                       const char* partNumber, const char* feeder, const char* parent,
+                       const char* shape)
 {
-    return Line("%c %7d %7d %-8s %-12s %3d %-12s %6s %7s %s\n", 'd', x, y, name, type, angle, partNumber, feeder,
-                parent, shape);
+    return Line("%c %7d %7d %-8s %-12s %3d %-12s %6s %7s %s\n", 'd', x, y, name, type, angle,
+                partNumber, feeder, parent, shape);
 }
 
 class PlacementTableTest : public PlxDriveTest
@@ -58,13 +60,14 @@ protected:
 
 TEST_F(PlacementTableTest, WriterRoundTripsItsOwnFileByteForByte)
 {
-    const std::string file = "P 2\nw 250\n" + Line("f %7d %7d\n", 1000, 2000) + Line("f %7d %7d\n", 9000, 2000) +
-                             Line("l %7d %7d %d\n", 1100, 2100, 1) + Line("l %7d %7d %d\n", 9100, 2100, 1) +
-                             "!\n! Another Set of Local fiducials\n!\n" + Line("l %7d %7d %d\n", 1200, 2200, 2) +
-                             Line("l %7d %7d %d\n", 9200, 2200, 2) + Line("o %7d %7d\n", 50000, 0) +
-                             Line("B %7d %7d %s\n", 3000, 4000, "mark1") +
-                             DeviceLine(1000, 2000, "r1", "r0603", 0, "PN1", "mca-1", "r1", "SOT23") +
-                             DeviceLine(5000, 2000, "u7_n1", "r0603", 270, "PN-22", "mc-12", "u7", "QFP44");
+    const std::string file =
+        "P 2\nw 250\n" + Line("f %7d %7d\n", 1000, 2000) + Line("f %7d %7d\n", 9000, 2000) +
+        Line("l %7d %7d %d\n", 1100, 2100, 1) + Line("l %7d %7d %d\n", 9100, 2100, 1) +
+        "!\n! Another Set of Local fiducials\n!\n" + Line("l %7d %7d %d\n", 1200, 2200, 2) +
+        Line("l %7d %7d %d\n", 9200, 2200, 2) + Line("o %7d %7d\n", 50000, 0) +
+        Line("B %7d %7d %s\n", 3000, 4000, "mark1") +
+        DeviceLine(1000, 2000, "r1", "r0603", 0, "PN1", "mca-1", "r1", "SOT23") +
+        DeviceLine(5000, 2000, "u7_n1", "r0603", 270, "PN-22", "mc-12", "u7", "QFP44");
     ASSERT_EQ(Read(file), 1);
     EXPECT_EQ(thePlacementTable.LocFidBlox, 2);
     EXPECT_EQ(Device(1).parent, "u7");
@@ -117,12 +120,13 @@ TEST_F(PlacementTableTest, WriterKeepsItsRules)
     thePlacementTable.devs[2].deleted = 1;
     ASSERT_EQ(write_plx_file(1, ".plx", 0), 1);
     const std::string written = ReadInstalled("cad/board.plx");
-    const std::string expected = "P 1\n" + Line("f %7d %7d\n", 10, 600000 - 20) +
-                                 Line("l %7d %7d %d\n", 30, 600000 - 40, 1) + "!\n! Another Set of Local fiducials\n!\n" +
-                                 Line("l %7d %7d %d\n", 70, 600000 - 80, 2) + Line("o %7d %7d\n", 500, 600) +
-                                 Line("B %7d %7d %s\n", 1, 600000 - 2, "mk") +
-                                 DeviceLine(100, 600000 - 200, "r1", "r0603", 0, "PN", "mca-1", "r1", "S") +
-                                 DeviceLine(300, 600000 - 400, "r2", "r0603", 0, "PN", "mca-1", "r2", "S");
+    const std::string expected =
+        "P 1\n" + Line("f %7d %7d\n", 10, 600000 - 20) +
+        Line("l %7d %7d %d\n", 30, 600000 - 40, 1) + "!\n! Another Set of Local fiducials\n!\n" +
+        Line("l %7d %7d %d\n", 70, 600000 - 80, 2) + Line("o %7d %7d\n", 500, 600) +
+        Line("B %7d %7d %s\n", 1, 600000 - 2, "mk") +
+        DeviceLine(100, 600000 - 200, "r1", "r0603", 0, "PN", "mca-1", "r1", "S") +
+        DeviceLine(300, 600000 - 400, "r2", "r0603", 0, "PN", "mca-1", "r2", "S");
     EXPECT_EQ(written, expected);
     EXPECT_EQ(ReadInstalled("log/lost_plx.log"), "Bskip = 'b' for r2 at 1\ndeleted for r3 at 2\n");
 }
@@ -143,7 +147,8 @@ TEST_F(PlacementTableTest, RefusalsLeaveFilesAlone)
 
 TEST_F(PlacementTableTest, TouchAndLookups)
 {
-    ASSERT_EQ(Read("d 1000 2000 r1 r0603 0 PN mca-1 r1 S\nd 5000 6000 u2_a r0603 90 PN mca-1 u2 S\n"), 1);
+    ASSERT_EQ(
+        Read("d 1000 2000 r1 r0603 0 PN mca-1 r1 S\nd 5000 6000 u2_a r0603 90 PN mca-1 u2 S\n"), 1);
     EXPECT_EQ(touch_plx_file(), 0);
     EXPECT_EQ(find_plx_device("u2_a"), 1);
     EXPECT_EQ(find_plx_device("nothing"), -1);
@@ -166,7 +171,8 @@ TEST_F(PlacementTableTest, TouchAndLookups)
 
 TEST_F(PlacementTableTest, UnsplitCopyAndDeviceLimit)
 {
-    ASSERT_EQ(Read("d 1000 2000 r1 r0603 0 PN mca-1 r1 S\nd 1 2 fid_f1 r0603 0 PN mca-1 fid S\n"), 1);
+    ASSERT_EQ(Read("d 1000 2000 r1 r0603 0 PN mca-1 r1 S\nd 1 2 fid_f1 r0603 0 PN mca-1 fid S\n"),
+              1);
     EXPECT_EQ(plx_is_virgin(), 1);
     ASSERT_EQ(save_plx_if_virgin("board.plx"), 1);
     EXPECT_TRUE(std::filesystem::exists(Installed("cad/board.pls")));

@@ -1,12 +1,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/board/BoardCameraGeometry.h"
-#include "engine/board/PLXBoardInfoSource.h"
 #include "PlxDriveTest.h"
 #include "PlxFakes.h"
+#include "engine/board/BoardCameraGeometry.h"
+#include "engine/board/PLXBoardInfoSource.h"
 
-namespace {
+namespace
+{
 
 // Scan field 20 000 microns; the right-hand widening is 160, six scan lines 120.
 class PlxAreasTest : public PlxDriveTest
@@ -24,9 +25,10 @@ protected:
 
     const Location& LoadOne(const std::string& type, int angle, bool bridging = false)
     {
-        WriteInstalled("cad/board.plx", "d 10000 20000 u1 " + type + " " + std::to_string(angle) + " PN1 mca-1 u1 S1\n");
-        source = std::make_unique<PLXBoardInfoSource>("c:\\zqx\\cad\\board", 7, 9, 0, 0, bridging, 0, 0, library,
-                                                      services);
+        WriteInstalled("cad/board.plx", "d 10000 20000 u1 " + type + " " + std::to_string(angle) +
+                                            " PN1 mca-1 u1 S1\n");
+        source = std::make_unique<PLXBoardInfoSource>("c:\\zqx\\cad\\board", 7, 9, 0, 0, bridging,
+                                                      0, 0, library, services);
         board.Source = source.get();
         EXPECT_TRUE(board.Load(false));
         return board.Locations.front();
@@ -124,15 +126,18 @@ TEST_F(PlxAreasTest, MissingAutoBridgeFileIsCreatedAndLeavesAutoBridgeOff)
 {
     AddType("rchip", 1000, 500, 500, 500);
     LoadOne("rchip", 0);
-    const std::string expected = "<?xml version=\"1.0\" ?>\r\n<Config>\r\n\t<Active>FALSE</Active>\r\n"
-                                 "\t<MinLongSideToShortSideRatioBy100>250</MinLongSideToShortSideRatioBy100>\r\n"
-                                 "\t<MaxLongSideMicrons>3175</MaxLongSideMicrons>\r\n"
-                                 "\t<MaxBGASizeMicrons>750</MaxBGASizeMicrons>\r\n</Config>\r\n";
+    const std::string expected =
+        "<?xml version=\"1.0\" ?>\r\n<Config>\r\n\t<Active>FALSE</Active>\r\n"
+        "\t<MinLongSideToShortSideRatioBy100>250</MinLongSideToShortSideRatioBy100>\r\n"
+        "\t<MaxLongSideMicrons>3175</MaxLongSideMicrons>\r\n"
+        "\t<MaxBGASizeMicrons>750</MaxBGASizeMicrons>\r\n</Config>\r\n";
     EXPECT_EQ(ReadInstalled("data/AutoBridgeConfig.xml"), expected);
     const std::string checker = std::system("command -v xmllint >/dev/null 2>&1") == 0
                                     ? "xmllint --noout "
                                     : "xmlstarlet val -q -w ";
-    EXPECT_EQ(std::system((checker + "'" + Installed("data/AutoBridgeConfig.xml").string() + "'").c_str()), 0);
+    EXPECT_EQ(std::system(
+                  (checker + "'" + Installed("data/AutoBridgeConfig.xml").string() + "'").c_str()),
+              0);
     EXPECT_FALSE(source->IsAutoBridgeActive());
     EXPECT_FALSE(source->AutoBridgeFileActive);
     EXPECT_DOUBLE_EQ(source->MinLongSideToShortSideRatio, 2.5);
@@ -145,7 +150,8 @@ TEST_F(PlxAreasTest, MissingAutoBridgeFileIsCreatedAndLeavesAutoBridgeOff)
 TEST_F(PlxAreasTest, AutoBridgeRuleSetsTheBridgingMode)
 {
     WriteInstalled("data/AutoBridgeConfig.xml",
-                   "<Config><Active>true</Active><MinLongSideToShortSideRatioBy100>250</MinLongSideToShortSideRatioBy100>"
+                   "<Config><Active>true</Active><MinLongSideToShortSideRatioBy100>250</"
+                   "MinLongSideToShortSideRatioBy100>"
                    "<MaxBGASizeMicrons>99999</MaxBGASizeMicrons></Config>");
     AddType("bga", 600, 600, 500, 500);
     AddType("long", 3000, 1000, 500, 500);

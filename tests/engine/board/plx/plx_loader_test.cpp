@@ -1,12 +1,13 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/board/PLXBoardInfoSource.h"
-#include "engine/board/PlxLineFields.h"
 #include "PlxDriveTest.h"
 #include "PlxFakes.h"
+#include "engine/board/PLXBoardInfoSource.h"
+#include "engine/board/PlxLineFields.h"
 
-namespace {
+namespace
+{
 
 class PlxLoaderTest : public PlxDriveTest
 {
@@ -29,8 +30,8 @@ protected:
     bool Load(const std::string& text, bool force = false)
     {
         WriteInstalled("cad/board.plx", text);
-        source = std::make_unique<PLXBoardInfoSource>("c:\\zqx\\cad\\board", 0, 0, 0, 0, false, 0, 0, library,
-                                                      services);
+        source = std::make_unique<PLXBoardInfoSource>("c:\\zqx\\cad\\board", 0, 0, 0, 0, false, 0,
+                                                      0, library, services);
         board.Source = source.get();
         return board.Load(force);
     }
@@ -85,7 +86,7 @@ TEST(PlxLineFields, CTypeSizesAndPanelNumbers)
         int width;
         int height;
     } cases[] = {{"cr_1000x500f1", 1000, 500}, {"cr_1000X500F1", 1000, 500}, {"cr_1000", 100, 100},
-                 {"cr_abcx500f1", 100, 100}, {"ca_300x200", 300, 200}, {"c", 100, 100}};
+                 {"cr_abcx500f1", 100, 100},   {"ca_300x200", 300, 200},     {"c", 100, 100}};
     for (const Case& c : cases)
     {
         std::int32_t width = 0;
@@ -147,7 +148,8 @@ TEST_F(PlxLoaderTest, DeviceLineFillsTheLocationFromTheTypeLibrary)
 
 TEST_F(PlxLoaderTest, PanelOffsetsReplicateEveryLocation)
 {
-    ASSERT_TRUE(Load("f 100 100\nf 9000 100\no 10000 0\no 20000 0\nd 1000 2000 r1 r0603 0 PN1 mca-1 r1 S1\n"));
+    ASSERT_TRUE(Load(
+        "f 100 100\nf 9000 100\no 10000 0\no 20000 0\nd 1000 2000 r1 r0603 0 PN1 mca-1 r1 S1\n"));
     ASSERT_EQ(board.Panels.size(), 3u);
     ASSERT_EQ(board.Locations.size(), 3u);
     const char* names[] = {"0:r1", "1:r1", "2:r1"};
@@ -190,8 +192,9 @@ TEST_F(PlxLoaderTest, EveryPanelCopyKeepsTheLinksOfItsOwnLine)
 
 TEST_F(PlxLoaderTest, LocalFiducialLinesMakeRealLocalFiducialPanels)
 {
-    ASSERT_TRUE(Load("l 100 200 2\nl 900 200 2\nl 900 200 2\nd 1000 2000 2:r5 r0603 0 PN1 mca-1 2:r5 S1\n"
-                     "d 1000 2000 r6 r0603 0 PN1 mca-1 r6 S1\n"));
+    ASSERT_TRUE(
+        Load("l 100 200 2\nl 900 200 2\nl 900 200 2\nd 1000 2000 2:r5 r0603 0 PN1 mca-1 2:r5 S1\n"
+             "d 1000 2000 r6 r0603 0 PN1 mca-1 r6 S1\n"));
     EXPECT_TRUE(board.RealLocalFiducials);
     EXPECT_TRUE(board.PanelNumbered);
     EXPECT_TRUE(services.Logged("Found an L-Line, this CAD specifies real Local Fiducials"));
@@ -248,7 +251,7 @@ TEST_F(PlxLoaderTest, BadBodySizesAreReportedAndReplaced)
 
 TEST_F(PlxLoaderTest, MalformedLinesAreReportedAndSkipped)
 {
-    ASSERT_TRUE(Load("d 1000 2000 r1 r0603\n"      // no angle
+    ASSERT_TRUE(Load("d 1000 2000 r1 r0603\n"       // no angle
                      "d 1x00 2000 r2 r0603 0 PN1\n" // x is not a number
                      "f 100\n"                      // fiducial without y
                      "d 3000 2000 r3 r0603 0\n"     // trailing texts missing
@@ -270,13 +273,15 @@ TEST_F(PlxLoaderTest, RefusedFiles)
         std::string text;
         const char* error;
     } cases[] = {
-        {"offsets and local fiducials", "o 10000 0\nl 100 100 5\nd 1 2 r1 r0603 0 PN1 mca-1 r1 S1\n",
+        {"offsets and local fiducials",
+         "o 10000 0\nl 100 100 5\nd 1 2 r1 r0603 0 PN1 mca-1 r1 S1\n",
          "c:\\zqx\\cad\\board.plx has both panel offset"},
         {"a very long line", "d 1 2 r1 r0603 0 PN1 mca-1 r1 S1\n! " + std::string(2100, 'x') + "\n",
          "Line 2 of c:\\zqx\\cad\\board.plx is longer than 2046"},
         {"nothing to load", "! only a comment\nf 1 1\n", "c:\\zqx\\cad\\board.plx has no device"},
         // Lines ending in CR alone make one long line.
-        {"carriage returns only", CrOnlyLines(80), "Line 1 of c:\\zqx\\cad\\board.plx is longer than 2046"},
+        {"carriage returns only", CrOnlyLines(80),
+         "Line 1 of c:\\zqx\\cad\\board.plx is longer than 2046"},
     };
     for (const Case& c : cases)
     {
@@ -285,7 +290,8 @@ TEST_F(PlxLoaderTest, RefusedFiles)
         EXPECT_TRUE(services.ErrorStartsWith(c.error)) << c.what;
     }
     std::filesystem::remove(Installed("cad/board.plx"));
-    source = std::make_unique<PLXBoardInfoSource>("c:\\zqx\\cad\\gone", 0, 0, 0, 0, false, 0, 0, library, services);
+    source = std::make_unique<PLXBoardInfoSource>("c:\\zqx\\cad\\gone", 0, 0, 0, 0, false, 0, 0,
+                                                  library, services);
     board.Source = source.get();
     EXPECT_FALSE(board.Load(false));
     EXPECT_TRUE(services.Logged("Could not open file - c:\\zqx\\cad\\gone.plx"));

@@ -7,7 +7,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 class Accessors : public LegacyFixture
 {
@@ -16,7 +17,8 @@ protected:
     {
         LegacyFixture::SetUp();
         LoadLibrary(TypeText("r0603", "LEADS 400 300 100 200 500 7\nPADS 10 20 30 40 50 60\n") +
-                    TypeText("s1", "Orient1 100 200 300 400 500 6 7 8 9 1000 1100 12 7\n") + TypeText("n0000"));
+                    TypeText("s1", "Orient1 100 200 300 400 500 6 7 8 9 1000 1100 12 7\n") +
+                    TypeText("n0000"));
         ASSERT_EQ(select_dev_type("r0603", "r1"), 1);
     }
 };
@@ -30,10 +32,12 @@ TEST_F(Accessors, QuarterTestsRoundToTheNearestQuarter)
         int angle;
         bool zero180, ninety270, flipped;
     };
-    const Case cases[] = {{0, true, false, false},   {44, true, false, false},  {45, false, true, false},
-                          {180, true, false, true},  {270, false, true, true},  {315, true, false, false},
-                          {359, true, false, false}, {134, false, true, false}, {135, true, false, true}};
-    for (const Case& c : cases) {
+    const Case cases[] = {
+        {0, true, false, false},   {44, true, false, false},  {45, false, true, false},
+        {180, true, false, true},  {270, false, true, true},  {315, true, false, false},
+        {359, true, false, false}, {134, false, true, false}, {135, true, false, true}};
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(angle_is_0_or_180(c.angle), c.zero180) << c.angle;
         EXPECT_EQ(angle_is_90_or_270(c.angle), c.ninety270) << c.angle;
         EXPECT_EQ(angle_is_flipped(c.angle), c.flipped) << c.angle;
@@ -48,8 +52,10 @@ TEST_F(Accessors, LeadsSwapAndNegateWithTheAngle)
         int a, b, c, d;
     };
     // X = microns / 10, Y = microns / 20.
-    const Case cases[] = {{0, 30, 20, 20, 5}, {90, 40, 15, 10, 10}, {180, 30, 20, -20, -5}, {270, 40, 15, -10, -10}};
-    for (const Case& c : cases) {
+    const Case cases[] = {
+        {0, 30, 20, 20, 5}, {90, 40, 15, 10, 10}, {180, 30, 20, -20, -5}, {270, 40, 15, -10, -10}};
+    for (const Case& c : cases)
+    {
         cur_orientation = c.angle;
         int a = 0, b = 0, cc = 0, d = 0, e = 0, f = 0;
         ASSERT_EQ(get_cur_dev_leads(&a, &b, &cc, &d, &e, &f), 0);
@@ -82,15 +88,17 @@ TEST_F(Accessors, BodyAndPadsSwapWithTheAngleAndOnlyBodyOffsetsNegate)
         {270, {40, 10, -10, -3}, {400, 200, -100, -60}, {40, 10, 10, 3}},
     };
     char name[] = "big";
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         cur_orientation = c.angle;
         int v[6] = {};
         ASSERT_EQ(get_dev_type_body_px(name, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 0);
-        EXPECT_EQ(std::vector<int>(v, v + 6), (std::vector<int>{c.pixels[0], c.pixels[1], c.pixels[2],
-                                                                c.pixels[3], 5, 6}))
+        EXPECT_EQ(std::vector<int>(v, v + 6),
+                  (std::vector<int>{c.pixels[0], c.pixels[1], c.pixels[2], c.pixels[3], 5, 6}))
             << c.angle;
         ASSERT_EQ(get_dev_type_body_rotated(name, c.angle, &v[0], &v[1], &v[2], &v[3]), 0);
-        EXPECT_EQ(std::vector<int>(v, v + 4), std::vector<int>(c.microns, c.microns + 4)) << c.angle;
+        EXPECT_EQ(std::vector<int>(v, v + 4), std::vector<int>(c.microns, c.microns + 4))
+            << c.angle;
         ASSERT_EQ(get_cur_dev_pads(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 0);
         EXPECT_EQ(std::vector<int>(v, v + 6),
                   (std::vector<int>{c.pads[0], c.pads[1], c.pads[2], c.pads[3], 50, 60}))
@@ -174,7 +182,14 @@ TEST_F(Accessors, OrientationRecordTurnsWithTheBoardAngle)
 {
     int x1 = 0, y1 = 0, w = 0, h = 0, v5 = 0, v13 = 0, x2 = 0, y2 = 0;
     OrientOutputs out;
-    out.x1 = &x1; out.y1 = &y1; out.w = &w; out.h = &h; out.v5 = &v5; out.v13 = &v13; out.x2 = &x2; out.y2 = &y2;
+    out.x1 = &x1;
+    out.y1 = &y1;
+    out.w = &w;
+    out.h = &h;
+    out.v5 = &v5;
+    out.v13 = &v13;
+    out.x2 = &x2;
+    out.y2 = &y2;
     const int index = find_type_index_exact("s1");
     EXPECT_EQ(get_dev_type_orient("s1", out, 90, 1), index);
     EXPECT_EQ(x1, 200);

@@ -6,7 +6,8 @@
 #include "engine/board/legacy/OcrData.h"
 #include "engine/board/legacy/TypeNameFile.h"
 
-namespace {
+namespace
+{
 
 class DataFiles : public LegacyFixture
 {
@@ -118,7 +119,8 @@ TEST_F(DataFiles, UpdateFileAddsAndChangesTypesThenMovesToDoneBox)
 TEST_F(DataFiles, SupplementaryDatabaseInsertsOnlyNewTypes)
 {
     LoadLibrary(TypeText("r1") + TypeText("n0000"));
-    Write("cad/extra.dat", "USER PN-1\nDEVICE r1\nSEARCH 9 9\n\nUSER PN-2\nDEVICE c7\nSEARCH 1 2\nBODY 3 4\n");
+    Write("cad/extra.dat",
+          "USER PN-1\nDEVICE r1\nSEARCH 9 9\n\nUSER PN-2\nDEVICE c7\nSEARCH 1 2\nBODY 3 4\n");
     EXPECT_EQ(load_supplementary_database("cad/extra.dat"), 1);
     EXPECT_EQ(Type("r1").params[0], 100);
     EXPECT_EQ(Type("c7").params[5], 3);

@@ -9,15 +9,30 @@
 #include "engine/frame/legacy/OlderCodeLinks.h"
 #include "engine/frame/legacy/OperatorScreen.h"
 
-namespace {
+namespace
+{
 
 struct TestStage : StageLink
 {
     int x = 0, y = 0, ox = 0, oy = 0;
     int moves = 0;
-    int Location(int* px, int* py) override { *px = x; *py = y; return 0; }
-    int Origin(int* px, int* py) override { *px = ox; *py = oy; return 0; }
-    int MoveAbsolute(int, int) override { ++moves; return 0; }
+    int Location(int* px, int* py) override
+    {
+        *px = x;
+        *py = y;
+        return 0;
+    }
+    int Origin(int* px, int* py) override
+    {
+        *px = ox;
+        *py = oy;
+        return 0;
+    }
+    int MoveAbsolute(int, int) override
+    {
+        ++moves;
+        return 0;
+    }
     int WaitForTable() override { return 0; }
 };
 
@@ -27,7 +42,11 @@ struct TestHost : HostLink
     std::vector<std::string> sent;
     bool Installed() override { return true; }
     bool RemoteControl() override { return remote; }
-    int SendText(int, const std::string& text, int) override { sent.push_back(text); return 1; }
+    int SendText(int, const std::string& text, int) override
+    {
+        sent.push_back(text);
+        return 1;
+    }
 };
 
 struct Answers : OlderQuestions
@@ -44,7 +63,10 @@ struct Results : ResultsLookupLink
     std::vector<std::string> names;
     bool StoreExists() override { return exists; }
     int StoreCount() override { return static_cast<int>(names.size()); }
-    std::optional<std::string> StoreName(int i) override { return names.at(static_cast<std::size_t>(i)); }
+    std::optional<std::string> StoreName(int i) override
+    {
+        return names.at(static_cast<std::size_t>(i));
+    }
     int OlderComponentCount() override { return olderCount; }
     bool InspectionUnitActive() override { return active; }
 };
@@ -88,7 +110,8 @@ TEST_F(FrameLegacy, DeviceTypeThresholdsInTheirOrder)
     EXPECT_EQ(values[0], -1);
     EXPECT_FALSE(GetDeviceTypeThresholds("absent", true, values));
     ASSERT_TRUE(GetDeviceTypeThresholds("r1", true, values));
-    EXPECT_EQ(std::vector<int>(values, values + 8), (std::vector<int>{99, 102, 98, 101, 97, 100, 28, 29}));
+    EXPECT_EQ(std::vector<int>(values, values + 8),
+              (std::vector<int>{99, 102, 98, 101, 97, 100, 28, 29}));
     EXPECT_STREQ(GetCurDevType(), "r1");
 }
 
@@ -98,7 +121,8 @@ TEST_F(FrameLegacy, ComponentIndexSearches)
     c_row = 3;
     EXPECT_EQ(FindComponentIndex("u2"), 1);
     EXPECT_EQ(FindComponentIndex("zz"), -1);
-    EXPECT_EQ(FindComponentIndexAnyMode("u2"), -1) << "the older results module counts 0 components";
+    EXPECT_EQ(FindComponentIndexAnyMode("u2"), -1)
+        << "the older results module counts 0 components";
     results_.active = true;
     EXPECT_EQ(FindComponentIndexAnyMode("u2"), 1);
     results_.exists = false;
@@ -132,7 +156,8 @@ TEST_F(FrameLegacy, HomeParametersAndProgramOrigin)
     EXPECT_FALSE(Exists("data/xyhome.dat")) << "a no leaves the file untouched";
     answers_.answer = true;
     EXPECT_EQ(reset_home_position(), 0);
-    EXPECT_EQ(Read("data/xyhome.dat"), "P origin_x_phys 1500 origin_y_p 2500 origin_x_log 1000 origin_y_l 1800 lx 0 ly 0\n");
+    EXPECT_EQ(Read("data/xyhome.dat"),
+              "P origin_x_phys 1500 origin_y_p 2500 origin_x_log 1000 origin_y_l 1800 lx 0 ly 0\n");
     home_parms = HomeParameters{};
     EXPECT_EQ(read_home_parms(), 0);
     EXPECT_EQ(home_parms.origin_y_log, 1800);

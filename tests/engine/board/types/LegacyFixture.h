@@ -36,7 +36,10 @@ struct TestScales : ScaleLink
     double PixelsToMicronsY(double p) const override { return p * 20.0; }
     double ScanLinesToMicrons(double l) const override { return l * 5.0; }
     std::optional<int> UnitsFactor() const override { return 25; }
-    std::optional<std::pair<int, int>> CameraImageSize() const override { return std::make_pair(640, 480); }
+    std::optional<std::pair<int, int>> CameraImageSize() const override
+    {
+        return std::make_pair(640, 480);
+    }
 };
 
 struct TestLighting : LightingLink
@@ -90,9 +93,9 @@ protected:
         install_inspection_run_link(&run_);
         install_inspection_unit_link(&unit_);
         install_older_console(&console_);
-        legacy_output::SetObserver([this](legacy_output::Channel channel, const std::string& text) {
-            (channel == legacy_output::Channel::Console ? console : log) += text;
-        });
+        legacy_output::SetObserver(
+            [this](legacy_output::Channel channel, const std::string& text)
+            { (channel == legacy_output::Channel::Console ? console : log) += text; });
         legacy_start_mode = 1;
         library_debug_level = 0;
         library_file_name = "data/dizovid.dat";
@@ -130,7 +133,10 @@ protected:
         return data.str();
     }
 
-    bool Exists(const std::string& relative) const { return std::filesystem::exists(root_ / relative); }
+    bool Exists(const std::string& relative) const
+    {
+        return std::filesystem::exists(root_ / relative);
+    }
 
     // Writes a library file and reads it as the current library.
     void LoadLibrary(const std::string& text, const std::string& path = "data/dizovid.dat")
@@ -161,6 +167,7 @@ protected:
 // A minimal complete type record in the library file format.
 inline std::string TypeText(const std::string& name, const std::string& extra = "")
 {
-    return "DEVICE " + name + "\nSEARCH 100 200\nBODY 1 2 3 4 5 6\nTHRESH 10 20 30 40 50 60 70 80 90 95 11 12\n" +
+    return "DEVICE " + name +
+           "\nSEARCH 100 200\nBODY 1 2 3 4 5 6\nTHRESH 10 20 30 40 50 60 70 80 90 95 11 12\n" +
            extra + "\n";
 }

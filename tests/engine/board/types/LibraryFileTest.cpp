@@ -5,7 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 std::string FileText(const std::string& path)
 {
@@ -65,15 +66,18 @@ TEST_F(LibraryFile, ThreshLineDerivesPasteLimitsAndStoresThem)
     EXPECT_EQ(p[102], 100);
     EXPECT_EQ(p[28], -200);
     EXPECT_EQ(p[29], -200);
-    EXPECT_NE(Read("data/dizovid.dat").find("THRESH    100       2       3       4      70       0     100     130       "
-                                            "0     100    -200    -200\n"),
-              std::string::npos);
+    EXPECT_NE(
+        Read("data/dizovid.dat")
+            .find("THRESH    100       2       3       4      70       0     100     130       "
+                  "0     100    -200    -200\n"),
+        std::string::npos);
 }
 
 TEST_F(LibraryFile, ThreshOffsetLimitOf200IsNegatedExceptForETypes)
 {
     lighting_.pasteMachine = false;
-    LoadLibrary(TypeText("r1", "THRESH 1 2 3 4 5 6 7 8 9 10 200 200") + TypeText("e1", "THRESH 1 2 3 4 5 6 7 8 9 10 200 200"));
+    LoadLibrary(TypeText("r1", "THRESH 1 2 3 4 5 6 7 8 9 10 200 200") +
+                TypeText("e1", "THRESH 1 2 3 4 5 6 7 8 9 10 200 200"));
     EXPECT_EQ(Type("r1").params[28], -200);
     EXPECT_EQ(Type("r1").params[29], -200);
     EXPECT_EQ(Type("e1").params[28], 200);
@@ -90,7 +94,8 @@ TEST_F(LibraryFile, SearchIsRaisedToTheSizeInTheName)
 
 TEST_F(LibraryFile, PasteLineDerivesToleranceLimitsForPTypes)
 {
-    LoadLibrary("DEVICE p1\nSEARCH 1 1\nBODY 1\nTHRESH 1 2 3 4 5 20 7 8 0 10 11 12\nPASTE 1 2 3 0 5 6 150 8\n\n");
+    LoadLibrary("DEVICE p1\nSEARCH 1 1\nBODY 1\nTHRESH 1 2 3 4 5 20 7 8 0 10 11 12\nPASTE 1 2 3 0 "
+                "5 6 150 8\n\n");
     const int* p = Type("p1").params;
     EXPECT_EQ(p[92], 500);
     EXPECT_EQ(p[101], 150 * 120 / 100);
@@ -105,8 +110,10 @@ TEST_F(LibraryFile, OrientationWithoutValue3IsSkippedAloneOnSave)
     const std::string text = Read("data/dizovid.dat");
     EXPECT_NE(text.find("Orient0 "), std::string::npos);
     EXPECT_EQ(text.find("Orient1 "), std::string::npos);
-    EXPECT_NE(text.find("Orient2    21      22      23      24     25     26     27  28 29  30  31 32 33\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "Orient2    21      22      23      24     25     26     27  28 29  30  31 32 33\n"),
+        std::string::npos)
         << text;
     const int* p = Type("s1").params;
     EXPECT_EQ(p[dev_param::OrientValue(2, 8)], 28);
@@ -137,14 +144,16 @@ TEST_F(LibraryFile, IntensityTextSurvivesRewritesUnchanged)
     EXPECT_EQ(scales_.GetIntensityStatusText(), "calibrated on monday");
     forget_current_database();
     load_library_file("data/dizovid.dat");
-    EXPECT_NE(Read("data/dizovid.dat").find("! Image intensity calibrated on monday!\n"), std::string::npos);
+    EXPECT_NE(Read("data/dizovid.dat").find("! Image intensity calibrated on monday!\n"),
+              std::string::npos);
 }
 
 TEST_F(LibraryFile, ValuesThatCancelOutAreStillWritten)
 {
     LoadLibrary(TypeText("r1", "Colour 0 0 5 -5 0 0 0 0\nEXTRA_p 1 -1 0 0 0 0 0 0\n"));
     const std::string text = Read("data/dizovid.dat");
-    EXPECT_NE(text.find("Colour      0       0       5      -5      0      0      0   0\n"), std::string::npos);
+    EXPECT_NE(text.find("Colour      0       0       5      -5      0      0      0   0\n"),
+              std::string::npos);
     EXPECT_NE(text.find("EXTRA_p     1      -1 "), std::string::npos);
 }
 

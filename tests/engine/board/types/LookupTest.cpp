@@ -5,7 +5,8 @@
 #include <cstring>
 #include <map>
 
-namespace {
+namespace
+{
 
 class Lookup : public LegacyFixture
 {
@@ -15,7 +16,8 @@ class Lookup : public LegacyFixture
 std::vector<std::string> CollidingPartNumbers(std::size_t count)
 {
     std::map<unsigned int, std::vector<std::string>> bySlot;
-    for (int i = 0;; ++i) {
+    for (int i = 0;; ++i)
+    {
         std::string name = "PN" + std::to_string(i);
         auto& names = bySlot[part_number_hash(name.c_str()) % kPartNumberSlots];
         names.push_back(name);
@@ -129,8 +131,10 @@ TEST_F(Lookup, OnlyTheFirstTenErrorsPauseForAKey)
 TEST_F(Lookup, FullPartNumberTableIsError6)
 {
     LoadLibrary(TypeText("r1"));
-    for (int slot = 0; slot < kPartNumberSlots; ++slot) {
-        std::snprintf(part_number_table[slot].name, sizeof part_number_table[slot].name, "F%d", slot);
+    for (int slot = 0; slot < kPartNumberSlots; ++slot)
+    {
+        std::snprintf(part_number_table[slot].name, sizeof part_number_table[slot].name, "F%d",
+                      slot);
         part_number_table[slot].type_index = 0;
     }
     EXPECT_EQ(find_part_number("NEWPART", 0), kLibraryNotFound);
@@ -165,7 +169,8 @@ TEST_F(Lookup, BoardDatabaseFallsBackInOrder)
     EXPECT_GE(find_dev_type("fromother"), 0);
 }
 
-namespace {
+namespace
+{
 int exitCode = 0;
 void RecordExit(int code)
 {
@@ -179,6 +184,7 @@ TEST_F(Lookup, NoDatabaseAnywhereEndsTheProcess)
     exitCode = 0;
     EXPECT_EQ(load_library(), -1);
     EXPECT_EQ(exitCode, 1);
-    EXPECT_NE(console.find("FATAL ERROR:   no Component Database found at all on the disk"), std::string::npos);
+    EXPECT_NE(console.find("FATAL ERROR:   no Component Database found at all on the disk"),
+              std::string::npos);
     set_no_database_exit(nullptr);
 }

@@ -8,7 +8,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 class Maintenance : public LegacyFixture
 {
@@ -17,7 +18,8 @@ protected:
     {
         LegacyFixture::SetUp();
         ASSERT_EQ(allocate_board_model(), 0);
-        LoadLibrary(TypeText("r0805", "THRESH 90 0 0 30 0 0 0 0 0 0 40 50\n") + TypeText("n1") + TypeText("n0000"));
+        LoadLibrary(TypeText("r0805", "THRESH 90 0 0 30 0 0 0 0 0 0 40 50\n") + TypeText("n1") +
+                    TypeText("n0000"));
         ASSERT_EQ(clear_special_devices(), 1);
     }
 
@@ -49,7 +51,9 @@ TEST_F(Maintenance, SpecialDeviceOverridesOnlyItsNonZeroLimits)
 
     ASSERT_EQ(save_special_devices(), 1);
     const std::string text = Read("cad/board1.thr");
-    EXPECT_NE(text.find("t     u12         80           0           250         0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("t     u12         80           0           250         0\n"),
+              std::string::npos)
+        << text;
     ASSERT_EQ(load_special_devices(), 1);
     EXPECT_EQ(special_devices[find_special_device("u12")].horizontal, 250);
 }
@@ -72,7 +76,8 @@ TEST_F(Maintenance, RemovingASpecialDeviceKeepsTheOthersReachable)
     // Names sharing one home slot form a probe chain through the first.
     std::vector<std::string> chain;
     const unsigned int home = five_word_hash("c0") % kSpecialDeviceSlots;
-    for (int i = 0; chain.size() < 3; ++i) {
+    for (int i = 0; chain.size() < 3; ++i)
+    {
         const std::string name = "c" + std::to_string(i);
         if (five_word_hash(name) % kSpecialDeviceSlots == home)
             chain.push_back(name);
@@ -148,7 +153,8 @@ TEST_F(Maintenance, TypeNamesNeverBecomePathsOutsideTheMarkerFolder)
 
 TEST_F(Maintenance, AutomaticPasteTypeFromTheDefaultTemplate)
 {
-    LoadLibrary(TypeText("pa_9999x9999f999", "BOUND 200 300 0\n") + TypeText("r1") + TypeText("n0000"));
+    LoadLibrary(TypeText("pa_9999x9999f999", "BOUND 200 300 0\n") + TypeText("r1") +
+                TypeText("n0000"));
     const int before = n_dev_types;
     EXPECT_EQ(add_automatic_paste_type("pa_150x100f80", "PNA", "SH"), 1);
     ASSERT_EQ(n_dev_types, before + 1);

@@ -9,22 +9,25 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
-constexpr const char* kTwoOffsets =
-    "!\n"
-    "F:   1000   2000    1\n"
-    "F:   9000   2000    2\n"
-    "P: 3 \n"
-    "O:  50000      0\n"
-    "O: 100000      0\n"
-    "B:   5000   5000 left\n"
-    "V:   3000   4000   0 0\n"
-    "R:    -10    -20     10     20    0    0    0   90  2     r1  3  4  0     r0805       PN-1      0 r1 0805\n"
-    "R:    -30    -40     30     40    0    0    0    0  2   2c5  5  6  7     c0603       PN-2      0 2c5 0603\n"
-    "V:   7000   4000   1 0\n"
-    "R:    -10    -10     10     10    0    0    0    0  1  gl-a  0  0  0     c0603       PN-2      1 gl-a 0603\n"
-    "V:   8000   4000   2 1\n";
+constexpr const char* kTwoOffsets = "!\n"
+                                    "F:   1000   2000    1\n"
+                                    "F:   9000   2000    2\n"
+                                    "P: 3 \n"
+                                    "O:  50000      0\n"
+                                    "O: 100000      0\n"
+                                    "B:   5000   5000 left\n"
+                                    "V:   3000   4000   0 0\n"
+                                    "R:    -10    -20     10     20    0    0    0   90  2     r1  "
+                                    "3  4  0     r0805       PN-1      0 r1 0805\n"
+                                    "R:    -30    -40     30     40    0    0    0    0  2   2c5  "
+                                    "5  6  7     c0603       PN-2      0 2c5 0603\n"
+                                    "V:   7000   4000   1 0\n"
+                                    "R:    -10    -10     10     10    0    0    0    0  1  gl-a  "
+                                    "0  0  0     c0603       PN-2      1 gl-a 0603\n"
+                                    "V:   8000   4000   2 1\n";
 
 struct Route : CadLink
 {
@@ -112,7 +115,8 @@ TEST_F(ViewFile, AbsoluteRowsAreWrittenRelativeToTheirView)
     std::memcpy(saved, row_table[0].box, sizeof saved);
     // The same row held in board coordinates, as the view generator leaves it.
     rows_relative = 0;
-    for (int r = 0; r < real_c_row; ++r) {
+    for (int r = 0; r < real_c_row; ++r)
+    {
         const ViewRecord& v = view_table[r < 2 ? 0 : 1];
         int* b = row_table[r].box;
         const int board[4] = {v.x + b[0], v.y - b[3], v.x + b[2], v.y - b[1]};
@@ -120,7 +124,8 @@ TEST_F(ViewFile, AbsoluteRowsAreWrittenRelativeToTheirView)
     }
     ASSERT_EQ(dump_raw_data(0), 2);
     ASSERT_EQ(read_view_file(), 0);
-    EXPECT_EQ(std::vector<int>(row_table[0].box, row_table[0].box + 4), std::vector<int>(saved, saved + 4));
+    EXPECT_EQ(std::vector<int>(row_table[0].box, row_table[0].box + 4),
+              std::vector<int>(saved, saved + 4));
 }
 
 TEST_F(ViewFile, RouteOrderWriterAndUnsafeNames)

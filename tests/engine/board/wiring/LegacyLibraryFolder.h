@@ -72,9 +72,9 @@ protected:
         ::setenv("XDG_DATA_HOME", (base_ / "xdg").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (base_ / "xdg").c_str(), 1);
         install_older_console(&console_);
-        legacy_output::SetObserver([this](legacy_output::Channel channel, const std::string& text) {
-            (channel == legacy_output::Channel::Console ? console : log) += text;
-        });
+        legacy_output::SetObserver(
+            [this](legacy_output::Channel channel, const std::string& text)
+            { (channel == legacy_output::Channel::Console ? console : log) += text; });
         legacy_start_mode = 1;
         library_file_name = "data/dizovid.dat";
         forget_current_database();
@@ -137,4 +137,4 @@ protected:
     QuietConsole console_;
 };
 
-}  // namespace wiring
+} // namespace wiring

@@ -27,7 +27,8 @@ TEST_F(LegacyTypeLibraryTest, SyntheticLibraryLoadsAsTheBoardDatabase)
     EXPECT_EQ(n_dev_types, 123) << "120 synthetic types, the two known ones and the default type";
     const int rwire = library.find_dev_type("rwire");
     EXPECT_GE(rwire, 0);
-    EXPECT_EQ(library.find_dev_type("RWire"), rwire) << "names are looked up as the library stores them";
+    EXPECT_EQ(library.find_dev_type("RWire"), rwire)
+        << "names are looked up as the library stores them";
     EXPECT_GE(library.find_dev_type("n0000"), 0);
     EXPECT_LT(library.find_dev_type("nosuch"), 0);
     // The file was rewritten in the library's canonical form.
@@ -60,7 +61,8 @@ TEST_F(LegacyTypeLibraryTest, CurrentTypeGroupsAreTheStoredValues)
     ComponentTypeLibrary::GeneralParameters general{};
     library.set_cur_dev_type("pwire");
     library.get_cur_dev_alocation_general_raw(general);
-    EXPECT_EQ(general, (ComponentTypeLibrary::GeneralParameters{100, 200, 300, 400, 500, 600, 700, 800}));
+    EXPECT_EQ(general,
+              (ComponentTypeLibrary::GeneralParameters{100, 200, 300, 400, 500, 600, 700, 800}));
 }
 
 TEST_F(LegacyTypeLibraryTest, SettersWriteTheLibrary)
@@ -102,7 +104,8 @@ TEST_F(LegacyTypeLibraryTest, SearchSizeAtAnAngleFallsBackToTheDefaultType)
         int angle;
         int dx, dy;
     };
-    for (const Case& c : {Case{"rwire", 0, 1200, 2400}, Case{"rwire", 90, 2400, 1200}, Case{"nosuch", 0, 4000, 4000}})
+    for (const Case& c : {Case{"rwire", 0, 1200, 2400}, Case{"rwire", 90, 2400, 1200},
+                          Case{"nosuch", 0, 4000, 4000}})
     {
         int dx = 0, dy = 0;
         library.get_dev_type_search_size(c.type, "r1", c.angle, dx, dy);
@@ -153,4 +156,4 @@ TEST_F(LegacyTypeLibraryTest, BoardDatabaseComesBeforeTheDefaultLibrary)
     EXPECT_LT(library.find_dev_type("rwire"), 0);
 }
 
-}  // namespace
+} // namespace

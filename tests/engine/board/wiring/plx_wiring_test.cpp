@@ -20,7 +20,8 @@ namespace
 // builds it.
 struct PartKeyCadLink : CadLink
 {
-    std::optional<std::string> MakePartKey(const std::string& name, const std::string& viewFile) override
+    std::optional<std::string> MakePartKey(const std::string& name,
+                                           const std::string& viewFile) override
     {
         const std::string board = viewFile.substr(0, viewFile.rfind('.'));
         return legacy_text::Upper(name + "-" + board);
@@ -144,4 +145,4 @@ TEST_F(PlxWiringTest, PlacementReadCreatesAutomaticTypesAndSearchSizes)
     }
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,8 @@ extern char** environ;
 
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
 std::string Program()
 {
@@ -60,8 +61,10 @@ bool EngineRunning()
     auto connection = sdbus::createSessionBusConnection();
     auto bus = sdbus::createProxy(*connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
     bool running = false;
-    bus->callMethod("NameHasOwner").onInterface("org.freedesktop.DBus")
-        .withArguments(std::string("Veskor.KT4")).storeResultsTo(running);
+    bus->callMethod("NameHasOwner")
+        .onInterface("org.freedesktop.DBus")
+        .withArguments(std::string("Veskor.KT4"))
+        .storeResultsTo(running);
     return running;
 }
 
@@ -145,7 +148,8 @@ TEST_F(EngineProcess, IntrospectionShowsExactlyTheDefinedInterfaces)
     ASSERT_EQ(link.Attach(), S_OK);
     auto proxy = link.NewObjectProxy();
     std::string xml;
-    proxy->callMethod("Introspect").onInterface("org.freedesktop.DBus.Introspectable")
+    proxy->callMethod("Introspect")
+        .onInterface("org.freedesktop.DBus.Introspectable")
         .storeResultsTo(xml);
 
     std::ifstream file(VESKOR_XML);

@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
 #include <deque>
+#include <fcntl.h>
 #include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -24,7 +24,8 @@
 
 extern char** environ;
 
-namespace {
+namespace
+{
 
 // The test's stand-in for the event ring: records pushed under a lock, popped
 // oldest first by the one pumping thread.
@@ -60,8 +61,8 @@ pid_t StartMonitorProcess()
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const int failed = posix_spawnp(&pid, "gdbus", &actions, nullptr, const_cast<char**>(argv),
-                                    environ);
+    const int failed =
+        posix_spawnp(&pid, "gdbus", &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     return failed ? 0 : pid;
 }
@@ -95,13 +96,17 @@ TEST_F(Events, QueuedFromSeveralThreadsReachTwoClientsInOrderDespiteAKilledOne)
     CEventPump pump(&object_);
     constexpr int kThreads = 4;
     constexpr int kPerThread = 60;
-    auto post = [&](int from, int to) {
+    auto post = [&](int from, int to)
+    {
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
-            threads.emplace_back([&, t] {
-                for (int i = from; i < to; ++i)
-                    ring.Push(std::make_unique<EventRecord>(kEventProgress, false, t, i, 0), &order);
-            });
+            threads.emplace_back(
+                [&, t]
+                {
+                    for (int i = from; i < to; ++i)
+                        ring.Push(std::make_unique<EventRecord>(kEventProgress, false, t, i, 0),
+                                  &order);
+                });
         for (auto& thread : threads)
             thread.join();
         pump.Pump([&] { return ring.Pop(); });
@@ -129,22 +134,24 @@ TEST_F(Events, EveryKindArrivesWithItsValues)
 
     object_.FireEvStateChange(kyvWaitingForInput, kyvDoorOpen);
     object_.FireEvRandRProgress(kyvHuge, 1, 2, 0.5, 1.5, 2.5, 3.5, 9);
-    object_.FireEvComponentFail(kyvLOW_VOLUME, "R1", "Stra\xDF" "e");
+    object_.FireEvComponentFail(kyvLOW_VOLUME, "R1",
+                                "Stra\xDF"
+                                "e");
     object_.FireEvBoardReadyForInsecption(true);
     object_.FireEvGeneralMessage(kyvMsgYesNo, kyvMsgQuestion, true, 0, "Go?", 3, "");
     object_.FireEvKill();
     object_.FireEvGeneralEvent("<Event id=\"1\"/>");
     ASSERT_TRUE(sink.WaitFor(7));
-    EXPECT_EQ(sink.Lines(),
-              (std::vector<std::string>{
-                  "StateChange -128 2",
-                  "RandRProgress 2 1 2 0.500000 1.500000 2.500000 3.500000 9",
-                  "ComponentFail 256 R1 Stra\xC3\x9F" "e",
-                  "BoardReady 1",
-                  "GeneralMessage 2 3 -1 0 Go? 3 ",
-                  "Kill",
-                  "GeneralEvent <Event id=\"1\"/>",
-              }));
+    EXPECT_EQ(sink.Lines(), (std::vector<std::string>{
+                                "StateChange -128 2",
+                                "RandRProgress 2 1 2 0.500000 1.500000 2.500000 3.500000 9",
+                                "ComponentFail 256 R1 Stra\xC3\x9F"
+                                "e",
+                                "BoardReady 1",
+                                "GeneralMessage 2 3 -1 0 Go? 3 ",
+                                "Kill",
+                                "GeneralEvent <Event id=\"1\"/>",
+                            }));
 }
 
 TEST_F(Events, ConsoleLinesGoOutAsTheirOwnSignal)
@@ -153,11 +160,13 @@ TEST_F(Events, ConsoleLinesGoOutAsTheirOwnSignal)
     std::mutex mutex;
     std::condition_variable arrived;
     std::vector<std::string> lines;
-    kyv::bus::ConsoleLineSubscription subscription(link, [&](const kyv::com::Bstr& line) {
-        std::lock_guard lock(mutex);
-        lines.push_back(line.str());
-        arrived.notify_all();
-    });
+    kyv::bus::ConsoleLineSubscription subscription(link,
+                                                   [&](const kyv::com::Bstr& line)
+                                                   {
+                                                       std::lock_guard lock(mutex);
+                                                       lines.push_back(line.str());
+                                                       arrived.notify_all();
+                                                   });
     ASSERT_EQ(link.Attach(), S_OK);
 
     BusConsoleSink sink([this](const std::string& line) { server_.SendConsoleLine(line); });
@@ -165,7 +174,8 @@ TEST_F(Events, ConsoleLinesGoOutAsTheirOwnSignal)
     box.AddLine("Homing X");
     box.AddLine("Temp 25\xB0");
     std::unique_lock lock(mutex);
-    ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(20), [&] { return lines.size() == 2; }));
+    ASSERT_TRUE(
+        arrived.wait_for(lock, std::chrono::seconds(20), [&] { return lines.size() == 2; }));
     EXPECT_EQ(lines, (std::vector<std::string>{"Homing X", "Temp 25\xC2\xB0"}));
 }
 

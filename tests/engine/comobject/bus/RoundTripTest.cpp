@@ -22,7 +22,8 @@ using kyv::com::SafeArray;
 using kyv::com::Variant;
 using namespace kyv::com;
 
-namespace {
+namespace
+{
 
 constexpr const char* kProbeName = "Test.Probe";
 
@@ -269,8 +270,8 @@ TEST_F(RoundTrip, OptionalArgumentsTakeTheirDefaultsOrStayUnwritten)
 
 TEST_F(RoundTrip, ABlockedCallDoesNotHoldUpAnother)
 {
-    auto waiting = std::async(std::launch::async,
-                              [&] { return remote_->kt4.WaitForAsynchRequestEnd(3); });
+    auto waiting =
+        std::async(std::launch::async, [&] { return remote_->kt4.WaitForAsynchRequestEnd(3); });
     // The wait ends only when the stop gets through while it is outstanding.
     while (waiting.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
         EXPECT_EQ(remote_->kt4.StopAsynchRequest(3), S_OK);

@@ -13,7 +13,8 @@
 
 using kyv::com::Bstr;
 
-namespace {
+namespace
+{
 
 class EngineObject : public ::testing::Test
 {
@@ -81,7 +82,8 @@ TEST_F(EngineObject, PumpFiresEveryRecordInOrderWithItsConversions)
     message->value2 = 3;
     message->value3 = 500;
     message->asynchronous = true;
-    message->messageString = "Stra\xDF" "e"; // Latin-1 sharp s
+    message->messageString = "Stra\xDF"
+                             "e"; // Latin-1 sharp s
     message->iconResourceId = 7;
     message->information = "info";
     queue.push_back(std::move(message));
@@ -114,18 +116,21 @@ TEST_F(EngineObject, PumpFiresEveryRecordInOrderWithItsConversions)
     queue.push_back(std::move(general));
 
     CEventPump pump(&object);
-    pump.Pump([&]() -> std::unique_ptr<EventRecord> {
-        if (queue.empty())
-            return nullptr;
-        auto record = std::move(queue.front());
-        queue.pop_front();
-        return record;
-    });
+    pump.Pump(
+        [&]() -> std::unique_ptr<EventRecord>
+        {
+            if (queue.empty())
+                return nullptr;
+            auto record = std::move(queue.front());
+            queue.pop_front();
+            return record;
+        });
 
     const std::vector<std::string> expected = {
         "StateChange -128 2",
         "Progress 3 10 1",
-        "GeneralMessage 1 3 -1 500 Stra\xC3\x9F" "e 7 info",
+        "GeneralMessage 1 3 -1 500 Stra\xC3\x9F"
+        "e 7 info",
         "BoardReady 1",
         "CycleTime 1200 1 900",
         "ResultsSummary 1 2 3 4 5 6 7 8 9 10 11 12 13",

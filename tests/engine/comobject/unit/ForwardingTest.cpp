@@ -1,14 +1,15 @@
 // The forwarders' conversions: lists in array variables, record arrays,
 // typed algorithm values and the dual-lane lists.
 
-#include "engine/comobject/ComConversions.h"
 #include "engine/comobject/Forwarding.h"
+#include "engine/comobject/ComConversions.h"
 
 #include <gtest/gtest.h>
 
 using namespace kyv::com;
 
-namespace {
+namespace
+{
 
 Variant Ints(std::vector<std::int32_t> values, std::int32_t lowerBound = 0)
 {
@@ -59,8 +60,13 @@ TEST(Conversions, ReadingAListTakesOnlyArraysOfItsType)
     EXPECT_EQ(ints.size(), 2u);
 
     std::vector<std::string> texts;
-    StringVectorFromVariant(Texts({"Stra\xDF" "e", ""}), texts);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Stra\xC3\x9F" "e", ""}));
+    StringVectorFromVariant(Texts({"Stra\xDF"
+                                   "e",
+                                   ""}),
+                            texts);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Stra\xC3\x9F"
+                                               "e",
+                                               ""}));
     Variant out;
     ASSERT_TRUE(VariantFromStringVector({"caf\xE9"}, &out));
     EXPECT_EQ(out, Texts({"caf\xC3\xA9"}));

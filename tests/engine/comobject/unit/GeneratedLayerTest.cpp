@@ -9,14 +9,22 @@
 
 TEST(GeneratedLayer, InterfacesHoldTheContractsMethodCounts)
 {
-    const int counts[] = {IKT4::kMethodCount,          IBoard::kMethodCount,
-                          IActionOnFailure::kMethodCount, IView::kMethodCount,
-                          IDisplay::kMethodCount,      IFiducial::kMethodCount,
-                          IStage::kMethodCount,        IDatabase::kMethodCount,
-                          IOptions::kMethodCount,      IInspect::kMethodCount,
-                          ICalibration::kMethodCount,  IAlgorithm::kMethodCount,
-                          IColour::kMethodCount,       IImages::kMethodCount,
-                          ICad::kMethodCount,          ILightingController::kMethodCount};
+    const int counts[] = {IKT4::kMethodCount,
+                          IBoard::kMethodCount,
+                          IActionOnFailure::kMethodCount,
+                          IView::kMethodCount,
+                          IDisplay::kMethodCount,
+                          IFiducial::kMethodCount,
+                          IStage::kMethodCount,
+                          IDatabase::kMethodCount,
+                          IOptions::kMethodCount,
+                          IInspect::kMethodCount,
+                          ICalibration::kMethodCount,
+                          IAlgorithm::kMethodCount,
+                          IColour::kMethodCount,
+                          IImages::kMethodCount,
+                          ICad::kMethodCount,
+                          ILightingController::kMethodCount};
     int total = 0;
     for (int count : counts)
         total += count;

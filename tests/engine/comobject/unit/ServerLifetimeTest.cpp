@@ -15,7 +15,8 @@
 
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
 struct QuitFlag
 {
@@ -95,7 +96,7 @@ TEST(ServerSwitches, ScannedFromEachDashOrSlash)
         {"-UNREGSERVER", ServerSwitch::UnregServer},
         {"-Embedding", ServerSwitch::None},
         {"-Embedding -RegServer", ServerSwitch::RegServer},
-        {"RegServer", ServerSwitch::None},          // needs its "-" or "/"
+        {"RegServer", ServerSwitch::None},             // needs its "-" or "/"
         {"-RegServer -Embedding", ServerSwitch::None}, // must end the command line
         {"-RegServerX", ServerSwitch::None},
     };

@@ -19,14 +19,14 @@ TEST(Text, Utf8ValidityTable)
         {"", true},
         {"plain ascii", true},
         {"caf\xC3\xA9", true},
-        {"\xE2\x82\xAC", true},         // euro sign
-        {"\xF0\x9F\x98\x80", true},     // four bytes
-        {"caf\xE9", false},             // Latin-1 e acute
-        {"\xC3", false},                // cut short
-        {"\xC0\xAF", false},            // overlong
-        {"\xED\xA0\x80", false},        // surrogate
-        {"\xF4\x90\x80\x80", false},    // past the last code point
-        {"\x80", false},                // lone continuation
+        {"\xE2\x82\xAC", true},      // euro sign
+        {"\xF0\x9F\x98\x80", true},  // four bytes
+        {"caf\xE9", false},          // Latin-1 e acute
+        {"\xC3", false},             // cut short
+        {"\xC0\xAF", false},         // overlong
+        {"\xED\xA0\x80", false},     // surrogate
+        {"\xF4\x90\x80\x80", false}, // past the last code point
+        {"\x80", false},             // lone continuation
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsValidUtf8(c.text), c.valid) << "text: " << c.text;
@@ -38,7 +38,7 @@ TEST(Text, BstrTakesUtf8AsItStandsAndLatin1Converted)
     EXPECT_EQ(Bstr("caf\xE9").str(), "caf\xC3\xA9");
     EXPECT_EQ(Bstr("\xB0\xFF").str(), "\xC2\xB0\xC3\xBF");
     EXPECT_EQ(Bstr("caf\xC3\xA9 \xB0").str(), "caf\xC3\xA9 \xC2\xB0"); // mixed
-    EXPECT_EQ(Bstr(std::string("ab\0cd", 5)).str(), "ab"); // ends at the first zero
+    EXPECT_EQ(Bstr(std::string("ab\0cd", 5)).str(), "ab");             // ends at the first zero
     EXPECT_TRUE(Bstr(static_cast<const char*>(nullptr)).empty());
 }
 

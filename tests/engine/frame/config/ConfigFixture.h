@@ -14,7 +14,8 @@
 #include <sstream>
 #include <string>
 
-namespace kyv::testing {
+namespace kyv::testing
+{
 
 class ConfigFixture : public ::testing::Test
 {
@@ -34,7 +35,10 @@ protected:
         TempDrives::WriteFile(temp.DriveC() / "cfg" / name, text);
         return "c:\\cfg\\" + name;
     }
-    std::filesystem::path Native(const std::string& name) const { return temp.DriveC() / "cfg" / name; }
+    std::filesystem::path Native(const std::string& name) const
+    {
+        return temp.DriveC() / "cfg" / name;
+    }
 
     static std::string History()
     {

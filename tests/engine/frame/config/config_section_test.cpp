@@ -10,7 +10,8 @@
 using kyv::testing::ConfigFixture;
 using kyv::testing::TempDrives;
 
-namespace {
+namespace
+{
 
 const char kMain[] = R"(<?xml version="1.0" ?>
 <Config>
@@ -47,21 +48,27 @@ TEST_F(ConfigSectionTest, AbsolutePathsResolveFromAnySection)
     ConfigSectionPtr unit = deep->GetSection("/Config/InspectionUnit");
     ASSERT_TRUE(unit);
     EXPECT_EQ(unit->GetStringValue("Active"), "true");
-    EXPECT_EQ(unit->GetPath(), "c:\\cfg\\main.xml#/Config/InspectionUnit/Inspection/ImageProcessing/Config/InspectionUnit");
-    EXPECT_EQ(root->GetSection("InspectionUnit/Inspection")->GetPath(), "c:\\cfg\\main.xml#/InspectionUnit/Inspection");
+    EXPECT_EQ(unit->GetPath(), "c:\\cfg\\main.xml#/Config/InspectionUnit/Inspection/"
+                               "ImageProcessing/Config/InspectionUnit");
+    EXPECT_EQ(root->GetSection("InspectionUnit/Inspection")->GetPath(),
+              "c:\\cfg\\main.xml#/InspectionUnit/Inspection");
 }
 
 TEST_F(ConfigSectionTest, MissingSectionsGiveEmptyPointersAndTheWholePath)
 {
     ConfigSectionPtr unit = LoadMain()->GetSection("/Config/InspectionUnit");
     EXPECT_FALSE(unit->GetSection("A/B"));
-    EXPECT_EQ(unit->GetLastErrorText(), "XMLConfig ERROR - GetSection(), could not find Section=A/B");
+    EXPECT_EQ(unit->GetLastErrorText(),
+              "XMLConfig ERROR - GetSection(), could not find Section=A/B");
     EXPECT_FALSE(unit->GetSection(""));
-    EXPECT_EQ(unit->GetLastErrorText(), "XMLConfig ERROR - GetSection() was passed an empty section path");
+    EXPECT_EQ(unit->GetLastErrorText(),
+              "XMLConfig ERROR - GetSection() was passed an empty section path");
     EXPECT_FALSE(unit->GetSection("/Other"));
     // The trace log is closed: the report went to the history, with where.
-    EXPECT_NE(History().find("XMLConfig            XMLConfig ERROR - GetSection(), could not find Section=A/B"),
-              std::string::npos);
+    EXPECT_NE(
+        History().find(
+            "XMLConfig            XMLConfig ERROR - GetSection(), could not find Section=A/B"),
+        std::string::npos);
     EXPECT_NE(History().find("AT: c:\\cfg\\main.xml#/Config/InspectionUnit"), std::string::npos);
 }
 
@@ -97,17 +104,20 @@ TEST_F(ConfigSectionTest, FileReferencesReadTheOtherFileAsItIsOnDisk)
     EXPECT_EQ(unit->GetSection(other + "#/Config/X")->GetStringValue("V"), "2");
 
     EXPECT_FALSE(unit->GetSection(other + "#/Config/Missing"));
-    EXPECT_EQ(unit->GetLastErrorText(), "XMLConfig ERROR - GetSection(), could not find Section=/Config/Missing");
+    EXPECT_EQ(unit->GetLastErrorText(),
+              "XMLConfig ERROR - GetSection(), could not find Section=/Config/Missing");
     EXPECT_FALSE(unit->GetSection("c:\\cfg\\absent.xml#/Config/X"));
 }
 
 TEST_F(ConfigSectionTest, ASpecialisedFileReadsMissingValuesFromItsBase)
 {
-    const std::string base = WriteConfig(
-        "base.xml", "<Config><InspectionUnit><FromBase>7</FromBase><Both>base</Both></InspectionUnit></Config>");
+    const std::string base =
+        WriteConfig("base.xml", "<Config><InspectionUnit><FromBase>7</FromBase><Both>base</Both></"
+                                "InspectionUnit></Config>");
     const std::string special = WriteConfig(
         "special.xml",
-        "<Config><Specialises>" + base + "</Specialises><InspectionUnit><Both>special</Both></InspectionUnit></Config>");
+        "<Config><Specialises>" + base +
+            "</Specialises><InspectionUnit><Both>special</Both></InspectionUnit></Config>");
     ConfigSectionPtr root = XMLConfig::Load(special);
     ConfigSectionPtr unit = root->GetSection("/Config/InspectionUnit");
     ASSERT_TRUE(unit);
@@ -120,13 +130,15 @@ TEST_F(ConfigSectionTest, ASpecialisedFileReadsMissingValuesFromItsBase)
 TEST_F(ConfigSectionTest, AnUnparsableBaseLeavesAnInvalidBase)
 {
     WriteConfig("broken.xml", "<Config><Unclosed></Config>");
-    ConfigSectionPtr root =
-        XMLConfig::Load(WriteConfig("s.xml", "<Config><Specialises>c:\\cfg\\broken.xml</Specialises></Config>"));
+    ConfigSectionPtr root = XMLConfig::Load(
+        WriteConfig("s.xml", "<Config><Specialises>c:\\cfg\\broken.xml</Specialises></Config>"));
     ASSERT_TRUE(root->IsValid());
     EXPECT_EQ(root->GetStringValue("Missing"), "");
-    EXPECT_NE(History().find("XMLConfig ERROR - Could not Parse c:\\cfg\\broken.xml"), std::string::npos);
-    EXPECT_NE(History().find("XMLConfig ERROR - GetStringValue() called on an invalid ConfigSection"),
+    EXPECT_NE(History().find("XMLConfig ERROR - Could not Parse c:\\cfg\\broken.xml"),
               std::string::npos);
+    EXPECT_NE(
+        History().find("XMLConfig ERROR - GetStringValue() called on an invalid ConfigSection"),
+        std::string::npos);
 
     ConfigSectionPtr broken = XMLConfig::Load("c:\\cfg\\broken.xml");
     EXPECT_FALSE(broken->IsValid());
@@ -139,12 +151,14 @@ TEST_F(ConfigSectionTest, AnUnparsableBaseLeavesAnInvalidBase)
 TEST_F(ConfigSectionTest, SpecialisesCyclesAreRefused)
 {
     WriteConfig("a.xml", "<Config><Specialises>c:\\cfg\\b.xml</Specialises><A>a</A></Config>");
-    WriteConfig("b.xml", "<Config><Specialises>c:\\CFG\\a.xml</Specialises><B>b</B><Missing2/></Config>");
+    WriteConfig("b.xml",
+                "<Config><Specialises>c:\\CFG\\a.xml</Specialises><B>b</B><Missing2/></Config>");
     WriteConfig("self.xml", "<Config><Specialises>c:\\cfg\\self.xml</Specialises></Config>");
 
     ConfigSectionPtr a = XMLConfig::Load("c:\\cfg\\a.xml");
     ASSERT_TRUE(a->IsValid());
-    EXPECT_NE(a->GetLastErrorText().find("Specialises cycle refused: c:\\CFG\\a.xml"), std::string::npos)
+    EXPECT_NE(a->GetLastErrorText().find("Specialises cycle refused: c:\\CFG\\a.xml"),
+              std::string::npos)
         << a->GetLastErrorText();
     EXPECT_EQ(a->GetStringValue("B"), "b");
     EXPECT_EQ(a->GetStringValue("Nowhere"), "");
@@ -159,10 +173,12 @@ TEST_F(ConfigSectionTest, ReferenceCyclesAreRefused)
                             "<F href=\"c:\\cfg\\loop2.xml#/Config/F\"/></Config>");
     WriteConfig("loop2.xml", "<Config><F href=\"c:\\cfg\\loop.xml#/Config/F\"/></Config>");
     ConfigSectionPtr root = XMLConfig::Load("c:\\cfg\\loop.xml");
-    for (const char* name : {"A", "F"}) {
+    for (const char* name : {"A", "F"})
+    {
         SCOPED_TRACE(name);
         EXPECT_FALSE(root->GetSection(name));
-        EXPECT_NE(History().find("nested href or file references (a reference cycle?)"), std::string::npos);
+        EXPECT_NE(History().find("nested href or file references (a reference cycle?)"),
+                  std::string::npos);
     }
     // The depth count is back at zero: ordinary lookups still work.
     EXPECT_TRUE(root->GetSection("/Config"));
@@ -171,18 +187,22 @@ TEST_F(ConfigSectionTest, ReferenceCyclesAreRefused)
 TEST_F(ConfigSectionTest, TypedGettersUseTheCallersDefaults)
 {
     ConfigSectionPtr root = XMLConfig::Load(WriteConfig(
-        "typed.xml", "<Config><I1>12abc</I1><I2>abc</I2><I3></I3><I4>  -5x</I4><I5>99999999999</I5>"
-                     "<I6>+8</I6><B1>TRUE</B1><B2>True</B2><B3>1</B3><B4>yes</B4><B5></B5><B6>0</B6></Config>"));
+        "typed.xml",
+        "<Config><I1>12abc</I1><I2>abc</I2><I3></I3><I4>  -5x</I4><I5>99999999999</I5>"
+        "<I6>+8</I6><B1>TRUE</B1><B2>True</B2><B3>1</B3><B4>yes</B4><B5></B5><B6>0</B6></Config>"));
     struct IntCase
     {
         const char* name;
         int expected;
     };
-    for (const IntCase& c : {IntCase{"I1", 12}, IntCase{"I2", 0}, IntCase{"I3", 7}, IntCase{"I4", -5},
-                             IntCase{"I5", INT_MAX}, IntCase{"I6", 8}, IntCase{"Absent", 7}}) {
+    for (const IntCase& c :
+         {IntCase{"I1", 12}, IntCase{"I2", 0}, IntCase{"I3", 7}, IntCase{"I4", -5},
+          IntCase{"I5", INT_MAX}, IntCase{"I6", 8}, IntCase{"Absent", 7}})
+    {
         EXPECT_EQ(root->GetIntValue(c.name, 7), c.expected) << c.name;
     }
-    EXPECT_EQ(root->GetLastErrorText(), "XMLConfig ERROR - GetIntValue() could not find value=Absent");
+    EXPECT_EQ(root->GetLastErrorText(),
+              "XMLConfig ERROR - GetIntValue() could not find value=Absent");
 
     struct BoolCase
     {
@@ -190,12 +210,15 @@ TEST_F(ConfigSectionTest, TypedGettersUseTheCallersDefaults)
         bool defaultValue;
         bool expected;
     };
-    for (const BoolCase& c : {BoolCase{"B1", false, true}, BoolCase{"B2", false, true}, BoolCase{"B3", false, true},
-                              BoolCase{"B4", true, false}, BoolCase{"B5", true, true}, BoolCase{"B6", true, false},
-                              BoolCase{"Absent", false, false}, BoolCase{"Absent", true, true}}) {
+    for (const BoolCase& c :
+         {BoolCase{"B1", false, true}, BoolCase{"B2", false, true}, BoolCase{"B3", false, true},
+          BoolCase{"B4", true, false}, BoolCase{"B5", true, true}, BoolCase{"B6", true, false},
+          BoolCase{"Absent", false, false}, BoolCase{"Absent", true, true}})
+    {
         EXPECT_EQ(root->GetBoolValue(c.name, c.defaultValue), c.expected) << c.name;
     }
-    EXPECT_EQ(root->GetLastErrorText(), "XMLConfig ERROR - GetBoolValue() could not find value=Absent");
+    EXPECT_EQ(root->GetLastErrorText(),
+              "XMLConfig ERROR - GetBoolValue() could not find value=Absent");
     EXPECT_EQ(root->GetIntValue("I1", 7), 12);
     EXPECT_EQ(root->GetLastErrorText(), "");
 }
@@ -209,7 +232,8 @@ TEST_F(ConfigSectionTest, StringValuesJoinOnlyTheDirectTexts)
     EXPECT_TRUE(unit->HasValueElement("Empty"));
     EXPECT_FALSE(unit->HasValueElement("Absent"));
     EXPECT_EQ(unit->GetStringValue("Absent"), "");
-    EXPECT_EQ(unit->GetLastErrorText(), "XMLConfig ERROR - GetStringValue(), could not find value=Absent");
+    EXPECT_EQ(unit->GetLastErrorText(),
+              "XMLConfig ERROR - GetStringValue(), could not find value=Absent");
     EXPECT_EQ(unit->GetStringValue("Absent", false), "");
     EXPECT_EQ(unit->GetLastErrorText(), "");
     EXPECT_EQ(unit->GetConfigInfoString(), "Feature Not supported");
@@ -259,10 +283,12 @@ TEST_F(ConfigSectionTest, EachThreadSeesItsOwnLastError)
 {
     ConfigSectionPtr unit = LoadMain()->GetSection("/Config/InspectionUnit");
     std::string otherThreadError;
-    std::thread other([&] {
-        unit->GetSection("Missing");
-        otherThreadError = unit->GetLastErrorText();
-    });
+    std::thread other(
+        [&]
+        {
+            unit->GetSection("Missing");
+            otherThreadError = unit->GetLastErrorText();
+        });
     other.join();
     EXPECT_EQ(otherThreadError, "XMLConfig ERROR - GetSection(), could not find Section=Missing");
     EXPECT_EQ(unit->GetLastErrorText(), "");
@@ -271,11 +297,13 @@ TEST_F(ConfigSectionTest, EachThreadSeesItsOwnLastError)
     std::vector<std::thread> readers;
     std::atomic<int> wrong{0};
     for (int t = 0; t < 4; ++t)
-        readers.emplace_back([&] {
-            for (int i = 0; i < 200; ++i)
-                if (unit->GetSection("Inspection")->GetIntValue("NumErrorsToDisplay", 0) != 120)
-                    ++wrong;
-        });
+        readers.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < 200; ++i)
+                    if (unit->GetSection("Inspection")->GetIntValue("NumErrorsToDisplay", 0) != 120)
+                        ++wrong;
+            });
     for (std::thread& reader : readers)
         reader.join();
     EXPECT_EQ(wrong.load(), 0);

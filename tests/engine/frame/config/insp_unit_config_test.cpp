@@ -18,7 +18,8 @@ using kyv::testing::ConfigFixture;
 using kyv::testing::TempDrives;
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 // 14:05 UTC on 3 February 2005.
 const kyv::timing::WallTime kUpgradeTime = std::chrono::system_clock::from_time_t(1107439500);
@@ -88,8 +89,10 @@ protected:
         std::string escaped;
         for (char c : fileName)
             escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-        ASSERT_EQ(kyv::registry::ImportText("REGEDIT4\n[HKEY_LOCAL_MACHINE\\" + root + "QMSeries]\n"
-                                            "\"ConfigFilePirra\"=\"" + escaped + "\"\n"),
+        ASSERT_EQ(kyv::registry::ImportText("REGEDIT4\n[HKEY_LOCAL_MACHINE\\" + root +
+                                            "QMSeries]\n"
+                                            "\"ConfigFilePirra\"=\"" +
+                                            escaped + "\"\n"),
                   kyv::registry::Result{});
     }
 
@@ -116,7 +119,8 @@ TEST_F(InspUnitConfigTest, AnOlderFileIsUpgradedOnceWithOneDatedBackup)
     TempDrives::WriteFile(ConfigFile(), kOlderFile);
 
     ASSERT_TRUE(InitialiseConfigFile(nullptr));
-    EXPECT_EQ(DataFiles(), (std::vector<std::string>{"InspUnitConfig.xml", "InspUnitConfig_3_2_2005_14_5.xml"}));
+    EXPECT_EQ(DataFiles(),
+              (std::vector<std::string>{"InspUnitConfig.xml", "InspUnitConfig_3_2_2005_14_5.xml"}));
     EXPECT_EQ(TempDrives::ReadFile(Data() / "InspUnitConfig_3_2_2005_14_5.xml"), kOlderFile);
 
     ConfigSectionPtr config = GetConfigPointer();
@@ -131,19 +135,26 @@ TEST_F(InspUnitConfigTest, AnOlderFileIsUpgradedOnceWithOneDatedBackup)
              Expected{"/Config/InspectionUnit", "UseCameraViewRepresentation", "false"},
              Expected{"/Config/InspectionUnit", "ApplyCamViewToROI", "false"},
              Expected{"/Config/InspectionUnit/Inspection/Calibration", "LaserSkewTolerance", "1"},
-             Expected{"/Config/InspectionUnit/Inspection/Calibration", "LaserSkewModerateTolerance", "3"},
+             Expected{"/Config/InspectionUnit/Inspection/Calibration", "LaserSkewModerateTolerance",
+                      "3"},
              Expected{"/Config/InspectionUnit/Inspection/Calibration", "LaserWidthTolerance", "65"},
              Expected{"/Config/InspectionUnit/Inspection/Calibration", "NominalLaserAngle", "58"},
-             Expected{"/Config/InspectionUnit/Acquisition/ImageSources/ImageSource", "Camera", "CAMERA_A501K"},
+             Expected{"/Config/InspectionUnit/Acquisition/ImageSources/ImageSource", "Camera",
+                      "CAMERA_A501K"},
              Expected{"/Config/InspectionUnit/Inspection", "UseScanCalibDataByDefault", "true"},
              Expected{"/Config/InspectionUnit/Inspection", "TransformX", "true"},
              Expected{"/Config/InspectionUnit/Inspection", "AllowOneTimeFidInspection", "false"},
-             Expected{"/Config/InspectionUnit/Inspection/ImageProcessing", "FilterRectifiedImages", "true"},
-             Expected{"/Config/InspectionUnit/Inspection/DefectPriority", "ApplyDefectPriority", "false"},
+             Expected{"/Config/InspectionUnit/Inspection/ImageProcessing", "FilterRectifiedImages",
+                      "true"},
+             Expected{"/Config/InspectionUnit/Inspection/DefectPriority", "ApplyDefectPriority",
+                      "false"},
              Expected{"/Config/InspectionUnit/Inspection/DefectPriority", "Bridging", "6"},
-             Expected{"/Config/InspectionUnit/Inspection/DepositInterpolation", "GapTolerancePixel", "15"},
-             Expected{"/Config/InspectionUnit/Inspection/DepositInterpolation", "InterpolateInHeightRange", "true"},
-         }) {
+             Expected{"/Config/InspectionUnit/Inspection/DepositInterpolation", "GapTolerancePixel",
+                      "15"},
+             Expected{"/Config/InspectionUnit/Inspection/DepositInterpolation",
+                      "InterpolateInHeightRange", "true"},
+         })
+    {
         ConfigSectionPtr section = config->GetSection(e.section);
         ASSERT_TRUE(section) << e.section;
         EXPECT_EQ(section->GetStringValue(e.name), e.text) << e.section << " " << e.name;
@@ -167,7 +178,8 @@ TEST_F(InspUnitConfigTest, ACurrentFileIsNeitherCopiedNorRewritten)
     ASSERT_TRUE(InitialiseConfigFile(nullptr));
     EXPECT_EQ(TempDrives::ReadFile(ConfigFile()), kCurrentFile);
     EXPECT_EQ(DataFiles(), std::vector<std::string>{"InspUnitConfig.xml"});
-    ConfigSectionPtr inspection = GetConfigPointer()->GetSection("/Config/InspectionUnit/Inspection");
+    ConfigSectionPtr inspection =
+        GetConfigPointer()->GetSection("/Config/InspectionUnit/Inspection");
     // The empty TransformX counts as present and still reads as the default.
     EXPECT_EQ(inspection->GetBoolValue("TransformX", false), false);
     EXPECT_EQ(inspection->GetSections("TransformX").size(), 1u);
@@ -184,9 +196,10 @@ TEST_F(InspUnitConfigTest, FailuresLeaveTheFileAsItWasAndHandNothingOn)
     EXPECT_FALSE(InitialiseConfigFile(nullptr));
 
     // A section the upgrade writes into is missing.
-    const std::string noCalibration = "<Config><InspectionUnit><Inspection><ImageProcessing/></Inspection>"
-                                      "<Acquisition><ImageSources><ImageSource/></ImageSources></Acquisition>"
-                                      "</InspectionUnit></Config>";
+    const std::string noCalibration =
+        "<Config><InspectionUnit><Inspection><ImageProcessing/></Inspection>"
+        "<Acquisition><ImageSources><ImageSource/></ImageSources></Acquisition>"
+        "</InspectionUnit></Config>";
     TempDrives::WriteFile(ConfigFile(), noCalibration);
     EXPECT_FALSE(InitialiseConfigFile(nullptr));
     EXPECT_EQ(TempDrives::ReadFile(ConfigFile()), noCalibration);
@@ -224,10 +237,12 @@ TEST(InspUnitConfigBackupName, FollowsTheFileNameOrTheInstallationFolder)
         const char* expected;
     };
     for (const Case& c : {
-             Case{"c:\\zqx\\data\\InspUnitConfig.xml", "c:\\zqx\\data\\InspUnitConfig_3_2_2005_14_5.xml"},
+             Case{"c:\\zqx\\data\\InspUnitConfig.xml",
+                  "c:\\zqx\\data\\InspUnitConfig_3_2_2005_14_5.xml"},
              Case{"c:\\a.xml.old.xml", "c:\\a_3_2_2005_14_5.xml"},
              Case{"c:\\zqx\\data\\config.XML", "d:\\insp\\data\\inspUnitConfig_3_2_2005_14_5.xml"},
-         }) {
+         })
+    {
         EXPECT_EQ(InspUnitConfigBackupName(c.file, kUpgradeTime), c.expected) << c.file;
     }
     SetInstallationRoot("c:\\zqx\\");

@@ -8,12 +8,14 @@
 
 using kyv::testing::ConfigFixture;
 
-namespace {
+namespace
+{
 
 // Only the sections the start-up step needs.
-const char kRequiredOnly[] = "<Config><InspectionUnit><Inspection><ImageProcessing/><Calibration/></Inspection>"
-                             "<Acquisition><ImageSources><ImageSource/></ImageSources></Acquisition>"
-                             "</InspectionUnit></Config>";
+const char kRequiredOnly[] =
+    "<Config><InspectionUnit><Inspection><ImageProcessing/><Calibration/></Inspection>"
+    "<Acquisition><ImageSources><ImageSource/></ImageSources></Acquisition>"
+    "</InspectionUnit></Config>";
 
 class InspUnitSettingsTest : public ConfigFixture
 {
@@ -24,7 +26,10 @@ protected:
         SetRegistryRoot("SOFTWARE\\Kyvora\\");
         ResetRegistryRootCheckForTesting();
     }
-    ConfigSectionPtr Load(const std::string& text) { return XMLConfig::Load(WriteConfig("unit.xml", text)); }
+    ConfigSectionPtr Load(const std::string& text)
+    {
+        return XMLConfig::Load(WriteConfig("unit.xml", text));
+    }
 };
 
 } // namespace
@@ -32,13 +37,15 @@ protected:
 TEST_F(InspUnitSettingsTest, AFileWithOnlyTheRequiredSectionsGivesEveryDefault)
 {
     ConfigSectionPtr root = Load(kRequiredOnly);
-    const InspectionUnitSettings unit = ReadInspectionUnitSettings(root->GetSection(kInspUnitSection));
+    const InspectionUnitSettings unit =
+        ReadInspectionUnitSettings(root->GetSection(kInspUnitSection));
     EXPECT_TRUE(unit.active);
     EXPECT_EQ(unit.maxSearchArea, 300);
     EXPECT_EQ(unit.minSearchArea, 120);
     EXPECT_EQ(unit.padBorderX, -1);
 
-    const InspectionSettings inspection = ReadInspectionSettings(root->GetSection(kInspectionSection));
+    const InspectionSettings inspection =
+        ReadInspectionSettings(root->GetSection(kInspectionSection));
     EXPECT_FALSE(inspection.transformX);
     EXPECT_EQ(inspection.bridgeBoxReductionPercent, 25);
     EXPECT_EQ(inspection.maskLevelCalculationMode, "UseDepositImage");
@@ -46,27 +53,35 @@ TEST_F(InspUnitSettingsTest, AFileWithOnlyTheRequiredSectionsGivesEveryDefault)
     EXPECT_EQ(inspection.numErrorsToDisplay, 100);
     EXPECT_TRUE(inspection.operatorCanViewImages);
 
-    const ImageProcessingSettings processing = ReadImageProcessingSettings(root->GetSection(kImageProcessingSection));
+    const ImageProcessingSettings processing =
+        ReadImageProcessingSettings(root->GetSection(kImageProcessingSection));
     EXPECT_EQ(processing.percentOfNominalWidthForSearch, 150);
     EXPECT_EQ(processing.maxPasteHeight, 600);
     EXPECT_EQ(processing.qfpRatioHorToVer, 3);
     EXPECT_TRUE(processing.smoothImage);
     EXPECT_FALSE(processing.filterRectifiedImages);
 
-    const CalibrationSettings calibration = ReadCalibrationSettings(root->GetSection(kCalibrationSection));
+    const CalibrationSettings calibration =
+        ReadCalibrationSettings(root->GetSection(kCalibrationSection));
     EXPECT_EQ(calibration.nominalLaserAngle, 60);
     EXPECT_EQ(calibration.greyToHeightRangeBy100, 50);
     EXPECT_EQ(calibration.laserWidthTolerance, 60);
 
-    const ImageSourceSettings source = ReadImageSourceSettings(root->GetSection(kImageSourceSections));
+    const ImageSourceSettings source =
+        ReadImageSourceSettings(root->GetSection(kImageSourceSections));
     EXPECT_TRUE(source.active);
     EXPECT_EQ(source.width, -1);
 
     // Sections that are missing give the same defaults as sections without values.
-    EXPECT_EQ(ReadComputePeakHeightSettings(root->GetSection(kComputePeakHeightSection)).histogramEndRangePercent, 95);
-    EXPECT_EQ(ReadDepositInterpolationSettings(root->GetSection(kDepositInterpolationSection)).gapTolerancePixel, 15);
+    EXPECT_EQ(ReadComputePeakHeightSettings(root->GetSection(kComputePeakHeightSection))
+                  .histogramEndRangePercent,
+              95);
+    EXPECT_EQ(ReadDepositInterpolationSettings(root->GetSection(kDepositInterpolationSection))
+                  .gapTolerancePixel,
+              15);
     EXPECT_EQ(ReadDefectPrioritySettings(root->GetSection(kDefectPrioritySection)).bridging, 0);
-    const PlanGeneratorSettings plan = ReadPlanGeneratorSettings(root->GetSection(kPlanGeneratorSection));
+    const PlanGeneratorSettings plan =
+        ReadPlanGeneratorSettings(root->GetSection(kPlanGeneratorSection));
     EXPECT_EQ(plan.scanRunIn, 20);
     EXPECT_TRUE(plan.biDirectional);
     EXPECT_TRUE(plan.boardProfilingActive);
@@ -74,15 +89,18 @@ TEST_F(InspUnitSettingsTest, AFileWithOnlyTheRequiredSectionsGivesEveryDefault)
     EXPECT_EQ(sensor.width, 2352);
     EXPECT_EQ(sensor.height, 1726);
     EXPECT_EQ(ReadChannelSettings(root->GetSection(kChannelSections)).streamCount, -1);
-    const ReadyControlSettings ready = ReadReadyControlSettings(root->GetSection(kReadyControlSection));
+    const ReadyControlSettings ready =
+        ReadReadyControlSettings(root->GetSection(kReadyControlSection));
     EXPECT_EQ(ready.maxWarpAngleDegBy100, 300);
     EXPECT_EQ(ready.maskLevelPercentage, 75);
     EXPECT_TRUE(ready.findLaserNominalY);
-    const MotionControlSettings motion = ReadMotionControlSettings(root->GetSection(kMotionControlSection));
+    const MotionControlSettings motion =
+        ReadMotionControlSettings(root->GetSection(kMotionControlSection));
     EXPECT_EQ(motion.meiMotionStep, 2000);
     EXPECT_EQ(motion.meiZAxisHomePosition, 60000);
-    EXPECT_EQ(InspectionUnitLogPath(ReadInspectionUnitLogSettings(root->GetSection(kInspUnitLogSection))),
-              "\\zqx\\log\\InspectionUnit.log");
+    EXPECT_EQ(
+        InspectionUnitLogPath(ReadInspectionUnitLogSettings(root->GetSection(kInspUnitLogSection))),
+        "\\zqx\\log\\InspectionUnit.log");
 }
 
 TEST_F(InspUnitSettingsTest, InspectionValuesAreKeptWithinTheirLimits)
@@ -96,13 +114,16 @@ TEST_F(InspUnitSettingsTest, InspectionValuesAreKeptWithinTheirLimits)
         int expectedSleep;
         const char* expectedMode;
     };
-    for (const Case& c : {Case{"20", "-4", "UseAverage", 100, 0, "UseAverage"},
-                          Case{"1000", "7", "Bogus", 250, 7, "UseDepositImage"},
-                          Case{"180", "", "UseBoardSurfaceForBadMask", 180, 0, "UseBoardSurfaceForBadMask"}}) {
-        ConfigSectionPtr root = Load(std::string("<Config><InspectionUnit><Inspection><NumErrorsToDisplay>") +
-                                     c.errors + "</NumErrorsToDisplay><InspectorSleep>" + c.sleep +
-                                     "</InspectorSleep><MaskLevelCalculationMode>" + c.mode +
-                                     "</MaskLevelCalculationMode></Inspection></InspectionUnit></Config>");
+    for (const Case& c :
+         {Case{"20", "-4", "UseAverage", 100, 0, "UseAverage"},
+          Case{"1000", "7", "Bogus", 250, 7, "UseDepositImage"},
+          Case{"180", "", "UseBoardSurfaceForBadMask", 180, 0, "UseBoardSurfaceForBadMask"}})
+    {
+        ConfigSectionPtr root =
+            Load(std::string("<Config><InspectionUnit><Inspection><NumErrorsToDisplay>") +
+                 c.errors + "</NumErrorsToDisplay><InspectorSleep>" + c.sleep +
+                 "</InspectorSleep><MaskLevelCalculationMode>" + c.mode +
+                 "</MaskLevelCalculationMode></Inspection></InspectionUnit></Config>");
         const InspectionSettings s = ReadInspectionSettings(root->GetSection(kInspectionSection));
         EXPECT_EQ(s.numErrorsToDisplay, c.expectedErrors) << c.errors;
         EXPECT_EQ(s.inspectorSleep, c.expectedSleep) << c.sleep;
@@ -132,12 +153,14 @@ TEST_F(InspUnitSettingsTest, ListsAndNestedSectionsAreRead)
     EXPECT_EQ(method.name, "Scan3D");
     EXPECT_EQ(method.channels, (std::vector<std::string>{"Laser", "Top"}));
 
-    const ReadyControlSettings ready = ReadReadyControlSettings(root->GetSection(kReadyControlSection));
+    const ReadyControlSettings ready =
+        ReadReadyControlSettings(root->GetSection(kReadyControlSection));
     EXPECT_FALSE(ready.findLaserNominalY);
     EXPECT_TRUE(ready.imageSaveActive);
     EXPECT_EQ(ready.imageSavePath, "c:\\img");
 
-    const MotionControlSettings motion = ReadMotionControlSettings(root->GetSection(kMotionControlSection));
+    const MotionControlSettings motion =
+        ReadMotionControlSettings(root->GetSection(kMotionControlSection));
     EXPECT_EQ(motion.type, "MEI");
     EXPECT_EQ(motion.meiMotionStep, 500);
     EXPECT_EQ(motion.meiZAxisHomePosition, 60000);

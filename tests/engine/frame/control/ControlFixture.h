@@ -6,8 +6,8 @@
 #include "engine/frame/Control.h"
 #include "engine/frame/SystemState.h"
 #include "engine/frame/TransmitQueue.h"
-#include "platform/time/Clock.h"
 #include "platform/paths/TempDrives.h"
+#include "platform/time/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -42,18 +42,21 @@ public:
     bool WaitForLine(const std::string& line) const
     {
         std::unique_lock lock(mutex_);
-        return fired_.wait_for(lock, std::chrono::seconds(20), [&] {
-            for (const auto& l : lines_)
-                if (l == line)
-                    return true;
-            return false;
-        });
+        return fired_.wait_for(lock, std::chrono::seconds(20),
+                               [&]
+                               {
+                                   for (const auto& l : lines_)
+                                       if (l == line)
+                                           return true;
+                                   return false;
+                               });
     }
     // Waits until `count` lines have been fired.
     bool WaitForCount(std::size_t count) const
     {
         std::unique_lock lock(mutex_);
-        return fired_.wait_for(lock, std::chrono::seconds(20), [&] { return lines_.size() >= count; });
+        return fired_.wait_for(lock, std::chrono::seconds(20),
+                               [&] { return lines_.size() >= count; });
     }
 
 private:

@@ -17,23 +17,25 @@ public:
 
     static void Install()
     {
-        InstallInterfaceFactory(0, [](CControl* control) { return std::make_unique<TestKT4>(control); });
+        InstallInterfaceFactory(0, [](CControl* control)
+                                { return std::make_unique<TestKT4>(control); });
     }
     static void Remove() { InstallInterfaceFactory(0, {}); }
 
     int InitialiseKT4() override
     {
-        auto guard = CRequestGuard::ForMethod(Control(), "IKT4", "InitialiseKT4", [](CAsynchRequest&) {});
+        auto guard =
+            CRequestGuard::ForMethod(Control(), "IKT4", "InitialiseKT4", [](CAsynchRequest&) {});
         int id = -1;
         guard.SubmitAsynch(std::make_unique<CAsynchRequest>(), &id);
         return 0;
     }
     int StartInspectBoard(bool /*automatic*/, int* requestId) override
     {
-        auto guard = CRequestGuard::ForMethod(Control(), "IKT4", "StartInspectBoard",
-                                              [](CAsynchRequest& request) {
-                                                  request.Guard()->Control()->WaitForStopOrKill(false, 600000);
-                                              });
+        auto guard = CRequestGuard::ForMethod(
+            Control(), "IKT4", "StartInspectBoard",
+            [](CAsynchRequest& request)
+            { request.Guard()->Control()->WaitForStopOrKill(false, 600000); });
         return guard.SubmitAsynch(std::make_unique<CAsynchRequest>(), requestId) ? 0 : 5;
     }
     int StopAsynchRequest(int requestId) override

@@ -7,7 +7,8 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 
 RequestDescription Request(int kind, int mask, bool asynchronous = false)
 {
@@ -142,13 +143,16 @@ TEST_F(AdmissionTable, RefusedWhenTheRequestMutexStaysTakenForTwoSeconds)
 {
     auto mutex = kyv::kernel::OpenMutex("MuZqxRequest");
     ASSERT_TRUE(mutex);
-    kyv::kernel::Event taken(kyv::kernel::EventReset::Manual), done(kyv::kernel::EventReset::Manual);
-    std::thread holder([&] {
-        mutex->Lock();
-        taken.Set();
-        done.Wait();
-        mutex->Unlock();
-    });
+    kyv::kernel::Event taken(kyv::kernel::EventReset::Manual),
+        done(kyv::kernel::EventReset::Manual);
+    std::thread holder(
+        [&]
+        {
+            mutex->Lock();
+            taken.Set();
+            done.Wait();
+            mutex->Unlock();
+        });
     taken.Wait();
     const auto before = kyv::timing::SteadyNow();
     EXPECT_EQ(Admit(*control_, Request(kRequestShared, 255)), -1);
@@ -166,9 +170,11 @@ TEST_F(AdmissionTable, AKillLeftSetByAnEarlierEngineIsReset)
     auto queue = std::make_unique<RecordingQueue>();
     control_.reset();
     // Someone still holds the name, as a thread of the earlier engine would.
-    auto kill = kyv::kernel::CreateEvent("EvZqxKillRequest", kyv::kernel::EventReset::Manual, false);
+    auto kill =
+        kyv::kernel::CreateEvent("EvZqxKillRequest", kyv::kernel::EventReset::Manual, false);
     kill.object->Set();
-    auto stop = kyv::kernel::CreateEvent("EvZqxStopAsynchRequest", kyv::kernel::EventReset::Auto, false);
+    auto stop =
+        kyv::kernel::CreateEvent("EvZqxStopAsynchRequest", kyv::kernel::EventReset::Auto, false);
     stop.object->Set();
     control_ = std::make_unique<CControl>(std::move(queue), 10);
     EXPECT_FALSE(kill.object->IsSet());

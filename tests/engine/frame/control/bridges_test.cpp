@@ -7,7 +7,8 @@
 
 #include <future>
 
-namespace {
+namespace
+{
 
 class RecordingServices : public ControlServicesLink
 {
@@ -27,8 +28,7 @@ protected:
     void SetUp() override { Start(); }
 
     // Runs `wait` on a thread and answers each of `answers` once it waits.
-    template <class Wait>
-    auto Answer(Wait wait, std::vector<int> answers)
+    template <class Wait> auto Answer(Wait wait, std::vector<int> answers)
     {
         const int entered = machine_.errorOnBoard.load();
         auto result = std::async(std::launch::async, wait);
@@ -83,32 +83,36 @@ TEST_F(Bridges, TheOperatorsDecisionAfterAFiducialFailure)
 
 TEST_F(Bridges, AStopOrTheKillEndsTheWaitWithItsOutcome)
 {
-    auto stopped = std::async(std::launch::async, [] {
-        try
-        {
-            action_on_failure();
-        }
-        catch (CControl::WaitOutcome outcome)
-        {
-            return static_cast<int>(outcome);
-        }
-        return 0;
-    });
+    auto stopped = std::async(std::launch::async,
+                              []
+                              {
+                                  try
+                                  {
+                                      action_on_failure();
+                                  }
+                                  catch (CControl::WaitOutcome outcome)
+                                  {
+                                      return static_cast<int>(outcome);
+                                  }
+                                  return 0;
+                              });
     ASSERT_TRUE(Eventually([&] { return machine_.errorOnBoard.load() == 1; }));
     control_->StopAsynchEvent().Set();
     EXPECT_EQ(stopped.get(), 2);
 
-    auto killed = std::async(std::launch::async, [] {
-        try
-        {
-            wait_operator_decision();
-        }
-        catch (CControl::WaitOutcome outcome)
-        {
-            return static_cast<int>(outcome);
-        }
-        return 0;
-    });
+    auto killed = std::async(std::launch::async,
+                             []
+                             {
+                                 try
+                                 {
+                                     wait_operator_decision();
+                                 }
+                                 catch (CControl::WaitOutcome outcome)
+                                 {
+                                     return static_cast<int>(outcome);
+                                 }
+                                 return 0;
+                             });
     control_->RequestKill();
     EXPECT_EQ(killed.get(), 3);
 }

@@ -6,7 +6,8 @@
 
 #include "engine/frame/MachineWatcher.h"
 
-namespace {
+namespace
+{
 
 // Interface object 0 as far as the watcher uses it: counts the starts.
 class CountingKT4 : public CIKT4Base
@@ -53,7 +54,8 @@ protected:
     {
         CountingKT4::starts = 0;
         CountingKT4::automaticStarts = 0;
-        InstallInterfaceFactory(0, [](CControl* control) { return std::make_unique<CountingKT4>(control); });
+        InstallInterfaceFactory(0, [](CControl* control)
+                                { return std::make_unique<CountingKT4>(control); });
         install_control_services_link(&services_);
     }
     ~Watcher() override

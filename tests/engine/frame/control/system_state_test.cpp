@@ -4,7 +4,8 @@
 #include "ControlFixture.h"
 #include "SimulatedMachine.h"
 
-namespace {
+namespace
+{
 
 class SystemStateTest : public ControlTest
 {
@@ -36,14 +37,15 @@ TEST_F(SystemStateTest, EnteringTheEmergencyStopStopsTheMachineOnce)
     ASSERT_TRUE(State().SetState(kStateEmergencyStop, kCauseEmergencyStop));
     SetState(kStateWaitingForBoard);
     ASSERT_TRUE(queue_->WaitForCount(3));
-    EXPECT_EQ(queue_->Lines(), (std::vector<std::string>{StateLine(1, 0), StateLine(32, 1),
-                                                         StateLine(1, 0)}));
+    EXPECT_EQ(queue_->Lines(),
+              (std::vector<std::string>{StateLine(1, 0), StateLine(32, 1), StateLine(1, 0)}));
     EXPECT_TRUE(State().EmergencyStopEvent().IsSet());
     EXPECT_EQ(machine_.tableInitialised.load(), 1); // the table was homed
     EXPECT_TRUE(control_->WaitWhileEmergencyStop());
 
     // Each emergency stop leaves a line in log\estop.log.
-    const auto log = kyv::testing::TempDrives::ReadFile(drives_.DriveC() / "zqx" / "log" / "estop.log");
+    const auto log =
+        kyv::testing::TempDrives::ReadFile(drives_.DriveC() / "zqx" / "log" / "estop.log");
     EXPECT_NE(log.find("Emergency stop, cause 1"), std::string::npos) << log;
 }
 
@@ -115,7 +117,7 @@ TEST_F(SystemStateTest, ANewAlarmWhileOneIsPendingCannotBeConfirmedAway)
 {
     SetState(kStateWaitingForBoard);
     ASSERT_TRUE(State().RaiseCriticalAlarm(kCauseEmergencyStop));
-    ASSERT_TRUE(State().RaiseCriticalAlarm(0)); // the stop button released
+    ASSERT_TRUE(State().RaiseCriticalAlarm(0));                 // the stop button released
     ASSERT_TRUE(State().RaiseCriticalAlarm(kCauseLowPressure)); // then the air drops
     EXPECT_EQ(State().GetCause(), kCauseLowPressure);
     EXPECT_FALSE(State().ConfirmCriticalAlarmClear());

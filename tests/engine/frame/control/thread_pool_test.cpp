@@ -8,7 +8,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // A request body that reports it runs, waits until released (or killed),
 // then passes the control object's stop check; it records what it saw.
@@ -28,7 +29,8 @@ struct Blocker
         get_request_text(1, buffer);
         self.text = buffer;
         self.running.Set();
-        kyv::kernel::WaitAny({&self.release, &TheControl()->KillRequestEvent()}, kyv::kernel::kInfinite);
+        kyv::kernel::WaitAny({&self.release, &TheControl()->KillRequestEvent()},
+                             kyv::kernel::kInfinite);
         // A stop check: a paused pool holds a suspendable request here.
         TheControl()->WaitForStopOrKill(false, 0);
         self.passedPausePoint.Set();
@@ -177,5 +179,6 @@ TEST_F(PoolAfterKill, NoWorkerTakesARequest)
     // Idle workers have ended: nobody takes the request within 2000 ms.
     EXPECT_FALSE(control_->PostToWorkers(&Blocker::Run, &blocker, nullptr, true));
     EXPECT_GE(kyv::timing::SteadyNow() - before, std::chrono::milliseconds(2000));
-    EXPECT_EQ(blocker.running.Wait(std::chrono::milliseconds(100)), kyv::kernel::WaitStatus::TimedOut);
+    EXPECT_EQ(blocker.running.Wait(std::chrono::milliseconds(100)),
+              kyv::kernel::WaitStatus::TimedOut);
 }

@@ -5,7 +5,8 @@
 
 #include "platform/kernel/NamedObjects.h"
 
-namespace {
+namespace
+{
 
 // A queue whose transmit thread leaves the records where they are, so the
 // test looks at the ring itself.
@@ -30,7 +31,8 @@ class TransmitQueue : public ::testing::Test
 {
 protected:
     TransmitQueue()
-        : kill_(kyv::kernel::CreateEvent("EvZqxKillRequest", kyv::kernel::EventReset::Manual, false).object)
+        : kill_(kyv::kernel::CreateEvent("EvZqxKillRequest", kyv::kernel::EventReset::Manual, false)
+                    .object)
     {
         kill_->Reset();
     }

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace kyv::testing {
+namespace kyv::testing
+{
 
 // Records the lines a message list would show.
 class RecordingListSink : public MessageListSink

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Keeps the list as the GUI's list box would.
 class ListSink : public MessageListSink

@@ -14,7 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
-namespace {
+namespace
+{
 
 using kyv::testing::LogFixture;
 using kyv::testing::TempDrives;
@@ -65,7 +66,8 @@ TEST_F(CrashLogTest, NamesTheOriginAndDumpsHistoryAndSystemVariables)
     const char* memoryLabels[] = {"System Memory      =   ", "Available Memory   =   ",
                                   "Used Memory        =   ", "QM Memory          =   "};
     for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(std::regex_match(lines[10 + i], std::regex(std::string(memoryLabels[i]) + R"(\d+KB)")))
+        EXPECT_TRUE(
+            std::regex_match(lines[10 + i], std::regex(std::string(memoryLabels[i]) + R"(\d+KB)")))
             << lines[10 + i];
 }
 
@@ -115,15 +117,17 @@ protected:
         fs::path script = temp.DriveC() / "tools" / "reporter.sh";
         TempDrives::WriteFile(script, "#!/bin/sh\necho ran >> '" + marker.string() + "'\n");
         fs::permissions(script, fs::perms::owner_all);
-        TempDrives::WriteFile(temp.Root() / "registry" / "HKEY_LOCAL_MACHINE.reg",
-                              "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kyvora\\KT-4\\CrashReporter]\n"
-                              "\"Program\"=\"c:\\\\Tools\\\\reporter.sh\"\n");
+        TempDrives::WriteFile(
+            temp.Root() / "registry" / "HKEY_LOCAL_MACHINE.reg",
+            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kyvora\\KT-4\\CrashReporter]\n"
+            "\"Program\"=\"c:\\\\Tools\\\\reporter.sh\"\n");
         SetFatalExitHandler([this](int code) { exitCodes.push_back(code); });
     }
     ~FatalErrorTest() override
     {
         SetFatalExitHandler(nullptr);
-        for (pid_t pid : guis) {
+        for (pid_t pid : guis)
+        {
             UnregisterGuiProcess(pid);
             kyv::process::Terminate(pid);
         }
@@ -143,7 +147,8 @@ protected:
 
     static bool Ended(pid_t pid)
     {
-        for (int i = 0; i < 2000; ++i) { // the background reaper takes a moment
+        for (int i = 0; i < 2000; ++i)
+        { // the background reaper takes a moment
             if (!kyv::process::ProgramName(pid))
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -151,7 +156,10 @@ protected:
         return false;
     }
 
-    int ReporterRuns() const { return static_cast<int>(Lines(TempDrives::ReadFile(marker)).size()); }
+    int ReporterRuns() const
+    {
+        return static_cast<int>(Lines(TempDrives::ReadFile(marker)).size());
+    }
 
     fs::path marker;
     std::vector<int> exitCodes;

@@ -5,7 +5,8 @@
 #include <chrono>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 using kyv::testing::LogFixture;
 using kyv::testing::TempDrives;
@@ -47,7 +48,8 @@ TEST(FileUtilitiesText, SplitsNetworkAndDrivePathsAtTheirRoot)
         {"c:\\", false, "", ""},
         {"", false, "", ""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::string root, rest;
         EXPECT_EQ(SplitPathRoot(c.path, root, rest, true), c.ok) << c.path;
         EXPECT_EQ(root, c.root) << c.path;
@@ -121,8 +123,9 @@ TEST_F(FileUtilitiesTest, ListsFilesWithWindowsFileTimes)
     EXPECT_EQ(entries[1].name, "b.rep");
     // Windows file time: 100 ns units since 1601.
     auto now = std::chrono::system_clock::now().time_since_epoch();
-    std::uint64_t nowTicks = 116444736000000000ull +
-                             std::chrono::duration_cast<std::chrono::microseconds>(now).count() * 10;
+    std::uint64_t nowTicks =
+        116444736000000000ull +
+        std::chrono::duration_cast<std::chrono::microseconds>(now).count() * 10;
     EXPECT_LT(nowTicks - entries[0].lastWriteTime, 3600ull * 10000000ull);
 
     EXPECT_FALSE(ListFilesWithTimes("c:\\zqx\\rep\\*.none", entries));
@@ -133,9 +136,9 @@ TEST_F(FileUtilitiesTest, CopiesListsAndGoesOnAfterAFailure)
 {
     TempDrives::WriteFile(Zqx() / "data" / "a.dat", "A");
     TempDrives::WriteFile(Zqx() / "data" / "b.dat", "B");
-    EXPECT_FALSE(CopyFileList({"c:\\zqx\\data\\missing.dat", "c:\\zqx\\data\\a.dat", "c:\\zqx\\data\\b.dat"},
-                              {"c:\\backup\\m.dat", "c:\\backup\\sub\\a.dat", "c:\\zqx\\data\\a.dat"},
-                              false, true));
+    EXPECT_FALSE(CopyFileList(
+        {"c:\\zqx\\data\\missing.dat", "c:\\zqx\\data\\a.dat", "c:\\zqx\\data\\b.dat"},
+        {"c:\\backup\\m.dat", "c:\\backup\\sub\\a.dat", "c:\\zqx\\data\\a.dat"}, false, true));
     EXPECT_EQ(TempDrives::ReadFile(temp.DriveC() / "backup" / "sub" / "a.dat"), "A");
     EXPECT_EQ(TempDrives::ReadFile(Zqx() / "data" / "a.dat"), "B");
 

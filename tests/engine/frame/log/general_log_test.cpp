@@ -3,7 +3,8 @@
 #include <regex>
 #include <thread>
 
-namespace {
+namespace
+{
 
 using kyv::testing::LogFixture;
 using kyv::testing::TempDrives;
@@ -33,25 +34,29 @@ protected:
     void WriteConfig(const std::string& body)
     {
         TempDrives::WriteFile(Zqx() / "config" / "logConfig.xml",
-                              "<?xml version=\"1.0\" ?>\n<Config>\n\t<Log>" + body + "</Log>\n</Config>");
+                              "<?xml version=\"1.0\" ?>\n<Config>\n\t<Log>" + body +
+                                  "</Log>\n</Config>");
     }
 };
 
 TEST_F(GeneralLogTest, LinesCarryTheirFieldsSeparatedByTabs)
 {
     set_log_mask(LOG_LEVEL_GENERAL, true);
-    LogMessage("CZQXFrame::Initialise", "initial", LOG_LEVEL_GENERAL, LOG_ENTERING, "step %d of %s", 3, "ten");
+    LogMessage("CZQXFrame::Initialise", "initial", LOG_LEVEL_GENERAL, LOG_ENTERING, "step %d of %s",
+               3, "ten");
     const char* empty = ""; // an empty format, as callers pass it at run time
     LogMessage("Fn", nullptr, LOG_LEVEL_GENERAL, LOG_EXITING, empty);
     LogMessage(nullptr, "results", LOG_LEVEL_GENERAL, LOG_NEITHER, nullptr);
-    LogMessage(std::string(60, 'f').c_str(), std::string(20, 'c').c_str(), LOG_LEVEL_GENERAL, LOG_NEITHER, "%%");
+    LogMessage(std::string(60, 'f').c_str(), std::string(20, 'c').c_str(), LOG_LEVEL_GENERAL,
+               LOG_NEITHER, "%%");
 
     struct Expected
     {
         std::vector<std::string> middle; // the fields between the time stamp and the figures
     };
     const Expected expected[] = {
-        {{Padded("initial", 15), "Entering " + Padded("CZQXFrame::Initialise", 50), "\"step 3 of ten\""}},
+        {{Padded("initial", 15), "Entering " + Padded("CZQXFrame::Initialise", 50),
+          "\"step 3 of ten\""}},
         {{"Exiting " + Padded("Fn", 50), std::string(10, ' ')}},
         {{Padded("results", 15), std::string(10, ' ')}},
         {{std::string(20, 'c'), std::string(60, 'f'), "\"%\""}},
@@ -59,7 +64,8 @@ TEST_F(GeneralLogTest, LinesCarryTheirFieldsSeparatedByTabs)
     std::vector<std::string> lines = FileLines();
     ASSERT_EQ(lines.size(), std::size(expected));
     const std::regex stamp(R"(\d{4}/\d{2}/\d{2}_\d{2}:\d{2}:\d{2}\.\d{3})");
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
         std::vector<std::string> fields = Fields(lines[i]);
         const std::vector<std::string>& middle = expected[i].middle;
         ASSERT_EQ(fields.size(), 1 + middle.size() + 5) << lines[i];
@@ -68,9 +74,12 @@ TEST_F(GeneralLogTest, LinesCarryTheirFieldsSeparatedByTabs)
             EXPECT_EQ(fields[1 + m], middle[m]) << lines[i];
         std::size_t f = 1 + middle.size();
         EXPECT_TRUE(std::regex_match(fields[f], std::regex(R"(ExeMemory=\d+)"))) << fields[f];
-        EXPECT_TRUE(std::regex_match(fields[f + 1], std::regex(R"(UsedMemory=\d+)"))) << fields[f + 1];
-        EXPECT_TRUE(std::regex_match(fields[f + 2], std::regex(R"(TotalMemory=\d+)"))) << fields[f + 2];
-        EXPECT_TRUE(std::regex_match(fields[f + 3], std::regex(R"(FreeSpace=[0-9.e+]+Mb)"))) << fields[f + 3];
+        EXPECT_TRUE(std::regex_match(fields[f + 1], std::regex(R"(UsedMemory=\d+)")))
+            << fields[f + 1];
+        EXPECT_TRUE(std::regex_match(fields[f + 2], std::regex(R"(TotalMemory=\d+)")))
+            << fields[f + 2];
+        EXPECT_TRUE(std::regex_match(fields[f + 3], std::regex(R"(FreeSpace=[0-9.e+]+Mb)")))
+            << fields[f + 3];
         EXPECT_EQ(fields[f + 4], ""); // the line ends with a tab
     }
 }
@@ -126,7 +135,8 @@ TEST_F(GeneralLogTest, StopsAtItsMaximumSize)
     LoadLogConfig();
     const std::string text(1000, 'x');
     int calls = 0;
-    while (get_log_mask() != 0 && calls < 10000) {
+    while (get_log_mask() != 0 && calls < 10000)
+    {
         LogMessage("Fill", "general", LOG_LEVEL_GENERAL, 0, "%s", text.c_str());
         ++calls;
     }
@@ -171,7 +181,8 @@ TEST_F(GeneralLogTest, SettingsFileSetsMaskSizeAndHistoryOptions)
         {"<CrashArguments>true</CrashArguments><Screen>1</Screen>", 0, 20, true, true, true},
         {"<Screen>true</Screen><Inner><Screen>1</Screen></Inner>", 0, 20, true, false, false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         ResetGeneralLogForTesting();
         std::filesystem::remove(GeneralLog());
         WriteConfig(c.body);
@@ -203,7 +214,8 @@ TEST_F(GeneralLogTest, HistoryKeepsEntryAndExitWithoutTheMask)
     LogMessage("Leave", "x", LOG_LEVEL_GENERAL, LOG_EXITING, nullptr);
     LogMessage("Plain", "x", LOG_LEVEL_GENERAL, LOG_NEITHER, nullptr);
     LogMessage(nullptr, "x", LOG_LEVEL_GENERAL, LOG_NEITHER, "no name");
-    EXPECT_EQ(History(), (std::vector<std::string>{"Entering Enter", "Exiting  Leave", "Plain", ""}));
+    EXPECT_EQ(History(),
+              (std::vector<std::string>{"Entering Enter", "Exiting  Leave", "Plain", ""}));
     EXPECT_FALSE(std::filesystem::exists(GeneralLog()));
 }
 
@@ -265,20 +277,24 @@ TEST_F(GeneralLogTest, ConcurrentWritersNeverInterleave)
     set_log_mask(LOG_LEVEL_GENERAL, true);
     constexpr int kThreads = 6, kLines = 300;
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([t] {
-            std::string padding(100 + 37 * t, static_cast<char>('a' + t));
-            for (int i = 0; i < kLines; ++i)
-                LogMessage("Worker", "general", LOG_LEVEL_GENERAL, LOG_NEITHER, "t%d i%d %s", t, i,
-                           padding.c_str());
-        });
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [t]
+            {
+                std::string padding(100 + 37 * t, static_cast<char>('a' + t));
+                for (int i = 0; i < kLines; ++i)
+                    LogMessage("Worker", "general", LOG_LEVEL_GENERAL, LOG_NEITHER, "t%d i%d %s", t,
+                               i, padding.c_str());
+            });
     }
     for (std::thread& thread : threads)
         thread.join();
     std::vector<std::string> lines = FileLines();
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kLines));
     const std::regex text(R"regex("t(\d) i\d+ ([a-z])\2*")regex");
-    for (const std::string& line : lines) {
+    for (const std::string& line : lines)
+    {
         std::vector<std::string> fields = Fields(line);
         ASSERT_EQ(fields.size(), 9u) << line;
         std::smatch match;

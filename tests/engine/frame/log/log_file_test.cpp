@@ -9,7 +9,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using kyv::testing::LogFixture;
 using kyv::testing::TempDrives;
@@ -100,8 +101,9 @@ TEST_F(FileLogTest, TooLargeFilesAreClosedAtTheNextCheck)
     EXPECT_EQ(written, 20);
     EXPECT_FALSE(log.IsOpen());
     std::string text = Text("grow.log");
-    EXPECT_NE(text.find("0123456789 [Info]\r\nLog File too Large, Closing Log\r\n07:08:09 log Closed"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("0123456789 [Info]\r\nLog File too Large, Closing Log\r\n07:08:09 log Closed"),
+        std::string::npos);
 }
 
 TEST_F(FileLogTest, MissingFolderFailsTheOpen)
@@ -124,10 +126,11 @@ TEST_F(FileLogTest, LogStreamStampsEachLineAfterAFlush)
     stream.Close();
     stream.close();
     const std::string stars(80, '*');
-    EXPECT_EQ(Text("InspectionUnit.log"), "\n" + stars + "\n07:08:09 Log Opened (05-03-2009)\n" + stars +
-                                              "\n07:08:09 a\n07:09:10 b [Error]   <--------------\n"
-                                              "07:09:10 cd12\n" +
-                                              stars + "\n07:09:10 Log Closed (05-03-2009)\n" + stars);
+    EXPECT_EQ(Text("InspectionUnit.log"),
+              "\n" + stars + "\n07:08:09 Log Opened (05-03-2009)\n" + stars +
+                  "\n07:08:09 a\n07:09:10 b [Error]   <--------------\n"
+                  "07:09:10 cd12\n" +
+                  stars + "\n07:09:10 Log Closed (05-03-2009)\n" + stars);
 }
 
 TEST_F(FileLogTest, InspectionUnitTraceGoesToTheHistoryWhileTheLogIsClosed)
@@ -148,22 +151,29 @@ TEST_F(FileLogTest, InspectionUnitTraceGoesToTheHistoryWhileTheLogIsClosed)
 
 TEST_F(FileLogTest, InspectionUnitTraceLinesFromManyThreadsStayWhole)
 {
-    theInspectionUnitLog.open(Zqx() / "log" / "InspectionUnit.log", std::ios::out | std::ios::trunc);
+    theInspectionUnitLog.open(Zqx() / "log" / "InspectionUnit.log",
+                              std::ios::out | std::ios::trunc);
     ASSERT_TRUE(theInspectionUnitLog.is_open());
     theInspectionUnitLog.flush(); // stamping starts after the first flush
     constexpr int kThreads = 4;
     constexpr int kLines = 300;
     std::vector<std::thread> writers;
-    for (int t = 0; t < kThreads; ++t) {
-        writers.emplace_back([t] {
-            const std::string source = "Writer" + std::to_string(t);
-            for (int i = 0; i < kLines; ++i) {
-                if (i % 2 == 0)
-                    TraceInspectionUnit(source.c_str(), "line " + std::to_string(i), i % 4 == 0);
-                else
-                    TraceInspectionUnitLines({source + " pair " + std::to_string(i), "AT: " + source}, true);
-            }
-        });
+    for (int t = 0; t < kThreads; ++t)
+    {
+        writers.emplace_back(
+            [t]
+            {
+                const std::string source = "Writer" + std::to_string(t);
+                for (int i = 0; i < kLines; ++i)
+                {
+                    if (i % 2 == 0)
+                        TraceInspectionUnit(source.c_str(), "line " + std::to_string(i),
+                                            i % 4 == 0);
+                    else
+                        TraceInspectionUnitLines(
+                            {source + " pair " + std::to_string(i), "AT: " + source}, true);
+                }
+            });
     }
     for (std::thread& writer : writers)
         writer.join();
@@ -174,13 +184,18 @@ TEST_F(FileLogTest, InspectionUnitTraceLinesFromManyThreadsStayWhole)
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kLines * 3 / 2));
     const std::regex single(R"(07:08:09 Writer\d {14}line \d+( \[Error\]   <-+)?)");
     const std::regex pairFirst(R"(07:08:09 (Writer\d) pair \d+ \[Error\]   <-+)");
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
         std::smatch match;
-        if (std::regex_match(lines[i], match, pairFirst)) {
+        if (std::regex_match(lines[i], match, pairFirst))
+        {
             ASSERT_LT(i + 1, lines.size());
-            EXPECT_EQ(lines[i + 1], "07:08:09 AT: " + match[1].str() + " [Error]   <--------------");
+            EXPECT_EQ(lines[i + 1],
+                      "07:08:09 AT: " + match[1].str() + " [Error]   <--------------");
             ++i;
-        } else {
+        }
+        else
+        {
             EXPECT_TRUE(std::regex_match(lines[i], single)) << lines[i];
         }
     }

@@ -7,7 +7,8 @@
 #include <regex>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 using kyv::testing::LogFixture;
 using kyv::testing::TempDrives;
@@ -21,7 +22,10 @@ protected:
         if (log_open(nullptr))
             log_close();
     }
-    std::vector<std::string> FileLines(const fs::path& file) { return Lines(TempDrives::ReadFile(file)); }
+    std::vector<std::string> FileLines(const fs::path& file)
+    {
+        return Lines(TempDrives::ReadFile(file));
+    }
 };
 
 TEST_F(OlderLogTest, WithoutAFileLinesStillReachTheEngineLog)
@@ -30,7 +34,8 @@ TEST_F(OlderLogTest, WithoutAFileLinesStillReachTheEngineLog)
     EXPECT_EQ(log_open(nullptr), 0);
     EXPECT_EQ(log_printf("move %d to %s", 5, "x"), -1);
     std::string line = TempDrives::ReadFile(GeneralLog());
-    EXPECT_NE(line.find(std::string("rbzqx          \tmove 5 to x") + std::string(50 - 11, ' ') + "\t          \t"),
+    EXPECT_NE(line.find(std::string("rbzqx          \tmove 5 to x") + std::string(50 - 11, ' ') +
+                        "\t          \t"),
               std::string::npos)
         << line;
     EXPECT_EQ(History().back(), "move 5 to x");
@@ -51,7 +56,8 @@ TEST_F(OlderLogTest, OpenFileTakesEachLineWithTheTime)
     ASSERT_EQ(lines.size(), 4u);
     const std::regex time(R"(\d\d:\d\d:\d\d )");
     const char* texts[] = {"log started normally", "value 12", "50% %s", "log closed normally"};
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
         EXPECT_TRUE(std::regex_match(lines[i].substr(0, 9), time)) << lines[i];
         EXPECT_EQ(lines[i].substr(9), texts[i]);
     }

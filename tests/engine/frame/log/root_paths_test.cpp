@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 using kyv::testing::LogFixture;
 using kyv::testing::TempDrives;
@@ -14,9 +15,9 @@ class RootPathsTest : public LogFixture
 protected:
     void WriteProductKey(const std::string& values)
     {
-        TempDrives::WriteFile(temp.Root() / "registry" / "HKEY_LOCAL_MACHINE.reg",
-                              "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessary Technologies\\QM72]\n" +
-                                  values);
+        TempDrives::WriteFile(
+            temp.Root() / "registry" / "HKEY_LOCAL_MACHINE.reg",
+            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessary Technologies\\QM72]\n" + values);
     }
 };
 
@@ -61,7 +62,8 @@ TEST_F(RootPathsTest, SetInstallationRootSplitsDriveAndFolder)
         {"e:", true, "e:\\log\\x.log", "\\data\\"},
         {"\\\\server\\share", false, "c:\\zqx\\log\\x.log", "\\zqx\\data\\"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SetInstallationRoot("c:\\zqx\\");
         EXPECT_EQ(SetInstallationRoot(c.root), c.taken) << c.root;
         EXPECT_EQ(MakeRootedPath("log\\x.log"), c.rooted) << c.root;
@@ -83,8 +85,10 @@ TEST_F(RootPathsTest, RootedPathsLandOnFoldersInAnyCase)
 {
     std::filesystem::create_directories(temp.DriveC() / "ZQX" / "log");
     std::filesystem::remove_all(temp.DriveC() / "zqx");
-    EXPECT_EQ(kyv::paths::ToNative(MakeRootedPath("Log\\PLC.log")), temp.DriveC() / "ZQX" / "log" / "PLC.log");
-    EXPECT_EQ(kyv::paths::ToNative("c:\\zqx\\Log\\PLC.log"), temp.DriveC() / "ZQX" / "log" / "PLC.log");
+    EXPECT_EQ(kyv::paths::ToNative(MakeRootedPath("Log\\PLC.log")),
+              temp.DriveC() / "ZQX" / "log" / "PLC.log");
+    EXPECT_EQ(kyv::paths::ToNative("c:\\zqx\\Log\\PLC.log"),
+              temp.DriveC() / "ZQX" / "log" / "PLC.log");
 }
 
 } // namespace

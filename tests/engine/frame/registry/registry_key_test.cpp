@@ -9,7 +9,8 @@
 namespace reg = kyv::registry;
 using kyv::testing::TempDrives;
 
-namespace {
+namespace
+{
 
 const char* const kKt4 = "SOFTWARE\\Kyvora\\KT-4";
 
@@ -173,16 +174,19 @@ TEST_F(RegistryKeyTest, CreateSetAndDeleteThroughTheOpenKey)
 {
     ASSERT_TRUE(key.Connect(HKEY_LOCAL_MACHINE));
     std::uint32_t disposition = 0;
-    ASSERT_TRUE(key.Create("SOFTWARE\\Kyvora\\KT-4\\Plc", "", REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                           &disposition));
+    ASSERT_TRUE(key.Create("SOFTWARE\\Kyvora\\KT-4\\Plc", "", REG_OPTION_NON_VOLATILE,
+                           KEY_ALL_ACCESS, nullptr, &disposition));
     EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
-    ASSERT_TRUE(key.Create("SOFTWARE\\Kyvora\\KT-4\\plc", nullptr, 0, KEY_ALL_ACCESS, nullptr, &disposition));
+    ASSERT_TRUE(key.Create("SOFTWARE\\Kyvora\\KT-4\\plc", nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                           &disposition));
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
 
     ASSERT_TRUE(key.SetStringValue("Port", "COM3"));
     ASSERT_TRUE(key.SetDWordValue("Baud", 9600));
-    EXPECT_EQ(reg::ReadString(reg::Hive::LocalMachine, "SOFTWARE\\Kyvora\\KT-4\\Plc", "Port", ""), "COM3");
-    EXPECT_EQ(reg::ReadDWord(reg::Hive::LocalMachine, "SOFTWARE\\Kyvora\\KT-4\\Plc", "Baud", 0), 9600u);
+    EXPECT_EQ(reg::ReadString(reg::Hive::LocalMachine, "SOFTWARE\\Kyvora\\KT-4\\Plc", "Port", ""),
+              "COM3");
+    EXPECT_EQ(reg::ReadDWord(reg::Hive::LocalMachine, "SOFTWARE\\Kyvora\\KT-4\\Plc", "Baud", 0),
+              9600u);
     ASSERT_TRUE(key.DeleteValue("port"));
     EXPECT_FALSE(key.DeleteValue("port"));
     EXPECT_EQ(key.GetErrorCode(), 2);
@@ -193,7 +197,9 @@ TEST_F(RegistryKeyTest, SetValueWithAPathWritesUnderTheMachineRoot)
 {
     // No connection and no open key yet: the path is opened first.
     ASSERT_TRUE(key.SetStringValue("Type", "real", "SOFTWARE\\Kyvora\\KT-4\\FrameStore"));
-    EXPECT_EQ(reg::ReadString(reg::Hive::LocalMachine, "SOFTWARE\\Kyvora\\KT-4\\FrameStore", "Type", ""), "real");
+    EXPECT_EQ(
+        reg::ReadString(reg::Hive::LocalMachine, "SOFTWARE\\Kyvora\\KT-4\\FrameStore", "Type", ""),
+        "real");
     EXPECT_FALSE(key.SetStringValue("Type", "x", "SOFTWARE\\Nowhere"));
     EXPECT_EQ(key.GetErrorCode(), 2);
 }
@@ -215,7 +221,8 @@ TEST_F(RegistryKeyTest, DeleteKeyOfATwoLevelPathOpensTheFirstLevel)
     std::string name;
     key.GetKeyName(name);
     EXPECT_EQ(name, "SOFTWARE\\Kyvora\\Old");
-    EXPECT_EQ(reg::KeyExists(reg::Hive::LocalMachine, "SOFTWARE\\Kyvora\\Old\\Sub"), reg::kNotFound);
+    EXPECT_EQ(reg::KeyExists(reg::Hive::LocalMachine, "SOFTWARE\\Kyvora\\Old\\Sub"),
+              reg::kNotFound);
     EXPECT_EQ(reg::KeyExists(reg::Hive::LocalMachine, "SOFTWARE\\Kyvora\\Old"), reg::kSuccess);
 
     // A name without a backslash is a subkey of the open key.

@@ -14,7 +14,8 @@
 
 using kyv::testing::TempDrives;
 
-namespace {
+namespace
+{
 
 class RecordingSink : public MessageListSink
 {
@@ -29,7 +30,8 @@ public:
 class ConsoleShellTest : public ::testing::Test
 {
 protected:
-    ConsoleShellTest() : sink(std::make_shared<RecordingSink>()), previous(std::filesystem::current_path())
+    ConsoleShellTest()
+        : sink(std::make_shared<RecordingSink>()), previous(std::filesystem::current_path())
     {
         SetMessageListBox(std::make_shared<CMessageListBox>(sink, 1000));
         std::filesystem::current_path(temp.Root());
@@ -89,7 +91,8 @@ TEST(SplitCommandArguments, SplitsOnBlanksAndCommasAndKeepsQuotedBlanks)
         {"1 2 3 4 5 6 7 8 9 10 11", 11, -1, {}},
         {"1 2 3 4 5 6 7 8 9 10 11 12", 11, -1, {}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::string line = c.line;
         char* words[16] = {};
         const int count = split_command_arguments(line.data(), words, c.max);
@@ -108,10 +111,11 @@ TEST_F(ConsoleShellTest, CommandsAreChosenByTheirFirstLetters)
     EXPECT_EQ(Run("e hello"), 1); // "echo", the first entry beginning with "e"
     EXPECT_EQ(Run("zqx417"), -1); // too few words and no usage text: silent
     EXPECT_EQ(Run("zqx417 x"), 1);
-    EXPECT_EQ(Run("cl"), 0);      // "clear"
+    EXPECT_EQ(Run("cl"), 0); // "clear"
     EXPECT_EQ(Run("3i echo nested"), 1);
     EXPECT_EQ(Run("log"), 0);
-    EXPECT_EQ(sink->lines, (std::vector<std::string>{"echo hello ", "echo nested ", "Logging off "}));
+    EXPECT_EQ(sink->lines,
+              (std::vector<std::string>{"echo hello ", "echo nested ", "Logging off "}));
 }
 
 TEST_F(ConsoleShellTest, UnknownAndUninstalledCommandsAreReportedNotRun)
@@ -141,31 +145,35 @@ TEST_F(ConsoleShellTest, DispatcherExplainsMissingWords)
     EXPECT_EQ(zode_command(0, one), -1);
     char echo[] = "echo";
     char* usageWords[] = {word, echo, nullptr};
-    const SubcommandEntry table[] = {{"echo", FakeScreen, 0, 2, "echo <a> <b>"}, {nullptr, nullptr, 0, 0, "never"}};
+    const SubcommandEntry table[] = {{"echo", FakeScreen, 0, 2, "echo <a> <b>"},
+                                     {nullptr, nullptr, 0, 0, "never"}};
     EXPECT_EQ(dispatch_subcommand(table, 2, usageWords), -1);
     EXPECT_EQ(sink->lines, (std::vector<std::string>{"\"screen\" - takes at least one argument ",
-                                                     "SUBCMD - Don't know what to do? ", "Usage: echo <a> <b> "}));
+                                                     "SUBCMD - Don't know what to do? ",
+                                                     "Usage: echo <a> <b> "}));
 }
 
 TEST_F(ConsoleShellTest, QuestionMarkListsTheCommandsSixToARow)
 {
     EXPECT_EQ(Run("?"), 0);
     ASSERT_EQ(sink->lines.size(), 2u);
-    EXPECT_EQ(sink->lines[0], "         ?         3i      clear        cls     zqx417       echo  ");
+    EXPECT_EQ(sink->lines[0],
+              "         ?         3i      clear        cls     zqx417       echo  ");
     EXPECT_EQ(sink->lines[1], "      exit     dt3155        log      mouse        win  ");
 }
 
 TEST_F(ConsoleShellTest, CommandFileRunsLineByLine)
 {
-    TempDrives::WriteFile(temp.Root() / "asalrc",
-                          "# a comment\n"
-                          "echo first\r\n"
-                          "\n"
-                          "1 2 3 4 5 6 7 8 9 10 11\n"
-                          "unknown command\n"
-                          "echo \"two words\"\n"
-                          "echo " + std::string(300, 'a') + " tail\n"
-                          "echo last");
+    TempDrives::WriteFile(temp.Root() / "asalrc", "# a comment\n"
+                                                  "echo first\r\n"
+                                                  "\n"
+                                                  "1 2 3 4 5 6 7 8 9 10 11\n"
+                                                  "unknown command\n"
+                                                  "echo \"two words\"\n"
+                                                  "echo " +
+                                                      std::string(300, 'a') +
+                                                      " tail\n"
+                                                      "echo last");
     EXPECT_EQ(zode_main(), 0);
     ASSERT_EQ(sink->lines.size(), 6u);
     EXPECT_EQ(sink->lines[0], "echo first ");
@@ -193,7 +201,9 @@ TEST_F(ConsoleShellTest, SmallConsoleHelpers)
         char* word;
         int expected;
     };
-    for (const Case& c : {Case{0, on, 1}, Case{1, off, 0}, Case{1, tog, 0}, Case{0, tog, 1}, Case{1, bad, 1}}) {
+    for (const Case& c :
+         {Case{0, on, 1}, Case{1, off, 0}, Case{1, tog, 0}, Case{0, tog, 1}, Case{1, bad, 1}})
+    {
         char* words[] = {name, c.word, nullptr};
         EXPECT_EQ(toggle_option(c.flag, "opt", 2, words), c.expected) << c.word;
     }
@@ -202,7 +212,8 @@ TEST_F(ConsoleShellTest, SmallConsoleHelpers)
     char* number[] = {name, seven, nullptr};
     EXPECT_EQ(show_or_set_int(3, "n", 2, number), 7);
     EXPECT_EQ(show_or_set_int(3, "n", 1, bare), 3);
-    EXPECT_EQ(sink->lines, (std::vector<std::string>{"Valid options: on off tog 1 0 -1 ", "opt: on ", "n: 3 "}));
+    EXPECT_EQ(sink->lines,
+              (std::vector<std::string>{"Valid options: on off tog 1 0 -1 ", "opt: on ", "n: 3 "}));
 
     EXPECT_STREQ(bits_to_text(0xA5), "10100101");
     EXPECT_STREQ(bits_to_text(0x100), "00000000");

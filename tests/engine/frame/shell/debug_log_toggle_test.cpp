@@ -13,7 +13,8 @@
 
 using kyv::testing::TempDrives;
 
-namespace {
+namespace
+{
 
 class LinesSink : public MessageListSink
 {
@@ -46,7 +47,8 @@ TEST(DebugLogToggle, OpensAndClosesTheDebugLog)
     EXPECT_EQ(log_open(nullptr), 1);
     log_close();
     EXPECT_EQ(TempDrives::ReadFile(file).find("old line"), std::string::npos);
-    EXPECT_EQ(sink->lines, (std::vector<std::string>{" | Logging is now Enabled    ", " | Logging is now Disabled    ",
-                                                     " | Logging is now Enabled    ", "| Log File Cleared "}));
+    EXPECT_EQ(sink->lines, (std::vector<std::string>{
+                               " | Logging is now Enabled    ", " | Logging is now Disabled    ",
+                               " | Logging is now Enabled    ", "| Log File Cleared "}));
     SetMessageListBox(nullptr);
 }

@@ -10,7 +10,8 @@
 namespace fs = std::filesystem;
 using kyv::testing::TempDrives;
 
-namespace {
+namespace
+{
 
 // Runs each test in a working folder of its own under a private drive set.
 class ShellTest : public ::testing::Test
@@ -24,7 +25,10 @@ protected:
     }
     ~ShellTest() override { fs::current_path(previous); }
 
-    static void Write(const fs::path& file, const std::string& text = "x") { TempDrives::WriteFile(file, text); }
+    static void Write(const fs::path& file, const std::string& text = "x")
+    {
+        TempDrives::WriteFile(file, text);
+    }
     std::string Read(const fs::path& file) const { return TempDrives::ReadFile(file); }
 
     TempDrives drives;
@@ -135,8 +139,9 @@ TEST_F(ShellTest, ListingsThroughTheCommandFile)
 TEST_F(ShellTest, UnknownVerbsAreRefused)
 {
     Write(work / "keep.txt");
-    for (const char* command : {"notepad.exe keep.txt", "start tail -f keep.txt", "sh -c 'rm keep.txt'",
-                                "cmd /C del keep.txt", "c:\\windows\\system32\\cmd.exe /C del keep.txt"})
+    for (const char* command :
+         {"notepad.exe keep.txt", "start tail -f keep.txt", "sh -c 'rm keep.txt'",
+          "cmd /C del keep.txt", "c:\\windows\\system32\\cmd.exe /C del keep.txt"})
         EXPECT_EQ(run_shell_command(command), kUnknownCommandExitCode) << command;
     EXPECT_TRUE(fs::exists(work / "keep.txt"));
 
@@ -212,7 +217,8 @@ TEST_F(ShellTest, ErrorOutputIsCaptured)
     EXPECT_EQ(errors, "unchanged");
 
     fs::copy_file(KYV_PROCESS_TEST_HELPER, work / "psp");
-    EXPECT_EQ(run_shell_command_output(("psp stderr " + std::string(2000, 'e')).c_str(), errors), 0);
+    EXPECT_EQ(run_shell_command_output(("psp stderr " + std::string(2000, 'e')).c_str(), errors),
+              0);
     EXPECT_EQ(errors, std::string(1023, 'e'));
 }
 

@@ -12,7 +12,8 @@
 using namespace std::chrono_literals;
 using kyv::testing::TempDrives;
 
-namespace {
+namespace
+{
 
 } // namespace
 
@@ -103,7 +104,8 @@ TEST(SystemUtilities, RunProcess)
     std::filesystem::copy_file(KYV_PROCESS_TEST_HELPER, drives.DriveC() / "tools" / "helper.exe");
     const std::string helper = "c:\\tools\\helper.exe";
 
-    EXPECT_EQ(RunProcess("c:\\nowhere\\missing.exe", "", true, -1, NORMAL_PRIORITY_CLASS, true), -1);
+    EXPECT_EQ(RunProcess("c:\\nowhere\\missing.exe", "", true, -1, NORMAL_PRIORITY_CLASS, true),
+              -1);
     EXPECT_EQ(RunProcess(helper, "exit 3", true, -1, NORMAL_PRIORITY_CLASS, false), 3);
     EXPECT_EQ(RunProcess(helper, "exit 0", false, -1, IDLE_PRIORITY_CLASS, false), -1);
 

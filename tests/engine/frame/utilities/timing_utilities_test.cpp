@@ -12,7 +12,8 @@
 using namespace std::chrono_literals;
 using kyv::testing::TempDrives;
 
-namespace {
+namespace
+{
 
 class TimingTest : public ::testing::Test
 {
@@ -26,7 +27,8 @@ protected:
 
 TEST_F(TimingTest, DateTextsInBothYearModes)
 {
-    const std::time_t when = std::chrono::system_clock::to_time_t(kyv::testing::LocalWallTime(2009, 3, 5, 7, 8, 9));
+    const std::time_t when =
+        std::chrono::system_clock::to_time_t(kyv::testing::LocalWallTime(2009, 3, 5, 7, 8, 9));
     clock.SetWallTime(std::chrono::system_clock::from_time_t(when));
     EXPECT_STREQ(format_date_time(when), "05-Mar-2009 07:08:09");
     EXPECT_STREQ(current_date_time(), "05-Mar-2009 07:08:09");
@@ -89,9 +91,10 @@ TEST_F(TimingTest, TimestampRingAndItsFile)
         clock.Advance(5ms);
     }
     EXPECT_EQ(write_timestamps(path), 0);
-    EXPECT_EQ(TempDrives::ReadFile(file), "   0        0        5 step 0 of a label that is far too long to be ke\n"
-                                          "   1        5        5 step 1 of a label that is far too long to be ke\n"
-                                          "Timestamp OK\n");
+    EXPECT_EQ(TempDrives::ReadFile(file),
+              "   0        0        5 step 0 of a label that is far too long to be ke\n"
+              "   1        5        5 step 1 of a label that is far too long to be ke\n"
+              "Timestamp OK\n");
     std::filesystem::remove(file);
     EXPECT_EQ(write_timestamps(path), 0); // the ring starts again after writing
     EXPECT_FALSE(std::filesystem::exists(file));
@@ -108,7 +111,8 @@ TEST_F(TimingTest, RingWrapsAfter10099Records)
     clock.Advance(1ms);
     timestamp_event("second %d", 1);
     EXPECT_EQ(write_timestamps(path), 0);
-    EXPECT_EQ(TempDrives::ReadFile(drives.DriveC() / "wrapped.txt"), "   0        0        1 first again 0\nTimestamp OK\n");
+    EXPECT_EQ(TempDrives::ReadFile(drives.DriveC() / "wrapped.txt"),
+              "   0        0        1 first again 0\nTimestamp OK\n");
 }
 
 TEST_F(TimingTest, UnwritableTimestampFile)

@@ -11,7 +11,8 @@
 namespace fs = std::filesystem;
 using namespace xercesc;
 
-namespace {
+namespace
+{
 
 // Each test gets its own drive folder; c:\ maps below it.
 class XmlFileTest : public ::testing::Test
@@ -32,7 +33,8 @@ protected:
     static std::string Read(const fs::path& path)
     {
         std::ifstream stream(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        return std::string((std::istreambuf_iterator<char>(stream)),
+                           std::istreambuf_iterator<char>());
     }
     static void Write(const fs::path& path, const std::string& text)
     {
@@ -113,13 +115,15 @@ TEST_F(XmlFileTest, LayoutIsOneElementPerLineIndentedByTabs)
 TEST_F(XmlFileTest, ExistingIndentedFileRewritesWithoutGrowing)
 {
     // As an older release wrote it: LF line ends, first child on the root's line.
-    Write(Native("data/old.xml"), "<?xml version=\"1.0\" ?>\n<Config>\t<A>\n\t\t<B>1</B>\n\t\t<C>two</C>\n\t</A>\n"
-                                  "\t<D>\n\t\t<E>\n\t\t\t<F>3</F>\n\t\t</E>\n\t</D>\n</Config>");
+    Write(Native("data/old.xml"),
+          "<?xml version=\"1.0\" ?>\n<Config>\t<A>\n\t\t<B>1</B>\n\t\t<C>two</C>\n\t</A>\n"
+          "\t<D>\n\t\t<E>\n\t\t\t<F>3</F>\n\t\t</E>\n\t</D>\n</Config>");
     XmlDocumentHandle document;
     ASSERT_TRUE(ParseXmlFile("c:\\data\\old.xml", document));
     ASSERT_TRUE(document);
     const std::string once = XmlFileText(document, "Config");
-    EXPECT_EQ(once, "<?xml version=\"1.0\" ?>\r\n<Config>\r\n\t<A>\r\n\t\t<B>1</B>\r\n\t\t<C>two</C>\r\n\t</A>\r\n"
+    EXPECT_EQ(once, "<?xml version=\"1.0\" "
+                    "?>\r\n<Config>\r\n\t<A>\r\n\t\t<B>1</B>\r\n\t\t<C>two</C>\r\n\t</A>\r\n"
                     "\t<D>\r\n\t\t<E>\r\n\t\t\t<F>3</F>\r\n\t\t</E>\r\n\t</D>\r\n</Config>");
     for (int i = 0; i < 3; ++i)
     {
@@ -134,7 +138,8 @@ TEST_F(XmlFileTest, EdgeLayouts)
 {
     XmlDocumentHandle empty = CreateBareXmlDocument("Report");
     empty->getDocumentElement()->setAttribute(u"Id", u"7");
-    EXPECT_EQ(XmlFileText(empty, "Config"), "<?xml version=\"1.0\" ?>\r\n<Config Id=\"7\">\r\n</Config>");
+    EXPECT_EQ(XmlFileText(empty, "Config"),
+              "<?xml version=\"1.0\" ?>\r\n<Config Id=\"7\">\r\n</Config>");
 
     XmlDocumentHandle document = CreateBareXmlDocument("Config");
     DOMElement* group = CreateTextElement(document, document->getDocumentElement(), "Group", "");
@@ -143,10 +148,11 @@ TEST_F(XmlFileTest, EdgeLayouts)
     CreateTextElement(document, group, "NoText", "");
     CreateTextElement(document, group, "Tabbed", "\tindented");
     CreateTextElement(document, group, "Fed", "\nfed");
-    EXPECT_EQ(XmlFileText(document, "Config"), "<?xml version=\"1.0\" ?>\r\n<Config>\r\n\t<Group>\r\n"
-                                               "\t\t<EmptyText></EmptyText>\r\n\t\t<NoText/>\r\n"
-                                               "\t\t<Tabbed>\r\n\t\t</Tabbed>\r\n\t\t<Fed>\r\n\t\t</Fed>\r\n"
-                                               "\t</Group>\r\n</Config>");
+    EXPECT_EQ(XmlFileText(document, "Config"),
+              "<?xml version=\"1.0\" ?>\r\n<Config>\r\n\t<Group>\r\n"
+              "\t\t<EmptyText></EmptyText>\r\n\t\t<NoText/>\r\n"
+              "\t\t<Tabbed>\r\n\t\t</Tabbed>\r\n\t\t<Fed>\r\n\t\t</Fed>\r\n"
+              "\t</Group>\r\n</Config>");
 }
 
 TEST_F(XmlFileTest, DeepElementsAreAllWritten)
@@ -186,15 +192,17 @@ TEST_F(XmlFileTest, ParseResults)
     ASSERT_TRUE(document);
     EXPECT_EQ(TextOf(FindChildElement(document->getDocumentElement(), "A")), "1");
     EXPECT_EQ(FindChildElement(document->getDocumentElement(), "Z"), nullptr);
-    EXPECT_EQ(FindChildElement(FindChildElement(document->getDocumentElement(), "A")->getFirstChild(), "A"),
+    EXPECT_EQ(FindChildElement(
+                  FindChildElement(document->getDocumentElement(), "A")->getFirstChild(), "A"),
               nullptr);
 }
 
 TEST_F(XmlFileTest, OutsideEntitiesAreNeverFetched)
 {
     Write(Native("data/secret.txt"), "SECRET");
-    const std::string text = "<?xml version=\"1.0\"?><!DOCTYPE Config [<!ENTITY x SYSTEM \"file://" +
-                             Native("data/secret.txt").string() + "\">]><Config><A>&x;</A></Config>";
+    const std::string text =
+        "<?xml version=\"1.0\"?><!DOCTYPE Config [<!ENTITY x SYSTEM \"file://" +
+        Native("data/secret.txt").string() + "\">]><Config><A>&x;</A></Config>";
     XmlDocumentHandle document = ParseXmlText(text);
     if (document)
     {
@@ -246,8 +254,9 @@ TEST(XmlDocument, CompactForm)
 
     std::ostringstream indented;
     EXPECT_EQ(WriteXmlNodeText(indented, root, true, true, 0), XML_KIND_ELEMENT);
-    EXPECT_EQ(indented.str(), "\r\n<Event Id=\"4\">\r\n\t<Text>a&amp;b</Text><![CDATA[<raw>]]>\r\n\t<Empty/>\r\n"
-                              "</Event>");
+    EXPECT_EQ(indented.str(),
+              "\r\n<Event Id=\"4\">\r\n\t<Text>a&amp;b</Text><![CDATA[<raw>]]>\r\n\t<Empty/>\r\n"
+              "</Event>");
 }
 
 TEST(XmlDocument, NarrowTextConversion)

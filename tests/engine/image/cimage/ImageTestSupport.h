@@ -12,10 +12,12 @@
 
 #include "engine/image/CImage.h"
 
-namespace imagetest {
+namespace imagetest
+{
 
 // Gives the test its own KYV_DRIVES folder, removed afterwards.
-class TempDrives : public ::testing::Test {
+class TempDrives : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -27,7 +29,10 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(m_root); }
 
-    std::filesystem::path Native(const std::string& relativeToC) const { return m_root / "c" / relativeToC; }
+    std::filesystem::path Native(const std::string& relativeToC) const
+    {
+        return m_root / "c" / relativeToC;
+    }
 
     std::filesystem::path m_root;
 };
@@ -35,7 +40,8 @@ protected:
 // The pixels of an 8-bit grey image (rows WidthStep apart), not copied.
 inline cv::Mat View(const CImage& image)
 {
-    return cv::Mat(image.Height(), image.Width(), CV_8UC1, image.Data(), static_cast<std::size_t>(image.WidthStep()));
+    return cv::Mat(image.Height(), image.Width(), CV_8UC1, image.Data(),
+                   static_cast<std::size_t>(image.WidthStep()));
 }
 
 // A grey CImage holding a copy of mat.

@@ -10,7 +10,8 @@
 
 using imagetest::TempDrives;
 
-namespace {
+namespace
+{
 
 ImageCalibration Calibration(double greyToHeight, int width, bool transformX = false)
 {
@@ -35,13 +36,13 @@ TEST(CameraView, BaseShiftFollowsGreyPerLine)
 TEST(CameraView, MergeTables)
 {
     CCameraViewConverter converter;
-    converter.Update(Calibration(1.0, 16));  // tolerance 5 grey levels
+    converter.Update(Calibration(1.0, 16)); // tolerance 5 grey levels
     EXPECT_EQ(converter.MergeSingle(9, 120), 120);
     EXPECT_EQ(converter.MergeSingle(100, 121), 111);
     EXPECT_EQ(converter.MergeSingle(100, 5), 100);
     EXPECT_EQ(converter.MergePair(100, 104), 104);
     CCameraViewConverter strict;
-    strict.Update(Calibration(2.0, 16));  // tolerance 2.5
+    strict.Update(Calibration(2.0, 16)); // tolerance 2.5
     EXPECT_EQ(strict.MergePair(100, 104), 100);
 }
 
@@ -61,14 +62,19 @@ TEST(CameraView, UniformRowsLandAtTheirShiftedRows)
     CCameraViewConverter converter;
     converter.Update(Calibration(1.0, 4));
     std::vector<std::uint8_t> src(4 * 3, 100);
-    for (bool reverse : {false, true}) {
+    for (bool reverse : {false, true})
+    {
         std::vector<std::uint8_t> dst(4 * 30, 9);
-        ASSERT_EQ(converter.ConvertImage(src.data(), 0, dst.data(), 4, 3, 30, 0, 600.0, reverse), 1);
+        ASSERT_EQ(converter.ConvertImage(src.data(), 0, dst.data(), 4, 3, 30, 0, 600.0, reverse),
+                  1);
         // up[100] = trunc(31 - 12.5 + 0.9999) = 19: source row i lands on 19 + i.
-        for (int row = 0; row < 30; ++row) {
+        for (int row = 0; row < 30; ++row)
+        {
             const int expected = (row == 19 || row == 20) ? 100 : 9;
-            for (int t = 0; t < 4; ++t) {
-                ASSERT_EQ(dst[static_cast<std::size_t>(row) * 4 + t], expected) << "row " << row << " reverse " << reverse;
+            for (int t = 0; t < 4; ++t)
+            {
+                ASSERT_EQ(dst[static_cast<std::size_t>(row) * 4 + t], expected)
+                    << "row " << row << " reverse " << reverse;
             }
         }
     }
@@ -91,19 +97,22 @@ TEST(CameraView, RowThresholdIsTheMeanOfTheDarkestFifth)
     CCameraViewConverter converter;
     converter.Update(Calibration(1.0, 10));
     // 10 pixels: 2 at 20, 8 at 60 (and empties) -> darkest fifth = the two 20s.
-    std::vector<std::uint8_t> rows = {20, 20, 60, 60, 60, 60, 60, 60, 60, 60, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
+    std::vector<std::uint8_t> rows = {20, 20, 60, 60, 60, 60, 60, 60, 60, 60,
+                                      9,  9,  9,  9,  9,  9,  9,  9,  9,  9};
     EXPECT_EQ(converter.RowThreshold(rows.data(), 10, 2), 20);
     std::vector<std::uint8_t> flat(10, 60);
     EXPECT_EQ(converter.RowThreshold(flat.data(), 10, 1), 0);
 }
 
-class CameraViewFile : public TempDrives {
+class CameraViewFile : public TempDrives
+{
 protected:
     void WriteTransform(int values, double scale)
     {
         std::filesystem::create_directories(Native("zqx/data"));
         std::ofstream file(Native("zqx/data/XTransformArray.txt"));
-        for (int c = 0; c < values; ++c) {
+        for (int c = 0; c < values; ++c)
+        {
             file << c * scale << (c % 5 == 4 ? "\n" : " ");
         }
     }
@@ -125,7 +134,7 @@ TEST_F(CameraViewFile, ShortOrBadTransformFileGivesIdentity)
     converter.Update(Calibration(1.0, 20, true));
     EXPECT_DOUBLE_EQ(converter.XTransform()[7], 7.0);
 
-    WriteTransform(20, 2.0);  // values beyond the last column stop the reading
+    WriteTransform(20, 2.0); // values beyond the last column stop the reading
     CCameraViewConverter wide;
     wide.Update(Calibration(1.0, 20, true));
     EXPECT_DOUBLE_EQ(wide.XTransform()[7], 7.0);
@@ -138,7 +147,7 @@ TEST_F(CameraViewFile, TransformMovesColumns)
     CCameraViewConverter converter;
     converter.Update(Calibration(1.0, 8, true));
     std::vector<std::uint8_t> src(8 * 3, 9);
-    src[8 + 5] = 100;  // one height pixel in row 1, column 5 (moves to 2.5)
+    src[8 + 5] = 100; // one height pixel in row 1, column 5 (moves to 2.5)
     std::vector<std::uint8_t> dst(8 * 40, 9);
     ASSERT_EQ(converter.ConvertImage(src.data(), 0, dst.data(), 8, 3, 40, 0, 600.0, false), 1);
     // Lone projection: row i + trunc(31 - 12.5 + 0.5) = 1 + 19 at column

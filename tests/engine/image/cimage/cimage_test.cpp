@@ -23,12 +23,14 @@ TEST(CImage, CreateGivesAZeroFilledOwnedImage)
 
 TEST(CImage, BadArgumentsLeaveNoHeader)
 {
-    struct Case {
+    struct Case
+    {
         int width;
         int height;
         int flags;
     };
-    for (const auto& c : {Case{0, 5, 0x21}, Case{5, -1, 0x21}, Case{5, 5, 0x23}, Case{5, 5, 0x20}}) {
+    for (const auto& c : {Case{0, 5, 0x21}, Case{5, -1, 0x21}, Case{5, 5, 0x23}, Case{5, 5, 0x20}})
+    {
         CImage image;
         EXPECT_EQ(image.Create(c.width, c.height, c.flags), IMAGE_STATE_BAD_ARGUMENTS) << c.flags;
         EXPECT_TRUE(image.IsEmpty());
@@ -37,13 +39,15 @@ TEST(CImage, BadArgumentsLeaveNoHeader)
 
 TEST(CImage, DepthAndChannelFlags)
 {
-    struct Case {
+    struct Case
+    {
         int flags;
         int channels;
         int bytes;
     };
-    for (const auto& c : {Case{0x21, 1, 1}, Case{0x22, 1, 2}, Case{0x24, 1, 4}, Case{0x28, 1, 1}, Case{0x11, 3, 1},
-                          Case{0x31, 3, 1}, Case{0x01, 1, 1}}) {
+    for (const auto& c : {Case{0x21, 1, 1}, Case{0x22, 1, 2}, Case{0x24, 1, 4}, Case{0x28, 1, 1},
+                          Case{0x11, 3, 1}, Case{0x31, 3, 1}, Case{0x01, 1, 1}})
+    {
         CImage image;
         ASSERT_EQ(image.Create(6, 3, c.flags), IMAGE_STATE_VALID) << c.flags;
         EXPECT_EQ(image.Channels(), c.channels) << c.flags;
@@ -89,9 +93,10 @@ TEST(CImage, BorrowedPixelsAreNeverFreedOrCopiedBack)
         EXPECT_NE(copy.Data(), pixels.data());
         EXPECT_EQ(copy.Flags() & IMAGE_OWNS_DATA, IMAGE_OWNS_DATA);
     }
-    EXPECT_EQ(pixels[0], 7);  // still ours to read after the image has gone
+    EXPECT_EQ(pixels[0], 7); // still ours to read after the image has gone
     CImage owned;
-    ASSERT_EQ(owned.Attach(8, 2, pixels.data(), IMAGE_GRAY_8U | IMAGE_OWNS_DATA), IMAGE_STATE_VALID);
+    ASSERT_EQ(owned.Attach(8, 2, pixels.data(), IMAGE_GRAY_8U | IMAGE_OWNS_DATA),
+              IMAGE_STATE_VALID);
     EXPECT_NE(owned.Data(), pixels.data());
 }
 
@@ -133,7 +138,7 @@ TEST(CImage, SetROIRefusesEmptySizes)
     CImage image;
     image.Create(10, 10, IMAGE_GRAY_8U);
     EXPECT_EQ(image.SetROI(1, 1, 0, 4), IMAGE_STATE_BAD_ARGUMENTS);
-    EXPECT_EQ(image.SetData(image.Data()), IMAGE_STATE_BAD_ARGUMENTS);  // only in state 0
+    EXPECT_EQ(image.SetData(image.Data()), IMAGE_STATE_BAD_ARGUMENTS); // only in state 0
     EXPECT_EQ(image.SetROI(1, 1, 3, 4), IMAGE_STATE_VALID);
 }
 

@@ -25,14 +25,17 @@
 #include "engine/image/legacy/ScreenText.h"
 #include "platform/display/DisplayHost.h"
 
-namespace {
+namespace
+{
 
-struct Line {
+struct Line
+{
     int x0, y0, x1, y1, colour;
     bool operator==(const Line&) const = default;
 };
 
-struct Text {
+struct Text
+{
     int x, y;
     std::string text;
     int colour;
@@ -41,10 +44,11 @@ struct Text {
 
 // A direct display that also notes the lines, boxes and texts asked of it,
 // each with the colour current at the time.
-class RecordingDisplay : public CDirectDisplay {
+class RecordingDisplay : public CDirectDisplay
+{
 public:
-    RecordingDisplay(int width, int height, int viewportWidth, int viewportHeight, unsigned char* buffer,
-                     std::int32_t window = 0)
+    RecordingDisplay(int width, int height, int viewportWidth, int viewportHeight,
+                     unsigned char* buffer, std::int32_t window = 0)
         : CDirectDisplay(width, height, viewportWidth, viewportHeight, window, buffer, 0)
     {
     }
@@ -69,7 +73,8 @@ public:
 };
 
 // Collects what reaches the operator's message list.
-class ConsoleLines : public MessageListSink {
+class ConsoleLines : public MessageListSink
+{
 public:
     int LineCount() override { return 0; }
     void AppendLine(const std::string& text, bool, int) override { lines.push_back(text); }
@@ -78,7 +83,8 @@ public:
 
 // The engine's folders in a temporary folder, a display of this process's
 // own, and the older code's image planes back as they were afterwards.
-class DrawingTest : public ::testing::Test {
+class DrawingTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -121,12 +127,14 @@ protected:
     bool UseProjectFont()
     {
         const char* source = std::getenv("KYV_TEST_FONT");
-        if (!source) {
+        if (!source)
+        {
             return false;
         }
         std::filesystem::create_directories(m_root / "drives" / "c" / "zqx" / "data");
         std::error_code error;
-        std::filesystem::copy_file(source, m_root / "drives" / "c" / "zqx" / "data" / "vile.fnt", error);
+        std::filesystem::copy_file(source, m_root / "drives" / "c" / "zqx" / "data" / "vile.fnt",
+                                   error);
         set_font_file("c:\\zqx\\data\\vile.fnt");
         return !error;
     }
@@ -140,14 +148,17 @@ protected:
 CImage Counts(const std::vector<std::pair<int, int>>& levels)
 {
     int width = 0;
-    for (const auto& level : levels) {
+    for (const auto& level : levels)
+    {
         width += level.second;
     }
     CImage image;
     image.Create(width, 1, IMAGE_GRAY_8U);
     int x = 0;
-    for (const auto& [grey, count] : levels) {
-        for (int i = 0; i < count; ++i) {
+    for (const auto& [grey, count] : levels)
+    {
+        for (int i = 0; i < count; ++i)
+        {
             image.PutPixel(x++, 0, CImage::Pixel{grey, 0, 0});
         }
     }
@@ -157,8 +168,10 @@ CImage Counts(const std::vector<std::pair<int, int>>& levels)
 std::vector<Line> OfColour(const std::vector<Line>& lines, int colour)
 {
     std::vector<Line> found;
-    for (const Line& line : lines) {
-        if (line.colour == colour) {
+    for (const Line& line : lines)
+    {
+        if (line.colour == colour)
+        {
             found.push_back(line);
         }
     }
@@ -194,16 +207,21 @@ TEST_F(DrawingTest, HistogramBarsTicksAndLabels)
     const std::vector<Line> ticks(display.lines.begin() + 2, display.lines.end());
     const std::vector<Line> green = OfColour(ticks, DISPLAY_GREEN);
     EXPECT_EQ(green.size(), 52u); // levels 0, 5, ... 255
-    struct TickCase {
+    struct TickCase
+    {
         int level;
         int bottom;
     };
-    for (const TickCase& c : {TickCase{0, 167}, TickCase{5, 161}, TickCase{40, 164}, TickCase{50, 167},
-                              TickCase{60, 164}, TickCase{100, 167}, TickCase{255, 161}}) {
+    for (const TickCase& c :
+         {TickCase{0, 167}, TickCase{5, 161}, TickCase{40, 164}, TickCase{50, 167},
+          TickCase{60, 164}, TickCase{100, 167}, TickCase{255, 161}})
+    {
         const Line expected{20 + c.level, 158, 20 + c.level, c.bottom, DISPLAY_GREEN};
-        EXPECT_NE(std::find(green.begin(), green.end(), expected), green.end()) << "level " << c.level;
+        EXPECT_NE(std::find(green.begin(), green.end(), expected), green.end())
+            << "level " << c.level;
     }
-    EXPECT_EQ(std::count_if(green.begin(), green.end(), [](const Line& l) { return l.x0 == 27; }), 0);
+    EXPECT_EQ(std::count_if(green.begin(), green.end(), [](const Line& l) { return l.x0 == 27; }),
+              0);
 
     // Every 50th level labelled in white, centred 10 rows below the axis.
     EXPECT_EQ(display.texts, (std::vector<Text>{{18, 168, "0", DISPLAY_WHITE},
@@ -226,9 +244,12 @@ TEST_F(DrawingTest, HistogramDrawRecomputesAStaleRange)
     histogram.Draw(0, 0);
 
     // Level 50 is now the mode: a full-height bar, and only levels 40-60 drawn.
-    EXPECT_EQ(OfColour(display.lines, DISPLAY_RED), (std::vector<Line>{{50, 128, 50, 0, DISPLAY_RED}}));
-    for (const Line& line : display.lines) {
-        if (line.y0 == 128 && line.y1 > 128) {
+    EXPECT_EQ(OfColour(display.lines, DISPLAY_RED),
+              (std::vector<Line>{{50, 128, 50, 0, DISPLAY_RED}}));
+    for (const Line& line : display.lines)
+    {
+        if (line.y0 == 128 && line.y1 > 128)
+        {
             EXPECT_TRUE(line.x0 >= 40 && line.x0 <= 60) << line.x0;
         }
     }
@@ -246,8 +267,8 @@ TEST_F(DrawingTest, HistogramWithNothingInRangeDrawsOnlyTheAxes)
 
     histogram.Draw(5, 5);
 
-    EXPECT_EQ(display.lines,
-              (std::vector<Line>{{5, 5, 5, 133, DISPLAY_GREEN}, {5, 133, 261, 133, DISPLAY_GREEN}}));
+    EXPECT_EQ(display.lines, (std::vector<Line>{{5, 5, 5, 133, DISPLAY_GREEN},
+                                                {5, 133, 261, 133, DISPLAY_GREEN}}));
     EXPECT_TRUE(display.texts.empty());
 }
 
@@ -255,13 +276,15 @@ TEST_F(DrawingTest, HistogramWithNothingInRangeDrawsOnlyTheAxes)
 // get_h_ruler_clipped
 
 // Display and image of 200 x 300; every pixel holds its row number.
-class ClippedRulerTest : public DrawingTest {
+class ClippedRulerTest : public DrawingTest
+{
 protected:
     void SetUp() override
     {
         DrawingTest::SetUp();
         Attach(display);
-        for (int y = 0; y < 300; ++y) {
+        for (int y = 0; y < 300; ++y)
+        {
             std::fill_n(image.begin() + y * 200, 200, static_cast<unsigned char>(y % 256));
         }
         vram = image.data();
@@ -273,7 +296,8 @@ protected:
 
 TEST_F(ClippedRulerTest, BandIsPulledInsideTheImageAndOutlined)
 {
-    struct Case {
+    struct Case
+    {
         int y;
         int top;
         int bottom;
@@ -286,7 +310,8 @@ TEST_F(ClippedRulerTest, BandIsPulledInsideTheImageAndOutlined)
         {285, 275, 295, 285}, // step 1 at the bottom
         {290, 297, 299, 298}, // 3 rows at YS - 2
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         display.boxes.clear();
         int profile[50] = {};
         EXPECT_EQ(get_h_ruler_clipped(10, c.y, 50, profile, 1, 2, 20), 50);
@@ -299,7 +324,8 @@ TEST_F(ClippedRulerTest, BandIsPulledInsideTheImageAndOutlined)
 
 TEST_F(ClippedRulerTest, NoOutlineWhileImageDisplaysAreSuppressed)
 {
-    struct Fast : OlderImageServices {
+    struct Fast : OlderImageServices
+    {
         int FastFlag() override { return 1; }
     } fast;
     install_older_image_services(&fast);
@@ -314,7 +340,8 @@ TEST_F(ClippedRulerTest, NoOutlineWhileImageDisplaysAreSuppressed)
 
 // A 640 x 480 image and display; the profile runs over columns 120-519 and
 // rows 220-260 (step 2) around row 240.
-class FocusMetricTest : public DrawingTest {
+class FocusMetricTest : public DrawingTest
+{
 protected:
     void SetUp() override
     {
@@ -326,8 +353,10 @@ protected:
     // Columns from `edge` on at `high`, the rest at `low`.
     void Edge(int edge, int low, int high)
     {
-        for (int y = 0; y < 480; ++y) {
-            for (int x = 0; x < 640; ++x) {
+        for (int y = 0; y < 480; ++y)
+        {
+            for (int x = 0; x < 640; ++x)
+            {
                 image[y * 640 + x] = static_cast<unsigned char>(x < edge ? low : high);
             }
         }
@@ -335,9 +364,12 @@ protected:
     // Whether any pixel of the display in the 8 x 16 text cell at (x, y) is red.
     bool Ink(int x, int y) const
     {
-        for (int row = y; row < y + 16; ++row) {
-            for (int column = x; column < x + 8; ++column) {
-                if (buffer[row * 640 + column] == DISPLAY_RED) {
+        for (int row = y; row < y + 16; ++row)
+        {
+            for (int column = x; column < x + 8; ++column)
+            {
+                if (buffer[row * 640 + column] == DISPLAY_RED)
+                {
                     return true;
                 }
             }
@@ -382,7 +414,8 @@ TEST_F(FocusMetricTest, ProfileFollowsTheScrollPosition)
     ASSERT_EQ(kyv::display::AttachWindow(7, 0, 1024, 1024, 1), 1);
     std::vector<unsigned char> large(1024 * 1024, 0);
     std::vector<unsigned char> shown(1024 * 1024, 0);
-    for (int y = 0; y < 1024; ++y) {
+    for (int y = 0; y < 1024; ++y)
+    {
         std::fill_n(large.begin() + y * 1024 + 420, 1024 - 420, static_cast<unsigned char>(200));
     }
     RecordingDisplay scrolled(1024, 1024, 640, 480, shown.data(), 7);

@@ -7,14 +7,16 @@
 #include "ImageTestSupport.h"
 #include "engine/image/CHistogram.h"
 
-namespace {
+namespace
+{
 
 // An image whose first row holds the given grey levels.
 CImage Row(const std::vector<int>& greys)
 {
     CImage image;
     image.Create(static_cast<int>(greys.size()), 1, IMAGE_GRAY_8U);
-    for (std::size_t i = 0; i < greys.size(); ++i) {
+    for (std::size_t i = 0; i < greys.size(); ++i)
+    {
         image.PutPixel(static_cast<int>(i), 0, CImage::Pixel{greys[i], 0, 0});
     }
     return image;
@@ -23,7 +25,8 @@ CImage Row(const std::vector<int>& greys)
 std::vector<int> Levels(int from, int to)
 {
     std::vector<int> v;
-    for (int g = from; g <= to; ++g) {
+    for (int g = from; g <= to; ++g)
+    {
         v.push_back(g);
     }
     return v;
@@ -50,7 +53,7 @@ TEST(CHistogram, StatisticsOfKnownLevels)
     const CImage image = Row({10, 20, 20, 30, 70});
     CHistogram h(&image, 0, 0, 5, 1);
     const double mean = 30;
-    const double s2 = 400 + 100 + 100 + 0 + 1600;  // squared deviations
+    const double s2 = 400 + 100 + 100 + 0 + 1600; // squared deviations
     const double s3 = -8000 - 1000 - 1000 + 0 + 64000;
     const double s4 = 160000 + 10000 + 10000 + 0 + 2560000;
     const double sd = std::sqrt(s2 / 4);
@@ -91,17 +94,21 @@ TEST(CHistogram, RangeRulesAndMessages)
 {
     const CImage image = Row({10, 20, 30});
     CHistogram h(&image, 0, 0, 3, 1);
-    struct Case {
+    struct Case
+    {
         int first;
         int last;
         const char* message;
     };
     const Case cases[] = {
-        {-1, 5, "CHistogram::SetRange() - First parameter must be in the range 0 - 255 inclusive\n"},
-        {0, 256, "CHistogram::SetRange() - Second parameter must be in the range 0 - 255 inclusive\n"},
+        {-1, 5,
+         "CHistogram::SetRange() - First parameter must be in the range 0 - 255 inclusive\n"},
+        {0, 256,
+         "CHistogram::SetRange() - Second parameter must be in the range 0 - 255 inclusive\n"},
         {10, 5, "CHistogram::SetRange() - First parameter must be less Second parameter\n"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         testing::internal::CaptureStdout();
         EXPECT_FALSE(h.SetRange(c.first, c.last));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
@@ -112,10 +119,12 @@ TEST(CHistogram, RangeRulesAndMessages)
     EXPECT_FALSE(h.SetRobustRange(0.5, 0.2));
     EXPECT_FALSE(h.SetRobustRange(-0.1, 0.2));
     EXPECT_FALSE(h.SetRobustRangeByCounts(0.1, 1.5));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "CHistogram::SetRobustRange() - First parameter must be less Second parameter\n"
-              "CHistogram::SetRobustRange() - First parameter must be in the range 0.0 - 1.0 inclusive\n"
-              "CHistogram::SetRobustRange() - Second parameter must be in the range 0.0 - 1.0 inclusive\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        "CHistogram::SetRobustRange() - First parameter must be less Second parameter\n"
+        "CHistogram::SetRobustRange() - First parameter must be in the range 0.0 - 1.0 inclusive\n"
+        "CHistogram::SetRobustRange() - Second parameter must be in the range 0.0 - 1.0 "
+        "inclusive\n");
 }
 
 TEST(CHistogram, RobustFractionsTrimGreyLevels)
@@ -132,7 +141,8 @@ TEST(CHistogram, RobustRangeByCountsSkipsBin32)
 {
     // Ten pixels each of 30, 32, 35 and 40..46: 100 pixels.
     std::vector<int> greys;
-    for (int g : {30, 32, 35, 40, 41, 42, 43, 44, 45, 46}) {
+    for (int g : {30, 32, 35, 40, 41, 42, 43, 44, 45, 46})
+    {
         greys.insert(greys.end(), 10, g);
     }
     const CImage image = Row(greys);
@@ -144,7 +154,7 @@ TEST(CHistogram, RobustRangeByCountsSkipsBin32)
     EXPECT_EQ(h.FirstBin(), 35);
     // High walk: 46 gives 0.10 <= 0.15; 45 gives 0.20 and stops.
     EXPECT_EQ(h.LastBin(), 46);
-    EXPECT_EQ(h.GetCount(), 80);  // partial amounts are fractions: trunc adds 0
+    EXPECT_EQ(h.GetCount(), 80); // partial amounts are fractions: trunc adds 0
 }
 
 TEST(CHistogram, RectangleIsClippedToTheImage)

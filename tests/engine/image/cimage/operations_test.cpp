@@ -15,7 +15,8 @@
 using imagetest::FromMat;
 using imagetest::View;
 
-namespace {
+namespace
+{
 
 cv::Mat Noise(int rows, int cols, unsigned seed)
 {
@@ -37,7 +38,8 @@ double MaxDiff(const cv::Mat& a, const cv::Mat& b)
 
 TEST(ImageOperations, BlurAndMedianMatchOpenCv)
 {
-    for (const auto& size : {cv::Size(1, 1), cv::Size(40, 1), cv::Size(1, 30), cv::Size(53, 38)}) {
+    for (const auto& size : {cv::Size(1, 1), cv::Size(40, 1), cv::Size(1, 30), cv::Size(53, 38)})
+    {
         const cv::Mat src = Noise(size.height, size.width, 5);
         CImage image = FromMat(src);
         blur_image_3x3(image);
@@ -45,7 +47,8 @@ TEST(ImageOperations, BlurAndMedianMatchOpenCv)
         cv::blur(src, expected, cv::Size(3, 3), cv::Point(1, 1), cv::BORDER_REPLICATE);
         EXPECT_LE(MaxDiff(View(image), expected), 1) << size;
 
-        for (int k : {3, 5}) {
+        for (int k : {3, 5})
+        {
             CImage filtered = FromMat(src);
             median_filter_image(filtered, k, k, 2);
             cv::Mat once;
@@ -85,8 +88,8 @@ TEST(ImageOperations, RotateAndMirrorMatchOpenCv)
     CImage image = FromMat(src);
     rotate_image(image, 35, 30, 10.0, 1);
     cv::Mat expected = src.clone();
-    cv::warpAffine(src, expected, cv::getRotationMatrix2D(cv::Point2f(35, 30), 10.0, 1.0), src.size(),
-                   cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+    cv::warpAffine(src, expected, cv::getRotationMatrix2D(cv::Point2f(35, 30), 10.0, 1.0),
+                   src.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
     const cv::Rect centre(20, 15, 30, 30);
     EXPECT_LE(MaxDiff(View(image)(centre), expected(centre)), 1);
 
@@ -103,7 +106,7 @@ TEST(ImageOperations, DecimateReusesTheBufferWithAWidthOfEight)
     CImage image = FromMat(src);
     const std::uint8_t* buffer = image.Data();
     ASSERT_EQ(decimate_image(image, 3, 2, 3), 0);
-    EXPECT_EQ(image.Width(), 40);  // 100 / 3 = 33, up to a multiple of 8
+    EXPECT_EQ(image.Width(), 40); // 100 / 3 = 33, up to a multiple of 8
     EXPECT_EQ(image.Height(), 20);
     EXPECT_EQ(image.Data(), buffer);
     cv::Mat expected;
@@ -119,14 +122,15 @@ TEST(ImageOperations, DrawLineVisitsThePixelsInOrder)
     image.Create(6, 4, IMAGE_GRAY_8U);
     draw_image_line(0, 0, 3, 1, CImage::Pixel{9, 0, 0}, image);
     cv::Mat expected(4, 6, CV_8UC1, cv::Scalar(0));
-    for (const auto& p : {cv::Point(3, 1), cv::Point(0, 0), cv::Point(1, 0), cv::Point(2, 0)}) {
+    for (const auto& p : {cv::Point(3, 1), cv::Point(0, 0), cv::Point(1, 0), cv::Point(2, 0)})
+    {
         expected.at<uchar>(p) = 9;
     }
     EXPECT_EQ(MaxDiff(View(image), expected), 0);
     draw_image_line(5, 3, 5, 0, CImage::Pixel{7, 0, 0}, image);
     EXPECT_EQ(image.GetPixel(5, 0)[0], 7);
     EXPECT_EQ(image.GetPixel(5, 3)[0], 7);
-    draw_image_line(-3, 2, 20, 2, CImage::Pixel{1, 0, 0}, image);  // clipped by PutPixel
+    draw_image_line(-3, 2, 20, 2, CImage::Pixel{1, 0, 0}, image); // clipped by PutPixel
     EXPECT_EQ(image.GetPixel(0, 2)[0], 1);
 }
 
@@ -157,26 +161,32 @@ TEST(ImageOperations, IsodataThreshold)
     const int t = isodata_threshold(bimodal, 5, 250, 10);
     EXPECT_GE(t, 40);
     EXPECT_LT(t, 200);
-    EXPECT_EQ(isodata_threshold(bimodal, 5, 250, 201), 255);  // class means closer than the separation
+    EXPECT_EQ(isodata_threshold(bimodal, 5, 250, 201),
+              255); // class means closer than the separation
 }
 
 TEST(ImageOperations, FillDarkGapsVertical)
 {
-    struct Case {
+    struct Case
+    {
         int maxLength;
         bool within;
         bool filled;
     };
-    for (const auto& c : {Case{5, true, true}, Case{5, false, false}, Case{2, true, false}, Case{2, false, false}}) {
+    for (const auto& c :
+         {Case{5, true, true}, Case{5, false, false}, Case{2, true, false}, Case{2, false, false}})
+    {
         CImage image;
         image.Create(1, 6, IMAGE_GRAY_8U);
         const int column[] = {50, 100, 9, 9, 9, 106};
-        for (int y = 0; y < 6; ++y) {
+        for (int y = 0; y < 6; ++y)
+        {
             image.PutPixel(0, y, CImage::Pixel{column[y], 0, 0});
         }
         fill_dark_gaps_vertical(image, c.maxLength, 10.0, c.within, 1.0);
         const int expected[] = {101, 103, 104};
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 3; ++k)
+        {
             EXPECT_EQ(image.GetPixel(0, 2 + k)[0], c.filled ? expected[k] : 9)
                 << "L " << c.maxLength << " mode " << c.within << " row " << 2 + k;
         }
@@ -185,11 +195,13 @@ TEST(ImageOperations, FillDarkGapsVertical)
 
 TEST(ImageOperations, FillDarkGapsHorizontalNeedsASmallStep)
 {
-    for (const auto& [step, filled] : {std::pair{5.0, false}, std::pair{12.0, true}}) {
+    for (const auto& [step, filled] : {std::pair{5.0, false}, std::pair{12.0, true}})
+    {
         CImage image;
         image.Create(5, 1, IMAGE_GRAY_8U);
         const int row[] = {100, 0, 0, 110, 5};
-        for (int x = 0; x < 5; ++x) {
+        for (int x = 0; x < 5; ++x)
+        {
             image.PutPixel(x, 0, CImage::Pixel{row[x], 0, 0});
         }
         fill_dark_gaps_horizontal(image, 3, step, 1.0);
@@ -203,8 +215,10 @@ TEST(ImageOperations, FillDarkGapsUsesTheInstalledCalibration)
     CImage image;
     image.Create(1, 4, IMAGE_GRAY_8U);
     const int column[] = {100, 9, 9, 130};
-    auto reset = [&] {
-        for (int y = 0; y < 4; ++y) {
+    auto reset = [&]
+    {
+        for (int y = 0; y < 4; ++y)
+        {
             image.PutPixel(0, y, CImage::Pixel{column[y], 0, 0});
         }
     };
@@ -230,12 +244,12 @@ TEST(ImageOperations, StretchContrast)
     EXPECT_EQ(stretch_image_contrast(image, 10.0, 4), 10.0);
     EXPECT_EQ(image.GetPixel(2, 0)[0], 60);
     EXPECT_EQ(stretch_image_contrast(image, 50.0, 4), 49.0);
-    EXPECT_EQ(image.GetPixel(2, 0)[0], 50);   // (60 - 40) * 4 - 30
-    EXPECT_EQ(image.GetPixel(0, 0)[0], 255);  // saturated
-    EXPECT_EQ(image.GetPixel(1, 0)[0], 0);    // below the level
-    EXPECT_EQ(image.GetPixel(16, 0)[0], 60);  // the 17th pixel is past the last group of 8
+    EXPECT_EQ(image.GetPixel(2, 0)[0], 50);  // (60 - 40) * 4 - 30
+    EXPECT_EQ(image.GetPixel(0, 0)[0], 255); // saturated
+    EXPECT_EQ(image.GetPixel(1, 0)[0], 0);   // below the level
+    EXPECT_EQ(image.GetPixel(16, 0)[0], 60); // the 17th pixel is past the last group of 8
     CImage odd = FromMat(cv::Mat(1, 8, CV_8UC1, cv::Scalar(60)));
-    stretch_image_contrast(odd, 50.0, 3);  // 2 x t + t, then - 20
+    stretch_image_contrast(odd, 50.0, 3); // 2 x t + t, then - 20
     EXPECT_EQ(odd.GetPixel(0, 0)[0], 40);
     EXPECT_EQ(stretch_image_contrast(odd, 50.0, 0), 50.0);
 }
@@ -245,7 +259,8 @@ TEST(ImageOperations, StretchWideRowsMatchThePixelRule)
     const cv::Mat src = Noise(3, 45, 12);
     CImage image = FromMat(src);
     stretch_image_contrast(image, 37.0, 5);
-    for (int x = 0; x < 45; ++x) {
+    for (int x = 0; x < 45; ++x)
+    {
         const int t = std::max(src.at<uchar>(1, x) - 27, 0);
         const int expected = std::clamp(std::min(t * 4 + t, 65535) - 40, 0, 255);
         ASSERT_EQ(image.GetPixel(x, 1)[0], expected) << x;
@@ -265,7 +280,7 @@ TEST(ImageOperations, RobustDarkLevel)
     CImage image = FromMat(scene);
     const double level = robust_dark_level(40, image, false, &dark);
     EXPECT_DOUBLE_EQ(level, 50.0);
-    EXPECT_FALSE(dark);  // 40 of the 60 pixels left after the drop: 66 %, not above 80
+    EXPECT_FALSE(dark); // 40 of the 60 pixels left after the drop: 66 %, not above 80
     EXPECT_EQ(percentile_level(image, false, 3), 50.0);
     EXPECT_EQ(percentile_level(image, false, 0), 9.0);
 }

@@ -13,7 +13,8 @@
 
 using imagetest::TempDrives;
 
-namespace {
+namespace
+{
 
 std::string ReadAll(const std::filesystem::path& path)
 {
@@ -44,9 +45,12 @@ CImage Ramp(int width, int height, int flags)
 {
     CImage image;
     image.Create(width, height, flags);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            image.PutPixel(x, y, CImage::Pixel{(x * 7 + y * 3) & 0xFF, (x + 100) & 0xFF, (y * 11) & 0xFF});
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            image.PutPixel(
+                x, y, CImage::Pixel{(x * 7 + y * 3) & 0xFF, (x + 100) & 0xFF, (y * 11) & 0xFF});
         }
     }
     return image;
@@ -54,7 +58,9 @@ CImage Ramp(int width, int height, int flags)
 
 } // namespace
 
-class PnmFile : public TempDrives {};
+class PnmFile : public TempDrives
+{
+};
 
 TEST_F(PnmFile, GreyHeaderWithEmptyComment)
 {
@@ -86,7 +92,8 @@ TEST_F(PnmFile, CommentLineEndsCannotBreakTheHeader)
 
 TEST_F(PnmFile, RoundTripKeepsPixelsAndComment)
 {
-    for (int flags : {int{IMAGE_GRAY_8U}, 0x11}) {
+    for (int flags : {int{IMAGE_GRAY_8U}, 0x11})
+    {
         const CImage image = Ramp(37, 5, flags);
         ASSERT_EQ(save_image_file(image, "c:\\img\\r.pnm", "note"), 0);
         CImage back;
@@ -95,8 +102,10 @@ TEST_F(PnmFile, RoundTripKeepsPixelsAndComment)
         EXPECT_EQ(back.Comment(), "note");
         EXPECT_EQ(back.Width(), 37);
         EXPECT_EQ(back.Channels(), image.Channels());
-        for (int y = 0; y < 5; ++y) {
-            for (int x = 0; x < 37; ++x) {
+        for (int y = 0; y < 5; ++y)
+        {
+            for (int x = 0; x < 37; ++x)
+            {
                 ASSERT_EQ(back.GetPixel(x, y), image.GetPixel(x, y)) << x << "," << y;
             }
         }
@@ -105,7 +114,8 @@ TEST_F(PnmFile, RoundTripKeepsPixelsAndComment)
 
 TEST_F(PnmFile, ReaderRules)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::string bytes;
         bool accepted;
@@ -114,7 +124,8 @@ TEST_F(PnmFile, ReaderRules)
     const Case cases[] = {
         {"plain", std::string("P5\n2 1\n255\n") + "\x01\x02", true, ""},
         {"lower case magic", std::string("p5 2 1 255 ") + "\x01\x02", true, ""},
-        {"comment before width", std::string("P5\n# made here\n2 1\n255\n") + "\x01\x02", true, " made here"},
+        {"comment before width", std::string("P5\n# made here\n2 1\n255\n") + "\x01\x02", true,
+         " made here"},
         {"comment anywhere", std::string("P5 2 #w\n1 255\n") + "\x01\x02", true, "w"},
         {"bitmap magic", std::string("P4\n2 1\n") + "\x01", false, ""},
         {"zero width", std::string("P5 0 1 255 "), false, ""},
@@ -123,11 +134,13 @@ TEST_F(PnmFile, ReaderRules)
         {"pixels missing", std::string("P5 3 3 255 ") + "\x01\x02", false, ""},
         {"header only", std::string("P6 "), false, ""},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         WriteAll(Native("img/in.pnm"), c.bytes);
         PnmImageRecord record;
         EXPECT_EQ(read_pnm_image("c:\\img\\in.pnm", record), c.accepted) << c.name;
-        if (c.accepted) {
+        if (c.accepted)
+        {
             EXPECT_EQ(record.comment, c.comment) << c.name;
             EXPECT_EQ(record.flags, IMAGE_GRAY_8U) << c.name;
             ASSERT_EQ(record.data.size(), 2u) << c.name;
@@ -171,8 +184,10 @@ TEST_F(PnmFile, NetpbmAndImageMagickReadOurFiles)
     int maxval = 0;
     words >> magic >> w >> h >> maxval;
     ASSERT_EQ(magic, "P3");
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+        {
             CImage::Pixel p{};
             words >> p[0] >> p[1] >> p[2];
             ASSERT_EQ(p, colour.GetPixel(x, y)) << x << "," << y;

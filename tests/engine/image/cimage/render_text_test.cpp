@@ -11,11 +11,13 @@
 #include "ImageTestSupport.h"
 #include "engine/image/ImageOperations.h"
 
-namespace {
+namespace
+{
 
 constexpr const char* kFont = "/usr/share/fonts/truetype/liberation/LiberationMono-Bold.ttf";
 
-struct InkBox {
+struct InkBox
+{
     int left = INT_MAX;
     int top = INT_MAX;
     int right = INT_MIN;
@@ -42,25 +44,32 @@ TEST(RenderText, InkBoxMatchesTheFontMetrics)
     ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, height), 0);
     InkBox expected;
     int pen = 0;
-    const int ascent = image.Height() - static_cast<int>(std::lround(
-                                            -static_cast<double>(face->descender) * height / face->units_per_EM));
-    for (char c : text) {
+    const int ascent =
+        image.Height() - static_cast<int>(std::lround(-static_cast<double>(face->descender) *
+                                                      height / face->units_per_EM));
+    for (char c : text)
+    {
         ASSERT_EQ(FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_RENDER), 0);
         const FT_GlyphSlot g = face->glyph;
         expected.left = std::min(expected.left, pen + g->bitmap_left);
-        expected.right = std::max(expected.right, pen + g->bitmap_left + static_cast<int>(g->bitmap.width) - 1);
+        expected.right =
+            std::max(expected.right, pen + g->bitmap_left + static_cast<int>(g->bitmap.width) - 1);
         expected.top = std::min(expected.top, ascent - g->bitmap_top);
-        expected.bottom = std::max(expected.bottom, ascent - g->bitmap_top + static_cast<int>(g->bitmap.rows) - 1);
+        expected.bottom = std::max(expected.bottom,
+                                   ascent - g->bitmap_top + static_cast<int>(g->bitmap.rows) - 1);
         pen += static_cast<int>((g->advance.x + 32) >> 6);
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 
-    EXPECT_EQ(image.Width(), pen);  // the advances of a monospaced font
+    EXPECT_EQ(image.Width(), pen); // the advances of a monospaced font
     InkBox ink;
-    for (int y = 0; y < image.Height(); ++y) {
-        for (int x = 0; x < image.Width(); ++x) {
-            if (image.GetPixel(x, y)[0] < 255) {
+    for (int y = 0; y < image.Height(); ++y)
+    {
+        for (int x = 0; x < image.Width(); ++x)
+        {
+            if (image.GetPixel(x, y)[0] < 255)
+            {
                 ink.left = std::min(ink.left, x);
                 ink.right = std::max(ink.right, x);
                 ink.top = std::min(ink.top, y);
@@ -72,7 +81,7 @@ TEST(RenderText, InkBoxMatchesTheFontMetrics)
     EXPECT_EQ(ink.right, expected.right);
     EXPECT_EQ(ink.top, expected.top);
     EXPECT_EQ(ink.bottom, expected.bottom);
-    EXPECT_EQ(image.GetPixel(0, 0)[0], 255);  // white page
+    EXPECT_EQ(image.GetPixel(0, 0)[0], 255); // white page
 }
 
 TEST(RenderText, EmptyTextGivesTheSmallestPage)

@@ -10,10 +10,12 @@
 
 namespace ipl = kyv::ipl;
 
-namespace {
+namespace
+{
 
 // Collects what reaches the operator's message list.
-class Lines : public MessageListSink {
+class Lines : public MessageListSink
+{
 public:
     int LineCount() override { return 0; }
     void AppendLine(const std::string& text, bool, int) override { lines.push_back(text); }
@@ -30,7 +32,8 @@ std::unique_ptr<ipl::ImageHeader> Grey(int width, int height, int fill)
     return h;
 }
 
-class ShadingTest : public ::testing::Test {
+class ShadingTest : public ::testing::Test
+{
 protected:
     void SetUp() override { SetMessageListBox(std::make_shared<CMessageListBox>(m_lines, 50)); }
     void TearDown() override { SetMessageListBox(nullptr); }
@@ -57,18 +60,18 @@ TEST_F(ShadingTest, ReferenceOnlyBrightens)
 {
     CShading shading;
     auto reference = Grey(8, 2, 200);
-    reference->imageData[1] = 0;    // counts as 255
-    reference->imageData[2] = 100;  // doubles
-    reference->imageData[3] = 50;   // would exceed 255
+    reference->imageData[1] = 0;   // counts as 255
+    reference->imageData[2] = 100; // doubles
+    reference->imageData[3] = 50;  // would exceed 255
     shading.SetWhiteReference(2, std::move(reference));
     auto image = Grey(8, 2, 100);
     image->roi = ipl::Roi{0, 0, 0, 8, 1};
     shading.ShadeROI(*image, 2);
-    EXPECT_EQ(image->imageData[0], 127);  // 100 * 255 / 200
-    EXPECT_EQ(image->imageData[1], 100);  // 100 * 255 / 255: not brighter
+    EXPECT_EQ(image->imageData[0], 127); // 100 * 255 / 200
+    EXPECT_EQ(image->imageData[1], 100); // 100 * 255 / 255: not brighter
     EXPECT_EQ(image->imageData[2], 255);
     EXPECT_EQ(image->imageData[3], 255);
-    EXPECT_EQ(image->imageData[image->widthStep], 100);  // outside the region
+    EXPECT_EQ(image->imageData[image->widthStep], 100); // outside the region
     int row[3] = {100, 100, 100};
     shading.ShadeRow(row, 1, 0, 3, 2);
     EXPECT_EQ(row[0], 100);

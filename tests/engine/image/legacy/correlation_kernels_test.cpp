@@ -15,8 +15,8 @@
 
 #include <cstdint>
 #include <ostream>
-#include <stdexcept>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace
@@ -30,9 +30,11 @@ public:
     GuardedImage(int width, int height) : width_(width), height_(height)
     {
         const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        const std::size_t bytes =
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
         mapped_ = (bytes + page - 1) / page * page + page;
-        void* base = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* base =
+            mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (base == MAP_FAILED)
             throw std::runtime_error("mmap failed");
         base_ = static_cast<unsigned char*>(base);
@@ -58,8 +60,8 @@ private:
 };
 
 // The score from the sampled cells, one by one.
-double PlainScore(const unsigned char* image, int x, int y, int pitch, const std::vector<int>& templ, int width,
-                  int height, int columnStep, int rowStep)
+double PlainScore(const unsigned char* image, int x, int y, int pitch,
+                  const std::vector<int>& templ, int width, int height, int columnStep, int rowStep)
 {
     std::int64_t n = 0, st = 0, stt = 0, stv = 0, svv = 0, sv = 0;
     for (int r = 0; r < height; r += rowStep)
@@ -79,8 +81,9 @@ double PlainScore(const unsigned char* image, int x, int y, int pitch, const std
     const auto dn = static_cast<double>(n);
     const auto dst = static_cast<double>(st);
     const double numerator = dn * static_cast<double>(stv) - static_cast<double>(sv) * dst;
-    double denominator = (dn * static_cast<double>(svv) - static_cast<double>(sv) * static_cast<double>(sv)) *
-                         (dn * static_cast<double>(stt) - dst * dst);
+    double denominator =
+        (dn * static_cast<double>(svv) - static_cast<double>(sv) * static_cast<double>(sv)) *
+        (dn * static_cast<double>(stt) - dst * dst);
     if (denominator == 0)
         denominator = 1;
     return numerator * numerator / denominator * 1000.0;
@@ -107,8 +110,8 @@ struct Case
 
 void PrintTo(const Case& c, std::ostream* out)
 {
-    *out << c.width << "x" << c.height << " steps " << c.columnStep << "," << c.rowStep << " values "
-         << static_cast<int>(c.values) << (c.dontCare ? " with don't care" : "");
+    *out << c.width << "x" << c.height << " steps " << c.columnStep << "," << c.rowStep
+         << " values " << static_cast<int>(c.values) << (c.dontCare ? " with don't care" : "");
 }
 
 class CorrelationKernelTest : public ::testing::TestWithParam<Case>
@@ -144,11 +147,21 @@ std::vector<int> MakeTemplate(const Case& c, std::mt19937& random)
     {
         switch (c.values)
         {
-        case Values::Bytes: t = bytes(random); break;
-        case Values::Words: t = words(random); break;
-        case Values::Bright: t = 254 + percent(random) % 2; break;
-        case Values::Extremes: t = percent(random) < 90 ? 32767 : -32768; break;
-        case Values::Wide: t = wide(random); break;
+        case Values::Bytes:
+            t = bytes(random);
+            break;
+        case Values::Words:
+            t = words(random);
+            break;
+        case Values::Bright:
+            t = 254 + percent(random) % 2;
+            break;
+        case Values::Extremes:
+            t = percent(random) < 90 ? 32767 : -32768;
+            break;
+        case Values::Wide:
+            t = wide(random);
+            break;
         }
         if (c.dontCare && percent(random) < 20)
             t = -1;
@@ -174,12 +187,13 @@ TEST_P(CorrelationKernelTest, EqualsThePlainLoopBitForBit)
     // Top-left, inside, and the window that ends the buffer.
     const int right = image.Width() - c.width;
     const int bottom = image.Height() - c.height;
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {2, 1}, {right, bottom}, {right - 1, bottom}})
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{0, 0}, {2, 1}, {right, bottom}, {right - 1, bottom}})
     {
-        const double expected =
-            PlainScore(image.Pixels(), x, y, image.Width(), templ, c.width, c.height, c.columnStep, c.rowStep);
-        EXPECT_EQ(coor_no(image.Pixels(), x, y, image.Width(), templ.data(), c.width, c.height, c.columnStep,
-                          c.rowStep),
+        const double expected = PlainScore(image.Pixels(), x, y, image.Width(), templ, c.width,
+                                           c.height, c.columnStep, c.rowStep);
+        EXPECT_EQ(coor_no(image.Pixels(), x, y, image.Width(), templ.data(), c.width, c.height,
+                          c.columnStep, c.rowStep),
                   expected)
             << "window at " << x << "," << y;
     }
@@ -187,21 +201,23 @@ TEST_P(CorrelationKernelTest, EqualsThePlainLoopBitForBit)
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, CorrelationKernelTest,
-    ::testing::Values(Case{1, 1, 1, 1, Values::Bytes, false}, Case{1, 9, 1, 1, Values::Bytes, false},
-                      Case{40, 1, 1, 1, Values::Bytes, false}, Case{31, 5, 1, 1, Values::Bytes, true},
-                      Case{32, 7, 1, 1, Values::Bytes, false}, Case{33, 6, 1, 2, Values::Bytes, true},
-                      Case{63, 4, 1, 1, Values::Bytes, false}, Case{64, 9, 1, 3, Values::Bytes, true},
-                      Case{65, 3, 1, 1, Values::Bytes, false}, Case{130, 5, 1, 2, Values::Bytes, true},
-                      Case{17, 17, 2, 3, Values::Bytes, true}, Case{1, 9, 1, 1, Values::Words, false},
-                      Case{15, 4, 1, 1, Values::Words, true}, Case{33, 7, 1, 2, Values::Words, false},
-                      Case{70, 5, 1, 1, Values::Words, true}, Case{9, 6, 1, 1, Values::Wide, false},
-                      Case{40, 5, 3, 1, Values::Words, false}));
+    ::testing::Values(
+        Case{1, 1, 1, 1, Values::Bytes, false}, Case{1, 9, 1, 1, Values::Bytes, false},
+        Case{40, 1, 1, 1, Values::Bytes, false}, Case{31, 5, 1, 1, Values::Bytes, true},
+        Case{32, 7, 1, 1, Values::Bytes, false}, Case{33, 6, 1, 2, Values::Bytes, true},
+        Case{63, 4, 1, 1, Values::Bytes, false}, Case{64, 9, 1, 3, Values::Bytes, true},
+        Case{65, 3, 1, 1, Values::Bytes, false}, Case{130, 5, 1, 2, Values::Bytes, true},
+        Case{17, 17, 2, 3, Values::Bytes, true}, Case{1, 9, 1, 1, Values::Words, false},
+        Case{15, 4, 1, 1, Values::Words, true}, Case{33, 7, 1, 2, Values::Words, false},
+        Case{70, 5, 1, 1, Values::Words, true}, Case{9, 6, 1, 1, Values::Wide, false},
+        Case{40, 5, 3, 1, Values::Words, false}));
 
 // Sums large enough to leave 32 bits within a window: the kernels' 32-bit
 // lanes must be folded into 64-bit sums in time.
-INSTANTIATE_TEST_SUITE_P(
-    LargeSums, CorrelationKernelTest,
-    ::testing::Values(Case{32, 300, 1, 1, Values::Extremes, false}, Case{96, 150, 1, 1, Values::Extremes, true},
-                      Case{4096, 700, 1, 1, Values::Bright, false}, Case{31, 100000, 1, 1, Values::Bright, false}));
+INSTANTIATE_TEST_SUITE_P(LargeSums, CorrelationKernelTest,
+                         ::testing::Values(Case{32, 300, 1, 1, Values::Extremes, false},
+                                           Case{96, 150, 1, 1, Values::Extremes, true},
+                                           Case{4096, 700, 1, 1, Values::Bright, false},
+                                           Case{31, 100000, 1, 1, Values::Bright, false}));
 
 } // namespace

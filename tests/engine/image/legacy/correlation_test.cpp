@@ -55,7 +55,8 @@ TEST_F(CorrelationTest, EqualsThousandTimesSquaredCoefficient)
     std::vector<int> templ(static_cast<std::size_t>(w * h));
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c)
-            templ[static_cast<std::size_t>(r * w + c)] = std::clamp(At(vram, 20 + c, 10 + r) + noise(random), 0, 255);
+            templ[static_cast<std::size_t>(r * w + c)] =
+                std::clamp(At(vram, 20 + c, 10 + r) + noise(random), 0, 255);
     cv::Mat templMat(h, w, CV_32S, templ.data());
     cv::Mat templ8;
     templMat.convertTo(templ8, CV_8U);
@@ -63,7 +64,8 @@ TEST_F(CorrelationTest, EqualsThousandTimesSquaredCoefficient)
     cv::matchTemplate(image, templ8, scores, cv::TM_CCOEFF_NORMED);
 
     template_stats(templ.data(), w, h, 1, 1);
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{20, 10}, {0, 0}, {33, 27}, {kWidth - w, kHeight - h}})
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{20, 10}, {0, 0}, {33, 27}, {kWidth - w, kHeight - h}})
     {
         const double r = scores.at<float>(y, x);
         const double ours = coor_no(vram, x, y, kPitch, templ.data(), w, h, 1, 1);

@@ -53,8 +53,8 @@ protected:
 
 TEST_F(ErrorImagesTest, CurrentImagesAreDeletedByBarcodeOnly)
 {
-    for (const char* name : {"img/E_B123_R1.pgm", "img/E_B999_R1.pgm", "img/T_B123_R1.ppm",
-                             "img/Raw/E_B123_R2.pgm"})
+    for (const char* name :
+         {"img/E_B123_R1.pgm", "img/E_B999_R1.pgm", "img/T_B123_R1.ppm", "img/Raw/E_B123_R2.pgm"})
         Touch(name);
     error_image_settings().saveMode = 8;
     error_image_settings().deletionBits = 0;
@@ -118,9 +118,9 @@ TEST(TileGrid, ColumnsAndRowsFollowTheFileCount)
         int files, maximum, width, height, columns, rows;
     };
     const Case cases[] = {
-        {3, 12, 1024, 768, 2, 2},  {6, 12, 1024, 768, 3, 2},   {8, 12, 1024, 768, 4, 2},
-        {13, 12, 1024, 768, 4, 3}, {13, 20, 1024, 768, 5, 4},  {31, 12, 1024, 768, 6, 6},
-        {61, 12, 1024, 768, 7, 5}, {61, 12, 1200, 600, 8, 4},  {61, 12, 800, 768, 6, 6},
+        {3, 12, 1024, 768, 2, 2},  {6, 12, 1024, 768, 3, 2},  {8, 12, 1024, 768, 4, 2},
+        {13, 12, 1024, 768, 4, 3}, {13, 20, 1024, 768, 5, 4}, {31, 12, 1024, 768, 6, 6},
+        {61, 12, 1024, 768, 7, 5}, {61, 12, 1200, 600, 8, 4}, {61, 12, 800, 768, 6, 6},
     };
     for (const Case& c : cases)
     {
@@ -164,7 +164,8 @@ TEST_F(ErrorImagesTest, NamedImageMustBeAPlainName)
 
 TEST_F(ErrorImagesTest, SnapshotStartsTheSiteProgramWithArguments)
 {
-    EXPECT_EQ(snapshot_arguments("b", 6, "db", {"E_1", "E_2", "E_3", "E_4"}, {}, {"FF_1", "FF_2", "FF_3", "FF_4"}),
+    EXPECT_EQ(snapshot_arguments("b", 6, "db", {"E_1", "E_2", "E_3", "E_4"}, {},
+                                 {"FF_1", "FF_2", "FF_3", "FF_4"}),
               (std::vector<std::string>{"b", "006", "db", "img\\E_1", "img\\E_2", "img\\E_3",
                                         "img\\FF_1", "img\\FF_2", "img\\FF_3"}));
     EXPECT_EQ(snapshot_arguments("b", 6, "db", {"E_1"}, {"T_1", "T_2"}, {}),
@@ -180,8 +181,10 @@ TEST_F(ErrorImagesTest, SnapshotStartsTheSiteProgramWithArguments)
     TempDrives::WriteFile(script, "#!/bin/sh\nprintf '%s|' \"$@\" > args.txt\n");
     ::chmod(script.c_str(), 0755);
     EXPECT_EQ(snapshot_system(), 0);
-    EXPECT_EQ(TempDrives::ReadFile(Native("args.txt")), "board1|006|dizovid.dat|img\\E_old.pgm|img\\E_new.pgm|");
-    EXPECT_NE(TempDrives::ReadFile(Native("log/snapshot.log")).find("snapshot.bat board1 006"), std::string::npos);
+    EXPECT_EQ(TempDrives::ReadFile(Native("args.txt")),
+              "board1|006|dizovid.dat|img\\E_old.pgm|img\\E_new.pgm|");
+    EXPECT_NE(TempDrives::ReadFile(Native("log/snapshot.log")).find("snapshot.bat board1 006"),
+              std::string::npos);
 }
 
 } // namespace

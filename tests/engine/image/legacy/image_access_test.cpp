@@ -66,8 +66,9 @@ TEST_F(ImageAccessTest, RulersReverseAndStayInsideTheImage)
     std::vector<int> guarded(12, -5);
     get_v_ruler(10, kHeight - 5, 10, guarded.data(), 1, 2, 3);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(guarded[i], (Grey(8, kHeight - 5 + i) + Grey(10, kHeight - 5 + i) +
-                               Grey(12, kHeight - 5 + i)) / 3);
+        EXPECT_EQ(
+            guarded[i],
+            (Grey(8, kHeight - 5 + i) + Grey(10, kHeight - 5 + i) + Grey(12, kHeight - 5 + i)) / 3);
     EXPECT_EQ(guarded[10], -5);
     EXPECT_EQ(guarded[11], -5);
 

@@ -35,13 +35,15 @@ protected:
 
     // Runs a peer program; its standard output, or nothing when it is not
     // installed or fails.
-    static std::optional<std::string> Run(const std::string& program, std::vector<std::string> arguments,
+    static std::optional<std::string> Run(const std::string& program,
+                                          std::vector<std::string> arguments,
                                           const std::filesystem::path& output = {})
     {
         kyv::process::SpawnRequest request;
         request.program = program;
         request.arguments = std::move(arguments);
-        request.output = output.empty() ? kyv::process::Stream::Capture : kyv::process::Stream::File;
+        request.output =
+            output.empty() ? kyv::process::Stream::Capture : kyv::process::Stream::File;
         request.outputFile = output;
         request.errorOutput = kyv::process::Stream::Discard;
         const kyv::process::RunResult result = kyv::process::RunProgram(request);
@@ -79,7 +81,8 @@ TEST_F(ImageFilesTest, MonoPgmHeaderAndMarks)
     // Without marks, the graphics plane at its own pitch.
     At(gram, 0, 0) = 5;
     ASSERT_EQ(save_gram_pgm("img/g.pgm", "whole_screen", 0, 0, 8, 2), 0);
-    EXPECT_EQ(Read("img/g.pgm").substr(0, 24), std::string("P5 #whole_screen\n8\n2\n255\n\x05", 26).substr(0, 24));
+    EXPECT_EQ(Read("img/g.pgm").substr(0, 24),
+              std::string("P5 #whole_screen\n8\n2\n255\n\x05", 26).substr(0, 24));
     EXPECT_EQ(save_mono_image("no/such/folder/a.pgm", "c", 0, 0, 4, 4, 0), -1);
 }
 
@@ -159,7 +162,7 @@ TEST_F(ImageFilesTest, StackedPgmLoadsIntoThreePlanes)
     EXPECT_EQ(At(vram, 5, 4), 50);
     EXPECT_EQ(At(vram2, 5, 4), 60);
     EXPECT_EQ(At(vram3, 16, 12), 70);
-    EXPECT_EQ(At(vram, 4, 3), 0); // the border rings: around the box, whose
+    EXPECT_EQ(At(vram, 4, 3), 0);  // the border rings: around the box, whose
     EXPECT_EQ(At(vram, 5, 13), 0); // bottom edge is the plane's last row
 
     // x = -2 reads the header and the comment only.
@@ -180,15 +183,17 @@ TEST_F(ImageFilesTest, FilesFromOutsideNeverOverrun)
     EXPECT_EQ(load_pgm_image("wide.pgm", comment, 0, 0, &w, &h), -2);
     // A header that promises far more rows than the file holds: the rows
     // there are loaded, the load ends at the end of the file.
-    TempDrives::WriteFile(Native("tall.pgm"), "P5 #a long comment that does not fit\n8\n2000000000\n255\n" + std::string(16, 'b'));
+    TempDrives::WriteFile(Native("tall.pgm"),
+                          "P5 #a long comment that does not fit\n8\n2000000000\n255\n" +
+                              std::string(16, 'b'));
     EXPECT_EQ(load_pgm_image("tall.pgm", comment, 0, 0, &w, &h), -2); // plane height above YS
     TempDrives::WriteFile(Native("short.pgm"), "P5 #s\n8\n30\n255\n" + std::string(20, 'b'));
     EXPECT_EQ(load_pgm_image("short.pgm", comment, 0, 0, &w, &h), 0);
     EXPECT_EQ(At(vram, 7, 1), 'b');
     EXPECT_EQ(At(vram, 3, 2), 'b');
-    EXPECT_EQ(At(vram, 4, 2), 0);                    // the short row is filled with 0
+    EXPECT_EQ(At(vram, 4, 2), 0);                   // the short row is filled with 0
     EXPECT_EQ(At(vram, 5, 3), 100 + (5 + 9) % 100); // rows the file lacks stay
-    EXPECT_EQ(std::string(comment), "s"); // cut to the buffer
+    EXPECT_EQ(std::string(comment), "s");           // cut to the buffer
     // The header ends before its numbers.
     TempDrives::WriteFile(Native("cut.pgm"), "P5 #s\n8\n");
     EXPECT_EQ(load_pgm_image("cut.pgm", comment, 0, 0, &w, &h), -1);
@@ -213,7 +218,8 @@ TEST_F(ImageFilesTest, PpmExtensionDispatchAndBraces)
     EXPECT_EQ(load_pgm_image("ab.ppm", comment, -20, -20, &w, &h), 1); // loaded as PPM
     EXPECT_EQ(At(vram, 18, 18), 'd');
     Fill(vram2, [](int, int) { return 0; });
-    EXPECT_EQ(load_pgm_image("ab.PPM", comment, 30, 30, &w, &h), 0); // read as PGM: exact extension only
+    EXPECT_EQ(load_pgm_image("ab.PPM", comment, 30, 30, &w, &h),
+              0); // read as PGM: exact extension only
     EXPECT_EQ(At(vram2, 31, 31), 0);
     EXPECT_EQ(read_ppm_comment("ab.ppm", comment, sizeof comment), 2);
     EXPECT_EQ(read_ppm_comment("missing.ppm", comment, sizeof comment), -1);
@@ -234,7 +240,8 @@ TEST_F(ImageFilesTest, NetpbmAndImageMagickReadOurFiles)
     EXPECT_NE(pgmInfo->find("40 by 20"), std::string::npos) << *pgmInfo;
     EXPECT_NE(pgmInfo->find("PGM raw"), std::string::npos) << *pgmInfo;
     EXPECT_NE(ppmInfo->find("40 by 20"), std::string::npos) << *ppmInfo;
-    const auto identify = Run("identify", {Native("img/n.pgm").string(), Native("img/n.ppm").string()});
+    const auto identify =
+        Run("identify", {Native("img/n.pgm").string(), Native("img/n.ppm").string()});
     if (identify)
     {
         EXPECT_NE(identify->find("PGM 40x20"), std::string::npos) << *identify;
@@ -280,7 +287,8 @@ TEST_F(ImageFilesTest, BmpRowsPaletteExtraRowAndTrailer)
 {
     ASSERT_EQ(save_bmp_image(vram, "img/b.bmp", "trailer text", 2, 3, 11, 9), 1);
     const std::string file = Read("img/b.bmp");
-    const auto u32 = [&](std::size_t at) {
+    const auto u32 = [&](std::size_t at)
+    {
         return static_cast<unsigned>(static_cast<unsigned char>(file[at])) |
                static_cast<unsigned>(static_cast<unsigned char>(file[at + 1])) << 8 |
                static_cast<unsigned>(static_cast<unsigned char>(file[at + 2])) << 16;

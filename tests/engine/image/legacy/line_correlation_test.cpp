@@ -76,7 +76,8 @@ TEST_F(LineCorrelationTest, KernelTapsAndReversal)
     corr_apply_kernel(&in, &out, &kernel);
     EXPECT_EQ(out.count, 12);
     for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(out.data[i], (in.data[i + 2] - in.data[i + 4] + in.data[i + 6] + in.data[i + 8]) / 4);
+        EXPECT_EQ(out.data[i],
+                  (in.data[i + 2] - in.data[i + 4] + in.data[i + 6] + in.data[i + 8]) / 4);
     for (int i = 12; i < 20; ++i)
         EXPECT_EQ(out.data[i], 0);
 

@@ -23,9 +23,9 @@ TEST(ProfilePeaks, ThreePointOffsets)
         {10, 20, 10, 0},
         {10, 20, 20, 50},
         {20, 20, 10, -50},
-        {1, 2, 3, 0},     // a straight line
-        {0, 30, 10, 10},  // 30 x 100 / 50 - 50
-        {5, 50, 0, -3},   // 45 x 100 / 95 - 50, truncated
+        {1, 2, 3, 0},    // a straight line
+        {0, 30, 10, 10}, // 30 x 100 / 50 - 50
+        {5, 50, 0, -3},  // 45 x 100 / 95 - 50, truncated
     }};
     for (const Case& c : cases)
         EXPECT_EQ(peak_offset_3pt(c.a, c.b, c.c), c.expected) << c.a << " " << c.b << " " << c.c;
@@ -79,7 +79,8 @@ TEST(ProfilePeaks, RefineClimbsToTheNearbyMaximum)
     const int v[] = {0, 1, 2, 5, 9, 5, 2, 1, 3, 8, 3, 0};
     const int given[] = {2, 8};
     std::array<int, 2> index{}, value{}, position{};
-    EXPECT_EQ(refine_peak_positions(v, 12, index.data(), value.data(), position.data(), 2, 0, given), 2);
+    EXPECT_EQ(
+        refine_peak_positions(v, 12, index.data(), value.data(), position.data(), 2, 0, given), 2);
     EXPECT_EQ(index[0], 4);
     EXPECT_EQ(value[0], 9);
     EXPECT_EQ(position[0], 400);

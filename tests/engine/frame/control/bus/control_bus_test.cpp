@@ -16,7 +16,8 @@
 #include <algorithm>
 #include <future>
 
-namespace {
+namespace
+{
 
 class ControlOnTheBus : public ::testing::Test
 {
@@ -80,11 +81,13 @@ TEST_F(ControlOnTheBus, StopEndsARequestWhileAnotherCallWaitsForIt)
     EXPECT_EQ(running, VARIANT_TRUE);
 
     // A second client waits for the request's end in its own call.
-    auto waited = std::async(std::launch::async, [id] {
-        kyv::bus::ClientLink other;
-        kyv::bus::proxy::KT4Proxy proxy(other);
-        return proxy.kt4.WaitForAsynchRequestEnd(id);
-    });
+    auto waited = std::async(std::launch::async,
+                             [id]
+                             {
+                                 kyv::bus::ClientLink other;
+                                 kyv::bus::proxy::KT4Proxy proxy(other);
+                                 return proxy.kt4.WaitForAsynchRequestEnd(id);
+                             });
     EXPECT_EQ(waited.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
     ASSERT_EQ(client_.kt4.StopAsynchRequest(id), S_OK);
     EXPECT_EQ(waited.get(), S_OK);

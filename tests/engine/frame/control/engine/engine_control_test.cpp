@@ -15,7 +15,8 @@
 
 #include <thread>
 
-namespace {
+namespace
+{
 
 class EngineControl : public ::testing::Test
 {
