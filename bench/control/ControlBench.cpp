@@ -3,7 +3,7 @@
 // mutex-and-deque queue with one consumer thread. Compare the items-per-second
 // figures of the two at the same producer count.
 
-#include "engine/frame/TransmitQueue.h"
+#include "engine/frame/control/TransmitQueue.h"
 #include "platform/kernel/NamedObjects.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 // buffer) and the 8-bit display's Refresh (the image into the shared display
 // surface, and the GUI's event). The ratios show the cost above the copy.
 
-#include "engine/image/ColourDisplay.h"
-#include "engine/image/DirectDisplay.h"
+#include "engine/image/display/ColourDisplay.h"
+#include "engine/image/display/DirectDisplay.h"
 #include "platform/display/DisplayHost.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // General log throughput: LogMessage with the file log on and off, against a
 // plain fprintf of a line of the same length to a file.
 
-#include "engine/frame/Log.h"
-#include "engine/frame/LogState.h"
-#include "engine/frame/RootPaths.h"
+#include "engine/frame/log/Log.h"
+#include "engine/frame/log/LogState.h"
+#include "engine/frame/registry/RootPaths.h"
 #include "platform/paths/Paths.h"
 
 #include <benchmark/benchmark.h>

@@ -5,16 +5,16 @@
 // Prints the ratio ours / OpenCV per size at the end.
 
 #include "engine/image/CImage.h"
-#include "engine/paste/CCalPaste.h"
-#include "engine/paste/InspectionLocation.h"
-#include "engine/paste/PasteCalibrations.h"
 #include "engine/paste/PasteInspectionUnit.h"
-#include "engine/paste/PasteMeasureSet.h"
 #include "engine/paste/PasteServices.h"
 #include "engine/paste/PasteTypeLibrary.h"
 #include "engine/paste/ResultRecord.h"
 #include "engine/paste/ResultsSummary.h"
-#include "engine/paste/Scales.h"
+#include "engine/paste/calibration/CCalPaste.h"
+#include "engine/paste/calibration/PasteCalibrations.h"
+#include "engine/paste/calibration/Scales.h"
+#include "engine/paste/measure/InspectionLocation.h"
+#include "engine/paste/measure/PasteMeasureSet.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>

@@ -11,7 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/board/PLXBoardInfoSource.h"
+#include "engine/board/plx/PLXBoardInfoSource.h"
 #include "tests/engine/board/plx/PlxFakes.h"
 
 namespace

@@ -3,9 +3,9 @@
 // same names. Every lookup misses the one-entry cache, as a board with many
 // types does.
 
-#include "engine/board/legacy/ComponentLibrary.h"
 #include "engine/board/legacy/LegacyText.h"
-#include "engine/board/legacy/LibraryLookup.h"
+#include "engine/board/legacy/library/ComponentLibrary.h"
+#include "engine/board/legacy/library/LibraryLookup.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "engine/acquisition/ImageContainer.h"
 
-#include "engine/frame/Console.h"
+#include "engine/frame/log/Console.h"
 #include "engine/image/CameraViewConverter.h"
 
 #include <algorithm>

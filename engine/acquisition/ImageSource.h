@@ -4,7 +4,7 @@
 // works in mode "2D" (single frames, 0) or "3D" (a scan triggered by the
 // stage encoder, 1) and hands a scan to its ProgressSink in blocks of lines.
 
-#include "engine/frame/ConfigSection.h"
+#include "engine/frame/config/ConfigSection.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/acquisition/UnitLog.h"
 
-#include "engine/frame/FileLog.h"
+#include "engine/frame/log/FileLog.h"
 
 void UnitLogInfo(const char* stem, const std::string& text)
 {

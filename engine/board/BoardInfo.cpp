@@ -5,8 +5,8 @@
 #include <cctype>
 
 #include "engine/board/BoardCameraGeometry.h"
-#include "engine/frame/Log.h"
-#include "engine/frame/RootPaths.h"
+#include "engine/frame/log/Log.h"
+#include "engine/frame/registry/RootPaths.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "engine/board/BoardLoadServices.h"
 
-#include "engine/frame/FileLog.h"
+#include "engine/frame/log/FileLog.h"
 
 void BoardLoadServices::LogLine(bool isError, const std::string& text)
 {

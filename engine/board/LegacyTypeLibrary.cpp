@@ -1,10 +1,10 @@
 #include "engine/board/LegacyTypeLibrary.h"
 
-#include "engine/board/legacy/AutomaticTypes.h"
-#include "engine/board/legacy/ComponentLibrary.h"
-#include "engine/board/legacy/DeviceTypeAccessors.h"
 #include "engine/board/legacy/LegacyText.h"
-#include "engine/board/legacy/LibraryLookup.h"
+#include "engine/board/legacy/library/AutomaticTypes.h"
+#include "engine/board/legacy/library/ComponentLibrary.h"
+#include "engine/board/legacy/library/DeviceTypeAccessors.h"
+#include "engine/board/legacy/library/LibraryLookup.h"
 
 #include <algorithm>
 

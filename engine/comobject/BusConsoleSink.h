@@ -4,7 +4,7 @@
 // list's rules (its length, dropping the oldest line) are the box's; the
 // client keeps its own copy of the lines.
 
-#include "engine/frame/Console.h"
+#include "engine/frame/log/Console.h"
 
 #include <functional>
 #include <string>

@@ -2,10 +2,10 @@
 
 #include "engine/comobject/EngineVersion.h"
 #include "engine/comobject/EventPump.h"
-#include "engine/frame/Control.h"
-#include "engine/frame/Log.h"
-#include "engine/frame/RootPaths.h"
-#include "engine/frame/TransmitQueue.h"
+#include "engine/frame/control/Control.h"
+#include "engine/frame/control/TransmitQueue.h"
+#include "engine/frame/log/Log.h"
+#include "engine/frame/registry/RootPaths.h"
 
 using kyv::com::Bstr;
 

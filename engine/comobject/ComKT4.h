@@ -10,7 +10,7 @@
 // not built they answer E_NOTIMPL and log one line.
 
 #include "Veskor/VeskorRefusals.h"
-#include "engine/frame/InterfaceImplBase.h"
+#include "engine/frame/control/InterfaceImplBase.h"
 
 #include <array>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "engine/comobject/EngineServer.h"
 
 #include "Veskor/VeskorServer.h"
-#include "engine/frame/CrashLog.h"
+#include "engine/frame/log/CrashLog.h"
 #include "platform/bus/BusNames.h"
 #include "platform/bus/Session.h"
 

@@ -4,8 +4,8 @@
 // engine object's sinks. Only the transmit thread pumps, so every sink
 // receives the events in queue order.
 
-#include "engine/frame/EventRecord.h"
-#include "engine/frame/TransmitQueue.h"
+#include "engine/frame/control/EventRecord.h"
+#include "engine/frame/control/TransmitQueue.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "engine/comobject/RequestGuard.h"
 
 #include "Veskor/VeskorAdmission.h"
-#include "engine/frame/CrashLog.h"
+#include "engine/frame/log/CrashLog.h"
 
 namespace
 {

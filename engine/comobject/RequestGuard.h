@@ -8,9 +8,9 @@
 // deleting the request at the end of its body frees the slot, which tells
 // the GUI through EvAsynchRequest(requestId, 0).
 
-#include "engine/frame/Control.h"
-#include "engine/frame/RequestContext.h"
-#include "engine/frame/SystemState.h"
+#include "engine/frame/control/Control.h"
+#include "engine/frame/control/RequestContext.h"
+#include "engine/frame/control/SystemState.h"
 
 #include <memory>
 #include <string_view>

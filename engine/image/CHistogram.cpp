@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/image/BaseDisplay.h"
 #include "engine/image/CImage.h"
-#include "engine/image/legacy/DisplayApi.h"
+#include "engine/image/display/BaseDisplay.h"
+#include "engine/image/legacy/screen/DisplayApi.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/frame/Log.h"
-#include "engine/frame/RootPaths.h"
+#include "engine/frame/log/Log.h"
+#include "engine/frame/registry/RootPaths.h"
 #include "platform/paths/Paths.h"
 
 namespace

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/frame/Log.h"
+#include "engine/frame/log/Log.h"
 #include "engine/image/ImageCalibration.h"
 #include "engine/image/ImageOperations.h"
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/frame/Log.h"
+#include "engine/frame/log/Log.h"
 #include "engine/image/ImageOperations.h"
 
 namespace

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/frame/Console.h"
-#include "engine/image/BaseDisplay.h"
-#include "engine/image/legacy/ClippedRulers.h"
-#include "engine/image/legacy/DisplayApi.h"
-#include "engine/image/legacy/ImagePlanes.h"
-#include "engine/image/legacy/ProfileFilters.h"
-#include "engine/image/legacy/ScreenText.h"
+#include "engine/frame/log/Console.h"
+#include "engine/image/display/BaseDisplay.h"
+#include "engine/image/legacy/analysis/ClippedRulers.h"
+#include "engine/image/legacy/profiles/ProfileFilters.h"
+#include "engine/image/legacy/screen/DisplayApi.h"
+#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/legacy/screen/ScreenText.h"
 #include "platform/ipl/Filters.h"
 
 namespace ipl = kyv::ipl;

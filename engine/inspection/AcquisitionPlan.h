@@ -4,7 +4,7 @@
 // settings. A plan generator builds one per run; the inspection unit owns it
 // and deletes it afterwards.
 
-#include "engine/acquisition/ProfileSmoothing.h"
+#include "engine/acquisition/profile/ProfileSmoothing.h"
 #include "engine/inspection/AcquisitionPoint.h"
 
 #include <cstdint>

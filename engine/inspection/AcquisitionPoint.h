@@ -5,7 +5,7 @@
 // coordinates in microns.
 
 #include "engine/acquisition/Channel.h"
-#include "engine/acquisition/ComputedProfile.h"
+#include "engine/acquisition/profile/ComputedProfile.h"
 
 #include <array>
 #include <cstdint>

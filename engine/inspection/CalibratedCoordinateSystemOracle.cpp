@@ -1,8 +1,8 @@
 #include "engine/inspection/CalibratedCoordinateSystemOracle.h"
 
-#include "engine/acquisition/LaserNominalRow.h"
+#include "engine/acquisition/profile/LaserNominalRow.h"
 #include "engine/inspection/CalibratedOracleLink.h"
-#include "engine/paste/Scales.h"
+#include "engine/paste/calibration/Scales.h"
 
 #include <optional>
 

@@ -1,17 +1,17 @@
 #include "engine/inspection/ResultOverlay.h"
 
-#include "engine/acquisition/LaserNominalRow.h"
 #include "engine/acquisition/UnitLog.h"
+#include "engine/acquisition/profile/LaserNominalRow.h"
 #include "engine/board/BoardInfo.h"
-#include "engine/frame/RegistryKey.h"
-#include "engine/frame/RootPaths.h"
-#include "engine/image/BaseDisplay.h"
-#include "engine/image/legacy/DisplayApi.h"
-#include "engine/image/legacy/ScreenDrawing.h"
+#include "engine/frame/registry/RegistryKey.h"
+#include "engine/frame/registry/RootPaths.h"
+#include "engine/image/display/BaseDisplay.h"
+#include "engine/image/legacy/screen/DisplayApi.h"
+#include "engine/image/legacy/screen/ScreenDrawing.h"
 #include "engine/inspection/AcquisitionPlan.h"
 #include "engine/inspection/CalibratedOracleLink.h"
 #include "engine/inspection/ResultOverlayLinks.h"
-#include "engine/paste/Scales.h"
+#include "engine/paste/calibration/Scales.h"
 
 #include <algorithm>
 #include <cctype>

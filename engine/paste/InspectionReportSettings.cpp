@@ -1,7 +1,7 @@
 #include "engine/paste/InspectionReportSettings.h"
 
-#include "engine/frame/RegistryKey.h"
-#include "engine/frame/RootPaths.h"
+#include "engine/frame/registry/RegistryKey.h"
+#include "engine/frame/registry/RootPaths.h"
 #include "engine/paste/PasteSettings.h"
 
 #include <atomic>

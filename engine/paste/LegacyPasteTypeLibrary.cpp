@@ -1,10 +1,10 @@
 #include "engine/paste/LegacyPasteTypeLibrary.h"
 
 #include "engine/board/LegacyTypeLibrary.h"
-#include "engine/board/legacy/DeviceTypeAccessors.h"
 #include "engine/board/legacy/LegacyText.h"
-#include "engine/board/legacy/LibraryLookup.h"
-#include "engine/paste/Scales.h"
+#include "engine/board/legacy/library/DeviceTypeAccessors.h"
+#include "engine/board/legacy/library/LibraryLookup.h"
+#include "engine/paste/calibration/Scales.h"
 
 #include <array>
 #include <mutex>

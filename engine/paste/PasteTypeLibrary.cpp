@@ -1,6 +1,6 @@
 #include "engine/paste/PasteTypeLibrary.h"
 
-#include "engine/paste/Scales.h"
+#include "engine/paste/calibration/Scales.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 // The motion controller's calls, answered by the simulated controller.
 
-#include "platform/sim/MotionControllerCalls.h"
+#include "platform/vendor/motion/MotionControllerCalls.h"
 #include "platform/sim/SimControllerState.h"
 
 #include <chrono>

@@ -12,7 +12,7 @@
 // axis crosses it. Relative moves in move units arrive `relativeMoveScale`
 // times larger than positions are reported and are divided by it.
 
-#include "platform/sim/MotionControllerCalls.h"
+#include "platform/vendor/motion/MotionControllerCalls.h"
 
 #include <cstdint>
 #include <string>

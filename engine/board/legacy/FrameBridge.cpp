@@ -1,14 +1,14 @@
 #include "engine/board/legacy/FrameBridge.h"
 
-#include "engine/board/legacy/BoardFiles.h"
-#include "engine/board/legacy/BoardModel.h"
-#include "engine/board/legacy/CadLink.h"
-#include "engine/board/legacy/ComponentLibrary.h"
-#include "engine/board/legacy/DatabaseMaintenance.h"
-#include "engine/board/legacy/DeviceTypeAccessors.h"
-#include "engine/board/legacy/InspectionRunLink.h"
-#include "engine/board/legacy/LibraryLookup.h"
-#include "engine/frame/legacy/OlderCodeLinks.h"
+#include "engine/board/legacy/library/ComponentLibrary.h"
+#include "engine/board/legacy/library/DatabaseMaintenance.h"
+#include "engine/board/legacy/library/DeviceTypeAccessors.h"
+#include "engine/board/legacy/library/LibraryLookup.h"
+#include "engine/board/legacy/model/BoardFiles.h"
+#include "engine/board/legacy/model/BoardModel.h"
+#include "engine/board/links/CadLink.h"
+#include "engine/board/links/InspectionRunLink.h"
+#include "engine/frame/links/OlderCodeLinks.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "engine/board/legacy/LegacyOutput.h"
 
-#include "engine/frame/Console.h"
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/frame/log/Console.h"
 
 #include <cstdarg>
 #include <cstdio>

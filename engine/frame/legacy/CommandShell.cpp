@@ -1,6 +1,6 @@
 #include "engine/frame/legacy/CommandShell.h"
 
-#include "engine/frame/Console.h"
+#include "engine/frame/log/Console.h"
 
 #include <cctype>
 #include <cstdarg>

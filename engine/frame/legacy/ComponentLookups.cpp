@@ -1,6 +1,6 @@
 #include "engine/frame/legacy/ComponentLookups.h"
 
-#include "engine/frame/legacy/OlderCodeLinks.h"
+#include "engine/frame/links/OlderCodeLinks.h"
 
 #include <algorithm>
 

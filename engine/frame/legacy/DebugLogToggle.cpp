@@ -1,7 +1,7 @@
 #include "engine/frame/legacy/DebugLogToggle.h"
 
-#include "engine/frame/Console.h"
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/frame/log/Console.h"
 #include "platform/paths/Paths.h"
 #include "platform/time/Clock.h"
 

@@ -1,9 +1,9 @@
 #include "engine/frame/legacy/HomePosition.h"
 
-#include "engine/frame/Console.h"
-#include "engine/frame/Log.h"
-#include "engine/frame/legacy/OlderCodeLinks.h"
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/frame/links/OlderCodeLinks.h"
+#include "engine/frame/log/Console.h"
+#include "engine/frame/log/Log.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 

@@ -1,8 +1,8 @@
 #include "engine/frame/legacy/OlderLog.h"
 
-#include "engine/frame/Console.h"
-#include "engine/frame/Log.h"
-#include "engine/frame/LogFile.h"
+#include "engine/frame/log/Console.h"
+#include "engine/frame/log/Log.h"
+#include "engine/frame/log/LogFile.h"
 #include "platform/paths/Paths.h"
 #include "platform/time/Clock.h"
 

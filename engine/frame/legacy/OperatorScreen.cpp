@@ -1,10 +1,10 @@
 #include "engine/frame/legacy/OperatorScreen.h"
 
-#include "engine/frame/Console.h"
-#include "engine/frame/Log.h"
-#include "engine/frame/ShellCommands.h"
-#include "engine/frame/legacy/OlderCodeLinks.h"
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/frame/links/OlderCodeLinks.h"
+#include "engine/frame/log/Console.h"
+#include "engine/frame/log/Log.h"
+#include "engine/frame/utilities/ShellCommands.h"
 #include "platform/paths/Paths.h"
 
 #include <chrono>

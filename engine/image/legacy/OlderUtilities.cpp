@@ -1,6 +1,6 @@
 #include "engine/image/legacy/OlderUtilities.h"
 
-#include "engine/frame/Console.h"
+#include "engine/frame/log/Console.h"
 #include "platform/paths/Paths.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "engine/machineio/legacy/Calibration2d.h"
 
-#include "engine/frame/Console.h"
-#include "engine/frame/RootPaths.h"
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/frame/log/Console.h"
+#include "engine/frame/registry/RootPaths.h"
 #include "platform/paths/Paths.h"
 
 #include <cctype>

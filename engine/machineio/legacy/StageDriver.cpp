@@ -1,7 +1,7 @@
 #include "engine/machineio/legacy/StageDriver.h"
 
 #include "engine/machineio/legacy/DummyDriver.h"
-#include "engine/machineio/legacy/MeiDriver.h"
+#include "engine/machineio/legacy/mei/MeiDriver.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "engine/machineio/legacy/XyCompat.h"
 
-#include "engine/frame/Log.h"
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/frame/log/Log.h"
 #include "engine/machineio/legacy/MachineError.h"
 #include "engine/machineio/legacy/XyTable.h"
 

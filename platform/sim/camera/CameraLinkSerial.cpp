@@ -1,4 +1,4 @@
-#include "platform/sim/camera/CameraLinkSerial.h"
+#include "platform/vendor/camlink/CameraLinkSerial.h"
 
 #include "platform/sim/camera/SimulatedCamera.h"
 

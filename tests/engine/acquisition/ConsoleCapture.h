@@ -1,7 +1,7 @@
 #pragma once
 // Collects the operator console lines printed while it lives.
 
-#include "engine/frame/Console.h"
+#include "engine/frame/log/Console.h"
 
 #include <memory>
 #include <string>

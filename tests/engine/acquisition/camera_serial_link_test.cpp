@@ -1,5 +1,5 @@
-#include "engine/acquisition/CameraCommandFrame.h"
-#include "engine/acquisition/CameraSerialLink.h"
+#include "engine/acquisition/framestore/CameraCommandFrame.h"
+#include "engine/acquisition/framestore/CameraSerialLink.h"
 #include "platform/sim/camera/SimulatedCamera.h"
 #include "platform/time/Clock.h"
 

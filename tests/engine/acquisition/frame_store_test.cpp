@@ -1,5 +1,5 @@
-#include "engine/acquisition/BaseFS.h"
 #include "engine/acquisition/FrameStoreLink.h"
+#include "engine/acquisition/framestore/BaseFS.h"
 
 #include <gtest/gtest.h>
 

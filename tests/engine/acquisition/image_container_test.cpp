@@ -1,7 +1,7 @@
 #include "engine/acquisition/ICPool.h"
 #include "engine/acquisition/ImageContainer.h"
-#include "engine/frame/Log.h"
-#include "engine/frame/LogState.h"
+#include "engine/frame/log/Log.h"
+#include "engine/frame/log/LogState.h"
 
 #include "ConsoleCapture.h"
 

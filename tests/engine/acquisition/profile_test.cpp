@@ -1,5 +1,5 @@
-#include "engine/acquisition/ComputedProfile.h"
-#include "engine/acquisition/ProfileSmoothing.h"
+#include "engine/acquisition/profile/ComputedProfile.h"
+#include "engine/acquisition/profile/ProfileSmoothing.h"
 
 #include <gtest/gtest.h>
 

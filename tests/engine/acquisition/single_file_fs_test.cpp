@@ -1,7 +1,7 @@
 #include "engine/acquisition/FrameStoreLink.h"
-#include "engine/acquisition/SingleFileFS.h"
-#include "engine/frame/Log.h"
-#include "engine/frame/LogState.h"
+#include "engine/acquisition/framestore/SingleFileFS.h"
+#include "engine/frame/log/Log.h"
+#include "engine/frame/log/LogState.h"
 #include "engine/image/CImage.h"
 #include "engine/image/PnmFile.h"
 

@@ -1,8 +1,8 @@
-#include "engine/acquisition/LaserNominalRow.h"
+#include "engine/acquisition/profile/LaserNominalRow.h"
 #include "engine/inspection/CalibratedCoordinateSystemOracle.h"
 #include "engine/inspection/CalibratedOracleLink.h"
 #include "engine/inspection/CoordinateSystemOracle.h"
-#include "engine/paste/Scales.h"
+#include "engine/paste/calibration/Scales.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "engine/board/BoardElements.h"
-#include "engine/frame/ConfigSection.h"
+#include "engine/frame/config/ConfigSection.h"
 #include "engine/inspection/AcquisitionPlan.h"
 #include "engine/inspection/PlanFile.h"
 #include "platform/process/Spawn.h"

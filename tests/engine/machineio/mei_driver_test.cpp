@@ -3,8 +3,8 @@
 
 #include "StageFixture.h"
 
-#include "engine/machineio/legacy/MeiDriverState.h"
 #include "engine/machineio/legacy/StageDriver.h"
+#include "engine/machineio/legacy/mei/MeiDriverState.h"
 
 #include <fstream>
 #include <sstream>

@@ -4,15 +4,15 @@
 // in-memory services, and synthetic height images.
 
 #include "engine/image/CImage.h"
-#include "engine/paste/CCalPaste.h"
-#include "engine/paste/InspectionLocation.h"
-#include "engine/paste/PasteCalibrations.h"
 #include "engine/paste/PasteDisplay.h"
 #include "engine/paste/PasteInspectionUnit.h"
 #include "engine/paste/PasteServices.h"
 #include "engine/paste/PasteTypeLibrary.h"
 #include "engine/paste/ResultsSummary.h"
-#include "engine/paste/Scales.h"
+#include "engine/paste/calibration/CCalPaste.h"
+#include "engine/paste/calibration/PasteCalibrations.h"
+#include "engine/paste/calibration/Scales.h"
+#include "engine/paste/measure/InspectionLocation.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 
 #include "PasteFixture.h"
 
-#include "engine/frame/RegistryKey.h"
-#include "engine/frame/RootPaths.h"
+#include "engine/frame/registry/RegistryKey.h"
+#include "engine/frame/registry/RootPaths.h"
 #include "engine/paste/InspectionReportSettings.h"
-#include "engine/paste/PasteErrors.h"
-#include "engine/paste/PasteMeasureSet.h"
 #include "engine/paste/ResultRecord.h"
+#include "engine/paste/measure/PasteErrors.h"
+#include "engine/paste/measure/PasteMeasureSet.h"
 
 #include <cmath>
 #include <numbers>

@@ -3,9 +3,9 @@
 
 #include "PasteFixture.h"
 
-#include "engine/paste/DepositMeasure.h"
-#include "engine/paste/PasteErrors.h"
 #include "engine/paste/ResultRecord.h"
+#include "engine/paste/measure/DepositMeasure.h"
+#include "engine/paste/measure/PasteErrors.h"
 
 using namespace pastetest;
 namespace col = PasteColumn;

@@ -4,8 +4,8 @@
 #include "PasteFixture.h"
 
 #include "engine/paste/InspectionReportSettings.h"
-#include "engine/paste/PasteMeasureSet.h"
 #include "engine/paste/ResultRecord.h"
+#include "engine/paste/measure/PasteMeasureSet.h"
 
 #include <thread>
 

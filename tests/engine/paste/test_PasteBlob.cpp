@@ -1,6 +1,6 @@
 // "One Blob" and "All Blobs" on small hand-made images.
 
-#include "engine/paste/PasteBlob.h"
+#include "engine/paste/measure/PasteBlob.h"
 
 #include <gtest/gtest.h>
 

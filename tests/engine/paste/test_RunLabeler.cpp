@@ -1,7 +1,7 @@
 // The labeller on hand-made cases, and against OpenCV's 8-connected
 // components on random images.
 
-#include "engine/paste/RunLabeler.h"
+#include "engine/paste/measure/RunLabeler.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>

@@ -11,8 +11,8 @@
 
 #include <unistd.h>
 
-#include "engine/board/PLXBoardInfoSource.h"
-#include "engine/board/PlacementTable.h"
+#include "engine/board/plx/PLXBoardInfoSource.h"
+#include "engine/board/plx/PlacementTable.h"
 #include "engine/board/plx/PlxFakes.h"
 
 namespace

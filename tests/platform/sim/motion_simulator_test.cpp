@@ -1,9 +1,9 @@
 // The simulated motion controller: kinematics on the injectable clock,
 // limits, capture, path motions and trigger pulses, faults.
 
-#include "platform/sim/MotionControllerCalls.h"
 #include "platform/sim/MotionSimulator.h"
 #include "platform/time/Clock.h"
+#include "platform/vendor/motion/MotionControllerCalls.h"
 
 #include <gtest/gtest.h>
 

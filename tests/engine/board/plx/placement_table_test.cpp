@@ -3,7 +3,7 @@
 
 #include "PlxDriveTest.h"
 #include "PlxFakes.h"
-#include "engine/board/PlacementTable.h"
+#include "engine/board/plx/PlacementTable.h"
 
 namespace
 {

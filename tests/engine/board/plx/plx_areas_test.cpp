@@ -4,7 +4,7 @@
 #include "PlxDriveTest.h"
 #include "PlxFakes.h"
 #include "engine/board/BoardCameraGeometry.h"
-#include "engine/board/PLXBoardInfoSource.h"
+#include "engine/board/plx/PLXBoardInfoSource.h"
 
 namespace
 {

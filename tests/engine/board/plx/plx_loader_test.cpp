@@ -3,8 +3,8 @@
 
 #include "PlxDriveTest.h"
 #include "PlxFakes.h"
-#include "engine/board/PLXBoardInfoSource.h"
-#include "engine/board/PlxLineFields.h"
+#include "engine/board/plx/PLXBoardInfoSource.h"
+#include "engine/board/plx/PlxLineFields.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include "LegacyFixture.h"
 
-#include "engine/board/legacy/DeviceTypeAccessors.h"
-#include "engine/board/legacy/OrientationAccessors.h"
+#include "engine/board/legacy/library/DeviceTypeAccessors.h"
+#include "engine/board/legacy/library/OrientationAccessors.h"
 
 #include <vector>
 

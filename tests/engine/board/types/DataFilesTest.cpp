@@ -2,9 +2,9 @@
 
 #include "LegacyFixture.h"
 
-#include "engine/board/legacy/DatabaseMaintenance.h"
-#include "engine/board/legacy/OcrData.h"
-#include "engine/board/legacy/TypeNameFile.h"
+#include "engine/board/legacy/library/DatabaseMaintenance.h"
+#include "engine/board/legacy/library/TypeNameFile.h"
+#include "engine/board/legacy/model/OcrData.h"
 
 namespace
 {

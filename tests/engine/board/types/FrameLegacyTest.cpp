@@ -6,8 +6,8 @@
 #include "engine/board/legacy/FrameBridge.h"
 #include "engine/frame/legacy/ComponentLookups.h"
 #include "engine/frame/legacy/HomePosition.h"
-#include "engine/frame/legacy/OlderCodeLinks.h"
 #include "engine/frame/legacy/OperatorScreen.h"
+#include "engine/frame/links/OlderCodeLinks.h"
 
 namespace
 {

@@ -3,17 +3,17 @@
 // code, with links that behave as a paste machine with known scales, no real
 // waits, and every console and log text recorded.
 
-#include "engine/board/legacy/BoardModel.h"
-#include "engine/board/legacy/ComponentLibrary.h"
-#include "engine/board/legacy/DeviceTypeAccessors.h"
-#include "engine/board/legacy/InspectionRunLink.h"
-#include "engine/board/legacy/InspectionUnitLink.h"
 #include "engine/board/legacy/LegacyOutput.h"
-#include "engine/board/legacy/LibraryLookup.h"
-#include "engine/board/legacy/LightingLink.h"
 #include "engine/board/legacy/OlderConsole.h"
-#include "engine/board/legacy/ScaleLink.h"
-#include "engine/board/legacy/TypeMaintenance.h"
+#include "engine/board/legacy/library/ComponentLibrary.h"
+#include "engine/board/legacy/library/DeviceTypeAccessors.h"
+#include "engine/board/legacy/library/LibraryLookup.h"
+#include "engine/board/legacy/library/TypeMaintenance.h"
+#include "engine/board/legacy/model/BoardModel.h"
+#include "engine/board/links/InspectionRunLink.h"
+#include "engine/board/links/InspectionUnitLink.h"
+#include "engine/board/links/LightingLink.h"
+#include "engine/board/links/ScaleLink.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "LegacyFixture.h"
 
-#include "engine/board/legacy/AutomaticTypes.h"
 #include "engine/board/legacy/LegacyText.h"
-#include "engine/board/legacy/SpecialDevices.h"
+#include "engine/board/legacy/library/AutomaticTypes.h"
+#include "engine/board/legacy/library/SpecialDevices.h"
 
 #include <cstring>
 

@@ -2,9 +2,9 @@
 
 #include "LegacyFixture.h"
 
-#include "engine/board/legacy/BoardFiles.h"
-#include "engine/board/legacy/BoardMap.h"
-#include "engine/board/legacy/CadLink.h"
+#include "engine/board/legacy/model/BoardFiles.h"
+#include "engine/board/legacy/model/BoardMap.h"
+#include "engine/board/links/CadLink.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,11 +5,11 @@
 // and pwire (a paste deposit). The generated file's path comes in
 // WIRING_SYNTHETIC_LIBRARY.
 
-#include "engine/board/legacy/BoardModel.h"
-#include "engine/board/legacy/ComponentLibrary.h"
 #include "engine/board/legacy/LegacyOutput.h"
-#include "engine/board/legacy/LibraryLookup.h"
 #include "engine/board/legacy/OlderConsole.h"
+#include "engine/board/legacy/library/ComponentLibrary.h"
+#include "engine/board/legacy/library/LibraryLookup.h"
+#include "engine/board/legacy/model/BoardModel.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "LegacyLibraryFolder.h"
 
 #include "engine/board/LegacyTypeLibrary.h"
-#include "engine/board/PLXBoardInfoSource.h"
-#include "engine/board/PlacementTable.h"
-#include "engine/board/legacy/CadLink.h"
 #include "engine/board/legacy/LegacyText.h"
+#include "engine/board/links/CadLink.h"
+#include "engine/board/plx/PLXBoardInfoSource.h"
+#include "engine/board/plx/PlacementTable.h"
 #include "engine/board/plx/PlxFakes.h"
 
 #include <memory>

@@ -2,10 +2,10 @@
 // A test with its own drives folder and an empty log history, with helpers
 // to write configuration files on drive c:.
 
-#include "engine/frame/ConfigSectionDocuments.h"
-#include "engine/frame/Log.h"
-#include "engine/frame/LogState.h"
-#include "engine/frame/RootPaths.h"
+#include "engine/frame/config/ConfigSectionDocuments.h"
+#include "engine/frame/log/Log.h"
+#include "engine/frame/log/LogState.h"
+#include "engine/frame/registry/RootPaths.h"
 #include "platform/paths/TempDrives.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ConfigFixture.h"
 
-#include "engine/frame/ConfigSection.h"
+#include "engine/frame/config/ConfigSection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "ConfigFixture.h"
 
-#include "engine/frame/InspUnitConfigFile.h"
-#include "engine/frame/InspUnitConfigPaths.h"
-#include "engine/frame/InspUnitConfigPointer.h"
-#include "engine/frame/InspUnitConfigUpgrade.h"
+#include "engine/frame/config/InspUnitConfigFile.h"
+#include "engine/frame/config/InspUnitConfigPaths.h"
+#include "engine/frame/config/InspUnitConfigPointer.h"
+#include "engine/frame/config/InspUnitConfigUpgrade.h"
 #include "platform/registry/Registry.h"
 #include "platform/time/Clock.h"
 

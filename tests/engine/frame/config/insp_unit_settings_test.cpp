@@ -1,8 +1,8 @@
 #include "ConfigFixture.h"
 
-#include "engine/frame/InspUnitConfigFile.h"
-#include "engine/frame/InspUnitConfigPaths.h"
-#include "engine/frame/InspUnitConfigSettings.h"
+#include "engine/frame/config/InspUnitConfigFile.h"
+#include "engine/frame/config/InspUnitConfigPaths.h"
+#include "engine/frame/config/InspUnitConfigSettings.h"
 
 #include <gtest/gtest.h>
 

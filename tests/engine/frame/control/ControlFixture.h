@@ -3,9 +3,9 @@
 // fire, a test clock that runs 1000 times faster, temporary drives, and a
 // control object built the way the engine builds it.
 
-#include "engine/frame/Control.h"
-#include "engine/frame/SystemState.h"
-#include "engine/frame/TransmitQueue.h"
+#include "engine/frame/control/Control.h"
+#include "engine/frame/control/SystemState.h"
+#include "engine/frame/control/TransmitQueue.h"
 #include "platform/paths/TempDrives.h"
 #include "platform/time/Clock.h"
 

@@ -3,7 +3,7 @@
 // state, rails and soft stop are set by the test; what the control code does
 // to the machine is counted.
 
-#include "engine/frame/ControlLinks.h"
+#include "engine/frame/links/ControlLinks.h"
 
 #include <atomic>
 

@@ -5,8 +5,8 @@
 // or the engine is killed.
 
 #include "engine/comobject/RequestGuard.h"
-#include "engine/frame/Control.h"
-#include "engine/frame/SystemState.h"
+#include "engine/frame/control/Control.h"
+#include "engine/frame/control/SystemState.h"
 
 #include <atomic>
 

@@ -3,7 +3,7 @@
 #include "ControlFixture.h"
 #include "SimulatedMachine.h"
 
-#include "engine/frame/ControlBridges.h"
+#include "engine/frame/control/ControlBridges.h"
 
 #include <future>
 

@@ -4,7 +4,7 @@
 #include "ControlFixture.h"
 #include "SimulatedMachine.h"
 
-#include "engine/frame/MachineWatcher.h"
+#include "engine/frame/control/MachineWatcher.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 
 #include "ControlFixture.h"
 
-#include "engine/frame/RequestContext.h"
+#include "engine/frame/control/RequestContext.h"
 #include "platform/kernel/NamedObjects.h"
 
 #include <cstring>

@@ -2,10 +2,10 @@
 // A test with its own drives folder, the default installation roots, and the
 // general log, its settings and its history back at their start values.
 
-#include "engine/frame/Console.h"
-#include "engine/frame/Log.h"
-#include "engine/frame/LogState.h"
-#include "engine/frame/RootPaths.h"
+#include "engine/frame/log/Console.h"
+#include "engine/frame/log/Log.h"
+#include "engine/frame/log/LogState.h"
+#include "engine/frame/registry/RootPaths.h"
 #include "platform/paths/TempDrives.h"
 
 #include <gtest/gtest.h>

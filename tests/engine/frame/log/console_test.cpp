@@ -1,4 +1,4 @@
-#include "engine/frame/Console.h"
+#include "engine/frame/log/Console.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "LogFixture.h"
 #include "support/LocalTime.h"
 
-#include "engine/frame/CrashLog.h"
+#include "engine/frame/log/CrashLog.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/ProcessInfo.h"
 #include "platform/process/Spawn.h"

@@ -1,6 +1,6 @@
 #include "LogFixture.h"
 
-#include "engine/frame/FileUtilities.h"
+#include "engine/frame/utilities/FileUtilities.h"
 
 #include <chrono>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include "LogFixture.h"
 #include "support/LocalTime.h"
 
-#include "engine/frame/FileLog.h"
+#include "engine/frame/log/FileLog.h"
 #include "platform/time/Clock.h"
 
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "engine/frame/RegistryKey.h"
+#include "engine/frame/registry/RegistryKey.h"
 #include "platform/paths/TempDrives.h"
 #include "platform/registry/Registry.h"
 

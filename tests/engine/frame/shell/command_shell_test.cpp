@@ -1,6 +1,6 @@
-#include "engine/frame/Console.h"
 #include "engine/frame/legacy/CommandShell.h"
 #include "engine/frame/legacy/ZodeShell.h"
+#include "engine/frame/log/Console.h"
 #include "platform/paths/TempDrives.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "engine/frame/Console.h"
 #include "engine/frame/legacy/DebugLogToggle.h"
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/frame/log/Console.h"
 #include "platform/paths/TempDrives.h"
 #include "platform/time/Clock.h"
 

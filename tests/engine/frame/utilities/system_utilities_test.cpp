@@ -1,4 +1,4 @@
-#include "engine/frame/SystemUtilities.h"
+#include "engine/frame/utilities/SystemUtilities.h"
 #include "platform/paths/TempDrives.h"
 #include "platform/time/Clock.h"
 

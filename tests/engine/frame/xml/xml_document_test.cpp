@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/frame/XmlDocument.h"
+#include "engine/frame/xml/XmlDocument.h"
 
 namespace fs = std::filesystem;
 using namespace xercesc;

@@ -12,17 +12,17 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/frame/Console.h"
+#include "engine/frame/log/Console.h"
 #include "engine/image/CHistogram.h"
 #include "engine/image/CImage.h"
-#include "engine/image/DirectDisplay.h"
 #include "engine/image/Shading.h"
-#include "engine/image/legacy/ClippedRulers.h"
-#include "engine/image/legacy/DisplayApi.h"
-#include "engine/image/legacy/GraphicsList.h"
-#include "engine/image/legacy/ImagePlanes.h"
-#include "engine/image/legacy/OlderImageLinks.h"
-#include "engine/image/legacy/ScreenText.h"
+#include "engine/image/display/DirectDisplay.h"
+#include "engine/image/legacy/analysis/ClippedRulers.h"
+#include "engine/image/legacy/screen/DisplayApi.h"
+#include "engine/image/legacy/screen/GraphicsList.h"
+#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/legacy/screen/ScreenText.h"
+#include "engine/image/links/OlderImageLinks.h"
 #include "platform/display/DisplayHost.h"
 
 namespace

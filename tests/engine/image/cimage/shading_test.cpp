@@ -4,9 +4,9 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "engine/frame/Console.h"
+#include "engine/frame/log/Console.h"
 #include "engine/image/Shading.h"
-#include "engine/image/legacy/ImagePlanes.h"
+#include "engine/image/legacy/screen/ImagePlanes.h"
 
 namespace ipl = kyv::ipl;
 

@@ -1,8 +1,8 @@
 #include "DisplayTestSupport.h"
-#include "engine/image/DirectDisplay.h"
-#include "engine/image/TileDisplay.h"
-#include "engine/image/legacy/ImagePlanes.h"
-#include "engine/image/legacy/ScreenDrawing.h"
+#include "engine/image/display/DirectDisplay.h"
+#include "engine/image/display/TileDisplay.h"
+#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/legacy/screen/ScreenDrawing.h"
 
 #include <gtest/gtest.h>
 

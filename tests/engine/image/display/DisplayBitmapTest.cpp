@@ -1,4 +1,4 @@
-#include "engine/image/DisplayBitmap.h"
+#include "engine/image/display/DisplayBitmap.h"
 
 #include <gtest/gtest.h>
 

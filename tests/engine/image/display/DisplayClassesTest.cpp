@@ -1,6 +1,6 @@
 #include "DisplayTestSupport.h"
-#include "engine/image/ColourDisplay.h"
-#include "engine/image/DirectDisplay.h"
+#include "engine/image/display/ColourDisplay.h"
+#include "engine/image/display/DirectDisplay.h"
 #include "platform/display/SharedSurface.h"
 #include "platform/display/SurfaceLayout.h"
 

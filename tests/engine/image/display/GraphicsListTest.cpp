@@ -1,5 +1,5 @@
 #include "DisplayTestSupport.h"
-#include "engine/image/DirectDisplay.h"
+#include "engine/image/display/DirectDisplay.h"
 
 #include <gtest/gtest.h>
 

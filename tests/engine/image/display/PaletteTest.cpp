@@ -1,4 +1,4 @@
-#include "engine/image/DisplayPalette.h"
+#include "engine/image/display/DisplayPalette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "DisplayTestSupport.h"
-#include "engine/image/DirectDisplay.h"
-#include "engine/image/legacy/ImagePlanes.h"
+#include "engine/image/display/DirectDisplay.h"
+#include "engine/image/legacy/screen/ImagePlanes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // the picture, the header words and the event arrive in shared memory.
 
 #include "DisplayTestSupport.h"
-#include "engine/image/DirectDisplay.h"
-#include "engine/image/legacy/ImagePlanes.h"
+#include "engine/image/display/DirectDisplay.h"
+#include "engine/image/legacy/screen/ImagePlanes.h"
 #include "platform/display/SurfaceLayout.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "OlderImageFixture.h"
 
-#include "engine/image/legacy/TemplateCorrelation.h"
+#include "engine/image/legacy/analysis/TemplateCorrelation.h"
 
 #include <opencv2/imgproc.hpp>
 

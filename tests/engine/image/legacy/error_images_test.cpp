@@ -3,11 +3,11 @@
 
 #include "OlderImageFixture.h"
 
-#include "engine/image/legacy/ErrorImageNames.h"
-#include "engine/image/legacy/ErrorImages.h"
-#include "engine/image/legacy/ImageTiles.h"
-#include "engine/image/legacy/PgmFiles.h"
-#include "engine/image/legacy/SystemSnapshot.h"
+#include "engine/image/legacy/files/ErrorImageNames.h"
+#include "engine/image/legacy/files/ErrorImages.h"
+#include "engine/image/legacy/files/ImageTiles.h"
+#include "engine/image/legacy/files/PgmFiles.h"
+#include "engine/image/legacy/files/SystemSnapshot.h"
 
 #include <filesystem>
 #include <string>

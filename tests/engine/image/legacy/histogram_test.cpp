@@ -3,9 +3,9 @@
 
 #include "OlderImageFixture.h"
 
-#include "engine/image/legacy/Histograms.h"
-#include "engine/image/legacy/LVect.h"
-#include "engine/image/legacy/VectorStatistics.h"
+#include "engine/image/legacy/analysis/Histograms.h"
+#include "engine/image/legacy/analysis/VectorStatistics.h"
+#include "engine/image/legacy/profiles/LVect.h"
 
 #include <array>
 #include <cmath>

@@ -3,7 +3,7 @@
 
 #include "OlderImageFixture.h"
 
-#include "engine/image/legacy/ImageAccess.h"
+#include "engine/image/legacy/analysis/ImageAccess.h"
 
 #include <array>
 #include <vector>

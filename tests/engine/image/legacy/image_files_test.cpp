@@ -4,11 +4,11 @@
 
 #include "OlderImageFixture.h"
 
-#include "engine/image/legacy/AcquisitionLink.h"
-#include "engine/image/legacy/BmpFiles.h"
-#include "engine/image/legacy/MappedPgm.h"
-#include "engine/image/legacy/PgmFiles.h"
-#include "engine/image/legacy/PpmFiles.h"
+#include "engine/image/legacy/files/BmpFiles.h"
+#include "engine/image/legacy/files/MappedPgm.h"
+#include "engine/image/legacy/files/PgmFiles.h"
+#include "engine/image/legacy/files/PpmFiles.h"
+#include "engine/image/links/AcquisitionLink.h"
 #include "platform/process/Spawn.h"
 
 #include <cstdlib>

@@ -3,9 +3,9 @@
 
 #include "OlderImageFixture.h"
 
-#include "engine/image/legacy/LVect.h"
-#include "engine/image/legacy/LineCorrelation.h"
-#include "engine/image/legacy/OlderImageLinks.h"
+#include "engine/image/legacy/analysis/LineCorrelation.h"
+#include "engine/image/legacy/profiles/LVect.h"
+#include "engine/image/links/OlderImageLinks.h"
 
 #include <array>
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/image/legacy/LVect.h"
-#include "engine/image/legacy/ProfileFilters.h"
-#include "engine/image/legacy/ProfilePeaks.h"
+#include "engine/image/legacy/profiles/LVect.h"
+#include "engine/image/legacy/profiles/ProfileFilters.h"
+#include "engine/image/legacy/profiles/ProfilePeaks.h"
 
 #include <array>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "OlderImageFixture.h"
 
-#include "engine/image/legacy/ImageRotation.h"
+#include "engine/image/legacy/analysis/ImageRotation.h"
 
 #include <cmath>
 #include <vector>

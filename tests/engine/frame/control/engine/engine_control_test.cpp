@@ -5,7 +5,7 @@
 
 #include "engine/comobject/ComKT4.h"
 #include "engine/comobject/EventPump.h"
-#include "engine/frame/TransmitQueue.h"
+#include "engine/frame/control/TransmitQueue.h"
 #include "platform/paths/TempDrives.h"
 #include "platform/time/Clock.h"
 

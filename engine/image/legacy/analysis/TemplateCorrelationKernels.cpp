@@ -1,0 +1,438 @@
+#include "engine/image/legacy/analysis/TemplateCorrelationKernels.h"
+
+#include "platform/ipl/CpuFeatures.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define KYV_CORRELATION_VECTOR_KERNELS 1
+#endif
+
+namespace template_correlation
+{
+
+namespace
+{
+
+// Largest magnitude one 32-bit lane may reach.
+constexpr std::int64_t kLaneLimit = INT32_MAX;
+
+// Per lane and packed row: the word kernel adds four products of at most
+// largest x 255 for every 32 pixels; the byte kernel four products of at
+// most 255 x 128 for every 64 pixels.
+int WordRowsPerFold(int width, std::int64_t largest)
+{
+    const std::int64_t perRow = (width + 31) / 32 * 4 * largest * 255;
+    return static_cast<int>(std::min<std::int64_t>(kLaneLimit / perRow, INT_MAX));
+}
+
+int ByteRowsPerFold(int width)
+{
+    const std::int64_t perRow = std::int64_t{(width + 63) / 64} * 4 * 255 * 128;
+    return static_cast<int>(std::min<std::int64_t>(kLaneLimit / perRow, INT_MAX));
+}
+
+} // namespace
+
+void PackTemplate(const int* templ, int width, int height, int rowStep, PackedTemplate& packed)
+{
+    packed.kind = PackedTemplate::Kind::None;
+    packed.width = width;
+    packed.rowStep = std::max(rowStep, 1);
+    packed.rows = height > 0 ? (height + packed.rowStep - 1) / packed.rowStep : 0;
+    packed.allValid = true;
+    if (!templ || width < 1 || packed.rows < 1)
+        return;
+    std::int64_t lowest = 0;
+    std::int64_t highest = 0;
+    for (int r = 0; r < packed.rows; ++r)
+    {
+        const int* line = templ + static_cast<std::ptrdiff_t>(r) * packed.rowStep * width;
+        for (int c = 0; c < width; ++c)
+        {
+            if (line[c] == -1)
+            {
+                packed.allValid = false;
+                continue;
+            }
+            lowest = std::min<std::int64_t>(lowest, line[c]);
+            highest = std::max<std::int64_t>(highest, line[c]);
+        }
+    }
+    const bool bytes = lowest >= 0 && highest <= 255;
+    const bool words = lowest >= INT16_MIN && highest <= INT16_MAX;
+    if (!words)
+        return;
+    packed.wordRowsPerFold =
+        WordRowsPerFold(width, std::max<std::int64_t>({255, -lowest, highest}));
+    packed.byteRowsPerFold = ByteRowsPerFold(width);
+    if (bytes && packed.byteRowsPerFold > 0)
+        packed.kind = PackedTemplate::Kind::Byte;
+    else if (packed.wordRowsPerFold > 0)
+        packed.kind = PackedTemplate::Kind::Word;
+    else
+        return;
+
+    packed.stride = width <= 32 ? 32 : (width + 63) / 64 * 64;
+    // One spare row: the kernels read whole steps, two narrow rows at a time.
+    const std::size_t size =
+        static_cast<std::size_t>(packed.rows + 1) * static_cast<std::size_t>(packed.stride);
+    packed.words.assign(size, 0);
+    packed.biased.assign(size, 0);
+    packed.mask.assign(size, 0);
+    for (int r = 0; r < packed.rows; ++r)
+    {
+        const int* line = templ + static_cast<std::ptrdiff_t>(r) * packed.rowStep * width;
+        const std::size_t row =
+            static_cast<std::size_t>(r) * static_cast<std::size_t>(packed.stride);
+        for (int c = 0; c < width; ++c)
+        {
+            if (line[c] == -1)
+                continue;
+            const std::size_t i = row + static_cast<std::size_t>(c);
+            packed.words[i] = static_cast<std::int16_t>(line[c]);
+            if (bytes)
+                packed.biased[i] = static_cast<std::int8_t>(line[c] - 128);
+            packed.mask[i] = 0xFF;
+        }
+    }
+}
+
+#if defined(KYV_CORRELATION_VECTOR_KERNELS)
+
+namespace
+{
+
+// ---- 16-bit template values: 32 pixels a step, multiply-add of words ----
+
+struct WordLanes
+{
+    __m256i products;
+    __m256i squares;
+    __m256i pixels; // 64-bit lanes
+};
+
+#define KYV_TARGET_AVX2 __attribute__((target("avx2")))
+
+KYV_TARGET_AVX2 inline std::int64_t SumWide(__m256i lanes32)
+{
+    const __m256i wide =
+        _mm256_add_epi64(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(lanes32)),
+                         _mm256_cvtepi32_epi64(_mm256_extracti128_si256(lanes32, 1)));
+    const __m128i half =
+        _mm_add_epi64(_mm256_castsi256_si128(wide), _mm256_extracti128_si256(wide, 1));
+    return _mm_cvtsi128_si64(half) + _mm_extract_epi64(half, 1);
+}
+
+KYV_TARGET_AVX2 inline std::int64_t SumLanes64(__m256i lanes64)
+{
+    const __m128i half =
+        _mm_add_epi64(_mm256_castsi256_si128(lanes64), _mm256_extracti128_si256(lanes64, 1));
+    return _mm_cvtsi128_si64(half) + _mm_extract_epi64(half, 1);
+}
+
+KYV_TARGET_AVX2 inline void ClearLanes(WordLanes& lanes)
+{
+    lanes.products = lanes.squares = lanes.pixels = _mm256_setzero_si256();
+}
+
+KYV_TARGET_AVX2 inline void FoldLanes(WordLanes& lanes, WindowSums& sums)
+{
+    sums.templateTimesPixel += SumWide(lanes.products);
+    sums.pixelSquares += SumWide(lanes.squares);
+    sums.pixels += SumLanes64(lanes.pixels);
+    ClearLanes(lanes);
+}
+
+template <bool AllValid>
+KYV_TARGET_AVX2 inline void WordStep(__m256i v, const std::int16_t* weights,
+                                     const std::uint8_t* mask, WordLanes& lanes)
+{
+    if constexpr (!AllValid)
+        v = _mm256_and_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask)));
+    const __m256i low = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v));
+    const __m256i high = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1));
+    const __m256i wLow = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights));
+    const __m256i wHigh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 16));
+    lanes.products =
+        _mm256_add_epi32(lanes.products, _mm256_add_epi32(_mm256_madd_epi16(low, wLow),
+                                                          _mm256_madd_epi16(high, wHigh)));
+    lanes.squares =
+        _mm256_add_epi32(lanes.squares, _mm256_add_epi32(_mm256_madd_epi16(low, low),
+                                                         _mm256_madd_epi16(high, high)));
+    lanes.pixels = _mm256_add_epi64(lanes.pixels, _mm256_sad_epu8(v, _mm256_setzero_si256()));
+}
+
+template <bool AllValid>
+KYV_TARGET_AVX2 inline void WordRow(const PackedTemplate& t, int r, const unsigned char* pixels,
+                                    WordLanes& lanes)
+{
+    const std::size_t offset = static_cast<std::size_t>(r) * static_cast<std::size_t>(t.stride);
+    const std::int16_t* weights = t.words.data() + offset;
+    const std::uint8_t* mask = t.mask.data() + offset;
+    const int whole = t.width & ~31;
+    int c = 0;
+    for (; c < whole; c += 32)
+        WordStep<AllValid>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + c)),
+                           weights + c, mask + c, lanes);
+    if (c < t.width)
+    {
+        // The row's last pixels may end the image buffer: read them through
+        // a zeroed copy (zero pixels add nothing).
+        alignas(32) unsigned char tail[32] = {};
+        std::memcpy(tail, pixels + c, static_cast<std::size_t>(t.width - c));
+        WordStep<AllValid>(_mm256_load_si256(reinterpret_cast<const __m256i*>(tail)), weights + c,
+                           mask + c, lanes);
+    }
+}
+
+template <bool AllValid>
+KYV_TARGET_AVX2 void SumWindowWords(const PackedTemplate& t, const unsigned char* origin,
+                                    std::ptrdiff_t pitch, WindowSums& sums)
+{
+    // Two sets of lanes, even and odd rows, so that consecutive rows do not
+    // wait on each other's additions.
+    WordLanes even;
+    WordLanes odd;
+    ClearLanes(even);
+    ClearLanes(odd);
+    const std::ptrdiff_t rowPitch = pitch * t.rowStep;
+    int sinceFold = 0;
+    int r = 0;
+    for (; r + 1 < t.rows; r += 2)
+    {
+        WordRow<AllValid>(t, r, origin + r * rowPitch, even);
+        WordRow<AllValid>(t, r + 1, origin + (r + 1) * rowPitch, odd);
+        if (++sinceFold == t.wordRowsPerFold)
+        {
+            FoldLanes(even, sums);
+            FoldLanes(odd, sums);
+            sinceFold = 0;
+        }
+    }
+    FoldLanes(odd, sums);
+    if (r < t.rows)
+    {
+        if (sinceFold == t.wordRowsPerFold)
+            FoldLanes(even, sums);
+        WordRow<AllValid>(t, r, origin + r * rowPitch, even);
+    }
+    FoldLanes(even, sums);
+}
+
+// ---- template values 0..255: 64 pixels a step, byte dot products ----
+//
+// vpdpbusd multiplies unsigned by signed bytes, so both products are taken
+// against a value less 128 and the 128 x pixel sum is added back at the end:
+// sum t v = sum (t - 128) v + 128 sum v, sum v v = sum (v - 128) v + 128 sum v.
+
+#define KYV_TARGET_VNNI __attribute__((target("avx512f,avx512bw,avx512vl,avx512vnni")))
+
+struct ByteLanes
+{
+    __m512i products;
+    __m512i squares;
+    __m512i pixels;
+};
+
+// The halves of a 512-bit register as two 256-bit ones (through the merge
+// form: the plain one leaves its pass-through operand undefined).
+KYV_TARGET_VNNI inline __m256i LowHalf(__m512i v)
+{
+    return _mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xFF, v, 0);
+}
+
+KYV_TARGET_VNNI inline __m256i HighHalf(__m512i v)
+{
+    return _mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xFF, v, 1);
+}
+
+KYV_TARGET_VNNI inline std::int64_t SumWide(__m512i lanes32)
+{
+    return SumWide(LowHalf(lanes32)) + SumWide(HighHalf(lanes32));
+}
+
+KYV_TARGET_VNNI inline void ClearLanes(ByteLanes& lanes)
+{
+    lanes.products = lanes.squares = lanes.pixels = _mm512_setzero_si512();
+}
+
+KYV_TARGET_VNNI inline void FoldLanes(ByteLanes& lanes, WindowSums& sums)
+{
+    sums.templateTimesPixel += SumWide(lanes.products);
+    sums.pixelSquares += SumWide(lanes.squares);
+    sums.pixels += SumWide(lanes.pixels);
+    ClearLanes(lanes);
+}
+
+template <bool AllValid>
+KYV_TARGET_VNNI inline void ByteStep(__m512i v, const std::int8_t* biased, const std::uint8_t* mask,
+                                     ByteLanes& lanes)
+{
+    if constexpr (!AllValid)
+        v = _mm512_and_si512(v, _mm512_loadu_si512(mask));
+    lanes.products = _mm512_dpbusd_epi32(lanes.products, v, _mm512_loadu_si512(biased));
+    lanes.squares =
+        _mm512_dpbusd_epi32(lanes.squares, v, _mm512_xor_si512(v, _mm512_set1_epi8(-128)));
+    lanes.pixels = _mm512_dpbusd_epi32(lanes.pixels, v, _mm512_set1_epi8(1));
+}
+
+// One row of any width, 64 pixels a step.
+template <bool AllValid>
+KYV_TARGET_VNNI inline void ByteRow(const PackedTemplate& t, std::size_t offset,
+                                    const unsigned char* pixels, ByteLanes& lanes)
+{
+    const std::int8_t* biased = t.biased.data() + offset;
+    const std::uint8_t* mask = t.mask.data() + offset;
+    const int whole = t.width & ~63;
+    int c = 0;
+    for (; c < whole; c += 64)
+        ByteStep<AllValid>(_mm512_loadu_si512(pixels + c), biased + c, mask + c, lanes);
+    if (c < t.width)
+    {
+        // A masked load reads nothing past the row's last pixel.
+        const __mmask64 inside = ~std::uint64_t{0} >> (64 - (t.width - c));
+        ByteStep<AllValid>(_mm512_maskz_loadu_epi8(inside, pixels + c), biased + c, mask + c,
+                           lanes);
+    }
+}
+
+// Rows of at most 64 pixels: one masked step a row.
+template <bool AllValid>
+KYV_TARGET_VNNI inline void ShortRow(const PackedTemplate& t, std::size_t offset,
+                                     const unsigned char* pixels, __mmask64 inside,
+                                     ByteLanes& lanes)
+{
+    ByteStep<AllValid>(_mm512_maskz_loadu_epi8(inside, pixels), t.biased.data() + offset,
+                       t.mask.data() + offset, lanes);
+}
+
+// Two rows of at most 32 pixels in one register (packed rows are 32
+// elements apart then); second false when the first is the last row.
+template <bool AllValid>
+KYV_TARGET_VNNI inline void NarrowRows(const PackedTemplate& t, std::size_t offset,
+                                       const unsigned char* pixels, std::ptrdiff_t rowPitch,
+                                       __mmask64 inside, bool second, ByteLanes& lanes)
+{
+    __m512i v = _mm512_maskz_loadu_epi8(inside, pixels);
+    if (second)
+        v = _mm512_mask_inserti64x4(
+            v, 0xFF, v, _mm256_maskz_loadu_epi8(static_cast<__mmask32>(inside), pixels + rowPitch),
+            1);
+    ByteStep<AllValid>(v, t.biased.data() + offset, t.mask.data() + offset, lanes);
+}
+
+enum class RowShape
+{
+    Narrow, // up to 32 pixels: two rows a step
+    Short,  // up to 64 pixels: one step a row
+    Long    // longer: 64-pixel steps and a masked tail
+};
+
+// Window sums over "units": one row each, or two narrow rows each. Units
+// alternate between two sets of lanes so that consecutive units do not wait
+// on each other's additions.
+template <bool AllValid, RowShape Shape>
+KYV_TARGET_VNNI void SumWindowBytes(const PackedTemplate& t, const unsigned char* origin,
+                                    std::ptrdiff_t pitch, WindowSums& sums)
+{
+    const std::ptrdiff_t rowPitch = pitch * t.rowStep;
+    constexpr int rowsPerUnit = Shape == RowShape::Narrow ? 2 : 1;
+    const __mmask64 inside = ~std::uint64_t{0} >> (64 - std::min(t.width, 64));
+    const int units = (t.rows + rowsPerUnit - 1) / rowsPerUnit;
+    const auto stride = static_cast<std::size_t>(t.stride) * rowsPerUnit;
+    auto unit = [&](int u, ByteLanes& lanes) KYV_TARGET_VNNI
+    {
+        const unsigned char* pixels =
+            origin + static_cast<std::ptrdiff_t>(u) * rowsPerUnit * rowPitch;
+        if constexpr (Shape == RowShape::Narrow)
+            NarrowRows<AllValid>(t, u * stride, pixels, rowPitch, inside, 2 * u + 1 < t.rows,
+                                 lanes);
+        else if constexpr (Shape == RowShape::Short)
+            ShortRow<AllValid>(t, u * stride, pixels, inside, lanes);
+        else
+            ByteRow<AllValid>(t, u * stride, pixels, lanes);
+    };
+    ByteLanes even;
+    ByteLanes odd;
+    ClearLanes(even);
+    ClearLanes(odd);
+    WindowSums biasedSums;
+    int sinceFold = 0;
+    int u = 0;
+    for (; u + 1 < units; u += 2)
+    {
+        unit(u, even);
+        unit(u + 1, odd);
+        if (++sinceFold == t.byteRowsPerFold)
+        {
+            FoldLanes(even, biasedSums);
+            FoldLanes(odd, biasedSums);
+            sinceFold = 0;
+        }
+    }
+    FoldLanes(odd, biasedSums);
+    if (u < units)
+    {
+        if (sinceFold == t.byteRowsPerFold)
+            FoldLanes(even, biasedSums);
+        unit(u, even);
+    }
+    FoldLanes(even, biasedSums);
+    sums.pixels = biasedSums.pixels;
+    sums.templateTimesPixel = biasedSums.templateTimesPixel + 128 * biasedSums.pixels;
+    sums.pixelSquares = biasedSums.pixelSquares + 128 * biasedSums.pixels;
+}
+
+template <bool AllValid>
+KYV_TARGET_VNNI void SumWindowBytes(const PackedTemplate& t, const unsigned char* origin,
+                                    std::ptrdiff_t pitch, WindowSums& sums)
+{
+    if (t.width <= 32)
+        SumWindowBytes<AllValid, RowShape::Narrow>(t, origin, pitch, sums);
+    else if (t.width <= 64)
+        SumWindowBytes<AllValid, RowShape::Short>(t, origin, pitch, sums);
+    else
+        SumWindowBytes<AllValid, RowShape::Long>(t, origin, pitch, sums);
+}
+
+} // namespace
+
+bool SumWindow(const PackedTemplate& packed, const unsigned char* origin, std::ptrdiff_t pitch,
+               WindowSums& sums)
+{
+    sums = {};
+    if (packed.kind == PackedTemplate::Kind::Byte && kyv::ipl::HasAvx512Vnni())
+    {
+        if (packed.allValid)
+            SumWindowBytes<true>(packed, origin, pitch, sums);
+        else
+            SumWindowBytes<false>(packed, origin, pitch, sums);
+        return true;
+    }
+    if (packed.kind != PackedTemplate::Kind::None && packed.wordRowsPerFold > 0 &&
+        kyv::ipl::HasAvx2())
+    {
+        if (packed.allValid)
+            SumWindowWords<true>(packed, origin, pitch, sums);
+        else
+            SumWindowWords<false>(packed, origin, pitch, sums);
+        return true;
+    }
+    return false;
+}
+
+#else
+
+bool SumWindow(const PackedTemplate&, const unsigned char*, std::ptrdiff_t, WindowSums& sums)
+{
+    sums = {};
+    return false;
+}
+
+#endif
+
+} // namespace template_correlation
