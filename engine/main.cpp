@@ -13,6 +13,7 @@
 #include "engine/frame/log/CrashLog.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/registry/RootPaths.h"
+#include "engine/program/EngineLinks.h"
 #include "platform/instance/Pelorin.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/SharedEvent.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
     }
 
     ReadInstallationRoots();
+    InstallEngineLinks();
 
     kyv::kernel::Event quit(kyv::kernel::EventReset::Manual);
     ServerModule module;

@@ -59,6 +59,7 @@ bool EngineServer::Start(std::string* problem, std::unique_ptr<sdbus::IConnectio
         busObject_->finishRegistration();
         object_.Advise(std::make_shared<kyv::bus::server::IEventSetEmitter>(*busObject_),
                        &sinkCookie_);
+        object_.SetConsoleLineSender([this](const std::string& line) { SendConsoleLine(line); });
         connection_->enterEventLoopAsync();
         connection_->requestName(kyv::bus::kEngineServiceName);
         connection_->requestName(kyv::bus::kEngineAliasServiceName);
@@ -76,6 +77,7 @@ void EngineServer::Revoke()
 {
     if (revoked_ || !connection_)
         return;
+    object_.SetConsoleLineSender(nullptr);
     revoked_ = true;
     if (sinkCookie_)
         object_.Unadvise(sinkCookie_);

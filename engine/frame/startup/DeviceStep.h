@@ -1,0 +1,56 @@
+#pragma once
+// The registry side that the device steps share: the trace lines under the
+// step's tag, and one registry key that reports its errors into the frame's
+// error text (every successful operation empties it again).
+
+#include "engine/frame/registry/RegistryKey.h"
+
+#include <cstdint>
+#include <string>
+
+class CZQXFrame;
+
+class DeviceStep
+{
+public:
+    // `tag`: the trace tag ("CZQXFrame::InitialiseFrameStore"); `subkey`:
+    // the device key under the registry root ("KT-4\FrameStore").
+    DeviceStep(CZQXFrame& frame, std::string tag, const std::string& subkey);
+
+    // Trace entry.
+    void Enter();
+    // Trace exit with `text` (none when empty); returns `result`.
+    int Exit(int result, const std::string& text = {});
+    // A plain trace line.
+    void Trace(const std::string& text);
+
+    bool Connect();
+    bool Open(const std::string& path);
+    bool OpenKey() { return Open(keyPath_); }
+    // Reads `Active` and lists it; false when it cannot be read.
+    bool ReadActive();
+    bool OpenActive() { return Open(ActivePath()); }
+    bool ReadText(const char* name, std::string& value);
+    bool ReadNumber(const char* name, std::uint32_t& value);
+    bool ReadNumber(const char* name, int& value);
+    // The value, or `fallback` when it cannot be read.
+    std::string TextOr(const char* name, const std::string& fallback);
+    int NumberOr(const char* name, int fallback);
+
+    const std::string& KeyPath() const { return keyPath_; }
+    std::string ActivePath() const { return keyPath_ + "\\" + active_; }
+    const std::string& Active() const { return active_; }
+    CZQXFrame& Frame() { return frame_; }
+
+    // "Couldn't open '<path>'".
+    static std::string CouldNotOpen(const std::string& path);
+    // "Couldn't get '<name>'".
+    static std::string CouldNotGet(const char* name);
+
+private:
+    CZQXFrame& frame_;
+    std::string tag_;
+    std::string keyPath_;
+    std::string active_;
+    CRegistryKey key_;
+};
