@@ -4,11 +4,14 @@
 #include "engine/acquisition/framestore/GlobalFrameStoreLink.h"
 #include "engine/board/legacy/BoardStartupForFrame.h"
 #include "engine/board/legacy/FrameBridge.h"
+#include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/links/ScaleLink.h"
 #include "engine/frame/legacy/ZodeShell.h"
+#include "engine/frame/legacy/startup/OlderStartup.h"
 #include "engine/frame/links/DeviceFactories.h"
 #include "engine/frame/links/OlderCodeLinks.h"
 #include "engine/frame/links/OlderStartupLinks.h"
+#include "engine/frame/log/CrashLog.h"
 #include "engine/image/ImageCalibration.h"
 #include "engine/image/display/DisplayForFrame.h"
 #include "engine/image/links/AcquisitionLink.h"
@@ -40,6 +43,16 @@ struct EngineLinkSet
     PasteStartupForFrame pasteStartup;
 };
 
+// The component library's loader found no database at all: the older code's
+// shut-down, then the fatal-error path decides how the engine ends (the
+// loader itself never ends the process).
+void NoComponentDatabase(int /*code*/)
+{
+    quick_zqx_exit();
+    WriteCrashLog(__FILE__, __LINE__);
+    HandleFatalError(true);
+}
+
 EngineLinkSet& TheLinks()
 {
     static EngineLinkSet links;
@@ -65,6 +78,7 @@ void InstallEngineLinks()
     SetImageCalibrationSource(&ImageCalibrationFromEngine);
     install_zode_command("MEI", &mei_command);
     install_zode_command("stage", &stage_command);
+    set_no_database_exit(&NoComponentDatabase);
 }
 
 void RemoveEngineLinks()
@@ -83,4 +97,5 @@ void RemoveEngineLinks()
     SetImageCalibrationSource(nullptr);
     install_zode_command("MEI", nullptr);
     install_zode_command("stage", nullptr);
+    set_no_database_exit(nullptr);
 }

@@ -98,6 +98,7 @@ public:
             image += static_cast<char>(i % 200 + 20);
         Write("img/board.pgm", image);
         std::filesystem::create_directories(Folder() / "log");
+        std::filesystem::create_directories(Folder() / "res");
     }
 
     // The installation folder c:\zqx.

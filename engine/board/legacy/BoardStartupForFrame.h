@@ -5,7 +5,7 @@
 
 #include "engine/frame/links/OlderStartupLinks.h"
 
-class BoardStartupForFrame final : public OlderBoardStartup
+class BoardStartupForFrame : public OlderBoardStartup
 {
 public:
     int ReadDefaultBoardName() override;

@@ -102,6 +102,10 @@ int OlderStageStartup::SetHomeStatus(int /*status*/)
 {
     return older_link_not_available("set_xy_home_status");
 }
+int OlderStageStartup::DeleteHomedMarker()
+{
+    return older_link_not_available("the homed marker");
+}
 std::optional<int> OlderStageStartup::HomeStatus()
 {
     older_link_not_available("get_xy_home_status");

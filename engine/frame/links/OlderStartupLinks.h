@@ -62,6 +62,8 @@ struct OlderStageStartup
 {
     virtual ~OlderStageStartup() = default;
     virtual int SetHomeStatus(int status);
+    // Deletes the marker the table leaves once it is homed.
+    virtual int DeleteHomedMarker();
     // 0 when the table is homed; nothing when not available.
     virtual std::optional<int> HomeStatus();
     virtual int InitialiseTable(int flag);

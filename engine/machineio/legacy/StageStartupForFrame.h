@@ -8,6 +8,7 @@ class StageStartupForFrame final : public OlderStageStartup
 {
 public:
     int SetHomeStatus(int status) override;
+    int DeleteHomedMarker() override;
     std::optional<int> HomeStatus() override;
     int InitialiseTable(int flag) override;
     int LoadParameters() override;

@@ -12,6 +12,7 @@
 #include "engine/frame/links/OlderStartupLinks.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/Log.h"
+#include "engine/frame/utilities/FileUtilities.h"
 #include "engine/frame/utilities/TimingUtilities.h"
 #include "platform/paths/Paths.h"
 
@@ -26,6 +27,7 @@ namespace
 {
 
 constexpr const char* kFunction = "zqx_init";
+constexpr const char* kTemporaryFolder = "\\tmp";
 constexpr const char* kStartLog = "/tmp/zqxstart.log";
 constexpr const char* kErrorsLog = "log/errors.log";
 constexpr const char* kLearnLog = "log/pr_mvc_auto_learn.txt";
@@ -205,6 +207,8 @@ public:
     {
         if (log_printf("About to load configuration file") == -1)
         {
+            // The older code took its temporary folder for granted.
+            MakeDirectoryTree(kTemporaryFolder);
             RemoveOlderFile(kStartLog);
             log_open(kStartLog);
             ConsolePrintf("Startup Log in %s\n", kStartLog);
@@ -235,7 +239,7 @@ int zqx_init(int argc, char** argv)
     StartLogGuard startLog;
     log_printf("kt-4 starting code version %s at %s", get_version_text(), current_date_time());
     older_stage_startup().SetHomeStatus(-1);
-    RemoveOlderFile("/tmp/.homed");
+    older_stage_startup().DeleteHomedMarker();
     if (!load_config(0))
     {
         LogMessage(kFunction, "initial", LOG_LEVEL_INITIAL, LOG_EXITING, "no configuration");

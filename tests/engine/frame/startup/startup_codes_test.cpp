@@ -3,7 +3,7 @@
 // installation answers its own code and text, leaves no engine thread behind
 // and lets the good installation start again.
 
-#include "StartupFixture.h"
+#include "EngineStartupFixture.h"
 
 #include "engine/frame/barcode/SubstituteBarcodes.h"
 #include "engine/frame/control/Control.h"
@@ -198,4 +198,19 @@ TEST_F(EngineStartup, AControlObjectThatCannotInitialiseEndsTheStartUpWithOne)
     EXPECT_EQ(ThreadCount(), threads);
     InstallInterfaceFactory(1, {});
     EXPECT_EQ(Start(&text), kyvOK) << text;
+}
+
+TEST_F(EngineStartup, ABarcodeTypeNoneReadsNoActiveSettingAndOpensNoLog)
+{
+    installation_.keys["KT-4\\Barcode"] = {{"Type", S::Text("None")}, {"Active", S::Text("Other")}};
+    installation_.keys["KT-4\\Barcode\\Other"] = {{"LogEnabled", S::Number(1)},
+                                                  {"LogFile", S::Text("log\\Bar.log")}};
+    WriteInstallation();
+    EXPECT_EQ(Start(), kyvOK);
+    const std::string log = Masked(InitialiseLog());
+    EXPECT_NE(log.find("hh:mm:ss Initialising Barcode [Info]\r\nhh:mm:ss \tType = none "
+                       "[Info]\r\nhh:mm:ss Finished Initialising Barcode [Info]"),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(std::filesystem::exists(installation_.Folder() / "log" / "Bar.log"));
 }
