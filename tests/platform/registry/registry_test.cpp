@@ -1,4 +1,4 @@
-#include "platform/paths/TempDrives.h"
+#include "support/TempDrives.h"
 #include "platform/registry/HiveStore.h"
 #include "platform/registry/Registry.h"
 

@@ -1,5 +1,5 @@
 #include "engine/frame/utilities/ShellCommands.h"
-#include "platform/paths/TempDrives.h"
+#include "support/TempDrives.h"
 #include "platform/time/Clock.h"
 
 #include <gtest/gtest.h>
