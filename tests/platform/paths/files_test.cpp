@@ -97,6 +97,18 @@ TEST(FilesAtomicWrite, ReplacesTheWholeFileAndLeavesNoTemporaries)
     EXPECT_EQ(siblings, 1);
 }
 
+TEST(FilesAtomicWrite, OwnerOnlyFilesAreReadableByTheOwnerAlone)
+{
+    TempDrives temp;
+    std::error_code error;
+    const fs::path own = temp.Root() / "own.txt";
+    ASSERT_TRUE(kyv::files::WriteFileAtomic(own, "o", error, kyv::files::FileAccess::OwnerOnly))
+        << error.message();
+    EXPECT_EQ(fs::status(own).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(TempDrives::ReadFile(own), "o");
+}
+
 TEST(FilesAtomicWrite, ReportsAMissingFolder)
 {
     TempDrives temp;
