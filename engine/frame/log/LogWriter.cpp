@@ -1,0 +1,77 @@
+#include "engine/frame/log/LogWriter.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+std::string FormatLogText(std::size_t room, const char* format, va_list arguments)
+{
+    if (!format || room == 0)
+        return {};
+    va_list measuring;
+    va_copy(measuring, arguments);
+    const int needed = std::vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    if (needed <= 0)
+        return {};
+    const std::size_t length = std::min(static_cast<std::size_t>(needed), room);
+    std::vector<char> text(length + 1);
+    std::vsnprintf(text.data(), text.size(), format, arguments);
+    return std::string(text.data(), length);
+}
+
+LogFileWriter::~LogFileWriter()
+{
+    Close();
+}
+
+bool LogFileWriter::Open(const std::filesystem::path& file, Mode mode)
+{
+    Close();
+    m_file = std::fopen(file.c_str(), mode == Mode::Append ? "abe" : "wbe");
+    if (!m_file)
+        return false;
+    m_size = SizeOnDisk().value_or(0);
+    return true;
+}
+
+bool LogFileWriter::Close()
+{
+    if (!m_file)
+        return false;
+    std::fclose(m_file);
+    m_file = nullptr;
+    m_size = 0;
+    return true;
+}
+
+bool LogFileWriter::Write(std::string_view text)
+{
+    if (!m_file)
+        return false;
+    const std::size_t taken = std::fwrite(text.data(), 1, text.size(), m_file);
+    m_size += taken;
+    return taken == text.size();
+}
+
+bool LogFileWriter::Flush()
+{
+    return m_file && std::fflush(m_file) == 0;
+}
+
+bool LogFileWriter::Sync()
+{
+    return Flush() && ::fsync(fileno(m_file)) == 0;
+}
+
+std::optional<std::uint64_t> LogFileWriter::SizeOnDisk() const
+{
+    struct stat info
+    {
+    };
+    if (!m_file || ::fstat(fileno(m_file), &info) != 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+}
