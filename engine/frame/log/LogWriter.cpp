@@ -4,22 +4,26 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <vector>
 
 std::string FormatLogText(std::size_t room, const char* format, va_list arguments)
 {
     if (!format || room == 0)
         return {};
-    va_list measuring;
-    va_copy(measuring, arguments);
-    const int needed = std::vsnprintf(nullptr, 0, format, measuring);
-    va_end(measuring);
+    // Most messages fit a line's room: formatted once, on the stack.
+    char line[1024];
+    va_list first;
+    va_copy(first, arguments);
+    const int needed = std::vsnprintf(line, sizeof line, format, first);
+    va_end(first);
     if (needed <= 0)
         return {};
     const std::size_t length = std::min(static_cast<std::size_t>(needed), room);
-    std::vector<char> text(length + 1);
-    std::vsnprintf(text.data(), text.size(), format, arguments);
-    return std::string(text.data(), length);
+    if (length < sizeof line)
+        return std::string(line, length);
+    std::string text(static_cast<std::size_t>(needed), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    text.resize(length);
+    return text;
 }
 
 LogFileWriter::~LogFileWriter()
