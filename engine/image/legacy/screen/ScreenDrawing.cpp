@@ -1,5 +1,6 @@
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 
+#include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Log.h"
 #include "engine/image/legacy/screen/DisplayApi.h"
 #include "engine/image/legacy/screen/GraphicsList.h"
@@ -239,6 +240,6 @@ void alloc_image()
         LogMessage("alloc_image", "initial", LOG_LEVEL_INITIAL, LOG_EXITING, nullptr);
         return;
     }
-    std::fputs("Cannot allocate Image buffer\n", stderr);
+    log_printf("Cannot allocate Image buffer");
     std::exit(-1);
 }

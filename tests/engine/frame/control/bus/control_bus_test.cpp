@@ -7,7 +7,7 @@
 #include "Veskor/VeskorProxy.h"
 #include "engine/comobject/ComKT4.h"
 #include "engine/comobject/EngineServer.h"
-#include "platform/paths/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include "RecordingSink.h"
 

@@ -6,8 +6,8 @@
 #include "engine/comobject/ComKT4.h"
 #include "engine/comobject/EventPump.h"
 #include "engine/frame/control/TransmitQueue.h"
-#include "platform/paths/TempDrives.h"
 #include "platform/time/Clock.h"
+#include "support/TempDrives.h"
 
 #include "RecordingSink.h"
 
