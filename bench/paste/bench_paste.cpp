@@ -37,7 +37,7 @@ struct Engine
         x_unit = y_unit = 2000;
         x_pixel = y_pixel = 100;
         set_scan_resolution(20);
-        HeightCalibrationSettings s;
+        CalibrationSettings s;
         s.nominalLaserAngle = 45;
         s.laserAngleTolerance = 45;
         calibration.Initialise(s);

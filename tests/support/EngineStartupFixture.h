@@ -11,7 +11,7 @@
 #include "engine/frame/config/InspUnitConfigFile.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "platform/display/DisplayHost.h"
-#include "platform/paths/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 

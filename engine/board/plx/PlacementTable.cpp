@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <system_error>
 
 #include "engine/board/ComponentTypeLibrary.h"
+#include "engine/board/plx/PlxLineFields.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/registry/RootPaths.h"
@@ -99,78 +99,6 @@ void AppendLostPlx(const std::string& text)
     stream << text;
 }
 
-// Blank-separated fields of a line from a given character on, read as the
-// older scanner does: integers take the leading number of a word, and the
-// first field that does not fit ends the scan.
-class FieldScanner
-{
-public:
-    FieldScanner(const char* line, size_t start)
-    {
-        const size_t length = std::strlen(line);
-        m_rest = start < length ? line + start : line + length;
-    }
-
-    bool Int(int& value)
-    {
-        const char* word = NextWord();
-        if (word == nullptr)
-        {
-            return false;
-        }
-        char* end = nullptr;
-        errno = 0;
-        const long parsed = std::strtol(word, &end, 10);
-        if (end == word)
-        {
-            m_failed = true;
-            return false;
-        }
-        value = static_cast<int>(std::clamp<long>(parsed, -2147483647L - 1, 2147483647L));
-        m_rest = end;
-        return true;
-    }
-
-    bool Text(std::string& value)
-    {
-        const char* word = NextWord();
-        if (word == nullptr)
-        {
-            return false;
-        }
-        const char* end = word;
-        while (*end != '\0' && !std::isspace(static_cast<unsigned char>(*end)))
-        {
-            ++end;
-        }
-        value.assign(word, end);
-        m_rest = end;
-        return true;
-    }
-
-private:
-    const char* NextWord()
-    {
-        if (m_failed)
-        {
-            return nullptr;
-        }
-        while (*m_rest != '\0' && std::isspace(static_cast<unsigned char>(*m_rest)))
-        {
-            ++m_rest;
-        }
-        if (*m_rest == '\0')
-        {
-            m_failed = true;
-            return nullptr;
-        }
-        return m_rest;
-    }
-
-    const char* m_rest = "";
-    bool m_failed = false;
-};
-
 struct ReadCounters
 {
     int lines = 0;
@@ -181,7 +109,7 @@ struct ReadCounters
 
 void ReadDeviceLine(PlacementTable& table, const char* line, bool fromBLine, ReadCounters& counters)
 {
-    FieldScanner scan(line, 1);
+    PlxFieldScanner scan(line, 1);
     dev record;
     std::string name, type, partNumber, feeder, parent, shape;
     int angle = counters.previousAngle;
@@ -240,7 +168,7 @@ void ReadDeviceLine(PlacementTable& table, const char* line, bool fromBLine, Rea
 
 void ReadLocalFiducialLine(PlacementTable& table, const char* line)
 {
-    FieldScanner scan(line, 2);
+    PlxFieldScanner scan(line, 2);
     int x = 0;
     int y = 0;
     int panel = table.local_fiducial_panel;
@@ -417,13 +345,13 @@ int read_plx_file(int interactive)
             break;
         case 'P':
         {
-            FieldScanner scan(line, 2);
+            PlxFieldScanner scan(line, 2);
             scan.Int(table.panels_value);
             break;
         }
         case 'w':
         {
-            FieldScanner scan(line, 2);
+            PlxFieldScanner scan(line, 2);
             scan.Int(table.board_width);
             break;
         }
@@ -435,7 +363,7 @@ int read_plx_file(int interactive)
                 ConsolePrintf("\nError: Too Many Fiducials (> %d)\n", table.fid_count);
                 break;
             }
-            FieldScanner scan(line, 2);
+            PlxFieldScanner scan(line, 2);
             dev& entry = table.fids[static_cast<size_t>(table.fid_count)];
             scan.Int(entry.x) && scan.Int(entry.y);
             ++table.fid_count;
@@ -451,7 +379,7 @@ int read_plx_file(int interactive)
                 log_printf("Panel offset beyond %d panels, not kept", kPlxPanelOffsetEntries);
                 break;
             }
-            FieldScanner scan(line, 2);
+            PlxFieldScanner scan(line, 2);
             dev& entry = table.panel_offsets[static_cast<size_t>(table.plx_panel_count)];
             scan.Int(entry.x) && scan.Int(entry.y);
             log_printf("Panel %4d at %6d, %6d", table.plx_panel_count, entry.x, entry.y);
@@ -460,7 +388,7 @@ int read_plx_file(int interactive)
         }
         case 'B':
         {
-            FieldScanner scan(line, 2);
+            PlxFieldScanner scan(line, 2);
             block_skip mark;
             scan.Int(mark.x) && scan.Int(mark.y) && scan.Text(mark.name);
             mark.name = Cut(mark.name, kBlockSkipNameLength);

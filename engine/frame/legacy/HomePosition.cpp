@@ -41,7 +41,7 @@ bool ProgramNameIsSafe(const char* program)
 
 void ReportHomeFileError()
 {
-    std::fprintf(stderr, "Error opening Home Parms File (%s)\n\a", kHomeFile);
+    log_printf("Error opening Home Parms File (%s)", kHomeFile);
     console_getch();
 }
 

@@ -49,6 +49,7 @@ int CZQXFrame::InitialiseMachineType()
 {
     DeviceStep step(*this, "CZQXFrame::InitialiseMachineType", "KT-4\\MachineType");
     step.Enter();
+    theMachineType.clear();
     StartupInfo("Initialising RWSeries key in Registry");
     if (!step.Connect())
         return step.Exit(0, "Couldn't open HKEY_LOCAL_MACHINE");

@@ -568,7 +568,11 @@ int StartProgram(const Command& command, const std::string& program,
     request.onTimeout = kyv::process::OnTimeout::Kill;
     request.output = ToStream(command.output);
     request.outputFile = command.output.file;
-    request.errorOutput = ToStream(command.errorOutput);
+    // Error text that is not redirected is taken in and logged with the
+    // verbs' own (Deliver): the engine has no terminal to pass it to.
+    request.errorOutput = command.errorOutput.kind == Destination::Kind::Inherit
+                              ? kyv::process::Stream::Capture
+                              : ToStream(command.errorOutput);
     request.errorFile = command.errorOutput.file;
     const kyv::process::RunResult result = kyv::process::RunProgram(request);
     outcome.errorOutput += result.errorOutput;
@@ -607,9 +611,33 @@ int Refuse(const std::string& text, const std::string& reason, Outcome& outcome)
     return kUnknownCommandExitCode;
 }
 
+// Where a command's text goes when it is not redirected: its output to the
+// engine's standard output, as the command interpreter puts it; its error
+// output into the general log, one line each, since the engine runs without
+// a terminal.
+enum class Unredirected
+{
+    StandardOutput,
+    GeneralLog,
+};
+
+void LogErrorOutput(const std::string& text)
+{
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        LogMessage("run_shell_command", "shell", LOG_LEVEL_GENERAL, LOG_NEITHER, "%s",
+                   text.substr(start, end - start).c_str());
+        start = end + 1;
+    }
+}
+
 // Writes a verb's text where the command sends it; false when a file
 // cannot be written.
-bool Deliver(const std::string& text, const Destination& destination, std::FILE* console,
+bool Deliver(const std::string& text, const Destination& destination, Unredirected unredirected,
              std::string* capture)
 {
     switch (destination.kind)
@@ -627,10 +655,14 @@ bool Deliver(const std::string& text, const Destination& destination, std::FILE*
             *capture += text;
         return true;
     case Destination::Kind::Inherit:
-        if (!text.empty())
+        if (unredirected == Unredirected::GeneralLog)
         {
-            std::fwrite(text.data(), 1, text.size(), console);
-            std::fflush(console);
+            LogErrorOutput(text);
+        }
+        else if (!text.empty())
+        {
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            std::fflush(stdout);
         }
         return true;
     }
@@ -693,11 +725,15 @@ int RunCommand(const std::string& text, std::string* errors)
     }
     // A program's own output went straight to its file; a file written here
     // that cannot be made fails the command, as a failed redirection does.
+    // A program's error text that was not redirected was taken in: it is
+    // delivered as a verb's is.
     bool delivered = true;
     if (!started || command.output.kind != Destination::Kind::File)
-        delivered = Deliver(outcome.output, command.output, stdout, nullptr);
+        delivered = Deliver(outcome.output, command.output, Unredirected::StandardOutput, nullptr);
     if (!started || command.errorOutput.kind != Destination::Kind::File)
-        delivered = Deliver(outcome.errorOutput, command.errorOutput, stderr, errors) && delivered;
+        delivered =
+            Deliver(outcome.errorOutput, command.errorOutput, Unredirected::GeneralLog, errors) &&
+            delivered;
     return delivered || code != 0 ? code : 1;
 }
 

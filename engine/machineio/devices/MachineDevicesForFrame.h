@@ -8,7 +8,7 @@
 
 #include "engine/frame/links/DeviceFactories.h"
 
-class MachineDevicesForFrame final : public MachineDeviceFactory
+class MachineDevicesForFrame : public MachineDeviceFactory
 {
 public:
     bool InitialiseDigitalIO(CBaseDigitalIO& device, std::string& text) override;

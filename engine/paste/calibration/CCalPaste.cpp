@@ -44,12 +44,12 @@ double CCalPaste::GreyToHeightFor(double subPixelFactor) const
     return MicronsPer100Pixels() / (subPixelFactor * 100) * std::tan(laserAngle_);
 }
 
-void CCalPaste::Initialise(const std::optional<HeightCalibrationSettings>& settings)
+void CCalPaste::Initialise(const std::optional<CalibrationSettings>& settings)
 {
     if (!settings)
         return;
     std::lock_guard lock(lock_);
-    const HeightCalibrationSettings& s = *settings;
+    const CalibrationSettings& s = *settings;
     nominalLaserAngle_ =
         (s.nominalLaserAngle > 90 || s.nominalLaserAngle < 0) ? 60 : s.nominalLaserAngle;
     laserAngleTolerance_ = s.laserAngleTolerance < 0 ? 1 : s.laserAngleTolerance;

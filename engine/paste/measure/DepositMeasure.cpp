@@ -52,10 +52,9 @@ void C3D::ComputeMeasures(CHistogram& histogram, double boardLevel, double padCo
     if (boardLevel < 0 || boardLevel > 255 || padCompensation > 255 ||
         boardLevel + padCompensation > 255 || boardLevel + padCompensation < 0)
     {
-        std::fputs("Error - C3D::ComputeMeasures(): BoardLevel and PadCompensation and their sum "
-                   "must be in range "
-                   "0-255\n",
-                   stderr);
+        LogMessage("C3D::ComputeMeasures", "inspection", LOG_LEVEL_GENERAL, LOG_NEITHER,
+                   "Error - C3D::ComputeMeasures(): BoardLevel and PadCompensation and their sum "
+                   "must be in range 0-255");
         return;
     }
     if (histogram.GetCount() <= 0)

@@ -59,7 +59,7 @@ private:
 // angle window is opened so that the run is accepted.
 inline void CalibrateTo(CCalPaste& cal, double g)
 {
-    HeightCalibrationSettings s;
+    CalibrationSettings s;
     s.nominalLaserAngle = 45;
     s.laserAngleTolerance = 45;
     s.greyToHeightRangeBy100 = 100;

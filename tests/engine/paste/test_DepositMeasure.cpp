@@ -191,7 +191,7 @@ TEST_F(DepositTest, PeakHeightFromTheUpperBandOfCounts)
     EXPECT_EQ(peak.Int(col::Height), 171);
     EXPECT_EQ(peak.Int(col::Volume), 860);
     PasteSettings settings;
-    settings.computePeakHeight = PeakHeightSettings{true, 60, 95};
+    settings.computePeakHeight = ComputePeakHeightSettings{true, 60, 95};
     type.reportPeakHeight = 0;
     EXPECT_EQ(Measure(*image, type, NominalLocation(), settings).Int(col::Height), 171);
 }

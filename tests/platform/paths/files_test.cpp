@@ -1,6 +1,6 @@
 #include "platform/paths/Files.h"
 
-#include "platform/paths/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +95,18 @@ TEST(FilesAtomicWrite, ReplacesTheWholeFileAndLeavesNoTemporaries)
     for (const auto& entry : fs::directory_iterator(temp.Root()))
         siblings += entry.path().filename().string().rfind("settings.xml", 0) == 0 ? 1 : 0;
     EXPECT_EQ(siblings, 1);
+}
+
+TEST(FilesAtomicWrite, OwnerOnlyFilesAreReadableByTheOwnerAlone)
+{
+    TempDrives temp;
+    std::error_code error;
+    const fs::path own = temp.Root() / "own.txt";
+    ASSERT_TRUE(kyv::files::WriteFileAtomic(own, "o", error, kyv::files::FileAccess::OwnerOnly))
+        << error.message();
+    EXPECT_EQ(fs::status(own).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(TempDrives::ReadFile(own), "o");
 }
 
 TEST(FilesAtomicWrite, ReportsAMissingFolder)

@@ -1,6 +1,6 @@
-#include "platform/paths/TempDrives.h"
 #include "platform/registry/HiveStore.h"
 #include "platform/registry/Registry.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +119,20 @@ TEST(Registry, HiveFileIsRegedit4PerHive)
               "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n[HKEY_CURRENT_USER\\Software\\Kyvora]"
               "\n\"User\"=\"op\"\n");
     EXPECT_FALSE(std::filesystem::exists(registry.Folder() / "HKEY_LOCAL_MACHINE.reg"));
+}
+
+TEST(Registry, HiveFileIsTheOwnersAloneAndLeavesNoTemporaries)
+{
+    TempRegistry registry;
+    ASSERT_EQ(CreateKey(Hive::LocalMachine, "SOFTWARE\\Kyvora"), kSuccess);
+    ASSERT_EQ(CreateKey(Hive::LocalMachine, "SOFTWARE\\Kyvora\\KT-4"), kSuccess);
+    const auto perms =
+        std::filesystem::status(registry.Folder() / "HKEY_LOCAL_MACHINE.reg").permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    for (const auto& entry : std::filesystem::directory_iterator(registry.Folder()))
+        EXPECT_TRUE(entry.path().extension() == ".reg" || entry.path().extension() == ".lock")
+            << entry.path();
 }
 
 TEST(Registry, ResultCodesCallersTest)

@@ -283,7 +283,7 @@ int load_pgm_image(const char* path, char* comment, std::size_t commentSize, int
     std::FILE* file = open_older_file(name, "rb");
     if (!file)
     {
-        std::fprintf(stderr, "load_pgm_image: fopen failed on (%s)\n", name.c_str());
+        log_printf("load_pgm_image: fopen failed on (%s)", name.c_str());
         return -1;
     }
     struct Closer
@@ -295,7 +295,7 @@ int load_pgm_image(const char* path, char* comment, std::size_t commentSize, int
     std::string line;
     if (!ReadLine(file, line, kFirstLineLimit + 1))
     {
-        std::fprintf(stderr, "load_pgm_image: fgets failed on (%s)\n", name.c_str());
+        log_printf("load_pgm_image: fgets failed on (%s)", name.c_str());
         return -1;
     }
     last_image_box().fileName = name;

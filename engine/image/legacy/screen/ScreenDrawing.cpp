@@ -1,5 +1,6 @@
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 
+#include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Log.h"
 #include "engine/image/legacy/screen/DisplayApi.h"
 #include "engine/image/legacy/screen/GraphicsList.h"

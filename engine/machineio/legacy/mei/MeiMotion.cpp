@@ -408,7 +408,7 @@ int MEImove(int x, int y)
     int result = -1;
     if (MEI_get_position(&px, &py) != 0)
     {
-        std::fprintf(stderr, "MEImove: problem reading position (%d, %d)\n", 0, 0);
+        log_printf("MEImove: problem reading position (%d, %d)", 0, 0);
     }
     else
     {

@@ -1,5 +1,8 @@
 #include <cmath>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "PlxDriveTest.h"
 #include "PlxFakes.h"
@@ -75,6 +78,45 @@ TEST(PlxLineFields, ShapeOffsets)
         EXPECT_EQ(result.shape, c.shape) << c.field;
         EXPECT_EQ(result.offsetX, c.x) << c.field << " at " << c.angle;
         EXPECT_EQ(result.offsetY, c.y) << c.field << " at " << c.angle;
+    }
+}
+
+// One scanner serves both readers: whole words for the board loader, and
+// the older scanner's leading numbers for the placement table.
+TEST(PlxLineFields, ScannerReadsWordsAndLeadingNumbers)
+{
+    EXPECT_EQ(SplitPlxWords("d\t 12  r1\r\n"), (std::vector<std::string_view>{"12", "r1"}));
+    EXPECT_TRUE(SplitPlxWords("d").empty());
+    EXPECT_TRUE(SplitPlxWords("").empty());
+
+    struct Case
+    {
+        const char* line;
+        const char* fields;            // i: number, t: text
+        std::vector<std::string> read; // what was read, up to the first failure
+    } cases[] = {
+        {"P 12abc 7", "iti", {"12", "abc", "7"}}, // the rest of a word is the next field
+        {"P +5 -6", "ii", {"5", "-6"}},
+        {"P 99999999999 -99999999999", "ii", {"2147483647", "-2147483648"}},
+        {"P x 5", "ii", {}},   // no number: the scan ends
+        {"P - 5", "ii", {}},   // a sign alone is no number
+        {"P 1", "iit", {"1"}}, // the end of the line fails every later field
+        {"P12 3", "i", {"2"}}, // reading starts at the given column
+    };
+    for (const Case& c : cases)
+    {
+        PlxFieldScanner scanner(c.line, 2);
+        std::vector<std::string> read;
+        for (const char* kind = c.fields; *kind != '\0'; ++kind)
+        {
+            int number = 0;
+            std::string text;
+            if (*kind == 'i' ? scanner.Int(number) : scanner.Text(text))
+            {
+                read.push_back(*kind == 'i' ? std::to_string(number) : text);
+            }
+        }
+        EXPECT_EQ(read, c.read) << c.line;
     }
 }
 

@@ -14,10 +14,10 @@
 #include "engine/board/links/InspectionUnitLink.h"
 #include "engine/board/links/LightingLink.h"
 #include "engine/board/links/ScaleLink.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -74,18 +74,11 @@ class LegacyFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/kyv-types-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        base_ = pattern;
         // The working folder is the installation folder c:\zqx, as in the
         // engine, so relative and rooted paths name the same files.
-        root_ = base_ / "drives" / "c" / "zqx";
+        root_ = drives_.DriveC() / "zqx";
         std::filesystem::create_directories(root_);
         ASSERT_EQ(::chdir(root_.c_str()), 0);
-        ::setenv("KYV_DRIVES", (base_ / "drives").c_str(), 1);
-        ::setenv("KYV_REGISTRY", (base_ / "registry").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (base_ / "xdg").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (base_ / "xdg").c_str(), 1);
         for (const char* folder : {"data", "cad", "log", "out_box", "data/ocr"})
             std::filesystem::create_directories(root_ / folder);
         install_scale_link(&scales_);
@@ -116,8 +109,7 @@ protected:
         install_inspection_unit_link(nullptr);
         install_older_console(nullptr);
         std::error_code ec;
-        std::filesystem::current_path("/tmp", ec);
-        std::filesystem::remove_all(base_, ec);
+        std::filesystem::current_path("/tmp", ec); // the folders go with drives_
     }
 
     void Write(const std::string& relative, const std::string& text)
@@ -153,7 +145,7 @@ protected:
         return dev_types[index < 0 ? 0 : index];
     }
 
-    std::filesystem::path base_;
+    kyv::testing::TempDrives drives_;
     std::filesystem::path root_;
     std::string console;
     std::string log;

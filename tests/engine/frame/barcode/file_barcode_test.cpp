@@ -2,7 +2,7 @@
 // barcode, anything else "BarCode" with an error line; the file is consumed.
 
 #include "engine/frame/barcode/SubstituteBarcodes.h"
-#include "platform/paths/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
+#include "engine/frame/log/Log.h"
+#include "engine/frame/log/LogState.h"
 #include "engine/frame/utilities/ShellCommands.h"
-#include "platform/paths/TempDrives.h"
 #include "platform/time/Clock.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +222,24 @@ TEST_F(ShellTest, ErrorOutputIsCaptured)
     EXPECT_EQ(run_shell_command_output(("psp stderr " + std::string(2000, 'e')).c_str(), errors),
               0);
     EXPECT_EQ(errors, std::string(1023, 'e'));
+}
+
+// The engine has no terminal: error text that is not redirected is logged.
+TEST_F(ShellTest, ErrorTextThatIsNotRedirectedGoesToTheGeneralLog)
+{
+    fs::create_directories(drives.DriveC() / "zqx" / "log");
+    set_log_mask(LOG_LEVEL_GENERAL, true);
+    fs::copy_file(KYV_PROCESS_TEST_HELPER, work / "psp");
+    EXPECT_EQ(run_shell_command("rm missing.txt"), 1);
+    EXPECT_EQ(run_shell_command("psp stderr trouble"), 0);
+    EXPECT_EQ(run_shell_command("psp stderr elsewhere 2> err.txt"), 0);
+    ResetGeneralLogForTesting();
+
+    const std::string log = Read(drives.DriveC() / "zqx" / "log" / "generalLog.log");
+    EXPECT_NE(log.find("\"Could Not Find missing.txt\""), std::string::npos) << log;
+    EXPECT_NE(log.find("\"trouble\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("elsewhere"), std::string::npos) << log;
+    EXPECT_EQ(Read(work / "err.txt"), "elsewhere");
 }
 
 TEST_F(ShellTest, ArchivePrograms)

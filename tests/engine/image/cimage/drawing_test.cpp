@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/frame/log/Console.h"
@@ -24,6 +23,8 @@
 #include "engine/image/legacy/screen/ScreenText.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "platform/display/DisplayHost.h"
+#include "support/TempDrives.h"
+#include "support/TestDisplayNamespace.h"
 
 namespace
 {
@@ -88,15 +89,7 @@ class DrawingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = std::filesystem::temp_directory_path() / "kyv-drawing-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        setenv("KYV_DRIVES", (m_root / "drives").c_str(), 1);
-        setenv("KYV_REGISTRY", (m_root / "registry").c_str(), 1);
-        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
-        setenv("KYV_DISPLAY_NAMESPACE", ("kyvdraw" + std::to_string(getpid())).c_str(), 1);
-        std::filesystem::create_directories(m_root / "drives" / "c");
+        UseOwnDisplayNamespace();
         m_savedVram = vram;
         resume_graphics_recording();
         clear_graphics_list();
@@ -113,8 +106,6 @@ protected:
         clear_graphics_list();
         reset_screen_text();
         vram = m_savedVram;
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
     }
 
     void Attach(RecordingDisplay& display)
@@ -131,15 +122,15 @@ protected:
         {
             return false;
         }
-        std::filesystem::create_directories(m_root / "drives" / "c" / "zqx" / "data");
+        const std::filesystem::path data = m_drives.DriveC() / "zqx" / "data";
+        std::filesystem::create_directories(data);
         std::error_code error;
-        std::filesystem::copy_file(source, m_root / "drives" / "c" / "zqx" / "data" / "vile.fnt",
-                                   error);
+        std::filesystem::copy_file(source, data / "vile.fnt", error);
         set_font_file("c:\\zqx\\data\\vile.fnt");
         return !error;
     }
 
-    std::filesystem::path m_root;
+    kyv::testing::TempDrives m_drives;
     unsigned char* m_savedVram = nullptr;
     std::shared_ptr<ConsoleLines> m_console = std::make_shared<ConsoleLines>();
 };

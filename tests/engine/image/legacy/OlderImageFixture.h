@@ -7,7 +7,7 @@
 
 #include "engine/image/legacy/analysis/ImageBoxes.h"
 #include "engine/image/legacy/screen/ImagePlanes.h"
-#include "platform/paths/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -4,8 +4,8 @@
 #include "engine/image/legacy/OlderConsoleTools.h"
 #include "engine/image/legacy/OlderMouse.h"
 #include "engine/image/legacy/OlderUtilities.h"
-#include "platform/paths/TempDrives.h"
 #include "platform/time/Clock.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -18,45 +18,16 @@
 #include "engine/inspection/CalibratedOracleLink.h"
 #include "engine/inspection/ResultOverlay.h"
 #include "engine/inspection/ResultOverlayLinks.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace overlay_test
 {
-
-// The engine's drives, registry and data folders in a temporary folder.
-class TempEnvironment
-{
-public:
-    TempEnvironment()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kyv-overlay-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr)
-            m_root = pattern;
-        setenv("KYV_DRIVES", (m_root / "drives").c_str(), 1);
-        setenv("KYV_REGISTRY", (m_root / "registry").c_str(), 1);
-        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
-        std::filesystem::create_directories(m_root / "drives" / "c");
-        std::filesystem::create_directories(m_root / "registry");
-    }
-    ~TempEnvironment()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-
-private:
-    std::filesystem::path m_root;
-};
 
 // A direct display that also notes every text asked of it, with its colour.
 class RecordingDisplay : public CDirectDisplay
@@ -247,7 +218,7 @@ protected:
         return false;
     }
 
-    TempEnvironment environment;
+    kyv::testing::TempDrives environment;
     std::vector<unsigned char> buffer = std::vector<unsigned char>(768 * 576, 0);
     RecordingDisplay display{buffer.data()};
     IdentityCameraGeometry geometry;

@@ -8,6 +8,7 @@
 #include "engine/comobject/EventPump.h"
 #include "engine/frame/control/TransmitQueue.h"
 #include "platform/time/Clock.h"
+#include "support/TempDrives.h"
 
 #include "RecordingSink.h"
 

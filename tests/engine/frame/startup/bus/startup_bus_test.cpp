@@ -5,8 +5,8 @@
 
 #include "SimulatedInstallation.h"
 
-#include "platform/paths/TempDrives.h"
 #include "platform/process/Spawn.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 

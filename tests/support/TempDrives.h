@@ -1,6 +1,10 @@
 #pragma once
-// A private temporary folder for one test, with KYV_DRIVES, KYV_REGISTRY and
-// the XDG folders pointing into it, removed again at the end.
+// The one temporary registry and drive set of the tests: a private folder
+// with KYV_DRIVES ("<root>/drives", drive c: made), KYV_REGISTRY
+// ("<root>/registry") and the XDG folders ("<root>/xdg") pointing into it,
+// removed again with the object. A fixture holds one per test; a test program
+// whose tests share one holds it in a gtest Environment or a function-local
+// static.
 
 #include <cstdlib>
 #include <filesystem>
