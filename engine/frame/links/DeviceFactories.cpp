@@ -1,28 +1,16 @@
 #include "engine/frame/links/DeviceFactories.h"
+#include "engine/frame/links/InstalledLink.h"
 #include "engine/frame/links/ServiceFactories.h"
-
-#include <atomic>
 
 namespace
 {
 
-template <class Factory> struct FactorySlot
-{
-    Factory fallback;
-    std::atomic<Factory*> installed{nullptr};
-    Factory& Get()
-    {
-        Factory* factory = installed.load();
-        return factory ? *factory : fallback;
-    }
-};
-
-FactorySlot<FrameStoreFactory> theFrameStoreFactory;
-FactorySlot<DisplayFactory> theDisplayFactory;
-FactorySlot<MachineDeviceFactory> theMachineDeviceFactory;
-FactorySlot<LightingControllerFactory> theLightingControllerFactory;
-FactorySlot<ResultsServiceFactory> theResultsServiceFactory;
-FactorySlot<PasteServiceFactory> thePasteServiceFactory;
+InstalledLink<FrameStoreFactory> theFrameStoreFactory;
+InstalledLink<DisplayFactory> theDisplayFactory;
+InstalledLink<MachineDeviceFactory> theMachineDeviceFactory;
+InstalledLink<LightingControllerFactory> theLightingControllerFactory;
+InstalledLink<ResultsServiceFactory> theResultsServiceFactory;
+InstalledLink<PasteServiceFactory> thePasteServiceFactory;
 
 } // namespace
 
@@ -32,7 +20,7 @@ FrameStoreFactory& frame_store_factory()
 }
 void install_frame_store_factory(FrameStoreFactory* factory)
 {
-    theFrameStoreFactory.installed.store(factory);
+    theFrameStoreFactory.Install(factory);
 }
 DisplayFactory& display_factory()
 {
@@ -40,7 +28,7 @@ DisplayFactory& display_factory()
 }
 void install_display_factory(DisplayFactory* factory)
 {
-    theDisplayFactory.installed.store(factory);
+    theDisplayFactory.Install(factory);
 }
 MachineDeviceFactory& machine_device_factory()
 {
@@ -48,7 +36,7 @@ MachineDeviceFactory& machine_device_factory()
 }
 void install_machine_device_factory(MachineDeviceFactory* factory)
 {
-    theMachineDeviceFactory.installed.store(factory);
+    theMachineDeviceFactory.Install(factory);
 }
 LightingControllerFactory& lighting_controller_factory()
 {
@@ -56,7 +44,7 @@ LightingControllerFactory& lighting_controller_factory()
 }
 void install_lighting_controller_factory(LightingControllerFactory* factory)
 {
-    theLightingControllerFactory.installed.store(factory);
+    theLightingControllerFactory.Install(factory);
 }
 ResultsServiceFactory& results_service_factory()
 {
@@ -64,7 +52,7 @@ ResultsServiceFactory& results_service_factory()
 }
 void install_results_service_factory(ResultsServiceFactory* factory)
 {
-    theResultsServiceFactory.installed.store(factory);
+    theResultsServiceFactory.Install(factory);
 }
 PasteServiceFactory& paste_service_factory()
 {
@@ -72,5 +60,5 @@ PasteServiceFactory& paste_service_factory()
 }
 void install_paste_service_factory(PasteServiceFactory* factory)
 {
-    thePasteServiceFactory.installed.store(factory);
+    thePasteServiceFactory.Install(factory);
 }

@@ -1,8 +1,7 @@
 #include "engine/frame/links/OlderStartupLinks.h"
 
 #include "engine/frame/legacy/OlderLog.h"
-
-#include <atomic>
+#include "engine/frame/links/InstalledLink.h"
 
 int older_link_not_available(const char* operation)
 {
@@ -431,25 +430,14 @@ int OlderResultsStartup::SetRecurringErrorInterval(int /*boards*/)
 namespace
 {
 
-template <class Link> struct StartupLinkSlot
-{
-    Link fallback;
-    std::atomic<Link*> installed{nullptr};
-    Link& Get()
-    {
-        Link* link = installed.load();
-        return link ? *link : fallback;
-    }
-};
-
-StartupLinkSlot<OlderBoardStartup> theOlderBoardStartup;
-StartupLinkSlot<OlderStageStartup> theOlderStageStartup;
-StartupLinkSlot<OlderImageStartup> theOlderImageStartup;
-StartupLinkSlot<OlderPasteStartup> theOlderPasteStartup;
-StartupLinkSlot<OlderAcquisitionStartup> theOlderAcquisitionStartup;
-StartupLinkSlot<OlderLightingStartup> theOlderLightingStartup;
-StartupLinkSlot<OlderInspectionStartup> theOlderInspectionStartup;
-StartupLinkSlot<OlderResultsStartup> theOlderResultsStartup;
+InstalledLink<OlderBoardStartup> theOlderBoardStartup;
+InstalledLink<OlderStageStartup> theOlderStageStartup;
+InstalledLink<OlderImageStartup> theOlderImageStartup;
+InstalledLink<OlderPasteStartup> theOlderPasteStartup;
+InstalledLink<OlderAcquisitionStartup> theOlderAcquisitionStartup;
+InstalledLink<OlderLightingStartup> theOlderLightingStartup;
+InstalledLink<OlderInspectionStartup> theOlderInspectionStartup;
+InstalledLink<OlderResultsStartup> theOlderResultsStartup;
 
 } // namespace
 
@@ -459,7 +447,7 @@ OlderBoardStartup& older_board_startup()
 }
 void install_older_board_startup(OlderBoardStartup* link)
 {
-    theOlderBoardStartup.installed.store(link);
+    theOlderBoardStartup.Install(link);
 }
 
 OlderStageStartup& older_stage_startup()
@@ -468,7 +456,7 @@ OlderStageStartup& older_stage_startup()
 }
 void install_older_stage_startup(OlderStageStartup* link)
 {
-    theOlderStageStartup.installed.store(link);
+    theOlderStageStartup.Install(link);
 }
 
 OlderImageStartup& older_image_startup()
@@ -477,7 +465,7 @@ OlderImageStartup& older_image_startup()
 }
 void install_older_image_startup(OlderImageStartup* link)
 {
-    theOlderImageStartup.installed.store(link);
+    theOlderImageStartup.Install(link);
 }
 
 OlderPasteStartup& older_paste_startup()
@@ -486,7 +474,7 @@ OlderPasteStartup& older_paste_startup()
 }
 void install_older_paste_startup(OlderPasteStartup* link)
 {
-    theOlderPasteStartup.installed.store(link);
+    theOlderPasteStartup.Install(link);
 }
 
 OlderAcquisitionStartup& older_acquisition_startup()
@@ -495,7 +483,7 @@ OlderAcquisitionStartup& older_acquisition_startup()
 }
 void install_older_acquisition_startup(OlderAcquisitionStartup* link)
 {
-    theOlderAcquisitionStartup.installed.store(link);
+    theOlderAcquisitionStartup.Install(link);
 }
 
 OlderLightingStartup& older_lighting_startup()
@@ -504,7 +492,7 @@ OlderLightingStartup& older_lighting_startup()
 }
 void install_older_lighting_startup(OlderLightingStartup* link)
 {
-    theOlderLightingStartup.installed.store(link);
+    theOlderLightingStartup.Install(link);
 }
 
 OlderInspectionStartup& older_inspection_startup()
@@ -513,7 +501,7 @@ OlderInspectionStartup& older_inspection_startup()
 }
 void install_older_inspection_startup(OlderInspectionStartup* link)
 {
-    theOlderInspectionStartup.installed.store(link);
+    theOlderInspectionStartup.Install(link);
 }
 
 OlderResultsStartup& older_results_startup()
@@ -522,5 +510,5 @@ OlderResultsStartup& older_results_startup()
 }
 void install_older_results_startup(OlderResultsStartup* link)
 {
-    theOlderResultsStartup.installed.store(link);
+    theOlderResultsStartup.Install(link);
 }

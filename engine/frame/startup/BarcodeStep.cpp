@@ -21,11 +21,7 @@ constexpr int kLogLimit = 100000;
 // ignore them).
 struct ReaderPort
 {
-    int port = 2;
-    int baudRate = 9600;
-    int parity = 0;
-    int byteSize = 8;
-    int stopBits = 0;
+    SerialSettings serial{2, 9600, 0, 8, 0};
     std::string init;
 };
 
@@ -41,15 +37,12 @@ const char* ReadSerialReader(DeviceStep& step, BarcodeReaderSettings& settings, 
     const Required required[] = {{"Lines", &settings.lines},
                                  {"MaxStoredClusters", &settings.storedClusters},
                                  {"ExpectedMaxClusterDuration", &settings.expectedClusterDuration},
-                                 {"BarcodesPerCluster", &settings.barcodesPerCluster},
-                                 {"SerialPort", &port.port},
-                                 {"BaudRate", &port.baudRate},
-                                 {"Parity", &port.parity},
-                                 {"ByteSize", &port.byteSize},
-                                 {"StopBits", &port.stopBits}};
+                                 {"BarcodesPerCluster", &settings.barcodesPerCluster}};
     for (const Required& value : required)
         if (!step.ReadNumber(value.name, *value.value))
             return value.name;
+    if (const char* missing = step.ReadSerial(port.serial))
+        return missing;
     if (!step.ReadText("InitString", port.init))
         return "InitString";
     settings.storedClusters = std::max(settings.storedClusters, 1);
@@ -162,8 +155,9 @@ int CZQXFrame::InitialiseBarcode(bool forceDummy)
             }
         }
     }
-    if (!reader->Initialise(port.port, port.baudRate, port.parity, port.byteSize, port.stopBits,
-                            port.init, errorText_))
+    const SerialSettings& serial = port.serial;
+    if (!reader->Initialise(serial.port, serial.baudRate, serial.parity, serial.byteSize,
+                            serial.stopBits, port.init, errorText_))
         return step.Exit(0, "pBarcode->Initialise() failed");
     globalInfo_->SetBarcode(std::move(reader));
     StartupInfo("Finished Initialising Barcode");

@@ -80,6 +80,63 @@ int DeviceStep::NumberOr(const char* name, int fallback)
     return ReadNumber(name, value) ? value : fallback;
 }
 
+std::optional<int> DeviceStep::OpenTypedKey(std::string& type, int missingKeyResult,
+                                            const char* connectFailure)
+{
+    if (!Connect())
+        return Exit(0, connectFailure);
+    if (!OpenKey())
+        return Exit(missingKeyResult, CouldNotOpen(keyPath_));
+    if (!ReadText("Type", type))
+        return Exit(0, CouldNotGet("Type"));
+    frame_.ListDeviceType(type);
+    return std::nullopt;
+}
+
+std::optional<int> DeviceStep::OpenActiveKey()
+{
+    if (!ReadActive())
+        return Exit(0, CouldNotGet("Active"));
+    if (!OpenActive())
+        return Exit(0, CouldNotOpen(ActivePath()));
+    return std::nullopt;
+}
+
+const char* DeviceStep::ReadSerial(SerialSettings& serial)
+{
+    struct Value
+    {
+        const char* name;
+        int* value;
+    };
+    const Value values[] = {{"SerialPort", &serial.port},
+                            {"BaudRate", &serial.baudRate},
+                            {"Parity", &serial.parity},
+                            {"ByteSize", &serial.byteSize},
+                            {"StopBits", &serial.stopBits}};
+    for (const Value& value : values)
+        if (!ReadNumber(value.name, *value.value))
+            return value.name;
+    return nullptr;
+}
+
+std::optional<int> DeviceStep::OpenSerialDevice(const char* device, std::string& type,
+                                                SerialSettings& serial)
+{
+    if (const auto ended = OpenTypedKey(type, 1))
+        return ended;
+    if (type == "none")
+    {
+        frame_.StartupInfo(std::string("Finished Initialising ") + device);
+        return Exit(1);
+    }
+    if (const auto ended = OpenActiveKey())
+        return ended;
+    if (const char* missing = ReadSerial(serial))
+        return Exit(0, CouldNotGet(missing));
+    return std::nullopt;
+}
+
 std::string DeviceStep::CouldNotOpen(const std::string& path)
 {
     return "Couldn't open '" + path + "'";

@@ -6,9 +6,20 @@
 #include "engine/frame/registry/RegistryKey.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CZQXFrame;
+
+// The serial settings of a device subkey, all required.
+struct SerialSettings
+{
+    int port = 0;
+    int baudRate = 0;
+    int parity = 0;
+    int byteSize = 0;
+    int stopBits = 0;
+};
 
 class DeviceStep
 {
@@ -41,6 +52,25 @@ public:
     std::string ActivePath() const { return keyPath_ + "\\" + active_; }
     const std::string& Active() const { return active_; }
     CZQXFrame& Frame() { return frame_; }
+
+    // The head of most steps: connects (failure: `connectFailure`, 0), opens
+    // the device key (failure: `missingKeyResult`, "a key that is missing
+    // means no such device" where that is 1) and reads and lists `Type`.
+    // Nothing while the step goes on; otherwise its result, traced.
+    std::optional<int> OpenTypedKey(std::string& type, int missingKeyResult = 0,
+                                    const char* connectFailure = kConnectFailure);
+    // Reads and lists `Active` and opens that subkey; as OpenTypedKey.
+    std::optional<int> OpenActiveKey();
+    // The five serial values of the open key; the name of the first one
+    // missing, or null.
+    const char* ReadSerial(SerialSettings& serial);
+    // The head of a serial device's step: OpenTypedKey (a missing key: no
+    // such device), the type "none" (no device: "Finished Initialising
+    // <device>" and 1), OpenActiveKey and ReadSerial.
+    std::optional<int> OpenSerialDevice(const char* device, std::string& type,
+                                        SerialSettings& serial);
+
+    static constexpr const char* kConnectFailure = "Couldn't open 'HKEY_LOCAL_MACHINE'";
 
     // "Couldn't open '<path>'".
     static std::string CouldNotOpen(const std::string& path);

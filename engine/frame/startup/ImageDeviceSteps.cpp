@@ -57,18 +57,11 @@ int CZQXFrame::InitialiseFrameStore()
     DeviceStep step(*this, "CZQXFrame::InitialiseFrameStore", "KT-4\\FrameStore");
     step.Enter();
     StartupInfo("Initialising FrameStore");
-    if (!step.Connect())
-        return step.Exit(0, "Couldn't open HKEY_LOCAL_MACHINE");
-    if (!step.OpenKey())
-        return step.Exit(0, DeviceStep::CouldNotOpen(step.KeyPath()));
     std::string type;
-    if (!step.ReadText("Type", type))
-        return step.Exit(0, DeviceStep::CouldNotGet("Type"));
-    ListDeviceType(type);
-    if (!step.ReadActive())
-        return step.Exit(0, DeviceStep::CouldNotGet("Active"));
-    if (!step.OpenActive())
-        return step.Exit(0, DeviceStep::CouldNotOpen(step.ActivePath()));
+    if (const auto ended = step.OpenTypedKey(type, 0, "Couldn't open HKEY_LOCAL_MACHINE"))
+        return *ended;
+    if (const auto ended = step.OpenActiveKey())
+        return *ended;
 
     int width = 0, height = 0;
     ImageSize(width, height);
@@ -133,18 +126,11 @@ int CZQXFrame::InitialiseDisplay()
     DeviceStep step(*this, "CZQXFrame::InitialiseDisplay", "KT-4\\Display");
     step.Enter();
     StartupInfo("Initialising Display");
-    if (!step.Connect())
-        return step.Exit(0, "Couldn't open 'HKEY_LOCAL_MACHINE'");
-    if (!step.OpenKey())
-        return step.Exit(0, DeviceStep::CouldNotOpen(step.KeyPath()));
     std::string type;
-    if (!step.ReadText("Type", type))
-        return step.Exit(0, DeviceStep::CouldNotGet("Type"));
-    ListDeviceType(type);
-    if (!step.ReadActive())
-        return step.Exit(0, DeviceStep::CouldNotGet("Active"));
-    if (!step.OpenActive())
-        return step.Exit(0, DeviceStep::CouldNotOpen(step.ActivePath()));
+    if (const auto ended = step.OpenTypedKey(type))
+        return *ended;
+    if (const auto ended = step.OpenActiveKey())
+        return *ended;
 
     CBaseFS* frameStore = globalInfo_->GetFrameStore();
     if (!frameStore)

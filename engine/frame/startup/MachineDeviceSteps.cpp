@@ -18,31 +18,6 @@ constexpr const char* kKillEvent = "EvZqxKillRequest";
 constexpr const char* kMachineIOKey = "KT-4\\MachineIO";
 constexpr int kAwaQuery = 3;
 
-struct SerialSettings
-{
-    int port = 0;
-    int baudRate = 0;
-    int parity = 0;
-    int byteSize = 0;
-    int stopBits = 0;
-};
-
-// Reads the five required serial values; the name of the first one missing.
-const char* ReadSerial(DeviceStep& step, SerialSettings& serial)
-{
-    if (!step.ReadNumber("SerialPort", serial.port))
-        return "SerialPort";
-    if (!step.ReadNumber("BaudRate", serial.baudRate))
-        return "BaudRate";
-    if (!step.ReadNumber("Parity", serial.parity))
-        return "Parity";
-    if (!step.ReadNumber("ByteSize", serial.byteSize))
-        return "ByteSize";
-    if (!step.ReadNumber("StopBits", serial.stopBits))
-        return "StopBits";
-    return nullptr;
-}
-
 } // namespace
 
 int CZQXFrame::InitialiseMachineType()
@@ -100,26 +75,10 @@ int CZQXFrame::InitialisePLC()
     DeviceStep step(*this, "CZQXFrame::InitialisePLC", "KT-4\\PLC");
     step.Enter();
     StartupInfo("Initialising PLC");
-    if (!step.Connect())
-        return step.Exit(0, "Couldn't open 'HKEY_LOCAL_MACHINE'");
-    if (!step.OpenKey())
-        return step.Exit(1, DeviceStep::CouldNotOpen(step.KeyPath()));
     std::string type;
-    if (!step.ReadText("Type", type))
-        return step.Exit(0, DeviceStep::CouldNotGet("Type"));
-    ListDeviceType(type);
-    if (type == "none")
-    {
-        StartupInfo("Finished Initialising PLC");
-        return step.Exit(1);
-    }
-    if (!step.ReadActive())
-        return step.Exit(0, DeviceStep::CouldNotGet("Active"));
-    if (!step.OpenActive())
-        return step.Exit(0, DeviceStep::CouldNotOpen(step.ActivePath()));
     SerialSettings serial;
-    if (const char* missing = ReadSerial(step, serial))
-        return step.Exit(0, DeviceStep::CouldNotGet(missing));
+    if (const auto ended = step.OpenSerialDevice("PLC", type, serial))
+        return *ended;
     std::string init;
     if (!step.ReadText("InitString", init))
         return step.Exit(0, DeviceStep::CouldNotGet("InitString"));
@@ -153,26 +112,10 @@ int CZQXFrame::InitialiseMachineIO()
     DeviceStep step(*this, "CZQXFrame::InitialiseMachineIO", kMachineIOKey);
     step.Enter();
     StartupInfo("Initialising MachineIO");
-    if (!step.Connect())
-        return step.Exit(0, "Couldn't open 'HKEY_LOCAL_MACHINE'");
-    if (!step.OpenKey())
-        return step.Exit(1, DeviceStep::CouldNotOpen(step.KeyPath()));
     std::string type;
-    if (!step.ReadText("Type", type))
-        return step.Exit(0, DeviceStep::CouldNotGet("Type"));
-    ListDeviceType(type);
-    if (type == "none")
-    {
-        StartupInfo("Finished Initialising MachineIO");
-        return step.Exit(1);
-    }
-    if (!step.ReadActive())
-        return step.Exit(0, DeviceStep::CouldNotGet("Active"));
-    if (!step.OpenActive())
-        return step.Exit(0, DeviceStep::CouldNotOpen(step.ActivePath()));
     SerialSettings serial;
-    if (const char* missing = ReadSerial(step, serial))
-        return step.Exit(0, DeviceStep::CouldNotGet(missing));
+    if (const auto ended = step.OpenSerialDevice("MachineIO", type, serial))
+        return *ended;
     int logEnabled = 0;
     if (!step.ReadNumber("LogEnabled", logEnabled))
         return step.Exit(0, DeviceStep::CouldNotGet("LogEnabled"));
@@ -233,10 +176,8 @@ int CZQXFrame::IsAWAEnabled()
     std::string type;
     if (!step.ReadText("Type", type))
         return step.Exit(0, DeviceStep::CouldNotGet("Type"));
-    if (!step.ReadActive())
-        return step.Exit(0, DeviceStep::CouldNotGet("Active"));
-    if (!step.OpenActive())
-        return step.Exit(0, DeviceStep::CouldNotOpen(step.ActivePath()));
+    if (const auto ended = step.OpenActiveKey())
+        return *ended;
     std::string awa;
     if (!step.ReadText("AWAEnabled", awa))
         return step.Exit(0, "Couldn't get AWAEnabled field info from MachineIO registry key");

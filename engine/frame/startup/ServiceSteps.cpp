@@ -112,14 +112,9 @@ int CZQXFrame::InitialiseLightingController()
     DeviceStep step(*this, "CZQXFrame::InitialiseLightingController", "KT-4\\LightingController");
     step.Enter();
     StartupInfo("Initialising Lighting Controller");
-    if (!step.Connect())
-        return step.Exit(0, "Couldn't open 'HKEY_LOCAL_MACHINE'");
-    if (!step.OpenKey())
-        return step.Exit(1, DeviceStep::CouldNotOpen(step.KeyPath()));
     std::string type;
-    if (!step.ReadText("Type", type))
-        return step.Exit(0, DeviceStep::CouldNotGet("Type"));
-    ListDeviceType(type);
+    if (const auto ended = step.OpenTypedKey(type, 1))
+        return *ended;
     if (type == "none")
         return step.Exit(1, "'Type' = none");
     if (type != "default" && type != "software")
@@ -128,21 +123,17 @@ int CZQXFrame::InitialiseLightingController()
         StartupInfo(errorText_);
         return step.Exit(0, "Unknown Lighting Controller type");
     }
-    if (!step.ReadActive())
-        return step.Exit(0, DeviceStep::CouldNotGet("Active"));
-    if (!step.OpenActive())
-        return step.Exit(0, DeviceStep::CouldNotOpen(step.ActivePath()));
+    if (const auto ended = step.OpenActiveKey())
+        return *ended;
     const int delayBeforeAcquire = step.NumberOr("DelayBeforeAcquire", 0);
     if (type != "default")
     {
         errorText_ = "Unknown Lighting Controller Type - " + type;
         return step.Exit(0, "Unknown Lighting Controller Type");
     }
-    int values[5] = {};
-    const char* names[5] = {"SerialPort", "BaudRate", "Parity", "ByteSize", "StopBits"};
-    for (int i = 0; i < 5; ++i)
-        if (!step.ReadNumber(names[i], values[i]))
-            return step.Exit(0, DeviceStep::CouldNotGet(names[i]));
+    SerialSettings serial;
+    if (const char* missing = step.ReadSerial(serial))
+        return step.Exit(0, DeviceStep::CouldNotGet(missing));
     const int logEnabled = step.NumberOr("LogEnabled", 0);
     std::string logFile;
     if (logEnabled)
@@ -159,8 +150,8 @@ int CZQXFrame::InitialiseLightingController()
     SetLightingControllerIO(std::move(made));
     LightingController_IO& controller = *TheLightingControllerIO();
     factory.InitialiseLogging(controller, logFile);
-    if (!factory.Initialise(controller, kKillEvent, values[0], values[1], values[2], values[3],
-                            values[4], logEnabled, errorText_))
+    if (!factory.Initialise(controller, kKillEvent, serial.port, serial.baudRate, serial.parity,
+                            serial.byteSize, serial.stopBits, logEnabled, errorText_))
     {
         SetLightingControllerIO(nullptr);
         return step.Exit(0, "pLightingController->Initialise() failed");

@@ -8,42 +8,32 @@
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/legacy/startup/StretchMachines.h"
 #include "engine/frame/registry/RootPaths.h"
+#include "support/TempDrives.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace
 {
 
-const std::filesystem::path& Workspace()
+// The older code's working folder c:\zqx on drives of the program's own,
+// made once and removed at exit.
+void UseWorkspace()
 {
-    // Never destroyed: the clean-up at exit still needs it.
-    static const std::filesystem::path* root = new std::filesystem::path(
-        []
-        {
-            char pattern[] = "/tmp/kyv_older_fuzz_XXXXXX";
-            if (mkdtemp(pattern) == nullptr)
-                std::abort();
-            std::filesystem::path path = pattern;
-            const std::filesystem::path zqx = path / "drives" / "c" / "zqx";
-            std::filesystem::create_directories(zqx / "data");
-            std::filesystem::create_directories(zqx / "log");
-            setenv("KYV_DRIVES", (path / "drives").c_str(), 1);
-            setenv("KYV_REGISTRY", (path / "registry").c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (path / "config").c_str(), 1);
-            setenv("XDG_DATA_HOME", (path / "data").c_str(), 1);
-            std::filesystem::current_path(zqx);
-            SetInstallationRoot("c:\\zqx\\");
-            std::atexit([] { std::filesystem::remove_all(Workspace()); });
-            return path;
-        }());
-    return *root;
+    static kyv::testing::TempDrives drives;
+    static const bool made = []
+    {
+        const std::filesystem::path zqx = drives.DriveC() / "zqx";
+        std::filesystem::create_directories(zqx / "data");
+        std::filesystem::create_directories(zqx / "log");
+        std::filesystem::current_path(zqx);
+        SetInstallationRoot("c:\\zqx\\");
+        return true;
+    }();
+    (void)made;
 }
 
 void WriteAs(const char* relative, const std::string& text)
@@ -55,7 +45,7 @@ void WriteAs(const char* relative, const std::string& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Workspace();
+    UseWorkspace();
     const std::string input(reinterpret_cast<const char*>(data), size);
     reset_older_config();
     reset_data_file_names();

@@ -12,11 +12,11 @@
 #include "engine/frame/links/OlderStartupLinks.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/Log.h"
+#include "engine/frame/log/LogWriter.h"
 #include "engine/frame/utilities/FileUtilities.h"
 #include "engine/frame/utilities/TimingUtilities.h"
 #include "platform/paths/Paths.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,17 +48,6 @@ enum class OlderState
 OlderState theState = OlderState::NotStarted;
 int theUserMode = 1;
 long theStartTime = 0;
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
-}
 
 // A line for both running logs of the older code.
 void AppendToRunLogs(const std::string& line)
@@ -95,11 +84,11 @@ void LoadTablesAndFiles()
         older_results_startup().InitHostLink();
 
     const std::string dateTime = current_date_time();
-    AppendToRunLogs(Format("! %s Starting version %s at %s user_mode= %d  Application= %s\n",
-                           config.machineName, get_version_text(), dateTime.c_str(), theUserMode,
-                           ApplicationName().c_str()));
-    append_text_to_file("res/overall_cmp.csv", Format("s,%s,ver %s,%s\n", config.machineName,
-                                                      get_version_text(), dateTime.c_str())
+    AppendToRunLogs(FormatText("! %s Starting version %s at %s user_mode= %d  Application= %s\n",
+                               config.machineName, get_version_text(), dateTime.c_str(),
+                               theUserMode, ApplicationName().c_str()));
+    append_text_to_file("res/overall_cmp.csv", FormatText("s,%s,ver %s,%s\n", config.machineName,
+                                                          get_version_text(), dateTime.c_str())
                                                    .c_str());
     if (config.gemInstalled)
     {
@@ -273,8 +262,8 @@ int zqx_init(int argc, char** argv)
     PrepareInspection();
     const OlderConfigSettings& config = older_config();
     older_stage_startup().LogEvent(
-        Format("%s Starting, Rev %s", config.machineName, get_version_text()).c_str());
-    AppendToRunLogs(Format("!Init Over, Application= %s\n", ApplicationName().c_str()));
+        FormatText("%s Starting, Rev %s", config.machineName, get_version_text()).c_str());
+    AppendToRunLogs(FormatText("!Init Over, Application= %s\n", ApplicationName().c_str()));
     LogMessage(kFunction, "initial", LOG_LEVEL_INITIAL, LOG_EXITING, nullptr);
     return 0;
 }
@@ -303,10 +292,10 @@ int quick_zqx_exit()
     older_inspection_startup().SaveCorrSearchParms();
     older_inspection_startup().SaveCpkParameters();
     older_stage_startup().SaveParameters();
-    older_stage_startup().LogEvent(Format("%s Shutdown", config.machineName).c_str());
+    older_stage_startup().LogEvent(FormatText("%s Shutdown", config.machineName).c_str());
     const long minutes = (current_time() - theStartTime) / 60;
-    AppendToRunLogs(Format("! %s Shutting down cleanly after %ld minutes of operation\n!\n",
-                           config.machineName, minutes));
+    AppendToRunLogs(FormatText("! %s Shutting down cleanly after %ld minutes of operation\n!\n",
+                               config.machineName, minutes));
     LogMessage("quick_zqx_exit", "general", LOG_LEVEL_GENERAL, LOG_EXITING, nullptr);
     return 0;
 }

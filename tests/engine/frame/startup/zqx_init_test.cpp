@@ -38,12 +38,7 @@ class OlderStartup : public EngineStartupTest
 protected:
     OlderStartup()
     {
-        kyv::sim::Controller().Reset();
-        mei_driver_reset();
-        xy_table_reset();
-        xycompat_reset();
-        calibration_2d_reset();
-        xy_homing_reset();
+        stage_test::ResetStageModules();
         for (const char* axis : {"x", "y", "z"})
             TempDrives::WriteFile(installation_.Folder() / "data" / "mei" /
                                       (std::string(axis) + ".txt"),
