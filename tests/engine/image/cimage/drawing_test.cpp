@@ -24,6 +24,7 @@
 #include "engine/image/legacy/screen/ScreenText.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "platform/display/DisplayHost.h"
+#include "support/ProjectFont.h"
 
 namespace
 {
@@ -126,11 +127,7 @@ protected:
     // Points the screen text at the project's font; false without it.
     bool UseProjectFont()
     {
-        const char* source = std::getenv("KYV_TEST_FONT");
-        if (!source)
-        {
-            return false;
-        }
+        const std::filesystem::path source = kyv::testing::ProjectFontFile();
         std::filesystem::create_directories(m_root / "drives" / "c" / "zqx" / "data");
         std::error_code error;
         std::filesystem::copy_file(source, m_root / "drives" / "c" / "zqx" / "data" / "vile.fnt",
