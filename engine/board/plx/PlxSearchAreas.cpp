@@ -170,6 +170,22 @@ void EqualExtrasOffRightAngles(bool rightAngle, std::int32_t& extraX, std::int32
     }
 }
 
+// Writes a location's search rectangle, its bridging extras and the pad
+// extra percentages.
+void StoreSearchArea(Location& location, const Span& x, const Span& y, std::int32_t extraX,
+                     std::int32_t extraY, std::int32_t padExtraPercentX,
+                     std::int32_t padExtraPercentY)
+{
+    location.X1 = ToField(x.low);
+    location.X2 = ToField(x.high);
+    location.Y1 = ToField(y.low);
+    location.Y2 = ToField(y.high);
+    location.BridgingExtraX = extraX;
+    location.BridgingExtraY = extraY;
+    location.PadExtraPercentX = padExtraPercentX;
+    location.PadExtraPercentY = padExtraPercentY;
+}
+
 } // namespace
 
 // The working state of ComputeLocationAreas: the extended and search sizes
@@ -276,14 +292,8 @@ private:
         m_location.ExtX2 = ToField(extendedX.high);
         m_location.ExtY1 = ToField(extendedY.low);
         m_location.ExtY2 = ToField(extendedY.high);
-        m_location.X1 = ToField(searchX.low);
-        m_location.X2 = ToField(searchX.high);
-        m_location.Y1 = ToField(searchY.low);
-        m_location.Y2 = ToField(searchY.high);
-        m_location.BridgingExtraX = m_e3;
-        m_location.BridgingExtraY = m_e4;
-        m_location.PadExtraPercentX = m_source.PadExtraPercentX;
-        m_location.PadExtraPercentY = m_source.PadExtraPercentY;
+        StoreSearchArea(m_location, searchX, searchY, m_e3, m_e4, m_source.PadExtraPercentX,
+                        m_source.PadExtraPercentY);
     }
 
     PLXBoardInfoSource& m_source;
@@ -402,14 +412,7 @@ bool PLXBoardInfoSource::ComputeSearchAreas(std::deque<Location>& locations,
         const Span searchX = SearchXEdges(location.XPosition, sx, e1, rightAngle,
                                           location.WidenSearchRight, widening, limit);
         const Span searchY = YEdges(location.YPosition, sy, e2);
-        location.X1 = ToField(searchX.low);
-        location.X2 = ToField(searchX.high);
-        location.Y1 = ToField(searchY.low);
-        location.Y2 = ToField(searchY.high);
-        location.BridgingExtraX = e1;
-        location.BridgingExtraY = e2;
-        location.PadExtraPercentX = PadExtraPercentX;
-        location.PadExtraPercentY = PadExtraPercentY;
+        StoreSearchArea(location, searchX, searchY, e1, e2, PadExtraPercentX, PadExtraPercentY);
     }
     return true;
 }
