@@ -23,7 +23,11 @@ void Say(const char* message)
 CHistogram::CHistogram(const CImage* image, int x, int y, int width, int height)
     : m_image(image), m_x(x), m_y(y), m_width(width), m_height(height)
 {
-    Accumulate();
+    // Over the whole grey range every counted pixel is in the count; the
+    // other statistics wait until they are asked for (a caller usually sets
+    // a range first).
+    m_count = CountRectangle();
+    m_stale = true;
 }
 
 void CHistogram::ClearBins()
@@ -33,7 +37,14 @@ void CHistogram::ClearBins()
 
 void CHistogram::Accumulate()
 {
+    CountRectangle();
+    Calculate();
+}
+
+int CHistogram::CountRectangle()
+{
     ClearBins();
+    std::int64_t counted = 0;
     // Only the part of the rectangle that lies on the image is counted.
     if (m_image && m_image->Data() && m_width > 0 && m_height > 0)
     {
@@ -50,9 +61,10 @@ void CHistogram::Accumulate()
             {
                 ++m_bins[row[x]];
             }
+            counted += x1 > x0 ? x1 - x0 : 0;
         }
     }
-    Calculate();
+    return static_cast<int>(counted);
 }
 
 bool CHistogram::SetRange(int first, int last)
