@@ -9,55 +9,17 @@
 
 #include "engine/image/legacy/analysis/TemplateCorrelation.h"
 #include "engine/image/legacy/screen/ImagePlanes.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
+#include "support/GuardedPixels.h"
 
 #include <cstdint>
 #include <ostream>
 #include <random>
-#include <stdexcept>
 #include <vector>
 
 namespace
 {
 
-// width x height pixels, rows `width` bytes apart, ending right at an
-// unreadable page.
-class GuardedImage
-{
-public:
-    GuardedImage(int width, int height) : width_(width), height_(height)
-    {
-        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        const std::size_t bytes =
-            static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        mapped_ = (bytes + page - 1) / page * page + page;
-        void* base =
-            mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (base == MAP_FAILED)
-            throw std::runtime_error("mmap failed");
-        base_ = static_cast<unsigned char*>(base);
-        guard_ = base_ + mapped_ - page;
-        mprotect(guard_, page, PROT_NONE);
-        pixels_ = guard_ - bytes;
-    }
-    ~GuardedImage() { munmap(base_, mapped_); }
-    GuardedImage(const GuardedImage&) = delete;
-    GuardedImage& operator=(const GuardedImage&) = delete;
-
-    unsigned char* Pixels() const { return pixels_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-
-private:
-    int width_;
-    int height_;
-    std::size_t mapped_ = 0;
-    unsigned char* base_ = nullptr;
-    unsigned char* guard_ = nullptr;
-    unsigned char* pixels_ = nullptr;
-};
+using GuardedImage = kyv::testing::GuardedPixels;
 
 // The score from the sampled cells, one by one.
 double PlainScore(const unsigned char* image, int x, int y, int pitch,
