@@ -1,8 +1,9 @@
-// coor_no's packed-template kernels against a plain loop over the cells:
-// the scores must be equal bit for bit, over widths around the vector steps,
-// one-row and one-column templates, "don't care" cells, row steps, template
-// values of every range and windows that end the image buffer (the buffer is
-// followed by an unreadable page, so reading past the window's last pixel
+// coor_no's packed-template kernels and coor_no_grid's running sums against
+// a plain loop over the cells: the scores must be equal bit for bit, over
+// widths around the vector steps, one-row and one-column templates, "don't
+// care" cells, row steps, template values of every range, grids reaching
+// past the image's edges and windows that end the image buffer (the buffer
+// is followed by an unreadable page, so reading past the window's last pixel
 // crashes the test).
 
 #include <gtest/gtest.h>
@@ -131,16 +132,21 @@ std::vector<int> MakeTemplate(const Case& c, std::mt19937& random)
     return templ;
 }
 
+// Mostly bright, so that large sums are reached, with enough spread for a
+// non-zero score.
+void FillBright(const GuardedImage& image, std::mt19937& random)
+{
+    std::uniform_int_distribution<int> grey(0, 255);
+    for (int i = 0; i < image.Width() * image.Height(); ++i)
+        image.Pixels()[i] = static_cast<unsigned char>(grey(random) < 64 ? grey(random) : 255);
+}
+
 TEST_P(CorrelationKernelTest, EqualsThePlainLoopBitForBit)
 {
     const Case c = GetParam();
     GuardedImage image(c.width + 5, c.height + 3);
     std::mt19937 random(static_cast<unsigned>(c.width * 131 + c.height * 7 + c.rowStep));
-    std::uniform_int_distribution<int> grey(0, 255);
-    for (int i = 0; i < image.Width() * image.Height(); ++i)
-        // Mostly bright, so that large sums are reached, with enough spread
-        // for a non-zero score.
-        image.Pixels()[i] = static_cast<unsigned char>(grey(random) < 64 ? grey(random) : 255);
+    FillBright(image, random);
     XS = image.Width();
     YS = image.Height();
     pixel_step = 1;
@@ -158,6 +164,45 @@ TEST_P(CorrelationKernelTest, EqualsThePlainLoopBitForBit)
                           c.columnStep, c.rowStep),
                   expected)
             << "window at " << x << "," << y;
+    }
+}
+
+// Every corner of grids from two columns and one row before the image to
+// past its far edges, with leaps of 1 and 2.
+TEST_P(CorrelationKernelTest, GridEqualsThePlainLoopBitForBit)
+{
+    const Case c = GetParam();
+    GuardedImage image(c.width + 5, c.height + 3);
+    std::mt19937 random(static_cast<unsigned>(c.width * 17 + c.height * 5 + c.rowStep));
+    FillBright(image, random);
+    XS = image.Width();
+    YS = image.Height();
+    pixel_step = 1;
+    const std::vector<int> templ = MakeTemplate(c, random);
+    template_stats(templ.data(), c.width, c.height, c.columnStep, c.rowStep);
+    for (const int leap : {1, 2})
+    {
+        const int x0 = -2;
+        const int y0 = -1;
+        const int columns = (image.Width() - c.width + 4) / leap + 1;
+        const int rows = (image.Height() - c.height + 3) / leap + 1;
+        std::vector<double> scores(static_cast<std::size_t>(columns * rows), -1.0);
+        coor_no_grid(image.Pixels(), x0, y0, columns, rows, leap, leap, image.Width(), templ.data(),
+                     c.width, c.height, c.columnStep, c.rowStep, scores.data());
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < columns; ++j)
+            {
+                const int x = x0 + j * leap;
+                const int y = y0 + i * leap;
+                const bool inside = x >= 0 && y >= 0 && x + c.width <= image.Width() &&
+                                    y + c.height <= image.Height();
+                const double expected = inside
+                                            ? PlainScore(image.Pixels(), x, y, image.Width(), templ,
+                                                         c.width, c.height, c.columnStep, c.rowStep)
+                                            : 0.0;
+                ASSERT_EQ(scores[static_cast<std::size_t>(i * columns + j)], expected)
+                    << "leap " << leap << ", window at " << x << "," << y;
+            }
     }
 }
 
@@ -183,3 +228,41 @@ INSTANTIATE_TEST_SUITE_P(LargeSums, CorrelationKernelTest,
                                            Case{31, 100000, 1, 1, Values::Bright, false}));
 
 } // namespace
+
+// A grid whose area takes several tiles of running sums (more than 2^18
+// area pixels), with a row step, against coor_no at each corner.
+TEST(CorrelationGrid, TilesOfALargeGridEqualCoorNo)
+{
+    constexpr int side = 32;
+    constexpr int columns = 560;
+    constexpr int rows = 530;
+    GuardedImage image(columns + side + 3, rows + side + 2);
+    std::mt19937 random(99);
+    FillBright(image, random);
+    const int savedXS = XS;
+    const int savedYS = YS;
+    const int savedStep = pixel_step;
+    XS = image.Width();
+    YS = image.Height();
+    pixel_step = 1;
+    std::uniform_int_distribution<int> bytes(0, 255);
+    std::vector<int> templ(side * side);
+    for (int& t : templ)
+        t = bytes(random);
+    for (const int rowStep : {1, 2})
+    {
+        template_stats(templ.data(), side, side, 1, rowStep);
+        std::vector<double> scores(static_cast<std::size_t>(columns * rows));
+        coor_no_grid(image.Pixels(), 1, 2, columns, rows, 1, 1, image.Width(), templ.data(), side,
+                     side, 1, rowStep, scores.data());
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < columns; ++j)
+                ASSERT_EQ(scores[static_cast<std::size_t>(i * columns + j)],
+                          coor_no(image.Pixels(), 1 + j, 2 + i, image.Width(), templ.data(), side,
+                                  side, 1, rowStep))
+                    << "row step " << rowStep << ", corner " << 1 + j << "," << 2 + i;
+    }
+    XS = savedXS;
+    YS = savedYS;
+    pixel_step = savedStep;
+}
