@@ -176,8 +176,10 @@ BENCHMARK(BM_InspectorThreads)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->
 // rate, which sums the locations of all threads).
 void PrintRatios(const kyv::bench::MedianTimeReporter& times)
 {
+    using Clock = kyv::bench::MedianTimeReporter::Clock;
     std::printf("\nmeasure_location / OpenCV pipeline on one thread (median time per location; "
                 "below 1 is faster)\n");
+    std::printf("  %-24s %6s %6s\n", "", "real", "cpu");
     for (int size : {64, 128, 200, 300})
     {
         const std::string peer = "BM_OpenCvPipeline/" + std::to_string(size) + "/real_time";
@@ -186,7 +188,8 @@ void PrintRatios(const kyv::bench::MedianTimeReporter& times)
             const std::string ours = "BM_MeasureLocation/" + std::to_string(size) + "/" +
                                      std::to_string(mode) + "/real_time";
             if (const double ratio = times.Ratio(ours, peer); ratio > 0)
-                std::printf("  %3d px, segmentation %d: %.2f\n", size, mode, ratio);
+                std::printf("  %3d px, segmentation %d    %6.2f %6.2f\n", size, mode, ratio,
+                            times.Ratio(ours, peer, Clock::Cpu));
         }
     }
     const std::string one = "BM_InspectorThreads/real_time/threads:1";
