@@ -13,6 +13,7 @@
 #include "support/GuardedPixels.h"
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <vector>
@@ -77,28 +78,6 @@ void PrintTo(const Case& c, std::ostream* out)
          << " values " << static_cast<int>(c.values) << (c.dontCare ? " with don't care" : "");
 }
 
-class CorrelationKernelTest : public ::testing::TestWithParam<Case>
-{
-protected:
-    void SetUp() override
-    {
-        savedXS_ = XS;
-        savedYS_ = YS;
-        savedStep_ = pixel_step;
-    }
-    void TearDown() override
-    {
-        XS = savedXS_;
-        YS = savedYS_;
-        pixel_step = savedStep_;
-    }
-
-private:
-    int savedXS_ = 0;
-    int savedYS_ = 0;
-    int savedStep_ = 1;
-};
-
 std::vector<int> MakeTemplate(const Case& c, std::mt19937& random)
 {
     std::uniform_int_distribution<int> bytes(0, 255);
@@ -141,17 +120,51 @@ void FillBright(const GuardedImage& image, std::mt19937& random)
         image.Pixels()[i] = static_cast<unsigned char>(grey(random) < 64 ? grey(random) : 255);
 }
 
+class CorrelationKernelTest : public ::testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override
+    {
+        savedXS_ = XS;
+        savedYS_ = YS;
+        savedStep_ = pixel_step;
+    }
+    void TearDown() override
+    {
+        XS = savedXS_;
+        YS = savedYS_;
+        pixel_step = savedStep_;
+    }
+
+    // A bright image a few pixels larger than the case's template, made the
+    // current image, and the template, its statistics taken.
+    void Prepare(const Case& c, unsigned seed)
+    {
+        image_ = std::make_unique<GuardedImage>(c.width + 5, c.height + 3);
+        std::mt19937 random(seed);
+        FillBright(*image_, random);
+        XS = image_->Width();
+        YS = image_->Height();
+        pixel_step = 1;
+        templ_ = MakeTemplate(c, random);
+        template_stats(templ_.data(), c.width, c.height, c.columnStep, c.rowStep);
+    }
+
+    std::unique_ptr<GuardedImage> image_;
+    std::vector<int> templ_;
+
+private:
+    int savedXS_ = 0;
+    int savedYS_ = 0;
+    int savedStep_ = 1;
+};
+
 TEST_P(CorrelationKernelTest, EqualsThePlainLoopBitForBit)
 {
     const Case c = GetParam();
-    GuardedImage image(c.width + 5, c.height + 3);
-    std::mt19937 random(static_cast<unsigned>(c.width * 131 + c.height * 7 + c.rowStep));
-    FillBright(image, random);
-    XS = image.Width();
-    YS = image.Height();
-    pixel_step = 1;
-    const std::vector<int> templ = MakeTemplate(c, random);
-    template_stats(templ.data(), c.width, c.height, c.columnStep, c.rowStep);
+    Prepare(c, static_cast<unsigned>(c.width * 131 + c.height * 7 + c.rowStep));
+    const GuardedImage& image = *image_;
+    const std::vector<int>& templ = templ_;
     // Top-left, inside, and the window that ends the buffer.
     const int right = image.Width() - c.width;
     const int bottom = image.Height() - c.height;
@@ -172,14 +185,9 @@ TEST_P(CorrelationKernelTest, EqualsThePlainLoopBitForBit)
 TEST_P(CorrelationKernelTest, GridEqualsThePlainLoopBitForBit)
 {
     const Case c = GetParam();
-    GuardedImage image(c.width + 5, c.height + 3);
-    std::mt19937 random(static_cast<unsigned>(c.width * 17 + c.height * 5 + c.rowStep));
-    FillBright(image, random);
-    XS = image.Width();
-    YS = image.Height();
-    pixel_step = 1;
-    const std::vector<int> templ = MakeTemplate(c, random);
-    template_stats(templ.data(), c.width, c.height, c.columnStep, c.rowStep);
+    Prepare(c, static_cast<unsigned>(c.width * 17 + c.height * 5 + c.rowStep));
+    const GuardedImage& image = *image_;
+    const std::vector<int>& templ = templ_;
     for (const int leap : {1, 2})
     {
         const int x0 = -2;
