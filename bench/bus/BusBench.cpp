@@ -139,6 +139,23 @@ void MemcpyOfTheSameBytes(benchmark::State& state)
 }
 BENCHMARK(MemcpyOfTheSameBytes)->UseRealTime();
 
+// The same copy into one block kept from call to call: the copy alone,
+// without the cost of a fresh block's pages.
+void MemcpyIntoAKeptBlock(benchmark::State& state)
+{
+    const std::vector<std::int32_t> source = ArrayValues();
+    std::vector<std::int32_t> copy(source.size());
+    for (auto _ : state)
+    {
+        std::memcpy(copy.data(), source.data(), source.size() * sizeof(std::int32_t));
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * source.size() * sizeof(std::int32_t)));
+}
+BENCHMARK(MemcpyIntoAKeptBlock)->UseRealTime();
+
 // Counts the progress events that arrive; the count changes and the waiter
 // is woken under one mutex, so no wake-up is lost.
 class ProgressCounter : public IEventSet
@@ -222,8 +239,10 @@ int main(int argc, char** argv)
     kyv::bench::MedianRatioReporter reporter({
         {"GetVersion, proxy / plain sdbus-c++", "GetVersionThroughProxy/real_time",
          "GetVersionRawSdbus/real_time"},
-        {"10 MB integer array in a variant, decode / memcpy", "VariantArrayDecode/real_time",
-         "MemcpyOfTheSameBytes/real_time"},
+        {"10 MB integer array in a variant, decode / memcpy into a fresh block",
+         "VariantArrayDecode/real_time", "MemcpyOfTheSameBytes/real_time"},
+        {"10 MB integer array in a variant, decode / memcpy into a kept block",
+         "VariantArrayDecode/real_time", "MemcpyIntoAKeptBlock/real_time"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
