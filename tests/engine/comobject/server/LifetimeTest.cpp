@@ -61,10 +61,7 @@ TEST_F(ServerTest, EightClientsInitialisingAndReleasingAtOnceLeaveOneWorkingEngi
 
 TEST_F(ServerTest, TheKillEventWhileACallIsBlockedAnswersItThenEndsCleanly)
 {
-    StartServer();
-    kyv::bus::ClientLink link;
-    kyv::bus::proxy::KT4Proxy proxy(link);
-    const std::int32_t id = StartBlockingRequest(proxy);
+    const std::int32_t id = StartWithBlockingRequest();
 
     kyv::bus::ClientLink waiter;
     kyv::bus::proxy::KT4Proxy waiting(waiter);
@@ -91,7 +88,7 @@ TEST_F(ServerTest, TheKillEventWhileACallIsBlockedAnswersItThenEndsCleanly)
 
     // The engine has gone from the bus: a later call fails at once.
     kyv::com::Bstr version;
-    EXPECT_EQ(proxy.kt4.GetVersion(&version), RPC_E_SERVER_UNAVAILABLE);
+    EXPECT_EQ(client_->kt4.GetVersion(&version), RPC_E_SERVER_UNAVAILABLE);
 }
 
 TEST_F(ServerTest, AClientCountsFromItsFirstMessageOfAnyKind)

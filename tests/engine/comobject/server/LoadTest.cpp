@@ -62,10 +62,8 @@ struct RawClient
 TEST_F(ServerTest, TwoThousandBlockingCallsStayAtTheCapAndAreAllAnswered)
 {
     constexpr std::size_t kCap = 32;
-    StartServer(kyv::bus::CallPoolLimits{kCap, 8, 4096, 300ms});
-    kyv::bus::ClientLink link;
-    kyv::bus::proxy::KT4Proxy proxy(link);
-    const std::int32_t id = StartBlockingRequest(proxy);
+    const std::int32_t id =
+        StartWithBlockingRequest(kyv::bus::CallPoolLimits{kCap, 8, 4096, 300ms});
 
     constexpr int kClients = 16;
     constexpr int kCallsEach = 125;
@@ -97,27 +95,22 @@ TEST_F(ServerTest, TwoThousandBlockingCallsStayAtTheCapAndAreAllAnswered)
 
 TEST_F(ServerTest, AClientFloodingWithBlockingCallsCannotLockOutTheStop)
 {
-    StartServer(kyv::bus::CallPoolLimits{8, 4, 4096, 30s});
-    kyv::bus::ClientLink gui;
-    kyv::bus::proxy::KT4Proxy proxy(gui);
-    const std::int32_t id = StartBlockingRequest(proxy);
+    const std::int32_t id = StartWithBlockingRequest(kyv::bus::CallPoolLimits{8, 4, 4096, 30s});
 
     RawClient flood;
     Answers answers;
     for (int i = 0; i < 100; ++i)
         SendWaitForRequestEnd(*flood.proxy, id, answers.Counter());
     ASSERT_TRUE(Eventually([&] { return server_->CallThreadCount() >= 4; }));
-    EXPECT_EQ(proxy.kt4.StopAsynchRequest(id), S_OK);
+    link_->SetCallTimeout(30s); // a stop locked out fails in time
+    EXPECT_EQ(client_->kt4.StopAsynchRequest(id), S_OK);
     ASSERT_TRUE(answers.WaitAll(100));
     EXPECT_EQ(answers.ok, 100);
 }
 
 TEST_F(ServerTest, ACallBeyondTheQueueIsAnsweredBusy)
 {
-    StartServer(kyv::bus::CallPoolLimits{1, 1, 1, 30s});
-    kyv::bus::ClientLink link;
-    kyv::bus::proxy::KT4Proxy proxy(link);
-    const std::int32_t id = StartBlockingRequest(proxy);
+    const std::int32_t id = StartWithBlockingRequest(kyv::bus::CallPoolLimits{1, 1, 1, 30s});
 
     RawClient other;
     Answers answers;
@@ -127,20 +120,17 @@ TEST_F(ServerTest, ACallBeyondTheQueueIsAnsweredBusy)
     SendWaitForRequestEnd(*other.proxy, id, answers.Counter()); // waits in the queue
     std::this_thread::sleep_for(100ms);
     kyv::com::Bstr version;
-    EXPECT_EQ(proxy.kt4.GetVersion(&version), RPC_E_SERVERCALL_RETRYLATER);
+    EXPECT_EQ(client_->kt4.GetVersion(&version), RPC_E_SERVERCALL_RETRYLATER);
 
     ASSERT_EQ(TheControl()->StopAsynchRequest(id), 0);
     ASSERT_TRUE(answers.WaitAll(2));
     EXPECT_EQ(answers.ok, 2);
-    EXPECT_EQ(proxy.kt4.GetVersion(&version), S_OK);
+    EXPECT_EQ(client_->kt4.GetVersion(&version), S_OK);
 }
 
 TEST_F(ServerTest, AClientsWaitEndsAtItsTimeOut)
 {
-    StartServer();
-    kyv::bus::ClientLink link;
-    kyv::bus::proxy::KT4Proxy proxy(link);
-    const std::int32_t id = StartBlockingRequest(proxy);
+    const std::int32_t id = StartWithBlockingRequest();
 
     kyv::bus::ClientLink impatient;
     EXPECT_EQ(impatient.CallTimeout(), kyv::bus::kDefaultCallTimeout);

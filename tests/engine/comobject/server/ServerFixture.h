@@ -3,6 +3,7 @@
 // with the test IKT4 object installed: its inspection request runs until it
 // is stopped or the engine is killed, so calls can be made to block.
 
+#include "ControlFixture.h"
 #include "SimulatedMachine.h"
 #include "TestKT4.h"
 
@@ -27,6 +28,8 @@ protected:
     ServerTest() { TestKT4::Install(); }
     ~ServerTest() override
     {
+        client_.reset();
+        link_.reset();
         if (server_)
             server_->Close(EngineServer::kNoLimit);
         server_.reset();
@@ -39,6 +42,16 @@ protected:
         server_ = std::make_unique<EngineServer>(object_, module_, limits);
         std::string problem;
         ASSERT_TRUE(server_->Start(&problem)) << problem;
+    }
+
+    // Starts the server, initialises the engine through client_ and starts
+    // an inspection that runs until stopped; its request id.
+    std::int32_t StartWithBlockingRequest(kyv::bus::CallPoolLimits limits = {})
+    {
+        StartServer(limits);
+        link_ = std::make_unique<kyv::bus::ClientLink>();
+        client_ = std::make_unique<kyv::bus::proxy::KT4Proxy>(*link_);
+        return StartBlockingRequest(*client_);
     }
 
     // Initialises the engine through `client` and starts an inspection that
@@ -61,24 +74,14 @@ protected:
         return id;
     }
 
-    // Polls `done` for up to 20 s.
-    static bool Eventually(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 2000; ++i)
-        {
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
-    }
-
     kyv::testing::TempDrives drives_;
     SimulatedMachine machine_;
     ScopedMachine scopedMachine_{machine_};
     CComKT4 object_;
     ServerModule module_{std::chrono::milliseconds(500)};
     std::unique_ptr<EngineServer> server_;
+    std::unique_ptr<kyv::bus::ClientLink> link_;
+    std::unique_ptr<kyv::bus::proxy::KT4Proxy> client_;
 };
 
 // Sends WaitForAsynchRequestEnd(id) without waiting; `answered` gets the
