@@ -161,7 +161,8 @@ void EngineServer::Revoke()
     if (sinkCookie_)
         object_.Unadvise(sinkCookie_);
     connection_->leaveEventLoop();
-    busObject_->unregister();
+    if (busObject_)
+        busObject_->unregister();
 }
 
 void EngineServer::SendConsoleLine(const std::string& line)
