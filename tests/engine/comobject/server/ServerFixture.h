@@ -12,7 +12,7 @@
 #include "engine/comobject/EngineServer.h"
 #include "engine/frame/control/Control.h"
 #include "platform/bus/Codec.h"
-#include "platform/paths/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
