@@ -1,0 +1,34 @@
+#include "gui/startup/general/Vistrel.h"
+
+#include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/text/Conversions.h"
+#include "gui/startup/general/CRegistry.h"
+
+namespace gui
+{
+
+Vistrel::Vistrel()
+{
+    CRegistry& registry = sharedRegistry();
+    const QString product = registryRoot + QStringLiteral("KT-4");
+    const QString frameStore =
+        registry.QueryValue(HKEY_LOCAL_MACHINE, product + QStringLiteral("\\FrameStore"),
+                            QStringLiteral("Active"), QString());
+    const QString frameKey = product + QStringLiteral("\\FrameStore\\") + frameStore;
+    const QString width =
+        registry.QueryValue(HKEY_LOCAL_MACHINE, frameKey, QStringLiteral("FrameWidth"), QString());
+    if (width.isEmpty())
+        return;
+    width_ = CLng(width);
+    height_ = CLng(registry.QueryValue(HKEY_LOCAL_MACHINE, frameKey, QStringLiteral("FrameHeight"),
+                                       QString()));
+    const QString display =
+        registry.QueryValue(HKEY_LOCAL_MACHINE, product + QStringLiteral("\\Display"),
+                            QStringLiteral("Active"), QString());
+    const QString colourMode =
+        registry.QueryValue(HKEY_LOCAL_MACHINE, product + QStringLiteral("\\Display\\") + display,
+                            QStringLiteral("ColourMode"), QString());
+    bytesPerPixel_ = colourMode.toLower() == QLatin1String("rgbpseudo") ? 4 : 1;
+}
+
+} // namespace gui
