@@ -65,26 +65,26 @@ __attribute__((noinline)) int Traced(const int* values, int count)
     return Work(values, count);
 }
 
-void ProcedureUntraced(benchmark::State& state)
-{
-    int values[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(values);
-        benchmark::DoNotOptimize(Untraced(values, 16));
-    }
-}
-BENCHMARK(ProcedureUntraced)->Repetitions(5);
-
-void ProcedureTracedWhileOff(benchmark::State& state)
+void RunProcedure(benchmark::State& state, int (*procedure)(const int*, int))
 {
     gui::traceEnabled = false;
     int values[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(values);
-        benchmark::DoNotOptimize(Traced(values, 16));
+        benchmark::DoNotOptimize(procedure(values, 16));
     }
+}
+
+void ProcedureUntraced(benchmark::State& state)
+{
+    RunProcedure(state, Untraced);
+}
+BENCHMARK(ProcedureUntraced)->Repetitions(5);
+
+void ProcedureTracedWhileOff(benchmark::State& state)
+{
+    RunProcedure(state, Traced);
 }
 BENCHMARK(ProcedureTracedWhileOff)->Repetitions(5);
 

@@ -3,7 +3,7 @@ bases of the source interfaces: what a scripted stand-in for the engine and
 an event client build on, header only."""
 
 from cxxtypes import TypeMap
-from emit_cpp import HEADER_NOTE, method_decl, _c_string
+from emit_cpp import HEADER_NOTE, ignoring_method, method_decl, _c_string
 
 
 def _capture(tm, p, expr):
@@ -118,12 +118,7 @@ def recording_header(model, tm):
         out.append("{")
         out.append("public:")
         for m in i.methods:
-            out.append(f"    {method_decl(tm, m, defaults=False)} override")
-            out.append("    {")
-            for p in m.params:
-                out.append(f"        (void){tm.identifier(p.name)};")
-            out.append("        return S_OK;")
-            out.append("    }")
+            out.extend(ignoring_method(tm, m, "S_OK"))
         out.append("};")
         out.append("")
     out.append("} // namespace kyv::bus::forward")

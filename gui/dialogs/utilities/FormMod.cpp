@@ -111,9 +111,9 @@ void HideAll(std::initializer_list<QObject*> objects)
 
 bool IsFormLoaded(const QString& name)
 {
-    TraceScope trace("FormMod::IsFormLoaded", Procedure::Function, "Entering with parameters (%)",
-                     name);
-    trace.NoExitLine();
+    // Its entry only, with no change of indent.
+    General::TraceLog("FormMod::IsFormLoaded", 0, QStringLiteral("Entering with parameters (%)"),
+                      {name});
     bool found = false;
     for (const Form* form : FormRegistry::Loaded())
         found = found || form->objectName() == name;

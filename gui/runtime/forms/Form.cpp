@@ -213,7 +213,11 @@ void Form::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && loaded_)
+    {
+        if (onActivation_)
+            Guarded("Form_Activate", onActivation_);
         Guarded("Form_Activate", [this] { Form_Activate(); });
+    }
     else if (event->type() == QEvent::WindowStateChange && loaded_)
         Guarded("Form_Resize", [this] { Form_Resize(); });
 }

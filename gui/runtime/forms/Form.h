@@ -81,6 +81,10 @@ public:
     // The button that Esc presses (none: Esc does nothing).
     void SetCancelButton(QAbstractButton* button) { cancelButton_ = button; }
 
+    // Runs whenever the window becomes active, before its activate handler
+    // (a window that shows the engine's frames binds the display again).
+    void OnActivation(std::function<void()> bind) { onActivation_ = std::move(bind); }
+
     // Runs a handler of this window; an error it raises is shown by
     // General::KyvErrorHandler with this window's name.
     void Guarded(const char* procedure, const std::function<void()>& handler);
@@ -109,6 +113,7 @@ private:
     bool controlBox_ = true;
     QStringList systemMenu_;
     QPointer<QAbstractButton> cancelButton_;
+    std::function<void()> onActivation_;
 };
 
 } // namespace gui

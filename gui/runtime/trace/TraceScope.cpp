@@ -5,6 +5,7 @@ namespace gui
 
 void TraceScope::Enter(const char* message, const General::TraceValues& values)
 {
+    uncaught_ = std::uncaught_exceptions();
     General::TraceLog(name_, 1, QString::fromUtf8(message), values);
 }
 

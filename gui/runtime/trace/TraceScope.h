@@ -77,7 +77,7 @@ private:
     Procedure kind_;
     bool early_ = false;
     bool silent_ = false;
-    int uncaught_ = std::uncaught_exceptions();
+    int uncaught_ = 0; // errors in flight when the entry was traced
 };
 
 } // namespace gui

@@ -1,5 +1,7 @@
 #include "gui/startup/general/Vistrel.h"
 
+#include "gui/runtime/display/DisplayBinding.h"
+#include "gui/runtime/forms/Form.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/Conversions.h"
 #include "gui/startup/general/CRegistry.h"
@@ -29,6 +31,18 @@ Vistrel::Vistrel()
         registry.QueryValue(HKEY_LOCAL_MACHINE, product + QStringLiteral("\\Display\\") + display,
                             QStringLiteral("ColourMode"), QString());
     bytesPerPixel_ = colourMode.toLower() == QLatin1String("rgbpseudo") ? 4 : 1;
+}
+
+void AttachDisplayOnActivation(Form& window)
+{
+    auto attach = [&window]
+    {
+        if (theDisplayWindow)
+            AttachWindow(window.Handle(), 0, theDisplayWindow->Width(), theDisplayWindow->Height(),
+                         theDisplayWindow->bytesPerPixel());
+    };
+    attach();
+    window.OnActivation(attach);
 }
 
 } // namespace gui

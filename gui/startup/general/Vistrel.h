@@ -26,4 +26,10 @@ private:
     std::int32_t bytesPerPixel_ = 0;
 };
 
+class Form;
+
+// Binds the engine's frame display to the window with the sizes of
+// theDisplayWindow now and whenever the window becomes active again.
+void AttachDisplayOnActivation(Form& window);
+
 } // namespace gui

@@ -65,10 +65,12 @@ TEST_F(FormUtilities, IsFormLoadedComparesNamesExactlyAndNeverLoads)
     EXPECT_TRUE(FormMod::IsFormLoaded(QStringLiteral("frmWait")));
     second.Unload();
     EXPECT_FALSE(FormMod::IsFormLoaded(QStringLiteral("frmWait")));
-    // Entry traced, no exit line.
+    // Entry traced with no change of indent, no exit line.
     const auto logged = engine.CallsOf("IOptions::GeneralLog");
     ASSERT_FALSE(logged.empty());
-    EXPECT_EQ(logged.back().Input("iIndentIncrement")->GetI4(), 1);
+    EXPECT_EQ(logged.back().Input("iIndentIncrement")->GetI4(), 0);
+    EXPECT_EQ(logged.back().Input("UserString")->GetBstr().str(),
+              "Entering with parameters (frmWait)");
 }
 
 TEST_F(FormUtilities, UnloadAllFormsClosesTheEngineWindowLast)

@@ -13,6 +13,7 @@
 #include "platform/display/widget/DisplaySurfaceWidget.h"
 #include "platform/registry/Registry.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QTest>
 
@@ -57,4 +58,28 @@ TEST_F(BoundDisplay, AFramePaintedByAnotherProcessShowsInTheBoundPicture)
     EXPECT_EQ(shown.pixelColor(0, 0), QColor(100, 100, 100));
     EXPECT_EQ(shown.pixelColor(2, 1), QColor(155, 155, 155));
     kyv::display::TheDisplayHost().Release();
+}
+
+TEST_F(BoundDisplay, AWindowBindsTheDisplayAgainWheneverItBecomesActive)
+{
+    ASSERT_EQ(kyv::registry::ImportText(
+                  "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kyvora\\KT-4\\FrameStore]\r\n"
+                  "\"Active\"=\"File\"\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kyvora\\KT-"
+                  "4\\FrameStore\\File]\r\n"
+                  "\"FrameWidth\"=\"16\"\r\n\"FrameHeight\"=\"8\"\r\n\r\n"),
+              kyv::registry::kSuccess);
+    registryRoot = QStringLiteral("SOFTWARE\\Kyvora\\");
+    theDisplayWindow = std::make_shared<Vistrel>();
+    auto* window = new Form("frmOperator");
+    window->Load();
+    AttachDisplayOnActivation(*window);
+    kyv::display::DisplayHost& host = kyv::display::TheDisplayHost();
+    EXPECT_EQ(host.Window(), window->Handle());
+    host.Release();
+    ASSERT_EQ(host.Surface(), nullptr);
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.Surface() != nullptr; }, 2000));
+    EXPECT_EQ(host.Window(), window->Handle());
+    host.Release();
 }

@@ -5,6 +5,7 @@
 #include "Veskor/VeskorProxy.h"
 #include "platform/instance/Pelorin.h"
 #include "platform/kernel/SharedEvent.h"
+#include "support/EngineOnBus.h"
 
 #include <gtest/gtest.h>
 
@@ -56,30 +57,8 @@ int RunProgram(std::vector<std::string> args)
     return pid ? WaitExit(pid) : -1;
 }
 
-bool EngineRunning()
-{
-    auto connection = sdbus::createSessionBusConnection();
-    auto bus = sdbus::createProxy(*connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
-    bool running = false;
-    bus->callMethod("NameHasOwner")
-        .onInterface("org.freedesktop.DBus")
-        .withArguments(std::string("Veskor.KT4"))
-        .storeResultsTo(running);
-    return running;
-}
-
-// Polls until the engine is (or is no longer) on the bus; false after `limit`.
-bool WaitEngine(bool running, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (EngineRunning() != running)
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
+using kyv::testing::EngineRunning;
+using kyv::testing::WaitEngine;
 
 // interface -> its method and signal names, from introspection XML.
 std::map<std::string, std::set<std::string>> Members(const std::string& xml)

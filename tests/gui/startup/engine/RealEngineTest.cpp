@@ -19,6 +19,7 @@
 #include "gui/startup/windows/frmSplash.h"
 #include "gui/startup/windows/frmTaskchooser.h"
 #include "platform/instance/Pelorin.h"
+#include "support/EngineOnBus.h"
 
 #include <sdbus-c++/sdbus-c++.h>
 
@@ -51,18 +52,6 @@ int RunProgram(std::vector<std::string> args)
     return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool EngineOnBus()
-{
-    auto connection = sdbus::createSessionBusConnection();
-    auto bus = sdbus::createProxy(*connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
-    bool running = false;
-    bus->callMethod("NameHasOwner")
-        .onInterface("org.freedesktop.DBus")
-        .withArguments(std::string("Veskor.KT4"))
-        .storeResultsTo(running);
-    return running;
-}
-
 // The environment of the programs the bus starts: the engine shares this
 // test's registry, drives and display objects.
 void ShareEnvironmentWithTheBus()
@@ -76,18 +65,6 @@ void ShareEnvironmentWithTheBus()
     bus->callMethod("UpdateActivationEnvironment")
         .onInterface("org.freedesktop.DBus")
         .withArguments(environment);
-}
-
-bool WaitEngine(bool running, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (EngineOnBus() != running)
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
 }
 
 class RealEngine : public guitest::GuiTest
@@ -105,7 +82,7 @@ protected:
         SetEngineConnection(nullptr);
         MainMod::SetStartupPlatform({});
         GuiTest::TearDown();
-        EXPECT_TRUE(WaitEngine(false, 20s)) << "the engine outlived the GUI";
+        EXPECT_TRUE(kyv::testing::WaitEngine(false, 20s)) << "the engine outlived the GUI";
         for (int i = 0; i < 100 && RunProgram({VESKOR_PROGRAM, "-UnregServer"}) != 0; ++i)
             std::this_thread::sleep_for(100ms);
     }
@@ -131,7 +108,7 @@ TEST_F(RealEngine, StartsConnectsAndReleasesTheEngine)
         BusEngineConnection engineBus;
         SetEngineConnection(&engineBus);
         MainMod::Main();
-        EXPECT_TRUE(EngineOnBus());
+        EXPECT_TRUE(kyv::testing::EngineRunning());
         EXPECT_EQ(engineVersion, QStringLiteral("3.1.6.02.KRV"));
         EXPECT_EQ(installRoot, QStringLiteral("c:\\zqxgui\\"));
         EXPECT_EQ(std::filesystem::file_size(OnDriveC("zqxgui/log/PLCDiagnostics.log")), 0u);
@@ -159,6 +136,6 @@ TEST_F(RealEngine, StartsConnectsAndReleasesTheEngine)
         SetEngineConnection(nullptr);
     }
     // The GUI has gone from the bus; the engine follows five seconds later.
-    EXPECT_TRUE(EngineOnBus());
-    EXPECT_TRUE(WaitEngine(false, 20s));
+    EXPECT_TRUE(kyv::testing::EngineRunning());
+    EXPECT_TRUE(kyv::testing::WaitEngine(false, 20s));
 }
