@@ -3,6 +3,8 @@
 
 #include "GuiTest.h"
 
+#include "gui/runtime/controls/Panel3D.h"
+#include "gui/runtime/controls/PictureButton.h"
 #include "gui/runtime/forms/Form.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
@@ -161,4 +163,25 @@ TEST_F(Forms, TextsFollowTheLanguageOffset)
     languageOffset = 0;
     EXPECT_EQ(LoadText(161), QStringLiteral("Operator Level"));
     EXPECT_EQ(TextOrEmpty(5), QString());
+}
+
+TEST_F(Forms, PanelsAndPictureButtons)
+{
+    Panel3D panel("lblKT4State");
+    panel.SetCaption(QStringLiteral("Waiting For Board"));
+    panel.SetBackColour(0x0000FF); // red in the window code's colour order
+    EXPECT_EQ(panel.palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(panel.Caption(), QStringLiteral("Waiting For Board"));
+    panel.SetBevel(Panel3D::Bevel::Inset, 2);
+    EXPECT_EQ(panel.frameShadow(), QFrame::Sunken);
+
+    PictureButton button("cmdGotoOperatorLevel");
+    QPixmap picture(8, 8), disabled(8, 8);
+    picture.fill(Qt::green);
+    disabled.fill(Qt::gray);
+    button.SetPicture(picture);
+    button.SetDisabledPicture(disabled);
+    EXPECT_EQ(button.ShownPicture().toImage().pixelColor(1, 1), QColor(Qt::green));
+    button.setEnabled(false);
+    EXPECT_EQ(button.ShownPicture().toImage().pixelColor(1, 1), QColor(Qt::gray));
 }

@@ -302,3 +302,13 @@ TEST_F(StartupWindows, LocalisedFontOnlyOutsideEnglish)
     EXPECT_EQ(LocaliseMod::ProperFont(QLocale(QLocale::Japanese, QLocale::Japan)).pointSizeF(), 9);
     EXPECT_EQ(LocaliseMod::ProperFont(QLocale(QLocale::French, QLocale::France)).pointSizeF(), 8);
 }
+
+TEST_F(StartupWindows, AWindowWhoseTextsAreMissingStillLoads)
+{
+    languageOffset = 5000; // a language without texts
+    frmVersionErr& window = FormInstance<frmVersionErr>();
+    EXPECT_TRUE(window.IsLoaded());
+    EXPECT_TRUE(window.lblFeVersion->text().isEmpty());
+    EXPECT_EQ(window.lblFeVersionNo->text(), QStringLiteral("3.1.6.02.KRV"));
+    EXPECT_TRUE(services.dialogs.ShownBoxes().empty());
+}
