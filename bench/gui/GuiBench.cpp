@@ -9,8 +9,8 @@
 
 #include "FakeEngineServer.h"
 
+#include "Veskor/VeskorEventBases.h"
 #include "Veskor/VeskorProxy.h"
-#include "Veskor/VeskorRecording.h"
 #include "gui/runtime/engine/BusEngine.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/trace/TraceScope.h"

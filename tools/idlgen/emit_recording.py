@@ -1,6 +1,6 @@
-"""Recording bases of the method interfaces, and forwarding and ignoring
-bases of the source interfaces: what a scripted stand-in for the engine and
-an event client build on, header only."""
+"""Recording bases of the method interfaces (what a scripted stand-in for
+the engine builds on), and forwarding and sink bases of the source interfaces
+(what an event client builds on); header only."""
 
 from cxxtypes import TypeMap
 from emit_cpp import HEADER_NOTE, ignoring_method, method_decl, _c_string
@@ -61,12 +61,9 @@ def recording_header(model, tm):
            "// For each interface with methods, a base whose every method hands the call",
            "// (its inputs, and the outputs the caller wants) to Answer(call), then writes",
            "// the outputs the answer set and returns its HRESULT: a scripted or recording",
-           "// implementation derives from it and writes Answer once.",
-           "// For each source interface, a forwarding base whose every event hands a",
-           "// call of itself to Forward, and a sink base whose every event does nothing:",
-           "// a client overrides the events it handles.", "",
+           "// implementation derives from it and writes Answer once.", "",
            f'#include "{lib}/{lib}Interfaces.h"', '#include "platform/bus/Recording.h"', "",
-           "#include <functional>", "", "namespace kyv::bus::recording {", ""]
+           "namespace kyv::bus::recording {", ""]
     for i in model.interfaces:
         if i.source:
             continue
@@ -80,9 +77,17 @@ def recording_header(model, tm):
         out.append("};")
         out.append("")
     out.append("} // namespace kyv::bus::recording")
-    out.append("")
-    out.append("namespace kyv::bus::forward {")
-    out.append("")
+    return "\n".join(out) + "\n"
+
+
+def event_bases_header(model, tm):
+    lib = model.library.name
+    out = [HEADER_NOTE.format(idl=lib + ".idl"), "#pragma once\n",
+           "// For each source interface, a forwarding base whose every event hands a",
+           "// call of itself to Forward, and a sink base whose every event does nothing:",
+           "// a client overrides the events it handles.", "",
+           f'#include "{lib}/{lib}Interfaces.h"', "", "#include <functional>", "",
+           "namespace kyv::bus::forward {", ""]
     for i in model.interfaces:
         if not i.source:
             continue
@@ -128,4 +133,5 @@ def recording_header(model, tm):
 def emit(model):
     tm = TypeMap(model)
     lib = model.library.name
-    return {f"{lib}Recording.h": recording_header(model, tm)}
+    return {f"{lib}Recording.h": recording_header(model, tm),
+            f"{lib}EventBases.h": event_bases_header(model, tm)}

@@ -17,8 +17,8 @@ Writes into OUTPUT_FOLDER/<Library>/:
                               client proxies implementing the interfaces, and
                               the subscription that delivers signals to a sink
   <Library>Recording.h        recording bases of the method interfaces (for
-                              scripted stand-ins), forwarding and sink bases
-                              of the source interface
+                              scripted stand-ins)
+  <Library>EventBases.h       forwarding and sink bases of the source interface
   <Library>.xml               bus introspection data
 A file is rewritten only when its content changes.
 """

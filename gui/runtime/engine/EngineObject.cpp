@@ -1,6 +1,6 @@
 #include "gui/runtime/engine/EngineObject.h"
 
-#include "Veskor/VeskorRecording.h"
+#include "Veskor/VeskorEventBases.h"
 #include "gui/runtime/engine/ConsoleLists.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/errors/RuntimeError.h"

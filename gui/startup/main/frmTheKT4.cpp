@@ -1,6 +1,6 @@
 #include "gui/startup/main/frmTheKT4.h"
 
-#include "Veskor/VeskorRecording.h"
+#include "Veskor/VeskorEventBases.h"
 #include "gui/runtime/display/DisplayBinding.h"
 #include "gui/runtime/engine/ConsoleLists.h"
 #include "gui/runtime/engine/EngineText.h"

@@ -1,6 +1,6 @@
 #include "gui/startup/pipe/CMessagePipe.h"
 
-#include "Veskor/VeskorRecording.h"
+#include "Veskor/VeskorEventBases.h"
 #include "gui/dialogs/messagebox/MessageBox.h"
 #include "gui/runtime/engine/EngineText.h"
 #include "gui/runtime/errors/ErrorBoundary.h"

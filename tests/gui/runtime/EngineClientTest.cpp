@@ -3,7 +3,7 @@
 
 #include "GuiTest.h"
 
-#include "Veskor/VeskorRecording.h"
+#include "Veskor/VeskorEventBases.h"
 #include "gui/runtime/engine/ConsoleLists.h"
 #include "gui/runtime/engine/EngineObject.h"
 #include "gui/runtime/errors/RuntimeError.h"

@@ -3,6 +3,7 @@
 
 #include "GuiTest.h"
 
+#include "Veskor/VeskorEventBases.h"
 #include "Veskor/VeskorRecording.h"
 #include "gui/runtime/engine/EngineObject.h"
 

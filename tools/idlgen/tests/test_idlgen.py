@@ -144,7 +144,9 @@ class GeneratorTest(unittest.TestCase):
         self.assertIn('call.StoreI4("old", old);', text)
         self.assertIn("class IProbeRecording : public ::IProbe", text)
         self.assertNotIn("IProbeEventsRecording", text)
+        self.assertNotIn("Forward", text)
         # Events: forwarded with their inputs, answered locally.
+        text = self.read("ProbeEventBases.h")
         self.assertIn("Forward([count](::IProbeEvents& sink) {", text)
         self.assertIn("sink.Ping(count, &answer);", text)
         self.assertIn("class IProbeEventsSink : public ::IProbeEvents", text)

@@ -4,7 +4,7 @@
 #include "FakeEngineServer.h"
 #include "GuiTest.h"
 
-#include "Veskor/VeskorRecording.h"
+#include "Veskor/VeskorEventBases.h"
 #include "gui/dialogs/messagebox/frmMessageBox.h"
 #include "gui/runtime/engine/BusEngine.h"
 #include "gui/runtime/engine/ConsoleLists.h"
