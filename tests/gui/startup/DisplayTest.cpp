@@ -22,19 +22,28 @@ using guitest::GuiTest;
 
 namespace
 {
+
 class BoundDisplay : public GuiTest
 {
 };
+
+// The active frame store's frame size.
+void ConfigureFrameStore(int width, int height)
+{
+    const std::string text =
+        "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kyvora\\KT-4\\FrameStore]\r\n"
+        "\"Active\"=\"File\"\r\n\r\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kyvora\\KT-4\\FrameStore\\File]\r\n"
+        "\"FrameWidth\"=\"" +
+        std::to_string(width) + "\"\r\n\"FrameHeight\"=\"" + std::to_string(height) + "\"\r\n\r\n";
+    ASSERT_EQ(kyv::registry::ImportText(text), kyv::registry::kSuccess);
+}
+
 } // namespace
 
 TEST_F(BoundDisplay, AFramePaintedByAnotherProcessShowsInTheBoundPicture)
 {
-    ASSERT_EQ(kyv::registry::ImportText(
-                  "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kyvora\\KT-4\\FrameStore]\r\n"
-                  "\"Active\"=\"File\"\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kyvora\\KT-"
-                  "4\\FrameStore\\File]\r\n"
-                  "\"FrameWidth\"=\"8\"\r\n\"FrameHeight\"=\"4\"\r\n\r\n"),
-              kyv::registry::kSuccess);
+    ConfigureFrameStore(8, 4);
     engine.ScriptNormalStart();
     MainMod::SetStartupPlatform({[] { return true; }, [](const char*, const char*) { return 1; }});
     MainMod::Main();
@@ -62,12 +71,7 @@ TEST_F(BoundDisplay, AFramePaintedByAnotherProcessShowsInTheBoundPicture)
 
 TEST_F(BoundDisplay, AWindowBindsTheDisplayAgainWheneverItBecomesActive)
 {
-    ASSERT_EQ(kyv::registry::ImportText(
-                  "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kyvora\\KT-4\\FrameStore]\r\n"
-                  "\"Active\"=\"File\"\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kyvora\\KT-"
-                  "4\\FrameStore\\File]\r\n"
-                  "\"FrameWidth\"=\"16\"\r\n\"FrameHeight\"=\"8\"\r\n\r\n"),
-              kyv::registry::kSuccess);
+    ConfigureFrameStore(16, 8);
     registryRoot = QStringLiteral("SOFTWARE\\Kyvora\\");
     theDisplayWindow = std::make_shared<Vistrel>();
     auto* window = new Form("frmOperator");
