@@ -7,6 +7,7 @@
 #include "platform/instance/Pelorin.h"
 #include "platform/kernel/SharedEvent.h"
 #include "platform/process/Spawn.h"
+#include "support/EngineOnBus.h"
 
 #include <gtest/gtest.h>
 
@@ -60,17 +61,8 @@ int RunProgram(std::vector<std::string> args)
     return pid ? WaitExit(pid) : -1;
 }
 
-bool EngineRunning()
-{
-    auto connection = sdbus::createSessionBusConnection();
-    auto bus = sdbus::createProxy(*connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
-    bool running = false;
-    bus->callMethod("NameHasOwner")
-        .onInterface("org.freedesktop.DBus")
-        .withArguments(std::string("Veskor.KT4"))
-        .storeResultsTo(running);
-    return running;
-}
+using kyv::testing::EngineRunning;
+using kyv::testing::WaitEngine;
 
 // The process id of the engine on the bus (0 when none).
 pid_t EnginePid()
@@ -104,19 +96,6 @@ kyv::process::RunResult RunEngineWith(std::vector<std::string> environment)
     request.output = kyv::process::Stream::Discard;
     request.errorOutput = kyv::process::Stream::Capture;
     return kyv::process::RunProgram(request);
-}
-
-// Polls until the engine is (or is no longer) on the bus; false after `limit`.
-bool WaitEngine(bool running, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (EngineRunning() != running)
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
 }
 
 // interface -> its method and signal names, from introspection XML.
