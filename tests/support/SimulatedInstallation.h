@@ -1,7 +1,7 @@
 #pragma once
 // The simulated machine's installation for start-up tests: the registry keys
 // of its devices (REGEDIT4, under "SOFTWARE\Kyvora\") and the installation
-// folder c:\zqx with "asalrc", data\config.txt, data\InspUnitConfig.xml,
+// folder (c:\zqx unless told otherwise) with "asalrc", data\config.txt, data\InspUnitConfig.xml,
 // config\logConfig.xml and the image of the single-file frame store. A test
 // changes `keys` or the files to make a variant before writing them.
 
@@ -24,14 +24,20 @@ public:
     static constexpr int kImageHeight = 48;
     static constexpr const char* kProductKey = "SOFTWARE\\Tessary Technologies\\QM72";
 
-    // driveC: the native folder of drive c:.
-    explicit SimulatedInstallation(std::filesystem::path driveC) : driveC_(std::move(driveC))
+    // driveC: the native folder of drive c:; folder: the installation
+    // folder's name on it.
+    explicit SimulatedInstallation(std::filesystem::path driveC, const std::string& folder = "zqx")
+        : driveC_(std::move(driveC)), folder_(folder)
     {
+        const std::string root = "c:\\" + folder + "\\";
         product_["RegRoot"] = Text("SOFTWARE\\Kyvora\\");
-        product_["ZqxRoot"] = Text("c:\\zqx\\");
-        keys["QMSeries"]["ConfigFilePirra"] = Text("c:\\zqx\\data\\InspUnitConfig.xml");
+        product_["ZqxRoot"] = Text(root);
+        keys["QMSeries"]["ConfigFilePirra"] = Text(root + "data\\InspUnitConfig.xml");
         keys["KT-4\\FrameStore"] = {{"Type", Text("singlefile")}, {"Active", Text("Sim")}};
-        keys["KT-4\\FrameStore\\Sim"] = {{"ImageFile", Text("c:\\zqx\\img\\board.pgm")}};
+        // The frame size is what the GUI binds its side of the display with.
+        keys["KT-4\\FrameStore\\Sim"] = {{"ImageFile", Text(root + "img\\board.pgm")},
+                                         {"FrameWidth", Number(kImageWidth)},
+                                         {"FrameHeight", Number(kImageHeight)}};
         keys["KT-4\\Display"] = {{"Type", Text("direct")}, {"Active", Text("Sim")}};
         keys["KT-4\\Display\\Sim"] = {{"ViewPortWidth", Number(kImageWidth)},
                                       {"ViewPortHeight", Number(kImageHeight)}};
@@ -45,7 +51,7 @@ public:
         // leaves no registry error in its text.
         keys["KT-4\\InspectionReports"] = {
             {"active", Number(0)},
-            {"configFile", Text("c:\\zqx\\config\\InspectionReportsConfig.xml")},
+            {"configFile", Text(root + "config\\InspectionReportsConfig.xml")},
             {"logging", Number(0)}};
     }
 
@@ -101,8 +107,8 @@ public:
         std::filesystem::create_directories(Folder() / "res");
     }
 
-    // The installation folder c:\zqx.
-    std::filesystem::path Folder() const { return driveC_ / "zqx"; }
+    // The installation folder.
+    std::filesystem::path Folder() const { return driveC_ / folder_; }
     void Remove(const std::string& relative) const
     {
         std::error_code ignored;
@@ -168,6 +174,7 @@ private:
     }
 
     std::filesystem::path driveC_;
+    std::string folder_;
     RegistryValues product_;
 };
 

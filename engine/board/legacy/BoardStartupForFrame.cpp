@@ -3,6 +3,7 @@
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/legacy/library/TypeNameFile.h"
 #include "engine/board/legacy/model/BoardFiles.h"
+#include "engine/board/legacy/model/SlopeModel.h"
 #include "engine/board/plx/PlacementTable.h"
 
 int BoardStartupForFrame::ReadDefaultBoardName()
@@ -25,6 +26,11 @@ std::optional<std::string> BoardStartupForFrame::DefaultTypeNameFile()
     std::string name;
     get_typename_file(&name, 1, 0);
     return name;
+}
+
+int BoardStartupForFrame::ReadSlopeConfig(const char* line)
+{
+    return read_slope_config(line);
 }
 
 int BoardStartupForFrame::SetPlxLoadMode(int mode)

@@ -1,7 +1,7 @@
 #pragma once
 // The board description's part of the older start-up and configuration: the
 // default board name, the component library, the names file, the type-name
-// file and the placement-file load mode.
+// file, the placement-file load mode and the slope settings.
 
 #include "engine/frame/links/OlderStartupLinks.h"
 
@@ -13,4 +13,5 @@ public:
     int PutNames() override;
     std::optional<std::string> DefaultTypeNameFile() override;
     int SetPlxLoadMode(int mode) override;
+    int ReadSlopeConfig(const char* line) override;
 };
