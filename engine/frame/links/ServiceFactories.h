@@ -82,7 +82,10 @@ struct ResultsServiceFactory
 struct PasteServiceFactory
 {
     virtual ~PasteServiceFactory() = default;
-    // In its initial state (reference planes disabled, no vendor selected).
+    // True when the reference-plane manager is part of this build.
+    virtual bool RefPlanesBuilt() const { return false; }
+    // In its initial state (reference planes disabled, no vendor selected);
+    // empty when it cannot be allocated.
     virtual DevicePtr<RefPlaneManager> MakeRefPlaneManager() { return {}; }
 };
 
