@@ -16,6 +16,7 @@
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/registry/RootPaths.h"
+#include "platform/com/Text.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 
@@ -327,9 +328,9 @@ int read_plx_file(int interactive)
 
     ReadCounters counters;
     const int deviceLimit = table.plx_max_devices - 200;
-    char line[kLineBuffer];
+    char piece[kLineBuffer];
     bool moreDevices = false;
-    while (std::fgets(line, sizeof line, file) != nullptr)
+    while (std::fgets(piece, sizeof piece, file) != nullptr)
     {
         if (table.d_count >= deviceLimit)
         {
@@ -337,7 +338,10 @@ int read_plx_file(int interactive)
             break;
         }
         ++counters.lines;
-        counters.longest = std::max(counters.longest, std::strlen(line));
+        counters.longest = std::max(counters.longest, std::strlen(piece));
+        // Engine text is UTF-8: a Latin-1 file's names are converted here.
+        const std::string text = kyv::com::ToUtf8Text(piece);
+        const char* line = text.c_str();
         switch (line[0])
         {
         case '!':
