@@ -44,8 +44,8 @@ bool IntVectorFromVariant(const Variant& variable, std::vector<std::int32_t>& li
 {
     if (const SafeArray* array = GetVariantArray(variable, kyv::com::VT_I4))
     {
-        for (const Variant& element : array->Elements())
-            list.push_back(element.GetI4());
+        const auto values = array->Values<std::int32_t>();
+        list.insert(list.end(), values.begin(), values.end());
     }
     return true;
 }
@@ -54,7 +54,7 @@ bool StringVectorFromVariant(const Variant& variable, std::vector<std::string>& 
 {
     if (const SafeArray* array = GetVariantArray(variable, kyv::com::VT_BSTR))
     {
-        for (const Variant& element : array->Elements())
+        for (const Variant& element : array->Variants())
         {
             std::string text;
             StringFromBstr(element.GetBstr(), text);

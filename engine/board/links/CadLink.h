@@ -29,7 +29,6 @@ struct CadLink
     virtual int FindOddType(const std::string& /*type*/) { return -1; }
     // A type picked from the selection list; nullopt when cancelled or unavailable.
     virtual std::optional<std::string> SelectTypeFromList() { return std::nullopt; }
-    virtual std::optional<std::string> PlacementFileName() { return std::nullopt; }
     // Builds the view file from the placement file (the view generator).
     virtual int MakeViewFromPlacement(const std::string& /*name*/) { return -1; }
     // 1-based view numbers in route order (entries 1 .. real_c_view).

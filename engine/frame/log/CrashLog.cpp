@@ -1,5 +1,6 @@
 #include "engine/frame/log/CrashLog.h"
 
+#include "engine/frame/log/FatalSignals.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/registry/RegistryKey.h"
 #include "engine/frame/registry/RootPaths.h"
@@ -50,6 +51,9 @@ std::string CreateCrashLogFile(std::filesystem::path& created)
         "log\\InternalError_" + CurrentDateText("-") + "_" + CurrentTimeText("-", false) + "_";
     std::string path = MakeRootedPath(stem + ".log");
     created.clear();
+    // A fresh installation has no log folder yet.
+    std::error_code ignored;
+    std::filesystem::create_directories(kyv::paths::ToNative(path).parent_path(), ignored);
     for (int number = 1; number < 1000; ++number)
     {
         std::string candidate =
@@ -68,6 +72,8 @@ std::string CreateCrashLogFile(std::filesystem::path& created)
     return path;
 }
 
+} // namespace
+
 std::string CrashReporterProgram()
 {
     CRegistryKey key(nullptr);
@@ -82,6 +88,9 @@ std::string CrashReporterProgram()
     key.Close();
     return kDefaultCrashReporter;
 }
+
+namespace
+{
 
 // Starts the reporter without arguments and waits for it as long as it takes.
 void RunCrashReporter()
@@ -186,7 +195,10 @@ void RegisterGuiProcess(pid_t pid)
     std::lock_guard<std::mutex> lock(state.mutex);
     if (std::find(state.guiProcesses.begin(), state.guiProcesses.end(), pid) ==
         state.guiProcesses.end())
+    {
         state.guiProcesses.push_back(pid);
+        NoteGuiProcessForFatalSignals(pid, true);
+    }
 }
 
 void UnregisterGuiProcess(pid_t pid)
@@ -195,6 +207,7 @@ void UnregisterGuiProcess(pid_t pid)
     std::lock_guard<std::mutex> lock(state.mutex);
     state.guiProcesses.erase(std::remove(state.guiProcesses.begin(), state.guiProcesses.end(), pid),
                              state.guiProcesses.end());
+    NoteGuiProcessForFatalSignals(pid, false);
 }
 
 void SetCrashLogSources(CrashLogSources sources)

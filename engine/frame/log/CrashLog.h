@@ -43,6 +43,10 @@ void SetCrashLogSources(CrashLogSources sources);
 // tests replace it. A null handler restores the default.
 void SetFatalExitHandler(std::function<void(int)> handler);
 
+// The crash reporter program (a Windows-style path): the registry value
+// below, or kDefaultCrashReporter.
+std::string CrashReporterProgram();
+
 // The registry value under MakeRegistryKeyPath(kCrashReporterKey) that names
 // the crash reporter program (a Windows-style path).
 inline constexpr const char* kCrashReporterKey = "KT-4\\CrashReporter";

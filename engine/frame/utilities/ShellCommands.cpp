@@ -565,7 +565,8 @@ int StartProgram(const Command& command, const std::string& program,
     request.program = program;
     request.arguments = std::move(arguments);
     request.timeout = kProgramTimeLimit;
-    request.onTimeout = kyv::process::OnTimeout::Kill;
+    // A long archive or snapshot is not cut off: it runs on after the wait.
+    request.onTimeout = kyv::process::OnTimeout::LeaveRunning;
     request.output = ToStream(command.output);
     request.outputFile = command.output.file;
     // Error text that is not redirected is taken in and logged with the

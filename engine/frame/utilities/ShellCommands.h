@@ -19,7 +19,8 @@
 // kyv::paths::ToNative; a path with a ".." part is refused, so no word can
 // reach outside the working folder or the drive folders. A verb that is not
 // known is refused, logged and reported with exit code 9009, as the command
-// interpreter reports an unknown command. Programs are ended after 10 s.
+// interpreter reports an unknown command. A program still running after 10 s
+// is left running and reported with exit code 259.
 //
 // Text from outside (barcodes, type and board names) goes into a command
 // line only through ShellQuote, so it stays one word whatever it holds.

@@ -25,6 +25,8 @@ struct CalPastePin
 {
     double greySum = 0.0;
     double heightSum = 0.0;
+    // Measurements that gave an H/G ratio (grey level not 0).
+    int ratios = 0;
     std::string referenceDesignator;
     std::string typeName;
 };

@@ -3,6 +3,7 @@
 // scan line), a height calibration of a chosen grey-to-height factor, the
 // in-memory services, and synthetic height images.
 
+#include "engine/image/CHistogram.h"
 #include "engine/image/CImage.h"
 #include "engine/paste/PasteDisplay.h"
 #include "engine/paste/PasteInspectionUnit.h"
@@ -82,6 +83,13 @@ public:
     void DrawBox(int x1, int y1, int x2, int y2) override
     {
         calls.push_back("box " + Pair(x1, y1) + " " + Pair(x2, y2));
+    }
+    // The histogram's place, its pixel count and its grey range.
+    void DrawHistogram(CHistogram& histogram, int x, int y) override
+    {
+        calls.push_back("histogram " + Pair(x, y) + " count " +
+                        std::to_string(histogram.GetCount()) + " mean " +
+                        std::to_string(histogram.GetMean()));
     }
     std::vector<std::string> calls;
 

@@ -144,6 +144,13 @@ TEST_F(HeightCalibration, GreyZeroTakesNoPartInTheRatios)
     EXPECT_DOUBLE_EQ(cal.GetHGSum(), 0.0);
     EXPECT_DOUBLE_EQ(cal.GetMaximumHG(), 0.0);
     EXPECT_DOUBLE_EQ(cal.GetMinimumHG(), 1000.0);
+
+    // Nor does the pin count in the mean: two pins at H/G 4.0 give G = 4.0.
+    cal.AddMeasurement("P2", "ca_1", 10, 40, 0, true);
+    cal.AddMeasurement("P3", "ca_1", 20, 80, 0, true);
+    cal.ComputeGreyToHeightAndAngle();
+    EXPECT_DOUBLE_EQ(cal.GetGreyToHeight(), 4.0);
+    EXPECT_DOUBLE_EQ(cal.GetLaserAngle(), std::atan(4.0 * 4 / 20));
 }
 
 TEST_F(HeightCalibration, AtMostAThousandPins)

@@ -243,6 +243,16 @@ TEST(Registry, ImportDeletesValuesAndKeys)
     EXPECT_EQ(GetValue(Hive::LocalMachine, "A\\B", "keep", value), kSuccess);
     EXPECT_EQ(GetValue(Hive::LocalMachine, "A\\B", "drop", value), kNotFound);
     EXPECT_EQ(KeyExists(Hive::LocalMachine, "C"), kNotFound);
+
+    // A nested key goes from under its own parent only.
+    ASSERT_EQ(ImportText("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A\\B\\C]\n[HKEY_LOCAL_MACHINE\\A\\C]\n"
+                         "[HKEY_LOCAL_MACHINE\\C]\n[HKEY_LOCAL_MACHINE\\B\\C]\n"),
+              kSuccess);
+    ASSERT_EQ(ImportText("REGEDIT4\n[-HKEY_LOCAL_MACHINE\\A\\B\\C]\n"), kSuccess);
+    EXPECT_EQ(KeyExists(Hive::LocalMachine, "A\\B\\C"), kNotFound);
+    for (const char* kept : {"A\\B", "A\\C", "C", "B\\C"})
+        EXPECT_EQ(KeyExists(Hive::LocalMachine, kept), kSuccess) << kept;
+    EXPECT_EQ(GetValue(Hive::LocalMachine, "A\\B", "keep", value), kSuccess);
 }
 
 TEST(Registry, DamagedHiveFileIsNeitherReadNorOverwritten)

@@ -6,9 +6,9 @@
 #include "engine/board/legacy/OlderConsole.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/model/BoardModel.h"
-#include "engine/board/links/CadLink.h"
 #include "engine/board/links/CimLink.h"
 #include "engine/board/links/InspectionRunLink.h"
+#include "engine/board/plx/PlacementTable.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/registry/RootPaths.h"
 
@@ -164,22 +164,22 @@ int count_board_panels()
 {
     if (panel_offset_count > 0)
         return panel_offset_count + 1;
-    const std::optional<std::string> plx = cad_link().PlacementFileName();
-    if (!plx.has_value())
+    const std::string plx = get_plx_file_name();
+    if (plx.empty())
         return -1;
-    return count_panels_in_file(MakeRootedPath("cad\\" + *plx));
+    return count_panels_in_file(MakeRootedPath("cad\\" + plx));
 }
 
 int add_deposit(int x, int y, const char* name, const char* type, int angle, const char* partNumber,
                 const char* shape, const char* last, int perPanel)
 {
-    const std::optional<std::string> plx = cad_link().PlacementFileName();
-    if (!plx.has_value() || plx->empty() || !legacy_files::IsPlainRelative(*plx))
+    const std::string plx = get_plx_file_name();
+    if (plx.empty() || !legacy_files::IsPlainRelative(plx))
     {
         legacy_output::Log("add_deposit: no placement file");
         return -1;
     }
-    const std::string placement = MakeRootedPath("cad\\" + *plx);
+    const std::string placement = MakeRootedPath("cad\\" + plx);
     std::string twin = placement;
     twin.back() = 'x';
     int panels = 1, dx = 0, dy = 0;

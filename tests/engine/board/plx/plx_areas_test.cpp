@@ -177,6 +177,33 @@ TEST_F(PlxAreasTest, AutoBridgeRuleSetsTheBridgingMode)
     EXPECT_EQ(library.saves, 2 * 5);
 }
 
+// The file is read with the configuration files' rules: any case of "true"
+// and "1" switch AutoBridge on; a number is taken from the start of the text.
+TEST_F(PlxAreasTest, AutoBridgeFileValuesFollowTheConfigurationRules)
+{
+    AddType("rchip", 1000, 500, 500, 500);
+    struct Case
+    {
+        const char* active;
+        const char* number;
+        bool on;
+        double value;
+    } cases[] = {
+        {"TRUE", " 12abc", true, 12}, {"True", "\n\t3000\n", true, 3000}, {"1", "abc", true, 0},
+        {"0", "-5", false, 0},        {"yes", "99999", false, 25000},     {"", "", false, 3175},
+    };
+    for (const Case& c : cases)
+    {
+        WriteInstalled("data/AutoBridgeConfig.xml", std::string("<Config><Active>") + c.active +
+                                                        "</Active><MaxLongSideMicrons>" + c.number +
+                                                        "</MaxLongSideMicrons></Config>");
+        LoadOne("rchip", 0);
+        EXPECT_EQ(source->IsAutoBridgeActive(), c.on) << "'" << c.active << "'";
+        EXPECT_EQ(source->AutoBridgeFileActive, c.on) << "'" << c.active << "'";
+        EXPECT_DOUBLE_EQ(source->MaxLongSideMicrons, c.value) << "'" << c.number << "'";
+    }
+}
+
 class IdentityGeometry : public BoardCameraGeometry
 {
 public:

@@ -251,6 +251,28 @@ TEST_F(PlxLoaderTest, LocalFiducialLinesMakeRealLocalFiducialPanels)
     EXPECT_EQ(board.Locations[1].ContainingPanel, nullptr);
 }
 
+// Panel n of the file is panel n - 1 of the board, for the local fiducials
+// and the devices alike: two numbered panels stay two.
+TEST_F(PlxLoaderTest, LocalFiducialPanelsKeepTheirOwnDevices)
+{
+    ASSERT_TRUE(Load("l 100 200 1\nL 900 200 1\nl 10100 200 2\nL 10900 200 2\n"
+                     "d 1000 2000 1:r1 r0603 0 PN1 mca-1 1:r1 S1\n"
+                     "d 11000 2000 2:r1 r0603 0 PN1 mca-1 2:r1 S1\n"));
+    ASSERT_EQ(board.Panels.size(), 2u);
+    for (int n : {0, 1})
+    {
+        Panel* panel = FindNamedElement(board.Panels, std::to_string(n));
+        ASSERT_NE(panel, nullptr) << n;
+        ASSERT_EQ(panel->Fiducials.size(), 2u) << n;
+        EXPECT_EQ(panel->Fiducials[0].X, 100 + 10000 * n);
+        ASSERT_EQ(panel->Elements.size(), 1u) << n;
+        EXPECT_EQ(panel->Elements[0]->XPosition, 1000 + 10000 * n);
+        EXPECT_EQ(board.Locations[static_cast<size_t>(n)].ContainingPanel, panel);
+    }
+    EXPECT_EQ(services.firstPanel, 1);
+    EXPECT_EQ(services.lastPanel, 2);
+}
+
 TEST_F(PlxLoaderTest, ThreeFiducialsAreSwappedAndRepeatsDropped)
 {
     ASSERT_TRUE(Load("f 1 1\nf 2 2\nf 2 2\nf 3 3\nd 1000 2000 r1 r0603 0 PN1 mca-1 r1 S1\n"));

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -176,7 +177,7 @@ protected:
 
     Probe probe_;
     kyv::bus::CallPool pool_;
-    kyv::bus::CallRouter router_{pool_, nullptr};
+    kyv::bus::CallRouter router_{pool_};
     std::unique_ptr<sdbus::IConnection> connection_;
     std::unique_ptr<sdbus::IObject> object_;
     std::unique_ptr<kyv::bus::ClientLink> link_;
@@ -227,6 +228,33 @@ TEST_F(RoundTrip, TypedVariantsAndArrayBoundsMatchInProcess)
     EXPECT_EQ(probe_.lastValues, values);
     EXPECT_EQ(probe_.lastIndices, indices);
     EXPECT_EQ(remote_->algorithm.SetAlgorithmValues("x", Variant(), Variant()), S_FALSE);
+}
+
+TEST_F(RoundTrip, FixedSizeArraysTravelWholeWithTheirBoundsAndEdgeValues)
+{
+    // Each element type, empty and with its extremes, and one large array
+    // (arrays of these types move as one block).
+    std::vector<std::int32_t> large(1 << 20);
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<std::int32_t>(i * 2654435761u);
+    const SafeArray arrays[] = {
+        SafeArray::OfI2({}),
+        SafeArray::OfI2({-32768, 0, 32767}, -3),
+        SafeArray::OfI4({INT32_MIN, -1, INT32_MAX}, 1),
+        SafeArray::OfR8({-0.0, 1e-308, 1.5e308}, 0),
+        SafeArray::OfUi1({0, 0x7F, 0xFF}, 7),
+        SafeArray::OfBool({VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE}, 0),
+        SafeArray::OfI4(std::move(large), -1),
+    };
+    for (const SafeArray& array : arrays)
+    {
+        const Variant values(array);
+        const Variant indices(SafeArray::OfI4({0}));
+        ASSERT_EQ(remote_->algorithm.SetAlgorithmValues("x", values, indices), S_OK);
+        std::lock_guard lock(probe_.mutex_);
+        EXPECT_EQ(probe_.lastValues, values)
+            << "element type " << array.ElementType() << ", " << array.Count() << " elements";
+    }
 }
 
 TEST_F(RoundTrip, InOutValuesRetvalsAndResultCodesMatchInProcess)

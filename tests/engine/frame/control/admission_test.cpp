@@ -98,6 +98,10 @@ TEST_F(AdmissionTable, ReleasingAFreeOrUnknownSlot)
     EXPECT_EQ(control_->ReleaseRequest(-1), 1);
     EXPECT_EQ(control_->StopAsynchRequest(10), 1);
     EXPECT_EQ(control_->WaitForAsynchRequestEnd(-1), 1);
+    // The slot one past the last is as unknown as -1 for every operation.
+    EXPECT_EQ(control_->SlotCount(), 10);
+    EXPECT_EQ(control_->WaitForAsynchRequestEnd(10), 1);
+    EXPECT_EQ(control_->StopAsynchRequest(-1), 1);
 }
 
 TEST_F(AdmissionTable, OneAsynchronousRequestAtATimeEndingWithItsEvent)

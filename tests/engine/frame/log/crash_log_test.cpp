@@ -101,11 +101,12 @@ TEST_F(CrashLogTest, ExceptionTextFollowsTheLog)
     EXPECT_EQ(lines.back(), "bad index 7");
 }
 
-TEST_F(CrashLogTest, AMissingLogFolderStillGivesThePath)
+TEST_F(CrashLogTest, AMissingLogFolderIsMadeAsOnAFreshInstallation)
 {
     fs::remove_all(Zqx() / "log");
-    EXPECT_EQ(WriteCrashLog("x.cpp", 1), "c:\\zqx\\log\\InternalError_2010-02-02_14-05-33_.log");
-    EXPECT_FALSE(fs::exists(Zqx() / "log"));
+    const std::string path = WriteCrashLog("x.cpp", 1);
+    EXPECT_EQ(path, "c:\\zqx\\log\\InternalError_2010-02-02_14-05-33_.log");
+    EXPECT_EQ(Read(path).at(0), "Crash log originated in : x.cpp:1 ");
 }
 
 class FatalErrorTest : public LogFixture

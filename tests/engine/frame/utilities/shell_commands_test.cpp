@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -199,12 +201,21 @@ TEST_F(ShellTest, SiteProgramGetsItsWordsVerbatimAndOutputRedirected)
     EXPECT_EQ(run_shell_command("kyv_helper exit 4"), 4);
 }
 
-TEST_F(ShellTest, ProgramsAreEndedAfterTenSeconds)
+// A program still running at the end of the 10 s wait gives 259; it runs on
+// and finishes its work.
+TEST_F(ShellTest, AProgramStillRunningAfterTenSecondsIsLeftToFinish)
 {
     fs::copy_file(KYV_PROCESS_TEST_HELPER, work / "psp");
-    kyv::timing::TestClock clock(0.001); // the 10 s bound passes in 10 ms
-    kyv::timing::ScopedClock scoped(clock);
-    EXPECT_EQ(run_shell_command("psp sleep 60000"), kCommandStillRunning);
+    {
+        kyv::timing::TestClock clock(0.001); // the 10 s bound passes in 10 ms
+        kyv::timing::ScopedClock scoped(clock);
+        EXPECT_EQ(run_shell_command("psp sleep 300 > woke.txt"), kCommandStillRunning);
+    }
+    EXPECT_NE(Read(work / "woke.txt"), "woke\n");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Read(work / "woke.txt") != "woke\n" && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Read(work / "woke.txt"), "woke\n");
 }
 
 TEST_F(ShellTest, ErrorOutputIsCaptured)

@@ -23,6 +23,7 @@
 #include "engine/image/legacy/screen/ScreenText.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "platform/display/DisplayHost.h"
+#include "support/ProjectFont.h"
 #include "support/TempDrives.h"
 #include "support/TestDisplayNamespace.h"
 
@@ -117,11 +118,7 @@ protected:
     // Points the screen text at the project's font; false without it.
     bool UseProjectFont()
     {
-        const char* source = std::getenv("KYV_TEST_FONT");
-        if (!source)
-        {
-            return false;
-        }
+        const std::filesystem::path source = kyv::testing::ProjectFontFile();
         const std::filesystem::path data = m_drives.DriveC() / "zqx" / "data";
         std::filesystem::create_directories(data);
         std::error_code error;

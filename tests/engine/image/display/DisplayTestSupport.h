@@ -7,6 +7,7 @@
 #include "engine/image/legacy/screen/GraphicsList.h"
 #include "engine/image/legacy/screen/ScreenText.h"
 #include "platform/display/DisplayHost.h"
+#include "support/ProjectFont.h"
 #include "support/TempDrives.h"
 #include "support/TestDisplayNamespace.h"
 
@@ -32,9 +33,7 @@ inline void ResetOlderDisplayState()
 // Copies the project's font onto drive c: and points the screen text at it.
 inline bool UseProjectFont(const DisplayTestFolder& folder)
 {
-    const char* source = std::getenv("KYV_TEST_FONT");
-    if (!source)
-        return false;
+    const std::filesystem::path source = kyv::testing::ProjectFontFile();
     std::filesystem::create_directories(folder.DriveC() / "zqx" / "data");
     std::error_code error;
     std::filesystem::copy_file(source, folder.DriveC() / "zqx" / "data" / "vile.fnt",

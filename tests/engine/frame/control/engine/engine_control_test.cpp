@@ -102,9 +102,9 @@ TEST_F(EngineControl, OneAsynchronousRequestAtATimeUntilItIsStopped)
 TEST_F(EngineControl, ReleaseEndsARunningRequestAndAllowsANewStart)
 {
     ASSERT_EQ(Initialise(), S_OK);
-    set_system_state_bit(0);
     std::int32_t id = -1;
-    ASSERT_TRUE(sink_.WaitFor(1));
+    ASSERT_TRUE(sink_.WaitFor(1)); // the start-up request has ended
+    set_system_state_bit(0);
     object_.StartInspectBoard(&id);
     ASSERT_GE(id, 0);
     EXPECT_EQ(object_.ReleaseKT4(), S_OK); // joins the worker that runs it
