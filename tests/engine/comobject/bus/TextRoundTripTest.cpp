@@ -118,7 +118,7 @@ protected:
     std::vector<std::unique_ptr<PLXBoardInfoSource>> sources_;
     BoardDatabase database_;
     kyv::bus::CallPool pool_;
-    kyv::bus::CallRouter router_{pool_, nullptr};
+    kyv::bus::CallRouter router_{pool_};
     std::unique_ptr<sdbus::IConnection> connection_;
     std::unique_ptr<sdbus::IObject> object_;
     std::unique_ptr<kyv::bus::ClientLink> link_;
