@@ -3,31 +3,14 @@
 
 #include "platform/com/Conversions.h"
 #include "platform/com/Text.h"
+#include "support/ComArrays.h"
 
 #include <gtest/gtest.h>
 
 using namespace kyv::com;
 
-namespace
-{
-
-Variant Ints(std::vector<std::int32_t> values, std::int32_t lowerBound = 0)
-{
-    SafeArray array(VT_I4, values.size(), lowerBound);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        array.Set(i, Variant::I4(values[i]));
-    return Variant(array);
-}
-
-Variant Texts(std::vector<std::string> values)
-{
-    SafeArray array(VT_BSTR, values.size());
-    for (std::size_t i = 0; i < values.size(); ++i)
-        array.Set(i, Variant(Bstr(values[i])));
-    return Variant(array);
-}
-
-} // namespace
+using kyv::testing::Ints;
+using kyv::testing::Texts;
 
 TEST(Conversions, StoringAListFollowsTheVariablesArray)
 {

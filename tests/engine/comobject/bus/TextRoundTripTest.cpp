@@ -3,9 +3,9 @@
 // UTF-8 file each go to a client through the generated dispatch and proxy,
 // and, sent back, find their location again.
 
-#include "Veskor/VeskorProxy.h"
+#include "ServedObject.h"
+
 #include "Veskor/VeskorRefusals.h"
-#include "Veskor/VeskorServer.h"
 #include "engine/board/plx/PLXBoardInfoSource.h"
 #include "engine/board/plx/PlxFakes.h"
 #include "platform/com/Conversions.h"
@@ -82,22 +82,11 @@ protected:
         chip.search2 = 1000;
         library_.types["r0603"] = chip;
 
-        connection_ = sdbus::createSessionBusConnection();
-        object_ = sdbus::createObject(*connection_, "/KT4");
-        kyv::bus::server::RegisterIDatabase(*object_, router_, database_);
-        object_->finishRegistration();
-        connection_->requestName(kBoardsName);
-        connection_->enterEventLoopAsync();
-        link_ = std::make_unique<kyv::bus::ClientLink>(kBoardsName);
-        remote_ = std::make_unique<kyv::bus::proxy::KT4Proxy>(*link_);
+        served_ = std::make_unique<ServedObject>(
+            kBoardsName, [this](sdbus::IObject& object, kyv::bus::CallRouter& router)
+            { kyv::bus::server::RegisterIDatabase(object, router, database_); });
     }
-    void TearDown() override
-    {
-        remote_.reset();
-        link_.reset();
-        connection_->leaveEventLoop();
-        pool_.Shutdown();
-    }
+    void TearDown() override { served_.reset(); }
 
     // Loads cad\<name>.plx holding `bytes` into a new board.
     std::unique_ptr<BoardInfo> LoadBoard(const std::string& name, const std::string& bytes)
@@ -117,12 +106,7 @@ protected:
     FakeBoardServices services_;
     std::vector<std::unique_ptr<PLXBoardInfoSource>> sources_;
     BoardDatabase database_;
-    kyv::bus::CallPool pool_;
-    kyv::bus::CallRouter router_{pool_};
-    std::unique_ptr<sdbus::IConnection> connection_;
-    std::unique_ptr<sdbus::IObject> object_;
-    std::unique_ptr<kyv::bus::ClientLink> link_;
-    std::unique_ptr<kyv::bus::proxy::KT4Proxy> remote_;
+    std::unique_ptr<ServedObject> served_;
 };
 
 } // namespace
@@ -158,14 +142,14 @@ TEST_F(TextRoundTrip, ALocationNameSentOutFindsItsLocationWhenItComesBack)
         database_.Use(board.get());
 
         Variant names;
-        ASSERT_EQ(remote_->database.GetLocations(kyvAll, &names), S_OK);
+        ASSERT_EQ(served_->Remote().database.GetLocations(kyvAll, &names), S_OK);
         ASSERT_TRUE(names.IsArray());
         ASSERT_EQ(names.GetArray().Count(), 1u);
         Bstr sent = names.GetArray().At(0).GetBstr();
         EXPECT_EQ(sent.str(), c.client);
 
         Bstr type;
-        EXPECT_EQ(remote_->database.GetTypeAssociatedWithLocation(&sent, &type), S_OK);
+        EXPECT_EQ(served_->Remote().database.GetTypeAssociatedWithLocation(&sent, &type), S_OK);
         EXPECT_EQ(type.str(), "r0603");
         database_.Use(nullptr);
     }
