@@ -219,6 +219,8 @@ int CControl::AdmitRequest(const RequestDescription& request, int /*timeout*/, i
         {
             asynchRunning_.store(true);
             asynchFinished_->Reset();
+            // A stop the last request ended without taking is not for this one.
+            stopAsynch_->Reset();
         }
         if (slotIndex)
             *slotIndex = i;

@@ -94,7 +94,8 @@ public:
     CInterfaceImplBase* GetInterface(int index);
 
     // 0 admitted (the slot in `slotIndex`), 5 refused (`slotIndex` -1).
-    // `timeout` plays no part: the request mutex is waited for 2000 ms.
+    // `timeout` plays no part: the request mutex is waited for 2000 ms. An
+    // admitted asynchronous request starts with the stop request reset.
     int AdmitRequest(const RequestDescription& request, int timeout, int* slotIndex);
     // 0 released, 1 no such slot or no mutex, 4 the slot was free. The end
     // of an asynchronous request is posted as EvAsynchRequest(slot, 0).
