@@ -9,8 +9,8 @@
 #include "engine/image/legacy/screen/DisplayApi.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 #include "engine/inspection/AcquisitionPlan.h"
-#include "engine/inspection/CalibratedOracleLink.h"
-#include "engine/inspection/ResultOverlayLinks.h"
+#include "engine/inspection/links/CalibratedOracleLink.h"
+#include "engine/inspection/links/ResultOverlayLinks.h"
 #include "engine/paste/calibration/Scales.h"
 
 #include <algorithm>

@@ -58,11 +58,11 @@ public:
     int BoardRowCount() override { return c_row; }
 };
 
-BoardAccess access;
+BoardAccess theBoardAccess;
 
 } // namespace
 
-void install_board_access_for_frame()
+LinkInstallation<OlderBoardAccess> install_board_access_for_frame()
 {
-    install_older_board_access(&access);
+    return install_older_board_access(theBoardAccess);
 }

@@ -4,6 +4,8 @@
 // table, type selection list). Until that pipeline installs its link every
 // operation reports that it is not available.
 
+#include "engine/frame/links/LinkSlot.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,4 +41,4 @@ struct CadLink
 };
 
 CadLink& cad_link();
-void install_cad_link(CadLink* link);
+LinkInstallation<CadLink> install_cad_link(CadLink& link);

@@ -5,6 +5,8 @@
 // operation reports that it is not available (negative result or nullopt);
 // waits sleep for real.
 
+#include "engine/frame/links/LinkSlot.h"
+
 #include <optional>
 #include <string>
 
@@ -49,4 +51,4 @@ struct InspectionRunLink
 };
 
 InspectionRunLink& inspection_run_link();
-void install_inspection_run_link(InspectionRunLink* link);
+LinkInstallation<InspectionRunLink> install_inspection_run_link(InspectionRunLink& link);

@@ -4,6 +4,8 @@
 // for the second axis). Until that layer installs its link there is no
 // inspection unit, so the answer is false.
 
+#include "engine/frame/links/LinkSlot.h"
+
 struct InspectionUnitLink
 {
     virtual ~InspectionUnitLink() = default;
@@ -11,4 +13,4 @@ struct InspectionUnitLink
 };
 
 InspectionUnitLink& inspection_unit_link();
-void install_inspection_unit_link(InspectionUnitLink* link);
+LinkInstallation<InspectionUnitLink> install_inspection_unit_link(InspectionUnitLink& link);

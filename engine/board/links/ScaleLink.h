@@ -4,6 +4,8 @@
 // conversions are not available (ScalesAvailable() is false and the callers
 // report an error); the intensity status text is kept here with its default.
 
+#include "engine/frame/links/LinkSlot.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,4 +32,4 @@ private:
 };
 
 ScaleLink& scale_link();
-void install_scale_link(ScaleLink* link); // nullptr restores the default
+LinkInstallation<ScaleLink> install_scale_link(ScaleLink& link);

@@ -7,6 +7,8 @@
 // classes answer as a machine without I/O module, alarms or table would:
 // nothing to report, nothing done.
 
+#include "engine/frame/links/LinkSlot.h"
+
 #include <string>
 
 // The machine as the control code sees it.
@@ -71,6 +73,6 @@ struct ControlServicesLink
 };
 
 MachineLink& machine_link();
-void install_machine_link(MachineLink* link); // null restores the default
+LinkInstallation<MachineLink> install_machine_link(MachineLink& link);
 ControlServicesLink& control_services_link();
-void install_control_services_link(ControlServicesLink* link);
+LinkInstallation<ControlServicesLink> install_control_services_link(ControlServicesLink& link);

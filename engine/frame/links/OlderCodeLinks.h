@@ -6,6 +6,8 @@
 // subsystem installs its link the operations report that they are not
 // available (negative results or nullopt), never a made-up success.
 
+#include "engine/frame/links/LinkSlot.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -90,12 +92,12 @@ struct OlderQuestions
 };
 
 OlderBoardAccess& older_board_access();
-void install_older_board_access(OlderBoardAccess* access);
+LinkInstallation<OlderBoardAccess> install_older_board_access(OlderBoardAccess& access);
 StageLink& stage_link();
-void install_stage_link(StageLink* link);
+LinkInstallation<StageLink> install_stage_link(StageLink& link);
 HostLink& host_link();
-void install_host_link(HostLink* link);
+LinkInstallation<HostLink> install_host_link(HostLink& link);
 ResultsLookupLink& results_lookup_link();
-void install_results_lookup_link(ResultsLookupLink* link);
+LinkInstallation<ResultsLookupLink> install_results_lookup_link(ResultsLookupLink& link);
 OlderQuestions& older_questions();
-void install_older_questions(OlderQuestions* questions);
+LinkInstallation<OlderQuestions> install_older_questions(OlderQuestions& questions);

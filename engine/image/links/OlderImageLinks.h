@@ -7,6 +7,8 @@
 // until then every answer says "not available" and the callers skip the step
 // that needs it (never a made-up value).
 
+#include "engine/frame/links/LinkSlot.h"
+
 #include <optional>
 #include <string>
 
@@ -53,4 +55,4 @@ struct OlderImageServices
 };
 
 OlderImageServices& older_image_services();
-void install_older_image_services(OlderImageServices* services); // nullptr: none
+LinkInstallation<OlderImageServices> install_older_image_services(OlderImageServices& services);

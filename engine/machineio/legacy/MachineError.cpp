@@ -1,7 +1,7 @@
 #include "engine/machineio/legacy/MachineError.h"
 
 #include "engine/frame/legacy/OperatorScreen.h"
-#include "engine/machineio/MachineControlLink.h"
+#include "engine/machineio/links/MachineControlLink.h"
 
 namespace
 {

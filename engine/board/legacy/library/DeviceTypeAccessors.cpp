@@ -2,11 +2,11 @@
 
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
-#include "engine/board/legacy/OlderConsole.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/links/InspectionRunLink.h"
 #include "engine/board/links/InspectionUnitLink.h"
+#include "engine/board/links/OlderConsole.h"
 #include "engine/board/links/ScaleLink.h"
 #include "engine/frame/log/Log.h"
 

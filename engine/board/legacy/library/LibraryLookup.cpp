@@ -3,7 +3,6 @@
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
-#include "engine/board/legacy/OlderConsole.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/library/SpecialDevices.h"
 #include "engine/board/legacy/library/TypeNameFile.h"
@@ -11,6 +10,7 @@
 #include "engine/board/legacy/model/OcrData.h"
 #include "engine/board/links/CadLink.h"
 #include "engine/board/links/InspectionRunLink.h"
+#include "engine/board/links/OlderConsole.h"
 #include "platform/paths/Paths.h"
 
 #include <cstdlib>

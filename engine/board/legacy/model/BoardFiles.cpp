@@ -3,12 +3,12 @@
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
-#include "engine/board/legacy/OlderConsole.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/links/CadLink.h"
 #include "engine/board/links/CimLink.h"
 #include "engine/board/links/InspectionRunLink.h"
+#include "engine/board/links/OlderConsole.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/registry/RootPaths.h"
 

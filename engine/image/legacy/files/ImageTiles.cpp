@@ -16,6 +16,7 @@
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 #include "engine/image/legacy/screen/ScreenText.h"
 #include "engine/image/links/AcquisitionLink.h"
+#include "engine/image/links/ErrorImageServices.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "platform/paths/Paths.h"
 

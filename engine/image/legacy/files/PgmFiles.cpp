@@ -5,9 +5,9 @@
 #include "engine/image/legacy/analysis/ImageBoxes.h"
 #include "engine/image/legacy/files/PpmFiles.h"
 #include "engine/image/legacy/screen/DisplayApi.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/image/legacy/screen/ImagePlanes.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
-#include "engine/image/links/AcquisitionLink.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "engine/frame/utilities/TimingUtilities.h"
 #include "engine/image/legacy/OlderUtilities.h"
 #include "engine/image/legacy/files/ErrorImages.h"
+#include "engine/image/links/ErrorImageServices.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/Spawn.h"

@@ -2,6 +2,7 @@
 
 #include "engine/frame/log/Log.h"
 #include "engine/image/legacy/screen/DisplayApi.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/image/legacy/screen/GraphicsList.h"
 #include "engine/image/legacy/screen/ImagePlanes.h"
 #include "engine/image/links/AcquisitionLink.h"

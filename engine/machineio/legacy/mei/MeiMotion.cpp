@@ -7,9 +7,9 @@
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/utilities/TimingUtilities.h"
-#include "engine/machineio/MachineControlLink.h"
 #include "engine/machineio/legacy/MachineError.h"
 #include "engine/machineio/legacy/StageDriver.h"
+#include "engine/machineio/links/MachineControlLink.h"
 #include "platform/time/Clock.h"
 
 #include <chrono>

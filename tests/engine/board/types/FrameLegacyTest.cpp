@@ -77,20 +77,20 @@ protected:
     void SetUp() override
     {
         LegacyFixture::SetUp();
-        install_board_access_for_frame();
-        install_stage_link(&stage_);
-        install_host_link(&host_);
-        install_older_questions(&answers_);
-        install_results_lookup_link(&results_);
+        boardInstalled_ = install_board_access_for_frame();
+        stageInstalled_ = install_stage_link(stage_);
+        hostInstalled_ = install_host_link(host_);
+        answersInstalled_ = install_older_questions(answers_);
+        resultsInstalled_ = install_results_lookup_link(results_);
         ASSERT_EQ(allocate_board_model(), 0);
     }
     void TearDown() override
     {
-        install_older_board_access(nullptr);
-        install_stage_link(nullptr);
-        install_host_link(nullptr);
-        install_older_questions(nullptr);
-        install_results_lookup_link(nullptr);
+        resultsInstalled_.Uninstall();
+        answersInstalled_.Uninstall();
+        hostInstalled_.Uninstall();
+        stageInstalled_.Uninstall();
+        boardInstalled_.Uninstall();
         set_privilege(4);
         LegacyFixture::TearDown();
     }
@@ -98,6 +98,11 @@ protected:
     TestHost host_;
     Answers answers_;
     Results results_;
+    LinkInstallation<OlderBoardAccess> boardInstalled_;
+    LinkInstallation<StageLink> stageInstalled_;
+    LinkInstallation<HostLink> hostInstalled_;
+    LinkInstallation<OlderQuestions> answersInstalled_;
+    LinkInstallation<ResultsLookupLink> resultsInstalled_;
 };
 
 } // namespace

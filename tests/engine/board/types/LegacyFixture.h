@@ -4,7 +4,6 @@
 // waits, and every console and log text recorded.
 
 #include "engine/board/legacy/LegacyOutput.h"
-#include "engine/board/legacy/OlderConsole.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
@@ -13,6 +12,7 @@
 #include "engine/board/links/InspectionRunLink.h"
 #include "engine/board/links/InspectionUnitLink.h"
 #include "engine/board/links/LightingLink.h"
+#include "engine/board/links/OlderConsole.h"
 #include "engine/board/links/ScaleLink.h"
 
 #include <gtest/gtest.h>
@@ -88,11 +88,11 @@ protected:
         ::setenv("XDG_CONFIG_HOME", (base_ / "xdg").c_str(), 1);
         for (const char* folder : {"data", "cad", "log", "out_box", "data/ocr"})
             std::filesystem::create_directories(root_ / folder);
-        install_scale_link(&scales_);
-        install_lighting_link(&lighting_);
-        install_inspection_run_link(&run_);
-        install_inspection_unit_link(&unit_);
-        install_older_console(&console_);
+        scalesInstalled_ = install_scale_link(scales_);
+        lightingInstalled_ = install_lighting_link(lighting_);
+        runInstalled_ = install_inspection_run_link(run_);
+        unitInstalled_ = install_inspection_unit_link(unit_);
+        consoleInstalled_ = install_older_console(console_);
         legacy_output::SetObserver(
             [this](legacy_output::Channel channel, const std::string& text)
             { (channel == legacy_output::Channel::Console ? console : log) += text; });
@@ -110,11 +110,11 @@ protected:
     void TearDown() override
     {
         legacy_output::SetObserver({});
-        install_scale_link(nullptr);
-        install_lighting_link(nullptr);
-        install_inspection_run_link(nullptr);
-        install_inspection_unit_link(nullptr);
-        install_older_console(nullptr);
+        consoleInstalled_.Uninstall();
+        unitInstalled_.Uninstall();
+        runInstalled_.Uninstall();
+        lightingInstalled_.Uninstall();
+        scalesInstalled_.Uninstall();
         std::error_code ec;
         std::filesystem::current_path("/tmp", ec);
         std::filesystem::remove_all(base_, ec);
@@ -162,6 +162,11 @@ protected:
     TestRun run_;
     TestUnit unit_;
     CountingConsole console_;
+    LinkInstallation<ScaleLink> scalesInstalled_;
+    LinkInstallation<LightingLink> lightingInstalled_;
+    LinkInstallation<InspectionRunLink> runInstalled_;
+    LinkInstallation<InspectionUnitLink> unitInstalled_;
+    LinkInstallation<OlderConsole> consoleInstalled_;
 };
 
 // A minimal complete type record in the library file format.

@@ -42,16 +42,17 @@ protected:
     void SetUp() override
     {
         LegacyFixture::SetUp();
-        install_cad_link(&route_);
+        routeInstalled_ = install_cad_link(route_);
         ASSERT_EQ(allocate_board_model(), 0);
         LoadLibrary(TypeText("r0805") + TypeText("c0603") + TypeText("n0000"));
     }
     void TearDown() override
     {
-        install_cad_link(nullptr);
+        routeInstalled_.Uninstall();
         LegacyFixture::TearDown();
     }
     Route route_;
+    LinkInstallation<CadLink> routeInstalled_;
 };
 
 } // namespace

@@ -6,10 +6,10 @@
 // WIRING_SYNTHETIC_LIBRARY.
 
 #include "engine/board/legacy/LegacyOutput.h"
-#include "engine/board/legacy/OlderConsole.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/legacy/model/BoardModel.h"
+#include "engine/board/links/OlderConsole.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ protected:
         ::setenv("KYV_REGISTRY", (base_ / "registry").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (base_ / "xdg").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (base_ / "xdg").c_str(), 1);
-        install_older_console(&console_);
+        consoleInstalled_ = install_older_console(console_);
         legacy_output::SetObserver(
             [this](legacy_output::Channel channel, const std::string& text)
             { (channel == legacy_output::Channel::Console ? console : log) += text; });
@@ -87,7 +87,7 @@ protected:
     void TearDown() override
     {
         legacy_output::SetObserver({});
-        install_older_console(nullptr);
+        consoleInstalled_.Uninstall();
         std::error_code ec;
         std::filesystem::current_path("/tmp", ec);
         std::filesystem::remove_all(base_, ec);
@@ -135,6 +135,7 @@ protected:
     std::string console;
     std::string log;
     QuietConsole console_;
+    LinkInstallation<OlderConsole> consoleInstalled_;
 };
 
 } // namespace wiring

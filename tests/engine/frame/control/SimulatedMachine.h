@@ -46,13 +46,3 @@ public:
     void InitialiseTable() override { ++tableInitialised; }
     void NoteMachineError() override { ++machineErrors; }
 };
-
-// Installs a link for a scope.
-class ScopedMachine
-{
-public:
-    explicit ScopedMachine(MachineLink& link) { install_machine_link(&link); }
-    ~ScopedMachine() { install_machine_link(nullptr); }
-    ScopedMachine(const ScopedMachine&) = delete;
-    ScopedMachine& operator=(const ScopedMachine&) = delete;
-};

@@ -56,14 +56,12 @@ protected:
         CountingKT4::automaticStarts = 0;
         InstallInterfaceFactory(0, [](CControl* control)
                                 { return std::make_unique<CountingKT4>(control); });
-        install_control_services_link(&services_);
     }
     ~Watcher() override
     {
         control_->RequestKill();
         control_.reset();
         InstallInterfaceFactory(0, {});
-        install_control_services_link(nullptr);
     }
     void SetUp() override
     {
@@ -79,8 +77,10 @@ protected:
     }
 
     SimulatedMachine machine_;
-    ScopedMachine scopedMachine_{machine_};
+    LinkInstallation<MachineLink> machineInstalled_ = install_machine_link(machine_);
     CountingServices services_;
+    LinkInstallation<ControlServicesLink> servicesInstalled_ =
+        install_control_services_link(services_);
 };
 
 } // namespace

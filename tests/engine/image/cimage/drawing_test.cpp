@@ -106,7 +106,6 @@ protected:
     void TearDown() override
     {
         SetMessageListBox(nullptr);
-        install_older_image_services(nullptr);
         set_frame_display(nullptr);
         display_attach(0, 0, 0, 0);
         kyv::display::TheDisplayHost().Release();
@@ -328,7 +327,7 @@ TEST_F(ClippedRulerTest, NoOutlineWhileImageDisplaysAreSuppressed)
     {
         int FastFlag() override { return 1; }
     } fast;
-    install_older_image_services(&fast);
+    const LinkInstallation installed = install_older_image_services(fast);
     int profile[20] = {};
     get_h_ruler_clipped(10, 100, 20, profile, 1, 2, 20);
     EXPECT_TRUE(display.boxes.empty());

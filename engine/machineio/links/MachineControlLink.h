@@ -8,6 +8,8 @@
 // and opens the two named events by name for every question. The control
 // object installs its own link when it is built.
 
+#include "engine/frame/links/LinkSlot.h"
+
 class MachineControlLink
 {
 public:
@@ -24,6 +26,4 @@ public:
 };
 
 MachineControlLink& machine_control_link();
-// Null restores the default link. The caller keeps the link alive while it
-// is installed.
-void install_machine_control_link(MachineControlLink* link);
+LinkInstallation<MachineControlLink> install_machine_control_link(MachineControlLink& link);

@@ -1,9 +1,7 @@
-#include "engine/machineio/MachineControlLink.h"
+#include "engine/machineio/links/MachineControlLink.h"
 
 #include "engine/frame/legacy/OperatorScreen.h"
 #include "platform/kernel/NamedObjects.h"
-
-#include <atomic>
 
 namespace
 {
@@ -22,8 +20,7 @@ int NamedEventState(const char* name)
     return -1;
 }
 
-MachineControlLink defaultLink;
-std::atomic<MachineControlLink*> installedLink{nullptr};
+constinit LinkSlot<MachineControlLink> controlSlot;
 
 } // namespace
 
@@ -49,11 +46,10 @@ bool MachineControlLink::KillRequested()
 
 MachineControlLink& machine_control_link()
 {
-    MachineControlLink* link = installedLink.load();
-    return link != nullptr ? *link : defaultLink;
+    return controlSlot.Get();
 }
 
-void install_machine_control_link(MachineControlLink* link)
+LinkInstallation<MachineControlLink> install_machine_control_link(MachineControlLink& link)
 {
-    installedLink.store(link);
+    return controlSlot.Install(link);
 }

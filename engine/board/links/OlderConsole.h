@@ -4,6 +4,8 @@
 // goes to the engine console's key read (which returns at once), a question
 // answers yes and a prompt yields an empty line.
 
+#include "engine/frame/links/LinkSlot.h"
+
 #include <string>
 
 struct OlderConsole
@@ -15,4 +17,4 @@ struct OlderConsole
 };
 
 OlderConsole& older_console();
-void install_older_console(OlderConsole* console); // nullptr: the mute console
+LinkInstallation<OlderConsole> install_older_console(OlderConsole& console);

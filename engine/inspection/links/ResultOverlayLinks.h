@@ -7,6 +7,8 @@
 // until then the base class answers "not available" and the overlay draws
 // nothing from that source.
 
+#include "engine/frame/links/LinkSlot.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -74,8 +76,7 @@ OmittedPanelsLink& omitted_panels_link();
 GuiDisplayLink& gui_display_link();
 CameraViewLink& camera_view_link();
 
-// Not owned; null restores the default.
-void install_overlay_results_link(OverlayResultsLink* link);
-void install_omitted_panels_link(OmittedPanelsLink* link);
-void install_gui_display_link(GuiDisplayLink* link);
-void install_camera_view_link(CameraViewLink* link);
+LinkInstallation<OverlayResultsLink> install_overlay_results_link(OverlayResultsLink& link);
+LinkInstallation<OmittedPanelsLink> install_omitted_panels_link(OmittedPanelsLink& link);
+LinkInstallation<GuiDisplayLink> install_gui_display_link(GuiDisplayLink& link);
+LinkInstallation<CameraViewLink> install_camera_view_link(CameraViewLink& link);

@@ -1,16 +1,14 @@
-#include "engine/machineio/legacy/StageServicesLink.h"
+#include "engine/machineio/links/StageServicesLink.h"
 
 #include "engine/frame/legacy/OlderLog.h"
 #include "platform/time/Clock.h"
 
-#include <atomic>
 #include <chrono>
 
 namespace
 {
 
-StageServicesLink defaultLink;
-std::atomic<StageServicesLink*> installedLink{nullptr};
+constinit LinkSlot<StageServicesLink> servicesSlot;
 
 } // namespace
 
@@ -40,11 +38,10 @@ bool StageServicesLink::StopInputClear()
 
 StageServicesLink& stage_services_link()
 {
-    StageServicesLink* link = installedLink.load();
-    return link != nullptr ? *link : defaultLink;
+    return servicesSlot.Get();
 }
 
-void install_stage_services_link(StageServicesLink* link)
+LinkInstallation<StageServicesLink> install_stage_services_link(StageServicesLink& link)
 {
-    installedLink.store(link);
+    return servicesSlot.Install(link);
 }

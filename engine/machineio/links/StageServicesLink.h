@@ -6,6 +6,8 @@
 // engine's clock (what the GEM-aware sleep does without a GEM link), and no
 // stop input is active (there is no machine I/O to raise one).
 
+#include "engine/frame/links/LinkSlot.h"
+
 constexpr int kStageLinkNotAvailable = -1000;
 
 class StageServicesLink
@@ -22,5 +24,4 @@ public:
 };
 
 StageServicesLink& stage_services_link();
-// Null restores the default link.
-void install_stage_services_link(StageServicesLink* link);
+LinkInstallation<StageServicesLink> install_stage_services_link(StageServicesLink& link);

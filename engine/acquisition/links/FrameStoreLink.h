@@ -5,6 +5,8 @@
 // subsystems install their link no light is switched and no colour image is
 // shown.
 
+#include "engine/frame/links/LinkSlot.h"
+
 struct FrameStoreLink
 {
     virtual ~FrameStoreLink() = default;
@@ -22,5 +24,4 @@ struct FrameStoreLink
 };
 
 FrameStoreLink& frame_store_link();
-// Not owned; null restores the default.
-void install_frame_store_link(FrameStoreLink* link);
+LinkInstallation<FrameStoreLink> install_frame_store_link(FrameStoreLink& link);

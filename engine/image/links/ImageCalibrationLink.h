@@ -1,10 +1,11 @@
 #pragma once
 // Figures the image code reads but does not own: the 3-D height calibration,
 // the scales, the frame store's image width and one configuration switch.
-// They belong to higher subsystems, so the engine start-up installs a source
-// that reads them when asked; until then they are absent.
+// They belong to higher subsystems, so the engine start-up installs a link
+// that reads them when asked; until then they are not available.
 
-#include <functional>
+#include "engine/frame/links/LinkSlot.h"
+
 #include <optional>
 
 struct ImageCalibration
@@ -16,8 +17,12 @@ struct ImageCalibration
     bool transformX = false; // "TransformX" of /Config/InspectionUnit/Inspection
 };
 
-using ImageCalibrationSource = std::function<std::optional<ImageCalibration>()>;
+struct ImageCalibrationLink
+{
+    virtual ~ImageCalibrationLink() = default;
+    // The figures now; none while they are not known.
+    virtual std::optional<ImageCalibration> Current() { return std::nullopt; }
+};
 
-void SetImageCalibrationSource(ImageCalibrationSource source);
-// The figures now, or none when no source is installed or it has none.
-std::optional<ImageCalibration> CurrentImageCalibration();
+ImageCalibrationLink& image_calibration_link();
+LinkInstallation<ImageCalibrationLink> install_image_calibration_link(ImageCalibrationLink& link);

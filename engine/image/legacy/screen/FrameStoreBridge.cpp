@@ -1,36 +1,9 @@
-#include "engine/image/links/AcquisitionLink.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
 
 #include "engine/image/legacy/screen/GraphicsList.h"
 #include "engine/image/legacy/screen/ImagePlanes.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
-
-namespace
-{
-AcquisitionLink theNoAcquisition;
-AcquisitionLink* theAcquisitionLink = &theNoAcquisition;
-InspectionViewLink theNoInspectionView;
-InspectionViewLink* theInspectionViewLink = &theNoInspectionView;
-} // namespace
-
-AcquisitionLink& acquisition_link()
-{
-    return *theAcquisitionLink;
-}
-
-void install_acquisition_link(AcquisitionLink* link)
-{
-    theAcquisitionLink = link ? link : &theNoAcquisition;
-}
-
-InspectionViewLink& inspection_view_link()
-{
-    return *theInspectionViewLink;
-}
-
-void install_inspection_view_link(InspectionViewLink* link)
-{
-    theInspectionViewLink = link ? link : &theNoInspectionView;
-}
+#include "engine/image/links/AcquisitionLink.h"
 
 int ip_frame_store_missing(int)
 {

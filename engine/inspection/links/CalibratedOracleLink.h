@@ -7,6 +7,8 @@
 // same position, in hundredths of a micron), the offsets are 0 and there is
 // no camera image.
 
+#include "engine/frame/links/LinkSlot.h"
+
 #include <optional>
 #include <utility>
 
@@ -34,5 +36,4 @@ struct CalibratedOracleLink
 };
 
 CalibratedOracleLink& calibrated_oracle_link();
-// Not owned; null restores the default.
-void install_calibrated_oracle_link(CalibratedOracleLink* link);
+LinkInstallation<CalibratedOracleLink> install_calibrated_oracle_link(CalibratedOracleLink& link);

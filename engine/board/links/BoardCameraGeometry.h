@@ -5,6 +5,8 @@
 // extended areas). The inspection unit installs it once its acquisition
 // control and oracles exist; without one the panel rectangles are refused.
 
+#include "engine/frame/links/LinkSlot.h"
+
 class BoardCameraGeometry
 {
 public:
@@ -16,6 +18,7 @@ public:
     virtual bool IsSavingScansOfTypeZero() const = 0;
 };
 
-// Not owned; null removes it.
-void SetBoardCameraGeometry(const BoardCameraGeometry* geometry);
-const BoardCameraGeometry* GetBoardCameraGeometry();
+// The installed geometry; null while none is.
+const BoardCameraGeometry* board_camera_geometry();
+LinkInstallation<const BoardCameraGeometry>
+install_board_camera_geometry(const BoardCameraGeometry& geometry);
