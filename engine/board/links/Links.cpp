@@ -6,7 +6,6 @@
 #include "engine/board/links/CimLink.h"
 #include "engine/board/links/DisplayLink.h"
 #include "engine/board/links/InspectionRunLink.h"
-#include "engine/board/links/InspectionUnitLink.h"
 #include "engine/board/links/LightingLink.h"
 #include "engine/board/links/OlderConsole.h"
 #include "engine/board/links/PartNumberAssignmentLink.h"
@@ -26,7 +25,6 @@ constinit LinkSlot<CadLink> cadSlot;
 constinit LinkSlot<CimLink> cimSlot;
 constinit LinkSlot<DisplayLink> displaySlot;
 constinit LinkSlot<InspectionRunLink> runSlot;
-constinit LinkSlot<InspectionUnitLink> unitSlot;
 constinit LinkSlot<LightingLink> lightingSlot;
 constinit LinkSlot<OlderConsole> consoleSlot;
 constinit LinkSlot<PartNumberAssignmentLink> partNumberSlot;
@@ -86,14 +84,6 @@ InspectionRunLink& inspection_run_link()
 LinkInstallation<InspectionRunLink> install_inspection_run_link(InspectionRunLink& link)
 {
     return runSlot.Install(link);
-}
-InspectionUnitLink& inspection_unit_link()
-{
-    return unitSlot.Get();
-}
-LinkInstallation<InspectionUnitLink> install_inspection_unit_link(InspectionUnitLink& link)
-{
-    return unitSlot.Install(link);
 }
 LightingLink& lighting_link()
 {

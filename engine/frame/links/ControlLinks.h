@@ -21,10 +21,6 @@ struct MachineLink
     virtual int MachineAlarmBits() { return 0; }
     // The digital I/O module is configured.
     virtual bool IoModulePresent() { return false; }
-    // The older code's process state, 0 WAITING_FOR_BOARD ... 7 WAITING_FOR_INPUT.
-    virtual int ProcessState() { return 0; }
-    // The process state is PASS_THROUGH or WAITING_FOR_INPUT.
-    virtual bool IsPassThroughState() { return false; }
     // Stores the base state of the board-handling outputs and rewrites them
     // (bit 64 drives "inspecting").
     virtual void SetOutputBaseState(int /*bits*/) {}

@@ -2,6 +2,7 @@
 
 #include "engine/frame/links/ControlLinks.h"
 #include "engine/frame/links/CrashLogLink.h"
+#include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/links/OlderCodeLinks.h"
 
 namespace
@@ -15,6 +16,7 @@ constinit LinkSlot<HostLink> hostSlot;
 constinit LinkSlot<ResultsLookupLink> resultsSlot;
 constinit LinkSlot<OlderQuestions> questionSlot;
 constinit LinkSlot<CrashLogLink> crashLogSlot;
+constinit LinkSlot<InspectionUnitLink> unitSlot;
 
 } // namespace
 
@@ -87,4 +89,14 @@ CrashLogLink& crash_log_link()
 LinkInstallation<CrashLogLink> install_crash_log_link(CrashLogLink& link)
 {
     return crashLogSlot.Install(link);
+}
+
+InspectionUnitLink& inspection_unit_link()
+{
+    return unitSlot.Get();
+}
+
+LinkInstallation<InspectionUnitLink> install_inspection_unit_link(InspectionUnitLink& link)
+{
+    return unitSlot.Install(link);
 }

@@ -6,7 +6,6 @@ namespace
 constinit LinkSlot<OverlayResultsLink> resultsSlot;
 constinit LinkSlot<OmittedPanelsLink> omittedPanelsSlot;
 constinit LinkSlot<GuiDisplayLink> guiDisplaySlot;
-constinit LinkSlot<CameraViewLink> cameraViewSlot;
 
 } // namespace
 
@@ -25,11 +24,6 @@ GuiDisplayLink& gui_display_link()
     return guiDisplaySlot.Get();
 }
 
-CameraViewLink& camera_view_link()
-{
-    return cameraViewSlot.Get();
-}
-
 LinkInstallation<OverlayResultsLink> install_overlay_results_link(OverlayResultsLink& link)
 {
     return resultsSlot.Install(link);
@@ -43,9 +37,4 @@ LinkInstallation<OmittedPanelsLink> install_omitted_panels_link(OmittedPanelsLin
 LinkInstallation<GuiDisplayLink> install_gui_display_link(GuiDisplayLink& link)
 {
     return guiDisplaySlot.Install(link);
-}
-
-LinkInstallation<CameraViewLink> install_camera_view_link(CameraViewLink& link)
-{
-    return cameraViewSlot.Install(link);
 }

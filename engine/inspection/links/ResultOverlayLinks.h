@@ -1,11 +1,11 @@
 #pragma once
 // What the result overlay needs of subsystems that own the data it draws:
 // the results store (per-location results, mean placement offsets and the
-// first panel of the board), the older code's table of omitted panels, the
-// GUI-side display clear of the COM display interface, and the inspection
-// unit's camera-view settings. Each owner derives its link and installs it;
-// until then the base class answers "not available" and the overlay draws
-// nothing from that source.
+// first panel of the board), the older code's table of omitted panels and the
+// GUI-side display clear of the COM display interface. (The inspection unit's
+// camera-view settings come through inspection_unit_link().) Each owner
+// derives its link and installs it; until then the base class answers "not
+// available" and the overlay draws nothing from that source.
 
 #include "engine/frame/links/LinkSlot.h"
 
@@ -58,25 +58,10 @@ struct GuiDisplayLink
     virtual bool Clear() { return false; }
 };
 
-struct CameraViewSettings
-{
-    bool useCameraViewRepresentation = false;
-    bool applyCamViewToROI = false;
-};
-
-struct CameraViewLink
-{
-    virtual ~CameraViewLink() = default;
-    // The inspection unit's settings; none while there is no unit.
-    virtual std::optional<CameraViewSettings> Settings() { return std::nullopt; }
-};
-
 OverlayResultsLink& overlay_results_link();
 OmittedPanelsLink& omitted_panels_link();
 GuiDisplayLink& gui_display_link();
-CameraViewLink& camera_view_link();
 
 LinkInstallation<OverlayResultsLink> install_overlay_results_link(OverlayResultsLink& link);
 LinkInstallation<OmittedPanelsLink> install_omitted_panels_link(OmittedPanelsLink& link);
 LinkInstallation<GuiDisplayLink> install_gui_display_link(GuiDisplayLink& link);
-LinkInstallation<CameraViewLink> install_camera_view_link(CameraViewLink& link);

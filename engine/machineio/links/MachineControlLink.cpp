@@ -1,6 +1,5 @@
 #include "engine/machineio/links/MachineControlLink.h"
 
-#include "engine/frame/legacy/OperatorScreen.h"
 #include "platform/kernel/NamedObjects.h"
 
 namespace
@@ -23,16 +22,6 @@ int NamedEventState(const char* name)
 constinit LinkSlot<MachineControlLink> controlSlot;
 
 } // namespace
-
-int MachineControlLink::MachineStatus()
-{
-    return get_process_state();
-}
-
-void MachineControlLink::SetMachineStatus(int status)
-{
-    set_machine_status(status);
-}
 
 bool MachineControlLink::EmergencyStopActive()
 {

@@ -12,10 +12,10 @@ constinit LinkSlot<StageServicesLink> servicesSlot;
 
 } // namespace
 
-int StageServicesLink::GotoFiducial(int n)
+std::optional<int> StageServicesLink::GotoFiducial(int n)
 {
     log_printf("goto_fid(%d): the inspection run is not available", n);
-    return kStageLinkNotAvailable;
+    return std::nullopt;
 }
 
 void StageServicesLink::SleepSeconds(double seconds)

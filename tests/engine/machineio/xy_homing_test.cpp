@@ -16,7 +16,7 @@ using stage_test::StageTest;
 class RecordingServices : public StageServicesLink
 {
 public:
-    int GotoFiducial(int n) override
+    std::optional<int> GotoFiducial(int n) override
     {
         fiducials.push_back(n);
         return 0;

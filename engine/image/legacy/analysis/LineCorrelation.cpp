@@ -66,10 +66,11 @@ int Length(const l_vect& v)
 
 void LoadDeviceKernel()
 {
-    int offsets[4];
-    if (!older_image_services().CurrentDeviceFilterOffsets(offsets))
+    const std::optional<std::array<int, 4>> offsets =
+        older_image_services().CurrentDeviceFilterOffsets();
+    if (!offsets.has_value())
         return;
-    std::copy(offsets, offsets + 4, theTool.kernel.data);
+    std::copy(offsets->begin(), offsets->end(), theTool.kernel.data);
     theTool.kernel.count = 4;
     theTool.kernel.start = 0;
 }

@@ -98,9 +98,7 @@ void display_mip(int x, int y, int force)
         return;
     OlderImageServices& services = older_image_services();
     ProfilePanelSettings& s = thePanel.settings;
-    int viewX = 0;
-    int viewY = 0;
-    services.GetViewport(viewX, viewY);
+    const int viewY = services.GetViewport().value_or(std::pair{0, 0}).second;
     const int top = viewY + 20;
     const int left = XS - 104;
     const bool compact = YS < 701;

@@ -10,10 +10,10 @@
 #include "engine/board/legacy/library/TypeMaintenance.h"
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/links/InspectionRunLink.h"
-#include "engine/board/links/InspectionUnitLink.h"
 #include "engine/board/links/LightingLink.h"
 #include "engine/board/links/OlderConsole.h"
 #include "engine/board/links/ScaleLink.h"
+#include "engine/frame/links/InspectionUnitLink.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +29,12 @@ struct TestScales : ScaleLink
 {
     bool ScalesAvailable() const override { return true; }
     // 10 microns a pixel in X, 20 in Y, 5 a scan line.
-    double MicronsToPixelsX(double m) const override { return m / 10.0; }
-    double MicronsToPixelsY(double m) const override { return m / 20.0; }
-    double MicronsToScanLines(double m) const override { return m / 5.0; }
-    double PixelsToMicronsX(double p) const override { return p * 10.0; }
-    double PixelsToMicronsY(double p) const override { return p * 20.0; }
-    double ScanLinesToMicrons(double l) const override { return l * 5.0; }
+    std::optional<double> MicronsToPixelsX(double m) const override { return m / 10.0; }
+    std::optional<double> MicronsToPixelsY(double m) const override { return m / 20.0; }
+    std::optional<double> MicronsToScanLines(double m) const override { return m / 5.0; }
+    std::optional<double> PixelsToMicronsX(double p) const override { return p * 10.0; }
+    std::optional<double> PixelsToMicronsY(double p) const override { return p * 20.0; }
+    std::optional<double> ScanLinesToMicrons(double l) const override { return l * 5.0; }
     std::optional<int> UnitsFactor() const override { return 25; }
     std::optional<std::pair<int, int>> CameraImageSize() const override
     {
@@ -54,13 +54,13 @@ struct TestRun : InspectionRunLink
 {
     int sleptSeconds = 0;
     void SleepSeconds(int seconds) override { sleptSeconds += seconds; }
-    int LoadAlternativeTypes() override { return 0; }
+    std::optional<int> LoadAlternativeTypes() override { return 0; }
 };
 
 struct TestUnit : InspectionUnitLink
 {
     bool active = false;
-    bool IsInspectionUnitActive() override { return active; }
+    bool IsInspectionUnitActive() const override { return active; }
 };
 
 struct CountingConsole : OlderConsole

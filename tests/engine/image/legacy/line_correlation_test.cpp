@@ -15,11 +15,7 @@ namespace
 struct Device : OlderImageServices
 {
     std::array<int, 4> offsets{2, -4, 6, 8};
-    bool CurrentDeviceFilterOffsets(int* out) override
-    {
-        std::copy(offsets.begin(), offsets.end(), out);
-        return true;
-    }
+    std::optional<std::array<int, 4>> CurrentDeviceFilterOffsets() override { return offsets; }
     std::optional<int> CurrentDevicePresenceLimit() override { return 0; }
 };
 

@@ -9,6 +9,7 @@
 #include "engine/acquisition/profile/LaserNominalRow.h"
 #include "engine/board/BoardInfo.h"
 #include "engine/board/links/BoardCameraGeometry.h"
+#include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/registry/RegistryKey.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/image/display/DirectDisplay.h"
@@ -90,10 +91,10 @@ public:
     bool IsSavingScansOfTypeZero() const override { return false; }
 };
 
-class TestCameraView : public CameraViewLink
+class TestCameraView : public InspectionUnitLink
 {
 public:
-    std::optional<CameraViewSettings> Settings() override { return settings; }
+    std::optional<CameraViewSettings> CameraView() const override { return settings; }
     CameraViewSettings settings;
 };
 

@@ -117,7 +117,7 @@ TEST_F(PlanDrawing, TheRectificationModeFollowsTheUnitsCameraViewSettings)
     {
         TestCameraView view;
         view.settings = {c.cameraView, c.applyToRoi};
-        const LinkInstallation viewInstalled = install_camera_view_link(view);
+        const LinkInstallation viewInstalled = install_inspection_unit_link(view);
         display.texts.clear();
         ResultOverlay overlay(&display);
         ASSERT_TRUE(overlay.DrawPlan(&plan, false, 0, "RefDes", 0, true, 1.0));
@@ -167,7 +167,7 @@ TEST_F(PlanDrawing, FiducialsOfTheCurrentPanelAreCircledAndLabelled)
         panel.Fiducials.assign({{"f1", 3000, 3000}, {"f2", 70000, 3000}, {"f3", 3000, 53000}});
         TestCameraView view;
         view.settings = {c.cameraView, false};
-        const LinkInstallation viewInstalled = install_camera_view_link(view);
+        const LinkInstallation viewInstalled = install_inspection_unit_link(view);
         clear_graphics_list();
         display.texts.clear();
         ResultOverlay overlay(&display);
