@@ -6,9 +6,12 @@
 #include "platform/time/Clock.h"
 #include "platform/time/PerformanceCounter.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace
 {
@@ -24,14 +27,16 @@ struct TimestampRecord
 // The write position runs over records 0 .. kTimestampRecords - 2.
 constexpr int kRecordsInUse = kTimestampRecords - 1;
 
-TimestampRecord* theTimestamps = nullptr;
+// The ring is shared by every thread that stamps: one lock guards the
+// records and the write position.
+std::mutex theTimestampLock;
+std::unique_ptr<TimestampRecord[]> theTimestamps;
 int theTimestampPosition = 0;
-double theCounterTicksPerMicrosecond = 0.0;
 
-bool theTwoDigitYears = false;
-long thePreviousTime = 0;
-long thePreviousCentiseconds = 0;
-bool theCentisecondsStarted = false;
+std::atomic<bool> theTwoDigitYears{false};
+std::atomic<long> thePreviousTime{0};
+constexpr long kNotStarted = -1;
+std::atomic<long> thePreviousCentiseconds{kNotStarted};
 
 const kyv::timing::SteadyTime theStart = kyv::timing::SteadyNow();
 
@@ -52,10 +57,9 @@ std::time_t NowSeconds()
 
 double TicksPerMicrosecond()
 {
-    if (theCounterTicksPerMicrosecond == 0.0)
-        theCounterTicksPerMicrosecond =
-            static_cast<double>(kyv::timing::PerformanceFrequency() & 0xffffffffLL) * 1e-6;
-    return theCounterTicksPerMicrosecond;
+    static const double ticks =
+        static_cast<double>(kyv::timing::PerformanceFrequency() & 0xffffffffLL) * 1e-6;
+    return ticks;
 }
 
 } // namespace
@@ -90,9 +94,7 @@ long current_time()
 long seconds_since_last_call()
 {
     const long now = current_time();
-    const long elapsed = now - thePreviousTime;
-    thePreviousTime = now;
-    return elapsed;
+    return now - thePreviousTime.exchange(now);
 }
 
 long clock_centiseconds()
@@ -104,10 +106,8 @@ long clock_centiseconds()
 long elapsed_centiseconds()
 {
     const long now = clock_centiseconds();
-    const long elapsed = theCentisecondsStarted ? now - thePreviousCentiseconds : 0;
-    thePreviousCentiseconds = now;
-    theCentisecondsStarted = true;
-    return elapsed;
+    const long previous = thePreviousCentiseconds.exchange(now);
+    return previous == kNotStarted ? 0 : now - previous;
 }
 
 double perf_counter_microseconds()
@@ -127,20 +127,22 @@ int perf_counter_stamp()
 
 int init_timestamps()
 {
-    if (!theTimestamps)
-    {
-        theTimestamps = new TimestampRecord[kTimestampRecords]();
-        log_printf("time_buf = %ld", reinterpret_cast<long>(theTimestamps));
-        log_printf("Timer Frequency = %.f",
-                   static_cast<double>(kyv::timing::PerformanceFrequency()));
-        TicksPerMicrosecond();
-    }
+    std::unique_lock lock(theTimestampLock);
     theTimestampPosition = 0;
+    if (theTimestamps)
+        return 0;
+    theTimestamps = std::make_unique<TimestampRecord[]>(kTimestampRecords);
+    const long address = reinterpret_cast<long>(theTimestamps.get());
+    lock.unlock();
+    log_printf("time_buf = %ld", address);
+    log_printf("Timer Frequency = %.f", static_cast<double>(kyv::timing::PerformanceFrequency()));
+    TicksPerMicrosecond();
     return 0;
 }
 
 int timestamp_event(const char* format, int value)
 {
+    std::lock_guard lock(theTimestampLock);
     if (!theTimestamps)
         return -1;
     TimestampRecord& record = theTimestamps[theTimestampPosition];
@@ -152,11 +154,13 @@ int timestamp_event(const char* format, int value)
 
 int write_timestamps(const char* path)
 {
+    std::unique_lock lock(theTimestampLock);
     if (!theTimestamps || theTimestampPosition == 0 || !path)
         return 0;
     std::FILE* file = std::fopen(kyv::paths::ToNative(path).c_str(), "w");
     if (!file)
     {
+        lock.unlock();
         log_printf("Error; Cannot Open %s to write timestamp", path);
         ConsolePrintf("Error; Cannot Open %s to write timestamp\n", path);
         return 0;
@@ -175,6 +179,7 @@ int write_timestamps(const char* path)
     std::fprintf(file, "Timestamp %s\n", ordered ? "OK" : "Not OK");
     std::fclose(file);
     theTimestampPosition = 0;
+    lock.unlock();
     ConsolePrintf("Wrote Timestamp to %s\n", path);
     return 0;
 }
@@ -184,10 +189,10 @@ const char* format_date_time(std::time_t when)
     thread_local char text[64];
     const std::tm fields = LocalTime(when);
     const int year = fields.tm_year + 1900;
+    const bool twoDigits = theTwoDigitYears;
     std::snprintf(text, sizeof text,
-                  theTwoDigitYears ? "%02d-%3s-%02d %02d:%02d:%02d"
-                                   : "%02d-%3s-%04d %02d:%02d:%02d",
-                  fields.tm_mday, kMonths[fields.tm_mon], theTwoDigitYears ? year % 100 : year,
+                  twoDigits ? "%02d-%3s-%02d %02d:%02d:%02d" : "%02d-%3s-%04d %02d:%02d:%02d",
+                  fields.tm_mday, kMonths[fields.tm_mon], twoDigits ? year % 100 : year,
                   fields.tm_hour, fields.tm_min, fields.tm_sec);
     return text;
 }

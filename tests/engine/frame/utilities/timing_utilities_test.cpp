@@ -8,6 +8,11 @@
 
 #include <ctime>
 #include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 using kyv::testing::TempDrives;
@@ -113,6 +118,35 @@ TEST_F(TimingTest, RingWrapsAfter10099Records)
     EXPECT_EQ(write_timestamps(path), 0);
     EXPECT_EQ(TempDrives::ReadFile(drives.DriveC() / "wrapped.txt"),
               "   0        0        1 first again 0\nTimestamp OK\n");
+}
+
+TEST_F(TimingTest, ThreadsStampingAtOnceLoseNoRecord)
+{
+    TempDrives drives;
+    init_timestamps();
+    constexpr int kThreads = 4;
+    constexpr int kStamps = 1000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [t]
+            {
+                for (int i = 0; i < kStamps; ++i)
+                    timestamp_event(("thread " + std::to_string(t) + " %d").c_str(), i);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    timestamp_event("last %d", 0);
+    ASSERT_EQ(write_timestamps("c:\\threads.txt"), 0);
+
+    // Every record but the last is written, each once with its whole label.
+    std::istringstream lines(TempDrives::ReadFile(drives.DriveC() / "threads.txt"));
+    std::set<std::string> labels;
+    int count = 0;
+    for (std::string line; std::getline(lines, line) && line.rfind("Timestamp", 0) != 0; ++count)
+        labels.insert(line.substr(line.find("thread ")));
+    EXPECT_EQ(count, kThreads * kStamps);
+    EXPECT_EQ(labels.size(), static_cast<std::size_t>(kThreads * kStamps));
 }
 
 TEST_F(TimingTest, UnwritableTimestampFile)
