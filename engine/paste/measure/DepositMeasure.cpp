@@ -9,7 +9,7 @@
 #include "engine/paste/PasteInspectionUnit.h"
 #include "engine/paste/calibration/CCalPaste.h"
 #include "engine/paste/calibration/PasteCalibrations.h"
-#include "engine/paste/calibration/Scales.h"
+#include "engine/paste/calibration/PasteScales.h"
 #include "engine/paste/measure/InspectionLocation.h"
 #include "engine/paste/measure/PasteErrors.h"
 
@@ -218,7 +218,7 @@ void DepositMeasure::Measure()
     double parallax = 0.0;
     if (!values_.cameraView)
         parallax = -(reportedHeight + paste.pasteThreshold) /
-                   (2 * std::tan(laserAngle_) * scan_lines_to_microns(1));
+                   (2 * std::tan(laserAngle_) * services_.scales.ScanLinesToMicrons(1));
     double offsetX = cx - loc.centreX - loc.offsetCorrectionX;
     double offsetY = -((cy - loc.centreY) + parallax) - loc.offsetCorrectionY;
     if (std::abs(loc.orientation) % 90 != 0)
@@ -240,7 +240,8 @@ void DepositMeasure::Measure()
         TruncToInt(services_.areaCalibration.GetAreaCalibration() * values_.areaPerMille);
     if (get_absolute_measurements())
     {
-        const double pixelArea = pixels_to_microns_x(1) * scan_lines_to_microns(1);
+        const double pixelArea =
+            services_.scales.PixelsToMicronsX(1) * services_.scales.ScanLinesToMicrons(1);
         result_.Real(AbsoluteVolume) = pixelArea * result_.Int(Volume) * nominalVolume * 0.001;
         result_.Real(AbsoluteArea) = pixelArea * result_.Int(Area) * nominalArea * 0.001;
     }
@@ -285,8 +286,8 @@ void DepositMeasure::ApplyPasCorrection()
     values.height = result_.Int(Height);
     values.area = result_.Int(Area);
     values.volume = result_.Int(Volume);
-    values.x = TruncToInt(pixels_to_microns_x(result_.Int(OffsetX)));
-    values.y = TruncToInt(scan_lines_to_microns(result_.Int(OffsetY)));
+    values.x = TruncToInt(services_.scales.PixelsToMicronsX(result_.Int(OffsetX)));
+    values.y = TruncToInt(services_.scales.ScanLinesToMicrons(result_.Int(OffsetY)));
     LogMessage("DepositMeasure::Measure", "inspection", LOG_LEVEL_RESULTS, LOG_NEITHER,
                "B4 %s  %3d %3d %3d %3d %3d at %4d %5d %s", loc.name.c_str(), values.height,
                values.area, values.volume, values.x / 100, values.y / 100, loc.scanColumn,
@@ -297,8 +298,8 @@ void DepositMeasure::ApplyPasCorrection()
                values.volume, values.x / 100, values.y / 100);
     // Only the offsets are written back; the corrected height, area and
     // volume stay in the log.
-    result_.Int(OffsetX) = TruncToInt(microns_to_pixels_x(values.x));
-    result_.Int(OffsetY) = TruncToInt(microns_to_scan_lines(values.y));
+    result_.Int(OffsetX) = TruncToInt(services_.scales.MicronsToPixelsX(values.x));
+    result_.Int(OffsetY) = TruncToInt(services_.scales.MicronsToScanLines(values.y));
 }
 
 double DepositMeasure::Shadow(double width, double height, double yExtent) const
@@ -306,10 +307,10 @@ double DepositMeasure::Shadow(double width, double height, double yExtent) const
     const InspectionLocation& loc = *location_;
     const double a =
         DegreesToRadians(std::fmod(static_cast<double>(loc.orientation), 90.0), values_.pi);
-    const double along = std::sin(a) * scan_lines_to_microns(yExtent) +
-                         std::cos(a) * pixels_to_microns_x(100 * width) / 100;
-    const double pixelSize =
-        pixels_to_microns_x(100) / 100 * scan_lines_to_microns(1) * std::tan(laserAngle_);
+    const double along = std::sin(a) * services_.scales.ScanLinesToMicrons(yExtent) +
+                         std::cos(a) * services_.scales.PixelsToMicronsX(100 * width) / 100;
+    const double pixelSize = services_.scales.PixelsToMicronsX(100) / 100 *
+                             services_.scales.ScanLinesToMicrons(1) * std::tan(laserAngle_);
     return (height - loc.paste.pasteThreshold) * along / pixelSize;
 }
 
