@@ -1,6 +1,7 @@
 #include "engine/inspection/ResultOverlay.h"
 
 #include "engine/acquisition/UnitLog.h"
+#include "engine/acquisition/plan/AcquisitionPlan.h"
 #include "engine/acquisition/profile/LaserNominalRow.h"
 #include "engine/board/BoardInfo.h"
 #include "engine/frame/links/InspectionUnitLink.h"
@@ -9,7 +10,6 @@
 #include "engine/image/display/BaseDisplay.h"
 #include "engine/image/legacy/screen/DisplayApi.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
-#include "engine/inspection/AcquisitionPlan.h"
 #include "engine/inspection/links/CalibratedOracleLink.h"
 #include "engine/inspection/links/ResultOverlayLinks.h"
 #include "engine/paste/calibration/Scales.h"

@@ -6,6 +6,7 @@
 // DrawPlan's display oracle has scale 100 and puts board (x, y) at display
 // ((x + 2000) / 100, (y + 2000) / 100), drawn at row 576 - y.
 
+#include "engine/acquisition/plan/AcquisitionPlan.h"
 #include "engine/acquisition/profile/LaserNominalRow.h"
 #include "engine/board/BoardInfo.h"
 #include "engine/board/links/BoardCameraGeometry.h"
@@ -15,7 +16,6 @@
 #include "engine/image/display/DirectDisplay.h"
 #include "engine/image/legacy/screen/DisplayApi.h"
 #include "engine/image/legacy/screen/GraphicsList.h"
-#include "engine/inspection/AcquisitionPlan.h"
 #include "engine/inspection/ResultOverlay.h"
 #include "engine/inspection/links/CalibratedOracleLink.h"
 #include "engine/inspection/links/ResultOverlayLinks.h"

@@ -4,8 +4,8 @@
 // settings. A plan generator builds one per run; the inspection unit owns it
 // and deletes it afterwards.
 
+#include "engine/acquisition/plan/AcquisitionPoint.h"
 #include "engine/acquisition/profile/ProfileSmoothing.h"
-#include "engine/inspection/AcquisitionPoint.h"
 
 #include <cstdint>
 #include <memory>

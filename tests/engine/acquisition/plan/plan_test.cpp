@@ -1,5 +1,5 @@
+#include "engine/acquisition/plan/AcquisitionPlan.h"
 #include "engine/board/BoardElements.h"
-#include "engine/inspection/AcquisitionPlan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/inspection/AcquisitionPoint.h"
+#include "engine/acquisition/plan/AcquisitionPoint.h"
 
 #include <utility>
 

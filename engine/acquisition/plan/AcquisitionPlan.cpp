@@ -1,4 +1,4 @@
-#include "engine/inspection/AcquisitionPlan.h"
+#include "engine/acquisition/plan/AcquisitionPlan.h"
 
 #include <algorithm>
 
