@@ -2,8 +2,8 @@
 // matchTemplate (normalised correlation coefficient) over the same area.
 // Run by hand; the ratio ours / OpenCV is printed at the end.
 
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/TemplateCorrelation.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>

@@ -8,7 +8,7 @@
 #include "engine/frame/registry/RegistryKey.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/image/display/BaseDisplay.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
+#include "engine/image/display/DisplayApi.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 #include "engine/inspection/links/CalibratedOracleLink.h"
 #include "engine/inspection/links/ResultOverlayLinks.h"

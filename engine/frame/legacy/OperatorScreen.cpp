@@ -4,7 +4,7 @@
 #include "engine/frame/links/OlderCodeLinks.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/Log.h"
-#include "engine/frame/utilities/ShellCommands.h"
+#include "engine/frame/shell/ShellCommands.h"
 #include "platform/paths/Paths.h"
 
 #include <atomic>

@@ -6,7 +6,7 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/utilities/FileUtilities.h"
 #include "engine/machineio/legacy/Calibration2d.h"
-#include "engine/machineio/legacy/StageDriver.h"
+#include "engine/machineio/legacy/DriverTable.h"
 #include "engine/machineio/legacy/XyCompat.h"
 #include "engine/machineio/links/StageServicesLink.h"
 #include "platform/paths/Paths.h"

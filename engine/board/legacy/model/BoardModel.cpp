@@ -3,7 +3,6 @@
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
-#include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/links/ScaleLink.h"
 #include "engine/frame/log/Log.h"
 

@@ -1,8 +1,8 @@
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
 
-#include "engine/image/legacy/screen/GraphicsList.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
-#include "engine/image/legacy/screen/ScreenDrawing.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/GraphicsList.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/links/AcquisitionLink.h"
 
 int ip_frame_store_missing(int)

@@ -2,8 +2,9 @@
 
 #include "LegacyFixture.h"
 
-#include "engine/board/legacy/model/BoardFiles.h"
 #include "engine/board/legacy/model/BoardMap.h"
+#include "engine/board/legacy/program/BoardFiles.h"
+#include "engine/board/legacy/program/ViewFile.h"
 #include "engine/board/links/CadLink.h"
 
 #include <algorithm>

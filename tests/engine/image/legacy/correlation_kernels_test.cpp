@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/TemplateCorrelation.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "engine/frame/utilities/TimingUtilities.h"
+#include "engine/frame/legacy/TimingUtilities.h"
 
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"

@@ -1,8 +1,8 @@
-#include "engine/image/legacy/screen/GraphicsList.h"
+#include "engine/image/display/GraphicsList.h"
 
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/Log.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
+#include "engine/image/display/DisplayApi.h"
 #include "platform/paths/Paths.h"
 
 #include <cstdio>

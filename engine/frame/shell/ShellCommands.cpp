@@ -1,4 +1,4 @@
-#include "engine/frame/utilities/ShellCommands.h"
+#include "engine/frame/shell/ShellCommands.h"
 
 #include "engine/frame/log/Log.h"
 #include "engine/frame/utilities/SystemUtilities.h"

@@ -1,4 +1,4 @@
-#include "engine/board/legacy/model/BoardFiles.h"
+#include "engine/board/legacy/program/BoardFiles.h"
 
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/LegacyOutput.h"

@@ -1,14 +1,14 @@
-#include "engine/image/legacy/profiles/ProfilePanel.h"
+#include "engine/image/legacy/views/ProfilePanel.h"
 
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
+#include "engine/image/display/ScreenText.h"
 #include "engine/image/legacy/OlderUtilities.h"
 #include "engine/image/legacy/analysis/Histograms.h"
 #include "engine/image/legacy/analysis/ImageAccess.h"
 #include "engine/image/legacy/profiles/ProfileFilters.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
-#include "engine/image/legacy/screen/ScreenText.h"
 #include "engine/image/links/OlderImageLinks.h"
 
 #include <algorithm>

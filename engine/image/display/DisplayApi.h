@@ -40,3 +40,8 @@ int display_attach_command(int count, char** words);
 int display_dodriver(int count, char** words);
 int display_needsswitch(int count, char** words);
 int display_command_stub(int count, char** words);
+
+// Fills the rectangle with colour 0 (rows clamped to the display height).
+int fill_screen_rect(int x0, int y0, int x1, int y1);
+// Fills the whole display with colour 0 and empties the graphics list; 0.
+int clear_screen();

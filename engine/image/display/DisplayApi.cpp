@@ -1,10 +1,11 @@
-#include "engine/image/legacy/screen/DisplayApi.h"
+#include "engine/image/display/DisplayApi.h"
 
 #include "engine/frame/log/Console.h"
 #include "engine/image/display/BaseDisplay.h"
-#include "engine/image/legacy/screen/GraphicsList.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/display/GraphicsList.h"
+#include "engine/image/display/ImagePlanes.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 CBaseDisplay* theCurrentDisplay = nullptr;
@@ -167,5 +168,18 @@ int display_command_stub(int count, char** words)
 {
     if (count >= 1 && words)
         static_cast<void>(std::atoi(words[0]));
+    return 0;
+}
+
+int fill_screen_rect(int x0, int y0, int x1, int y1)
+{
+    y1 = std::clamp(y1, y0, std::max(y0, YS));
+    return display_fill_rect(x0, y0, x1, y1, 0);
+}
+
+int clear_screen()
+{
+    fill_screen_rect(0, 0, XS, YS);
+    clear_graphics_list();
     return 0;
 }

@@ -1,7 +1,6 @@
-// Settings of the general log from "config\logConfig.xml".
+#include "engine/frame/config/LogConfig.h"
 
 #include "engine/frame/log/Log.h"
-
 #include "engine/frame/log/LogState.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/utilities/SystemUtilities.h"

@@ -1,4 +1,4 @@
-#include "engine/frame/utilities/TimingUtilities.h"
+#include "engine/frame/legacy/TimingUtilities.h"
 #include "platform/paths/TempDrives.h"
 #include "platform/time/Clock.h"
 

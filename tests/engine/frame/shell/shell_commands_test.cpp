@@ -1,4 +1,4 @@
-#include "engine/frame/utilities/ShellCommands.h"
+#include "engine/frame/shell/ShellCommands.h"
 #include "platform/paths/TempDrives.h"
 #include "platform/time/Clock.h"
 

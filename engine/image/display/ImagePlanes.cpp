@@ -1,4 +1,4 @@
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/display/ImagePlanes.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,10 +1,10 @@
-#include "engine/image/legacy/screen/ScreenText.h"
+#include "engine/image/display/ScreenText.h"
 
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/GraphicsList.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/GraphicsList.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "platform/paths/Paths.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
-#include "engine/image/legacy/screen/ColourViews.h"
+#include "engine/image/legacy/views/ColourViews.h"
 
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
+#include "engine/image/display/ScreenText.h"
 #include "engine/image/legacy/analysis/ImageAccess.h"
 #include "engine/image/legacy/analysis/ImageBoxes.h"
 #include "engine/image/legacy/profiles/ProfileFilters.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
-#include "engine/image/legacy/screen/ScreenText.h"
 #include "engine/image/links/OlderImageLinks.h"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// The view file cad/<board>.vew: reading it into the board model and writing
-// the model back, in table order or in route order.
+#include "engine/board/legacy/program/ViewFile.h"
 
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/LegacyOutput.h"
