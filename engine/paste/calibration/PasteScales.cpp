@@ -80,74 +80,62 @@ int PasteScales::ComponentPixelsToMicronsY(int pixels) const
 
 void PasteScales::SetOrientationSource(CurrentComponentOrientationSource source)
 {
-    std::unique_lock lock(lock_);
-    state_.orientationSource = source;
+    Update([&](State& s) { s.orientationSource = source; });
 }
 
 void PasteScales::SetXScale(ScalePair pair)
 {
-    std::unique_lock lock(lock_);
-    state_.x = pair;
+    Update([&](State& s) { s.x = pair; });
 }
 
 void PasteScales::SetYScale(ScalePair pair)
 {
-    std::unique_lock lock(lock_);
-    state_.y = pair;
+    Update([&](State& s) { s.y = pair; });
 }
 
 ScalePair PasteScales::XScale() const
 {
-    std::shared_lock lock(lock_);
-    return state_.x;
+    return Read().x;
 }
 
 ScalePair PasteScales::YScale() const
 {
-    std::shared_lock lock(lock_);
-    return state_.y;
+    return Read().y;
 }
 
 void PasteScales::SetZScale(ScalePair pair)
 {
-    std::unique_lock lock(lock_);
-    state_.z = pair;
+    Update([&](State& s) { s.z = pair; });
 }
 
 ScalePair PasteScales::ZScale() const
 {
-    std::shared_lock lock(lock_);
-    return state_.z;
+    return Read().z;
 }
 
 int PasteScales::Aspect() const
 {
-    std::shared_lock lock(lock_);
-    return state_.aspect;
+    return Read().aspect;
 }
 
 void PasteScales::SetScanResolution(int micronsPerLine)
 {
-    std::unique_lock lock(lock_);
-    state_.scanResolution = micronsPerLine;
+    Update([&](State& s) { s.scanResolution = micronsPerLine; });
 }
 
 double PasteScales::ScanResolution() const
 {
-    std::shared_lock lock(lock_);
-    return state_.scanResolution;
+    return Read().scanResolution;
 }
 
 void PasteScales::SetUnitsMicrons(int flag)
 {
-    std::unique_lock lock(lock_);
-    state_.unitsMicrons = flag;
+    Update([&](State& s) { s.unitsMicrons = flag; });
 }
 
 int PasteScales::UnitsMicrons() const
 {
-    std::shared_lock lock(lock_);
-    return state_.unitsMicrons;
+    return Read().unitsMicrons;
 }
 
 int PasteScales::UnitsFactor() const
@@ -157,14 +145,12 @@ int PasteScales::UnitsFactor() const
 
 void PasteScales::SetCameraSkewAngle(double radians)
 {
-    std::unique_lock lock(lock_);
-    state_.cameraSkewAngle = radians;
+    Update([&](State& s) { s.cameraSkewAngle = radians; });
 }
 
 double PasteScales::CameraSkewAngle() const
 {
-    std::shared_lock lock(lock_);
-    return state_.cameraSkewAngle;
+    return Read().cameraSkewAngle;
 }
 
 void PasteScales::CorrectForCameraSkew(int lx, int ly, int* px, int* py, int mode) const
@@ -198,53 +184,52 @@ void PasteScales::CorrectForCameraSkew(int lx, int ly, int* px, int* py, int mod
 
 void PasteScales::SetImageSize(int width, int height)
 {
-    std::unique_lock lock(lock_);
-    state_.imageWidth = width;
-    state_.imageHeight = height;
+    Update(
+        [&](State& s)
+        {
+            s.imageWidth = width;
+            s.imageHeight = height;
+        });
 }
 
 int PasteScales::ViewWidthMicrons() const
 {
-    std::shared_lock lock(lock_);
-    return state_.viewWidthMicrons;
+    return Read().viewWidthMicrons;
 }
 
 int PasteScales::ViewHeightMicrons() const
 {
-    std::shared_lock lock(lock_);
-    return state_.viewHeightMicrons;
+    return Read().viewHeightMicrons;
 }
 
 void PasteScales::UpdateViewAndAspect()
 {
-    int aspect = 0, viewWidth = 0, viewHeight = 0;
-    {
-        std::unique_lock lock(lock_);
-        State& s = state_;
-        const long double xUnit = s.x.unit;
-        const long double yUnit = s.y.unit;
-        s.aspect = static_cast<int>(xUnit * 10000 / s.x.pixel * s.y.pixel / yUnit);
-        s.viewWidthMicrons = static_cast<int>(s.imageWidth * xUnit / s.x.pixel);
-        s.viewHeightMicrons = static_cast<int>(s.imageHeight * yUnit / s.y.pixel);
-        aspect = s.aspect;
-        viewWidth = s.viewWidthMicrons;
-        viewHeight = s.viewHeightMicrons;
-    }
-    ConsolePrintf("\nXV= %d, YV= %d, Aspect= %d \n", viewWidth, viewHeight, aspect);
+    State updated;
+    Update(
+        [&](State& s)
+        {
+            const long double xUnit = s.x.unit;
+            const long double yUnit = s.y.unit;
+            s.aspect = static_cast<int>(xUnit * 10000 / s.x.pixel * s.y.pixel / yUnit);
+            s.viewWidthMicrons = static_cast<int>(s.imageWidth * xUnit / s.x.pixel);
+            s.viewHeightMicrons = static_cast<int>(s.imageHeight * yUnit / s.y.pixel);
+            updated = s;
+        });
+    ConsolePrintf("\nXV= %d, YV= %d, Aspect= %d \n", updated.viewWidthMicrons,
+                  updated.viewHeightMicrons, updated.aspect);
     LogMessage("update_view_and_aspect", "inspection", LOG_LEVEL_GENERAL, LOG_NEITHER,
-               "XV= %d, YV= %d, Aspect= %d", viewWidth, viewHeight, aspect);
+               "XV= %d, YV= %d, Aspect= %d", updated.viewWidthMicrons, updated.viewHeightMicrons,
+               updated.aspect);
 }
 
 void PasteScales::SetAutoScaleFlag(int flag)
 {
-    std::unique_lock lock(lock_);
-    state_.autoScaleFlag = flag;
+    Update([&](State& s) { s.autoScaleFlag = flag; });
 }
 
 int PasteScales::AutoScaleFlag() const
 {
-    std::shared_lock lock(lock_);
-    return state_.autoScaleFlag;
+    return Read().autoScaleFlag;
 }
 
 bool angle_is_0_or_180(double degrees)

@@ -94,6 +94,11 @@ private:
         CurrentComponentOrientationSource orientationSource = nullptr;
     };
     State Read() const;
+    template <class Change> void Update(Change change)
+    {
+        std::unique_lock lock(lock_);
+        change(state_);
+    }
 
     mutable std::shared_mutex lock_;
     State state_;
