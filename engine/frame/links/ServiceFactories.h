@@ -9,6 +9,7 @@
 
 #include "engine/frame/barcode/BaseBarcode.h"
 #include "engine/frame/links/DevicePtr.h"
+#include "engine/frame/links/LinkSlot.h"
 #include "engine/frame/startup/EventProcessor.h"
 
 #include <memory>
@@ -90,8 +91,10 @@ struct PasteServiceFactory
 };
 
 LightingControllerFactory& lighting_controller_factory();
-void install_lighting_controller_factory(LightingControllerFactory* factory);
+LinkInstallation<LightingControllerFactory>
+install_lighting_controller_factory(LightingControllerFactory& factory);
 ResultsServiceFactory& results_service_factory();
-void install_results_service_factory(ResultsServiceFactory* factory);
+LinkInstallation<ResultsServiceFactory>
+install_results_service_factory(ResultsServiceFactory& factory);
 PasteServiceFactory& paste_service_factory();
-void install_paste_service_factory(PasteServiceFactory* factory);
+LinkInstallation<PasteServiceFactory> install_paste_service_factory(PasteServiceFactory& factory);

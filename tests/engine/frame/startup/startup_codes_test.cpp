@@ -222,10 +222,9 @@ TEST_F(EngineStartup, AReferencePlaneManagerThatCannotBeMadeEndsTheStartUpWithSe
     {
         bool RefPlanesBuilt() const override { return true; }
     } planes;
-    install_paste_service_factory(&planes);
+    const auto planesInstalled = install_paste_service_factory(planes);
     WriteInstallation();
     EXPECT_EQ(Start(), 17);
     EXPECT_NE(InitialiseLog().find("Failed to initialise Reference Plane [Error]"),
               std::string::npos);
-    install_paste_service_factory(nullptr);
 }

@@ -8,9 +8,9 @@
 
 #include "engine/board/legacy/BoardStartupForFrame.h"
 #include "engine/frame/control/Control.h"
+#include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/legacy/startup/OlderStartup.h"
 #include "engine/frame/links/OlderStartupLinks.h"
-#include "engine/frame/utilities/TimingUtilities.h"
 #include "engine/machineio/legacy/XyHoming.h"
 #include "platform/time/Clock.h"
 
@@ -49,11 +49,7 @@ protected:
         std::string text;
         EXPECT_EQ(Start(&text), kyvOK) << text;
     }
-    ~OlderStartup() override
-    {
-        object_.ReleaseKT4();
-        InstallEngineLinks();
-    }
+    ~OlderStartup() override { object_.ReleaseKT4(); }
 
     int Run(const char* userMode)
     {
@@ -76,7 +72,7 @@ protected:
 
 TEST_F(OlderStartup, WithTheTableHomedItStartsAndRecordsItsStartAndItsEnd)
 {
-    install_older_board_startup(&homing_);
+    const auto homingInstalled = install_older_board_startup(homing_);
     ASSERT_EQ(Run("1"), 0);
     EXPECT_EQ(get_xy_home_status(), 0);
     const std::string errors = File("log/errors.log");
@@ -109,7 +105,7 @@ TEST_F(OlderStartup, WithoutHomingItEndsWithMinusThree)
 
 TEST_F(OlderStartup, UserModeTwoTakesTheTableMenuPath)
 {
-    install_older_board_startup(&homing_);
+    const auto homingInstalled = install_older_board_startup(homing_);
     EXPECT_EQ(Run("2"), -1);
     EXPECT_EQ(older_user_mode(), 2);
 }

@@ -55,7 +55,7 @@ protected:
     }
 
     SimulatedMachine machine_;
-    ScopedMachine scopedMachine_{machine_};
+    LinkInstallation<MachineLink> machineInstalled_ = install_machine_link(machine_);
     ServerModule module_;
     EngineServer server_{object_, module_};
     std::string problem_;
