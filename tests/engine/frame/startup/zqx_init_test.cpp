@@ -15,6 +15,7 @@
 #include "platform/time/Clock.h"
 
 #include <chrono>
+#include <filesystem>
 
 using kyv::testing::EngineStartupTest;
 using kyv::testing::TempDrives;
@@ -101,6 +102,20 @@ TEST_F(OlderStartup, WithoutHomingItEndsWithMinusThree)
 {
     EXPECT_EQ(Run("1"), -3);
     EXPECT_EQ(File("log/errors.log").find("!Init Over"), std::string::npos);
+}
+
+TEST_F(OlderStartup, WithoutAComponentLibraryItShutsDownAndWritesACrashLog)
+{
+    installation_.Remove("data/dizovid.dat");
+    const auto homingInstalled = install_older_board_startup(homing_);
+    EXPECT_EQ(Run("1"), -1);
+    const std::string errors = File("log/errors.log");
+    EXPECT_EQ(errors.find("!Init Over"), std::string::npos);
+    EXPECT_NE(errors.find("Shutting down cleanly"), std::string::npos) << errors;
+    bool crashLog = false;
+    for (const auto& entry : std::filesystem::directory_iterator(installation_.Folder() / "log"))
+        crashLog |= entry.path().filename().string().rfind("InternalError_", 0) == 0;
+    EXPECT_TRUE(crashLog);
 }
 
 TEST_F(OlderStartup, UserModeTwoTakesTheTableMenuPath)
