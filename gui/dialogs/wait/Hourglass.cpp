@@ -38,17 +38,17 @@ void DrawGlass(QPainter& painter, double sandRun)
     if (lower > 0.5)
     {
         const double w = halfWidth * lower / bulb;
-        painter.drawPolygon(QPolygonF({QPointF(0, bulb - lower), QPointF(w, bulb),
-                                       QPointF(-w, bulb)}));
+        painter.drawPolygon(
+            QPolygonF({QPointF(0, bulb - lower), QPointF(w, bulb), QPointF(-w, bulb)}));
     }
     if (sandRun > 0 && sandRun < 1)
         painter.drawRect(QRectF(-0.5, 0, 1, bulb)); // the falling stream
 
     painter.setPen(QPen(kGlass, 2));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPolygon(QPolygonF({QPointF(-halfWidth, -bulb), QPointF(halfWidth, -bulb),
-                                   QPointF(2, 0), QPointF(halfWidth, bulb),
-                                   QPointF(-halfWidth, bulb), QPointF(-2, 0)}));
+    painter.drawPolygon(
+        QPolygonF({QPointF(-halfWidth, -bulb), QPointF(halfWidth, -bulb), QPointF(2, 0),
+                   QPointF(halfWidth, bulb), QPointF(-halfWidth, bulb), QPointF(-2, 0)}));
 }
 
 } // namespace

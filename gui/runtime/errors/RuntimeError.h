@@ -74,6 +74,14 @@ inline HRESULT Check(HRESULT hresult)
     return hresult;
 }
 
+// What a control's lookup found, or error 35601 when it found nothing.
+template <class Item> Item& FoundItem(Item* item)
+{
+    if (!item)
+        Raise(kErrElementNotFound);
+    return *item;
+}
+
 // The interface, or error 91 when it was never obtained.
 template <class Interface> Interface& Need(Interface* engineInterface)
 {

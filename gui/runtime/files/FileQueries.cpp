@@ -43,8 +43,7 @@ std::vector<FileEntry> ListFiles(const QString& windowsFolder, const QString& pa
 {
     const QString folder = NativePath(windowsFolder);
     std::error_code error;
-    const auto found =
-        kyv::files::List(folder.toStdString(), pattern.toStdString(), error);
+    const auto found = kyv::files::List(folder.toStdString(), pattern.toStdString(), error);
     std::vector<FileEntry> entries;
     entries.reserve(found.size());
     for (const kyv::files::Entry& entry : found)

@@ -159,10 +159,12 @@ void QtDialogService::RunModal(Form& form, QWidget* owner)
         guard->setWindowModality(Qt::NonModal);
 }
 
-QString ChosenPath(const QString& nativePath)
+std::optional<QString> ChosenPath(const QString& nativePath)
 {
     const auto windows = kyv::paths::ToWindows(nativePath.toStdString());
-    return windows ? QString::fromStdString(*windows) : nativePath;
+    if (!windows)
+        return std::nullopt;
+    return QString::fromStdString(*windows);
 }
 
 namespace

@@ -40,9 +40,9 @@ public:
 // The program's title, shown by a box without a title of its own.
 QString ProgramTitle();
 
-// A path the user chose in a Qt dialog as the window code writes paths: the
-// Windows-style path when it lies on one of the machine's drives, the Linux
-// path otherwise.
-QString ChosenPath(const QString& nativePath);
+// A path the user chose in a Qt dialog as the window code writes paths (the
+// Windows-style path on one of the machine's drives); nothing for a path
+// elsewhere, which no window could open again.
+std::optional<QString> ChosenPath(const QString& nativePath);
 
 } // namespace gui

@@ -97,10 +97,12 @@ std::optional<QString> ScriptedFileDialogs::OpenFile(const OpenFileRequest& requ
 
 std::optional<QString> ScriptedFileDialogs::NextChoice()
 {
-    if (choices_.empty())
-        return std::nullopt;
-    std::optional<QString> choice = std::move(choices_.front());
-    choices_.pop_front();
+    std::optional<QString> choice;
+    if (!choices_.empty())
+    {
+        choice.swap(choices_.front());
+        choices_.pop_front();
+    }
     return choice;
 }
 

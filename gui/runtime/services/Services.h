@@ -70,8 +70,8 @@ struct OpenFileRequest
     QString initialFolder;
 };
 
-// The chosen file comes back as a Windows-style path when it lies on one of
-// the machine's drives (c:\zqx\...), as its Linux path otherwise.
+// The chosen file comes back as a Windows-style path (c:\zqx\...); a file
+// chosen outside the machine's drives counts as no choice.
 class FileDialogService
 {
 public:

@@ -279,8 +279,8 @@ std::vector<XmlNode> XmlNode::ElementsByTagName(const QString& tag) const
         return found;
     // Index -1 stands for the document: every node.
     const int first = index_ + 1;
-    const int end = index_ < 0 ? static_cast<int>(document_->nodes_.size())
-                               : document_->At(index_).end;
+    const int end =
+        index_ < 0 ? static_cast<int>(document_->nodes_.size()) : document_->At(index_).end;
     for (int i = first; i < end; ++i)
     {
         const auto& node = document_->At(i);

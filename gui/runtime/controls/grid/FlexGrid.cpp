@@ -38,8 +38,8 @@ void FlexGrid::ApplyWidths()
     for (int col = 0; col < cells_.Cols(); ++col)
     {
         const int twips = cells_.ColWidth(col);
-        setColumnWidth(col, twips < 0 ? horizontalHeader()->defaultSectionSize()
-                                      : TwipsToPixels(twips));
+        setColumnWidth(col,
+                       twips < 0 ? horizontalHeader()->defaultSectionSize() : TwipsToPixels(twips));
     }
 }
 

@@ -27,7 +27,8 @@ void FlexGridModel::SetRows(int rows)
     if (rows > Rows())
     {
         beginInsertRows({}, Rows(), rows - 1);
-        cells_.resize(static_cast<std::size_t>(rows), std::vector<Cell>(static_cast<std::size_t>(cols_)));
+        cells_.resize(static_cast<std::size_t>(rows),
+                      std::vector<Cell>(static_cast<std::size_t>(cols_)));
         endInsertRows();
         return;
     }

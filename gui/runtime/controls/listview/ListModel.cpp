@@ -42,18 +42,12 @@ ListItem& ListModel::Add(const QString& key, const QString& text, int icon, int 
 
 ListItem& ListModel::Item(int index) const
 {
-    ListItem* item = At(index);
-    if (!item)
-        Raise(kErrElementNotFound);
-    return *item;
+    return FoundItem(At(index));
 }
 
 ListItem& ListModel::Item(const QString& key) const
 {
-    ListItem* item = Find(key);
-    if (!item)
-        Raise(kErrElementNotFound);
-    return *item;
+    return FoundItem(Find(key));
 }
 
 ListItem* ListModel::At(int index) const
@@ -271,8 +265,7 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 
 bool ListModel::TextBefore(const ListItem& a, const ListItem& b) const
 {
-    const int order =
-        a.ColumnText(sortKey_).compare(b.ColumnText(sortKey_), Qt::CaseInsensitive);
+    const int order = a.ColumnText(sortKey_).compare(b.ColumnText(sortKey_), Qt::CaseInsensitive);
     return sortOrder_ == 1 ? order > 0 : order < 0;
 }
 

@@ -27,8 +27,8 @@ ListViewControl::ListViewControl(const char* designName, QWidget* parent)
     report_->setSelectionBehavior(QAbstractItemView::SelectRows);
     icons_->setModel(&items_);
     icons_->setSelectionModel(selection);
-    for (QAbstractItemView* shown : {static_cast<QAbstractItemView*>(report_),
-                                     static_cast<QAbstractItemView*>(icons_)})
+    for (QAbstractItemView* shown :
+         {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(icons_)})
     {
         shown->setSelectionMode(QAbstractItemView::SingleSelection);
         shown->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -62,8 +62,9 @@ void ListViewControl::SetView(View view)
 
 ListItem* ListViewControl::SelectedItem() const
 {
-    const QModelIndexList rows = report_->selectionModel()->selectedRows();
-    return rows.isEmpty() ? nullptr : items_.ItemOf(rows.front());
+    // The icon views select the first cell of a row, the report the row.
+    const QModelIndexList cells = report_->selectionModel()->selectedIndexes();
+    return cells.isEmpty() ? nullptr : items_.ItemOf(cells.front());
 }
 
 void ListViewControl::SetSelectedItem(ListItem* item)
@@ -74,8 +75,8 @@ void ListViewControl::SetSelectedItem(ListItem* item)
         selection->clear();
         return;
     }
-    selection->setCurrentIndex(items_.IndexOf(*item), QItemSelectionModel::ClearAndSelect |
-                                                          QItemSelectionModel::Rows);
+    selection->setCurrentIndex(items_.IndexOf(*item),
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void ListViewControl::EnsureVisible(const ListItem& item)

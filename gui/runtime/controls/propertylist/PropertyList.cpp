@@ -70,6 +70,13 @@ protected:
             int charCode = 0;
             if (!list_.FilterKey(key, charCode))
                 return true;
+            // Enter and Escape end the edit here and now.
+            if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter ||
+                key.key() == Qt::Key_Escape)
+            {
+                list_.EndEdit(key.key() != Qt::Key_Escape);
+                return true;
+            }
             const int typed = KeyOf(key).charCode;
             if (charCode != typed && charCode >= 0x20)
             {
@@ -179,6 +186,10 @@ bool PropertyList::BeginEdit(PropertyRow& row, const QString& typed)
         editing_ = nullptr;
         return false;
     }
+    // A typed first character goes on from its end; otherwise the whole
+    // value is selected, so typing replaces it.
+    if (auto* text = qobject_cast<QLineEdit*>(editor_.data()); text && !typed.isEmpty())
+        text->deselect();
     editor_->setFocus();
     return true;
 }
@@ -242,6 +253,12 @@ bool PropertyList::FilterKey(const QKeyEvent& event, int& charCode)
 
 void PropertyList::keyPressEvent(QKeyEvent* event)
 {
+    if (editing_)
+    {
+        // A key the editor passed on: its events were raised on the way in.
+        QTreeView::keyPressEvent(event);
+        return;
+    }
     int charCode = 0;
     if (!FilterKey(*event, charCode))
         return;

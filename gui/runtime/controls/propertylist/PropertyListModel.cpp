@@ -62,18 +62,12 @@ void PropertyListModel::AddChoice(PropertyRow& row, const QString& caption, int 
 
 PropertyRow& PropertyListModel::Item(const QString& key) const
 {
-    PropertyRow* row = Find(key);
-    if (!row)
-        Raise(kErrElementNotFound);
-    return *row;
+    return FoundItem(Find(key));
 }
 
 PropertyRow& PropertyListModel::Item(int position) const
 {
-    PropertyRow* row = At(position);
-    if (!row)
-        Raise(kErrElementNotFound);
-    return *row;
+    return FoundItem(At(position));
 }
 
 PropertyRow* PropertyListModel::Find(const QString& key) const

@@ -413,8 +413,8 @@ void ToolBarControl::SetToolState(Tool& tool, int state)
 {
     if (tool.kind_ == ToolKind::Option && state == 1)
         for (const auto& other : tools_)
-            if (other.get() != &tool && other->kind_ == ToolKind::Option &&
-                other->state_ == 1 && other->group_.compare(tool.group_, Qt::CaseInsensitive) == 0)
+            if (other.get() != &tool && other->kind_ == ToolKind::Option && other->state_ == 1 &&
+                other->group_.compare(tool.group_, Qt::CaseInsensitive) == 0)
             {
                 other->state_ = 0;
                 Refresh(*other);

@@ -9,8 +9,7 @@
 namespace gui
 {
 
-TreeControl::TreeControl(const char* designName, QWidget* parent)
-    : QTreeView(parent), nodes_(this)
+TreeControl::TreeControl(const char* designName, QWidget* parent) : QTreeView(parent), nodes_(this)
 {
     setObjectName(QString::fromLatin1(designName));
     setModel(&nodes_);
@@ -101,9 +100,8 @@ void TreeControl::mouseReleaseEvent(QMouseEvent* event)
 {
     QTreeView::mouseReleaseEvent(event);
     const QPoint at = event->position().toPoint();
-    mouseUp_.RaiseFromUser(*this, "MouseUp", VbButton(event->button()),
-                           VbShift(event->modifiers()), PixelsToTwips(at.x()),
-                           PixelsToTwips(at.y()));
+    mouseUp_.RaiseFromUser(*this, "MouseUp", VbButton(event->button()), VbShift(event->modifiers()),
+                           PixelsToTwips(at.x()), PixelsToTwips(at.y()));
 }
 
 void TreeControl::keyPressEvent(QKeyEvent* event)

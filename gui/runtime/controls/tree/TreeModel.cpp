@@ -71,18 +71,12 @@ TreeNode& TreeModel::Add(TreeNode* parent, const QString& key, const QString& te
 
 TreeNode& TreeModel::Item(const QString& key) const
 {
-    TreeNode* node = Find(key);
-    if (!node)
-        Raise(kErrElementNotFound);
-    return *node;
+    return FoundItem(Find(key));
 }
 
 TreeNode& TreeModel::Item(int index) const
 {
-    TreeNode* node = At(index);
-    if (!node)
-        Raise(kErrElementNotFound);
-    return *node;
+    return FoundItem(At(index));
 }
 
 TreeNode* TreeModel::Find(const QString& key) const
@@ -229,10 +223,10 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const
 
 int TreeModel::SortedRow(const TreeNode& parent, const QString& text) const
 {
-    const auto place = std::upper_bound(
-        parent.children_.begin(), parent.children_.end(), text,
-        [](const QString& value, const TreeNode* child)
-        { return value.compare(child->text_, Qt::CaseInsensitive) < 0; });
+    const auto place =
+        std::upper_bound(parent.children_.begin(), parent.children_.end(), text,
+                         [](const QString& value, const TreeNode* child)
+                         { return value.compare(child->text_, Qt::CaseInsensitive) < 0; });
     return static_cast<int>(place - parent.children_.begin());
 }
 

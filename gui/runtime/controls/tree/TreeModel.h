@@ -54,7 +54,7 @@ private:
     bool expanded_ = false;
     bool sorted_ = false;
     int index_ = 0;
-    int row_ = 0; // position among its parent's children
+    int row_ = 0;         // position among its parent's children
     bool isRoot_ = false; // the model's hidden holder of the top-level nodes
     TreeNode* parent_ = nullptr;
     std::vector<TreeNode*> children_;

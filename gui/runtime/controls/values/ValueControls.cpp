@@ -38,7 +38,8 @@ void CheckBox::SetValue(int value)
         if (value == Grey)
             setTristate(true);
         setCheckState(value == Checked ? Qt::Checked
-                                       : value == Grey ? Qt::PartiallyChecked : Qt::Unchecked);
+                      : value == Grey  ? Qt::PartiallyChecked
+                                       : Qt::Unchecked);
         if (value != Grey)
             setTristate(false);
     }

@@ -81,7 +81,8 @@ public:
 private:
     QString PathOf(const QModelIndex& index) const
     {
-        return index.isValid() ? ChosenPath(folders_.filePath(index)) : QString();
+        return index.isValid() ? ChosenPath(folders_.filePath(index)).value_or(QString())
+                               : QString();
     }
 
     // A drive's folder shows as its drive ("c:").
@@ -102,8 +103,9 @@ private:
 
 } // namespace
 
-std::optional<FolderChoice> QtFolderDialogService::BrowseFolder(
-    const FolderDialogRequest& request, const FolderSelectionHandler& selected)
+std::optional<FolderChoice>
+QtFolderDialogService::BrowseFolder(const FolderDialogRequest& request,
+                                    const FolderSelectionHandler& selected)
 {
     FolderDialog dialog(request);
     dialog.OnSelection(selected);

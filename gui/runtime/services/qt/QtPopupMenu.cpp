@@ -45,9 +45,9 @@ std::optional<QString> QtPopupMenuService::Popup(const QString&,
 {
     QMenu menu;
     Fill(menu, entries);
-    const QPoint at = screenTwips ? QPoint(TwipsToPixels(screenTwips->x()),
-                                           TwipsToPixels(screenTwips->y()))
-                                  : QCursor::pos();
+    const QPoint at = screenTwips
+                          ? QPoint(TwipsToPixels(screenTwips->x()), TwipsToPixels(screenTwips->y()))
+                          : QCursor::pos();
     const QAction* chosen = menu.exec(at);
     if (!chosen || chosen->data().toString().isEmpty())
         return std::nullopt;

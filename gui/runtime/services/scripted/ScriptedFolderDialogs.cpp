@@ -22,8 +22,9 @@ private:
 
 } // namespace
 
-std::optional<FolderChoice> ScriptedFolderDialogs::BrowseFolder(
-    const FolderDialogRequest& request, const FolderSelectionHandler& selected)
+std::optional<FolderChoice>
+ScriptedFolderDialogs::BrowseFolder(const FolderDialogRequest& request,
+                                    const FolderSelectionHandler& selected)
 {
     shown_.push_back({request, {}, 0, false});
     Session session(request.statusText);
