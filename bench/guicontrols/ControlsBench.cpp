@@ -4,11 +4,11 @@
 // by key; the list sorts its rows by a number read once per row.
 
 #include "bench/support/MedianRatioReporter.h"
+#include "bench/support/QtBenchMain.h"
 #include "gui/runtime/controls/listview/ListModel.h"
 #include "gui/runtime/controls/tree/TreeControl.h"
 #include "gui/runtime/text/Conversions.h"
 
-#include <QApplication>
 #include <QHash>
 #include <QTreeWidget>
 
@@ -139,17 +139,11 @@ BENCHMARK(StableSortOfConvertedKeys)->Repetitions(5)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
     kyv::bench::MedianRatioReporter reporter({
         {"tree control, 5,000 keyed nodes added and found / QTreeWidget with QHash",
          "TreeControlKeyedNodes/repeats:5", "QTreeWidgetWithHash/repeats:5"},
         {"list view, 10,000 rows sorted by a number / std::stable_sort of converted keys",
          "ListViewSortByNumber/repeats:5", "StableSortOfConvertedKeys/repeats:5"},
     });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return kyv::bench::RunWidgetBenchmarks(argc, argv, reporter);
 }
