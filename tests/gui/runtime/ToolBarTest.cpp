@@ -112,8 +112,10 @@ TEST_F(ToolBar, AMissingIdIsAHarmlessNoOp)
 TEST_F(ToolBar, PopupShowsTheEntriesAndTheChoiceClicks)
 {
     bar.Tools("ID_EditFid").SetEnabled(false);
+    bar.Tools("ID_MenuBreak").SetVisible(false);
     services.popups.Choose(QStringLiteral("id_editfid"));
-    EXPECT_EQ(bar.PopupMenu("ID_OnComponent", QPoint(1500, 3000)), "id_editfid");
+    // A disabled entry cannot be picked: the menu goes without a click.
+    EXPECT_EQ(bar.PopupMenu("ID_OnComponent", QPoint(1500, 3000)), std::nullopt);
     ASSERT_EQ(services.popups.ShownMenus().size(), 1u);
     const auto& shown = services.popups.ShownMenus().front();
     EXPECT_EQ(shown.menuId, "ID_OnComponent");
@@ -121,7 +123,15 @@ TEST_F(ToolBar, PopupShowsTheEntriesAndTheChoiceClicks)
     ASSERT_EQ(shown.entries.size(), 2u);
     EXPECT_EQ(shown.entries[0].text, "Edit Fiducial");
     EXPECT_FALSE(shown.entries[0].enabled);
+    EXPECT_TRUE(shown.entries[0].visible);
     EXPECT_TRUE(shown.entries[1].separator);
+    EXPECT_FALSE(shown.entries[1].visible);
+    EXPECT_TRUE(clicks.isEmpty());
+
+    bar.Tools("ID_EditFid").SetEnabled(true);
+    services.popups.Choose(QStringLiteral("id_editfid"));
+    EXPECT_EQ(bar.PopupMenu("ID_FiducialOnTree"), "ID_EditFid");
+    EXPECT_TRUE(services.popups.ShownMenus().back().entries[0].enabled);
     EXPECT_EQ(clicks, QStringList{"ID_EditFid"});
     // Dismissed: nothing clicks.
     EXPECT_EQ(bar.PopupMenu("ID_OnComponent"), std::nullopt);

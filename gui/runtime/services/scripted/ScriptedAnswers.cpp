@@ -17,6 +17,27 @@ std::optional<QString> Next(std::deque<std::optional<QString>>& script)
     return answer;
 }
 
+// The entry a user could pick under that id (compared without regard to
+// case, as tool ids are): shown, enabled, not a separator, not a sub-menu's
+// heading, inside shown and enabled sub-menus.
+const MenuEntry* Pickable(const std::vector<MenuEntry>& entries, const QString& id)
+{
+    for (const MenuEntry& entry : entries)
+    {
+        if (!entry.visible || !entry.enabled || entry.separator)
+            continue;
+        if (!entry.submenu.empty())
+        {
+            if (const MenuEntry* inner = Pickable(entry.submenu, id))
+                return inner;
+            continue;
+        }
+        if (entry.id.compare(id, Qt::CaseInsensitive) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::optional<QString> ScriptedInput::AskText(const InputRequest& request)
@@ -30,7 +51,13 @@ std::optional<QString> ScriptedPopupMenus::Popup(const QString& menuId,
                                                  std::optional<QPoint> screenTwips)
 {
     shown_.push_back({menuId, entries, screenTwips});
-    return Next(choices_);
+    // A choice the user could not make (hidden, disabled, not in this menu)
+    // dismisses the menu, as a click beside the real one does.
+    const std::optional<QString> choice = Next(choices_);
+    const MenuEntry* picked = choice ? Pickable(entries, *choice) : nullptr;
+    if (!picked)
+        return std::nullopt;
+    return picked->id;
 }
 
 bool ScriptedPrograms::ProgramExists(const QString& windowsPath)

@@ -43,7 +43,8 @@ public:
 
     std::optional<QString> Popup(const QString& menuId, const std::vector<MenuEntry>& entries,
                                  std::optional<QPoint> screenTwips) override;
-    // The next menu's choice; nothing dismisses it (also the default).
+    // The next menu's choice; nothing dismisses it (also the default), and so
+    // does an id the user could not pick there (hidden, disabled, absent).
     void Choose(std::optional<QString> id) { choices_.push_back(std::move(id)); }
     const std::vector<Shown>& ShownMenus() const { return shown_; }
 
