@@ -80,7 +80,7 @@ endfunction()
 
 # kyv_fuzz(NAME SOURCES ... [LIBS ...]): a fuzz target over the folder
 # "corpus" beside it. With clang it is a libFuzzer program; with g++ the
-# replaying driver tests/fuzz/common/FuzzDriver.cpp runs the corpus and a
+# replaying driver tests/fuzz/driver/FuzzDriver.cpp runs the corpus and a
 # fixed-seed stream of generated inputs, so CI needs no clang. Either way
 # CTest runs a short pass labelled fuzz.
 function(kyv_fuzz name)
@@ -91,7 +91,7 @@ function(kyv_fuzz name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set(fuzz_args -runs=20000 -max_total_time=20)
   else()
-    add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/tests/fuzz/common/FuzzDriver.cpp)
+    add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/tests/fuzz/driver/FuzzDriver.cpp)
     set(fuzz_args -runs=3000)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)

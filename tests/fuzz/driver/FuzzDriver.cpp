@@ -1,7 +1,7 @@
 // Runs a fuzz target without libFuzzer: every file of the corpus folders
 // given on the command line, then -runs=N inputs made by a fixed-seed
 // generator that splices, repeats, cuts and flips the corpus lines and
-// inserts the target's own pieces (FuzzPieces).
+// inserts the target's own pieces (FuzzPieces, beside each target).
 
 #include <cstdint>
 #include <cstdio>
@@ -15,8 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
-// Texts worth inserting into the target's inputs (keywords, numbers at the
-// edges of their range, separators).
+// Short texts that matter to the target's format.
 const std::vector<std::string>& FuzzPieces();
 
 namespace
@@ -120,7 +119,7 @@ int main(int argc, char** argv)
     {
         Run(Mutate(random, lines));
     }
-    std::printf("fuzz driver: %zu corpus inputs and %ld generated inputs, no fault\n",
-                corpus.size(), runs);
+    std::printf("%s: %zu corpus inputs and %ld generated inputs, no fault\n",
+                std::filesystem::path(argv[0]).filename().c_str(), corpus.size(), runs);
     return 0;
 }
