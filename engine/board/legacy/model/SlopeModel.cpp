@@ -2,6 +2,8 @@
 
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
+#include "platform/paths/Files.h"
+#include "platform/paths/Paths.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +31,9 @@ struct SlopeState
     std::atomic<bool> turned{false};
     std::vector<SlopeSample> samples;
     long long sum = 0;
+    int globalSlope = 0;
+    int savedSlope = 0;
+    bool slopeSaved = false;
 };
 
 SlopeState& State()
@@ -166,6 +171,19 @@ std::int32_t Quantised(long long slope)
     return -20;
 }
 
+// The report file's text: the global slope, the samples and the board's turn.
+std::string ReportText(const SlopeState& s, int globalSlope)
+{
+    std::string text = legacy_text::Format("global_slope %d in %d\n! 90_270= %d\n", globalSlope,
+                                           static_cast<int>(s.samples.size()),
+                                           s.turned.load() ? 1 : 0);
+    for (const SlopeSample& sample : s.samples)
+        text += legacy_text::Format("s %d %3d %d %s %8s\n", sample.value, sample.weight,
+                                    sample.method, sample.secondName.c_str(),
+                                    sample.firstName.c_str());
+    return text;
+}
+
 std::string Cut(const char* text, std::size_t from)
 {
     const std::string whole = text != nullptr ? text : "";
@@ -207,6 +225,7 @@ void init_slope(const char* placementName)
         s.turned = turned == 1;
         s.samples.clear();
         s.sum = 0;
+        s.globalSlope = 0;
     }
     legacy_output::Log("Initialise Slope: %s at 270= %d", name.c_str(), turned);
 }
@@ -280,4 +299,42 @@ long long slope_sample_sum()
     SlopeState& s = State();
     std::lock_guard lock(s.mutex);
     return s.sum;
+}
+
+int write_slope_report(int reportNumber)
+{
+    SlopeState& s = State();
+    std::unique_lock lock(s.mutex);
+    if (s.slopeSwitch.load() < 1)
+        return 0;
+    if (!s.samples.empty())
+        s.globalSlope = static_cast<int>(s.sum / static_cast<long long>(s.samples.size()));
+    else if (s.slopeSaved)
+        return s.savedSlope;
+    else
+        s.globalSlope = 0;
+    const int globalSlope = s.globalSlope;
+    legacy_output::Console("Global Slope= %d\n", globalSlope);
+    if (reportNumber >= 1 && s.reportSwitch != 0)
+    {
+        const std::string name = legacy_text::Format("rep/slo%04d.txt", reportNumber);
+        std::error_code error;
+        kyv::files::WriteFileAtomic(kyv::paths::ToNative(name), ReportText(s, globalSlope), error);
+    }
+    s.samples.clear();
+    s.sum = 0;
+    s.savedSlope = globalSlope;
+    s.slopeSaved = true;
+    return globalSlope;
+}
+
+std::string get_slope_text()
+{
+    const int slope = write_slope_report(0);
+    int slopeClass = slope >= 1 ? 2 : slope < 0 ? 1 : 0;
+    if (slopeClass != 0 && State().turned.load())
+        slopeClass += 4;
+    const std::string text = legacy_text::Format("s%d", slopeClass);
+    legacy_output::Console("found slope <%s> for %d %d\n", text.c_str(), slope, slopeClass);
+    return text;
 }
