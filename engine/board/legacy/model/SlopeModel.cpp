@@ -118,8 +118,46 @@ void Refine(Region& r)
     }
 }
 
+// Sum and count of the pixels of columns xa .. xb - 1 of a row at or above
+// the threshold.
+void AddBright(const std::uint8_t* row, int xa, int xb, int threshold, long long& sum,
+               long long& count)
+{
+    const auto floor = static_cast<std::uint32_t>(std::clamp(threshold, 0, 256));
+    std::uint32_t s = 0, n = 0;
+    for (int x = xa; x < xb; ++x)
+    {
+        const std::uint32_t g = row[x];
+        const std::uint32_t bright = g >= floor ? 1u : 0u;
+        s += g * bright;
+        n += bright;
+    }
+    sum += s;
+    count += n;
+}
+
+// The first column of [from, to) where the predicate, false then true along
+// the row, holds; `to` when it never does.
+template <class Predicate> int FirstColumn(int from, int to, Predicate holds)
+{
+    while (from < to)
+    {
+        const int middle = from + (to - from) / 2;
+        if (holds(middle))
+            to = middle;
+        else
+            from = middle + 1;
+    }
+    return from;
+}
+
 // The region cut by its two diagonals: lower (0), right (1), left (2) and
 // upper (3) quarters, and the pixels near the centre (4), which take no part.
+// Pixels below the threshold count as dark and take no part either.
+//
+// Along a row the side of each diagonal changes once (the same expression is
+// evaluated, and it is monotonic in the column), and the centre's disc is
+// one run of columns: each row is a few runs of one part each.
 SlopeSample Quadrants(const Region& r, bool turned)
 {
     const double m1 = static_cast<double>(r.y1 - r.y0) / (r.x1 - r.x0);
@@ -130,24 +168,35 @@ SlopeSample Quadrants(const Region& r, bool turned)
     const int centreY = (r.y0 + r.y1) / 2;
     long long sum[5] = {};
     long long count[5] = {};
+    const int first = r.x0 + 1;
     for (int y = r.y0; y < r.y1; ++y)
-        for (int x = r.x0 + 1; x < r.x1; ++x)
+    {
+        const std::uint8_t* row = r.image + static_cast<std::ptrdiff_t>(y) * r.rowLength;
+        // s1 is 1 from column a on; s2 is 1 before column b.
+        const int a = FirstColumn(first, r.x1, [&](int x) { return m1 * x + c1 - y >= 0; });
+        const int b = FirstColumn(first, r.x1, [&](int x) { return !(m2 * x + c2 - y >= 0); });
+        int discFrom = r.x1, discTo = r.x1; // columns within 5 pixels of the centre
+        const long long dy = y - centreY;
+        if (dy * dy <= 25)
         {
-            const int g = r.At(x, y);
-            if (g < r.threshold)
-                continue; // dark
-            const long long dx = x - centreX;
-            const long long dy = y - centreY;
-            int part = 4;
-            if (dx * dx + dy * dy > 25)
-            {
-                const int s1 = m1 * x + c1 - y >= 0 ? 1 : 0;
-                const int s2 = m2 * x + c2 - y >= 0 ? 1 : 0;
-                part = s1 + 2 * s2;
-            }
-            sum[part] += g;
-            ++count[part];
+            int w = 0;
+            while ((w + 1) * (w + 1) + dy * dy <= 25)
+                ++w;
+            discFrom = std::clamp(centreX - w, first, r.x1);
+            discTo = std::clamp(centreX + w + 1, first, r.x1);
         }
+        int cuts[] = {first, a, b, discFrom, discTo, r.x1};
+        std::sort(std::begin(cuts), std::end(cuts));
+        for (int i = 0; i + 1 < 6; ++i)
+        {
+            const int from = cuts[i], to = cuts[i + 1];
+            if (from >= to)
+                continue;
+            const bool inDisc = from >= discFrom && from < discTo;
+            const int part = inDisc ? 4 : (from >= a ? 1 : 0) + 2 * (from < b ? 1 : 0);
+            AddBright(row, from, to, r.threshold, sum[part], count[part]);
+        }
+    }
     long long mean[4] = {};
     for (int part = 0; part < 4; ++part)
         mean[part] = count[part] > 0 ? sum[part] * 10 / count[part] : 0;
