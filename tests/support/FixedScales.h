@@ -14,21 +14,32 @@ public:
     FixedScales(double micronsPerPixelX, double micronsPerPixelY)
         : perPixelX_(micronsPerPixelX), perPixelY_(micronsPerPixelY)
     {
-        install_scale_link(this);
     }
-    ~FixedScales() override { install_scale_link(nullptr); }
     FixedScales(const FixedScales&) = delete;
     FixedScales& operator=(const FixedScales&) = delete;
 
     bool ScalesAvailable() const override { return true; }
-    double MicronsToPixelsX(double microns) const override { return microns / perPixelX_; }
-    double MicronsToPixelsY(double microns) const override { return microns / perPixelY_; }
-    double PixelsToMicronsX(double pixels) const override { return pixels * perPixelX_; }
-    double PixelsToMicronsY(double pixels) const override { return pixels * perPixelY_; }
+    std::optional<double> MicronsToPixelsX(double microns) const override
+    {
+        return microns / perPixelX_;
+    }
+    std::optional<double> MicronsToPixelsY(double microns) const override
+    {
+        return microns / perPixelY_;
+    }
+    std::optional<double> PixelsToMicronsX(double pixels) const override
+    {
+        return pixels * perPixelX_;
+    }
+    std::optional<double> PixelsToMicronsY(double pixels) const override
+    {
+        return pixels * perPixelY_;
+    }
 
 private:
     double perPixelX_;
     double perPixelY_;
+    LinkInstallation<ScaleLink> installed_ = install_scale_link(*this);
 };
 
 } // namespace kyv::testing

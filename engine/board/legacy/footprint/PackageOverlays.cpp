@@ -1,9 +1,9 @@
 #include "engine/board/legacy/footprint/PackageOverlays.h"
 
+#include "engine/board/legacy/CameraPixels.h"
 #include "engine/board/legacy/TruncateToInt.h"
 #include "engine/board/legacy/library/OrientationAccessors.h"
-#include "engine/board/links/ScaleLink.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
+#include "engine/image/display/DisplayApi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,13 +25,7 @@ struct Pad
     int cx, cy, halfW, halfH;
 };
 
-// Lengths in microns to display pixels along x or y, truncated.
-struct Pixels
-{
-    const ScaleLink& scales;
-    int X(int microns) const { return TruncateToInt(scales.MicronsToPixelsX(microns)); }
-    int Y(int microns) const { return TruncateToInt(scales.MicronsToPixelsY(microns)); }
-};
+using Pixels = CameraPixels;
 
 bool IsAxisX(int orientation)
 {
@@ -233,24 +227,21 @@ std::vector<Pad> PackagePads(Package package, const PadInfo& info, const Pixels&
 
 int DrawOutline(Package package, int x, int y, int orientation)
 {
-    const ScaleLink& scales = scale_link();
-    if (!scales.ScalesAvailable())
+    const std::optional<Pixels> px = Pixels::Get();
+    if (!px)
         return -1;
-    const Pixels px{scales};
-    DrawPads(PackagePads(package, current_pad_info(), px, px.X(x), px.Y(y), orientation));
+    DrawPads(PackagePads(package, current_pad_info(), *px, px->X(x), px->Y(y), orientation));
     return 0;
 }
 
 int DrawRotated(Package package, int x, int y, int orientation, int dx, int dy, double angle)
 {
-    const ScaleLink& scales = scale_link();
-    if (!scales.ScalesAvailable())
+    const std::optional<Pixels> px = Pixels::Get();
+    if (!px)
         return -1;
-    const Pixels px{scales};
-    const int cx = px.X(x) + px.X(dx);
-    const int cy = px.Y(y) + px.Y(dy);
-    DrawTurnedPads(PackagePads(package, saved_pad_info(), px, cx, cy, orientation), cx, cy,
-                   angle);
+    const int cx = px->X(x) + px->X(dx);
+    const int cy = px->Y(y) + px->Y(dy);
+    DrawTurnedPads(PackagePads(package, saved_pad_info(), *px, cx, cy, orientation), cx, cy, angle);
     return 0;
 }
 

@@ -1,7 +1,7 @@
 #include "engine/board/legacy/footprint/PadPolygon.h"
 
 #include "engine/board/legacy/TruncateToInt.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
+#include "engine/image/display/DisplayApi.h"
 
 #include <cmath>
 #include <utility>

@@ -1,5 +1,6 @@
 #include "engine/board/legacy/geometry/BlockSkip.h"
 
+#include "engine/board/legacy/CameraPixels.h"
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
 #include "engine/board/legacy/TruncateToInt.h"
@@ -9,14 +10,13 @@
 #include "engine/board/links/InspectionRunLink.h"
 #include "engine/board/links/LightingLink.h"
 #include "engine/board/links/ResultsLink.h"
-#include "engine/board/links/ScaleLink.h"
 #include "engine/board/links/TableMoveLink.h"
 #include "engine/frame/control/SystemState.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ScreenText.h"
 #include "engine/image/legacy/analysis/Histograms.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
-#include "engine/image/legacy/screen/ScreenText.h"
 
 #include <algorithm>
 #include <optional>
@@ -75,7 +75,7 @@ class BlockSkipCheck
 {
 public:
     BlockSkipCheck(int* flags, Results results)
-        : flags_(flags), results_(results), settings_(ReadSettings()), scales_(scale_link())
+        : flags_(flags), results_(results), settings_(ReadSettings()), pixels_(CameraPixels::Get())
     {
     }
 
@@ -107,8 +107,10 @@ private:
         const int xs = block_records[s].x, ys = block_records[s].y;
         for (const Direction d : kGroupingDirections)
         {
-            const int ex = TruncateToInt(xs + static_cast<double>(d.dx) * (view_size[0] - kViewMargin));
-            const int ey = TruncateToInt(ys + static_cast<double>(d.dy) * (view_size[1] - kViewMargin));
+            const int ex =
+                TruncateToInt(xs + static_cast<double>(d.dx) * (view_size[0] - kViewMargin));
+            const int ey =
+                TruncateToInt(ys + static_cast<double>(d.dy) * (view_size[1] - kViewMargin));
             bool added = false;
             for (int j = 0; j < count; ++j)
             {
@@ -182,17 +184,15 @@ private:
     // centre; nothing without camera scales.
     std::optional<int> MeasureBox(const BlockRecord& r, int ox, int oy)
     {
-        if (!scales_.ScalesAvailable())
+        if (!pixels_)
         {
             Log("check_bad_panels: camera scales not available, mark %d not measured", r.number);
             return std::nullopt;
         }
         const double h = settings_.halfSize;
         const double halfX = view_size[0] / 2, halfY = view_size[1] / 2;
-        const int x0 = TruncateToInt(scales_.MicronsToPixelsX(halfX - h + ox));
-        const int x1 = TruncateToInt(scales_.MicronsToPixelsX(halfX + ox + h));
-        const int y0 = TruncateToInt(scales_.MicronsToPixelsY(halfY - h + oy));
-        const int y1 = TruncateToInt(scales_.MicronsToPixelsY(halfY + oy + h));
+        const int x0 = pixels_->X(halfX - h + ox), x1 = pixels_->X(halfX + ox + h);
+        const int y0 = pixels_->Y(halfY - h + oy), y1 = pixels_->Y(halfY + oy + h);
         const std::string label = legacy_text::Format("BSkp %2d", r.number);
         display_set_colour(2);
         display_box(x0, y0, x1, y1);
@@ -201,8 +201,7 @@ private:
         const int value = i_box_mean(x0, y0, x1, y1);
         legacy_output::Console("Box at [ %3d,%3d] [ %3d, %3d ] Measured %3d for %d [%4s] Th= %3d",
                                x0, y0, x1, y1, value, r.number,
-                               std::string(legacy_text::View(r.name)).c_str(),
-                               settings_.threshold);
+                               std::string(legacy_text::View(r.name)).c_str(), settings_.threshold);
         return value;
     }
 
@@ -241,15 +240,15 @@ private:
     int* flags_;
     Results results_;
     Settings settings_;
-    const ScaleLink& scales_;
+    std::optional<CameraPixels> pixels_;
 };
 
 int Check(int* flags, Results results)
 {
     const int blocks = BlockSkipCheck(flags, results).Run();
     ResultsLink& links = results_link();
-    if (links.MultiBarcodeMode().value_or(0) == 1 && links.NoBarcodeOnBlockSkip().value_or(0) == 1 &&
-        !links.PlaceBarcodeData())
+    if (links.MultiBarcodeMode().value_or(0) == 1 &&
+        links.NoBarcodeOnBlockSkip().value_or(0) == 1 && !links.PlaceBarcodeData())
         Log("check_bad_panels: barcode placement not available");
     return blocks;
 }

@@ -158,8 +158,8 @@ const char* FitTwo(fid_model_params& m, const Fid& f1, const Fid& f2)
     if (dL == 0.0)
     {
         Log("fid_model2: Warning - fiducials coincide\n");
-        Log("log 1 (%8d, %8d), log 2 (%8d, %8d) length %lf", int(f1.logical.x),
-            int(f1.logical.y), int(f2.logical.x), int(f2.logical.y), dL);
+        Log("log 1 (%8d, %8d), log 2 (%8d, %8d) length %lf", int(f1.logical.x), int(f1.logical.y),
+            int(f2.logical.x), int(f2.logical.y), dL);
         return "logical fiducials 1 and 2 coincide";
     }
     const double dP = physicalLine.Length();
@@ -243,9 +243,8 @@ template <class Fit> int FitSelected(const char* operation, int type, Fit fit)
 void LogFids(const Fid (&f)[3])
 {
     for (int i = 0; i < 3; ++i)
-        Log("new_fid_model: fid%dlog ( %5d, %5d), fid%dxphy( %5d, %5d)", i + 1,
-            int(f[i].logical.x), int(f[i].logical.y), i + 1, int(f[i].physical.x),
-            int(f[i].physical.y));
+        Log("new_fid_model: fid%dlog ( %5d, %5d), fid%dxphy( %5d, %5d)", i + 1, int(f[i].logical.x),
+            int(f[i].logical.y), i + 1, int(f[i].physical.x), int(f[i].physical.y));
 }
 
 void GetScales(double* uScale, double* vScale)
@@ -275,9 +274,9 @@ void refresh_fid_model_angle(fid_model_params& m)
 
 const char* fid_model_problem(const fid_model_params& m)
 {
-    const double values[] = {m.trans[0], m.trans[1], m.rot_origin[0], m.rot_origin[1], m.angle,
-                             m.u[0],     m.u[1],     m.v[0],          m.v[1],          m.u_scale,
-                             m.v_scale,  m.shear};
+    const double values[] = {m.trans[0], m.trans[1], m.rot_origin[0], m.rot_origin[1],
+                             m.angle,    m.u[0],     m.u[1],          m.v[0],
+                             m.v[1],     m.u_scale,  m.v_scale,       m.shear};
     for (double value : values)
         if (!std::isfinite(value))
             return "a value is not finite";
@@ -484,9 +483,9 @@ int fid_model_selected_panel()
 const FidModelExports& fid_model_exports()
 {
     FidModelState& s = fid_model_state();
-    static const FidModelExports exports{s.replayFolder,      int(sizeof s.replayFolder),
-                                         s.scanFolder,        int(sizeof s.scanFolder),
-                                         &s.writeWithScans,   &s.suppressLog,
+    static const FidModelExports exports{s.replayFolder,    int(sizeof s.replayFolder),
+                                         s.scanFolder,      int(sizeof s.scanFolder),
+                                         &s.writeWithScans, &s.suppressLog,
                                          &GetScales};
     return exports;
 }

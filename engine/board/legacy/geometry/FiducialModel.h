@@ -14,19 +14,19 @@
 // Model type bits.
 enum FidModelBits : int
 {
-    kFidModelValidType = 1,  // a valid new type for save_and_clear_scaling
-    kFidModelMidpoints = 2,  // reference points: midpoints of fiducials 1 and 2
-    kFidModelScaleUOnly = 4, // the u scale multiplies only the u component
-    kFidModelFitU = 8,       // fit the u scale from the fiducial distances
-    kFidModelFitV = 0x10,    // three fiducials: fit the v scale
+    kFidModelValidType = 1,   // a valid new type for save_and_clear_scaling
+    kFidModelMidpoints = 2,   // reference points: midpoints of fiducials 1 and 2
+    kFidModelScaleUOnly = 4,  // the u scale multiplies only the u component
+    kFidModelFitU = 8,        // fit the u scale from the fiducial distances
+    kFidModelFitV = 0x10,     // three fiducials: fit the v scale
     kFidModelFitShear = 0x20, // three fiducials: fit the shear
-    kFidModelAffine = 0x40,  // set by the three-fiducial fit: the full form
+    kFidModelAffine = 0x40,   // set by the three-fiducial fit: the full form
 };
 
 // One panel's model.
 struct fid_model_params
 {
-    int type = 0; // 0: not in force
+    int type = 0;                      // 0: not in force
     double trans[2] = {0.0, 0.0};      // physical minus logical reference
     double rot_origin[2] = {0.0, 0.0}; // the physical reference point
     double angle = 0.0;
@@ -67,8 +67,7 @@ int fid_model_unmap(const double physical[2], double logical[2]);
 // Selects the panel's record: the panel, or 0 when it is outside 0-99.
 int set_Fid_panel_num(int panel, const char* name);
 // Translation (truncated), u and v scale and angle of the selected record.
-void getnewfidvalues(int* xOffset, int* yOffset, double* xScale, double* yScale,
-                     double* rotation);
+void getnewfidvalues(int* xOffset, int* yOffset, double* xScale, double* yScale, double* rotation);
 void get_fid_model_scales(double* uScale, double* vScale);
 // Saves the selected record's scales, shear and type and clears the scales
 // (and the shear unless the new type fits it); restore_scaling puts them back.

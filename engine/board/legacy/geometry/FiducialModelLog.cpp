@@ -42,8 +42,8 @@ std::string BoardName()
 std::optional<PanelLogName> RunLogName(const char* operation, int panel, bool replay)
 {
     const std::optional<ReplayRun> run = replay_run_state();
-    const std::optional<int> reportNumber = replay ? std::optional<int>(run ? run->reportNumber : 0)
-                                                   : report_file_number();
+    const std::optional<int> reportNumber =
+        replay ? std::optional<int>(run ? run->reportNumber : 0) : report_file_number();
     if (!run || !reportNumber)
     {
         Log("%s: the run's report number and time stamp are not available", operation);

@@ -1,14 +1,14 @@
 #include "engine/board/legacy/geometry/LocalFiducials.h"
 
+#include "engine/board/legacy/CameraPixels.h"
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/TruncateToInt.h"
 #include "engine/board/links/InspectionRunLink.h"
 #include "engine/board/links/LightingLink.h"
-#include "engine/board/links/ScaleLink.h"
 #include "engine/board/plx/PlacementTable.h"
 #include "engine/frame/log/Log.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 
 #include <cmath>
@@ -67,22 +67,21 @@ int do_local_fids(int x, int y, int command)
 
 int do_1_local_fid(int x, int y, int* out1, int* out2, int* out3, int* out4, int command)
 {
-    LogMessage("do_1_local_fid", "inspection", LOG_LEVEL_GENERAL, LOG_NEITHER, "cmd = %d",
-               command);
+    LogMessage("do_1_local_fid", "inspection", LOG_LEVEL_GENERAL, LOG_NEITHER, "cmd = %d", command);
     InspectionRunLink& run = inspection_run_link();
     const std::optional<std::pair<int, int>> halfWindow = run.FidSearchHalfWindow();
-    const ScaleLink& scales = scale_link();
-    if (!halfWindow || !scales.ScalesAvailable())
+    const std::optional<CameraPixels> pixels = CameraPixels::Get();
+    if (!halfWindow || !pixels)
     {
         Log("Local Fiducial: %s not available, returning -1",
             halfWindow ? "camera scales" : "fiducial search window");
         return -1;
     }
     const auto [hx, hy] = *halfWindow;
-    const int x1 = TruncateToInt(scales.MicronsToPixelsX(static_cast<double>(x) - hx));
-    const int y1 = TruncateToInt(scales.MicronsToPixelsY(static_cast<double>(y) - hy));
-    const int x2 = TruncateToInt(scales.MicronsToPixelsX(static_cast<double>(x) + hx));
-    const int y2 = TruncateToInt(scales.MicronsToPixelsY(static_cast<double>(y) + hy));
+    const int x1 = pixels->X(static_cast<double>(x) - hx);
+    const int y1 = pixels->Y(static_cast<double>(y) - hy);
+    const int x2 = pixels->X(static_cast<double>(x) + hx);
+    const int y2 = pixels->Y(static_cast<double>(y) + hy);
     display_set_colour(4);
     display_box(x1, y1, x2, y2);
     if (x1 < 0 || x2 > XS)

@@ -1,5 +1,6 @@
 #include "engine/board/legacy/geometry/PanelGeometry.h"
 
+#include "engine/board/legacy/CameraPixels.h"
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
 #include "engine/board/legacy/TruncateToInt.h"
@@ -9,7 +10,6 @@
 #include "engine/board/legacy/geometry/RotationFold.h"
 #include "engine/board/legacy/geometry/RunQueries.h"
 #include "engine/board/legacy/model/BoardModel.h"
-#include "engine/board/links/ScaleLink.h"
 #include "engine/frame/log/Log.h"
 #include "engine/image/legacy/OlderUtilities.h"
 
@@ -59,8 +59,8 @@ bool OrderFiducials(OrderedFiducial (&f)[3])
     f[0].vertexAngle = f[1].lineAngle - f[0].lineAngle;
     f[1].vertexAngle = f[2].lineAngle - f[1].lineAngle;
     f[2].vertexAngle = f[0].lineAngle - f[2].lineAngle;
-    Log("Fids: Vertex angles: %4.0f %4.0f %4.0f, Total = %4.0f", f[0].vertexAngle,
-        f[1].vertexAngle, f[2].vertexAngle, f[0].vertexAngle + f[1].vertexAngle + f[2].vertexAngle);
+    Log("Fids: Vertex angles: %4.0f %4.0f %4.0f, Total = %4.0f", f[0].vertexAngle, f[1].vertexAngle,
+        f[2].vertexAngle, f[0].vertexAngle + f[1].vertexAngle + f[2].vertexAngle);
     int best = 190, vertex = 0;
     for (int i = 0; i < 3; ++i)
     {
@@ -198,7 +198,8 @@ private:
         }
         else
         {
-            const double logical = std::hypot(double(f_[2].lx) - f_[0].lx, double(f_[2].ly) - f_[0].ly);
+            const double logical =
+                std::hypot(double(f_[2].lx) - f_[0].lx, double(f_[2].ly) - f_[0].ly);
             const double physical =
                 std::hypot(double(f_[2].px) - f_[0].px, double(f_[2].py) - f_[0].py);
             t_.radial_scale = logical != 0.0 ? physical / logical : 1.0;
@@ -555,11 +556,11 @@ int compare_scaled_position(int x, int y, int* dx, int* dy)
     const int ddx = Difference(ux, sx), ddy = Difference(uy, sy);
     Log("compare_scaled_position: scaled %d %d unscaled %d %d diff %d %d", sx, sy, ux, uy, ddx,
         ddy);
-    const ScaleLink& scales = scale_link();
-    if (!scales.ScalesAvailable())
+    const std::optional<CameraPixels> pixels = CameraPixels::Get();
+    if (!pixels)
         return -1;
-    *dx = TruncateToInt(scales.MicronsToPixelsX(ddx));
-    *dy = TruncateToInt(scales.MicronsToPixelsY(ddy));
+    *dx = pixels->X(ddx);
+    *dy = pixels->Y(ddy);
     return 0;
 }
 

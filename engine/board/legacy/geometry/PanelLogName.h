@@ -18,10 +18,10 @@
 
 struct PanelLogName
 {
-    std::string board;   // the board name, without folder and extension
-    int number = 0;      // run or scale number; 0 for none
-    std::string stamp;   // the time-stamp or scale-name text
-    int panel = 0;       // the panel the log is for
+    std::string board; // the board name, without folder and extension
+    int number = 0;    // run or scale number; 0 for none
+    std::string stamp; // the time-stamp or scale-name text
+    int panel = 0;     // the panel the log is for
     bool localFiducials = false;
 };
 

@@ -223,13 +223,13 @@ std::int32_t Quantised(long long slope)
 // The report file's text: the global slope, the samples and the board's turn.
 std::string ReportText(const SlopeState& s, int globalSlope)
 {
-    std::string text = legacy_text::Format("global_slope %d in %d\n! 90_270= %d\n", globalSlope,
-                                           static_cast<int>(s.samples.size()),
-                                           s.turned.load() ? 1 : 0);
+    std::string text =
+        legacy_text::Format("global_slope %d in %d\n! 90_270= %d\n", globalSlope,
+                            static_cast<int>(s.samples.size()), s.turned.load() ? 1 : 0);
     for (const SlopeSample& sample : s.samples)
-        text += legacy_text::Format("s %d %3d %d %s %8s\n", sample.value, sample.weight,
-                                    sample.method, sample.secondName.c_str(),
-                                    sample.firstName.c_str());
+        text +=
+            legacy_text::Format("s %d %3d %d %s %8s\n", sample.value, sample.weight, sample.method,
+                                sample.secondName.c_str(), sample.firstName.c_str());
     return text;
 }
 

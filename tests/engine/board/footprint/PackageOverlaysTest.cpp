@@ -6,8 +6,8 @@
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/library/DeviceTypeRecord.h"
 #include "engine/image/display/DirectDisplay.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/GraphicsList.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/GraphicsList.h"
 #include "support/FixedScales.h"
 
 #include <gtest/gtest.h>
@@ -151,16 +151,13 @@ TEST_F(PackageOverlays, ThreeLeadPadsFollowTheTurnedOrientation)
         int flags[4];
         std::vector<Rect> pads;
     } cases[] = {
-        {0, {0, 0, 0, 0},
-         {Pad(270, 225, 10, 10), Pad(330, 225, 10, 10), Pad(300, 175, 10, 10)}},
+        {0, {0, 0, 0, 0}, {Pad(270, 225, 10, 10), Pad(330, 225, 10, 10), Pad(300, 175, 10, 10)}},
         {90, {0, 0, 0, 0}, {Pad(350, 185, 20, 5), Pad(350, 215, 20, 5), Pad(250, 200, 20, 5)}},
-        {180, {0, 0, 0, 0},
-         {Pad(270, 175, 10, 10), Pad(330, 175, 10, 10), Pad(300, 225, 10, 10)}},
+        {180, {0, 0, 0, 0}, {Pad(270, 175, 10, 10), Pad(330, 175, 10, 10), Pad(300, 225, 10, 10)}},
         {270, {0, 0, 0, 0}, {Pad(250, 185, 20, 5), Pad(250, 215, 20, 5), Pad(350, 200, 20, 5)}},
         // The first flag set turns the outline: 90 here, so 0 draws as 90 and 270 as 0.
         {0, {0, 1, 1, 0}, {Pad(350, 185, 20, 5), Pad(350, 215, 20, 5), Pad(250, 200, 20, 5)}},
-        {270, {0, 1, 0, 0},
-         {Pad(270, 225, 10, 10), Pad(330, 225, 10, 10), Pad(300, 175, 10, 10)}},
+        {270, {0, 1, 0, 0}, {Pad(270, 225, 10, 10), Pad(330, 225, 10, 10), Pad(300, 175, 10, 10)}},
         {45, {0, 0, 0, 0}, {}},
     };
     for (const auto& c : cases)
@@ -174,8 +171,8 @@ TEST_F(PackageOverlays, ThreeLeadPadsFollowTheTurnedOrientation)
 TEST_F(PackageOverlays, MultiLeadRowsOfEachCase)
 {
     //                 v1   v2   v3 v4 v5 v6   v7   v8   v9    v10 v11 v12 v13 v14   v15
-    const std::array<std::int32_t, 15> both = {200, 100, 0, 0, 0, 400, 600, 800, 1000,
-                                               1,   2,   1, 2, 4000, 2000};
+    const std::array<std::int32_t, 15> both = {200,  100, 0, 0, 0, 400,  600, 800,
+                                               1000, 1,   2, 1, 2, 4000, 2000};
     std::array<std::int32_t, 15> onlyA = both, onlyB = both;
     onlyA[11] = 0; // value 12
     onlyB[9] = 0;  // value 10
@@ -188,8 +185,7 @@ TEST_F(PackageOverlays, MultiLeadRowsOfEachCase)
                                           Pad(400, 200, 10, 2)};
     const std::vector<Rect> bAt270 = {Pad(250, 150, 5, 5), Pad(350, 150, 5, 5),
                                       Pad(300, 250, 5, 5)};
-    const std::vector<Rect> bAt90 = {Pad(300, 150, 5, 5), Pad(250, 250, 5, 5),
-                                     Pad(350, 250, 5, 5)};
+    const std::vector<Rect> bAt90 = {Pad(300, 150, 5, 5), Pad(250, 250, 5, 5), Pad(350, 250, 5, 5)};
     std::vector<Rect> aAndB = {Pad(300, 100, 5, 5), Pad(270, 300, 5, 5), Pad(330, 300, 5, 5)};
     aAndB.insert(aAndB.end(), bLeftRight.begin(), bLeftRight.end());
 

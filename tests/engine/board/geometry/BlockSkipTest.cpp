@@ -12,7 +12,7 @@
 #include "engine/board/links/TableMoveLink.h"
 #include "engine/frame/control/SystemState.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "support/FixedScales.h"
 
 #include <cstring>
@@ -84,15 +84,9 @@ protected:
         older_config().badPanelW = 800; // boxes of 160 x 160 pixels
         older_config().badPanelG = 150;
         older_config().badPanelValue = 0;
-        install_table_move_link(&table);
-        install_display_grab_link(&table);
-        install_lighting_link(&lighting);
     }
     ~BlockSkip() override
     {
-        install_lighting_link(nullptr);
-        install_display_grab_link(nullptr);
-        install_table_move_link(nullptr);
         older_config() = savedConfig_;
         std::memcpy(block_records, savedRecords_, sizeof block_records);
         vram = saved_.vram;
@@ -117,6 +111,9 @@ protected:
     std::vector<unsigned char> display_ = std::vector<unsigned char>(kWidth * kHeight, 0);
     TestTable table;
     TestLighting lighting;
+    LinkInstallation<TableMoveLink> tableInstalled_ = install_table_move_link(table);
+    LinkInstallation<DisplayGrabLink> grabInstalled_ = install_display_grab_link(table);
+    LinkInstallation<LightingLink> lightingInstalled_ = install_lighting_link(lighting);
 
 private:
     struct
@@ -174,8 +171,8 @@ TEST_F(BlockSkip, MarksThatFitOneViewShareOneImage)
     std::vector<int> values;
     int threshold = 0;
     EXPECT_EQ(report_bad_panels(&names, &values, &threshold), 0);
-    EXPECT_EQ(table.moves, (std::vector<std::pair<int, int>>{{12100, 10950}, {30100, 9950},
-                                                             {8100, 12950}}));
+    EXPECT_EQ(table.moves,
+              (std::vector<std::pair<int, int>>{{12100, 10950}, {30100, 9950}, {8100, 12950}}));
     EXPECT_EQ(table.waits, 3);
     EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_EQ(values, (std::vector<int>{40, 200, 40, 200}));
@@ -213,7 +210,7 @@ TEST_F(BlockSkip, WithoutBlocksNothingMoves)
 // flagged on an image that was never taken).
 TEST_F(BlockSkip, WithoutTheTableNothingIsMeasured)
 {
-    install_table_move_link(nullptr);
+    tableInstalled_.Uninstall();
     SetMarks({{10000, 10000, 0, 1, "M1"}});
     int flags[2] = {};
     std::vector<std::string> names;
@@ -242,8 +239,8 @@ TEST_F(BlockSkip, SkippedPanelsGetPlaceholderBarcodes)
     state.SetState(kStateMachineInUse, 0);
     int flags[5] = {};
     EXPECT_EQ(check_bad_panels(flags), 4);
-    EXPECT_EQ(results.inserted, (std::vector<TestResults::Insert>{{10, 0, "BarCode"},
-                                                                  {12, 2, "BarCode"}}));
+    EXPECT_EQ(results.inserted,
+              (std::vector<TestResults::Insert>{{10, 0, "BarCode"}, {12, 2, "BarCode"}}));
     EXPECT_EQ(results.placements, 1);
 
     // Waiting for a board: no placeholders.

@@ -71,8 +71,7 @@ protected:
     void FitPanelTwo()
     {
         set_fid_model(0x38, 0);
-        ASSERT_EQ(NewFidModel({500, 500, 0, 0}, {500, 2600, 1000, 0}, {-1400, 2700, 1000, 1000},
-                              2),
+        ASSERT_EQ(NewFidModel({500, 500, 0, 0}, {500, 2600, 1000, 0}, {-1400, 2700, 1000, 1000}, 2),
                   0);
     }
 

@@ -83,10 +83,9 @@ TEST_F(FiducialModel, AngleIsFoldedByWholeTurns)
     {
         const double r = 1e6;
         const Fid f1{0, 0, 0, 0};
-        const Fid f2{int(std::lround(r * std::cos(c.physical))),
-                     int(std::lround(r * std::sin(c.physical))),
-                     int(std::lround(r * std::cos(c.logical))),
-                     int(std::lround(r * std::sin(c.logical)))};
+        const Fid f2{
+            int(std::lround(r * std::cos(c.physical))), int(std::lround(r * std::sin(c.physical))),
+            int(std::lround(r * std::cos(c.logical))), int(std::lround(r * std::sin(c.logical)))};
         ASSERT_EQ(fid_model2(f1.px, f1.py, f1.lx, f1.ly, f2.px, f2.py, f2.lx, f2.ly), 0);
         EXPECT_NEAR(fid_model_record(0).angle, c.angle, 1e-5) << c.logical;
     }
@@ -97,8 +96,8 @@ TEST_F(FiducialModel, AngleIsFoldedByWholeTurns)
 TEST_F(FiducialModel, ThreeFiducialFitsAreTheAffineMap)
 {
     std::mt19937 random(7);
-    std::uniform_real_distribution<double> angle(-3.1, 3.1), scale(0.97, 1.03),
-        shift(-5e5, 5e5), point(-3e6, 3e6);
+    std::uniform_real_distribution<double> angle(-3.1, 3.1), scale(0.97, 1.03), shift(-5e5, 5e5),
+        point(-3e6, 3e6);
     const int levels[] = {0x38, 0x3C, 0x3A, 0x3F, 0x39};
     for (int level : levels)
         for (int trial = 0; trial < 20; ++trial)
@@ -224,8 +223,7 @@ TEST_F(FiducialModel, OneFiducialGivesTheTranslationOnly)
 TEST_F(FiducialModel, ScalingIsSavedClearedAndRestored)
 {
     set_fid_model(0x38, 1);
-    ASSERT_EQ(NewFidModel({500, 500, 0, 0}, {500, 2600, 1000, 0}, {-1400, 2700, 1000, 1000}, 0),
-              0);
+    ASSERT_EQ(NewFidModel({500, 500, 0, 0}, {500, 2600, 1000, 0}, {-1400, 2700, 1000, 1000}, 0), 0);
     const fid_model_params fitted = fid_model_record(0);
     ASSERT_NE(fitted.shear, 0.0);
 

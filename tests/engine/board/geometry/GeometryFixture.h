@@ -131,17 +131,13 @@ protected:
         std::filesystem::create_directories(drives.DriveC() / "zqx" / "log");
         reset_panel_geometry();
         reset_fid_models();
-        install_inspection_run_link(&run);
-        install_results_link(&results);
-        legacy_output::SetObserver([this](legacy_output::Channel channel, const std::string& text)
-                                   { (channel == legacy_output::Channel::Log ? logged : printed)
-                                         .push_back(text); });
+        legacy_output::SetObserver(
+            [this](legacy_output::Channel channel, const std::string& text)
+            { (channel == legacy_output::Channel::Log ? logged : printed).push_back(text); });
     }
     ~GeometryTest() override
     {
         legacy_output::SetObserver({});
-        install_results_link(nullptr);
-        install_inspection_run_link(nullptr);
         reset_panel_geometry();
         reset_fid_models();
     }
@@ -150,13 +146,16 @@ protected:
     bool Printed(const std::string& part) const { return Contains(printed, part); }
     static bool Contains(const std::vector<std::string>& lines, const std::string& part)
     {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line)
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line)
                            { return line.find(part) != std::string::npos; });
     }
 
     kyv::testing::TempDrives drives; // the installation folder is c:\zqx on it
     TestRun run;
     TestResults results;
+    LinkInstallation<InspectionRunLink> runInstalled_ = install_inspection_run_link(run);
+    LinkInstallation<ResultsLink> resultsInstalled_ = install_results_link(results);
     std::vector<std::string> logged;
     std::vector<std::string> printed;
 };
@@ -169,8 +168,8 @@ struct Fid
 
 inline int TransParm(const Fid& f1, const Fid& f2, const Fid& f3, int panel)
 {
-    return trans_parm_3(f1.px, f1.py, f1.lx, f1.ly, f2.px, f2.py, f2.lx, f2.ly, f3.px, f3.py,
-                        f3.lx, f3.ly, panel);
+    return trans_parm_3(f1.px, f1.py, f1.lx, f1.ly, f2.px, f2.py, f2.lx, f2.ly, f3.px, f3.py, f3.lx,
+                        f3.ly, panel);
 }
 
 inline int NewFidModel(const Fid& f1, const Fid& f2, const Fid& f3, int panel)

@@ -5,7 +5,7 @@
 
 #include "engine/board/legacy/geometry/LocalFiducials.h"
 #include "engine/board/plx/PlacementTable.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "support/FixedScales.h"
 
 #include <array>

@@ -61,17 +61,16 @@ TEST_F(PanelGeometry, RotationIsFoldedByWholeTurns)
     {
         double logical, physical, rotation;
     } cases[] = {
-        {2.0, -2.0, 2.2831853},   {1.75, -1.75, 2.7831853}, {-1.6, 1.6, -3.0831853},
-        {1.6, -1.6, 3.0831853},   {1.5, -1.5, -3.0},        {0.25, 0.75, 0.5},
+        {2.0, -2.0, 2.2831853}, {1.75, -1.75, 2.7831853}, {-1.6, 1.6, -3.0831853},
+        {1.6, -1.6, 3.0831853}, {1.5, -1.5, -3.0},        {0.25, 0.75, 0.5},
     };
     for (const auto& c : cases)
     {
         const double r = 1e6;
         const Fid f1{0, 0, 0, 0};
-        const Fid f2{int(std::lround(r * std::cos(c.physical))),
-                     int(std::lround(r * std::sin(c.physical))),
-                     int(std::lround(r * std::cos(c.logical))),
-                     int(std::lround(r * std::sin(c.logical)))};
+        const Fid f2{
+            int(std::lround(r * std::cos(c.physical))), int(std::lround(r * std::sin(c.physical))),
+            int(std::lround(r * std::cos(c.logical))), int(std::lround(r * std::sin(c.logical)))};
         // Fiducial 3 missing, its logical position that of fiducial 2.
         const Fid f3{-1, -1, f2.lx, f2.ly};
         ASSERT_EQ(TransParm(f1, f2, f3, -1), 0);
@@ -131,8 +130,9 @@ TEST_F(PanelGeometry, SameLogicalYGivesNoYScale)
 // any offset is taken.
 TEST_F(PanelGeometry, ThreeFiducialsAreOrderedAroundTheRightAngle)
 {
-    // Each physical fiducial is off by its own amount, so the offsets tell them apart.
-    const Fid corner{5000, 7000, 0, 0}, right{1006000, 8000, 1000000, 0},
+    // The board is turned by -0.002 rad and stretched by 1.001 along x and
+    // 1.002 along y, so the offsets tell the fiducials apart.
+    const Fid corner{5000, 7000, 0, 0}, right{1005998, 4996, 1000000, 0},
         up{7000, 1009000, 0, 1000000};
     ASSERT_EQ(TransParm(corner, right, up, 0), 0);
     EXPECT_TRUE(Logged("Fids right angle vertex found at 1"));
@@ -147,7 +147,7 @@ TEST_F(PanelGeometry, ThreeFiducialsAreOrderedAroundTheRightAngle)
     EXPECT_NE(format_panel_transform().find("( -50  -70)"), std::string::npos)
         << format_panel_transform();
     ExpectMapsOnto({up}, 0);
-    ExpectMapsOnto({corner, right}, 1300);
+    ExpectMapsOnto({corner, right}, 10);
 }
 
 // A board turned by half a turn (fiducial 1 above fiducial 2 in CAD, below
@@ -168,7 +168,9 @@ TEST_F(PanelGeometry, ABoardTurnedByHalfATurnMapsOntoItsFiducials)
     }
 }
 
-// Turned, moved and stretched: CAD to table and back within a hundredth.
+// Turned, moved and stretched: CAD to table and back. The table position is
+// cut to whole microns on the way, and that error, turned by 0.3 rad, is at
+// most cos 0.3 + sin 0.3 (1.25) microns along a CAD axis.
 TEST_F(PanelGeometry, ConversionsRoundTrip)
 {
     const Placement placed{0.3, 1.002, 0.998, 1234500.0, -765400.0};
@@ -180,9 +182,8 @@ TEST_F(PanelGeometry, ConversionsRoundTrip)
             int mx = 0, my = 0, cx = 0, cy = 0;
             cad_to_machine(x, y, &mx, &my);
             ASSERT_EQ(machine_to_cad(&cx, &cy, mx / 100, my / 100), 0);
-            // The table position was cut to whole microns: within a micron and a hundredth.
-            EXPECT_NEAR(cx, 100 * x, 101) << x << "," << y;
-            EXPECT_NEAR(cy, 100 * y, 101) << x << "," << y;
+            EXPECT_NEAR(cx, 100 * x, 127) << x << "," << y;
+            EXPECT_NEAR(cy, 100 * y, 127) << x << "," << y;
         }
 }
 
@@ -235,7 +236,9 @@ TEST_F(PanelGeometry, DegenerateFiducialsLeaveTheTransform)
     } cases[] = {
         {"physical 1 and 2 at one place", {0, 0, 0, 0}, {0, 0, 0, 1000000}, kMissing},
         {"logical 1 and 2 at one place", {0, 0, 0, 0}, {0, 1000000, 0, 0}, kMissing},
-        {"physical 2 and 3 at one x", {0, 0, 0, 0}, {0, 1000000, 0, 1000000},
+        {"physical 2 and 3 at one x",
+         {0, 0, 0, 0},
+         {0, 1000000, 0, 1000000},
          {0, 1000000, 1000000, 1000000}},
     };
     for (const auto& c : cases)

@@ -197,8 +197,7 @@ SlopeSample ReferenceQuadrants(const Grey& image, int x0, int y0, int x1, int y1
 TEST_F(SlopeModel, QuadrantsAgreeWithThePixelByPixelDefinition)
 {
     std::mt19937 random(3);
-    std::uniform_int_distribution<int> grey(0, 255), size(8, 90), place(0, 30),
-        threshold(-5, 260);
+    std::uniform_int_distribution<int> grey(0, 255), size(8, 90), place(0, 30), threshold(-5, 260);
     for (int trial = 0; trial < 300; ++trial)
     {
         Grey image(130, 130, 0);

@@ -44,11 +44,12 @@ protected:
         std::filesystem::current_path(drives_.Root());
         read_slope_config("slope 1 1 0 0");
         init_slope("board.plx");
-        legacy_output::SetObserver([this](legacy_output::Channel channel, const std::string& text)
-                                   {
-                                       if (channel == legacy_output::Channel::Console)
-                                           printed.push_back(text);
-                                   });
+        legacy_output::SetObserver(
+            [this](legacy_output::Channel channel, const std::string& text)
+            {
+                if (channel == legacy_output::Channel::Console)
+                    printed.push_back(text);
+            });
     }
     ~SlopeReport() override
     {
@@ -102,8 +103,9 @@ TEST_F(SlopeReport, TheClassTextComesFromTheSavedSlope)
         const char* board;
         int value;
         const char* text;
-    } cases[] = {{"board.plx", 41, "s2"},   {"board.plx", -41, "s1"},   {"board.plx", 0, "s0"},
-                 {"board_90.plx", 41, "s6"}, {"board_90.plx", -41, "s5"}, {"board_90.plx", 0, "s0"}};
+    } cases[] = {{"board.plx", 41, "s2"},     {"board.plx", -41, "s1"},
+                 {"board.plx", 0, "s0"},      {"board_90.plx", 41, "s6"},
+                 {"board_90.plx", -41, "s5"}, {"board_90.plx", 0, "s0"}};
     for (const auto& c : cases)
     {
         init_slope(c.board);
