@@ -126,6 +126,22 @@ protected:
         return std::hypot(x - tx, y - ty);
     }
 
+    // CAD (x, y) is table (500 - 2y, 500 + 2x); whole CAD microns land on
+    // whole table microns, so the round trip keeps them within a hundredth.
+    static void ExpectTurnedAndDoubledAbout500()
+    {
+        CalibratedCoordinateSystemOracle table(0, 0, 1);
+        for (const auto& [cx, cy] : {std::pair{0, 0}, std::pair{1000, 0}, std::pair{-373, 2811}})
+        {
+            double x = cx;
+            double y = cy;
+            table.InverseTransform(x, y);
+            EXPECT_NEAR(x, 500 - 2 * cy, 0.01);
+            EXPECT_NEAR(y, 500 + 2 * cx, 0.01);
+            EXPECT_LE(RoundTrip(table, std::round(x), std::round(y)), 0.01 * std::sqrt(2.0));
+        }
+    }
+
     RotatedBoard board;
     LinkInstallation<CalibratedOracleLink> boardInstalled_ = install_calibrated_oracle_link(board);
 };
@@ -208,8 +224,7 @@ namespace
 {
 
 // A panel turned by 90 degrees and scaled by 2 about CAD (0, 0), moved to
-// (500, 500): CAD whole microns land on whole table microns, so the round
-// trip keeps them within a hundredth.
+// (500, 500).
 TEST_F(CalibratedOracleTest, RoundTripsThroughATurnedScaledPanelTransform)
 {
     panel_transform t{};
@@ -220,16 +235,7 @@ TEST_F(CalibratedOracleTest, RoundTripsThroughATurnedScaledPanelTransform)
     t.x_offset = -50000;
     t.y_offset = -50000;
     set_panel_transform(t);
-    CalibratedCoordinateSystemOracle table(0, 0, 1);
-    for (const auto& [cx, cy] : {std::pair{0, 0}, std::pair{1000, 0}, std::pair{-373, 2811}})
-    {
-        double x = cx;
-        double y = cy;
-        table.InverseTransform(x, y);
-        EXPECT_NEAR(x, 500 - 2 * cy, 0.01);
-        EXPECT_NEAR(y, 500 + 2 * cx, 0.01);
-        EXPECT_LE(RoundTrip(table, std::round(x), std::round(y)), 0.01 * std::sqrt(2.0));
-    }
+    ExpectTurnedAndDoubledAbout500();
 }
 
 // The same panel fitted as a fiducial model (level 8: the u scale fitted).
@@ -237,16 +243,7 @@ TEST_F(CalibratedOracleTest, RoundTripsThroughAFittedFiducialModel)
 {
     set_fid_model(8, 1);
     ASSERT_EQ(fid_model2(50000, 50000, 0, 0, 50000, 250000, 100000, 0), 0);
-    CalibratedCoordinateSystemOracle table(0, 0, 1);
-    for (const auto& [cx, cy] : {std::pair{0, 0}, std::pair{1000, 0}, std::pair{-373, 2811}})
-    {
-        double x = cx;
-        double y = cy;
-        table.InverseTransform(x, y);
-        EXPECT_NEAR(x, 500 - 2 * cy, 0.01);
-        EXPECT_NEAR(y, 500 + 2 * cx, 0.01);
-        EXPECT_LE(RoundTrip(table, std::round(x), std::round(y)), 0.01 * std::sqrt(2.0));
-    }
+    ExpectTurnedAndDoubledAbout500();
 }
 
 } // namespace

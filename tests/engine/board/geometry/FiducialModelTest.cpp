@@ -81,11 +81,8 @@ TEST_F(FiducialModel, AngleIsFoldedByWholeTurns)
     } cases[] = {{1.6, -1.6, 3.0831853}, {1.5, -1.5, -3.0}, {-1.6, 1.6, -3.0831853}};
     for (const auto& c : cases)
     {
-        const double r = 1e6;
         const Fid f1{0, 0, 0, 0};
-        const Fid f2{
-            int(std::lround(r * std::cos(c.physical))), int(std::lround(r * std::sin(c.physical))),
-            int(std::lround(r * std::cos(c.logical))), int(std::lround(r * std::sin(c.logical)))};
+        const Fid f2 = FidOnCircle(c.logical, c.physical);
         ASSERT_EQ(fid_model2(f1.px, f1.py, f1.lx, f1.ly, f2.px, f2.py, f2.lx, f2.ly), 0);
         EXPECT_NEAR(fid_model_record(0).angle, c.angle, 1e-5) << c.logical;
     }

@@ -178,6 +178,16 @@ inline int NewFidModel(const Fid& f1, const Fid& f2, const Fid& f3, int panel)
                          f3.lx, f3.ly, panel);
 }
 
+// Fiducial 2 at one radius (hundredths) from fiducial 1 at the origin, its
+// logical and physical lines at the given angles.
+inline Fid FidOnCircle(double logicalAngle, double physicalAngle, double radius = 1e6)
+{
+    const auto at = [radius](double angle, double (*f)(double))
+    { return static_cast<int>(std::lround(radius * f(angle))); };
+    return {at(physicalAngle, std::cos), at(physicalAngle, std::sin), at(logicalAngle, std::cos),
+            at(logicalAngle, std::sin)};
+}
+
 // A fiducial whose logical position is (lx, ly) and whose physical position
 // is that point turned by `angle` about (cx, cy), scaled by (sx, sy) and
 // moved by (tx, ty); rounded to whole hundredths.

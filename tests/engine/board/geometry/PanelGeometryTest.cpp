@@ -66,11 +66,8 @@ TEST_F(PanelGeometry, RotationIsFoldedByWholeTurns)
     };
     for (const auto& c : cases)
     {
-        const double r = 1e6;
         const Fid f1{0, 0, 0, 0};
-        const Fid f2{
-            int(std::lround(r * std::cos(c.physical))), int(std::lround(r * std::sin(c.physical))),
-            int(std::lround(r * std::cos(c.logical))), int(std::lround(r * std::sin(c.logical)))};
+        const Fid f2 = FidOnCircle(c.logical, c.physical);
         // Fiducial 3 missing, its logical position that of fiducial 2.
         const Fid f3{-1, -1, f2.lx, f2.ly};
         ASSERT_EQ(TransParm(f1, f2, f3, -1), 0);
