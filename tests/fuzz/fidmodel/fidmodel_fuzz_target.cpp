@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -29,4 +31,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fid_model_unmap(physical, back);
     state.Selected() = {};
     return 0;
+}
+
+const std::vector<std::string>& FuzzPieces()
+{
+    static const std::vector<std::string> pieces = {"Model type: ",
+                                                    "Trans         : ",
+                                                    "Rot_origin    : ",
+                                                    "Theta\t        : ",
+                                                    "u             : ",
+                                                    "v             : ",
+                                                    "uscale        : ",
+                                                    "vscale        : ",
+                                                    "shear         : ",
+                                                    "0",
+                                                    "-0",
+                                                    "1e308",
+                                                    "-1e308",
+                                                    "nan",
+                                                    "inf",
+                                                    "2147483647",
+                                                    "-2147483648",
+                                                    "127",
+                                                    " ",
+                                                    "\t",
+                                                    "\n",
+                                                    "\r"};
+    return pieces;
 }
