@@ -1,10 +1,13 @@
 #include "engine/program/EngineLinks.h"
 
+#include "engine/acquisition/framestore/DisplayGrabForBoard.h"
 #include "engine/acquisition/framestore/FrameStoreForFrame.h"
 #include "engine/acquisition/framestore/GlobalFrameStoreLink.h"
 #include "engine/board/legacy/BoardStartupForFrame.h"
 #include "engine/board/legacy/FrameBridge.h"
+#include "engine/board/links/DisplayGrabLink.h"
 #include "engine/board/links/ScaleLink.h"
+#include "engine/board/links/TableMoveLink.h"
 #include "engine/frame/legacy/ZodeShell.h"
 #include "engine/frame/links/DeviceFactories.h"
 #include "engine/frame/links/OlderCodeLinks.h"
@@ -15,6 +18,7 @@
 #include "engine/image/links/ImageStartupForFrame.h"
 #include "engine/machineio/devices/MachineDevicesForFrame.h"
 #include "engine/machineio/legacy/StageStartupForFrame.h"
+#include "engine/machineio/legacy/TableMoveForBoard.h"
 #include "engine/machineio/legacy/XyTable.h"
 #include "engine/machineio/legacy/mei/MeiDriver.h"
 #include "engine/machineio/links/ControlMachineControlLink.h"
@@ -42,6 +46,8 @@ struct EngineLinkSet
     ImageStartupForFrame imageStartup;
     PasteStartupForFrame pasteStartup;
     ImageCalibrationFromEngine imageCalibration;
+    TableMoveForBoard tableMove;
+    DisplayGrabForBoard displayGrab;
 
     LinkInstallation<FrameStoreFactory> frameStoresInstalled =
         install_frame_store_factory(frameStores);
@@ -64,6 +70,8 @@ struct EngineLinkSet
         install_older_paste_startup(pasteStartup);
     LinkInstallation<ImageCalibrationLink> imageCalibrationInstalled =
         install_image_calibration_link(imageCalibration);
+    LinkInstallation<TableMoveLink> tableMoveInstalled = install_table_move_link(tableMove);
+    LinkInstallation<DisplayGrabLink> displayGrabInstalled = install_display_grab_link(displayGrab);
 };
 
 std::optional<EngineLinkSet>& TheLinks()
