@@ -57,6 +57,9 @@ std::optional<DiskSpace> QueryDiskSpace(const std::filesystem::path& path);
 
 // Writes content to a temporary file beside target, flushes it to disk and
 // renames it over target, so that readers see the old or the new file whole.
+// The temporary files of target that writers killed mid-write left behind
+// ("<name>.~<pid>.<n>", "<name>.tmp.<pid>" of processes no longer running)
+// are removed first.
 bool WriteFileAtomic(const std::filesystem::path& target, std::string_view content,
                      std::error_code& error);
 
@@ -70,7 +73,8 @@ bool CopyFile(const std::filesystem::path& source, const std::filesystem::path& 
 bool MoveFile(const std::filesystem::path& source, const std::filesystem::path& destination,
               std::error_code& error);
 
-// Removes one file (not a folder); a missing file is an error.
+// Removes one file (not a folder); a missing file is an error. A symbolic
+// link is removed itself.
 bool RemoveFile(const std::filesystem::path& file, std::error_code& error);
 
 } // namespace kyv::files

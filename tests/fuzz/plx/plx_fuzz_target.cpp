@@ -14,34 +14,10 @@
 #include "engine/board/plx/PLXBoardInfoSource.h"
 #include "engine/board/plx/PlacementTable.h"
 #include "engine/board/plx/PlxFakes.h"
+#include "fuzz/driver/FuzzWorkspace.h"
 
 namespace
 {
-
-const std::filesystem::path& Workspace()
-{
-    // Never destroyed: the clean-up at exit still needs it.
-    static const std::filesystem::path* root = new std::filesystem::path(
-        []
-        {
-            char pattern[] = "/tmp/kyv_plx_fuzz_XXXXXX";
-            if (mkdtemp(pattern) == nullptr)
-            {
-                std::abort();
-            }
-            std::filesystem::path path = pattern;
-            std::filesystem::create_directories(path / "drives" / "c" / "zqx" / "cad");
-            std::filesystem::create_directories(path / "drives" / "c" / "zqx" / "data");
-            std::filesystem::create_directories(path / "drives" / "c" / "zqx" / "log");
-            setenv("KYV_DRIVES", (path / "drives").c_str(), 1);
-            setenv("KYV_REGISTRY", (path / "registry").c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (path / "config").c_str(), 1);
-            setenv("XDG_DATA_HOME", (path / "data").c_str(), 1);
-            std::atexit([] { std::filesystem::remove_all(Workspace()); });
-            return path;
-        }());
-    return *root;
-}
 
 FakeTypeLibrary& Library()
 {
@@ -69,11 +45,7 @@ FakeTypeLibrary& Library()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::filesystem::path cad = Workspace() / "drives" / "c" / "zqx" / "cad";
-    {
-        std::ofstream stream(cad / "fuzz.plx", std::ios::binary | std::ios::trunc);
-        stream.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    kyv::fuzz::WriteInput("cad/fuzz.plx", data, size);
     FakeTypeLibrary& library = Library();
     FakeBoardServices services;
     services.frameWidth = static_cast<int>(size % 3000); // also narrow and empty scan fields
