@@ -247,16 +247,13 @@ TEST_F(ImageFilesTest, PlacesAndSizesFromTheFileCannotOverflow)
         file += std::string(91 - file.size(), 'p');
         TempDrives::WriteFile(Native("hostile.pgm"), file);
         EXPECT_EQ(load_pgm_image("hostile.pgm", comment, c.x, 0, &w, &h), c.result) << c.header;
-        if (c.result < 0)
-            EXPECT_EQ(plane1_, before) << c.header;
+        EXPECT_EQ(plane1_, before) << c.header;
     }
     // A placement below the planes loads nothing.
-    TempDrives::WriteFile(Native("low.pgm"),
-                          "P5 #a b 4 2147483647 4 2147483647\n8\n8\n255\n" + std::string(64, 'p'));
-    plane1_ = before;
+    TempDrives::WriteFile(Native("low.pgm"), "P5 #a b 4 2147483647 4 2147483647\n8\n8\n255\n" +
+                                                 std::string(64, '\x07'));
     EXPECT_EQ(load_pgm_image("low.pgm", comment, -3, 0, &w, &h), 0);
-    EXPECT_EQ(std::count(plane1_.begin(), plane1_.end(), 'p'),
-              std::count(before.begin(), before.end(), 'p'));
+    EXPECT_EQ(std::count(plane1_.begin(), plane1_.end(), '\x07'), 0);
 
     // BMP heights whose size int cannot hold: the most negative one and
     // its neighbours are refused.
