@@ -12,31 +12,29 @@
 namespace kyv::checked
 {
 
-template <typename T> std::optional<T> Add(T a, T b)
+namespace detail
+{
+
+// The result of op, which tells by its answer whether it overflowed.
+template <typename T, typename Op> std::optional<T> Checked(T a, T b, Op op)
 {
     static_assert(std::is_integral_v<T>);
-    T sum;
-    if (__builtin_add_overflow(a, b, &sum))
+    T result;
+    if (op(a, b, &result))
         return std::nullopt;
-    return sum;
+    return result;
+}
+
+} // namespace detail
+
+template <typename T> std::optional<T> Add(T a, T b)
+{
+    return detail::Checked(a, b, [](T x, T y, T* r) { return __builtin_add_overflow(x, y, r); });
 }
 
 template <typename T> std::optional<T> Sub(T a, T b)
 {
-    static_assert(std::is_integral_v<T>);
-    T difference;
-    if (__builtin_sub_overflow(a, b, &difference))
-        return std::nullopt;
-    return difference;
-}
-
-template <typename T> std::optional<T> Mul(T a, T b)
-{
-    static_assert(std::is_integral_v<T>);
-    T product;
-    if (__builtin_mul_overflow(a, b, &product))
-        return std::nullopt;
-    return product;
+    return detail::Checked(a, b, [](T x, T y, T* r) { return __builtin_sub_overflow(x, y, r); });
 }
 
 // The int nearest to value: the range's end for a value beyond it.
