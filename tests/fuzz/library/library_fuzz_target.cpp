@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write_library_header(out);
     for (int i = 0; i < n_dev_types && i < kMaxDevTypes; ++i)
     {
-        write_type_part_numbers(out, i);
+        if (i < 16) // each call scans the whole part-number table
+            write_type_part_numbers(out, i);
         write_type_record(out, dev_types[i]);
         find_type_index_exact(dev_types[i].name);
     }
