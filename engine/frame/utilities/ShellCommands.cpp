@@ -549,7 +549,9 @@ int List(const Command& command, Outcome& outcome)
     {
         std::vector<Match> matches;
         std::string error;
-        if (!Expand(pattern, matches, error))
+        // A named folder is followed (and must stay inside); the names a
+        // wildcard finds are listed as they are, links too.
+        if (!Expand(pattern, matches, error, !HasWildcard(pattern)))
         {
             outcome.errorOutput += error + "\n";
             code = 2;
@@ -560,7 +562,7 @@ int List(const Command& command, Outcome& outcome)
             // A folder lists what it holds.
             const std::string folder = pattern.text;
             matches.clear();
-            Expand({folder + "/*", false}, matches, error);
+            Expand({folder + "/*", false}, matches, error, false);
             for (Match& match : matches)
                 match.shown = match.entry.name;
         }

@@ -299,6 +299,9 @@ TEST_F(ShellTest, LinksOutOfTheFoldersAreNotFollowed)
                      fs::exists(outside / "err.txt") || fs::exists(work / "here.txt"))
             << command;
     }
+    // A listing names the links without following them.
+    EXPECT_EQ(run_shell_command("ls * > list.txt"), 0);
+    EXPECT_NE(Read(work / "list.txt").find("away.txt\n"), std::string::npos);
     // A link inside is followed; del removes a link itself, not its target.
     EXPECT_EQ(run_shell_command("cp near.txt copy.txt"), 0);
     EXPECT_EQ(Read(work / "copy.txt"), "K");
