@@ -4,27 +4,28 @@
 //                          the emergency kill event is set
 //   Veskor -RegServer      write the bus service files and exit
 //   Veskor -UnregServer    remove them and exit
-// (either "-" or "/", any case). A second engine exits with 1 at once.
+// (either "-" or "/", any case). An engine that cannot run (another engine
+// on the same session bus, no session bus) says why on stderr and exits 1.
 
 #include "engine/comobject/ComKT4.h"
 #include "engine/comobject/EngineServer.h"
+#include "engine/comobject/ServeLoop.h"
 #include "engine/comobject/ServerModule.h"
 #include "engine/comobject/ServiceFiles.h"
 #include "engine/frame/log/CrashLog.h"
+#include "engine/frame/log/FatalSignals.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "platform/instance/Pelorin.h"
-#include "platform/kernel/Event.h"
 #include "platform/kernel/SharedEvent.h"
 #include "platform/paths/Paths.h"
 
-#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -33,10 +34,18 @@ namespace
 // The process-wide instance object, built before main runs.
 Pelorin::Instance theInstance("Veskor");
 
+// The origin the crash logs of the last-resort handlers name.
+constexpr const char* kCrashOrigin = "Veskor";
+constexpr int kCrashOriginLine = 144;
+
+// Blocks of at least this size are mapped on their own, so that the memory of
+// a large call (a big array in a variant) goes back to the system with it.
+constexpr int kLargeBlockBytes = 1 << 20;
+
 // The last-resort handler: an exception nobody caught.
 [[noreturn]] void ExceptionHandler()
 {
-    const std::string crashLog = WriteCrashLog("Veskor", 144);
+    const std::string crashLog = WriteCrashLog(kCrashOrigin, kCrashOriginLine);
     {
         std::ofstream out(kyv::paths::ToNative(crashLog), std::ios::app);
         out << "Unhandled exception, caught by ExceptionHandler in kt4\n";
@@ -73,14 +82,21 @@ std::string CommandLineOf(int argc, char** argv)
     return line;
 }
 
+int Refuse(const std::string& why)
+{
+    std::fprintf(stderr, "Veskor: %s\n", why.c_str());
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    ::mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
     if (!Pelorin::Instance::CheckVersion("0.00.01"))
-        return 1;
+        return Refuse("the instance library is not version 0.00.01");
     if (!theInstance.Lock())
-        return 1;
+        return Refuse(theInstance.LockFailure());
 
     switch (ScanServerSwitch(CommandLineOf(argc, argv)))
     {
@@ -93,41 +109,29 @@ int main(int argc, char** argv)
     }
 
     ReadInstallationRoots();
+    InstallFatalSignalHandlers(kCrashOrigin, kCrashOriginLine);
+    std::set_terminate(ExceptionHandler);
 
-    kyv::kernel::Event quit(kyv::kernel::EventReset::Manual);
     ServerModule module;
-    module.StartMonitor([&quit] { quit.Set(); });
-
     CComKT4 engineObject;
     EngineServer server(engineObject, module);
     std::string problem;
     if (!server.Start(&problem))
+    {
         LogMessage("WinMain", "initial", LOG_LEVEL_INITIAL, LOG_NEITHER,
                    "the engine object is not on the bus: %s", problem.c_str());
+        return Refuse("cannot serve on the session bus: " + problem);
+    }
 
     auto kill = kyv::kernel::SharedEvent::CreateOrOpen(
         theInstance.GetEmergencyKillEventName(), kyv::kernel::EventReset::Manual, false, nullptr);
-    std::set_terminate(ExceptionHandler);
-
-    if (kill)
-    {
-        const auto woken = kyv::kernel::WaitAny({kill.get(), &quit}, kyv::kernel::kInfinite);
-        if (woken.status == kyv::kernel::WaitStatus::Signalled && woken.index == 0)
-            kill->Reset();
-    }
-    else
-    {
-        quit.Wait();
-    }
-
-    module.StopMonitor();
+    const ServeEnd end = ServeUntilEnd(server, module, kill.get(), [] { theInstance.Unlock(); });
     kill.reset();
-    server.Revoke();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    if (!server.FinishCalls(std::chrono::milliseconds(0)))
+    if (end == ServeEnd::CallsStillRunning)
     {
-        // A call still waits (for a request that will never end): the process
-        // ends under it rather than destroying what it uses.
+        // A call still waits (for a request that ignores the kill): the
+        // process ends under it rather than destroying what it uses; its
+        // client sees the engine's connection close.
         std::fflush(nullptr);
         ::_exit(0);
     }

@@ -1,8 +1,10 @@
 // Events per second from producer threads through the engine's event ring to
 // the pump (its transmit thread), with 1, 4 and 16 producers, against a plain
-// mutex-and-deque queue with one consumer thread. Compare the items-per-second
-// figures of the two at the same producer count.
+// mutex-and-deque queue with one consumer thread and the same producers. The
+// ratios at the end (ring / deque, per producer count) come from the medians
+// of this same run.
 
+#include "bench/support/MedianRatioReporter.h"
 #include "engine/frame/control/TransmitQueue.h"
 #include "platform/kernel/NamedObjects.h"
 
@@ -13,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -151,4 +154,16 @@ void BM_MutexDeque(benchmark::State& state)
 BENCHMARK(BM_EventRing)->Arg(1)->Arg(4)->Arg(16)->UseRealTime();
 BENCHMARK(BM_MutexDeque)->Arg(1)->Arg(4)->Arg(16)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    std::vector<kyv::bench::MedianRatioReporter::Pair> pairs;
+    for (const char* producers : {"1", "4", "16"})
+        pairs.push_back({std::string("event ring / mutex deque, ") + producers + " producers",
+                         std::string("BM_EventRing/") + producers + "/real_time",
+                         std::string("BM_MutexDeque/") + producers + "/real_time"});
+    kyv::bench::MedianRatioReporter reporter(std::move(pairs));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

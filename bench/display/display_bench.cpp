@@ -6,6 +6,8 @@
 #include "engine/image/display/ColourDisplay.h"
 #include "engine/image/display/DirectDisplay.h"
 #include "platform/display/DisplayHost.h"
+#include "tests/support/TempDrives.h"
+#include "tests/support/TestDisplayNamespace.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +17,6 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -128,10 +129,8 @@ public:
 int main(int argc, char** argv)
 {
     // Display objects and engine files of this run only.
-    const std::string space = "kyvbench" + std::to_string(getpid());
-    setenv("KYV_DISPLAY_NAMESPACE", space.c_str(), 1);
-    const auto scratch = std::filesystem::temp_directory_path() / space;
-    setenv("KYV_DRIVES", (scratch / "drives").c_str(), 1);
+    UseOwnDisplayNamespace();
+    const kyv::testing::TempDrives drives;
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
@@ -141,7 +140,5 @@ int main(int argc, char** argv)
     reporter.PrintRatio("Refresh (8-bit image to shared surface)", "BM_SurfaceRefresh",
                         "BM_MemcpyGreyBytes");
     benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
     return 0;
 }

@@ -1,17 +1,17 @@
 // CImage filters, rotation, decimation and CHistogram against their OpenCV
 // peers on a 2352 x 2000 grey image. After the runs the ratio of each pair
-// (ours / OpenCV, real time) is printed.
+// (ours / OpenCV, median real time of the same run) is printed.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "bench/common/MedianTimes.h"
 #include "engine/image/CHistogram.h"
 #include "engine/image/CImage.h"
 #include "platform/ipl/Filters.h"
@@ -166,21 +166,6 @@ void OpenCvHistogram(benchmark::State& state)
     }
 }
 
-// Keeps each run's real time per iteration for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs)
-        {
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 BENCHMARK(OursMedian)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -196,6 +181,7 @@ BENCHMARK(OpenCvHistogram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    using Clock = kyv::bench::MedianTimeReporter::Clock;
     benchmark::Initialize(&argc, argv);
     // BENCH_IPL_THREADS=n runs both sides on n threads (1: single-threaded).
     if (const char* threads = std::getenv("BENCH_IPL_THREADS"))
@@ -203,21 +189,33 @@ int main(int argc, char** argv)
         kyv::ipl::SetThreadCount(std::atoi(threads));
         cv::setNumThreads(std::atoi(threads));
     }
-    RatioReporter reporter;
+    kyv::bench::MedianTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nratio ours / OpenCV (real time):\n");
-    for (const auto& [name, ours] : reporter.times)
+    // Processor time is shown beside real time only when both sides run on
+    // one thread (it counts the calling thread alone).
+    const bool oneThread = kyv::ipl::ThreadCount() == 1 && cv::getNumThreads() == 1;
+    std::printf("\nratio ours / OpenCV (medians; ours %d threads, OpenCV %d):\n",
+                kyv::ipl::ThreadCount(), cv::getNumThreads());
+    std::printf("  %-28s %6s %6s\n", "", "real", oneThread ? "cpu" : "");
+    for (const std::string& name : reporter.Names())
     {
         if (name.rfind("Ours", 0) != 0)
         {
             continue;
         }
-        const std::string peer = "OpenCv" + name.substr(4);
-        const auto it = reporter.times.find(peer);
-        if (it != reporter.times.end() && it->second > 0)
+        const std::string kernel = name.substr(4);
+        const std::string peer = "OpenCv" + kernel;
+        const double real = reporter.Ratio(name, peer);
+        if (real <= 0)
         {
-            std::printf("  %-28s %6.2f\n", name.c_str() + 4, ours / it->second);
+            continue;
         }
+        std::printf("  %-28s %6.2f", kernel.substr(0, kernel.rfind("/real_time")).c_str(), real);
+        if (oneThread)
+        {
+            std::printf(" %6.2f", reporter.Ratio(name, peer, Clock::Cpu));
+        }
+        std::printf("\n");
     }
     benchmark::Shutdown();
     return 0;

@@ -5,6 +5,7 @@
 #include "engine/frame/log/LogState.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "platform/paths/Paths.h"
+#include "tests/support/TempDrives.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,32 +20,8 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// A private drives folder for the run, removed at the end.
-class BenchDrives
-{
-public:
-    BenchDrives()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kyv-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        root_ = pattern;
-        setenv("KYV_DRIVES", root_.c_str(), 1);
-        fs::create_directories(root_ / "c" / "zqx" / "log");
-        SetInstallationRoot("c:\\zqx\\");
-    }
-    ~BenchDrives()
-    {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    fs::path Root() const { return root_; }
-
-private:
-    fs::path root_;
-};
-
-BenchDrives* theDrives = nullptr;
+// The run's private drive set, removed at the end.
+kyv::testing::TempDrives* theDrives = nullptr;
 
 void LogLines(benchmark::State& state)
 {
@@ -134,7 +111,9 @@ private:
 
 int main(int argc, char** argv)
 {
-    BenchDrives drives;
+    kyv::testing::TempDrives drives;
+    fs::create_directories(drives.DriveC() / "zqx" / "log");
+    SetInstallationRoot("c:\\zqx\\");
     theDrives = &drives;
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -1,16 +1,20 @@
 // coor_no over every position of a search area against OpenCV's
-// matchTemplate (normalised correlation coefficient) over the same area.
-// Run by hand; the ratio ours / OpenCV is printed at the end.
+// matchTemplate (normalised correlation coefficient) over the same area, on
+// one thread each: the area scored as one grid (coor_no_grid, whose windows
+// share running sums) and position by position (coor_no, as a hill climb
+// scores its scattered positions). Run by hand; the ratios ours / OpenCV
+// from the medians of the run are printed at the end.
 
+#include "bench/common/MedianTimes.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/TemplateCorrelation.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 
 #include <benchmark/benchmark.h>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,8 @@ namespace
 
 constexpr int kImageWidth = 2352;
 constexpr int kImageHeight = 2000;
+constexpr int kCentreX = 500;
+constexpr int kCentreY = 400;
 
 struct Scene
 {
@@ -30,7 +36,7 @@ struct Scene
     {
         cv::randu(image, 0, 256);
         cv::GaussianBlur(image, image, cv::Size(5, 5), 1.5);
-        templ8 = image(cv::Rect(500, 400, side, side)).clone();
+        templ8 = image(cv::Rect(kCentreX, kCentreY, side, side)).clone();
         templ.assign(templ8.begin<unsigned char>(), templ8.end<unsigned char>());
         XS = kImageWidth;
         YS = kImageHeight;
@@ -40,7 +46,22 @@ struct Scene
 };
 
 // Positions searched: a square of `area` x `area` top-left corners.
-void Ours(benchmark::State& state)
+void OursGrid(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    const int area = static_cast<int>(state.range(1));
+    Scene scene(side);
+    std::vector<double> scores(static_cast<std::size_t>(area * area));
+    for (auto _ : state)
+    {
+        template_stats(scene.templ.data(), side, side, 1, 1);
+        coor_no_grid(scene.image.data, kCentreX - area / 2, kCentreY - area / 2, area, area, 1, 1,
+                     kImageWidth, scene.templ.data(), side, side, 1, 1, scores.data());
+        benchmark::DoNotOptimize(*std::max_element(scores.begin(), scores.end()));
+    }
+}
+
+void OursByPosition(benchmark::State& state)
 {
     const int side = static_cast<int>(state.range(0));
     const int area = static_cast<int>(state.range(1));
@@ -49,8 +70,8 @@ void Ours(benchmark::State& state)
     {
         template_stats(scene.templ.data(), side, side, 1, 1);
         double best = 0;
-        for (int y = 400 - area / 2; y < 400 + area / 2; ++y)
-            for (int x = 500 - area / 2; x < 500 + area / 2; ++x)
+        for (int y = kCentreY - area / 2; y < kCentreY + area / 2; ++y)
+            for (int x = kCentreX - area / 2; x < kCentreX + area / 2; ++x)
                 best = std::max(best, coor_no(scene.image.data, x, y, kImageWidth,
                                               scene.templ.data(), side, side, 1, 1));
         benchmark::DoNotOptimize(best);
@@ -62,8 +83,8 @@ void OpenCv(benchmark::State& state)
     const int side = static_cast<int>(state.range(0));
     const int area = static_cast<int>(state.range(1));
     Scene scene(side);
-    const cv::Mat search =
-        scene.image(cv::Rect(500 - area / 2, 400 - area / 2, area + side - 1, area + side - 1));
+    const cv::Mat search = scene.image(
+        cv::Rect(kCentreX - area / 2, kCentreY - area / 2, area + side - 1, area + side - 1));
     cv::Mat result;
     for (auto _ : state)
     {
@@ -74,41 +95,40 @@ void OpenCv(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(Ours)->Args({32, 64})->Args({64, 64})->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenCv)->Args({32, 64})->Args({64, 64})->Unit(benchmark::kMillisecond);
-
-// The ratio ours / OpenCV per configuration, from the benchmark's own runs.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const char* args : {"32/64", "64/64"})
-        {
-            const double ours = times_[std::string("Ours/") + args];
-            const double peer = times_[std::string("OpenCv/") + args];
-            if (peer > 0)
-                std::printf("coor_no / matchTemplate (template/area %s): %.2f\n", args,
-                            ours / peer);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
+BENCHMARK(OursGrid)->Args({32, 64})->Args({64, 64})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OursByPosition)
+    ->Args({32, 64})
+    ->Args({64, 64})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(OpenCv)->Args({32, 64})->Args({64, 64})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    using Clock = kyv::bench::MedianTimeReporter::Clock;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    // coor_no runs on the calling thread: the peer runs on one too.
+    cv::setNumThreads(1);
+    kyv::bench::MedianTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nratio ours / matchTemplate (medians, one thread):\n");
+    std::printf("  %-34s %6s %6s\n", "template/area", "real", "cpu");
+    for (const char* args : {"32/64", "64/64"})
+    {
+        const std::string peer = std::string("OpenCv/") + args + "/real_time";
+        for (const char* ours : {"OursGrid", "OursByPosition"})
+        {
+            const std::string name = std::string(ours) + "/" + args + "/real_time";
+            const double real = reporter.Ratio(name, peer);
+            if (real > 0)
+                std::printf(
+                    "  %-34s %6.2f %6.2f\n",
+                    (std::string(args) +
+                     (ours == std::string("OursGrid") ? " coor_no_grid" : " coor_no per position"))
+                        .c_str(),
+                    real, reporter.Ratio(name, peer, Clock::Cpu));
+        }
+    }
     benchmark::Shutdown();
     return 0;
 }

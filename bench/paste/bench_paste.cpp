@@ -2,8 +2,10 @@
 // to 300 pixels, against an OpenCV pipeline doing the same kind of work
 // (threshold, 8-connected components with statistics, histogram, moments),
 // and with 1, 2, 4 and 8 inspector threads each using its own measures.
-// Prints the ratio ours / OpenCV per size at the end.
+// Prints the ratio ours / OpenCV per size at the end, from the medians of the
+// run, with OpenCV held to one thread as measure_location is.
 
+#include "bench/common/MedianTimes.h"
 #include "engine/image/CImage.h"
 #include "engine/paste/PasteInspectionUnit.h"
 #include "engine/paste/PasteServices.h"
@@ -17,10 +19,10 @@
 #include "engine/paste/measure/PasteMeasureSet.h"
 
 #include <benchmark/benchmark.h>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -34,10 +36,10 @@ struct Engine
 {
     Engine()
     {
-        x_unit = y_unit = 2000;
-        x_pixel = y_pixel = 100;
+        older_paste_scales().SetXScale({2000, 100});
+        older_paste_scales().SetYScale({2000, 100});
         set_scan_resolution(20);
-        HeightCalibrationSettings s;
+        CalibrationSettings s;
         s.nominalLaserAngle = 45;
         s.laserAngleTolerance = 45;
         calibration.Initialise(s);
@@ -51,7 +53,7 @@ struct Engine
     InMemoryInspectionUnit unit;
     InMemoryResultsSummary summary;
     InMemoryPasteTypeLibrary types;
-    PasteServices services{calibration, area, unit, summary, types};
+    PasteServices services{calibration, area, unit, summary, types, older_paste_scales()};
 };
 
 Engine& TheEngine()
@@ -166,69 +168,52 @@ void BM_InspectorThreads(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_MeasureLocation)->ArgsProduct({{64, 128, 200, 300}, {0, 1, 2}});
-BENCHMARK(BM_OpenCvPipeline)->Arg(64)->Arg(128)->Arg(200)->Arg(300);
+BENCHMARK(BM_MeasureLocation)->ArgsProduct({{64, 128, 200, 300}, {0, 1, 2}})->UseRealTime();
+BENCHMARK(BM_OpenCvPipeline)->Arg(64)->Arg(128)->Arg(200)->Arg(300)->UseRealTime();
 BENCHMARK(BM_InspectorThreads)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
 
-// Keeps the time per location of every run (from its rate, which sums the
-// locations of all threads) to print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
+// The ratios from the medians of this run's time per location (from the
+// rate, which sums the locations of all threads).
+void PrintRatios(const kyv::bench::MedianTimeReporter& times)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
+    using Clock = kyv::bench::MedianTimeReporter::Clock;
+    std::printf("\nmeasure_location / OpenCV pipeline on one thread (median time per location; "
+                "below 1 is faster)\n");
+    std::printf("  %-24s %6s %6s\n", "", "real", "cpu");
+    for (int size : {64, 128, 200, 300})
     {
-        for (const Run& run : runs)
+        const std::string peer = "BM_OpenCvPipeline/" + std::to_string(size) + "/real_time";
+        for (int mode : {0, 1, 2})
         {
-            const auto rate = run.counters.find("items_per_second");
-            if (run.run_type == Run::RT_Iteration && rate != run.counters.end() &&
-                rate->second.value > 0)
-                times_[run.benchmark_name()] = 1.0 / rate->second.value; // seconds per location
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatios() const
-    {
-        std::printf(
-            "\nmeasure_location / OpenCV pipeline (time per location; below 1 is faster)\n");
-        for (int size : {64, 128, 200, 300})
-        {
-            const auto peer = times_.find("BM_OpenCvPipeline/" + std::to_string(size));
-            if (peer == times_.end())
-                continue;
-            for (int mode : {0, 1, 2})
-            {
-                const auto ours = times_.find("BM_MeasureLocation/" + std::to_string(size) + "/" +
-                                              std::to_string(mode));
-                if (ours != times_.end())
-                    std::printf("  %3d px, segmentation %d: %.2f\n", size, mode,
-                                ours->second / peer->second);
-            }
-        }
-        const auto one = times_.find("BM_InspectorThreads/real_time/threads:1");
-        if (one == times_.end())
-            return;
-        std::printf("throughput against one inspector thread\n");
-        for (int threads : {2, 4, 8})
-        {
-            const auto many =
-                times_.find("BM_InspectorThreads/real_time/threads:" + std::to_string(threads));
-            if (many != times_.end())
-                std::printf("  %d threads: %.2f x\n", threads, one->second / many->second);
+            const std::string ours = "BM_MeasureLocation/" + std::to_string(size) + "/" +
+                                     std::to_string(mode) + "/real_time";
+            if (const double ratio = times.Ratio(ours, peer); ratio > 0)
+                std::printf("  %3d px, segmentation %d    %6.2f %6.2f\n", size, mode, ratio,
+                            times.Ratio(ours, peer, Clock::Cpu));
         }
     }
-
-private:
-    std::map<std::string, double> times_;
-};
+    const std::string one = "BM_InspectorThreads/real_time/threads:1";
+    if (times.Median(one) <= 0)
+        return;
+    std::printf("throughput against one inspector thread\n");
+    for (int threads : {2, 4, 8})
+    {
+        const double ratio =
+            times.Ratio(one, "BM_InspectorThreads/real_time/threads:" + std::to_string(threads));
+        if (ratio > 0)
+            std::printf("  %d threads: %.2f x\n", threads, ratio);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    // measure_location runs on the calling thread: the peer runs on one too.
+    cv::setNumThreads(1);
+    kyv::bench::MedianTimeReporter reporter(kyv::bench::MedianTimeReporter::Measure::TimePerItem);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    PrintRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include "engine/board/plx/PLXBoardInfoSource.h"
 #include "tests/engine/board/plx/PlxFakes.h"
+#include "tests/support/TempDrives.h"
 
 namespace
 {
@@ -23,19 +24,13 @@ public:
     void LogLine(bool, const std::string&) override {}
 };
 
-std::filesystem::path MakeBoard(int locations)
+// Writes c:\zqx\cad\big.plx into the drive set.
+void MakeBoard(const kyv::testing::TempDrives& drives, int locations)
 {
-    char pattern[] = "/tmp/kyv_plx_bench_XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
-    {
-        std::abort();
-    }
-    const std::filesystem::path root = pattern;
-    std::filesystem::create_directories(root / "drives" / "c" / "zqx" / "cad");
-    std::filesystem::create_directories(root / "drives" / "c" / "zqx" / "data");
-    setenv("KYV_DRIVES", (root / "drives").c_str(), 1);
-    setenv("KYV_REGISTRY", (root / "registry").c_str(), 1);
-    std::ofstream stream(root / "drives" / "c" / "zqx" / "cad" / "big.plx");
+    const std::filesystem::path zqx = drives.DriveC() / "zqx";
+    std::filesystem::create_directories(zqx / "cad");
+    std::filesystem::create_directories(zqx / "data");
+    std::ofstream stream(zqx / "cad" / "big.plx");
     stream << "P 1\nf 1000 1000\nf 300000 1000\nf 300000 200000\n";
     const char* types[] = {"r0603", "r0402", "c0805", "u_soic8"};
     for (int i = 0; i < locations; ++i)
@@ -46,13 +41,13 @@ std::filesystem::path MakeBoard(int locations)
                       (i % 4) * 90, i % 300, i, i % 40);
         stream << line;
     }
-    return root;
 }
 
 void BM_LoadPlx(benchmark::State& state)
 {
     const int locations = static_cast<int>(state.range(0));
-    const std::filesystem::path root = MakeBoard(locations);
+    const kyv::testing::TempDrives drives;
+    MakeBoard(drives, locations);
     FakeTypeLibrary library;
     for (const char* name : {"r0603", "r0402", "c0805", "u_soic8"})
     {
@@ -80,7 +75,6 @@ void BM_LoadPlx(benchmark::State& state)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    std::filesystem::remove_all(root);
 }
 
 BENCHMARK(BM_LoadPlx)->Arg(50000)->Unit(benchmark::kMillisecond);

@@ -28,19 +28,71 @@ VARIANT_BOOL AsWidenedByte(bool flag)
 
 } // namespace
 
+// Ends a state change: the state becomes `to` (or `failed` when the change
+// did not complete), and everyone waiting for the change hears of it.
+class CComKT4::StateChange
+{
+public:
+    StateChange(CComKT4& object, EngineState failed) : object_(object), to_(failed) {}
+    ~StateChange()
+    {
+        {
+            std::lock_guard lock(object_.stateMutex_);
+            object_.state_ = to_;
+        }
+        object_.stateChanged_.notify_all();
+    }
+    StateChange(const StateChange&) = delete;
+    StateChange& operator=(const StateChange&) = delete;
+    void EndIn(EngineState to) { to_ = to; }
+
+private:
+    CComKT4& object_;
+    EngineState to_;
+};
+
 CComKT4::CComKT4() = default;
 
 CComKT4::~CComKT4()
 {
-    if (initialised_.load())
-        ReleaseKT4();
+    ReleaseKT4();
 }
 
-HRESULT CComKT4::InitialiseKT4(std::int32_t /*displayWindow*/, std::int32_t /*listBoxWindow*/,
+bool CComKT4::BeginChange(EngineState from, EngineState to)
+{
+    std::unique_lock lock(stateMutex_);
+    stateChanged_.wait(lock, [this]
+                       { return state_ == EngineState::Absent || state_ == EngineState::Up; });
+    if (state_ != from)
+        return false;
+    state_ = to;
+    return true;
+}
+
+HRESULT CComKT4::InitialiseKT4(std::int32_t displayWindow, std::int32_t listBoxWindow,
                                ::StartupError* error, Bstr* errorString)
 {
-    if (initialised_.load())
-        return S_OK;
+    if (!BeginChange(EngineState::Absent, EngineState::Starting))
+        return S_OK; // already initialised: nothing is started, nothing written
+    StateChange change(*this, EngineState::Absent);
+    bool up = false;
+    const HRESULT result = StartEngine(displayWindow, listBoxWindow, error, errorString, &up);
+    change.EndIn(up ? EngineState::Up : EngineState::Absent);
+    return result;
+}
+
+HRESULT CComKT4::ReleaseKT4()
+{
+    if (!BeginChange(EngineState::Up, EngineState::Releasing))
+        return E_FAIL;
+    StateChange change(*this, EngineState::Absent);
+    ReleaseEngine();
+    return S_OK;
+}
+
+HRESULT CComKT4::StartEngine(std::int32_t /*displayWindow*/, std::int32_t /*listBoxWindow*/,
+                             ::StartupError* error, Bstr* errorString, bool* up)
+{
     // The device start-up steps of the engine frame are not part of this
     // build; the request control with its event pump is.
     LogMessage("CComKT4::InitialiseKT4", "initial", LOG_LEVEL_INITIAL, LOG_NEITHER, "%s",
@@ -69,15 +121,15 @@ HRESULT CComKT4::InitialiseKT4(std::int32_t /*displayWindow*/, std::int32_t /*li
         kt4 = dynamic_cast<CIKT4Base*>(implementations_[0]);
         initialised_.store(true);
     }
+    *up = true;
     if (kt4)
         kt4->InitialiseKT4(); // the start-up request; its answer is not looked at
     return S_OK;
 }
 
-HRESULT CComKT4::ReleaseKT4()
+void CComKT4::ReleaseEngine()
 {
-    if (!initialised_.exchange(false))
-        return E_FAIL;
+    initialised_.store(false);
     std::unique_ptr<CControl> control;
     {
         std::shared_lock lock(implementationsMutex_);
@@ -92,7 +144,6 @@ HRESULT CComKT4::ReleaseKT4()
     }
     // Joins every engine thread, then destroys what they used.
     control.reset();
-    return S_OK;
 }
 
 HRESULT CComKT4::GetVersion(Bstr* versionNumber)

@@ -8,12 +8,20 @@
 // other method belongs to an implementation object; until the engine is
 // initialised they refuse with E_FAIL, and while an implementation object is
 // not built they answer E_NOTIMPL and log one line.
+//
+// Several clients may initialise and release at once: the engine is in one
+// state (absent, starting, up, releasing) under one lock, and one start or
+// release runs at a time. An InitialiseKT4 that comes while a start runs
+// waits for it and then answers as for an engine already initialised (or
+// starts anew when that start failed); a ReleaseKT4 that comes while a start
+// or release runs waits for it too.
 
 #include "Veskor/VeskorRefusals.h"
 #include "engine/frame/control/InterfaceImplBase.h"
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -100,12 +108,36 @@ public:
     bool FireEvGeneralEvent(const std::string& details);
 
 private:
+    enum class EngineState
+    {
+        Absent,
+        Starting,
+        Up,
+        Releasing,
+    };
+    class StateChange;
+
+    // Brings the engine up (only while the state is Starting): answers the
+    // HRESULT of InitialiseKT4 and whether the engine is up afterwards.
+    HRESULT StartEngine(std::int32_t displayWindow, std::int32_t listBoxWindow,
+                        ::StartupError* error, kyv::com::Bstr* errorString, bool* up);
+    // Ends every engine thread and destroys what StartEngine built (only
+    // while the state is Releasing).
+    void ReleaseEngine();
+    // Waits until no start or release runs, then moves from `from` to `to`;
+    // false (nothing changes) when the state then is not `from`.
+    bool BeginChange(EngineState from, EngineState to);
+
     template <class Call> bool FireToSinks(Call&& call);
 
     // Runs `call` on the IKT4 implementation object; without one the method
     // is refused. The object cannot go while the call runs.
     template <class Call> HRESULT WithKT4(const char* methodName, Call&& call);
 
+    std::mutex stateMutex_;
+    std::condition_variable stateChanged_;
+    EngineState state_ = EngineState::Absent;
+    // The state is Up (read by the forwarders without the state's lock).
     std::atomic<bool> initialised_{false};
 
     // The control object and the implementation objects taken from it;

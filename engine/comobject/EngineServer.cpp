@@ -4,22 +4,15 @@
 #include "engine/frame/log/CrashLog.h"
 #include "platform/bus/BusNames.h"
 #include "platform/bus/Session.h"
+#include "platform/process/ProcessInfo.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <future>
+#include <thread>
 
 namespace
 {
-
-// The program name of a process, from /proc (empty when unknown).
-std::string ProgramNameOf(std::uint32_t pid)
-{
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    return name;
-}
 
 std::string Lowered(std::string text)
 {
@@ -31,17 +24,19 @@ std::string Lowered(std::string text)
 // The GUI program, which the fatal-error path ends by its process id.
 constexpr const char* kGuiProgramName = "qmgui";
 
+constexpr const char* kBusDaemon = "org.freedesktop.DBus";
+constexpr const char* kBusDaemonPath = "/org/freedesktop/DBus";
+
 } // namespace
 
-EngineServer::EngineServer(CComKT4& object, ServerModule& module)
-    : object_(object), module_(module),
-      router_(pool_, [this](const std::string& sender) { OnCaller(sender); })
+EngineServer::EngineServer(CComKT4& object, ServerModule& module, kyv::bus::CallPoolLimits limits)
+    : object_(object), module_(module), pool_(limits), router_(pool_)
 {
 }
 
 EngineServer::~EngineServer()
 {
-    Revoke();
+    Close(kNoLimit);
 }
 
 bool EngineServer::Start(std::string* problem, std::unique_ptr<sdbus::IConnection> connection)
@@ -53,15 +48,23 @@ bool EngineServer::Start(std::string* problem, std::unique_ptr<sdbus::IConnectio
             "type='signal',sender='org.freedesktop.DBus',"
             "interface='org.freedesktop.DBus',member='NameOwnerChanged'",
             [this](sdbus::Message& signal) { OnNameOwnerChanged(signal); }, sdbus::floating_slot);
+        // Every message a client sends us passes here first, whatever it
+        // calls (Introspect and Ping are answered by the bus library itself).
+        connection_->addMatch(
+            "type='method_call'", [this](sdbus::Message& message) { OnMessage(message); },
+            sdbus::floating_slot);
         busObject_ = sdbus::createObject(*connection_, kyv::bus::kEngineObjectPath);
         kyv::bus::server::RegisterKT4(*busObject_, router_, object_);
         kyv::bus::RegisterSession(*busObject_, router_);
         busObject_->finishRegistration();
         object_.Advise(std::make_shared<kyv::bus::server::IEventSetEmitter>(*busObject_),
                        &sinkCookie_);
-        connection_->enterEventLoopAsync();
+        // The names first, the bus thread after: a call that arrives while a
+        // name is being taken waits in the connection's queue, and the bus
+        // thread starts by working through that queue.
         connection_->requestName(kyv::bus::kEngineServiceName);
         connection_->requestName(kyv::bus::kEngineAliasServiceName);
+        connection_->enterEventLoopAsync();
         return true;
     }
     catch (const sdbus::Error& error)
@@ -72,35 +75,99 @@ bool EngineServer::Start(std::string* problem, std::unique_ptr<sdbus::IConnectio
     }
 }
 
+bool EngineServer::Close(std::chrono::milliseconds limit)
+{
+    if (closing_)
+        return closedCleanly_;
+    closing_ = true;
+    if (!connection_)
+        return closedCleanly_ = true;
+    const bool limited = limit != kNoLimit;
+    const auto deadline = std::chrono::steady_clock::now() + (limited ? limit : limit.zero());
+
+    ReleaseNames();
+    router_.Close();
+    pool_.Close();
+    if (!ReleaseObject(deadline, limited))
+        return false;
+    if (limited)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (!pool_.WaitUntilIdle(std::max(left, std::chrono::milliseconds(0))))
+            return false;
+    }
+    else
+    {
+        pool_.Shutdown();
+    }
+    // A start that a last queued call made ends too.
+    if (!ReleaseObject(deadline, limited))
+        return false;
+    Revoke();
+    return closedCleanly_ = true;
+}
+
+void EngineServer::ReleaseNames()
+{
+    // Through the bus thread (a direct release from here could leave the
+    // messages read meanwhile unseen in the connection's queue).
+    try
+    {
+        auto bus = sdbus::createProxy(*connection_, kBusDaemon, kBusDaemonPath);
+        for (const char* name : {kyv::bus::kEngineServiceName, kyv::bus::kEngineAliasServiceName})
+        {
+            std::uint32_t result = 0;
+            bus->callMethod("ReleaseName")
+                .onInterface(kBusDaemon)
+                .withArguments(std::string(name))
+                .storeResultsTo(result);
+        }
+    }
+    catch (const sdbus::Error&)
+    {
+        // The bus has gone: there is nothing left to give up.
+    }
+}
+
+bool EngineServer::ReleaseObject(std::chrono::steady_clock::time_point deadline, bool limited)
+{
+    if (!object_.IsInitialised())
+        return true;
+    std::promise<void> released;
+    auto done = released.get_future();
+    std::thread releaser(
+        [this, released = std::move(released)]() mutable
+        {
+            object_.ReleaseKT4();
+            released.set_value();
+        });
+    if (limited && done.wait_until(deadline) != std::future_status::ready)
+    {
+        // A request that ignores the kill: the process ends under it.
+        releaser.detach();
+        return false;
+    }
+    releaser.join();
+    return true;
+}
+
 void EngineServer::Revoke()
 {
-    if (revoked_ || !connection_)
+    std::unique_lock lock(revokeMutex_);
+    if (revoked_)
         return;
     revoked_ = true;
     if (sinkCookie_)
         object_.Unadvise(sinkCookie_);
-    for (const char* name : {kyv::bus::kEngineServiceName, kyv::bus::kEngineAliasServiceName})
-    {
-        try
-        {
-            connection_->releaseName(name);
-        }
-        catch (const sdbus::Error&)
-        {
-            // Not ours (any more): nothing to give up.
-        }
-    }
     connection_->leaveEventLoop();
-    busObject_->unregister();
-}
-
-bool EngineServer::FinishCalls(std::chrono::milliseconds limit)
-{
-    return pool_.ShutdownWithin(limit);
+    if (busObject_)
+        busObject_->unregister();
 }
 
 void EngineServer::SendConsoleLine(const std::string& line)
 {
+    std::shared_lock lock(revokeMutex_);
     if (!busObject_ || revoked_)
         return;
     try
@@ -119,6 +186,20 @@ std::size_t EngineServer::ClientCount() const
     return clients_.size();
 }
 
+void EngineServer::OnMessage(sdbus::Message& message)
+{
+    try
+    {
+        const std::string sender = message.getSender();
+        if (sender != kBusDaemon)
+            OnCaller(sender);
+    }
+    catch (const sdbus::Error&)
+    {
+        // A message without a sender counts no client; it is still delivered.
+    }
+}
+
 void EngineServer::OnCaller(const std::string& sender)
 {
     {
@@ -131,18 +212,18 @@ void EngineServer::OnCaller(const std::string& sender)
     // process cannot be found is still served.
     try
     {
-        auto bus =
-            sdbus::createProxy(*connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+        auto bus = sdbus::createProxy(*connection_, kBusDaemon, kBusDaemonPath);
         std::uint32_t pid = 0;
         bus->callMethod("GetConnectionUnixProcessID")
-            .onInterface("org.freedesktop.DBus")
+            .onInterface(kBusDaemon)
             .withArguments(sender)
             .storeResultsTo(pid);
-        const std::string program = Lowered(ProgramNameOf(pid));
-        if (!program.empty())
+        const auto program = kyv::process::ProgramName(static_cast<pid_t>(pid));
+        if (program && !program->empty())
         {
-            AddProcessName(program + ".exe");
-            if (program == kGuiProgramName)
+            const std::string name = Lowered(*program);
+            AddProcessName(name + ".exe");
+            if (name == kGuiProgramName)
             {
                 RegisterGuiProcess(static_cast<pid_t>(pid));
                 std::lock_guard lock(clientsMutex_);

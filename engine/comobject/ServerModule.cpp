@@ -33,6 +33,10 @@ int ServerModule::LockCount() const
 void ServerModule::StartMonitor(std::function<void()> postQuit)
 {
     postQuit_ = std::move(postQuit);
+    {
+        std::lock_guard lock(mutex_);
+        shutdownSignalled_ = true; // as if the last client had just left
+    }
     monitor_ = std::thread([this] { Monitor(); });
 }
 

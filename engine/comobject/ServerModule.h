@@ -5,7 +5,9 @@
 // idle time again and again for as long as the signal keeps coming; when a
 // whole idle time passes without it, and the flag is still clear and no lock
 // is held, it asks the main loop to quit. A client that comes back within
-// the idle time keeps the server running.
+// the idle time keeps the server running. The idle time also runs from the
+// monitor's start: a server that no client ever locks (started by hand, or
+// activated by a bus call that is not counted) ends after it.
 
 #include <chrono>
 #include <condition_variable>
@@ -25,7 +27,8 @@ public:
     void Unlock();
     int LockCount() const;
 
-    // Starts the monitor; postQuit is called once, from the monitor thread.
+    // Starts the monitor, with the idle time running; postQuit is called
+    // once, from the monitor thread.
     void StartMonitor(std::function<void()> postQuit);
     // Ends the monitor thread (without calling postQuit).
     void StopMonitor();

@@ -1,9 +1,9 @@
 #include "engine/comobject/ServiceFiles.h"
 
 #include "platform/bus/BusNames.h"
+#include "platform/paths/Files.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <strings.h>
 #include <system_error>
 
@@ -31,24 +31,6 @@ bool ExecText(const std::filesystem::path& program, std::string* text)
 std::filesystem::path ServiceFilePath(const char* name)
 {
     return ServiceFileFolder() / (std::string(name) + ".service");
-}
-
-bool WriteAtomically(const std::filesystem::path& path, const std::string& content)
-{
-    const auto temporary = path.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!(out << content) || !out.flush())
-            return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error)
-    {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -79,7 +61,7 @@ HRESULT RegisterServer(const std::filesystem::path& program)
     {
         const std::string content =
             std::string("[D-BUS Service]\nName=") + name + "\nExec=" + exec + "\n";
-        if (!WriteAtomically(ServiceFilePath(name), content))
+        if (!kyv::files::WriteFileAtomic(ServiceFilePath(name), content, error))
             return E_FAIL;
     }
     return S_OK;

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/image/CImage.h"
 #include "engine/image/display/BaseDisplay.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
+#include "engine/image/display/DisplayApi.h"
 
 namespace
 {
@@ -18,12 +19,43 @@ void Say(const char* message)
     std::fflush(stdout);
 }
 
+// Rectangles of at least this many pixels are counted into four partial
+// tables, eight pixels per load: runs of equal pixels then do not wait on
+// each other's increments. Smaller ones are not worth the tables' set-up.
+constexpr std::int64_t kPartialCountArea = 4096;
+
+void CountLevels(const std::uint8_t* row, int n, std::uint32_t (&partial)[4][256])
+{
+    int x = 0;
+    for (; x + 8 <= n; x += 8)
+    {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, row + x, sizeof eight);
+        ++partial[0][eight & 0xFF];
+        ++partial[1][(eight >> 8) & 0xFF];
+        ++partial[2][(eight >> 16) & 0xFF];
+        ++partial[3][(eight >> 24) & 0xFF];
+        ++partial[0][(eight >> 32) & 0xFF];
+        ++partial[1][(eight >> 40) & 0xFF];
+        ++partial[2][(eight >> 48) & 0xFF];
+        ++partial[3][eight >> 56];
+    }
+    for (; x < n; ++x)
+    {
+        ++partial[x & 3][row[x]];
+    }
+}
+
 } // namespace
 
 CHistogram::CHistogram(const CImage* image, int x, int y, int width, int height)
     : m_image(image), m_x(x), m_y(y), m_width(width), m_height(height)
 {
-    Accumulate();
+    // Over the whole grey range every counted pixel is in the count; the
+    // other statistics wait until they are asked for (a caller usually sets
+    // a range first).
+    m_count = CountRectangle();
+    m_stale = true;
 }
 
 void CHistogram::ClearBins()
@@ -33,7 +65,14 @@ void CHistogram::ClearBins()
 
 void CHistogram::Accumulate()
 {
+    CountRectangle();
+    Calculate();
+}
+
+int CHistogram::CountRectangle()
+{
     ClearBins();
+    std::int64_t counted = 0;
     // Only the part of the rectangle that lies on the image is counted.
     if (m_image && m_image->Data() && m_width > 0 && m_height > 0)
     {
@@ -43,16 +82,33 @@ void CHistogram::Accumulate()
             static_cast<int>(std::min<std::int64_t>(std::int64_t{m_x} + m_width, m_image->Width()));
         const int y1 = static_cast<int>(
             std::min<std::int64_t>(std::int64_t{m_y} + m_height, m_image->Height()));
-        for (int y = y0; y < y1; ++y)
+        if (std::int64_t{x1 - x0} * (y1 - y0) < kPartialCountArea)
         {
-            const std::uint8_t* row = m_image->PixelPtr(0, y);
-            for (int x = x0; x < x1; ++x)
+            for (int y = y0; y < y1; ++y)
             {
-                ++m_bins[row[x]];
+                const std::uint8_t* row = m_image->PixelPtr(0, y);
+                for (int x = x0; x < x1; ++x)
+                {
+                    ++m_bins[row[x]];
+                }
             }
         }
+        else
+        {
+            std::uint32_t partial[4][256] = {};
+            for (int y = y0; y < y1; ++y)
+            {
+                CountLevels(m_image->PixelPtr(0, y) + x0, x1 - x0, partial);
+            }
+            for (int g = 0; g < 256; ++g)
+            {
+                m_bins[g] =
+                    static_cast<int>(partial[0][g] + partial[1][g] + partial[2][g] + partial[3][g]);
+            }
+            counted += x1 > x0 ? x1 - x0 : 0;
+        }
     }
-    Calculate();
+    return static_cast<int>(counted);
 }
 
 bool CHistogram::SetRange(int first, int last)

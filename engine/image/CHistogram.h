@@ -42,6 +42,9 @@ public:
     int LastBin() const { return m_lastBin; }
 
 private:
+    // Counts the rectangle (clipped to the image) into the bins; the number
+    // of pixels counted.
+    int CountRectangle();
     bool Occupied(int grey) const { return m_bins[grey] > m_countThreshold; }
     void Refresh();
     static bool CheckRobustArguments(double low, double high);

@@ -1,9 +1,9 @@
 #include "engine/inspection/PlanFile.h"
 
 #include "engine/acquisition/UnitLog.h"
+#include "engine/acquisition/plan/AcquisitionPlan.h"
 #include "engine/board/BoardElements.h"
 #include "engine/frame/xml/XmlDocument.h"
-#include "engine/inspection/AcquisitionPlan.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 

@@ -1,7 +1,10 @@
 #pragma once
 // What the paste measures draw on the engine display: overlay colour, points,
-// lines and box outlines in display pixels. The engine display object
-// implements it; a measure draws only while its location image is shown.
+// lines and box outlines in display pixels, and a deposit's grey histogram.
+// The engine display object implements it; a measure draws only while its
+// location image is shown.
+
+class CHistogram;
 
 class PasteDisplay
 {
@@ -24,4 +27,7 @@ public:
     virtual void DrawPoint(int x, int y) = 0;
     virtual void DrawLine(int x1, int y1, int x2, int y2) = 0;
     virtual void DrawBox(int x1, int y1, int x2, int y2) = 0;
+    // The histogram's plot with its top-left corner at (x, y), as
+    // CHistogram::Draw makes it.
+    virtual void DrawHistogram(CHistogram& histogram, int x, int y) = 0;
 };

@@ -1,53 +1,34 @@
 #pragma once
-// The configuration the paste measures read ("Inspection", its
-// "ImageProcessing" and "DefectPriority" sections), filled by the caller with
-// the defaults below standing for missing keys.
+// The configuration the paste measures read: the frame's records of the
+// "Inspection" section and its "ImageProcessing" section, with the
+// "ComputePeakHeight" and "DefectPriority" sections only where the file has
+// them. The frame's readers supply the values (defaults for missing keys);
+// Normalised applies the measures' own limits on top.
+
+#include "engine/frame/config/InspUnitConfigSettings.h"
 
 #include <optional>
 #include <string>
 
-struct PeakHeightSettings
+struct PasteSettings : InspectionSettings, ImageProcessingSettings
 {
-    bool active = false;
-    int histogramStartRangePercent = 60;
-    int histogramEndRangePercent = 95;
-};
-
-struct DefectPrioritySettings
-{
-    bool applyDefectPriority = false;
-    // Ranks (1 = most important; 0 or below: no position).
-    int area = 0;
-    int offsetX = 0;
-    int offsetY = 0;
-    int height = 0;
-    int volume = 0;
-    int bridging = 0;
-};
-
-struct PasteSettings
-{
-    bool saveDepositImage = false;
-    bool drawInfoOnImage = false;
-    int bridgeBoxReductionPercent = 25;
-    std::string pasteSegmentationType; // "Labeler" selects 2
-    std::string maskLevelMode = "SortingMethod";
-    bool fineAdjustAlign = false;
-    std::string heightReported = "Mean";
-    int percentOfNominalWidthForSearch = 150;
-    bool applyAreaCorrection = true;
-    bool subPixelArea = true;
     // Present only when the "ComputePeakHeight" section exists.
-    std::optional<PeakHeightSettings> computePeakHeight;
+    std::optional<ComputePeakHeightSettings> computePeakHeight;
     // Present only when the "DefectPriority" section exists.
     std::optional<DefectPrioritySettings> defectPriority;
 
     // Applies the limits the measures put on the values: a reduction outside
-    // 0-100 becomes 25, an unknown mask-level mode the default, an unknown
-    // reported height "Mean", peak percentages into 0-100 with the start not
-    // above the end.
+    // 0-100 becomes 25, a mask-level mode other than "Histogram" or
+    // "SortingMethod" becomes "SortingMethod", a reported height other than
+    // "Mean", "Max" or "Median" becomes "Mean", peak percentages into 0-100
+    // with the start not above the end.
     PasteSettings Normalised() const;
 };
+
+// The paste settings of the inspection-unit configuration (its root section;
+// an empty pointer gives every default), read through the frame's readers and
+// normalised.
+PasteSettings ReadPasteSettings(const ConfigSectionPtr& config);
 
 // The report setting's rule: only the exact text "1" enables it.
 bool AbsoluteMeasurementsFromText(const std::string& value);

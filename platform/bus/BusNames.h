@@ -17,4 +17,9 @@ inline constexpr const char* kSessionInterface = "Veskor.ISession";
 inline constexpr const char* kAttachMethod = "Attach";
 inline constexpr const char* kConsoleLineSignal = "ConsoleLine";
 
+// The engine's own refusals of a call: it is ending (the next call by name
+// reaches the next engine), or it has no thread or queue place for the call.
+inline constexpr const char* kEndingError = "Veskor.Error.Ending";
+inline constexpr const char* kBusyError = "Veskor.Error.Busy";
+
 } // namespace kyv::bus

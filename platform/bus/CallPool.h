@@ -1,51 +1,98 @@
 #pragma once
-// The threads that run incoming interface calls. Every call gets a thread of
-// its own at once: an idle thread when there is one, a new one otherwise, so a
-// call that blocks (waiting for a request to end, for admission, for the
-// operator) never holds up another. Idle threads are kept for reuse.
+// The threads that run incoming interface calls. A call gets a thread of its
+// own at once while the pool is below its limits, so a call that blocks
+// (waiting for a request to end, for admission, for the operator) does not
+// hold up another. The pool is bounded:
+//   - at most `threads` threads in all; further calls wait in a queue;
+//   - at most `threadsPerCaller` of them for one caller (bus connection), so
+//     a client that floods the engine with blocking calls cannot take every
+//     thread from the others (the GUI's stop still gets through);
+//   - at most `queued` calls waiting; a call beyond that is refused;
+//   - a thread idle for `idleRetire` ends.
+// Post answers false for a call it cannot take (queue full, pool closed, no
+// thread could be started); the caller then answers it with an error. Post
+// never throws.
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace kyv::bus
 {
 
+struct CallPoolLimits
+{
+    std::size_t threads = 64;
+    std::size_t threadsPerCaller = 16;
+    std::size_t queued = 4096;
+    std::chrono::milliseconds idleRetire{30000};
+};
+
 class CallPool
 {
 public:
-    CallPool() = default;
+    // Starts a thread running `body`; throws (std::system_error) when none
+    // can be made. Replaced only by tests.
+    using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+
+    explicit CallPool(CallPoolLimits limits = {}, ThreadStarter starter = {});
     ~CallPool();
     CallPool(const CallPool&) = delete;
     CallPool& operator=(const CallPool&) = delete;
 
-    void Post(std::function<void()> task);
+    // Queues `task` for `caller`; false when it is refused (see above).
+    bool Post(const std::string& caller, std::function<void()> task);
 
-    // Waits until every posted task has run, then ends the threads. Tasks
-    // posted afterwards are refused (dropped).
+    // Refuses every later task; those already taken still run.
+    void Close();
+    // Waits up to `limit` until every taken task has run; false when some
+    // still run (they may wait without end).
+    bool WaitUntilIdle(std::chrono::milliseconds limit);
+    // Close, wait for every taken task, end the threads.
     void Shutdown();
-    // Like Shutdown, but gives up after `limit` when calls are still running
-    // (they may wait without end); false then, and the threads stay.
-    bool ShutdownWithin(std::chrono::milliseconds limit);
 
+    // Threads alive now (running a call or idle).
     std::size_t ThreadCount() const;
 
 private:
-    void Run();
+    struct Task
+    {
+        std::string caller;
+        std::function<void()> run;
+    };
+    struct CallerLoad
+    {
+        std::size_t running = 0;
+        std::size_t queued = 0;
+    };
 
+    void Run();
+    // Calls queued now that a thread may take (their caller is below its share).
+    std::size_t RunnableCount() const;
+    // The oldest queued call that a thread may take; end() when none.
+    std::deque<Task>::iterator NextRunnable();
+    void JoinRetired();
+    bool Drained() const { return tasks_.empty() && running_ == 0; }
+
+    const CallPoolLimits limits_;
+    ThreadStarter starter_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable drained_;
-    std::deque<std::function<void()>> tasks_;
-    std::vector<std::thread> threads_;
+    std::deque<Task> tasks_;
+    std::map<std::string, CallerLoad> load_;
+    std::map<std::thread::id, std::thread> threads_;
+    std::vector<std::thread::id> retired_;
     std::size_t idle_ = 0;
     std::size_t running_ = 0;
-    bool stopping_ = false;
+    bool closed_ = false;
 };
 
 } // namespace kyv::bus

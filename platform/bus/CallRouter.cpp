@@ -1,5 +1,7 @@
 #include "platform/bus/CallRouter.h"
 
+#include "platform/bus/BusNames.h"
+
 #include <exception>
 #include <memory>
 
@@ -23,19 +25,20 @@ void ReplyWithError(const sdbus::MethodCall& call, const sdbus::Error& error)
 
 } // namespace
 
-CallRouter::CallRouter(CallPool& pool, CallerHook onCaller)
-    : pool_(pool), onCaller_(std::move(onCaller))
-{
-}
+CallRouter::CallRouter(CallPool& pool) : pool_(pool) {}
 
 sdbus::method_callback CallRouter::Route(Body body)
 {
     auto shared = std::make_shared<Body>(std::move(body));
     return [this, shared](sdbus::MethodCall call)
     {
-        if (onCaller_)
-            onCaller_(call.getSender());
-        pool_.Post(
+        if (closed_.load())
+        {
+            ReplyWithError(call, sdbus::Error(kEndingError, "the engine is ending"));
+            return;
+        }
+        const bool taken = pool_.Post(
+            call.getSender(),
             [shared, call]() mutable
             {
                 try
@@ -52,6 +55,8 @@ sdbus::method_callback CallRouter::Route(Body body)
                                    sdbus::Error("org.freedesktop.DBus.Error.Failed", error.what()));
                 }
             });
+        if (!taken)
+            ReplyWithError(call, sdbus::Error(kBusyError, "the engine cannot take more calls now"));
     };
 }
 

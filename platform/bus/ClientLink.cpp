@@ -3,9 +3,9 @@
 #include "platform/bus/BusNames.h"
 #include "platform/bus/WaitHook.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
-#include <limits>
 #include <mutex>
 #include <optional>
 
@@ -15,17 +15,26 @@ namespace kyv::bus
 namespace
 {
 
-// sd-bus takes the largest time-out as "none".
-constexpr std::uint64_t kNoTimeout = std::numeric_limits<std::uint64_t>::max();
+// How much longer than its time-out a call waits for the bus thread to report
+// the time-out before it gives up on the bus thread too.
+constexpr auto kBusThreadGrace = std::chrono::seconds(5);
 
 struct PendingCall
 {
     std::mutex mutex;
     std::condition_variable arrived;
     bool done = false;
+    // The caller has stopped waiting (its hook may be gone).
+    bool abandoned = false;
     std::optional<sdbus::MethodReply> reply;
     std::optional<sdbus::Error> error;
 };
+
+bool IsNoReply(const sdbus::Error& error)
+{
+    return error.getName() == "org.freedesktop.DBus.Error.NoReply" ||
+           error.getName() == "org.freedesktop.DBus.Error.Timeout";
+}
 
 } // namespace
 
@@ -35,7 +44,7 @@ HRESULT HresultFromBusError(const sdbus::Error& error)
         "org.freedesktop.DBus.Error.ServiceUnknown",    "org.freedesktop.DBus.Error.NoReply",
         "org.freedesktop.DBus.Error.Disconnected",      "org.freedesktop.DBus.Error.NameHasNoOwner",
         "org.freedesktop.DBus.Error.NoServer",          "org.freedesktop.DBus.Error.UnknownObject",
-        "org.freedesktop.DBus.Error.Spawn.ChildExited",
+        "org.freedesktop.DBus.Error.Spawn.ChildExited", kEndingError,
     };
     for (const char* name : unavailable)
     {
@@ -44,6 +53,8 @@ HRESULT HresultFromBusError(const sdbus::Error& error)
     }
     if (error.getName().rfind("org.freedesktop.DBus.Error.Spawn.", 0) == 0)
         return RPC_E_SERVER_UNAVAILABLE;
+    if (error.getName() == kBusyError)
+        return RPC_E_SERVERCALL_RETRYLATER;
     return RPC_E_CALL_FAILED;
 }
 
@@ -75,6 +86,8 @@ HRESULT ClientLink::Call(sdbus::MethodCall& call, const Decoder& decode)
 {
     auto pending = std::make_shared<PendingCall>();
     WaitHook* hook = ThreadWaitHook();
+    const auto timeout = CallTimeout();
+    const auto started = std::chrono::steady_clock::now();
     try
     {
         proxy_->callMethod(
@@ -90,16 +103,20 @@ HRESULT ClientLink::Call(sdbus::MethodCall& call, const Decoder& decode)
                 pending->arrived.notify_all();
                 // Woken under the lock: the caller cannot return (and remove
                 // its hook) before this is done.
-                if (hook)
+                if (hook && !pending->abandoned)
                     hook->Wake();
             },
-            kNoTimeout);
+            static_cast<std::uint64_t>(
+                std::chrono::duration_cast<std::chrono::microseconds>(timeout).count()));
     }
     catch (const sdbus::Error& error)
     {
         return HresultFromBusError(error);
     }
 
+    // The bus thread reports the time-out; should it not, the caller stops
+    // waiting a little later on its own.
+    const auto giveUp = started + timeout + kBusThreadGrace;
     if (hook)
     {
         for (;;)
@@ -108,14 +125,27 @@ HRESULT ClientLink::Call(sdbus::MethodCall& call, const Decoder& decode)
                 std::lock_guard lock(pending->mutex);
                 if (pending->done)
                     break;
+                if (std::chrono::steady_clock::now() > giveUp)
+                {
+                    pending->abandoned = true;
+                    return RPC_E_TIMEOUT;
+                }
             }
             hook->Pump();
         }
     }
     std::unique_lock lock(pending->mutex);
-    pending->arrived.wait(lock, [&] { return pending->done; });
+    if (!pending->arrived.wait_until(lock, giveUp, [&] { return pending->done; }))
+    {
+        pending->abandoned = true;
+        return RPC_E_TIMEOUT;
+    }
     if (pending->error)
+    {
+        if (IsNoReply(*pending->error) && std::chrono::steady_clock::now() - started >= timeout)
+            return RPC_E_TIMEOUT;
         return HresultFromBusError(*pending->error);
+    }
     try
     {
         return decode(*pending->reply);
@@ -124,6 +154,11 @@ HRESULT ClientLink::Call(sdbus::MethodCall& call, const Decoder& decode)
     {
         return RPC_E_CALL_FAILED;
     }
+}
+
+void ClientLink::SetCallTimeout(std::chrono::milliseconds timeout)
+{
+    callTimeout_.store(std::max(timeout, std::chrono::milliseconds(1)));
 }
 
 HRESULT ClientLink::Attach()

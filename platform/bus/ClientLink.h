@@ -4,20 +4,29 @@
 // proxies make their calls through it; signals reach their handlers on the
 // link's event-loop thread.
 //
-// Calls have no time-out (some engine operations run for many minutes). A
-// call that cannot reach the engine answers RPC_E_SERVER_UNAVAILABLE; any
-// other failure below the interface answers RPC_E_CALL_FAILED.
+// A call waits for its reply at most the link's call time-out (five minutes
+// unless set otherwise: some engine operations run for minutes, so a link
+// that waits for long requests sets a longer one) and then answers
+// RPC_E_TIMEOUT; a client never hangs on an engine that does not answer. A
+// call that cannot reach the engine answers RPC_E_SERVER_UNAVAILABLE (also
+// when the engine is ending), one the engine has no room for
+// RPC_E_SERVERCALL_RETRYLATER; any other failure below the interface answers
+// RPC_E_CALL_FAILED.
 
 #include "platform/com/HResult.h"
 
 #include <sdbus-c++/sdbus-c++.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace kyv::bus
 {
+
+inline constexpr std::chrono::milliseconds kDefaultCallTimeout = std::chrono::minutes(5);
 
 class ClientLink
 {
@@ -42,6 +51,10 @@ public:
     // A new proxy of the engine object on this link, for a signal subscription.
     std::unique_ptr<sdbus::IProxy> NewObjectProxy();
 
+    // The longest a call of this link waits for its reply (at least 1 ms).
+    void SetCallTimeout(std::chrono::milliseconds timeout);
+    std::chrono::milliseconds CallTimeout() const { return callTimeout_.load(); }
+
     sdbus::IConnection& Connection() { return *connection_; }
     const std::string& Service() const { return service_; }
 
@@ -49,6 +62,7 @@ private:
     std::unique_ptr<sdbus::IConnection> connection_;
     std::string service_;
     std::unique_ptr<sdbus::IProxy> proxy_;
+    std::atomic<std::chrono::milliseconds> callTimeout_{kDefaultCallTimeout};
 };
 
 // The HRESULT for a bus failure.

@@ -1,5 +1,7 @@
 #include "platform/bus/Codec.h"
 
+#include "platform/bus/BulkArrays.h"
+
 #include <string>
 
 namespace kyv::bus
@@ -165,6 +167,91 @@ bool ReadElement(sdbus::Message& message, char letter, Variant& element)
     return true;
 }
 
+// An array's elements as one D-Bus array (the lower bound is written first).
+void WriteElements(sdbus::Message& message, const SafeArray& array)
+{
+    switch (array.ElementType())
+    {
+    case kyv::com::VT_I2:
+        bulk::AppendArray(message, array.Values<std::int16_t>());
+        return;
+    case kyv::com::VT_BOOL:
+        bulk::AppendBoolArray(message, array.Values<std::int16_t>());
+        return;
+    case kyv::com::VT_I4:
+        bulk::AppendArray(message, array.Values<std::int32_t>());
+        return;
+    case kyv::com::VT_R8:
+        bulk::AppendArray(message, array.Values<double>());
+        return;
+    case kyv::com::VT_UI1:
+        bulk::AppendArray(message, array.Values<std::uint8_t>());
+        return;
+    default:
+        break;
+    }
+    const char letter = ElementLetter(array.ElementType());
+    message.openContainer(std::string(1, letter));
+    for (const Variant& element : array.Variants())
+    {
+        if (letter == 'v')
+            Write(message, element);
+        else
+            WriteScalar(message, element);
+    }
+    message.closeContainer();
+}
+
+[[noreturn]] void NotTheAnnouncedArray()
+{
+    Invalid("an array of the announced element type was expected");
+}
+
+template <class T, class Make>
+SafeArray ReadBlock(sdbus::Message& message, Make make, std::int32_t lowerBound)
+{
+    std::vector<T> values;
+    if (!bulk::ReadArray(message, values))
+        NotTheAnnouncedArray();
+    return make(std::move(values), lowerBound);
+}
+
+// The D-Bus array of an array variant's elements.
+SafeArray ReadElements(sdbus::Message& message, VarType elementType, std::int32_t lowerBound)
+{
+    switch (elementType)
+    {
+    case kyv::com::VT_I2:
+        return ReadBlock<std::int16_t>(message, SafeArray::OfI2, lowerBound);
+    case kyv::com::VT_I4:
+        return ReadBlock<std::int32_t>(message, SafeArray::OfI4, lowerBound);
+    case kyv::com::VT_R8:
+        return ReadBlock<double>(message, SafeArray::OfR8, lowerBound);
+    case kyv::com::VT_UI1:
+        return ReadBlock<std::uint8_t>(message, SafeArray::OfUi1, lowerBound);
+    case kyv::com::VT_BOOL:
+    {
+        std::vector<VARIANT_BOOL> values;
+        if (!bulk::ReadBoolArray(message, values))
+            NotTheAnnouncedArray();
+        return SafeArray::OfBool(std::move(values), lowerBound);
+    }
+    default:
+        break;
+    }
+    const char letter = ElementLetter(elementType);
+    message.enterContainer(std::string(1, letter));
+    std::vector<Variant> elements;
+    Variant element;
+    while (ReadElement(message, letter, element))
+        elements.push_back(std::move(element));
+    message.exitContainer();
+    SafeArray array(elementType, elements.size(), lowerBound);
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        array.Set(i, elements[i]);
+    return array;
+}
+
 } // namespace
 
 std::string ContentSignature(const Variant& value)
@@ -219,15 +306,7 @@ void Write(sdbus::Message& message, const Variant& value)
         const SafeArray& array = value.GetArray();
         message.openStruct(content.substr(1, content.size() - 2));
         message << array.LowerBound();
-        message.openContainer(std::string(1, ElementLetter(array.ElementType())));
-        for (const Variant& element : array.Elements())
-        {
-            if (array.ElementType() == kyv::com::VT_VARIANT)
-                Write(message, element);
-            else
-                WriteScalar(message, element);
-        }
-        message.closeContainer();
+        WriteElements(message, array);
         message.closeStruct();
     }
     else if (value.Type() == kyv::com::VT_EMPTY)
@@ -330,21 +409,12 @@ void Read(sdbus::Message& message, Variant& value)
     }
     else if (content.size() == 5 && content.compare(0, 3, "(ia") == 0 && content[4] == ')')
     {
-        const char letter = content[3];
-        const VarType elementType = TypeOfLetter(letter);
+        const VarType elementType = TypeOfLetter(content[3]);
         message.enterStruct(content.substr(1, 3));
         std::int32_t lowerBound = 0;
         ReadBasic(message, lowerBound, "lower bound");
-        message.enterContainer(std::string(1, letter));
-        std::vector<Variant> elements;
-        Variant element;
-        while (ReadElement(message, letter, element))
-            elements.push_back(element);
-        message.exitContainer();
+        SafeArray array = ReadElements(message, elementType, lowerBound);
         message.exitStruct();
-        SafeArray array(elementType, elements.size(), lowerBound);
-        for (std::size_t i = 0; i < elements.size(); ++i)
-            array.Set(i, elements[i]);
         value = Variant(std::move(array));
     }
     else if (content.size() == 1 && content != "v")

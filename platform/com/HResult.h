@@ -27,6 +27,10 @@ inline constexpr HRESULT CONNECT_E_CANNOTCONNECT = static_cast<HRESULT>(0x800402
 inline constexpr HRESULT RPC_E_SERVER_UNAVAILABLE = static_cast<HRESULT>(0x800706BAu);
 // A bus call that failed below the interface (no bus, no engine, bad reply).
 inline constexpr HRESULT RPC_E_CALL_FAILED = static_cast<HRESULT>(0x800706BEu);
+// No reply within the client's call time-out.
+inline constexpr HRESULT RPC_E_TIMEOUT = static_cast<HRESULT>(0x8001011Fu);
+// The engine had no thread or queue place for the call; it may be sent again.
+inline constexpr HRESULT RPC_E_SERVERCALL_RETRYLATER = static_cast<HRESULT>(0x8001010Au);
 
 constexpr bool SUCCEEDED(HRESULT hr)
 {

@@ -20,44 +20,146 @@ bool IsArrayElementType(VarType type)
     }
 }
 
-SafeArray::SafeArray() : elementType_(VT_VARIANT) {}
+namespace
+{
+
+// A block of count zero values of a fixed-size type, or count zero variants.
+template <class Storage> Storage ZeroStorage(VarType elementType, std::size_t count)
+{
+    switch (elementType)
+    {
+    case VT_I2:
+    case VT_BOOL:
+        return std::vector<std::int16_t>(count);
+    case VT_I4:
+        return std::vector<std::int32_t>(count);
+    case VT_R8:
+        return std::vector<double>(count);
+    case VT_UI1:
+        return std::vector<std::uint8_t>(count);
+    default:
+        return std::vector<Variant>(count, Variant::ZeroOf(elementType));
+    }
+}
+
+} // namespace
+
+SafeArray::SafeArray() : SafeArray(VT_VARIANT) {}
 
 SafeArray::SafeArray(VarType elementType, std::size_t count, std::int32_t lowerBound)
     : elementType_(IsArrayElementType(elementType) ? elementType : VT_VARIANT),
-      lowerBound_(lowerBound), elements_(count, Variant::ZeroOf(elementType_))
+      lowerBound_(lowerBound), storage_(ZeroStorage<Storage>(elementType_, count))
 {
+}
+
+SafeArray::SafeArray(VarType elementType, Storage storage, std::int32_t lowerBound)
+    : elementType_(elementType), lowerBound_(lowerBound), storage_(std::move(storage))
+{
+}
+
+SafeArray SafeArray::OfI2(std::vector<std::int16_t> values, std::int32_t lowerBound)
+{
+    return SafeArray(VT_I2, std::move(values), lowerBound);
+}
+
+SafeArray SafeArray::OfI4(std::vector<std::int32_t> values, std::int32_t lowerBound)
+{
+    return SafeArray(VT_I4, std::move(values), lowerBound);
+}
+
+SafeArray SafeArray::OfR8(std::vector<double> values, std::int32_t lowerBound)
+{
+    return SafeArray(VT_R8, std::move(values), lowerBound);
+}
+
+SafeArray SafeArray::OfUi1(std::vector<std::uint8_t> values, std::int32_t lowerBound)
+{
+    return SafeArray(VT_UI1, std::move(values), lowerBound);
+}
+
+SafeArray SafeArray::OfBool(std::vector<VARIANT_BOOL> values, std::int32_t lowerBound)
+{
+    return SafeArray(VT_BOOL, std::move(values), lowerBound);
+}
+
+std::size_t SafeArray::Count() const
+{
+    return std::visit([](const auto& values) { return values.size(); }, storage_);
 }
 
 std::int32_t SafeArray::UpperBound() const
 {
-    return lowerBound_ + static_cast<std::int32_t>(elements_.size()) - 1;
+    return lowerBound_ + static_cast<std::int32_t>(Count()) - 1;
 }
 
-const Variant& SafeArray::At(std::size_t position) const
+Variant SafeArray::At(std::size_t position) const
 {
-    return elements_.at(position);
+    switch (elementType_)
+    {
+    case VT_I2:
+        return Variant::I2(std::get<std::vector<std::int16_t>>(storage_).at(position));
+    case VT_BOOL:
+        return Variant::Bool(std::get<std::vector<std::int16_t>>(storage_).at(position));
+    case VT_I4:
+        return Variant::I4(std::get<std::vector<std::int32_t>>(storage_).at(position));
+    case VT_R8:
+        return Variant::R8(std::get<std::vector<double>>(storage_).at(position));
+    case VT_UI1:
+        return Variant::Ui1(std::get<std::vector<std::uint8_t>>(storage_).at(position));
+    default:
+        return std::get<std::vector<Variant>>(storage_).at(position);
+    }
 }
 
 bool SafeArray::Set(std::size_t position, const Variant& value)
 {
-    if (position >= elements_.size())
+    if (position >= Count())
         return false;
     if (elementType_ != VT_VARIANT && value.Type() != elementType_)
         return false;
-    elements_[position] = value;
+    switch (elementType_)
+    {
+    case VT_I2:
+        std::get<std::vector<std::int16_t>>(storage_)[position] = value.GetI2();
+        break;
+    case VT_BOOL:
+        std::get<std::vector<std::int16_t>>(storage_)[position] = value.GetBool();
+        break;
+    case VT_I4:
+        std::get<std::vector<std::int32_t>>(storage_)[position] = value.GetI4();
+        break;
+    case VT_R8:
+        std::get<std::vector<double>>(storage_)[position] = value.GetR8();
+        break;
+    case VT_UI1:
+        std::get<std::vector<std::uint8_t>>(storage_)[position] = value.GetUi1();
+        break;
+    default:
+        std::get<std::vector<Variant>>(storage_)[position] = value;
+        break;
+    }
     return true;
+}
+
+std::span<const Variant> SafeArray::Variants() const
+{
+    const auto* values = std::get_if<std::vector<Variant>>(&storage_);
+    return values ? std::span<const Variant>(*values) : std::span<const Variant>();
 }
 
 void SafeArray::Redim(std::size_t count, std::int32_t lowerBound)
 {
-    elements_.resize(count, Variant::ZeroOf(elementType_));
+    if (auto* variants = std::get_if<std::vector<Variant>>(&storage_))
+        variants->resize(count, Variant::ZeroOf(elementType_));
+    else
+        std::visit([count](auto& values) { values.resize(count); }, storage_);
     lowerBound_ = lowerBound;
 }
 
 bool operator==(const SafeArray& a, const SafeArray& b)
 {
     return a.elementType_ == b.elementType_ && a.lowerBound_ == b.lowerBound_ &&
-           a.elements_ == b.elements_;
+           a.storage_ == b.storage_;
 }
 
 bool operator==(const Record& a, const Record& b)

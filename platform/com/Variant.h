@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -41,6 +42,9 @@ bool IsArrayElementType(VarType type);
 
 class Variant;
 
+// Arrays of a fixed-size element type (I2, I4, R8, UI1, BOOL) keep their
+// values in one block, so large arrays cost their bytes and move in bulk;
+// arrays of texts and of variants keep variants.
 class SafeArray
 {
 public:
@@ -48,19 +52,37 @@ public:
     // count elements of elementType, each the type's zero value.
     explicit SafeArray(VarType elementType, std::size_t count = 0, std::int32_t lowerBound = 0);
 
+    // Arrays made from a block of values.
+    static SafeArray OfI2(std::vector<std::int16_t> values, std::int32_t lowerBound = 0);
+    static SafeArray OfI4(std::vector<std::int32_t> values, std::int32_t lowerBound = 0);
+    static SafeArray OfR8(std::vector<double> values, std::int32_t lowerBound = 0);
+    static SafeArray OfUi1(std::vector<std::uint8_t> values, std::int32_t lowerBound = 0);
+    static SafeArray OfBool(std::vector<VARIANT_BOOL> values, std::int32_t lowerBound = 0);
+
     VarType ElementType() const { return elementType_; }
     std::int32_t LowerBound() const { return lowerBound_; }
     // Lower bound + count - 1 (lower bound - 1 when empty).
     std::int32_t UpperBound() const;
-    std::size_t Count() const { return elements_.size(); }
+    std::size_t Count() const;
 
-    // Zero-based position, not the bound-based index.
-    const Variant& At(std::size_t position) const;
+    // The element at a zero-based position (not the bound-based index);
+    // throws std::out_of_range outside the array.
+    Variant At(std::size_t position) const;
     // Stores value at a zero-based position. Refused (false) when the
     // position is outside the array or, for a typed array, the value is of
     // another type.
     bool Set(std::size_t position, const Variant& value);
-    const std::vector<Variant>& Elements() const { return elements_; }
+
+    // The block of a fixed-size array: T is std::int16_t for I2 and BOOL,
+    // std::int32_t for I4, double for R8, std::uint8_t for UI1. Empty for
+    // any other T.
+    template <class T> std::span<const T> Values() const
+    {
+        const auto* values = std::get_if<std::vector<T>>(&storage_);
+        return values ? std::span<const T>(*values) : std::span<const T>();
+    }
+    // The elements of a BSTR or VARIANT array; empty for other arrays.
+    std::span<const Variant> Variants() const;
 
     // New length and lower bound; the first elements keep their values, new
     // ones take the type's zero value.
@@ -69,9 +91,14 @@ public:
     friend bool operator==(const SafeArray&, const SafeArray&);
 
 private:
+    using Storage =
+        std::variant<std::vector<Variant>, std::vector<std::int16_t>, std::vector<std::int32_t>,
+                     std::vector<double>, std::vector<std::uint8_t>>;
+    SafeArray(VarType elementType, Storage storage, std::int32_t lowerBound);
+
     VarType elementType_;
     std::int32_t lowerBound_ = 0;
-    std::vector<Variant> elements_;
+    Storage storage_;
 };
 
 struct Record

@@ -2,8 +2,8 @@
 
 #include <sdbus-c++/sdbus-c++.h>
 
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,17 +21,6 @@ namespace
 {
 
 constexpr const char* kLibraryVersion = "0.00.01";
-
-std::uint64_t Fnv1a(std::string_view text)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (char c : text)
-    {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
 
 bool IsSafeName(std::string_view name)
 {
@@ -59,19 +48,38 @@ std::filesystem::path LockFolder()
 
 std::string SessionScope()
 {
-    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx",
-                  static_cast<unsigned long long>(Fnv1a(bus ? bus : "")));
-    return text;
+    try
+    {
+        auto connection = sdbus::createSessionBusConnection();
+        auto bus = sdbus::createProxy(*connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+        std::string id;
+        bus->callMethod("GetId").onInterface("org.freedesktop.DBus").storeResultsTo(id);
+        if (IsSafeName(id))
+            return id;
+    }
+    catch (const sdbus::Error&)
+    {
+    }
+    return kNoSessionBusScope;
+}
+
+std::string EmergencyKillEventName(const std::string& name, const std::string& scope)
+{
+    return "Pelorin." + name + ".EmergencyKill." + scope;
 }
 
 Instance::Instance(std::string name) : name_(std::move(name)) {}
 
 Instance::~Instance()
 {
-    if (lockFile_ >= 0)
-        ::close(lockFile_); // releases the flock
+    Unlock();
+}
+
+const std::string& Instance::Scope() const
+{
+    if (scope_.empty())
+        scope_ = SessionScope();
+    return scope_;
 }
 
 bool Instance::CheckVersion(const char* version)
@@ -84,27 +92,43 @@ bool Instance::Lock()
     if (lockFile_ >= 0)
         return true;
     if (!IsSafeName(name_))
+    {
+        lockFailure_ = "\"" + name_ + "\" is not a valid instance name";
         return false;
+    }
     const auto folder = LockFolder();
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     ::chmod(folder.c_str(), 0700);
-    const auto file = folder / (name_ + "." + SessionScope() + ".lock");
+    const auto file = folder / (name_ + "." + Scope() + ".lock");
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
+    {
+        lockFailure_ =
+            "cannot open the instance lock " + file.string() + ": " + std::strerror(errno);
         return false;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
     {
         ::close(fd);
+        lockFailure_ = "another " + name_ + " is already running on this session bus";
         return false;
     }
     lockFile_ = fd;
+    lockFailure_.clear();
     return true;
+}
+
+void Instance::Unlock()
+{
+    if (lockFile_ >= 0)
+        ::close(lockFile_); // releases the flock
+    lockFile_ = -1;
 }
 
 std::string Instance::GetEmergencyKillEventName() const
 {
-    return "Pelorin." + name_ + ".EmergencyKill." + SessionScope();
+    return EmergencyKillEventName(name_, Scope());
 }
 
 int ClientServerStart(const char* client, const char* server)

@@ -12,6 +12,7 @@ struct Features
 {
     bool avx2 = false;
     bool avx512Vnni = false;
+    bool avx512Vbmi = false;
 };
 
 const Features& MachineFeatures()
@@ -23,6 +24,8 @@ const Features& MachineFeatures()
         f.avx2 = __builtin_cpu_supports("avx2") != 0;
         f.avx512Vnni = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
                        __builtin_cpu_supports("avx512vnni");
+        f.avx512Vbmi = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+                       __builtin_cpu_supports("avx512vbmi");
         return f;
     }();
     return features;
@@ -38,6 +41,10 @@ bool HasAvx512Vnni()
 {
     return MachineFeatures().avx512Vnni;
 }
+bool HasAvx512Vbmi()
+{
+    return MachineFeatures().avx512Vbmi;
+}
 
 #else
 
@@ -46,6 +53,10 @@ bool HasAvx2()
     return false;
 }
 bool HasAvx512Vnni()
+{
+    return false;
+}
+bool HasAvx512Vbmi()
 {
     return false;
 }

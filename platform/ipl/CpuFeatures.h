@@ -10,4 +10,8 @@ bool HasAvx2();
 // AVX-512 byte/word and vector-length instructions together with VNNI.
 bool HasAvx512Vnni();
 
+// AVX-512 byte/word and vector-length instructions together with VBMI (byte
+// permutes).
+bool HasAvx512Vbmi();
+
 } // namespace kyv::ipl

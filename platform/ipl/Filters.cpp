@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/ipl/BoxBlurRows.h"
 #include "platform/ipl/Layout.h"
 #include "platform/ipl/Median3x3Rows.h"
 #include "platform/ipl/MedianNetworks.h"
@@ -92,103 +93,6 @@ void RunRows(const FilterSetup& setup, ImageHeader& dst, int cols, int rows, int
     (void)rows;
     (void)anchorY;
 }
-
-// ---- box blur ----
-
-class BlurRows
-{
-public:
-    BlurRows(int length, int cols, int rows, int anchorY)
-        : m_cols(cols), m_rows(rows), m_anchorY(anchorY),
-          m_columnSums(static_cast<std::size_t>(length)), m_sums(static_cast<std::size_t>(length)),
-          m_scale(1.0 / (double{1} * cols * rows))
-    {
-    }
-
-    void operator()(RowRing& ring, int y, std::uint8_t* out, int n, int cn)
-    {
-        const int length = static_cast<int>(m_columnSums.size());
-        std::uint32_t* sums = m_columnSums.data();
-        if (y != m_lastRow + 1)
-        {
-            std::fill(m_columnSums.begin(), m_columnSums.end(), 0u);
-            for (int k = 0; k < m_rows; ++k)
-            {
-                const std::uint8_t* row = ring.Row(y - m_anchorY + k);
-                for (int i = 0; i < length; ++i)
-                {
-                    sums[i] += row[i];
-                }
-            }
-        }
-        else
-        {
-            const std::uint8_t* added = ring.Row(y - m_anchorY + m_rows - 1);
-            const std::uint8_t* dropped = ring.Row(y - 1 - m_anchorY);
-            for (int i = 0; i < length; ++i)
-            {
-                sums[i] += static_cast<std::uint32_t>(added[i]) - dropped[i];
-            }
-        }
-        m_lastRow = y;
-
-        std::uint32_t* h = m_sums.data();
-        if (m_cols <= 8)
-        {
-            std::copy(sums, sums + n, h);
-            for (int j = 1; j < m_cols; ++j)
-            {
-                const std::uint32_t* s = sums + static_cast<std::ptrdiff_t>(j) * cn;
-                for (int i = 0; i < n; ++i)
-                {
-                    h[i] += s[i];
-                }
-            }
-        }
-        else
-        {
-            for (int c = 0; c < cn; ++c)
-            {
-                std::uint32_t run = 0;
-                for (int j = 0; j < m_cols; ++j)
-                {
-                    run += sums[j * cn + c];
-                }
-                for (int i = c; i < n; i += cn)
-                {
-                    h[i] = run;
-                    run += sums[i + m_cols * cn] - sums[i];
-                }
-            }
-        }
-        if (255.0 * m_cols * m_rows < 16777216.0)
-        {
-            const auto scale = static_cast<float>(m_scale);
-            for (int i = 0; i < n; ++i)
-            {
-                out[i] = static_cast<std::uint8_t>(
-                    static_cast<int>(static_cast<float>(h[i]) * scale + 0.5f));
-            }
-        }
-        else
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                out[i] = static_cast<std::uint8_t>(
-                    static_cast<int>(static_cast<double>(h[i]) * m_scale + 0.5));
-            }
-        }
-    }
-
-private:
-    int m_cols;
-    int m_rows;
-    int m_anchorY;
-    int m_lastRow = -2;
-    std::vector<std::uint32_t> m_columnSums;
-    std::vector<std::uint32_t> m_sums;
-    double m_scale;
-};
 
 // ---- medians ----
 
@@ -407,7 +311,7 @@ Status Blur(const ImageHeader& src, ImageHeader& dst, int cols, int rows, int an
         return s;
     }
     RunRows(setup, dst, cols, rows, anchorX, anchorY, rows + 1, 4,
-            [&](int length) { return BlurRows(length, cols, rows, anchorY); });
+            [&](int length) { return BoxBlurRows(length, cols, rows, anchorY); });
     return Status::Ok;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ipl/AreaHalving.h"
 #include "platform/ipl/Layout.h"
 #include "platform/ipl/Parallel.h"
+#include "platform/ipl/RotateLinearRows.h"
 
 namespace kyv::ipl
 {
@@ -127,96 +128,177 @@ double CubicSample(const RegionView& v, double x, double y, int c)
 constexpr int kFractionBits = 16;
 constexpr std::int64_t kOne = std::int64_t{1} << kFractionBits;
 
+// Bilinear samples of columns [first, end) of a row, any channel count, with
+// the right or bottom neighbour repeating the edge where it does not exist.
+void LinearEdgeSamples(const RegionView& in, const FixedLine& line, int first, int end,
+                       std::uint8_t* out)
+{
+    const int cn = in.cn;
+    for (int x = first; x < end; ++x)
+    {
+        const std::int64_t X = line.x + x * line.dx;
+        const std::int64_t Y = line.y + x * line.dy;
+        const auto ix = static_cast<int>(X >> kFractionBits);
+        const auto iy = static_cast<int>(Y >> kFractionBits);
+        const auto fx = static_cast<int>((X >> (kFractionBits - 8)) & 0xFF);
+        const auto fy = static_cast<int>((Y >> (kFractionBits - 8)) & 0xFF);
+        const int ix1 = ix + 1 < in.width ? ix + 1 : ix;
+        const int iy1 = iy + 1 < in.height ? iy + 1 : iy;
+        for (int c = 0; c < cn; ++c)
+        {
+            const int top = in.At(ix, iy, c) * (256 - fx) + in.At(ix1, iy, c) * fx;
+            const int bottom = in.At(ix, iy1, c) * (256 - fx) + in.At(ix1, iy1, c) * fx;
+            out[x * cn + c] =
+                static_cast<std::uint8_t>((top * (256 - fy) + bottom * fy + 32768) >> 16);
+        }
+    }
+}
+
+// One destination row of a nearest or bilinear rotation: its source line and
+// the spans it writes.
+struct RowPlan
+{
+    FixedLine line;
+    RowSpans spans;
+};
+
+// The columns of tile in a row: the ends of the written span by the edge
+// samples, the inner span by the fast ones.
+void LinearRowPart(const RegionView& in, const RowPlan& plan, const Span& tile, std::uint8_t* out)
+{
+    const Span written = Intersect(plan.spans.written, tile);
+    if (written.Empty())
+    {
+        return;
+    }
+    const Span inner = Intersect(plan.spans.inner, written);
+    if (inner.Empty())
+    {
+        LinearEdgeSamples(in, plan.line, written.first, written.end, out);
+        return;
+    }
+    const SourceRows rows{in.origin, in.step, in.width, in.height};
+    LinearEdgeSamples(in, plan.line, written.first, inner.first, out);
+    const Span vector = Intersect(plan.spans.vector, inner);
+    if (vector.Empty())
+    {
+        SampleLinear(rows, plan.line, inner, false, out);
+    }
+    else
+    {
+        SampleLinear(rows, plan.line, Span{inner.first, vector.first}, false, out);
+        SampleLinear(rows, plan.line, vector, true, out);
+        SampleLinear(rows, plan.line, Span{vector.end, inner.end}, false, out);
+    }
+    LinearEdgeSamples(in, plan.line, inner.end, written.end, out);
+}
+
+void NearestRowPart(const RegionView& in, const RowPlan& plan, const Span& tile, std::uint8_t* out)
+{
+    const Span written = Intersect(plan.spans.written, tile);
+    const int cn = in.cn;
+    std::int64_t X = plan.line.x + written.first * plan.line.dx;
+    std::int64_t Y = plan.line.y + written.first * plan.line.dy;
+    for (int x = written.first; x < written.end; ++x, X += plan.line.dx, Y += plan.line.dy)
+    {
+        const auto ix = static_cast<int>(X >> kFractionBits);
+        const auto iy = static_cast<int>(Y >> kFractionBits);
+        for (int c = 0; c < cn; ++c)
+        {
+            out[x * cn + c] = in.At(ix, iy, c);
+        }
+    }
+}
+
+void CubicRow(const RegionView& in, double sx0, double sy0, double cosA, double sinA, int width,
+              std::uint8_t* out)
+{
+    const int cn = in.cn;
+    for (int x = 0; x < width; ++x)
+    {
+        const double sx = sx0 + cosA * x;
+        const double sy = sy0 + sinA * x;
+        if (sx < 0 || sy < 0 || sx > in.width - 1 || sy > in.height - 1)
+        {
+            continue;
+        }
+        for (int c = 0; c < cn; ++c)
+        {
+            out[x * cn + c] = SaturateRound(CubicSample(in, sx, sy, c));
+        }
+    }
+}
+
 void RotateRows(const RegionView& in, const Plane8& outPlane, const Roi& dstRoi, int width,
                 int first, int end, double cosA, double sinA, double xShift, double yShift,
                 Interpolation mode)
 {
-    const int cn = in.cn;
     // Source of (x', y'): x = c (x' - xs) - s (y' - ys), y = s (x' - xs) + c (y' - ys).
-    const auto dx = static_cast<std::int64_t>(std::llround(cosA * kOne));
-    const auto dy = static_cast<std::int64_t>(std::llround(sinA * kOne));
-    const std::int64_t maxX = std::int64_t{in.width - 1} * kOne;
-    const std::int64_t maxY = std::int64_t{in.height - 1} * kOne;
-    for (int r = first; r < end; ++r)
+    auto rowStart = [&](int r, double& sx0, double& sy0)
     {
-        std::uint8_t* out = RegionRow(outPlane, dstRoi, r);
         const double v = r - yShift;
         const double u = -xShift;
-        const double sx0 = cosA * u - sinA * v;
-        const double sy0 = sinA * u + cosA * v;
-        if (mode == Interpolation::Nearest)
+        sx0 = cosA * u - sinA * v;
+        sy0 = sinA * u + cosA * v;
+    };
+    if (mode == Interpolation::Cubic)
+    {
+        for (int r = first; r < end; ++r)
         {
-            std::int64_t X = std::llround(sx0 * kOne) + kOne / 2;
-            std::int64_t Y = std::llround(sy0 * kOne) + kOne / 2;
-            for (int x = 0; x < width; ++x, X += dx, Y += dy)
-            {
-                if (X < 0 || Y < 0)
-                {
-                    continue;
-                }
-                const auto ix = static_cast<int>(X >> kFractionBits);
-                const auto iy = static_cast<int>(Y >> kFractionBits);
-                if (ix >= in.width || iy >= in.height)
-                {
-                    continue;
-                }
-                for (int c = 0; c < cn; ++c)
-                {
-                    out[x * cn + c] = in.At(ix, iy, c);
-                }
-            }
-            continue;
+            double sx0 = 0;
+            double sy0 = 0;
+            rowStart(r, sx0, sy0);
+            CubicRow(in, sx0, sy0, cosA, sinA, width, RegionRow(outPlane, dstRoi, r));
         }
-        if (mode == Interpolation::Linear)
+        return;
+    }
+    const auto dx = static_cast<std::int64_t>(std::llround(cosA * kOne));
+    const auto dy = static_cast<std::int64_t>(std::llround(sinA * kOne));
+    const SourceRows rows{in.origin, in.step, in.width, in.height};
+    // Blocks of rows walked in tiles of columns: the source pixels a tile
+    // reads stay in the cache while its rows are written.
+    constexpr int kBlockRows = 32;
+    constexpr int kTileColumns = 256;
+    RowPlan plans[kBlockRows];
+    for (int r0 = first; r0 < end; r0 += kBlockRows)
+    {
+        const int r1 = std::min(end, r0 + kBlockRows);
+        for (int r = r0; r < r1; ++r)
         {
-            std::int64_t X = std::llround(sx0 * kOne);
-            std::int64_t Y = std::llround(sy0 * kOne);
-            for (int x = 0; x < width; ++x, X += dx, Y += dy)
+            double sx0 = 0;
+            double sy0 = 0;
+            rowStart(r, sx0, sy0);
+            RowPlan& plan = plans[r - r0];
+            plan.line = FixedLine{std::llround(sx0 * kOne), std::llround(sy0 * kOne), dx, dy};
+            if (mode == Interpolation::Nearest)
             {
-                if (X < 0 || Y < 0 || X > maxX || Y > maxY)
-                {
-                    continue;
-                }
-                if (cn == 1 && X < maxX && Y < maxY)
-                {
-                    // Inside: all four neighbours exist.
-                    const std::uint8_t* p =
-                        in.origin + (Y >> kFractionBits) * in.step + (X >> kFractionBits);
-                    const auto fx = static_cast<int>((X >> (kFractionBits - 8)) & 0xFF);
-                    const auto fy = static_cast<int>((Y >> (kFractionBits - 8)) & 0xFF);
-                    const int top = p[0] * (256 - fx) + p[1] * fx;
-                    const int bottom = p[in.step] * (256 - fx) + p[in.step + 1] * fx;
-                    out[x] =
-                        static_cast<std::uint8_t>((top * (256 - fy) + bottom * fy + 32768) >> 16);
-                    continue;
-                }
-                const auto ix = static_cast<int>(X >> kFractionBits);
-                const auto iy = static_cast<int>(Y >> kFractionBits);
-                const auto fx = static_cast<int>((X >> (kFractionBits - 8)) & 0xFF);
-                const auto fy = static_cast<int>((Y >> (kFractionBits - 8)) & 0xFF);
-                const int ix1 = ix + 1 < in.width ? ix + 1 : ix;
-                const int iy1 = iy + 1 < in.height ? iy + 1 : iy;
-                for (int c = 0; c < cn; ++c)
-                {
-                    const int top = in.At(ix, iy, c) * (256 - fx) + in.At(ix1, iy, c) * fx;
-                    const int bottom = in.At(ix, iy1, c) * (256 - fx) + in.At(ix1, iy1, c) * fx;
-                    out[x * cn + c] =
-                        static_cast<std::uint8_t>((top * (256 - fy) + bottom * fy + 32768) >> 16);
-                }
+                // Rounded to the nearest pixel: written where that pixel exists.
+                plan.line.x += kOne / 2;
+                plan.line.y += kOne / 2;
+                plan.spans = RowSpans{};
+                plan.spans.written = Intersect(
+                    LinearSpan(plan.line.x, dx, 0, std::int64_t{in.width} * kOne - 1, width),
+                    LinearSpan(plan.line.y, dy, 0, std::int64_t{in.height} * kOne - 1, width));
             }
-            continue;
+            else
+            {
+                plan.spans = LinearRowSpans(rows, plan.line, width, in.cn == 1);
+            }
         }
-        for (int x = 0; x < width; ++x)
+        for (int t0 = 0; t0 < width; t0 += kTileColumns)
         {
-            const double sx = sx0 + cosA * x;
-            const double sy = sy0 + sinA * x;
-            if (sx < 0 || sy < 0 || sx > in.width - 1 || sy > in.height - 1)
+            const Span tile{t0, std::min(width, t0 + kTileColumns)};
+            for (int r = r0; r < r1; ++r)
             {
-                continue;
-            }
-            for (int c = 0; c < cn; ++c)
-            {
-                out[x * cn + c] = SaturateRound(CubicSample(in, sx, sy, c));
+                std::uint8_t* out = RegionRow(outPlane, dstRoi, r);
+                if (mode == Interpolation::Nearest)
+                {
+                    NearestRowPart(in, plans[r - r0], tile, out);
+                }
+                else
+                {
+                    LinearRowPart(in, plans[r - r0], tile, out);
+                }
             }
         }
     }

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -47,15 +48,16 @@ bool WriteAll(int fd, std::string_view content)
     return true;
 }
 
-// Creates a new, unique file beside target (mode 0666 less the umask).
-int CreateTemporaryBeside(const fs::path& target, fs::path& temporary)
+// Creates a new, unique file beside target.
+int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, FileAccess access)
 {
+    const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         temporary = target;
         temporary += ".~" + std::to_string(::getpid()) + "." + std::to_string(counter++);
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -271,12 +273,13 @@ std::optional<DiskSpace> QueryDiskSpace(const fs::path& path)
     return space;
 }
 
-bool WriteFileAtomic(const fs::path& target, std::string_view content, std::error_code& error)
+bool WriteFileAtomic(const fs::path& target, std::string_view content, std::error_code& error,
+                     FileAccess access)
 {
     error.clear();
     RemoveStaleTemporaries(target);
     fs::path temporary;
-    int fd = CreateTemporaryBeside(target, temporary);
+    int fd = CreateTemporaryBeside(target, temporary, access);
     if (fd < 0)
     {
         error = LastError();

@@ -55,13 +55,22 @@ struct DiskSpace
 // when path itself does not exist yet).
 std::optional<DiskSpace> QueryDiskSpace(const std::filesystem::path& path);
 
-// Writes content to a temporary file beside target, flushes it to disk and
-// renames it over target, so that readers see the old or the new file whole.
-// The temporary files of target that writers killed mid-write left behind
-// ("<name>.~<pid>.<n>", "<name>.tmp.<pid>" of processes no longer running)
-// are removed first.
+// Who may read a file that WriteFileAtomic makes.
+enum class FileAccess
+{
+    Shared,    // mode 0666 less the umask, as any new file
+    OwnerOnly, // mode 0600: settings that are the user's alone (registry hives)
+};
+
+// Writes content to a temporary file beside target, flushes it to disk,
+// renames it over target and flushes the folder, so that readers (and the
+// file after a crash) see the old or the new file whole. The temporary files
+// of target that writers killed mid-write left behind ("<name>.~<pid>.<n>",
+// "<name>.tmp.<pid>" of processes no longer running) are removed first. A
+// caller that serialises its writers by a lock of its own holds it around
+// the call.
 bool WriteFileAtomic(const std::filesystem::path& target, std::string_view content,
-                     std::error_code& error);
+                     std::error_code& error, FileAccess access = FileAccess::Shared);
 
 // Copies one file. With failIfExists an existing destination is an error;
 // otherwise it is replaced.

@@ -1,5 +1,6 @@
 #include "platform/registry/HiveStore.h"
 
+#include "platform/paths/Files.h"
 #include "platform/registry/Regedit4.h"
 
 #include <cerrno>
@@ -130,31 +131,6 @@ std::unique_ptr<KeyNode> Load(Hive hive, const std::filesystem::path& file, bool
     return root;
 }
 
-bool WriteAtomically(const std::filesystem::path& file, const std::string& text)
-{
-    std::filesystem::path temporary = file;
-    temporary += ".tmp." + std::to_string(getpid());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    std::size_t written = 0;
-    bool ok = true;
-    while (ok && written < text.size())
-    {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n > 0)
-            written += static_cast<std::size_t>(n);
-        else if (!(n < 0 && errno == EINTR))
-            ok = false;
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), file.c_str()) == 0)
-        return true;
-    unlink(temporary.c_str());
-    return false;
-}
-
 std::filesystem::path LockFile(Hive hive)
 {
     std::filesystem::path file = HiveFile(hive);
@@ -236,7 +212,10 @@ Result ChangeHive(Hive hive, const std::function<Result(KeyNode& root, bool& cha
     const Result result = change(*root, changed);
     if (result != kSuccess || !changed)
         return result;
-    if (!WriteAtomically(file, FormatHive(hive, *root)))
+    // The hive's lock stays held across the replace: no other writer can
+    // read the old file and write over this change.
+    if (!kyv::files::WriteFileAtomic(file, FormatHive(hive, *root), error,
+                                     kyv::files::FileAccess::OwnerOnly))
         return kCannotWrite;
 
     FileStamp written;

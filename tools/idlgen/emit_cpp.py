@@ -176,6 +176,17 @@ def admission_files(model, tm):
     return "\n".join(header), "\n".join(source)
 
 
+def ignoring_method(tm, m, result):
+    """An override of m that does not look at its parameters and returns
+    the C++ expression result."""
+    out = [f"    {method_decl(tm, m, defaults=False)} override", "    {"]
+    for p in m.params:
+        out.append(f"        (void){tm.identifier(p.name)};")
+    out.append(f"        return {result};")
+    out.append("    }")
+    return out
+
+
 def refusals_header(model, tm):
     """Per interface, a base whose every method answers Refuse(interface,
     method): the engine object's methods whose implementation is not there."""
@@ -194,14 +205,7 @@ def refusals_header(model, tm):
         out.append("    virtual HRESULT Refuse(const char* interfaceName, const char* methodName) = 0;")
         out.append("")
         for m in i.methods:
-            decl = method_decl(tm, m, defaults=False)
-            # The parameters are not looked at.
-            out.append(f"    {decl} override")
-            out.append("    {")
-            for p in m.params:
-                out.append(f"        (void){tm.identifier(p.name)};")
-            out.append(f"        return Refuse(kName, {_c_string(m.name)});")
-            out.append("    }")
+            out.extend(ignoring_method(tm, m, f"Refuse(kName, {_c_string(m.name)})"))
         out.append("};")
         out.append("")
     out.append("} // namespace kyv::bus::refusal")

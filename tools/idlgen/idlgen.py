@@ -16,6 +16,9 @@ Writes into OUTPUT_FOLDER/<Library>/:
   <Library>Proxy.h, <Library>Proxy*.cpp
                               client proxies implementing the interfaces, and
                               the subscription that delivers signals to a sink
+  <Library>Recording.h        recording bases of the method interfaces (for
+                              scripted stand-ins)
+  <Library>EventBases.h       forwarding and sink bases of the source interface
   <Library>.xml               bus introspection data
 A file is rewritten only when its content changes.
 """
@@ -28,6 +31,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import idlparse  # noqa: E402
 import emit_cpp  # noqa: E402
 import emit_bus  # noqa: E402
+import emit_recording  # noqa: E402
 
 
 def write_if_changed(path, text):
@@ -54,6 +58,7 @@ def generate(idl_path, out_root):
     files = {}
     files.update(emit_cpp.emit(model))
     files.update(emit_bus.emit(model))
+    files.update(emit_recording.emit(model))
     for name, text in files.items():
         write_if_changed(os.path.join(out, name), text)
     return sorted(files)
@@ -64,7 +69,8 @@ def outputs(idl_path):
     with open(idl_path, encoding="utf-8") as f:
         model = idlparse.parse(f.read(), idl_path)
     lib = model.library.name
-    names = list(emit_cpp.emit(model)) + list(emit_bus.emit(model))
+    names = (list(emit_cpp.emit(model)) + list(emit_bus.emit(model)) +
+             list(emit_recording.emit(model)))
     return [f"{lib}/{name}" for name in sorted(names)]
 
 

@@ -57,6 +57,7 @@ public:
 
 private:
     friend class PlxLoad;
+    friend class LocationAreas;
 
     // Both rectangles of a location being loaded (W, H already at least 1).
     void ComputeLocationAreas(Location& location, bool isCType);

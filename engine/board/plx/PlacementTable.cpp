@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +12,12 @@
 #include <system_error>
 
 #include "engine/board/ComponentTypeLibrary.h"
+#include "engine/board/plx/PlxLineFields.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/utilities/CheckedMath.h"
+#include "platform/com/Text.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 
@@ -100,78 +101,6 @@ void AppendLostPlx(const std::string& text)
     stream << text;
 }
 
-// Blank-separated fields of a line from a given character on, read as the
-// older scanner does: integers take the leading number of a word, and the
-// first field that does not fit ends the scan.
-class FieldScanner
-{
-public:
-    FieldScanner(const char* line, size_t start)
-    {
-        const size_t length = std::strlen(line);
-        m_rest = start < length ? line + start : line + length;
-    }
-
-    bool Int(int& value)
-    {
-        const char* word = NextWord();
-        if (word == nullptr)
-        {
-            return false;
-        }
-        char* end = nullptr;
-        errno = 0;
-        const long parsed = std::strtol(word, &end, 10);
-        if (end == word)
-        {
-            m_failed = true;
-            return false;
-        }
-        value = static_cast<int>(std::clamp<long>(parsed, -2147483647L - 1, 2147483647L));
-        m_rest = end;
-        return true;
-    }
-
-    bool Text(std::string& value)
-    {
-        const char* word = NextWord();
-        if (word == nullptr)
-        {
-            return false;
-        }
-        const char* end = word;
-        while (*end != '\0' && !std::isspace(static_cast<unsigned char>(*end)))
-        {
-            ++end;
-        }
-        value.assign(word, end);
-        m_rest = end;
-        return true;
-    }
-
-private:
-    const char* NextWord()
-    {
-        if (m_failed)
-        {
-            return nullptr;
-        }
-        while (*m_rest != '\0' && std::isspace(static_cast<unsigned char>(*m_rest)))
-        {
-            ++m_rest;
-        }
-        if (*m_rest == '\0')
-        {
-            m_failed = true;
-            return nullptr;
-        }
-        return m_rest;
-    }
-
-    const char* m_rest = "";
-    bool m_failed = false;
-};
-
 struct ReadCounters
 {
     int lines = 0;
@@ -182,7 +111,7 @@ struct ReadCounters
 
 void ReadDeviceLine(PlacementTable& table, const char* line, bool fromBLine, ReadCounters& counters)
 {
-    FieldScanner scan(line, 1);
+    PlxFieldScanner scan(line, 1);
     dev record;
     std::string name, type, partNumber, feeder, parent, shape;
     int angle = counters.previousAngle;
@@ -241,7 +170,7 @@ void ReadDeviceLine(PlacementTable& table, const char* line, bool fromBLine, Rea
 
 void ReadLocalFiducialLine(PlacementTable& table, const char* line)
 {
-    FieldScanner scan(line, 2);
+    PlxFieldScanner scan(line, 2);
     int x = 0;
     int y = 0;
     int panel = table.local_fiducial_panel;
@@ -336,188 +265,273 @@ int alloc_plx_buffers()
     return 0;
 }
 
-int read_plx_file(int interactive)
+namespace
 {
-    PlacementTable& table = thePlacementTable;
-    if (g_library == nullptr || alloc_plx_buffers() != 0)
+
+// The working state of one read_plx_file: the file being read, the counts of
+// its lines and the steps from the name to the summary.
+class PlacementRead
+{
+public:
+    explicit PlacementRead(PlacementTable& table)
+        : m_table(table), m_deviceLimit(table.plx_max_devices - 200)
     {
-        return -1;
     }
-    table.panels_value = 1;
-    if (Lower(table.plx_file_name).find(".vew") != std::string::npos)
+
+    int Run(int interactive)
     {
-        table.plx_file_name = WithExtension(table.plx_file_name, ".plx");
-    }
-    table.one_device_per_view = table.load_mode;
-    const std::string lowerName = Lower(table.plx_file_name);
-    if (StartsWith(lowerName, "oo_") || (StartsWith(lowerName, "loc_") && table.location_file_mode))
-    {
-        table.one_device_per_view = 1;
-    }
-    if (interactive != 0)
-    {
-        // The engine's console takes no answers: the current name stands.
-        if (table.plx_file_name.empty() ||
-            !std::isalnum(static_cast<unsigned char>(table.plx_file_name[0])))
+        PrepareName();
+        if (interactive != 0 && !TakeInteractiveName())
         {
             return 0;
         }
-        table.plx_file_name = WithExtension(table.plx_file_name, ".plx");
-    }
-    if (!kyv::paths::IsSafeName(table.plx_file_name))
-    {
-        log_printf("Error opening PLX file <%s> to load", table.plx_file_name.c_str());
-        return -1;
-    }
-
-    std::string path = CadPath(table.plx_file_name);
-    std::FILE* file = std::fopen(kyv::paths::ToNative(path).c_str(), "rb");
-    if (file == nullptr && Lower(table.plx_file_name).find(".pls") != std::string::npos)
-    {
-        table.plx_file_name = WithExtension(table.plx_file_name, ".plx");
-        path = CadPath(table.plx_file_name);
-        file = std::fopen(kyv::paths::ToNative(path).c_str(), "rb");
-    }
-    if (file == nullptr)
-    {
-        ConsolePrintf("\n Error opening PLX file < %s > to read\n", path.c_str());
-        log_printf("Error opening PLX file <%s> to load", path.c_str());
-        return -1;
-    }
-
-    table.d_count = 0;
-    table.fid_count = 0;
-    table.LfidCount = 0;
-    table.plx_panel_count = 0;
-    table.block_skip_count = 0;
-    table.LocFidBlox = 0;
-    table.local_fiducial_panel = 1;
-    table.local_fiducial_position = 0;
-    table.last_found = -1;
-    log_printf("Loading plx file (%s)", path.c_str());
-    g_library->load_board_database();
-    g_library->reset_lookup_counters();
-
-    ReadCounters counters;
-    const int deviceLimit = table.plx_max_devices - 200;
-    char line[kLineBuffer];
-    bool moreDevices = false;
-    while (std::fgets(line, sizeof line, file) != nullptr)
-    {
-        if (table.d_count >= deviceLimit)
+        if (!kyv::paths::IsSafeName(m_table.plx_file_name))
         {
-            moreDevices = true;
-            break;
+            log_printf("Error opening PLX file <%s> to load", m_table.plx_file_name.c_str());
+            return -1;
         }
-        ++counters.lines;
-        counters.longest = std::max(counters.longest, std::strlen(line));
+        std::FILE* file = Open();
+        if (file == nullptr)
+        {
+            ConsolePrintf("\n Error opening PLX file < %s > to read\n", m_path.c_str());
+            log_printf("Error opening PLX file <%s> to load", m_path.c_str());
+            return -1;
+        }
+        EmptyTable();
+        ReadLines(file);
+        std::fclose(file);
+        Summarise();
+        return 1;
+    }
+
+private:
+    // A view file name names its placement file; some names ask for one
+    // device per view.
+    void PrepareName()
+    {
+        m_table.panels_value = 1;
+        if (Lower(m_table.plx_file_name).find(".vew") != std::string::npos)
+        {
+            m_table.plx_file_name = WithExtension(m_table.plx_file_name, ".plx");
+        }
+        m_table.one_device_per_view = m_table.load_mode;
+        const std::string lowerName = Lower(m_table.plx_file_name);
+        if (StartsWith(lowerName, "oo_") ||
+            (StartsWith(lowerName, "loc_") && m_table.location_file_mode))
+        {
+            m_table.one_device_per_view = 1;
+        }
+    }
+
+    // The engine's console takes no answers: the current name stands, unless
+    // it does not start with a letter or digit.
+    bool TakeInteractiveName()
+    {
+        if (m_table.plx_file_name.empty() ||
+            !std::isalnum(static_cast<unsigned char>(m_table.plx_file_name[0])))
+        {
+            return false;
+        }
+        m_table.plx_file_name = WithExtension(m_table.plx_file_name, ".plx");
+        return true;
+    }
+
+    // The file in the CAD folder; a missing .pls file falls back to its .plx.
+    std::FILE* Open()
+    {
+        m_path = CadPath(m_table.plx_file_name);
+        std::FILE* file = std::fopen(kyv::paths::ToNative(m_path).c_str(), "rb");
+        if (file == nullptr && Lower(m_table.plx_file_name).find(".pls") != std::string::npos)
+        {
+            m_table.plx_file_name = WithExtension(m_table.plx_file_name, ".plx");
+            m_path = CadPath(m_table.plx_file_name);
+            file = std::fopen(kyv::paths::ToNative(m_path).c_str(), "rb");
+        }
+        return file;
+    }
+
+    void EmptyTable()
+    {
+        m_table.d_count = 0;
+        m_table.fid_count = 0;
+        m_table.LfidCount = 0;
+        m_table.plx_panel_count = 0;
+        m_table.block_skip_count = 0;
+        m_table.LocFidBlox = 0;
+        m_table.local_fiducial_panel = 1;
+        m_table.local_fiducial_position = 0;
+        m_table.last_found = -1;
+        log_printf("Loading plx file (%s)", m_path.c_str());
+        g_library->load_board_database();
+        g_library->reset_lookup_counters();
+    }
+
+    // Lines of at most 199 characters (a longer one is read in pieces), up
+    // to the device limit that leaves the editing code its room.
+    void ReadLines(std::FILE* file)
+    {
+        char line[kLineBuffer];
+        while (std::fgets(line, sizeof line, file) != nullptr)
+        {
+            if (m_table.d_count >= m_deviceLimit)
+            {
+                m_moreDevices = true;
+                break;
+            }
+            ++m_counters.lines;
+            m_counters.longest = std::max(m_counters.longest, std::strlen(line));
+            // Engine text is UTF-8: a Latin-1 file's names are converted here.
+            ReadLine(kyv::com::ToUtf8Text(line).c_str());
+        }
+    }
+
+    void ReadLine(const char* line)
+    {
         switch (line[0])
         {
         case '!':
         case '#':
             break;
         case 'P':
-        {
-            FieldScanner scan(line, 2);
-            scan.Int(table.panels_value);
+            ReadPanelsLine(line);
             break;
-        }
         case 'w':
-        {
-            FieldScanner scan(line, 2);
-            scan.Int(table.board_width);
+            ReadWidthLine(line);
             break;
-        }
         case 'F':
         case 'f':
-        {
-            if (table.fid_count >= kPlxFiducialEntries)
-            {
-                ConsolePrintf("\nError: Too Many Fiducials (> %d)\n", table.fid_count);
-                break;
-            }
-            FieldScanner scan(line, 2);
-            dev& entry = table.fids[static_cast<size_t>(table.fid_count)];
-            scan.Int(entry.x) && scan.Int(entry.y);
-            ++table.fid_count;
+            ReadFiducialLine(line);
             break;
-        }
         case 'l':
-            ReadLocalFiducialLine(table, line);
+            ReadLocalFiducialLine(m_table, line);
             break;
         case 'o':
-        {
-            if (table.plx_panel_count >= kPlxPanelOffsetEntries)
-            {
-                log_printf("Panel offset beyond %d panels, not kept", kPlxPanelOffsetEntries);
-                break;
-            }
-            FieldScanner scan(line, 2);
-            dev& entry = table.panel_offsets[static_cast<size_t>(table.plx_panel_count)];
-            scan.Int(entry.x) && scan.Int(entry.y);
-            log_printf("Panel %4d at %6d, %6d", table.plx_panel_count, entry.x, entry.y);
-            ++table.plx_panel_count;
+            ReadOffsetLine(line);
             break;
-        }
         case 'B':
-        {
-            FieldScanner scan(line, 2);
-            block_skip mark;
-            scan.Int(mark.x) && scan.Int(mark.y) && scan.Text(mark.name);
-            mark.name = Cut(mark.name, kBlockSkipNameLength);
-            log_printf("Blk Skip %d at %6d, %6d %s", table.block_skip_count, mark.x, mark.y,
-                       mark.name.c_str());
-            if (table.block_skip_count < kPlxBlockSkipsUsed)
-            {
-                table.block_skips[static_cast<size_t>(table.block_skip_count)] = mark;
-                ++table.block_skip_count;
-            }
+            ReadBlockSkipLine(line);
             break;
-        }
         case 'd':
-            ReadDeviceLine(table, line, false, counters);
+            ReadDeviceLine(m_table, line, false, m_counters);
             break;
         case 'b':
-            if (table.read_bad_panel_lines)
+            if (m_table.read_bad_panel_lines)
             {
-                ReadDeviceLine(table, line, true, counters);
+                ReadDeviceLine(m_table, line, true, m_counters);
             }
             break;
         default:
-            ++counters.badLines;
+            ++m_counters.badLines;
             break;
         }
     }
-    std::fclose(file);
-    if (moreDevices)
+
+    void ReadPanelsLine(const char* line)
     {
-        // The table keeps room for the editing code: say what was left out.
-        ConsolePrintf("\nError: %s holds more than %d devices; the rest is not loaded\n",
-                      path.c_str(), deviceLimit);
-        log_printf("Error: %s holds more than %d devices; the rest is not loaded", path.c_str(),
-                   deviceLimit);
+        PlxFieldScanner scan(line, 2);
+        scan.Int(m_table.panels_value);
     }
-    if (table.LfidCount == 0)
+
+    void ReadWidthLine(const char* line)
     {
-        table.LfidCount = table.fid_count;
+        PlxFieldScanner scan(line, 2);
+        scan.Int(m_table.board_width);
     }
-    if (table.quiet == 0)
+
+    void ReadFiducialLine(const char* line)
     {
-        ConsolePrintf("\n%d Fids, %d Devices, %d Block Skips loaded from %s\n", table.fid_count,
-                      table.d_count, table.block_skip_count, table.plx_file_name.c_str());
+        if (m_table.fid_count >= kPlxFiducialEntries)
+        {
+            ConsolePrintf("\nError: Too Many Fiducials (> %d)\n", m_table.fid_count);
+            return;
+        }
+        PlxFieldScanner scan(line, 2);
+        dev& entry = m_table.fids[static_cast<size_t>(m_table.fid_count)];
+        scan.Int(entry.x) && scan.Int(entry.y);
+        ++m_table.fid_count;
     }
-    if (table.d_count < 4 && counters.longest > 190)
+
+    void ReadOffsetLine(const char* line)
     {
-        ConsolePrintf("\nProbable Error in .plx file, Max Line size = %d\n%d bad lines out of %d "
-                      "lines of text\n\n",
-                      static_cast<int>(counters.longest), counters.badLines, counters.lines);
-        ConsolePrintf("Check Carriage return and Line feeds in text file [ %s ]\n\n",
-                      table.plx_file_name.c_str());
+        if (m_table.plx_panel_count >= kPlxPanelOffsetEntries)
+        {
+            log_printf("Panel offset beyond %d panels, not kept", kPlxPanelOffsetEntries);
+            return;
+        }
+        PlxFieldScanner scan(line, 2);
+        dev& entry = m_table.panel_offsets[static_cast<size_t>(m_table.plx_panel_count)];
+        scan.Int(entry.x) && scan.Int(entry.y);
+        log_printf("Panel %4d at %6d, %6d", m_table.plx_panel_count, entry.x, entry.y);
+        ++m_table.plx_panel_count;
     }
-    log_printf("%d Fids, %d Devices loaded from %s, MS= %d, LocFidBlox= %d, LfidCount= %d",
-               table.fid_count, table.d_count, path.c_str(), static_cast<int>(counters.longest),
-               table.LocFidBlox, table.LfidCount);
-    return 1;
+
+    void ReadBlockSkipLine(const char* line)
+    {
+        PlxFieldScanner scan(line, 2);
+        block_skip mark;
+        scan.Int(mark.x) && scan.Int(mark.y) && scan.Text(mark.name);
+        mark.name = Cut(mark.name, kBlockSkipNameLength);
+        log_printf("Blk Skip %d at %6d, %6d %s", m_table.block_skip_count, mark.x, mark.y,
+                   mark.name.c_str());
+        if (m_table.block_skip_count < kPlxBlockSkipsUsed)
+        {
+            m_table.block_skips[static_cast<size_t>(m_table.block_skip_count)] = mark;
+            ++m_table.block_skip_count;
+        }
+    }
+
+    // What was left out, what was loaded, and a word when the line ends look
+    // wrong.
+    void Summarise()
+    {
+        if (m_moreDevices)
+        {
+            // The table keeps room for the editing code: say what was left out.
+            ConsolePrintf("\nError: %s holds more than %d devices; the rest is not loaded\n",
+                          m_path.c_str(), m_deviceLimit);
+            log_printf("Error: %s holds more than %d devices; the rest is not loaded",
+                       m_path.c_str(), m_deviceLimit);
+        }
+        if (m_table.LfidCount == 0)
+        {
+            m_table.LfidCount = m_table.fid_count;
+        }
+        if (m_table.quiet == 0)
+        {
+            ConsolePrintf("\n%d Fids, %d Devices, %d Block Skips loaded from %s\n",
+                          m_table.fid_count, m_table.d_count, m_table.block_skip_count,
+                          m_table.plx_file_name.c_str());
+        }
+        if (m_table.d_count < 4 && m_counters.longest > 190)
+        {
+            ConsolePrintf("\nProbable Error in .plx file, Max Line size = %d\n%d bad lines out of "
+                          "%d lines of text\n\n",
+                          static_cast<int>(m_counters.longest), m_counters.badLines,
+                          m_counters.lines);
+            ConsolePrintf("Check Carriage return and Line feeds in text file [ %s ]\n\n",
+                          m_table.plx_file_name.c_str());
+        }
+        log_printf("%d Fids, %d Devices loaded from %s, MS= %d, LocFidBlox= %d, LfidCount= %d",
+                   m_table.fid_count, m_table.d_count, m_path.c_str(),
+                   static_cast<int>(m_counters.longest), m_table.LocFidBlox, m_table.LfidCount);
+    }
+
+    PlacementTable& m_table;
+    const int m_deviceLimit;
+    std::string m_path;
+    ReadCounters m_counters;
+    bool m_moreDevices = false;
+};
+
+} // namespace
+
+int read_plx_file(int interactive)
+{
+    if (g_library == nullptr || alloc_plx_buffers() != 0)
+    {
+        return -1;
+    }
+    return PlacementRead(thePlacementTable).Run(interactive);
 }
 
 int write_plx_file(int reverse, const char* extension, int /*parents*/)
@@ -662,12 +676,10 @@ int save_plx_if_virgin(const char* boardFileName)
         log_printf("unable to save the virgin %s", boardFileName);
         return -1;
     }
-    const std::string current = table.plx_file_name;
-    table.plx_file_name = boardFileName;
-    const int written = write_plx_file(0, ".pls", 0);
-    table.plx_file_name =
-        WithExtension(current.empty() ? std::string(boardFileName) : current, ".plx");
-    return written;
+    // The name keeps the extension of the file last written: the next .plx
+    // write sets it back.
+    table.plx_file_name = Cut(boardFileName, kFileNameLength);
+    return write_plx_file(0, ".pls", 0);
 }
 
 int load_pls_or_plx()

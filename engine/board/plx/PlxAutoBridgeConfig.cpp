@@ -6,10 +6,9 @@
 #include <fstream>
 #include <system_error>
 
-#include <boost/lexical_cast.hpp>
-
 #include "engine/board/BoardLoadServices.h"
 #include "engine/board/plx/PLXBoardInfoSource.h"
+#include "engine/frame/config/ConfigSection.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/xml/XmlDocument.h"
 #include "platform/paths/Files.h"
@@ -35,38 +34,6 @@ std::string DefaultAutoBridgeText()
     return text;
 }
 
-std::string ValueText(const xercesc::DOMNode* section, const char* name, bool& found)
-{
-    const xercesc::DOMNode* element = FindChildElement(section, name);
-    found = element != nullptr;
-    return found ? DomStringToString(element->getTextContent()) : std::string();
-}
-
-bool ReadBool(const xercesc::DOMNode* section, const char* name, bool fallback)
-{
-    bool found = false;
-    const std::string text = ValueText(section, name, found);
-    return found ? text == "true" : fallback;
-}
-
-int ReadInt(const xercesc::DOMNode* section, const char* name, int fallback)
-{
-    bool found = false;
-    const std::string text = ValueText(section, name, found);
-    if (!found)
-    {
-        return fallback;
-    }
-    try
-    {
-        return boost::lexical_cast<int>(text);
-    }
-    catch (const boost::bad_lexical_cast&)
-    {
-        return fallback;
-    }
-}
-
 } // namespace
 
 bool PLXBoardInfoSource::ReadAutoBridgeConfig(bool forceAutoBridge)
@@ -82,19 +49,19 @@ bool PLXBoardInfoSource::ReadAutoBridgeConfig(bool forceAutoBridge)
         }
     }
 
-    XmlDocumentHandle document;
-    ParseXmlFile(path, document);
-    const xercesc::DOMNode* section = document ? document->getDocumentElement() : nullptr;
-    if (section == nullptr)
+    // Read with the configuration files' own rules: "true" in any case and
+    // "1" switch AutoBridge on, numbers are taken from the start of the text.
+    const ConfigSectionPtr config = XMLConfig::Load(path);
+    if (!config->IsValid())
     {
         m_services.LogLine(true, "Could not read " + path + ", AutoBridge uses its defaults");
     }
 
-    AutoBridgeFileActive = ReadBool(section, "Active", false);
+    AutoBridgeFileActive = config->GetBoolValue("Active", false);
     AutoBridgeActive = AutoBridgeFileActive ? true : forceAutoBridge;
     MinLongSideToShortSideRatio =
-        std::clamp(ReadInt(section, "MinLongSideToShortSideRatioBy100", 250), 0, 10000) * 0.01;
-    MaxLongSideMicrons = std::clamp(ReadInt(section, "MaxLongSideMicrons", 3175), 0, 25000);
-    MaxBGASizeMicrons = std::clamp(ReadInt(section, "MaxBGASizeMicrons", 750), 0, 25000);
+        std::clamp(config->GetIntValue("MinLongSideToShortSideRatioBy100", 250), 0, 10000) * 0.01;
+    MaxLongSideMicrons = std::clamp(config->GetIntValue("MaxLongSideMicrons", 3175), 0, 25000);
+    MaxBGASizeMicrons = std::clamp(config->GetIntValue("MaxBGASizeMicrons", 750), 0, 25000);
     return true;
 }

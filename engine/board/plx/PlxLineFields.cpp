@@ -1,5 +1,6 @@
 #include "engine/board/plx/PlxLineFields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -46,25 +47,92 @@ std::optional<std::int32_t> ParseWholeInteger(std::string_view text)
 
 } // namespace
 
+PlxFieldScanner::PlxFieldScanner(std::string_view line, std::size_t start)
+    : m_rest(line.substr(std::min(start, line.size())))
+{
+}
+
+bool PlxFieldScanner::AtNextWord()
+{
+    if (m_failed)
+    {
+        return false;
+    }
+    std::size_t i = 0;
+    while (i < m_rest.size() && IsWordSeparator(m_rest[i]))
+    {
+        ++i;
+    }
+    m_rest.remove_prefix(i);
+    m_failed = m_rest.empty();
+    return !m_failed;
+}
+
+std::optional<std::string_view> PlxFieldScanner::Word()
+{
+    if (!AtNextWord())
+    {
+        return std::nullopt;
+    }
+    std::size_t length = 0;
+    while (length < m_rest.size() && !IsWordSeparator(m_rest[length]))
+    {
+        ++length;
+    }
+    const std::string_view word = m_rest.substr(0, length);
+    m_rest.remove_prefix(length);
+    return word;
+}
+
+bool PlxFieldScanner::Text(std::string& value)
+{
+    const std::optional<std::string_view> word = Word();
+    if (word)
+    {
+        value.assign(*word);
+    }
+    return word.has_value();
+}
+
+bool PlxFieldScanner::Int(int& value)
+{
+    if (!AtNextWord())
+    {
+        return false;
+    }
+    // Past 2^31 the magnitude stops growing: the value is the nearest one.
+    constexpr long long kLimit = 1LL << 31;
+    std::size_t i = 0;
+    const bool negative = m_rest[0] == '-';
+    if (m_rest[0] == '-' || m_rest[0] == '+')
+    {
+        ++i;
+    }
+    const std::size_t firstDigit = i;
+    long long magnitude = 0;
+    while (i < m_rest.size() && m_rest[i] >= '0' && m_rest[i] <= '9')
+    {
+        magnitude = std::min(magnitude * 10 + (m_rest[i] - '0'), kLimit);
+        ++i;
+    }
+    if (i == firstDigit)
+    {
+        m_failed = true;
+        return false;
+    }
+    const long long signedValue = negative ? -magnitude : std::min(magnitude, kLimit - 1);
+    value = static_cast<int>(signedValue);
+    m_rest.remove_prefix(i);
+    return true;
+}
+
 std::vector<std::string_view> SplitPlxWords(std::string_view line)
 {
     std::vector<std::string_view> words;
-    size_t i = line.empty() ? 0 : 1;
-    while (i < line.size())
+    PlxFieldScanner scanner(line, 1);
+    while (const std::optional<std::string_view> word = scanner.Word())
     {
-        while (i < line.size() && IsWordSeparator(line[i]))
-        {
-            ++i;
-        }
-        const size_t start = i;
-        while (i < line.size() && !IsWordSeparator(line[i]))
-        {
-            ++i;
-        }
-        if (i > start)
-        {
-            words.push_back(line.substr(start, i - start));
-        }
+        words.push_back(*word);
     }
     return words;
 }

@@ -1,15 +1,44 @@
 #pragma once
-// The fields of one placement file line as the board loader reads them:
-// blank-separated words after the tag character; numbers must be whole
-// integers. Missing trailing texts are empty.
+// The fields of one placement file line: blank-separated words after the
+// tag character. Both readers of placement files take their words from
+// PlxFieldScanner. The board loader wants whole words (numbers must be whole
+// integers, missing trailing texts are empty); the older placement table
+// reads numbers as the older scanner did (PlxFieldScanner::Int).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The words of a line after its first character (blanks, tabs, CR and LF separate).
+// Reads the words of a line from a given column on; blanks, tabs, CR, LF,
+// VT and FF separate them. A field that cannot be read ends the scan: every
+// later field fails too.
+class PlxFieldScanner
+{
+public:
+    PlxFieldScanner(std::string_view line, std::size_t start);
+
+    // The next word; nothing at the end of the line.
+    std::optional<std::string_view> Word();
+    // The next word as text; false at the end of the line.
+    bool Text(std::string& value);
+    // The older scanner's number: the leading decimal number of the next
+    // word (optional sign; beyond 32 bits the nearest 32-bit value). The
+    // rest of the word is where the next field starts. False at the end of
+    // the line or when the word does not begin with a number.
+    bool Int(int& value);
+
+private:
+    // Skips separators; false (and the scan ended) at the end of the line.
+    bool AtNextWord();
+
+    std::string_view m_rest;
+    bool m_failed = false;
+};
+
+// The words of a line after its first character.
 std::vector<std::string_view> SplitPlxWords(std::string_view line);
 
 // A whole word as a 32-bit integer (optional sign); nothing otherwise.

@@ -84,7 +84,232 @@ Extras BridgingExtras(Length w, Length h, Length sizeX, Length sizeY)
     return extras;
 }
 
+// The low and high edges of a rectangle along X or Y.
+struct Span
+{
+    Length low = 0;
+    Length high = 0;
+};
+
+// X edges of a rectangle `size` wide centred on x with a bridging extra: off
+// right angles the extra widens both sides, at a right angle the right only.
+Span XEdges(Length x, Length size, Length extra, bool rightAngle)
+{
+    if (rightAngle)
+    {
+        const Length low = x - size / 2;
+        return {low, low + extra + size};
+    }
+    const Length low = x - extra - size / 2;
+    return {low, low + 2 * extra + size};
+}
+
+// Y edges: the extra widens both sides.
+Span YEdges(Length y, Length size, Length extra)
+{
+    const Length low = y - size / 2 - extra;
+    return {low, low + 2 * extra + size};
+}
+
+// Widening of a search area's right edge, when the location asks for it.
+void WidenRight(Span& edges, bool widen, double widening)
+{
+    if (widen)
+    {
+        edges.high = Truncate(static_cast<double>(edges.high) + widening);
+    }
+}
+
+// The search area's X edges: widened on the right, and without the extra
+// when wider than one scan can cover.
+Span SearchXEdges(Length x, Length size, Length extra, bool rightAngle, bool widen, double widening,
+                  Length limit)
+{
+    Span edges = XEdges(x, size, extra, rightAngle);
+    WidenRight(edges, widen, widening);
+    if (std::llabs(edges.high - edges.low) > limit)
+    {
+        edges = XEdges(x, size, 0, true);
+        WidenRight(edges, widen, widening);
+    }
+    return edges;
+}
+
+// Search sizes from a type's SEARCH values, swapped at odd quadrants.
+void SearchValues(ComponentTypeLibrary& library, bool odd, Length& sx, Length& sy)
+{
+    int search1 = 0;
+    int search2 = 0;
+    library.get_cur_dev_search_raw(search1, search2);
+    sx = odd ? search2 : search1;
+    sy = odd ? search1 : search2;
+}
+
+// Off right angles a rectangle takes its diagonal both ways.
+void DiagonalOffRightAngles(bool rightAngle, Length& sizeX, Length& sizeY)
+{
+    if (!rightAngle)
+    {
+        sizeX = sizeY = Diagonal(sizeX, sizeY);
+    }
+}
+
+// The minimum search size, then six pixels across and six scan lines down.
+void AddSearchMargins(Length& sx, Length& sy, double sixScanLines)
+{
+    sx = std::max<Length>(sx, kMinimumSearchSize) + kSearchPixelMargin;
+    sy = Truncate(static_cast<double>(std::max<Length>(sy, kMinimumSearchSize)) + sixScanLines);
+}
+
+// Off right angles both extras take the larger one.
+void EqualExtrasOffRightAngles(bool rightAngle, std::int32_t& extraX, std::int32_t& extraY)
+{
+    if (!rightAngle)
+    {
+        extraX = extraY = std::max(extraX, extraY);
+    }
+}
+
+// Writes a location's search rectangle, its bridging extras and the pad
+// extra percentages.
+void StoreSearchArea(Location& location, const Span& x, const Span& y, std::int32_t extraX,
+                     std::int32_t extraY, std::int32_t padExtraPercentX,
+                     std::int32_t padExtraPercentY)
+{
+    location.X1 = ToField(x.low);
+    location.X2 = ToField(x.high);
+    location.Y1 = ToField(y.low);
+    location.Y2 = ToField(y.high);
+    location.BridgingExtraX = extraX;
+    location.BridgingExtraY = extraY;
+    location.PadExtraPercentX = padExtraPercentX;
+    location.PadExtraPercentY = padExtraPercentY;
+}
+
 } // namespace
+
+// The working state of ComputeLocationAreas: the extended and search sizes
+// and their bridging extras, step by step, then both rectangles.
+class LocationAreas
+{
+public:
+    LocationAreas(PLXBoardInfoSource& source, Location& location, bool isCType)
+        : m_source(source), m_location(location), m_isCType(isCType), m_w(location.Width),
+          m_h(location.Height), m_odd(IsOddQuadrant(location.Orientation)),
+          m_rightAngle(IsRightAngle(location.Orientation)), m_scanField(source.ScanFieldMicrons())
+    {
+    }
+
+    void Run()
+    {
+        ExtendedLengths();
+        SearchSizes();
+        BridgingExtrasWithLeads();
+        DiagonalOffRightAngles(m_rightAngle, m_a, m_b);
+        DiagonalOffRightAngles(m_rightAngle, m_sx, m_sy);
+        AddSearchMargins(m_sx, m_sy, m_source.m_services.scan_lines_to_microns(6.0));
+        Store();
+    }
+
+private:
+    // A multiple of the body that one scan can cover: odd locations round
+    // the multiple to whole bodies, even ones to tenths.
+    void ExtendedLengths()
+    {
+        const Length across = m_odd ? m_h : m_w;
+        const Length along = m_odd ? m_w : m_h;
+        const double r = 0.9 * m_scanField / static_cast<double>(across);
+        if (r >= 3.0)
+        {
+            m_a = 3 * across;
+            m_b = 3 * along;
+        }
+        else if (m_odd)
+        {
+            m_a = Round(r) * across;
+            m_b = Round(static_cast<double>(m_a) / across * along);
+        }
+        else
+        {
+            const Length n = Round(r * 10);
+            m_a = Truncate(n / 10.0 * across);
+            m_b = Round(static_cast<double>(m_a) / across * along);
+        }
+    }
+
+    // A c type at an even location searches twice its body, at an odd one
+    // nothing until the minimum applies.
+    void SearchSizes()
+    {
+        if (!m_isCType)
+        {
+            SearchValues(m_source.m_library, m_odd, m_sx, m_sy);
+        }
+        else if (!m_odd)
+        {
+            m_sx = 2 * m_w;
+            m_sy = 2 * m_h;
+        }
+    }
+
+    // E1, E2 widen the extended area and E3, E4 the search area.
+    void BridgingExtrasWithLeads()
+    {
+        if (m_isCType || !m_source.UseExtraImageDataForBridging)
+        {
+            return;
+        }
+        const Extras extended = BridgingExtras(m_w, m_h, m_a, m_b);
+        const Extras search = BridgingExtras(m_w, m_h, m_sx, m_sy);
+        m_e1 = ToField(extended.x);
+        m_e2 = ToField(extended.y);
+        m_e3 = ToField(search.x);
+        m_e4 = ToField(search.y);
+        const Location copy = m_location;
+        m_source.AddBridgingLeadExtents(copy, m_e1, m_e2);
+        m_source.AddBridgingLeadExtents(copy, m_e3, m_e4);
+    }
+
+    void Store()
+    {
+        const Length x = m_location.XPosition;
+        const Length y = m_location.YPosition;
+        const Length limit = Truncate(0.9 * m_scanField);
+        EqualExtrasOffRightAngles(m_rightAngle, m_e1, m_e2);
+        EqualExtrasOffRightAngles(m_rightAngle, m_e3, m_e4);
+
+        Span extendedX = XEdges(x, m_a, m_e1, m_rightAngle);
+        if (std::llabs(extendedX.high - extendedX.low) > limit)
+        {
+            extendedX = XEdges(x, m_a, 0, true);
+        }
+        const Span searchX = SearchXEdges(x, m_sx, m_e3, m_rightAngle, m_location.WidenSearchRight,
+                                          m_source.RightWidening(), limit);
+        const Span extendedY = YEdges(y, m_b, m_e2);
+        const Span searchY = YEdges(y, m_sy, m_e4);
+
+        m_location.ExtX1 = ToField(extendedX.low);
+        m_location.ExtX2 = ToField(extendedX.high);
+        m_location.ExtY1 = ToField(extendedY.low);
+        m_location.ExtY2 = ToField(extendedY.high);
+        StoreSearchArea(m_location, searchX, searchY, m_e3, m_e4, m_source.PadExtraPercentX,
+                        m_source.PadExtraPercentY);
+    }
+
+    PLXBoardInfoSource& m_source;
+    Location& m_location;
+    const bool m_isCType;
+    const Length m_w;
+    const Length m_h;
+    const bool m_odd;
+    const bool m_rightAngle;
+    const double m_scanField;
+    Length m_a = 0; // extended length along X
+    Length m_b = 0; // extended length along Y
+    Length m_sx = 0;
+    Length m_sy = 0;
+    std::int32_t m_e1 = 0, m_e2 = 0, m_e3 = 0, m_e4 = 0;
+};
 
 double PLXBoardInfoSource::ScanFieldMicrons()
 {
@@ -141,150 +366,7 @@ bool PLXBoardInfoSource::AddBridgingLeadExtents(const Location& location, std::i
 
 void PLXBoardInfoSource::ComputeLocationAreas(Location& location, bool isCType)
 {
-    const Length w = location.Width;
-    const Length h = location.Height;
-    const Length x = location.XPosition;
-    const Length y = location.YPosition;
-    const bool odd = IsOddQuadrant(location.Orientation);
-    const bool rightAngle = IsRightAngle(location.Orientation);
-    const double scanField = ScanFieldMicrons();
-
-    // 1. Extended lengths: a multiple of the body that one scan can cover.
-    Length a = 0;
-    Length b = 0;
-    if (odd)
-    {
-        const double r = 0.9 * scanField / static_cast<double>(h);
-        if (r >= 3.0)
-        {
-            a = 3 * h;
-            b = 3 * w;
-        }
-        else
-        {
-            a = Round(r) * h;
-            b = Round(static_cast<double>(a) / h * w);
-        }
-    }
-    else
-    {
-        const double r = 0.9 * scanField / static_cast<double>(w);
-        if (r >= 3.0)
-        {
-            a = 3 * w;
-            b = 3 * h;
-        }
-        else
-        {
-            const Length n = Round(r * 10);
-            a = Truncate(n / 10.0 * w);
-            b = Round(static_cast<double>(a) / w * h);
-        }
-    }
-
-    // 2. Search sizes.
-    Length sx = 0;
-    Length sy = 0;
-    if (!isCType)
-    {
-        int search1 = 0;
-        int search2 = 0;
-        m_library.get_cur_dev_search_raw(search1, search2);
-        sx = odd ? search2 : search1;
-        sy = odd ? search1 : search2;
-    }
-    else if (!odd)
-    {
-        sx = 2 * w;
-        sy = 2 * h;
-    }
-
-    // 3. Bridging extras: E1, E2 for the extended area, E3, E4 for the search area.
-    std::int32_t e1 = 0, e2 = 0, e3 = 0, e4 = 0;
-    if (!isCType && UseExtraImageDataForBridging)
-    {
-        const Extras extended = BridgingExtras(w, h, a, b);
-        const Extras search = BridgingExtras(w, h, sx, sy);
-        e1 = ToField(extended.x);
-        e2 = ToField(extended.y);
-        e3 = ToField(search.x);
-        e4 = ToField(search.y);
-        const Location copy = location;
-        AddBridgingLeadExtents(copy, e1, e2);
-        AddBridgingLeadExtents(copy, e3, e4);
-    }
-
-    // 4. Off right angles both sides take the diagonal.
-    if (!rightAngle)
-    {
-        a = b = Diagonal(a, b);
-        sx = sy = Diagonal(sx, sy);
-    }
-
-    // 5. Minimum search size and the fixed margins.
-    sx = std::max<Length>(sx, kMinimumSearchSize) + kSearchPixelMargin;
-    sy = Truncate(static_cast<double>(std::max<Length>(sy, kMinimumSearchSize)) +
-                  m_services.scan_lines_to_microns(6.0));
-
-    // 6. X edges.
-    const double widening = RightWidening();
-    Length extX1 = 0, extX2 = 0, x1 = 0, x2 = 0;
-    if (!rightAngle)
-    {
-        e1 = e2 = std::max(e1, e2);
-        e3 = e4 = std::max(e3, e4);
-        extX1 = x - e1 - a / 2;
-        extX2 = extX1 + 2 * static_cast<Length>(e1) + a;
-        x1 = x - e3 - sx / 2;
-        x2 = x1 + 2 * static_cast<Length>(e3) + sx;
-    }
-    else
-    {
-        extX1 = x - a / 2;
-        extX2 = extX1 + e1 + a;
-        x1 = x - sx / 2;
-        x2 = x1 + e3 + sx;
-    }
-    if (location.WidenSearchRight)
-    {
-        x2 = Truncate(static_cast<double>(x2) + widening);
-    }
-
-    // 7. Nothing wider than one scan can cover.
-    const Length limit = Truncate(0.9 * scanField);
-    if (std::llabs(extX2 - extX1) > limit)
-    {
-        extX1 = x - a / 2;
-        extX2 = extX1 + a;
-    }
-    if (std::llabs(x2 - x1) > limit)
-    {
-        x1 = x - sx / 2;
-        x2 = x1 + sx;
-        if (location.WidenSearchRight)
-        {
-            x2 = Truncate(static_cast<double>(x2) + widening);
-        }
-    }
-
-    // 8. Y edges.
-    const Length extY1 = y - b / 2 - e2;
-    const Length extY2 = extY1 + 2 * static_cast<Length>(e2) + b;
-    const Length y1 = y - sy / 2 - e4;
-    const Length y2 = y1 + 2 * static_cast<Length>(e4) + sy;
-
-    location.ExtX1 = ToField(extX1);
-    location.ExtX2 = ToField(extX2);
-    location.ExtY1 = ToField(extY1);
-    location.ExtY2 = ToField(extY2);
-    location.X1 = ToField(x1);
-    location.X2 = ToField(x2);
-    location.Y1 = ToField(y1);
-    location.Y2 = ToField(y2);
-    location.BridgingExtraX = e3;
-    location.BridgingExtraY = e4;
-    location.PadExtraPercentX = PadExtraPercentX;
-    location.PadExtraPercentY = PadExtraPercentY;
+    LocationAreas(*this, location, isCType).Run();
 }
 
 bool PLXBoardInfoSource::ComputeSearchAreas(std::deque<Location>& locations,
@@ -296,16 +378,13 @@ bool PLXBoardInfoSource::ComputeSearchAreas(std::deque<Location>& locations,
     }
     const double widening = RightWidening();
     const Length limit = Truncate(0.9 * ScanFieldMicrons());
+    const double sixScanLines = m_services.scan_lines_to_microns(6.0);
     for (Location& location : locations)
     {
         if (mode == 0 && location.DeviceType != typeName)
         {
             continue;
         }
-        const Length w = location.Width;
-        const Length h = location.Height;
-        const Length x = location.XPosition;
-        const Length y = location.YPosition;
         const bool odd = IsOddQuadrant(location.Orientation);
         const bool rightAngle = IsRightAngle(location.Orientation);
 
@@ -314,65 +393,26 @@ bool PLXBoardInfoSource::ComputeSearchAreas(std::deque<Location>& locations,
         if (!IsCType(location.DeviceType))
         {
             m_library.set_cur_dev_type(location.DeviceType);
-            int search1 = 0;
-            int search2 = 0;
-            m_library.get_cur_dev_search_raw(search1, search2);
-            sx = odd ? search2 : search1;
-            sy = odd ? search1 : search2;
+            SearchValues(m_library, odd, sx, sy);
         }
         std::int32_t e1 = 0;
         std::int32_t e2 = 0;
         if (UseExtraImageDataForBridging)
         {
-            const Extras extras = BridgingExtras(w, h, sx, sy);
+            const Extras extras = BridgingExtras(location.Width, location.Height, sx, sy);
             e1 = ToField(extras.x);
             e2 = ToField(extras.y);
             const Location copy = location;
             AddBridgingLeadExtents(copy, e1, e2);
         }
-        if (!rightAngle)
-        {
-            sx = sy = Diagonal(sx, sy);
-        }
-        sx = std::max<Length>(sx, kMinimumSearchSize) + kSearchPixelMargin;
-        sy = Truncate(static_cast<double>(std::max<Length>(sy, kMinimumSearchSize)) +
-                      m_services.scan_lines_to_microns(6.0));
+        DiagonalOffRightAngles(rightAngle, sx, sy);
+        AddSearchMargins(sx, sy, sixScanLines);
+        EqualExtrasOffRightAngles(rightAngle, e1, e2);
 
-        Length x1 = 0;
-        Length x2 = 0;
-        if (!rightAngle)
-        {
-            e1 = e2 = std::max(e1, e2);
-            x1 = x - sx / 2 - e1;
-            x2 = x1 + 2 * static_cast<Length>(e1) + sx;
-        }
-        else
-        {
-            x1 = x - sx / 2;
-            x2 = x1 + sx + e1;
-        }
-        if (location.WidenSearchRight)
-        {
-            x2 = Truncate(static_cast<double>(x2) + widening);
-        }
-        if (std::llabs(x2 - x1) > limit)
-        {
-            x1 = x - sx / 2;
-            x2 = x1 + sx;
-            if (location.WidenSearchRight)
-            {
-                x2 = Truncate(static_cast<double>(x2) + widening);
-            }
-        }
-        const Length y1 = y - sy / 2 - e2;
-        location.X1 = ToField(x1);
-        location.X2 = ToField(x2);
-        location.Y1 = ToField(y1);
-        location.Y2 = ToField(y1 + 2 * static_cast<Length>(e2) + sy);
-        location.BridgingExtraX = e1;
-        location.BridgingExtraY = e2;
-        location.PadExtraPercentX = PadExtraPercentX;
-        location.PadExtraPercentY = PadExtraPercentY;
+        const Span searchX = SearchXEdges(location.XPosition, sx, e1, rightAngle,
+                                          location.WidenSearchRight, widening, limit);
+        const Span searchY = YEdges(location.YPosition, sy, e2);
+        StoreSearchArea(location, searchX, searchY, e1, e2, PadExtraPercentX, PadExtraPercentY);
     }
     return true;
 }

@@ -61,7 +61,9 @@ struct ImageProcessingSettings
     std::string pasteSegmentationType; // "Labeler" is recognised
     std::string maskLevelMode;         // "Histogram" or "SortingMethod"
     bool fineAdjustAlign = false;
-    std::string heightReported; // "Mean" or "Median"
+    // "Mean", "Max" or "Median"; kept as written: the paste settings, its
+    // one reader, turn any other text into "Mean".
+    std::string heightReported;
     int percentOfNominalWidthForSearch = 150;
     bool applyAreaCorrection = true;
     bool subPixelArea = true;
@@ -99,6 +101,7 @@ struct DepositInterpolationSettings
 struct DefectPrioritySettings
 {
     bool applyDefectPriority = false;
+    // Ranks (1 = most important; 0 or below: no position).
     int area = 0;
     int offsetX = 0;
     int offsetY = 0;

@@ -169,10 +169,13 @@ bool CSystemState::RaiseCriticalAlarm(int code)
         return true;
     }
     // An alarm is pending. The cause follows the alarm inputs: 0 lets the
-    // operator confirm; a new alarm that comes while the old one is pending
-    // (low air after the emergency-stop input was released) stays the cause,
-    // so the stop cannot be confirmed while it is active.
+    // operator confirm (quietly, as the inputs clearing always has); a new
+    // alarm that comes while the old one is pending (low air after the
+    // emergency-stop input was released) stays the cause, so the stop cannot
+    // be confirmed while it is active, and the GUI hears of the new cause.
     cause_ = code;
+    if (code != kCauseNone && eventPump_)
+        eventPump_->PostStateChange(state_, code);
     return true;
 }
 

@@ -3,17 +3,16 @@
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/log/LogFile.h"
+#include "engine/frame/log/LogWriter.h"
 #include "platform/paths/Paths.h"
 #include "platform/time/Clock.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdarg>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace
@@ -21,14 +20,14 @@ namespace
 
 constexpr std::size_t kTextRoom = 768;
 constexpr std::size_t kNameRoom = 80;
-constexpr long long kSizeLimit = 20LL * 1000000;
+constexpr std::uint64_t kSizeLimit = 20ULL * 1000000;
 constexpr int kLinesBetweenSizeChecks = 1000;
 
 struct OlderLogFile
 {
     // One writer at a time, so lines of different threads never interleave.
     std::recursive_mutex mutex;
-    std::FILE* file = nullptr;
+    LogFileWriter file;
     std::string name;
     int lineCount = 0;
 };
@@ -39,65 +38,60 @@ OlderLogFile& TheOlderLog()
     return log;
 }
 
+// A text for the general log alone, as log_printf puts its lines there: the
+// log's own troubles, which cannot go into the file they are about.
+void ToGeneralLog(const std::string& text)
+{
+    LogMessage(text.c_str(), "rbzqx", LOG_LEVEL_GENERAL, LOG_NEITHER, nullptr);
+}
+
 // -1 (and the file closed) when the open file is too big.
 int CheckSizeLocked(OlderLogFile& log)
 {
-    if (!log.file)
+    const std::optional<std::uint64_t> size = log.file.SizeOnDisk();
+    if (!size || *size <= kSizeLimit)
         return 0;
-    struct stat info
-    {
-    };
-    if (::fstat(fileno(log.file), &info) != 0 || info.st_size <= kSizeLimit)
-        return 0;
-    std::fprintf(stderr, "log: error LOG file is too big (%s is %lld bytes)\n", log.name.c_str(),
-                 static_cast<long long>(info.st_size));
-    std::fclose(log.file);
-    log.file = nullptr;
+    ToGeneralLog("log: error LOG file is too big (" + log.name + " is " + std::to_string(*size) +
+                 " bytes)");
+    log.file.Close();
     return -1;
 }
 
 void NoteLogFull(const std::string& time)
 {
-    std::FILE* full = std::fopen(kyv::paths::ToNative("log.full").c_str(), "ae");
-    if (full)
-    {
-        std::fprintf(full, "Log File Full at %s - closing\n", time.c_str());
-        std::fclose(full);
-    }
+    LogFileWriter full;
+    if (full.Open(kyv::paths::ToNative("log.full"), LogFileWriter::Mode::Append))
+        full.Write("Log File Full at " + time + " - closing\n");
 }
 
 } // namespace
 
 int log_printf(const char* format, ...)
 {
-    char text[kTextRoom + 1] = "";
-    if (format)
-    {
-        va_list arguments;
-        va_start(arguments, format);
-        std::vsnprintf(text, sizeof text, format, arguments);
-        va_end(arguments);
-    }
-    LogMessage(text, "rbzqx", LOG_LEVEL_GENERAL, LOG_NEITHER, nullptr);
+    va_list arguments;
+    va_start(arguments, format);
+    const std::string formatted = FormatLogText(kTextRoom, format, arguments);
+    va_end(arguments);
+    const char* text = formatted.c_str(); // as far as its first NUL, as printed
+    ToGeneralLog(text);
 
     OlderLogFile& log = TheOlderLog();
     std::lock_guard<std::recursive_mutex> lock(log.mutex);
-    if (!log.file)
+    if (!log.file.IsOpen())
         return -1;
     std::string time;
     CLog::TimeText(time);
     if (log.lineCount++ % kLinesBetweenSizeChecks == 0 && CheckSizeLocked(log) != 0)
         return -1;
-    bool written = std::fprintf(log.file, "%s %s\n", time.c_str(), text) >= 0;
-    written = std::fflush(log.file) == 0 && written;
+    bool written = log.file.Write(time + " " + text + "\n");
+    written = log.file.Flush() && written;
     if (!written)
     {
-        std::fclose(log.file);
-        log.file = nullptr;
+        log.file.Close();
         NoteLogFull(time);
         return -1;
     }
-    ::fsync(fileno(log.file));
+    log.file.Sync();
     return 0;
 }
 
@@ -118,23 +112,18 @@ int log_open(const char* name)
     OlderLogFile& log = TheOlderLog();
     std::unique_lock<std::recursive_mutex> lock(log.mutex);
     if (!name)
-        return log.file ? 1 : 0;
+        return log.file.IsOpen() ? 1 : 0;
     if (std::strlen(name) > kNameRoom)
     {
-        std::fprintf(stderr, "log: error open %s - %s\n", name, std::strerror(ENAMETOOLONG));
+        ToGeneralLog(std::string("log: error open ") + name + " - " + std::strerror(ENAMETOOLONG));
         return -1;
     }
-    if (log.file)
-    {
-        std::fclose(log.file);
-        log.file = nullptr;
-    }
+    log.file.Close();
     log.name = name;
     log.lineCount = 0;
-    log.file = std::fopen(kyv::paths::ToNative(name).c_str(), "ae");
-    if (!log.file)
+    if (!log.file.Open(kyv::paths::ToNative(name), LogFileWriter::Mode::Append))
     {
-        std::fprintf(stderr, "log: error open %s - %s\n", name, std::strerror(errno));
+        ToGeneralLog(std::string("log: error open ") + name + " - " + std::strerror(errno));
         return -1;
     }
     return log_printf("log started normally") == 0 ? 0 : -1;
@@ -144,11 +133,10 @@ int log_close()
 {
     OlderLogFile& log = TheOlderLog();
     std::unique_lock<std::recursive_mutex> lock(log.mutex);
-    if (log.file)
+    if (log.file.IsOpen())
     {
         log_printf("log closed normally");
-        std::fclose(log.file);
-        log.file = nullptr;
+        log.file.Close();
         return 0;
     }
     std::string name = log.name;
@@ -163,7 +151,7 @@ int log_status()
 {
     OlderLogFile& log = TheOlderLog();
     std::lock_guard<std::recursive_mutex> lock(log.mutex);
-    if (log.file)
+    if (log.file.IsOpen())
         ConsolePrintf("Logging to %s\n", log.name.c_str());
     else
         ConsolePrintf("Logging off\n");

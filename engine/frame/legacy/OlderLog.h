@@ -7,10 +7,12 @@
 int log_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // log_printf of a text as it stands.
 int log_line(const char* text);
-// -1 (and the file closed) when the open file is over 20 000 000 bytes.
+// -1 (and the file closed, which the general log records) when the open file
+// is over 20 000 000 bytes.
 int log_check_size();
-// Opens name for appending and logs "log started normally"; 0 or -1. With a
-// null name: 1 while a file is open, 0 otherwise.
+// Opens name for appending and logs "log started normally"; 0 or -1 (a file
+// that cannot be opened is recorded in the general log). With a null name: 1
+// while a file is open, 0 otherwise.
 int log_open(const char* name);
 // Closes the file (and says so in the log); 0.
 int log_close();

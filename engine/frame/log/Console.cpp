@@ -1,5 +1,7 @@
 #include "engine/frame/log/Console.h"
 
+#include "engine/frame/log/LogWriter.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,13 +73,12 @@ int ConsolePrintf(const char* format, ...)
 {
     if (!format)
         return 1;
-    char text[kConsoleTextRoom + 1];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    const std::string text = FormatLogText(kConsoleTextRoom, format, arguments);
     va_end(arguments);
     if (std::shared_ptr<CMessageListBox> box = GetMessageListBox())
-        box->AddLine(text);
+        box->AddLine(text.c_str());
     return 1;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/frame/log/CrashLog.h"
 
+#include "engine/frame/links/CrashLogLink.h"
+#include "engine/frame/log/FatalSignals.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/registry/RegistryKey.h"
 #include "engine/frame/registry/RootPaths.h"
@@ -26,7 +28,6 @@ struct FatalState
     std::mutex mutex;
     std::vector<std::string> processNames;
     std::vector<pid_t> guiProcesses;
-    CrashLogSources sources;
     std::function<void(int)> exitHandler;
 };
 
@@ -34,11 +35,6 @@ FatalState& TheState()
 {
     static FatalState state;
     return state;
-}
-
-std::string Call(const std::function<std::string()>& source)
-{
-    return source ? source() : std::string();
 }
 
 // Creates the crash log under a name no earlier log has; returns its
@@ -50,6 +46,9 @@ std::string CreateCrashLogFile(std::filesystem::path& created)
         "log\\InternalError_" + CurrentDateText("-") + "_" + CurrentTimeText("-", false) + "_";
     std::string path = MakeRootedPath(stem + ".log");
     created.clear();
+    // A fresh installation has no log folder yet.
+    std::error_code ignored;
+    std::filesystem::create_directories(kyv::paths::ToNative(path).parent_path(), ignored);
     for (int number = 1; number < 1000; ++number)
     {
         std::string candidate =
@@ -68,6 +67,8 @@ std::string CreateCrashLogFile(std::filesystem::path& created)
     return path;
 }
 
+} // namespace
+
 std::string CrashReporterProgram()
 {
     CRegistryKey key(nullptr);
@@ -82,6 +83,9 @@ std::string CrashReporterProgram()
     key.Close();
     return kDefaultCrashReporter;
 }
+
+namespace
+{
 
 // Starts the reporter without arguments and waits for it as long as it takes.
 void RunCrashReporter()
@@ -106,12 +110,7 @@ std::string WriteCrashLog(const char* sourceFile, int line)
     if (!log)
         return path;
 
-    CrashLogSources sources;
-    {
-        FatalState& state = TheState();
-        std::lock_guard<std::mutex> lock(state.mutex);
-        sources = state.sources;
-    }
+    CrashLogLink& sources = crash_log_link();
     int totalKB = 0, usedKB = 0;
     int availableKB = SystemMemoryKB(&totalKB, &usedKB);
 
@@ -121,9 +120,9 @@ std::string WriteCrashLog(const char* sourceFile, int line)
     WriteLogHistory(log);
     log << "\n\n"
         << "*******   QM SYSTEM VARIABLES   ******* \n"
-        << "SW Revision        =   " << Call(sources.softwareRevision) << "\n"
-        << "Board name         =   " << Call(sources.boardName) << "\n"
-        << "Database name      =   " << Call(sources.databaseName) << "\n"
+        << "SW Revision        =   " << sources.SoftwareRevision().value_or("") << "\n"
+        << "Board name         =   " << sources.BoardName().value_or("") << "\n"
+        << "Database name      =   " << sources.DatabaseName().value_or("") << "\n"
         << "System Memory      =   " << totalKB << "KB\n"
         << "Available Memory   =   " << availableKB << "KB\n"
         << "Used Memory        =   " << usedKB << "KB\n"
@@ -186,7 +185,10 @@ void RegisterGuiProcess(pid_t pid)
     std::lock_guard<std::mutex> lock(state.mutex);
     if (std::find(state.guiProcesses.begin(), state.guiProcesses.end(), pid) ==
         state.guiProcesses.end())
+    {
         state.guiProcesses.push_back(pid);
+        NoteGuiProcessForFatalSignals(pid, true);
+    }
 }
 
 void UnregisterGuiProcess(pid_t pid)
@@ -195,13 +197,7 @@ void UnregisterGuiProcess(pid_t pid)
     std::lock_guard<std::mutex> lock(state.mutex);
     state.guiProcesses.erase(std::remove(state.guiProcesses.begin(), state.guiProcesses.end(), pid),
                              state.guiProcesses.end());
-}
-
-void SetCrashLogSources(CrashLogSources sources)
-{
-    FatalState& state = TheState();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.sources = std::move(sources);
+    NoteGuiProcessForFatalSignals(pid, false);
 }
 
 void SetFatalExitHandler(std::function<void(int)> handler)

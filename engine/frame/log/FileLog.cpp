@@ -3,9 +3,6 @@
 #include "engine/frame/log/Log.h"
 #include "platform/paths/Paths.h"
 
-#include <sys/stat.h>
-
-#include <cstring>
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -43,17 +40,13 @@ CFileLog::~CFileLog()
 
 bool CFileLog::WriteText(const std::string& text)
 {
-    bool ok = std::fwrite(text.data(), 1, text.size(), m_file) == text.size();
-    return std::fflush(m_file) == 0 && ok;
+    const bool ok = m_file.Write(text);
+    return m_file.Flush() && ok;
 }
 
 bool CFileLog::TooLarge()
 {
-    struct stat info
-    {
-    };
-    return ::fstat(fileno(m_file), &info) == 0 &&
-           static_cast<std::uint64_t>(info.st_size) > m_maximumSize;
+    return m_file.SizeOnDisk().value_or(0) > m_maximumSize;
 }
 
 bool CFileLog::Open(const std::string& path, std::uint64_t maximumSize, bool append)
@@ -62,14 +55,9 @@ bool CFileLog::Open(const std::string& path, std::uint64_t maximumSize, bool app
     if (m_open)
         return false;
     m_maximumSize = maximumSize;
-    std::filesystem::path native = kyv::paths::ToNative(path);
-    std::FILE* file = append ? std::fopen(native.c_str(), "r+be") : nullptr;
-    if (!file)
-        file = std::fopen(native.c_str(), "w+be");
-    if (!file)
+    if (!m_file.Open(kyv::paths::ToNative(path),
+                     append ? LogFileWriter::Mode::Append : LogFileWriter::Mode::Truncate))
         return false;
-    m_file = file;
-    std::fseek(m_file, 0, SEEK_END);
     WriteText("\r\n" + TimeNow() + " Log Opened (" + DateNow() + ") \r\n");
     m_open = true;
     if (TooLarge())
@@ -117,8 +105,7 @@ bool CFileLog::CloseLocked()
     if (!m_open)
         return false;
     WriteText("\r\n" + TimeNow() + " log Closed (" + DateNow() + ")");
-    std::fclose(m_file);
-    m_file = nullptr;
+    m_file.Close();
     m_open = false;
     return true;
 }
@@ -127,13 +114,18 @@ bool CFileLog::CloseLocked()
 
 LogStreamBuf* LogStreamBuf::open(const std::filesystem::path& file, std::ios_base::openmode mode)
 {
-    return m_file.open(file, mode | std::ios_base::out) ? this : nullptr;
+    if (m_file.IsOpen())
+        return nullptr;
+    const bool append = (mode & std::ios_base::app) != 0;
+    return m_file.Open(file, append ? LogFileWriter::Mode::Append : LogFileWriter::Mode::Truncate)
+               ? this
+               : nullptr;
 }
 
 LogStreamBuf* LogStreamBuf::close()
 {
     m_atLineStart = false;
-    return m_file.close() ? this : nullptr;
+    return m_file.Close() ? this : nullptr;
 }
 
 bool LogStreamBuf::StampIfAtLineStart()
@@ -141,33 +133,32 @@ bool LogStreamBuf::StampIfAtLineStart()
     if (!m_atLineStart)
         return true;
     m_atLineStart = false;
-    std::string stamp = CLog::FormatNow("%H:%M:%S ");
-    return m_file.sputn(stamp.data(), static_cast<std::streamsize>(stamp.size())) ==
-           static_cast<std::streamsize>(stamp.size());
+    return m_file.Write(CLog::FormatNow("%H:%M:%S "));
 }
 
 LogStreamBuf::int_type LogStreamBuf::overflow(int_type c)
 {
     if (traits_type::eq_int_type(c, traits_type::eof()))
         return traits_type::not_eof(c);
-    if (!m_file.is_open() || !StampIfAtLineStart())
+    const char character = traits_type::to_char_type(c);
+    if (!m_file.IsOpen() || !StampIfAtLineStart() || !m_file.Write({&character, 1}))
         return traits_type::eof();
-    return m_file.sputc(traits_type::to_char_type(c));
+    return c;
 }
 
 std::streamsize LogStreamBuf::xsputn(const char* s, std::streamsize count)
 {
     if (count <= 0)
         return 0;
-    if (!m_file.is_open() || !StampIfAtLineStart())
+    if (!m_file.IsOpen() || !StampIfAtLineStart())
         return 0;
-    return m_file.sputn(s, count);
+    return m_file.Write({s, static_cast<std::size_t>(count)}) ? count : 0;
 }
 
 int LogStreamBuf::sync()
 {
     m_atLineStart = true;
-    return m_file.is_open() ? m_file.pubsync() : -1;
+    return m_file.Flush() ? 0 : -1;
 }
 
 // --------------------------------------------------------------- LogStream

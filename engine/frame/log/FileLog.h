@@ -5,10 +5,9 @@
 // inspection code, with its one instance theInspectionUnitLog.
 
 #include "engine/frame/log/LogFile.h"
+#include "engine/frame/log/LogWriter.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <mutex>
 #include <ostream>
@@ -32,18 +31,19 @@ private:
     bool TooLarge();
 
     std::mutex m_mutex; // callers on several threads share one log
-    std::FILE* m_file = nullptr;
+    LogFileWriter m_file;
     bool m_lastWasError = false;
 };
 
 // A file buffer that writes the time ("hh:mm:ss ") before the first character
-// that follows each flush.
+// that follows each flush. The mode `app` appends to the file; without it the
+// file starts empty.
 class LogStreamBuf : public std::streambuf
 {
 public:
     LogStreamBuf* open(const std::filesystem::path& file, std::ios_base::openmode mode);
     LogStreamBuf* close();
-    bool is_open() const { return m_file.is_open(); }
+    bool is_open() const { return m_file.IsOpen(); }
 
     void SetAtLineStart(bool atLineStart) { m_atLineStart = atLineStart; }
 
@@ -55,7 +55,7 @@ protected:
 private:
     bool StampIfAtLineStart();
 
-    std::filebuf m_file;
+    LogFileWriter m_file;
     bool m_atLineStart = false;
 };
 

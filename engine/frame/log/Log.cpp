@@ -2,6 +2,7 @@
 
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/LogState.h"
+#include "engine/frame/log/LogWriter.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/utilities/FileUtilities.h"
 #include "engine/frame/utilities/SystemUtilities.h"
@@ -42,9 +43,7 @@ const char kFreeSpaceVolume[] = "C:\\zqx";
 struct GeneralLogFile
 {
     std::mutex mutex; // one writer at a time: no interleaved lines
-    std::FILE* file = nullptr;
-    std::filesystem::path path;
-    std::uint64_t size = 0; // bytes in the file while it is open
+    LogFileWriter file;
 };
 
 GeneralLogFile& TheFile()
@@ -131,11 +130,8 @@ std::string BuildFileLine(const char* functionName, const char* category, int di
 
 void WriteToFile(GeneralLogFile& log, const std::string& text)
 {
-    if (!log.file)
-        return;
-    if (std::fwrite(text.data(), 1, text.size(), log.file) == text.size())
-        log.size += text.size();
-    std::fflush(log.file);
+    log.file.Write(text);
+    log.file.Flush();
 }
 
 void WriteFileLine(const std::string& line)
@@ -143,8 +139,8 @@ void WriteFileLine(const std::string& line)
     GeneralLogSettings& settings = TheGeneralLogSettings();
     GeneralLogFile& log = TheFile();
     std::lock_guard<std::mutex> lock(log.mutex);
-    std::uint64_t size = log.size;
-    if (!log.file)
+    std::uint64_t size = log.file.Size();
+    if (!log.file.IsOpen())
     {
         // Lines are lost while the file is not open, but the limit still applies.
         std::optional<std::uint64_t> onDisk =
@@ -160,15 +156,6 @@ void WriteFileLine(const std::string& line)
     WriteToFile(log, "\nLog has reached maximum size of " + std::to_string(maximum >> 20) +
                          "Mb\nStopping Logging to File\n");
     settings.mask = 0;
-}
-
-void CloseFileLocked(GeneralLogFile& log)
-{
-    if (log.file)
-    {
-        std::fclose(log.file);
-        log.file = nullptr;
-    }
 }
 
 } // namespace
@@ -211,19 +198,18 @@ void LogMessage(const char* functionName, const char* category, int level, int d
     {
         const bool haveText = format && *format;
         const bool historyText = toHistory && haveText && settings.crashArguments.load();
-        char text[kFileTextRoom + 1] = "";
+        std::string text;
         if (haveText && (toFile || historyText))
         {
-            // The text is only ever data from here on.
             va_list arguments;
             va_start(arguments, format);
-            std::vsnprintf(text, sizeof text, format, arguments);
+            text = FormatLogText(kFileTextRoom, format, arguments);
             va_end(arguments);
         }
         if (toFile)
         {
             std::string line =
-                BuildFileLine(functionName, category, direction, haveText ? text : nullptr);
+                BuildFileLine(functionName, category, direction, haveText ? text.c_str() : nullptr);
             if (settings.screen.load())
                 ConsolePuts(line.c_str());
             WriteFileLine(line);
@@ -239,7 +225,7 @@ void LogMessage(const char* functionName, const char* category, int level, int d
             if (historyText)
             {
                 line += "\t\t\t";
-                line.append(text, std::min(std::strlen(text), kHistoryTextRoom));
+                line.append(text, 0, std::min(std::strlen(text.c_str()), kHistoryTextRoom));
             }
             if (line.size() > kHistoryLineRoom)
                 line.resize(kHistoryLineRoom);
@@ -276,18 +262,16 @@ void OpenGeneralLog()
     GeneralLogFile& log = TheFile();
     std::lock_guard<std::mutex> lock(log.mutex);
     const bool enabled = TheGeneralLogSettings().mask.load() != 0;
-    if (enabled && !log.file)
+    if (enabled && !log.file.IsOpen())
     {
         // The previous run's log becomes the backup.
         CopyOneFile(MakeRootedPath(kLogFile), MakeRootedPath(kBackupFile), false);
         RemoveFile(MakeRootedPath(kLogFile));
-        log.path = kyv::paths::ToNative(MakeRootedPath(kLogFile));
-        log.file = std::fopen(log.path.c_str(), "ae");
-        log.size = log.file ? kyv::files::FileSize(log.path).value_or(0) : 0;
+        log.file.Open(kyv::paths::ToNative(MakeRootedPath(kLogFile)), LogFileWriter::Mode::Append);
     }
-    else if (!enabled && log.file)
+    else if (!enabled && log.file.IsOpen())
     {
-        CloseFileLocked(log);
+        log.file.Close();
     }
 }
 
@@ -296,8 +280,7 @@ void ResetGeneralLogForTesting()
     {
         GeneralLogFile& log = TheFile();
         std::lock_guard<std::mutex> lock(log.mutex);
-        CloseFileLocked(log);
-        log.size = 0;
+        log.file.Close();
     }
     GeneralLogSettings& settings = TheGeneralLogSettings();
     settings.mask = 0;

@@ -6,9 +6,9 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/utilities/FileUtilities.h"
 #include "engine/machineio/legacy/Calibration2d.h"
-#include "engine/machineio/legacy/StageDriver.h"
-#include "engine/machineio/legacy/StageServicesLink.h"
+#include "engine/machineio/legacy/DriverTable.h"
 #include "engine/machineio/legacy/XyCompat.h"
+#include "engine/machineio/links/StageServicesLink.h"
 #include "platform/paths/Paths.h"
 #include "platform/time/Clock.h"
 
@@ -94,8 +94,8 @@ int select_xy_driver(const char* name)
     state.settings.micron_step = driver->micron_step;
     cur_xy_driver = driver;
     state.settings.max_step_pos = driver->max_step_pos;
-    std::fprintf(stderr, "Initialising XY Table driver: [%s] micron step = %d\n", driver->name,
-                 driver->micron_step);
+    log_printf("Initialising XY Table driver: [%s] micron step = %d", driver->name,
+               driver->micron_step);
     return 0;
 }
 
@@ -215,7 +215,6 @@ int XYWait()
         return 0;
     if (cur_xy_driver->dump_status != nullptr)
     {
-        cur_xy_driver->dump_status(stderr, 1);
         MakeDirectoryTree(MakeRootedPath("log"));
         const std::string path =
             kyv::paths::ToNative(MakeRootedPath("log\\xytable_error.log")).string();

@@ -44,12 +44,12 @@ double CCalPaste::GreyToHeightFor(double subPixelFactor) const
     return MicronsPer100Pixels() / (subPixelFactor * 100) * std::tan(laserAngle_);
 }
 
-void CCalPaste::Initialise(const std::optional<HeightCalibrationSettings>& settings)
+void CCalPaste::Initialise(const std::optional<CalibrationSettings>& settings)
 {
     if (!settings)
         return;
     std::lock_guard lock(lock_);
-    const HeightCalibrationSettings& s = *settings;
+    const CalibrationSettings& s = *settings;
     nominalLaserAngle_ =
         (s.nominalLaserAngle > 90 || s.nominalLaserAngle < 0) ? 60 : s.nominalLaserAngle;
     laserAngleTolerance_ = s.laserAngleTolerance < 0 ? 1 : s.laserAngleTolerance;
@@ -98,11 +98,12 @@ bool CCalPaste::AddMeasurement(const std::string& referenceDesignator, const std
     while (index < pinCount_ &&
            pins_[static_cast<std::size_t>(index)].referenceDesignator != referenceDesignator)
         ++index;
+    CalPastePin* pin = nullptr;
     if (index < pinCount_)
     {
-        CalPastePin& pin = pins_[static_cast<std::size_t>(index)];
-        pin.greySum += greyShare;
-        pin.heightSum += height / n;
+        pin = &pins_[static_cast<std::size_t>(index)];
+        pin->greySum += greyShare;
+        pin->heightSum += height / n;
     }
     else
     {
@@ -113,17 +114,19 @@ bool CCalPaste::AddMeasurement(const std::string& referenceDesignator, const std
                        referenceDesignator.c_str());
             return false;
         }
-        CalPastePin& pin = pins_[static_cast<std::size_t>(pinCount_)];
-        pin.referenceDesignator = referenceDesignator;
-        pin.typeName = typeName;
-        pin.greySum = greyShare;
-        pin.heightSum = height / n;
+        pin = &pins_[static_cast<std::size_t>(pinCount_)];
+        pin->referenceDesignator = referenceDesignator;
+        pin->typeName = typeName;
+        pin->greySum = greyShare;
+        pin->heightSum = height / n;
+        pin->ratios = 0;
         ++pinCount_;
     }
     // The ratio of a grey-0 measurement has no meaning: it takes no part in
-    // the H/G statistics.
+    // the H/G statistics, and a pin without any ratio none in their mean.
     if (grey != 0.0)
     {
+        ++pin->ratios;
         const double ratio = height / grey;
         hgSum_ += ratio / n;
         if (ratio < minimumHG_)
@@ -152,7 +155,11 @@ void CCalPaste::ComputeGreyToHeightAndAngle()
 
 void CCalPaste::ComputeLocked()
 {
-    greyToHeight_ = hgSum_ / pinCount_;
+    int pinsWithRatios = 0;
+    for (int i = 0; i < pinCount_; ++i)
+        if (pins_[static_cast<std::size_t>(i)].ratios > 0)
+            ++pinsWithRatios;
+    greyToHeight_ = hgSum_ / pinsWithRatios;
     laserAngle_ =
         std::atan(greyToHeight_ * currentSubPixelFactor_ / (MicronsPer100Pixels() * 0.01));
 }

@@ -6,21 +6,12 @@
 // check fails. One object, shared by every inspector thread: every operation
 // takes the object's lock.
 
+#include "engine/frame/config/InspUnitConfigSettings.h"
+
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
-
-// The "Calibration" configuration values, whole numbers as in the file.
-struct HeightCalibrationSettings
-{
-    int nominalLaserAngle = 60;            // degrees
-    int laserAngleTolerance = 1;           // degrees
-    int nominalScanSenseYCorrection = 4;   // pixels
-    int scanSenseYCorrectionTolerance = 4; // pixels
-    int greyToHeightRangeBy100 = 50;       // H/G range limit x 100
-    int numberOfInspections = 1;
-};
 
 // Camera-view modes of the calibration.
 enum CalPasteMode : int
@@ -34,6 +25,8 @@ struct CalPastePin
 {
     double greySum = 0.0;
     double heightSum = 0.0;
+    // Measurements that gave an H/G ratio (grey level not 0).
+    int ratios = 0;
     std::string referenceDesignator;
     std::string typeName;
 };
@@ -53,8 +46,9 @@ public:
 
     CCalPaste();
 
-    // Reads the configuration values; without a section nothing is read.
-    void Initialise(const std::optional<HeightCalibrationSettings>& settings);
+    // Takes the values of the "Calibration" section (read by
+    // ReadCalibrationSettings); without a section nothing changes.
+    void Initialise(const std::optional<CalibrationSettings>& settings);
 
     void ResetStatistics();
     // One measurement of one pin: grey level, height (microns), Y offset

@@ -6,7 +6,7 @@
 #include "engine/frame/log/Console.h"
 #include "engine/paste/CImageView.h"
 #include "engine/paste/PasteDisplay.h"
-#include "engine/paste/calibration/Scales.h"
+#include "engine/paste/calibration/PasteScales.h"
 #include "engine/paste/measure/DepositMeasure.h"
 #include "engine/paste/measure/InspectionLocation.h"
 
@@ -36,13 +36,15 @@ int Trunc(double value)
 
 // The pixels of the box at or above the bridge level (and not above the
 // ceiling), 255 in a box-sized mask; labels of traced contours go in later.
+// The mask lives in a buffer that the caller keeps from one box to the next.
 class BridgeMask
 {
 public:
-    BridgeMask(const GreyImageView& image, const PasteRect& box, int level, int ceiling)
-        : width_(box.width), height_(box.height),
-          pixels_(static_cast<std::size_t>(box.width) * box.height, 0)
+    BridgeMask(std::vector<std::uint8_t>& buffer, const GreyImageView& image, const PasteRect& box,
+               int level, int ceiling)
+        : width_(box.width), height_(box.height), pixels_(buffer)
     {
+        pixels_.assign(static_cast<std::size_t>(box.width) * box.height, 0);
         for (int y = 0; y < height_; ++y)
         {
             const std::uint8_t* line = image.Row(box.y + y) + box.x;
@@ -173,7 +175,7 @@ public:
 private:
     int width_;
     int height_;
-    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t>& pixels_;
 };
 
 // The box adjustments of one set, already taken from the location.
@@ -232,8 +234,8 @@ int DepositMeasure::CheckBridging(int bridgeLevel, int ceiling, int centroidX, i
     case 4:
     case 5:
     {
-        const long widthUm = std::lround(pixels_to_microns_x(loc.nominalWidth));
-        const long heightUm = std::lround(scan_lines_to_microns(loc.nominalHeight));
+        const long widthUm = std::lround(services_.scales.PixelsToMicronsX(loc.nominalWidth));
+        const long heightUm = std::lround(services_.scales.ScanLinesToMicrons(loc.nominalHeight));
         const bool longSideAcross = loc.paste.bridgingMode == 4;
         right = longSideAcross ? widthUm < heightUm : heightUm < widthUm;
         down = longSideAcross ? heightUm < widthUm : widthUm < heightUm;
@@ -341,11 +343,12 @@ bool DepositMeasure::BridgeInBox(const GreyImageView& view, const PasteRect& box
                                    inside.x + inside.width + displayX_,
                                    inside.y + inside.height + displayY_);
     }
-    BridgeMask mask(view, inside, bridgeLevel, ceiling);
+    BridgeMask mask(bridgeMask_, view, inside, bridgeLevel, ceiling);
     if (!mask.FindSpan(direction, location_->name))
         return false;
-    const double thickness = direction == kRightBox
-                                 ? microns_to_scan_lines(location_->paste.bridgeThickness)
-                                 : microns_to_pixels_x(location_->paste.bridgeThickness);
+    const double thickness =
+        direction == kRightBox
+            ? services_.scales.MicronsToScanLines(location_->paste.bridgeThickness)
+            : services_.scales.MicronsToPixelsX(location_->paste.bridgeThickness);
     return mask.ThinnestSection(direction) > thickness;
 }

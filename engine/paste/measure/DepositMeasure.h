@@ -8,6 +8,10 @@
 #include "engine/paste/PasteSettings.h"
 #include "engine/paste/measure/PasteBlob.h"
 #include "engine/paste/measure/PasteMeasure.h"
+#include "engine/paste/measure/RunLabeler.h"
+
+#include <cstdint>
+#include <vector>
 
 class CHistogram;
 
@@ -85,19 +89,8 @@ public:
     ResultRecord& Result() { return result_; }
 
 private:
-    struct BoxCorners
-    {
-        int x1, y1, x2, y2;
-    };
+    friend class DepositMeasurement;
 
-    void FindOneBlob(const GreyImageView& view, double nominalArea, int threshold, int ceiling);
-    void MeasureHeights(const BoxCorners& box, double nominalArea, int threshold, int ceiling);
-    void MeasureSubPixelArea(const GreyImageView& view, BoxCorners box, int threshold,
-                             int fullLevel, int ceiling);
-    double Shadow(double width, double height, double yExtent) const;
-    void ApplyPasCorrection();
-    void DrawDepositInfo(GreyImageView& view) const;
-    BoxCorners BlobBox() const;
     bool Shown() const { return display_ != 0 && services_.display != nullptr; }
 
     // Bridging, one box beside the pad.
@@ -113,7 +106,9 @@ private:
     int segmentationType_ = 0;
     ResultRecord result_;
     DepositValues values_;
+    // Kept from one measurement to the next with their memory, so that a
+    // location costs no allocation once the first ones have been measured.
     PasteBlob blob_;
-    double greyToHeight_ = 0.0; // taken once per measurement
-    double laserAngle_ = 0.0;
+    RunLabeler labeler_;
+    std::vector<std::uint8_t> bridgeMask_;
 };

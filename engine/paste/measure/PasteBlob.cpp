@@ -335,6 +335,14 @@ void PasteBlob::MeasureAllBlobs(const GreyImageView& image, int lowThreshold, in
     }
 }
 
+void PasteBlob::Reset()
+{
+    std::vector<BlobPoint> kept = std::move(points);
+    kept.clear();
+    *this = PasteBlob{};
+    points = std::move(kept);
+}
+
 void PasteBlob::DrawPoints(PasteDisplay& display, int offsetX, int offsetY) const
 {
     display.SetColour(PasteDisplay::Magenta);

@@ -8,6 +8,7 @@
 #include <vector>
 
 class PasteDisplay;
+class RunLabeler;
 
 struct BlobPoint
 {
@@ -56,6 +57,12 @@ public:
                          int multiplier);
     // "Labeler": the largest 8-connected region above the threshold.
     void MeasureLabelled(const GreyImageView& image, int threshold, int multiplier);
+    // The same with a labeller whose memory is kept from one call to the next.
+    void MeasureLabelled(const GreyImageView& image, int threshold, int multiplier,
+                         RunLabeler& labeler);
+
+    // Back to a new blob's values; the points keep their memory.
+    void Reset();
 
     // Draws the points in colour 5 at the offset; the colour is not restored.
     void DrawPoints(PasteDisplay& display, int offsetX, int offsetY) const;

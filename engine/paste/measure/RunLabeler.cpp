@@ -33,10 +33,13 @@ void RunLabeler::ExtractRuns(int firstColumn, int endColumn, int firstRow, int e
                        endColumn <= width_ && endColumn >= firstColumn && firstRow >= 0 &&
                        firstRow <= height_ && endRow >= 1 && endRow <= height_ &&
                        endRow >= firstRow;
+    // The rows keep their memory from the last image.
+    for (std::vector<PixelRun>& runs : rows_)
+        runs.clear();
+    RecycleRegions();
     if (!valid)
         return;
-    rows_.assign(static_cast<std::size_t>(height_), {});
-    regions_.clear();
+    rows_.resize(static_cast<std::size_t>(height_));
     // A pixel passes when value x multiplier > threshold: compare the grey
     // level with the smallest passing level.
     int passLevel = 256;
@@ -67,14 +70,31 @@ void RunLabeler::ExtractRuns(int firstColumn, int endColumn, int firstRow, int e
 void RunLabeler::NewRegion(RunRef ref)
 {
     Run(ref).label = static_cast<int>(regions_.size());
-    regions_.push_back(RunRegion{ref});
+    RunRegion region;
+    if (!spareRegions_.empty())
+    {
+        region = std::move(spareRegions_.back());
+        spareRegions_.pop_back();
+    }
+    region.push_back(ref);
+    regions_.push_back(std::move(region));
+}
+
+void RunLabeler::RecycleRegions()
+{
+    for (RunRegion& region : regions_)
+    {
+        region.clear();
+        spareRegions_.push_back(std::move(region));
+    }
+    regions_.clear();
 }
 
 void RunLabeler::ConnectRuns()
 {
     if (width_ <= 0 || height_ <= 0 || pixels_ == nullptr || rows_.empty())
         return;
-    regions_.clear();
+    RecycleRegions();
     for (int i = 0; i < static_cast<int>(rows_[0].size()); ++i)
         NewRegion({0, i});
     for (int r = 1; r < static_cast<int>(rows_.size()); ++r)
@@ -100,13 +120,12 @@ void RunLabeler::ConnectRuns()
                         // Merge p's region into b's; p's region stays, empty.
                         RunRegion& from = regions_[static_cast<std::size_t>(p.label)];
                         RunRegion& into = regions_[static_cast<std::size_t>(b.label)];
-                        const RunRegion moved = std::move(from);
-                        from.clear();
-                        for (const RunRef& ref : moved)
+                        for (const RunRef& ref : from)
                         {
                             Run(ref).label = b.label;
                             into.push_back(ref);
                         }
+                        from.clear();
                     }
                     continue;
                 }
@@ -118,21 +137,27 @@ void RunLabeler::ConnectRuns()
         }
     }
     // Largest first; equal counts keep the order in which they were created.
-    std::vector<std::pair<long long, std::size_t>> order;
-    order.reserve(regions_.size());
+    order_.clear();
     for (std::size_t i = 0; i < regions_.size(); ++i)
-        order.emplace_back(PixelCount(regions_[i]), i);
-    std::stable_sort(order.begin(), order.end(),
+        order_.emplace_back(PixelCount(regions_[i]), i);
+    std::stable_sort(order_.begin(), order_.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<RunRegion> sorted;
-    sorted.reserve(regions_.size());
-    for (const auto& [pixelCount, index] : order)
+    sorted_.clear();
+    for (const auto& [pixelCount, index] : order_)
     {
         if (pixelCount == 0)
             break; // emptied by a merge; empty regions sort last
-        sorted.push_back(std::move(regions_[index]));
+        sorted_.push_back(std::move(regions_[index]));
     }
-    regions_ = std::move(sorted);
+    regions_.swap(sorted_);
+    // The regions emptied by a merge keep their memory for the next image.
+    for (RunRegion& emptied : sorted_)
+        if (emptied.capacity() > 0)
+        {
+            emptied.clear();
+            spareRegions_.push_back(std::move(emptied));
+        }
+    sorted_.clear();
     for (std::size_t j = 0; j < regions_.size(); ++j)
         for (const RunRef& ref : regions_[j])
             Run(ref).label = static_cast<int>(j);
@@ -151,18 +176,29 @@ void RunLabeler::KeepLargestRegion()
     for (std::size_t j = 1; j < regions_.size(); ++j)
         for (const RunRef& ref : regions_[j])
             Run(ref).label = -1;
-    if (regions_.size() > 1)
-        regions_.resize(1);
+    while (regions_.size() > 1)
+    {
+        regions_.back().clear();
+        spareRegions_.push_back(std::move(regions_.back()));
+        regions_.pop_back();
+    }
 }
 
 void RegionBoundaryPoints(const RunLabeler& labeler, const RunRegion& region,
                           std::vector<BlobPoint>& points)
 {
+    BoundaryScratch scratch;
+    RegionBoundaryPoints(labeler, region, points, scratch);
+}
+
+void RegionBoundaryPoints(const RunLabeler& labeler, const RunRegion& region,
+                          std::vector<BlobPoint>& points, BoundaryScratch& scratch)
+{
     points.clear();
     if (region.empty())
         return;
-    std::vector<const PixelRun*> runs;
-    runs.reserve(region.size());
+    std::vector<const PixelRun*>& runs = scratch.runs;
+    runs.clear();
     for (const RunRef& ref : region)
         runs.push_back(&labeler.Run(ref));
     std::sort(runs.begin(), runs.end(),
@@ -172,8 +208,8 @@ void RegionBoundaryPoints(const RunLabeler& labeler, const RunRegion& region,
     const int lastRow = runs.back()->row;
 
     // Runs of each row of the region, for the coverage test.
-    std::vector<std::pair<std::size_t, std::size_t>> rowSpans(
-        static_cast<std::size_t>(lastRow - firstRow + 1), {0, 0});
+    std::vector<std::pair<std::size_t, std::size_t>>& rowSpans = scratch.rowSpans;
+    rowSpans.assign(static_cast<std::size_t>(lastRow - firstRow + 1), {0, 0});
     for (std::size_t i = 0; i < runs.size();)
     {
         std::size_t j = i;
@@ -217,8 +253,14 @@ void RegionBoundaryPoints(const RunLabeler& labeler, const RunRegion& region,
 
 void PasteBlob::MeasureLabelled(const GreyImageView& image, int threshold, int multiplier)
 {
-    const PasteRect roi = image.Roi();
     RunLabeler labeler;
+    MeasureLabelled(image, threshold, multiplier, labeler);
+}
+
+void PasteBlob::MeasureLabelled(const GreyImageView& image, int threshold, int multiplier,
+                                RunLabeler& labeler)
+{
+    const PasteRect roi = image.Roi();
     labeler.Label(image.pixels, image.width, image.height, image.stride, roi.x, roi.x + roi.width,
                   roi.y, roi.y + roi.height, threshold, multiplier);
     if (labeler.Regions().empty())
@@ -248,6 +290,6 @@ void PasteBlob::MeasureLabelled(const GreyImageView& image, int threshold, int m
     area = static_cast<double>(pixels);
     centroidX = sumX / pixels;
     centroidY = sumY / pixels;
-    RegionBoundaryPoints(labeler, region, points);
+    RegionBoundaryPoints(labeler, region, points, labeler.Scratch());
     count = static_cast<int>(points.size());
 }

@@ -5,7 +5,9 @@
 
 #include "engine/paste/measure/PasteBlob.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct PixelRun
@@ -29,6 +31,13 @@ struct RunRef
 
 using RunRegion = std::vector<RunRef>;
 
+// Working memory of RegionBoundaryPoints, kept by whoever calls it often.
+struct BoundaryScratch
+{
+    std::vector<const PixelRun*> runs;
+    std::vector<std::pair<std::size_t, std::size_t>> rowSpans;
+};
+
 class RunLabeler
 {
 public:
@@ -50,15 +59,25 @@ public:
     // Keeps only the largest region; every other run gets label -1.
     void KeepLargestRegion();
 
+    // Memory for the boundary of a region, kept with the labeller.
+    BoundaryScratch& Scratch() { return scratch_; }
+
 private:
     void NewRegion(RunRef ref);
+    // Empties the regions; their memory goes back to the spares.
+    void RecycleRegions();
 
     const std::uint8_t* pixels_ = nullptr;
     int width_ = 0;
     int height_ = 0;
     int stride_ = 0;
+    // Everything below keeps its memory from one image to the next.
     std::vector<std::vector<PixelRun>> rows_;
     std::vector<RunRegion> regions_;
+    std::vector<RunRegion> spareRegions_;
+    std::vector<RunRegion> sorted_;
+    std::vector<std::pair<long long, std::size_t>> order_;
+    BoundaryScratch scratch_;
 };
 
 // The boundary points of one region as (x, y) pairs: every pixel of its first
@@ -66,3 +85,5 @@ private:
 // uncovered neighbour in the row above or below.
 void RegionBoundaryPoints(const RunLabeler& labeler, const RunRegion& region,
                           std::vector<BlobPoint>& points);
+void RegionBoundaryPoints(const RunLabeler& labeler, const RunRegion& region,
+                          std::vector<BlobPoint>& points, BoundaryScratch& scratch);

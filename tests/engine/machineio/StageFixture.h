@@ -12,9 +12,9 @@
 #include "engine/machineio/legacy/XyTable.h"
 #include "engine/machineio/legacy/mei/MeiDriver.h"
 #include "platform/kernel/NamedObjects.h"
-#include "platform/paths/TempDrives.h"
 #include "platform/sim/MotionSimulator.h"
 #include "platform/time/Clock.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -101,6 +101,15 @@ TEST_F(MeiDriverTest, WaitFailuresGiveTheirStatusAndWaitXytableRaisesAndClearsTh
     ASSERT_EQ(MEImove(300000, 1000), 0);
     Controller().SetDriveFault(true);
     EXPECT_EQ(XYWait(), STAGE_EM_STOP);
+
+    // The controller's error state alone, its cause gone from the status,
+    // is an emergency stop too, not a wait that runs out.
+    Controller().SetDriveFault(false);
+    ASSERT_EQ(MEI_enable_retry(1), 0);
+    ASSERT_EQ(MEImove(400000, 1000), 0);
+    Controller().SetPositionError(true);
+    Controller().SetPositionError(false);
+    EXPECT_EQ(XYWait(), STAGE_EM_STOP);
 }
 
 TEST_F(MeiDriverTest, EveryNumberedInitialisationFailureIsLoggedAndFails)

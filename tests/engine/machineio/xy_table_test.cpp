@@ -3,8 +3,9 @@
 
 #include "StageFixture.h"
 
-#include "engine/machineio/legacy/StageDriver.h"
+#include "engine/machineio/legacy/DriverTable.h"
 #include "engine/machineio/legacy/mei/MeiDriverState.h"
+#include "support/ConsoleCapture.h"
 
 #include <cstring>
 
@@ -85,6 +86,31 @@ TEST_F(XyTableTest, FlipsMirrorAbsolutePositionsAndSignRelativeMoves)
     EXPECT_EQ(y, 510);
 }
 
+// Each flip mirrors its own axis only, and the read-back undoes it.
+TEST_F(XyTableTest, EachAxisFlipMirrorsItsOwnAxis)
+{
+    struct Case
+    {
+        int xFlip, yFlip, driverX, driverY;
+    };
+    const Case cases[] = {
+        {1, 1, 1000, 500}, {-1, 1, 22999, 500}, {1, -1, 1000, 23499}, {-1, -1, 22999, 23499}};
+    for (const Case& c : cases)
+    {
+        xy_table_settings().x_flip = c.xFlip;
+        xy_table_settings().y_flip = c.yFlip;
+        ASSERT_EQ(xy_move_abs_steps(1000, 500), 0);
+        int x = 0;
+        int y = 0;
+        xydummy_position(&x, &y);
+        EXPECT_EQ(x, c.driverX) << c.xFlip << " " << c.yFlip;
+        EXPECT_EQ(y, c.driverY) << c.xFlip << " " << c.yFlip;
+        ASSERT_EQ(xy_get_steps(&x, &y), 0);
+        EXPECT_EQ(x, 1000) << c.xFlip << " " << c.yFlip;
+        EXPECT_EQ(y, 500) << c.xFlip << " " << c.yFlip;
+    }
+}
+
 TEST_F(XyTableTest, UnitConversions)
 {
     struct Case
@@ -140,11 +166,18 @@ TEST_F(XyTableTest, TheHomedMarkerCountsWhenPresentAtTheFirstTest)
 TEST_F(XyTableTest, SpeedsScaleByTheStepFactorAndWarnWhenLow)
 {
     ASSERT_EQ(RunCommand(stage_command, {"stage", "driver", "MEI"}), 0);
+    kyv::testing::ConsoleCapture console;
     ASSERT_EQ(xy_set_speeds(0, 0, 500, 500), 0);
     EXPECT_EQ(mei_state().speedX, 1000.0);
     ASSERT_EQ(xy_set_speeds(1, 1, 0, 0), 0);
     EXPECT_EQ(mei_state().speedX, 1000.0);
     EXPECT_EQ(mei_state().accelerationX, 2.0);
+    // Low means both below 1000.
+    ASSERT_EQ(xy_set_speeds(0, 0, 999, 1000), 0);
+    ASSERT_EQ(xy_set_speeds(0, 0, 1000, 999), 0);
+    const std::vector<std::string> expected = {" Xytable Warning: Velocities are LOW: 500 500 ",
+                                               " Xytable Warning: Velocities are LOW: 0 0 "};
+    EXPECT_EQ(console.Lines(), expected);
 }
 
 TEST_F(XyTableTest, MoveToLimitGoesInsideTheLimitsAndRestoresSpeeds)

@@ -3,6 +3,7 @@
 // scan line), a height calibration of a chosen grey-to-height factor, the
 // in-memory services, and synthetic height images.
 
+#include "engine/image/CHistogram.h"
 #include "engine/image/CImage.h"
 #include "engine/paste/PasteDisplay.h"
 #include "engine/paste/PasteInspectionUnit.h"
@@ -23,33 +24,30 @@
 namespace pastetest
 {
 
-// Saves the process-wide scale state and sets 20 um per pixel in X and Y and
+// Saves the engine's scale state and sets 20 um per pixel in X and Y and
 // 20 um per scan line; restores the saved state afterwards.
 class ScaleGuard
 {
 public:
     ScaleGuard()
-        : xu_(x_unit), xp_(x_pixel), yu_(y_unit), yp_(y_pixel), resolution_(get_scan_resolution()),
-          skew_(get_camera_skew_angle())
+        : x_(scales_.XScale()), y_(scales_.YScale()), resolution_(scales_.ScanResolution()),
+          skew_(scales_.CameraSkewAngle())
     {
-        x_unit = 2000;
-        x_pixel = 100;
-        y_unit = 2000;
-        y_pixel = 100;
-        set_scan_resolution(20);
+        scales_.SetXScale({2000, 100});
+        scales_.SetYScale({2000, 100});
+        scales_.SetScanResolution(20);
     }
     ~ScaleGuard()
     {
-        x_unit = xu_;
-        x_pixel = xp_;
-        y_unit = yu_;
-        y_pixel = yp_;
-        set_scan_resolution(static_cast<int>(resolution_));
-        set_camera_skew_angle(skew_);
+        scales_.SetXScale(x_);
+        scales_.SetYScale(y_);
+        scales_.SetScanResolution(static_cast<int>(resolution_));
+        scales_.SetCameraSkewAngle(skew_);
     }
 
 private:
-    int xu_, xp_, yu_, yp_;
+    PasteScales& scales_ = older_paste_scales();
+    ScalePair x_, y_;
     double resolution_;
     double skew_;
 };
@@ -59,7 +57,7 @@ private:
 // angle window is opened so that the run is accepted.
 inline void CalibrateTo(CCalPaste& cal, double g)
 {
-    HeightCalibrationSettings s;
+    CalibrationSettings s;
     s.nominalLaserAngle = 45;
     s.laserAngleTolerance = 45;
     s.greyToHeightRangeBy100 = 100;
@@ -83,6 +81,13 @@ public:
     {
         calls.push_back("box " + Pair(x1, y1) + " " + Pair(x2, y2));
     }
+    // The histogram's place, its pixel count and its grey range.
+    void DrawHistogram(CHistogram& histogram, int x, int y) override
+    {
+        calls.push_back("histogram " + Pair(x, y) + " count " +
+                        std::to_string(histogram.GetCount()) + " mean " +
+                        std::to_string(histogram.GetMean()));
+    }
     std::vector<std::string> calls;
 
 private:
@@ -98,7 +103,7 @@ struct PasteWorld
     InMemoryInspectionUnit unit;
     InMemoryResultsSummary summary;
     InMemoryPasteTypeLibrary types;
-    PasteServices services{calibration, area, unit, summary, types};
+    PasteServices services{calibration, area, unit, summary, types, older_paste_scales()};
 
     explicit PasteWorld(double greyToHeight = 4.0)
     {

@@ -1,38 +1,22 @@
-// Every test process gets its own temporary registry and XDG folders, so
-// that reading settings never touches the user's and tests run in parallel.
+// Every test process gets its own temporary registry and drive set, so that
+// reading settings never touches the user's and tests run in parallel.
+
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include <memory>
 
 namespace
 {
 class TempFolders : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kyv_paste_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        for (const char* name : {"KYV_REGISTRY", "KYV_DRIVES", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        {
-            const std::filesystem::path folder = root_ / name;
-            std::filesystem::create_directories(folder);
-            setenv(name, folder.c_str(), 1);
-        }
-    }
-    void TearDown() override
-    {
-        std::error_code error;
-        std::filesystem::remove_all(root_, error);
-    }
+    void SetUp() override { m_drives = std::make_unique<kyv::testing::TempDrives>(); }
+    void TearDown() override { m_drives.reset(); }
 
 private:
-    std::filesystem::path root_;
+    std::unique_ptr<kyv::testing::TempDrives> m_drives;
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new TempFolders);

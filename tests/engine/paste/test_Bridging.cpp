@@ -70,6 +70,7 @@ int MeasureBridge(Strip strip, int bridgingMode)
 
 struct BridgeCase
 {
+    friend void PrintTo(const BridgeCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     Strip strip;
     int mode;

@@ -32,7 +32,7 @@ TEST_F(HeightCalibration, StartsFromTheNominalAngle)
 
 TEST_F(HeightCalibration, ConfigurationValuesOutOfRangeAreReplaced)
 {
-    HeightCalibrationSettings s;
+    CalibrationSettings s;
     s.nominalLaserAngle = 95;
     s.laserAngleTolerance = -3;
     s.nominalScanSenseYCorrection = -2;
@@ -56,7 +56,7 @@ TEST_F(HeightCalibration, ConfigurationValuesOutOfRangeAreReplaced)
 
 TEST_F(HeightCalibration, GoodRunTakesTheMeanRatio)
 {
-    cal.Initialise(HeightCalibrationSettings{});
+    cal.Initialise(CalibrationSettings{});
     // H/G of 8.5, 8.7 and 8.8: G = 8.6667, angle atan(G / 5) = 60.02 degrees.
     cal.AddMeasurement("P1", "ca_1", 20, 170, 0.5, true);
     cal.AddMeasurement("P2", "ca_1", 20, 174, 0.5, true);
@@ -74,7 +74,7 @@ TEST_F(HeightCalibration, GoodRunTakesTheMeanRatio)
 
 TEST_F(HeightCalibration, RangeTooLargeFallsBackToTheNominalAngle)
 {
-    cal.Initialise(HeightCalibrationSettings{});
+    cal.Initialise(CalibrationSettings{});
     cal.AddMeasurement("P1", "ca_1", 20, 170, 0, true); // 8.5
     cal.AddMeasurement("P2", "ca_1", 20, 182, 0, true); // 9.1, range 0.6
     cal.FinishCalibration();
@@ -91,7 +91,7 @@ TEST_F(HeightCalibration, RangeTooLargeFallsBackToTheNominalAngle)
 
 TEST_F(HeightCalibration, RunWithoutPinsKeepsItsCorrections)
 {
-    cal.Initialise(HeightCalibrationSettings{});
+    cal.Initialise(CalibrationSettings{});
     cal.AddMeasurement("P1", "ca_1", 20, 174, 0.8, false); // negative sense only
     cal.FinishCalibration();
     EXPECT_DOUBLE_EQ(cal.GetLaserAngle(), 60 * kPi / 180);
@@ -102,7 +102,7 @@ TEST_F(HeightCalibration, RunWithoutPinsKeepsItsCorrections)
 
 TEST_F(HeightCalibration, FinishesAtTwiceTheNumberOfInspections)
 {
-    HeightCalibrationSettings s;
+    CalibrationSettings s;
     s.numberOfInspections = 2;
     cal.Initialise(s);
     cal.AddMeasurement("P1", "ca_1", 20, 170, 0, true);
@@ -117,7 +117,7 @@ TEST_F(HeightCalibration, FinishesAtTwiceTheNumberOfInspections)
 
 TEST_F(HeightCalibration, MeasurementsBuildPinRecords)
 {
-    HeightCalibrationSettings s;
+    CalibrationSettings s;
     s.numberOfInspections = 2;
     cal.Initialise(s);
     cal.AddMeasurement("P1", "ca_1", 20, 170, 1.0, false);
@@ -144,6 +144,13 @@ TEST_F(HeightCalibration, GreyZeroTakesNoPartInTheRatios)
     EXPECT_DOUBLE_EQ(cal.GetHGSum(), 0.0);
     EXPECT_DOUBLE_EQ(cal.GetMaximumHG(), 0.0);
     EXPECT_DOUBLE_EQ(cal.GetMinimumHG(), 1000.0);
+
+    // Nor does the pin count in the mean: two pins at H/G 4.0 give G = 4.0.
+    cal.AddMeasurement("P2", "ca_1", 10, 40, 0, true);
+    cal.AddMeasurement("P3", "ca_1", 20, 80, 0, true);
+    cal.ComputeGreyToHeightAndAngle();
+    EXPECT_DOUBLE_EQ(cal.GetGreyToHeight(), 4.0);
+    EXPECT_DOUBLE_EQ(cal.GetLaserAngle(), std::atan(4.0 * 4 / 20));
 }
 
 TEST_F(HeightCalibration, AtMostAThousandPins)
@@ -173,7 +180,7 @@ TEST_F(HeightCalibration, BottomOffsetOutsideTheRangeIsReplaced)
 // Inspector threads add measurements at once; nothing is lost.
 TEST_F(HeightCalibration, MeasurementsFromSeveralThreads)
 {
-    HeightCalibrationSettings s;
+    CalibrationSettings s;
     s.numberOfInspections = 100;
     cal.Initialise(s);
     std::vector<std::thread> threads;

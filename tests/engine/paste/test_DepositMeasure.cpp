@@ -2,6 +2,7 @@
 
 #include "PasteFixture.h"
 
+#include "engine/board/legacy/model/SlopeModel.h"
 #include "engine/frame/registry/RegistryKey.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/paste/InspectionReportSettings.h"
@@ -103,6 +104,31 @@ INSTANTIATE_TEST_SUITE_P(Images, WorkedExample,
                                            ImageCase{"LabelerShifted", 96, 96, 0, 2, 3, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The worked example on copper: the thickness comes off the height and so
+// off the volume; area and offsets stay.
+TEST_F(DepositTest, CopperThicknessComesOffTheHeight)
+{
+    auto image = MakeImage(100, 100, 20);
+    Fill(*image, 43, 47, 62, 56, 70);
+    const struct
+    {
+        int copper;
+        Expected expected;
+    } cases[] = {
+        {0, {200, 1000, 1000, 300, -200, 0}},
+        {50, {150, 1000, 750, 300, -200, 0}},
+        {1, {199, 1000, 995, 300, -200, 0}},
+        {250, {0, 1000, 0, 300, -200, kPasteLowHeight | kPasteLowVolume}},
+    };
+    for (const auto& c : cases)
+    {
+        PasteTypeValues type = NominalPasteType();
+        type.copperThickness = c.copper;
+        SCOPED_TRACE(c.copper);
+        ExpectResult(Measure(*image, type), c.expected);
+    }
+}
+
 // Without the camera view: G 10 (tan of the laser angle 2), a deposit of
 // 21 x 10 pixels at grey 40 on the 20 x 10 pad: H = 200, Am = 210. Shadow
 // C = (H - PT) w / (20 tan) = 80 for the nominal width 20; corrected
@@ -191,7 +217,7 @@ TEST_F(DepositTest, PeakHeightFromTheUpperBandOfCounts)
     EXPECT_EQ(peak.Int(col::Height), 171);
     EXPECT_EQ(peak.Int(col::Volume), 860);
     PasteSettings settings;
-    settings.computePeakHeight = PeakHeightSettings{true, 60, 95};
+    settings.computePeakHeight = ComputePeakHeightSettings{true, 60, 95};
     type.reportPeakHeight = 0;
     EXPECT_EQ(Measure(*image, type, NominalLocation(), settings).Int(col::Height), 171);
 }
@@ -351,6 +377,34 @@ TEST_F(DepositTest, PasCorrectionWritesBackOnlyTheOffsets)
     EXPECT_EQ(r.Int(col::Height), 200);
 }
 
+// Shifts both offsets by 10 um.
+class ShiftingPas : public PasCorrection
+{
+public:
+    bool IsOn() const override { return true; }
+    void Apply(const std::string&, int, int, PasValues& v) const override
+    {
+        v.x += 1000;
+        v.y += 1000;
+    }
+};
+
+// Offsets go to microns and back each in its own axis' scale: X in 20 um
+// pixels, Y in 10 um scan lines. (+4, +2): X 400 -> 8000 + 1000 -> 450;
+// Y -200 -> -2000 + 1000 -> -100.
+TEST_F(DepositTest, PasCorrectionTakesEachAxisInItsOwnScale)
+{
+    set_scan_resolution(10);
+    ShiftingPas pas;
+    world.services.pasCorrection = &pas;
+    auto image = MakeImage(100, 100, 20);
+    Fill(*image, 44, 47, 63, 56, 70);
+    const ResultRecord r = Measure(*image, NominalPasteType());
+    EXPECT_EQ(r.Int(col::OffsetXBeforePas), 400);
+    EXPECT_EQ(r.Int(col::OffsetX), 450);
+    EXPECT_EQ(r.Int(col::OffsetY), -100);
+}
+
 TEST_F(DepositTest, DrawsOnTheDisplayOnlyWhenShown)
 {
     RecordingDisplay display;
@@ -373,6 +427,67 @@ TEST_F(DepositTest, DrawsOnTheDisplayOnlyWhenShown)
     EXPECT_EQ(display.calls[display.calls.size() - 3], "colour 1");
     EXPECT_EQ(display.calls[display.calls.size() - 2], "line 138,250 162,250");
     EXPECT_EQ(display.calls[display.calls.size() - 1], "line 150,238 150,262");
+}
+
+// While the device editor inspects the current type, the deposit's histogram
+// (the labelled deposit's box: 200 pixels at 70) is drawn at (500, 20).
+TEST_F(DepositTest, HistogramIsDrawnWhileTheDeviceTypeIsInspected)
+{
+    RecordingDisplay display;
+    world.services.display = &display;
+    auto image = MakeImage(100, 100, 20);
+    Fill(*image, 40, 45, 59, 54, 70);
+    PasteTypeValues type = NominalPasteType();
+    type.segmentationMode = 2;
+    world.types.SetType("pa_test", type);
+    PasteMeasureSet measures(world.services, {});
+    const auto histograms = [&]
+    {
+        std::vector<std::string> found;
+        for (const std::string& call : display.calls)
+            if (call.rfind("histogram", 0) == 0)
+                found.push_back(call);
+        display.calls.clear();
+        return found;
+    };
+    for (bool inspectingType : {false, true})
+        for (bool noDisplay : {true, false})
+        {
+            world.unit.SetDeviceTypeInspection(inspectingType);
+            InspectionLocation loc = NominalLocation();
+            ResultRecord out;
+            measure_location(measures, image.get(), nullptr, loc, out, noDisplay, 100, 200);
+            const std::vector<std::string> expected =
+                inspectingType && !noDisplay
+                    ? std::vector<std::string>{"histogram 500,20 count 200 mean 70.000000"}
+                    : std::vector<std::string>{};
+            EXPECT_EQ(histograms(), expected) << inspectingType << " " << noDisplay;
+        }
+}
+
+// Every measured deposit hands its box to the board's lighting slope. On a
+// turned board the box of the 20 x 10 deposit is sampled in X thirds: its
+// right columns at 80 against its left ones at 70 give the sample 20.
+TEST_F(DepositTest, EachMeasuredDepositGivesASlopeSample)
+{
+    ASSERT_EQ(read_slope_config("slope 1 0 0 0"), 4);
+    init_slope("board_90.plx");
+    auto image = MakeImage(100, 100, 20);
+    Fill(*image, 40, 45, 59, 54, 70);
+    Fill(*image, 52, 45, 59, 54, 80);
+    PasteTypeValues type = NominalPasteType();
+    type.segmentationMode = 2;
+    type.upperHeight = 1000;
+    type.upperVolume = 1000;
+    Measure(*image, type);
+    const std::vector<SlopeSample> samples = slope_samples();
+    read_slope_config("slope 0 0 0 0");
+    init_slope("");
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_EQ(samples[0].value, 20);
+    EXPECT_EQ(samples[0].method, kSlopeXThirds);
+    EXPECT_EQ(samples[0].firstName, "R1-1");
+    EXPECT_EQ(samples[0].secondName, "test");
 }
 
 TEST_F(DepositTest, DepositInfoIsDrawnIntoTheImage)

@@ -147,6 +147,15 @@ TEST_F(Judgement, RankTable)
     EXPECT_EQ(world.unit.GetDefectPriority(6), kDefectNone);
     // Area has lost its position: an area and a bridge failure name the bridge.
     EXPECT_EQ(Judge(2000, 0, 0, 200, 1000, 1).String(col::PriorityFailure), "  Bridging.");
+
+    // Every rank from 1 to 6 takes its position, the sixth the last one.
+    settings.defectPriority = DefectPrioritySettings{true, 6, 5, 4, 3, 2, 1};
+    measure.Initialise(settings);
+    const int reversed[] = {kDefectBridging, kDefectVolume,  kDefectHeight,
+                            kDefectOffsetY,  kDefectOffsetX, kDefectArea};
+    for (int position = 0; position < 6; ++position)
+        EXPECT_EQ(world.unit.GetDefectPriority(position), reversed[position]) << position;
+    EXPECT_EQ(Judge(2000, 0, 0, 200, 1000, 0).String(col::PriorityFailure), "  >Area.");
 }
 
 TEST_F(Judgement, RejudgeComparesOffsetsInMicrons)
@@ -164,6 +173,34 @@ TEST_F(Judgement, RejudgeComparesOffsetsInMicrons)
     EXPECT_EQ(stored.String(col::PriorityFailure), "  kept");
     measure.Rejudge(stored, 100, 300, 50, 150, 50, 150, -100, 150, -50, 100);
     EXPECT_EQ(stored.Int(col::ErrorBits), kPasteLowY);
+}
+
+// X offsets are pixels and Y offsets scan lines: with 20 um pixels and 10 um
+// lines, 600 hundredths of a pixel are 120 um and -300 of a line -30 um.
+TEST_F(Judgement, RejudgeTakesEachAxisInItsOwnScale)
+{
+    set_scan_resolution(10);
+    ResultRecord stored;
+    stored.Int(col::Area) = 1000;
+    stored.Int(col::OffsetX) = 600;
+    stored.Int(col::OffsetY) = -300;
+    stored.Int(col::Height) = 200;
+    stored.Int(col::Volume) = 1000;
+    struct Case
+    {
+        double lowerX, upperX, lowerY, upperY;
+        int bits;
+    } cases[] = {
+        {-100, 119, -100, 100, kPasteHighX}, {-100, 120, -100, 100, 0},
+        {-100, 150, -29, 100, kPasteLowY},   {-100, 150, -30, 100, 0},
+        {121, 150, -100, 100, kPasteLowX},   {-100, 150, -100, -31, kPasteHighY},
+    };
+    for (const Case& c : cases)
+    {
+        measure.Rejudge(stored, 100, 300, 50, 150, 50, 150, c.lowerX, c.upperX, c.lowerY, c.upperY);
+        EXPECT_EQ(stored.Int(col::ErrorBits), c.bits)
+            << c.lowerX << " " << c.upperX << " " << c.lowerY << " " << c.upperY;
+    }
 }
 
 TEST(ErrorTables, TwelveBitsTextsAndColoursForPaste)

@@ -173,7 +173,7 @@ TEST(PasteSettingsLimits, OutOfRangeValuesAreReplaced)
         EXPECT_EQ(s.Normalised().bridgeBoxReductionPercent, r.expected) << r.reduction;
     }
     PasteSettings s;
-    s.computePeakHeight = PeakHeightSettings{true, 80, 70};
+    s.computePeakHeight = ComputePeakHeightSettings{true, 80, 70};
     s.heightReported = "Average";
     s.maskLevelMode = "Other";
     const PasteSettings n = s.Normalised();
@@ -181,7 +181,7 @@ TEST(PasteSettingsLimits, OutOfRangeValuesAreReplaced)
     EXPECT_EQ(n.computePeakHeight->histogramEndRangePercent, 70);
     EXPECT_EQ(n.heightReported, "Mean");
     EXPECT_EQ(n.maskLevelMode, "SortingMethod");
-    s.computePeakHeight = PeakHeightSettings{true, -5, 130};
+    s.computePeakHeight = ComputePeakHeightSettings{true, -5, 130};
     EXPECT_EQ(s.Normalised().computePeakHeight->histogramStartRangePercent, 0);
     EXPECT_EQ(s.Normalised().computePeakHeight->histogramEndRangePercent, 100);
 }

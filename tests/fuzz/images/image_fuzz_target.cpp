@@ -6,11 +6,11 @@
 
 #include "engine/image/CImage.h"
 #include "engine/image/PnmFile.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/files/BmpFiles.h"
 #include "engine/image/legacy/files/MappedPgm.h"
 #include "engine/image/legacy/files/PgmFiles.h"
 #include "engine/image/legacy/files/PpmFiles.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 #include "fuzz/driver/FuzzWorkspace.h"
 
 #include <cstdint>

@@ -9,8 +9,6 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "engine/board/plx/PLXBoardInfoSource.h"
 #include "engine/board/plx/PlacementTable.h"
 #include "engine/board/plx/PlxFakes.h"

@@ -5,6 +5,7 @@
 
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/model/BoardModel.h"
+#include "engine/board/legacy/program/ViewFile.h"
 #include "fuzz/driver/FuzzWorkspace.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "platform/display/SharedSurface.h"
 #include "platform/display/DisplayHost.h"
 #include "platform/display/SurfaceLayout.h"
-#include "platform/display/TestDisplayNamespace.h"
 #include "platform/kernel/NamedObjects.h"
+#include "support/TestDisplayNamespace.h"
 
 #include <gtest/gtest.h>
 

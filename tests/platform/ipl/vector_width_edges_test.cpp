@@ -1,15 +1,20 @@
-// The vector loops of the halving decimation and the 3 x 3 median against
-// plain references, over widths on both sides of the vector steps (16 and
-// 32 elements), one-row and one-column images, regions inside a larger
-// buffer at odd offsets, and saturated and zero input.
+// The vector loops of the halving decimation, the 3 x 3 median and the box
+// blur against plain references, over widths on both sides of the vector
+// steps (16 and 32 elements), one-row and one-column images, regions inside
+// a larger buffer at odd offsets, saturated and zero input, and one and
+// several threads.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
 
 #include <opencv2/imgproc.hpp>
 
 #include "IplTestSupport.h"
 #include "platform/ipl/Filters.h"
 #include "platform/ipl/Geometry.h"
+#include "platform/ipl/Parallel.h"
 
 using namespace kyv::ipl;
 using namespace kyv::ipl::testing;
@@ -123,6 +128,99 @@ TEST(IplVectorEdges, Median3x3EqualsOpenCv)
             }
         }
     }
+}
+
+// The box blur by its definition: the window's sum (the image's edge pixels
+// repeated beyond it) scaled in single precision, rounded half up; in double
+// precision where the sum could exceed a float's exact integers.
+cv::Mat PlainBlur(const cv::Mat& image, const cv::Rect& region, int kw, int kh, int ax, int ay)
+{
+    const int cn = image.channels();
+    cv::Mat out(region.size(), image.type());
+    const double scale = 1.0 / (kw * kh);
+    for (int y = 0; y < region.height; ++y)
+        for (int x = 0; x < region.width; ++x)
+            for (int c = 0; c < cn; ++c)
+            {
+                std::uint32_t sum = 0;
+                for (int k = 0; k < kh; ++k)
+                    for (int j = 0; j < kw; ++j)
+                    {
+                        const int sy = std::clamp(region.y + y - ay + k, 0, image.rows - 1);
+                        const int sx = std::clamp(region.x + x - ax + j, 0, image.cols - 1);
+                        sum += image.ptr<std::uint8_t>(sy)[sx * cn + c];
+                    }
+                const int v = 255.0 * kw * kh < 16777216.0
+                                  ? static_cast<int>(
+                                        static_cast<float>(sum) * static_cast<float>(scale) + 0.5f)
+                                  : static_cast<int>(sum * scale + 0.5);
+                out.ptr<std::uint8_t>(y)[x * cn + c] = static_cast<std::uint8_t>(v);
+            }
+    return out;
+}
+
+struct BlurWindow
+{
+    int kw;
+    int kh;
+    int ax;
+    int ay;
+};
+
+TEST(IplVectorEdges, BlurEqualsThePlainSum)
+{
+    // 16-bit sums (up to 257 pixels) and 32-bit ones (289, 4096 pixels).
+    const BlurWindow windows[] = {{3, 3, 1, 1}, {5, 5, 2, 2},   {2, 3, 0, 2},   {9, 1, 4, 0},
+                                  {1, 9, 0, 8}, {15, 15, 7, 7}, {17, 17, 8, 8}, {64, 64, 32, 32}};
+    struct Shape
+    {
+        int cols;
+        int rows;
+        cv::Rect roi; // empty: the whole image
+    };
+    const Shape shapes[] = {{1, 1, {}},
+                            {1, 20, {}},
+                            {20, 1, {}},
+                            {15, 6, {}},
+                            {16, 6, {}},
+                            {17, 6, {}},
+                            {33, 5, {}},
+                            {47, 7, {}},
+                            {100, 9, {}},
+                            {120, 12, {3, 2, 97, 7}},
+                            {60, 40, {1, 30, 33, 10}}};
+    for (const int channels : {1, 3})
+        for (const auto& shape : shapes)
+            for (const Fill fill : {Fill::Random, Fill::Saturated})
+            {
+                const cv::Mat src = MakeImage(shape.rows, shape.cols, CV_8UC(channels), fill,
+                                              static_cast<unsigned>(shape.cols * 3 + shape.rows));
+                const cv::Rect r =
+                    shape.roi.empty() ? cv::Rect(0, 0, shape.cols, shape.rows) : shape.roi;
+                for (const auto& w : windows)
+                {
+                    const cv::Mat expected = PlainBlur(src, r, w.kw, w.kh, w.ax, w.ay);
+                    for (const int threads : {1, 4})
+                    {
+                        SetThreadCount(threads);
+                        cv::Mat in = src.clone();
+                        cv::Mat out(src.size(), src.type(), cv::Scalar::all(77));
+                        auto hin = HeaderOver(in);
+                        auto hout = HeaderOver(out);
+                        hin->roi = Roi{0, r.x, r.y, r.width, r.height};
+                        hout->roi = hin->roi;
+                        ASSERT_EQ(Blur(*hin, *hout, w.kw, w.kh, w.ax, w.ay), Status::Ok);
+                        EXPECT_EQ(Compare(out(r), expected).max, 0)
+                            << shape.cols << "x" << shape.rows << "x" << channels << " roi "
+                            << shape.roi << " window " << w.kw << "x" << w.kh << " fill "
+                            << static_cast<int>(fill) << ", " << threads << " threads";
+                        // Outside the region nothing is written.
+                        out(r).setTo(cv::Scalar::all(77));
+                        EXPECT_EQ(cv::countNonZero(out.reshape(1) != 77), 0);
+                    }
+                    SetThreadCount(0);
+                }
+            }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "platform/paths/Files.h"
 
-#include "platform/paths/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +127,18 @@ TEST(FilesAtomicWrite, RemovesTheTemporariesOfDeadWritersOfThatFile)
     ASSERT_TRUE(kyv::files::WriteFileAtomic(temp.Root() / "settings.xml", "new", error));
     for (const auto& [name, kept] : files)
         EXPECT_EQ(fs::exists(temp.Root() / name), kept) << name;
+}
+
+TEST(FilesAtomicWrite, OwnerOnlyFilesAreReadableByTheOwnerAlone)
+{
+    TempDrives temp;
+    std::error_code error;
+    const fs::path own = temp.Root() / "own.txt";
+    ASSERT_TRUE(kyv::files::WriteFileAtomic(own, "o", error, kyv::files::FileAccess::OwnerOnly))
+        << error.message();
+    EXPECT_EQ(fs::status(own).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(TempDrives::ReadFile(own), "o");
 }
 
 TEST(FilesAtomicWrite, ReportsAMissingFolder)

@@ -1,6 +1,6 @@
 #include "platform/paths/Paths.h"
 
-#include "platform/paths/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/paths/TempDrives.h"
 #include "platform/registry/HiveStore.h"
 #include "platform/registry/KeyTree.h"
 #include "platform/registry/Registry.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +120,20 @@ TEST(Registry, HiveFileIsRegedit4PerHive)
               "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n[HKEY_CURRENT_USER\\Software\\Kyvora]"
               "\n\"User\"=\"op\"\n");
     EXPECT_FALSE(std::filesystem::exists(registry.Folder() / "HKEY_LOCAL_MACHINE.reg"));
+}
+
+TEST(Registry, HiveFileIsTheOwnersAloneAndLeavesNoTemporaries)
+{
+    TempRegistry registry;
+    ASSERT_EQ(CreateKey(Hive::LocalMachine, "SOFTWARE\\Kyvora"), kSuccess);
+    ASSERT_EQ(CreateKey(Hive::LocalMachine, "SOFTWARE\\Kyvora\\KT-4"), kSuccess);
+    const auto perms =
+        std::filesystem::status(registry.Folder() / "HKEY_LOCAL_MACHINE.reg").permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    for (const auto& entry : std::filesystem::directory_iterator(registry.Folder()))
+        EXPECT_TRUE(entry.path().extension() == ".reg" || entry.path().extension() == ".lock")
+            << entry.path();
 }
 
 TEST(Registry, ResultCodesCallersTest)
@@ -285,6 +299,16 @@ TEST(Registry, ImportDeletesValuesAndKeys)
     EXPECT_EQ(GetValue(Hive::LocalMachine, "A\\B", "keep", value), kSuccess);
     EXPECT_EQ(GetValue(Hive::LocalMachine, "A\\B", "drop", value), kNotFound);
     EXPECT_EQ(KeyExists(Hive::LocalMachine, "C"), kNotFound);
+
+    // A nested key goes from under its own parent only.
+    ASSERT_EQ(ImportText("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A\\B\\C]\n[HKEY_LOCAL_MACHINE\\A\\C]\n"
+                         "[HKEY_LOCAL_MACHINE\\C]\n[HKEY_LOCAL_MACHINE\\B\\C]\n"),
+              kSuccess);
+    ASSERT_EQ(ImportText("REGEDIT4\n[-HKEY_LOCAL_MACHINE\\A\\B\\C]\n"), kSuccess);
+    EXPECT_EQ(KeyExists(Hive::LocalMachine, "A\\B\\C"), kNotFound);
+    for (const char* kept : {"A\\B", "A\\C", "C", "B\\C"})
+        EXPECT_EQ(KeyExists(Hive::LocalMachine, kept), kSuccess) << kept;
+    EXPECT_EQ(GetValue(Hive::LocalMachine, "A\\B", "keep", value), kSuccess);
 }
 
 TEST(Registry, DamagedHiveFileIsNeitherReadNorOverwritten)

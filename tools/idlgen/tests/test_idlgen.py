@@ -133,6 +133,24 @@ class GeneratorTest(unittest.TestCase):
         self.assertIn('{"IProbe", "Tune", false, kAdmitExclusive, false, 0},', text)
         self.assertNotIn("Ping", text)
 
+    def test_recording_forwarding_and_sink_bases(self):
+        text = self.read("ProbeRecording.h")
+        # Inputs as variants in order, [in,out] both ways, outputs stored by type.
+        self.assertIn('call.In("values", values ? *values : kyv::com::Variant());', text)
+        self.assertIn('call.In("count", kyv::com::Variant::I4(static_cast<std::int32_t>(count)));',
+                      text)
+        self.assertIn('call.StoreVariant("values", values);', text)
+        self.assertIn('call.StoreBool("done", done);', text)
+        self.assertIn('call.StoreI4("old", old);', text)
+        self.assertIn("class IProbeRecording : public ::IProbe", text)
+        self.assertNotIn("IProbeEventsRecording", text)
+        self.assertNotIn("Forward", text)
+        # Events: forwarded with their inputs, answered locally.
+        text = self.read("ProbeEventBases.h")
+        self.assertIn("Forward([count](::IProbeEvents& sink) {", text)
+        self.assertIn("sink.Ping(count, &answer);", text)
+        self.assertIn("class IProbeEventsSink : public ::IProbeEvents", text)
+
     def test_unchanged_files_are_not_rewritten(self):
         path = os.path.join(self.out, "ProbeTypes.h")
         os.utime(path, (1, 1))

@@ -2,9 +2,9 @@
 
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Log.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/ImageBoxes.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 #include "engine/image/links/OlderImageLinks.h"
 
 #include <algorithm>
@@ -102,9 +102,6 @@ int rotate_image_area(unsigned char* image, int x1, int y1, int x2, int y2, int 
     {
         log_printf("error in image rotation, Coords are %3d %3d %3d %3d, Limits are %d %d", x1, y1,
                    x2, y2, XS, YS);
-        std::fprintf(stderr,
-                     "error in image rotation, Coords are %3d %3d %3d %3d, Limits are %d %d\n", x1,
-                     y1, x2, y2, XS, YS);
         Trace("co-ords off the edge of image, returning");
         return -1;
     }

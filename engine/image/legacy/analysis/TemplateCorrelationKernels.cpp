@@ -147,7 +147,7 @@ KYV_TARGET_AVX2 inline void FoldLanes(WordLanes& lanes, WindowSums& sums)
     ClearLanes(lanes);
 }
 
-template <bool AllValid>
+template <bool AllValid, bool PixelSums>
 KYV_TARGET_AVX2 inline void WordStep(__m256i v, const std::int16_t* weights,
                                      const std::uint8_t* mask, WordLanes& lanes)
 {
@@ -160,13 +160,16 @@ KYV_TARGET_AVX2 inline void WordStep(__m256i v, const std::int16_t* weights,
     lanes.products =
         _mm256_add_epi32(lanes.products, _mm256_add_epi32(_mm256_madd_epi16(low, wLow),
                                                           _mm256_madd_epi16(high, wHigh)));
-    lanes.squares =
-        _mm256_add_epi32(lanes.squares, _mm256_add_epi32(_mm256_madd_epi16(low, low),
-                                                         _mm256_madd_epi16(high, high)));
-    lanes.pixels = _mm256_add_epi64(lanes.pixels, _mm256_sad_epu8(v, _mm256_setzero_si256()));
+    if constexpr (PixelSums)
+    {
+        lanes.squares =
+            _mm256_add_epi32(lanes.squares, _mm256_add_epi32(_mm256_madd_epi16(low, low),
+                                                             _mm256_madd_epi16(high, high)));
+        lanes.pixels = _mm256_add_epi64(lanes.pixels, _mm256_sad_epu8(v, _mm256_setzero_si256()));
+    }
 }
 
-template <bool AllValid>
+template <bool AllValid, bool PixelSums>
 KYV_TARGET_AVX2 inline void WordRow(const PackedTemplate& t, int r, const unsigned char* pixels,
                                     WordLanes& lanes)
 {
@@ -176,20 +179,23 @@ KYV_TARGET_AVX2 inline void WordRow(const PackedTemplate& t, int r, const unsign
     const int whole = t.width & ~31;
     int c = 0;
     for (; c < whole; c += 32)
-        WordStep<AllValid>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + c)),
-                           weights + c, mask + c, lanes);
+        WordStep<AllValid, PixelSums>(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + c)), weights + c, mask + c,
+            lanes);
     if (c < t.width)
     {
         // The row's last pixels may end the image buffer: read them through
         // a zeroed copy (zero pixels add nothing).
         alignas(32) unsigned char tail[32] = {};
         std::memcpy(tail, pixels + c, static_cast<std::size_t>(t.width - c));
-        WordStep<AllValid>(_mm256_load_si256(reinterpret_cast<const __m256i*>(tail)), weights + c,
-                           mask + c, lanes);
+        WordStep<AllValid, PixelSums>(_mm256_load_si256(reinterpret_cast<const __m256i*>(tail)),
+                                      weights + c, mask + c, lanes);
     }
 }
 
-template <bool AllValid>
+// PixelSums: all three sums; otherwise the products alone (the other two
+// are left as they are).
+template <bool AllValid, bool PixelSums>
 KYV_TARGET_AVX2 void SumWindowWords(const PackedTemplate& t, const unsigned char* origin,
                                     std::ptrdiff_t pitch, WindowSums& sums)
 {
@@ -204,8 +210,8 @@ KYV_TARGET_AVX2 void SumWindowWords(const PackedTemplate& t, const unsigned char
     int r = 0;
     for (; r + 1 < t.rows; r += 2)
     {
-        WordRow<AllValid>(t, r, origin + r * rowPitch, even);
-        WordRow<AllValid>(t, r + 1, origin + (r + 1) * rowPitch, odd);
+        WordRow<AllValid, PixelSums>(t, r, origin + r * rowPitch, even);
+        WordRow<AllValid, PixelSums>(t, r + 1, origin + (r + 1) * rowPitch, odd);
         if (++sinceFold == t.wordRowsPerFold)
         {
             FoldLanes(even, sums);
@@ -218,7 +224,7 @@ KYV_TARGET_AVX2 void SumWindowWords(const PackedTemplate& t, const unsigned char
     {
         if (sinceFold == t.wordRowsPerFold)
             FoldLanes(even, sums);
-        WordRow<AllValid>(t, r, origin + r * rowPitch, even);
+        WordRow<AllValid, PixelSums>(t, r, origin + r * rowPitch, even);
     }
     FoldLanes(even, sums);
 }
@@ -399,13 +405,124 @@ KYV_TARGET_VNNI void SumWindowBytes(const PackedTemplate& t, const unsigned char
         SumWindowBytes<AllValid, RowShape::Long>(t, origin, pitch, sums);
 }
 
+// ---- the cross term alone, of several windows at once ----
+//
+// sum t v = sum (t - 128) v + 128 sum v, with sum v given. "Don't care"
+// cells have a packed value of 0, so they add nothing without a mask. The
+// windows (a few pixels apart along a row) share each load of the template
+// and keep their own lanes, so that no window waits on its own additions.
+
+template <int N, RowShape Shape>
+KYV_TARGET_VNNI void CrossTermsBytes(const PackedTemplate& t, const unsigned char* origin,
+                                     std::ptrdiff_t pitch, int leap, WindowSums* sums)
+{
+    // Locals, so that the loop keeps them (and the lanes) in registers.
+    const int width = t.width;
+    const int rows = t.rows;
+    const int unitsPerFold = t.byteRowsPerFold;
+    const std::int8_t* packed = t.biased.data();
+    const std::ptrdiff_t rowPitch = pitch * t.rowStep;
+    constexpr int rowsPerUnit = Shape == RowShape::Narrow ? 2 : 1;
+    const __mmask64 inside = ~std::uint64_t{0} >> (64 - std::min(width, 64));
+    const int units = (rows + rowsPerUnit - 1) / rowsPerUnit;
+    const auto stride = static_cast<std::size_t>(t.stride) * rowsPerUnit;
+    __m512i lanes[N];
+    std::int64_t biased[N] = {};
+    for (int k = 0; k < N; ++k)
+        lanes[k] = _mm512_setzero_si512();
+    int sinceFold = 0;
+    for (int u = 0; u < units; ++u)
+    {
+        const unsigned char* pixels =
+            origin + static_cast<std::ptrdiff_t>(u) * rowsPerUnit * rowPitch;
+        const std::int8_t* weights = packed + u * stride;
+        if constexpr (Shape == RowShape::Long)
+        {
+            const int whole = width & ~63;
+            int c = 0;
+            for (; c < whole; c += 64)
+            {
+                const __m512i w = _mm512_loadu_si512(weights + c);
+#pragma GCC unroll 4
+                for (int k = 0; k < N; ++k)
+                    lanes[k] =
+                        _mm512_dpbusd_epi32(lanes[k], _mm512_loadu_si512(pixels + k * leap + c), w);
+            }
+            if (c < width)
+            {
+                // A masked load reads nothing past the row's last pixel.
+                const __mmask64 tail = ~std::uint64_t{0} >> (64 - (width - c));
+                const __m512i w = _mm512_loadu_si512(weights + c);
+#pragma GCC unroll 4
+                for (int k = 0; k < N; ++k)
+                    lanes[k] = _mm512_dpbusd_epi32(
+                        lanes[k], _mm512_maskz_loadu_epi8(tail, pixels + k * leap + c), w);
+            }
+        }
+        else
+        {
+            // Narrow: two rows in one register (packed rows are 32 apart);
+            // the last unit of an odd count has no second row.
+            const bool second = Shape == RowShape::Narrow && 2 * u + 1 < rows;
+            const __m512i w = _mm512_loadu_si512(weights);
+#pragma GCC unroll 4
+            for (int k = 0; k < N; ++k)
+            {
+                const unsigned char* p = pixels + k * leap;
+                __m512i v = _mm512_maskz_loadu_epi8(inside, p);
+                if (second)
+                    v = _mm512_mask_inserti64x4(
+                        v, 0xFF, v,
+                        _mm256_maskz_loadu_epi8(static_cast<__mmask32>(inside), p + rowPitch), 1);
+                lanes[k] = _mm512_dpbusd_epi32(lanes[k], v, w);
+            }
+        }
+        if (++sinceFold == unitsPerFold)
+        {
+#pragma GCC unroll 4
+            for (int k = 0; k < N; ++k)
+            {
+                biased[k] += SumWide(lanes[k]);
+                lanes[k] = _mm512_setzero_si512();
+            }
+            sinceFold = 0;
+        }
+    }
+#pragma GCC unroll 4
+    for (int k = 0; k < N; ++k)
+        sums[k].templateTimesPixel = biased[k] + SumWide(lanes[k]) + 128 * sums[k].pixels;
+}
+
+template <int N>
+KYV_TARGET_VNNI void CrossTermsBytes(const PackedTemplate& t, const unsigned char* origin,
+                                     std::ptrdiff_t pitch, int leap, WindowSums* sums)
+{
+    if (t.width <= 32)
+        CrossTermsBytes<N, RowShape::Narrow>(t, origin, pitch, leap, sums);
+    else if (t.width <= 64)
+        CrossTermsBytes<N, RowShape::Short>(t, origin, pitch, leap, sums);
+    else
+        CrossTermsBytes<N, RowShape::Long>(t, origin, pitch, leap, sums);
+}
+
+bool HasByteKernel(const PackedTemplate& packed)
+{
+    return packed.kind == PackedTemplate::Kind::Byte && kyv::ipl::HasAvx512Vnni();
+}
+
+bool HasWordKernel(const PackedTemplate& packed)
+{
+    return packed.kind != PackedTemplate::Kind::None && packed.wordRowsPerFold > 0 &&
+           kyv::ipl::HasAvx2();
+}
+
 } // namespace
 
 bool SumWindow(const PackedTemplate& packed, const unsigned char* origin, std::ptrdiff_t pitch,
                WindowSums& sums)
 {
     sums = {};
-    if (packed.kind == PackedTemplate::Kind::Byte && kyv::ipl::HasAvx512Vnni())
+    if (HasByteKernel(packed))
     {
         if (packed.allValid)
             SumWindowBytes<true>(packed, origin, pitch, sums);
@@ -413,13 +530,39 @@ bool SumWindow(const PackedTemplate& packed, const unsigned char* origin, std::p
             SumWindowBytes<false>(packed, origin, pitch, sums);
         return true;
     }
-    if (packed.kind != PackedTemplate::Kind::None && packed.wordRowsPerFold > 0 &&
-        kyv::ipl::HasAvx2())
+    if (HasWordKernel(packed))
     {
         if (packed.allValid)
-            SumWindowWords<true>(packed, origin, pitch, sums);
+            SumWindowWords<true, true>(packed, origin, pitch, sums);
         else
-            SumWindowWords<false>(packed, origin, pitch, sums);
+            SumWindowWords<false, true>(packed, origin, pitch, sums);
+        return true;
+    }
+    return false;
+}
+
+bool SumCrossTerms(const PackedTemplate& packed, const unsigned char* origin, std::ptrdiff_t pitch,
+                   int leap, int count, WindowSums* sums)
+{
+    if (HasByteKernel(packed))
+    {
+        int k = 0;
+        for (; k + kCrossTermWindows <= count; k += kCrossTermWindows)
+            CrossTermsBytes<kCrossTermWindows>(packed, origin + k * leap, pitch, leap, sums + k);
+        for (; k < count; ++k)
+            CrossTermsBytes<1>(packed, origin + k * leap, pitch, leap, sums + k);
+        return true;
+    }
+    if (HasWordKernel(packed))
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            sums[k].templateTimesPixel = 0;
+            if (packed.allValid)
+                SumWindowWords<true, false>(packed, origin + k * leap, pitch, sums[k]);
+            else
+                SumWindowWords<false, false>(packed, origin + k * leap, pitch, sums[k]);
+        }
         return true;
     }
     return false;
@@ -430,6 +573,12 @@ bool SumWindow(const PackedTemplate& packed, const unsigned char* origin, std::p
 bool SumWindow(const PackedTemplate&, const unsigned char*, std::ptrdiff_t, WindowSums& sums)
 {
     sums = {};
+    return false;
+}
+
+bool SumCrossTerms(const PackedTemplate&, const unsigned char*, std::ptrdiff_t, int, int,
+                   WindowSums*)
+{
     return false;
 }
 

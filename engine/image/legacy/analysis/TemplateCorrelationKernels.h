@@ -58,4 +58,15 @@ void PackTemplate(const int* templ, int width, int height, int rowStep, PackedTe
 bool SumWindow(const PackedTemplate& packed, const unsigned char* origin, std::ptrdiff_t pitch,
                WindowSums& sums);
 
+// Windows SumCrossTerms takes at once at most (more are taken in turns).
+constexpr int kCrossTermWindows = 4;
+
+// The cross terms alone (templateTimesPixel) of count windows, leap pixels
+// apart along a row from origin, given in each sums[k].pixels the sum of
+// that window's pixels under the template's valid cells (taken from
+// elsewhere, such as running sums of the image). False (nothing summed) as
+// for SumWindow.
+bool SumCrossTerms(const PackedTemplate& packed, const unsigned char* origin, std::ptrdiff_t pitch,
+                   int leap, int count, WindowSums* sums);
+
 } // namespace template_correlation

@@ -3,13 +3,13 @@
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/utilities/CheckedMath.h"
 #include "engine/image/ImageFileWriter.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/OlderUtilities.h"
 #include "engine/image/legacy/analysis/ImageBoxes.h"
 #include "engine/image/legacy/files/PpmFiles.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
-#include "engine/image/links/AcquisitionLink.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -320,7 +320,7 @@ int load_pgm_image(const char* path, char* comment, std::size_t commentSize, int
     std::FILE* file = open_older_file(name, "rb");
     if (!file)
     {
-        std::fprintf(stderr, "load_pgm_image: fopen failed on (%s)\n", name.c_str());
+        log_printf("load_pgm_image: fopen failed on (%s)", name.c_str());
         return -1;
     }
     struct Closer
@@ -332,7 +332,7 @@ int load_pgm_image(const char* path, char* comment, std::size_t commentSize, int
     std::string line;
     if (!ReadLine(file, line, kFirstLineLimit + 1))
     {
-        std::fprintf(stderr, "load_pgm_image: fgets failed on (%s)\n", name.c_str());
+        log_printf("load_pgm_image: fgets failed on (%s)", name.c_str());
         return -1;
     }
     last_image_box().fileName = name;

@@ -5,11 +5,11 @@
 #include "engine/machineio/legacy/mei/MeiDriverState.h"
 
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/log/Console.h"
-#include "engine/frame/utilities/TimingUtilities.h"
-#include "engine/machineio/MachineControlLink.h"
 #include "engine/machineio/legacy/MachineError.h"
 #include "engine/machineio/legacy/StageDriver.h"
+#include "engine/machineio/links/MachineControlLink.h"
 #include "platform/time/Clock.h"
 
 #include <chrono>
@@ -408,7 +408,7 @@ int MEImove(int x, int y)
     int result = -1;
     if (MEI_get_position(&px, &py) != 0)
     {
-        std::fprintf(stderr, "MEImove: problem reading position (%d, %d)\n", 0, 0);
+        log_printf("MEImove: problem reading position (%d, %d)", 0, 0);
     }
     else
     {

@@ -131,6 +131,23 @@ TEST_F(PlacementTableTest, WriterKeepsItsRules)
     EXPECT_EQ(ReadInstalled("log/lost_plx.log"), "Bskip = 'b' for r2 at 1\ndeleted for r3 at 2\n");
 }
 
+// Each panel's set has four entries: a fifth local fiducial of panel 1 is
+// dropped rather than written over the first one of panel 2.
+TEST_F(PlacementTableTest, LocalFiducialsStayInTheirPanelsEntries)
+{
+    ASSERT_EQ(Read("l 11 1 1\nl 12 1 1\nl 13 1 1\nl 14 1 1\nl 15 1 1\nl 21 2 2\n"
+                   "d 100 200 r1 r0603 0 PN mca-1 r1 S\n"),
+              1);
+    const int expected[] = {11, 12, 13, 14, 21};
+    const int entries[] = {4, 5, 6, 7, 8};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(thePlacementTable.fids[static_cast<size_t>(entries[i])].x, expected[i])
+            << "entry " << entries[i];
+    EXPECT_EQ(thePlacementTable.fids[9].x, 0);
+    EXPECT_EQ(thePlacementTable.LocFidBlox, 2);
+    EXPECT_EQ(thePlacementTable.LfidCount, 5);
+}
+
 TEST_F(PlacementTableTest, RefusalsLeaveFilesAlone)
 {
     set_plx_file_name("missing.plx");
@@ -176,7 +193,11 @@ TEST_F(PlacementTableTest, UnsplitCopyAndDeviceLimit)
     EXPECT_EQ(plx_is_virgin(), 1);
     ASSERT_EQ(save_plx_if_virgin("board.plx"), 1);
     EXPECT_TRUE(std::filesystem::exists(Installed("cad/board.pls")));
-    EXPECT_EQ(std::string(get_plx_file_name()), "board.plx");
+    // The name keeps the extension of the file last written.
+    EXPECT_EQ(std::string(get_plx_file_name()), "board.pls");
+    EXPECT_EQ(refresh_plx_file(), 0);
+    EXPECT_EQ(std::string(get_plx_file_name()), "board.pls");
+    EXPECT_EQ(ReadInstalled("cad/board.plx"), ReadInstalled("cad/board.pls"));
     EXPECT_EQ(load_pls_or_plx(), 0);
     EXPECT_EQ(get_plx_device_count(), 2);
 

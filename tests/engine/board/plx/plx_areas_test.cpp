@@ -3,7 +3,7 @@
 
 #include "PlxDriveTest.h"
 #include "PlxFakes.h"
-#include "engine/board/BoardCameraGeometry.h"
+#include "engine/board/links/BoardCameraGeometry.h"
 #include "engine/board/plx/PLXBoardInfoSource.h"
 
 namespace
@@ -177,6 +177,33 @@ TEST_F(PlxAreasTest, AutoBridgeRuleSetsTheBridgingMode)
     EXPECT_EQ(library.saves, 2 * 5);
 }
 
+// The file is read with the configuration files' rules: any case of "true"
+// and "1" switch AutoBridge on; a number is taken from the start of the text.
+TEST_F(PlxAreasTest, AutoBridgeFileValuesFollowTheConfigurationRules)
+{
+    AddType("rchip", 1000, 500, 500, 500);
+    struct Case
+    {
+        const char* active;
+        const char* number;
+        bool on;
+        double value;
+    } cases[] = {
+        {"TRUE", " 12abc", true, 12}, {"True", "\n\t3000\n", true, 3000}, {"1", "abc", true, 0},
+        {"0", "-5", false, 0},        {"yes", "99999", false, 25000},     {"", "", false, 3175},
+    };
+    for (const Case& c : cases)
+    {
+        WriteInstalled("data/AutoBridgeConfig.xml", std::string("<Config><Active>") + c.active +
+                                                        "</Active><MaxLongSideMicrons>" + c.number +
+                                                        "</MaxLongSideMicrons></Config>");
+        LoadOne("rchip", 0);
+        EXPECT_EQ(source->IsAutoBridgeActive(), c.on) << "'" << c.active << "'";
+        EXPECT_EQ(source->AutoBridgeFileActive, c.on) << "'" << c.active << "'";
+        EXPECT_DOUBLE_EQ(source->MaxLongSideMicrons, c.value) << "'" << c.number << "'";
+    }
+}
+
 class IdentityGeometry : public BoardCameraGeometry
 {
 public:
@@ -204,11 +231,10 @@ TEST(BoardInfoModel, PanelRectanglesAndCurrentPanel)
     board.AddLocations({Box(0, 0, 100, 100, &first), Box(200, 0, 300, 100, &second)});
 
     std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    SetBoardCameraGeometry(nullptr);
     EXPECT_FALSE(board.GetFirstPanelRect(&x1, &y1, &x2, &y2, 10, 10, true));
 
     IdentityGeometry geometry;
-    SetBoardCameraGeometry(&geometry);
+    const LinkInstallation installed = install_board_camera_geometry(geometry);
     ASSERT_TRUE(board.GetFirstPanelRect(&x1, &y1, &x2, &y2, 10, 10, true));
     EXPECT_EQ(x1, -20);
     EXPECT_EQ(y1, -20);
@@ -238,7 +264,6 @@ TEST(BoardInfoModel, PanelRectanglesAndCurrentPanel)
     EXPECT_EQ(x1, 200);
     EXPECT_EQ(x2, 700);
     EXPECT_EQ(y2, 400);
-    SetBoardCameraGeometry(nullptr);
 }
 
 TEST(BoardInfoModel, AddLocationsRelinksAndPanelCopiesKeepFiducials)

@@ -1,5 +1,8 @@
 #include <cmath>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "PlxDriveTest.h"
 #include "PlxFakes.h"
@@ -75,6 +78,45 @@ TEST(PlxLineFields, ShapeOffsets)
         EXPECT_EQ(result.shape, c.shape) << c.field;
         EXPECT_EQ(result.offsetX, c.x) << c.field << " at " << c.angle;
         EXPECT_EQ(result.offsetY, c.y) << c.field << " at " << c.angle;
+    }
+}
+
+// One scanner serves both readers: whole words for the board loader, and
+// the older scanner's leading numbers for the placement table.
+TEST(PlxLineFields, ScannerReadsWordsAndLeadingNumbers)
+{
+    EXPECT_EQ(SplitPlxWords("d\t 12  r1\r\n"), (std::vector<std::string_view>{"12", "r1"}));
+    EXPECT_TRUE(SplitPlxWords("d").empty());
+    EXPECT_TRUE(SplitPlxWords("").empty());
+
+    struct Case
+    {
+        const char* line;
+        const char* fields;            // i: number, t: text
+        std::vector<std::string> read; // what was read, up to the first failure
+    } cases[] = {
+        {"P 12abc 7", "iti", {"12", "abc", "7"}}, // the rest of a word is the next field
+        {"P +5 -6", "ii", {"5", "-6"}},
+        {"P 99999999999 -99999999999", "ii", {"2147483647", "-2147483648"}},
+        {"P x 5", "ii", {}},   // no number: the scan ends
+        {"P - 5", "ii", {}},   // a sign alone is no number
+        {"P 1", "iit", {"1"}}, // the end of the line fails every later field
+        {"P12 3", "i", {"2"}}, // reading starts at the given column
+    };
+    for (const Case& c : cases)
+    {
+        PlxFieldScanner scanner(c.line, 2);
+        std::vector<std::string> read;
+        for (const char* kind = c.fields; *kind != '\0'; ++kind)
+        {
+            int number = 0;
+            std::string text;
+            if (*kind == 'i' ? scanner.Int(number) : scanner.Text(text))
+            {
+                read.push_back(*kind == 'i' ? std::to_string(number) : text);
+            }
+        }
+        EXPECT_EQ(read, c.read) << c.line;
     }
 }
 
@@ -207,6 +249,28 @@ TEST_F(PlxLoaderTest, LocalFiducialLinesMakeRealLocalFiducialPanels)
     // A name without a panel number on a board with local fiducials.
     EXPECT_TRUE(services.Logged("Invalid Panel Number 0"));
     EXPECT_EQ(board.Locations[1].ContainingPanel, nullptr);
+}
+
+// Panel n of the file is panel n - 1 of the board, for the local fiducials
+// and the devices alike: two numbered panels stay two.
+TEST_F(PlxLoaderTest, LocalFiducialPanelsKeepTheirOwnDevices)
+{
+    ASSERT_TRUE(Load("l 100 200 1\nL 900 200 1\nl 10100 200 2\nL 10900 200 2\n"
+                     "d 1000 2000 1:r1 r0603 0 PN1 mca-1 1:r1 S1\n"
+                     "d 11000 2000 2:r1 r0603 0 PN1 mca-1 2:r1 S1\n"));
+    ASSERT_EQ(board.Panels.size(), 2u);
+    for (int n : {0, 1})
+    {
+        Panel* panel = FindNamedElement(board.Panels, std::to_string(n));
+        ASSERT_NE(panel, nullptr) << n;
+        ASSERT_EQ(panel->Fiducials.size(), 2u) << n;
+        EXPECT_EQ(panel->Fiducials[0].X, 100 + 10000 * n);
+        ASSERT_EQ(panel->Elements.size(), 1u) << n;
+        EXPECT_EQ(panel->Elements[0]->XPosition, 1000 + 10000 * n);
+        EXPECT_EQ(board.Locations[static_cast<size_t>(n)].ContainingPanel, panel);
+    }
+    EXPECT_EQ(services.firstPanel, 1);
+    EXPECT_EQ(services.lastPanel, 2);
 }
 
 TEST_F(PlxLoaderTest, ThreeFiducialsAreSwappedAndRepeatsDropped)

@@ -2,9 +2,11 @@
 
 #include "LegacyFixture.h"
 
-#include "engine/board/legacy/model/BoardFiles.h"
 #include "engine/board/legacy/model/BoardMap.h"
+#include "engine/board/legacy/program/BoardFiles.h"
+#include "engine/board/legacy/program/ViewFile.h"
 #include "engine/board/links/CadLink.h"
+#include "engine/board/plx/PlacementTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,8 +34,6 @@ constexpr const char* kTwoOffsets = "!\n"
 struct Route : CadLink
 {
     std::optional<std::vector<int>> RouteOrder() override { return std::vector<int>{2, 1}; }
-    std::optional<std::string> PlacementFileName() override { return plx; }
-    std::string plx = "board1.plx";
 };
 
 class ViewFile : public LegacyFixture
@@ -42,16 +42,18 @@ protected:
     void SetUp() override
     {
         LegacyFixture::SetUp();
-        install_cad_link(&route_);
+        routeInstalled_ = install_cad_link(route_);
         ASSERT_EQ(allocate_board_model(), 0);
         LoadLibrary(TypeText("r0805") + TypeText("c0603") + TypeText("n0000"));
     }
     void TearDown() override
     {
-        install_cad_link(nullptr);
+        set_plx_file_name("");
+        routeInstalled_.Uninstall();
         LegacyFixture::TearDown();
     }
     Route route_;
+    LinkInstallation<CadLink> routeInstalled_;
 };
 
 } // namespace
@@ -238,7 +240,7 @@ TEST_F(ViewFile, PanelCountsOfPlacementFiles)
 TEST_F(ViewFile, DepositsArePerPanelAndOncePerFile)
 {
     Write("cad/board1.plx", "d 100 200 1:r1 x\nd 5100 700 2:r1 x\n");
-    route_.plx = "board1.pls";
+    set_plx_file_name("board1.pls");
     Write("cad/board1.pls", "");
     EXPECT_EQ(add_deposit(10, 20, "d1", "pa_100x100f100", 0, "PN", "SH", "L", 1), 2);
     const std::string plx = Read("cad/board1.plx");
@@ -247,7 +249,7 @@ TEST_F(ViewFile, DepositsArePerPanelAndOncePerFile)
     EXPECT_EQ(Read("cad/board1.pls"), plx.substr(plx.find("d      10")));
 
     // The placement file that is its own twin gets each line once.
-    route_.plx = "board1.plx";
+    set_plx_file_name("board1.plx");
     const std::size_t before = Read("cad/board1.plx").size();
     EXPECT_EQ(add_deposit(1, 2, "d2", "t", 0, "PN", "SH", "L", 0), 1);
     const std::string after = Read("cad/board1.plx");

@@ -6,14 +6,14 @@
 // WIRING_SYNTHETIC_LIBRARY.
 
 #include "engine/board/legacy/LegacyOutput.h"
-#include "engine/board/legacy/OlderConsole.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/legacy/model/BoardModel.h"
+#include "engine/board/links/OlderConsole.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,20 +58,13 @@ class LegacyLibraryFolder : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/kyv_wiring_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        base_ = pattern;
         // The working folder is the installation folder c:\zqx, as in the
         // engine, so the library's relative paths and rooted paths agree.
-        root_ = base_ / "drives" / "c" / "zqx";
+        root_ = drives_.DriveC() / "zqx";
         for (const char* folder : {"data", "cad", "log"})
             std::filesystem::create_directories(root_ / folder);
         ASSERT_EQ(::chdir(root_.c_str()), 0);
-        ::setenv("KYV_DRIVES", (base_ / "drives").c_str(), 1);
-        ::setenv("KYV_REGISTRY", (base_ / "registry").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (base_ / "xdg").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (base_ / "xdg").c_str(), 1);
-        install_older_console(&console_);
+        consoleInstalled_ = install_older_console(console_);
         legacy_output::SetObserver(
             [this](legacy_output::Channel channel, const std::string& text)
             { (channel == legacy_output::Channel::Console ? console : log) += text; });
@@ -87,10 +80,9 @@ protected:
     void TearDown() override
     {
         legacy_output::SetObserver({});
-        install_older_console(nullptr);
+        consoleInstalled_.Uninstall();
         std::error_code ec;
-        std::filesystem::current_path("/tmp", ec);
-        std::filesystem::remove_all(base_, ec);
+        std::filesystem::current_path("/tmp", ec); // the folders go with drives_
     }
 
     static std::string SyntheticLibrary()
@@ -130,11 +122,12 @@ protected:
         return index >= 0 ? dev_types[index].params : nullptr;
     }
 
-    std::filesystem::path base_;
+    kyv::testing::TempDrives drives_;
     std::filesystem::path root_;
     std::string console;
     std::string log;
     QuietConsole console_;
+    LinkInstallation<OlderConsole> consoleInstalled_;
 };
 
 } // namespace wiring

@@ -1,15 +1,20 @@
 // The engine program on a private session bus: registration and activation,
-// the introspection data, the single instance, the idle end and the kill
-// event.
+// the introspection data, the single instance, the idle end (also after an
+// activation that no call of ours follows), calls across the idle end, the
+// kill event, the refusals on stderr and the crash log of a fatal signal.
 
 #include "Veskor/VeskorProxy.h"
 #include "platform/instance/Pelorin.h"
 #include "platform/kernel/SharedEvent.h"
+#include "platform/process/Spawn.h"
+#include "support/EngineOnBus.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -56,29 +61,41 @@ int RunProgram(std::vector<std::string> args)
     return pid ? WaitExit(pid) : -1;
 }
 
-bool EngineRunning()
+using kyv::testing::EngineRunning;
+using kyv::testing::WaitEngine;
+
+// The process id of the engine on the bus (0 when none).
+pid_t EnginePid()
 {
-    auto connection = sdbus::createSessionBusConnection();
-    auto bus = sdbus::createProxy(*connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
-    bool running = false;
-    bus->callMethod("NameHasOwner")
-        .onInterface("org.freedesktop.DBus")
-        .withArguments(std::string("Veskor.KT4"))
-        .storeResultsTo(running);
-    return running;
+    try
+    {
+        auto connection = sdbus::createSessionBusConnection();
+        auto bus = sdbus::createProxy(*connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+        std::uint32_t pid = 0;
+        bus->callMethod("GetConnectionUnixProcessID")
+            .onInterface("org.freedesktop.DBus")
+            .withArguments(std::string("Veskor.KT4"))
+            .storeResultsTo(pid);
+        return static_cast<pid_t>(pid);
+    }
+    catch (const sdbus::Error&)
+    {
+        return 0;
+    }
 }
 
-// Polls until the engine is (or is no longer) on the bus; false after `limit`.
-bool WaitEngine(bool running, std::chrono::milliseconds limit)
+// Runs the engine program through env(1) with `environment` changes; the
+// exit code and what it wrote to stderr.
+kyv::process::RunResult RunEngineWith(std::vector<std::string> environment)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (EngineRunning() != running)
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
+    kyv::process::SpawnRequest request;
+    request.program = "env";
+    request.arguments = std::move(environment);
+    request.arguments.push_back(Program());
+    request.timeout = std::chrono::seconds(30);
+    request.output = kyv::process::Stream::Discard;
+    request.errorOutput = kyv::process::Stream::Capture;
+    return kyv::process::RunProgram(request);
 }
 
 // interface -> its method and signal names, from introspection XML.
@@ -209,4 +226,95 @@ TEST_F(EngineProcess, TheKillEventEndsItAtOnceWithZero)
     kill->Set();
     EXPECT_EQ(WaitExit(engine), 0);
     EXPECT_FALSE(EngineRunning());
+}
+
+TEST_F(EngineProcess, OnlyAnIntrospectionActivatesItForTheIdleTime)
+{
+    kyv::process::SpawnRequest introspect;
+    introspect.program = "busctl";
+    introspect.arguments = {"--user", "introspect", "Veskor.KT4", "/KT4"};
+    introspect.timeout = std::chrono::seconds(30);
+    introspect.output = kyv::process::Stream::Capture;
+    const auto result = kyv::process::RunProgram(introspect);
+    ASSERT_TRUE(result.finished);
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_NE(result.output.find("Veskor.IKT4"), std::string::npos);
+    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(EngineRunning());
+    EXPECT_TRUE(WaitEngine(false, 15s)); // no client left: the idle end
+}
+
+TEST_F(EngineProcess, CallsEvery100MsAcrossTheIdleEndAreAllAnswered)
+{
+    {
+        kyv::bus::ClientLink link;
+        ASSERT_EQ(link.Attach(), S_OK);
+    }
+    const pid_t first = EnginePid();
+    ASSERT_GT(first, 0);
+    // The engine gives up its names when it ends: from that moment on a
+    // client calls every 100 ms while it finishes and the next one starts.
+    ASSERT_TRUE(WaitEngine(false, 15s));
+    for (int i = 0; i < 20; ++i)
+    {
+        kyv::bus::ClientLink link;
+        link.SetCallTimeout(30s);
+        kyv::bus::proxy::IKT4Proxy kt4(link);
+        kyv::com::Bstr version;
+        EXPECT_EQ(kt4.GetVersion(&version), S_OK) << "call " << i;
+        std::this_thread::sleep_for(100ms);
+    }
+    const pid_t next = EnginePid();
+    EXPECT_GT(next, 0);
+    EXPECT_NE(next, first);
+}
+
+TEST_F(EngineProcess, AnEngineThatCannotRunSaysWhyOnStderr)
+{
+    kyv::bus::ClientLink link;
+    ASSERT_EQ(link.Attach(), S_OK);
+
+    // The same bus, its address written without the guid.
+    const std::string address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const auto guid = address.find(",guid=");
+    ASSERT_NE(guid, std::string::npos) << address;
+    const auto second = RunEngineWith({"DBUS_SESSION_BUS_ADDRESS=" + address.substr(0, guid)});
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_NE(second.errorOutput.find("already running"), std::string::npos) << second.errorOutput;
+
+    // No session bus at all.
+    const auto root = std::filesystem::temp_directory_path() / "kyv-no-bus";
+    std::filesystem::create_directories(root);
+    const auto noBus =
+        RunEngineWith({"-u", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR=" + root.string()});
+    std::filesystem::remove_all(root);
+    ASSERT_TRUE(noBus.finished) << "the engine waited without a bus";
+    EXPECT_NE(noBus.exitCode, 0);
+    EXPECT_NE(noBus.errorOutput.find("session bus"), std::string::npos) << noBus.errorOutput;
+}
+
+TEST_F(EngineProcess, AFatalSignalLeavesACrashLog)
+{
+    const pid_t engine = Spawn({Program()});
+    ASSERT_GT(engine, 0);
+    ASSERT_TRUE(WaitEngine(true, 15s));
+    ASSERT_EQ(::kill(engine, SIGSEGV), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(engine, &status, 0), engine);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+
+    // A fresh installation: the log folder did not exist before.
+    const auto folder = std::filesystem::path(std::getenv("KYV_DRIVES")) / "c" / "zqx" / "log";
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        if (entry.path().filename().string().rfind("InternalError_", 0) == 0)
+        {
+            std::ifstream in(entry.path());
+            log.assign(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    EXPECT_EQ(log.rfind("Crash log originated in : Veskor:144 \n", 0), 0u) << log;
+    EXPECT_NE(log.find("Exception :SIGSEGV"), std::string::npos) << log;
 }

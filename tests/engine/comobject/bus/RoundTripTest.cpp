@@ -4,13 +4,14 @@
 // that is not UTF-8. Calls run concurrently on the server, and a client
 // thread with a wait hook keeps working while its call is outstanding.
 
-#include "Veskor/VeskorProxy.h"
+#include "ServedObject.h"
+
 #include "Veskor/VeskorRefusals.h"
-#include "Veskor/VeskorServer.h"
 #include "platform/bus/WaitHook.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -153,34 +154,23 @@ class RoundTrip : public ::testing::Test
 protected:
     void SetUp() override
     {
-        connection_ = sdbus::createSessionBusConnection();
-        object_ = sdbus::createObject(*connection_, "/KT4");
-        kyv::bus::server::RegisterIKT4(*object_, router_, probe_);
-        kyv::bus::server::RegisterIAlgorithm(*object_, router_, probe_);
-        kyv::bus::server::RegisterIOptions(*object_, router_, probe_);
-        kyv::bus::server::RegisterIStage(*object_, router_, probe_);
-        kyv::bus::server::RegisterIActionOnFailure(*object_, router_, probe_);
-        object_->finishRegistration();
-        connection_->requestName(kProbeName);
-        connection_->enterEventLoopAsync();
-        link_ = std::make_unique<kyv::bus::ClientLink>(kProbeName);
-        remote_ = std::make_unique<kyv::bus::proxy::KT4Proxy>(*link_);
+        served_ = std::make_unique<ServedObject>(
+            kProbeName,
+            [this](sdbus::IObject& object, kyv::bus::CallRouter& router)
+            {
+                kyv::bus::server::RegisterIKT4(object, router, probe_);
+                kyv::bus::server::RegisterIAlgorithm(object, router, probe_);
+                kyv::bus::server::RegisterIOptions(object, router, probe_);
+                kyv::bus::server::RegisterIStage(object, router, probe_);
+                kyv::bus::server::RegisterIActionOnFailure(object, router, probe_);
+            });
+        remote_ = &served_->Remote();
     }
-    void TearDown() override
-    {
-        remote_.reset();
-        link_.reset();
-        connection_->leaveEventLoop();
-        pool_.Shutdown();
-    }
+    void TearDown() override { served_.reset(); }
 
     Probe probe_;
-    kyv::bus::CallPool pool_;
-    kyv::bus::CallRouter router_{pool_, nullptr};
-    std::unique_ptr<sdbus::IConnection> connection_;
-    std::unique_ptr<sdbus::IObject> object_;
-    std::unique_ptr<kyv::bus::ClientLink> link_;
-    std::unique_ptr<kyv::bus::proxy::KT4Proxy> remote_;
+    std::unique_ptr<ServedObject> served_;
+    kyv::bus::proxy::KT4Proxy* remote_ = nullptr;
 };
 
 } // namespace
@@ -227,6 +217,33 @@ TEST_F(RoundTrip, TypedVariantsAndArrayBoundsMatchInProcess)
     EXPECT_EQ(probe_.lastValues, values);
     EXPECT_EQ(probe_.lastIndices, indices);
     EXPECT_EQ(remote_->algorithm.SetAlgorithmValues("x", Variant(), Variant()), S_FALSE);
+}
+
+TEST_F(RoundTrip, FixedSizeArraysTravelWholeWithTheirBoundsAndEdgeValues)
+{
+    // Each element type, empty and with its extremes, and one large array
+    // (arrays of these types move as one block).
+    std::vector<std::int32_t> large(1 << 20);
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<std::int32_t>(i * 2654435761u);
+    const SafeArray arrays[] = {
+        SafeArray::OfI2({}),
+        SafeArray::OfI2({-32768, 0, 32767}, -3),
+        SafeArray::OfI4({INT32_MIN, -1, INT32_MAX}, 1),
+        SafeArray::OfR8({-0.0, 1e-308, 1.5e308}, 0),
+        SafeArray::OfUi1({0, 0x7F, 0xFF}, 7),
+        SafeArray::OfBool({VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE}, 0),
+        SafeArray::OfI4(std::move(large), -1),
+    };
+    for (const SafeArray& array : arrays)
+    {
+        const Variant values(array);
+        const Variant indices(SafeArray::OfI4({0}));
+        ASSERT_EQ(remote_->algorithm.SetAlgorithmValues("x", values, indices), S_OK);
+        std::lock_guard lock(probe_.mutex_);
+        EXPECT_EQ(probe_.lastValues, values)
+            << "element type " << array.ElementType() << ", " << array.Count() << " elements";
+    }
 }
 
 TEST_F(RoundTrip, InOutValuesRetvalsAndResultCodesMatchInProcess)
@@ -295,7 +312,7 @@ TEST_F(RoundTrip, AWaitHookKeepsTheCallingThreadWorking)
         }
         void Wake() override { ++wakes; }
     } hook;
-    hook.remote = remote_.get();
+    hook.remote = remote_;
     kyv::bus::ScopedWaitHook scope(hook);
     EXPECT_EQ(remote_->kt4.WaitForAsynchRequestEnd(8), S_OK);
     EXPECT_GE(hook.pumps, 1);

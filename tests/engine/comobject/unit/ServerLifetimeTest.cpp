@@ -59,14 +59,25 @@ TEST(ServerModule, QuitsAfterTheLastClientLeaves)
     EXPECT_TRUE(flag.WaitSet(10s));
 }
 
-TEST(ServerModule, NoClientEverMeansNoQuit)
+TEST(ServerModule, NoClientEverMeansQuitAfterTheIdleTime)
 {
-    // As a server started by hand: it waits for a first client to leave.
+    // As a server started by hand, or activated by a call that no client
+    // lock follows: it does not wait for a first client for ever.
     QuitFlag flag;
-    ServerModule module(20ms);
+    ServerModule module(100ms);
     module.StartMonitor([&] { flag.Set(); });
-    EXPECT_FALSE(flag.WaitSet(200ms));
-    module.StopMonitor();
+    EXPECT_TRUE(flag.WaitSet(10s));
+}
+
+TEST(ServerModule, AClientWithinTheFirstIdleTimeKeepsTheServer)
+{
+    QuitFlag flag;
+    ServerModule module(300ms);
+    module.StartMonitor([&] { flag.Set(); });
+    module.Lock();
+    EXPECT_FALSE(flag.WaitSet(900ms));
+    module.Unlock();
+    EXPECT_TRUE(flag.WaitSet(10s));
 }
 
 TEST(ServerModule, AClientBackWithinTheIdleTimeKeepsTheServer)

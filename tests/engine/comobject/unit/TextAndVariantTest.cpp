@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace kyv::com;
 
 TEST(Text, Utf8ValidityTable)
@@ -70,4 +72,25 @@ TEST(Variant, TypedArraysRefuseOtherTypesAndRedimKeepsValues)
     EXPECT_TRUE(variants.Set(0, Variant("a")));
     EXPECT_TRUE(variants.Set(1, Variant(Record{"r", {Variant::I4(1)}})));
     EXPECT_EQ(variants.At(1).GetRecord().typeName, "r");
+}
+
+TEST(Variant, BlockArraysEqualTheSameElementsSetOneByOne)
+{
+    // Arrays made from a block of values and arrays filled element by
+    // element are the same array; the block reads back as it went in.
+    SafeArray filled(VT_BOOL, 3, 2);
+    filled.Set(0, Variant::Bool(VARIANT_TRUE));
+    filled.Set(2, Variant::Bool(VARIANT_TRUE));
+    const SafeArray block = SafeArray::OfBool({VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE}, 2);
+    EXPECT_EQ(block, filled);
+    EXPECT_EQ(block.At(1), Variant::Bool(VARIANT_FALSE));
+    EXPECT_NE(SafeArray::OfI2({-1, 0, -1}, 2), block); // same bits, another type
+    EXPECT_THROW(block.At(3), std::out_of_range);
+
+    const SafeArray doubles = SafeArray::OfR8({0.5, -2.0});
+    ASSERT_EQ(doubles.Values<double>().size(), 2u);
+    EXPECT_EQ(doubles.Values<double>()[1], -2.0);
+    EXPECT_TRUE(doubles.Values<std::int32_t>().empty());
+    EXPECT_TRUE(doubles.Variants().empty());
+    EXPECT_EQ(SafeArray(VT_BSTR, 2).Variants()[1], Variant(Bstr()));
 }

@@ -6,7 +6,7 @@
 #include "engine/frame/log/Log.h"
 #include "engine/frame/log/LogState.h"
 #include "engine/frame/registry/RootPaths.h"
-#include "platform/paths/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 

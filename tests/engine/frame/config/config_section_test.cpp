@@ -189,15 +189,16 @@ TEST_F(ConfigSectionTest, TypedGettersUseTheCallersDefaults)
     ConfigSectionPtr root = XMLConfig::Load(WriteConfig(
         "typed.xml",
         "<Config><I1>12abc</I1><I2>abc</I2><I3></I3><I4>  -5x</I4><I5>99999999999</I5>"
-        "<I6>+8</I6><B1>TRUE</B1><B2>True</B2><B3>1</B3><B4>yes</B4><B5></B5><B6>0</B6></Config>"));
+        "<I6>+8</I6><I7>\n\t\t42\n\t</I7><I8>\r\n "
+        "9\r\n</I8><B1>TRUE</B1><B2>True</B2><B3>1</B3><B4>yes</B4><B5></B5><B6>0</B6></Config>"));
     struct IntCase
     {
         const char* name;
         int expected;
     };
-    for (const IntCase& c :
-         {IntCase{"I1", 12}, IntCase{"I2", 0}, IntCase{"I3", 7}, IntCase{"I4", -5},
-          IntCase{"I5", INT_MAX}, IntCase{"I6", 8}, IntCase{"Absent", 7}})
+    for (const IntCase& c : {IntCase{"I1", 12}, IntCase{"I2", 0}, IntCase{"I3", 7},
+                             IntCase{"I4", -5}, IntCase{"I5", INT_MAX}, IntCase{"I6", 8},
+                             IntCase{"I7", 42}, IntCase{"I8", 9}, IntCase{"Absent", 7}})
     {
         EXPECT_EQ(root->GetIntValue(c.name, 7), c.expected) << c.name;
     }

@@ -6,8 +6,8 @@
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
 #include "engine/frame/control/TransmitQueue.h"
-#include "platform/paths/TempDrives.h"
 #include "platform/time/Clock.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 

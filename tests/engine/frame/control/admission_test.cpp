@@ -98,6 +98,10 @@ TEST_F(AdmissionTable, ReleasingAFreeOrUnknownSlot)
     EXPECT_EQ(control_->ReleaseRequest(-1), 1);
     EXPECT_EQ(control_->StopAsynchRequest(10), 1);
     EXPECT_EQ(control_->WaitForAsynchRequestEnd(-1), 1);
+    // The slot one past the last is as unknown as -1 for every operation.
+    EXPECT_EQ(control_->SlotCount(), 10);
+    EXPECT_EQ(control_->WaitForAsynchRequestEnd(10), 1);
+    EXPECT_EQ(control_->StopAsynchRequest(-1), 1);
 }
 
 TEST_F(AdmissionTable, OneAsynchronousRequestAtATimeEndingWithItsEvent)
@@ -137,6 +141,18 @@ TEST_F(AdmissionTable, StopAndWaitForTheRunningAsynchronousRequest)
     waiter.join();
     // 0 when the wait had begun, 4 when it came after the end.
     EXPECT_TRUE(waited == 0 || waited == 4) << waited;
+}
+
+TEST_F(AdmissionTable, AStopTheLastRequestLeftDoesNotStopTheNext)
+{
+    const int first = Admit(*control_, Request(kRequestSingle, 255, true));
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(control_->StopAsynchRequest(first), 0);
+    EXPECT_EQ(control_->ReleaseRequest(first), 0); // ended without looking at it
+    const int next = Admit(*control_, Request(kRequestSingle, 255, true));
+    ASSERT_GE(next, 0);
+    EXPECT_EQ(control_->WaitForStopOrKill(false, 10), 0);
+    EXPECT_EQ(control_->ReleaseRequest(next), 0);
 }
 
 TEST_F(AdmissionTable, RefusedWhenTheRequestMutexStaysTakenForTwoSeconds)

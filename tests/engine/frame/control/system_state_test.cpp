@@ -12,7 +12,7 @@ class SystemStateTest : public ControlTest
 protected:
     void SetUp() override { Start(); }
     SimulatedMachine machine_;
-    ScopedMachine scopedMachine_{machine_};
+    LinkInstallation<MachineLink> machineInstalled_ = install_machine_link(machine_);
 };
 
 std::string StateLine(int state, int cause)
@@ -113,7 +113,7 @@ TEST_F(SystemStateTest, AStateWithoutCauseStillAppliesWhileAnAlarmIsPending)
     EXPECT_TRUE(State().IsAlarmPending());
 }
 
-TEST_F(SystemStateTest, ANewAlarmWhileOneIsPendingCannotBeConfirmedAway)
+TEST_F(SystemStateTest, ANewAlarmWhileOneIsPendingCannotBeConfirmedAwayAndReachesTheGui)
 {
     SetState(kStateWaitingForBoard);
     ASSERT_TRUE(State().RaiseCriticalAlarm(kCauseEmergencyStop));
@@ -125,4 +125,8 @@ TEST_F(SystemStateTest, ANewAlarmWhileOneIsPendingCannotBeConfirmedAway)
     ASSERT_TRUE(State().RaiseCriticalAlarm(0)); // air back
     EXPECT_TRUE(State().ConfirmCriticalAlarmClear());
     EXPECT_EQ(State().GetState(), kStateWaitingForBoard);
+    // The new cause is announced; the inputs clearing is not.
+    ASSERT_TRUE(queue_->WaitForCount(4));
+    EXPECT_EQ(queue_->Lines(), (std::vector<std::string>{StateLine(1, 0), StateLine(32, 1),
+                                                         StateLine(32, 4), StateLine(1, 0)}));
 }

@@ -63,6 +63,39 @@ TEST_F(TransmitQueue, UnimportantRecordsStopAt4995AndImportantOnesAt5000)
     EXPECT_EQ(CountedRecord::alive.load(), 0);
 }
 
+// System errors and general messages are important: they still go into the
+// ring's last places, each with its fields where the event pump reads them.
+TEST_F(TransmitQueue, SystemErrorsAndMessagesUseTheLastPlaces)
+{
+    ASSERT_TRUE(queue_.Start());
+    for (int i = 0; i < 4995; ++i)
+        ASSERT_TRUE(queue_.PostProgress(i, 0, 0));
+    EXPECT_TRUE(queue_.PostSystemError(23));
+    EXPECT_TRUE(queue_.PostMessage(kEventGeneralMessage, 1, 2, true, 3, "text", 4, "info"));
+    EXPECT_FALSE(queue_.PostComponentFail(4, "R1", "P1"));
+    EXPECT_EQ(queue_.Count(), 4997);
+    for (int i = 0; i < 4995; ++i)
+        ASSERT_TRUE(queue_.Pop());
+
+    auto error = queue_.Pop();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, kEventSystemError);
+    EXPECT_TRUE(error->important);
+    EXPECT_EQ(error->value1, 23);
+
+    auto message = queue_.Pop();
+    const auto* m = dynamic_cast<MessageRecord*>(message.get());
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->kind, kEventGeneralMessage);
+    EXPECT_EQ(m->value1, 1); // type
+    EXPECT_EQ(m->value2, 2); // category
+    EXPECT_EQ(m->value3, 3); // display time
+    EXPECT_TRUE(m->asynchronous);
+    EXPECT_EQ(m->messageString, "text");
+    EXPECT_EQ(m->iconResourceId, 4);
+    EXPECT_EQ(m->information, "info");
+}
+
 TEST_F(TransmitQueue, RecordsComeOutInPostingOrderAcrossTheWrap)
 {
     ASSERT_TRUE(queue_.Start());

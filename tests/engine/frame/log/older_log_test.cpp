@@ -79,6 +79,26 @@ TEST_F(OlderLogTest, TooBigAFileIsClosedAtTheSizeCheck)
     EXPECT_EQ(log_open(nullptr), 0);
 }
 
+// The log's own troubles cannot go into its file: the general log takes them.
+TEST_F(OlderLogTest, ItsOwnTroublesGoToTheGeneralLog)
+{
+    set_log_mask(LOG_LEVEL_GENERAL, true);
+    EXPECT_EQ(log_open("\\tmp\\rbzqx.log"), -1); // no such folder
+    EXPECT_EQ(log_open(("/tmp/" + std::string(81, 'n')).c_str()), -1);
+    fs::create_directories(temp.DriveC() / "tmp");
+    const fs::path file = temp.DriveC() / "tmp" / "big.log";
+    TempDrives::WriteFile(file, "");
+    ASSERT_EQ(truncate(file.c_str(), 20000001), 0);
+    EXPECT_EQ(log_open("/tmp/big.log"), -1);
+
+    const std::string general = TempDrives::ReadFile(GeneralLog());
+    for (const std::string& text :
+         {std::string("log: error open \\tmp\\rbzqx.log - No such file or directory"),
+          "log: error open /tmp/" + std::string(81, 'n') + " - File name too long",
+          std::string("log: error LOG file is too big (/tmp/big.log is 20000001 bytes)")})
+        EXPECT_NE(general.find("rbzqx          \t" + text), std::string::npos) << text;
+}
+
 TEST_F(OlderLogTest, TheLogCommandOpensSwitchesAndStops)
 {
     fs::create_directories(temp.DriveC() / "tmp");

@@ -1,6 +1,6 @@
 #include "engine/frame/registry/RegistryKey.h"
-#include "platform/paths/TempDrives.h"
 #include "platform/registry/Registry.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "engine/frame/legacy/DebugLogToggle.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
-#include "platform/paths/TempDrives.h"
 #include "platform/time/Clock.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/frame/utilities/SystemUtilities.h"
-#include "platform/paths/TempDrives.h"
 #include "platform/time/Clock.h"
+#include "support/TempDrives.h"
 
 #include "support/LocalTime.h"
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/frame/xml/XmlDocument.h"
+#include "support/TempDrives.h"
 
 namespace fs = std::filesystem;
 using namespace xercesc;
@@ -18,17 +19,9 @@ namespace
 class XmlFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kyv_xml_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        fs::create_directories(m_root / "c" / "data");
-        setenv("KYV_DRIVES", m_root.c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(m_root); }
+    void SetUp() override { fs::create_directories(Native("data")); }
 
-    fs::path Native(const std::string& relative) const { return m_root / "c" / relative; }
+    fs::path Native(const std::string& relative) const { return m_drives.DriveC() / relative; }
 
     static std::string Read(const fs::path& path)
     {
@@ -42,7 +35,7 @@ protected:
         stream << text;
     }
 
-    fs::path m_root;
+    kyv::testing::TempDrives m_drives;
 };
 
 std::string TextOf(const DOMNode* node)

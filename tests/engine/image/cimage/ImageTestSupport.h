@@ -2,9 +2,10 @@
 // Shared by the CImage tests: a private drive folder per test, and views of
 // a CImage as an OpenCV matrix.
 
+#include "support/TempDrives.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -15,26 +16,18 @@
 namespace imagetest
 {
 
-// Gives the test its own KYV_DRIVES folder, removed afterwards.
-class TempDrives : public ::testing::Test
+// Gives the test its own drives folder (with c:\img), removed afterwards.
+class DriveTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kyv-image-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        std::filesystem::create_directories(m_root / "c" / "img");
-        setenv("KYV_DRIVES", m_root.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_root); }
+    void SetUp() override { std::filesystem::create_directories(Native("img")); }
 
     std::filesystem::path Native(const std::string& relativeToC) const
     {
-        return m_root / "c" / relativeToC;
+        return m_drives.DriveC() / relativeToC;
     }
 
-    std::filesystem::path m_root;
+    kyv::testing::TempDrives m_drives;
 };
 
 // The pixels of an 8-bit grey image (rows WidthStep apart), not copied.

@@ -8,7 +8,7 @@
 #include "ImageTestSupport.h"
 #include "engine/image/CameraViewConverter.h"
 
-using imagetest::TempDrives;
+using imagetest::DriveTest;
 
 namespace
 {
@@ -104,7 +104,7 @@ TEST(CameraView, RowThresholdIsTheMeanOfTheDarkestFifth)
     EXPECT_EQ(converter.RowThreshold(flat.data(), 10, 1), 0);
 }
 
-class CameraViewFile : public TempDrives
+class CameraViewFile : public DriveTest
 {
 protected:
     void WriteTransform(int values, double scale)

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/frame/log/Console.h"
@@ -17,13 +16,16 @@
 #include "engine/image/CImage.h"
 #include "engine/image/Shading.h"
 #include "engine/image/display/DirectDisplay.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/GraphicsList.h"
+#include "engine/image/display/ImagePlanes.h"
+#include "engine/image/display/ScreenText.h"
 #include "engine/image/legacy/analysis/ClippedRulers.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/GraphicsList.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
-#include "engine/image/legacy/screen/ScreenText.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "platform/display/DisplayHost.h"
+#include "support/ProjectFont.h"
+#include "support/TempDrives.h"
+#include "support/TestDisplayNamespace.h"
 
 namespace
 {
@@ -88,15 +90,7 @@ class DrawingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = std::filesystem::temp_directory_path() / "kyv-drawing-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        setenv("KYV_DRIVES", (m_root / "drives").c_str(), 1);
-        setenv("KYV_REGISTRY", (m_root / "registry").c_str(), 1);
-        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
-        setenv("KYV_DISPLAY_NAMESPACE", ("kyvdraw" + std::to_string(getpid())).c_str(), 1);
-        std::filesystem::create_directories(m_root / "drives" / "c");
+        UseOwnDisplayNamespace();
         m_savedVram = vram;
         resume_graphics_recording();
         clear_graphics_list();
@@ -106,15 +100,12 @@ protected:
     void TearDown() override
     {
         SetMessageListBox(nullptr);
-        install_older_image_services(nullptr);
         set_frame_display(nullptr);
         display_attach(0, 0, 0, 0);
         kyv::display::TheDisplayHost().Release();
         clear_graphics_list();
         reset_screen_text();
         vram = m_savedVram;
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
     }
 
     void Attach(RecordingDisplay& display)
@@ -126,20 +117,16 @@ protected:
     // Points the screen text at the project's font; false without it.
     bool UseProjectFont()
     {
-        const char* source = std::getenv("KYV_TEST_FONT");
-        if (!source)
-        {
-            return false;
-        }
-        std::filesystem::create_directories(m_root / "drives" / "c" / "zqx" / "data");
+        const std::filesystem::path source = kyv::testing::ProjectFontFile();
+        const std::filesystem::path data = m_drives.DriveC() / "zqx" / "data";
+        std::filesystem::create_directories(data);
         std::error_code error;
-        std::filesystem::copy_file(source, m_root / "drives" / "c" / "zqx" / "data" / "vile.fnt",
-                                   error);
+        std::filesystem::copy_file(source, data / "vile.fnt", error);
         set_font_file("c:\\zqx\\data\\vile.fnt");
         return !error;
     }
 
-    std::filesystem::path m_root;
+    kyv::testing::TempDrives m_drives;
     unsigned char* m_savedVram = nullptr;
     std::shared_ptr<ConsoleLines> m_console = std::make_shared<ConsoleLines>();
 };
@@ -328,7 +315,7 @@ TEST_F(ClippedRulerTest, NoOutlineWhileImageDisplaysAreSuppressed)
     {
         int FastFlag() override { return 1; }
     } fast;
-    install_older_image_services(&fast);
+    const LinkInstallation installed = install_older_image_services(fast);
     int profile[20] = {};
     get_h_ruler_clipped(10, 100, 20, profile, 1, 2, 20);
     EXPECT_TRUE(display.boxes.empty());

@@ -1,4 +1,5 @@
-// CHistogram statistics against closed forms and the range rules.
+// CHistogram statistics against closed forms and the range rules, and its
+// bins against a plain count.
 
 #include <gtest/gtest.h>
 
@@ -163,4 +164,32 @@ TEST(CHistogram, RectangleIsClippedToTheImage)
     CHistogram h(&image, -5, -2, 100, 100);
     EXPECT_EQ(h.GetCount(), 3);
     EXPECT_EQ(h.GetMean(), 2);
+}
+
+// Every bin against a plain count of the rectangle's pixels: rectangles
+// below and above the size counted through partial tables, widths on both
+// sides of the eight-pixel loads, one row, one column, at odd offsets and
+// partly outside the image.
+TEST(CHistogram, BinsEqualAPlainCount)
+{
+    cv::Mat pixels(90, 151, CV_8UC1);
+    cv::randu(pixels, 0, 256);
+    pixels(cv::Rect(20, 10, 60, 40)).setTo(200); // long runs of one level
+    pixels.row(89).setTo(255);
+    const CImage image = imagetest::FromMat(pixels);
+    const cv::Rect rectangles[] = {{0, 0, 151, 90},   {3, 1, 7, 5},       {3, 1, 8, 5},
+                                   {3, 1, 9, 5},      {1, 0, 150, 1},     {5, 0, 1, 90},
+                                   {7, 3, 65, 64},    {0, 0, 64, 64},     {11, 2, 63, 70},
+                                   {-9, -4, 80, 100}, {100, 60, 200, 200}};
+    for (const auto& r : rectangles)
+    {
+        const CHistogram h(&image, r.x, r.y, r.width, r.height);
+        int expected[256] = {};
+        const cv::Rect inside = r & cv::Rect(0, 0, pixels.cols, pixels.rows);
+        for (int y = inside.y; y < inside.y + inside.height; ++y)
+            for (int x = inside.x; x < inside.x + inside.width; ++x)
+                ++expected[pixels.at<uchar>(y, x)];
+        for (int g = 0; g < 256; ++g)
+            ASSERT_EQ(h.Bin(g), expected[g]) << "rectangle " << r << ", grey " << g;
+    }
 }

@@ -11,7 +11,7 @@
 #include "engine/image/PnmFile.h"
 #include "platform/process/Spawn.h"
 
-using imagetest::TempDrives;
+using imagetest::DriveTest;
 
 namespace
 {
@@ -58,7 +58,7 @@ CImage Ramp(int width, int height, int flags)
 
 } // namespace
 
-class PnmFile : public TempDrives
+class PnmFile : public DriveTest
 {
 };
 

@@ -4,7 +4,7 @@
 
 #include "DisplayTestSupport.h"
 #include "engine/image/display/DirectDisplay.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "platform/display/SurfaceLayout.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ int RunEngine()
 // Glyph rows of a character in the project's font file.
 std::vector<unsigned char> GlyphRows(int code)
 {
-    std::ifstream font(std::getenv("KYV_TEST_FONT"));
+    std::ifstream font(kyv::testing::ProjectFontFile());
     std::string line;
     for (int i = 0; i <= code && std::getline(font, line); ++i)
         ;

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/ImageBoxes.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
-#include "platform/paths/TempDrives.h"
+#include "support/TempDrives.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,63 +1,29 @@
-// coor_no's packed-template kernels against a plain loop over the cells:
-// the scores must be equal bit for bit, over widths around the vector steps,
-// one-row and one-column templates, "don't care" cells, row steps, template
-// values of every range and windows that end the image buffer (the buffer is
-// followed by an unreadable page, so reading past the window's last pixel
+// coor_no's packed-template kernels and coor_no_grid's running sums against
+// a plain loop over the cells: the scores must be equal bit for bit, over
+// widths around the vector steps, one-row and one-column templates, "don't
+// care" cells, row steps, template values of every range, grids reaching
+// past the image's edges and windows that end the image buffer (the buffer
+// is followed by an unreadable page, so reading past the window's last pixel
 // crashes the test).
 
 #include <gtest/gtest.h>
 
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/TemplateCorrelation.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
-
+#include "support/GuardedPixels.h"
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <random>
-#include <stdexcept>
 #include <vector>
 
 namespace
 {
 
-// width x height pixels, rows `width` bytes apart, ending right at an
-// unreadable page.
-class GuardedImage
-{
-public:
-    GuardedImage(int width, int height) : width_(width), height_(height)
-    {
-        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        const std::size_t bytes =
-            static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        mapped_ = (bytes + page - 1) / page * page + page;
-        void* base =
-            mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (base == MAP_FAILED)
-            throw std::runtime_error("mmap failed");
-        base_ = static_cast<unsigned char*>(base);
-        guard_ = base_ + mapped_ - page;
-        mprotect(guard_, page, PROT_NONE);
-        pixels_ = guard_ - bytes;
-    }
-    ~GuardedImage() { munmap(base_, mapped_); }
-    GuardedImage(const GuardedImage&) = delete;
-    GuardedImage& operator=(const GuardedImage&) = delete;
-
-    unsigned char* Pixels() const { return pixels_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-
-private:
-    int width_;
-    int height_;
-    std::size_t mapped_ = 0;
-    unsigned char* base_ = nullptr;
-    unsigned char* guard_ = nullptr;
-    unsigned char* pixels_ = nullptr;
-};
+using GuardedImage = kyv::testing::GuardedPixels;
 
 // The score from the sampled cells, one by one.
 double PlainScore(const unsigned char* image, int x, int y, int pitch,
@@ -114,28 +80,6 @@ void PrintTo(const Case& c, std::ostream* out)
          << " values " << static_cast<int>(c.values) << (c.dontCare ? " with don't care" : "");
 }
 
-class CorrelationKernelTest : public ::testing::TestWithParam<Case>
-{
-protected:
-    void SetUp() override
-    {
-        savedXS_ = XS;
-        savedYS_ = YS;
-        savedStep_ = pixel_step;
-    }
-    void TearDown() override
-    {
-        XS = savedXS_;
-        YS = savedYS_;
-        pixel_step = savedStep_;
-    }
-
-private:
-    int savedXS_ = 0;
-    int savedYS_ = 0;
-    int savedStep_ = 1;
-};
-
 std::vector<int> MakeTemplate(const Case& c, std::mt19937& random)
 {
     std::uniform_int_distribution<int> bytes(0, 255);
@@ -169,21 +113,60 @@ std::vector<int> MakeTemplate(const Case& c, std::mt19937& random)
     return templ;
 }
 
+// Mostly bright, so that large sums are reached, with enough spread for a
+// non-zero score.
+void FillBright(const GuardedImage& image, std::mt19937& random)
+{
+    std::uniform_int_distribution<int> grey(0, 255);
+    for (int i = 0; i < image.Width() * image.Height(); ++i)
+        image.Pixels()[i] = static_cast<unsigned char>(grey(random) < 64 ? grey(random) : 255);
+}
+
+class CorrelationKernelTest : public ::testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override
+    {
+        savedXS_ = XS;
+        savedYS_ = YS;
+        savedStep_ = pixel_step;
+    }
+    void TearDown() override
+    {
+        XS = savedXS_;
+        YS = savedYS_;
+        pixel_step = savedStep_;
+    }
+
+    // A bright image a few pixels larger than the case's template, made the
+    // current image, and the template, its statistics taken.
+    void Prepare(const Case& c, unsigned seed)
+    {
+        image_ = std::make_unique<GuardedImage>(c.width + 5, c.height + 3);
+        std::mt19937 random(seed);
+        FillBright(*image_, random);
+        XS = image_->Width();
+        YS = image_->Height();
+        pixel_step = 1;
+        templ_ = MakeTemplate(c, random);
+        template_stats(templ_.data(), c.width, c.height, c.columnStep, c.rowStep);
+    }
+
+    std::unique_ptr<GuardedImage> image_;
+    std::vector<int> templ_;
+
+private:
+    int savedXS_ = 0;
+    int savedYS_ = 0;
+    int savedStep_ = 1;
+};
+
 TEST_P(CorrelationKernelTest, EqualsThePlainLoopBitForBit)
 {
     const Case c = GetParam();
-    GuardedImage image(c.width + 5, c.height + 3);
-    std::mt19937 random(static_cast<unsigned>(c.width * 131 + c.height * 7 + c.rowStep));
-    std::uniform_int_distribution<int> grey(0, 255);
-    for (int i = 0; i < image.Width() * image.Height(); ++i)
-        // Mostly bright, so that large sums are reached, with enough spread
-        // for a non-zero score.
-        image.Pixels()[i] = static_cast<unsigned char>(grey(random) < 64 ? grey(random) : 255);
-    XS = image.Width();
-    YS = image.Height();
-    pixel_step = 1;
-    const std::vector<int> templ = MakeTemplate(c, random);
-    template_stats(templ.data(), c.width, c.height, c.columnStep, c.rowStep);
+    Prepare(c, static_cast<unsigned>(c.width * 131 + c.height * 7 + c.rowStep));
+    const GuardedImage& image = *image_;
+    const std::vector<int>& templ = templ_;
     // Top-left, inside, and the window that ends the buffer.
     const int right = image.Width() - c.width;
     const int bottom = image.Height() - c.height;
@@ -196,6 +179,40 @@ TEST_P(CorrelationKernelTest, EqualsThePlainLoopBitForBit)
                           c.columnStep, c.rowStep),
                   expected)
             << "window at " << x << "," << y;
+    }
+}
+
+// Every corner of grids from two columns and one row before the image to
+// past its far edges, with leaps of 1 and 2.
+TEST_P(CorrelationKernelTest, GridEqualsThePlainLoopBitForBit)
+{
+    const Case c = GetParam();
+    Prepare(c, static_cast<unsigned>(c.width * 17 + c.height * 5 + c.rowStep));
+    const GuardedImage& image = *image_;
+    const std::vector<int>& templ = templ_;
+    for (const int leap : {1, 2})
+    {
+        const int x0 = -2;
+        const int y0 = -1;
+        const int columns = (image.Width() - c.width + 4) / leap + 1;
+        const int rows = (image.Height() - c.height + 3) / leap + 1;
+        std::vector<double> scores(static_cast<std::size_t>(columns * rows), -1.0);
+        coor_no_grid(image.Pixels(), x0, y0, columns, rows, leap, leap, image.Width(), templ.data(),
+                     c.width, c.height, c.columnStep, c.rowStep, scores.data());
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < columns; ++j)
+            {
+                const int x = x0 + j * leap;
+                const int y = y0 + i * leap;
+                const bool inside = x >= 0 && y >= 0 && x + c.width <= image.Width() &&
+                                    y + c.height <= image.Height();
+                const double expected = inside
+                                            ? PlainScore(image.Pixels(), x, y, image.Width(), templ,
+                                                         c.width, c.height, c.columnStep, c.rowStep)
+                                            : 0.0;
+                ASSERT_EQ(scores[static_cast<std::size_t>(i * columns + j)], expected)
+                    << "leap " << leap << ", window at " << x << "," << y;
+            }
     }
 }
 
@@ -221,3 +238,41 @@ INSTANTIATE_TEST_SUITE_P(LargeSums, CorrelationKernelTest,
                                            Case{31, 100000, 1, 1, Values::Bright, false}));
 
 } // namespace
+
+// A grid whose area takes several tiles of running sums (more than 2^18
+// area pixels), with a row step, against coor_no at each corner.
+TEST(CorrelationGrid, TilesOfALargeGridEqualCoorNo)
+{
+    constexpr int side = 32;
+    constexpr int columns = 560;
+    constexpr int rows = 530;
+    GuardedImage image(columns + side + 3, rows + side + 2);
+    std::mt19937 random(99);
+    FillBright(image, random);
+    const int savedXS = XS;
+    const int savedYS = YS;
+    const int savedStep = pixel_step;
+    XS = image.Width();
+    YS = image.Height();
+    pixel_step = 1;
+    std::uniform_int_distribution<int> bytes(0, 255);
+    std::vector<int> templ(side * side);
+    for (int& t : templ)
+        t = bytes(random);
+    for (const int rowStep : {1, 2})
+    {
+        template_stats(templ.data(), side, side, 1, rowStep);
+        std::vector<double> scores(static_cast<std::size_t>(columns * rows));
+        coor_no_grid(image.Pixels(), 1, 2, columns, rows, 1, 1, image.Width(), templ.data(), side,
+                     side, 1, rowStep, scores.data());
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < columns; ++j)
+                ASSERT_EQ(scores[static_cast<std::size_t>(i * columns + j)],
+                          coor_no(image.Pixels(), 1 + j, 2 + i, image.Width(), templ.data(), side,
+                                  side, 1, rowStep))
+                    << "row step " << rowStep << ", corner " << 1 + j << "," << 2 + i;
+    }
+    XS = savedXS;
+    YS = savedYS;
+    pixel_step = savedStep;
+}

@@ -6,57 +6,29 @@
 // DrawPlan's display oracle has scale 100 and puts board (x, y) at display
 // ((x + 2000) / 100, (y + 2000) / 100), drawn at row 576 - y.
 
+#include "engine/acquisition/plan/AcquisitionPlan.h"
 #include "engine/acquisition/profile/LaserNominalRow.h"
-#include "engine/board/BoardCameraGeometry.h"
 #include "engine/board/BoardInfo.h"
+#include "engine/board/links/BoardCameraGeometry.h"
+#include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/registry/RegistryKey.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/image/display/DirectDisplay.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/GraphicsList.h"
-#include "engine/inspection/AcquisitionPlan.h"
-#include "engine/inspection/CalibratedOracleLink.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/GraphicsList.h"
 #include "engine/inspection/ResultOverlay.h"
-#include "engine/inspection/ResultOverlayLinks.h"
+#include "engine/inspection/links/CalibratedOracleLink.h"
+#include "engine/inspection/links/ResultOverlayLinks.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace overlay_test
 {
-
-// The engine's drives, registry and data folders in a temporary folder.
-class TempEnvironment
-{
-public:
-    TempEnvironment()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kyv-overlay-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr)
-            m_root = pattern;
-        setenv("KYV_DRIVES", (m_root / "drives").c_str(), 1);
-        setenv("KYV_REGISTRY", (m_root / "registry").c_str(), 1);
-        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
-        std::filesystem::create_directories(m_root / "drives" / "c");
-        std::filesystem::create_directories(m_root / "registry");
-    }
-    ~TempEnvironment()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-
-private:
-    std::filesystem::path m_root;
-};
 
 // A direct display that also notes every text asked of it, with its colour.
 class RecordingDisplay : public CDirectDisplay
@@ -90,10 +62,10 @@ public:
     bool IsSavingScansOfTypeZero() const override { return false; }
 };
 
-class TestCameraView : public CameraViewLink
+class TestCameraView : public InspectionUnitLink
 {
 public:
-    std::optional<CameraViewSettings> Settings() override { return settings; }
+    std::optional<CameraViewSettings> CameraView() const override { return settings; }
     CameraViewSettings settings;
 };
 
@@ -144,7 +116,6 @@ protected:
     {
         resume_graphics_recording();
         clear_graphics_list();
-        SetBoardCameraGeometry(&geometry);
         set_frame_display(&display);
         display_attach(0, 0, 0, 0);
         theLaserNominalY = 0.0;
@@ -162,11 +133,6 @@ protected:
     }
     ~OverlayTest() override
     {
-        install_camera_view_link(nullptr);
-        install_omitted_panels_link(nullptr);
-        install_overlay_results_link(nullptr);
-        install_calibrated_oracle_link(nullptr);
-        SetBoardCameraGeometry(nullptr);
         set_frame_display(nullptr);
         display_attach(0, 0, 0, 0);
         clear_graphics_list();
@@ -247,10 +213,12 @@ protected:
         return false;
     }
 
-    TempEnvironment environment;
+    kyv::testing::TempDrives environment;
     std::vector<unsigned char> buffer = std::vector<unsigned char>(768 * 576, 0);
     RecordingDisplay display{buffer.data()};
     IdentityCameraGeometry geometry;
+    LinkInstallation<const BoardCameraGeometry> geometryInstalled_ =
+        install_board_camera_geometry(geometry);
     BoardInfo board;
     AcquisitionPlan plan;
 };

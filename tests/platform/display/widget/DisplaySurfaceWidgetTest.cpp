@@ -1,6 +1,6 @@
 #include "platform/display/widget/DisplaySurfaceWidget.h"
 #include "platform/display/SurfaceLayout.h"
-#include "platform/display/TestDisplayNamespace.h"
+#include "support/TestDisplayNamespace.h"
 
 #include <QApplication>
 #include <QImage>

@@ -6,8 +6,8 @@
 #include "engine/comobject/ComKT4.h"
 #include "engine/comobject/EventPump.h"
 #include "engine/frame/control/TransmitQueue.h"
-#include "platform/paths/TempDrives.h"
 #include "platform/time/Clock.h"
+#include "support/TempDrives.h"
 
 #include "RecordingSink.h"
 
@@ -102,9 +102,9 @@ TEST_F(EngineControl, OneAsynchronousRequestAtATimeUntilItIsStopped)
 TEST_F(EngineControl, ReleaseEndsARunningRequestAndAllowsANewStart)
 {
     ASSERT_EQ(Initialise(), S_OK);
-    set_system_state_bit(0);
     std::int32_t id = -1;
-    ASSERT_TRUE(sink_.WaitFor(1));
+    ASSERT_TRUE(sink_.WaitFor(1)); // the start-up request has ended
+    set_system_state_bit(0);
     object_.StartInspectBoard(&id);
     ASSERT_GE(id, 0);
     EXPECT_EQ(object_.ReleaseKT4(), S_OK); // joins the worker that runs it

@@ -1,0 +1,31 @@
+// The GUI program qmGUI: starts as one copy per user session, reaches the
+// engine over the session bus (which starts the engine when it does not
+// run) and ends when its last window has closed.
+
+#include "gui/runtime/engine/BusEngine.h"
+#include "gui/runtime/errors/ErrorBoundary.h"
+#include "gui/runtime/forms/FormRegistry.h"
+#include "gui/startup/main/MainMod.h"
+#include "platform/instance/Pelorin.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    Pelorin::Instance instance("qmGUI");
+    gui::BusEngineConnection engine;
+    gui::SetEngineConnection(&engine);
+    gui::MainMod::SetStartupPlatform({[&instance] { return instance.Lock(); },
+                                      [](const char* client, const char* server)
+                                      { return Pelorin::ClientServerStart(client, server); }});
+    gui::FormRegistry::OnEmpty([] { QApplication::quit(); });
+
+    gui::RunGuarded("MainMod", "Main", [] { gui::MainMod::Main(); });
+    const int status = gui::FormRegistry::Loaded().empty() ? 0 : QApplication::exec();
+    gui::FormRegistry::ClearObservers();
+    gui::SetEngineConnection(nullptr);
+    return status;
+}

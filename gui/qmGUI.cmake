@@ -1,0 +1,4 @@
+# The GUI program.
+add_executable(qmGUI ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_include_directories(qmGUI PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+target_link_libraries(qmGUI PRIVATE kyv_gui_startup kyv_platform_instance)

@@ -1,0 +1,132 @@
+#include "gui/runtime/globals/Globals.h"
+
+namespace gui
+{
+
+IDisplay* engineDisplay = nullptr;
+IStage* engineStage = nullptr;
+IView* engineView = nullptr;
+IFiducial* engineFiducial = nullptr;
+IDatabase* engineDatabase = nullptr;
+IBoard* engineBoard = nullptr;
+ICalibration* engineCalibration = nullptr;
+IOptions* engineOptions = nullptr;
+IActionOnFailure* engineActionOnFailure = nullptr;
+IInspect* engineInspect = nullptr;
+IAlgorithm* engineAlgorithm = nullptr;
+IColour* engineColour = nullptr;
+IImages* engineImages = nullptr;
+ICad* engineCad = nullptr;
+ILightingController* engineLightingController = nullptr;
+std::shared_ptr<EngineObject> engineInterfaces;
+
+QString installRoot;
+QString registryRoot;
+QString cadFolder;
+QString dataFolder;
+QString logFolder;
+QString repFolder;
+QString imgFolder;
+
+int languageOffset = 0;
+
+bool initialisationPending = false;
+bool asyncRequestPending = false;
+bool engineCreateFailed = false;
+QString engineVersion;
+bool showConfirmationDialogs = false;
+QString windowsUserName;
+int applicationMode = 0;
+int viewPortWidth = 0;
+int viewPortHeight = 0;
+std::shared_ptr<Vistrel> theDisplayWindow;
+std::shared_ptr<CPLCQuery> plcQuery;
+
+bool traceEnabled = false;
+
+int systemState = -1;
+int systemCause = 0;
+
+int guiMode = 0;
+bool engineOffline = false;
+bool operatorInAOF = false;
+bool emStopFullScreenAllowed = false;
+bool emStopDialogShown = false;
+bool randRRunActive = false;
+QVariant autoInspectAndRelease;
+bool stagePannedAway = false;
+bool engineerReady = false;
+bool stageKeysActive = false;
+bool operatorLevelActive = false;
+bool guiVariantSwitch = false;
+
+bool appClosing = false;
+int savedMousePointer = 0;
+bool dumpFormTexts = false;
+
+int messageBoxResult = 0;
+
+void ClearEngineInterfaces()
+{
+    engineDisplay = nullptr;
+    engineStage = nullptr;
+    engineView = nullptr;
+    engineFiducial = nullptr;
+    engineDatabase = nullptr;
+    engineBoard = nullptr;
+    engineCalibration = nullptr;
+    engineOptions = nullptr;
+    engineActionOnFailure = nullptr;
+    engineInspect = nullptr;
+    engineAlgorithm = nullptr;
+    engineColour = nullptr;
+    engineImages = nullptr;
+    engineCad = nullptr;
+    engineLightingController = nullptr;
+    engineInterfaces.reset();
+}
+
+void ResetGlobals()
+{
+    ClearEngineInterfaces();
+    installRoot.clear();
+    registryRoot.clear();
+    cadFolder.clear();
+    dataFolder.clear();
+    logFolder.clear();
+    repFolder.clear();
+    imgFolder.clear();
+    languageOffset = 0;
+    initialisationPending = false;
+    asyncRequestPending = false;
+    engineCreateFailed = false;
+    engineVersion.clear();
+    showConfirmationDialogs = false;
+    windowsUserName.clear();
+    applicationMode = 0;
+    viewPortWidth = 0;
+    viewPortHeight = 0;
+    theDisplayWindow.reset();
+    plcQuery.reset();
+    traceEnabled = false;
+    systemState = -1;
+    systemCause = 0;
+    guiMode = 0;
+    engineOffline = false;
+    operatorInAOF = false;
+    emStopFullScreenAllowed = false;
+    emStopDialogShown = false;
+    randRRunActive = false;
+    autoInspectAndRelease = QVariant();
+    stagePannedAway = false;
+    engineerReady = false;
+    stageKeysActive = false;
+    operatorLevelActive = false;
+    guiVariantSwitch = false;
+    appClosing = false;
+    savedMousePointer = 0;
+    dumpFormTexts = false;
+    messageBoxResult = 0;
+}
+
+} // namespace gui

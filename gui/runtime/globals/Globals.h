@@ -1,0 +1,99 @@
+#pragma once
+// The GUI's shared globals: one module for the whole program, as every
+// window reads and writes them. Each is named as the procedure that writes it
+// names it; the other names the windows use for the same value are listed in
+// docs/design/gui.md. Objects with a class of their own (the customer
+// settings, the display-window parameters, the PLC reply parser) are held
+// here by shared pointer; the module of their class creates them.
+
+#include "Veskor/VeskorInterfaces.h"
+#include "gui/runtime/trace/TraceSwitch.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace gui
+{
+
+class CPLCQuery;
+class Vistrel;
+class EngineObject;
+
+// The engine object's interfaces, obtained once at start-up. They stay valid
+// while `engineInterfaces` holds the object they belong to.
+extern IDisplay* engineDisplay;
+extern IStage* engineStage;
+extern IView* engineView;
+extern IFiducial* engineFiducial;
+extern IDatabase* engineDatabase;
+extern IBoard* engineBoard;
+extern ICalibration* engineCalibration;
+extern IOptions* engineOptions;
+extern IActionOnFailure* engineActionOnFailure;
+extern IInspect* engineInspect;
+extern IAlgorithm* engineAlgorithm;
+extern IColour* engineColour;
+extern IImages* engineImages;
+extern ICad* engineCad;
+extern ILightingController* engineLightingController;
+extern std::shared_ptr<EngineObject> engineInterfaces;
+// Clears every interface global (the program's end, and tests).
+void ClearEngineInterfaces();
+
+// Roots and folders, each ending with a backslash.
+extern QString installRoot;
+extern QString registryRoot;
+extern QString cadFolder;
+extern QString dataFolder;
+extern QString logFolder;
+extern QString repFolder;
+extern QString imgFolder;
+
+// Language: added to every string id (0 English, 10000 French, 2000 Japanese).
+extern int languageOffset;
+
+// Start-up and engine connection.
+extern bool initialisationPending;
+extern bool asyncRequestPending;
+extern bool engineCreateFailed;
+extern QString engineVersion;
+extern bool showConfirmationDialogs;
+extern QString windowsUserName;
+extern int applicationMode;
+extern int viewPortWidth;
+extern int viewPortHeight;
+extern std::shared_ptr<Vistrel> theDisplayWindow;
+extern std::shared_ptr<CPLCQuery> plcQuery;
+
+// Machine state as the engine last reported it; -1 before the first report.
+extern int systemState;
+extern int systemCause;
+
+// Main-window state.
+extern int guiMode; // 0 none, 1 operator window, 2 engineer window
+extern bool engineOffline;
+extern bool operatorInAOF;
+extern bool emStopFullScreenAllowed;
+extern bool emStopDialogShown;
+extern bool randRRunActive;
+extern QVariant autoInspectAndRelease; // a Boolean held in a variant
+extern bool stagePannedAway;
+extern bool engineerReady;
+extern bool stageKeysActive;
+extern bool operatorLevelActive;
+extern bool guiVariantSwitch;
+
+// Window utilities.
+extern bool appClosing;
+extern int savedMousePointer;
+extern bool dumpFormTexts;
+
+// The result of the last message box that closed with a result.
+extern int messageBoxResult;
+
+// Back to the values the program starts with (tests).
+void ResetGlobals();
+
+} // namespace gui

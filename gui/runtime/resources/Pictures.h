@@ -1,0 +1,23 @@
+#pragma once
+// The program's own pictures, drawn at the sizes the windows use: the seven
+// message-box icons (32 x 32) and the program icon (resource 101).
+
+#include <QPixmap>
+
+#include <optional>
+
+namespace gui
+{
+
+// The message-box images 0 information, 1 question, 2 exclamation,
+// 3 critical, 4 desktop computer, 5 key in front of a document, 6 chip; a
+// null picture for any other index.
+QPixmap MessageBoxIcon(int index);
+
+// A picture resource of the program by id; nothing when the program has no
+// such resource (101 is the program icon).
+std::optional<QPixmap> ProgramPicture(int id);
+
+inline constexpr int kProgramIconId = 101;
+
+} // namespace gui

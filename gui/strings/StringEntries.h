@@ -1,0 +1,19 @@
+#pragma once
+// The compiled string table: every text of gui/strings/*.txt with its id,
+// ordered by id (English ids 0 to 4110, French ids 10000 to 14110).
+
+#include <cstddef>
+
+namespace gui::strings
+{
+
+struct StringEntry
+{
+    int id;
+    const char* text; // UTF-8
+};
+
+extern const StringEntry kStringEntries[];
+extern const std::size_t kStringEntryCount;
+
+} // namespace gui::strings

@@ -1,0 +1,71 @@
+#include "GuiTest.h"
+
+#include "gui/runtime/engine/ConsoleLists.h"
+#include "gui/runtime/forms/FormRegistry.h"
+#include "gui/runtime/globals/Globals.h"
+#include "gui/startup/links/LaterWindows.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace guitest
+{
+
+void EnsureApplication()
+{
+    if (QApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "qmGUI";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+void ProcessEvents()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void GuiTest::SetUp()
+{
+    char pattern[] = "/tmp/kyv-gui-XXXXXX";
+    root_ = ::mkdtemp(pattern);
+    for (const char* name : {"KYV_DRIVES", "KYV_REGISTRY"})
+    {
+        const auto folder = root_ / name;
+        std::filesystem::create_directories(folder);
+        ::setenv(name, folder.c_str(), 1);
+    }
+    std::filesystem::create_directories(OnDriveC("zqx/log"));
+    // Display objects of this process's own, apart from other tests running.
+    ::setenv("KYV_DISPLAY_NAMESPACE", ("kyvgui" + std::to_string(::getpid())).c_str(), 1);
+    gui::ResetGlobals();
+    gui::Later() = gui::LaterWindows();
+    gui::ConsoleLists::SetCurrent(0);
+    connection = std::make_unique<FakeConnection>(engine);
+}
+
+void GuiTest::TearDown()
+{
+    ProcessEvents();
+    for (gui::Form* form : gui::FormRegistry::Loaded())
+        form->Unload(gui::UnloadMode::Code);
+    ProcessEvents();
+    gui::FormRegistry::ClearObservers();
+    connection.reset();
+    gui::ResetGlobals();
+    gui::Later() = gui::LaterWindows();
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+}
+
+std::filesystem::path GuiTest::OnDriveC(const std::string& relative) const
+{
+    return root_ / "KYV_DRIVES" / "c" / relative;
+}
+
+} // namespace guitest

@@ -1,0 +1,44 @@
+#pragma once
+// The fixture of the GUI tests: the Qt application on the offscreen
+// platform, the scripted services, a FakeEngine behind the GUI's engine
+// connection, the shared globals at their start values, and the registry,
+// drives and data folders in a temporary folder of the test's own. Every
+// window still loaded at the end is unloaded.
+
+#include "FakeConnection.h"
+#include "FakeEngine.h"
+
+#include "gui/runtime/services/ScriptedServices.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace guitest
+{
+
+// Makes the application (offscreen) once per test program.
+void EnsureApplication();
+// Runs the queued events (engine events, deferred deletes) once.
+void ProcessEvents();
+
+class GuiTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureApplication(); }
+    void SetUp() override;
+    void TearDown() override;
+
+    // A file under the drive folder of c: ("zqx/log/x.log").
+    std::filesystem::path OnDriveC(const std::string& relative) const;
+
+    std::filesystem::path root_;
+    gui::ScriptedServices services;
+    FakeEngine engine;
+    std::unique_ptr<FakeConnection> connection;
+};
+
+} // namespace guitest
