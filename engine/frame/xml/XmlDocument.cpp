@@ -7,6 +7,7 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/XMLException.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include "engine/frame/log/Log.h"
 #include "engine/frame/utilities/SystemUtilities.h"
@@ -54,6 +55,23 @@ XmlDocumentHandle NewDocument(const std::string& rootName)
         return {};
     }
 }
+
+// Thrown out of the parse at the first entity declaration.
+struct EntityDeclared
+{
+};
+
+// Configuration, plan and package files never declare entities; a document
+// that does is refused at its declaration, before any expansion (one
+// declaration nested ten deep expands a few hundred bytes into gigabytes).
+class EntityRefusingParser : public XercesDOMParser
+{
+public:
+    void entityDecl(const DTDEntityDecl&, const bool, const bool) override
+    {
+        throw EntityDeclared{};
+    }
+};
 
 } // namespace
 
@@ -204,7 +222,7 @@ XmlDocumentHandle ParseXmlText(const std::string& text)
     }
     try
     {
-        XercesDOMParser parser;
+        EntityRefusingParser parser;
         parser.setValidationScheme(XercesDOMParser::Val_Never);
         parser.setDoNamespaces(false);
         parser.setDoSchema(false);
@@ -220,6 +238,12 @@ XmlDocumentHandle ParseXmlText(const std::string& text)
             return {};
         }
         return AdoptDocument(parser.adoptDocument(), use);
+    }
+    catch (const EntityDeclared&)
+    {
+        LogMessage("ParseXmlText", "XML", LOG_LEVEL_GENERAL, LOG_NEITHER,
+                   "the document declares entities: refused");
+        return {};
     }
     catch (...)
     {
