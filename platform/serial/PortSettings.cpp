@@ -152,4 +152,24 @@ bool ApplySettings(const PortSettings& settings, termios& attributes, std::strin
     return true;
 }
 
+std::string DescribeDifferences(const termios& wanted, const termios& taken)
+{
+    std::string text;
+    const auto add = [&text](const std::string& part)
+    { text += (text.empty() ? "" : ", ") + part; };
+    if ((wanted.c_cflag & CSIZE) != (taken.c_cflag & CSIZE))
+    {
+        const tcflag_t size = taken.c_cflag & CSIZE;
+        add(std::to_string(size == CS5 ? 5 : size == CS6 ? 6 : size == CS7 ? 7 : 8) + " data bits");
+    }
+    const tcflag_t parityBits = PARENB | PARODD | CMSPAR;
+    if ((wanted.c_cflag & parityBits) != (taken.c_cflag & parityBits))
+        add((taken.c_cflag & PARENB) ? "another parity" : "no parity");
+    if ((wanted.c_cflag & CSTOPB) != (taken.c_cflag & CSTOPB))
+        add((taken.c_cflag & CSTOPB) ? "two stop bits" : "one stop bit");
+    if (cfgetospeed(&wanted) != cfgetospeed(&taken))
+        add("another speed");
+    return text;
+}
+
 } // namespace kyv::serial

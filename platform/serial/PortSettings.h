@@ -36,4 +36,9 @@ void MakeRawLine(termios& attributes);
 bool ApplySettings(const PortSettings& settings, termios& attributes, std::string& error,
                    std::string& note);
 
+// What `taken` (the line as the device keeps it) lacks of `wanted`, as text
+// ("8 data bits, no parity"); empty when speed, byte size, parity and stop
+// bits are as wanted.
+std::string DescribeDifferences(const termios& wanted, const termios& taken);
+
 } // namespace kyv::serial

@@ -139,6 +139,15 @@ bool SerialPort::Configure(const PortSettings& settings, std::string& error, std
         return Fail(WindowsCodeFor(attributeError), path_ + ": " + ErrnoText(attributeError),
                     error);
     }
+    // A device may take only part of a change (a pseudo-terminal keeps eight
+    // data bits and no parity): say what it kept.
+    termios taken{};
+    if (::tcgetattr(fd_, &taken) == 0)
+    {
+        const std::string kept = DescribeDifferences(attributes, taken);
+        if (!kept.empty())
+            note += (note.empty() ? "" : "; ") + path_ + " kept " + kept;
+    }
     errorCode_ = 0;
     return true;
 }

@@ -65,7 +65,8 @@ public:
     bool Open(const std::string& devicePath, std::string& error);
     // Sets speed, parity, byte size and stop bits. False with `error` for a
     // value the port cannot take (nothing changed); `note` tells of a value
-    // that was changed to one it can (stop-bit code 1).
+    // that was changed to one it can (stop-bit code 1) and of what the device
+    // kept as it was (a pseudo-terminal keeps eight data bits, no parity).
     bool Configure(const PortSettings& settings, std::string& error, std::string& note);
     void Close();
 
