@@ -159,6 +159,13 @@ void set_scales_image_size(int width, int height)
     imageHeight = height;
 }
 
+bool get_scales_image_size(int& width, int& height)
+{
+    width = imageWidth;
+    height = imageHeight;
+    return imageWidth > 0 && imageHeight > 0;
+}
+
 int get_view_width_microns()
 {
     return viewWidthMicrons;

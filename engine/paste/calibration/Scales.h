@@ -52,6 +52,8 @@ void correct_for_camera_skew(int lx, int ly, int* px, int* py, int mode);
 // The image size (pixels) the view and the skew centre are computed from: the
 // frame store's image, set by whoever owns it.
 void set_scales_image_size(int width, int height);
+// False while no image size was set.
+bool get_scales_image_size(int& width, int& height);
 // Field of view in microns, computed by update_view_and_aspect.
 int get_view_width_microns();
 int get_view_height_microns();

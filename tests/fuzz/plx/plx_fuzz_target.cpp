@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/board/plx/PLXBoardInfoSource.h"
 #include "engine/board/plx/PlacementTable.h"
@@ -94,4 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         write_plx_file(size % 3 == 0, ".plx", 0);
     }
     return 0;
+}
+
+const std::vector<std::string>& FuzzPieces()
+{
+    static const std::vector<std::string> pieces = {
+        "d",           "D",           "f",  "o",  "l",   "L",  "b",   "B",    "P",
+        "w",           " ",           "\r", "\n", "-",   "$$", "y",   "x",    "f",
+        ":",           "_",           "ca", "c",  "e",   "n",  "pa_", "wbr_", "2147483647",
+        "-2147483648", "99999999999", "0",  "45", "-90", "\t"};
+    return pieces;
 }

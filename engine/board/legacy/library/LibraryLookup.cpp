@@ -437,7 +437,7 @@ int load_board_database()
     if (const std::optional<std::string> mapped = cad_link().MapBoardDatabase(board);
         mapped.has_value() && TryLoad(*mapped))
         return 1;
-    const std::string boardDatabase = cad_directory() + "/" + board + ".dat";
+    const std::string boardDatabase = std::string(cad_directory()) + "/" + board + ".dat";
     if (kyv::paths::IsSafeName(board) && TryLoad(boardDatabase))
         return 1;
     legacy_output::Log("database <%s> not available", boardDatabase.c_str());
@@ -518,7 +518,7 @@ int install_board_database(const std::string& board, const std::string& from)
 {
     if (!kyv::paths::IsSafeName(board))
         return -1;
-    std::string target = cad_directory() + "/" + board + ".dat";
+    std::string target = std::string(cad_directory()) + "/" + board + ".dat";
     if (const std::optional<std::string> mapped = cad_link().MapBoardDatabase(board))
         target = *mapped;
     legacy_files::Remove(target);

@@ -48,19 +48,8 @@ namespace
 std::vector<ViewRecord> viewStorage;
 std::vector<RowRecord> rowStorage;
 std::vector<PanelOffset> offsetStorage;
-std::string cadFolder = "cad";
 
 } // namespace
-
-std::string cad_directory()
-{
-    return cadFolder;
-}
-
-void set_cad_directory(const std::string& folder)
-{
-    cadFolder = folder;
-}
 
 int allocate_board_model()
 {

@@ -19,7 +19,7 @@ namespace
 
 std::string ViewFilePath()
 {
-    return cad_directory() + "/" + view_file_name;
+    return std::string(cad_directory()) + "/" + view_file_name;
 }
 
 struct RowCounts

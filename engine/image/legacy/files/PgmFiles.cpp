@@ -19,8 +19,6 @@
 namespace
 {
 
-int theSaveMask = 1;
-int theSaveMinimum = 17;
 int theHeaderBraces = 0;
 
 constexpr int kFirstLineLimit = 3600;
@@ -176,30 +174,16 @@ bool ReadHeaderNumbers(std::FILE* file, const std::string* pending, PgmHeader& h
 
 void apply_save_marks(unsigned char* row, int n)
 {
+    int mask = 0, minimum = 0;
+    get_pgm_save_marks(&mask, &minimum);
     for (int i = 0; row && i < n; ++i)
     {
         const unsigned char before = row[i];
         if (before > 64)
-            row[i] = static_cast<unsigned char>(before | theSaveMask);
-        if (before < theSaveMinimum)
-            row[i] = static_cast<unsigned char>(theSaveMinimum);
+            row[i] = static_cast<unsigned char>(before | mask);
+        if (before < minimum)
+            row[i] = static_cast<unsigned char>(minimum);
     }
-}
-
-void set_pgm_save_marks(int mask, int minimum)
-{
-    if (mask >= 0 && mask <= 15)
-        theSaveMask = mask;
-    if (minimum >= 0 && minimum <= 64)
-        theSaveMinimum = minimum;
-}
-
-void get_pgm_save_marks(int* mask, int* minimum)
-{
-    if (mask)
-        *mask = theSaveMask;
-    if (minimum)
-        *minimum = theSaveMinimum;
 }
 
 int write_pgm_rows(int firstRow, int endRow, int x, int width, std::FILE* file, int plane)

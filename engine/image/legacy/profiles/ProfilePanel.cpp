@@ -1,6 +1,7 @@
 #include "engine/image/legacy/profiles/ProfilePanel.h"
 
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/image/legacy/OlderConsoleTools.h"
 #include "engine/image/legacy/OlderUtilities.h"
 #include "engine/image/legacy/analysis/Histograms.h"
 #include "engine/image/legacy/analysis/ImageAccess.h"

@@ -226,7 +226,7 @@ int copy_image_rect(unsigned char* target, int x1, int y1, int x2, int y2,
     return 0;
 }
 
-void alloc_image()
+int alloc_image()
 {
     LogMessage("alloc_image", "initial", LOG_LEVEL_INITIAL, LOG_ENTERING, nullptr);
     delete[] profile_work_buffer;
@@ -238,8 +238,9 @@ void alloc_image()
     if (profile_work_buffer && vram_cache)
     {
         LogMessage("alloc_image", "initial", LOG_LEVEL_INITIAL, LOG_EXITING, nullptr);
-        return;
+        return 0;
     }
-    log_printf("Cannot allocate Image buffer");
-    std::exit(-1);
+    LogMessage("alloc_image", "initial", LOG_LEVEL_INITIAL, LOG_EXITING, "%s",
+               "Cannot allocate Image buffer");
+    return -1;
 }

@@ -37,6 +37,6 @@ int copy_image_to_display_block(const unsigned char* source, int x1, int y1, int
 int copy_image_rect(unsigned char* target, int x1, int y1, int x2, int y2,
                     const unsigned char* source);
 
-// Start-up step: allocates the profile work buffer; ends the process with
-// exit code -1 when it or vram_cache is missing.
-void alloc_image();
+// Start-up step: allocates the profile work buffer; 0, or -1 when it or
+// vram_cache is missing (the start-up then takes the fatal-error path).
+int alloc_image();

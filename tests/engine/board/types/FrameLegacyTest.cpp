@@ -7,6 +7,7 @@
 #include "engine/frame/legacy/ComponentLookups.h"
 #include "engine/frame/legacy/HomePosition.h"
 #include "engine/frame/legacy/OperatorScreen.h"
+#include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/links/OlderCodeLinks.h"
 
 namespace
@@ -40,7 +41,6 @@ struct TestHost : HostLink
 {
     bool remote = false;
     std::vector<std::string> sent;
-    bool Installed() override { return true; }
     bool RemoteControl() override { return remote; }
     int SendText(int, const std::string& text, int) override
     {
@@ -82,6 +82,7 @@ protected:
         install_host_link(&host_);
         install_older_questions(&answers_);
         install_results_lookup_link(&results_);
+        older_config().gemInstalled = 1;
         ASSERT_EQ(allocate_board_model(), 0);
     }
     void TearDown() override
@@ -92,6 +93,7 @@ protected:
         install_older_questions(nullptr);
         install_results_lookup_link(nullptr);
         set_privilege(4);
+        reset_older_config();
         LegacyFixture::TearDown();
     }
     TestStage stage_;

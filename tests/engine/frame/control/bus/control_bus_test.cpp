@@ -1,13 +1,13 @@
 // Requests, stops and the machine watcher's emergency stop as a client on
 // the session bus sees them.
 
+#include "EngineStartupFixture.h"
 #include "SimulatedMachine.h"
 #include "TestKT4.h"
 
 #include "Veskor/VeskorProxy.h"
 #include "engine/comobject/ComKT4.h"
 #include "engine/comobject/EngineServer.h"
-#include "support/TempDrives.h"
 
 #include "RecordingSink.h"
 
@@ -19,10 +19,14 @@
 namespace
 {
 
-class ControlOnTheBus : public ::testing::Test
+class ControlOnTheBus : public kyv::testing::EngineStartupTest
 {
 protected:
-    ControlOnTheBus() { TestKT4::Install(); }
+    ControlOnTheBus()
+    {
+        TestKT4::Install();
+        WriteInstallation();
+    }
     ~ControlOnTheBus() override
     {
         object_.ReleaseKT4();
@@ -49,10 +53,8 @@ protected:
         return false;
     }
 
-    kyv::testing::TempDrives drives_;
     SimulatedMachine machine_;
     ScopedMachine scopedMachine_{machine_};
-    CComKT4 object_;
     ServerModule module_;
     EngineServer server_{object_, module_};
     std::string problem_;

@@ -1,6 +1,7 @@
-// Runs the fuzz target without libFuzzer: every file of the corpus folders
+// Runs a fuzz target without libFuzzer: every file of the corpus folders
 // given on the command line, then -runs=N inputs made by a fixed-seed
-// generator that splices, repeats, cuts and flips the corpus lines.
+// generator that splices, repeats, cuts and flips the corpus lines and
+// inserts the target's own pieces (FuzzPieces).
 
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,10 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+// Texts worth inserting into the target's inputs (keywords, numbers at the
+// edges of their range, separators).
+const std::vector<std::string>& FuzzPieces();
 
 namespace
 {
@@ -38,11 +43,7 @@ std::vector<std::string> SplitLines(const std::string& text)
 
 std::string Mutate(std::mt19937& random, const std::vector<std::string>& lines)
 {
-    static const char* const pieces[] = {
-        "d",           "D",           "f",  "o",  "l",   "L",  "b",   "B",    "P",
-        "w",           " ",           "\r", "\n", "-",   "$$", "y",   "x",    "f",
-        ":",           "_",           "ca", "c",  "e",   "n",  "pa_", "wbr_", "2147483647",
-        "-2147483648", "99999999999", "0",  "45", "-90", "\t"};
+    const std::vector<std::string>& pieces = FuzzPieces();
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
     std::string out;
     const size_t count = 1 + pick(40);
@@ -52,7 +53,7 @@ std::string Mutate(std::mt19937& random, const std::vector<std::string>& lines)
         switch (pick(6))
         {
         case 0: // insert a piece
-            line.insert(line.empty() ? 0 : pick(line.size() + 1), pieces[pick(std::size(pieces))]);
+            line.insert(line.empty() ? 0 : pick(line.size() + 1), pieces[pick(pieces.size())]);
             break;
         case 1: // flip a byte
             if (!line.empty())
@@ -119,7 +120,7 @@ int main(int argc, char** argv)
     {
         Run(Mutate(random, lines));
     }
-    std::printf("plx fuzz driver: %zu corpus inputs and %ld generated inputs, no fault\n",
+    std::printf("fuzz driver: %zu corpus inputs and %ld generated inputs, no fault\n",
                 corpus.size(), runs);
     return 0;
 }
