@@ -30,3 +30,20 @@ unsigned char* GlobalFrameStoreLink::ImageBuffer(int index) const
     CBaseFS* frameStore = EngineFrameStore();
     return frameStore ? frameStore->GetBuffer(index) : nullptr;
 }
+
+int GlobalFrameStoreLink::FrameStoreHandlesLighting() const
+{
+    CBaseFS* frameStore = EngineFrameStore();
+    return frameStore ? frameStore->HandlesLighting() : -1;
+}
+
+int GlobalFrameStoreLink::SnapAndShow(int count)
+{
+    CBaseFS* frameStore = EngineFrameStore();
+    if (!frameStore)
+        return -1;
+    const int snapped = frameStore->MultiSnap(count);
+    if (frameStore->GetDisplayBits() != 24)
+        frameStore->UpdateDisplayBuffer();
+    return snapped ? 0 : -1;
+}

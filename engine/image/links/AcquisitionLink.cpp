@@ -56,3 +56,13 @@ int ip_select_image_buffer(int n)
     vram = link.ImageBuffer(n % 2 != 0 ? 1 : 0);
     return 0;
 }
+
+int ip_frame_store_handles_lighting()
+{
+    return acquisition_link().FrameStoreHandlesLighting();
+}
+
+int ip_snap_update(int n)
+{
+    return acquisition_link().SnapAndShow(n);
+}
