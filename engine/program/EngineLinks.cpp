@@ -16,6 +16,9 @@
 #include "engine/image/display/DisplayForFrame.h"
 #include "engine/image/links/AcquisitionLink.h"
 #include "engine/image/links/ImageStartupForFrame.h"
+#include "engine/image/links/OlderImageLinks.h"
+#include "engine/lighting/device/ControllerForFrame.h"
+#include "engine/lighting/wiring/LightingForOlderCode.h"
 #include "engine/machineio/ControlMachineControlLink.h"
 #include "engine/machineio/devices/MachineDevicesForFrame.h"
 #include "engine/machineio/legacy/StageStartupForFrame.h"
@@ -24,6 +27,7 @@
 #include "engine/paste/calibration/PasteStartupForFrame.h"
 #include "engine/paste/calibration/ScalesForBoard.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
+#include "engine/program/LightingForFrameStore.h"
 
 namespace
 {
@@ -41,6 +45,11 @@ struct EngineLinkSet
     StageStartupForFrame stageStartup;
     ImageStartupForFrame imageStartup;
     PasteStartupForFrame pasteStartup;
+    ControllerForFrame lightingController;
+    LightingStartupForFrame lightingStartup;
+    LightingForBoard lightingForBoard;
+    LightingForOlderImage lightingForOlderImage;
+    LightingForFrameStore lightingForFrameStore;
 };
 
 // The component library's loader found no database at all: the older code's
@@ -75,6 +84,11 @@ void InstallEngineLinks()
     install_older_stage_startup(&links.stageStartup);
     install_older_image_startup(&links.imageStartup);
     install_older_paste_startup(&links.pasteStartup);
+    install_lighting_controller_factory(&links.lightingController);
+    install_older_lighting_startup(&links.lightingStartup);
+    install_lighting_link(&links.lightingForBoard);
+    install_older_image_services(&links.lightingForOlderImage);
+    install_frame_store_link(&links.lightingForFrameStore);
     SetImageCalibrationSource(&ImageCalibrationFromEngine);
     install_zode_command("MEI", &mei_command);
     install_zode_command("stage", &stage_command);
@@ -94,6 +108,11 @@ void RemoveEngineLinks()
     install_older_stage_startup(nullptr);
     install_older_image_startup(nullptr);
     install_older_paste_startup(nullptr);
+    install_lighting_controller_factory(nullptr);
+    install_older_lighting_startup(nullptr);
+    install_lighting_link(nullptr);
+    install_older_image_services(nullptr);
+    install_frame_store_link(nullptr);
     SetImageCalibrationSource(nullptr);
     install_zode_command("MEI", nullptr);
     install_zode_command("stage", nullptr);
