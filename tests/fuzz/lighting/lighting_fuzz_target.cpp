@@ -3,7 +3,6 @@
 // files, and the LQC410 initialisation tables. None may crash, hang or keep
 // more than its bound.
 
-#include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/xml/XmlDocument.h"
 #include "engine/frame/xml/XmlLibrary.h"
 #include "engine/lighting/device/LightingControllerIO.h"
@@ -11,8 +10,8 @@
 #include "engine/lighting/device/ReplyReader.h"
 #include "engine/lighting/legacy/LightMap.h"
 #include "engine/lighting/legacy/LightModes.h"
+#include "fuzz/common/FuzzWorkspace.h"
 #include "platform/time/Clock.h"
-#include "support/TempDrives.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,29 +23,11 @@
 namespace
 {
 
-// The installation folder c:\zqx on drives of the program's own, made once
-// and removed at exit.
-void UseWorkspace()
+// The light map's settle time passes on a test clock.
+void UseTestClock()
 {
-    static kyv::testing::TempDrives drives;
-    static const bool made = []
-    {
-        const std::filesystem::path zqx = drives.DriveC() / "zqx";
-        std::filesystem::create_directories(zqx / "data");
-        std::filesystem::create_directories(zqx / "log");
-        std::filesystem::current_path(zqx);
-        SetInstallationRoot("c:\\zqx\\");
-        // The light map's settle time passes on a test clock.
-        static kyv::timing::TestClock clock(0.0);
-        kyv::timing::SetClock(&clock);
-        return true;
-    }();
-    (void)made;
-}
-
-void WriteAs(const char* relative, const std::string& text)
-{
-    std::ofstream(relative, std::ios::binary) << text;
+    static kyv::timing::TestClock clock(0.0);
+    kyv::timing::SetClock(&clock);
 }
 
 void Reply(const std::string& input)
@@ -64,7 +45,7 @@ void LightingFiles(const std::string& input)
     for (const char* file :
          {"data/LightingConfigurationValues.xml", "data/LightingControllerIntensityTargets.xml",
           "data/CalibratedLightingValues.xml"})
-        WriteAs(file, input);
+        WriteFuzzFile(file, input);
     LightingController_IO controller;
     controller.GetLightValuesFromFile();
     controller.GetLightingControllerType();
@@ -84,12 +65,13 @@ void LightingFiles(const std::string& input)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    UseWorkspace();
+    UseFuzzWorkspace();
+    UseTestClock();
     const std::string input(reinterpret_cast<const char*>(data), size);
     Reply(input);
 
     reset_light_modes();
-    WriteAs("data/light_map.txt", input);
+    WriteFuzzFile("data/light_map.txt", input);
     if (load_light_map() > kApplicationModes)
         std::abort();
 
