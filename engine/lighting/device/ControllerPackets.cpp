@@ -73,15 +73,17 @@ void LightingController_IO::SendRawPacket(const char* packet)
 
 std::string LightingController_IO::QueryLQC410(int query)
 {
-    m_sReply.clear();
     if (query != 0 && query != 1)
     {
         Log("Unknown LQC410 query " + std::to_string(query), true);
+        std::lock_guard lock(m_lineLock);
+        m_sReply.clear();
         return {};
     }
     const std::string frame = std::string("@") + (query == 0 ? "RV*" : "RYSC*");
     Log("----->LQC Output Query Packet " + frame);
     std::lock_guard lock(m_lineLock);
+    m_sReply.clear();
     for (int attempt = 0; attempt < kQueryAttempts; ++attempt)
     {
         if (attempt > 0)
