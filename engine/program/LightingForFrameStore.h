@@ -4,7 +4,7 @@
 // a colour snap. Here, where the acquisition and the lighting meet, so that
 // neither library includes the other.
 
-#include "engine/acquisition/FrameStoreLink.h"
+#include "engine/acquisition/links/FrameStoreLink.h"
 
 class LightingForFrameStore final : public FrameStoreLink
 {

@@ -2,7 +2,7 @@
 
 #include "engine/acquisition/framestore/CameraControl.h"
 #include "engine/acquisition/framestore/SingleFileFS.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/display/ImagePlanes.h"
 
 #include <memory>
 

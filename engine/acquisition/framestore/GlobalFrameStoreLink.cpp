@@ -31,17 +31,19 @@ unsigned char* GlobalFrameStoreLink::ImageBuffer(int index) const
     return frameStore ? frameStore->GetBuffer(index) : nullptr;
 }
 
-int GlobalFrameStoreLink::FrameStoreHandlesLighting() const
-{
-    CBaseFS* frameStore = EngineFrameStore();
-    return frameStore ? frameStore->HandlesLighting() : -1;
-}
-
-int GlobalFrameStoreLink::SnapAndShow(int count)
+std::optional<bool> GlobalFrameStoreLink::FrameStoreHandlesLighting() const
 {
     CBaseFS* frameStore = EngineFrameStore();
     if (!frameStore)
-        return -1;
+        return std::nullopt;
+    return frameStore->HandlesLighting() != 0;
+}
+
+std::optional<int> GlobalFrameStoreLink::SnapAndShow(int count)
+{
+    CBaseFS* frameStore = EngineFrameStore();
+    if (!frameStore)
+        return std::nullopt;
     const int snapped = frameStore->MultiSnap(count);
     if (frameStore->GetDisplayBits() != 24)
         frameStore->UpdateDisplayBuffer();

@@ -1,9 +1,9 @@
 #include "engine/lighting/legacy/LightModes.h"
 
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/log/Log.h"
-#include "engine/frame/utilities/TimingUtilities.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "engine/lighting/device/ControllerBridges.h"
 #include "engine/lighting/legacy/UnifiedLightMap.h"

@@ -201,7 +201,7 @@ TEST_F(ControllerFilesTest, CalibratedFileKeepsABackupOfThePreviousOne)
 TEST_F(ControllerFilesTest, TargetsAndCalibratedValuesOfTheCurrentMode)
 {
     ColourMachine colour;
-    install_older_image_services(&colour);
+    auto installed = install_older_image_services(colour);
     current_application = 12; // wave: a post-reflow light group
     workspace.Write(
         "data/LightingControllerIntensityTargets.xml",
@@ -214,7 +214,6 @@ TEST_F(ControllerFilesTest, TargetsAndCalibratedValuesOfTheCurrentMode)
     std::vector<int> calibrated;
     EXPECT_FALSE(controller.GetCalibratedValuesFromFile(calibrated));
     EXPECT_TRUE(calibrated.empty());
-    install_older_image_services(nullptr);
 }
 
 TEST_F(ControllerFilesTest, ValuesOfTheCurrentModeAndTheirHistory)

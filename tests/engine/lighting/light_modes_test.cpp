@@ -141,9 +141,10 @@ TEST_F(LightModesTest, FourthLightingByTheColourSwitchAndQuickSettersSkipTheDela
     } colour;
     set_fourth_application_lighting();
     EXPECT_EQ(app_mode_selection.current_app_mode, 7); // mono: application 6, sub-mode 1
-    install_older_image_services(&colour);
-    set_fourth_application_lighting();
-    install_older_image_services(nullptr);
+    {
+        auto installed = install_older_image_services(colour);
+        set_fourth_application_lighting();
+    }
     EXPECT_EQ(app_mode_selection.current_app_mode, 6);
     EXPECT_EQ(application_sub_mode, 3);
 
