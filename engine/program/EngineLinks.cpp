@@ -16,6 +16,9 @@
 #include "engine/image/links/AcquisitionLink.h"
 #include "engine/image/links/ImageCalibrationLink.h"
 #include "engine/image/links/ImageStartupForFrame.h"
+#include "engine/image/links/OlderImageLinks.h"
+#include "engine/lighting/device/ControllerForFrame.h"
+#include "engine/lighting/wiring/LightingForOlderCode.h"
 #include "engine/machineio/devices/MachineDevicesForFrame.h"
 #include "engine/machineio/legacy/StageStartupForFrame.h"
 #include "engine/machineio/legacy/TableMoveForBoard.h"
@@ -25,6 +28,7 @@
 #include "engine/paste/calibration/PasteStartupForFrame.h"
 #include "engine/paste/calibration/ScalesForBoard.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
+#include "engine/program/LightingForFrameStore.h"
 
 #include <optional>
 
@@ -48,6 +52,11 @@ struct EngineLinkSet
     ImageCalibrationFromEngine imageCalibration;
     TableMoveForBoard tableMove;
     DisplayGrabForBoard displayGrab;
+    ControllerForFrame lightingController;
+    LightingStartupForFrame lightingStartup;
+    LightingForBoard lightingForBoard;
+    LightingForOlderImage lightingForOlderImage;
+    LightingForFrameStore lightingForFrameStore;
 
     LinkInstallation<FrameStoreFactory> frameStoresInstalled =
         install_frame_store_factory(frameStores);
@@ -72,6 +81,16 @@ struct EngineLinkSet
         install_image_calibration_link(imageCalibration);
     LinkInstallation<TableMoveLink> tableMoveInstalled = install_table_move_link(tableMove);
     LinkInstallation<DisplayGrabLink> displayGrabInstalled = install_display_grab_link(displayGrab);
+    LinkInstallation<LightingControllerFactory> lightingControllerInstalled =
+        install_lighting_controller_factory(lightingController);
+    LinkInstallation<OlderLightingStartup> lightingStartupInstalled =
+        install_older_lighting_startup(lightingStartup);
+    LinkInstallation<LightingLink> lightingForBoardInstalled =
+        install_lighting_link(lightingForBoard);
+    LinkInstallation<OlderImageServices> lightingForOlderImageInstalled =
+        install_older_image_services(lightingForOlderImage);
+    LinkInstallation<FrameStoreLink> lightingForFrameStoreInstalled =
+        install_frame_store_link(lightingForFrameStore);
 };
 
 std::optional<EngineLinkSet>& TheLinks()

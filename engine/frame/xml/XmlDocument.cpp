@@ -156,6 +156,26 @@ DOMElement* CreateTextElement(const XmlDocumentHandle& document, DOMNode* parent
     return element;
 }
 
+DOMElement* FirstElementByName(const XmlDocumentHandle& document, const std::string& name)
+{
+    if (!document)
+        return nullptr;
+    DOMNodeList* elements = document->getElementsByTagName(NarrowToXmlString(name).c_str());
+    if (!elements || elements->getLength() == 0)
+        return nullptr;
+    return static_cast<DOMElement*>(elements->item(0));
+}
+
+std::optional<std::string> FirstElementText(const XmlDocumentHandle& document,
+                                            const std::string& name)
+{
+    const DOMElement* element = FirstElementByName(document, name);
+    if (!element)
+        return std::nullopt;
+    const DOMNode* child = element->getFirstChild();
+    return child ? XmlStringToNarrow(child->getNodeValue()) : std::string();
+}
+
 DOMNode* FindChildElement(const DOMNode* node, const std::string& name)
 {
     if (node == nullptr)

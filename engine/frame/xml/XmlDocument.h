@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -58,6 +59,14 @@ void SetXmlAttributes(xercesc::DOMElement* element, const XmlTextList& names,
 // Appends element `name` to `parent`; a non-empty text becomes its only child.
 xercesc::DOMElement* CreateTextElement(const XmlDocumentHandle& document, xercesc::DOMNode* parent,
                                        const std::string& name, const std::string& text);
+
+// The first element of that name anywhere in the document (document order);
+// null when none.
+xercesc::DOMElement* FirstElementByName(const XmlDocumentHandle& document, const std::string& name);
+// The text of that element's first child ("" when it has no child); nothing
+// when the document has no such element.
+std::optional<std::string> FirstElementText(const XmlDocumentHandle& document,
+                                            const std::string& name);
 
 // The first direct child whose node name equals `name`; null when none.
 xercesc::DOMNode* FindChildElement(const xercesc::DOMNode* node, const std::string& name);

@@ -78,8 +78,8 @@ TEST_F(OlderStartup, WithTheTableHomedItStartsAndRecordsItsStartAndItsEnd)
     EXPECT_EQ(get_xy_home_status(), 0);
     const std::string errors = File("log/errors.log");
     EXPECT_NE(errors.find("! KT-4 Starting version 3.1.6.02.KRV at "), std::string::npos);
-    EXPECT_NE(errors.find(" user_mode= 1  Application= \n"), std::string::npos);
-    EXPECT_NE(errors.find("!Init Over, Application= \n"), std::string::npos);
+    EXPECT_NE(errors.find(" user_mode= 1  Application= Pre\n"), std::string::npos);
+    EXPECT_NE(errors.find("!Init Over, Application= Pre\n"), std::string::npos);
     EXPECT_EQ(File("log/pr_mvc_auto_learn.txt"), errors);
     EXPECT_EQ(File("res/overall_cmp.csv").rfind("s,KT-4,ver 3.1.6.02.KRV,", 0), 0u);
     EXPECT_TRUE(std::filesystem::is_directory(installation_.Folder() / "img" / "Raw"));
