@@ -233,7 +233,9 @@ void BoxBlurRows::Sums32(RowRing& ring, int y, std::uint8_t* out, int n, int cn)
             for (int i = c; i < n; i += cn)
             {
                 h[i] = run;
-                run += sums[i + m_cols * cn] - sums[i];
+                // The last output of the row has no next window to slide to.
+                if (i + cn < n)
+                    run += sums[i + m_cols * cn] - sums[i];
             }
         }
     }

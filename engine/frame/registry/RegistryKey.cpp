@@ -139,7 +139,8 @@ bool CRegistryKey::CopyOut(const reg::RegistryValue& value, std::uint32_t& type,
         return Succeed();
     if (room < needed)
         return Fail(reg::kMoreData);
-    std::memcpy(data, value.data.data(), value.data.size());
+    if (!value.data.empty()) // an empty value has no buffer to copy from
+        std::memcpy(data, value.data.data(), value.data.size());
     if (value.IsStringType())
         static_cast<char*>(data)[value.data.size()] = '\0';
     return Succeed();
