@@ -10,8 +10,8 @@
 #include "engine/paste/PasteInspectionUnit.h"
 #include "engine/paste/PasteServices.h"
 #include "engine/paste/PasteTypeLibrary.h"
-#include "engine/paste/ResultRecord.h"
-#include "engine/paste/ResultsSummary.h"
+#include "engine/results/ResultRecord.h"
+#include "engine/results/ResultsSummary.h"
 #include "engine/paste/calibration/CCalPaste.h"
 #include "engine/paste/calibration/PasteCalibrations.h"
 #include "engine/paste/calibration/Scales.h"
@@ -46,12 +46,12 @@ struct Engine
         calibration.AddMeasurement("pin", "ca", 50, 200, 0, true);
         calibration.FinishCalibration();
         unit.SetUseCameraViewRepresentation(true);
-        summary.SetHeld(true);
+        summary.Hold();
     }
     CCalPaste calibration;
     UnitAreaCalibration area;
     InMemoryInspectionUnit unit;
-    InMemoryResultsSummary summary;
+    CResultsSummary summary;
     InMemoryPasteTypeLibrary types;
     PasteServices services{calibration, area, unit, summary, types};
 };

@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+struct Location;
+
 struct PasteParameters
 {
     int areaFill = 100;         // percent; 79 means a round pad
@@ -58,6 +60,7 @@ struct InspectionLocation
     // The scan sense of the acquisition point the image came from, carried
     // with the location so that a queued image keeps its own.
     bool positiveScanSense = false;
-    const void* cadLocation = nullptr;
+    // The board description's location the image belongs to (not owned).
+    const ::Location* cadLocation = nullptr;
     PasteParameters paste;
 };

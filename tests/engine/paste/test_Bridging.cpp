@@ -4,9 +4,9 @@
 
 #include "PasteFixture.h"
 
-#include "engine/paste/ResultRecord.h"
 #include "engine/paste/measure/PasteErrors.h"
 #include "engine/paste/measure/PasteMeasureSet.h"
+#include "engine/results/ResultRecord.h"
 
 using namespace pastetest;
 namespace col = PasteColumn;
