@@ -1,5 +1,6 @@
 #include "engine/board/legacy/LegacyFiles.h"
 
+#include "platform/com/Text.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 
@@ -53,8 +54,9 @@ std::optional<std::vector<std::string>> ReadLines(std::string_view olderPath,
     {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.size() > keep)
-            line.resize(keep);
+        // Engine text is UTF-8: a Latin-1 file's names are converted here.
+        line = kyv::com::ToUtf8Text(line);
+        line.resize(kyv::com::Utf8PrefixLength(line, keep));
         lines.push_back(line);
     }
     return lines;

@@ -1,5 +1,7 @@
 #include "engine/board/legacy/LegacyText.h"
 
+#include "platform/com/Text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
@@ -14,7 +16,7 @@ void CopyBounded(char* dest, std::size_t n, std::string_view text)
 {
     if (n == 0)
         return;
-    const std::size_t len = std::min(text.size(), n - 1);
+    const std::size_t len = kyv::com::Utf8PrefixLength(text, n - 1);
     std::memcpy(dest, text.data(), len);
     dest[len] = '\0';
 }

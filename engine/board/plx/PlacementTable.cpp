@@ -16,6 +16,7 @@
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/registry/RootPaths.h"
+#include "platform/com/Text.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 
@@ -378,7 +379,8 @@ private:
             }
             ++m_counters.lines;
             m_counters.longest = std::max(m_counters.longest, std::strlen(line));
-            ReadLine(line);
+            // Engine text is UTF-8: a Latin-1 file's names are converted here.
+            ReadLine(kyv::com::ToUtf8Text(line).c_str());
         }
     }
 

@@ -28,6 +28,11 @@ struct MachineLink
     virtual void SetOutputBaseState(int /*bits*/) {}
     // The board-state outputs of process state 0-7.
     virtual void SetProcessStateOutputs(int /*processState*/) {}
+    // The OPTO22 board-state output bits become `bits` (bit 0, the alarm,
+    // only where the machine I/O permits it) and the outputs are written.
+    virtual void SetBoardStateBits(int /*bits*/) {}
+    // The board-state output bits are ANDed with `mask` and written.
+    virtual void MaskBoardStateBits(int /*mask*/) {}
     virtual bool SoftStopRequested() { return false; }
     // Either rail's busy state is 2 (a board is there).
     virtual bool IsAnyRailBusy() { return false; }

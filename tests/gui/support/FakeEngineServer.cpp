@@ -8,8 +8,7 @@ namespace guitest
 {
 
 FakeEngineServer::FakeEngineServer(FakeEngine& engine)
-    : engine_(engine), router_(pool_),
-      connection_(sdbus::createSessionBusConnection())
+    : engine_(engine), router_(pool_), connection_(sdbus::createSessionBusConnection())
 {
     object_ = sdbus::createObject(*connection_, kyv::bus::kEngineObjectPath);
     kyv::bus::server::RegisterKT4(*object_, router_, engine_);

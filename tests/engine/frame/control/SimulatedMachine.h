@@ -27,6 +27,7 @@ public:
     std::atomic<int> errorOnBoard{0};
     std::atomic<int> machineInUse{0};
     std::atomic<int> pendingFlag{0};
+    std::atomic<int> boardStateBits{0};
 
     int MachineAlarmBits() override { return alarmBits; }
     bool IoModulePresent() override { return ioModule; }
@@ -34,6 +35,8 @@ public:
     bool IsPassThroughState() override { return passThrough; }
     void SetOutputBaseState(int bits) override { outputBaseState = bits; }
     void SetProcessStateOutputs(int state) override { processStateOutputs = state; }
+    void SetBoardStateBits(int bits) override { boardStateBits = bits; }
+    void MaskBoardStateBits(int mask) override { boardStateBits &= mask; }
     bool SoftStopRequested() override { return softStop; }
     bool IsAnyRailBusy() override { return railBusy; }
     void SetStatusErrorOnBoard() override { ++errorOnBoard; }

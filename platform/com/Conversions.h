@@ -1,7 +1,12 @@
 #pragma once
 // The conversions between the interface types and the engine's own value
-// types (8-bit strings, bools, lists of integers and strings), used by every
-// forwarder of the engine object.
+// types (8-bit strings, bools, lists of integers and strings): the one copy
+// that the engine's forwarders and the GUI's calls use.
+//
+// Engine text is UTF-8 (outside text is made UTF-8 where it is read), so a
+// text passes both ways unchanged and a name sent out comes back as the
+// engine holds it. Engine text that is not valid UTF-8 all the same goes out
+// with its stray bytes taken as Latin-1.
 //
 // Lists cross in array variables: reading takes the elements from the lower
 // bound to the upper bound; storing n elements creates an array of n (lower
@@ -19,8 +24,8 @@
 
 // The text as an 8-bit string (UTF-8), up to its first zero character.
 void StringFromBstr(const kyv::com::Bstr& text, std::string& out);
-// The 8-bit string as interface text (UTF-8 kept, other bytes taken as
-// Latin-1); an empty string gives an empty text.
+// The 8-bit string as interface text (UTF-8 kept, stray bytes taken as
+// Latin-1), up to its first zero; an empty string gives an empty text.
 void BstrFromString(const std::string& text, kyv::com::Bstr* out);
 
 // The variable's array of elementType; null when it holds none.

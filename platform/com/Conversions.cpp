@@ -1,4 +1,4 @@
-#include "engine/comobject/ComConversions.h"
+#include "platform/com/Conversions.h"
 
 using kyv::com::Bstr;
 using kyv::com::SafeArray;
