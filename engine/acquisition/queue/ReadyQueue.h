@@ -33,9 +33,9 @@ struct Location;
 
 struct ReadyQueueStatistics
 {
-    int current = 0;    // entries in the FIFO
-    int maxSize = 0;    // its high-water mark since the last reset
-    int enqueued = 0;   // containers enqueued
+    int current = 0;  // entries in the FIFO
+    int maxSize = 0;  // its high-water mark since the last reset
+    int enqueued = 0; // containers enqueued
     int dequeueCalls = 0;
     double arrivalRate = 0.0;   // enqueued per second, 0 before any time has passed
     double departureRate = 0.0; // dequeue calls per second, likewise

@@ -187,8 +187,7 @@ TEST(ReadyQueueBoundTest, TheCountStaysWithinItsMaximum)
 TEST_F(ReadyQueueTest, ACancelledConsumerReturnsAndLeavesTheQueueOpen)
 {
     std::atomic<bool> cancelled{false};
-    auto consumer =
-        std::async(std::launch::async, [&] { return queue.Dequeue(&cancelled); });
+    auto consumer = std::async(std::launch::async, [&] { return queue.Dequeue(&cancelled); });
     EXPECT_EQ(consumer.wait_for(50ms), std::future_status::timeout);
     cancelled = true;
     queue.Interrupt();
