@@ -1,7 +1,7 @@
 #include "engine/inspection/CalibratedCoordinateSystemOracle.h"
 
 #include "engine/acquisition/profile/LaserNominalRow.h"
-#include "engine/inspection/CalibratedOracleLink.h"
+#include "engine/inspection/links/CalibratedOracleLink.h"
 #include "engine/paste/calibration/Scales.h"
 
 #include <optional>

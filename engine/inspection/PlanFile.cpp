@@ -1,8 +1,8 @@
 #include "engine/inspection/PlanFile.h"
 
 #include "engine/acquisition/UnitLog.h"
+#include "engine/acquisition/plan/AcquisitionPlan.h"
 #include "engine/board/BoardElements.h"
-#include "engine/inspection/AcquisitionPlan.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 

@@ -3,6 +3,8 @@
 // that subsystem installs its link (the callers then skip what depends on it
 // and log that the machine's light type is unknown).
 
+#include "engine/frame/links/LinkSlot.h"
+
 #include <optional>
 
 struct LightingLink
@@ -15,4 +17,4 @@ struct LightingLink
 };
 
 LightingLink& lighting_link();
-void install_lighting_link(LightingLink* link);
+LinkInstallation<LightingLink> install_lighting_link(LightingLink& link);

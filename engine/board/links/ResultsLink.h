@@ -3,6 +3,8 @@
 // duplicate results and the colour code of a row's result. Until that
 // subsystem installs its link nothing is available (no result colours).
 
+#include "engine/frame/links/LinkSlot.h"
+
 #include <optional>
 #include <string>
 
@@ -18,4 +20,4 @@ struct ResultsLink
 };
 
 ResultsLink& results_link();
-void install_results_link(ResultsLink* link);
+LinkInstallation<ResultsLink> install_results_link(ResultsLink& link);

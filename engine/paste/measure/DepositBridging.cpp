@@ -6,7 +6,7 @@
 #include "engine/frame/log/Console.h"
 #include "engine/paste/CImageView.h"
 #include "engine/paste/PasteDisplay.h"
-#include "engine/paste/calibration/Scales.h"
+#include "engine/paste/calibration/PasteScales.h"
 #include "engine/paste/measure/DepositMeasure.h"
 #include "engine/paste/measure/InspectionLocation.h"
 
@@ -234,8 +234,8 @@ int DepositMeasure::CheckBridging(int bridgeLevel, int ceiling, int centroidX, i
     case 4:
     case 5:
     {
-        const long widthUm = std::lround(pixels_to_microns_x(loc.nominalWidth));
-        const long heightUm = std::lround(scan_lines_to_microns(loc.nominalHeight));
+        const long widthUm = std::lround(services_.scales.PixelsToMicronsX(loc.nominalWidth));
+        const long heightUm = std::lround(services_.scales.ScanLinesToMicrons(loc.nominalHeight));
         const bool longSideAcross = loc.paste.bridgingMode == 4;
         right = longSideAcross ? widthUm < heightUm : heightUm < widthUm;
         down = longSideAcross ? heightUm < widthUm : widthUm < heightUm;
@@ -346,8 +346,9 @@ bool DepositMeasure::BridgeInBox(const GreyImageView& view, const PasteRect& box
     BridgeMask mask(bridgeMask_, view, inside, bridgeLevel, ceiling);
     if (!mask.FindSpan(direction, location_->name))
         return false;
-    const double thickness = direction == kRightBox
-                                 ? microns_to_scan_lines(location_->paste.bridgeThickness)
-                                 : microns_to_pixels_x(location_->paste.bridgeThickness);
+    const double thickness =
+        direction == kRightBox
+            ? services_.scales.MicronsToScanLines(location_->paste.bridgeThickness)
+            : services_.scales.MicronsToPixelsX(location_->paste.bridgeThickness);
     return mask.ThinnestSection(direction) > thickness;
 }

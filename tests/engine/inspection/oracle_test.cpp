@@ -1,7 +1,7 @@
 #include "engine/acquisition/profile/LaserNominalRow.h"
 #include "engine/inspection/CalibratedCoordinateSystemOracle.h"
-#include "engine/inspection/CalibratedOracleLink.h"
 #include "engine/inspection/CoordinateSystemOracle.h"
+#include "engine/inspection/links/CalibratedOracleLink.h"
 #include "engine/paste/calibration/Scales.h"
 
 #include <gtest/gtest.h>
@@ -111,13 +111,9 @@ public:
 class CalibratedOracleTest : public ::testing::Test
 {
 protected:
-    CalibratedOracleTest() { install_calibrated_oracle_link(&board); }
-    ~CalibratedOracleTest() override
-    {
-        install_calibrated_oracle_link(nullptr);
-        theLaserNominalY = 0.0;
-    }
+    ~CalibratedOracleTest() override { theLaserNominalY = 0.0; }
     RotatedBoard board;
+    LinkInstallation<CalibratedOracleLink> boardInstalled_ = install_calibrated_oracle_link(board);
 };
 
 TEST_F(CalibratedOracleTest, TableToCameraToCadAgreesWithTheBoardWithinAHundredth)

@@ -1,6 +1,6 @@
+#include "engine/acquisition/plan/AcquisitionPlan.h"
 #include "engine/board/BoardElements.h"
 #include "engine/frame/config/ConfigSection.h"
-#include "engine/inspection/AcquisitionPlan.h"
 #include "engine/inspection/PlanFile.h"
 #include "platform/process/Spawn.h"
 

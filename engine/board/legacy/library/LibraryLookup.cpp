@@ -3,7 +3,6 @@
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
-#include "engine/board/legacy/OlderConsole.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/library/SpecialDevices.h"
 #include "engine/board/legacy/library/TypeNameFile.h"
@@ -11,9 +10,8 @@
 #include "engine/board/legacy/model/OcrData.h"
 #include "engine/board/links/CadLink.h"
 #include "engine/board/links/InspectionRunLink.h"
+#include "engine/board/links/OlderConsole.h"
 #include "platform/paths/Paths.h"
-
-#include <cstdlib>
 
 #include <cstring>
 #include <string_view>
@@ -84,8 +82,6 @@ struct NameLookup
     }
 };
 NameLookup nameLookup;
-
-void (*noDatabaseExit)(int) = nullptr;
 
 const char* const kErrorFormats[] = {
     "%s Memory ALLOCATION Error",
@@ -381,11 +377,6 @@ void get_type_counts(int* count, int* max)
         *max = kMaxDevTypes - 1;
 }
 
-void set_no_database_exit(void (*exitFunction)(int code))
-{
-    noDatabaseExit = exitFunction;
-}
-
 // ---------------------------------------------------------------- loading
 
 int load_library_file(const std::string& path)
@@ -483,10 +474,8 @@ int load_board_database()
     legacy_output::Console("\n\nFATAL ERROR:   no Component Database found at all on the disk\n");
     legacy_output::Console("Strike Any key to Exit\n");
     older_console().WaitKey();
-    if (noDatabaseExit != nullptr)
-        noDatabaseExit(1);
-    else
-        std::exit(1);
+    // The older program ended here; the library reports it and the engine's
+    // start-up decides (through the fatal-error path).
     return -1;
 }
 

@@ -28,9 +28,9 @@ int Get(const char* typeName, const OrientOutputs& out, int angle, int n, bool p
         return -1;
     const DeviceTypeRecord& r = dev_types[index];
     auto px = [&](int v)
-    { return pixels ? static_cast<int>(scale_link().MicronsToPixelsX(v)) : v; };
+    { return pixels ? static_cast<int>(scale_link().MicronsToPixelsX(v).value_or(0.0)) : v; };
     auto py = [&](int v)
-    { return pixels ? static_cast<int>(scale_link().MicronsToPixelsY(v)) : v; };
+    { return pixels ? static_cast<int>(scale_link().MicronsToPixelsY(v).value_or(0.0)) : v; };
     Put(out.v5, px(V(r, n, 5)));
     Put(out.v6, V(r, n, 6));
     Put(out.v7, V(r, n, 7));

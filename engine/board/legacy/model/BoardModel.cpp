@@ -3,7 +3,6 @@
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
-#include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/links/ScaleLink.h"
 #include "engine/frame/log/Log.h"
 
@@ -191,8 +190,8 @@ int set_view_size()
     }
     view_image_width = image->first;
     view_image_height = image->second;
-    view_size[0] = static_cast<int>(scales.PixelsToMicronsX(view_image_width));
-    view_size[1] = static_cast<int>(scales.PixelsToMicronsY(view_image_height));
+    view_size[0] = static_cast<int>(scales.PixelsToMicronsX(view_image_width).value_or(0.0));
+    view_size[1] = static_cast<int>(scales.PixelsToMicronsY(view_image_height).value_or(0.0));
     legacy_output::Log("set_view_size: Xv = %6d %6d", view_size[0], view_size[1]);
     return 0;
 }

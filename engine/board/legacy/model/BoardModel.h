@@ -100,12 +100,6 @@ void clear_board_model();
 std::string cad_directory();
 void set_cad_directory(const std::string& folder);
 
-// Reads the view file cad/<view_file_name> into the model (the line rules of
-// the view file); rows end up relative to their views. -1 when it cannot be
-// opened, else 0.
-int read_view_file();
-int write_view_file(int draw);
-int dump_raw_data(int all);
 int replicate_panels(int mode);
 void set_min_max();
 int set_view_size();

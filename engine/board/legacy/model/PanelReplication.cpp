@@ -3,8 +3,8 @@
 
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
-#include "engine/board/legacy/OlderConsole.h"
 #include "engine/board/legacy/model/BoardModel.h"
+#include "engine/board/links/OlderConsole.h"
 
 #include <cctype>
 #include <cstring>

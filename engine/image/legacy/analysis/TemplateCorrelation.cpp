@@ -1,8 +1,8 @@
 #include "engine/image/legacy/analysis/TemplateCorrelation.h"
 
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/TemplateCorrelationKernels.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,8 +1,8 @@
 #include "engine/image/legacy/files/BmpFiles.h"
 
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/OlderUtilities.h"
 #include "engine/image/legacy/analysis/ImageBoxes.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,5 @@
 #include "engine/image/legacy/files/ErrorImages.h"
+#include "engine/image/links/ErrorImageServices.h"
 
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
@@ -12,8 +13,6 @@
 namespace
 {
 
-ErrorImageServices theNoServices;
-ErrorImageServices* theServices = &theNoServices;
 ErrorImageSettings theSettings;
 
 // Removes the plain files a Windows-style pattern names; the number removed.
@@ -32,16 +31,6 @@ int DeleteMatching(const std::string& pattern)
 }
 
 } // namespace
-
-ErrorImageServices& error_image_services()
-{
-    return *theServices;
-}
-
-void install_error_image_services(ErrorImageServices* services)
-{
-    theServices = services ? services : &theNoServices;
-}
 
 ErrorImageSettings& error_image_settings()
 {

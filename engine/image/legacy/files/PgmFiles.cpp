@@ -1,13 +1,13 @@
 #include "engine/image/legacy/files/PgmFiles.h"
 
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/OlderUtilities.h"
 #include "engine/image/legacy/analysis/ImageBoxes.h"
 #include "engine/image/legacy/files/PpmFiles.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
-#include "engine/image/links/AcquisitionLink.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,11 +2,11 @@
 
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/OlderUtilities.h"
 #include "engine/image/legacy/analysis/ImageBoxes.h"
 #include "engine/image/legacy/files/PgmFiles.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 
 #include <algorithm>

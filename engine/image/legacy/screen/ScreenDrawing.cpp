@@ -2,9 +2,10 @@
 
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Log.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/GraphicsList.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/GraphicsList.h"
+#include "engine/image/display/ImagePlanes.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/image/links/AcquisitionLink.h"
 
 #include <algorithm>
@@ -123,19 +124,6 @@ int clear_display()
     return result;
 }
 
-int fill_screen_rect(int x0, int y0, int x1, int y1)
-{
-    y1 = std::clamp(y1, y0, std::max(y0, YS));
-    return display_fill_rect(x0, y0, x1, y1, 0);
-}
-
-int clear_screen()
-{
-    fill_screen_rect(0, 0, XS, YS);
-    clear_graphics_list();
-    return 0;
-}
-
 int check_framestore_present(int)
 {
     return ip_frame_store_missing(0);
@@ -226,7 +214,7 @@ int copy_image_rect(unsigned char* target, int x1, int y1, int x2, int y2,
     return 0;
 }
 
-void alloc_image()
+int alloc_image()
 {
     LogMessage("alloc_image", "initial", LOG_LEVEL_INITIAL, LOG_ENTERING, nullptr);
     delete[] profile_work_buffer;
@@ -238,8 +226,9 @@ void alloc_image()
     if (profile_work_buffer && vram_cache)
     {
         LogMessage("alloc_image", "initial", LOG_LEVEL_INITIAL, LOG_EXITING, nullptr);
-        return;
+        return 0;
     }
-    log_printf("Cannot allocate Image buffer");
-    std::exit(-1);
+    LogMessage("alloc_image", "initial", LOG_LEVEL_INITIAL, LOG_EXITING,
+               "Cannot allocate Image buffer");
+    return -1;
 }

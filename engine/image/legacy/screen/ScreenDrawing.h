@@ -17,11 +17,6 @@ int show_centre_crosshair_only();
 int refresh_screen();
 int refresh_screen_centre();
 int clear_display();
-int fill_screen_rect(int x0, int y0, int x1, int y1);
-// Fills the whole display with colour 0 and empties the graphics list; 0.
-// (It belongs with the image access functions, but is only these two steps
-// and every display user needs it, so it lives here.)
-int clear_screen();
 int check_framestore_present(int);
 int check_framestore_present_0(int);
 
@@ -37,6 +32,7 @@ int copy_image_to_display_block(const unsigned char* source, int x1, int y1, int
 int copy_image_rect(unsigned char* target, int x1, int y1, int x2, int y2,
                     const unsigned char* source);
 
-// Start-up step: allocates the profile work buffer; ends the process with
-// exit code -1 when it or vram_cache is missing.
-void alloc_image();
+// Start-up step: allocates the profile work buffer; 0, or -1 when it or
+// vram_cache is missing (the older program ended there: the start-up treats
+// it as a fatal error).
+int alloc_image();

@@ -2,8 +2,9 @@
 
 #include "LegacyFixture.h"
 
-#include "engine/board/legacy/model/BoardFiles.h"
 #include "engine/board/legacy/model/BoardMap.h"
+#include "engine/board/legacy/program/BoardFiles.h"
+#include "engine/board/legacy/program/ViewFile.h"
 #include "engine/board/links/CadLink.h"
 #include "engine/board/plx/PlacementTable.h"
 
@@ -41,17 +42,18 @@ protected:
     void SetUp() override
     {
         LegacyFixture::SetUp();
-        install_cad_link(&route_);
+        routeInstalled_ = install_cad_link(route_);
         ASSERT_EQ(allocate_board_model(), 0);
         LoadLibrary(TypeText("r0805") + TypeText("c0603") + TypeText("n0000"));
     }
     void TearDown() override
     {
-        install_cad_link(nullptr);
         set_plx_file_name("");
+        routeInstalled_.Uninstall();
         LegacyFixture::TearDown();
     }
     Route route_;
+    LinkInstallation<CadLink> routeInstalled_;
 };
 
 } // namespace

@@ -76,7 +76,7 @@ protected:
 
     kyv::testing::TempDrives drives_;
     SimulatedMachine machine_;
-    ScopedMachine scopedMachine_{machine_};
+    LinkInstallation<MachineLink> machineInstalled_ = install_machine_link(machine_);
     CComKT4 object_;
     ServerModule module_{std::chrono::milliseconds(500)};
     std::unique_ptr<EngineServer> server_;

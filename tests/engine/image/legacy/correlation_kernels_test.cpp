@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/TemplateCorrelation.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 #include "support/GuardedPixels.h"
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <memory>

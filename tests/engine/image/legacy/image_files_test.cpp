@@ -91,7 +91,7 @@ TEST_F(ImageFilesTest, StackedPlanesFollowEachOther)
     std::vector<unsigned char> a(plane1_.size(), 70);
     std::vector<unsigned char> b(plane1_.size(), 90);
     TwoBuffers store(a.data(), b.data());
-    install_acquisition_link(&store);
+    LinkInstallation installed = install_acquisition_link(store);
     unsigned char* const before = vram;
     EXPECT_EQ(save_mono_image("img/s1.pgm", "s", 0, 0, 10, 5, 1), 5 * 10);
     EXPECT_EQ(vram, before);
@@ -100,7 +100,7 @@ TEST_F(ImageFilesTest, StackedPlanesFollowEachOther)
     Fill(vram3, [](int, int) { return 110; });
     save_mono_image("img/s3.pgm", "s", 0, 0, 10, 5, 3);
     const std::string file = Read("img/s3.pgm");
-    install_acquisition_link(nullptr);
+    installed.Uninstall();
     const std::size_t header = std::string("P5 #s\n10\n15\n255\n").size();
     ASSERT_EQ(file.size(), header + 150);
     EXPECT_EQ(file.substr(0, header), "P5 #s\n10\n15\n255\n");

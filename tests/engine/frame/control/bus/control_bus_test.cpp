@@ -52,7 +52,7 @@ protected:
 
     kyv::testing::TempDrives drives_;
     SimulatedMachine machine_;
-    ScopedMachine scopedMachine_{machine_};
+    LinkInstallation<MachineLink> machineInstalled_ = install_machine_link(machine_);
     CComKT4 object_;
     ServerModule module_;
     EngineServer server_{object_, module_};

@@ -48,7 +48,7 @@ protected:
 
     kyv::testing::TempDrives drives_;
     SimulatedMachine machine_;
-    ScopedMachine scopedMachine_{machine_};
+    LinkInstallation<MachineLink> machineInstalled_ = install_machine_link(machine_);
     RecordingSink sink_;
     std::uint32_t cookie_ = 0;
     CComKT4 object_;
