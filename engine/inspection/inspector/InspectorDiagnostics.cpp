@@ -72,6 +72,7 @@ void ActiveInspector::ReportInspectionException(ImageContainer* container)
             const std::optional<std::string> name = SafeFileName(location->name, "a location");
             if (!name)
                 return;
+            CreateFolders(MakeRootedPath("log"));
             const std::string base = MakeRootedPath("log\\Except_") + *name + "_";
             const int count = std::min<int>(container->CurrentImageCount, container->Capacity);
             for (int i = 0; i < count; ++i)

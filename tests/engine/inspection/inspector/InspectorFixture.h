@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ class FixedTypeLibrary : public InspectorTypeLibrary
 public:
     bool Select(const std::string& type, const std::string&, int, DeviceTypeGeometry& out) override
     {
+        if (type == "pa_throw")
+            throw std::runtime_error("a broken library entry");
         const auto found = types.find(type);
         if (found == types.end())
             return false;
@@ -105,22 +108,26 @@ struct InspectorWorld
 
     // A location image of the nominal deposit (20 x 10 pixels, 200 um above
     // a board at grey 20) in a 100 x 100 image.
+    // With `copies` above 1 the container holds that many copies.
     ImageContainer* Image(const std::string& name, const std::string& type = "pa_test",
-                          int deposit = 70)
+                          int deposit = 70, int copies = 1)
     {
         Location& loc = locations.emplace_back();
         loc.name = name;
         loc.DeviceType = type;
         auto image = pastetest::MakeImage(100, 100, 20);
         pastetest::Fill(*image, 40, 45, 59, 54, deposit);
-        containers.push_back(std::make_unique<ImageContainer>(1, nullptr));
+        containers.push_back(std::make_unique<ImageContainer>(copies, nullptr));
         ImageContainer* c = containers.back().get();
         c->type = LocationImage;
         c->Location = &loc;
-        ImageInfo* info = c->AddImage(image->Data(), 100, 100, image->WidthStep(), false);
-        info->CentreX = 49.5;
-        info->CentreY = 49.5;
-        info->ReferenceLevel = 20;
+        for (int i = 0; i < copies; ++i)
+        {
+            ImageInfo* info = c->AddImage(image->Data(), 100, 100, image->WidthStep(), false);
+            info->CentreX = 49.5;
+            info->CentreY = 49.5;
+            info->ReferenceLevel = 20;
+        }
         return c;
     }
 

@@ -1,11 +1,15 @@
 #include "InspectorFixture.h"
 
+#include "engine/frame/registry/RootPaths.h"
+#include "platform/paths/Paths.h"
 #include "platform/time/Clock.h"
 #include "support/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 using namespace inspectortest;
@@ -173,6 +177,50 @@ TEST_F(ActiveInspectorTest, EndOfRunWritesStatisticsAndSignalsOnce)
     EXPECT_FALSE(Logged("Average Location inspection time"));
     EXPECT_TRUE(Printed(console, "++Setting Inspection finished event++"));
     EXPECT_TRUE(world.paste.summary.IsHeld());
+}
+
+} // namespace
+
+namespace
+{
+
+// The images of a location whose inspection throws are kept for a look
+// later, after the container and the location are described in the log.
+TEST_F(ActiveInspectorTest, AThrowingLocationLeavesItsImagesAndGoesOn)
+{
+    ImageContainer* broken = world.Image("Q7", "pa_throw", 70, 2);
+    world.plan.SetLocationCount(2);
+    ASSERT_TRUE(inspector.StartInspection(world.Parameters()));
+    world.Feed({world.Marker(AcquisitionStartMarker), world.Marker(AcquisitionPointStartMarker),
+                broken, world.Image("R1"), world.Marker(AcquisitionPointEndMarker),
+                world.Marker(AcquisitionEndMarker), nullptr});
+    ASSERT_TRUE(inspector.WaitForEnd(-1));
+    EXPECT_EQ(world.store.Committed(), 1) << "only the broken location is lost";
+    const std::string log = LogHistory();
+    const auto report = log.find("Exception thrown while inspecting Location");
+    ASSERT_NE(report, std::string::npos);
+    EXPECT_LT(report, log.find("ImageContainer Details: "));
+    EXPECT_LT(log.find("Location Details: "), log.find("Attempting to save Location image(s)"));
+    EXPECT_NE(log.find("Only inspected 1 locations of an expected 2"), std::string::npos);
+    for (const char* name : {"Except_Q7__0.pgm", "Except_Q7__1.pgm"})
+    {
+        const std::filesystem::path file = kyv::paths::ToNative(MakeRootedPath("log\\") + name);
+        ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        const std::string command = "pamfile '" + file.string() + "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << name;
+    }
+}
+
+// A location name that is not a safe file name never becomes one.
+TEST_F(ActiveInspectorTest, AnUnsafeNameSavesNoExceptionImage)
+{
+    ImageContainer* broken = world.Image("../Q8", "pa_throw");
+    ASSERT_TRUE(inspector.StartInspection(world.Parameters()));
+    world.Feed({world.Marker(AcquisitionStartMarker), world.Marker(AcquisitionPointStartMarker),
+                broken, nullptr});
+    ASSERT_TRUE(inspector.WaitForEnd(-1));
+    EXPECT_NE(LogHistory().find("Not a usable file name for a location"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(kyv::paths::ToNative("c:\\zqx\\Q8__0.pgm")));
 }
 
 } // namespace
