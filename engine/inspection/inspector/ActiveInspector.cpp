@@ -7,6 +7,7 @@
 #include "engine/frame/log/Console.h"
 #include "engine/image/display/TileDisplay.h"
 #include "engine/inspection/ResultOverlay.h"
+#include "engine/inspection/inspector/LocationFrame.h"
 #include "engine/paste/PasteServices.h"
 #include "engine/paste/PasteSettings.h"
 #include "engine/paste/calibration/CCalPaste.h"
@@ -61,6 +62,12 @@ void ReleaseOverlay()
 }
 
 } // namespace
+
+std::mutex& InspectorDisplayMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 ResultOverlay* theInspectorOverlay()
 {
@@ -129,6 +136,7 @@ bool ActiveInspector::PrepareRun(RunParameters p, int workers)
                            "ms inspecting every " + std::to_string(p.sleepFrequency) +
                            " locations");
     ConsolePrintf("Resseting Event\n");
+    std::unique_lock display(InspectorDisplayMutex());
     if (displayMode == 1 && !previousSingle && tiles_)
         tiles_->Clear();
     if (displayMode == 2 && !run_->SingleLocation())
@@ -137,6 +145,7 @@ bool ActiveInspector::PrepareRun(RunParameters p, int workers)
             overlay->DrawPlan(p.plan, false, 1, "RefDes", 0, true, 1.0);
             overlay->Refresh();
         }
+    display.unlock();
     NewRunMark.store(!run_->SingleLocation());
     if (settings_.saveDepositImage)
         LoadImageIncludeList();
@@ -223,6 +232,7 @@ void ActiveInspector::InspectTimed(ImageContainer* container)
 void ActiveInspector::EndOfRun()
 {
     const bool single = run_->SingleLocation();
+    std::unique_lock display(InspectorDisplayMutex());
     if (DisplayMode() == 2 && !single)
     {
         if (ResultOverlay* overlay = theInspectorOverlay())
@@ -230,6 +240,7 @@ void ActiveInspector::EndOfRun()
     }
     if ((DisplayMode() == 1 || single) && tiles_)
         tiles_->Show();
+    display.unlock();
     const std::string type = run_->LastDeviceType();
     if (type.size() > 1 && type[0] == 'c')
     {

@@ -7,7 +7,12 @@
 #include "engine/inspection/inspector/InspectorTypeLibrary.h"
 #include "engine/results/ResultRecord.h"
 
+#include <mutex>
 #include <string>
+
+// Serialises the inspectors' drawing on the one engine display (tiles and
+// plan overlay).
+std::mutex& InspectorDisplayMutex();
 
 struct ActiveInspector::LocationFrame
 {

@@ -81,7 +81,10 @@ bool ActiveInspector::InspectLocation(ImageContainer* container)
         inspected % run.sleepFrequency == 0)
         kyv::timing::SleepFor(std::chrono::milliseconds(run.inspectorSleep));
     if (inspected == 0 && DisplayMode() == 1 && tiles_)
+    {
+        std::lock_guard display(InspectorDisplayMutex());
         tiles_->Clear();
+    }
     if (container == nullptr)
     {
         ConsolePrintf("Error Image Container is NULL\n");
@@ -220,21 +223,26 @@ bool ActiveInspector::InspectLocation(ImageContainer* container)
 
     // D. Display
     bool shown = false;
+    int tileX = 0;
+    int tileY = 0;
     if (tiles_)
     {
+        std::lock_guard display(InspectorDisplayMutex());
         if (single)
             shown =
                 tiles_->ShowSingle(f.display.Data(), f.display.Width(), f.display.Height(), true);
         else if (DisplayMode() == 1)
             shown = tiles_->AddTile(f.display.Data(), f.display.Width(), f.display.Height());
+        tileX = tiles_->LastTileX();
+        tileY = tiles_->LastTileY();
     }
     f.measured = f.working;
 
     // E. Measurement
     const bool drawOnTiles = shown && (DisplayMode() == 1 || single);
-    const int errorCode = measure_location(*measures_, &f.working, nullptr, measure_, f.record,
-                                           !drawOnTiles, drawOnTiles ? tiles_->LastTileX() : 0,
-                                           drawOnTiles ? tiles_->LastTileY() : 0);
+    const int errorCode =
+        measure_location(*measures_, &f.working, nullptr, measure_, f.record, !drawOnTiles,
+                         drawOnTiles ? tileX : 0, drawOnTiles ? tileY : 0);
     if (errorCode == 0)
         view_count_link().NoteViewInspected();
 
@@ -553,9 +561,11 @@ void ActiveInspector::Tail(const ::Location* location, int errorCode, int inspec
                                ")");
         services_.unit.AbortInspection();
     }
+    std::unique_lock display(InspectorDisplayMutex());
     ResultOverlay* overlay = theInspectorOverlay();
     if (!single && DisplayMode() == 2 && overlay != nullptr)
         overlay->DrawLocationResult(location, static_cast<unsigned>(errorCode), false);
+    display.unlock();
     if (inspected > 0 && inspected % 200 == 0)
     {
         int total = 0;
@@ -567,5 +577,8 @@ void ActiveInspector::Tail(const ::Location* location, int errorCode, int inspec
         services_.paste.resultsSummary.Send();
     }
     if (DisplayMode() == 2 && inspected > 0 && inspected % 80 == 0 && !single && overlay != nullptr)
+    {
+        display.lock();
         overlay->Refresh();
+    }
 }

@@ -121,7 +121,12 @@ RunOutcome RunWith(int inspectors, int locations)
 {
     InspectorWorld world;
     InspectionControl control(world.services);
-    EXPECT_TRUE(control.Initialise(nullptr, inspectors, &world.queue, &world.results));
+    // Without the display image's contrast and smoothing: the run is about the
+    // hand-over between inspectors, not the display.
+    EXPECT_TRUE(control.Initialise(
+        UnitSection("<ImageProcessing><EnhanceContrastForDisplay>false</EnhanceContrastForDisplay>"
+                    "</ImageProcessing>"),
+        inspectors, &world.queue, &world.results));
     world.plan.SetLocationCount(locations);
     EXPECT_TRUE(control.StartInspection(&world.board, &world.plan, 1, false));
     std::vector<ImageContainer*> items{world.Marker(AcquisitionStartMarker)};
