@@ -8,6 +8,7 @@
 #include "engine/acquisition/queue/ReadyQueue.h"
 #include "engine/board/BoardElements.h"
 #include "engine/board/BoardInfo.h"
+#include "engine/frame/config/ConfigSectionDocuments.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/log/LogState.h"
 #include "engine/inspection/inspector/ActiveInspector.h"
@@ -16,6 +17,8 @@
 #include "engine/results/InspectionResults.h"
 #include "engine/results/ResultsStore.h"
 #include "engine/results/legacy/StoreEntries.h"
+#include "platform/paths/Paths.h"
+#include "support/TempDrives.h"
 
 #include <deque>
 #include <map>
@@ -33,6 +36,19 @@ inline std::string LogHistory()
     std::ostringstream text;
     WriteLogHistory(text);
     return text.str();
+}
+
+// The "/Config/InspectionUnit" section of a file whose "Inspection" element
+// holds `inspection` (no element at all when it is null).
+inline ConfigSectionPtr UnitSection(const char* inspection)
+{
+    std::string text = "<Config><InspectionUnit>";
+    if (inspection != nullptr)
+        text += std::string("<Inspection>") + inspection + "</Inspection>";
+    text += "</InspectionUnit></Config>";
+    kyv::testing::TempDrives::WriteFile(kyv::paths::ToNative("c:\\cfg\\unit.xml"), text);
+    ClearConfigDocumentCache();
+    return XMLConfig::Load("c:\\cfg\\unit.xml")->GetSection("/Config/InspectionUnit");
 }
 
 // Device types by name; a missing type is not in the library.

@@ -1,9 +1,6 @@
 #include "InspectorFixture.h"
 
-#include "engine/frame/config/ConfigSectionDocuments.h"
 #include "engine/inspection/control/InspectionControl.h"
-#include "platform/paths/Paths.h"
-#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +11,6 @@ using namespace inspectortest;
 
 namespace
 {
-
-// The "/Config/InspectionUnit" section of a file whose "Inspection" element
-// holds `inspection` (no element at all when it is null).
-ConfigSectionPtr UnitSection(const char* inspection)
-{
-    std::string text = "<Config><InspectionUnit>";
-    if (inspection != nullptr)
-        text += std::string("<Inspection>") + inspection + "</Inspection>";
-    text += "</InspectionUnit></Config>";
-    kyv::testing::TempDrives::WriteFile(kyv::paths::ToNative("c:\\cfg\\unit.xml"), text);
-    ClearConfigDocumentCache();
-    return XMLConfig::Load("c:\\cfg\\unit.xml")->GetSection("/Config/InspectionUnit");
-}
 
 struct SettingsCase
 {
