@@ -12,7 +12,7 @@
 #include "engine/frame/log/Console.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/image/CImage.h"
-#include "engine/image/legacy/files/MappedPgm.h"
+#include "engine/image/PnmFile.h"
 #include "engine/inspection/inspector/ActiveInspector.h"
 #include "engine/inspection/inspector/InspectorFiles.h"
 #include "platform/paths/Paths.h"
@@ -81,8 +81,7 @@ void ActiveInspector::ReportInspectionException(ImageContainer* container)
                 CImage image;
                 if (info.ExternalBuffer || !CopyContainerImage(info, image))
                     continue;
-                write_pgm_file(base + "_" + std::to_string(i) + ".pgm", image.Data(), image.Width(),
-                               image.Height(), "");
+                save_image_file(image, base + "_" + std::to_string(i) + ".pgm", "");
             }
         }
         catch (...)
@@ -209,9 +208,7 @@ void ActiveInspector::SaveDepositImages(const ::Location& location, const std::s
     if (const std::optional<BoxResultAnswer> answer =
             box_result_link().SaveBoxResultAndImage(result))
         comment = answer->comment;
-    write_pgm_file(ReplaceColon(file, 4), display.Data(), display.Width(), display.Height(),
-                   comment);
+    save_image_file(display, ReplaceColon(file, 4), comment);
     if (!second.empty())
-        write_pgm_file(ReplaceColon(second, 4), display.Data(), display.Width(), display.Height(),
-                       comment);
+        save_image_file(display, ReplaceColon(second, 4), comment);
 }

@@ -11,7 +11,6 @@
 #include "engine/frame/log/Log.h"
 #include "engine/image/ImageOperations.h"
 #include "engine/image/PnmFile.h"
-#include "engine/image/legacy/files/MappedPgm.h"
 #include "engine/inspection/inspector/ActiveInspector.h"
 #include "engine/inspection/inspector/InspectorFiles.h"
 #include "engine/inspection/inspector/InspectorTypeLibrary.h"
@@ -111,7 +110,7 @@ void ActiveInspector::ReportFailure(LocationFrame& f, int errorCode, const std::
     {
         UnitLogInfo(kStem, "Saving image " + *createName);
         LogMessage("InspectLocation", "Inspector", 0xFFFF, LOG_NEITHER, "%s", createName->c_str());
-        write_pgm_file(*createName, f.display.Data(), f.display.Width(), f.display.Height(), "");
+        save_image_file(f.display, *createName, "");
         return;
     }
     if (answer && answer->errorImageWanted && f.live)
@@ -130,11 +129,9 @@ void ActiveInspector::SaveErrorImages(LocationFrame& f, const BoxResultAnswer& a
         return fail();
     std::string displayName = answer.fileName;
     displayName.erase(raw, 4);
-    write_pgm_file(displayName, f.display.Data(), f.display.Width(), f.display.Height(),
-                   answer.comment);
+    save_image_file(f.display, displayName, answer.comment);
     LogMessage("InspectLocation", "Inspector", 0xFFFF, LOG_NEITHER, "%s", displayName.c_str());
-    write_pgm_file(answer.fileName, f.measured.Data(), f.measured.Width(), f.measured.Height(),
-                   answer.comment);
+    save_image_file(f.measured, answer.fileName, answer.comment);
     LogMessage("InspectLocation", "Inspector", 0xFFFF, LOG_NEITHER, "%s", answer.fileName.c_str());
     if (box_result_link().ErrorTextImageSetting().value_or(0) > 0)
     {
@@ -168,6 +165,6 @@ void ActiveInspector::SaveScanImage(LocationFrame& f, int errorCode)
     if (!folder || !file)
         return;
     const std::string path = *folder + "/" + *file;
-    write_pgm_file(path, f.measured.Data(), f.measured.Width(), f.measured.Height(), "");
+    save_image_file(f.measured, path, "");
     LogMessage("InspectLocation", "Inspector", 0xFFFF, LOG_NEITHER, "%s", path.c_str());
 }

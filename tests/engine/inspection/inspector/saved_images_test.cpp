@@ -85,3 +85,54 @@ TEST_F(SavedImages, TheImageCreationRequestWritesTheFirstLocationOnly)
 }
 
 } // namespace
+
+#include "engine/image/PnmFile.h"
+#include "engine/image/display/DirectDisplay.h"
+
+namespace
+{
+
+// An image wider than half the display is decimated, and the image it
+// leaves carries its header: the factor + 10 at width - 4, the mask level's
+// whole part and hundredths, the gain 1 as 11.
+TEST(SavedImageHeader, AWideImageIsDecimatedAndCarriesItsFactor)
+{
+    InspectorWorld world;
+    std::vector<unsigned char> buffer(200 * 100);
+    CDirectDisplay display(200, 100, 200, 100, 0, buffer.data(), 0);
+    world.services.display = &display;
+    kyv::testing::TempDrives::WriteFile(kyv::paths::ToNative("c:\\temp\\qdvimagecreate.txt"),
+                                        "view c:\\viewer\\wide.pgm");
+    std::filesystem::create_directories(kyv::paths::ToNative("c:\\viewer"));
+    {
+        ActiveInspector inspector(&world.queue, &world.results, 2, world.services);
+        ASSERT_TRUE(inspector.Initialise(UnitSection(
+            "<ImageProcessing><EnhanceContrastForDisplay>false</EnhanceContrastForDisplay>"
+            "</ImageProcessing>")));
+        ASSERT_TRUE(inspector.PrepareRun(world.Parameters()));
+        // 300 x 60 at board grey 20 with a deposit: 300 / (200 / 2) + 1 = 4.
+        Location& loc = world.locations.emplace_back();
+        loc.name = "W1";
+        loc.DeviceType = "pa_test";
+        auto image = pastetest::MakeImage(300, 60, 20);
+        pastetest::Fill(*image, 120, 20, 179, 39, 70);
+        ImageContainer container(1, nullptr);
+        container.Location = &loc;
+        ImageInfo* info = container.AddImage(image->Data(), 300, 60, image->WidthStep(), false);
+        info->CentreX = 149.5;
+        info->CentreY = 29.5;
+        ASSERT_TRUE(inspector.InspectLocation(&container));
+        inspector.RunState().Leave({});
+    }
+    PnmImageRecord saved;
+    ASSERT_TRUE(read_pnm_image("c:\\viewer\\wide.pgm", saved));
+    // The decimated width is rounded up to a multiple of 8 (300 / 4 = 75 -> 80).
+    ASSERT_EQ(saved.width, 80);
+    ASSERT_EQ(saved.height, 15);
+    EXPECT_EQ(saved.data[80 - 4], 14);
+    EXPECT_EQ(saved.data[80 - 3], 30) << "mask level 20";
+    EXPECT_EQ(saved.data[80 - 1], 11);
+    std::filesystem::remove(kyv::paths::ToNative("c:\\temp\\qdvimagecreate.txt"));
+}
+
+} // namespace
