@@ -105,7 +105,6 @@ private:
     const int configuredDisplayType_;
 
     InspectorSettings settings_;
-    bool qfpCleared_ = false;
     double surfaceLevel_ = 0.0;
     bool initialised_ = false;
 
