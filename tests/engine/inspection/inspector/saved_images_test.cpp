@@ -4,6 +4,8 @@
 #include "InspectorFixture.h"
 
 #include "engine/frame/registry/RootPaths.h"
+#include "engine/image/PnmFile.h"
+#include "engine/image/display/DirectDisplay.h"
 #include "engine/inspection/links/InspectorLinks.h"
 
 #include <gtest/gtest.h>
@@ -86,8 +88,6 @@ TEST_F(SavedImages, TheImageCreationRequestWritesTheFirstLocationOnly)
 
 } // namespace
 
-#include "engine/image/PnmFile.h"
-#include "engine/image/display/DirectDisplay.h"
 
 namespace
 {
@@ -133,6 +133,53 @@ TEST(SavedImageHeader, AWideImageIsDecimatedAndCarriesItsFactor)
     EXPECT_EQ(saved.data[80 - 3], 30) << "mask level 20";
     EXPECT_EQ(saved.data[80 - 1], 11);
     std::filesystem::remove(kyv::paths::ToNative("c:\\temp\\qdvimagecreate.txt"));
+}
+
+} // namespace
+
+namespace
+{
+
+// The older result line asks for an error image under a name in the folder
+// Raw: the display image goes one folder up, the measured image under the
+// name itself; a name without R, a or w is refused with the error line.
+struct ErrorImageWanted : BoxResultLink
+{
+    std::optional<BoxResultAnswer> SaveBoxResultAndImage(const BoxResult& result) override
+    {
+        ++calls;
+        last = result;
+        return BoxResultAnswer{true, true, fileName, "comment"};
+    }
+    std::string fileName;
+    BoxResult last;
+    int calls = 0;
+};
+
+TEST(ErrorImages, GoBesideTheRawFolderOrAreRefused)
+{
+    InspectorWorld world;
+    ErrorImageWanted older;
+    LinkInstallation<BoxResultLink> installed = install_box_result_link(older);
+    std::filesystem::create_directories(kyv::paths::ToNative("c:\\zqx\\img\\Raw"));
+    ActiveInspector inspector(&world.queue, &world.results, 2, world.services);
+    ASSERT_TRUE(inspector.Initialise(nullptr));
+    ASSERT_TRUE(inspector.PrepareRun(world.Parameters()));
+
+    older.fileName = "c:\\zqx\\img\\Raw\\E1.pgm";
+    ASSERT_TRUE(inspector.InspectLocation(world.Image("E1", "pa_test", 30)));
+    EXPECT_EQ(older.calls, 1);
+    EXPECT_EQ(older.last.location, "E1");
+    EXPECT_NE(older.last.errorCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(kyv::paths::ToNative("c:\\zqx\\img\\E1.pgm")));
+    EXPECT_TRUE(std::filesystem::exists(kyv::paths::ToNative("c:\\zqx\\img\\Raw\\E1.pgm")));
+
+    older.fileName = "c:\\zqx\\img\\E2.pgm";
+    ASSERT_TRUE(inspector.InspectLocation(world.Image("E2", "pa_test", 30)));
+    EXPECT_NE(LogHistory().find("Didn't write error image for E2 type pa_test"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(kyv::paths::ToNative("c:\\zqx\\img\\E2.pgm")));
+    EXPECT_EQ(inspector.ErrorCount(), 2);
+    inspector.RunState().Leave({});
 }
 
 } // namespace
