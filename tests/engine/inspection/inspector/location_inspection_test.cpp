@@ -145,3 +145,29 @@ TEST(LocationImageHeader, ReadsBackWhatWasWritten)
 }
 
 } // namespace
+
+namespace
+{
+
+// With odd angles processed, a turned location is rotated by its residual
+// and cut out round its centre, and still measured and stored.
+TEST(OddAngles, ATurnedLocationIsRotatedCutAndStored)
+{
+    InspectorWorld world;
+    ActiveInspector inspector(&world.queue, &world.results, 2, world.services);
+    ASSERT_TRUE(inspector.Initialise(UnitSection(
+        "<ImageProcessing><ProcessOddAngles>true</ProcessOddAngles></ImageProcessing>")));
+    ASSERT_TRUE(inspector.PrepareRun(world.Parameters()));
+    for (const auto& [orientation, residual] : {std::pair{30, -30}, std::pair{135, 45}})
+    {
+        ImageContainer* c = world.Image("T" + std::to_string(orientation));
+        world.locations.back().Orientation = orientation;
+        world.locations.back().BridgingExtraY = 100;
+        ASSERT_TRUE(inspector.InspectLocation(c)) << orientation;
+        EXPECT_EQ(inspector.Measure().offsetRotation, residual);
+    }
+    EXPECT_EQ(world.store.Written(), 2);
+    inspector.RunState().Leave({});
+}
+
+} // namespace
