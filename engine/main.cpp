@@ -16,6 +16,7 @@
 #include "engine/frame/log/FatalSignals.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/registry/RootPaths.h"
+#include "engine/program/EngineLinks.h"
 #include "platform/instance/Pelorin.h"
 #include "platform/kernel/SharedEvent.h"
 #include "platform/paths/Paths.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv)
     }
 
     ReadInstallationRoots();
+    InstallEngineLinks();
     InstallFatalSignalHandlers(kCrashOrigin, kCrashOriginLine);
     std::set_terminate(ExceptionHandler);
 

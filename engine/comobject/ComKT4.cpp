@@ -1,11 +1,14 @@
 #include "engine/comobject/ComKT4.h"
 
+#include "engine/comobject/BusConsoleSink.h"
 #include "engine/comobject/EngineVersion.h"
 #include "engine/comobject/EventPump.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/TransmitQueue.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/registry/RootPaths.h"
+#include "engine/frame/startup/GlobalInfo.h"
+#include "engine/frame/startup/ZQXFrame.h"
 
 using kyv::com::Bstr;
 
@@ -16,9 +19,6 @@ VARIANT_BOOL AsVariantBool(bool flag)
 {
     return flag ? VARIANT_TRUE : VARIANT_FALSE;
 }
-
-// The control object's request slots.
-constexpr int kRequestSlots = 10;
 
 // Two events carry their flag as the byte value widened: 1 for true.
 VARIANT_BOOL AsWidenedByte(bool flag)
@@ -90,34 +90,30 @@ HRESULT CComKT4::ReleaseKT4()
     return S_OK;
 }
 
-HRESULT CComKT4::StartEngine(std::int32_t /*displayWindow*/, std::int32_t /*listBoxWindow*/,
+HRESULT CComKT4::StartEngine(std::int32_t displayWindow, std::int32_t listBoxWindow,
                              ::StartupError* error, Bstr* errorString, bool* up)
 {
-    // The device start-up steps of the engine frame are not part of this
-    // build; the request control with its event pump is.
-    LogMessage("CComKT4::InitialiseKT4", "initial", LOG_LEVEL_INITIAL, LOG_NEITHER, "%s",
-               "the engine frame's device steps are not built: request control only");
-    auto control = std::make_unique<CControl>(std::make_unique<CEventPump>(this), kRequestSlots);
-    if (!control->Initialise())
-        LogMessage("CComKT4::InitialiseKT4", "initial", LOG_LEVEL_INITIAL, LOG_NEITHER, "%s",
-                   "Failed to initialise CControl");
-    if (!control->EventPump()->Start())
-        LogMessage("CComKT4::InitialiseKT4", "initial", LOG_LEVEL_INITIAL, LOG_NEITHER, "%s",
-                   "Failed to start the event pump");
+    auto frame = std::make_unique<CZQXFrame>(this);
+    const int code = frame->Initialise(displayWindow, listBoxWindow);
     if (error)
-        *error = kyvOK;
+        *error = static_cast<::StartupError>(code);
     if (errorString)
-        *errorString = Bstr("");
+        *errorString = Bstr(frame->ErrorText());
+    // Only these two codes leave a running engine; the frame's teardown ends
+    // whatever a failed start-up had started.
+    if (code != kyvOK && code != kyvErrorBarcode)
+        return S_OK;
 
     CIKT4Base* kt4 = nullptr;
     {
         std::unique_lock lock(implementationsMutex_);
-        control_ = std::move(control);
+        frame_ = std::move(frame);
+        CControl* control = frame_->GlobalInfo()->GetControl();
         // Places whose implementation object is not built stay empty; their
         // methods answer E_NOTIMPL.
         for (int i = 0; i < kInterfaceCount; ++i)
             if (i != kReservedInterfaceIndex)
-                implementations_[static_cast<std::size_t>(i)] = control_->GetInterface(i);
+                implementations_[static_cast<std::size_t>(i)] = control->GetInterface(i);
         kt4 = dynamic_cast<CIKT4Base*>(implementations_[0]);
         initialised_.store(true);
     }
@@ -130,20 +126,46 @@ HRESULT CComKT4::StartEngine(std::int32_t /*displayWindow*/, std::int32_t /*list
 void CComKT4::ReleaseEngine()
 {
     initialised_.store(false);
-    std::unique_ptr<CControl> control;
+    std::unique_ptr<CZQXFrame> frame;
     {
         std::shared_lock lock(implementationsMutex_);
         // Every engine thread ends; calls that wait for a request return.
-        if (control_)
-            control_->RequestKill();
+        if (CControl* control = frame_ ? frame_->GlobalInfo()->GetControl() : nullptr)
+            control->RequestKill();
     }
     {
         std::unique_lock lock(implementationsMutex_);
         implementations_.fill(nullptr);
-        control = std::move(control_);
+        frame = std::move(frame_);
     }
-    // Joins every engine thread, then destroys what they used.
-    control.reset();
+    // The frame's release joins every engine thread, then destroys what
+    // they used.
+    frame->Release();
+    frame.reset();
+}
+
+void CComKT4::SetConsoleLineSender(std::function<void(const std::string&)> send)
+{
+    std::lock_guard lock(consoleMutex_);
+    consoleSend_ = std::move(send);
+}
+
+std::unique_ptr<CTransmitQueue> CComKT4::MakeEventPump()
+{
+    return std::make_unique<CEventPump>(this);
+}
+
+std::shared_ptr<MessageListSink> CComKT4::MakeMessageListSink(std::int32_t /*window*/)
+{
+    // The sender is looked up for every line, so that a server that has gone
+    // is never called.
+    return std::make_shared<BusConsoleSink>(
+        [this](const std::string& line)
+        {
+            std::lock_guard lock(consoleMutex_);
+            if (consoleSend_)
+                consoleSend_(line);
+        });
 }
 
 HRESULT CComKT4::GetVersion(Bstr* versionNumber)

@@ -2,9 +2,10 @@
 // The engine's one shared object (class KT4 at /KT4): every client talks to
 // this object. It answers the IKT4 methods it owns itself (version, roots,
 // initialise, release, clear alarm), keeps the connection point's sink list
-// and fires the IEventSet events on it. Initialising it builds the request
-// control object with its event pump and takes the implementation objects
-// from it; releasing it ends every engine thread and destroys them. Every
+// and fires the IEventSet events on it. Initialising it runs the start-up of
+// an engine frame (the devices, the control object and its event pump) and
+// takes the implementation objects from the control object; releasing it
+// ends every engine thread and destroys them. Every
 // other method belongs to an implementation object; until the engine is
 // initialised they refuse with E_FAIL, and while an implementation object is
 // not built they answer E_NOTIMPL and log one line.
@@ -18,18 +19,23 @@
 
 #include "Veskor/VeskorRefusals.h"
 #include "engine/frame/control/InterfaceImplBase.h"
+#include "engine/frame/links/FrameHost.h"
 
 #include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <vector>
 
-class CComKT4 final : public kyv::bus::refusal::IKT4Refusal,
+class CZQXFrame;
+
+class CComKT4 final : public FrameHost,
+                      public kyv::bus::refusal::IKT4Refusal,
                       public kyv::bus::refusal::IBoardRefusal,
                       public kyv::bus::refusal::IActionOnFailureRefusal,
                       public kyv::bus::refusal::IViewRefusal,
@@ -72,6 +78,14 @@ public:
     HRESULT Refuse(const char* interfaceName, const char* methodName) override;
 
     bool IsInitialised() const { return initialised_.load(); }
+
+    // Where the operator console lines go (the bus server's signal); none
+    // until the server sets it.
+    void SetConsoleLineSender(std::function<void(const std::string&)> send);
+
+    // FrameHost: the engine frame's event pump and message list.
+    std::unique_ptr<CTransmitQueue> MakeEventPump() override;
+    std::shared_ptr<MessageListSink> MakeMessageListSink(std::int32_t window) override;
 
     // The connection point. A sink receives every event from the next one
     // fired; the cookie names it for Unadvise (E_POINTER for a null sink or
@@ -140,14 +154,18 @@ private:
     // The state is Up (read by the forwarders without the state's lock).
     std::atomic<bool> initialised_{false};
 
-    // The control object and the implementation objects taken from it;
-    // forwarders hold the lock shared, InitialiseKT4 and ReleaseKT4 alone.
+    // The engine frame (which owns the control object) and the
+    // implementation objects taken from its control object; forwarders hold
+    // the lock shared, InitialiseKT4 and ReleaseKT4 alone.
     std::shared_mutex implementationsMutex_;
-    std::unique_ptr<CControl> control_;
+    std::unique_ptr<CZQXFrame> frame_;
     std::array<CInterfaceImplBase*, kInterfaceCount> implementations_{};
 
     // The object's critical section: guards the sink list.
     mutable std::mutex sinkMutex_;
     // Slot i holds the sink of cookie i + 1; empty slots are reused.
     std::vector<std::shared_ptr<::IEventSet>> sinks_;
+
+    std::mutex consoleMutex_;
+    std::function<void(const std::string&)> consoleSend_;
 };

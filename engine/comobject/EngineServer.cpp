@@ -59,6 +59,7 @@ bool EngineServer::Start(std::string* problem, std::unique_ptr<sdbus::IConnectio
         busObject_->finishRegistration();
         object_.Advise(std::make_shared<kyv::bus::server::IEventSetEmitter>(*busObject_),
                        &sinkCookie_);
+        object_.SetConsoleLineSender([this](const std::string& line) { SendConsoleLine(line); });
         // The names first, the bus thread after: a call that arrives while a
         // name is being taken waits in the connection's queue, and the bus
         // thread starts by working through that queue.
@@ -154,6 +155,9 @@ bool EngineServer::ReleaseObject(std::chrono::steady_clock::time_point deadline,
 
 void EngineServer::Revoke()
 {
+    // Before the lock: a console line on its way holds the engine object's
+    // sender and then asks for this lock.
+    object_.SetConsoleLineSender(nullptr);
     std::unique_lock lock(revokeMutex_);
     if (revoked_)
         return;

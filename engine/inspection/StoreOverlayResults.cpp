@@ -1,7 +1,7 @@
 #include "engine/inspection/StoreOverlayResults.h"
 
+#include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
-#include "engine/results/ResultsStoreHolder.h"
 
 std::optional<std::vector<OverlayLocationResult>> StoreOverlayResults::LocationResults()
 {

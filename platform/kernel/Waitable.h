@@ -77,4 +77,13 @@ private:
 WaitResult WaitAny(std::span<Waitable* const> objects, Timeout timeout);
 WaitResult WaitAny(std::initializer_list<Waitable*> objects, Timeout timeout);
 
+// Waits like WaitAny for `objects` and, beside them, for the file descriptor
+// `fd` to be ready for the poll(2) events `pollEvents` (POLLIN, POLLOUT). The
+// descriptor counts as index objects.size(), after every object, so an object
+// signalled at the same time wins; the list may be empty. A descriptor that
+// reports an error or hang-up counts as ready (the caller's read or write
+// then tells what happened); an invalid descriptor fails.
+WaitResult WaitAnyOrDescriptor(std::span<Waitable* const> objects, int fd, short pollEvents,
+                               Timeout timeout);
+
 } // namespace kyv::kernel

@@ -1,12 +1,13 @@
 #pragma once
 // The engine object in process with its request control and event pump
 // running, and a sink that records every event as one line of text: what the
-// engine posts to the GUI can be checked without a bus. Holds its own
-// temporary registry and drive set.
+// engine posts to the GUI can be checked without a bus. Started on its own
+// copy of the simulated machine's installation.
+
+#include "EngineSetting.h"
 
 #include "engine/comobject/ComKT4.h"
 #include "engine/comobject/RecordingSink.h"
-#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,19 @@
 namespace kyv::testing
 {
 
-class InProcessEngine
+class InProcessEngine : private EngineSetting
 {
 public:
     InProcessEngine()
     {
+        WriteInstallation();
         object_.Advise(std::shared_ptr<IEventSet>(&sink_, [](IEventSet*) {}), &cookie_);
         ::StartupError error = kyvErrorDisplay;
-        EXPECT_EQ(object_.InitialiseKT4(0, 0, &error, nullptr), S_OK);
-        EXPECT_EQ(error, kyvOK);
+        kyv::com::Bstr text;
+        EXPECT_EQ(object_.InitialiseKT4(0, 0, &error, &text), S_OK);
+        EXPECT_EQ(error, kyvOK) << text.str();
     }
     ~InProcessEngine() { object_.ReleaseKT4(); }
-    InProcessEngine(const InProcessEngine&) = delete;
-    InProcessEngine& operator=(const InProcessEngine&) = delete;
 
     // The events so far.
     std::vector<std::string> Events() const { return sink_.Lines(); }
@@ -38,7 +39,6 @@ public:
     CComKT4& Object() { return object_; }
 
 private:
-    TempDrives drives_;
     RecordingSink sink_;
     std::uint32_t cookie_ = 0;
     CComKT4 object_;

@@ -18,7 +18,6 @@ namespace
 class BoardAccess final : public OlderBoardAccess
 {
 public:
-    std::optional<std::string> CadFolder() override { return cad_directory(); }
     std::optional<std::pair<int, int>> BoardFiducial1() override
     {
         return std::make_pair(fid_table[1].x, fid_table[1].y);

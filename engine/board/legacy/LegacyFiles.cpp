@@ -42,7 +42,7 @@ bool Exists(std::string_view olderPath)
 }
 
 std::optional<std::vector<std::string>> ReadLines(std::string_view olderPath,
-                                                  std::size_t maxLineLength)
+                                                  std::size_t maxLineLength, std::size_t* cutLines)
 {
     std::ifstream in(Native(olderPath), std::ios::binary);
     if (!in)
@@ -50,15 +50,23 @@ std::optional<std::vector<std::string>> ReadLines(std::string_view olderPath,
     std::vector<std::string> lines;
     std::string line;
     const std::size_t keep = maxLineLength > 0 ? maxLineLength - 1 : 0;
+    std::size_t cut = 0;
     while (std::getline(in, line))
     {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         // Engine text is UTF-8: a Latin-1 file's names are converted here.
         line = kyv::com::ToUtf8Text(line);
-        line.resize(kyv::com::Utf8PrefixLength(line, keep));
+        const std::size_t kept = kyv::com::Utf8PrefixLength(line, keep);
+        if (kept < line.size())
+        {
+            line.resize(kept);
+            ++cut;
+        }
         lines.push_back(line);
     }
+    if (cutLines != nullptr)
+        *cutLines = cut;
     return lines;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/board/legacy/LegacyText.h"
 
+#include "engine/frame/utilities/CheckedMath.h"
 #include "platform/com/Text.h"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ std::vector<std::string> Words(std::string_view line)
 int LeadingInt(std::string_view text)
 {
     std::string copy(text.substr(0, 32));
-    return std::atoi(copy.c_str());
+    return kyv::checked::ClampToInt(std::strtoll(copy.c_str(), nullptr, 10));
 }
 
 std::string ReplaceExtension(std::string_view path, std::string_view ext)

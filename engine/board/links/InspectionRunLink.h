@@ -1,7 +1,8 @@
 #pragma once
 // What the board code needs of the board inspection run (alternative types,
 // colour tables, free-floating polarity boxes, the current component, host
-// aware waits, viewport). Until that subsystem installs its link every
+// aware waits, viewport, the fiducial search and the board's bad-panel
+// flags). Until that subsystem installs its link every
 // answer is empty (not available) and the commands do nothing; waits sleep
 // for real. A status is the subsystem's own code.
 
@@ -9,6 +10,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct InspectionRunLink
 {
@@ -55,6 +58,33 @@ struct InspectionRunLink
     virtual std::optional<int> SetViewportByMode(int /*mode*/) { return std::nullopt; }
     // Adds the board offset to a position (board coordinates, microns).
     virtual std::optional<int> AddBoardOffset(int* /*x*/, int* /*y*/) { return std::nullopt; }
+    // The highest panel whose fiducial transform the last fiducial run
+    // computed.
+    virtual std::optional<int> LastFiducialPanel() { return std::nullopt; }
+    // The number of the board's local fiducials (L lines of the view file).
+    virtual std::optional<int> LocalFiducialCount() { return std::nullopt; }
+    // The fiducial search half-window in microns (x, y).
+    virtual std::optional<std::pair<int, int>> FidSearchHalfWindow() { return std::nullopt; }
+    // Locates one fiducial in the display window (pixels) by template
+    // correlation; the first two outputs are the found x and y in hundredths
+    // of a pixel.
+    virtual std::optional<int> Do1Fid(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/,
+                                      int /*outputs*/[4], int /*a*/, int /*b*/, int /*c*/)
+    {
+        return std::nullopt;
+    }
+    // Stores the board's own bad-panel flags (entry = block number, bit 0 bad)
+    // and the number of checked panels; false when nothing was stored.
+    virtual bool SetBoardBadPanels(const std::vector<int>& /*flags*/, int /*checked*/)
+    {
+        return false;
+    }
+    // Formats the board's bad-panel text ("X" bad, "-" good) into the buffer;
+    // the formatter's own result (-1: empty text).
+    virtual std::optional<int> FormatBadPanelText(char* /*buffer*/, int /*size*/)
+    {
+        return std::nullopt;
+    }
     // Waits, through the host library when the host link is installed.
     virtual void SleepSeconds(int seconds);
 };

@@ -4,6 +4,7 @@
 #include "engine/board/links/BoardCameraGeometry.h"
 #include "engine/board/links/CadLink.h"
 #include "engine/board/links/CimLink.h"
+#include "engine/board/links/DisplayGrabLink.h"
 #include "engine/board/links/DisplayLink.h"
 #include "engine/board/links/InspectionRunLink.h"
 #include "engine/board/links/LightingLink.h"
@@ -11,6 +12,7 @@
 #include "engine/board/links/PartNumberAssignmentLink.h"
 #include "engine/board/links/ResultsLink.h"
 #include "engine/board/links/ScaleLink.h"
+#include "engine/board/links/TableMoveLink.h"
 
 #include "engine/frame/log/Console.h"
 
@@ -23,6 +25,7 @@ namespace
 constinit LinkSlot<const BoardCameraGeometry> cameraGeometrySlot;
 constinit LinkSlot<CadLink> cadSlot;
 constinit LinkSlot<CimLink> cimSlot;
+constinit LinkSlot<DisplayGrabLink> displayGrabSlot;
 constinit LinkSlot<DisplayLink> displaySlot;
 constinit LinkSlot<InspectionRunLink> runSlot;
 constinit LinkSlot<LightingLink> lightingSlot;
@@ -30,6 +33,7 @@ constinit LinkSlot<OlderConsole> consoleSlot;
 constinit LinkSlot<PartNumberAssignmentLink> partNumberSlot;
 constinit LinkSlot<ResultsLink> resultsSlot;
 constinit LinkSlot<ScaleLink> scaleSlot;
+constinit LinkSlot<TableMoveLink> tableMoveSlot;
 
 } // namespace
 
@@ -68,6 +72,14 @@ CimLink& cim_link()
 LinkInstallation<CimLink> install_cim_link(CimLink& link)
 {
     return cimSlot.Install(link);
+}
+DisplayGrabLink& display_grab_link()
+{
+    return displayGrabSlot.Get();
+}
+LinkInstallation<DisplayGrabLink> install_display_grab_link(DisplayGrabLink& link)
+{
+    return displayGrabSlot.Install(link);
 }
 DisplayLink& display_link()
 {
@@ -125,4 +137,12 @@ ScaleLink& scale_link()
 LinkInstallation<ScaleLink> install_scale_link(ScaleLink& link)
 {
     return scaleSlot.Install(link);
+}
+TableMoveLink& table_move_link()
+{
+    return tableMoveSlot.Get();
+}
+LinkInstallation<TableMoveLink> install_table_move_link(TableMoveLink& link)
+{
+    return tableMoveSlot.Install(link);
 }

@@ -33,10 +33,7 @@ xercesc::DOMNodeList* ElementsNamed(const XmlDocumentHandle& document, const cha
 // The value of the first element of that name anywhere in the document.
 std::optional<std::string> FirstValue(const XmlDocumentHandle& document, const char* name)
 {
-    xercesc::DOMNodeList* elements = ElementsNamed(document, name);
-    if (!elements || elements->getLength() == 0)
-        return std::nullopt;
-    return ChildText(static_cast<const xercesc::DOMElement*>(elements->item(0)));
+    return FirstElementText(document, name);
 }
 
 void ApplySettings(const XmlDocumentHandle& document)

@@ -1,6 +1,7 @@
 #include "engine/frame/legacy/HomePosition.h"
 
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/frame/links/OlderCodeLinks.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/Log.h"
@@ -30,7 +31,7 @@ std::string HomeFileOf(const char* program)
     const std::size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && (sep == std::string::npos || dot > sep))
         name.resize(dot);
-    return older_board_access().CadFolder().value_or("cad") + "/" + name + ".home";
+    return std::string(cad_directory()) + "/" + name + ".home";
 }
 
 bool ProgramNameIsSafe(const char* program)

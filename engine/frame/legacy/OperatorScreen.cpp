@@ -1,6 +1,8 @@
 #include "engine/frame/legacy/OperatorScreen.h"
 
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/frame/legacy/config/DataFileNames.h"
+#include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/links/OlderCodeLinks.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/Log.h"
@@ -85,7 +87,7 @@ bool user_screen_active()
 
 void refresh_user_screen()
 {
-    if (!screenActive || !host_link().Installed())
+    if (!screenActive || !gem_link_installed())
         return;
     host_link().SendText(kHostTextMessage, std::string("OperatorLevel ") + kOperatorName, 0);
     std::string board = older_board_access().ViewFileName().value_or("");
@@ -148,7 +150,7 @@ int set_privilege(int level)
     char text[64];
     std::snprintf(text, sizeof text, "Set privilege to %d", level);
     stage_link().LogEvent(text);
-    if (!host_link().Installed())
+    if (!gem_link_installed())
         return 0;
     static const char* const names[] = {"Operator1", "Operator2", "Operator3", "developer"};
     const std::string name = level >= 1 && level <= 4 ? names[level - 1] : "Unknown";
@@ -164,12 +166,12 @@ bool is_developer_level()
 
 bool is_operator3_level()
 {
-    return (host_link().Installed() && host_link().RemoteControl()) || privilegeLevel > 2;
+    return (gem_link_installed() && host_link().RemoteControl()) || privilegeLevel > 2;
 }
 
 bool is_operator2_level()
 {
-    return (host_link().Installed() && host_link().RemoteControl()) || privilegeLevel > 1;
+    return (gem_link_installed() && host_link().RemoteControl()) || privilegeLevel > 1;
 }
 
 void set_machine_status(int status)
@@ -227,7 +229,7 @@ int view_file_is_older(char* name)
     if (name == nullptr)
         return -1;
     StripExtension(name);
-    const std::string cad = older_board_access().CadFolder().value_or("cad");
+    const std::string cad = cad_directory();
     const long plx = FileSeconds(cad + "/" + name + ".plx");
     if (plx < 0)
         return -1;
@@ -251,7 +253,7 @@ int regenerate_view_if_needed(char* name)
     if ((checkAndLoadOptions & 1) != 0)
     {
         StripExtension(name);
-        const std::string cad = older_board_access().CadFolder().value_or("cad");
+        const std::string cad = cad_directory();
         const int added = older_board_access()
                               .LoadSupplementaryDatabase(cad + "/" + name + ".dat")
                               .value_or(kNotAnswered);

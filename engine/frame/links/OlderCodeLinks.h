@@ -15,7 +15,6 @@
 struct OlderBoardAccess
 {
     virtual ~OlderBoardAccess() = default;
-    virtual std::optional<std::string> CadFolder() { return std::nullopt; }
     virtual std::optional<std::pair<int, int>> BoardFiducial1() { return std::nullopt; }
     virtual std::optional<std::string> ViewFileName() { return std::nullopt; }
     virtual std::optional<int> SetViewFileName(const std::string& /*name*/) { return std::nullopt; }
@@ -63,7 +62,6 @@ struct StageLink
 struct HostLink
 {
     virtual ~HostLink() = default;
-    virtual bool Installed() { return false; }
     virtual bool RemoteControl() { return false; }
     virtual std::optional<int> SendText(int /*message*/, const std::string& /*text*/,
                                         int /*timeoutMs*/)

@@ -26,6 +26,15 @@ std::string FormatLogText(std::size_t room, const char* format, va_list argument
     return text;
 }
 
+std::string FormatText(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text = FormatLogText(kWholeLogText, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
 LogFileWriter::~LogFileWriter()
 {
     Close();

@@ -22,6 +22,8 @@ inline constexpr std::size_t kWholeLogText = std::numeric_limits<std::size_t>::m
 // only ever data from here on (a '%' in it is no format). A null format or a
 // format the C library refuses gives an empty text.
 std::string FormatLogText(std::size_t room, const char* format, va_list arguments);
+// FormatLogText of the arguments given here, without a limit.
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Appends to one log file. Not locked: each owner serialises its writers with
 // its own lock, which also covers the rules it keeps around a write (size

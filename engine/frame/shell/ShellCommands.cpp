@@ -115,12 +115,61 @@ bool HasParentStep(std::string_view path)
     return false;
 }
 
-// The Linux path of a path word; nothing for a path that climbs with "..".
-std::optional<fs::path> NativePath(std::string_view word)
+// The folders no word may leave: the drive folders and the working folder,
+// with their own links resolved.
+std::vector<fs::path> Roots()
+{
+    std::vector<fs::path> roots;
+    std::error_code ec;
+    for (const fs::path& root : {kyv::paths::DrivesRoot(), fs::current_path(ec)})
+    {
+        if (root.empty())
+            continue;
+        fs::path resolved = fs::weakly_canonical(root, ec).lexically_normal();
+        if (ec)
+            continue;
+        if (!resolved.has_filename() && resolved.has_parent_path())
+            resolved = resolved.parent_path(); // no empty last part after a separator
+        roots.push_back(std::move(resolved));
+    }
+    return roots;
+}
+
+bool Within(const fs::path& path, const fs::path& root)
+{
+    return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
+}
+
+// True when path, with every symbolic link on its way followed (its last
+// part's too, unless followLast is false), stays inside a root. A link that
+// an archive unpacked can point anywhere.
+bool StaysInside(const fs::path& path, bool followLast)
+{
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec).lexically_normal();
+    if (ec)
+        return false;
+    const fs::path resolved =
+        followLast || !absolute.has_filename()
+            ? fs::weakly_canonical(absolute, ec)
+            : fs::weakly_canonical(absolute.parent_path(), ec) / absolute.filename();
+    if (ec)
+        return false;
+    const std::vector<fs::path> roots = Roots();
+    return std::any_of(roots.begin(), roots.end(),
+                       [&](const fs::path& root) { return Within(resolved, root); });
+}
+
+// The Linux path of a path word; nothing for a path that climbs with ".." or
+// that leads (through links) outside the working and drive folders.
+std::optional<fs::path> NativePath(std::string_view word, bool followLast = true)
 {
     if (word.empty() || HasParentStep(word))
         return std::nullopt;
-    return kyv::paths::ToNative(word);
+    fs::path path = kyv::paths::ToNative(word);
+    if (!StaysInside(path, followLast))
+        return std::nullopt;
+    return path;
 }
 
 bool IsNullDevice(std::string_view word)
@@ -177,8 +226,11 @@ struct Match
     kyv::files::Entry entry;
 };
 
-// The files a word names: its wildcard matches, or the one path.
-bool Expand(const CommandWord& word, std::vector<Match>& matches, std::string& error)
+// The files a word names: its wildcard matches, or the one path. Every one
+// must stay inside the roots; with followLast false a link itself is named
+// (the file removed is the link, wherever it points).
+bool Expand(const CommandWord& word, std::vector<Match>& matches, std::string& error,
+            bool followLast = true)
 {
     if (HasParentStep(word.text))
     {
@@ -187,7 +239,7 @@ bool Expand(const CommandWord& word, std::vector<Match>& matches, std::string& e
     }
     if (!HasWildcard(word))
     {
-        const auto path = NativePath(word.text);
+        const auto path = NativePath(word.text, followLast);
         if (!path)
         {
             error = "refused path " + word.text;
@@ -196,7 +248,7 @@ bool Expand(const CommandWord& word, std::vector<Match>& matches, std::string& e
         kyv::files::Entry entry;
         entry.name = path->filename().string();
         std::error_code ec;
-        const auto status = fs::status(*path, ec);
+        const auto status = followLast ? fs::status(*path, ec) : fs::symlink_status(*path, ec);
         entry.isDirectory = fs::is_directory(status);
         if (fs::is_regular_file(status))
         {
@@ -215,7 +267,14 @@ bool Expand(const CommandWord& word, std::vector<Match>& matches, std::string& e
     const std::string shownFolder =
         cut == std::string::npos ? std::string() : word.text.substr(0, cut + 1);
     for (const kyv::files::Entry& entry : found)
+    {
+        if (!StaysInside(folder / entry.name, followLast))
+        {
+            error = "refused path " + shownFolder + entry.name;
+            return false;
+        }
         matches.push_back({shownFolder + entry.name, folder / entry.name, entry});
+    }
     return true;
 }
 
@@ -292,7 +351,7 @@ int RemoveFiles(const Command& command, bool dosStyle, Outcome& outcome)
     {
         std::vector<Match> matches;
         std::string error;
-        if (!Expand(pattern, matches, error))
+        if (!Expand(pattern, matches, error, false))
         {
             outcome.errorOutput += error + "\n";
             code = 1;
@@ -376,6 +435,12 @@ int CopyOrMove(const Command& command, bool move, Outcome& outcome)
             continue;
         }
         const fs::path destination = intoFolder ? *target / source.path.filename() : *target;
+        if (!StaysInside(destination, true))
+        {
+            outcome.errorOutput += "refused path " + destination.string() + "\n";
+            code = 1;
+            continue;
+        }
         std::error_code error;
         const bool done = move ? kyv::files::MoveFile(source.path, destination, error)
                                : kyv::files::CopyFile(source.path, destination, false, error);
@@ -484,7 +549,9 @@ int List(const Command& command, Outcome& outcome)
     {
         std::vector<Match> matches;
         std::string error;
-        if (!Expand(pattern, matches, error))
+        // A named folder is followed (and must stay inside); the names a
+        // wildcard finds are listed as they are, links too.
+        if (!Expand(pattern, matches, error, !HasWildcard(pattern)))
         {
             outcome.errorOutput += error + "\n";
             code = 2;
@@ -495,7 +562,7 @@ int List(const Command& command, Outcome& outcome)
             // A folder lists what it holds.
             const std::string folder = pattern.text;
             matches.clear();
-            Expand({folder + "/*", false}, matches, error);
+            Expand({folder + "/*", false}, matches, error, false);
             for (Match& match : matches)
                 match.shown = match.entry.name;
         }
@@ -519,25 +586,115 @@ int List(const Command& command, Outcome& outcome)
     return code;
 }
 
-// The archive programs: their path words are mapped and wildcards expanded.
-bool ArchiveArguments(const Command& command, std::vector<std::string>& arguments,
-                      std::string& error)
+// The options an archive verb takes: short letters only, clustered or not,
+// plus a few long names. Anything else (a folder to change to, a program to
+// run, a remote archive) is refused.
+struct ArchiveOptions
 {
+    std::string_view letters;
+    std::vector<std::string_view> longNames;
+    bool forceLocal; // archive names with ":" are files, never remote hosts
+};
+
+const ArchiveOptions& OptionsOf(const std::string& verb)
+{
+    // tar: create, extract, list, append, gzip, the archive file, verbose.
+    static const ArchiveOptions tar{"cxtrzfv",
+                                    {"--create", "--extract", "--get", "--list", "--append",
+                                     "--gzip", "--gunzip", "--ungzip", "--verbose"},
+                                    true};
+    // gzip, gunzip: to standard output, decompress, force, keep, verbose.
+    static const ArchiveOptions gzip{
+        "cdfkv", {"--stdout", "--decompress", "--force", "--keep", "--verbose"}, false};
+    return verb == "tar" ? tar : gzip;
+}
+
+// Appends the mapped paths a word names (itself when nothing matches: the
+// program reports the missing file).
+bool AppendOperand(const CommandWord& word, std::vector<std::string>& arguments, std::string& error)
+{
+    std::vector<Match> matches;
+    if (!Expand(word, matches, error))
+        return false;
+    if (matches.empty())
+        arguments.push_back(word.text);
+    for (const Match& match : matches)
+        arguments.push_back(match.path.string());
+    return true;
+}
+
+// The archive programs' argument list: the options checked, the archive of
+// tar's "f" right after its option, then "--" and the operands mapped, so
+// that no word from outside (quoted or not) is ever taken as an option.
+bool ArchiveArguments(const Command& command, const std::string& verb,
+                      std::vector<std::string>& arguments, std::string& error)
+{
+    const ArchiveOptions& allowed = OptionsOf(verb);
+    if (allowed.forceLocal)
+        arguments.push_back("--force-local");
+    std::vector<std::string> operands;
     for (std::size_t i = 1; i < command.words.size(); ++i)
     {
         const CommandWord& word = command.words[i];
-        if (!word.quoted && word.text.rfind("-", 0) == 0)
+        const std::string& text = word.text;
+        if (word.quoted || text.size() < 2 || text[0] != '-')
         {
-            arguments.push_back(word.text);
+            if (!AppendOperand(word, operands, error))
+                return false;
             continue;
         }
-        std::vector<Match> matches;
-        if (!Expand(word, matches, error))
+        if (text[1] == '-')
+        {
+            if (std::find(allowed.longNames.begin(), allowed.longNames.end(), text) ==
+                allowed.longNames.end())
+            {
+                error = verb + ": option " + text + " is not accepted";
+                return false;
+            }
+            arguments.push_back(text);
+            continue;
+        }
+        const std::string_view letters = std::string_view(text).substr(1);
+        const std::size_t archive = letters.find('f');
+        if (letters.find_first_not_of(allowed.letters) != std::string_view::npos ||
+            (archive != std::string_view::npos && archive + 1 != letters.size()))
+        {
+            error = verb + ": option " + text + " is not accepted";
             return false;
-        if (matches.empty())
-            arguments.push_back(word.text); // the program reports the missing file
-        for (const Match& match : matches)
-            arguments.push_back(match.path.string());
+        }
+        arguments.push_back(text);
+        if (archive != std::string_view::npos)
+        {
+            if (i + 1 >= command.words.size())
+            {
+                error = verb + ": option " + text + " needs an archive";
+                return false;
+            }
+            if (!AppendOperand(command.words[++i], arguments, error))
+                return false;
+        }
+    }
+    arguments.push_back("--");
+    arguments.insert(arguments.end(), operands.begin(), operands.end());
+    return true;
+}
+
+// A site program's words go to it as they are, without any shell; a word
+// with a control character or a ".." step is refused all the same.
+bool SiteProgramArguments(const Command& command, std::vector<std::string>& arguments,
+                          std::string& error)
+{
+    for (std::size_t i = 1; i < command.words.size(); ++i)
+    {
+        const std::string& text = command.words[i].text;
+        const bool control = std::any_of(
+            text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+        if (control || HasParentStep(text))
+        {
+            error = "refused word " + text;
+            return false;
+        }
+        arguments.push_back(text);
     }
     return true;
 }
@@ -707,18 +864,18 @@ int RunCommand(const std::string& text, std::string* errors)
         {
             std::vector<std::string> arguments;
             std::string error;
-            started = ArchiveArguments(command, arguments, error);
+            started = ArchiveArguments(command, verb, arguments, error);
             code = started ? StartProgram(command, verb, arguments, outcome)
                            : Refuse(text, error, outcome);
         }
         else if (IsSiteProgram(verb))
         {
             std::vector<std::string> arguments;
-            for (std::size_t i = 1; i < command.words.size(); ++i)
-                arguments.push_back(command.words[i].text);
-            started = true;
-            code = StartProgram(command, SiteProgramPath(command.words.front().text), arguments,
-                                outcome);
+            std::string error;
+            started = SiteProgramArguments(command, arguments, error);
+            code = started ? StartProgram(command, SiteProgramPath(command.words.front().text),
+                                          arguments, outcome)
+                           : Refuse(text, error, outcome);
         }
         else
             code = Refuse(text, "'" + command.words.front().text + "' is not a known command",

@@ -12,12 +12,19 @@
 //   touch PATH...                 make a file or renew its time
 //   ls [-l] [-1] [-t] [PATTERN...] list files
 //   tar, gzip, gunzip             the archive programs, started by argument list
+//                                 with the options the engine uses only (tar:
+//                                 -c -x -t -r -z -f -v; gzip: -c -d -f -k -v),
+//                                 "--" before the operands, and tar's archive
+//                                 names never taken as remote hosts
 //   the site's programs the engine names (AllowShellProgram), started by
-//   argument list from the working folder or PATH
+//   argument list from the working folder or PATH; a word with a control
+//   character or a ".." step is refused
 // Words may end with "> FILE" (output to FILE), "2> FILE", "2>nul" or
 // "2>/dev/null". Paths are Windows-style texts mapped through
-// kyv::paths::ToNative; a path with a ".." part is refused, so no word can
-// reach outside the working folder or the drive folders. A verb that is not
+// kyv::paths::ToNative; a path with a ".." part, or one that leads through a
+// symbolic link (an unpacked archive may hold any) outside the working folder
+// and the drive folders, is refused, so no word can reach outside them; del
+// removes a link itself, never what it points at. A verb that is not
 // known is refused, logged and reported with exit code 9009, as the command
 // interpreter reports an unknown command. A program still running after 10 s
 // is left running and reported with exit code 259.

@@ -19,6 +19,13 @@ extern unsigned char* gram;
 // Rotation cache and fallback smoothing buffer, 1.1 x XS x YS bytes.
 extern unsigned char* vram_cache;
 
+// Allocates vram4 (width x height bytes) and vram_cache (11 x width x height
+// / 10 bytes) for a frame of that size, replacing earlier ones; false (both
+// null) for a size that is not positive or too large, or memory not there.
+bool allocate_spare_planes(int width, int height);
+// Frees vram4 and vram_cache and clears the plane pointers.
+void release_image_planes();
+
 // Image width and height in pixels.
 extern int XS;
 extern int YS;

@@ -17,7 +17,6 @@
 namespace
 {
 
-constexpr const char* kDefaultFontFile = "data/vile.fnt";
 constexpr int kReadChunk = 10240;
 constexpr int kInitialAreaWidth = 768;
 constexpr int kInitialAreaHeight = 576;
@@ -26,7 +25,6 @@ struct ScreenTextState
 {
     FontState state = FONT_NOT_LOADED;
     std::unique_ptr<unsigned char[]> table;
-    std::string fontFile = kDefaultFontFile;
     int scaleX = 1;
     int scaleY = 1;
     int cursorX = 0;
@@ -95,7 +93,7 @@ void DecodeFontText(unsigned char* table, std::size_t length)
 
 std::FILE* OpenFontFile()
 {
-    std::string name = theText.fontFile;
+    std::string name = font_file();
     for (int attempt = 0;; ++attempt)
     {
         if (std::FILE* file = std::fopen(kyv::paths::ToNative(name).c_str(), "rb"))
@@ -124,16 +122,6 @@ void PlotGlyphPoint(int x, int y)
 }
 
 } // namespace
-
-void set_font_file(const char* path)
-{
-    theText.fontFile = path ? path : kDefaultFontFile;
-}
-
-const char* font_file()
-{
-    return theText.fontFile.c_str();
-}
 
 void set_font_name_reader(FontNameReader reader)
 {
@@ -326,9 +314,7 @@ void get_font_scale(int& sx, int& sy)
 
 void reset_screen_text()
 {
-    const std::string file = theText.fontFile;
     const FontNameReader reader = theText.reader;
     theText = ScreenTextState{};
-    theText.fontFile = file;
     theText.reader = reader;
 }

@@ -4,6 +4,8 @@
 // the current display through the display API. The font scale (1-8 in x and
 // y) and the text cursor persist between calls.
 
+#include "engine/frame/legacy/config/DataFileNames.h"
+
 inline constexpr int FONT_TABLE_BYTES = 16384;
 inline constexpr int FONT_CELL_WIDTH = 8;
 inline constexpr int FONT_CELL_HEIGHT = 16;
@@ -36,11 +38,8 @@ int draw_font_char(int code, int x, int y); // -1 when the font is unavailable
 void advance_text_cursor(int code);
 int load_font_file(); // 1 loaded, -1 unavailable
 
-// The font file, an engine path relative to the working folder unless
-// rooted; "data/vile.fnt" until set. (The older code's data-file table names
-// it; this is where the engine puts that name.)
-void set_font_file(const char* path);
-const char* font_file();
+// The font file is the data-file name table's font_file() (an engine path
+// relative to the working folder unless rooted); set_font_file sets it.
 
 // Where the answer to the prompt for another font file comes from: the
 // console's line reader, which in the engine answers at once with an empty

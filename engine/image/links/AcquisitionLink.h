@@ -6,6 +6,8 @@
 
 #include "engine/frame/links/LinkSlot.h"
 
+#include <optional>
+
 struct AcquisitionLink
 {
     virtual ~AcquisitionLink() = default;
@@ -14,6 +16,12 @@ struct AcquisitionLink
     virtual bool OverlayClearWanted() const { return false; }
     // The frame store's image buffer 0 (first) or 1 (second); null when absent.
     virtual unsigned char* ImageBuffer(int /*index*/) const { return nullptr; }
+    // Whether the frame store switches the lights itself; nothing without a
+    // frame store.
+    virtual std::optional<bool> FrameStoreHandlesLighting() const { return std::nullopt; }
+    // Snaps `count` images and refreshes the display unless it shows colour:
+    // 0, or -1 when a snap failed; nothing without a frame store.
+    virtual std::optional<int> SnapAndShow(int /*count*/) { return std::nullopt; }
 };
 
 AcquisitionLink& acquisition_link();

@@ -23,6 +23,10 @@ struct OlderImageServices
     // The current lighting application number; nothing when unknown.
     virtual std::optional<int> CurrentApplication() { return std::nullopt; }
 
+    // Machine I/O: recomputes the flashing outputs (at most once per their
+    // interval); waiting loops call it so that flashing lamps keep flashing.
+    virtual void UpdateTimedOutputs() {}
+
     // Inspection run: the speed level (non-zero suppresses image displays).
     virtual int FastFlag() { return 0; }
     // Colour inspection switch (the plane view of the colour views).

@@ -176,11 +176,6 @@ int go_home(int no_fid, int* home_result)
     return state.homeStatus == 0 ? 0 : -3;
 }
 
-const char* xy_parms_file()
-{
-    return "data/xy_parms.txt";
-}
-
 int save_xy_parms()
 {
     const XyTableSettings& s = xy_table_settings();

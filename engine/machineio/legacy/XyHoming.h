@@ -3,6 +3,8 @@
 // the XY-table parameter file (speeds, board origin, dual-line positions and
 // stage limits kept between runs).
 
+#include "engine/frame/legacy/config/DataFileNames.h"
+
 // Homes the table; home_result (when not null) receives the last xy_home
 // result. With no_fid 0 the table then goes to fiducial 1. 0, or -3 when
 // the home status is still not 0 at the end (a kill request stops the
@@ -14,8 +16,8 @@ int set_xy_home_status(int value);
 int get_rehome_counter();
 int set_rehome_counter(int value);
 
-// "data/xy_parms.txt", relative to the installation folder.
-const char* xy_parms_file();
+// The parameter file is the data-file name table's xy_parms_file()
+// ("data/xy_parms.txt", relative to the installation folder).
 // Writes the parameter file (replacing it whole); 0, or -1 (reported) when
 // it cannot be written.
 int save_xy_parms();

@@ -192,6 +192,14 @@ void PasteScales::SetImageSize(int width, int height)
         });
 }
 
+std::optional<std::pair<int, int>> PasteScales::ImageSize() const
+{
+    const State s = Read();
+    if (s.imageWidth <= 0 || s.imageHeight <= 0)
+        return std::nullopt;
+    return std::make_pair(s.imageWidth, s.imageHeight);
+}
+
 int PasteScales::ViewWidthMicrons() const
 {
     return Read().viewWidthMicrons;

@@ -9,7 +9,9 @@
 // functions of Scales.h keep their names over it (older_paste_scales()).
 
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
+#include <utility>
 
 // A length of `unit` corresponds to `pixel` pixels. Both must be nonzero;
 // the file readers only take nonzero pairs.
@@ -66,6 +68,8 @@ public:
     // The image size (pixels) the view and the skew centre are computed
     // from: the frame store's image, set by whoever owns it.
     void SetImageSize(int width, int height);
+    // Width and height; empty while no image size was set.
+    std::optional<std::pair<int, int>> ImageSize() const;
     // Field of view in microns, computed by UpdateViewAndAspect.
     int ViewWidthMicrons() const;
     int ViewHeightMicrons() const;

@@ -2,7 +2,6 @@
 
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/results/ResultsStore.h"
-#include "engine/results/ResultsStoreHolder.h"
 #include "engine/results/legacy/StoreEntries.h"
 #include "platform/paths/Paths.h"
 
@@ -45,15 +44,10 @@ int read_max_cad_rows()
     return read_max_cad_rows(MakeRootedPath("data\\config.txt"));
 }
 
-bool start_results_store()
+DevicePtr<ResultsStore> ResultsStoreForFrame::MakeResultsStore()
 {
     std::unique_ptr<ResultsStore> store = make_results_store(read_max_cad_rows());
-    const bool made = store != nullptr;
-    SetResultsStore(std::move(store));
-    return made;
-}
-
-void release_results_store()
-{
-    SetResultsStore(nullptr);
+    if (!store)
+        return {};
+    return MakeDevicePtr(store.release(), DeleteDevice<ResultsStore>);
 }

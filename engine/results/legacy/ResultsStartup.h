@@ -1,6 +1,9 @@
 #pragma once
 // The results part of the engine's start-up: the results store made for the
-// older configuration's maximum number of CAD rows.
+// older configuration's maximum number of CAD rows, through the frame's
+// results-service factory.
+
+#include "engine/frame/links/ServiceFactories.h"
 
 #include <string>
 
@@ -11,9 +14,12 @@ int read_max_cad_rows();
 // The same from a given file (Windows-style path).
 int read_max_cad_rows(const std::string& configFile);
 
-// Makes the engine's results store for read_max_cad_rows() records and
-// installs it as theResultsStore; false (logged, no store) when it cannot be
-// configured.
-bool start_results_store();
-// Deletes the engine's results store.
-void release_results_store();
+// What the results library makes for the frame's start-up: the results
+// store (logged and none when it cannot be configured). The other services
+// of the factory belong to the report and host-link code and stay "not
+// available" here.
+class ResultsStoreForFrame : public ResultsServiceFactory
+{
+public:
+    DevicePtr<ResultsStore> MakeResultsStore() override;
+};

@@ -1,8 +1,8 @@
 #include "engine/results/legacy/StoreEntries.h"
 
 #include "engine/frame/log/Log.h"
+#include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
-#include "engine/results/ResultsStoreHolder.h"
 
 namespace
 {

@@ -49,18 +49,24 @@ template <class Command> int RunCommand(Command command, std::vector<std::string
     return command(static_cast<int>(argv.size()), argv.data());
 }
 
+// The simulated controller and every stage module as at program start.
+inline void ResetStageModules()
+{
+    kyv::sim::Controller().Reset();
+    mei_driver_reset();
+    xy_table_reset();
+    xycompat_reset();
+    calibration_2d_reset();
+    xy_homing_reset();
+    xydummy_reset();
+}
+
 class StageTest : public ::testing::Test
 {
 protected:
     StageTest()
     {
-        kyv::sim::Controller().Reset();
-        mei_driver_reset();
-        xy_table_reset();
-        xycompat_reset();
-        calibration_2d_reset();
-        xy_homing_reset();
-        xydummy_reset();
+        ResetStageModules();
         set_machine_status(MACHINE_IN_USE);
         for (const char* axis : {"x", "y", "z"})
             kyv::testing::TempDrives::WriteFile(

@@ -1,5 +1,5 @@
+#include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
-#include "engine/results/ResultsStoreHolder.h"
 #include "engine/results/legacy/ResultsStartup.h"
 #include "platform/paths/Paths.h"
 #include "support/TempDrives.h"
@@ -37,12 +37,11 @@ TEST(ResultsStartup, TheCadRowLimitComesFromTheOlderConfigurationWithinItsRange)
 TEST(ResultsStartup, MakesTheEngineStoreForTheLimit)
 {
     kyv::testing::TempDrives drives;
-    ASSERT_TRUE(start_results_store());
-    ASSERT_NE(TheResultsStore(), nullptr);
-    EXPECT_EQ(TheResultsStore()->BoardName(), "NoBoard");
-    EXPECT_GE(TheResultsStore()->Capacity(), 5000u);
-    release_results_store();
-    EXPECT_EQ(TheResultsStore(), nullptr);
+    ResultsStoreForFrame factory;
+    DevicePtr<ResultsStore> store = factory.MakeResultsStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->BoardName(), "NoBoard");
+    EXPECT_GE(store->Capacity(), 5000u);
 }
 
 } // namespace

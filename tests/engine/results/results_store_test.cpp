@@ -2,9 +2,9 @@
 // clearing, the older code's entries and several writers at once.
 
 #include "engine/board/BoardElements.h"
+#include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/InspectionResults.h"
 #include "engine/results/ResultsStore.h"
-#include "engine/results/ResultsStoreHolder.h"
 #include "engine/results/legacy/StoreEntries.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +143,7 @@ TEST_F(ResultsStoreTest, ConfigureRefusesTheCapacityLimitAndKeepsTheReservationO
 
 TEST_F(ResultsStoreTest, ClearResetsTheTextsAndTheEntriesAnswerOutsideTheRange)
 {
-    SetResultsStore(std::make_unique<ResultsStore>());
+    SetResultsStore(MakeDevicePtr(new ResultsStore, DeleteDevice<ResultsStore>));
     ResultsStore& global = *TheResultsStore();
     ASSERT_TRUE(init_results_store(global, 10));
     Location location;
@@ -171,7 +171,7 @@ TEST_F(ResultsStoreTest, ClearResetsTheTextsAndTheEntriesAnswerOutsideTheRange)
         EXPECT_EQ(get_result_skew(index), 0);
         EXPECT_EQ(get_result_location(index), nullptr);
     }
-    SetResultsStore(nullptr);
+    SetResultsStore({});
     EXPECT_EQ(commit_results(), 0);
     EXPECT_EQ(get_result_errors(0), -1);
 }

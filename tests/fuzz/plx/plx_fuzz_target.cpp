@@ -8,29 +8,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/board/plx/PLXBoardInfoSource.h"
 #include "engine/board/plx/PlacementTable.h"
 #include "engine/board/plx/PlxFakes.h"
-#include "support/TempDrives.h"
+#include "fuzz/driver/FuzzWorkspace.h"
 
 namespace
 {
-
-// The installation folder c:\zqx of the run's drive set, removed at exit.
-const std::filesystem::path& Installation()
-{
-    static const kyv::testing::TempDrives drives;
-    static const std::filesystem::path zqx = [&]
-    {
-        for (const char* folder : {"cad", "data", "log"})
-        {
-            std::filesystem::create_directories(drives.DriveC() / "zqx" / folder);
-        }
-        return drives.DriveC() / "zqx";
-    }();
-    return zqx;
-}
 
 FakeTypeLibrary& Library()
 {
@@ -58,11 +44,7 @@ FakeTypeLibrary& Library()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::filesystem::path cad = Installation() / "cad";
-    {
-        std::ofstream stream(cad / "fuzz.plx", std::ios::binary | std::ios::trunc);
-        stream.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    kyv::fuzz::WriteInput("cad/fuzz.plx", data, size);
     FakeTypeLibrary& library = Library();
     FakeBoardServices services;
     services.frameWidth = static_cast<int>(size % 3000); // also narrow and empty scan fields
@@ -94,4 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         write_plx_file(size % 3 == 0, ".plx", 0);
     }
     return 0;
+}
+
+const std::vector<std::string>& FuzzPieces()
+{
+    static const std::vector<std::string> pieces = {
+        "d",           "D",           "f",  "o",  "l",   "L",  "b",   "B",    "P",
+        "w",           " ",           "\r", "\n", "-",   "$$", "y",   "x",    "f",
+        ":",           "_",           "ca", "c",  "e",   "n",  "pa_", "wbr_", "2147483647",
+        "-2147483648", "99999999999", "0",  "45", "-90", "\t"};
+    return pieces;
 }

@@ -384,17 +384,19 @@ int load_library_file(const std::string& path)
     if (path == database_name)
         return 1;
     legacy_output::Log("loading database file <%s>", path.c_str());
-    std::optional<std::vector<std::string>> lines = legacy_files::ReadLines(path, 300);
+    std::size_t cutLines = 0;
+    std::optional<std::vector<std::string>> lines =
+        legacy_files::ReadLines(path, kLibraryLineLength, &cutLines);
     if (!lines.has_value())
         return 0;
     library_file_name = path;
-    read_component_library(*lines);
+    read_component_library(*lines, cutLines);
     // The first read wrote the file back in its canonical form: read it again
     // so that derived values (THRESH and PASTE limits) are taken as stored.
-    lines = legacy_files::ReadLines(path, 300);
+    lines = legacy_files::ReadLines(path, kLibraryLineLength, &cutLines);
     int result = 1;
     if (lines.has_value())
-        result = read_component_library(*lines);
+        result = read_component_library(*lines, cutLines);
     database_name = path;
     reload_type_name_files();
     inspection_run_link().LoadAlternativeTypes();
@@ -405,11 +407,13 @@ int load_library_file(const std::string& path)
 
 int load_component_library(const std::string& path)
 {
-    const std::optional<std::vector<std::string>> lines = legacy_files::ReadLines(path, 300);
+    std::size_t cutLines = 0;
+    const std::optional<std::vector<std::string>> lines =
+        legacy_files::ReadLines(path, kLibraryLineLength, &cutLines);
     if (!lines.has_value())
         return library_error(LIBERR_READ, path.c_str());
     library_file_name = path;
-    const int result = read_component_library(*lines);
+    const int result = read_component_library(*lines, cutLines);
     database_name = path;
     return result;
 }
@@ -428,7 +432,7 @@ int load_board_database()
     if (const std::optional<std::string> mapped = cad_link().MapBoardDatabase(board);
         mapped.has_value() && TryLoad(*mapped))
         return 1;
-    const std::string boardDatabase = cad_directory() + "/" + board + ".dat";
+    const std::string boardDatabase = std::string(cad_directory()) + "/" + board + ".dat";
     if (kyv::paths::IsSafeName(board) && TryLoad(boardDatabase))
         return 1;
     legacy_output::Log("database <%s> not available", boardDatabase.c_str());
@@ -507,7 +511,7 @@ int install_board_database(const std::string& board, const std::string& from)
 {
     if (!kyv::paths::IsSafeName(board))
         return -1;
-    std::string target = cad_directory() + "/" + board + ".dat";
+    std::string target = std::string(cad_directory()) + "/" + board + ".dat";
     if (const std::optional<std::string> mapped = cad_link().MapBoardDatabase(board))
         target = *mapped;
     legacy_files::Remove(target);

@@ -107,3 +107,11 @@ int get_dev_type_orient(const char* typeName, const OrientOutputs& out, int angl
 {
     return Get(typeName, out, angle, n, false);
 }
+
+int get_cur_dev_orientation_flags(int flags[4])
+{
+    const bool current = dev_types != nullptr && cur_dev_addr >= 0 && cur_dev_addr < n_dev_types;
+    for (int i = 0; i < 4; ++i)
+        flags[i] = current ? V(dev_types[cur_dev_addr], i, 8) : 0;
+    return current ? cur_dev_addr : -1;
+}

@@ -77,7 +77,7 @@ std::string special_device_file_name()
 {
     std::string board = base_name(view_file_name);
     board = board.substr(0, 30);
-    return cad_directory() + "/" + legacy_text::ReplaceExtension(board, ".thr");
+    return std::string(cad_directory()) + "/" + legacy_text::ReplaceExtension(board, ".thr");
 }
 
 int load_special_devices()

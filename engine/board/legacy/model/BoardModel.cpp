@@ -5,6 +5,7 @@
 #include "engine/board/legacy/LegacyText.h"
 #include "engine/board/links/ScaleLink.h"
 #include "engine/frame/log/Log.h"
+#include "engine/frame/utilities/CheckedMath.h"
 
 #include <algorithm>
 #include <climits>
@@ -47,19 +48,8 @@ namespace
 std::vector<ViewRecord> viewStorage;
 std::vector<RowRecord> rowStorage;
 std::vector<PanelOffset> offsetStorage;
-std::string cadFolder = "cad";
 
 } // namespace
-
-std::string cad_directory()
-{
-    return cadFolder;
-}
-
-void set_cad_directory(const std::string& folder)
-{
-    cadFolder = folder;
-}
 
 int allocate_board_model()
 {
@@ -171,12 +161,15 @@ void set_min_max()
     widen(fid_table[2].x, fid_table[2].y);
     for (int b = 0; b < c_block; ++b)
         widen(block_records[b].x, block_records[b].y);
-    board_min_xy[0] = minX - view_size[0];
-    board_max_xy[0] = maxX + view_size[0];
-    board_min_xy[1] = minY - view_size[1];
-    board_max_xy[1] = maxY + view_size[1];
-    legacy_output::Log("set_min_max ( %5d, %5d, %d)", board_max_xy[0] - board_min_xy[0],
-                       board_max_xy[1] - board_min_xy[1], c_view);
+    // Positions come from the view file: sums are held to the range of int.
+    const auto sum = [](long long a, long long b) { return kyv::checked::ClampToInt(a + b); };
+    board_min_xy[0] = sum(minX, -static_cast<long long>(view_size[0]));
+    board_max_xy[0] = sum(maxX, view_size[0]);
+    board_min_xy[1] = sum(minY, -static_cast<long long>(view_size[1]));
+    board_max_xy[1] = sum(maxY, view_size[1]);
+    legacy_output::Log("set_min_max ( %5d, %5d, %d)",
+                       sum(board_max_xy[0], -static_cast<long long>(board_min_xy[0])),
+                       sum(board_max_xy[1], -static_cast<long long>(board_min_xy[1])), c_view);
 }
 
 int set_view_size()

@@ -4,6 +4,8 @@
 // blocks, board and local fiducials and the board extent, with the view file
 // that stores them.
 
+#include "engine/frame/legacy/config/DataFileNames.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -96,9 +98,7 @@ int allocate_board_model();
 // Empties views, rows, offsets, blocks and fiducials before a load.
 void clear_board_model();
 
-// The folder of board programs ("cad" unless the configuration says otherwise).
-std::string cad_directory();
-void set_cad_directory(const std::string& folder);
+// The folder of board programs is the data-file name table's cad_directory().
 
 int replicate_panels(int mode);
 void set_min_max();

@@ -21,11 +21,9 @@ using legacy_text::Format;
 namespace
 {
 
-std::string namesFile = "data/names.txt";
-
 std::string RootedCadPath(const std::string& name)
 {
-    return MakeRootedPath(cad_directory() + "\\" + name);
+    return MakeRootedPath(std::string(cad_directory()) + "\\" + name);
 }
 
 std::string DateTimeText()
@@ -38,16 +36,6 @@ std::string DateTimeText()
 
 } // namespace
 
-std::string names_file()
-{
-    return namesFile;
-}
-
-void set_names_file(const std::string& path)
-{
-    namesFile = path;
-}
-
 int put_names()
 {
     const std::string alternatives = inspection_run_link().AlternativeTypesFileName().value_or("");
@@ -56,7 +44,7 @@ int put_names()
                database_name.c_str(), alternatives.c_str());
     const std::string text =
         Format("b %s\nd %s\na %s\n", view_file_name, database_name.c_str(), alternatives.c_str());
-    const bool ok = legacy_files::WriteAtomic(namesFile, text);
+    const bool ok = legacy_files::WriteAtomic(names_file(), text);
     LogMessage("put_names", "inspection", LOG_LEVEL_GENERAL, LOG_EXITING,
                "boardname = %s, database = %s, alt file = %s", view_file_name,
                database_name.c_str(), alternatives.c_str());
@@ -69,7 +57,7 @@ int read_default_board_name()
     {
         set_view_file_name(board->c_str());
     }
-    else if (const auto lines = legacy_files::ReadLines(namesFile, 256))
+    else if (const auto lines = legacy_files::ReadLines(names_file(), 256))
     {
         for (const std::string& line : *lines)
         {

@@ -3,12 +3,11 @@
 // placement file, appending deposits to the placement files and counting
 // the panels of a placement file.
 
+#include "engine/frame/legacy/config/DataFileNames.h"
+
 #include <string>
 
-// The names file of the older configuration ("data/names.txt").
-std::string names_file();
-void set_names_file(const std::string& path);
-
+// The names file is the data-file name table's names_file().
 int put_names();
 int read_default_board_name();
 int write_default_plx(const char* name);

@@ -8,6 +8,7 @@
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/links/CadLink.h"
 #include "engine/board/links/OlderConsole.h"
+#include "engine/frame/utilities/CheckedMath.h"
 
 #include <cctype>
 #include <cstdio>
@@ -18,7 +19,7 @@ namespace
 
 std::string ViewFilePath()
 {
-    return cad_directory() + "/" + view_file_name;
+    return std::string(cad_directory()) + "/" + view_file_name;
 }
 
 struct RowCounts
@@ -82,7 +83,7 @@ void ReadRowLine(const std::string& line, RowCounts& counts, bool& viewHasPaste,
         legacy_output::Console("Error: Too many  Rows %d vs %d\n", real_c_row, rows_limit);
         real_c_row = rows_limit - 1;
     }
-    total_pads += row.pad_count;
+    total_pads = kyv::checked::ClampToInt(static_cast<long long>(total_pads) + row.pad_count);
     row_table[real_c_row++] = row;
 }
 
@@ -91,10 +92,14 @@ std::string RowLine(const RowRecord& r, const ViewRecord& v)
     int box[4] = {r.box[0], r.box[1], r.box[2], r.box[3]};
     if (rows_relative == 0)
     {
-        box[0] = r.box[0] - v.x;
-        box[1] = v.y - r.box[3];
-        box[2] = r.box[2] - v.x;
-        box[3] = v.y - r.box[1];
+        // Held to the range of int: a box too far from its view for that
+        // is not one a camera image holds anyway.
+        const auto relative = [](long long a, long long b)
+        { return kyv::checked::ClampToInt(a - b); };
+        box[0] = relative(r.box[0], v.x);
+        box[1] = relative(v.y, r.box[3]);
+        box[2] = relative(r.box[2], v.x);
+        box[3] = relative(v.y, r.box[1]);
     }
     return legacy_text::Format(
         "R: %6d %6d %6d %6d %4d %4d %4d %4d %2d %7s %2d %2d %2d %9s %12s %6s %s %s\n", box[0],

@@ -13,8 +13,6 @@
 namespace
 {
 
-ErrorImageSettings theSettings;
-
 // Removes the plain files a Windows-style pattern names; the number removed.
 int DeleteMatching(const std::string& pattern)
 {
@@ -32,14 +30,9 @@ int DeleteMatching(const std::string& pattern)
 
 } // namespace
 
-ErrorImageSettings& error_image_settings()
-{
-    return theSettings;
-}
-
 void delete_old_error_images()
 {
-    if ((theSettings.deletionBits & 1) == 0)
+    if ((error_image_settings().deletionBits & 1) == 0)
         return;
     ConsolePrintf("\nDELeting Old Error E_ Images ... This could take some time\n");
     DeleteMatching("img\\E_*");
@@ -55,9 +48,9 @@ void delete_all_current_error_images()
     const char* const tag = "delete_all_current_error_images";
     const bool colour = older_image_services().ColourInspection();
     LogMessage(tag, "inspection", LOG_LEVEL_GENERAL, LOG_ENTERING,
-               "auto_delete_image_errors = %d, do_colour = %d", theSettings.deletionBits,
+               "auto_delete_image_errors = %d, do_colour = %d", error_image_settings().deletionBits,
                colour ? 1 : 0);
-    if (theSettings.deletionBits & 2)
+    if (error_image_settings().deletionBits & 2)
     {
         LogMessage(tag, "inspection", LOG_LEVEL_GENERAL, LOG_EXITING, "returning");
         return;
@@ -65,13 +58,13 @@ void delete_all_current_error_images()
     log_printf("about to delete current error images");
     ErrorImageServices& services = error_image_services();
     std::string barcode;
-    if (theSettings.saveMode & 8)
+    if (error_image_settings().saveMode & 8)
     {
         barcode = services.BoardBarcode();
         services.AnnounceBarcodeToHost(barcode);
     }
-    const auto pattern = current_error_image_pattern("img", theSettings.saveMode, barcode,
-                                                     services.ReportFileNumber(), "E_", "*");
+    const auto pattern = current_error_image_pattern(
+        "img", error_image_settings().saveMode, barcode, services.ReportFileNumber(), "E_", "*");
     if (!pattern)
     {
         log_printf("delete_all_current_error_images: barcode <%s> is not a plain name, nothing "
@@ -83,7 +76,7 @@ void delete_all_current_error_images()
     DeleteMatching(*pattern);
     const auto application = older_image_services().CurrentApplication();
     if ((application && (*application == 9 || *application == 12)) || services.IsColourMachine())
-        DeleteMatching(*current_error_image_pattern("img", theSettings.saveMode, barcode,
+        DeleteMatching(*current_error_image_pattern("img", error_image_settings().saveMode, barcode,
                                                     services.ReportFileNumber(), "T_", "*"));
     LogMessage(tag, "inspection", LOG_LEVEL_GENERAL, LOG_EXITING, "default return");
 }

@@ -6,6 +6,8 @@
 // Saved grey values carry the save marks (an OR mask on bright values and a
 // minimum grey).
 
+#include "engine/frame/legacy/config/OlderConfig.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -22,9 +24,8 @@ int save_mono_image(const char* path, const char* comment, int x1, int y1, int x
 int write_pgm_rows(int firstRow, int endRow, int x, int width, std::FILE* file, int plane);
 // Bytes above 64 are ORed with the mask; bytes below the minimum raised to it.
 void apply_save_marks(unsigned char* row, int n);
-// A mask up to 15 and a minimum up to 64 replace the current ones.
-void set_pgm_save_marks(int mask, int minimum);
-void get_pgm_save_marks(int* mask, int* minimum);
+// The marks themselves are the older configuration's (set_pgm_save_marks,
+// get_pgm_save_marks of engine/frame/legacy/config/OlderConfig.h).
 // Any full-size image (row pitch image_pitch), without save marks; 0, -1
 // (create failure) or -2 (write failure).
 int save_any_image(const unsigned char* image, const char* path, const char* comment, int x1,

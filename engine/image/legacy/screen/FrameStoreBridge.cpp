@@ -29,3 +29,14 @@ int ip_select_image_buffer(int n)
     vram = link.ImageBuffer(n % 2 != 0 ? 1 : 0);
     return 0;
 }
+
+int ip_frame_store_handles_lighting()
+{
+    const std::optional<bool> handled = acquisition_link().FrameStoreHandlesLighting();
+    return handled ? (*handled ? 1 : 0) : -1;
+}
+
+int ip_snap_update(int n)
+{
+    return acquisition_link().SnapAndShow(n).value_or(-1);
+}

@@ -228,7 +228,7 @@ int alloc_image()
         LogMessage("alloc_image", "initial", LOG_LEVEL_INITIAL, LOG_EXITING, nullptr);
         return 0;
     }
-    LogMessage("alloc_image", "initial", LOG_LEVEL_INITIAL, LOG_EXITING,
+    LogMessage("alloc_image", "initial", LOG_LEVEL_INITIAL, LOG_EXITING, "%s",
                "Cannot allocate Image buffer");
     return -1;
 }

@@ -33,6 +33,5 @@ int copy_image_rect(unsigned char* target, int x1, int y1, int x2, int y2,
                     const unsigned char* source);
 
 // Start-up step: allocates the profile work buffer; 0, or -1 when it or
-// vram_cache is missing (the older program ended there: the start-up treats
-// it as a fatal error).
+// vram_cache is missing (the start-up then takes the fatal-error path).
 int alloc_image();

@@ -4,6 +4,7 @@
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/display/ScreenText.h"
+#include "engine/image/legacy/OlderConsoleTools.h"
 #include "engine/image/legacy/OlderUtilities.h"
 #include "engine/image/legacy/analysis/Histograms.h"
 #include "engine/image/legacy/analysis/ImageAccess.h"

@@ -7,6 +7,7 @@
 #include "engine/frame/legacy/ComponentLookups.h"
 #include "engine/frame/legacy/HomePosition.h"
 #include "engine/frame/legacy/OperatorScreen.h"
+#include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/links/OlderCodeLinks.h"
 
 namespace
@@ -40,7 +41,6 @@ struct TestHost : HostLink
 {
     bool remote = false;
     std::vector<std::string> sent;
-    bool Installed() override { return true; }
     bool RemoteControl() override { return remote; }
     std::optional<int> SendText(int, const std::string& text, int) override
     {
@@ -80,6 +80,7 @@ protected:
         hostInstalled_ = install_host_link(host_);
         answersInstalled_ = install_older_questions(answers_);
         resultsInstalled_ = install_results_lookup_link(results_);
+        older_config().gemInstalled = 1;
         ASSERT_EQ(allocate_board_model(), 0);
     }
     void TearDown() override
@@ -90,6 +91,7 @@ protected:
         stageInstalled_.Uninstall();
         boardInstalled_.Uninstall();
         set_privilege(4);
+        reset_older_config();
         LegacyFixture::TearDown();
     }
     TestStage stage_;

@@ -1,9 +1,11 @@
 #pragma once
 // The engine object served in this process on the test's private session bus,
-// with the test IKT4 object installed: its inspection request runs until it
-// is stopped or the engine is killed, so calls can be made to block.
+// on the simulated machine's installation, with the test IKT4 object
+// installed: its inspection request runs until it is stopped or the engine is
+// killed, so calls can be made to block.
 
 #include "ControlFixture.h"
+#include "EngineStartupFixture.h"
 #include "SimulatedMachine.h"
 #include "TestKT4.h"
 
@@ -12,7 +14,6 @@
 #include "engine/comobject/EngineServer.h"
 #include "engine/frame/control/Control.h"
 #include "platform/bus/Codec.h"
-#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,14 @@
 #include <string>
 #include <thread>
 
-class ServerTest : public ::testing::Test
+class ServerTest : public kyv::testing::EngineStartupTest
 {
 protected:
-    ServerTest() { TestKT4::Install(); }
+    ServerTest()
+    {
+        TestKT4::Install();
+        WriteInstallation();
+    }
     ~ServerTest() override
     {
         client_.reset();
@@ -74,10 +79,8 @@ protected:
         return id;
     }
 
-    kyv::testing::TempDrives drives_;
     SimulatedMachine machine_;
     LinkInstallation<MachineLink> machineInstalled_ = install_machine_link(machine_);
-    CComKT4 object_;
     ServerModule module_{std::chrono::milliseconds(500)};
     std::unique_ptr<EngineServer> server_;
     std::unique_ptr<kyv::bus::ClientLink> link_;

@@ -268,3 +268,86 @@ TEST_F(ShellTest, ArchivePrograms)
     EXPECT_EQ(run_shell_command("tar -xf out_box/img_x.tar"), 0);
     EXPECT_EQ(Read(work / "img_tmp" / "b.pgm"), "B");
 }
+
+TEST_F(ShellTest, ArchiveWordsBeyondTheEnginesOptionsAreRefused)
+{
+    if (access("/usr/bin/tar", X_OK) != 0 || access("/usr/bin/gzip", X_OK) != 0)
+        GTEST_SKIP() << "tar or gzip not installed";
+    Write(work / "keep.txt", "K");
+    Write(drives.Root() / "outside" / "secret.txt", "S");
+    ASSERT_EQ(run_shell_command("tar -cf good.tar keep.txt"), 0);
+    struct Case
+    {
+        std::string command;
+        int code; // 9009: refused before anything ran
+    };
+    const Case cases[] = {
+        {"tar -cf a.tar --checkpoint=1 --checkpoint-action=exec=touch ran keep.txt", 9009},
+        {"tar --use-compress-program=touch ran -cf a.tar keep.txt", 9009},
+        {"tar -I touch ran -cf a.tar keep.txt", 9009},
+        {"tar -C/ -xf good.tar", 9009},
+        {"tar --directory=" + (drives.Root() / "outside").string() + " -xf good.tar", 9009},
+        {"tar -xf good.tar -C ..", 9009},
+        {"tar -fc a.tar keep.txt", 9009}, // "c" would be the archive
+        {"tar -cf", 9009},
+        {"gzip --suffix=ran keep.txt", 9009},
+        {"gunzip -S ran keep.txt", 9009},
+        // A quoted word is an operand, never an option, whatever it says.
+        {"tar -cf a.tar " + ShellQuote("--checkpoint-action=exec=touch ran") + " keep.txt", 2},
+        {"gzip " + ShellQuote("--suffix=ran"), 1},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(run_shell_command((c.command + " 2>nul").c_str()), c.code) << c.command;
+        EXPECT_FALSE(fs::exists(work / "ran")) << c.command;
+        EXPECT_EQ(Read(work / "keep.txt"), "K") << c.command;
+    }
+    EXPECT_EQ(Read(drives.Root() / "outside" / "secret.txt"), "S");
+    // An archive name with a colon is a file here, not a remote host.
+    EXPECT_EQ(run_shell_command("tar -cf host:x.tar keep.txt"), 0);
+    EXPECT_TRUE(fs::exists(work / "host:x.tar"));
+}
+
+TEST_F(ShellTest, LinksOutOfTheFoldersAreNotFollowed)
+{
+    // As an unpacked archive may leave them: a folder link and a file link
+    // pointing outside, and one pointing inside.
+    const fs::path outside = drives.Root() / "outside";
+    Write(outside / "secret.txt", "S");
+    Write(work / "keep.txt", "K");
+    fs::create_symlink(outside, work / "away");
+    fs::create_symlink(outside / "secret.txt", work / "away.txt");
+    fs::create_symlink(work / "keep.txt", work / "near.txt");
+    for (const char* command :
+         {"cp keep.txt away.txt", "cp keep.txt away", "copy away.txt here.txt",
+          "cp away/secret.txt here.txt", "mv away/secret.txt here.txt", "touch away.txt",
+          "touch away/new.txt", "ls > away.txt", "ls 2> away/err.txt", "del away/*",
+          "rm away/secret.txt", "md away/new", "ls away", "ls away/*"})
+    {
+        EXPECT_NE(run_shell_command((std::string(command) + " 2>nul").c_str()), 0) << command;
+        EXPECT_EQ(Read(outside / "secret.txt"), "S") << command;
+        EXPECT_FALSE(fs::exists(outside / "new.txt") || fs::exists(outside / "new") ||
+                     fs::exists(outside / "err.txt") || fs::exists(work / "here.txt"))
+            << command;
+    }
+    // A listing names the links without following them.
+    EXPECT_EQ(run_shell_command("ls * > list.txt"), 0);
+    EXPECT_NE(Read(work / "list.txt").find("away.txt\n"), std::string::npos);
+    // A link inside is followed; del removes a link itself, not its target.
+    EXPECT_EQ(run_shell_command("cp near.txt copy.txt"), 0);
+    EXPECT_EQ(Read(work / "copy.txt"), "K");
+    EXPECT_EQ(run_shell_command("del away.txt"), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(work / "away.txt")));
+    EXPECT_EQ(run_shell_command("rm away"), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(work / "away")));
+    EXPECT_EQ(Read(outside / "secret.txt"), "S");
+}
+
+TEST_F(ShellTest, SiteProgramWordsWithControlCharactersOrParentStepsAreRefused)
+{
+    fs::copy_file(KYV_PROCESS_TEST_HELPER, work / "psp");
+    EXPECT_EQ(run_shell_command("psp exit 3"), 3);
+    EXPECT_EQ(run_shell_command("psp exit 3 ../../etc/passwd"), kUnknownCommandExitCode);
+    EXPECT_EQ(run_shell_command(("psp exit 3 " + ShellQuote("a\x1b[2Jb")).c_str()),
+              kUnknownCommandExitCode);
+}

@@ -20,6 +20,7 @@
 #include "gui/startup/windows/frmTaskchooser.h"
 #include "platform/instance/Pelorin.h"
 #include "support/EngineOnBus.h"
+#include "support/SimulatedInstallation.h"
 
 #include <sdbus-c++/sdbus-c++.h>
 
@@ -97,7 +98,10 @@ TEST_F(RealEngine, StartsConnectsAndReleasesTheEngine)
     sharedRegistry().CreateNewKey(HKEY_LOCAL_MACHINE, roots);
     ASSERT_TRUE(sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, roots, QStringLiteral("ZqxRoot"),
                                              QStringLiteral("c:\\zqxgui\\"), REG_SZ));
-    std::filesystem::create_directories(OnDriveC("zqxgui/log"));
+    // The simulated machine installed there, for the engine's start-up.
+    kyv::testing::SimulatedInstallation machine(OnDriveC(""), "zqxgui");
+    machine.WriteFiles();
+    machine.WriteRegistry(std::getenv("KYV_REGISTRY"));
     std::ofstream(OnDriveC("zqxgui/log/PLCDiagnostics.log")) << "old line\r\n";
 
     Pelorin::Instance instance("qmGUI");

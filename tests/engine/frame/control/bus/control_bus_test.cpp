@@ -1,6 +1,7 @@
 // Requests, stops and the machine watcher's emergency stop as a client on
 // the session bus sees them.
 
+#include "EngineStartupFixture.h"
 #include "SimulatedMachine.h"
 #include "TestKT4.h"
 
@@ -8,7 +9,6 @@
 #include "engine/comobject/ComKT4.h"
 #include "engine/comobject/EngineServer.h"
 #include "engine/frame/control/MessagePipe.h"
-#include "support/TempDrives.h"
 
 #include "RecordingSink.h"
 
@@ -20,10 +20,14 @@
 namespace
 {
 
-class ControlOnTheBus : public ::testing::Test
+class ControlOnTheBus : public kyv::testing::EngineStartupTest
 {
 protected:
-    ControlOnTheBus() { TestKT4::Install(); }
+    ControlOnTheBus()
+    {
+        TestKT4::Install();
+        WriteInstallation();
+    }
     ~ControlOnTheBus() override
     {
         object_.ReleaseKT4();
@@ -50,10 +54,8 @@ protected:
         return false;
     }
 
-    kyv::testing::TempDrives drives_;
     SimulatedMachine machine_;
     LinkInstallation<MachineLink> machineInstalled_ = install_machine_link(machine_);
-    CComKT4 object_;
     ServerModule module_;
     EngineServer server_{object_, module_};
     std::string problem_;

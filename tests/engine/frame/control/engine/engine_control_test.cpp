@@ -1,6 +1,7 @@
 // The request guard, and the engine object with its control object: the
 // start-up request, asynchronous requests and their end, release.
 
+#include "EngineStartupFixture.h"
 #include "TestKT4.h"
 
 #include "engine/comobject/ComKT4.h"
@@ -18,12 +19,13 @@
 namespace
 {
 
-class EngineControl : public ::testing::Test
+class EngineControl : public kyv::testing::EngineStartupTest
 {
 protected:
     EngineControl()
     {
         TestKT4::Install();
+        WriteInstallation();
         object_.Advise(std::shared_ptr<IEventSet>(&sink_, [](IEventSet*) {}), &cookie_);
     }
     ~EngineControl() override
@@ -41,10 +43,8 @@ protected:
         return result;
     }
 
-    kyv::testing::TempDrives drives_;
     RecordingSink sink_;
     std::uint32_t cookie_ = 0;
-    CComKT4 object_;
 };
 
 // Counts the request objects alive.

@@ -4,12 +4,12 @@
 // the pipe; a question never outlives the kill request or the stop of the
 // request it runs in.
 
+#include "EngineStartupFixture.h"
 #include "SimulatedMachine.h"
 #include "TestKT4.h"
 
 #include "engine/comobject/ComKT4.h"
 #include "engine/frame/control/MessagePipe.h"
-#include "support/TempDrives.h"
 
 #include "RecordingSink.h"
 
@@ -25,12 +25,13 @@ static_assert(CEngineMessagePipe::kStyleCritical == kyvMsgCritical);
 namespace
 {
 
-class MessagePipe : public ::testing::Test
+class MessagePipe : public kyv::testing::EngineStartupTest
 {
 protected:
     MessagePipe()
     {
         TestKT4::Install();
+        WriteInstallation();
         object_.Advise(std::shared_ptr<IEventSet>(&sink_, [](IEventSet*) {}), &cookie_);
     }
     ~MessagePipe() override
@@ -46,12 +47,10 @@ protected:
     }
     CEngineMessagePipe& Pipe() { return *TheMessagePipe(); }
 
-    kyv::testing::TempDrives drives_;
     SimulatedMachine machine_;
     LinkInstallation<MachineLink> machineInstalled_ = install_machine_link(machine_);
     RecordingSink sink_;
     std::uint32_t cookie_ = 0;
-    CComKT4 object_;
 };
 
 // An asynchronous request that asks the operator, then waits for its stop.

@@ -1,0 +1,20 @@
+#pragma once
+// CBaseDigitalIO: the digital I/O port device of the OPTO22 modules that the
+// global information object holds (the U500 board or the WinRT driver
+// device). Port offsets 0-7: data registers at even offsets, control
+// registers at odd ones.
+
+#include <string>
+
+class CBaseDigitalIO
+{
+public:
+    virtual ~CBaseDigitalIO() = default;
+    // Opens the device; false with the reason in `text`.
+    virtual bool Initialise(std::string& text) = 0;
+    virtual bool Close() = 0;
+    // Writes one byte; true on success.
+    virtual bool Write(int portOffset, int value) = 0;
+    // The byte read (0-255), 255 when the device is not open.
+    virtual int Read(int portOffset) = 0;
+};

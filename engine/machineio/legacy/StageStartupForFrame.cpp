@@ -1,0 +1,59 @@
+#include "engine/machineio/legacy/StageStartupForFrame.h"
+
+#include "engine/machineio/legacy/Calibration2d.h"
+#include "engine/machineio/legacy/XyCompat.h"
+#include "engine/machineio/legacy/XyHoming.h"
+#include "engine/machineio/legacy/XyTable.h"
+#include "engine/machineio/links/Opto22Link.h"
+#include "platform/paths/Paths.h"
+
+#include <filesystem>
+#include <system_error>
+
+int StageStartupForFrame::SetHomeStatus(int status)
+{
+    return set_xy_home_status(status);
+}
+
+int StageStartupForFrame::DeleteHomedMarker()
+{
+    std::error_code error;
+    std::filesystem::remove(kyv::paths::ToNative(xy_homed_marker_path()), error);
+    return error ? -1 : 0;
+}
+
+std::optional<int> StageStartupForFrame::HomeStatus()
+{
+    return get_xy_home_status();
+}
+
+int StageStartupForFrame::InitialiseTable(int /*flag*/)
+{
+    return xy_init_table();
+}
+
+int StageStartupForFrame::LoadParameters()
+{
+    return load_xy_parms();
+}
+
+int StageStartupForFrame::SaveParameters()
+{
+    return save_xy_parms();
+}
+
+int StageStartupForFrame::Load2dCalibration(const char* path)
+{
+    return load_2d_calibration(path);
+}
+
+int StageStartupForFrame::DisableTable()
+{
+    return xy_disable_table();
+}
+
+int StageStartupForFrame::SetLightingControllerPresent(int flag)
+{
+    set_lighting_controller_present(flag);
+    return 0;
+}

@@ -1,0 +1,125 @@
+#include "engine/program/EngineLinks.h"
+
+#include "engine/acquisition/framestore/DisplayGrabForBoard.h"
+#include "engine/acquisition/framestore/FrameStoreForFrame.h"
+#include "engine/acquisition/framestore/GlobalFrameStoreLink.h"
+#include "engine/board/legacy/BoardStartupForFrame.h"
+#include "engine/board/legacy/FrameBridge.h"
+#include "engine/board/links/DisplayGrabLink.h"
+#include "engine/board/links/ScaleLink.h"
+#include "engine/board/links/TableMoveLink.h"
+#include "engine/frame/legacy/ZodeShell.h"
+#include "engine/frame/links/DeviceFactories.h"
+#include "engine/frame/links/OlderCodeLinks.h"
+#include "engine/frame/links/OlderStartupLinks.h"
+#include "engine/image/display/DisplayForFrame.h"
+#include "engine/image/links/AcquisitionLink.h"
+#include "engine/image/links/ImageCalibrationLink.h"
+#include "engine/image/links/ImageStartupForFrame.h"
+#include "engine/image/links/OlderImageLinks.h"
+#include "engine/inspection/StoreOverlayResults.h"
+#include "engine/lighting/device/ControllerForFrame.h"
+#include "engine/lighting/wiring/LightingForOlderCode.h"
+#include "engine/machineio/devices/MachineDevicesForFrame.h"
+#include "engine/machineio/legacy/StageStartupForFrame.h"
+#include "engine/machineio/legacy/TableMoveForBoard.h"
+#include "engine/machineio/legacy/XyTable.h"
+#include "engine/machineio/legacy/mei/MeiDriver.h"
+#include "engine/machineio/links/ControlMachineControlLink.h"
+#include "engine/paste/calibration/PasteStartupForFrame.h"
+#include "engine/paste/calibration/ScalesForBoard.h"
+#include "engine/program/ImageCalibrationFromEngine.h"
+#include "engine/program/LightingForFrameStore.h"
+#include "engine/results/legacy/ResultsStartup.h"
+
+#include <optional>
+
+namespace
+{
+
+// The links the engine program provides, and their installations (declared
+// after them, so that the installations go first).
+struct EngineLinkSet
+{
+    FrameStoreForFrame frameStores;
+    DisplayForFrame displays;
+    MachineDevicesForFrame machineDevices;
+    GlobalFrameStoreLink frameStoreForDisplay;
+    ControlMachineControlLink machineControl;
+    ScalesForBoard scales{older_paste_scales()};
+    BoardStartupForFrame boardStartup;
+    StageStartupForFrame stageStartup;
+    ImageStartupForFrame imageStartup;
+    PasteStartupForFrame pasteStartup;
+    ImageCalibrationFromEngine imageCalibration;
+    TableMoveForBoard tableMove;
+    DisplayGrabForBoard displayGrab;
+    ControllerForFrame lightingController;
+    LightingStartupForFrame lightingStartup;
+    LightingForBoard lightingForBoard;
+    LightingForOlderImage lightingForOlderImage;
+    LightingForFrameStore lightingForFrameStore;
+    ResultsStoreForFrame resultsStore;
+    StoreOverlayResults overlayResults;
+
+    LinkInstallation<FrameStoreFactory> frameStoresInstalled =
+        install_frame_store_factory(frameStores);
+    LinkInstallation<DisplayFactory> displaysInstalled = install_display_factory(displays);
+    LinkInstallation<MachineDeviceFactory> machineDevicesInstalled =
+        install_machine_device_factory(machineDevices);
+    LinkInstallation<AcquisitionLink> acquisitionInstalled =
+        install_acquisition_link(frameStoreForDisplay);
+    LinkInstallation<MachineControlLink> machineControlInstalled =
+        install_machine_control_link(machineControl);
+    LinkInstallation<ScaleLink> scalesInstalled = install_scale_link(scales);
+    LinkInstallation<OlderBoardAccess> boardAccessInstalled = install_board_access_for_frame();
+    LinkInstallation<OlderBoardStartup> boardStartupInstalled =
+        install_older_board_startup(boardStartup);
+    LinkInstallation<OlderStageStartup> stageStartupInstalled =
+        install_older_stage_startup(stageStartup);
+    LinkInstallation<OlderImageStartup> imageStartupInstalled =
+        install_older_image_startup(imageStartup);
+    LinkInstallation<OlderPasteStartup> pasteStartupInstalled =
+        install_older_paste_startup(pasteStartup);
+    LinkInstallation<ImageCalibrationLink> imageCalibrationInstalled =
+        install_image_calibration_link(imageCalibration);
+    LinkInstallation<TableMoveLink> tableMoveInstalled = install_table_move_link(tableMove);
+    LinkInstallation<DisplayGrabLink> displayGrabInstalled = install_display_grab_link(displayGrab);
+    LinkInstallation<LightingControllerFactory> lightingControllerInstalled =
+        install_lighting_controller_factory(lightingController);
+    LinkInstallation<OlderLightingStartup> lightingStartupInstalled =
+        install_older_lighting_startup(lightingStartup);
+    LinkInstallation<LightingLink> lightingForBoardInstalled =
+        install_lighting_link(lightingForBoard);
+    LinkInstallation<OlderImageServices> lightingForOlderImageInstalled =
+        install_older_image_services(lightingForOlderImage);
+    LinkInstallation<FrameStoreLink> lightingForFrameStoreInstalled =
+        install_frame_store_link(lightingForFrameStore);
+    LinkInstallation<ResultsServiceFactory> resultsStoreInstalled =
+        install_results_service_factory(resultsStore);
+    LinkInstallation<OverlayResultsLink> overlayResultsInstalled =
+        install_overlay_results_link(overlayResults);
+};
+
+std::optional<EngineLinkSet>& TheLinks()
+{
+    static std::optional<EngineLinkSet> links;
+    return links;
+}
+
+} // namespace
+
+void InstallEngineLinks()
+{
+    TheLinks().reset();
+    TheLinks().emplace();
+    install_zode_command("MEI", &mei_command);
+    install_zode_command("stage", &stage_command);
+}
+
+void RemoveEngineLinks()
+{
+    install_zode_command("MEI", nullptr);
+    install_zode_command("stage", nullptr);
+    TheLinks().reset();
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The one place where the engine program connects its subsystems: every
+// link and factory that a lower library declares and a landed higher library
+// provides is installed here, at start, before the first client call. Tests
+// install the same set (and may replace single links afterwards).
+
+// Installs every link and factory the built subsystems provide.
+void InstallEngineLinks();
+// Restores every link and factory installed here to its default.
+void RemoveEngineLinks();

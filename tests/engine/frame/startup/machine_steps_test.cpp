@@ -1,0 +1,172 @@
+// The machine's device steps with device classes of a test machine-I/O
+// subsystem: PLC and machine I/O settings, the AWA widths, and the frame
+// object's own small operations.
+
+#include "EngineStartupFixture.h"
+
+#include "engine/frame/startup/GlobalInfo.h"
+#include "engine/frame/startup/ZQXFrame.h"
+#include "engine/machineio/devices/BaseMachineIO.h"
+#include "engine/machineio/devices/BasePLC.h"
+#include "engine/machineio/devices/MachineDevicesForFrame.h"
+
+using kyv::testing::EngineStartupTest;
+using S = kyv::testing::SimulatedInstallation;
+
+namespace
+{
+
+struct TestPLC final : CBasePLC
+{
+    bool Initialise(int, int, int, int, int, const std::string&) override { return true; }
+    bool InitialiseLogging(const std::string& file) override
+    {
+        logFile = file;
+        return true;
+    }
+    bool ReleaseLogging() override { return true; }
+    int SetConveyorWidth(int) override { return 0; }
+    std::string logFile;
+};
+
+struct TestMachineIO final : CBaseMachineIO
+{
+    bool Release() override { return true; }
+    bool ClosePort() override { return true; }
+    int GetInputByName(const std::string&) override { return 2; }
+    int GetInput(int) override { return 2; }
+    int SetOutputByName(const std::string&, bool) override { return 2; }
+    int SetOutput(int, bool) override { return 2; }
+    int SetOutputState(int, bool) override { return 2; }
+    void PulseOutputByName(const std::string&, int) override {}
+    bool PulseOutput(int, int) override { return false; }
+    int ToggleOutputByName(const std::string&) override { return 2; }
+    int GetOutputByName(const std::string&) override { return 2; }
+    int GetOutput(int) override { return 2; }
+    void GetInputNames(std::vector<std::string>&) override {}
+    void GetOutputNames(std::vector<std::string>&) override {}
+    bool SetInputChangeHandler(MachineInputChangeHandler*) override { return false; }
+    void RequestInputRefresh() override {}
+    std::string QueryOutputs(int) override { return {}; }
+    bool QueryAWAOutputs(int, double width, double secondWidth) override
+    {
+        widths = {width, secondWidth};
+        return true;
+    }
+    int GetErrorCount() override { return 0; }
+    void GetAWAWidthLimits(int&, int&) override {}
+    void WriteLog(const std::string&) override {}
+    std::pair<double, double> widths{-1, -1};
+};
+
+// The machine-I/O factory with the test devices; it keeps what it made.
+class TestMachineDevices final : public MachineDevicesForFrame
+{
+public:
+    DevicePtr<CBasePLC> MakePLC(const std::string&) override
+    {
+        plc = new TestPLC;
+        return MakeDevicePtr<CBasePLC>(plc, &DeleteDevice<CBasePLC>);
+    }
+    DevicePtr<CBaseMachineIO> MakeMachineIO(const std::string&) override
+    {
+        machineIO = new TestMachineIO;
+        return MakeDevicePtr<CBaseMachineIO>(machineIO, &DeleteDevice<CBaseMachineIO>);
+    }
+    bool StartSerialMonitor(CBaseMachineIO&, int, int, int, int, int, int, std::string&) override
+    {
+        return true;
+    }
+    TestPLC* plc = nullptr;
+    TestMachineIO* machineIO = nullptr;
+};
+
+kyv::testing::RegistryValues Serial()
+{
+    return {{"SerialPort", S::Number(3)}, {"BaudRate", S::Number(9600)},
+            {"Parity", S::Number(0)},     {"ByteSize", S::Number(8)},
+            {"StopBits", S::Number(0)},   {"InitString", S::Text("@00")},
+            {"LogEnabled", S::Number(1)}};
+}
+
+class MachineSteps : public EngineStartupTest
+{
+protected:
+    ~MachineSteps() override { object_.ReleaseKT4(); }
+
+    TestMachineDevices devices_;
+    LinkInstallation<MachineDeviceFactory> devicesInstalled_ =
+        install_machine_device_factory(devices_);
+};
+
+} // namespace
+
+TEST_F(MachineSteps, APlcTypeInCapitalsStartsAndLogsToItsDefaultFile)
+{
+    installation_.keys["KT-4\\PLC"] = {{"Type", S::Text("CQM1")}, {"Active", S::Text("Sim")}};
+    installation_.keys["KT-4\\PLC\\Sim"] = Serial();
+    WriteInstallation();
+    std::string text;
+    ASSERT_EQ(Start(&text), kyvOK) << text;
+    ASSERT_NE(devices_.plc, nullptr);
+    EXPECT_EQ(devices_.plc->logFile, "Log\\PLC.log");
+    EXPECT_EQ(TheGlobalInfo()->GetPLC(), devices_.plc);
+}
+
+TEST_F(MachineSteps, AwaWidthsAboveTheSignedRangeAreSentAsLargePositiveReals)
+{
+    installation_.keys["KT-4\\MachineIO"] = {
+        {"Enabled", S::Text("1")}, {"Type", S::Text("default")}, {"Active", S::Text("Sim")}};
+    installation_.keys["KT-4\\MachineIO\\Sim"] = Serial();
+    installation_.keys["KT-4\\MachineIO\\Sim"]["AWAEnabled"] = S::Text("1");
+    installation_.keys["KT-4\\MachineIO\\Sim"]["Maximum AWA Width"] = S::Number(0xC0000000u);
+    installation_.keys["KT-4\\MachineIO\\Sim"]["Minimum AWA Width"] = S::Number(50000);
+    WriteInstallation();
+    std::string text;
+    ASSERT_EQ(Start(&text), kyvOK) << text;
+    ASSERT_NE(devices_.machineIO, nullptr);
+    EXPECT_EQ(devices_.machineIO->widths, std::make_pair(50000.0, 3221225472.0));
+}
+
+TEST_F(MachineSteps, AMissingAwaWidthFailsTheStepAfterTheMachineIOWasStored)
+{
+    installation_.keys["KT-4\\MachineIO"] = {
+        {"Enabled", S::Text("1")}, {"Type", S::Text("default")}, {"Active", S::Text("Sim")}};
+    installation_.keys["KT-4\\MachineIO\\Sim"] = Serial();
+    installation_.keys["KT-4\\MachineIO\\Sim"]["AWAEnabled"] = S::Text("1");
+    WriteInstallation();
+    CZQXFrame frame(nullptr);
+    frame.Initialise(0, 0); // ends at the control object: no engine object
+    EXPECT_EQ(frame.InitialiseMachineIO(), 0);
+    EXPECT_EQ(frame.GlobalInfo()->GetMachineIO(), devices_.machineIO);
+}
+
+TEST_F(MachineSteps, MachineIOCountsAsEnabledOnlyForExactlyOne)
+{
+    for (const char* enabled : {"01", "yes", "", "1"})
+    {
+        SCOPED_TRACE(enabled);
+        installation_.keys["KT-4\\MachineIO"] = {{"Enabled", S::Text(enabled)}};
+        WriteInstallation();
+        CZQXFrame frame(nullptr);
+        EXPECT_EQ(frame.IsMachineIOEnabled(), std::string(enabled) == "1" ? 1 : 0);
+    }
+}
+
+TEST_F(MachineSteps, TheFrameObjectsOwnOperations)
+{
+    WriteInstallation();
+    auto frame = std::make_unique<CZQXFrame>(nullptr);
+    EXPECT_EQ(TheGlobalInfo(), frame->GlobalInfo());
+    EXPECT_EQ(frame->Release(), 0); // never started: nothing done
+    EXPECT_NE(TheGlobalInfo(), nullptr);
+    std::string type = "EURESYS";
+    frame->ListDeviceType(type);
+    EXPECT_EQ(type, "euresys");
+    EXPECT_EQ(frame->CheckOsVersion(), 1);
+    EXPECT_EQ(frame->GlobalInfo()->WindowsMajorVersion(), 5);
+    EXPECT_EQ(frame->CheckForFile("c:\\zqx"), 1); // a folder counts
+    EXPECT_EQ(frame->CheckForFile("c:\\zqx\\absent"), 0);
+    frame.reset();
+    EXPECT_EQ(TheGlobalInfo(), nullptr);
+}

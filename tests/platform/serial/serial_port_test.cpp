@@ -1,0 +1,162 @@
+#include "platform/kernel/Event.h"
+#include "platform/serial/PortNames.h"
+#include "platform/serial/SerialPort.h"
+#include "platform/sim/serial/PseudoTerminal.h"
+#include "platform/time/Clock.h"
+#include "support/TempDrives.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace std::chrono_literals;
+using kyv::kernel::Event;
+using kyv::kernel::EventReset;
+using kyv::serial::PurgeSide;
+using kyv::serial::ReadStatus;
+using kyv::serial::SerialPort;
+using kyv::sim::PseudoTerminal;
+
+namespace
+{
+
+class SerialPortTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(line.IsOpen()) << line.Error();
+        std::string error;
+        ASSERT_TRUE(port.Open(line.SlavePath(), error)) << error;
+    }
+
+    // Bytes the port wrote, waiting (real time) until `count` have come.
+    std::string Arrived(std::size_t count)
+    {
+        std::string bytes;
+        for (int i = 0; i < 500 && bytes.size() < count; ++i)
+        {
+            bytes += line.ReadAvailable();
+            if (bytes.size() < count)
+                std::this_thread::sleep_for(2ms);
+        }
+        return bytes;
+    }
+
+    PseudoTerminal line;
+    SerialPort port;
+};
+
+std::span<const std::uint8_t> Bytes(std::string_view text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+} // namespace
+
+TEST_F(SerialPortTest, SecondOpenerIsRefusedUntilTheFirstCloses)
+{
+    SerialPort second;
+    std::string error;
+    EXPECT_FALSE(second.Open(line.SlavePath(), error));
+    EXPECT_EQ(second.ErrorCode(), kyv::serial::kErrorAccessDenied);
+    EXPECT_NE(error.find("in use"), std::string::npos) << error;
+
+    port.Close();
+    EXPECT_TRUE(second.Open(line.SlavePath(), error)) << error;
+}
+
+TEST_F(SerialPortTest, MissingDeviceAndNonTerminalAreRefused)
+{
+    SerialPort other;
+    std::string error;
+    EXPECT_FALSE(other.Open("/dev/kyv-no-such-port", error));
+    EXPECT_EQ(other.ErrorCode(), kyv::serial::kErrorFileNotFound);
+    EXPECT_FALSE(other.Open("/dev/null", error));
+    EXPECT_EQ(other.ErrorCode(), kyv::serial::kErrorInvalidFunction);
+    EXPECT_FALSE(other.IsOpen());
+}
+
+TEST_F(SerialPortTest, ReadsBytesAndTimesOutOnTheInjectedClock)
+{
+    ASSERT_TRUE(line.SendToDriver("\xC1"));
+    std::uint8_t byte = 0;
+    ASSERT_EQ(port.ReadByte(byte, nullptr, 1000ms), ReadStatus::Byte);
+    EXPECT_EQ(byte, 0xC1);
+
+    kyv::timing::TestClock clock(0.0);
+    kyv::timing::ScopedClock scoped(clock);
+    const auto start = clock.SteadyNow();
+    EXPECT_EQ(port.ReadByte(byte, nullptr, 250ms), ReadStatus::TimedOut);
+    EXPECT_EQ(clock.SteadyNow() - start, 250ms);
+}
+
+TEST_F(SerialPortTest, StopEndsAWaitingReadAndWinsOverData)
+{
+    Event stop(EventReset::Manual, false);
+    std::thread setter(
+        [&]
+        {
+            std::this_thread::sleep_for(20ms);
+            stop.Set();
+        });
+    std::uint8_t byte = 0;
+    // Without the stop this read would wait for ever.
+    EXPECT_EQ(port.ReadByte(byte, &stop, kyv::kernel::kInfinite), ReadStatus::Stopped);
+    setter.join();
+
+    ASSERT_TRUE(line.SendToDriver("x"));
+    EXPECT_EQ(port.ReadByte(byte, &stop, 1000ms), ReadStatus::Stopped);
+}
+
+TEST_F(SerialPortTest, WritesWholeBlocksAndPurgesOneSideOnly)
+{
+    const auto written = port.Write(Bytes("hello"), 1000ms);
+    EXPECT_EQ(written.written, 5u);
+    EXPECT_FALSE(written.timedOut || written.failed);
+    // Discarding what was received leaves what was sent.
+    ASSERT_TRUE(port.Purge(PurgeSide::Receive));
+    EXPECT_EQ(Arrived(5), "hello");
+
+    // Reading the first byte shows that the line has delivered both.
+    ASSERT_TRUE(line.SendToDriver("in"));
+    std::uint8_t byte = 0;
+    ASSERT_EQ(port.ReadByte(byte, nullptr, 1000ms), ReadStatus::Byte);
+    // Discarding what was sent leaves what was received.
+    ASSERT_TRUE(port.Purge(PurgeSide::Transmit));
+    ASSERT_EQ(port.ReadByte(byte, nullptr, 1000ms), ReadStatus::Byte);
+    EXPECT_EQ(byte, 'n');
+
+    ASSERT_TRUE(line.SendToDriver("ab"));
+    ASSERT_EQ(port.ReadByte(byte, nullptr, 1000ms), ReadStatus::Byte);
+    ASSERT_TRUE(port.Purge(PurgeSide::Receive));
+    kyv::timing::TestClock clock(0.0);
+    kyv::timing::ScopedClock scoped(clock);
+    EXPECT_EQ(port.ReadByte(byte, nullptr, 100ms), ReadStatus::TimedOut);
+    EXPECT_TRUE(port.ClearError());
+}
+
+TEST_F(SerialPortTest, ClosedPortFailsEveryOperation)
+{
+    port.Close();
+    std::uint8_t byte = 0;
+    EXPECT_EQ(port.ReadByte(byte, nullptr, 0ms), ReadStatus::Failed);
+    EXPECT_TRUE(port.Write(Bytes("x"), 0ms).failed);
+    EXPECT_FALSE(port.Purge(PurgeSide::Receive));
+    EXPECT_FALSE(port.ClearError());
+}
+
+TEST(PortNames, RegistryValueOrTheOnBoardPort)
+{
+    kyv::testing::TempDrives drives;
+    EXPECT_EQ(kyv::serial::DevicePathForPort(1), "/dev/ttyS0");
+    EXPECT_EQ(kyv::serial::DevicePathForPort(4), "/dev/ttyS3");
+    EXPECT_EQ(kyv::serial::DevicePathForPort(0), "");
+
+    ASSERT_TRUE(kyv::serial::SetDevicePathForPort(3, "/dev/pts/9"));
+    EXPECT_EQ(kyv::serial::DevicePathForPort(3), "/dev/pts/9");
+    ASSERT_TRUE(kyv::serial::SetDevicePathForPort(3, "ttyUSB0"));
+    EXPECT_EQ(kyv::serial::DevicePathForPort(3), "");
+    ASSERT_TRUE(kyv::serial::SetDevicePathForPort(3, "/dev/../etc/passwd"));
+    EXPECT_EQ(kyv::serial::DevicePathForPort(3), "");
+}
