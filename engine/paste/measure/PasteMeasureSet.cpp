@@ -3,9 +3,9 @@
 #include "engine/frame/log/Log.h"
 #include "engine/paste/PasteInspectionUnit.h"
 #include "engine/paste/PasteTypeLibrary.h"
-#include "engine/results/ResultRecord.h"
 #include "engine/paste/calibration/PasteScales.h"
 #include "engine/paste/measure/InspectionLocation.h"
+#include "engine/results/ResultRecord.h"
 
 PasteMeasureChoice ChoosePasteMeasure(const std::string& type, bool bareBoardTraining)
 {

@@ -88,7 +88,6 @@ TEST_F(SavedImages, TheImageCreationRequestWritesTheFirstLocationOnly)
 
 } // namespace
 
-
 namespace
 {
 

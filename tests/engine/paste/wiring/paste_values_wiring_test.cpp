@@ -7,8 +7,8 @@
 #include "engine/board/LegacyTypeLibrary.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/paste/LegacyPasteTypeLibrary.h"
-#include "engine/results/ResultRecord.h"
 #include "engine/paste/measure/PasteMeasureSet.h"
+#include "engine/results/ResultRecord.h"
 
 #include <cstring>
 #include <thread>
