@@ -1,7 +1,6 @@
 #include "platform/sim/grabber/SimulatedGrabber.h"
 
 #include "platform/sim/camera/SimulatedCamera.h"
-#include "platform/time/Clock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -826,9 +825,8 @@ McStatus McWaitSignal(McHandle instance, int signal, unsigned timeoutMs, McSigna
     std::unique_lock lock(s.mutex);
     if (!s.channels.count(instance))
         return kMcInvalidHandle;
-    const auto wanted = std::chrono::milliseconds(timeoutMs);
-    auto& clock = kyv::timing::CurrentClock();
-    const auto deadline = std::chrono::steady_clock::now() + clock.RealWaitFor(wanted);
+    // The driver waits in real time, whatever clock the program runs on.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;)
     {
         auto found = s.channels.find(instance);
@@ -851,9 +849,11 @@ McStatus McWaitSignal(McHandle instance, int signal, unsigned timeoutMs, McSigna
         }
         if (s.changed.wait_until(lock, deadline) == std::cv_status::timeout)
         {
-            lock.unlock();
-            clock.WaitTimedOut(wanted);
-            return kMcTimeout;
+            const auto again = s.channels.find(instance);
+            if (again == s.channels.end())
+                return kMcInvalidHandle;
+            if (again->second.pending.empty())
+                return kMcTimeout;
         }
     }
 }

@@ -86,7 +86,8 @@ McStatus McGetParamInt(McHandle instance, std::uint32_t parameter, std::intptr_t
 // Driver-wide acquisition switch (instance 0) or one channel.
 McStatus McStartAcq(McHandle instance = 0);
 McStatus McStopAcq(McHandle instance = 0);
-// Waits up to timeoutMs for `signal` (or a failure signal) on the channel;
+// Waits up to timeoutMs (real time) for `signal` (or a failure signal) on
+// the channel;
 // kMcOk with the signal in `info` when it is the one asked for.
 McStatus McWaitSignal(McHandle instance, int signal, unsigned timeoutMs, McSignalInfo* info);
 // Callbacks run on the driver's own thread.
