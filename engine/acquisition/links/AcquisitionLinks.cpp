@@ -83,6 +83,12 @@ bool OperatorQuestionLink::AskCritical(const std::string&)
     return false;
 }
 
+void OperatorQuestionLink::Post(const std::string&)
+{
+    static std::atomic<bool> logged{false};
+    NotAvailable(logged, "Operator message post");
+}
+
 HeightCalibrationLink& height_calibration_link()
 {
     return CalibrationSlot().Get();

@@ -55,6 +55,8 @@ struct OperatorQuestionLink
     // Asks with an OK button and the critical style; returns once answered.
     // False when nobody could be asked.
     virtual bool AskCritical(const std::string& text);
+    // Shows a message without waiting for an answer.
+    virtual void Post(const std::string& text);
 };
 
 HeightCalibrationLink& height_calibration_link();

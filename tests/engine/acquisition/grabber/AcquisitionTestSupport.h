@@ -1,15 +1,20 @@
 #pragma once
 // Shared set-up of the acquisition tests on the simulated grabber and
-// camera: a clock whose sleeps return at once, both devices at power-on and
-// the log history cleared.
+// camera: a test clock (sleeps at once with scale 0, or `scale` times real
+// time), both devices at power-on, a drive set of its own with the
+// installation on c:\zqx\, and the log history cleared.
 
+#include "engine/frame/config/ConfigSection.h"
+#include "engine/frame/config/ConfigSectionDocuments.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/log/LogState.h"
+#include "engine/frame/registry/RootPaths.h"
 #include "platform/sim/camera/SimulatedCamera.h"
 #include "platform/sim/grabber/SimulatedGrabber.h"
 #include "platform/time/Clock.h"
 
 #include "support/ConsoleCapture.h"
+#include "support/TempDrives.h"
 
 #include <algorithm>
 #include <sstream>
@@ -21,8 +26,10 @@ namespace kyv::testing
 class SimulatedDevices
 {
 public:
-    SimulatedDevices()
+    explicit SimulatedDevices(double scale = 0.0) : clock(scale)
     {
+        SetInstallationRoot("c:\\zqx\\");
+        ClearConfigDocumentCache();
         kyv::sim::SimulatedCamera::Instance().Reset();
         kyv::sim::SimulatedGrabber::Instance().Reset();
         kyv::timing::SetClock(&clock);
@@ -33,9 +40,21 @@ public:
         kyv::sim::SimulatedGrabber::Instance().Reset();
         kyv::sim::SimulatedCamera::Instance().Reset();
         kyv::timing::SetClock(nullptr);
+        ClearConfigDocumentCache();
     }
 
-    kyv::timing::TestClock clock{0.0};
+    // The section at `path` of a configuration file holding `xml`.
+    ConfigSectionPtr Section(const std::string& xml, const std::string& path)
+    {
+        static int files = 0;
+        const std::string name = "cfg" + std::to_string(++files) + ".xml";
+        TempDrives::WriteFile(temp.DriveC() / "cfg" / name, xml);
+        ConfigSectionPtr root = XMLConfig::Load("c:\\cfg\\" + name);
+        return root ? root->GetSection(path) : ConfigSectionPtr();
+    }
+
+    TempDrives temp;
+    kyv::timing::TestClock clock;
     ConsoleCapture console;
 };
 
