@@ -4,11 +4,13 @@
 // time), both devices at power-on, a drive set of its own with the
 // installation on c:\zqx\, and the log history cleared.
 
+#include "engine/acquisition/grabber/EuresysFS.h"
 #include "engine/frame/config/ConfigSection.h"
 #include "engine/frame/config/ConfigSectionDocuments.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/log/LogState.h"
 #include "engine/frame/registry/RootPaths.h"
+#include "engine/frame/startup/GlobalInfo.h"
 #include "platform/sim/camera/SimulatedCamera.h"
 #include "platform/sim/grabber/SimulatedGrabber.h"
 #include "platform/time/Clock.h"
@@ -56,6 +58,23 @@ public:
     TempDrives temp;
     kyv::timing::TestClock clock;
     ConsoleCapture console;
+};
+
+// The global information object holding a frame-grabber store of a camera type.
+class GlobalGrabber
+{
+public:
+    explicit GlobalGrabber(const char* camera)
+    {
+        auto* fs = new CEuresysFS(1280, 1024);
+        fs->SetCameraTypeFromName(camera);
+        info.SetFrameStore(MakeDevicePtr<CBaseFS>(fs, &DeleteDevice<CBaseFS>));
+        theGlobalInfo.store(&info);
+    }
+    ~GlobalGrabber() { theGlobalInfo.store(nullptr); }
+    CEuresysFS& FrameStore() { return *static_cast<CEuresysFS*>(info.GetFrameStore()); }
+
+    CGlobalInfo info;
 };
 
 inline std::string LogHistoryText()
