@@ -128,6 +128,7 @@ public:
     std::shared_ptr<LineTrigger> trigger = std::make_shared<FixedRateTrigger>(0.0);
     LaserGeometry geometry;
     SnapImage snapImage = GradientImage;
+    std::function<void(const McSignalInfo&)> observer;
 
     void StopThread()
     {
@@ -194,9 +195,14 @@ public:
             if (!out.empty())
             {
                 delivering = true;
+                const auto watch = observer;
                 lock.unlock();
                 for (Delivery& delivery : out)
+                {
+                    if (watch)
+                        watch(delivery.info);
                     delivery.callback(&delivery.info);
+                }
                 lock.lock();
                 delivering = false;
                 changed.notify_all();
@@ -437,6 +443,7 @@ void SimulatedGrabber::Reset()
     s.trigger = std::make_shared<FixedRateTrigger>(0.0);
     s.geometry = LaserGeometry{};
     s.snapImage = GradientImage;
+    s.observer = nullptr;
 }
 
 void SimulatedGrabber::SetHeightProvider(std::shared_ptr<const HeightProvider> provider)
@@ -461,6 +468,12 @@ void SimulatedGrabber::SetSnapImage(SnapImage image)
 {
     std::lock_guard lock(State().mutex);
     State().snapImage = std::move(image);
+}
+
+void SimulatedGrabber::SetSignalObserver(std::function<void(const McSignalInfo&)> observer)
+{
+    std::lock_guard lock(State().mutex);
+    State().observer = std::move(observer);
 }
 
 void SimulatedGrabber::SetDriverOpenFails(bool fails)

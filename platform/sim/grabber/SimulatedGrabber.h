@@ -61,6 +61,9 @@ public:
     void SetLineTrigger(std::shared_ptr<LineTrigger> trigger);
     void SetLaserGeometry(LaserGeometry geometry);
     void SetSnapImage(SnapImage image);
+    // Called on the driver thread with every signal, just before the
+    // channel's callback gets it (for timing measurements).
+    void SetSignalObserver(std::function<void(const McSignalInfo&)> observer);
 
     // Faults.
     void SetDriverOpenFails(bool fails);

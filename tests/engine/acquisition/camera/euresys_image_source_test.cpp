@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -212,6 +214,17 @@ TEST_F(CameraSourceTest, SavedScanIsAPgmOfTheScansWidthAndLines)
     ASSERT_EQ(content.substr(0, header.size()), header);
     EXPECT_EQ(content.size(), header.size() + 1280u * 1500u);
     EXPECT_EQ(theScanSaveCounter.load(), number + 1);
+
+    // netpbm reads it with the scan's width and lines.
+    if (!std::filesystem::exists("/usr/bin/pamfile"))
+        GTEST_SKIP() << "netpbm's pamfile is not installed";
+    std::FILE* pipe = popen(("/usr/bin/pamfile '" + file.string() + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    EXPECT_EQ(pclose(pipe), 0);
+    ASSERT_TRUE(read);
+    EXPECT_NE(std::string(line).find("1280 by 1500"), std::string::npos) << line;
 }
 
 TEST(CameraSourceWindow, WindowCapsAndPixelPrecisionByCamera)
