@@ -78,26 +78,29 @@ function(kyv_bench name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
 endfunction()
 
-# kyv_fuzz(NAME SOURCES ... [LIBS ...]): a fuzz target over the folder
-# "corpus" beside it. With clang it is a libFuzzer program; with g++ the
-# replaying driver tests/fuzz/common/FuzzDriver.cpp runs the corpus and a
-# fixed-seed stream of generated inputs, so CI needs no clang. Either way
-# CTest runs a short pass labelled fuzz.
+# kyv_fuzz(NAME SOURCES ... LIBS ... [RUNS n]): the fuzz target of one outside
+# format, in a folder beside its corpus/ folder. With clang it is a libFuzzer
+# program; with g++ the project's driver (tests/fuzz/driver) replays the
+# corpus and a fixed-seed stream of inputs made from it, so CI needs no clang.
+# Either way CTest runs the corpus and a short seeded pass, labelled fuzz.
 function(kyv_fuzz name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "RUNS" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_RUNS)
+    set(A_RUNS 3000)
+  endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${name} ${A_SOURCES})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    set(fuzz_args -runs=20000 -max_total_time=20)
+    set(args -runs=${A_RUNS} -seed=20240601 -max_total_time=60 -rss_limit_mb=4096)
   else()
-    add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/tests/fuzz/common/FuzzDriver.cpp)
-    set(fuzz_args -runs=3000)
+    add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/tests/fuzz/driver/FuzzDriver.cpp)
+    set(args -runs=${A_RUNS})
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   # libFuzzer adds what it finds to its corpus folder: give it a copy.
   file(COPY ${CMAKE_CURRENT_SOURCE_DIR}/corpus DESTINATION ${CMAKE_CURRENT_BINARY_DIR})
-  add_test(NAME ${name} COMMAND ${name} ${fuzz_args} ${CMAKE_CURRENT_BINARY_DIR}/corpus)
+  add_test(NAME ${name} COMMAND ${name} ${args} ${CMAKE_CURRENT_BINARY_DIR}/corpus)
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()

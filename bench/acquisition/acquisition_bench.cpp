@@ -10,12 +10,13 @@
 #include "engine/acquisition/camera/EuresysImageSource.h"
 #include "engine/acquisition/grabber/EuresysFS.h"
 #include "engine/acquisition/links/AcquisitionLinks.h"
+#include "engine/acquisition/plan/AcquisitionPoint.h"
 #include "engine/acquisition/replay/SimulatedImage.h"
 #include "engine/frame/config/ConfigSection.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
+#include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/registry/RegistryKey.h"
 #include "engine/frame/registry/RootPaths.h"
-#include "engine/inspection/AcquisitionPoint.h"
 #include "platform/sim/camera/SimulatedCamera.h"
 #include "platform/sim/grabber/SimulatedGrabber.h"
 #include "platform/time/Clock.h"
@@ -150,10 +151,10 @@ struct NullSink : ProgressSink
     int ProgressEvent(ImageSource*, int, int) override { return 0; }
 };
 
-struct BoardUnit : InspectionUnitView
+struct BoardUnit : InspectionUnitLink, InspectionBoardLink
 {
-    bool Initialised() override { return true; }
-    std::string BoardName() override { return "BENCH"; }
+    bool IsInspectionUnitActive() const override { return true; }
+    std::optional<std::string> BoardName() override { return "BENCH"; }
 };
 
 std::string ReplayFile()
@@ -173,7 +174,9 @@ void BM_ReplayScan(benchmark::State& state)
     kyv::timing::TestClock clock(0.0);
     kyv::timing::ScopedClock scoped(clock);
     BoardUnit unit;
-    install_inspection_unit_view(&unit);
+    const LinkInstallation<InspectionUnitLink> unitInstalled = install_inspection_unit_link(unit);
+    const LinkInstallation<InspectionBoardLink> boardInstalled =
+        install_inspection_board_link(unit);
     set_scale_index(0);
     set_scale_name("S");
     CRegistryKey key(nullptr);
@@ -199,7 +202,6 @@ void BM_ReplayScan(benchmark::State& state)
         }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kColumns) *
                             kReplayLines);
-    install_inspection_unit_view(nullptr);
 }
 BENCHMARK(BM_ReplayScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -11,13 +11,13 @@
 
 #include "Veskor/VeskorEventBases.h"
 #include "Veskor/VeskorProxy.h"
+#include "bench/support/QtBenchMain.h"
 #include "gui/runtime/engine/BusEngine.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "platform/bus/ClientLink.h"
 #include "platform/bus/WaitHook.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
@@ -254,12 +254,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return kyv::bench::RunWidgetBenchmarks(argc, argv, reporter);
 }

@@ -6,8 +6,8 @@
 // from the medians of the run are printed at the end.
 
 #include "bench/common/MedianTimes.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/TemplateCorrelation.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core/utility.hpp>

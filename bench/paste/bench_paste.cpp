@@ -36,8 +36,8 @@ struct Engine
 {
     Engine()
     {
-        x_unit = y_unit = 2000;
-        x_pixel = y_pixel = 100;
+        older_paste_scales().SetXScale({2000, 100});
+        older_paste_scales().SetYScale({2000, 100});
         set_scan_resolution(20);
         CalibrationSettings s;
         s.nominalLaserAngle = 45;
@@ -53,7 +53,7 @@ struct Engine
     InMemoryInspectionUnit unit;
     InMemoryResultsSummary summary;
     InMemoryPasteTypeLibrary types;
-    PasteServices services{calibration, area, unit, summary, types};
+    PasteServices services{calibration, area, unit, summary, types, older_paste_scales()};
 };
 
 Engine& TheEngine()

@@ -1,18 +1,15 @@
 #include "engine/board/BoardInfo.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 
-#include "engine/board/BoardCameraGeometry.h"
+#include "engine/board/links/BoardCameraGeometry.h"
+#include "engine/board/links/PartNumberAssignmentLink.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/registry/RootPaths.h"
 
 namespace
 {
-
-std::atomic<PartNumberAssignment> g_partNumberAssignment{nullptr};
-std::atomic<const BoardCameraGeometry*> g_cameraGeometry{nullptr};
 
 // True when the engine runs under a registry root other than the standard
 // one; such installations always plan with the extended areas.
@@ -42,21 +39,6 @@ CameraPoint ToCamera(const BoardCameraGeometry& geometry, double x, double y)
 
 } // namespace
 
-void SetPartNumberAssignment(PartNumberAssignment assignment)
-{
-    g_partNumberAssignment = assignment;
-}
-
-void SetBoardCameraGeometry(const BoardCameraGeometry* geometry)
-{
-    g_cameraGeometry = geometry;
-}
-
-const BoardCameraGeometry* GetBoardCameraGeometry()
-{
-    return g_cameraGeometry;
-}
-
 BoardInfo::~BoardInfo()
 {
     DestroyFiducials();
@@ -75,10 +57,7 @@ bool BoardInfo::Load(bool forceAutoBridge)
         return false;
     }
     const bool loaded = Source->Load(*this, forceAutoBridge);
-    if (PartNumberAssignment assignment = g_partNumberAssignment)
-    {
-        assignment(*this, *Source);
-    }
+    part_number_assignment_link().AfterLoad(*this, *Source);
     return loaded;
 }
 
@@ -112,7 +91,7 @@ Panel* BoardInfo::panel_vector_at(int index)
 
 bool BoardInfo::DecideExtendedAreas()
 {
-    const BoardCameraGeometry* geometry = g_cameraGeometry;
+    const BoardCameraGeometry* geometry = board_camera_geometry();
     UseExtendedAreas = RunsUnderOtherRegistryRoot() ||
                        (geometry != nullptr && geometry->IsSavingScansOfTypeZero());
     return UseExtendedAreas;
@@ -120,7 +99,7 @@ bool BoardInfo::DecideExtendedAreas()
 
 bool BoardInfo::StartRectFromFirstLocation(const Panel& panel, Rect rect) const
 {
-    const BoardCameraGeometry* geometry = g_cameraGeometry;
+    const BoardCameraGeometry* geometry = board_camera_geometry();
     if (panel.Elements.empty() || geometry == nullptr)
     {
         return false;
@@ -141,7 +120,7 @@ bool BoardInfo::AddPanelRect(Rect rect, const std::string& panelName, std::int32
                              std::int32_t marginY, bool panelOnly)
 {
     Panel* panel = FindNamedElement(Panels, panelName);
-    const BoardCameraGeometry* geometry = g_cameraGeometry;
+    const BoardCameraGeometry* geometry = board_camera_geometry();
     if (panel == nullptr || geometry == nullptr)
     {
         return false;

@@ -31,11 +31,6 @@ public:
     virtual bool IsAutoBridgeLocation(Location location) = 0;
 };
 
-// Runs after every load (successful or not) with the board's source; the
-// part-number auto-assignment installs itself here. Null: nothing runs.
-using PartNumberAssignment = void (*)(BoardInfo& board, BoardInfoSource& source);
-void SetPartNumberAssignment(PartNumberAssignment assignment);
-
 class BoardInfo
 {
 public:

@@ -1,6 +1,6 @@
 #include "engine/comobject/Forwarding.h"
 
-#include "engine/comobject/ComConversions.h"
+#include "platform/com/Conversions.h"
 
 using kyv::com::Bstr;
 using kyv::com::Variant;

@@ -8,7 +8,7 @@
 
 #include "engine/image/CImage.h"
 #include "engine/image/display/BaseDisplay.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
+#include "engine/image/display/DisplayApi.h"
 
 namespace
 {

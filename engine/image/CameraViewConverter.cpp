@@ -33,7 +33,7 @@ CCameraViewConverter::CCameraViewConverter()
 
 void CCameraViewConverter::Update()
 {
-    const auto calibration = CurrentImageCalibration();
+    const auto calibration = image_calibration_link().Current();
     if (!calibration)
     {
         LogMessage("CCameraViewConverter::Update", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/image/ImageCalibration.h"
+#include "engine/image/links/ImageCalibrationLink.h"
 
 class CCameraViewConverter
 {

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "engine/frame/log/Log.h"
-#include "engine/image/ImageCalibration.h"
 #include "engine/image/ImageOperations.h"
+#include "engine/image/links/ImageCalibrationLink.h"
 
 namespace
 {
@@ -89,7 +89,7 @@ void FillRegion(CImage& image, bool alongColumns, int maxLength, double greyToHe
 
 bool GreyToHeight(double& factor)
 {
-    const auto calibration = CurrentImageCalibration();
+    const auto calibration = image_calibration_link().Current();
     if (!calibration)
     {
         LogMessage("fill_dark_gaps", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,

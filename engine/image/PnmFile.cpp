@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/image/CImage.h"
+#include "engine/image/ImageFileWriter.h"
 #include "platform/paths/Paths.h"
 
 namespace
@@ -91,18 +92,17 @@ bool write_pnm_image(const std::string& fileName, const PnmImageRecord& record)
     {
         return false;
     }
-    std::ofstream file(kyv::paths::ToNative(fileName), std::ios::binary | std::ios::trunc);
-    if (!file)
+    ImageFileWriter writer;
+    std::FILE* file = writer.Stream();
+    if (file == nullptr ||
+        std::fprintf(file, "%s #%s\n%d %d\n255 ", channels == 3 ? "P6" : "P5",
+                     OneLine(record.comment).c_str(), record.width, record.height) < 0 ||
+        std::fwrite(record.data.data(), 1, static_cast<std::size_t>(bytes), file) !=
+            static_cast<std::size_t>(bytes))
     {
         return false;
     }
-    file << (channels == 3 ? "P6" : "P5") << " #" << OneLine(record.comment) << '\n'
-         << record.width << ' ' << record.height << '\n'
-         << "255 ";
-    file.write(reinterpret_cast<const char*>(record.data.data()),
-               static_cast<std::streamsize>(bytes));
-    file.close();
-    return static_cast<bool>(file);
+    return writer.Commit(fileName) == ImageFileWriter::Outcome::Written;
 }
 
 bool read_pnm_image(const std::string& fileName, PnmImageRecord& record)

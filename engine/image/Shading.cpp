@@ -7,11 +7,11 @@
 
 #include "engine/frame/log/Console.h"
 #include "engine/image/display/BaseDisplay.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
+#include "engine/image/display/ScreenText.h"
 #include "engine/image/legacy/analysis/ClippedRulers.h"
 #include "engine/image/legacy/profiles/ProfileFilters.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
-#include "engine/image/legacy/screen/ScreenText.h"
 #include "platform/ipl/Filters.h"
 
 namespace ipl = kyv::ipl;

@@ -1,7 +1,8 @@
 #include "engine/inspection/CalibratedCoordinateSystemOracle.h"
 
 #include "engine/acquisition/profile/LaserNominalRow.h"
-#include "engine/inspection/CalibratedOracleLink.h"
+#include "engine/board/legacy/geometry/PanelGeometry.h"
+#include "engine/inspection/links/CalibratedOracleLink.h"
 #include "engine/paste/calibration/Scales.h"
 
 #include <optional>
@@ -42,7 +43,7 @@ void CalibratedCoordinateSystemOracle::Transform(double& x, double& y)
     y -= sy;
     int cx = 0;
     int cy = 0;
-    link.MachineToCad(static_cast<int>(x), static_cast<int>(y), cx, cy);
+    machine_to_cad(&cx, &cy, static_cast<int>(x), static_cast<int>(y));
     x = cx * 0.01;
     y = cy * 0.01;
 }
@@ -53,7 +54,7 @@ void CalibratedCoordinateSystemOracle::InverseTransform(double& x, double& y)
     const auto [sx, sy] = Shift(link);
     int mx = 0;
     int my = 0;
-    link.CadToMachine(static_cast<int>(x), static_cast<int>(y), mx, my);
+    cad_to_machine(static_cast<int>(x), static_cast<int>(y), &mx, &my);
     x = mx * 0.01 + sx;
     y = my * 0.01 + sy + LaserCorrection();
 }

@@ -1,8 +1,18 @@
 #include "engine/inspection/InspectionUnitAccess.h"
 
-InspectionUnit* theInspectionUnit = nullptr;
+namespace
+{
+
+constinit LinkSlot<InspectionUnit> unitSlot;
+
+} // namespace
 
 InspectionUnit* GetInspectionUnit()
 {
-    return theInspectionUnit;
+    return unitSlot.Find();
+}
+
+LinkInstallation<InspectionUnit> install_inspection_unit(InspectionUnit& unit)
+{
+    return unitSlot.Install(unit);
 }

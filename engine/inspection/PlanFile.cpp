@@ -1,8 +1,9 @@
 #include "engine/inspection/PlanFile.h"
 
 #include "engine/acquisition/UnitLog.h"
+#include "engine/acquisition/plan/AcquisitionPlan.h"
 #include "engine/board/BoardElements.h"
-#include "engine/inspection/AcquisitionPlan.h"
+#include "engine/frame/xml/XmlDocument.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 
@@ -211,6 +212,13 @@ bool WritePlanFile(const std::string& fileName, const AcquisitionPlan* plan)
     std::ostringstream text;
     text.imbue(std::locale::classic());
     WriteAcquisitionPlan(text, *plan);
+    if (const std::size_t at = FindCharacterXmlCannotHold(text.str()); at != std::string::npos)
+    {
+        UnitLogError("PlanFile", "The plan file " + fileName +
+                                     " is not written: a name holds a control character, which "
+                                     "an XML file cannot hold");
+        return false;
+    }
     std::error_code error;
     if (!kyv::files::WriteFileAtomic(kyv::paths::ToNative(fileName), text.str(), error))
     {

@@ -1,16 +1,17 @@
 #include "engine/inspection/ResultOverlay.h"
 
 #include "engine/acquisition/UnitLog.h"
+#include "engine/acquisition/plan/AcquisitionPlan.h"
 #include "engine/acquisition/profile/LaserNominalRow.h"
 #include "engine/board/BoardInfo.h"
+#include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/registry/RegistryKey.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/image/display/BaseDisplay.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
+#include "engine/image/display/DisplayApi.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
-#include "engine/inspection/AcquisitionPlan.h"
-#include "engine/inspection/CalibratedOracleLink.h"
-#include "engine/inspection/ResultOverlayLinks.h"
+#include "engine/inspection/links/CalibratedOracleLink.h"
+#include "engine/inspection/links/ResultOverlayLinks.h"
 #include "engine/paste/calibration/Scales.h"
 
 #include <algorithm>
@@ -175,7 +176,7 @@ bool ResultOverlay::LocationOnInspectedPanel(const Location& location) const
 
 void ResultOverlay::DrawRectificationMode()
 {
-    const std::optional<CameraViewSettings> view = camera_view_link().Settings();
+    const std::optional<CameraViewSettings> view = inspection_unit_link().CameraView();
     if (!view)
     {
         UnitLogError(kStem, "No inspection unit: the rectification mode is not shown");
@@ -227,7 +228,7 @@ void ResultOverlay::DrawFiducials(const AcquisitionPlan& plan, double zoom)
     const Panel* panel = FindNamedElement(board->Panels, board->CurrentPanelName);
     if (panel == nullptr || panel->Fiducials.size() <= 2)
         return;
-    const std::optional<CameraViewSettings> view = camera_view_link().Settings();
+    const std::optional<CameraViewSettings> view = inspection_unit_link().CameraView();
     const bool cameraView = view && view->useCameraViewRepresentation;
     const char* format = panel->HasLocalFiducials == 1 ? "lF%d" : "F%d";
     m_display->SetColour(DISPLAY_WHITE);

@@ -1,8 +1,13 @@
 #pragma once
 // What the paste measures ask of the inspection unit: how location images
-// are represented, whether the current device type is being inspected from
-// the device editor, whether the reference planes are in bare-board training,
-// and the defect priority table with its apply flag.
+// are represented (the camera-view settings every library asks of the unit,
+// declared once in InspectionUnitLink), whether the current device type is
+// being inspected from the device editor, whether the reference planes are in
+// bare-board training, and the defect priority table with its apply flag.
+// The unit is one object: it installs itself as the inspection-unit link and
+// is handed to the paste services, so both ask the same answers.
+
+#include "engine/frame/links/InspectionUnitLink.h"
 
 #include <array>
 #include <atomic>
@@ -20,15 +25,18 @@ enum DefectCategory : int
     kDefectBridging = 5,
 };
 
-class PasteInspectionUnit
+class PasteInspectionUnit : public InspectionUnitLink
 {
 public:
     static constexpr int kPriorityPositions = 6;
 
-    virtual ~PasteInspectionUnit() = default;
     // Location images come in the camera-view representation: no shadow or
-    // parallax correction is needed.
-    virtual bool GetUseCameraViewRepresentation() const = 0;
+    // parallax correction is needed. False while the settings are unknown.
+    bool GetUseCameraViewRepresentation() const
+    {
+        const std::optional<CameraViewSettings> view = CameraView();
+        return view.has_value() && view->useCameraViewRepresentation;
+    }
     virtual bool IsDeviceTypeInspection() const = 0;
     // The reference-plane manager is in bare-board training.
     virtual bool IsBareBoardTraining() const = 0;
@@ -47,7 +55,11 @@ public:
 class InMemoryInspectionUnit : public PasteInspectionUnit
 {
 public:
-    bool GetUseCameraViewRepresentation() const override { return cameraView_; }
+    // Only the representation is kept: the paste measures ask nothing else.
+    std::optional<CameraViewSettings> CameraView() const override
+    {
+        return CameraViewSettings{cameraView_, false};
+    }
     bool IsDeviceTypeInspection() const override { return deviceTypeInspection_; }
     bool IsBareBoardTraining() const override { return bareBoardTraining_; }
     int GetDefectPriority(int position) const override;

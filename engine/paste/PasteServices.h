@@ -9,6 +9,7 @@ class PasteInspectionUnit;
 class CResultsSummary;
 class PasteTypeLibrary;
 class PasteDisplay;
+class PasteScales;
 
 struct PasteServices
 {
@@ -17,6 +18,8 @@ struct PasteServices
     PasteInspectionUnit& inspectionUnit;
     CResultsSummary& resultsSummary;
     const PasteTypeLibrary& typeLibrary;
+    // The scale state (the engine's one, older_paste_scales()).
+    const PasteScales& scales;
     // The PAS correction; none while it is not calibrated.
     const PasCorrection* pasCorrection = nullptr;
     // The engine display; none when the engine runs without one.

@@ -1,34 +1,43 @@
 #include "engine/program/EngineLinks.h"
 
+#include "engine/acquisition/framestore/DisplayGrabForBoard.h"
 #include "engine/acquisition/framestore/FrameStoreForFrame.h"
 #include "engine/acquisition/framestore/GlobalFrameStoreLink.h"
 #include "engine/board/legacy/BoardStartupForFrame.h"
 #include "engine/board/legacy/FrameBridge.h"
-#include "engine/board/legacy/library/LibraryLookup.h"
+#include "engine/board/links/DisplayGrabLink.h"
 #include "engine/board/links/ScaleLink.h"
+#include "engine/board/links/TableMoveLink.h"
 #include "engine/frame/legacy/ZodeShell.h"
-#include "engine/frame/legacy/startup/OlderStartup.h"
 #include "engine/frame/links/DeviceFactories.h"
 #include "engine/frame/links/OlderCodeLinks.h"
 #include "engine/frame/links/OlderStartupLinks.h"
-#include "engine/frame/log/CrashLog.h"
-#include "engine/image/ImageCalibration.h"
 #include "engine/image/display/DisplayForFrame.h"
 #include "engine/image/links/AcquisitionLink.h"
+#include "engine/image/links/ImageCalibrationLink.h"
 #include "engine/image/links/ImageStartupForFrame.h"
-#include "engine/machineio/ControlMachineControlLink.h"
+#include "engine/image/links/OlderImageLinks.h"
+#include "engine/lighting/device/ControllerForFrame.h"
+#include "engine/lighting/wiring/LightingForOlderCode.h"
 #include "engine/machineio/devices/MachineDevicesForFrame.h"
 #include "engine/machineio/legacy/StageStartupForFrame.h"
+#include "engine/machineio/legacy/TableMoveForBoard.h"
 #include "engine/machineio/legacy/XyTable.h"
 #include "engine/machineio/legacy/mei/MeiDriver.h"
+#include "engine/machineio/links/ControlMachineControlLink.h"
 #include "engine/paste/calibration/PasteStartupForFrame.h"
 #include "engine/paste/calibration/ScalesForBoard.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
+#include "engine/program/LightingForAcquisition.h"
+#include "engine/program/LightingForFrameStore.h"
+
+#include <optional>
 
 namespace
 {
 
-// The links live for the process.
+// The links the engine program provides, and their installations (declared
+// after them, so that the installations go first).
 struct EngineLinkSet
 {
     FrameStoreForFrame frameStores;
@@ -36,26 +45,61 @@ struct EngineLinkSet
     MachineDevicesForFrame machineDevices;
     GlobalFrameStoreLink frameStoreForDisplay;
     ControlMachineControlLink machineControl;
-    ScalesForBoard scales;
+    ScalesForBoard scales{older_paste_scales()};
     BoardStartupForFrame boardStartup;
     StageStartupForFrame stageStartup;
     ImageStartupForFrame imageStartup;
     PasteStartupForFrame pasteStartup;
+    ImageCalibrationFromEngine imageCalibration;
+    TableMoveForBoard tableMove;
+    DisplayGrabForBoard displayGrab;
+    ControllerForFrame lightingController;
+    LightingStartupForFrame lightingStartup;
+    LightingForBoard lightingForBoard;
+    LightingForOlderImage lightingForOlderImage;
+    LightingForFrameStore lightingForFrameStore;
+    LightModeForAcquisition lightModeForAcquisition;
+
+    LinkInstallation<FrameStoreFactory> frameStoresInstalled =
+        install_frame_store_factory(frameStores);
+    LinkInstallation<DisplayFactory> displaysInstalled = install_display_factory(displays);
+    LinkInstallation<MachineDeviceFactory> machineDevicesInstalled =
+        install_machine_device_factory(machineDevices);
+    LinkInstallation<AcquisitionLink> acquisitionInstalled =
+        install_acquisition_link(frameStoreForDisplay);
+    LinkInstallation<MachineControlLink> machineControlInstalled =
+        install_machine_control_link(machineControl);
+    LinkInstallation<ScaleLink> scalesInstalled = install_scale_link(scales);
+    LinkInstallation<OlderBoardAccess> boardAccessInstalled = install_board_access_for_frame();
+    LinkInstallation<OlderBoardStartup> boardStartupInstalled =
+        install_older_board_startup(boardStartup);
+    LinkInstallation<OlderStageStartup> stageStartupInstalled =
+        install_older_stage_startup(stageStartup);
+    LinkInstallation<OlderImageStartup> imageStartupInstalled =
+        install_older_image_startup(imageStartup);
+    LinkInstallation<OlderPasteStartup> pasteStartupInstalled =
+        install_older_paste_startup(pasteStartup);
+    LinkInstallation<ImageCalibrationLink> imageCalibrationInstalled =
+        install_image_calibration_link(imageCalibration);
+    LinkInstallation<TableMoveLink> tableMoveInstalled = install_table_move_link(tableMove);
+    LinkInstallation<DisplayGrabLink> displayGrabInstalled = install_display_grab_link(displayGrab);
+    LinkInstallation<LightingControllerFactory> lightingControllerInstalled =
+        install_lighting_controller_factory(lightingController);
+    LinkInstallation<OlderLightingStartup> lightingStartupInstalled =
+        install_older_lighting_startup(lightingStartup);
+    LinkInstallation<LightingLink> lightingForBoardInstalled =
+        install_lighting_link(lightingForBoard);
+    LinkInstallation<OlderImageServices> lightingForOlderImageInstalled =
+        install_older_image_services(lightingForOlderImage);
+    LinkInstallation<FrameStoreLink> lightingForFrameStoreInstalled =
+        install_frame_store_link(lightingForFrameStore);
+    LinkInstallation<LightModeLink> lightModeForAcquisitionInstalled =
+        install_light_mode_link(lightModeForAcquisition);
 };
 
-// The component library's loader found no database at all: the older code's
-// shut-down, then the fatal-error path decides how the engine ends (the
-// loader itself never ends the process).
-void NoComponentDatabase(int /*code*/)
+std::optional<EngineLinkSet>& TheLinks()
 {
-    quick_zqx_exit();
-    WriteCrashLog(__FILE__, __LINE__);
-    HandleFatalError(true);
-}
-
-EngineLinkSet& TheLinks()
-{
-    static EngineLinkSet links;
+    static std::optional<EngineLinkSet> links;
     return links;
 }
 
@@ -63,39 +107,15 @@ EngineLinkSet& TheLinks()
 
 void InstallEngineLinks()
 {
-    EngineLinkSet& links = TheLinks();
-    install_frame_store_factory(&links.frameStores);
-    install_display_factory(&links.displays);
-    install_machine_device_factory(&links.machineDevices);
-    install_acquisition_link(&links.frameStoreForDisplay);
-    install_machine_control_link(&links.machineControl);
-    install_scale_link(&links.scales);
-    install_board_access_for_frame();
-    install_older_board_startup(&links.boardStartup);
-    install_older_stage_startup(&links.stageStartup);
-    install_older_image_startup(&links.imageStartup);
-    install_older_paste_startup(&links.pasteStartup);
-    SetImageCalibrationSource(&ImageCalibrationFromEngine);
+    TheLinks().reset();
+    TheLinks().emplace();
     install_zode_command("MEI", &mei_command);
     install_zode_command("stage", &stage_command);
-    set_no_database_exit(&NoComponentDatabase);
 }
 
 void RemoveEngineLinks()
 {
-    install_frame_store_factory(nullptr);
-    install_display_factory(nullptr);
-    install_machine_device_factory(nullptr);
-    install_acquisition_link(nullptr);
-    install_machine_control_link(nullptr);
-    install_scale_link(nullptr);
-    install_older_board_access(nullptr);
-    install_older_board_startup(nullptr);
-    install_older_stage_startup(nullptr);
-    install_older_image_startup(nullptr);
-    install_older_paste_startup(nullptr);
-    SetImageCalibrationSource(nullptr);
     install_zode_command("MEI", nullptr);
     install_zode_command("stage", nullptr);
-    set_no_database_exit(nullptr);
+    TheLinks().reset();
 }

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-std::optional<ImageCalibration> ImageCalibrationFromEngine()
+std::optional<ImageCalibration> ImageCalibrationFromEngine::Current()
 {
     CGlobalInfo* info = TheGlobalInfo();
     const CCalPaste* height = info ? info->GetCalPaste() : nullptr;

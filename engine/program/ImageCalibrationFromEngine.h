@@ -4,8 +4,12 @@
 // scales, the frame store's image width and the "TransformX" switch of the
 // inspection configuration.
 
-#include "engine/image/ImageCalibration.h"
+#include "engine/image/links/ImageCalibrationLink.h"
 
 #include <optional>
 
-std::optional<ImageCalibration> ImageCalibrationFromEngine();
+class ImageCalibrationFromEngine final : public ImageCalibrationLink
+{
+public:
+    std::optional<ImageCalibration> Current() override;
+};

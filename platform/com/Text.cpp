@@ -114,6 +114,20 @@ std::string ToUtf8Text(std::string_view text)
     return out;
 }
 
+std::size_t Utf8PrefixLength(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text.size();
+    // At most three continuation bytes stand before the cut in a sequence.
+    std::size_t start = limit;
+    while (start > 0 && limit - start < 3 &&
+           (static_cast<std::uint8_t>(text[start]) & 0xC0) == 0x80)
+        --start;
+    char32_t ignored = 0;
+    const std::size_t length = DecodeUtf8At(text, start, ignored);
+    return length > 0 && start + length > limit ? start : limit;
+}
+
 std::string_view UpToFirstZero(std::string_view text)
 {
     const auto zero = text.find('\0');

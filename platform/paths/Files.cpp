@@ -4,6 +4,7 @@
 #include "platform/paths/Paths.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -62,6 +63,56 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, FileAcces
     }
     errno = EEXIST;
     return -1;
+}
+
+// The process number in a temporary file name of target's writers, when the
+// name is one: "<name>.~<pid>.<n>" (CreateTemporaryBeside) or
+// "<name>.tmp.<pid>" (the older writers' form).
+std::optional<pid_t> TemporaryOwner(std::string_view entry, std::string_view name)
+{
+    if (entry.size() <= name.size() || entry.substr(0, name.size()) != name)
+        return std::nullopt;
+    entry.remove_prefix(name.size());
+    const auto number = [](std::string_view digits) -> std::optional<pid_t>
+    {
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+        return static_cast<pid_t>(std::stol(std::string(digits)));
+    };
+    if (entry.substr(0, 5) == ".tmp.")
+        return number(entry.substr(5));
+    if (entry.substr(0, 2) != ".~")
+        return std::nullopt;
+    entry.remove_prefix(2);
+    const std::size_t dot = entry.find('.');
+    if (dot == std::string_view::npos || !number(entry.substr(dot + 1)))
+        return std::nullopt;
+    return number(entry.substr(0, dot));
+}
+
+// Removes the temporary files of target that a writer left behind when its
+// process died between creating and renaming them (a kill or a crash). A
+// file of a process that still runs on this machine, or of this process
+// (another thread may be writing target), is left alone. The folder is
+// listed at every write; image folders of some thousand files list in about
+// a millisecond.
+void RemoveStaleTemporaries(const fs::path& target)
+{
+    const std::string name = target.filename().string();
+    std::error_code error;
+    fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(),
+                              error);
+    if (error)
+        return;
+    for (const fs::directory_entry& entry : it)
+    {
+        const std::optional<pid_t> owner = TemporaryOwner(entry.path().filename().string(), name);
+        if (!owner || *owner <= 0 || *owner == ::getpid())
+            continue;
+        if (::kill(*owner, 0) != 0 && errno == ESRCH)
+            ::unlink(entry.path().c_str());
+    }
 }
 
 void SyncFolder(const fs::path& folder)
@@ -226,6 +277,7 @@ bool WriteFileAtomic(const fs::path& target, std::string_view content, std::erro
                      FileAccess access)
 {
     error.clear();
+    RemoveStaleTemporaries(target);
     fs::path temporary;
     int fd = CreateTemporaryBeside(target, temporary, access);
     if (fd < 0)
@@ -280,7 +332,8 @@ bool MoveFile(const fs::path& source, const fs::path& destination, std::error_co
 bool RemoveFile(const fs::path& file, std::error_code& error)
 {
     error.clear();
-    if (fs::is_directory(file, error))
+    // A link is a file of its own, whatever it points at.
+    if (fs::is_directory(fs::symlink_status(file, error)))
     {
         error = std::make_error_code(std::errc::is_a_directory);
         return false;

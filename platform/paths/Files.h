@@ -64,8 +64,11 @@ enum class FileAccess
 
 // Writes content to a temporary file beside target, flushes it to disk,
 // renames it over target and flushes the folder, so that readers (and the
-// file after a crash) see the old or the new file whole. A caller that
-// serialises its writers by a lock of its own holds it around the call.
+// file after a crash) see the old or the new file whole. The temporary files
+// of target that writers killed mid-write left behind ("<name>.~<pid>.<n>",
+// "<name>.tmp.<pid>" of processes no longer running) are removed first. A
+// caller that serialises its writers by a lock of its own holds it around
+// the call.
 bool WriteFileAtomic(const std::filesystem::path& target, std::string_view content,
                      std::error_code& error, FileAccess access = FileAccess::Shared);
 
@@ -79,7 +82,8 @@ bool CopyFile(const std::filesystem::path& source, const std::filesystem::path& 
 bool MoveFile(const std::filesystem::path& source, const std::filesystem::path& destination,
               std::error_code& error);
 
-// Removes one file (not a folder); a missing file is an error.
+// Removes one file (not a folder); a missing file is an error. A symbolic
+// link is removed itself.
 bool RemoveFile(const std::filesystem::path& file, std::error_code& error);
 
 } // namespace kyv::files

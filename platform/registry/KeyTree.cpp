@@ -36,6 +36,18 @@ std::vector<std::string_view> SplitKeyPath(std::string_view path)
     return parts;
 }
 
+bool IsStorableName(std::string_view name)
+{
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; });
+}
+
+bool IsStorableKeyPath(std::string_view path)
+{
+    const std::vector<std::string_view> parts = SplitKeyPath(path);
+    return parts.size() <= kMaxKeyDepth && std::all_of(parts.begin(), parts.end(), IsStorableName);
+}
+
 KeyNode* KeyNode::FindSubkey(std::string_view name) const
 {
     for (const auto& subkey : subkeys_)

@@ -54,4 +54,14 @@ private:
 // Splits a key path at backslashes, dropping empty parts.
 std::vector<std::string_view> SplitKeyPath(std::string_view path);
 
+// Keys deeper than this below their hive are refused: nothing real comes
+// near, and every level costs the hive writer a level of recursion.
+inline constexpr std::size_t kMaxKeyDepth = 512;
+
+// False for a key or value name the hive file cannot hold: one with a
+// control character (a line break would end its line).
+bool IsStorableName(std::string_view name);
+// False for a key path with an unstorable part or more than kMaxKeyDepth parts.
+bool IsStorableKeyPath(std::string_view path);
+
 } // namespace kyv::registry

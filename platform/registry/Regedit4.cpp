@@ -260,6 +260,9 @@ Regedit4Parse ParseRegedit4(std::string_view text)
             }
             if (!SplitFullPath(full, entry.hive, entry.keyPath))
                 return fail("unknown root key in [" + std::string(full) + "]");
+            if (!IsStorableKeyPath(entry.keyPath))
+                return fail("key name with a control character or deeper than " +
+                            std::to_string(kMaxKeyDepth) + " levels");
             hive = entry.hive;
             keyPath = entry.keyPath;
             inKey = entry.kind == Regedit4Entry::Kind::Key;
@@ -279,6 +282,8 @@ Regedit4Parse ParseRegedit4(std::string_view text)
         {
             if (!ReadQuoted(current, at, entry.value.name))
                 return fail("unclosed value name");
+            if (!IsStorableName(entry.value.name))
+                return fail("value name with a control character");
         }
         else
             return fail("unexpected text");
@@ -375,6 +380,13 @@ std::string FormatHive(Hive hive, const KeyNode& root)
 {
     std::string text(kHeader);
     text += "\n";
+    // Values of the hive's own key have a section of their own.
+    if (!root.Values().empty())
+    {
+        text += "\n[" + std::string(HiveName(hive)) + "]\n";
+        for (const RegistryValue& value : root.Values())
+            text += FormatValueLine(value) + "\n";
+    }
     for (const auto& subkey : root.Subkeys())
         AppendKeyTree(text, *subkey, std::string(HiveName(hive)) + "\\" + subkey->Name());
     return text;

@@ -59,7 +59,8 @@ std::string FormatValueLine(const RegistryValue& value);
 // preceded by an empty line. `fullPath` is the key's path with its hive name.
 void AppendKeyTree(std::string& text, const KeyNode& key, const std::string& fullPath);
 
-// A whole hive as a file: "REGEDIT4\n" and every key that exists.
+// A whole hive as a file: "REGEDIT4\n" and every key that exists (the
+// hive's own key only when it holds values).
 std::string FormatHive(Hive hive, const KeyNode& root);
 
 } // namespace kyv::registry

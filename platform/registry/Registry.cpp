@@ -66,6 +66,10 @@ Result RemoveKey(Hive hive, std::string_view path, bool withSubkeys)
 
 Result CreateKey(Hive hive, std::string_view path, bool* created)
 {
+    if (created)
+        *created = false;
+    if (!IsStorableKeyPath(path))
+        return kInvalidParameter;
     bool isNew = false;
     const Result result = ChangeHive(hive,
                                      [&](KeyNode& root, bool& changed)
@@ -96,6 +100,8 @@ Result DeleteKeyTree(Hive hive, std::string_view path)
 
 Result SetValue(Hive hive, std::string_view path, const RegistryValue& value)
 {
+    if (!IsStorableName(value.name))
+        return kInvalidParameter;
     return ChangeHive(hive,
                       [&](KeyNode& root, bool& changed)
                       {

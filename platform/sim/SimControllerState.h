@@ -3,7 +3,7 @@
 // kinematics shared by the calls (MotionControllerCalls.cpp) and the test
 // side (MotionSimulator.cpp). Everything is guarded by State::mutex.
 
-#include "platform/sim/MotionSimulator.h"
+#include "platform/sim/MotionSimRecords.h"
 #include "platform/time/Clock.h"
 
 #include <cstdint>

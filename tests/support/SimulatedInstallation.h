@@ -97,6 +97,8 @@ public:
         Write("asalrc", "# start-up commands of the simulated machine\n");
         Write("data/config.txt", "! simulated machine\nn KT-4 dizovid.dat\nw 0 1 512 3\n");
         Write("data/InspUnitConfig.xml", kInspUnitConfig);
+        // The component library the configuration names, with one type.
+        Write("data/dizovid.dat", "DEVICE r1\nBODY 7 8\n");
         Write("config/logConfig.xml", kLogConfig);
         std::string image =
             "P5\n" + std::to_string(kImageWidth) + " " + std::to_string(kImageHeight) + "\n255\n";

@@ -6,6 +6,7 @@
 #include "engine/acquisition/grabber/EuresysFS.h"
 #include "engine/acquisition/links/AcquisitionLinks.h"
 #include "engine/acquisition/profile/LaserNominalRow.h"
+#include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/startup/GlobalInfo.h"
 
@@ -73,10 +74,10 @@ bool EuresysImageSource::SetUpWindow()
     int start = m_bandYStart;
     int height = m_bandYEnd - m_bandYStart + 1;
     int referenceRow = m_bandYEnd;
-    if (calibration.Valid())
+    if (const auto loaded = calibration.Calibration())
     {
         fs.GetWOI(start, height);
-        referenceRow = static_cast<int>(calibration.WindowBottomRow());
+        referenceRow = static_cast<int>(loaded->windowBottomRow);
     }
     const bool a402k = fs.GetCameraType() == 2;
     if (a402k && height >= 62)
@@ -106,7 +107,7 @@ void EuresysImageSource::SetUpPixelPrecision(int windowHeight)
 {
     HeightCalibrationLink& calibration = height_calibration_link();
     const int m = FloorLog2(256 / windowHeight);
-    const int l = FloorLog2(calibration.SubPixelFactor());
+    const int l = FloorLog2(calibration.SubPixelFactor().value_or(kStartingSubPixelFactor));
     if (l < m)
         m_frameStore->SetPixelPrecision(l);
     else
@@ -160,12 +161,13 @@ bool EuresysImageSource::Initialise(ConfigSectionPtr section)
     if (!SetUpWindow())
         return false;
     HeightCalibrationLink& calibration = height_calibration_link();
-    if (inspection_unit_view().UseCameraViewRepresentation())
+    const std::optional<CameraViewSettings> view = inspection_unit_link().CameraView();
+    if (view && view->useCameraViewRepresentation)
         theLaserNominalY.store(m_bandYStart);
-    else if (calibration.Valid())
-        theLaserNominalY.store(calibration.WindowBottomRow() - calibration.LaserBottomOffset() /
-                                                                   calibration.GreyToHeight() /
-                                                                   calibration.SubPixelFactor());
+    else if (const auto loaded = calibration.Calibration())
+        theLaserNominalY.store(loaded->windowBottomRow -
+                               loaded->laserBottomOffset / loaded->greyToHeight /
+                                   calibration.SubPixelFactor().value_or(kStartingSubPixelFactor));
     else
         theLaserNominalY.store(m_laserNominalY);
     // Without its scan buffer the source cannot scan: Initialise fails.

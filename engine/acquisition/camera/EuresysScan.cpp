@@ -7,9 +7,9 @@
 #include "engine/acquisition/camera/ScanState.h"
 #include "engine/acquisition/grabber/EuresysFS.h"
 #include "engine/acquisition/links/AcquisitionLinks.h"
+#include "engine/acquisition/plan/AcquisitionPoint.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/registry/RootPaths.h"
-#include "engine/inspection/AcquisitionPoint.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 #include "platform/time/Clock.h"
@@ -161,12 +161,12 @@ bool EuresysImageSource::TakeFrame()
     }
     m_acquisitionEnd.Reset();
     LightModeLink& lights = light_mode_link();
-    const int lightMode = lights.CurrentLightMode();
-    if (lightMode != -1)
+    const std::optional<int> lightMode = lights.CurrentLightMode();
+    if (lightMode)
         lights.SetCurrentLightMode(0);
     const bool snapped = m_frameStore->Snap() == 1;
-    if (lightMode != -1)
-        lights.SetCurrentLightMode(lightMode);
+    if (lightMode)
+        lights.SetCurrentLightMode(*lightMode);
     m_acquisitionEnd.Set();
     ConsolePrintf("**Set at StartAcquire()\n");
     return snapped;

@@ -1,7 +1,7 @@
 #include "engine/acquisition/framestore/BaseFS.h"
 
-#include "engine/acquisition/FrameStoreLink.h"
 #include "engine/acquisition/framestore/PageMemory.h"
+#include "engine/acquisition/links/FrameStoreLink.h"
 
 #include <cstring>
 

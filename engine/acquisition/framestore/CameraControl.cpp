@@ -1,6 +1,6 @@
 #include "engine/acquisition/framestore/CameraControl.h"
 
-#include "engine/acquisition/FrameStoreLink.h"
+#include "engine/acquisition/links/FrameStoreLink.h"
 #include "platform/time/Clock.h"
 
 #include <chrono>

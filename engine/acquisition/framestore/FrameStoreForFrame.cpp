@@ -3,7 +3,7 @@
 #include "engine/acquisition/framestore/CameraControl.h"
 #include "engine/acquisition/framestore/SingleFileFS.h"
 #include "engine/acquisition/grabber/EuresysFS.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/display/ImagePlanes.h"
 
 #include <memory>
 

@@ -30,3 +30,22 @@ unsigned char* GlobalFrameStoreLink::ImageBuffer(int index) const
     CBaseFS* frameStore = EngineFrameStore();
     return frameStore ? frameStore->GetBuffer(index) : nullptr;
 }
+
+std::optional<bool> GlobalFrameStoreLink::FrameStoreHandlesLighting() const
+{
+    CBaseFS* frameStore = EngineFrameStore();
+    if (!frameStore)
+        return std::nullopt;
+    return frameStore->HandlesLighting() != 0;
+}
+
+std::optional<int> GlobalFrameStoreLink::SnapAndShow(int count)
+{
+    CBaseFS* frameStore = EngineFrameStore();
+    if (!frameStore)
+        return std::nullopt;
+    const int snapped = frameStore->MultiSnap(count);
+    if (frameStore->GetDisplayBits() != 24)
+        frameStore->UpdateDisplayBuffer();
+    return snapped ? 0 : -1;
+}

@@ -10,4 +10,6 @@ public:
     bool FrameStorePresent() const override;
     bool OverlayClearWanted() const override;
     unsigned char* ImageBuffer(int index) const override;
+    std::optional<bool> FrameStoreHandlesLighting() const override;
+    std::optional<int> SnapAndShow(int count) override;
 };

@@ -1,8 +1,8 @@
 #include "engine/acquisition/framestore/SingleFileFS.h"
 
-#include "engine/acquisition/FrameStoreLink.h"
 #include "engine/acquisition/framestore/FrameFileHeader.h"
 #include "engine/acquisition/framestore/PageMemory.h"
+#include "engine/acquisition/links/FrameStoreLink.h"
 #include "engine/frame/log/Log.h"
 #include "platform/paths/Paths.h"
 

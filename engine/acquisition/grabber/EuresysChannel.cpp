@@ -106,7 +106,8 @@ bool CEuresysFS::LoadLut()
             return false;
         m_lutHandle = static_cast<McHandle>(surface);
     }
-    const double scaled = m_windowHeight * height_calibration_link().SubPixelFactor();
+    const double scaled = m_windowHeight * height_calibration_link().SubPixelFactor().value_or(
+                                               kStartingSubPixelFactor);
     const int offset = static_cast<int>(std::trunc(kLutEntries - scaled));
     m_lutBuffer[0] = kNoDataGrey;
     for (int i = 1; i < kLutEntries; ++i)

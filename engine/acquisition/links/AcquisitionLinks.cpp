@@ -9,6 +9,11 @@ namespace
 
 constexpr char kStem[] = "AcquisitionLinks";
 
+constinit LinkSlot<HeightCalibrationLink> calibrationSlot;
+constinit LinkSlot<InspectionBoardLink> boardSlot;
+constinit LinkSlot<LightModeLink> lightModeSlot;
+constinit LinkSlot<OperatorQuestionLink> questionSlot;
+
 // Logs the first use of a default that stands for a missing subsystem.
 void NotAvailable(std::atomic<bool>& logged, const char* what)
 {
@@ -16,64 +21,32 @@ void NotAvailable(std::atomic<bool>& logged, const char* what)
         UnitLogInfo(kStem, std::string(what) + " not available");
 }
 
-template <typename Link> struct Slot
-{
-    Link fallback;
-    std::atomic<Link*> installed{nullptr};
-    Link& Get()
-    {
-        Link* link = installed.load();
-        return link ? *link : fallback;
-    }
-};
-
-Slot<HeightCalibrationLink>& CalibrationSlot()
-{
-    static Slot<HeightCalibrationLink> slot;
-    return slot;
-}
-Slot<InspectionUnitView>& UnitSlot()
-{
-    static Slot<InspectionUnitView> slot;
-    return slot;
-}
-Slot<LightModeLink>& LightSlot()
-{
-    static Slot<LightModeLink> slot;
-    return slot;
-}
-Slot<OperatorQuestionLink>& QuestionSlot()
-{
-    static Slot<OperatorQuestionLink> slot;
-    return slot;
-}
-
 } // namespace
 
-bool HeightCalibrationLink::Valid()
+std::optional<HeightCalibrationLink::Loaded> HeightCalibrationLink::Calibration()
 {
     static std::atomic<bool> logged{false};
     NotAvailable(logged, "3-D height calibration");
-    return false;
+    return std::nullopt;
 }
 
-double HeightCalibrationLink::SubPixelFactor()
+std::optional<double> HeightCalibrationLink::SubPixelFactor()
 {
-    return 4.0;
+    return std::nullopt;
 }
 
-bool InspectionUnitView::Initialised()
+std::optional<std::string> InspectionBoardLink::BoardName()
 {
     static std::atomic<bool> logged{false};
-    NotAvailable(logged, "Inspection unit");
-    return false;
+    NotAvailable(logged, "Inspection unit board");
+    return std::nullopt;
 }
 
-int LightModeLink::CurrentLightMode()
+std::optional<int> LightModeLink::CurrentLightMode()
 {
     static std::atomic<bool> logged{false};
     NotAvailable(logged, "Current light mode");
-    return -1;
+    return std::nullopt;
 }
 
 bool OperatorQuestionLink::AskCritical(const std::string&)
@@ -91,33 +64,33 @@ void OperatorQuestionLink::Post(const std::string&)
 
 HeightCalibrationLink& height_calibration_link()
 {
-    return CalibrationSlot().Get();
+    return calibrationSlot.Get();
 }
-InspectionUnitView& inspection_unit_view()
+InspectionBoardLink& inspection_board_link()
 {
-    return UnitSlot().Get();
+    return boardSlot.Get();
 }
 LightModeLink& light_mode_link()
 {
-    return LightSlot().Get();
+    return lightModeSlot.Get();
 }
 OperatorQuestionLink& operator_question_link()
 {
-    return QuestionSlot().Get();
+    return questionSlot.Get();
 }
-void install_height_calibration_link(HeightCalibrationLink* link)
+LinkInstallation<HeightCalibrationLink> install_height_calibration_link(HeightCalibrationLink& link)
 {
-    CalibrationSlot().installed.store(link);
+    return calibrationSlot.Install(link);
 }
-void install_inspection_unit_view(InspectionUnitView* link)
+LinkInstallation<InspectionBoardLink> install_inspection_board_link(InspectionBoardLink& link)
 {
-    UnitSlot().installed.store(link);
+    return boardSlot.Install(link);
 }
-void install_light_mode_link(LightModeLink* link)
+LinkInstallation<LightModeLink> install_light_mode_link(LightModeLink& link)
 {
-    LightSlot().installed.store(link);
+    return lightModeSlot.Install(link);
 }
-void install_operator_question_link(OperatorQuestionLink* link)
+LinkInstallation<OperatorQuestionLink> install_operator_question_link(OperatorQuestionLink& link)
 {
-    QuestionSlot().installed.store(link);
+    return questionSlot.Install(link);
 }

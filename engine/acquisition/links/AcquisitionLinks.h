@@ -1,50 +1,59 @@
 #pragma once
 // What the frame-grabber store and the image sources need of subsystems that
-// sit beside or above the acquisition: the 3-D height calibration, the
-// inspection unit, the older code's current light mode and the operator
-// message pipe. The owners install their links; until then each answers
-// "not available" (no calibration, no initialised unit, no light mode, no
-// operator to ask), and the first use of a default is logged once.
+// sit beside or above the acquisition: the 3-D height calibration, the board
+// the inspection unit holds, the older code's current light mode and the
+// operator message pipe. Whether the unit is initialised and its camera-view
+// settings are asked of the frame's InspectionUnitLink. The owners install
+// their links; until then each question answers "not available" (an empty
+// optional), each command does nothing, and the first use of a default is
+// logged once.
 
+#include "engine/frame/links/LinkSlot.h"
+
+#include <optional>
 #include <string>
 
 // The 3-D height calibration of the global information object.
 struct HeightCalibrationLink
 {
+    // The values of a loaded calibration.
+    struct Loaded
+    {
+        double windowBottomRow = 0;
+        double laserBottomOffset = 0;
+        double greyToHeight = 1;
+    };
+
     virtual ~HeightCalibrationLink() = default;
-    // True while a calibration is loaded.
-    virtual bool Valid();
-    // The calibrated sub-pixel factor (2 to the power of the precision); the
-    // calibration's starting value 4 while none is available.
-    virtual double SubPixelFactor();
+    // Empty while no calibration is loaded.
+    virtual std::optional<Loaded> Calibration();
+    // The calibrated sub-pixel factor (2 to the power of the precision).
+    virtual std::optional<double> SubPixelFactor();
     // Told by the frame store whenever the 3-D window is applied.
     virtual void SetWindow(int /*height*/, double /*bottomRow*/) {}
-    virtual double WindowBottomRow() { return 0; }
     virtual void SetMaxSubPixelFactor(double /*factor*/) {}
-    virtual double LaserBottomOffset() { return 0; }
-    virtual double GreyToHeight() { return 1; }
 };
 
-// What the image sources read of the inspection unit.
-struct InspectionUnitView
+// The calibration's starting sub-pixel factor, used while none is available.
+inline constexpr double kStartingSubPixelFactor = 4.0;
+
+// What the image sources read of the board the inspection unit holds.
+struct InspectionBoardLink
 {
-    virtual ~InspectionUnitView() = default;
-    virtual bool Initialised();
-    // The board description's name as loaded ("cad\BRD1").
-    virtual std::string BoardName() { return {}; }
-    // True while the board description holds a loaded board.
-    virtual bool BoardLoaded() { return false; }
-    // The board description's current panel name.
-    virtual std::string CurrentPanel() { return {}; }
-    virtual bool UseCameraViewRepresentation() { return false; }
+    virtual ~InspectionBoardLink() = default;
+    // The board description's name as loaded ("cad\BRD1"); empty while no
+    // unit answers.
+    virtual std::optional<std::string> BoardName();
+    // The board description's current panel name; empty while no board is
+    // loaded.
+    virtual std::optional<std::string> CurrentPanel() { return std::nullopt; }
 };
 
 // The older code's current light mode.
 struct LightModeLink
 {
     virtual ~LightModeLink() = default;
-    // -1 when no light mode is available.
-    virtual int CurrentLightMode();
+    virtual std::optional<int> CurrentLightMode();
     virtual void SetCurrentLightMode(int /*mode*/) {}
 };
 
@@ -60,11 +69,11 @@ struct OperatorQuestionLink
 };
 
 HeightCalibrationLink& height_calibration_link();
-InspectionUnitView& inspection_unit_view();
+InspectionBoardLink& inspection_board_link();
 LightModeLink& light_mode_link();
 OperatorQuestionLink& operator_question_link();
-// Not owned; null restores the default.
-void install_height_calibration_link(HeightCalibrationLink* link);
-void install_inspection_unit_view(InspectionUnitView* link);
-void install_light_mode_link(LightModeLink* link);
-void install_operator_question_link(OperatorQuestionLink* link);
+LinkInstallation<HeightCalibrationLink>
+install_height_calibration_link(HeightCalibrationLink& link);
+LinkInstallation<InspectionBoardLink> install_inspection_board_link(InspectionBoardLink& link);
+LinkInstallation<LightModeLink> install_light_mode_link(LightModeLink& link);
+LinkInstallation<OperatorQuestionLink> install_operator_question_link(OperatorQuestionLink& link);

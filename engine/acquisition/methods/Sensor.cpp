@@ -20,7 +20,7 @@ CBaseFS* GlobalFrameStore()
 // Microns per scan line, truncated; 0 when the scales are not there.
 int LineLength()
 {
-    return static_cast<int>(scale_link().ScanLinesToMicrons(1.0));
+    return static_cast<int>(scale_link().ScanLinesToMicrons(1.0).value_or(0.0));
 }
 
 } // namespace

@@ -3,14 +3,15 @@
 #include "engine/acquisition/Channel.h"
 #include "engine/acquisition/UnitLog.h"
 #include "engine/acquisition/links/AcquisitionLinks.h"
+#include "engine/acquisition/plan/AcquisitionPoint.h"
 #include "engine/board/legacy/OfflineImageFolder.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
+#include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/registry/OfflineDirectory.h"
 #include "engine/frame/utilities/FileUtilities.h"
 #include "engine/image/legacy/files/MappedPgm.h"
-#include "engine/inspection/AcquisitionPoint.h"
 #include "platform/paths/Paths.h"
 #include "platform/time/Clock.h"
 
@@ -134,10 +135,12 @@ std::string SimulatedImage::ScanFolder() const
 bool SimulatedImage::SetImagePath()
 {
     Trace trace("SimulatedImage::SetImagePath");
-    InspectionUnitView& unit = inspection_unit_view();
-    if (!unit.Initialised())
+    if (!inspection_unit_link().IsInspectionUnitActive())
         return false;
-    m_boardName = BoardFileName(unit.BoardName());
+    const std::optional<std::string> board = inspection_board_link().BoardName();
+    if (!board)
+        return false;
+    m_boardName = BoardFileName(*board);
     m_scanPathBase = ScanFolder() + m_boardName;
     return true;
 }
@@ -148,9 +151,9 @@ std::string SimulatedImage::ScanFilePath(int scanNumber) const
     std::string path = m_scanPathBase + "#" + std::to_string(scanNumber);
     if (index != 0)
     {
-        InspectionUnitView& unit = inspection_unit_view();
+        const std::optional<std::string> current = inspection_board_link().CurrentPanel();
         int panel = 0;
-        if (unit.BoardLoaded() && StrictInt(unit.CurrentPanel(), panel))
+        if (current && StrictInt(*current, panel))
             path += "_Panel" + std::to_string(panel);
         path += "_rep" + std::to_string(index);
     }

@@ -2,8 +2,8 @@
 
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/legacy/library/TypeNameFile.h"
-#include "engine/board/legacy/model/BoardFiles.h"
 #include "engine/board/legacy/model/SlopeModel.h"
+#include "engine/board/legacy/program/BoardFiles.h"
 #include "engine/board/plx/PlacementTable.h"
 
 int BoardStartupForFrame::ReadDefaultBoardName()

@@ -4,8 +4,8 @@
 #include "engine/board/legacy/library/DatabaseMaintenance.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
-#include "engine/board/legacy/model/BoardFiles.h"
 #include "engine/board/legacy/model/BoardModel.h"
+#include "engine/board/legacy/program/BoardFiles.h"
 #include "engine/board/links/CadLink.h"
 #include "engine/board/links/InspectionRunLink.h"
 #include "engine/frame/links/OlderCodeLinks.h"
@@ -23,28 +23,31 @@ public:
         return std::make_pair(fid_table[1].x, fid_table[1].y);
     }
     std::optional<std::string> ViewFileName() override { return std::string(view_file_name); }
-    int SetViewFileName(const std::string& name) override
+    std::optional<int> SetViewFileName(const std::string& name) override
     {
         set_view_file_name(name.c_str());
         return 0;
     }
-    int PutNames() override { return put_names(); }
-    int LoadSupplementaryDatabase(const std::string& path) override
+    std::optional<int> PutNames() override { return put_names(); }
+    std::optional<int> LoadSupplementaryDatabase(const std::string& path) override
     {
         return load_supplementary_database(path);
     }
-    int SaveComponentLibrary() override { return save_component_library(); }
-    int MakeViewFromPlacement(const std::string& name) override
+    std::optional<int> SaveComponentLibrary() override { return save_component_library(); }
+    std::optional<int> MakeViewFromPlacement(const std::string& name) override
     {
         return cad_link().MakeViewFromPlacement(name);
     }
-    int UpdateCadRemakeFile() override { return cad_link().UpdateCadRemakeFile(); }
-    int SetTopside(int flag) override { return inspection_run_link().SetTopside(flag); }
-    int SelectDeviceType(const std::string& type) override
+    std::optional<int> UpdateCadRemakeFile() override { return cad_link().UpdateCadRemakeFile(); }
+    std::optional<int> SetTopside(int flag) override
+    {
+        return inspection_run_link().SetTopside(flag);
+    }
+    std::optional<int> SelectDeviceType(const std::string& type) override
     {
         return select_dev_type(type.c_str(), nullptr) == 1 ? 1 : -1;
     }
-    int CurrentTypeThresholds(int* values8) override
+    std::optional<int> CurrentTypeThresholds(int* values8) override
     {
         int p97 = 0, p98 = 0, p99 = 0, p28 = 0, p29 = 0, p100 = 0, p101 = 0, p102 = 0;
         if (get_cur_dev_thresh_set1(&p97, &p98, &p99, &p28, &p29) < 0 ||
@@ -54,14 +57,14 @@ public:
         std::copy(values, values + 8, values8);
         return 0;
     }
-    int BoardRowCount() override { return c_row; }
+    std::optional<int> BoardRowCount() override { return c_row; }
 };
 
-BoardAccess access;
+BoardAccess theBoardAccess;
 
 } // namespace
 
-void install_board_access_for_frame()
+LinkInstallation<OlderBoardAccess> install_board_access_for_frame()
 {
-    install_older_board_access(&access);
+    return install_older_board_access(theBoardAccess);
 }

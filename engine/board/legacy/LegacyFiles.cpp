@@ -1,5 +1,6 @@
 #include "engine/board/legacy/LegacyFiles.h"
 
+#include "platform/com/Text.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 
@@ -41,7 +42,7 @@ bool Exists(std::string_view olderPath)
 }
 
 std::optional<std::vector<std::string>> ReadLines(std::string_view olderPath,
-                                                  std::size_t maxLineLength)
+                                                  std::size_t maxLineLength, std::size_t* cutLines)
 {
     std::ifstream in(Native(olderPath), std::ios::binary);
     if (!in)
@@ -49,14 +50,23 @@ std::optional<std::vector<std::string>> ReadLines(std::string_view olderPath,
     std::vector<std::string> lines;
     std::string line;
     const std::size_t keep = maxLineLength > 0 ? maxLineLength - 1 : 0;
+    std::size_t cut = 0;
     while (std::getline(in, line))
     {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.size() > keep)
-            line.resize(keep);
+        // Engine text is UTF-8: a Latin-1 file's names are converted here.
+        line = kyv::com::ToUtf8Text(line);
+        const std::size_t kept = kyv::com::Utf8PrefixLength(line, keep);
+        if (kept < line.size())
+        {
+            line.resize(kept);
+            ++cut;
+        }
         lines.push_back(line);
     }
+    if (cutLines != nullptr)
+        *cutLines = cut;
     return lines;
 }
 

@@ -25,10 +25,11 @@ bool Exists(std::string_view olderPath);
 
 // The lines of a text file without their line ends, each cut to
 // maxLineLength - 1 characters as the older fixed line buffers held them
-// (the rest of an over-long line is dropped, never read as a new line).
-// nullopt when the file cannot be opened.
-std::optional<std::vector<std::string>> ReadLines(std::string_view olderPath,
-                                                  std::size_t maxLineLength);
+// (the rest of an over-long line is dropped, never read as a new line);
+// cutLines, when given, receives the number of lines cut. nullopt when the
+// file cannot be opened.
+std::optional<std::vector<std::string>>
+ReadLines(std::string_view olderPath, std::size_t maxLineLength, std::size_t* cutLines = nullptr);
 
 // Writes contents to a temporary file beside the target, flushes it to disk
 // and renames it over the target. False when any step fails (the target is

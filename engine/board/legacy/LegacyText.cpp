@@ -1,5 +1,8 @@
 #include "engine/board/legacy/LegacyText.h"
 
+#include "engine/frame/utilities/CheckedMath.h"
+#include "platform/com/Text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
@@ -14,7 +17,7 @@ void CopyBounded(char* dest, std::size_t n, std::string_view text)
 {
     if (n == 0)
         return;
-    const std::size_t len = std::min(text.size(), n - 1);
+    const std::size_t len = kyv::com::Utf8PrefixLength(text, n - 1);
     std::memcpy(dest, text.data(), len);
     dest[len] = '\0';
 }
@@ -82,7 +85,7 @@ std::vector<std::string> Words(std::string_view line)
 int LeadingInt(std::string_view text)
 {
     std::string copy(text.substr(0, 32));
-    return std::atoi(copy.c_str());
+    return kyv::checked::ClampToInt(std::strtoll(copy.c_str(), nullptr, 10));
 }
 
 std::string ReplaceExtension(std::string_view path, std::string_view ext)

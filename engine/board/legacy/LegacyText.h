@@ -36,7 +36,8 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 // The whitespace-separated words of a line.
 std::vector<std::string> Words(std::string_view line);
 
-// Leading integer of text as atoi reads it (0 when none).
+// Leading integer of text as atoi reads it (0 when none), held to the range
+// of int.
 int LeadingInt(std::string_view text);
 
 // Replaces the extension (from the last '.' after the last separator) with ext

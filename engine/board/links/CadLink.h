@@ -4,6 +4,8 @@
 // table, type selection list). Until that pipeline installs its link every
 // operation reports that it is not available.
 
+#include "engine/frame/links/LinkSlot.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,18 +26,21 @@ struct CadLink
     {
         return std::nullopt;
     }
-    virtual int DeleteOddType(const std::string& /*type*/) { return -1; }
-    // The type's entry among the odd-component types, -1 when none.
-    virtual int FindOddType(const std::string& /*type*/) { return -1; }
+    virtual std::optional<int> DeleteOddType(const std::string& /*type*/) { return std::nullopt; }
+    // The type's entry among the odd-component types, -1 when it is not one.
+    virtual std::optional<int> FindOddType(const std::string& /*type*/) { return std::nullopt; }
     // A type picked from the selection list; nullopt when cancelled or unavailable.
     virtual std::optional<std::string> SelectTypeFromList() { return std::nullopt; }
     // Builds the view file from the placement file (the view generator).
-    virtual int MakeViewFromPlacement(const std::string& /*name*/) { return -1; }
+    virtual std::optional<int> MakeViewFromPlacement(const std::string& /*name*/)
+    {
+        return std::nullopt;
+    }
     // 1-based view numbers in route order (entries 1 .. real_c_view).
     virtual std::optional<std::vector<int>> RouteOrder() { return std::nullopt; }
     virtual std::optional<bool> ViewOutlinesOn() { return std::nullopt; }
-    virtual int UpdateCadRemakeFile() { return -1; }
+    virtual std::optional<int> UpdateCadRemakeFile() { return std::nullopt; }
 };
 
 CadLink& cad_link();
-void install_cad_link(CadLink* link);
+LinkInstallation<CadLink> install_cad_link(CadLink& link);

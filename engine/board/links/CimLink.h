@@ -3,6 +3,8 @@
 // subsystem): a board name chosen by the host. Until that link is installed
 // the host chooses none.
 
+#include "engine/frame/links/LinkSlot.h"
+
 #include <optional>
 #include <string>
 
@@ -13,4 +15,4 @@ struct CimLink
 };
 
 CimLink& cim_link();
-void install_cim_link(CimLink* link);
+LinkInstallation<CimLink> install_cim_link(CimLink& link);

@@ -3,6 +3,8 @@
 // size and drawing in display pixels. Until the display installs its link
 // nothing can be drawn: Available() is false and the board map reports it.
 
+#include "engine/frame/links/LinkSlot.h"
+
 #include <string>
 
 struct DisplayLink
@@ -26,4 +28,4 @@ struct DisplayLink
 };
 
 DisplayLink& display_link();
-void install_display_link(DisplayLink* link);
+LinkInstallation<DisplayLink> install_display_link(DisplayLink& link);

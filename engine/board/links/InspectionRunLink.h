@@ -1,52 +1,93 @@
 #pragma once
 // What the board code needs of the board inspection run (alternative types,
 // colour tables, free-floating polarity boxes, the current component, host
-// aware waits, viewport). Until that subsystem installs its link every
-// operation reports that it is not available (negative result or nullopt);
-// waits sleep for real.
+// aware waits, viewport, the fiducial search and the board's bad-panel
+// flags). Until that subsystem installs its link every
+// answer is empty (not available) and the commands do nothing; waits sleep
+// for real. A status is the subsystem's own code.
+
+#include "engine/frame/links/LinkSlot.h"
 
 #include <optional>
 #include <string>
-
-constexpr int kLinkNotAvailable = -1000;
+#include <utility>
+#include <vector>
 
 struct InspectionRunLink
 {
     virtual ~InspectionRunLink() = default;
-    virtual int RequestRedoLighting() { return kLinkNotAvailable; }
-    virtual int LoadAlternativeTypes() { return kLinkNotAvailable; }
+    virtual std::optional<int> RequestRedoLighting() { return std::nullopt; }
+    virtual std::optional<int> LoadAlternativeTypes() { return std::nullopt; }
     virtual std::optional<std::string> AlternativeTypesFileName() { return std::nullopt; }
-    virtual int DeleteAlternative(const std::string& /*type*/) { return kLinkNotAvailable; }
+    virtual std::optional<int> DeleteAlternative(const std::string& /*type*/)
+    {
+        return std::nullopt;
+    }
     // 0 or more when the type has alternatives, negative otherwise.
-    virtual int FindPrimaryAlternative(const std::string& /*type*/) { return kLinkNotAvailable; }
+    virtual std::optional<int> FindPrimaryAlternative(const std::string& /*type*/)
+    {
+        return std::nullopt;
+    }
     virtual std::optional<bool> IsInAlternativeTable(const std::string& /*type*/)
     {
         return std::nullopt;
     }
-    virtual int CopyColourLut(const std::string& /*from*/, const std::string& /*to*/)
+    virtual std::optional<int> CopyColourLut(const std::string& /*from*/, const std::string& /*to*/)
     {
-        return kLinkNotAvailable;
+        return std::nullopt;
     }
-    virtual int RenameColourLut(const std::string& /*from*/, const std::string& /*to*/)
+    virtual std::optional<int> RenameColourLut(const std::string& /*from*/,
+                                               const std::string& /*to*/)
     {
-        return kLinkNotAvailable;
+        return std::nullopt;
     }
-    virtual int DeleteColourLut(const std::string& /*type*/) { return kLinkNotAvailable; }
+    virtual std::optional<int> DeleteColourLut(const std::string& /*type*/) { return std::nullopt; }
     // The current component's type name (the inspection run's buffer).
-    virtual int SetCurrentComponentType(const std::string& /*type*/) { return kLinkNotAvailable; }
+    virtual std::optional<int> SetCurrentComponentType(const std::string& /*type*/)
+    {
+        return std::nullopt;
+    }
     virtual std::optional<bool> LocalFiducialsActive() { return std::nullopt; }
     virtual std::optional<bool> IsFfpComponent(const std::string& /*name*/) { return std::nullopt; }
-    virtual int FfpComponentSize(const std::string& /*name*/, int /*angle*/, int* /*w*/, int* /*h*/)
+    virtual std::optional<int> FfpComponentSize(const std::string& /*name*/, int /*angle*/,
+                                                int* /*w*/, int* /*h*/)
     {
-        return kLinkNotAvailable;
+        return std::nullopt;
     }
-    virtual int SetTopside(int /*flag*/) { return kLinkNotAvailable; }
-    virtual int SetViewportByMode(int /*mode*/) { return kLinkNotAvailable; }
+    virtual std::optional<int> SetTopside(int /*flag*/) { return std::nullopt; }
+    virtual std::optional<int> SetViewportByMode(int /*mode*/) { return std::nullopt; }
     // Adds the board offset to a position (board coordinates, microns).
-    virtual int AddBoardOffset(int* /*x*/, int* /*y*/) { return kLinkNotAvailable; }
+    virtual std::optional<int> AddBoardOffset(int* /*x*/, int* /*y*/) { return std::nullopt; }
+    // The highest panel whose fiducial transform the last fiducial run
+    // computed.
+    virtual std::optional<int> LastFiducialPanel() { return std::nullopt; }
+    // The number of the board's local fiducials (L lines of the view file).
+    virtual std::optional<int> LocalFiducialCount() { return std::nullopt; }
+    // The fiducial search half-window in microns (x, y).
+    virtual std::optional<std::pair<int, int>> FidSearchHalfWindow() { return std::nullopt; }
+    // Locates one fiducial in the display window (pixels) by template
+    // correlation; the first two outputs are the found x and y in hundredths
+    // of a pixel.
+    virtual std::optional<int> Do1Fid(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/,
+                                      int /*outputs*/[4], int /*a*/, int /*b*/, int /*c*/)
+    {
+        return std::nullopt;
+    }
+    // Stores the board's own bad-panel flags (entry = block number, bit 0 bad)
+    // and the number of checked panels; false when nothing was stored.
+    virtual bool SetBoardBadPanels(const std::vector<int>& /*flags*/, int /*checked*/)
+    {
+        return false;
+    }
+    // Formats the board's bad-panel text ("X" bad, "-" good) into the buffer;
+    // the formatter's own result (-1: empty text).
+    virtual std::optional<int> FormatBadPanelText(char* /*buffer*/, int /*size*/)
+    {
+        return std::nullopt;
+    }
     // Waits, through the host library when the host link is installed.
     virtual void SleepSeconds(int seconds);
 };
 
 InspectionRunLink& inspection_run_link();
-void install_inspection_run_link(InspectionRunLink* link);
+LinkInstallation<InspectionRunLink> install_inspection_run_link(InspectionRunLink& link);

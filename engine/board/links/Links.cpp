@@ -1,15 +1,18 @@
-// The installed links of the older board code to its neighbours, each with
-// its default until the owning subsystem installs its own.
+// The slots of the board code's links to its neighbours, and the defaults
+// that need more than an inline body.
 
-#include "engine/board/legacy/OlderConsole.h"
+#include "engine/board/links/BoardCameraGeometry.h"
 #include "engine/board/links/CadLink.h"
 #include "engine/board/links/CimLink.h"
+#include "engine/board/links/DisplayGrabLink.h"
 #include "engine/board/links/DisplayLink.h"
 #include "engine/board/links/InspectionRunLink.h"
-#include "engine/board/links/InspectionUnitLink.h"
 #include "engine/board/links/LightingLink.h"
+#include "engine/board/links/OlderConsole.h"
+#include "engine/board/links/PartNumberAssignmentLink.h"
 #include "engine/board/links/ResultsLink.h"
 #include "engine/board/links/ScaleLink.h"
+#include "engine/board/links/TableMoveLink.h"
 
 #include "engine/frame/log/Console.h"
 
@@ -19,22 +22,18 @@
 namespace
 {
 
-template <class Link> struct LinkSlot
-{
-    Link fallback;
-    Link* installed = nullptr;
-    Link& Get() { return installed != nullptr ? *installed : fallback; }
-};
-
-LinkSlot<CadLink> cadSlot;
-LinkSlot<CimLink> cimSlot;
-LinkSlot<DisplayLink> displaySlot;
-LinkSlot<InspectionRunLink> runSlot;
-LinkSlot<InspectionUnitLink> unitSlot;
-LinkSlot<LightingLink> lightingSlot;
-LinkSlot<OlderConsole> consoleSlot;
-LinkSlot<ResultsLink> resultsSlot;
-LinkSlot<ScaleLink> scaleSlot;
+constinit LinkSlot<const BoardCameraGeometry> cameraGeometrySlot;
+constinit LinkSlot<CadLink> cadSlot;
+constinit LinkSlot<CimLink> cimSlot;
+constinit LinkSlot<DisplayGrabLink> displayGrabSlot;
+constinit LinkSlot<DisplayLink> displaySlot;
+constinit LinkSlot<InspectionRunLink> runSlot;
+constinit LinkSlot<LightingLink> lightingSlot;
+constinit LinkSlot<OlderConsole> consoleSlot;
+constinit LinkSlot<PartNumberAssignmentLink> partNumberSlot;
+constinit LinkSlot<ResultsLink> resultsSlot;
+constinit LinkSlot<ScaleLink> scaleSlot;
+constinit LinkSlot<TableMoveLink> tableMoveSlot;
 
 } // namespace
 
@@ -49,75 +48,101 @@ void InspectionRunLink::SleepSeconds(int seconds)
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
 }
 
-CimLink& cim_link()
+const BoardCameraGeometry* board_camera_geometry()
 {
-    return cimSlot.Get();
+    return cameraGeometrySlot.Find();
 }
-void install_cim_link(CimLink* link)
+LinkInstallation<const BoardCameraGeometry>
+install_board_camera_geometry(const BoardCameraGeometry& geometry)
 {
-    cimSlot.installed = link;
+    return cameraGeometrySlot.Install(geometry);
 }
 CadLink& cad_link()
 {
     return cadSlot.Get();
 }
-void install_cad_link(CadLink* link)
+LinkInstallation<CadLink> install_cad_link(CadLink& link)
 {
-    cadSlot.installed = link;
+    return cadSlot.Install(link);
+}
+CimLink& cim_link()
+{
+    return cimSlot.Get();
+}
+LinkInstallation<CimLink> install_cim_link(CimLink& link)
+{
+    return cimSlot.Install(link);
+}
+DisplayGrabLink& display_grab_link()
+{
+    return displayGrabSlot.Get();
+}
+LinkInstallation<DisplayGrabLink> install_display_grab_link(DisplayGrabLink& link)
+{
+    return displayGrabSlot.Install(link);
 }
 DisplayLink& display_link()
 {
     return displaySlot.Get();
 }
-void install_display_link(DisplayLink* link)
+LinkInstallation<DisplayLink> install_display_link(DisplayLink& link)
 {
-    displaySlot.installed = link;
+    return displaySlot.Install(link);
 }
 InspectionRunLink& inspection_run_link()
 {
     return runSlot.Get();
 }
-void install_inspection_run_link(InspectionRunLink* link)
+LinkInstallation<InspectionRunLink> install_inspection_run_link(InspectionRunLink& link)
 {
-    runSlot.installed = link;
-}
-InspectionUnitLink& inspection_unit_link()
-{
-    return unitSlot.Get();
-}
-void install_inspection_unit_link(InspectionUnitLink* link)
-{
-    unitSlot.installed = link;
+    return runSlot.Install(link);
 }
 LightingLink& lighting_link()
 {
     return lightingSlot.Get();
 }
-void install_lighting_link(LightingLink* link)
+LinkInstallation<LightingLink> install_lighting_link(LightingLink& link)
 {
-    lightingSlot.installed = link;
+    return lightingSlot.Install(link);
 }
 OlderConsole& older_console()
 {
     return consoleSlot.Get();
 }
-void install_older_console(OlderConsole* console)
+LinkInstallation<OlderConsole> install_older_console(OlderConsole& console)
 {
-    consoleSlot.installed = console;
+    return consoleSlot.Install(console);
+}
+PartNumberAssignmentLink& part_number_assignment_link()
+{
+    return partNumberSlot.Get();
+}
+LinkInstallation<PartNumberAssignmentLink>
+install_part_number_assignment_link(PartNumberAssignmentLink& link)
+{
+    return partNumberSlot.Install(link);
 }
 ResultsLink& results_link()
 {
     return resultsSlot.Get();
 }
-void install_results_link(ResultsLink* link)
+LinkInstallation<ResultsLink> install_results_link(ResultsLink& link)
 {
-    resultsSlot.installed = link;
+    return resultsSlot.Install(link);
 }
 ScaleLink& scale_link()
 {
     return scaleSlot.Get();
 }
-void install_scale_link(ScaleLink* link)
+LinkInstallation<ScaleLink> install_scale_link(ScaleLink& link)
 {
-    scaleSlot.installed = link;
+    return scaleSlot.Install(link);
+}
+TableMoveLink& table_move_link()
+{
+    return tableMoveSlot.Get();
+}
+LinkInstallation<TableMoveLink> install_table_move_link(TableMoveLink& link)
+{
+    return tableMoveSlot.Install(link);
 }

@@ -1,10 +1,22 @@
 #pragma once
-// What the board code needs of the results subsystem for the board map:
-// duplicate results and the colour code of a row's result. Until that
-// subsystem installs its link nothing is available (no result colours).
+// What the board code needs of the results subsystem: duplicate results and
+// the colour code of a row's result for the board map; the report number and
+// the replayed run that name the fiducial-model logs; the barcode settings
+// and history for the block-skip check. Until that subsystem installs its
+// link nothing is available (no result colours, no logs, no barcodes).
+
+#include "engine/frame/links/LinkSlot.h"
 
 #include <optional>
 #include <string>
+
+// The run whose saved scans are replayed: its report number (0 for none)
+// and its time-stamp text.
+struct ReplayRun
+{
+    int reportNumber = 0;
+    std::string stamp;
+};
 
 struct ResultsLink
 {
@@ -15,7 +27,30 @@ struct ResultsLink
     }
     // Colour code letter of the row's result in a result display mode.
     virtual std::optional<char> ResultColourCode(int /*row*/, int /*mode*/) { return std::nullopt; }
+    virtual std::optional<int> ReportFileNumber() { return std::nullopt; }
+    virtual std::optional<ReplayRun> ReplayRunState() { return std::nullopt; }
+    // The two barcode settings (1 = on).
+    virtual std::optional<int> MultiBarcodeMode() { return std::nullopt; }
+    virtual std::optional<int> NoBarcodeOnBlockSkip() { return std::nullopt; }
+    // First and last panel of the board being inspected.
+    virtual std::optional<int> MinPanel() { return std::nullopt; }
+    virtual std::optional<int> MaxPanel() { return std::nullopt; }
+    // The table entry of the selected conveyor line.
+    virtual std::optional<int> CurrentLineEntry() { return std::nullopt; }
+    // The barcode history slot of a line and position; -1 when out of range.
+    virtual std::optional<int> BarcodeSlotForLine(int /*line*/, int /*position*/)
+    {
+        return std::nullopt;
+    }
+    // Stores the text as the barcode of a history slot and position; false
+    // when nothing was stored.
+    virtual bool InsertBarcode(int /*slot*/, int /*position*/, const std::string& /*text*/)
+    {
+        return false;
+    }
+    // Places the read barcode on its conveyor line.
+    virtual std::optional<int> PlaceBarcodeData() { return std::nullopt; }
 };
 
 ResultsLink& results_link();
-void install_results_link(ResultsLink* link);
+LinkInstallation<ResultsLink> install_results_link(ResultsLink& link);

@@ -1,8 +1,11 @@
 #pragma once
 // What the board code needs of the scales and intensity calibration of the
 // paste measurement subsystem. Until that subsystem installs its link, the
-// conversions are not available (ScalesAvailable() is false and the callers
-// report an error); the intensity status text is kept here with its default.
+// scales are not available: ScalesAvailable() is false, every conversion is
+// empty and the callers report an error. The intensity status text is kept
+// here with its default.
+
+#include "engine/frame/links/LinkSlot.h"
 
 #include <optional>
 #include <string>
@@ -12,12 +15,24 @@ struct ScaleLink
 {
     virtual ~ScaleLink() = default;
     virtual bool ScalesAvailable() const { return false; }
-    virtual double MicronsToPixelsX(double /*microns*/) const { return 0.0; }
-    virtual double MicronsToPixelsY(double /*microns*/) const { return 0.0; }
-    virtual double MicronsToScanLines(double /*microns*/) const { return 0.0; }
-    virtual double PixelsToMicronsX(double /*pixels*/) const { return 0.0; }
-    virtual double PixelsToMicronsY(double /*pixels*/) const { return 0.0; }
-    virtual double ScanLinesToMicrons(double /*lines*/) const { return 0.0; }
+    virtual std::optional<double> MicronsToPixelsX(double /*microns*/) const
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<double> MicronsToPixelsY(double /*microns*/) const
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<double> MicronsToScanLines(double /*microns*/) const
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<double> PixelsToMicronsX(double /*pixels*/) const { return std::nullopt; }
+    virtual std::optional<double> PixelsToMicronsY(double /*pixels*/) const { return std::nullopt; }
+    virtual std::optional<double> ScanLinesToMicrons(double /*lines*/) const
+    {
+        return std::nullopt;
+    }
     // Size of one camera image in pixels (width, height).
     virtual std::optional<std::pair<int, int>> CameraImageSize() const { return std::nullopt; }
     // 25 when the scales are in microns, 1 when in thou.
@@ -30,4 +45,4 @@ private:
 };
 
 ScaleLink& scale_link();
-void install_scale_link(ScaleLink* link); // nullptr restores the default
+LinkInstallation<ScaleLink> install_scale_link(ScaleLink& link);

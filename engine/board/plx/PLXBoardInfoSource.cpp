@@ -15,6 +15,7 @@
 #include "engine/board/plx/PlxAngles.h"
 #include "engine/board/plx/PlxLineFields.h"
 #include "engine/frame/utilities/FileUtilities.h"
+#include "platform/com/Text.h"
 #include "platform/paths/Paths.h"
 
 namespace
@@ -375,6 +376,8 @@ bool PlxLoad::FirstPass(std::istream& stream)
         {
             continue;
         }
+        // Engine text is UTF-8: a Latin-1 file's names are converted here.
+        line = kyv::com::ToUtf8Text(line);
         std::int32_t values[3] = {};
         switch (line[0])
         {

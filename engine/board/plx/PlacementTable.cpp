@@ -16,6 +16,8 @@
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/registry/RootPaths.h"
+#include "engine/frame/utilities/CheckedMath.h"
+#include "platform/com/Text.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 
@@ -378,7 +380,8 @@ private:
             }
             ++m_counters.lines;
             m_counters.longest = std::max(m_counters.longest, std::strlen(line));
-            ReadLine(line);
+            // Engine text is UTF-8: a Latin-1 file's names are converted here.
+            ReadLine(kyv::com::ToUtf8Text(line).c_str());
         }
     }
 
@@ -543,7 +546,13 @@ int write_plx_file(int reverse, const char* extension, int /*parents*/)
         ConsolePrintf("\nERROR: No Devices in PLX file: Writing file <%s> Aborted\n", path.c_str());
         return -1;
     }
-    auto y = [&](int value) { return reverse != 0 ? table.y_reference - value : value; };
+    // Positions come from the file: the mirrored one is held to the range of int.
+    auto y = [&](int value)
+    {
+        return reverse != 0
+                   ? kyv::checked::ClampToInt(static_cast<long long>(table.y_reference) - value)
+                   : value;
+    };
 
     std::string text = Format("P %d\n", table.panels_value);
     if (table.board_width > 100)
@@ -817,10 +826,11 @@ void glrb(int* left, int* top, int* right, int* bottom, const char* name)
     }
     const dev& d = thePlacementTable.devs[static_cast<size_t>(i)];
     log_printf("glrb: row= %3d for %8s, dx= %5d dy= %5d", i, name, d.dx / 2, d.dy / 2);
-    *left = d.x - d.dx / 2;
-    *top = d.y - d.dy / 2;
-    *right = d.x + d.dx / 2;
-    *bottom = d.y + d.dy / 2;
+    const auto sum = [](long long a, long long b) { return kyv::checked::ClampToInt(a + b); };
+    *left = sum(d.x, -(d.dx / 2));
+    *top = sum(d.y, -(d.dy / 2));
+    *right = sum(d.x, d.dx / 2);
+    *bottom = sum(d.y, d.dy / 2);
 }
 
 void find_plx_device_position(const char* name, int* x, int* y, int* angle)

@@ -1,6 +1,7 @@
 #include "engine/frame/control/Control.h"
 
 #include "engine/frame/control/MachineWatcher.h"
+#include "engine/frame/control/MessagePipe.h"
 #include "engine/frame/control/SystemState.h"
 #include "engine/frame/control/TransmitQueue.h"
 #include "engine/frame/log/Log.h"
@@ -87,6 +88,7 @@ CControl::CControl(std::unique_ptr<CTransmitQueue> eventPump, int slotCount)
     requestMutex_ = mutex.object; // an existing one is shared; null leaves admission refusing
 
     slots_.resize(static_cast<std::size_t>(slotCount > 0 ? slotCount : 0));
+    MakeMessagePipe().Connect(eventPump_.get(), killRequest_, stopAsynch_);
     theControl.store(this);
     LogMessage("CControl::CControl", "initial", LOG_LEVEL_INITIAL, LOG_EXITING, nullptr);
 }
@@ -100,6 +102,8 @@ CControl::~CControl()
     // No engine thread runs any more: nobody reaches this object from now on.
     CControl* self = this;
     theControl.compare_exchange_strong(self, nullptr);
+    // The pipe queues into the pump: it goes first.
+    DeleteMessagePipe();
     // The transmit thread ends with the pump; the system state it posts
     // through goes after it.
     eventPump_.reset();
@@ -190,6 +194,8 @@ int CControl::AdmitRequest(const RequestDescription& request, int /*timeout*/, i
 
     const bool refused = slotsInUse_ >= SlotCount() || exclusiveRunning_ ||
                          (asynchRunning_.load() && request.asynchronous) ||
+                         (asynchRunning_.load() && request.changesBoard) ||
+                         (boardChangesRunning_ > 0 && request.asynchronous) ||
                          (request.kind == kRequestExclusive && slotsInUse_ > 0) ||
                          (request.kind == kRequestSingle && singleRunning_) ||
                          !systemState_->IsStateAllowed(request.stateMask);
@@ -207,10 +213,14 @@ int CControl::AdmitRequest(const RequestDescription& request, int /*timeout*/, i
             exclusiveRunning_ = true;
         else if (request.kind == kRequestSingle)
             singleRunning_ = true;
+        if (request.changesBoard)
+            ++boardChangesRunning_;
         if (request.asynchronous)
         {
             asynchRunning_.store(true);
             asynchFinished_->Reset();
+            // A stop the last request ended without taking is not for this one.
+            stopAsynch_->Reset();
         }
         if (slotIndex)
             *slotIndex = i;
@@ -232,6 +242,8 @@ int CControl::ReleaseRequest(int slotIndex)
         exclusiveRunning_ = false;
     else if (slot.request.kind == kRequestSingle)
         singleRunning_ = false;
+    if (slot.request.changesBoard)
+        --boardChangesRunning_;
     --slotsInUse_;
     if (slot.request.asynchronous)
     {

@@ -9,8 +9,12 @@
 // Admission: exclusive requests (kind 0) run only alone; at most one single
 // request (kind 1), one asynchronous request and `slotCount` requests run at
 // a time; shared requests (kind 2) run beside anything but an exclusive one;
-// a request runs only in the system states of its mask (255: any). The slot
+// a board change and an asynchronous request never run side by side; a
+// request runs only in the system states of its mask (255: any). The slot
 // index is the request id that asynchronous requests give the GUI.
+//
+// The control object also makes the engine's operator message pipe
+// (MessagePipe.h) and deletes it when it goes.
 
 #include "engine/frame/control/InterfaceImplBase.h"
 #include "engine/frame/control/ThreadPool.h"
@@ -40,6 +44,9 @@ struct RequestDescription
     bool asynchronous = false;
     int stateMask = 255; // SystemState bits; 255 any state
     CThreadPool::WorkerFunction callback = nullptr;
+    // Loads or rewrites the board program (CBoardChangeGate): never admitted
+    // beside an asynchronous request, and none is admitted beside it.
+    bool changesBoard = false;
 };
 
 class CControl
@@ -61,9 +68,12 @@ public:
     // left set by an earlier engine would end every new thread at once),
     // the worker pool (2 threads, not started), the system state, the
     // machine watcher (200 ms) and the request mutex "MuZqxRequest"; takes
-    // over `eventPump` and becomes TheControl().
+    // over `eventPump` and becomes TheControl(). Makes the message pipe
+    // when there is none and gives it the event pump and the kill and stop
+    // requests.
     CControl(std::unique_ptr<CTransmitQueue> eventPump, int slotCount);
-    // Uninitialise; every thread has ended before what it uses goes.
+    // Uninitialise; every thread has ended before what it uses goes. The
+    // message pipe is deleted.
     ~CControl();
     CControl(const CControl&) = delete;
     CControl& operator=(const CControl&) = delete;
@@ -84,7 +94,8 @@ public:
     CInterfaceImplBase* GetInterface(int index);
 
     // 0 admitted (the slot in `slotIndex`), 5 refused (`slotIndex` -1).
-    // `timeout` plays no part: the request mutex is waited for 2000 ms.
+    // `timeout` plays no part: the request mutex is waited for 2000 ms. An
+    // admitted asynchronous request starts with the stop request reset.
     int AdmitRequest(const RequestDescription& request, int timeout, int* slotIndex);
     // 0 released, 1 no such slot or no mutex, 4 the slot was free. The end
     // of an asynchronous request is posted as EvAsynchRequest(slot, 0).
@@ -161,6 +172,7 @@ private:
     std::vector<Slot> slots_;
     bool exclusiveRunning_ = false;
     bool singleRunning_ = false;
+    int boardChangesRunning_ = 0;
     std::atomic<bool> asynchRunning_{false};
     int slotsInUse_ = 0;
     std::atomic<int> aofAnswer_{kInitialAofAnswer};

@@ -2,6 +2,7 @@
 
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
+#include "engine/frame/legacy/OperatorScreen.h"
 #include "engine/frame/links/ControlLinks.h"
 #include "platform/kernel/NamedObjects.h"
 
@@ -12,7 +13,6 @@ namespace
 {
 
 constexpr Timeout kSettlingTime{2000};
-constexpr int kMachineInUse = 4;
 constexpr int kInspectingOutput = 64;
 
 } // namespace
@@ -78,8 +78,13 @@ void CMachineWatcher::Pass(bool killed)
             if (systemState_)
                 systemState_->RaiseCriticalAlarm(bits);
         }
-        if (machine.ProcessState() != kMachineInUse)
-            machine.SetOutputBaseState(machine.IsPassThroughState() ? 0 : kInspectingOutput);
+        const int processState = get_process_state();
+        if (processState != MACHINE_IN_USE)
+        {
+            const bool passThrough =
+                processState == PASS_THROUGH || processState == WAITING_FOR_INPUT;
+            machine.SetOutputBaseState(passThrough ? 0 : kInspectingOutput);
+        }
     }
     if (lastAlarm_.load() == 0 && systemState_ &&
         systemState_->GetState() == kStateWaitingForBoard && !machine.SoftStopRequested() &&

@@ -134,6 +134,11 @@ bool CThreadPool::PauseHere()
     return self ? self->pool->WaitWhilePaused(*self) : true;
 }
 
+bool CThreadPool::IsWorkerThread()
+{
+    return currentWorker != nullptr;
+}
+
 bool CThreadPool::WaitWhilePaused(const Worker& self)
 {
     {

@@ -58,6 +58,9 @@ public:
     // only when the kill request ended the wait. Any other thread returns
     // true at once.
     static bool PauseHere();
+    // The calling thread is a worker of a pool (it runs an asynchronous
+    // request, or waits for one).
+    static bool IsWorkerThread();
 
 private:
     struct Job

@@ -46,6 +46,10 @@ bool CTransmitQueue::Start()
     return false;
 }
 
+void CTransmitQueue::Pump() {}
+
+void CTransmitQueue::OnKill() {}
+
 void CTransmitQueue::Run(kyv::kernel::ThreadControl& control)
 {
     for (;;)

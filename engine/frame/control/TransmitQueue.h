@@ -31,9 +31,12 @@ public:
     CTransmitQueue& operator=(const CTransmitQueue&) = delete;
 
     // Hands every queued record to the GUI (Pop until null); transmit thread.
-    virtual void Pump() = 0;
+    // The engine object's event pump (a higher library) derives and answers
+    // both; the queue alone has no receiver: its records stay queued (until
+    // the ring refuses more) and the kill reaches nobody.
+    virtual void Pump();
     // Tells the GUI that the engine is being killed; transmit thread, once.
-    virtual void OnKill() = 0;
+    virtual void OnKill();
 
     // Opens the kill request "EvZqxKillRequest" and starts the transmit
     // thread. False when already started, when the kill request does not

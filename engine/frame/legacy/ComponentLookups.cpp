@@ -1,5 +1,6 @@
 #include "engine/frame/legacy/ComponentLookups.h"
 
+#include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/links/OlderCodeLinks.h"
 
 #include <algorithm>
@@ -9,10 +10,10 @@ bool GetDeviceTypeThresholds(const std::string& typeName, bool wanted, int value
     if (!wanted || values == nullptr)
         return false;
     OlderBoardAccess& board = older_board_access();
-    if (board.SelectDeviceType(typeName) < 0)
+    if (board.SelectDeviceType(typeName).value_or(-1) < 0)
         return false;
     int found[8];
-    if (board.CurrentTypeThresholds(found) < 0)
+    if (board.CurrentTypeThresholds(found).value_or(-1) < 0)
         return false;
     std::copy(found, found + 8, values);
     return true;
@@ -39,7 +40,7 @@ int FindComponentIndex(const std::string& name)
 {
     if (!results_lookup_link().StoreExists())
         return -1;
-    const int rows = older_board_access().BoardRowCount();
+    const int rows = older_board_access().BoardRowCount().value_or(0);
     return rows > 0 ? Search(name, rows) : -1;
 }
 
@@ -48,7 +49,8 @@ int FindComponentIndexAnyMode(const std::string& name)
     ResultsLookupLink& results = results_lookup_link();
     if (!results.StoreExists())
         return -1;
-    const int count =
-        results.InspectionUnitActive() ? results.StoreCount() : results.OlderComponentCount();
+    const int count = inspection_unit_link().IsInspectionUnitActive()
+                          ? results.StoreCount()
+                          : results.OlderComponentCount();
     return count < 1 ? -1 : Search(name, count);
 }

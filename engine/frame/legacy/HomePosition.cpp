@@ -52,10 +52,11 @@ bool AskedYes(const char* question)
 
 int TakeCurrentPosition(int* x, int* y)
 {
-    const int result = stage_link().Location(x, y);
-    if (result == kOlderLinkNotAvailable)
-        ConsolePrintf("\nThe XY table position is not available\n");
-    return result;
+    const std::optional<int> result = stage_link().Location(x, y);
+    if (result.has_value())
+        return *result;
+    ConsolePrintf("\nThe XY table position is not available\n");
+    return -1;
 }
 
 } // namespace
@@ -151,7 +152,7 @@ int move_to_load_position()
         return -1;
     }
     ConsolePrintf("\nMove to load position %7d %7d\n", home_parms.load_x, home_parms.load_y);
-    if (stage_link().MoveAbsolute(home_parms.load_x, home_parms.load_y) == kOlderLinkNotAvailable)
+    if (!stage_link().MoveAbsolute(home_parms.load_x, home_parms.load_y).has_value())
         return -1;
     return stage_link().WaitForTable() == 0 ? 1 : -1;
 }
@@ -161,7 +162,7 @@ int set_origin(const char* program)
     LogMessage("set_origin", "inspection", LOG_LEVEL_GENERAL, LOG_ENTERING, "%s",
                program != nullptr ? program : "");
     int ox = 0, oy = 0;
-    if (stage_link().Origin(&ox, &oy) == kOlderLinkNotAvailable || !ProgramNameIsSafe(program))
+    if (!stage_link().Origin(&ox, &oy).has_value() || !ProgramNameIsSafe(program))
     {
         LogMessage("set_origin", "inspection", LOG_LEVEL_GENERAL, LOG_EXITING,
                    "origin not available, returning -1");

@@ -6,9 +6,10 @@
 #include "engine/frame/links/OlderCodeLinks.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/Log.h"
-#include "engine/frame/utilities/ShellCommands.h"
+#include "engine/frame/shell/ShellCommands.h"
 #include "platform/paths/Paths.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,10 +21,13 @@ namespace
 {
 
 constexpr int kHostTextMessage = 25613;
+// The older functions' status when the link that should act is not there.
+constexpr int kNotAnswered = -1000;
 
 bool screenActive = false;
 int privilegeLevel = 4;
-int processState = 4;
+// The one process state of the engine, read by the machine watcher's thread.
+std::atomic<int> processState{MACHINE_IN_USE};
 int screenAttribute = 0;
 int checkAndLoadOptions = 0;
 const char* const kOperatorName = "developer";
@@ -150,7 +154,9 @@ int set_privilege(int level)
         return 0;
     static const char* const names[] = {"Operator1", "Operator2", "Operator3", "developer"};
     const std::string name = level >= 1 && level <= 4 ? names[level - 1] : "Unknown";
-    return host_link().SendText(kHostTextMessage, "OperatorLevel " + name, 1000);
+    return host_link()
+        .SendText(kHostTextMessage, "OperatorLevel " + name, 1000)
+        .value_or(kNotAnswered);
 }
 
 bool is_developer_level()
@@ -182,7 +188,7 @@ int enter_pass_through()
     stage_link().ClearSoftStop();
     stage_link().ResetOutputsAfterBoard();
     set_machine_status(PASS_THROUGH);
-    return stage_link().SetOutputBaseState(0);
+    return stage_link().SetOutputBaseState(0).value_or(kNotAnswered);
 }
 
 int run_system_command(const char* command)
@@ -248,7 +254,9 @@ int regenerate_view_if_needed(char* name)
     {
         StripExtension(name);
         const std::string cad = cad_directory();
-        const int added = older_board_access().LoadSupplementaryDatabase(cad + "/" + name + ".dat");
+        const int added = older_board_access()
+                              .LoadSupplementaryDatabase(cad + "/" + name + ".dat")
+                              .value_or(kNotAnswered);
         log_printf("supplementary database loaded %d new parts for %s", added, name);
         if (added > 0)
             older_board_access().SaveComponentLibrary();

@@ -7,6 +7,8 @@
 // classes answer as a machine without I/O module, alarms or table would:
 // nothing to report, nothing done.
 
+#include "engine/frame/links/LinkSlot.h"
+
 #include <string>
 
 // The machine as the control code sees it.
@@ -19,15 +21,16 @@ struct MachineLink
     virtual int MachineAlarmBits() { return 0; }
     // The digital I/O module is configured.
     virtual bool IoModulePresent() { return false; }
-    // The older code's process state, 0 WAITING_FOR_BOARD ... 7 WAITING_FOR_INPUT.
-    virtual int ProcessState() { return 0; }
-    // The process state is PASS_THROUGH or WAITING_FOR_INPUT.
-    virtual bool IsPassThroughState() { return false; }
     // Stores the base state of the board-handling outputs and rewrites them
     // (bit 64 drives "inspecting").
     virtual void SetOutputBaseState(int /*bits*/) {}
     // The board-state outputs of process state 0-7.
     virtual void SetProcessStateOutputs(int /*processState*/) {}
+    // The OPTO22 board-state output bits become `bits` (bit 0, the alarm,
+    // only where the machine I/O permits it) and the outputs are written.
+    virtual void SetBoardStateBits(int /*bits*/) {}
+    // The board-state output bits are ANDed with `mask` and written.
+    virtual void MaskBoardStateBits(int /*mask*/) {}
     virtual bool SoftStopRequested() { return false; }
     // Either rail's busy state is 2 (a board is there).
     virtual bool IsAnyRailBusy() { return false; }
@@ -71,6 +74,6 @@ struct ControlServicesLink
 };
 
 MachineLink& machine_link();
-void install_machine_link(MachineLink* link); // null restores the default
+LinkInstallation<MachineLink> install_machine_link(MachineLink& link);
 ControlServicesLink& control_services_link();
-void install_control_services_link(ControlServicesLink* link);
+LinkInstallation<ControlServicesLink> install_control_services_link(ControlServicesLink& link);

@@ -11,6 +11,7 @@
 // a log line). Nothing is ever answered as a made-up success.
 
 #include "engine/frame/links/DevicePtr.h"
+#include "engine/frame/links/LinkSlot.h"
 
 #include <cstdint>
 #include <string>
@@ -137,8 +138,9 @@ struct MachineDeviceFactory
 };
 
 FrameStoreFactory& frame_store_factory();
-void install_frame_store_factory(FrameStoreFactory* factory); // null restores the default
+LinkInstallation<FrameStoreFactory> install_frame_store_factory(FrameStoreFactory& factory);
 DisplayFactory& display_factory();
-void install_display_factory(DisplayFactory* factory);
+LinkInstallation<DisplayFactory> install_display_factory(DisplayFactory& factory);
 MachineDeviceFactory& machine_device_factory();
-void install_machine_device_factory(MachineDeviceFactory* factory);
+LinkInstallation<MachineDeviceFactory>
+install_machine_device_factory(MachineDeviceFactory& factory);

@@ -3,56 +3,59 @@
 // board model and component library of the board description (installed by
 // that subsystem when it starts), the XY table and load position of machine
 // I/O, the host (GEM) link of results, and the results store. Until a
-// subsystem installs its link the operations report that they are not
-// available (negative results or nullopt), never a made-up success.
+// subsystem installs its link every answer is empty (not available), never a
+// made-up success; a status is the subsystem's own code.
+
+#include "engine/frame/links/LinkSlot.h"
 
 #include <optional>
 #include <string>
 #include <utility>
-
-constexpr int kOlderLinkNotAvailable = -1000;
 
 struct OlderBoardAccess
 {
     virtual ~OlderBoardAccess() = default;
     virtual std::optional<std::pair<int, int>> BoardFiducial1() { return std::nullopt; }
     virtual std::optional<std::string> ViewFileName() { return std::nullopt; }
-    virtual int SetViewFileName(const std::string& /*name*/) { return kOlderLinkNotAvailable; }
-    virtual int LoadAllData() { return kOlderLinkNotAvailable; }
-    virtual int PutNames() { return kOlderLinkNotAvailable; }
-    virtual int LoadSupplementaryDatabase(const std::string& /*path*/)
+    virtual std::optional<int> SetViewFileName(const std::string& /*name*/) { return std::nullopt; }
+    virtual std::optional<int> LoadAllData() { return std::nullopt; }
+    virtual std::optional<int> PutNames() { return std::nullopt; }
+    virtual std::optional<int> LoadSupplementaryDatabase(const std::string& /*path*/)
     {
-        return kOlderLinkNotAvailable;
+        return std::nullopt;
     }
-    virtual int SaveComponentLibrary() { return kOlderLinkNotAvailable; }
-    virtual int MakeViewFromPlacement(const std::string& /*name*/)
+    virtual std::optional<int> SaveComponentLibrary() { return std::nullopt; }
+    virtual std::optional<int> MakeViewFromPlacement(const std::string& /*name*/)
     {
-        return kOlderLinkNotAvailable;
+        return std::nullopt;
     }
-    virtual int UpdateCadRemakeFile() { return kOlderLinkNotAvailable; }
+    virtual std::optional<int> UpdateCadRemakeFile() { return std::nullopt; }
     virtual bool ViewGenerationQuiet() { return false; }
-    virtual int SetTopside(int /*flag*/) { return kOlderLinkNotAvailable; }
+    virtual std::optional<int> SetTopside(int /*flag*/) { return std::nullopt; }
     // The component library's answers for the interface objects.
-    virtual int SelectDeviceType(const std::string& /*type*/) { return kOlderLinkNotAvailable; }
+    virtual std::optional<int> SelectDeviceType(const std::string& /*type*/)
+    {
+        return std::nullopt;
+    }
     // THRESH 97-102 and offset limits 28, 29 of the current type.
-    virtual int CurrentTypeThresholds(int* /*values8*/) { return kOlderLinkNotAvailable; }
-    virtual int BoardRowCount() { return kOlderLinkNotAvailable; }
+    virtual std::optional<int> CurrentTypeThresholds(int* /*values8*/) { return std::nullopt; }
+    virtual std::optional<int> BoardRowCount() { return std::nullopt; }
 };
 
 struct StageLink
 {
     virtual ~StageLink() = default;
-    virtual int Location(int* /*x*/, int* /*y*/) { return kOlderLinkNotAvailable; }
-    virtual int Origin(int* /*x*/, int* /*y*/) { return kOlderLinkNotAvailable; }
-    virtual int MoveAbsolute(int /*x*/, int /*y*/) { return kOlderLinkNotAvailable; }
-    virtual int WaitForTable() { return kOlderLinkNotAvailable; }
-    virtual int Disable() { return kOlderLinkNotAvailable; }
+    virtual std::optional<int> Location(int* /*x*/, int* /*y*/) { return std::nullopt; }
+    virtual std::optional<int> Origin(int* /*x*/, int* /*y*/) { return std::nullopt; }
+    virtual std::optional<int> MoveAbsolute(int /*x*/, int /*y*/) { return std::nullopt; }
+    virtual std::optional<int> WaitForTable() { return std::nullopt; }
+    virtual std::optional<int> Disable() { return std::nullopt; }
     // Clears the screen, shows the centre cross-hair and checks the frame store.
-    virtual int PrepareLoadView() { return kOlderLinkNotAvailable; }
-    virtual int LogEvent(const std::string& /*text*/) { return kOlderLinkNotAvailable; }
-    virtual int SetStatus(int /*status*/) { return kOlderLinkNotAvailable; }
-    virtual int ResetOutputsAfterBoard() { return kOlderLinkNotAvailable; }
-    virtual int SetOutputBaseState(int /*state*/) { return kOlderLinkNotAvailable; }
+    virtual std::optional<int> PrepareLoadView() { return std::nullopt; }
+    virtual std::optional<int> LogEvent(const std::string& /*text*/) { return std::nullopt; }
+    virtual std::optional<int> SetStatus(int /*status*/) { return std::nullopt; }
+    virtual std::optional<int> ResetOutputsAfterBoard() { return std::nullopt; }
+    virtual std::optional<int> SetOutputBaseState(int /*state*/) { return std::nullopt; }
     virtual void ClearSoftStop() {}
 };
 
@@ -60,12 +63,13 @@ struct HostLink
 {
     virtual ~HostLink() = default;
     virtual bool RemoteControl() { return false; }
-    virtual int SendText(int /*message*/, const std::string& /*text*/, int /*timeoutMs*/)
+    virtual std::optional<int> SendText(int /*message*/, const std::string& /*text*/,
+                                        int /*timeoutMs*/)
     {
-        return kOlderLinkNotAvailable;
+        return std::nullopt;
     }
-    virtual int SendBoardType(const std::string& /*name*/) { return 0; }
-    virtual int SaveLotIdIfEnabled() { return kOlderLinkNotAvailable; }
+    virtual std::optional<int> SendBoardType(const std::string& /*name*/) { return std::nullopt; }
+    virtual std::optional<int> SaveLotIdIfEnabled() { return std::nullopt; }
     virtual bool ReportWriterActive() { return false; }
 };
 
@@ -76,7 +80,6 @@ struct ResultsLookupLink
     virtual int StoreCount() { return 0; }
     virtual std::optional<std::string> StoreName(int /*index*/) { return std::nullopt; }
     virtual int OlderComponentCount() { return 0; }
-    virtual bool InspectionUnitActive() { return false; }
 };
 
 // The yes/no questions and key reads of the older console (mute in the
@@ -88,12 +91,12 @@ struct OlderQuestions
 };
 
 OlderBoardAccess& older_board_access();
-void install_older_board_access(OlderBoardAccess* access);
+LinkInstallation<OlderBoardAccess> install_older_board_access(OlderBoardAccess& access);
 StageLink& stage_link();
-void install_stage_link(StageLink* link);
+LinkInstallation<StageLink> install_stage_link(StageLink& link);
 HostLink& host_link();
-void install_host_link(HostLink* link);
+LinkInstallation<HostLink> install_host_link(HostLink& link);
 ResultsLookupLink& results_lookup_link();
-void install_results_lookup_link(ResultsLookupLink* link);
+LinkInstallation<ResultsLookupLink> install_results_lookup_link(ResultsLookupLink& link);
 OlderQuestions& older_questions();
-void install_older_questions(OlderQuestions* questions);
+LinkInstallation<OlderQuestions> install_older_questions(OlderQuestions& questions);

@@ -1,7 +1,6 @@
 #include "engine/frame/links/OlderStartupLinks.h"
 
 #include "engine/frame/legacy/OlderLog.h"
-#include "engine/frame/links/InstalledLink.h"
 
 int older_link_not_available(const char* operation)
 {
@@ -430,14 +429,14 @@ int OlderResultsStartup::SetRecurringErrorInterval(int /*boards*/)
 namespace
 {
 
-InstalledLink<OlderBoardStartup> theOlderBoardStartup;
-InstalledLink<OlderStageStartup> theOlderStageStartup;
-InstalledLink<OlderImageStartup> theOlderImageStartup;
-InstalledLink<OlderPasteStartup> theOlderPasteStartup;
-InstalledLink<OlderAcquisitionStartup> theOlderAcquisitionStartup;
-InstalledLink<OlderLightingStartup> theOlderLightingStartup;
-InstalledLink<OlderInspectionStartup> theOlderInspectionStartup;
-InstalledLink<OlderResultsStartup> theOlderResultsStartup;
+constinit LinkSlot<OlderBoardStartup> theOlderBoardStartup;
+constinit LinkSlot<OlderStageStartup> theOlderStageStartup;
+constinit LinkSlot<OlderImageStartup> theOlderImageStartup;
+constinit LinkSlot<OlderPasteStartup> theOlderPasteStartup;
+constinit LinkSlot<OlderAcquisitionStartup> theOlderAcquisitionStartup;
+constinit LinkSlot<OlderLightingStartup> theOlderLightingStartup;
+constinit LinkSlot<OlderInspectionStartup> theOlderInspectionStartup;
+constinit LinkSlot<OlderResultsStartup> theOlderResultsStartup;
 
 } // namespace
 
@@ -445,70 +444,72 @@ OlderBoardStartup& older_board_startup()
 {
     return theOlderBoardStartup.Get();
 }
-void install_older_board_startup(OlderBoardStartup* link)
+LinkInstallation<OlderBoardStartup> install_older_board_startup(OlderBoardStartup& link)
 {
-    theOlderBoardStartup.Install(link);
+    return theOlderBoardStartup.Install(link);
 }
 
 OlderStageStartup& older_stage_startup()
 {
     return theOlderStageStartup.Get();
 }
-void install_older_stage_startup(OlderStageStartup* link)
+LinkInstallation<OlderStageStartup> install_older_stage_startup(OlderStageStartup& link)
 {
-    theOlderStageStartup.Install(link);
+    return theOlderStageStartup.Install(link);
 }
 
 OlderImageStartup& older_image_startup()
 {
     return theOlderImageStartup.Get();
 }
-void install_older_image_startup(OlderImageStartup* link)
+LinkInstallation<OlderImageStartup> install_older_image_startup(OlderImageStartup& link)
 {
-    theOlderImageStartup.Install(link);
+    return theOlderImageStartup.Install(link);
 }
 
 OlderPasteStartup& older_paste_startup()
 {
     return theOlderPasteStartup.Get();
 }
-void install_older_paste_startup(OlderPasteStartup* link)
+LinkInstallation<OlderPasteStartup> install_older_paste_startup(OlderPasteStartup& link)
 {
-    theOlderPasteStartup.Install(link);
+    return theOlderPasteStartup.Install(link);
 }
 
 OlderAcquisitionStartup& older_acquisition_startup()
 {
     return theOlderAcquisitionStartup.Get();
 }
-void install_older_acquisition_startup(OlderAcquisitionStartup* link)
+LinkInstallation<OlderAcquisitionStartup>
+install_older_acquisition_startup(OlderAcquisitionStartup& link)
 {
-    theOlderAcquisitionStartup.Install(link);
+    return theOlderAcquisitionStartup.Install(link);
 }
 
 OlderLightingStartup& older_lighting_startup()
 {
     return theOlderLightingStartup.Get();
 }
-void install_older_lighting_startup(OlderLightingStartup* link)
+LinkInstallation<OlderLightingStartup> install_older_lighting_startup(OlderLightingStartup& link)
 {
-    theOlderLightingStartup.Install(link);
+    return theOlderLightingStartup.Install(link);
 }
 
 OlderInspectionStartup& older_inspection_startup()
 {
     return theOlderInspectionStartup.Get();
 }
-void install_older_inspection_startup(OlderInspectionStartup* link)
+LinkInstallation<OlderInspectionStartup>
+install_older_inspection_startup(OlderInspectionStartup& link)
 {
-    theOlderInspectionStartup.Install(link);
+    return theOlderInspectionStartup.Install(link);
 }
 
 OlderResultsStartup& older_results_startup()
 {
     return theOlderResultsStartup.Get();
 }
-void install_older_results_startup(OlderResultsStartup* link)
+LinkInstallation<OlderResultsStartup> install_older_results_startup(OlderResultsStartup& link)
 {
-    theOlderResultsStartup.Install(link);
+    return theOlderResultsStartup.Install(link);
 }

@@ -9,10 +9,15 @@
 // Results follow the older code: 0 or a count on success, negative on
 // failure, kOlderLinkNotAvailable when the operation is not built.
 
+#include "engine/frame/links/LinkSlot.h"
 #include "engine/frame/links/OlderCodeLinks.h"
 
 #include <optional>
 #include <string>
+
+// The older code's answer of an operation that is not built (negative, so the
+// older callers treat it as a failure of that operation).
+constexpr int kOlderLinkNotAvailable = -1000;
 
 // Logs "<operation>: not available" through the older log; returns
 // kOlderLinkNotAvailable.
@@ -192,18 +197,20 @@ struct OlderResultsStartup
 };
 
 OlderBoardStartup& older_board_startup();
-void install_older_board_startup(OlderBoardStartup* link); // null restores the default
+LinkInstallation<OlderBoardStartup> install_older_board_startup(OlderBoardStartup& link);
 OlderStageStartup& older_stage_startup();
-void install_older_stage_startup(OlderStageStartup* link);
+LinkInstallation<OlderStageStartup> install_older_stage_startup(OlderStageStartup& link);
 OlderImageStartup& older_image_startup();
-void install_older_image_startup(OlderImageStartup* link);
+LinkInstallation<OlderImageStartup> install_older_image_startup(OlderImageStartup& link);
 OlderPasteStartup& older_paste_startup();
-void install_older_paste_startup(OlderPasteStartup* link);
+LinkInstallation<OlderPasteStartup> install_older_paste_startup(OlderPasteStartup& link);
 OlderAcquisitionStartup& older_acquisition_startup();
-void install_older_acquisition_startup(OlderAcquisitionStartup* link);
+LinkInstallation<OlderAcquisitionStartup>
+install_older_acquisition_startup(OlderAcquisitionStartup& link);
 OlderLightingStartup& older_lighting_startup();
-void install_older_lighting_startup(OlderLightingStartup* link);
+LinkInstallation<OlderLightingStartup> install_older_lighting_startup(OlderLightingStartup& link);
 OlderInspectionStartup& older_inspection_startup();
-void install_older_inspection_startup(OlderInspectionStartup* link);
+LinkInstallation<OlderInspectionStartup>
+install_older_inspection_startup(OlderInspectionStartup& link);
 OlderResultsStartup& older_results_startup();
-void install_older_results_startup(OlderResultsStartup* link);
+LinkInstallation<OlderResultsStartup> install_older_results_startup(OlderResultsStartup& link);

@@ -9,6 +9,7 @@
 
 #include "engine/frame/barcode/BaseBarcode.h"
 #include "engine/frame/links/DevicePtr.h"
+#include "engine/frame/links/LinkSlot.h"
 #include "engine/frame/startup/EventProcessor.h"
 
 #include <memory>
@@ -82,13 +83,18 @@ struct ResultsServiceFactory
 struct PasteServiceFactory
 {
     virtual ~PasteServiceFactory() = default;
-    // In its initial state (reference planes disabled, no vendor selected).
+    // True when the reference-plane manager is part of this build.
+    virtual bool RefPlanesBuilt() const { return false; }
+    // In its initial state (reference planes disabled, no vendor selected);
+    // empty when it cannot be allocated.
     virtual DevicePtr<RefPlaneManager> MakeRefPlaneManager() { return {}; }
 };
 
 LightingControllerFactory& lighting_controller_factory();
-void install_lighting_controller_factory(LightingControllerFactory* factory);
+LinkInstallation<LightingControllerFactory>
+install_lighting_controller_factory(LightingControllerFactory& factory);
 ResultsServiceFactory& results_service_factory();
-void install_results_service_factory(ResultsServiceFactory* factory);
+LinkInstallation<ResultsServiceFactory>
+install_results_service_factory(ResultsServiceFactory& factory);
 PasteServiceFactory& paste_service_factory();
-void install_paste_service_factory(PasteServiceFactory* factory);
+LinkInstallation<PasteServiceFactory> install_paste_service_factory(PasteServiceFactory& factory);

@@ -1,5 +1,6 @@
 #include "engine/frame/log/CrashLog.h"
 
+#include "engine/frame/links/CrashLogLink.h"
 #include "engine/frame/log/FatalSignals.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/registry/RegistryKey.h"
@@ -27,7 +28,6 @@ struct FatalState
     std::mutex mutex;
     std::vector<std::string> processNames;
     std::vector<pid_t> guiProcesses;
-    CrashLogSources sources;
     std::function<void(int)> exitHandler;
 };
 
@@ -35,11 +35,6 @@ FatalState& TheState()
 {
     static FatalState state;
     return state;
-}
-
-std::string Call(const std::function<std::string()>& source)
-{
-    return source ? source() : std::string();
 }
 
 // Creates the crash log under a name no earlier log has; returns its
@@ -115,12 +110,7 @@ std::string WriteCrashLog(const char* sourceFile, int line)
     if (!log)
         return path;
 
-    CrashLogSources sources;
-    {
-        FatalState& state = TheState();
-        std::lock_guard<std::mutex> lock(state.mutex);
-        sources = state.sources;
-    }
+    CrashLogLink& sources = crash_log_link();
     int totalKB = 0, usedKB = 0;
     int availableKB = SystemMemoryKB(&totalKB, &usedKB);
 
@@ -130,9 +120,9 @@ std::string WriteCrashLog(const char* sourceFile, int line)
     WriteLogHistory(log);
     log << "\n\n"
         << "*******   QM SYSTEM VARIABLES   ******* \n"
-        << "SW Revision        =   " << Call(sources.softwareRevision) << "\n"
-        << "Board name         =   " << Call(sources.boardName) << "\n"
-        << "Database name      =   " << Call(sources.databaseName) << "\n"
+        << "SW Revision        =   " << sources.SoftwareRevision().value_or("") << "\n"
+        << "Board name         =   " << sources.BoardName().value_or("") << "\n"
+        << "Database name      =   " << sources.DatabaseName().value_or("") << "\n"
         << "System Memory      =   " << totalKB << "KB\n"
         << "Available Memory   =   " << availableKB << "KB\n"
         << "Used Memory        =   " << usedKB << "KB\n"
@@ -208,13 +198,6 @@ void UnregisterGuiProcess(pid_t pid)
     state.guiProcesses.erase(std::remove(state.guiProcesses.begin(), state.guiProcesses.end(), pid),
                              state.guiProcesses.end());
     NoteGuiProcessForFatalSignals(pid, false);
-}
-
-void SetCrashLogSources(CrashLogSources sources)
-{
-    FatalState& state = TheState();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.sources = std::move(sources);
 }
 
 void SetFatalExitHandler(std::function<void(int)> handler)

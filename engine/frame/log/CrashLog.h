@@ -29,15 +29,8 @@ void AddProcessName(const std::string& programFileName);
 void RegisterGuiProcess(pid_t pid);
 void UnregisterGuiProcess(pid_t pid);
 
-// Where the crash log's system variables come from: the older code supplies
-// them once it is loaded; until then they are written empty.
-struct CrashLogSources
-{
-    std::function<std::string()> softwareRevision;
-    std::function<std::string()> boardName;
-    std::function<std::string()> databaseName;
-};
-void SetCrashLogSources(CrashLogSources sources);
+// The crash log's system variables come through crash_log_link()
+// (engine/frame/links/CrashLogLink.h).
 
 // How the fatal-error path ends the engine process (std::_Exit by default);
 // tests replace it. A null handler restores the default.

@@ -31,7 +31,6 @@ void LogMessage(const char* functionName, const char* category, int level, int d
 int get_log_mask();
 void set_log_mask(int bits, bool replace);
 void OpenGeneralLog();
-void LoadLogConfig();
 
 void AppendLogHistory(const std::string& line);
 void WriteLogHistory(std::ostream& stream);

@@ -389,8 +389,8 @@ bool CRegistryKey::QueryValue(const char* name, std::uint32_t& type, void* data,
         return false;
     const OpenKey* key = KeyFor(KEY_QUERY_VALUE);
     reg::RegistryValue value;
-    const reg::Result result =
-        key ? reg::GetValue(key->hive, key->path, name, value) : reg::Result(m_errorCode);
+    const reg::Result result = key ? reg::GetValue(key->hive, key->path, name, value)
+                                   : static_cast<reg::Result>(m_errorCode);
     if (result != reg::kSuccess || !CopyOut(value, type, data, size))
     {
         if (result != reg::kSuccess)

@@ -4,6 +4,7 @@
 // the code becomes 10 unless a later step fails).
 
 #include "engine/frame/config/InspUnitConfigFile.h"
+#include "engine/frame/config/LogConfig.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/TransmitQueue.h"
 #include "engine/frame/links/FrameHost.h"

@@ -165,9 +165,15 @@ int CZQXFrame::InitialiseLightingController()
 
 int CZQXFrame::InitialiseReferencePlane()
 {
-    if (DevicePtr<RefPlaneManager> manager = paste_service_factory().MakeRefPlaneManager())
-        globalInfo_->SetRefPlaneManager(std::move(manager));
-    else
+    PasteServiceFactory& factory = paste_service_factory();
+    if (!factory.RefPlanesBuilt())
+    {
         StartupInfo("Reference planes not available in this build, skipped");
+        return 1;
+    }
+    DevicePtr<RefPlaneManager> manager = factory.MakeRefPlaneManager();
+    if (!manager)
+        return 0;
+    globalInfo_->SetRefPlaneManager(std::move(manager));
     return 1;
 }

@@ -103,10 +103,12 @@ void CZQXFrame::TearDown()
         return;
     CGlobalInfo& info = *globalInfo_;
     // Every engine thread ends and is joined before anything it uses goes.
+    // Every wait of a request includes the kill request, so it ends the
+    // running request too, which then sees that it was killed (setting the
+    // asynchronous stop as well would make it read "stopped").
     if (CControl* control = info.GetControl())
     {
         control->RequestKill();
-        control->StopAsynchEvent().Set();
         info.TakeControl().reset();
     }
     if (info.GetFrameStore())

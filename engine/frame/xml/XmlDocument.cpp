@@ -7,6 +7,7 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/XMLException.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include "engine/frame/log/Log.h"
 #include "engine/frame/utilities/SystemUtilities.h"
@@ -54,6 +55,23 @@ XmlDocumentHandle NewDocument(const std::string& rootName)
         return {};
     }
 }
+
+// Thrown out of the parse at the first entity declaration.
+struct EntityDeclared
+{
+};
+
+// Configuration, plan and package files never declare entities; a document
+// that does is refused at its declaration, before any expansion (one
+// declaration nested ten deep expands a few hundred bytes into gigabytes).
+class EntityRefusingParser : public XercesDOMParser
+{
+public:
+    void entityDecl(const DTDEntityDecl&, const bool, const bool) override
+    {
+        throw EntityDeclared{};
+    }
+};
 
 } // namespace
 
@@ -138,6 +156,26 @@ DOMElement* CreateTextElement(const XmlDocumentHandle& document, DOMNode* parent
     return element;
 }
 
+DOMElement* FirstElementByName(const XmlDocumentHandle& document, const std::string& name)
+{
+    if (!document)
+        return nullptr;
+    DOMNodeList* elements = document->getElementsByTagName(NarrowToXmlString(name).c_str());
+    if (!elements || elements->getLength() == 0)
+        return nullptr;
+    return static_cast<DOMElement*>(elements->item(0));
+}
+
+std::optional<std::string> FirstElementText(const XmlDocumentHandle& document,
+                                            const std::string& name)
+{
+    const DOMElement* element = FirstElementByName(document, name);
+    if (!element)
+        return std::nullopt;
+    const DOMNode* child = element->getFirstChild();
+    return child ? XmlStringToNarrow(child->getNodeValue()) : std::string();
+}
+
 DOMNode* FindChildElement(const DOMNode* node, const std::string& name)
 {
     if (node == nullptr)
@@ -204,7 +242,7 @@ XmlDocumentHandle ParseXmlText(const std::string& text)
     }
     try
     {
-        XercesDOMParser parser;
+        EntityRefusingParser parser;
         parser.setValidationScheme(XercesDOMParser::Val_Never);
         parser.setDoNamespaces(false);
         parser.setDoSchema(false);
@@ -220,6 +258,12 @@ XmlDocumentHandle ParseXmlText(const std::string& text)
             return {};
         }
         return AdoptDocument(parser.adoptDocument(), use);
+    }
+    catch (const EntityDeclared&)
+    {
+        LogMessage("ParseXmlText", "XML", LOG_LEVEL_GENERAL, LOG_NEITHER,
+                   "the document declares entities: refused");
+        return {};
     }
     catch (...)
     {

@@ -10,8 +10,10 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <xercesc/dom/DOM.hpp>
@@ -58,6 +60,14 @@ void SetXmlAttributes(xercesc::DOMElement* element, const XmlTextList& names,
 xercesc::DOMElement* CreateTextElement(const XmlDocumentHandle& document, xercesc::DOMNode* parent,
                                        const std::string& name, const std::string& text);
 
+// The first element of that name anywhere in the document (document order);
+// null when none.
+xercesc::DOMElement* FirstElementByName(const XmlDocumentHandle& document, const std::string& name);
+// The text of that element's first child ("" when it has no child); nothing
+// when the document has no such element.
+std::optional<std::string> FirstElementText(const XmlDocumentHandle& document,
+                                            const std::string& name);
+
 // The first direct child whose node name equals `name`; null when none.
 xercesc::DOMNode* FindChildElement(const xercesc::DOMNode* node, const std::string& name);
 
@@ -69,14 +79,16 @@ void AppendResultsHeader(const XmlDocumentHandle& document);
 void SetResultsCount(const XmlDocumentHandle& document, int count);
 
 // False when the file does not exist; otherwise true, with `document` null
-// when the text is not well-formed XML. `fileName` is a Windows-style path.
+// when the text is not well-formed XML or declares entities (refused, and
+// logged). `fileName` is a Windows-style path.
 bool ParseXmlFile(const std::string& fileName, XmlDocumentHandle& document);
 // The same for a text in memory (`document` null when not well-formed).
 XmlDocumentHandle ParseXmlText(const std::string& text);
 
 // Serialises the document under `rootName` (the document element's own name
 // is not used). The file is written to a temporary file and renamed into
-// place; false (and nothing changed on disk) when it cannot be written.
+// place; false (and nothing changed on disk) when it cannot be written or
+// when a value holds a character XML cannot hold (logged).
 bool WriteXmlFile(const XmlDocumentHandle& document, const std::string& fileName,
                   const std::string& rootName);
 // The text WriteXmlFile writes.
@@ -97,4 +109,10 @@ std::string XmlNodeToString(const xercesc::DOMNode* node);
 // values, tab and line ends; in text, carriage returns) as references, so
 // every value reads back exactly.
 std::string EscapeXmlText(const std::string& text);
+
+// The place of the first character that an XML 1.0 document cannot hold,
+// escaped or not (a control character other than tab, line feed and
+// carriage return); npos when there is none. A file holding one would not
+// load again, so writers refuse such a text.
+std::size_t FindCharacterXmlCannotHold(std::string_view text);
 std::string EscapeXmlAttribute(const std::string& value);

@@ -330,12 +330,31 @@ std::string XmlFileText(const XmlDocumentHandle& document, const std::string& ro
     return out;
 }
 
+std::size_t FindCharacterXmlCannotHold(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 bool WriteXmlFile(const XmlDocumentHandle& document, const std::string& fileName,
                   const std::string& rootName)
 {
+    const std::string text = XmlFileText(document, rootName);
+    if (const std::size_t at = FindCharacterXmlCannotHold(text); at != std::string::npos)
+    {
+        LogMessage("WriteXmlFile", "XML", LOG_LEVEL_GENERAL, LOG_NEITHER,
+                   "%s not saved: a value holds the control character 0x%02x, which an XML "
+                   "file cannot hold; the file is left as it was",
+                   fileName.c_str(), static_cast<unsigned>(static_cast<unsigned char>(text[at])));
+        return false;
+    }
     std::error_code error;
-    return kyv::files::WriteFileAtomic(kyv::paths::ToNative(fileName),
-                                       XmlFileText(document, rootName), error);
+    return kyv::files::WriteFileAtomic(kyv::paths::ToNative(fileName), text, error);
 }
 
 int WriteXmlNodeText(std::ostream& stream, const DOMNode* node, bool indent, bool omitComments,

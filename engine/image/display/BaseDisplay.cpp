@@ -1,8 +1,8 @@
 #include "engine/image/display/BaseDisplay.h"
 
 #include "engine/frame/log/Log.h"
-#include "engine/image/legacy/screen/GraphicsList.h"
-#include "engine/image/legacy/screen/ScreenText.h"
+#include "engine/image/display/GraphicsList.h"
+#include "engine/image/display/ScreenText.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 
 #include "engine/image/display/ColourDisplay.h"
 #include "engine/image/display/DirectDisplay.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
 
 #include <cstddef>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "engine/image/display/TileDisplay.h"
 
 #include "engine/image/display/BaseDisplay.h"
-#include "engine/image/legacy/screen/ScreenDrawing.h"
+#include "engine/image/display/DisplayApi.h"
 
 CTileDisplay::CTileDisplay(CBaseDisplay* display, int tileWidth, int tileHeight)
     : m_tileWidth(tileWidth), m_tileHeight(tileHeight), m_display(display)

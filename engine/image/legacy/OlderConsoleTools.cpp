@@ -1,8 +1,8 @@
 #include "engine/image/legacy/OlderConsoleTools.h"
 
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/log/Console.h"
-#include "engine/frame/utilities/TimingUtilities.h"
 #include "engine/image/legacy/OlderUtilities.h"
 #include "engine/image/links/AcquisitionLink.h"
 #include "engine/image/links/OlderImageLinks.h"

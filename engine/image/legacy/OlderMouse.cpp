@@ -1,7 +1,7 @@
 #include "engine/image/legacy/OlderMouse.h"
 
-#include "engine/frame/utilities/TimingUtilities.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/frame/legacy/TimingUtilities.h"
+#include "engine/image/display/ImagePlanes.h"
 
 #include <algorithm>
 #include <atomic>

@@ -4,6 +4,10 @@
 // install their links there is no frame store and the viewport stays where
 // it is.
 
+#include "engine/frame/links/LinkSlot.h"
+
+#include <optional>
+
 struct AcquisitionLink
 {
     virtual ~AcquisitionLink() = default;
@@ -12,10 +16,16 @@ struct AcquisitionLink
     virtual bool OverlayClearWanted() const { return false; }
     // The frame store's image buffer 0 (first) or 1 (second); null when absent.
     virtual unsigned char* ImageBuffer(int /*index*/) const { return nullptr; }
+    // Whether the frame store switches the lights itself; nothing without a
+    // frame store.
+    virtual std::optional<bool> FrameStoreHandlesLighting() const { return std::nullopt; }
+    // Snaps `count` images and refreshes the display unless it shows colour:
+    // 0, or -1 when a snap failed; nothing without a frame store.
+    virtual std::optional<int> SnapAndShow(int /*count*/) { return std::nullopt; }
 };
 
 AcquisitionLink& acquisition_link();
-void install_acquisition_link(AcquisitionLink* link); // nullptr: no frame store
+LinkInstallation<AcquisitionLink> install_acquisition_link(AcquisitionLink& link);
 
 struct InspectionViewLink
 {
@@ -26,14 +36,4 @@ struct InspectionViewLink
 };
 
 InspectionViewLink& inspection_view_link();
-void install_inspection_view_link(InspectionViewLink* link);
-
-// The frame-store bridge functions the older code calls.
-// 0 when a frame store exists, -1 when not (the argument is ignored).
-int ip_frame_store_missing(int);
-// -1 without frame store; otherwise clears the screen when the frame store
-// asks for it, always empties the graphics list, and returns 0.
-int ip_reset_graphics();
-// Points vram at the frame store's second buffer for an odd n, at its first
-// otherwise; -1 without frame store, else 0.
-int ip_select_image_buffer(int n);
+LinkInstallation<InspectionViewLink> install_inspection_view_link(InspectionViewLink& link);

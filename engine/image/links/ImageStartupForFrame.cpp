@@ -1,10 +1,10 @@
 #include "engine/image/links/ImageStartupForFrame.h"
 
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/ImageAccess.h"
 #include "engine/image/legacy/analysis/LineCorrelation.h"
 #include "engine/image/legacy/files/ErrorImages.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 
 int ImageStartupForFrame::SetTextSize(int sx, int sy)

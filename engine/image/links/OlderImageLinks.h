@@ -7,8 +7,12 @@
 // until then every answer says "not available" and the callers skip the step
 // that needs it (never a made-up value).
 
+#include "engine/frame/links/LinkSlot.h"
+
+#include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 struct OlderImageServices
 {
@@ -27,8 +31,8 @@ struct OlderImageServices
     virtual int FastFlag() { return 0; }
     // Colour inspection switch (the plane view of the colour views).
     virtual bool ColourInspection() { return false; }
-    // The viewport origin; false when unknown.
-    virtual bool GetViewport(int& /*x*/, int& /*y*/) { return false; }
+    // The viewport origin (x, y); nothing when unknown.
+    virtual std::optional<std::pair<int, int>> GetViewport() { return std::nullopt; }
     // Hue, saturation and lightness of n pixels; false when not available.
     virtual bool RgbToHsl(const int* /*red*/, const int* /*green*/, const int* /*blue*/,
                           int* /*hue*/, int* /*saturation*/, int* /*lightness*/, int /*n*/)
@@ -49,12 +53,12 @@ struct OlderImageServices
     virtual std::optional<double> PixelsToMicronsY(double /*pixels*/) { return std::nullopt; }
 
     // Component type library: the current device's four FILTER offsets in
-    // pixels and its presence limit; false / nothing when no device is current.
-    virtual bool CurrentDeviceFilterOffsets(int* /*offsets4*/) { return false; }
+    // pixels and its presence limit; nothing when no device is current.
+    virtual std::optional<std::array<int, 4>> CurrentDeviceFilterOffsets() { return std::nullopt; }
     virtual std::optional<int> CurrentDevicePresenceLimit() { return std::nullopt; }
     virtual std::string CurrentComponentType() { return {}; }
     virtual std::string CurrentComponentName() { return {}; }
 };
 
 OlderImageServices& older_image_services();
-void install_older_image_services(OlderImageServices* services); // nullptr: none
+LinkInstallation<OlderImageServices> install_older_image_services(OlderImageServices& services);

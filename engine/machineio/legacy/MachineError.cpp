@@ -1,7 +1,6 @@
 #include "engine/machineio/legacy/MachineError.h"
 
 #include "engine/frame/legacy/OperatorScreen.h"
-#include "engine/machineio/MachineControlLink.h"
 
 namespace
 {
@@ -12,18 +11,16 @@ int savedState = 0;
 
 void enter_machine_error()
 {
-    MachineControlLink& control = machine_control_link();
-    const int state = control.MachineStatus();
+    const int state = get_process_state();
     if (state != ERROR_IN_MACHINE)
         savedState = state;
-    control.SetMachineStatus(ERROR_IN_MACHINE);
+    set_machine_status(ERROR_IN_MACHINE);
 }
 
 void leave_machine_error()
 {
-    MachineControlLink& control = machine_control_link();
-    if (control.MachineStatus() == ERROR_IN_MACHINE)
-        control.SetMachineStatus(savedState);
+    if (get_process_state() == ERROR_IN_MACHINE)
+        set_machine_status(savedState);
 }
 
 void machine_error_reset()

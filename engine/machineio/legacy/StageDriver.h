@@ -1,8 +1,8 @@
 #pragma once
-// The stage drivers: one fixed record of settings and operations per motion
-// controller, the table of them and the current one. The XY-table layer
-// calls the current driver's operations in machine steps; an empty slot
-// means the driver does not offer that operation.
+// The stage driver record: settings and operations of one motion controller
+// (the table of them and the current one are in DriverTable.h). The XY-table
+// layer calls the current driver's operations in machine steps; an empty
+// slot means the driver does not offer that operation.
 
 #include <cstdio>
 
@@ -64,14 +64,6 @@ struct xy_driver
     int (*z_position)(int* z);
     int (*find_z_limits)(int* low, int* high);
 };
-
-// "dummy", "MEI", then a record with a null name.
-extern xy_driver xy_drivers[];
-// The selected driver; the dummy driver until another is selected.
-extern xy_driver* cur_xy_driver;
-
-// The record named exactly `name`, or null.
-xy_driver* find_xy_driver(const char* name);
 
 // "STAGE_OK         0" ... "STAGE_OPEN_LOOP -8" for statuses 0..-8 (or
 // 0..8); "STAGE_UNKNOWN" for any other value.

@@ -4,6 +4,7 @@
 #include "engine/machineio/legacy/XyCompat.h"
 #include "engine/machineio/legacy/XyHoming.h"
 #include "engine/machineio/legacy/XyTable.h"
+#include "engine/machineio/links/Opto22Link.h"
 #include "platform/paths/Paths.h"
 
 #include <filesystem>
@@ -49,4 +50,10 @@ int StageStartupForFrame::Load2dCalibration(const char* path)
 int StageStartupForFrame::DisableTable()
 {
     return xy_disable_table();
+}
+
+int StageStartupForFrame::SetLightingControllerPresent(int flag)
+{
+    set_lighting_controller_present(flag);
+    return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The XY table's part of the older start-up and shut-down: the home status,
-// the table's start and stop, its parameter file and the 2-D calibration.
+// the table's start and stop, its parameter file and the 2-D calibration;
+// the OPTO22 code's lighting-controller flag.
 
 #include "engine/frame/links/OlderStartupLinks.h"
 
@@ -15,4 +16,7 @@ public:
     int SaveParameters() override;
     int Load2dCalibration(const char* path) override;
     int DisableTable() override;
+    // Hands the older light switching to the lighting controller through the
+    // OPTO22 code.
+    int SetLightingControllerPresent(int flag) override;
 };

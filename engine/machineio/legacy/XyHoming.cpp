@@ -5,11 +5,11 @@
 #include "engine/frame/log/Log.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
-#include "engine/machineio/MachineControlLink.h"
 #include "engine/machineio/legacy/StageDriver.h"
-#include "engine/machineio/legacy/StageServicesLink.h"
 #include "engine/machineio/legacy/XyCompat.h"
 #include "engine/machineio/legacy/XyTable.h"
+#include "engine/machineio/links/MachineControlLink.h"
+#include "engine/machineio/links/StageServicesLink.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 

@@ -6,9 +6,9 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/utilities/FileUtilities.h"
 #include "engine/machineio/legacy/Calibration2d.h"
-#include "engine/machineio/legacy/StageDriver.h"
-#include "engine/machineio/legacy/StageServicesLink.h"
+#include "engine/machineio/legacy/DriverTable.h"
 #include "engine/machineio/legacy/XyCompat.h"
+#include "engine/machineio/links/StageServicesLink.h"
 #include "platform/paths/Paths.h"
 #include "platform/time/Clock.h"
 

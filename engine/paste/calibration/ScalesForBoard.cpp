@@ -1,51 +1,49 @@
 #include "engine/paste/calibration/ScalesForBoard.h"
 
-#include "engine/paste/calibration/Scales.h"
-
 bool ScalesForBoard::ScalesAvailable() const
 {
-    return x_unit != 0 && x_pixel != 0 && y_unit != 0 && y_pixel != 0 && get_scan_resolution() > 0;
+    const ScalePair x = scales_.XScale();
+    const ScalePair y = scales_.YScale();
+    return x.unit != 0 && x.pixel != 0 && y.unit != 0 && y.pixel != 0 &&
+           scales_.ScanResolution() > 0;
 }
 
-double ScalesForBoard::MicronsToPixelsX(double microns) const
+std::optional<double> ScalesForBoard::MicronsToPixelsX(double microns) const
 {
-    return microns_to_pixels_x(microns);
+    return IfAvailable([&] { return scales_.MicronsToPixelsX(microns); });
 }
 
-double ScalesForBoard::MicronsToPixelsY(double microns) const
+std::optional<double> ScalesForBoard::MicronsToPixelsY(double microns) const
 {
-    return microns_to_pixels_y(microns);
+    return IfAvailable([&] { return scales_.MicronsToPixelsY(microns); });
 }
 
-double ScalesForBoard::MicronsToScanLines(double microns) const
+std::optional<double> ScalesForBoard::MicronsToScanLines(double microns) const
 {
-    return microns_to_scan_lines(microns);
+    return IfAvailable([&] { return scales_.MicronsToScanLines(microns); });
 }
 
-double ScalesForBoard::PixelsToMicronsX(double pixels) const
+std::optional<double> ScalesForBoard::PixelsToMicronsX(double pixels) const
 {
-    return pixels_to_microns_x(pixels);
+    return IfAvailable([&] { return scales_.PixelsToMicronsX(pixels); });
 }
 
-double ScalesForBoard::PixelsToMicronsY(double pixels) const
+std::optional<double> ScalesForBoard::PixelsToMicronsY(double pixels) const
 {
-    return pixels_to_microns_y(pixels);
+    return IfAvailable([&] { return scales_.PixelsToMicronsY(pixels); });
 }
 
-double ScalesForBoard::ScanLinesToMicrons(double lines) const
+std::optional<double> ScalesForBoard::ScanLinesToMicrons(double lines) const
 {
-    return scan_lines_to_microns(lines);
+    return IfAvailable([&] { return scales_.ScanLinesToMicrons(lines); });
 }
 
 std::optional<std::pair<int, int>> ScalesForBoard::CameraImageSize() const
 {
-    int width = 0, height = 0;
-    if (!get_scales_image_size(width, height))
-        return std::nullopt;
-    return std::make_pair(width, height);
+    return scales_.ImageSize();
 }
 
 std::optional<int> ScalesForBoard::UnitsFactor() const
 {
-    return units_factor();
+    return scales_.UnitsFactor();
 }

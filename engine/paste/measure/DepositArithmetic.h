@@ -1,24 +1,18 @@
 #pragma once
 // The conversions of the deposit measure's values to integers and angles.
 
+#include "engine/board/legacy/TruncateToInt.h"
+
 #include <cmath>
-#include <limits>
 
 namespace deposit_arithmetic
 {
 
-// Truncation toward zero into an int; a value that is not a number gives 0
-// and values beyond the int range are held at its ends, so that a degenerate
-// type (zero nominal size) cannot make an undefined conversion.
+// Truncation toward zero into an int (the older code's one conversion): a
+// degenerate type (zero nominal size) cannot make an undefined conversion.
 inline int TruncToInt(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
+    return TruncateToInt(value);
 }
 
 inline int RoundToInt(double value)

@@ -6,7 +6,7 @@
 #include "engine/frame/log/Console.h"
 #include "engine/paste/CImageView.h"
 #include "engine/paste/PasteDisplay.h"
-#include "engine/paste/calibration/Scales.h"
+#include "engine/paste/calibration/PasteScales.h"
 #include "engine/paste/measure/DepositMeasure.h"
 #include "engine/paste/measure/InspectionLocation.h"
 
@@ -36,34 +36,35 @@ int Trunc(double value)
 
 // The pixels of the box at or above the bridge level (and not above the
 // ceiling), 255 in a box-sized mask; labels of traced contours go in later.
-// The mask lives in a buffer that the caller keeps from one box to the next.
+// The mask lives in a buffer that the caller keeps from one box to the next,
+// with a border of one empty pixel around the box, so that a step of the
+// contour tracer needs no bounds test: outside the box nothing is set.
 class BridgeMask
 {
 public:
     BridgeMask(std::vector<std::uint8_t>& buffer, const GreyImageView& image, const PasteRect& box,
                int level, int ceiling)
-        : width_(box.width), height_(box.height), pixels_(buffer)
+        : width_(box.width), height_(box.height), stride_(box.width + 2), pixels_(buffer)
     {
-        pixels_.assign(static_cast<std::size_t>(box.width) * box.height, 0);
+        pixels_.assign(static_cast<std::size_t>(stride_) * (height_ + 2), 0);
         for (int y = 0; y < height_; ++y)
         {
             const std::uint8_t* line = image.Row(box.y + y) + box.x;
+            std::uint8_t* out = &At(0, y);
             for (int x = 0; x < width_; ++x)
             {
                 const int g = line[x];
                 // A negative level inverts the test.
                 const bool set =
                     level >= 0 ? (g >= level && g <= ceiling) : (g <= -level && g >= ceiling);
-                if (set)
-                    At(x, y) = kCandidate;
+                out[x] = set ? kCandidate : 0;
             }
         }
     }
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    std::uint8_t& At(int x, int y) { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
-    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+    std::uint8_t& At(int x, int y) { return pixels_[Index(x, y)]; }
 
     // The smallest number of set pixels over the columns (right box) or rows
     // (down box).
@@ -83,30 +84,44 @@ public:
     }
 
     // Follows the contour of the component holding (x, y) and labels it;
-    // true when it touches both ends of the box.
+    // true when it touches both ends of the box. A walk that neither gets
+    // there nor comes back to its start within 100 steps per pixel of the
+    // box's longer side sets loopError.
+    //
+    // The walk's next position and direction depend only on where it stands
+    // and which way it looks (to the walk, the pixels it labels are as set as
+    // before), so it runs in a circle once it meets a position and direction
+    // again. Such a circle never passes the start, and the ends it touches
+    // were all touched on its first round: the walk would go on to its step
+    // limit with nothing changed. It is cut short there with the same result
+    // (Brent's cycle finding: one comparison per step, no memory).
     bool TraceContour(int label, int startX, int startY, int direction, bool& loopError)
     {
         static constexpr std::array<int, 8> kDx = {-1, 0, 1, 1, 1, 0, -1, -1};
         static constexpr std::array<int, 8> kDy = {1, 1, 1, 0, -1, -1, -1, 0};
         static constexpr std::array<int, 8> kNext = {6, 0, 0, 2, 2, 4, 4, 6};
+        std::array<std::ptrdiff_t, 8> offset{};
+        for (int s = 0; s < 8; ++s)
+            offset[s] = static_cast<std::ptrdiff_t>(kDy[s]) * stride_ + kDx[s];
         const auto label8 = static_cast<std::uint8_t>(label);
-        bool nearEnd = false, farEnd = false;
-        const auto touch = [&](int x, int y)
-        {
-            const int along = direction == kRightBox ? x : y;
-            const int last = direction == kRightBox ? width_ - 1 : height_ - 1;
-            if (along == 1)
-                nearEnd = true;
-            if (along == last)
-                farEnd = true;
-        };
-        At(startX, startY) = label8;
+        std::uint8_t* const mask = pixels_.data();
+        const bool right = direction == kRightBox;
+        const int last = right ? width_ - 1 : height_ - 1;
+        const std::ptrdiff_t start = Index(startX, startY);
+        std::ptrdiff_t at = start;
+        mask[at] = label8;
         // The start pixel itself can only mark the near end.
-        nearEnd = (direction == kRightBox ? startX : startY) == 1;
+        bool nearEnd = (right ? startX : startY) == 1;
+        bool farEnd = false;
         const long limit = 100L * std::max(width_, height_);
         int x = startX, y = startY, state = 0;
         long steps = 0;
         loopError = false;
+        // Brent: the walk's state (position and direction) at the last power
+        // of two steps, and the steps taken since.
+        std::ptrdiff_t savedAt = start;
+        int savedState = 0;
+        long power = 1, sinceSaved = 0;
         for (;;)
         {
             if (nearEnd && farEnd)
@@ -116,21 +131,37 @@ public:
                 loopError = true;
                 return false;
             }
-            const int tx = x + kDx[state], ty = y + kDy[state];
-            if (Inside(tx, ty) && (At(tx, ty) == kCandidate || At(tx, ty) == label8))
+            const std::ptrdiff_t next = at + offset[state];
+            const std::uint8_t value = mask[next];
+            if (value == kCandidate || value == label8)
             {
-                x = tx;
-                y = ty;
-                At(x, y) = label8;
-                touch(x, y);
+                at = next;
+                x += kDx[state];
+                y += kDy[state];
+                mask[at] = label8;
+                const int along = right ? x : y;
+                nearEnd = nearEnd || along == 1;
+                farEnd = farEnd || along == last;
                 state = kNext[state];
             }
             else
             {
-                state = (state + 1) % 8;
+                state = (state + 1) & 7;
             }
-            if (x == startX && y == startY && state == 0)
+            if (at == start && state == 0)
                 return nearEnd && farEnd;
+            if (at == savedAt && state == savedState && !(nearEnd && farEnd))
+            {
+                loopError = true;
+                return false;
+            }
+            if (++sinceSaved == power)
+            {
+                savedAt = at;
+                savedState = state;
+                power *= 2;
+                sinceSaved = 0;
+            }
         }
     }
 
@@ -140,10 +171,11 @@ public:
         int label = kFirstLabel;
         for (int y = 1; y < height_; ++y)
         {
+            const std::uint8_t* row = &At(0, y);
             int x = 1;
             while (x < width_)
             {
-                const std::uint8_t value = At(x, y);
+                const std::uint8_t value = row[x];
                 if (value == kCandidate)
                 {
                     // Labels live in the mask's bytes: once they run out no
@@ -160,7 +192,7 @@ public:
                 }
                 else if (value != 0)
                 {
-                    while (x < width_ && At(x, y) == value)
+                    while (x < width_ && row[x] == value)
                         ++x;
                 }
                 else
@@ -173,8 +205,14 @@ public:
     }
 
 private:
+    std::ptrdiff_t Index(int x, int y) const
+    {
+        return static_cast<std::ptrdiff_t>(y + 1) * stride_ + (x + 1);
+    }
+
     int width_;
     int height_;
+    int stride_;
     std::vector<std::uint8_t>& pixels_;
 };
 
@@ -234,8 +272,8 @@ int DepositMeasure::CheckBridging(int bridgeLevel, int ceiling, int centroidX, i
     case 4:
     case 5:
     {
-        const long widthUm = std::lround(pixels_to_microns_x(loc.nominalWidth));
-        const long heightUm = std::lround(scan_lines_to_microns(loc.nominalHeight));
+        const long widthUm = std::lround(services_.scales.PixelsToMicronsX(loc.nominalWidth));
+        const long heightUm = std::lround(services_.scales.ScanLinesToMicrons(loc.nominalHeight));
         const bool longSideAcross = loc.paste.bridgingMode == 4;
         right = longSideAcross ? widthUm < heightUm : heightUm < widthUm;
         down = longSideAcross ? heightUm < widthUm : widthUm < heightUm;
@@ -346,8 +384,9 @@ bool DepositMeasure::BridgeInBox(const GreyImageView& view, const PasteRect& box
     BridgeMask mask(bridgeMask_, view, inside, bridgeLevel, ceiling);
     if (!mask.FindSpan(direction, location_->name))
         return false;
-    const double thickness = direction == kRightBox
-                                 ? microns_to_scan_lines(location_->paste.bridgeThickness)
-                                 : microns_to_pixels_x(location_->paste.bridgeThickness);
+    const double thickness =
+        direction == kRightBox
+            ? services_.scales.MicronsToScanLines(location_->paste.bridgeThickness)
+            : services_.scales.MicronsToPixelsX(location_->paste.bridgeThickness);
     return mask.ThinnestSection(direction) > thickness;
 }

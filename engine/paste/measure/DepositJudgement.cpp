@@ -4,7 +4,7 @@
 
 #include "engine/paste/PasteInspectionUnit.h"
 #include "engine/paste/ResultsSummary.h"
-#include "engine/paste/calibration/Scales.h"
+#include "engine/paste/calibration/PasteScales.h"
 #include "engine/paste/measure/DepositMeasure.h"
 #include "engine/paste/measure/InspectionLocation.h"
 #include "engine/paste/measure/PasteErrors.h"
@@ -179,10 +179,10 @@ void DepositMeasure::Rejudge(ResultRecord& record, int lowerHeight, int upperHei
     const JudgedValues v{double(record.Int(Area)),
                          10.0 * upperArea,
                          10.0 * lowerArea,
-                         pixels_to_microns_x(record.Int(OffsetX)) * 0.01,
+                         services_.scales.PixelsToMicronsX(record.Int(OffsetX)) * 0.01,
                          upperXOffsetUm,
                          lowerXOffsetUm,
-                         scan_lines_to_microns(record.Int(OffsetY)) * 0.01,
+                         services_.scales.ScanLinesToMicrons(record.Int(OffsetY)) * 0.01,
                          upperYOffsetUm,
                          lowerYOffsetUm,
                          double(record.Int(Height)),

@@ -8,7 +8,7 @@
 #include "engine/paste/PasteInspectionUnit.h"
 #include "engine/paste/calibration/CCalPaste.h"
 #include "engine/paste/calibration/PasteCalibrations.h"
-#include "engine/paste/calibration/Scales.h"
+#include "engine/paste/calibration/PasteScales.h"
 #include "engine/paste/measure/DepositArithmetic.h"
 #include "engine/paste/measure/DepositMeasure.h"
 #include "engine/paste/measure/InspectionLocation.h"
@@ -261,10 +261,10 @@ double DepositMeasurement::Shadow(double width, double height) const
     const double yExtent = box_.y2 - box_.y1;
     const double a =
         DegreesToRadians(std::fmod(static_cast<double>(loc_.orientation), 90.0), m_.values_.pi);
-    const double along = std::sin(a) * scan_lines_to_microns(yExtent) +
-                         std::cos(a) * pixels_to_microns_x(100 * width) / 100;
-    const double pixelSize =
-        pixels_to_microns_x(100) / 100 * scan_lines_to_microns(1) * std::tan(laserAngle_);
+    const double along = std::sin(a) * m_.services_.scales.ScanLinesToMicrons(yExtent) +
+                         std::cos(a) * m_.services_.scales.PixelsToMicronsX(100 * width) / 100;
+    const double pixelSize = m_.services_.scales.PixelsToMicronsX(100) / 100 *
+                             m_.services_.scales.ScanLinesToMicrons(1) * std::tan(laserAngle_);
     return (height - paste_.pasteThreshold) * along / pixelSize;
 }
 
@@ -292,7 +292,7 @@ void DepositMeasurement::Offsets()
     double parallax = 0.0;
     if (!values.cameraView)
         parallax = -(reportedHeight_ + paste_.pasteThreshold) /
-                   (2 * std::tan(laserAngle_) * scan_lines_to_microns(1));
+                   (2 * std::tan(laserAngle_) * m_.services_.scales.ScanLinesToMicrons(1));
     offsetX_ = cx - loc_.centreX - loc_.offsetCorrectionX;
     offsetY_ = -((cy - loc_.centreY) + parallax) - loc_.offsetCorrectionY;
     if (std::abs(loc_.orientation) % 90 != 0)
@@ -320,7 +320,8 @@ void DepositMeasurement::WriteResult()
     result.Int(Area) = TruncToInt(area.GetAreaCalibration() * values.areaPerMille);
     if (get_absolute_measurements())
     {
-        const double pixelArea = pixels_to_microns_x(1) * scan_lines_to_microns(1);
+        const double pixelArea =
+            m_.services_.scales.PixelsToMicronsX(1) * m_.services_.scales.ScanLinesToMicrons(1);
         result.Real(AbsoluteVolume) = pixelArea * result.Int(Volume) * nominalVolume_ * 0.001;
         result.Real(AbsoluteArea) = pixelArea * result.Int(Area) * nominalArea_ * 0.001;
     }
@@ -346,8 +347,8 @@ void DepositMeasurement::ApplyPasCorrection()
     values.height = result.Int(Height);
     values.area = result.Int(Area);
     values.volume = result.Int(Volume);
-    values.x = TruncToInt(pixels_to_microns_x(result.Int(OffsetX)));
-    values.y = TruncToInt(scan_lines_to_microns(result.Int(OffsetY)));
+    values.x = TruncToInt(m_.services_.scales.PixelsToMicronsX(result.Int(OffsetX)));
+    values.y = TruncToInt(m_.services_.scales.ScanLinesToMicrons(result.Int(OffsetY)));
     LogMessage("DepositMeasure::Measure", "inspection", LOG_LEVEL_RESULTS, LOG_NEITHER,
                "B4 %s  %3d %3d %3d %3d %3d at %4d %5d %s", loc_.name.c_str(), values.height,
                values.area, values.volume, values.x / 100, values.y / 100, loc_.scanColumn,
@@ -358,8 +359,8 @@ void DepositMeasurement::ApplyPasCorrection()
                values.volume, values.x / 100, values.y / 100);
     // Only the offsets are written back; the corrected height, area and
     // volume stay in the log.
-    result.Int(OffsetX) = TruncToInt(microns_to_pixels_x(values.x));
-    result.Int(OffsetY) = TruncToInt(microns_to_scan_lines(values.y));
+    result.Int(OffsetX) = TruncToInt(m_.services_.scales.MicronsToPixelsX(values.x));
+    result.Int(OffsetY) = TruncToInt(m_.services_.scales.MicronsToScanLines(values.y));
 }
 
 void DepositMeasurement::Draw()

@@ -4,7 +4,7 @@
 #include "engine/paste/PasteInspectionUnit.h"
 #include "engine/paste/PasteTypeLibrary.h"
 #include "engine/paste/ResultRecord.h"
-#include "engine/paste/calibration/Scales.h"
+#include "engine/paste/calibration/PasteScales.h"
 #include "engine/paste/measure/InspectionLocation.h"
 
 PasteMeasureChoice ChoosePasteMeasure(const std::string& type, bool bareBoardTraining)
@@ -65,10 +65,10 @@ void PasteMeasureSet::FillPasteParameters(InspectionLocation& location) const
     p.lowerHeight = v.lowerHeight;
     p.upperVolume = v.upperVolume;
     p.lowerVolume = v.lowerVolume;
-    p.upperXOffset = microns_to_pixels_x(v.upperXOffsetUm);
-    p.lowerXOffset = microns_to_pixels_x(v.lowerXOffsetUm);
-    p.upperYOffset = microns_to_scan_lines(v.upperYOffsetUm);
-    p.lowerYOffset = microns_to_scan_lines(v.lowerYOffsetUm);
+    p.upperXOffset = services_.scales.MicronsToPixelsX(v.upperXOffsetUm);
+    p.lowerXOffset = services_.scales.MicronsToPixelsX(v.lowerXOffsetUm);
+    p.upperYOffset = services_.scales.MicronsToScanLines(v.upperYOffsetUm);
+    p.lowerYOffset = services_.scales.MicronsToScanLines(v.lowerYOffsetUm);
     p.outlierThreshold = v.outlierThreshold;
     for (std::size_t i = 0; i < p.boxAdjustments.size(); ++i)
         p.boxAdjustments[i] = static_cast<int>(v.boxAdjustments[i]);

@@ -1,6 +1,6 @@
 #include "gui/runtime/engine/EngineText.h"
 
-#include "engine/comobject/ComConversions.h"
+#include "platform/com/Conversions.h"
 
 #include <string>
 

@@ -18,12 +18,18 @@ QString StandardDescription(int number)
         return QStringLiteral("Invalid procedure call or argument");
     case kErrOverflow:
         return QStringLiteral("Overflow");
+    case kErrOutOfMemory:
+        return QStringLiteral("Out of memory");
     case kErrSubscript:
         return QStringLiteral("Subscript out of range");
     case kErrTypeMismatch:
         return QStringLiteral("Type mismatch");
     case kErrFileNotFound:
         return QStringLiteral("File not found");
+    case kErrInputPastEnd:
+        return QStringLiteral("Input past end of file");
+    case kErrPathFileAccess:
+        return QStringLiteral("Path/File access error");
     case kErrPathNotFound:
         return QStringLiteral("Path not found");
     case kErrObjectNotSet:
@@ -36,6 +42,10 @@ QString StandardDescription(int number)
         return QStringLiteral("The remote server machine does not exist or is unavailable");
     case kErrCancel:
         return QStringLiteral("Cancel was selected.");
+    case kErrElementNotFound:
+        return QStringLiteral("Element not found");
+    case kErrKeyNotUnique:
+        return QStringLiteral("Key is not unique in collection");
     default:
         return QStringLiteral("Application-defined or object-defined error");
     }

@@ -19,15 +19,20 @@ enum RuntimeErrorNumber : int
 {
     kErrInvalidCall = 5,         // invalid procedure call or argument (also a missing key)
     kErrOverflow = 6,            // a number too large for its type
+    kErrOutOfMemory = 7,         // a line or a file larger than the reader takes
     kErrSubscript = 9,           // subscript out of range
     kErrTypeMismatch = 13,       // a text that is not a number
     kErrFileNotFound = 53,       // a file that cannot be opened
+    kErrInputPastEnd = 62,       // a line read after the end of the file
+    kErrPathFileAccess = 75,     // a file or folder that cannot be written
     kErrPathNotFound = 76,       // a folder that does not exist
     kErrObjectNotSet = 91,       // no object (an engine interface not obtained)
     kErrNoProperty = 438,        // the object does not have the property
     kErrDuplicateKey = 457,      // a key already in the collection
     kErrServerUnavailable = 462, // the engine's process is not available
     kErrCancel = 32755,          // a dialog cancelled with its cancel error on
+    kErrElementNotFound = 35601, // a control's item asked for by a key or index it does not hold
+    kErrKeyNotUnique = 35602,    // a control's item added with a key it already holds
 };
 
 class RuntimeError : public std::exception
@@ -67,6 +72,14 @@ inline HRESULT Check(HRESULT hresult)
     if (hresult < 0)
         throw EngineError(hresult);
     return hresult;
+}
+
+// What a control's lookup found, or error 35601 when it found nothing.
+template <class Item> Item& FoundItem(Item* item)
+{
+    if (!item)
+        Raise(kErrElementNotFound);
+    return *item;
 }
 
 // The interface, or error 91 when it was never obtained.

@@ -9,11 +9,6 @@
 namespace gui
 {
 
-namespace
-{
-constexpr int kErrPathFileAccess = 75;
-}
-
 QString NativePath(const QString& windowsPath)
 {
     return QString::fromStdString(kyv::paths::ToNative(windowsPath.toStdString()).string());
@@ -27,7 +22,7 @@ TextFile TextFile::OpenForOutput(const QString& windowsPath)
     TextFile file;
     file.file_ = std::make_unique<QFile>(path);
     if (!file.file_->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw RuntimeError(kErrPathFileAccess, QStringLiteral("Path/File access error"));
+        Raise(kErrPathFileAccess);
     return file;
 }
 

@@ -1,5 +1,6 @@
 #include "gui/runtime/services/QtServices.h"
 
+#include "gui/runtime/files/TextFile.h"
 #include "gui/runtime/forms/Form.h"
 #include "gui/runtime/text/GuiText.h"
 #include "platform/paths/Paths.h"
@@ -158,24 +159,49 @@ void QtDialogService::RunModal(Form& form, QWidget* owner)
         guard->setWindowModality(Qt::NonModal);
 }
 
-std::optional<QString> QtFileDialogService::SaveFile(const SaveFileRequest& request)
+std::optional<QString> ChosenPath(const QString& nativePath)
 {
-    const QString folder =
-        QString::fromStdString(kyv::paths::ToNative(request.initialFolder.toStdString()).string());
-    QFileDialog dialog(nullptr, request.title, folder, NameFilters(request.filter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
+    const auto windows = kyv::paths::ToWindows(nativePath.toStdString());
+    if (!windows)
+        return std::nullopt;
+    return QString::fromStdString(*windows);
+}
+
+namespace
+{
+
+std::optional<QString> RunFileDialog(QFileDialog& dialog, const QString& fileName)
+{
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().front();
+    return ChosenPath(dialog.selectedFiles().front());
+}
+
+} // namespace
+
+std::optional<QString> QtFileDialogService::SaveFile(const SaveFileRequest& request)
+{
+    QFileDialog dialog(nullptr, request.title, NativePath(request.initialFolder),
+                       NameFilters(request.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    return RunFileDialog(dialog, request.fileName);
+}
+
+std::optional<QString> QtFileDialogService::OpenFile(const OpenFileRequest& request)
+{
+    QFileDialog dialog(nullptr, request.title, NativePath(request.initialFolder),
+                       NameFilters(request.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return RunFileDialog(dialog, request.fileName);
 }
 
 void QtHelpService::ShowHelp(const QString& helpFile, int context)
 {
-    const QFileInfo file(
-        QString::fromStdString(kyv::paths::ToNative(helpFile.toStdString()).string()));
+    const QFileInfo file(NativePath(helpFile));
     const QString topic = file.absolutePath() + u'/' + file.completeBaseName() + u'/' +
                           QString::number(context) + QStringLiteral(".html");
     if (!helpFile.isEmpty() && QFileInfo::exists(topic) &&

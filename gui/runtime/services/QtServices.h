@@ -17,6 +17,7 @@ class QtFileDialogService final : public FileDialogService
 {
 public:
     std::optional<QString> SaveFile(const SaveFileRequest& request) override;
+    std::optional<QString> OpenFile(const OpenFileRequest& request) override;
 };
 
 // A help context becomes the HTML topic "<context>.html" in the folder named
@@ -38,5 +39,10 @@ public:
 
 // The program's title, shown by a box without a title of its own.
 QString ProgramTitle();
+
+// A path the user chose in a Qt dialog as the window code writes paths (the
+// Windows-style path on one of the machine's drives); nothing for a path
+// elsewhere, which no window could open again.
+std::optional<QString> ChosenPath(const QString& nativePath);
 
 } // namespace gui

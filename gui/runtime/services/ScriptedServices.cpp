@@ -86,13 +86,24 @@ void ScriptedDialogs::RunModal(Form& form, QWidget* owner)
 std::optional<QString> ScriptedFileDialogs::SaveFile(const SaveFileRequest& request)
 {
     requests_.push_back(request);
-    if (choices_.empty())
-        return std::nullopt;
-    const auto [chosen, file] = choices_.front();
-    choices_.pop_front();
-    if (!chosen)
-        return std::nullopt;
-    return file;
+    return NextChoice();
+}
+
+std::optional<QString> ScriptedFileDialogs::OpenFile(const OpenFileRequest& request)
+{
+    openRequests_.push_back(request);
+    return NextChoice();
+}
+
+std::optional<QString> ScriptedFileDialogs::NextChoice()
+{
+    std::optional<QString> choice;
+    if (!choices_.empty())
+    {
+        choice.swap(choices_.front());
+        choices_.pop_front();
+    }
+    return choice;
 }
 
 class ManualTimers::Timer final : public GuiTimer

@@ -6,8 +6,13 @@
 //     services.dialogs.Answer(6);           // the next standard box: Yes
 //     services.dialogs.Act([](Form& box) { /* press a button */ });
 //     services.timers.Advance(2000);        // runs the timers due
+//
+// The folder dialog, input box, pop-up menu and outside programs have their
+// scripted forms in scripted/.
 
 #include "gui/runtime/services/Services.h"
+#include "gui/runtime/services/scripted/ScriptedAnswers.h"
+#include "gui/runtime/services/scripted/ScriptedFolderDialogs.h"
 
 #include <QString>
 #include <QStringList>
@@ -58,16 +63,19 @@ class ScriptedFileDialogs final : public FileDialogService
 {
 public:
     std::optional<QString> SaveFile(const SaveFileRequest& request) override;
-    // The next dialog's choice; nothing cancels it (the default).
-    void Choose(std::optional<QString> file)
-    {
-        choices_.emplace_back(file.has_value(), file.value_or(QString()));
-    }
+    std::optional<QString> OpenFile(const OpenFileRequest& request) override;
+    // The next dialog's choice (save or open); nothing cancels it (the
+    // default).
+    void Choose(std::optional<QString> file) { choices_.push_back(std::move(file)); }
     const std::vector<SaveFileRequest>& Requests() const { return requests_; }
+    const std::vector<OpenFileRequest>& OpenRequests() const { return openRequests_; }
 
 private:
+    std::optional<QString> NextChoice();
+
     std::vector<SaveFileRequest> requests_;
-    std::deque<std::pair<bool, QString>> choices_; // chosen, file
+    std::vector<OpenFileRequest> openRequests_;
+    std::deque<std::optional<QString>> choices_;
 };
 
 class ScriptedHelp final : public HelpService
@@ -105,16 +113,23 @@ private:
     std::vector<Timer*> timers_;
 };
 
-// The four scripted services, installed while the object lives.
+// The scripted services, installed while the object lives.
 struct ScriptedServices
 {
-    ScriptedServices() { InstallServices(&dialogs, &files, &help, &timers); }
+    ScriptedServices()
+    {
+        InstallServices({&dialogs, &files, &folders, &input, &popups, &programs, &help, &timers});
+    }
     ~ScriptedServices() { ResetServices(); }
     ScriptedServices(const ScriptedServices&) = delete;
     ScriptedServices& operator=(const ScriptedServices&) = delete;
 
     ScriptedDialogs dialogs;
     ScriptedFileDialogs files;
+    ScriptedFolderDialogs folders;
+    ScriptedInput input;
+    ScriptedPopupMenus popups;
+    ScriptedPrograms programs;
     ScriptedHelp help;
     ManualTimers timers;
 };

@@ -1,8 +1,14 @@
 #pragma once
-// The services through which every window shows a modal box or a file
-// dialog, opens a help topic, and runs timers and waits. The program uses
-// their Qt forms; a test installs the scripted forms (ScriptedServices.h),
-// which record what was asked and answer it, so that no test ever blocks.
+// The services through which every window shows a modal box, a file or
+// folder dialog, an input box or a pop-up menu, opens a help topic, starts
+// an outside program, and runs timers and waits. The program uses their Qt
+// forms; a test installs the scripted forms (ScriptedServices.h), which
+// record what was asked and answer it, so that no test ever blocks.
+
+#include "gui/runtime/services/FolderDialogService.h"
+#include "gui/runtime/services/InputService.h"
+#include "gui/runtime/services/PopupMenuService.h"
+#include "gui/runtime/services/ProgramService.h"
 
 #include <QString>
 
@@ -54,11 +60,24 @@ struct SaveFileRequest
     bool overwritePrompt = false;
 };
 
+// An open-file dialog: filter and initial folder as for saving; the chosen
+// file must exist. Nothing when the user cancels.
+struct OpenFileRequest
+{
+    QString title;
+    QString fileName;
+    QString filter;
+    QString initialFolder;
+};
+
+// The chosen file comes back as a Windows-style path (c:\zqx\...); a file
+// chosen outside the machine's drives counts as no choice.
 class FileDialogService
 {
 public:
     virtual ~FileDialogService() = default;
     virtual std::optional<QString> SaveFile(const SaveFileRequest& request) = 0;
+    virtual std::optional<QString> OpenFile(const OpenFileRequest& request) = 0;
 };
 
 // Opens a help topic: the context id of a help file.
@@ -107,13 +126,29 @@ public:
 // The services in use.
 DialogService& Dialogs();
 FileDialogService& FileDialogs();
+FolderDialogService& FolderDialogs();
+InputService& InputBoxes();
+PopupMenuService& PopupMenus();
+ProgramService& Programs();
 HelpService& Help();
 TimerService& Timers();
 
-// Installs services (null keeps the one in use); the caller keeps them
-// alive while installed. ResetServices returns to the Qt forms.
-void InstallServices(DialogService* dialogs, FileDialogService* files, HelpService* help,
-                     TimerService* timers);
+// Services to install; a null member keeps the one in use.
+struct ServiceSet
+{
+    DialogService* dialogs = nullptr;
+    FileDialogService* files = nullptr;
+    FolderDialogService* folders = nullptr;
+    InputService* input = nullptr;
+    PopupMenuService* popups = nullptr;
+    ProgramService* programs = nullptr;
+    HelpService* help = nullptr;
+    TimerService* timers = nullptr;
+};
+
+// Installs services; the caller keeps them alive while installed.
+// ResetServices returns to the Qt forms.
+void InstallServices(const ServiceSet& services);
 void ResetServices();
 
 } // namespace gui

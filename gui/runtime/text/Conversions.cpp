@@ -2,9 +2,11 @@
 
 #include "gui/runtime/errors/RuntimeError.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 namespace gui
 {
@@ -164,12 +166,17 @@ double Val(const QString& text)
             end = j;
         }
     }
-    QString number = compact.left(end);
-    for (QChar& c : number)
-        if (c == u'd' || c == u'D')
-            c = u'E';
-    const double value = number.toDouble();
-    return std::isfinite(value) ? value : 0;
+    // The scanned part is plain ASCII; it converts without any locale.
+    std::string number;
+    number.reserve(static_cast<std::size_t>(end));
+    for (int k = compact[0] == u'+' ? 1 : 0; k < end; ++k)
+    {
+        const char c = static_cast<char>(compact[k].unicode());
+        number.push_back(c == 'd' || c == 'D' ? 'E' : c);
+    }
+    double value = 0;
+    const auto [rest, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    return error == std::errc() && std::isfinite(value) ? value : 0;
 }
 
 QString NumberText(long long value)

@@ -39,7 +39,8 @@ int SimSerialRead(void* serialRef, char* buffer, unsigned long* bufferSize,
     // Nothing more can arrive while the caller waits: an empty answer is a
     // time-out at once.
     const std::vector<std::uint8_t> reply = sim::SimulatedCamera::Instance().TakeReply(*bufferSize);
-    std::memcpy(buffer, reply.data(), reply.size());
+    if (!reply.empty())
+        std::memcpy(buffer, reply.data(), reply.size());
     *bufferSize = reply.size();
     return reply.empty() ? kSerialTimeout : kSerialOk;
 }

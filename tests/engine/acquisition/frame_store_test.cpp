@@ -1,5 +1,5 @@
-#include "engine/acquisition/FrameStoreLink.h"
 #include "engine/acquisition/framestore/BaseFS.h"
+#include "engine/acquisition/links/FrameStoreLink.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +117,7 @@ TEST(CBaseFS, LoadsAndShowsImagesOnlyFromRealSources)
 TEST(CBaseFS, ColourSnapTakesThreePlanesUnderTheirLighting)
 {
     RecordingLink link;
-    install_frame_store_link(&link);
+    const LinkInstallation installed = install_frame_store_link(link);
     CountingFS colour(4, 4, 24);
     colour.Initialise(1);
     colour.SelectAcquireBuffer(4);
@@ -131,18 +131,16 @@ TEST(CBaseFS, ColourSnapTakesThreePlanesUnderTheirLighting)
     EXPECT_EQ(grey.ColourSnap(0), 1);
     EXPECT_EQ(grey.snapBuffers, (std::vector<int>{0}));
     EXPECT_EQ(grey.GetBuffer(1)[0], 1); // shown in the display buffer
-    install_frame_store_link(nullptr);
 }
 
 TEST(CameraControl, SwitchesTheCurrentModesLightsOnAndAllOff)
 {
     RecordingLink link;
-    install_frame_store_link(&link);
+    const LinkInstallation installed = install_frame_store_link(link);
     CameraControl control(0);
     EXPECT_TRUE(control.On());
     EXPECT_TRUE(control.Off());
     EXPECT_EQ(link.masks, (std::vector<int>{0x21, 0}));
-    install_frame_store_link(nullptr);
 }
 
 TEST(CBaseFS, DefaultsAcceptSettingsAndReportNoCamera)

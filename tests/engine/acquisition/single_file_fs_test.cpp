@@ -1,5 +1,5 @@
-#include "engine/acquisition/FrameStoreLink.h"
 #include "engine/acquisition/framestore/SingleFileFS.h"
+#include "engine/acquisition/links/FrameStoreLink.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/log/LogState.h"
 #include "engine/image/CImage.h"
@@ -184,7 +184,7 @@ TEST_F(SingleFileFSTest, SplitsAColourImageIntoThreePlanesAndShowsIt)
         }
         std::vector<unsigned char> shown;
     } link;
-    install_frame_store_link(&link);
+    const LinkInstallation installed = install_frame_store_link(link);
     std::string pixels;
     for (int i = 0; i < 4 * 2; ++i)
         pixels += std::string{static_cast<char>(10 + i), static_cast<char>(100 + i),
@@ -199,7 +199,6 @@ TEST_F(SingleFileFSTest, SplitsAColourImageIntoThreePlanesAndShowsIt)
     EXPECT_EQ(store.GetBuffer(2)[7], 107);
     EXPECT_EQ(store.GetBuffer(3)[7], 207);
     EXPECT_EQ(link.shown, (std::vector<unsigned char>{10, 200, 4, 2}));
-    install_frame_store_link(nullptr);
 }
 
 TEST_F(SingleFileFSTest, RefusesASecondInitialiseAndKeepsWindowValues)

@@ -27,6 +27,19 @@ public:
         return arrived_.wait_for(lock, std::chrono::seconds(20),
                                  [&] { return lines_.size() >= count; });
     }
+    // Waits until `line` is in (false after about 20 s without).
+    bool WaitForLine(const std::string& line) const
+    {
+        std::unique_lock lock(mutex_);
+        return arrived_.wait_for(lock, std::chrono::seconds(20),
+                                 [&]
+                                 {
+                                     for (const auto& l : lines_)
+                                         if (l == line)
+                                             return true;
+                                     return false;
+                                 });
+    }
 
     HRESULT EvStateChange(::SystemState state, ::Alarm cause) override
     {

@@ -1,7 +1,9 @@
 #include "engine/acquisition/profile/LaserNominalRow.h"
+#include "engine/board/legacy/geometry/FiducialModel.h"
+#include "engine/board/legacy/geometry/PanelGeometry.h"
 #include "engine/inspection/CalibratedCoordinateSystemOracle.h"
-#include "engine/inspection/CalibratedOracleLink.h"
 #include "engine/inspection/CoordinateSystemOracle.h"
+#include "engine/inspection/links/CalibratedOracleLink.h"
 #include "engine/paste/calibration/Scales.h"
 
 #include <gtest/gtest.h>
@@ -76,8 +78,8 @@ TEST(CoordinateSystemOracle, IntegerConversionsTruncateTowardZero)
     EXPECT_EQ(y, -2);
 }
 
-// The older code's conversions on a board turned by 30 degrees and offset:
-// CAD = R(table - origin), rounded to hundredths.
+// A board turned by 30 degrees and offset, as the panel transform holds it:
+// CAD = R(table - origin).
 class RotatedBoard : public CalibratedOracleLink
 {
 public:
@@ -85,20 +87,6 @@ public:
     static constexpr double kOriginX = 51234;
     static constexpr double kOriginY = -20871;
 
-    void MachineToCad(int x, int y, int& cx, int& cy) override
-    {
-        const double dx = x - kOriginX;
-        const double dy = y - kOriginY;
-        cx = static_cast<int>(std::lround(100 * (std::cos(kAngle) * dx - std::sin(kAngle) * dy)));
-        cy = static_cast<int>(std::lround(100 * (std::sin(kAngle) * dx + std::cos(kAngle) * dy)));
-    }
-    void CadToMachine(int x, int y, int& mx, int& my) override
-    {
-        mx = static_cast<int>(
-            std::lround(100 * (std::cos(kAngle) * x + std::sin(kAngle) * y + kOriginX)));
-        my = static_cast<int>(
-            std::lround(100 * (-std::sin(kAngle) * x + std::cos(kAngle) * y + kOriginY)));
-    }
     std::pair<int, int> ViewOffsets() override { return viewOffsets; }
     std::pair<int, int> BoardOffset() override { return boardOffset; }
     std::optional<int> FrameStoreImageHeight() override { return imageHeight; }
@@ -111,13 +99,51 @@ public:
 class CalibratedOracleTest : public ::testing::Test
 {
 protected:
-    CalibratedOracleTest() { install_calibrated_oracle_link(&board); }
+    CalibratedOracleTest()
+    {
+        reset_panel_geometry();
+        reset_fid_models();
+        panel_transform turned{};
+        turned.rotation = -RotatedBoard::kAngle;
+        turned.x_offset = static_cast<int>(-100 * RotatedBoard::kOriginX);
+        turned.y_offset = static_cast<int>(-100 * RotatedBoard::kOriginY);
+        set_panel_transform(turned);
+    }
     ~CalibratedOracleTest() override
     {
-        install_calibrated_oracle_link(nullptr);
         theLaserNominalY = 0.0;
+        reset_panel_geometry();
+        reset_fid_models();
     }
+
+    // Table -> CAD -> table through the oracle; the distance from the start.
+    static double RoundTrip(CalibratedCoordinateSystemOracle& table, double tx, double ty)
+    {
+        double x = tx;
+        double y = ty;
+        table.Transform(x, y);
+        table.InverseTransform(x, y);
+        return std::hypot(x - tx, y - ty);
+    }
+
+    // CAD (x, y) is table (500 - 2y, 500 + 2x); whole CAD microns land on
+    // whole table microns, so the round trip keeps them within a hundredth.
+    static void ExpectTurnedAndDoubledAbout500()
+    {
+        CalibratedCoordinateSystemOracle table(0, 0, 1);
+        for (const auto& [cx, cy] : {std::pair{0, 0}, std::pair{1000, 0}, std::pair{-373, 2811}})
+        {
+            double x = cx;
+            double y = cy;
+            table.InverseTransform(x, y);
+            EXPECT_NEAR(x, 500 - 2 * cy, 0.01);
+            EXPECT_NEAR(y, 500 + 2 * cx, 0.01);
+            EXPECT_LE(RoundTrip(table, std::round(x), std::round(y)), 0.01 * std::sqrt(2.0));
+        }
+    }
+
     RotatedBoard board;
+    LinkInstallation<CalibratedOracleLink> boardInstalled_ = install_calibrated_oracle_link(board);
 };
 
 TEST_F(CalibratedOracleTest, TableToCameraToCadAgreesWithTheBoardWithinAHundredth)
@@ -175,6 +201,8 @@ TEST_F(CalibratedOracleTest, CorrectsForTheLaserLinesRowInTheImage)
 
 TEST(CalibratedOracle, ReportsItsThirdValueAsTheXScale)
 {
+    reset_panel_geometry();
+    reset_fid_models();
     CalibratedCoordinateSystemOracle oracle(0, 0, 1);
     EXPECT_EQ(oracle.GetScaleX(), 1.0);
     EXPECT_EQ(oracle.GetScaleY(), 0.0);
@@ -188,6 +216,34 @@ TEST(CalibratedOracle, ReportsItsThirdValueAsTheXScale)
         EXPECT_DOUBLE_EQ(x, 1234);
         EXPECT_DOUBLE_EQ(y, -55);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// A panel turned by 90 degrees and scaled by 2 about CAD (0, 0), moved to
+// (500, 500).
+TEST_F(CalibratedOracleTest, RoundTripsThroughATurnedScaledPanelTransform)
+{
+    panel_transform t{};
+    t.rotation = 1.5707963267948966;
+    t.x_scale = 2.0;
+    t.y_scale = 2.0;
+    t.scale_mode = 3;
+    t.x_offset = -50000;
+    t.y_offset = -50000;
+    set_panel_transform(t);
+    ExpectTurnedAndDoubledAbout500();
+}
+
+// The same panel fitted as a fiducial model (level 8: the u scale fitted).
+TEST_F(CalibratedOracleTest, RoundTripsThroughAFittedFiducialModel)
+{
+    set_fid_model(8, 1);
+    ASSERT_EQ(fid_model2(50000, 50000, 0, 0, 50000, 250000, 100000, 0), 0);
+    ExpectTurnedAndDoubledAbout500();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "engine/acquisition/plan/AcquisitionPlan.h"
 #include "engine/board/BoardElements.h"
 #include "engine/frame/config/ConfigSection.h"
-#include "engine/inspection/AcquisitionPlan.h"
 #include "engine/inspection/PlanFile.h"
 #include "platform/process/Spawn.h"
 
@@ -166,6 +166,22 @@ TEST(PlanFile, AFileIsWellFormedAndReadsBackEqual)
     EXPECT_EQ(locations[0]->GetStringValue("Centeroid"), "1500 -250");
     EXPECT_EQ(locations[0]->GetStringValue("ROI"), "1000 -500 2000 0");
     EXPECT_EQ(root->GetIntValue("AlgThreshold", 0), 15);
+}
+
+TEST(PlanFile, ANameXmlCannotHoldLeavesTheFileAsItWas)
+{
+    TempDrives drives;
+    std::filesystem::create_directories(drives.DriveC() / "temp");
+    AcquisitionPlan plan;
+    auto point = std::make_unique<AcquisitionPoint>();
+    point->SetLighting({"ring"});
+    AcquisitionPoint* lit = point.get();
+    plan.AddPoint(std::move(point));
+    ASSERT_TRUE(WritePlanFile("c:\\temp\\plan.xml", &plan));
+    const std::string good = TempDrives::ReadFile(drives.DriveC() / "temp" / "plan.xml");
+    lit->SetLighting({"ring\x1b"});
+    EXPECT_FALSE(WritePlanFile("c:\\temp\\plan.xml", &plan));
+    EXPECT_EQ(TempDrives::ReadFile(drives.DriveC() / "temp" / "plan.xml"), good);
 }
 
 TEST(PlanFile, ReportsAFileThatCannotBeWritten)

@@ -2,9 +2,9 @@
 
 #include "StageFixture.h"
 
-#include "engine/machineio/MachineControlLink.h"
 #include "engine/machineio/legacy/StageDriver.h"
-#include "engine/machineio/legacy/StageServicesLink.h"
+#include "engine/machineio/links/MachineControlLink.h"
+#include "engine/machineio/links/StageServicesLink.h"
 
 #include <filesystem>
 
@@ -16,7 +16,7 @@ using stage_test::StageTest;
 class RecordingServices : public StageServicesLink
 {
 public:
-    int GotoFiducial(int n) override
+    std::optional<int> GotoFiducial(int n) override
     {
         fiducials.push_back(n);
         return 0;
@@ -37,20 +37,12 @@ public:
 class XyHomingTest : public StageTest
 {
 protected:
-    XyHomingTest()
-    {
-        install_stage_services_link(&services);
-        install_machine_control_link(&control);
-    }
-    ~XyHomingTest() override
-    {
-        install_stage_services_link(nullptr);
-        install_machine_control_link(nullptr);
-    }
     std::filesystem::path Parms() const { return Zqx() / "data" / "xy_parms.txt"; }
 
     RecordingServices services;
     ScriptedControl control;
+    LinkInstallation<StageServicesLink> servicesInstalled_ = install_stage_services_link(services);
+    LinkInstallation<MachineControlLink> controlInstalled_ = install_machine_control_link(control);
 };
 
 TEST_F(XyHomingTest, GoHomeOnTheDummyDriverHomesAndGoesToFiducialOne)

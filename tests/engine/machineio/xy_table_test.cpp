@@ -3,7 +3,7 @@
 
 #include "StageFixture.h"
 
-#include "engine/machineio/legacy/StageDriver.h"
+#include "engine/machineio/legacy/DriverTable.h"
 #include "engine/machineio/legacy/mei/MeiDriverState.h"
 #include "support/ConsoleCapture.h"
 

@@ -24,33 +24,30 @@
 namespace pastetest
 {
 
-// Saves the process-wide scale state and sets 20 um per pixel in X and Y and
+// Saves the engine's scale state and sets 20 um per pixel in X and Y and
 // 20 um per scan line; restores the saved state afterwards.
 class ScaleGuard
 {
 public:
     ScaleGuard()
-        : xu_(x_unit), xp_(x_pixel), yu_(y_unit), yp_(y_pixel), resolution_(get_scan_resolution()),
-          skew_(get_camera_skew_angle())
+        : x_(scales_.XScale()), y_(scales_.YScale()), resolution_(scales_.ScanResolution()),
+          skew_(scales_.CameraSkewAngle())
     {
-        x_unit = 2000;
-        x_pixel = 100;
-        y_unit = 2000;
-        y_pixel = 100;
-        set_scan_resolution(20);
+        scales_.SetXScale({2000, 100});
+        scales_.SetYScale({2000, 100});
+        scales_.SetScanResolution(20);
     }
     ~ScaleGuard()
     {
-        x_unit = xu_;
-        x_pixel = xp_;
-        y_unit = yu_;
-        y_pixel = yp_;
-        set_scan_resolution(static_cast<int>(resolution_));
-        set_camera_skew_angle(skew_);
+        scales_.SetXScale(x_);
+        scales_.SetYScale(y_);
+        scales_.SetScanResolution(static_cast<int>(resolution_));
+        scales_.SetCameraSkewAngle(skew_);
     }
 
 private:
-    int xu_, xp_, yu_, yp_;
+    PasteScales& scales_ = older_paste_scales();
+    ScalePair x_, y_;
     double resolution_;
     double skew_;
 };
@@ -106,7 +103,7 @@ struct PasteWorld
     InMemoryInspectionUnit unit;
     InMemoryResultsSummary summary;
     InMemoryPasteTypeLibrary types;
-    PasteServices services{calibration, area, unit, summary, types};
+    PasteServices services{calibration, area, unit, summary, types, older_paste_scales()};
 
     explicit PasteWorld(double greyToHeight = 4.0)
     {

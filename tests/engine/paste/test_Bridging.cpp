@@ -1,12 +1,18 @@
 // Bridging boxes beside the pad: a strip between the bridge level (grey 25)
 // and the paste threshold (grey 30) joining the deposit to the far end of a
 // box is a bridge when it is thicker than the bridge thickness everywhere.
+// A contour walk that runs in a circle short of both ends is reported on the
+// console ("BRIDGE LOOP ERROR"); the part of the deposit inside the right box
+// makes one.
 
 #include "PasteFixture.h"
 
 #include "engine/paste/ResultRecord.h"
 #include "engine/paste/measure/PasteErrors.h"
 #include "engine/paste/measure/PasteMeasureSet.h"
+#include "support/ConsoleCapture.h"
+
+#include <algorithm>
 
 using namespace pastetest;
 namespace col = PasteColumn;
@@ -26,7 +32,13 @@ enum Strip
     kRightStripShort, // ends at column 69, short of the far end
 };
 
-int MeasureBridge(Strip strip, int bridgingMode)
+struct BridgeOutcome
+{
+    int bridged;
+    int loopErrors; // console lines
+};
+
+BridgeOutcome MeasureBridge(Strip strip, int bridgingMode)
 {
     PasteWorld world(4.0);
     auto image = MakeImage(100, 100, 20);
@@ -60,12 +72,17 @@ int MeasureBridge(Strip strip, int bridgingMode)
     PasteMeasureSet measures(world.services, {});
     InspectionLocation loc = NominalLocation();
     ResultRecord out;
+    kyv::testing::ConsoleCapture console;
     measure_location(measures, image.get(), nullptr, loc, out, true, 0, 0);
+    // The console shows the line feed as a space.
+    const auto loopErrors = std::count(console.Lines().begin(), console.Lines().end(),
+                                       "***** BRIDGE LOOP ERROR - " + loc.name + " ");
+    EXPECT_EQ(static_cast<std::size_t>(loopErrors), console.Lines().size());
     EXPECT_EQ(measures.Deposit().Values().bridgeLevel, 25);
     EXPECT_EQ(out.Int(col::Area), 1000); // the strip is below the paste threshold
     EXPECT_EQ(out.Int(col::ErrorBits) & kPasteBridging,
               out.Int(col::Bridge) == 1 ? kPasteBridging : 0);
-    return out.Int(col::Bridge);
+    return {out.Int(col::Bridge), static_cast<int>(loopErrors)};
 }
 
 struct BridgeCase
@@ -75,6 +92,7 @@ struct BridgeCase
     Strip strip;
     int mode;
     int bridged;
+    int loopErrors;
 };
 
 class BridgeTable : public ::testing::TestWithParam<BridgeCase>
@@ -84,28 +102,31 @@ class BridgeTable : public ::testing::TestWithParam<BridgeCase>
 TEST_P(BridgeTable, BridgedAsExpected)
 {
     const BridgeCase& c = GetParam();
-    EXPECT_EQ(MeasureBridge(c.strip, c.mode), c.bridged);
+    const BridgeOutcome outcome = MeasureBridge(c.strip, c.mode);
+    EXPECT_EQ(outcome.bridged, c.bridged);
+    EXPECT_EQ(outcome.loopErrors, c.loopErrors);
 }
 
 // The pad is 400 um wide and 200 um high: mode 4 checks the down box, mode 5
 // the right box.
 INSTANTIATE_TEST_SUITE_P(Strips, BridgeTable,
-                         ::testing::Values(BridgeCase{"RightStripRightBox", kRightStrip, 1, 1},
-                                           BridgeCase{"RightStripNotChecked", kRightStrip, 0, 0},
-                                           BridgeCase{"RightStripDownBox", kRightStrip, 2, 0},
-                                           BridgeCase{"RightStripAllBoxes", kRightStrip, 3, 1},
-                                           BridgeCase{"RightStripLongSide", kRightStrip, 4, 0},
-                                           BridgeCase{"RightStripShortSide", kRightStrip, 5, 1},
-                                           BridgeCase{"RightThinStrip", kRightThinStrip, 1, 0},
-                                           BridgeCase{"RightDetachedStrip", kRightDetached, 1, 0},
-                                           BridgeCase{"RightShortStrip", kRightStripShort, 1, 0},
-                                           BridgeCase{"DownStripDownBox", kDownStrip, 2, 1},
-                                           BridgeCase{"DownStripAllBoxes", kDownStrip, 3, 1},
-                                           BridgeCase{"DownStripLongSide", kDownStrip, 4, 1},
-                                           BridgeCase{"DownStripShortSide", kDownStrip, 5, 0},
-                                           BridgeCase{"DownStripRightBox", kDownStrip, 1, 0},
-                                           BridgeCase{"DownThinStrip", kDownThinStrip, 2, 0},
-                                           BridgeCase{"NoStrip", kNoStrip, 3, 0}),
+                         ::testing::Values(BridgeCase{"RightStripRightBox", kRightStrip, 1, 1, 0},
+                                           BridgeCase{"RightStripNotChecked", kRightStrip, 0, 0, 0},
+                                           BridgeCase{"RightStripDownBox", kRightStrip, 2, 0, 0},
+                                           BridgeCase{"RightStripAllBoxes", kRightStrip, 3, 1, 0},
+                                           BridgeCase{"RightStripLongSide", kRightStrip, 4, 0, 0},
+                                           BridgeCase{"RightStripShortSide", kRightStrip, 5, 1, 0},
+                                           BridgeCase{"RightThinStrip", kRightThinStrip, 1, 0, 0},
+                                           BridgeCase{"RightDetachedStrip", kRightDetached, 1, 0,
+                                                      1},
+                                           BridgeCase{"RightShortStrip", kRightStripShort, 1, 0, 1},
+                                           BridgeCase{"DownStripDownBox", kDownStrip, 2, 1, 0},
+                                           BridgeCase{"DownStripAllBoxes", kDownStrip, 3, 1, 1},
+                                           BridgeCase{"DownStripLongSide", kDownStrip, 4, 1, 0},
+                                           BridgeCase{"DownStripShortSide", kDownStrip, 5, 0, 1},
+                                           BridgeCase{"DownStripRightBox", kDownStrip, 1, 0, 1},
+                                           BridgeCase{"DownThinStrip", kDownThinStrip, 2, 0, 0},
+                                           BridgeCase{"NoStrip", kNoStrip, 3, 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A square pad gets no box in modes 4 and 5.

@@ -3,7 +3,9 @@
 
 #include "PasteFixture.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace pastetest;
 
@@ -23,12 +25,10 @@ protected:
 
 TEST_F(Scales, Conversions)
 {
-    x_unit = 192400;
-    x_pixel = 5200;
+    older_paste_scales().SetXScale({192400, 5200});
     EXPECT_DOUBLE_EQ(pixels_to_microns_x(1), 37.0);
     EXPECT_DOUBLE_EQ(microns_to_pixels_x(37), 1.0);
-    y_unit = 1141;
-    y_pixel = 512;
+    older_paste_scales().SetYScale({1141, 512});
     EXPECT_DOUBLE_EQ(pixels_to_microns_y(512), 1141.0);
     EXPECT_DOUBLE_EQ(microns_to_pixels_y(1141), 512.0);
     set_scan_resolution(25);
@@ -38,10 +38,8 @@ TEST_F(Scales, Conversions)
 
 TEST_F(Scales, ComponentConversionsFollowTheOrientation)
 {
-    x_unit = 37;
-    x_pixel = 1;
-    y_unit = 20;
-    y_pixel = 1;
+    older_paste_scales().SetXScale({37, 1});
+    older_paste_scales().SetYScale({20, 1});
     set_current_component_orientation_source(CurrentOrientation);
     componentOrientation = 0;
     EXPECT_EQ(component_pixels_to_microns_x(-3), -110); // -111 + 0.5, truncated
@@ -84,14 +82,36 @@ TEST_F(Scales, CameraSkewRotatesAboutTheImageCentre)
 
 TEST_F(Scales, ViewAndAspect)
 {
-    x_unit = 1574;
-    x_pixel = 720;
-    y_unit = 1141;
-    y_pixel = 512;
+    older_paste_scales().SetXScale({1574, 720});
+    older_paste_scales().SetYScale({1141, 512});
     set_scales_image_size(720, 512);
     update_view_and_aspect();
-    EXPECT_EQ(Aspect, static_cast<int>(1574.0L * 10000 / 720 * 512 / 1141));
+    EXPECT_EQ(older_paste_scales().Aspect(), static_cast<int>(1574.0L * 10000 / 720 * 512 / 1141));
     EXPECT_EQ(get_view_width_microns(), 1574);
     EXPECT_EQ(get_view_height_microns(), 1141);
+}
+
+TEST_F(Scales, InspectorThreadsReadAWholePairWhileTheScalesAreSet)
+{
+    // 20 and 60 microns a pixel; a unit of one pair with the pixel count of
+    // the other would give 40 or 30.
+    PasteScales& scales = older_paste_scales();
+    std::atomic<bool> stop{false};
+    std::atomic<int> mixed{0};
+    std::thread reader(
+        [&]
+        {
+            while (!stop.load())
+            {
+                const double microns = scales.PixelsToMicronsX(1);
+                if (microns != 20.0 && microns != 60.0)
+                    ++mixed;
+            }
+        });
+    for (int i = 0; i < 20000; ++i)
+        scales.SetXScale(i % 2 == 0 ? ScalePair{3000, 50} : ScalePair{2000, 100});
+    stop = true;
+    reader.join();
+    EXPECT_EQ(mixed.load(), 0);
 }
 } // namespace

@@ -7,8 +7,7 @@
 #include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/legacy/startup/StretchMachines.h"
-#include "engine/frame/registry/RootPaths.h"
-#include "support/TempDrives.h"
+#include "fuzz/common/FuzzWorkspace.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -16,36 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-
-// The older code's working folder c:\zqx on drives of the program's own,
-// made once and removed at exit.
-void UseWorkspace()
-{
-    static kyv::testing::TempDrives drives;
-    static const bool made = []
-    {
-        const std::filesystem::path zqx = drives.DriveC() / "zqx";
-        std::filesystem::create_directories(zqx / "data");
-        std::filesystem::create_directories(zqx / "log");
-        std::filesystem::current_path(zqx);
-        SetInstallationRoot("c:\\zqx\\");
-        return true;
-    }();
-    (void)made;
-}
-
-void WriteAs(const char* relative, const std::string& text)
-{
-    std::ofstream(relative, std::ios::binary) << text;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    UseWorkspace();
+    UseFuzzWorkspace();
     const std::string input(reinterpret_cast<const char*>(data), size);
     reset_older_config();
     reset_data_file_names();
@@ -57,16 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         parse_config_line(input.substr(start, end - start).c_str());
         start = end + 1;
     }
-    WriteAs("data/config.txt", input);
-    WriteAs("data/fail_table.txt", input);
+    WriteFuzzFile("data/config.txt", input);
+    WriteFuzzFile("data/fail_table.txt", input);
     load_config(2);
     parse_config_line("ac 1");
 
-    WriteAs("data/stretch_machines.txt", input);
+    WriteFuzzFile("data/stretch_machines.txt", input);
     load_stretch_machines();
     is_stretch_machine(input.c_str());
 
-    WriteAs("barcode.txt", input);
+    WriteFuzzFile("barcode.txt", input);
     CFileBarcode reader("barcode.txt");
     std::string barcode;
     reader.GetGoodBarcode(0, 0, barcode);

@@ -13,25 +13,10 @@
 #include "engine/board/plx/PLXBoardInfoSource.h"
 #include "engine/board/plx/PlacementTable.h"
 #include "engine/board/plx/PlxFakes.h"
-#include "support/TempDrives.h"
+#include "fuzz/driver/FuzzWorkspace.h"
 
 namespace
 {
-
-// The installation folder c:\zqx of the run's drive set, removed at exit.
-const std::filesystem::path& Installation()
-{
-    static const kyv::testing::TempDrives drives;
-    static const std::filesystem::path zqx = [&]
-    {
-        for (const char* folder : {"cad", "data", "log"})
-        {
-            std::filesystem::create_directories(drives.DriveC() / "zqx" / folder);
-        }
-        return drives.DriveC() / "zqx";
-    }();
-    return zqx;
-}
 
 FakeTypeLibrary& Library()
 {
@@ -59,11 +44,7 @@ FakeTypeLibrary& Library()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::filesystem::path cad = Installation() / "cad";
-    {
-        std::ofstream stream(cad / "fuzz.plx", std::ios::binary | std::ios::trunc);
-        stream.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    kyv::fuzz::WriteInput("cad/fuzz.plx", data, size);
     FakeTypeLibrary& library = Library();
     FakeBoardServices services;
     services.frameWidth = static_cast<int>(size % 3000); // also narrow and empty scan fields

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using kyv::testing::TempDrives;
@@ -95,6 +100,33 @@ TEST(FilesAtomicWrite, ReplacesTheWholeFileAndLeavesNoTemporaries)
     for (const auto& entry : fs::directory_iterator(temp.Root()))
         siblings += entry.path().filename().string().rfind("settings.xml", 0) == 0 ? 1 : 0;
     EXPECT_EQ(siblings, 1);
+}
+
+TEST(FilesAtomicWrite, RemovesTheTemporariesOfDeadWritersOfThatFile)
+{
+    TempDrives temp;
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    ASSERT_GT(dead, 0);
+    waitpid(dead, nullptr, 0);
+    const std::string d = std::to_string(dead);
+    const std::string self = std::to_string(getpid());
+    const std::vector<std::pair<std::string, bool>> files = {
+        {"settings.xml.~" + d + ".3", false},   // a killed writer of this file
+        {"settings.xml.tmp." + d, false},       // the older writers' form
+        {"settings.xml.~1.0", true},            // a process that still runs
+        {"settings.xml.~" + self + ".7", true}, // this process may be writing it
+        {"other.xml.~" + d + ".0", true},       // another file's
+        {"settings.xml.~" + d, true},           // not a temporary name
+        {"settings.xml.~" + d + ".x", true},
+    };
+    for (const auto& [name, kept] : files)
+        TempDrives::WriteFile(temp.Root() / name, "half");
+    std::error_code error;
+    ASSERT_TRUE(kyv::files::WriteFileAtomic(temp.Root() / "settings.xml", "new", error));
+    for (const auto& [name, kept] : files)
+        EXPECT_EQ(fs::exists(temp.Root() / name), kept) << name;
 }
 
 TEST(FilesAtomicWrite, OwnerOnlyFilesAreReadableByTheOwnerAlone)

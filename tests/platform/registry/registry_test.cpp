@@ -1,4 +1,5 @@
 #include "platform/registry/HiveStore.h"
+#include "platform/registry/KeyTree.h"
 #include "platform/registry/Registry.h"
 #include "support/TempDrives.h"
 
@@ -220,6 +221,12 @@ TEST(Registry, ImportRefusesTextItCannotReadAndChangesNothing)
         {"REGEDIT4\n[HKEY_NOWHERE\\X]\n", "line 2"},
         {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\X]\n\"a\"=\"open\n", "line 3"},
         {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\X]\n\"a\"=hex:1g\n", "line 3"},
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\X\\a\x01"
+         "b]\n",
+         "line 2"},
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\X]\n\"a\x1b"
+         "b\"=\"1\"\n",
+         "line 3"},
     };
     for (const Case& c : cases)
     {
@@ -228,6 +235,55 @@ TEST(Registry, ImportRefusesTextItCannotReadAndChangesNothing)
         EXPECT_EQ(error.rfind(c.where, 0), 0u) << error;
     }
     EXPECT_EQ(KeyExists(Hive::LocalMachine, "X"), kNotFound);
+}
+
+TEST(Registry, NamesTheHiveFileCannotHoldAreRefusedAndTheHiveStaysUsable)
+{
+    TempRegistry registry;
+    ASSERT_EQ(CreateKey(Hive::LocalMachine, "Good"), kSuccess);
+    for (const char* path : {"a\nb", "Good\\a\rb", "t\tab", "\x7f", "esc\x1b"})
+    {
+        bool created = true;
+        EXPECT_EQ(CreateKey(Hive::LocalMachine, path, &created), kInvalidParameter) << path;
+        EXPECT_FALSE(created);
+    }
+    for (const char* name : {"a\nb", "\x01"})
+        EXPECT_EQ(SetValue(Hive::LocalMachine, "Good", RegistryValue::FromString(name, "v")),
+                  kInvalidParameter);
+    // Every operation on the hive still works.
+    EXPECT_EQ(SetValue(Hive::LocalMachine, "Good", RegistryValue::FromString("n", "line\nend")),
+              kSuccess);
+    EXPECT_EQ(ReadString(Hive::LocalMachine, "Good", "n", ""), "line\nend");
+    EXPECT_EQ(CreateKey(Hive::LocalMachine, "Good\\Sub"), kSuccess);
+}
+
+TEST(Registry, ValuesOfTheHiveItselfAreKept)
+{
+    TempRegistry registry;
+    ASSERT_EQ(SetValue(Hive::CurrentUser, "", RegistryValue::FromString("AtTheRoot", "kept")),
+              kSuccess);
+    ASSERT_EQ(CreateKey(Hive::CurrentUser, "Other"), kSuccess); // the hive file is written again
+    EXPECT_EQ(ReadString(Hive::CurrentUser, "", "AtTheRoot", ""), "kept");
+}
+
+TEST(Registry, KeysDeeperThan512LevelsAreRefused)
+{
+    TempRegistry registry;
+    std::string deepest;
+    for (std::size_t level = 0; level < kMaxKeyDepth; ++level)
+        deepest += "k\\";
+    EXPECT_EQ(CreateKey(Hive::CurrentUser, deepest), kSuccess);
+    EXPECT_EQ(KeyExists(Hive::CurrentUser, deepest), kSuccess);
+    EXPECT_EQ(CreateKey(Hive::CurrentUser, deepest + "one_more"), kInvalidParameter);
+    std::string error;
+    EXPECT_EQ(ImportText("REGEDIT4\n[HKEY_CURRENT_USER\\" + deepest + "x]\n", &error),
+              kInvalidParameter);
+    // A hand-edited hive file with a deeper key is not read, nor overwritten.
+    const std::filesystem::path file = registry.Folder() / "HKEY_LOCAL_MACHINE.reg";
+    const std::string text = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" + deepest + "x]\n";
+    std::ofstream(file) << text;
+    EXPECT_EQ(CreateKey(Hive::LocalMachine, "A"), kStoreCorrupt);
+    EXPECT_EQ(ReadFile(file), text);
 }
 
 TEST(Registry, ImportDeletesValuesAndKeys)

@@ -7,7 +7,9 @@
 #include "engine/board/links/InspectionRunLink.h"
 #include "engine/board/links/LightingLink.h"
 #include "engine/board/links/ScaleLink.h"
+#include "engine/frame/utilities/CheckedMath.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -33,6 +35,7 @@ char cur_dev_comp_name[kTypeNameLength] = "r1234";
 CurrentTypeLimits cur_dev_limits;
 
 int library_changed = 0;
+bool library_read_whole = true;
 int library_debug_level = 0;
 int legacy_start_mode = 0;
 
@@ -65,7 +68,8 @@ std::string_view LineValues(std::string_view line)
     return line.substr(i);
 }
 
-// Reads up to count decimal integers, stopping at the first word that is not one.
+// Reads up to count decimal integers, stopping at the first word that is not
+// one, or is one that int cannot hold.
 int ReadInts(std::string_view text, int* values, int count)
 {
     std::string copy(text);
@@ -76,12 +80,18 @@ int ReadInts(std::string_view text, int* values, int count)
         char* end = nullptr;
         errno = 0;
         const long v = std::strtol(p, &end, 10);
-        if (end == p)
+        if (end == p || errno == ERANGE || v != kyv::checked::ClampToInt(v))
             break;
         values[n++] = static_cast<int>(v);
         p = end;
     }
     return n;
+}
+
+// Limits derived from values of the file are held to the range of int.
+int Clamped(long long value)
+{
+    return kyv::checked::ClampToInt(value);
 }
 
 void ReadRange(DeviceTypeRecord& r, std::string_view values, int first, int count)
@@ -148,13 +158,13 @@ void ApplyThresh(DeviceTypeRecord& r, std::string_view values)
     {
         if (r.params[kUpper1] == 0)
         {
-            r.params[kUpper1] = r.params[kLower1] + 100;
-            r.params[kLower1] = 100 - r.params[kLower1];
+            r.params[kUpper1] = Clamped(r.params[kLower1] + 100LL);
+            r.params[kLower1] = Clamped(100LL - r.params[kLower1]);
         }
         if (r.params[kUpper3] == 0)
         {
-            r.params[kUpper3] = r.params[kLower3] + 100;
-            r.params[kLower3] = 100 - r.params[kLower3];
+            r.params[kUpper3] = Clamped(r.params[kLower3] + 100LL);
+            r.params[kLower3] = Clamped(100LL - r.params[kLower3]);
         }
     }
 }
@@ -167,8 +177,8 @@ void ApplyPaste(DeviceTypeRecord& r, std::string_view values)
         p[92] = 500;
     if (p[kUpper2] == 0 && p[kLower2] != 0 && r.name[0] == 'p')
     {
-        p[kUpper2] = p[95] * (p[kLower2] + 100) / 100;
-        p[kLower2] = (100 - p[kLower2]) * p[95] / 100;
+        p[kUpper2] = Clamped(p[95] * (p[kLower2] + 100LL) / 100);
+        p[kLower2] = Clamped((100LL - p[kLower2]) * p[95] / 100);
     }
 }
 
@@ -416,20 +426,45 @@ int parse_library_line(const char* linePtr, int index)
     return index;
 }
 
-int read_component_library(const std::vector<std::string>& lines)
+namespace
+{
+
+bool IsDeviceLine(const std::string& line)
+{
+    return !line.empty() && std::toupper(static_cast<unsigned char>(line[0])) == 'D';
+}
+
+// The types from `from` on that the table has no room for: the one whose
+// DEVICE line opened the last record (its further lines are not read) and
+// every later one.
+int TypesNotRead(std::vector<std::string>::const_iterator from,
+                 std::vector<std::string>::const_iterator end)
+{
+    const bool restHasText = std::any_of(
+        from, end, [](const std::string& line) { return !legacy_text::Words(line).empty(); });
+    return restHasText ? 1 + static_cast<int>(std::count_if(from, end, IsDeviceLine)) : 0;
+}
+
+} // namespace
+
+int read_component_library(const std::vector<std::string>& lines, std::size_t cutLines)
 {
     clear_library_tables();
     int index = -1;
     bool hasDefaultType = false;
-    for (const std::string& raw : lines)
+    int typesNotRead = 0;
+    for (auto it = lines.begin(); it != lines.end(); ++it)
     {
+        const std::string& raw = *it;
         if (index > kMaxTypesFromFile - 1)
+        {
+            typesNotRead = TypesNotRead(it, lines.end());
             break;
+        }
         const std::vector<std::string> words = legacy_text::Words(raw);
         if (words.size() >= 2 && words[1].rfind("n0000", 0) == 0)
             hasDefaultType = true;
-        const bool isDevice =
-            !raw.empty() && std::toupper(static_cast<unsigned char>(raw[0])) == 'D';
+        const bool isDevice = IsDeviceLine(raw);
         if (isDevice && index >= 0 && !(seenDevice && seenSearch && seenBody && seenThresh))
             library_error(LIBERR_INSUFFICIENT, "");
         index = parse_library_line(raw.c_str(), index);
@@ -452,7 +487,19 @@ int read_component_library(const std::vector<std::string>& lines)
     const std::string text =
         Format("Loaded %d Database Records, %d allowed from %s, %d pnums", n_dev_types,
                kMaxDevTypes, library_file_name.c_str(), part_number_count);
-    save_component_library();
+    library_read_whole = typesNotRead == 0 && cutLines == 0;
+    if (library_read_whole)
+        save_component_library();
+    else
+    {
+        const std::string lost = Format(
+            "Error Loading component database %s: %d types not read (room for %d), %d lines cut "
+            "at %d characters; the file is not rewritten",
+            library_file_name.c_str(), typesNotRead, kMaxTypesFromFile, static_cast<int>(cutLines),
+            kLibraryLineLength - 1);
+        legacy_output::Console("\n%s\n", lost.c_str());
+        legacy_output::Log("%s", lost.c_str());
+    }
     if (legacy_start_mode == 0)
         legacy_output::Console("%s\n", text.c_str());
     legacy_output::Log("%s", text.c_str());
@@ -577,6 +624,12 @@ int save_component_library()
     if (dev_types == nullptr || n_dev_types <= 0)
     {
         legacy_output::Console("\nERROR: No Parts in Database %s !!!  NOT saving it\n",
+                               library_file_name.c_str());
+        return -1;
+    }
+    if (!library_read_whole)
+    {
+        legacy_output::Console("\nERROR: Database %s was not read whole !!!  NOT saving it\n",
                                library_file_name.c_str());
         return -1;
     }

@@ -47,13 +47,20 @@ void clear_library_tables();
 // now open (DEVICE lines move it), or -999 for a null line.
 int parse_library_line(const char* line, int index);
 
+// False after a read that left part of its file out (types beyond the
+// table, lines cut by the reader): such a library is never written back
+// over its file, so that nothing of the file is lost.
+extern bool library_read_whole;
+
 // Reads library lines into the tables (clearing them first), adds the
 // default "n0000" type when the file has none, writes the library back in
-// its canonical form and rebuilds the name index. Returns 1.
-int read_component_library(const std::vector<std::string>& lines);
+// its canonical form and rebuilds the name index. cutLines is the number of
+// lines the file reader cut. A file that was not read whole is reported and
+// not written back. Returns 1.
+int read_component_library(const std::vector<std::string>& lines, std::size_t cutLines = 0);
 
-// Writes the whole library to library_file_name: -1 when it is empty or
-// cannot be written (error 2), else 1.
+// Writes the whole library to library_file_name: -1 when it is empty, was
+// not read whole, or cannot be written (error 2), else 1.
 int save_component_library();
 int save_library_if_changed();
 

@@ -2,12 +2,12 @@
 
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
-#include "engine/board/legacy/OlderConsole.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/links/InspectionRunLink.h"
-#include "engine/board/links/InspectionUnitLink.h"
+#include "engine/board/links/OlderConsole.h"
 #include "engine/board/links/ScaleLink.h"
+#include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/log/Log.h"
 
 #include <algorithm>
@@ -29,18 +29,19 @@ int Quarter(int angle)
     return ((angle + 45) % 360) / 90;
 }
 
-// Unit conversions, truncated toward zero where an integer is returned.
+// Unit conversions, truncated toward zero where an integer is returned. The
+// accessors ask ScalesReady() before they convert.
 double X(double v)
 {
-    return scale_link().MicronsToPixelsX(v);
+    return scale_link().MicronsToPixelsX(v).value_or(0.0);
 }
 double Y(double v)
 {
-    return scale_link().MicronsToPixelsY(v);
+    return scale_link().MicronsToPixelsY(v).value_or(0.0);
 }
 double S(double v)
 {
-    return scale_link().MicronsToScanLines(v);
+    return scale_link().MicronsToScanLines(v).value_or(0.0);
 }
 bool UnitActive()
 {
@@ -742,11 +743,11 @@ int set_dev_type_pad_size(char* name, int a, int b, int c)
     if ((a != 0 || b != 0 || c != 0) && !ScalesReady())
         return kNotAvailable;
     if (a != 0)
-        r->params[19] = Nearest(scale_link().PixelsToMicronsX(a));
+        r->params[19] = Nearest(scale_link().PixelsToMicronsX(a).value_or(0.0));
     if (b != 0)
-        r->params[20] = Nearest(scale_link().PixelsToMicronsX(b));
+        r->params[20] = Nearest(scale_link().PixelsToMicronsX(b).value_or(0.0));
     if (c != 0)
-        r->params[108] = Nearest(scale_link().PixelsToMicronsX(c));
+        r->params[108] = Nearest(scale_link().PixelsToMicronsX(c).value_or(0.0));
     return 0;
 }
 
@@ -757,11 +758,11 @@ int set_cur_dev_pad_size(int w, int h)
         return -1;
     if (!ScalesReady())
         return kNotAvailable;
-    r->params[19] = Nearest(scale_link().PixelsToMicronsX(100.0 * w)) / 100;
+    r->params[19] = Nearest(scale_link().PixelsToMicronsX(100.0 * w).value_or(0.0)) / 100;
     if (UnitActive())
-        r->params[20] = I(scale_link().ScanLinesToMicrons(100.0 * h)) / 100;
+        r->params[20] = I(scale_link().ScanLinesToMicrons(100.0 * h).value_or(0.0)) / 100;
     else
-        r->params[20] = Nearest(scale_link().PixelsToMicronsY(100.0 * h)) / 100;
+        r->params[20] = Nearest(scale_link().PixelsToMicronsY(100.0 * h).value_or(0.0)) / 100;
     return 0;
 }
 

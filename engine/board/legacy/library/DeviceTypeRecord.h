@@ -14,6 +14,7 @@ constexpr int kTypeCommentLength = 500;
 constexpr int kTypeNameLength = 80;
 constexpr int kNameIndexSlots = 3503;
 constexpr int kLibraryNotFound = -999;
+constexpr int kLibraryLineLength = 300; // a library file line holds at most 299 characters
 
 // Part-number entry type index values besides a real index.
 constexpr int32_t kPartNumberNoType = -1;

@@ -3,7 +3,6 @@
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
-#include "engine/board/legacy/OlderConsole.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/library/SpecialDevices.h"
 #include "engine/board/legacy/library/TypeNameFile.h"
@@ -11,9 +10,8 @@
 #include "engine/board/legacy/model/OcrData.h"
 #include "engine/board/links/CadLink.h"
 #include "engine/board/links/InspectionRunLink.h"
+#include "engine/board/links/OlderConsole.h"
 #include "platform/paths/Paths.h"
-
-#include <cstdlib>
 
 #include <cstring>
 #include <string_view>
@@ -84,8 +82,6 @@ struct NameLookup
     }
 };
 NameLookup nameLookup;
-
-void (*noDatabaseExit)(int) = nullptr;
 
 const char* const kErrorFormats[] = {
     "%s Memory ALLOCATION Error",
@@ -381,11 +377,6 @@ void get_type_counts(int* count, int* max)
         *max = kMaxDevTypes - 1;
 }
 
-void set_no_database_exit(void (*exitFunction)(int code))
-{
-    noDatabaseExit = exitFunction;
-}
-
 // ---------------------------------------------------------------- loading
 
 int load_library_file(const std::string& path)
@@ -393,17 +384,19 @@ int load_library_file(const std::string& path)
     if (path == database_name)
         return 1;
     legacy_output::Log("loading database file <%s>", path.c_str());
-    std::optional<std::vector<std::string>> lines = legacy_files::ReadLines(path, 300);
+    std::size_t cutLines = 0;
+    std::optional<std::vector<std::string>> lines =
+        legacy_files::ReadLines(path, kLibraryLineLength, &cutLines);
     if (!lines.has_value())
         return 0;
     library_file_name = path;
-    read_component_library(*lines);
+    read_component_library(*lines, cutLines);
     // The first read wrote the file back in its canonical form: read it again
     // so that derived values (THRESH and PASTE limits) are taken as stored.
-    lines = legacy_files::ReadLines(path, 300);
+    lines = legacy_files::ReadLines(path, kLibraryLineLength, &cutLines);
     int result = 1;
     if (lines.has_value())
-        result = read_component_library(*lines);
+        result = read_component_library(*lines, cutLines);
     database_name = path;
     reload_type_name_files();
     inspection_run_link().LoadAlternativeTypes();
@@ -414,11 +407,13 @@ int load_library_file(const std::string& path)
 
 int load_component_library(const std::string& path)
 {
-    const std::optional<std::vector<std::string>> lines = legacy_files::ReadLines(path, 300);
+    std::size_t cutLines = 0;
+    const std::optional<std::vector<std::string>> lines =
+        legacy_files::ReadLines(path, kLibraryLineLength, &cutLines);
     if (!lines.has_value())
         return library_error(LIBERR_READ, path.c_str());
     library_file_name = path;
-    const int result = read_component_library(*lines);
+    const int result = read_component_library(*lines, cutLines);
     database_name = path;
     return result;
 }
@@ -483,10 +478,8 @@ int load_board_database()
     legacy_output::Console("\n\nFATAL ERROR:   no Component Database found at all on the disk\n");
     legacy_output::Console("Strike Any key to Exit\n");
     older_console().WaitKey();
-    if (noDatabaseExit != nullptr)
-        noDatabaseExit(1);
-    else
-        std::exit(1);
+    // The older program ended here; the library reports it and the engine's
+    // start-up decides (through the fatal-error path).
     return -1;
 }
 

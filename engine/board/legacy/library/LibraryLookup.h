@@ -30,15 +30,15 @@ int library_error_pause_count();
 
 int load_comp_data(int flags);
 int load_library();
+// 1 once a database is loaded: the board's, its CAD folder's, the default
+// one or any found in data or cad; -1 when there is none anywhere, which the
+// older program met by ending itself: for the engine it is a fatal error that
+// its start-up handles.
 int load_board_database();
 int load_library_file(const std::string& path);
 int load_component_library(const std::string& path);
 int read_library_and_alternatives(const std::string& path);
 int install_board_database(const std::string& board, const std::string& from);
-
-// Process end when no database exists at all; replaceable so that the
-// fallback order can be tested.
-void set_no_database_exit(void (*exitFunction)(int code));
 
 int find_dev_type(const char* name);
 int find_type_index_exact(const char* name);

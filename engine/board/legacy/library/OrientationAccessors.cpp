@@ -28,9 +28,9 @@ int Get(const char* typeName, const OrientOutputs& out, int angle, int n, bool p
         return -1;
     const DeviceTypeRecord& r = dev_types[index];
     auto px = [&](int v)
-    { return pixels ? static_cast<int>(scale_link().MicronsToPixelsX(v)) : v; };
+    { return pixels ? static_cast<int>(scale_link().MicronsToPixelsX(v).value_or(0.0)) : v; };
     auto py = [&](int v)
-    { return pixels ? static_cast<int>(scale_link().MicronsToPixelsY(v)) : v; };
+    { return pixels ? static_cast<int>(scale_link().MicronsToPixelsY(v).value_or(0.0)) : v; };
     Put(out.v5, px(V(r, n, 5)));
     Put(out.v6, V(r, n, 6));
     Put(out.v7, V(r, n, 7));
@@ -106,4 +106,12 @@ int get_dev_type_orient_pixels(const char* typeName, const OrientOutputs& out, i
 int get_dev_type_orient(const char* typeName, const OrientOutputs& out, int angle, int n)
 {
     return Get(typeName, out, angle, n, false);
+}
+
+int get_cur_dev_orientation_flags(int flags[4])
+{
+    const bool current = dev_types != nullptr && cur_dev_addr >= 0 && cur_dev_addr < n_dev_types;
+    for (int i = 0; i < 4; ++i)
+        flags[i] = current ? V(dev_types[cur_dev_addr], i, 8) : 0;
+    return current ? cur_dev_addr : -1;
 }

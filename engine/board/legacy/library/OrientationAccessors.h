@@ -23,3 +23,8 @@ int get_orient_check_mode(const char* typeName, int n);
 int get_dev_type_orient_pixels(const char* typeName, const OrientOutputs& out, int angle, int n);
 int get_dev_type_orient(const char* typeName, const OrientOutputs& out, int angle, int n);
 int check_orientation_index(int n);
+
+// The current type's four orientation present flags (orientations 0, 90, 180
+// and 270 degrees, value 8 of each record); the current type's index, or -1
+// (all flags 0) when no type is current.
+int get_cur_dev_orientation_flags(int flags[4]);

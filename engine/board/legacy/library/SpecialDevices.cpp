@@ -3,11 +3,11 @@
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
-#include "engine/board/legacy/OlderConsole.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/legacy/model/BoardModel.h"
+#include "engine/board/links/OlderConsole.h"
 
 #include <cstdio>
 #include <cstring>

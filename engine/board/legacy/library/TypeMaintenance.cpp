@@ -3,13 +3,13 @@
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
-#include "engine/board/legacy/OlderConsole.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/links/CadLink.h"
 #include "engine/board/links/InspectionRunLink.h"
+#include "engine/board/links/OlderConsole.h"
 #include "engine/board/links/ScaleLink.h"
 #include "platform/paths/Paths.h"
 
@@ -548,9 +548,9 @@ int show_type_list(std::vector<std::string>* list)
         {
             const std::string name(View(dev_types[i].name));
             char mark = ' ';
-            if (inspection_run_link().FindPrimaryAlternative(name) >= 0)
+            if (inspection_run_link().FindPrimaryAlternative(name).value_or(-1) >= 0)
                 mark = 'A';
-            else if (cad_link().FindOddType(name) >= 0)
+            else if (cad_link().FindOddType(name).value_or(-1) >= 0)
                 mark = 'O';
             list->push_back(Format("%-10s %c", name.c_str(), mark));
         }

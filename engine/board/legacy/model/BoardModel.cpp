@@ -3,9 +3,9 @@
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
-#include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/links/ScaleLink.h"
 #include "engine/frame/log/Log.h"
+#include "engine/frame/utilities/CheckedMath.h"
 
 #include <algorithm>
 #include <climits>
@@ -161,12 +161,15 @@ void set_min_max()
     widen(fid_table[2].x, fid_table[2].y);
     for (int b = 0; b < c_block; ++b)
         widen(block_records[b].x, block_records[b].y);
-    board_min_xy[0] = minX - view_size[0];
-    board_max_xy[0] = maxX + view_size[0];
-    board_min_xy[1] = minY - view_size[1];
-    board_max_xy[1] = maxY + view_size[1];
-    legacy_output::Log("set_min_max ( %5d, %5d, %d)", board_max_xy[0] - board_min_xy[0],
-                       board_max_xy[1] - board_min_xy[1], c_view);
+    // Positions come from the view file: sums are held to the range of int.
+    const auto sum = [](long long a, long long b) { return kyv::checked::ClampToInt(a + b); };
+    board_min_xy[0] = sum(minX, -static_cast<long long>(view_size[0]));
+    board_max_xy[0] = sum(maxX, view_size[0]);
+    board_min_xy[1] = sum(minY, -static_cast<long long>(view_size[1]));
+    board_max_xy[1] = sum(maxY, view_size[1]);
+    legacy_output::Log("set_min_max ( %5d, %5d, %d)",
+                       sum(board_max_xy[0], -static_cast<long long>(board_min_xy[0])),
+                       sum(board_max_xy[1], -static_cast<long long>(board_min_xy[1])), c_view);
 }
 
 int set_view_size()
@@ -180,8 +183,8 @@ int set_view_size()
     }
     view_image_width = image->first;
     view_image_height = image->second;
-    view_size[0] = static_cast<int>(scales.PixelsToMicronsX(view_image_width));
-    view_size[1] = static_cast<int>(scales.PixelsToMicronsY(view_image_height));
+    view_size[0] = static_cast<int>(scales.PixelsToMicronsX(view_image_width).value_or(0.0));
+    view_size[1] = static_cast<int>(scales.PixelsToMicronsY(view_image_height).value_or(0.0));
     legacy_output::Log("set_view_size: Xv = %6d %6d", view_size[0], view_size[1]);
     return 0;
 }

@@ -100,12 +100,6 @@ void clear_board_model();
 
 // The folder of board programs is the data-file name table's cad_directory().
 
-// Reads the view file cad/<view_file_name> into the model (the line rules of
-// the view file); rows end up relative to their views. -1 when it cannot be
-// opened, else 0.
-int read_view_file();
-int write_view_file(int draw);
-int dump_raw_data(int all);
 int replicate_panels(int mode);
 void set_min_max();
 int set_view_size();

@@ -2,6 +2,8 @@
 
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
+#include "platform/paths/Files.h"
+#include "platform/paths/Paths.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +31,9 @@ struct SlopeState
     std::atomic<bool> turned{false};
     std::vector<SlopeSample> samples;
     long long sum = 0;
+    int globalSlope = 0;
+    int savedSlope = 0;
+    bool slopeSaved = false;
 };
 
 SlopeState& State()
@@ -113,8 +118,46 @@ void Refine(Region& r)
     }
 }
 
+// Sum and count of the pixels of columns xa .. xb - 1 of a row at or above
+// the threshold.
+void AddBright(const std::uint8_t* row, int xa, int xb, int threshold, long long& sum,
+               long long& count)
+{
+    const auto floor = static_cast<std::uint32_t>(std::clamp(threshold, 0, 256));
+    std::uint32_t s = 0, n = 0;
+    for (int x = xa; x < xb; ++x)
+    {
+        const std::uint32_t g = row[x];
+        const std::uint32_t bright = g >= floor ? 1u : 0u;
+        s += g * bright;
+        n += bright;
+    }
+    sum += s;
+    count += n;
+}
+
+// The first column of [from, to) where the predicate, false then true along
+// the row, holds; `to` when it never does.
+template <class Predicate> int FirstColumn(int from, int to, Predicate holds)
+{
+    while (from < to)
+    {
+        const int middle = from + (to - from) / 2;
+        if (holds(middle))
+            to = middle;
+        else
+            from = middle + 1;
+    }
+    return from;
+}
+
 // The region cut by its two diagonals: lower (0), right (1), left (2) and
 // upper (3) quarters, and the pixels near the centre (4), which take no part.
+// Pixels below the threshold count as dark and take no part either.
+//
+// Along a row the side of each diagonal changes once (the same expression is
+// evaluated, and it is monotonic in the column), and the centre's disc is
+// one run of columns: each row is a few runs of one part each.
 SlopeSample Quadrants(const Region& r, bool turned)
 {
     const double m1 = static_cast<double>(r.y1 - r.y0) / (r.x1 - r.x0);
@@ -125,24 +168,35 @@ SlopeSample Quadrants(const Region& r, bool turned)
     const int centreY = (r.y0 + r.y1) / 2;
     long long sum[5] = {};
     long long count[5] = {};
+    const int first = r.x0 + 1;
     for (int y = r.y0; y < r.y1; ++y)
-        for (int x = r.x0 + 1; x < r.x1; ++x)
+    {
+        const std::uint8_t* row = r.image + static_cast<std::ptrdiff_t>(y) * r.rowLength;
+        // s1 is 1 from column a on; s2 is 1 before column b.
+        const int a = FirstColumn(first, r.x1, [&](int x) { return m1 * x + c1 - y >= 0; });
+        const int b = FirstColumn(first, r.x1, [&](int x) { return !(m2 * x + c2 - y >= 0); });
+        int discFrom = r.x1, discTo = r.x1; // columns within 5 pixels of the centre
+        const long long dy = y - centreY;
+        if (dy * dy <= 25)
         {
-            const int g = r.At(x, y);
-            if (g < r.threshold)
-                continue; // dark
-            const long long dx = x - centreX;
-            const long long dy = y - centreY;
-            int part = 4;
-            if (dx * dx + dy * dy > 25)
-            {
-                const int s1 = m1 * x + c1 - y >= 0 ? 1 : 0;
-                const int s2 = m2 * x + c2 - y >= 0 ? 1 : 0;
-                part = s1 + 2 * s2;
-            }
-            sum[part] += g;
-            ++count[part];
+            int w = 0;
+            while ((w + 1) * (w + 1) + dy * dy <= 25)
+                ++w;
+            discFrom = std::clamp(centreX - w, first, r.x1);
+            discTo = std::clamp(centreX + w + 1, first, r.x1);
         }
+        int cuts[] = {first, a, b, discFrom, discTo, r.x1};
+        std::sort(std::begin(cuts), std::end(cuts));
+        for (int i = 0; i + 1 < 6; ++i)
+        {
+            const int from = cuts[i], to = cuts[i + 1];
+            if (from >= to)
+                continue;
+            const bool inDisc = from >= discFrom && from < discTo;
+            const int part = inDisc ? 4 : (from >= a ? 1 : 0) + 2 * (from < b ? 1 : 0);
+            AddBright(row, from, to, r.threshold, sum[part], count[part]);
+        }
+    }
     long long mean[4] = {};
     for (int part = 0; part < 4; ++part)
         mean[part] = count[part] > 0 ? sum[part] * 10 / count[part] : 0;
@@ -164,6 +218,19 @@ std::int32_t Quantised(long long slope)
     if (slope >= -40)
         return -10;
     return -20;
+}
+
+// The report file's text: the global slope, the samples and the board's turn.
+std::string ReportText(const SlopeState& s, int globalSlope)
+{
+    std::string text =
+        legacy_text::Format("global_slope %d in %d\n! 90_270= %d\n", globalSlope,
+                            static_cast<int>(s.samples.size()), s.turned.load() ? 1 : 0);
+    for (const SlopeSample& sample : s.samples)
+        text +=
+            legacy_text::Format("s %d %3d %d %s %8s\n", sample.value, sample.weight, sample.method,
+                                sample.secondName.c_str(), sample.firstName.c_str());
+    return text;
 }
 
 std::string Cut(const char* text, std::size_t from)
@@ -207,6 +274,7 @@ void init_slope(const char* placementName)
         s.turned = turned == 1;
         s.samples.clear();
         s.sum = 0;
+        s.globalSlope = 0;
     }
     legacy_output::Log("Initialise Slope: %s at 270= %d", name.c_str(), turned);
 }
@@ -280,4 +348,42 @@ long long slope_sample_sum()
     SlopeState& s = State();
     std::lock_guard lock(s.mutex);
     return s.sum;
+}
+
+int write_slope_report(int reportNumber)
+{
+    SlopeState& s = State();
+    std::unique_lock lock(s.mutex);
+    if (s.slopeSwitch.load() < 1)
+        return 0;
+    if (!s.samples.empty())
+        s.globalSlope = static_cast<int>(s.sum / static_cast<long long>(s.samples.size()));
+    else if (s.slopeSaved)
+        return s.savedSlope;
+    else
+        s.globalSlope = 0;
+    const int globalSlope = s.globalSlope;
+    legacy_output::Console("Global Slope= %d\n", globalSlope);
+    if (reportNumber >= 1 && s.reportSwitch != 0)
+    {
+        const std::string name = legacy_text::Format("rep/slo%04d.txt", reportNumber);
+        std::error_code error;
+        kyv::files::WriteFileAtomic(kyv::paths::ToNative(name), ReportText(s, globalSlope), error);
+    }
+    s.samples.clear();
+    s.sum = 0;
+    s.savedSlope = globalSlope;
+    s.slopeSaved = true;
+    return globalSlope;
+}
+
+std::string get_slope_text()
+{
+    const int slope = write_slope_report(0);
+    int slopeClass = slope >= 1 ? 2 : slope < 0 ? 1 : 0;
+    if (slopeClass != 0 && State().turned.load())
+        slopeClass += 4;
+    const std::string text = legacy_text::Format("s%d", slopeClass);
+    legacy_output::Console("found slope <%s> for %d %d\n", text.c_str(), slope, slopeClass);
+    return text;
 }

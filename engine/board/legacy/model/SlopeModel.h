@@ -50,6 +50,17 @@ void init_slope(const char* placementName);
 int estimate_slope(const std::uint8_t* image, int rowLength, int height, int x0, int y0, int x1,
                    int y1, int threshold, const char* firstName, const char* secondName, int mode);
 
+// At the end of the board: the global slope (the mean of the samples; the
+// saved slope when the board has none, 0 when there is none either), printed
+// and, with a report number of 1 or more and the report switch on, written
+// to "rep/slo%04d.txt" (skipped silently when it cannot be written). The
+// samples are cleared and the slope saved. 0 while the slope switch is off.
+int write_slope_report(int reportNumber);
+
+// The class text of the board's slope for the result files: "s0" none, "s2"
+// rising, "s1" falling, plus 4 on a turned board ("s6", "s5").
+std::string get_slope_text();
+
 // The samples of the board so far, and their running sum.
 std::vector<SlopeSample> slope_samples();
 long long slope_sample_sum();

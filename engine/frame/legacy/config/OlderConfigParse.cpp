@@ -6,12 +6,12 @@
 
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/legacy/OperatorScreen.h"
+#include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/legacy/config/OlderConfigInternal.h"
 #include "engine/frame/links/OlderStartupLinks.h"
 #include "engine/frame/utilities/FixedText.h"
-#include "engine/frame/utilities/TimingUtilities.h"
 
 #include <algorithm>
 #include <cstdio>

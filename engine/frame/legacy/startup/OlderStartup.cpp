@@ -5,16 +5,17 @@
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/legacy/OlderRequestChecks.h"
 #include "engine/frame/legacy/OperatorScreen.h"
+#include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/legacy/startup/StretchMachines.h"
 #include "engine/frame/links/OlderCodeLinks.h"
 #include "engine/frame/links/OlderStartupLinks.h"
 #include "engine/frame/log/Console.h"
+#include "engine/frame/log/CrashLog.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/log/LogWriter.h"
 #include "engine/frame/utilities/FileUtilities.h"
-#include "engine/frame/utilities/TimingUtilities.h"
 #include "platform/paths/Paths.h"
 
 #include <cstdio>
@@ -138,7 +139,9 @@ void LoadTablesAndFiles()
 }
 
 // Steps 21 to 26: the reset relay, the camera, the XY table and the library.
-void StartMachine()
+// False when no component library could be loaded: the older program ended
+// there, the engine takes the fatal-error path.
+bool StartMachine()
 {
     log_printf("About to clear the reset relay bit");
     ConsolePrintf("\nClearing the reset relay bit\n");
@@ -158,9 +161,16 @@ void StartMachine()
     older_stage_startup().LoadParameters();
 
     log_printf("About to load component library");
-    older_board_startup().LoadComponentLibrary(1);
+    if (older_board_startup().LoadComponentLibrary(1) == -1)
+    {
+        quick_zqx_exit();
+        WriteCrashLog(__FILE__, __LINE__);
+        HandleFatalError(true);
+        return false;
+    }
     older_inspection_startup().LoadPivRecords("data/pos_in_view.txt");
     older_stage_startup().Load2dCalibration("data/default_2d_xy.cal");
+    return true;
 }
 
 // Steps 32 to 37: results, work buffers and the last tables.
@@ -235,7 +245,11 @@ int zqx_init(int argc, char** argv)
         return -1;
     }
     LoadTablesAndFiles();
-    StartMachine();
+    if (!StartMachine())
+    {
+        LogMessage(kFunction, "initial", LOG_LEVEL_INITIAL, LOG_EXITING, "no component library");
+        return -1;
+    }
 
     if (theUserMode == 2)
     {

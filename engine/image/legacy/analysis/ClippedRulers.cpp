@@ -1,9 +1,9 @@
 #include "engine/image/legacy/analysis/ClippedRulers.h"
 
 #include "engine/image/display/BaseDisplay.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/ImageAccess.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 #include "engine/image/links/OlderImageLinks.h"
 
 int get_h_ruler_clipped(int x, int y, int n, int* out, int direction, int rowStep, int rowCount)

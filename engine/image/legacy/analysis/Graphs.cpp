@@ -1,9 +1,9 @@
 #include "engine/image/legacy/analysis/Graphs.h"
 
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
+#include "engine/image/display/ScreenText.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
-#include "engine/image/legacy/screen/ScreenText.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,12 +2,12 @@
 
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/OlderUtilities.h"
 #include "engine/image/legacy/profiles/LVect.h"
 #include "engine/image/legacy/profiles/ProfileFilters.h"
 #include "engine/image/legacy/profiles/ProfilePeaks.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/links/OlderImageLinks.h"
 
 #include <algorithm>

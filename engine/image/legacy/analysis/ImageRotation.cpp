@@ -2,9 +2,9 @@
 
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Log.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/ImageBoxes.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 #include "engine/image/links/OlderImageLinks.h"
 
 #include <algorithm>

@@ -1,14 +1,14 @@
 #include "engine/image/legacy/analysis/LineCorrelation.h"
 
+#include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/log/Console.h"
-#include "engine/frame/utilities/TimingUtilities.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/OlderUtilities.h"
 #include "engine/image/legacy/analysis/Histograms.h"
 #include "engine/image/legacy/analysis/ImageAccess.h"
 #include "engine/image/legacy/profiles/LVect.h"
 #include "engine/image/legacy/profiles/ProfileFilters.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 #include "engine/image/links/OlderImageLinks.h"
 
 #include <algorithm>
@@ -66,10 +66,11 @@ int Length(const l_vect& v)
 
 void LoadDeviceKernel()
 {
-    int offsets[4];
-    if (!older_image_services().CurrentDeviceFilterOffsets(offsets))
+    const std::optional<std::array<int, 4>> offsets =
+        older_image_services().CurrentDeviceFilterOffsets();
+    if (!offsets.has_value())
         return;
-    std::copy(offsets, offsets + 4, theTool.kernel.data);
+    std::copy(offsets->begin(), offsets->end(), theTool.kernel.data);
     theTool.kernel.count = 4;
     theTool.kernel.start = 0;
 }

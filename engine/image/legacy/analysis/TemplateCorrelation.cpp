@@ -1,8 +1,8 @@
 #include "engine/image/legacy/analysis/TemplateCorrelation.h"
 
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/TemplateCorrelationKernels.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 
 #include <algorithm>
 #include <climits>
@@ -24,6 +24,9 @@ struct TemplateStatistics
     double n = 0;
     double sum = 0;
     double sumOfSquares = 0;
+    // n x sumOfSquares - sum x sum: the template's factor of every score's
+    // denominator, computed once (the same operations, so the same value).
+    double spread = 0;
     const int* source = nullptr;
     int width = 0;
     int height = 0;
@@ -75,7 +78,7 @@ double Score(const TemplateStatistics& t, const WindowSums& sums)
     const double numerator = t.n * static_cast<double>(stv) - static_cast<double>(sv) * t.sum;
     double denominator =
         (t.n * static_cast<double>(svv) - static_cast<double>(sv) * static_cast<double>(sv)) *
-        (t.n * t.sumOfSquares - t.sum * t.sum);
+        t.spread;
     if (denominator == 0)
         denominator = 1;
     return numerator * numerator / denominator * 1000.0;
@@ -230,7 +233,7 @@ bool ScoreWithRunningSums(const unsigned char* image, int x, int y, int columns,
 
 int template_stats(const int* templ, int width, int height, int columnStep, int rowStep)
 {
-    theTemplate.n = theTemplate.sum = theTemplate.sumOfSquares = 0;
+    theTemplate.n = theTemplate.sum = theTemplate.sumOfSquares = theTemplate.spread = 0;
     theTemplate.source = nullptr;
     theTemplate.packed.kind = PackedTemplate::Kind::None;
     if (!templ)
@@ -257,6 +260,8 @@ int template_stats(const int* templ, int width, int height, int columnStep, int 
     theTemplate.n = static_cast<double>(n);
     theTemplate.sum = static_cast<double>(sum);
     theTemplate.sumOfSquares = static_cast<double>(squares);
+    theTemplate.spread =
+        theTemplate.n * theTemplate.sumOfSquares - theTemplate.sum * theTemplate.sum;
     theTemplate.source = templ;
     theTemplate.width = width;
     theTemplate.height = height;

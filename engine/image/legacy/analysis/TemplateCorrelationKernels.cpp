@@ -35,11 +35,19 @@ int ByteRowsPerFold(int width)
     return static_cast<int>(std::min<std::int64_t>(kLaneLimit / perRow, INT_MAX));
 }
 
+// The largest magnitude of one term of the byte kernel: a pixel times a
+// value less 128.
+constexpr std::int64_t kLargestByteTerm = 255 * 128;
+
 } // namespace
+
+// The window kernel of this machine for a packed template, or null.
+WindowKernel ChooseWindowKernel(const PackedTemplate& packed);
 
 void PackTemplate(const int* templ, int width, int height, int rowStep, PackedTemplate& packed)
 {
     packed.kind = PackedTemplate::Kind::None;
+    packed.windowKernel = nullptr;
     packed.width = width;
     packed.rowStep = std::max(rowStep, 1);
     packed.rows = height > 0 ? (height + packed.rowStep - 1) / packed.rowStep : 0;
@@ -69,8 +77,13 @@ void PackTemplate(const int* templ, int width, int height, int rowStep, PackedTe
     packed.wordRowsPerFold =
         WordRowsPerFold(width, std::max<std::int64_t>({255, -lowest, highest}));
     packed.byteRowsPerFold = ByteRowsPerFold(width);
+    packed.smallWindow = false;
     if (bytes && packed.byteRowsPerFold > 0)
+    {
         packed.kind = PackedTemplate::Kind::Byte;
+        packed.smallWindow =
+            width <= 64 && std::int64_t{width} * packed.rows * kLargestByteTerm <= kLaneLimit;
+    }
     else if (packed.wordRowsPerFold > 0)
         packed.kind = PackedTemplate::Kind::Word;
     else
@@ -99,6 +112,7 @@ void PackTemplate(const int* templ, int width, int height, int rowStep, PackedTe
             packed.mask[i] = 0xFF;
         }
     }
+    packed.windowKernel = ChooseWindowKernel(packed);
 }
 
 #if defined(KYV_CORRELATION_VECTOR_KERNELS)
@@ -405,6 +419,117 @@ KYV_TARGET_VNNI void SumWindowBytes(const PackedTemplate& t, const unsigned char
         SumWindowBytes<AllValid, RowShape::Long>(t, origin, pitch, sums);
 }
 
+// ---- small windows: no folds, one reduction of all three sums ----
+//
+// Every partial sum of such a window stays within 32 bits whatever the order
+// of its terms, so the four sets of lanes are added and the three sums reduced
+// together in 32 bits, with no fold on the way. Rows of up to 32 pixels go two
+// to a register (packed rows are 32 elements apart then), longer ones one to a
+// register.
+
+struct SmallLanes
+{
+    __m512i products;
+    __m512i squares;
+    __m512i pixels;
+};
+
+// acc += the dot products of u's unsigned and s's signed bytes, four to a
+// 32-bit lane, in place: written as the intrinsic, GCC copies the
+// accumulator before and after each one, which lengthens the chain of
+// additions the loop waits on.
+KYV_TARGET_VNNI inline void DotAdd(__m512i& acc, __m512i u, __m512i s)
+{
+    asm("vpdpbusd %2, %1, %0" : "+v"(acc) : "v"(u), "vm"(s));
+}
+
+template <bool AllValid>
+KYV_TARGET_VNNI inline SmallLanes SmallStep(SmallLanes lanes, __m512i v, const std::int8_t* biased,
+                                            const std::uint8_t* mask)
+{
+    if constexpr (!AllValid)
+        v = _mm512_and_si512(v, _mm512_loadu_si512(mask));
+    DotAdd(lanes.products, v, _mm512_loadu_si512(biased));
+    DotAdd(lanes.squares, v, _mm512_xor_si512(v, _mm512_set1_epi8(-128)));
+    DotAdd(lanes.pixels, v, _mm512_set1_epi8(1));
+    return lanes;
+}
+
+// The sum of each of three registers' 32-bit lanes: products, squares,
+// pixels in the first three.
+KYV_TARGET_VNNI inline __m128i SumThree(const SmallLanes& lanes)
+{
+    const __m256i p = _mm256_add_epi32(LowHalf(lanes.products), HighHalf(lanes.products));
+    const __m256i q = _mm256_add_epi32(LowHalf(lanes.squares), HighHalf(lanes.squares));
+    const __m256i s = _mm256_add_epi32(LowHalf(lanes.pixels), HighHalf(lanes.pixels));
+    const __m256i all = _mm256_hadd_epi32(_mm256_hadd_epi32(p, q), _mm256_hadd_epi32(s, s));
+    return _mm_add_epi32(_mm256_castsi256_si128(all), _mm256_extracti128_si256(all, 1));
+}
+
+KYV_TARGET_VNNI inline SmallLanes AddLanes(const SmallLanes& a, const SmallLanes& b)
+{
+    return {_mm512_add_epi32(a.products, b.products), _mm512_add_epi32(a.squares, b.squares),
+            _mm512_add_epi32(a.pixels, b.pixels)};
+}
+
+template <bool AllValid, RowShape Shape>
+KYV_TARGET_VNNI void SumSmallWindowBytes(const PackedTemplate& t, const unsigned char* origin,
+                                         std::ptrdiff_t pitch, WindowSums& sums)
+{
+    static_assert(Shape != RowShape::Long);
+    // A unit is one register: two narrow rows or one short row.
+    constexpr int rowsPerUnit = Shape == RowShape::Narrow ? 2 : 1;
+    const std::ptrdiff_t rowPitch = pitch * t.rowStep;
+    const std::ptrdiff_t unitPitch = rowPitch * rowsPerUnit;
+    const int rows = t.rows;
+    // Units with all their rows; a narrow template of an odd number of rows
+    // ends with a unit of one row.
+    const int whole = rows / rowsPerUnit;
+    // Packed rows are 32 elements apart for narrow rows and 64 for short
+    // ones: a unit's values are one register either way.
+    constexpr std::ptrdiff_t unitStride = 64;
+    const std::int8_t* biased = t.biased.data();
+    const std::uint8_t* mask = t.mask.data();
+    // The masked loads read nothing past a row's last pixel (and leave the
+    // rest of the register 0).
+    const __mmask64 inside = ~std::uint64_t{0} >> (64 - t.width);
+    const auto step = [&](const SmallLanes& lanes, int u, bool secondRow) KYV_TARGET_VNNI
+    {
+        const unsigned char* pixels = origin + u * unitPitch;
+        __m512i v = _mm512_maskz_loadu_epi8(inside, pixels);
+        if (secondRow)
+            v = _mm512_mask_inserti64x4(
+                v, 0xFF, v,
+                _mm256_maskz_loadu_epi8(static_cast<__mmask32>(inside), pixels + rowPitch), 1);
+        return SmallStep<AllValid>(lanes, v, biased + u * unitStride, mask + u * unitStride);
+    };
+    constexpr bool pairs = Shape == RowShape::Narrow;
+    // Four sets of lanes, so that no multiply-add waits on the one before.
+    const __m512i zero = _mm512_setzero_si512();
+    SmallLanes a{zero, zero, zero}, b = a, c = a, d = a;
+    int u = 0;
+    for (; u + 4 <= whole; u += 4)
+    {
+        a = step(a, u, pairs);
+        b = step(b, u + 1, pairs);
+        c = step(c, u + 2, pairs);
+        d = step(d, u + 3, pairs);
+    }
+    if (u < whole)
+        a = step(a, u, pairs);
+    if (u + 1 < whole)
+        b = step(b, u + 1, pairs);
+    if (u + 2 < whole)
+        c = step(c, u + 2, pairs);
+    if (pairs && rows % 2 != 0)
+        d = step(d, whole, false);
+    const __m128i total = SumThree(AddLanes(AddLanes(a, b), AddLanes(c, d)));
+    const std::int64_t pixelSum = _mm_extract_epi32(total, 2);
+    sums.pixels = pixelSum;
+    sums.templateTimesPixel = _mm_cvtsi128_si32(total) + 128 * pixelSum;
+    sums.pixelSquares = _mm_extract_epi32(total, 1) + 128 * pixelSum;
+}
+
 // ---- the cross term alone, of several windows at once ----
 //
 // sum t v = sum (t - 128) v + 128 sum v, with sum v given. "Don't care"
@@ -518,27 +643,21 @@ bool HasWordKernel(const PackedTemplate& packed)
 
 } // namespace
 
-bool SumWindow(const PackedTemplate& packed, const unsigned char* origin, std::ptrdiff_t pitch,
-               WindowSums& sums)
+WindowKernel ChooseWindowKernel(const PackedTemplate& packed)
 {
-    sums = {};
+    if (HasByteKernel(packed) && packed.smallWindow)
+    {
+        if (packed.width <= 32)
+            return packed.allValid ? &SumSmallWindowBytes<true, RowShape::Narrow>
+                                   : &SumSmallWindowBytes<false, RowShape::Narrow>;
+        return packed.allValid ? &SumSmallWindowBytes<true, RowShape::Short>
+                               : &SumSmallWindowBytes<false, RowShape::Short>;
+    }
     if (HasByteKernel(packed))
-    {
-        if (packed.allValid)
-            SumWindowBytes<true>(packed, origin, pitch, sums);
-        else
-            SumWindowBytes<false>(packed, origin, pitch, sums);
-        return true;
-    }
+        return packed.allValid ? &SumWindowBytes<true> : &SumWindowBytes<false>;
     if (HasWordKernel(packed))
-    {
-        if (packed.allValid)
-            SumWindowWords<true, true>(packed, origin, pitch, sums);
-        else
-            SumWindowWords<false, true>(packed, origin, pitch, sums);
-        return true;
-    }
-    return false;
+        return packed.allValid ? &SumWindowWords<true, true> : &SumWindowWords<false, true>;
+    return nullptr;
 }
 
 bool SumCrossTerms(const PackedTemplate& packed, const unsigned char* origin, std::ptrdiff_t pitch,
@@ -570,10 +689,9 @@ bool SumCrossTerms(const PackedTemplate& packed, const unsigned char* origin, st
 
 #else
 
-bool SumWindow(const PackedTemplate&, const unsigned char*, std::ptrdiff_t, WindowSums& sums)
+WindowKernel ChooseWindowKernel(const PackedTemplate&)
 {
-    sums = {};
-    return false;
+    return nullptr;
 }
 
 bool SumCrossTerms(const PackedTemplate&, const unsigned char*, std::ptrdiff_t, int, int,

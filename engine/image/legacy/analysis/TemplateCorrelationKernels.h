@@ -21,6 +21,12 @@ struct WindowSums
     std::int64_t pixels = 0;
 };
 
+struct PackedTemplate;
+
+// Sums one window of a packed template (the caller has zeroed the sums).
+using WindowKernel = void (*)(const PackedTemplate& packed, const unsigned char* origin,
+                              std::ptrdiff_t pitch, WindowSums& sums);
+
 struct PackedTemplate
 {
     // Byte: every valid value is 0..255; Word: every valid value fits 16
@@ -43,6 +49,13 @@ struct PackedTemplate
     // before they could overflow, per kernel.
     int wordRowsPerFold = 0;
     int byteRowsPerFold = 0;
+    // Byte kind, rows of at most 64 pixels and so few cells that no partial
+    // sum of a window can leave 32 bits (each term is at most 255 x 128):
+    // such a window is summed without folds, in one reduction at the end.
+    bool smallWindow = false;
+    // The kernel of this machine for the template's kind and shape, chosen
+    // once when it is packed; null when there is none.
+    WindowKernel windowKernel = nullptr;
     std::vector<std::int16_t> words; // value; 0 for "don't care" and padding
     std::vector<std::int8_t> biased; // value - 128 (Byte kind); 0 elsewhere
     std::vector<std::uint8_t> mask;  // 0xFF valid, 0 "don't care" and padding
@@ -55,8 +68,15 @@ void PackTemplate(const int* templ, int width, int height, int rowStep, PackedTe
 // Sums of the window whose top-left pixel is origin, rows pitch bytes apart,
 // pixels contiguous. False (nothing summed) when this machine has no vector
 // kernel for the template's kind; the caller then runs the plain loop.
-bool SumWindow(const PackedTemplate& packed, const unsigned char* origin, std::ptrdiff_t pitch,
-               WindowSums& sums);
+inline bool SumWindow(const PackedTemplate& packed, const unsigned char* origin,
+                      std::ptrdiff_t pitch, WindowSums& sums)
+{
+    sums = {};
+    if (packed.windowKernel == nullptr)
+        return false;
+    packed.windowKernel(packed, origin, pitch, sums);
+    return true;
+}
 
 // Windows SumCrossTerms takes at once at most (more are taken in turns).
 constexpr int kCrossTermWindows = 4;

@@ -1,8 +1,9 @@
 #include "engine/image/legacy/files/BmpFiles.h"
 
+#include "engine/image/ImageFileWriter.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/OlderUtilities.h"
 #include "engine/image/legacy/analysis/ImageBoxes.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -93,10 +94,10 @@ int save_bmp_image(const unsigned char* image, const char* path, const char* tra
     const int height = y2 - y1 + 1;
     if (!image || width <= 0 || height <= 0 || width > kMaximumSide || height > kMaximumSide)
         return 0;
-    std::FILE* file = open_older_file(sanitised_path(path), "wb");
+    ImageFileWriter writer;
+    std::FILE* file = writer.Stream();
     if (!file)
         return 0;
-    FileCloser closer{file};
     const int rowBytes = RoundUp4(width);
     const std::uint32_t pixelBytes = std::uint32_t(rowBytes) * std::uint32_t(height);
     unsigned char header[BMP_HEADER_BYTES] = {};
@@ -134,8 +135,7 @@ int save_bmp_image(const unsigned char* image, const char* path, const char* tra
     const std::size_t trailerLength = trailer ? std::strlen(trailer) : 0;
     if (trailerLength && std::fwrite(trailer, 1, trailerLength, file) != trailerLength)
         return 0;
-    closer.file = nullptr;
-    return std::fclose(file) == 0 ? 1 : 0;
+    return writer.Commit(sanitised_path(path)) == ImageFileWriter::Outcome::Written ? 1 : 0;
 }
 
 int load_bmp_image(const char* path, char* trailer, std::size_t trailerSize, int centreX,
@@ -153,10 +153,13 @@ int load_bmp_image(const char* path, char* trailer, std::size_t trailerSize, int
         return 0;
     const int w = Get32(header + 18);
     const int h = Get32(header + 22);
-    const int absoluteHeight = std::abs(h);
+    // Negative heights mark top-down rows; the sign is taken off in 64 bits,
+    // where the most negative height has a size too.
+    const std::int64_t absoluteHeight64 = std::abs(std::int64_t{h});
     if (Get16(header + 28) != 8 || w <= 0 || w > kMaximumSide || h == 0 ||
-        absoluteHeight > kMaximumSide || !gram || XS <= 0 || YS <= 0)
+        absoluteHeight64 > kMaximumSide || !gram || XS <= 0 || YS <= 0)
         return 0;
+    const int absoluteHeight = static_cast<int>(absoluteHeight64);
     const int left = std::max(centreX - w / 2, 0);
     const int top = centreY - h / 2;
     if (width)

@@ -1,4 +1,5 @@
 #include "engine/image/legacy/files/ErrorImages.h"
+#include "engine/image/links/ErrorImageServices.h"
 
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
@@ -11,9 +12,6 @@
 
 namespace
 {
-
-ErrorImageServices theNoServices;
-ErrorImageServices* theServices = &theNoServices;
 
 // Removes the plain files a Windows-style pattern names; the number removed.
 int DeleteMatching(const std::string& pattern)
@@ -31,16 +29,6 @@ int DeleteMatching(const std::string& pattern)
 }
 
 } // namespace
-
-ErrorImageServices& error_image_services()
-{
-    return *theServices;
-}
-
-void install_error_image_services(ErrorImageServices* services)
-{
-    theServices = services ? services : &theNoServices;
-}
 
 void delete_old_error_images()
 {

@@ -5,42 +5,6 @@
 
 #include "engine/frame/legacy/config/OlderConfig.h"
 
-#include <optional>
-#include <string>
-
-// What the error-image code needs of other subsystems: the board run's
-// barcode, report number and board name, the component library's database
-// name, the results' acceptance criteria and host link, the saved-component
-// inspection and the older code's current location. Until installed, the
-// answers are empty and the optional steps are skipped.
-struct ErrorImageServices
-{
-    virtual ~ErrorImageServices() = default;
-    virtual std::string BoardBarcode() { return {}; }
-    virtual int ReportFileNumber() { return 0; }
-    virtual std::string BoardName() { return {}; }
-    virtual std::string ComponentDatabaseName() { return {}; }
-    virtual bool IsColourMachine() { return false; }
-    virtual void AnnounceBarcodeToHost(const std::string& /*barcode*/) {}
-    // 0 when the location's committed result passes its criteria; nothing
-    // when it cannot be checked.
-    virtual std::optional<int> CheckLocationAgainstCriteria(const std::string& /*location*/)
-    {
-        return std::nullopt;
-    }
-    // Inspects a saved component image again where its tile is shown.
-    virtual void InspectSavedTile(const std::string& /*path*/, int /*x*/, int /*y*/) {}
-    virtual void SetCurrentLocationAndType(const std::string& /*location*/,
-                                           const std::string& /*type*/)
-    {
-    }
-    // The older code's text prompt: the running request's text, else the
-    // answer stays as it is (the default).
-    virtual void RequestName(const std::string& /*prompt*/, std::string& /*answer*/) {}
-};
-ErrorImageServices& error_image_services();
-void install_error_image_services(ErrorImageServices* services); // nullptr: none
-
 // The settings (ErrorImageSettings, error_image_settings()) are the older
 // configuration's ("I" and "Cr" keys), in engine/frame/legacy/config/OlderConfig.h.
 

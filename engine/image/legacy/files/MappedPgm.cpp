@@ -1,5 +1,6 @@
 #include "engine/image/legacy/files/MappedPgm.h"
 
+#include "engine/image/ImageFileWriter.h"
 #include "platform/paths/Paths.h"
 
 #include <algorithm>
@@ -171,16 +172,25 @@ bool write_pgm_file(const std::string& path, const unsigned char* pixels, int wi
                     const std::string& comment)
 {
     std::cout << "Writing " << path << std::flush;
-    std::FILE* file = std::fopen(kyv::paths::ToNative(path).c_str(), "wb");
-    if (!file)
-    {
-        std::cout << "Could not open " << path << " for writing\n" << std::flush;
-        return false;
-    }
+    ImageFileWriter writer;
+    std::FILE* file = writer.Stream();
     const std::size_t bytes = static_cast<std::size_t>(std::max(width, 0)) *
                               static_cast<std::size_t>(std::max(height, 0));
-    bool written = std::fprintf(file, "P5 # %s\n%d\n%d\n255\n", comment.c_str(), width, height) > 0;
+    bool written =
+        file && std::fprintf(file, "P5 # %s\n%d\n%d\n255\n", comment.c_str(), width, height) > 0;
     if (written && bytes > 0)
         written = pixels && std::fwrite(pixels, 1, bytes, file) == bytes;
-    return std::fclose(file) == 0 && written;
+    if (!written)
+        return false;
+    switch (writer.Commit(path))
+    {
+    case ImageFileWriter::Outcome::Written:
+        return true;
+    case ImageFileWriter::Outcome::NotCreated:
+        std::cout << "Could not open " << path << " for writing\n" << std::flush;
+        return false;
+    case ImageFileWriter::Outcome::NotWritten:
+        break;
+    }
+    return false;
 }

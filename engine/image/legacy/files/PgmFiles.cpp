@@ -1,18 +1,21 @@
 #include "engine/image/legacy/files/PgmFiles.h"
 
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/frame/utilities/CheckedMath.h"
+#include "engine/image/ImageFileWriter.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/OlderUtilities.h"
 #include "engine/image/legacy/analysis/ImageBoxes.h"
 #include "engine/image/legacy/files/PpmFiles.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
-#include "engine/image/links/AcquisitionLink.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -62,26 +65,43 @@ int WriteRows(std::FILE* file, const unsigned char* plane, int pitch, int firstR
     return endRow * width;
 }
 
+// Puts a file written in memory in place: result when it was written whole,
+// -1 when it could not be created and -2 when its bytes were not all written
+// (the file on disk is then unchanged).
+int CommitImage(ImageFileWriter& writer, const std::string& path, int result)
+{
+    if (result == -2)
+        return -2;
+    switch (writer.Commit(path))
+    {
+    case ImageFileWriter::Outcome::Written:
+        return result;
+    case ImageFileWriter::Outcome::NotCreated:
+        return -1;
+    case ImageFileWriter::Outcome::NotWritten:
+        break;
+    }
+    return -2;
+}
+
 int SaveRectangle(const unsigned char* image, int pitch, const char* path, const char* comment,
                   int x1, int y1, int x2, int y2)
 {
     ClampSaveRect(x1, y1, x2, y2);
-    std::FILE* file = open_older_file(sanitised_path(path), "wb");
-    if (!file)
-        return -1;
-    int result = WriteHeader(file, comment, x2 - x1, y2 - y1) ? 0 : -2;
+    ImageFileWriter writer;
+    std::FILE* file = writer.Stream();
+    int result = file && WriteHeader(file, comment, x2 - x1, y2 - y1) ? 0 : -2;
     if (result == 0 && WriteRows(file, image, pitch, y1, y2, x1, x2 - x1, false) < 0)
         result = -2;
-    if (std::fclose(file) != 0)
-        result = -2;
-    return result;
+    return CommitImage(writer, sanitised_path(path), result);
 }
 
-// Word k (from 1) of the comment as the integer it starts with; 0 when absent.
+// Word k (from 1) of the comment as the integer it starts with (held to the
+// range of int); 0 when absent.
 int CommentWord(const std::vector<std::string>& words, std::size_t k)
 {
     return k >= 1 && k <= words.size()
-               ? static_cast<int>(std::strtol(words[k - 1].c_str(), nullptr, 10))
+               ? kyv::checked::ClampToInt(std::strtoll(words[k - 1].c_str(), nullptr, 10))
                : 0;
 }
 
@@ -222,16 +242,12 @@ int save_mono_image(const char* path, const char* comment, int x1, int y1, int x
     }
     const std::string cleaned = sanitised_path(path);
     log_printf("save_mono_pgm: vr= %8x %8x %8x", Address(vram), Address(vram2), Address(vram3));
-    std::FILE* file = open_older_file(cleaned, "wb");
-    if (!file)
-    {
-        log_printf("save_mono_image File <%s> open failed to write [%d x %d], Mode=%d",
-                   cleaned.c_str(), width, height, mode);
-        return -1;
-    }
+    ImageFileWriter writer;
+    std::FILE* file = writer.Stream();
     unsigned char* const current = vram;
-    int result =
-        WriteHeader(file, comment, width, height * static_cast<int>(planes.size())) ? 0 : -2;
+    int result = file && WriteHeader(file, comment, width, height * static_cast<int>(planes.size()))
+                     ? 0
+                     : -2;
     for (int plane : planes)
     {
         if (result == -2)
@@ -239,8 +255,13 @@ int save_mono_image(const char* path, const char* comment, int x1, int y1, int x
         result = write_pgm_rows(y1, y2, x1, width, file, plane);
     }
     vram = current;
-    if (std::fclose(file) != 0)
-        result = -2;
+    result = CommitImage(writer, cleaned, result);
+    if (result == -1)
+    {
+        log_printf("save_mono_image File <%s> open failed to write [%d x %d], Mode=%d",
+                   cleaned.c_str(), width, height, mode);
+        return -1;
+    }
     log_printf("save_mono_image File <%s> write was %sOK [%d x %d], Mode=%d", cleaned.c_str(),
                result == -2 ? "NOT " : "", width, height, mode);
     return result;
@@ -336,7 +357,11 @@ int load_pgm_image(const char* path, char* comment, std::size_t commentSize, int
         return -1;
 
     const int fileWidth = header.fileWidth;
-    const int planeHeight = header.yy1 != header.yy2 ? header.yy2 - header.yy1 : header.fileHeight;
+    // A plane height that int cannot hold is as much too big as any other.
+    const int planeHeight =
+        header.yy1 != header.yy2
+            ? kyv::checked::Sub(header.yy2, header.yy1).value_or(std::numeric_limits<int>::max())
+            : header.fileHeight;
     log_printf("LPI DX= %d, FDY= %3d, buf= %s, M=%d, yy1= %3d yy2=%d, Idy= %3d, yb=%d, c1= %x %x, "
                "dg=%d",
                fileWidth, header.fileHeight, header.comment.c_str(), header.mode, header.yy1,
@@ -351,18 +376,22 @@ int load_pgm_image(const char* path, char* comment, std::size_t commentSize, int
     }
     else if (x < -2)
     {
-        x = std::max(-x - fileWidth / 2, 0);
-        y = -y - planeHeight / 2;
+        // The comment's corner may be any int: its negation is taken in 64 bits.
+        x = std::max(kyv::checked::ClampToInt(-std::int64_t{x} - fileWidth / 2), 0);
+        y = kyv::checked::ClampToInt(-std::int64_t{y} - planeHeight / 2);
     }
-    y = std::max(y, 0);
-    x = std::max(x, 0);
+    // A corner beyond the planes (the comment may say anything) loads no
+    // more than one on their edge, and sums with it cannot overflow.
+    y = std::clamp(y, 0, std::max(YS, 0));
+    x = std::clamp(x, 0, std::max(XS, 0));
     int copyWidth = fileWidth;
-    if (x + copyWidth > XS)
+    if (copyWidth > XS - x)
     {
         copyWidth = XS - x - 1;
         log_printf("LPI reduced DX to %d", copyWidth);
     }
-    log_printf("LPI: Y_break1 = %3d, Y1= %3d, Y2= %3d", planeHeight, y, y + planeHeight);
+    log_printf("LPI: Y_break1 = %3d, Y1= %3d, Y2= %3d", planeHeight, y,
+               kyv::checked::ClampToInt(std::int64_t{y} + planeHeight));
     if (width)
         *width = fileWidth;
     if (height)

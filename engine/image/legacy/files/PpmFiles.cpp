@@ -2,11 +2,12 @@
 
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
+#include "engine/image/ImageFileWriter.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/OlderUtilities.h"
 #include "engine/image/legacy/analysis/ImageBoxes.h"
 #include "engine/image/legacy/files/PgmFiles.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 
 #include <algorithm>
@@ -171,19 +172,15 @@ int save_ppm_image(const char* path, const char* comment, int x1, int y1, int x2
     y2 = std::clamp(y2, y1, std::max(YS, 0));
     const std::string cleaned = sanitised_path(path);
     log_printf("about to save ppm_image <%s> %d %d %d %d", cleaned.c_str(), x1, y1, x2, y2);
-    std::FILE* file = open_older_file(cleaned, "wb");
-    if (!file)
-    {
-        log_printf("error: can't save ppm image <%s>", cleaned.c_str());
-        return -1;
-    }
+    ImageFileWriter writer;
+    std::FILE* file = writer.Stream();
     int mask = 0;
     int minimum = 0;
     get_pgm_save_marks(&mask, &minimum);
     const bool third = vram3 && third_image_present;
     const int width = x2 - x1;
-    bool written =
-        std::fprintf(file, "P6 #%s\n%d %d\n255 ", comment ? comment : "", width, y2 - y1) > 0;
+    bool written = file && std::fprintf(file, "P6 #%s\n%d %d\n255 ", comment ? comment : "", width,
+                                        y2 - y1) > 0;
     std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
     const auto mark = [&](const unsigned char* plane, std::ptrdiff_t at) -> unsigned char
     { return plane ? MarkedPpmByte(plane[at], mask, minimum) : 0; };
@@ -199,8 +196,19 @@ int save_ppm_image(const char* path, const char* comment, int x1, int y1, int x2
         }
         written = std::fwrite(row.data(), 1, row.size(), file) == row.size();
     }
-    written = std::fclose(file) == 0 && written;
-    return written ? 1 : -2;
+    if (!written)
+        return -2;
+    switch (writer.Commit(cleaned))
+    {
+    case ImageFileWriter::Outcome::Written:
+        return 1;
+    case ImageFileWriter::Outcome::NotCreated:
+        log_printf("error: can't save ppm image <%s>", cleaned.c_str());
+        return -1;
+    case ImageFileWriter::Outcome::NotWritten:
+        break;
+    }
+    return -2;
 }
 
 int dual_image_load_save(const char* firstPath, const char* secondPath, const char* outputPath)

@@ -1,11 +1,12 @@
 #include "engine/image/legacy/files/SystemSnapshot.h"
 
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/utilities/FileUtilities.h"
-#include "engine/frame/utilities/TimingUtilities.h"
 #include "engine/image/legacy/OlderUtilities.h"
 #include "engine/image/legacy/files/ErrorImages.h"
+#include "engine/image/links/ErrorImageServices.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/Spawn.h"

@@ -1,8 +1,8 @@
 #include "engine/image/legacy/profiles/ProfileOutput.h"
 
 #include "engine/frame/log/Console.h"
+#include "engine/image/display/DisplayApi.h"
 #include "engine/image/legacy/profiles/ProfilePeaks.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
 
 #include <algorithm>
 #include <string>

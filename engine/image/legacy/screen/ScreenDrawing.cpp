@@ -2,9 +2,10 @@
 
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Log.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/GraphicsList.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/GraphicsList.h"
+#include "engine/image/display/ImagePlanes.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/image/links/AcquisitionLink.h"
 
 #include <algorithm>
@@ -121,19 +122,6 @@ int clear_display()
     const int result = display_clear();
     clear_screen();
     return result;
-}
-
-int fill_screen_rect(int x0, int y0, int x1, int y1)
-{
-    y1 = std::clamp(y1, y0, std::max(y0, YS));
-    return display_fill_rect(x0, y0, x1, y1, 0);
-}
-
-int clear_screen()
-{
-    fill_screen_rect(0, 0, XS, YS);
-    clear_graphics_list();
-    return 0;
 }
 
 int check_framestore_present(int)

@@ -17,11 +17,6 @@ int show_centre_crosshair_only();
 int refresh_screen();
 int refresh_screen_centre();
 int clear_display();
-int fill_screen_rect(int x0, int y0, int x1, int y1);
-// Fills the whole display with colour 0 and empties the graphics list; 0.
-// (It belongs with the image access functions, but is only these two steps
-// and every display user needs it, so it lives here.)
-int clear_screen();
 int check_framestore_present(int);
 int check_framestore_present_0(int);
 

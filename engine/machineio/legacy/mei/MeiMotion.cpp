@@ -5,11 +5,11 @@
 #include "engine/machineio/legacy/mei/MeiDriverState.h"
 
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/log/Console.h"
-#include "engine/frame/utilities/TimingUtilities.h"
-#include "engine/machineio/MachineControlLink.h"
 #include "engine/machineio/legacy/MachineError.h"
 #include "engine/machineio/legacy/StageDriver.h"
+#include "engine/machineio/links/MachineControlLink.h"
 #include "platform/time/Clock.h"
 
 #include <chrono>

@@ -2,8 +2,8 @@
 #include "engine/acquisition/camera/EuresysImageSource.h"
 #include "engine/acquisition/camera/ScanState.h"
 #include "engine/acquisition/grabber/EuresysFS.h"
+#include "engine/acquisition/plan/AcquisitionPoint.h"
 #include "engine/acquisition/profile/LaserNominalRow.h"
-#include "engine/inspection/AcquisitionPoint.h"
 
 #include "engine/acquisition/grabber/AcquisitionTestSupport.h"
 

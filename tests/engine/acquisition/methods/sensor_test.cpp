@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 
@@ -66,7 +68,7 @@ public:
 
 struct TwentyMicronLines : ScaleLink
 {
-    double ScanLinesToMicrons(double lines) const override { return lines * 20.0; }
+    std::optional<double> ScanLinesToMicrons(double lines) const override { return lines * 20.0; }
 };
 
 class SensorTest : public ::testing::Test
@@ -148,7 +150,7 @@ TEST_F(SensorTest, ModeNameIsLookedUpInTheSourcesTable)
 TEST_F(SensorTest, PrepareScanCoversTheLengthWithWholeLines)
 {
     TwentyMicronLines scales;
-    install_scale_link(&scales);
+    LinkInstallation<ScaleLink> scalesInstalled = install_scale_link(scales);
     Sensor sensor;
     ASSERT_TRUE(sensor.Initialise(Entry("<LinesPerEvent>1000</LinesPerEvent>"), &source));
     const int cases[][3] = {{1000, 51, 1020}, {0, 1, 20}, {19, 1, 20}};
@@ -165,7 +167,7 @@ TEST_F(SensorTest, PrepareScanCoversTheLengthWithWholeLines)
     EXPECT_EQ(lines, 1000);
     EXPECT_EQ(length, 20000);
     EXPECT_EQ(source.validatedPerSurface, 1000);
-    install_scale_link(nullptr);
+    scalesInstalled.Uninstall();
     // Without the scales no line length: refused, nothing changed.
     length = 1000;
     lines = 7;

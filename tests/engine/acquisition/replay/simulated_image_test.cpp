@@ -1,16 +1,18 @@
 #include "engine/acquisition/Channel.h"
 #include "engine/acquisition/links/AcquisitionLinks.h"
+#include "engine/acquisition/plan/AcquisitionPoint.h"
 #include "engine/acquisition/replay/SimulatedImage.h"
 #include "engine/board/legacy/OfflineImageFolder.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
+#include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/registry/RegistryKey.h"
-#include "engine/inspection/AcquisitionPoint.h"
 
 #include "engine/acquisition/grabber/AcquisitionTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace
@@ -19,12 +21,14 @@ namespace
 using kyv::testing::LogHas;
 using kyv::testing::TempDrives;
 
-struct ScriptedUnit : InspectionUnitView
+struct ScriptedUnit : InspectionUnitLink, InspectionBoardLink
 {
-    bool Initialised() override { return initialised; }
-    std::string BoardName() override { return board; }
-    bool BoardLoaded() override { return loaded; }
-    std::string CurrentPanel() override { return panel; }
+    bool IsInspectionUnitActive() const override { return initialised; }
+    std::optional<std::string> BoardName() override { return board; }
+    std::optional<std::string> CurrentPanel() override
+    {
+        return loaded ? std::optional<std::string>(panel) : std::nullopt;
+    }
     bool initialised = true;
     bool loaded = false;
     std::string board = "cad\\BRD1";
@@ -77,8 +81,6 @@ class SimulatedImageTest : public ::testing::Test
 protected:
     SimulatedImageTest()
     {
-        install_inspection_unit_view(&unit);
-        install_operator_question_link(&pipe);
         set_scale_index(0);
         set_scale_name("S");
         swath.InspectionIndex = 4;
@@ -86,8 +88,6 @@ protected:
     }
     ~SimulatedImageTest() override
     {
-        install_inspection_unit_view(nullptr);
-        install_operator_question_link(nullptr);
         set_scale_index(0);
         set_scale_name("");
     }
@@ -122,6 +122,9 @@ protected:
     kyv::testing::SimulatedDevices devices{0.01};
     ScriptedUnit unit;
     AnsweringOperator pipe;
+    LinkInstallation<InspectionUnitLink> unitInstalled = install_inspection_unit_link(unit);
+    LinkInstallation<InspectionBoardLink> boardInstalled = install_inspection_board_link(unit);
+    LinkInstallation<OperatorQuestionLink> pipeInstalled = install_operator_question_link(pipe);
     BlockSink sink;
     SimulatedImage source;
     Channel channel{"Scan", nullptr, nullptr, true};

@@ -3,7 +3,7 @@
 
 #include "PlxDriveTest.h"
 #include "PlxFakes.h"
-#include "engine/board/BoardCameraGeometry.h"
+#include "engine/board/links/BoardCameraGeometry.h"
 #include "engine/board/plx/PLXBoardInfoSource.h"
 
 namespace
@@ -231,11 +231,10 @@ TEST(BoardInfoModel, PanelRectanglesAndCurrentPanel)
     board.AddLocations({Box(0, 0, 100, 100, &first), Box(200, 0, 300, 100, &second)});
 
     std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    SetBoardCameraGeometry(nullptr);
     EXPECT_FALSE(board.GetFirstPanelRect(&x1, &y1, &x2, &y2, 10, 10, true));
 
     IdentityGeometry geometry;
-    SetBoardCameraGeometry(&geometry);
+    const LinkInstallation installed = install_board_camera_geometry(geometry);
     ASSERT_TRUE(board.GetFirstPanelRect(&x1, &y1, &x2, &y2, 10, 10, true));
     EXPECT_EQ(x1, -20);
     EXPECT_EQ(y1, -20);
@@ -265,7 +264,6 @@ TEST(BoardInfoModel, PanelRectanglesAndCurrentPanel)
     EXPECT_EQ(x1, 200);
     EXPECT_EQ(x2, 700);
     EXPECT_EQ(y2, 400);
-    SetBoardCameraGeometry(nullptr);
 }
 
 TEST(BoardInfoModel, AddLocationsRelinksAndPanelCopiesKeepFiducials)

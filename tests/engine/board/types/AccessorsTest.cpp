@@ -119,7 +119,7 @@ TEST_F(Accessors, SearchLeavesTheScanAxisWithoutAnActiveInspectionUnit)
 
 TEST_F(Accessors, ConvertedAccessorsReportMissingScales)
 {
-    install_scale_link(nullptr);
+    scalesInstalled_.Uninstall();
     int w = -1, h = -1;
     EXPECT_EQ(get_cur_dev_search(&w, &h), kLibraryNotFound);
     EXPECT_EQ(w, -1);

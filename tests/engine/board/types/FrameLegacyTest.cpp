@@ -17,24 +17,24 @@ struct TestStage : StageLink
 {
     int x = 0, y = 0, ox = 0, oy = 0;
     int moves = 0;
-    int Location(int* px, int* py) override
+    std::optional<int> Location(int* px, int* py) override
     {
         *px = x;
         *py = y;
         return 0;
     }
-    int Origin(int* px, int* py) override
+    std::optional<int> Origin(int* px, int* py) override
     {
         *px = ox;
         *py = oy;
         return 0;
     }
-    int MoveAbsolute(int, int) override
+    std::optional<int> MoveAbsolute(int, int) override
     {
         ++moves;
         return 0;
     }
-    int WaitForTable() override { return 0; }
+    std::optional<int> WaitForTable() override { return 0; }
 };
 
 struct TestHost : HostLink
@@ -42,7 +42,7 @@ struct TestHost : HostLink
     bool remote = false;
     std::vector<std::string> sent;
     bool RemoteControl() override { return remote; }
-    int SendText(int, const std::string& text, int) override
+    std::optional<int> SendText(int, const std::string& text, int) override
     {
         sent.push_back(text);
         return 1;
@@ -58,7 +58,6 @@ struct Answers : OlderQuestions
 struct Results : ResultsLookupLink
 {
     bool exists = true;
-    bool active = false;
     int olderCount = 0;
     std::vector<std::string> names;
     bool StoreExists() override { return exists; }
@@ -68,7 +67,6 @@ struct Results : ResultsLookupLink
         return names.at(static_cast<std::size_t>(i));
     }
     int OlderComponentCount() override { return olderCount; }
-    bool InspectionUnitActive() override { return active; }
 };
 
 class FrameLegacy : public LegacyFixture
@@ -77,21 +75,21 @@ protected:
     void SetUp() override
     {
         LegacyFixture::SetUp();
-        install_board_access_for_frame();
-        install_stage_link(&stage_);
-        install_host_link(&host_);
-        install_older_questions(&answers_);
-        install_results_lookup_link(&results_);
+        boardInstalled_ = install_board_access_for_frame();
+        stageInstalled_ = install_stage_link(stage_);
+        hostInstalled_ = install_host_link(host_);
+        answersInstalled_ = install_older_questions(answers_);
+        resultsInstalled_ = install_results_lookup_link(results_);
         older_config().gemInstalled = 1;
         ASSERT_EQ(allocate_board_model(), 0);
     }
     void TearDown() override
     {
-        install_older_board_access(nullptr);
-        install_stage_link(nullptr);
-        install_host_link(nullptr);
-        install_older_questions(nullptr);
-        install_results_lookup_link(nullptr);
+        resultsInstalled_.Uninstall();
+        answersInstalled_.Uninstall();
+        hostInstalled_.Uninstall();
+        stageInstalled_.Uninstall();
+        boardInstalled_.Uninstall();
         set_privilege(4);
         reset_older_config();
         LegacyFixture::TearDown();
@@ -100,6 +98,11 @@ protected:
     TestHost host_;
     Answers answers_;
     Results results_;
+    LinkInstallation<OlderBoardAccess> boardInstalled_;
+    LinkInstallation<StageLink> stageInstalled_;
+    LinkInstallation<HostLink> hostInstalled_;
+    LinkInstallation<OlderQuestions> answersInstalled_;
+    LinkInstallation<ResultsLookupLink> resultsInstalled_;
 };
 
 } // namespace
@@ -125,7 +128,7 @@ TEST_F(FrameLegacy, ComponentIndexSearches)
     EXPECT_EQ(FindComponentIndex("zz"), -1);
     EXPECT_EQ(FindComponentIndexAnyMode("u2"), -1)
         << "the older results module counts 0 components";
-    results_.active = true;
+    unit_.active = true;
     EXPECT_EQ(FindComponentIndexAnyMode("u2"), 1);
     results_.exists = false;
     EXPECT_EQ(FindComponentIndex("u2"), -1);

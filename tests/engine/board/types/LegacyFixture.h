@@ -4,16 +4,16 @@
 // waits, and every console and log text recorded.
 
 #include "engine/board/legacy/LegacyOutput.h"
-#include "engine/board/legacy/OlderConsole.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/links/InspectionRunLink.h"
-#include "engine/board/links/InspectionUnitLink.h"
 #include "engine/board/links/LightingLink.h"
+#include "engine/board/links/OlderConsole.h"
 #include "engine/board/links/ScaleLink.h"
+#include "engine/frame/links/InspectionUnitLink.h"
 #include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
@@ -29,12 +29,12 @@ struct TestScales : ScaleLink
 {
     bool ScalesAvailable() const override { return true; }
     // 10 microns a pixel in X, 20 in Y, 5 a scan line.
-    double MicronsToPixelsX(double m) const override { return m / 10.0; }
-    double MicronsToPixelsY(double m) const override { return m / 20.0; }
-    double MicronsToScanLines(double m) const override { return m / 5.0; }
-    double PixelsToMicronsX(double p) const override { return p * 10.0; }
-    double PixelsToMicronsY(double p) const override { return p * 20.0; }
-    double ScanLinesToMicrons(double l) const override { return l * 5.0; }
+    std::optional<double> MicronsToPixelsX(double m) const override { return m / 10.0; }
+    std::optional<double> MicronsToPixelsY(double m) const override { return m / 20.0; }
+    std::optional<double> MicronsToScanLines(double m) const override { return m / 5.0; }
+    std::optional<double> PixelsToMicronsX(double p) const override { return p * 10.0; }
+    std::optional<double> PixelsToMicronsY(double p) const override { return p * 20.0; }
+    std::optional<double> ScanLinesToMicrons(double l) const override { return l * 5.0; }
     std::optional<int> UnitsFactor() const override { return 25; }
     std::optional<std::pair<int, int>> CameraImageSize() const override
     {
@@ -54,13 +54,13 @@ struct TestRun : InspectionRunLink
 {
     int sleptSeconds = 0;
     void SleepSeconds(int seconds) override { sleptSeconds += seconds; }
-    int LoadAlternativeTypes() override { return 0; }
+    std::optional<int> LoadAlternativeTypes() override { return 0; }
 };
 
 struct TestUnit : InspectionUnitLink
 {
     bool active = false;
-    bool IsInspectionUnitActive() override { return active; }
+    bool IsInspectionUnitActive() const override { return active; }
 };
 
 struct CountingConsole : OlderConsole
@@ -81,11 +81,11 @@ protected:
         ASSERT_EQ(::chdir(root_.c_str()), 0);
         for (const char* folder : {"data", "cad", "log", "out_box", "data/ocr"})
             std::filesystem::create_directories(root_ / folder);
-        install_scale_link(&scales_);
-        install_lighting_link(&lighting_);
-        install_inspection_run_link(&run_);
-        install_inspection_unit_link(&unit_);
-        install_older_console(&console_);
+        scalesInstalled_ = install_scale_link(scales_);
+        lightingInstalled_ = install_lighting_link(lighting_);
+        runInstalled_ = install_inspection_run_link(run_);
+        unitInstalled_ = install_inspection_unit_link(unit_);
+        consoleInstalled_ = install_older_console(console_);
         legacy_output::SetObserver(
             [this](legacy_output::Channel channel, const std::string& text)
             { (channel == legacy_output::Channel::Console ? console : log) += text; });
@@ -103,11 +103,11 @@ protected:
     void TearDown() override
     {
         legacy_output::SetObserver({});
-        install_scale_link(nullptr);
-        install_lighting_link(nullptr);
-        install_inspection_run_link(nullptr);
-        install_inspection_unit_link(nullptr);
-        install_older_console(nullptr);
+        consoleInstalled_.Uninstall();
+        unitInstalled_.Uninstall();
+        runInstalled_.Uninstall();
+        lightingInstalled_.Uninstall();
+        scalesInstalled_.Uninstall();
         std::error_code ec;
         std::filesystem::current_path("/tmp", ec); // the folders go with drives_
     }
@@ -154,6 +154,11 @@ protected:
     TestRun run_;
     TestUnit unit_;
     CountingConsole console_;
+    LinkInstallation<ScaleLink> scalesInstalled_;
+    LinkInstallation<LightingLink> lightingInstalled_;
+    LinkInstallation<InspectionRunLink> runInstalled_;
+    LinkInstallation<InspectionUnitLink> unitInstalled_;
+    LinkInstallation<OlderConsole> consoleInstalled_;
 };
 
 // A minimal complete type record in the library file format.

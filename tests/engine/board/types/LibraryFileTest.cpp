@@ -182,3 +182,58 @@ TEST_F(LibraryFile, UnwritableLibraryReportsError2)
     EXPECT_EQ(save_component_library(), -1);
     EXPECT_NE(console.find("Error Cannot WRITE File (missing_folder/lib.dat)"), std::string::npos);
 }
+
+TEST_F(LibraryFile, ALibraryNotReadWholeIsReportedAndNeverWrittenBack)
+{
+    std::string tooMany;
+    for (int i = 0; i < 3500; ++i)
+        tooMany += TypeText("t" + std::to_string(i));
+    const std::string longUser = "USER " + std::string(120, 'A') + " " + std::string(120, 'B') +
+                                 " " + std::string(120, 'C') + "\n" + TypeText("r1");
+    struct Case
+    {
+        std::string text;
+        const char* report;
+    };
+    const Case cases[] = {
+        {tooMany, "102 types not read (room for 3398), 0 lines cut"},
+        {longUser, "0 types not read (room for 3398), 1 lines cut at 299 characters"},
+    };
+    for (const Case& c : cases)
+    {
+        console.clear();
+        Write("data/dizovid.dat", c.text);
+        forget_current_database();
+        ASSERT_EQ(load_library_file("data/dizovid.dat"), 1);
+        EXPECT_NE(console.find(c.report), std::string::npos) << console;
+        EXPECT_EQ(Read("data/dizovid.dat"), c.text);
+        EXPECT_FALSE(library_read_whole);
+        // Nor by a later save.
+        library_changed = 1;
+        EXPECT_EQ(save_library_if_changed(), 0);
+        EXPECT_EQ(save_component_library(), -1);
+        EXPECT_EQ(Read("data/dizovid.dat"), c.text);
+    }
+    EXPECT_EQ(n_dev_types, 2) << "the types that were read are used";
+
+    // A library read whole is written back again.
+    LoadLibrary(TypeText("r1"));
+    EXPECT_TRUE(library_read_whole);
+    EXPECT_NE(Read("data/dizovid.dat").find("DEVICE    r1"), std::string::npos);
+}
+
+TEST_F(LibraryFile, ValuesBeyondIntAndDerivedLimitsDoNotOverflow)
+{
+    LoadLibrary(TypeText("r1", "SEARCH 3000000000 7\n") +
+                TypeText("p1", "THRESH 1 2 3 4 -2147483648 2147483647 2147483647\n"
+                               "PASTE 1 2 3 4 5 -2147483648 2147483647 8\n"));
+    EXPECT_EQ(Type("r1").params[0], 100) << "a number int cannot hold ends the line";
+    EXPECT_EQ(Type("r1").params[1], 200);
+    const DeviceTypeRecord& p = Type("p1");
+    EXPECT_EQ(p.params[100], -2147483648LL + 100);
+    EXPECT_EQ(p.params[97], 2147483647);
+    EXPECT_EQ(p.params[102], 2147483647);
+    EXPECT_EQ(p.params[99], -2147483547);
+    EXPECT_EQ(p.params[101], 2147483647);
+    EXPECT_EQ(p.params[98], -2147483648LL);
+}

@@ -169,22 +169,10 @@ TEST_F(Lookup, BoardDatabaseFallsBackInOrder)
     EXPECT_GE(find_dev_type("fromother"), 0);
 }
 
-namespace
+TEST_F(Lookup, NoDatabaseAnywhereIsAFatalErrorForTheCaller)
 {
-int exitCode = 0;
-void RecordExit(int code)
-{
-    exitCode = code;
-}
-} // namespace
-
-TEST_F(Lookup, NoDatabaseAnywhereEndsTheProcess)
-{
-    set_no_database_exit(&RecordExit);
-    exitCode = 0;
+    EXPECT_EQ(load_board_database(), -1);
     EXPECT_EQ(load_library(), -1);
-    EXPECT_EQ(exitCode, 1);
     EXPECT_NE(console.find("FATAL ERROR:   no Component Database found at all on the disk"),
               std::string::npos);
-    set_no_database_exit(nullptr);
 }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace
@@ -156,6 +158,67 @@ TEST_F(SlopeModel, TheTableHoldsTwentyThousandSamples)
     EXPECT_EQ(high.Estimate(), 0); // taken, but dropped
     EXPECT_EQ(slope_samples().size(), static_cast<std::size_t>(kMaxSlopeSamples));
     EXPECT_EQ(slope_sample_sum(), -20LL * kMaxSlopeSamples);
+}
+
+} // namespace
+
+namespace
+{
+
+// The quadrant sample of a region as the method defines it, pixel by pixel.
+SlopeSample ReferenceQuadrants(const Grey& image, int x0, int y0, int x1, int y1, int threshold)
+{
+    const double m1 = double(y1 - y0) / (x1 - x0), c1 = y0 - m1 * x0;
+    const double m2 = double(y0 - y1) / (x1 - x0), c2 = y1 - m2 * x0;
+    const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    long long sum[5] = {}, count[5] = {};
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0 + 1; x < x1; ++x)
+        {
+            const int g = image.pixels[std::size_t(y) * image.width + x];
+            if (g < threshold)
+                continue;
+            int part = 4;
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > 25)
+                part = (m1 * x + c1 - y >= 0 ? 1 : 0) + 2 * (m2 * x + c2 - y >= 0 ? 1 : 0);
+            sum[part] += g;
+            ++count[part];
+        }
+    const auto mean = [&](int p) { return count[p] > 0 ? sum[p] * 10 / count[p] : 0; };
+    const long long d = mean(0) - mean(3);
+    SlopeSample sample;
+    sample.value = d > 40 ? 20 : d > 10 ? 10 : d >= -10 ? 0 : d >= -40 ? -10 : -20;
+    sample.weight = static_cast<std::int32_t>(std::min(count[0], count[3]));
+    return sample;
+}
+
+// Random images and squarish regions (the quadrant method) against the
+// pixel-by-pixel definition, thresholds at and beyond the grey range.
+TEST_F(SlopeModel, QuadrantsAgreeWithThePixelByPixelDefinition)
+{
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> grey(0, 255), size(8, 90), place(0, 30), threshold(-5, 260);
+    for (int trial = 0; trial < 300; ++trial)
+    {
+        Grey image(130, 130, 0);
+        const int ramp = grey(random) % 5;
+        for (int y = 0; y < 130; ++y)
+            for (int x = 0; x < 130; ++x)
+                image.At(x, y) = static_cast<std::uint8_t>(
+                    std::clamp(grey(random) / 4 + ramp * y / 2 + (x + y) % 7, 0, 255));
+        const int w = size(random);
+        const int h = std::clamp(w + size(random) % 9 - 4, 3, 99); // near square: quadrants
+        const int x0 = place(random), y0 = place(random), t = threshold(random);
+        ASSERT_EQ(estimate_slope(image.pixels.data(), 130, 130, x0, y0, x0 + w, y0 + h, t, "a",
+                                 "pa_b", 0),
+                  0);
+        const SlopeSample ours = Last();
+        if (ours.method != kSlopeQuadrants)
+            continue;
+        const SlopeSample expected = ReferenceQuadrants(image, x0, y0, x0 + w, y0 + h, t);
+        EXPECT_EQ(ours.value, expected.value) << trial;
+        EXPECT_EQ(ours.weight, expected.weight) << trial;
+    }
 }
 
 } // namespace

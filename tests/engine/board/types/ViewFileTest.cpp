@@ -2,8 +2,9 @@
 
 #include "LegacyFixture.h"
 
-#include "engine/board/legacy/model/BoardFiles.h"
 #include "engine/board/legacy/model/BoardMap.h"
+#include "engine/board/legacy/program/BoardFiles.h"
+#include "engine/board/legacy/program/ViewFile.h"
 #include "engine/board/links/CadLink.h"
 #include "engine/board/plx/PlacementTable.h"
 
@@ -41,17 +42,18 @@ protected:
     void SetUp() override
     {
         LegacyFixture::SetUp();
-        install_cad_link(&route_);
+        routeInstalled_ = install_cad_link(route_);
         ASSERT_EQ(allocate_board_model(), 0);
         LoadLibrary(TypeText("r0805") + TypeText("c0603") + TypeText("n0000"));
     }
     void TearDown() override
     {
-        install_cad_link(nullptr);
         set_plx_file_name("");
+        routeInstalled_.Uninstall();
         LegacyFixture::TearDown();
     }
     Route route_;
+    LinkInstallation<CadLink> routeInstalled_;
 };
 
 } // namespace
@@ -105,6 +107,75 @@ TEST_F(ViewFile, TwoOffsetsReplicateTheViewsAndTheFileRoundTrips)
     ASSERT_EQ(dump_raw_data(0), 2);
     EXPECT_EQ(Read("cad/board1.vew"), first);
     EXPECT_NE(first.find("F:      0      0    0\n"), std::string::npos) << "always four F lines";
+}
+
+// A view file of `views` views with one row each and `offsets` panel offsets.
+std::string PanelledViews(int views, int offsets, const std::string& offset = "1000 0",
+                          const std::string& rowName = "r1")
+{
+    std::string text = "F: 100 100 1\nP: " + std::to_string(offsets + 1) + "\n";
+    for (int o = 0; o < offsets; ++o)
+        text += "O: " + offset + "\n";
+    for (int v = 0; v < views; ++v)
+        text += "V: 3000 4000 " + std::to_string(v) + " 0\nR: -10 -20 10 20 0 0 0 0 1 " + rowName +
+                " 0 0 0 c0603 PN 0 r1 0603\n";
+    return text;
+}
+
+TEST_F(ViewFile, PanelsThatDoNotFitTheTablesAreRefusedWithAMessage)
+{
+    struct Case
+    {
+        std::string file;
+        const char* message;
+    };
+    const Case cases[] = {
+        // 166 x 30 views fill the table up to its margin; the 29 fiducial
+        // views would write past its end.
+        {PanelledViews(166, 29), "Too Many Views Due to Too Many Offsets"},
+        {PanelledViews(5, 995), "Too Many Views Due to Too Many Offsets"},
+        {PanelledViews(200, 29), "Too Many Rows Due to Too Many Offsets"},
+        {PanelledViews(2, 1, "2147483647 0"), "Panel Offset 0 (2147483647, 0) Moves Views"},
+        {PanelledViews(2, 1, "0 2147483000"), "Panel Offset 0 (0, 2147483000) Moves Views"},
+    };
+    for (const Case& c : cases)
+    {
+        console.clear();
+        Write("cad/board1.vew", c.file);
+        ASSERT_EQ(read_view_file(), 0);
+        const int views = real_c_view;
+        const int rows = real_c_row;
+        EXPECT_EQ(replicate_panels(0), -1) << c.message;
+        EXPECT_NE(console.find(c.message), std::string::npos) << console;
+        EXPECT_NE(console.find("NOT replicating"), std::string::npos);
+        EXPECT_EQ(c_view, views);
+        EXPECT_EQ(c_row, rows);
+    }
+    // Up to the margin it replicates: 165 views and 29 fiducial views per panel.
+    Write("cad/board1.vew", PanelledViews(165, 29));
+    ASSERT_EQ(read_view_file(), 0);
+    EXPECT_EQ(replicate_panels(0), 165 * 30 + 29);
+}
+
+TEST_F(ViewFile, LongPanelNumbersAndFarPositionsKeepToTheRangeOfInt)
+{
+    Write("cad/board1.vew", PanelledViews(1, 2, "1000 0", "999999999999999r1") +
+                                "V: 2147483647 -2147483648 1 0\n"
+                                "R: -2147483648 0 2147483647 0 0 0 0 0 2147483647 x 0 0 0 c0603 "
+                                "PN 0 x 0603\n"
+                                "R: 0 0 0 0 0 0 0 0 2147483647 y 0 0 0 c0603 PN 0 y 0603\n");
+    ASSERT_EQ(read_view_file(), 0);
+    EXPECT_EQ(total_pads, 2147483647) << "held to the range of int";
+    EXPECT_EQ(replicate_panels(0), -1) << "view 1 moved by 1000 leaves the range";
+    set_min_max();
+    EXPECT_EQ(board_max_xy[0], 2147483647);
+
+    Write("cad/board1.vew", PanelledViews(1, 2, "1000 0", "999999999999999r1"));
+    ASSERT_EQ(read_view_file(), 0);
+    ASSERT_GT(replicate_panels(0), 0);
+    EXPECT_STREQ(row_table[1].name, "1000000000000000:r1");
+    EXPECT_STREQ(row_table[2].name, "1000000000000001:r1");
+    EXPECT_EQ(last_panel_prefix, 2147483647);
 }
 
 TEST_F(ViewFile, AbsoluteRowsAreWrittenRelativeToTheirView)

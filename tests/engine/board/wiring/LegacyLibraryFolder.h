@@ -6,10 +6,10 @@
 // WIRING_SYNTHETIC_LIBRARY.
 
 #include "engine/board/legacy/LegacyOutput.h"
-#include "engine/board/legacy/OlderConsole.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/legacy/model/BoardModel.h"
+#include "engine/board/links/OlderConsole.h"
 #include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,7 @@ protected:
         for (const char* folder : {"data", "cad", "log"})
             std::filesystem::create_directories(root_ / folder);
         ASSERT_EQ(::chdir(root_.c_str()), 0);
-        install_older_console(&console_);
+        consoleInstalled_ = install_older_console(console_);
         legacy_output::SetObserver(
             [this](legacy_output::Channel channel, const std::string& text)
             { (channel == legacy_output::Channel::Console ? console : log) += text; });
@@ -80,7 +80,7 @@ protected:
     void TearDown() override
     {
         legacy_output::SetObserver({});
-        install_older_console(nullptr);
+        consoleInstalled_.Uninstall();
         std::error_code ec;
         std::filesystem::current_path("/tmp", ec); // the folders go with drives_
     }
@@ -127,6 +127,7 @@ protected:
     std::string console;
     std::string log;
     QuietConsole console_;
+    LinkInstallation<OlderConsole> consoleInstalled_;
 };
 
 } // namespace wiring

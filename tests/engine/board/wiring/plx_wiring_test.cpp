@@ -34,14 +34,14 @@ protected:
     void SetUp() override
     {
         LegacyLibraryFolder::SetUp();
-        install_cad_link(&cadLink);
+        cadInstalled_ = install_cad_link(cadLink);
         InstallLibrary();
         ASSERT_TRUE(library.load_board_database());
     }
     void TearDown() override
     {
         set_placement_type_library(nullptr);
-        install_cad_link(nullptr);
+        cadInstalled_.Uninstall();
         LegacyLibraryFolder::TearDown();
     }
 
@@ -55,6 +55,7 @@ protected:
     }
 
     PartKeyCadLink cadLink;
+    LinkInstallation<CadLink> cadInstalled_;
     LegacyTypeLibrary library;
     FakeBoardServices services;
     BoardInfo board;

@@ -4,9 +4,9 @@
 // that is not UTF-8. Calls run concurrently on the server, and a client
 // thread with a wait hook keeps working while its call is outstanding.
 
-#include "Veskor/VeskorProxy.h"
+#include "ServedObject.h"
+
 #include "Veskor/VeskorRefusals.h"
-#include "Veskor/VeskorServer.h"
 #include "platform/bus/WaitHook.h"
 
 #include <gtest/gtest.h>
@@ -154,34 +154,23 @@ class RoundTrip : public ::testing::Test
 protected:
     void SetUp() override
     {
-        connection_ = sdbus::createSessionBusConnection();
-        object_ = sdbus::createObject(*connection_, "/KT4");
-        kyv::bus::server::RegisterIKT4(*object_, router_, probe_);
-        kyv::bus::server::RegisterIAlgorithm(*object_, router_, probe_);
-        kyv::bus::server::RegisterIOptions(*object_, router_, probe_);
-        kyv::bus::server::RegisterIStage(*object_, router_, probe_);
-        kyv::bus::server::RegisterIActionOnFailure(*object_, router_, probe_);
-        object_->finishRegistration();
-        connection_->requestName(kProbeName);
-        connection_->enterEventLoopAsync();
-        link_ = std::make_unique<kyv::bus::ClientLink>(kProbeName);
-        remote_ = std::make_unique<kyv::bus::proxy::KT4Proxy>(*link_);
+        served_ = std::make_unique<ServedObject>(
+            kProbeName,
+            [this](sdbus::IObject& object, kyv::bus::CallRouter& router)
+            {
+                kyv::bus::server::RegisterIKT4(object, router, probe_);
+                kyv::bus::server::RegisterIAlgorithm(object, router, probe_);
+                kyv::bus::server::RegisterIOptions(object, router, probe_);
+                kyv::bus::server::RegisterIStage(object, router, probe_);
+                kyv::bus::server::RegisterIActionOnFailure(object, router, probe_);
+            });
+        remote_ = &served_->Remote();
     }
-    void TearDown() override
-    {
-        remote_.reset();
-        link_.reset();
-        connection_->leaveEventLoop();
-        pool_.Shutdown();
-    }
+    void TearDown() override { served_.reset(); }
 
     Probe probe_;
-    kyv::bus::CallPool pool_;
-    kyv::bus::CallRouter router_{pool_};
-    std::unique_ptr<sdbus::IConnection> connection_;
-    std::unique_ptr<sdbus::IObject> object_;
-    std::unique_ptr<kyv::bus::ClientLink> link_;
-    std::unique_ptr<kyv::bus::proxy::KT4Proxy> remote_;
+    std::unique_ptr<ServedObject> served_;
+    kyv::bus::proxy::KT4Proxy* remote_ = nullptr;
 };
 
 } // namespace
@@ -323,7 +312,7 @@ TEST_F(RoundTrip, AWaitHookKeepsTheCallingThreadWorking)
         }
         void Wake() override { ++wakes; }
     } hook;
-    hook.remote = remote_.get();
+    hook.remote = remote_;
     kyv::bus::ScopedWaitHook scope(hook);
     EXPECT_EQ(remote_->kt4.WaitForAsynchRequestEnd(8), S_OK);
     EXPECT_GE(hook.pumps, 1);

@@ -80,7 +80,7 @@ protected:
     }
 
     SimulatedMachine machine_;
-    ScopedMachine scopedMachine_{machine_};
+    LinkInstallation<MachineLink> machineInstalled_ = install_machine_link(machine_);
     ServerModule module_{std::chrono::milliseconds(500)};
     std::unique_ptr<EngineServer> server_;
     std::unique_ptr<kyv::bus::ClientLink> link_;

@@ -1,76 +1,15 @@
-// The forwarders' conversions: lists in array variables, record arrays,
-// typed algorithm values and the dual-lane lists.
+// The forwarders' own conversions: record arrays, typed algorithm values and
+// the dual-lane lists.
 
 #include "engine/comobject/Forwarding.h"
-#include "engine/comobject/ComConversions.h"
+#include "support/ComArrays.h"
 
 #include <gtest/gtest.h>
 
 using namespace kyv::com;
 
-namespace
-{
-
-Variant Ints(std::vector<std::int32_t> values, std::int32_t lowerBound = 0)
-{
-    SafeArray array(VT_I4, values.size(), lowerBound);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        array.Set(i, Variant::I4(values[i]));
-    return Variant(array);
-}
-
-Variant Texts(std::vector<std::string> values)
-{
-    SafeArray array(VT_BSTR, values.size());
-    for (std::size_t i = 0; i < values.size(); ++i)
-        array.Set(i, Variant(Bstr(values[i])));
-    return Variant(array);
-}
-
-} // namespace
-
-TEST(Conversions, StoringAListFollowsTheVariablesArray)
-{
-    Variant empty;
-    ASSERT_TRUE(VariantFromIntVector({1, 2}, &empty));
-    EXPECT_EQ(empty, Ints({1, 2}));
-
-    Variant shorter = Ints({9}, 1);
-    ASSERT_TRUE(VariantFromIntVector({1, 2, 3}, &shorter));
-    EXPECT_EQ(shorter, Ints({1, 2, 3})); // grown, lower bound 0
-
-    Variant longer = Ints({9, 9, 9, 9}, 1);
-    ASSERT_TRUE(VariantFromIntVector({1, 2}, &longer));
-    EXPECT_EQ(longer, Ints({1, 2, 9, 9}, 1)); // length, bounds and the rest kept
-
-    Variant scalar = Variant::I4(5);
-    EXPECT_FALSE(VariantFromIntVector({1}, &scalar));
-    EXPECT_EQ(scalar, Variant::I4(5));
-    Variant texts = Texts({"a"});
-    EXPECT_FALSE(VariantFromIntVector({1}, &texts)); // another element type
-}
-
-TEST(Conversions, ReadingAListTakesOnlyArraysOfItsType)
-{
-    std::vector<std::int32_t> ints;
-    IntVectorFromVariant(Ints({4, 5}, 7), ints);
-    EXPECT_EQ(ints, (std::vector<std::int32_t>{4, 5}));
-    IntVectorFromVariant(Variant::I4(3), ints);
-    IntVectorFromVariant(Texts({"x"}), ints);
-    EXPECT_EQ(ints.size(), 2u);
-
-    std::vector<std::string> texts;
-    StringVectorFromVariant(Texts({"Stra\xDF"
-                                   "e",
-                                   ""}),
-                            texts);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Stra\xC3\x9F"
-                                               "e",
-                                               ""}));
-    Variant out;
-    ASSERT_TRUE(VariantFromStringVector({"caf\xE9"}, &out));
-    EXPECT_EQ(out, Texts({"caf\xC3\xA9"}));
-}
+using kyv::testing::Ints;
+using kyv::testing::Texts;
 
 TEST(Forwarding, ParameterRecordsLoseTheChoiceTextsLastCharacter)
 {

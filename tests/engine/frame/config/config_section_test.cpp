@@ -280,6 +280,21 @@ TEST_F(ConfigSectionTest, ChangesAndSaveWriteTheWholeDocument)
     EXPECT_EQ(savedUnit->GetStringValue("Active"), "true");
 }
 
+TEST_F(ConfigSectionTest, AValueXmlCannotHoldIsNotSavedOverAGoodFile)
+{
+    ConfigSectionPtr root = LoadMain();
+    ASSERT_TRUE(root->Save("c:\\cfg\\good.xml"));
+    const std::string good = TempDrives::ReadFile(Native("good.xml"));
+    ConfigSectionPtr unit = root->GetSection("/Config/InspectionUnit");
+    for (const char* value : {"\x01", "form\x0c", "\x1b[1m"})
+    {
+        ASSERT_EQ(unit->SetValue("Target", value), 0);
+        EXPECT_FALSE(root->Save("c:\\cfg\\good.xml")) << value;
+        EXPECT_EQ(TempDrives::ReadFile(Native("good.xml")), good);
+    }
+    EXPECT_TRUE(XMLConfig::Load("c:\\cfg\\good.xml")->IsValid());
+}
+
 TEST_F(ConfigSectionTest, EachThreadSeesItsOwnLastError)
 {
     ConfigSectionPtr unit = LoadMain()->GetSection("/Config/InspectionUnit");

@@ -1,7 +1,8 @@
 #pragma once
-// A machine for the control code's tests: alarm inputs, I/O module, process
-// state, rails and soft stop are set by the test; what the control code does
-// to the machine is counted.
+// A machine for the control code's tests: alarm inputs, I/O module, rails
+// and soft stop are set by the test; what the control code does to the
+// machine is counted. (The process state is the frame's own:
+// set_machine_status.)
 
 #include "engine/frame/links/ControlLinks.h"
 
@@ -12,8 +13,6 @@ class SimulatedMachine : public MachineLink
 public:
     std::atomic<int> alarmBits{0};
     std::atomic<bool> ioModule{true};
-    std::atomic<int> processState{0};
-    std::atomic<bool> passThrough{false};
     std::atomic<bool> softStop{false};
     std::atomic<bool> railBusy{false};
     std::atomic<int> homeStatus{0};
@@ -27,13 +26,14 @@ public:
     std::atomic<int> errorOnBoard{0};
     std::atomic<int> machineInUse{0};
     std::atomic<int> pendingFlag{0};
+    std::atomic<int> boardStateBits{0};
 
     int MachineAlarmBits() override { return alarmBits; }
     bool IoModulePresent() override { return ioModule; }
-    int ProcessState() override { return processState; }
-    bool IsPassThroughState() override { return passThrough; }
     void SetOutputBaseState(int bits) override { outputBaseState = bits; }
     void SetProcessStateOutputs(int state) override { processStateOutputs = state; }
+    void SetBoardStateBits(int bits) override { boardStateBits = bits; }
+    void MaskBoardStateBits(int mask) override { boardStateBits &= mask; }
     bool SoftStopRequested() override { return softStop; }
     bool IsAnyRailBusy() override { return railBusy; }
     void SetStatusErrorOnBoard() override { ++errorOnBoard; }
@@ -45,14 +45,4 @@ public:
     void DisableTable() override { ++tableDisabled; }
     void InitialiseTable() override { ++tableInitialised; }
     void NoteMachineError() override { ++machineErrors; }
-};
-
-// Installs a link for a scope.
-class ScopedMachine
-{
-public:
-    explicit ScopedMachine(MachineLink& link) { install_machine_link(&link); }
-    ~ScopedMachine() { install_machine_link(nullptr); }
-    ScopedMachine(const ScopedMachine&) = delete;
-    ScopedMachine& operator=(const ScopedMachine&) = delete;
 };

@@ -143,6 +143,18 @@ TEST_F(AdmissionTable, StopAndWaitForTheRunningAsynchronousRequest)
     EXPECT_TRUE(waited == 0 || waited == 4) << waited;
 }
 
+TEST_F(AdmissionTable, AStopTheLastRequestLeftDoesNotStopTheNext)
+{
+    const int first = Admit(*control_, Request(kRequestSingle, 255, true));
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(control_->StopAsynchRequest(first), 0);
+    EXPECT_EQ(control_->ReleaseRequest(first), 0); // ended without looking at it
+    const int next = Admit(*control_, Request(kRequestSingle, 255, true));
+    ASSERT_GE(next, 0);
+    EXPECT_EQ(control_->WaitForStopOrKill(false, 10), 0);
+    EXPECT_EQ(control_->ReleaseRequest(next), 0);
+}
+
 TEST_F(AdmissionTable, RefusedWhenTheRequestMutexStaysTakenForTwoSeconds)
 {
     auto mutex = kyv::kernel::OpenMutex("MuZqxRequest");

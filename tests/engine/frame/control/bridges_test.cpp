@@ -23,8 +23,6 @@ public:
 class Bridges : public ControlTest
 {
 protected:
-    Bridges() { install_control_services_link(&services_); }
-    ~Bridges() override { install_control_services_link(nullptr); }
     void SetUp() override { Start(); }
 
     // Runs `wait` on a thread and answers each of `answers` once it waits.
@@ -45,8 +43,10 @@ protected:
     }
 
     SimulatedMachine machine_;
-    ScopedMachine scopedMachine_{machine_};
+    LinkInstallation<MachineLink> machineInstalled_ = install_machine_link(machine_);
     RecordingServices services_;
+    LinkInstallation<ControlServicesLink> servicesInstalled_ =
+        install_control_services_link(services_);
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "SimulatedMachine.h"
 
 #include "engine/frame/control/MachineWatcher.h"
+#include "engine/frame/legacy/OperatorScreen.h"
 
 namespace
 {
@@ -56,14 +57,14 @@ protected:
         CountingKT4::automaticStarts = 0;
         InstallInterfaceFactory(0, [](CControl* control)
                                 { return std::make_unique<CountingKT4>(control); });
-        install_control_services_link(&services_);
+        set_machine_status(WAITING_FOR_BOARD);
     }
     ~Watcher() override
     {
         control_->RequestKill();
         control_.reset();
         InstallInterfaceFactory(0, {});
-        install_control_services_link(nullptr);
+        set_machine_status(savedProcessState_);
     }
     void SetUp() override
     {
@@ -79,8 +80,11 @@ protected:
     }
 
     SimulatedMachine machine_;
-    ScopedMachine scopedMachine_{machine_};
+    LinkInstallation<MachineLink> machineInstalled_ = install_machine_link(machine_);
+    const int savedProcessState_ = get_process_state();
     CountingServices services_;
+    LinkInstallation<ControlServicesLink> servicesInstalled_ =
+        install_control_services_link(services_);
 };
 
 } // namespace
@@ -107,11 +111,11 @@ TEST_F(Watcher, TheInspectingOutputFollowsTheProcessState)
 {
     Passes(1);
     EXPECT_EQ(machine_.outputBaseState.load(), 64);
-    machine_.passThrough = true;
+    set_machine_status(PASS_THROUGH);
     Passes(2);
     EXPECT_EQ(machine_.outputBaseState.load(), 0);
     machine_.outputBaseState = -1;
-    machine_.processState = 4; // machine in use: left alone
+    set_machine_status(MACHINE_IN_USE); // left alone
     Passes(2);
     EXPECT_EQ(machine_.outputBaseState.load(), -1);
 }

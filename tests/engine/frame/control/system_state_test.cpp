@@ -12,7 +12,7 @@ class SystemStateTest : public ControlTest
 protected:
     void SetUp() override { Start(); }
     SimulatedMachine machine_;
-    ScopedMachine scopedMachine_{machine_};
+    LinkInstallation<MachineLink> machineInstalled_ = install_machine_link(machine_);
 };
 
 std::string StateLine(int state, int cause)

@@ -31,10 +31,8 @@ struct RecordingBoard final : OlderBoardStartup
 class OlderConfig : public OlderCodeFolder
 {
 protected:
-    OlderConfig() { install_older_board_startup(&board_); }
-    ~OlderConfig() override { install_older_board_startup(nullptr); }
-
     RecordingBoard board_;
+    LinkInstallation<OlderBoardStartup> boardInstalled_ = install_older_board_startup(board_);
 };
 
 std::string History()

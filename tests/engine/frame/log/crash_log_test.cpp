@@ -1,6 +1,7 @@
 #include "LogFixture.h"
 #include "support/LocalTime.h"
 
+#include "engine/frame/links/CrashLogLink.h"
 #include "engine/frame/log/CrashLog.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/ProcessInfo.h"
@@ -21,20 +22,20 @@ using kyv::testing::LogFixture;
 using kyv::testing::TempDrives;
 namespace fs = std::filesystem;
 
+struct OlderCodeVariables : CrashLogLink
+{
+    std::optional<std::string> SoftwareRevision() override { return "3.1.6.02.KRV"; }
+    std::optional<std::string> BoardName() override { return "board7.vew"; }
+    std::optional<std::string> DatabaseName() override { return "dizovid"; }
+};
+
 class CrashLogTest : public LogFixture
 {
 protected:
     CrashLogTest() : clock(0.0, kyv::testing::LocalWallTime(2010, 2, 2, 14, 5, 33)), scoped(clock)
     {
-        SetCrashLogSources({[] { return std::string("3.1.6.02.KRV"); },
-                            [] { return std::string("board7.vew"); },
-                            [] { return std::string("dizovid"); }});
     }
-    ~CrashLogTest() override
-    {
-        SetCrashLogSources({});
-        SetFatalExitHandler(nullptr);
-    }
+    ~CrashLogTest() override { SetFatalExitHandler(nullptr); }
 
     std::vector<std::string> Read(const std::string& windowsPath)
     {
@@ -43,6 +44,8 @@ protected:
 
     kyv::timing::TestClock clock;
     kyv::timing::ScopedClock scoped;
+    OlderCodeVariables variables;
+    LinkInstallation<CrashLogLink> variablesInstalled_ = install_crash_log_link(variables);
 };
 
 TEST_F(CrashLogTest, NamesTheOriginAndDumpsHistoryAndSystemVariables)
@@ -73,7 +76,7 @@ TEST_F(CrashLogTest, NamesTheOriginAndDumpsHistoryAndSystemVariables)
 
 TEST_F(CrashLogTest, EmptyHistoryLeavesThreeEmptyLinesBeforeTheBanner)
 {
-    SetCrashLogSources({});
+    variablesInstalled_.Uninstall();
     std::vector<std::string> lines = Read(WriteCrashLog("a.cpp", 1));
     ASSERT_GE(lines.size(), 8u);
     EXPECT_EQ(lines[1] + lines[2] + lines[3], "");

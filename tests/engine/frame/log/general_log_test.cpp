@@ -1,5 +1,7 @@
 #include "LogFixture.h"
 
+#include "engine/frame/config/LogConfig.h"
+
 #include <regex>
 #include <thread>
 

@@ -73,7 +73,7 @@ protected:
     // engine time the start-up took.
     int StartWith(FailingFrameStores& stores, std::chrono::milliseconds& waited)
     {
-        install_frame_store_factory(&stores);
+        storesInstalled_ = install_frame_store_factory(stores);
         const auto before = kyv::timing::SteadyNow();
         std::string text;
         const int code = Start(&text);
@@ -86,6 +86,7 @@ protected:
     kyv::timing::TestClock clock_;
     kyv::timing::ScopedClock useClock_{clock_};
     std::string lastText;
+    LinkInstallation<FrameStoreFactory> storesInstalled_;
 };
 
 } // namespace

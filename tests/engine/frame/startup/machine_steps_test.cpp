@@ -92,10 +92,11 @@ kyv::testing::RegistryValues Serial()
 class MachineSteps : public EngineStartupTest
 {
 protected:
-    MachineSteps() { install_machine_device_factory(&devices_); }
     ~MachineSteps() override { object_.ReleaseKT4(); }
 
     TestMachineDevices devices_;
+    LinkInstallation<MachineDeviceFactory> devicesInstalled_ =
+        install_machine_device_factory(devices_);
 };
 
 } // namespace

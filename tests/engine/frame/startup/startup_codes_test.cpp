@@ -8,6 +8,7 @@
 #include "engine/frame/barcode/SubstituteBarcodes.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/InterfaceImplBase.h"
+#include "engine/frame/links/ServiceFactories.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/frame/startup/ProcessObjects.h"
 
@@ -213,4 +214,17 @@ TEST_F(EngineStartup, ABarcodeTypeNoneReadsNoActiveSettingAndOpensNoLog)
               std::string::npos)
         << log;
     EXPECT_FALSE(std::filesystem::exists(installation_.Folder() / "log" / "Bar.log"));
+}
+
+TEST_F(EngineStartup, AReferencePlaneManagerThatCannotBeMadeEndsTheStartUpWithSeventeen)
+{
+    struct NoMemoryForPlanes final : PasteServiceFactory
+    {
+        bool RefPlanesBuilt() const override { return true; }
+    } planes;
+    const auto planesInstalled = install_paste_service_factory(planes);
+    WriteInstallation();
+    EXPECT_EQ(Start(), 17);
+    EXPECT_NE(InitialiseLog().find("Failed to initialise Reference Plane [Error]"),
+              std::string::npos);
 }

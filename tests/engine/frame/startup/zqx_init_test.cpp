@@ -8,13 +8,14 @@
 
 #include "engine/board/legacy/BoardStartupForFrame.h"
 #include "engine/frame/control/Control.h"
+#include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/legacy/startup/OlderStartup.h"
 #include "engine/frame/links/OlderStartupLinks.h"
-#include "engine/frame/utilities/TimingUtilities.h"
 #include "engine/machineio/legacy/XyHoming.h"
 #include "platform/time/Clock.h"
 
 #include <chrono>
+#include <filesystem>
 
 using kyv::testing::EngineStartupTest;
 using kyv::testing::TempDrives;
@@ -49,11 +50,7 @@ protected:
         std::string text;
         EXPECT_EQ(Start(&text), kyvOK) << text;
     }
-    ~OlderStartup() override
-    {
-        object_.ReleaseKT4();
-        InstallEngineLinks();
-    }
+    ~OlderStartup() override { object_.ReleaseKT4(); }
 
     int Run(const char* userMode)
     {
@@ -76,13 +73,13 @@ protected:
 
 TEST_F(OlderStartup, WithTheTableHomedItStartsAndRecordsItsStartAndItsEnd)
 {
-    install_older_board_startup(&homing_);
+    const auto homingInstalled = install_older_board_startup(homing_);
     ASSERT_EQ(Run("1"), 0);
     EXPECT_EQ(get_xy_home_status(), 0);
     const std::string errors = File("log/errors.log");
     EXPECT_NE(errors.find("! KT-4 Starting version 3.1.6.02.KRV at "), std::string::npos);
-    EXPECT_NE(errors.find(" user_mode= 1  Application= \n"), std::string::npos);
-    EXPECT_NE(errors.find("!Init Over, Application= \n"), std::string::npos);
+    EXPECT_NE(errors.find(" user_mode= 1  Application= Pre\n"), std::string::npos);
+    EXPECT_NE(errors.find("!Init Over, Application= Pre\n"), std::string::npos);
     EXPECT_EQ(File("log/pr_mvc_auto_learn.txt"), errors);
     EXPECT_EQ(File("res/overall_cmp.csv").rfind("s,KT-4,ver 3.1.6.02.KRV,", 0), 0u);
     EXPECT_TRUE(std::filesystem::is_directory(installation_.Folder() / "img" / "Raw"));
@@ -107,9 +104,23 @@ TEST_F(OlderStartup, WithoutHomingItEndsWithMinusThree)
     EXPECT_EQ(File("log/errors.log").find("!Init Over"), std::string::npos);
 }
 
+TEST_F(OlderStartup, WithoutAComponentLibraryItShutsDownAndWritesACrashLog)
+{
+    installation_.Remove("data/dizovid.dat");
+    const auto homingInstalled = install_older_board_startup(homing_);
+    EXPECT_EQ(Run("1"), -1);
+    const std::string errors = File("log/errors.log");
+    EXPECT_EQ(errors.find("!Init Over"), std::string::npos);
+    EXPECT_NE(errors.find("Shutting down cleanly"), std::string::npos) << errors;
+    bool crashLog = false;
+    for (const auto& entry : std::filesystem::directory_iterator(installation_.Folder() / "log"))
+        crashLog |= entry.path().filename().string().rfind("InternalError_", 0) == 0;
+    EXPECT_TRUE(crashLog);
+}
+
 TEST_F(OlderStartup, UserModeTwoTakesTheTableMenuPath)
 {
-    install_older_board_startup(&homing_);
+    const auto homingInstalled = install_older_board_startup(homing_);
     EXPECT_EQ(Run("2"), -1);
     EXPECT_EQ(older_user_mode(), 2);
 }

@@ -203,6 +203,58 @@ TEST_F(XmlFileTest, OutsideEntitiesAreNeverFetched)
     }
 }
 
+TEST_F(XmlFileTest, EntityDeclarationsAreRefusedBeforeAnyExpansion)
+{
+    // Ten levels of ten references each: 10^10 expansions of a 632-byte file.
+    std::string declarations = "<!ENTITY e0 \"lol\">";
+    for (int level = 1; level <= 10; ++level)
+    {
+        std::string value;
+        for (int k = 0; k < 10; ++k)
+            value += "&e" + std::to_string(level - 1) + ";";
+        declarations += "<!ENTITY e" + std::to_string(level) + " \"" + value + "\">";
+    }
+    const std::string cases[] = {
+        "<?xml version=\"1.0\"?><!DOCTYPE Config [" + declarations + "]><Config>&e10;</Config>",
+        // Declared, never referenced; and a parameter entity.
+        "<!DOCTYPE Config [<!ENTITY a \"b\">]><Config>1</Config>",
+        "<!DOCTYPE Config [<!ENTITY % p \"\">]><Config>1</Config>",
+    };
+    for (const std::string& text : cases)
+    {
+        EXPECT_FALSE(ParseXmlText(text)) << text;
+        Write(Native("data/entities.xml"), text);
+        XmlDocumentHandle document;
+        EXPECT_TRUE(ParseXmlFile("c:\\data\\entities.xml", document));
+        EXPECT_FALSE(document);
+    }
+    // A document type without entities, character references and the
+    // predefined entities still read.
+    XmlDocumentHandle plain =
+        ParseXmlText("<!DOCTYPE Config [<!ELEMENT Config ANY>]><Config>&lt;&#65;</Config>");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(TextOf(plain->getDocumentElement()), "<A");
+}
+
+TEST_F(XmlFileTest, ValuesXmlCannotHoldLeaveTheGoodFileAsItWas)
+{
+    ASSERT_TRUE(WriteXmlFile(SampleDocument("good"), "c:\\data\\settings.xml", "Config"));
+    const std::string good = Read(Native("data/settings.xml"));
+    for (const char* value : {"a\x01", "page\x0c", "\x1b[2J", "nul\x1f"})
+    {
+        EXPECT_FALSE(WriteXmlFile(SampleDocument(value), "c:\\data\\settings.xml", "Config"))
+            << value;
+        EXPECT_EQ(Read(Native("data/settings.xml")), good);
+    }
+    // Tabs, line ends and carriage returns are written, and read back.
+    ASSERT_TRUE(WriteXmlFile(SampleDocument("a\tb\r\nc"), "c:\\data\\settings.xml", "Config"));
+    XmlDocumentHandle document;
+    ASSERT_TRUE(ParseXmlFile("c:\\data\\settings.xml", document));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(FindCharacterXmlCannotHold("a\tb\r\nc\x7f"), std::string::npos);
+    EXPECT_EQ(FindCharacterXmlCannotHold("ab\x02"), 2u);
+}
+
 TEST_F(XmlFileTest, UnwritableFileChangesNothing)
 {
     EXPECT_FALSE(WriteXmlFile(SampleDocument("x"), "c:\\nofolder\\x.xml", "Config"));

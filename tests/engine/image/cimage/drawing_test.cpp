@@ -16,11 +16,11 @@
 #include "engine/image/CImage.h"
 #include "engine/image/Shading.h"
 #include "engine/image/display/DirectDisplay.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/GraphicsList.h"
+#include "engine/image/display/ImagePlanes.h"
+#include "engine/image/display/ScreenText.h"
 #include "engine/image/legacy/analysis/ClippedRulers.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/GraphicsList.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
-#include "engine/image/legacy/screen/ScreenText.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "platform/display/DisplayHost.h"
 #include "support/ProjectFont.h"
@@ -100,7 +100,6 @@ protected:
     void TearDown() override
     {
         SetMessageListBox(nullptr);
-        install_older_image_services(nullptr);
         set_frame_display(nullptr);
         display_attach(0, 0, 0, 0);
         kyv::display::TheDisplayHost().Release();
@@ -316,7 +315,7 @@ TEST_F(ClippedRulerTest, NoOutlineWhileImageDisplaysAreSuppressed)
     {
         int FastFlag() override { return 1; }
     } fast;
-    install_older_image_services(&fast);
+    const LinkInstallation installed = install_older_image_services(fast);
     int profile[20] = {};
     get_h_ruler_clipped(10, 100, 20, profile, 1, 2, 20);
     EXPECT_TRUE(display.boxes.empty());

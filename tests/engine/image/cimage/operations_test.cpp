@@ -8,9 +8,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include "ImageTestSupport.h"
-#include "engine/image/ImageCalibration.h"
 #include "engine/image/ImageOperations.h"
 #include "engine/image/LaserLineProfile.h"
+#include "engine/image/links/ImageCalibrationLink.h"
 
 using imagetest::FromMat;
 using imagetest::View;
@@ -223,16 +223,21 @@ TEST(ImageOperations, FillDarkGapsUsesTheInstalledCalibration)
         }
     };
     reset();
-    SetImageCalibrationSource(nullptr);
     fill_dark_gaps_vertical(image, 5, 100.0, true);
     EXPECT_EQ(image.GetPixel(0, 1)[0], 9) << "no calibration, nothing filled";
     // 30 grey levels at 2 microns each: a 60-micron step.
-    SetImageCalibrationSource([] { return ImageCalibration{2.0, 8.0, 1.0, 100, false}; });
+    struct Calibrated : ImageCalibrationLink
+    {
+        std::optional<ImageCalibration> Current() override
+        {
+            return ImageCalibration{2.0, 8.0, 1.0, 100, false};
+        }
+    } calibrated;
+    const LinkInstallation installed = install_image_calibration_link(calibrated);
     fill_dark_gaps_vertical(image, 5, 50.0, true);
     EXPECT_EQ(image.GetPixel(0, 1)[0], 9);
     fill_dark_gaps_vertical(image, 5, 60.0, true);
     EXPECT_EQ(image.GetPixel(0, 1)[0], 110);
-    SetImageCalibrationSource(nullptr);
 }
 
 TEST(ImageOperations, StretchContrast)

@@ -6,7 +6,7 @@
 
 #include "engine/frame/log/Console.h"
 #include "engine/image/Shading.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/display/ImagePlanes.h"
 
 namespace ipl = kyv::ipl;
 

@@ -1,7 +1,7 @@
 #include "DisplayTestSupport.h"
 #include "engine/image/display/DirectDisplay.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/display/TileDisplay.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 
 #include <gtest/gtest.h>

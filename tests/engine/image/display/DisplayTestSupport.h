@@ -3,9 +3,9 @@
 // engine's drives, registry and logs; display object names of this process's
 // own; the older code's display state back as at process start.
 
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/GraphicsList.h"
-#include "engine/image/legacy/screen/ScreenText.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/GraphicsList.h"
+#include "engine/image/display/ScreenText.h"
 #include "platform/display/DisplayHost.h"
 #include "support/ProjectFont.h"
 #include "support/TempDrives.h"

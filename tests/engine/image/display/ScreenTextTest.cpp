@@ -1,6 +1,6 @@
 #include "DisplayTestSupport.h"
 #include "engine/image/display/DirectDisplay.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/display/ImagePlanes.h"
 
 #include <gtest/gtest.h>
 

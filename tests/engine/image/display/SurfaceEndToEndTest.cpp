@@ -4,7 +4,7 @@
 
 #include "DisplayTestSupport.h"
 #include "engine/image/display/DirectDisplay.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "platform/display/SurfaceLayout.h"
 
 #include <gtest/gtest.h>

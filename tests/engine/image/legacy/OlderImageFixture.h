@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/ImageBoxes.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 #include "support/TempDrives.h"
 
 #include <cstddef>

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/TemplateCorrelation.h"
-#include "engine/image/legacy/screen/ImagePlanes.h"
 #include "support/GuardedPixels.h"
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <memory>
@@ -57,6 +59,7 @@ enum class Values
 {
     Bytes,    // 0..255
     Bright,   // 254 and 255: the largest byte products
+    Dark,     // 0 and 1: the largest products of a value less 128
     Words,    // beyond a byte, inside 16 bits
     Extremes, // the ends of 16 bits
     Wide      // beyond 16 bits
@@ -97,6 +100,9 @@ std::vector<int> MakeTemplate(const Case& c, std::mt19937& random)
             break;
         case Values::Bright:
             t = 254 + percent(random) % 2;
+            break;
+        case Values::Dark:
+            t = percent(random) % 2;
             break;
         case Values::Extremes:
             t = percent(random) < 90 ? 32767 : -32768;
@@ -222,15 +228,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{32, 7, 1, 1, Values::Bytes, false}, Case{33, 6, 1, 2, Values::Bytes, true},
         Case{63, 4, 1, 1, Values::Bytes, false}, Case{64, 9, 1, 3, Values::Bytes, true},
         Case{65, 3, 1, 1, Values::Bytes, false}, Case{130, 5, 1, 2, Values::Bytes, true},
-        Case{17, 17, 2, 3, Values::Bytes, true}, Case{1, 9, 1, 1, Values::Words, false},
+        Case{17, 17, 2, 3, Values::Bytes, true}, Case{24, 19, 1, 1, Values::Bytes, true},
+        Case{48, 11, 1, 1, Values::Bytes, false}, Case{1, 9, 1, 1, Values::Words, false},
         Case{15, 4, 1, 1, Values::Words, true}, Case{33, 7, 1, 2, Values::Words, false},
         Case{70, 5, 1, 1, Values::Words, true}, Case{9, 6, 1, 1, Values::Wide, false},
         Case{40, 5, 3, 1, Values::Words, false}));
 
 // Sums large enough to leave 32 bits within a window: the kernels' 32-bit
-// lanes must be folded into 64-bit sums in time.
+// lanes must be folded into 64-bit sums in time. Small windows are summed in
+// 32 bits throughout: 64 x 1000 dark cells come near the limit, 64 x 1400 pass
+// it and must take the folding kernel.
 INSTANTIATE_TEST_SUITE_P(LargeSums, CorrelationKernelTest,
-                         ::testing::Values(Case{32, 300, 1, 1, Values::Extremes, false},
+                         ::testing::Values(Case{64, 1000, 1, 1, Values::Dark, false},
+                                           Case{64, 1400, 1, 1, Values::Dark, false},
+                                           Case{32, 300, 1, 1, Values::Extremes, false},
                                            Case{96, 150, 1, 1, Values::Extremes, true},
                                            Case{4096, 700, 1, 1, Values::Bright, false},
                                            Case{31, 100000, 1, 1, Values::Bright, false}));

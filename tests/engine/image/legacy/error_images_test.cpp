@@ -8,6 +8,7 @@
 #include "engine/image/legacy/files/ImageTiles.h"
 #include "engine/image/legacy/files/PgmFiles.h"
 #include "engine/image/legacy/files/SystemSnapshot.h"
+#include "engine/image/links/ErrorImageServices.h"
 
 #include <filesystem>
 #include <string>
@@ -37,18 +38,19 @@ protected:
         OlderImageTest::SetUp();
         viewport_width = kWidth;
         viewport_height = kHeight;
-        install_error_image_services(&board_);
+        boardInstalled_ = install_error_image_services(board_);
         error_image_settings() = ErrorImageSettings{};
     }
     void TearDown() override
     {
-        install_error_image_services(nullptr);
+        boardInstalled_.Uninstall();
         error_image_settings() = ErrorImageSettings{};
         OlderImageTest::TearDown();
     }
     void Touch(const std::string& name) { TempDrives::WriteFile(Native(name), "x"); }
     bool Exists(const std::string& name) const { return std::filesystem::exists(Native(name)); }
     Board board_;
+    LinkInstallation<ErrorImageServices> boardInstalled_;
 };
 
 TEST_F(ErrorImagesTest, CurrentImagesAreDeletedByBarcodeOnly)

@@ -4,6 +4,8 @@
 
 #include "OlderImageFixture.h"
 
+#include "engine/image/CImage.h"
+#include "engine/image/PnmFile.h"
 #include "engine/image/legacy/files/BmpFiles.h"
 #include "engine/image/legacy/files/MappedPgm.h"
 #include "engine/image/legacy/files/PgmFiles.h"
@@ -11,8 +13,15 @@
 #include "engine/image/links/AcquisitionLink.h"
 #include "platform/process/Spawn.h"
 
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <random>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -91,7 +100,7 @@ TEST_F(ImageFilesTest, StackedPlanesFollowEachOther)
     std::vector<unsigned char> a(plane1_.size(), 70);
     std::vector<unsigned char> b(plane1_.size(), 90);
     TwoBuffers store(a.data(), b.data());
-    install_acquisition_link(&store);
+    LinkInstallation installed = install_acquisition_link(store);
     unsigned char* const before = vram;
     EXPECT_EQ(save_mono_image("img/s1.pgm", "s", 0, 0, 10, 5, 1), 5 * 10);
     EXPECT_EQ(vram, before);
@@ -100,7 +109,7 @@ TEST_F(ImageFilesTest, StackedPlanesFollowEachOther)
     Fill(vram3, [](int, int) { return 110; });
     save_mono_image("img/s3.pgm", "s", 0, 0, 10, 5, 3);
     const std::string file = Read("img/s3.pgm");
-    install_acquisition_link(nullptr);
+    installed.Uninstall();
     const std::size_t header = std::string("P5 #s\n10\n15\n255\n").size();
     ASSERT_EQ(file.size(), header + 150);
     EXPECT_EQ(file.substr(0, header), "P5 #s\n10\n15\n255\n");
@@ -206,6 +215,137 @@ TEST_F(ImageFilesTest, FilesFromOutsideNeverOverrun)
     EXPECT_EQ(load_ppm_image("grey.ppm", comment, sizeof comment, 0, 0, &w, &h), -4);
     TempDrives::WriteFile(Native("shortc.ppm"), "P6\n4 4\n255\n" + std::string(16, 'c'));
     EXPECT_EQ(load_ppm_image("shortc.ppm", comment, sizeof comment, 0, 0, &w, &h), -6);
+}
+
+TEST_F(ImageFilesTest, PlacesAndSizesFromTheFileCannotOverflow)
+{
+    const std::vector<unsigned char> before = plane1_;
+    char comment[64];
+    int w = 0;
+    int h = 0;
+    struct Case
+    {
+        const char* header;
+        int x;
+        int result;
+    };
+    const Case cases[] = {
+        // Placed where the comment says: x far beyond the right edge (the
+        // 91-byte file), and beyond the range of int.
+        {"P5 #a b 2147483647 0\n8\n8\n255\n", -3, -2},
+        {"P5 #a b 99999999999 0\n8\n8\n255\n", -3, -2},
+        // A placement below -2 from the comment centres on its negation.
+        {"P5 #a b -2147483648 0\n8\n8\n255\n", -3, -2},
+        // A plane height (y2 - y1) that int cannot hold.
+        {"P5 #a b 0 -2147483648 0 2147483647\n8\n8\n255\n", 0, -2},
+        // A width that x + width would overflow.
+        {"P5 #c\n2147483647\n8\n255\n", 10, -2},
+    };
+    for (const Case& c : cases)
+    {
+        std::string file = c.header;
+        file += std::string(91 - file.size(), 'p');
+        TempDrives::WriteFile(Native("hostile.pgm"), file);
+        EXPECT_EQ(load_pgm_image("hostile.pgm", comment, c.x, 0, &w, &h), c.result) << c.header;
+        EXPECT_EQ(plane1_, before) << c.header;
+    }
+    // A placement below the planes loads nothing.
+    TempDrives::WriteFile(Native("low.pgm"), "P5 #a b 4 2147483647 4 2147483647\n8\n8\n255\n" +
+                                                 std::string(64, '\x07'));
+    EXPECT_EQ(load_pgm_image("low.pgm", comment, -3, 0, &w, &h), 0);
+    EXPECT_EQ(std::count(plane1_.begin(), plane1_.end(), '\x07'), 0);
+
+    // BMP heights whose size int cannot hold: the most negative one and
+    // its neighbours are refused.
+    for (const std::uint32_t height : {0x80000000u, 0x80000001u, 0x7fffffffu})
+    {
+        std::string bmp(BMP_HEADER_BYTES + 64, '\0');
+        bmp[0] = 'B';
+        bmp[1] = 'M';
+        bmp[18] = 8; // width
+        for (int i = 0; i < 4; ++i)
+            bmp[22 + i] = static_cast<char>(height >> (8 * i));
+        bmp[28] = 8; // bits per pixel
+        TempDrives::WriteFile(Native("tall.bmp"), bmp);
+        EXPECT_EQ(load_bmp_image("tall.bmp", comment, sizeof comment, 20, 20, &w, &h), 0)
+            << std::hex << height;
+    }
+}
+
+// A child writes an image over and over, alternating two sizes, and is
+// killed at a random moment: the file left is always one of the two whole
+// images, and the next write removes the temporary files the kills left.
+TEST_F(ImageFilesTest, AWriterKilledMidWriteLeavesTheOldOrTheNewImage)
+{
+    const std::vector<unsigned char> grey(24 * 16, 77);
+    PnmImageRecord record;
+    record.flags = IMAGE_DEPTH_8U | IMAGE_RGB;
+    record.comment = "kill";
+    record.data.assign(24 * 16 * 3, 99);
+    struct Writer
+    {
+        std::string file;
+        std::function<bool(bool big)> write;
+    };
+    const Writer writers[] = {
+        {"img/k.pgm",
+         [](bool big)
+         {
+             return save_mono_image("img/k.pgm", "kill", 0, 0, big ? kWidth : 9, big ? kHeight : 5,
+                                    0) >= 0;
+         }},
+        {"img/k.ppm",
+         [](bool big) {
+             return save_ppm_image("img/k.ppm", "kill", 0, 0, big ? kWidth : 9,
+                                   big ? kHeight : 5) == 1;
+         }},
+        {"img/k.bmp",
+         [](bool big)
+         {
+             return save_bmp_image(vram, "img/k.bmp", "kill", 0, 0, big ? kWidth - 1 : 8,
+                                   big ? kHeight - 1 : 4) == 1;
+         }},
+        {"img/m.pgm", [&](bool big)
+         { return write_pgm_file("img/m.pgm", grey.data(), big ? 24 : 5, big ? 16 : 3, "kill"); }},
+        {"img/r.ppm",
+         [&](bool big)
+         {
+             PnmImageRecord sized = record;
+             sized.width = big ? 24 : 5;
+             sized.height = big ? 16 : 3;
+             return write_pnm_image("img/r.ppm", sized);
+         }},
+    };
+    constexpr int kKillsPerWriter = 40; // 200 in all
+    std::mt19937 random(15);
+    std::uniform_int_distribution<int> microseconds(0, 3000);
+    for (const Writer& writer : writers)
+    {
+        ASSERT_TRUE(writer.write(false)) << writer.file;
+        const std::string small = Read(writer.file);
+        ASSERT_TRUE(writer.write(true)) << writer.file;
+        const std::string big = Read(writer.file);
+        ASSERT_NE(small, big);
+        for (int kill = 0; kill < kKillsPerWriter; ++kill)
+        {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0)
+                for (bool size = false;; size = !size)
+                    writer.write(size);
+            usleep(static_cast<useconds_t>(microseconds(random)));
+            ::kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            const std::string now = Read(writer.file);
+            ASSERT_TRUE(now == small || now == big)
+                << writer.file << " after kill " << kill << " holds " << now.size() << " bytes";
+        }
+        ASSERT_TRUE(writer.write(true));
+        const std::string name = Native(writer.file).filename().string();
+        for (const auto& entry :
+             std::filesystem::directory_iterator(Native(writer.file).parent_path()))
+            EXPECT_NE(entry.path().filename().string().rfind(name + ".~", 0), 0u) << entry.path();
+    }
 }
 
 TEST_F(ImageFilesTest, PpmExtensionDispatchAndBraces)

@@ -15,11 +15,7 @@ namespace
 struct Device : OlderImageServices
 {
     std::array<int, 4> offsets{2, -4, 6, 8};
-    bool CurrentDeviceFilterOffsets(int* out) override
-    {
-        std::copy(offsets.begin(), offsets.end(), out);
-        return true;
-    }
+    std::optional<std::array<int, 4>> CurrentDeviceFilterOffsets() override { return offsets; }
     std::optional<int> CurrentDevicePresenceLimit() override { return 0; }
 };
 
@@ -30,17 +26,18 @@ protected:
     {
         OlderImageTest::SetUp();
         Fill(vram, [](int x, int y) { return x * 3 + y; });
-        install_older_image_services(&device_);
+        deviceInstalled_ = install_older_image_services(device_);
         corr_init();
         read_corr_params_c("c 0 0 0 115 20 1 5 3 100 4");
         read_corr_params_C("C 2 1 50 17 1 18 21 13 13 0 25 1 100");
     }
     void TearDown() override
     {
-        install_older_image_services(nullptr);
+        deviceInstalled_.Uninstall();
         OlderImageTest::TearDown();
     }
     Device device_;
+    LinkInstallation<OlderImageServices> deviceInstalled_;
 };
 
 TEST_F(LineCorrelationTest, ReversedHorizontalLineRunsFromStartToEnd)

@@ -3,6 +3,7 @@
 #include "OlderImageFixture.h"
 
 #include "engine/image/legacy/analysis/ImageRotation.h"
+#include "engine/image/legacy/screen/ScreenDrawing.h"
 
 #include <cmath>
 #include <vector>
@@ -37,6 +38,13 @@ protected:
     }
     std::vector<unsigned char> cache_;
 };
+
+TEST_F(RotationTest, TheBufferStartUpStepReportsAMissingRotationCache)
+{
+    EXPECT_EQ(alloc_image(), 0);
+    vram_cache = nullptr;
+    EXPECT_EQ(alloc_image(), -1) << "reported to the start-up, the process goes on";
+}
 
 TEST_F(RotationTest, ZeroDegreesCopiesTheArea)
 {

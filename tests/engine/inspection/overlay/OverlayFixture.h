@@ -6,18 +6,19 @@
 // DrawPlan's display oracle has scale 100 and puts board (x, y) at display
 // ((x + 2000) / 100, (y + 2000) / 100), drawn at row 576 - y.
 
+#include "engine/acquisition/plan/AcquisitionPlan.h"
 #include "engine/acquisition/profile/LaserNominalRow.h"
-#include "engine/board/BoardCameraGeometry.h"
 #include "engine/board/BoardInfo.h"
+#include "engine/board/links/BoardCameraGeometry.h"
+#include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/registry/RegistryKey.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/image/display/DirectDisplay.h"
-#include "engine/image/legacy/screen/DisplayApi.h"
-#include "engine/image/legacy/screen/GraphicsList.h"
-#include "engine/inspection/AcquisitionPlan.h"
-#include "engine/inspection/CalibratedOracleLink.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/GraphicsList.h"
 #include "engine/inspection/ResultOverlay.h"
-#include "engine/inspection/ResultOverlayLinks.h"
+#include "engine/inspection/links/CalibratedOracleLink.h"
+#include "engine/inspection/links/ResultOverlayLinks.h"
 #include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
@@ -61,10 +62,10 @@ public:
     bool IsSavingScansOfTypeZero() const override { return false; }
 };
 
-class TestCameraView : public CameraViewLink
+class TestCameraView : public InspectionUnitLink
 {
 public:
-    std::optional<CameraViewSettings> Settings() override { return settings; }
+    std::optional<CameraViewSettings> CameraView() const override { return settings; }
     CameraViewSettings settings;
 };
 
@@ -115,7 +116,6 @@ protected:
     {
         resume_graphics_recording();
         clear_graphics_list();
-        SetBoardCameraGeometry(&geometry);
         set_frame_display(&display);
         display_attach(0, 0, 0, 0);
         theLaserNominalY = 0.0;
@@ -133,11 +133,6 @@ protected:
     }
     ~OverlayTest() override
     {
-        install_camera_view_link(nullptr);
-        install_omitted_panels_link(nullptr);
-        install_overlay_results_link(nullptr);
-        install_calibrated_oracle_link(nullptr);
-        SetBoardCameraGeometry(nullptr);
         set_frame_display(nullptr);
         display_attach(0, 0, 0, 0);
         clear_graphics_list();
@@ -222,6 +217,8 @@ protected:
     std::vector<unsigned char> buffer = std::vector<unsigned char>(768 * 576, 0);
     RecordingDisplay display{buffer.data()};
     IdentityCameraGeometry geometry;
+    LinkInstallation<const BoardCameraGeometry> geometryInstalled_ =
+        install_board_camera_geometry(geometry);
     BoardInfo board;
     AcquisitionPlan plan;
 };

@@ -31,7 +31,7 @@ protected:
 TEST_F(MarkersAndLocations, TheLaserCorrectionIsTheLineOffsetInWholeMicrons)
 {
     EXPECT_EQ(ResultOverlay::LaserCorrectionMicrons(), 0); // no frame store
-    install_calibrated_oracle_link(&frameStore);
+    const LinkInstallation installed = install_calibrated_oracle_link(frameStore);
     // Rows from the centre row 239.5, at 1141 / 512 microns a row: 60.577
     // rows are 13499.68 microns, rounded 13500, in whole microns 135; -39.5
     // rows are -8802.6, rounded -8803, truncated toward zero -88.
@@ -45,7 +45,7 @@ TEST_F(MarkersAndLocations, TheLaserCorrectionIsTheLineOffsetInWholeMicrons)
 
 TEST_F(MarkersAndLocations, AcquisitionPointsAreDrawnLaserCorrected)
 {
-    install_calibrated_oracle_link(&frameStore);
+    const LinkInstallation installed = install_calibrated_oracle_link(frameStore);
     theLaserNominalY = 400.0; // 160.5 rows: 357 microns
     ResultOverlay overlay(&display);
     ASSERT_TRUE(overlay.DrawPlan(&plan, false, 1, "RefDes", 0, true, 1.0));

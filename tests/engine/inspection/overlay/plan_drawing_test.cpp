@@ -70,10 +70,10 @@ TEST_F(PlanDrawing, OnlyInspectedLocationsOfPanelsThatAreNotOmittedAreDrawn)
     Find("1B").name = "3B"; // panel 3 is marked in the table
     TestResults results;
     results.firstPanel = 1;
-    install_overlay_results_link(&results);
+    const LinkInstallation resultsInstalled = install_overlay_results_link(results);
     TestOmittedPanels omitted;
     omitted.table = {0, 0, 1};
-    install_omitted_panels_link(&omitted);
+    const LinkInstallation omittedInstalled = install_omitted_panels_link(omitted);
 
     ResultOverlay overlay(&display);
     ASSERT_TRUE(overlay.DrawPlan(&plan, false, 0, "RefDes", 0, true, 1.0));
@@ -117,12 +117,11 @@ TEST_F(PlanDrawing, TheRectificationModeFollowsTheUnitsCameraViewSettings)
     {
         TestCameraView view;
         view.settings = {c.cameraView, c.applyToRoi};
-        install_camera_view_link(&view);
+        const LinkInstallation viewInstalled = install_inspection_unit_link(view);
         display.texts.clear();
         ResultOverlay overlay(&display);
         ASSERT_TRUE(overlay.DrawPlan(&plan, false, 0, "RefDes", 0, true, 1.0));
         EXPECT_EQ(display.texts, (std::vector<Text>{{565, 5, c.text, DISPLAY_YELLOW}})) << c.text;
-        install_camera_view_link(nullptr);
     }
     // Without an inspection unit the mode is not known and not shown.
     display.texts.clear();
@@ -168,7 +167,7 @@ TEST_F(PlanDrawing, FiducialsOfTheCurrentPanelAreCircledAndLabelled)
         panel.Fiducials.assign({{"f1", 3000, 3000}, {"f2", 70000, 3000}, {"f3", 3000, 53000}});
         TestCameraView view;
         view.settings = {c.cameraView, false};
-        install_camera_view_link(&view);
+        const LinkInstallation viewInstalled = install_inspection_unit_link(view);
         clear_graphics_list();
         display.texts.clear();
         ResultOverlay overlay(&display);
@@ -182,7 +181,6 @@ TEST_F(PlanDrawing, FiducialsOfTheCurrentPanelAreCircledAndLabelled)
         EXPECT_TRUE(Has(ellipses, 50, 526, 3, 3));
         EXPECT_TRUE(Has(ellipses, 50, 26, 3, 3));
         EXPECT_EQ(ellipses.size(), 3u);
-        install_camera_view_link(nullptr);
     }
 }
 
@@ -254,7 +252,7 @@ TEST_F(PlanDrawing, NothingIsDrawnWithoutPlanDisplayOrPanelRectangle)
     EXPECT_FALSE(overlay.DrawPlan(nullptr, false, 1, "RefDes", 0, true, 1.0));
     ResultOverlay blind(static_cast<CBaseDisplay*>(nullptr));
     EXPECT_FALSE(blind.DrawPlan(&plan, false, 1, "RefDes", 0, true, 1.0));
-    SetBoardCameraGeometry(nullptr);
+    geometryInstalled_.Uninstall();
     EXPECT_FALSE(overlay.DrawPlan(&plan, false, 1, "RefDes", 0, true, 1.0));
     EXPECT_EQ(overlay.GetDisplayOracle(), nullptr);
     EXPECT_EQ(graphics_list_count(), 0);

@@ -119,7 +119,7 @@ TEST_F(ResultDrawing, AllResultsAreOutlinedWithTheMeanOffsetsInThou)
 {
     SetGuiSetting("HeightErrorColour", 0xFFFF00u);
     SetGuiSetting("SkewSettings", "thou");
-    install_overlay_results_link(&results);
+    const LinkInstallation installed = install_overlay_results_link(results);
     ResultOverlay overlay(&display);
     ASSERT_TRUE(overlay.DrawPlan(&plan, true, 0, "RefDes", 0, true, 1.0));
     EXPECT_TRUE(Has(Records('b', DISPLAY_CYAN), 110, 451, 130, 461));
@@ -131,7 +131,7 @@ TEST_F(ResultDrawing, AllResultsAreOutlinedWithTheMeanOffsetsInThou)
 
 TEST_F(ResultDrawing, ANamedResultIsFilledAlone)
 {
-    install_overlay_results_link(&results);
+    const LinkInstallation installed = install_overlay_results_link(results);
     ASSERT_TRUE(Overlay().DrawResults("1D"));
     EXPECT_TRUE(Has(Records('f', DISPLAY_GREEN), 210, 451, 230, 461));
     EXPECT_EQ(Records('f').size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(ResultDrawing, ANamedResultIsFilledAlone)
 
 TEST_F(ResultDrawing, TheOffsetUnitsFollowSkewSettings)
 {
-    install_overlay_results_link(&results);
+    const LinkInstallation installed = install_overlay_results_link(results);
     const struct
     {
         const char* setting; // null: the value is missing
@@ -171,7 +171,7 @@ TEST_F(ResultDrawing, WithoutResultsStoreOrEngineDisplayNoResultsAreDrawn)
     ResultOverlay& drawing = Overlay();
     EXPECT_FALSE(drawing.DrawResults("RefDes"));
     EXPECT_EQ(graphics_list_count(), 0);
-    install_overlay_results_link(&results);
+    const LinkInstallation installed = install_overlay_results_link(results);
     set_frame_display(nullptr);
     EXPECT_FALSE(drawing.DrawResults("RefDes"));
     EXPECT_EQ(graphics_list_count(), 0);

@@ -28,8 +28,7 @@ protected:
         pastetest::CalibrateTo(calibration, 4.0);
         // 10 microns a pixel in X, 25 microns a scan line: the two
         // conversions differ, so a swapped one shows.
-        x_unit = 1000;
-        x_pixel = 100;
+        older_paste_scales().SetXScale({1000, 100});
         set_scan_resolution(25);
     }
 
@@ -52,7 +51,7 @@ protected:
     InMemoryInspectionUnit unit;
     InMemoryResultsSummary summary;
     LegacyPasteTypeLibrary types;
-    PasteServices services{calibration, area, unit, summary, types};
+    PasteServices services{calibration, area, unit, summary, types, older_paste_scales()};
 };
 
 TEST_F(PasteWiringTest, KnownTypeReachesTheMeasureInImageUnits)

@@ -8,6 +8,7 @@
 #include "Veskor/VeskorProxy.h"
 #include "engine/comobject/ComKT4.h"
 #include "engine/comobject/EngineServer.h"
+#include "engine/frame/control/MessagePipe.h"
 
 #include "RecordingSink.h"
 
@@ -54,7 +55,7 @@ protected:
     }
 
     SimulatedMachine machine_;
-    ScopedMachine scopedMachine_{machine_};
+    LinkInstallation<MachineLink> machineInstalled_ = install_machine_link(machine_);
     ServerModule module_;
     EngineServer server_{object_, module_};
     std::string problem_;
@@ -119,4 +120,17 @@ TEST_F(ControlOnTheBus, TheWatchersEmergencyStopReachesTheClientAndIsConfirmed)
     EXPECT_TRUE(Saw("StateChange 1 0"));
     client_.kt4.GetSystemState(&state);
     EXPECT_EQ(state, kyvWaitingForBoard);
+}
+
+TEST_F(ControlOnTheBus, ASubscribedClientReceivesTheQuestionWithItsExactText)
+{
+    ASSERT_TRUE(Saw("AsynchRequest 0 0"));
+    TheMessagePipe()->SetActive(true);
+    const std::string text = "~~1500~~R\xC3\x98"
+                             "1 #2 ?";
+    auto asked = std::async(std::launch::async, [&]
+                            { return ask_operator(text, kyvMsgYesNoCancel, kyvMsgQuestion, -1); });
+    EXPECT_TRUE(Saw("GeneralMessage 3 3 0 -1 " + text + " -1 "));
+    TheMessagePipe()->SetResponse(kyvMsgRespYes);
+    EXPECT_EQ(asked.get(), kyvMsgRespYes);
 }

@@ -1,0 +1,14 @@
+#include "engine/acquisition/framestore/DisplayGrabForBoard.h"
+
+#include "engine/acquisition/framestore/BaseFS.h"
+#include "engine/frame/startup/GlobalInfo.h"
+
+std::optional<int> DisplayGrabForBoard::GrabIntoDisplay()
+{
+    CGlobalInfo* info = TheGlobalInfo();
+    CBaseFS* frameStore = info != nullptr ? info->GetFrameStore() : nullptr;
+    if (frameStore == nullptr)
+        return std::nullopt;
+    frameStore->SelectAcquireBuffer(CBaseFS::kDisplayBuffer);
+    return frameStore->Snap();
+}

@@ -1,0 +1,45 @@
+#include "engine/lighting/links/InspectionRunLightingLink.h"
+#include "engine/lighting/links/IntensityCalibrationLink.h"
+#include "engine/lighting/links/OlderLightingNeighbours.h"
+
+namespace
+{
+
+constinit LinkSlot<InspectionRunLightingLink> inspectionRunSlot;
+constinit LinkSlot<IntensityCalibrationLink> intensitySlot;
+constinit LinkSlot<OlderLightingNeighbours> neighboursSlot;
+
+} // namespace
+
+InspectionRunLightingLink& inspection_run_lighting_link()
+{
+    return inspectionRunSlot.Get();
+}
+
+LinkInstallation<InspectionRunLightingLink>
+install_inspection_run_lighting_link(InspectionRunLightingLink& link)
+{
+    return inspectionRunSlot.Install(link);
+}
+
+IntensityCalibrationLink& intensity_calibration_link()
+{
+    return intensitySlot.Get();
+}
+
+LinkInstallation<IntensityCalibrationLink>
+install_intensity_calibration_link(IntensityCalibrationLink& link)
+{
+    return intensitySlot.Install(link);
+}
+
+OlderLightingNeighbours& older_lighting_neighbours()
+{
+    return neighboursSlot.Get();
+}
+
+LinkInstallation<OlderLightingNeighbours>
+install_older_lighting_neighbours(OlderLightingNeighbours& link)
+{
+    return neighboursSlot.Install(link);
+}

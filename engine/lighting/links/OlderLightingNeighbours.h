@@ -1,0 +1,23 @@
+#pragma once
+// What the older lighting code needs of code not built yet besides the
+// inspection run and the intensity calibration: the ring-light statistics
+// test over a ball-bearing plate, whether the current fiducial type needs
+// its alternative LEDs, and the component-type setting applied to every
+// type matching a name pattern. Not available until their owners install
+// the link: the caller logs it and does nothing.
+
+#include "engine/frame/links/LinkSlot.h"
+
+#include <optional>
+
+struct OlderLightingNeighbours
+{
+    virtual ~OlderLightingNeighbours() = default;
+    virtual std::optional<int> RingLightStatisticsTest() { return std::nullopt; }
+    virtual std::optional<bool> FiducialNeedsAlternativeLeds() { return std::nullopt; }
+    virtual std::optional<int> SetTypeSettingByPattern() { return std::nullopt; }
+};
+
+OlderLightingNeighbours& older_lighting_neighbours();
+LinkInstallation<OlderLightingNeighbours>
+install_older_lighting_neighbours(OlderLightingNeighbours& link);

@@ -1,0 +1,61 @@
+#include "gui/runtime/files/FileQueries.h"
+
+#include "gui/runtime/files/TextFile.h"
+#include "platform/paths/Files.h"
+
+#include <QFileInfo>
+
+namespace gui
+{
+
+namespace
+{
+
+bool IsOrdinaryFile(const QFileInfo& info)
+{
+    return info.isFile() && !info.fileName().startsWith(u'.');
+}
+
+} // namespace
+
+bool FileExists(const QString& windowsPath)
+{
+    return !windowsPath.isEmpty() && IsOrdinaryFile(QFileInfo(NativePath(windowsPath)));
+}
+
+bool FolderExists(const QString& windowsPath)
+{
+    return !windowsPath.isEmpty() && QFileInfo(NativePath(windowsPath)).isDir();
+}
+
+OleDate LastModified(const QString& windowsPath)
+{
+    if (windowsPath.isEmpty())
+        return 0;
+    const QFileInfo info(NativePath(windowsPath));
+    if (!IsOrdinaryFile(info))
+        return 0;
+    const QDateTime modified = info.lastModified();
+    return modified.isValid() ? ToOleDate(modified) : 0;
+}
+
+std::vector<FileEntry> ListFiles(const QString& windowsFolder, const QString& pattern)
+{
+    const QString folder = NativePath(windowsFolder);
+    std::error_code error;
+    const auto found = kyv::files::List(folder.toStdString(), pattern.toStdString(), error);
+    std::vector<FileEntry> entries;
+    entries.reserve(found.size());
+    for (const kyv::files::Entry& entry : found)
+    {
+        FileEntry listed;
+        listed.name = QString::fromStdString(entry.name);
+        listed.isFolder = entry.isDirectory;
+        listed.size = entry.size;
+        listed.modified = QFileInfo(folder + u'/' + listed.name).lastModified().toUTC();
+        entries.push_back(std::move(listed));
+    }
+    return entries;
+}
+
+} // namespace gui
