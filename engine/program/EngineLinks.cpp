@@ -28,6 +28,7 @@
 #include "engine/paste/calibration/PasteStartupForFrame.h"
 #include "engine/paste/calibration/ScalesForBoard.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
+#include "engine/program/LightingForAcquisition.h"
 #include "engine/program/LightingForFrameStore.h"
 
 #include <optional>
@@ -57,6 +58,7 @@ struct EngineLinkSet
     LightingForBoard lightingForBoard;
     LightingForOlderImage lightingForOlderImage;
     LightingForFrameStore lightingForFrameStore;
+    LightModeForAcquisition lightModeForAcquisition;
 
     LinkInstallation<FrameStoreFactory> frameStoresInstalled =
         install_frame_store_factory(frameStores);
@@ -91,6 +93,8 @@ struct EngineLinkSet
         install_older_image_services(lightingForOlderImage);
     LinkInstallation<FrameStoreLink> lightingForFrameStoreInstalled =
         install_frame_store_link(lightingForFrameStore);
+    LinkInstallation<LightModeLink> lightModeForAcquisitionInstalled =
+        install_light_mode_link(lightModeForAcquisition);
 };
 
 std::optional<EngineLinkSet>& TheLinks()
