@@ -29,6 +29,7 @@
 #include "engine/paste/calibration/PasteStartupForFrame.h"
 #include "engine/paste/calibration/ScalesForBoard.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
+#include "engine/program/LightingForAcquisition.h"
 #include "engine/program/LightingForFrameStore.h"
 #include "engine/results/legacy/ResultsStartup.h"
 
@@ -61,6 +62,7 @@ struct EngineLinkSet
     LightingForFrameStore lightingForFrameStore;
     ResultsStoreForFrame resultsStore;
     StoreOverlayResults overlayResults;
+    LightModeForAcquisition lightModeForAcquisition;
 
     LinkInstallation<FrameStoreFactory> frameStoresInstalled =
         install_frame_store_factory(frameStores);
@@ -99,6 +101,8 @@ struct EngineLinkSet
         install_results_service_factory(resultsStore);
     LinkInstallation<OverlayResultsLink> overlayResultsInstalled =
         install_overlay_results_link(overlayResults);
+    LinkInstallation<LightModeLink> lightModeForAcquisitionInstalled =
+        install_light_mode_link(lightModeForAcquisition);
 };
 
 std::optional<EngineLinkSet>& TheLinks()

@@ -2,6 +2,7 @@
 
 #include "engine/acquisition/framestore/CameraControl.h"
 #include "engine/acquisition/framestore/SingleFileFS.h"
+#include "engine/acquisition/grabber/EuresysFS.h"
 #include "engine/image/display/ImagePlanes.h"
 
 #include <memory>
@@ -20,6 +21,12 @@ DevicePtr<CBaseFS> FrameStoreForFrame::MakeSingleFile(const std::string& imageFi
     return MakeDevicePtr<CBaseFS>(
         new CSingleFileFS(imageFile, width, height, kDisplayOffset, kDisplayBits),
         &DeleteDevice<CBaseFS>);
+}
+
+DevicePtr<CBaseFS> FrameStoreForFrame::MakeGrabber(int width, int height, int integrationTime)
+{
+    return MakeDevicePtr<CBaseFS>(new CEuresysFS(width, height, integrationTime),
+                                  &DeleteDevice<CBaseFS>);
 }
 
 int FrameStoreForFrame::Initialise(CBaseFS& frameStore, int allocate)

@@ -1,8 +1,7 @@
 #pragma once
 // The image-acquisition side of the frame's device factory: the frame stores
-// the start-up makes ("singlefile" now; the "euresys" grabber is not part of
-// this build yet and is answered as not available), their start and release,
-// and the older code's image planes over their buffers.
+// the start-up makes ("singlefile" and the "euresys" frame grabber), their
+// start and release, and the older code's image planes over their buffers.
 
 #include "engine/frame/links/DeviceFactories.h"
 
@@ -10,6 +9,7 @@ class FrameStoreForFrame final : public FrameStoreFactory
 {
 public:
     DevicePtr<CBaseFS> MakeSingleFile(const std::string& imageFile, int width, int height) override;
+    DevicePtr<CBaseFS> MakeGrabber(int width, int height, int integrationTime) override;
     int Initialise(CBaseFS& frameStore, int allocate) override;
     int Release(CBaseFS& frameStore) override;
     int ResetCamera(CBaseFS& frameStore) override;

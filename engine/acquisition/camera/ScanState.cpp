@@ -1,0 +1,8 @@
+#include "engine/acquisition/camera/ScanState.h"
+
+std::atomic<EuresysImageSource*> theEuresysImageSource{nullptr};
+std::atomic<CallbackBlock*> theCallbackBlock{nullptr};
+std::atomic<int> theScanSurfaceCount{0};
+std::atomic<std::uint8_t> theScanActive{0};
+std::atomic<int> theScanSaveCounter{0};
+PerfTimer theAcquireTimer;

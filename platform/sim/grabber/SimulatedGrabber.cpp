@@ -1,0 +1,884 @@
+#include "platform/sim/grabber/SimulatedGrabber.h"
+
+#include "platform/sim/camera/SimulatedCamera.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace kyv::sim
+{
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+constexpr McHandle kChannelTag = 0x80000000u;
+constexpr McHandle kSurfaceTag = 0x40000000u;
+constexpr int kLutEntries = 256;
+// Lines written per step of the driver thread, so that other calls get in.
+constexpr int kLinesPerStep = 256;
+
+std::int64_t SteadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct Surface
+{
+    std::intptr_t size = 0;
+    std::intptr_t address = 0;
+    std::intptr_t sampleBits = 0;
+    std::intptr_t planes = 0;
+    std::intptr_t state = kMcSurfaceFree;
+};
+
+// What one start of a channel runs.
+struct Run
+{
+    bool lineScan = false;
+    int width = 0;
+    long long totalLines = 0;
+    long long linesDone = 0;
+    long long lineInSurface = 0;
+    int surfacesFilled = 0;
+    int windowStart = 0;
+    int windowHeight = 0;
+    double subPixel = 1;
+    std::vector<std::uint8_t> lut;
+    std::int64_t lastProgressNs = 0;
+    int missingInLast = -1;
+    bool triggerViolation = false;
+};
+
+struct GrabberChannel
+{
+    std::map<std::uint32_t, std::intptr_t> params;
+    std::string camFile;
+    std::map<int, McHandle> cluster;
+    std::intptr_t state = kMcChannelIdle;
+    std::intptr_t surfaceIndex = 0;
+    McCallback callback = nullptr;
+    void* context = nullptr;
+    std::deque<McSignalInfo> pending;
+    Run run;
+
+    std::intptr_t Param(std::uint32_t parameter) const
+    {
+        const auto found = params.find(parameter);
+        return found == params.end() ? 0 : found->second;
+    }
+};
+
+struct Delivery
+{
+    McCallback callback;
+    McSignalInfo info;
+};
+
+struct Faults
+{
+    bool openFails = false;
+    int snapFailures = 0;
+    int snapFailSignal = kMcSigAcquisitionFailure;
+    int missingInLastSurface = -1;
+    bool triggerViolation = false;
+    bool silent = false;
+    std::intptr_t refusedState = 0;
+    int refusedStateTimes = 0;
+    int refusedIndexTimes = 0;
+};
+
+void GradientImage(unsigned char* pixels, int width, int height)
+{
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)] = static_cast<unsigned char>((x + y) & 0xFF);
+}
+
+class GrabberState
+{
+public:
+    ~GrabberState() { StopThread(); }
+
+    std::mutex mutex;
+    std::condition_variable work;
+    mutable std::condition_variable changed; // signals posted, channels idle
+    bool open = false;
+    bool stopping = false;
+    bool delivering = false; // callbacks of a step are running
+    std::thread thread;
+    std::map<McHandle, GrabberChannel> channels;
+    std::map<McHandle, Surface> surfaces;
+    McHandle nextId = 1;
+    McHandle lastChannel = 0;
+    Faults faults;
+    GrabberCounts counts;
+    std::shared_ptr<const HeightProvider> heights;
+    std::shared_ptr<LineTrigger> trigger = std::make_shared<FixedRateTrigger>(0.0);
+    LaserGeometry geometry;
+    SnapImage snapImage = GradientImage;
+    std::function<void(const McSignalInfo&)> observer;
+
+    void StopThread()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        work.notify_all();
+        if (thread.joinable())
+            thread.join();
+        stopping = false;
+    }
+
+    void StartThread()
+    {
+        thread = std::thread([this] { Loop(); });
+    }
+
+    // Under the lock.
+    void Post(McHandle handle, GrabberChannel& channel, int signal, McHandle info,
+              std::vector<Delivery>& out)
+    {
+        if (faults.silent)
+            return;
+        McSignalInfo record;
+        record.instance = handle;
+        record.signal = signal;
+        record.signalInfo = info;
+        channel.pending.push_back(record);
+        changed.notify_all();
+        if (channel.callback &&
+            channel.Param(kMcSignalEnable + static_cast<std::uint32_t>(signal)) == kMcSignalOn)
+        {
+            record.context = channel.context;
+            out.push_back({channel.callback, record});
+        }
+    }
+
+    void GoIdle(GrabberChannel& channel)
+    {
+        channel.state = kMcChannelIdle;
+        changed.notify_all();
+    }
+
+    void Activate(McHandle handle, GrabberChannel& channel);
+    void Step(McHandle handle, GrabberChannel& channel, std::vector<Delivery>& out);
+    void StepSnap(McHandle handle, GrabberChannel& channel, std::vector<Delivery>& out);
+    void StepScan(McHandle handle, GrabberChannel& channel, std::vector<Delivery>& out);
+    void WriteLine(const Run& run, unsigned char* row, double stageY) const;
+
+    void Loop()
+    {
+        std::unique_lock lock(mutex);
+        while (!stopping)
+        {
+            std::vector<Delivery> out;
+            bool busy = false;
+            for (auto& [handle, channel] : channels)
+                if (channel.state == kMcChannelActive)
+                {
+                    busy = true;
+                    Step(handle, channel, out);
+                }
+            if (!out.empty())
+            {
+                delivering = true;
+                const auto watch = observer;
+                lock.unlock();
+                for (Delivery& delivery : out)
+                {
+                    if (watch)
+                        watch(delivery.info);
+                    delivery.callback(&delivery.info);
+                }
+                lock.lock();
+                delivering = false;
+                changed.notify_all();
+                continue;
+            }
+            work.wait_for(lock, busy ? 1ms : 50ms);
+        }
+    }
+};
+
+GrabberState& State()
+{
+    static GrabberState state;
+    return state;
+}
+
+std::uint32_t PrecisionKey(CameraModel model)
+{
+    return model == CameraModel::A402k ? 0x5001 : 0xC6;
+}
+
+void GrabberState::Activate(McHandle handle, GrabberChannel& channel)
+{
+    Run run;
+    const auto info = SimulatedGrabber::CamFileInfo(channel.camFile);
+    run.lineScan = info && info->lineScan;
+    run.width = info ? info->width : 0;
+    channel.pending.clear();
+    for (auto& [index, surfaceHandle] : channel.cluster)
+        if (auto found = surfaces.find(surfaceHandle); found != surfaces.end())
+            found->second.state = kMcSurfaceFree;
+    if (run.lineScan)
+    {
+        SimulatedCamera& camera = SimulatedCamera::Instance();
+        const WindowOfInterest window = camera.Window();
+        const bool a402k = camera.Model() == CameraModel::A402k;
+        if (window.width && *window.width > 0)
+            run.width = static_cast<int>(*window.width);
+        run.windowStart = static_cast<int>(window.start.value_or(a402k ? 850 : 500));
+        run.windowHeight = static_cast<int>(window.height.value_or(a402k ? 32 : 64));
+        const auto values = camera.AlgorithmValues();
+        const auto precision = values.find(PrecisionKey(camera.Model()));
+        run.subPixel =
+            precision == values.end() ? 1.0 : std::ldexp(1.0, int(precision->second & 7));
+        if (channel.Param(kMcLutEnable) == 1)
+            if (auto lut = surfaces.find(static_cast<McHandle>(channel.Param(kMcLutSurface)));
+                lut != surfaces.end() && lut->second.address && lut->second.size >= kLutEntries)
+            {
+                const auto* table = reinterpret_cast<const std::uint8_t*>(lut->second.address);
+                run.lut.assign(table, table + kLutEntries);
+            }
+        const long long frames = std::max<std::intptr_t>(1, channel.Param(kMcSeqLengthFrames));
+        long long surfaceLines = 0;
+        if (auto first = channel.cluster.find(0); first != channel.cluster.end() && run.width > 0)
+            if (auto surface = surfaces.find(first->second); surface != surfaces.end())
+                surfaceLines = surface->second.size / run.width;
+        run.totalLines = frames * surfaceLines;
+        const std::intptr_t exact = channel.Param(kMcExactLines);
+        if (exact > 0 && exact < run.totalLines)
+            run.totalLines = exact;
+        run.missingInLast = faults.missingInLastSurface;
+        run.triggerViolation = faults.triggerViolation;
+        faults.missingInLastSurface = -1;
+        faults.triggerViolation = false;
+        if (trigger)
+            trigger->Arm();
+        ++counts.scans;
+    }
+    else
+    {
+        ++counts.snaps;
+    }
+    run.lastProgressNs = SteadyNs();
+    channel.run = std::move(run);
+    channel.state = kMcChannelActive;
+    (void)handle;
+    work.notify_all();
+}
+
+void GrabberState::Step(McHandle handle, GrabberChannel& channel, std::vector<Delivery>& out)
+{
+    if (channel.run.lineScan)
+        StepScan(handle, channel, out);
+    else
+        StepSnap(handle, channel, out);
+}
+
+void GrabberState::StepSnap(McHandle handle, GrabberChannel& channel, std::vector<Delivery>& out)
+{
+    if (faults.snapFailures > 0)
+    {
+        --faults.snapFailures;
+        Post(handle, channel, faults.snapFailSignal, 0, out);
+        GoIdle(channel);
+        return;
+    }
+    const auto info = SimulatedGrabber::CamFileInfo(channel.camFile);
+    const auto first = channel.cluster.find(0);
+    auto surface = first == channel.cluster.end() ? surfaces.end() : surfaces.find(first->second);
+    if (!info || surface == surfaces.end() || !surface->second.address || info->width <= 0)
+    {
+        Post(handle, channel, kMcSigClusterUnavailable, 0, out);
+        GoIdle(channel);
+        return;
+    }
+    const int rows =
+        static_cast<int>(std::min<std::intptr_t>(info->height, surface->second.size / info->width));
+    if (snapImage)
+        snapImage(reinterpret_cast<unsigned char*>(surface->second.address), info->width, rows);
+    surface->second.state = kMcSurfaceFilled;
+    ++counts.surfacesFilled;
+    Post(handle, channel, kMcSigSurfaceFilled, first->second, out);
+    GoIdle(channel);
+}
+
+void GrabberState::WriteLine(const Run& run, unsigned char* row, double stageY) const
+{
+    const double windowEnd = run.windowStart + run.windowHeight;
+    for (int x = 0; x < run.width; ++x)
+    {
+        const double height = heights ? heights->HeightAt(x, stageY) : 0.0;
+        const double cameraRow = geometry.zeroHeightRow - height * geometry.rowsPerMicron;
+        int raw = 0;
+        if (cameraRow >= run.windowStart && cameraRow < windowEnd)
+        {
+            const long position = std::lround((cameraRow - run.windowStart) * run.subPixel);
+            if (position >= 1 && position < kLutEntries)
+                raw = static_cast<int>(position);
+        }
+        row[x] = run.lut.empty() ? static_cast<unsigned char>(raw) : run.lut[raw];
+    }
+}
+
+void GrabberState::StepScan(McHandle handle, GrabberChannel& channel, std::vector<Delivery>& out)
+{
+    Run& run = channel.run;
+    const std::int64_t now = SteadyNs();
+    const long long available = trigger ? trigger->LinesAvailable() : 0;
+    if (available <= run.linesDone)
+    {
+        const std::intptr_t timeoutMs = channel.Param(kMcAcqTimeoutMs);
+        if (timeoutMs > 0 && now - run.lastProgressNs > timeoutMs * 1000000LL)
+        {
+            Post(handle, channel, kMcSigAcquisitionFailure, 0, out);
+            GoIdle(channel);
+        }
+        return;
+    }
+    const int clusterSize = static_cast<int>(channel.cluster.size());
+    const auto member = clusterSize ? channel.cluster.find(static_cast<int>(channel.surfaceIndex))
+                                    : channel.cluster.end();
+    auto surface = member == channel.cluster.end() ? surfaces.end() : surfaces.find(member->second);
+    if (surface == surfaces.end() || !surface->second.address || run.width <= 0 ||
+        surface->second.size < run.width)
+    {
+        Post(handle, channel, kMcSigClusterUnavailable, 0, out);
+        GoIdle(channel);
+        return;
+    }
+    const long long surfaceLines = surface->second.size / run.width;
+    const long long totalSurfaces = (run.totalLines + surfaceLines - 1) / surfaceLines;
+    const bool last = run.surfacesFilled + 1 >= totalSurfaces;
+    long long limit = std::min(surfaceLines, run.totalLines - run.surfacesFilled * surfaceLines);
+    if (last && run.missingInLast >= 0)
+        limit = std::max(0LL, limit - run.missingInLast);
+    surface->second.state = kMcSurfaceFilling;
+    auto* base = reinterpret_cast<unsigned char*>(surface->second.address);
+    long long budget = std::min<long long>(kLinesPerStep, available - run.linesDone);
+    while (budget-- > 0 && run.lineInSurface < limit)
+    {
+        WriteLine(run, base + run.lineInSurface * run.width, trigger->StageY(run.linesDone));
+        ++run.lineInSurface;
+        ++run.linesDone;
+        run.lastProgressNs = now;
+    }
+    if (run.lineInSurface < limit)
+        return;
+    surface->second.state = kMcSurfaceFilled;
+    ++run.surfacesFilled;
+    ++counts.surfacesFilled;
+    run.lineInSurface = 0;
+    channel.surfaceIndex = (channel.surfaceIndex + 1) % clusterSize;
+    if (last && run.missingInLast >= 0)
+    {
+        Post(handle, channel, kMcSigAcquisitionFailure, member->second, out);
+        GoIdle(channel);
+        return;
+    }
+    Post(handle, channel, kMcSigSurfaceFilled, member->second, out);
+    if (run.triggerViolation && run.surfacesFilled == 1)
+        Post(handle, channel, kMcSigTriggerViolation, 0, out);
+    if (last)
+        GoIdle(channel);
+}
+
+bool IsChannel(McHandle handle)
+{
+    return (handle & kChannelTag) != 0;
+}
+
+} // namespace
+
+SimulatedGrabber& SimulatedGrabber::Instance()
+{
+    static SimulatedGrabber grabber;
+    State();
+    return grabber;
+}
+
+std::optional<SimulatedGrabber::CamFileGeometry>
+SimulatedGrabber::CamFileInfo(const std::string& camFile)
+{
+    static const std::map<std::string, CamFileGeometry> files{
+        {"A501k_P59RG", {1280, 1024, false}},
+        {"Tessary-A501k_Ext_3D_B_RC", {1280, 1024, true}},
+        {"Tessary-A402RG", {2352, 1726, false}},
+        {"Tessary-A402k_Ext_3D_A_RC", {2352, 1726, true}},
+    };
+    const auto found = files.find(camFile);
+    if (found == files.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void SimulatedGrabber::Reset()
+{
+    GrabberState& s = State();
+    s.StopThread();
+    std::lock_guard lock(s.mutex);
+    s.open = false;
+    s.channels.clear();
+    s.surfaces.clear();
+    s.nextId = 1;
+    s.lastChannel = 0;
+    s.faults = Faults{};
+    s.counts = GrabberCounts{};
+    s.heights.reset();
+    s.trigger = std::make_shared<FixedRateTrigger>(0.0);
+    s.geometry = LaserGeometry{};
+    s.snapImage = GradientImage;
+    s.observer = nullptr;
+}
+
+void SimulatedGrabber::SetHeightProvider(std::shared_ptr<const HeightProvider> provider)
+{
+    std::lock_guard lock(State().mutex);
+    State().heights = std::move(provider);
+}
+
+void SimulatedGrabber::SetLineTrigger(std::shared_ptr<LineTrigger> trigger)
+{
+    std::lock_guard lock(State().mutex);
+    State().trigger = std::move(trigger);
+}
+
+void SimulatedGrabber::SetLaserGeometry(LaserGeometry geometry)
+{
+    std::lock_guard lock(State().mutex);
+    State().geometry = geometry;
+}
+
+void SimulatedGrabber::SetSnapImage(SnapImage image)
+{
+    std::lock_guard lock(State().mutex);
+    State().snapImage = std::move(image);
+}
+
+void SimulatedGrabber::SetSignalObserver(std::function<void(const McSignalInfo&)> observer)
+{
+    std::lock_guard lock(State().mutex);
+    State().observer = std::move(observer);
+}
+
+void SimulatedGrabber::SetDriverOpenFails(bool fails)
+{
+    std::lock_guard lock(State().mutex);
+    State().faults.openFails = fails;
+}
+
+void SimulatedGrabber::FailSnaps(int count, int signal)
+{
+    std::lock_guard lock(State().mutex);
+    State().faults.snapFailures = count;
+    State().faults.snapFailSignal = signal;
+}
+
+void SimulatedGrabber::FailLastSurface(int missingLines)
+{
+    std::lock_guard lock(State().mutex);
+    State().faults.missingInLastSurface = missingLines;
+}
+
+void SimulatedGrabber::RaiseTriggerViolation()
+{
+    std::lock_guard lock(State().mutex);
+    State().faults.triggerViolation = true;
+}
+
+void SimulatedGrabber::SetSilent(bool silent)
+{
+    std::lock_guard lock(State().mutex);
+    State().faults.silent = silent;
+}
+
+void SimulatedGrabber::RefuseChannelState(std::intptr_t state, int times)
+{
+    std::lock_guard lock(State().mutex);
+    State().faults.refusedState = state;
+    State().faults.refusedStateTimes = times;
+}
+
+void SimulatedGrabber::RefuseSurfaceIndex(int times)
+{
+    std::lock_guard lock(State().mutex);
+    State().faults.refusedIndexTimes = times;
+}
+
+GrabberCounts SimulatedGrabber::Counts() const
+{
+    std::lock_guard lock(State().mutex);
+    return State().counts;
+}
+
+bool SimulatedGrabber::DriverOpen() const
+{
+    std::lock_guard lock(State().mutex);
+    return State().open;
+}
+
+int SimulatedGrabber::ChannelCount() const
+{
+    std::lock_guard lock(State().mutex);
+    return static_cast<int>(State().channels.size());
+}
+
+McHandle SimulatedGrabber::LastChannel() const
+{
+    std::lock_guard lock(State().mutex);
+    return State().channels.count(State().lastChannel) ? State().lastChannel : 0;
+}
+
+std::optional<std::intptr_t> SimulatedGrabber::Parameter(McHandle instance,
+                                                         std::uint32_t parameter) const
+{
+    std::intptr_t value = 0;
+    if (McGetParamInt(instance, parameter, &value) != kMcOk)
+        return std::nullopt;
+    return value;
+}
+
+std::string SimulatedGrabber::CamFile(McHandle channel) const
+{
+    std::lock_guard lock(State().mutex);
+    const auto found = State().channels.find(channel);
+    return found == State().channels.end() ? std::string() : found->second.camFile;
+}
+
+std::vector<std::uint8_t> SimulatedGrabber::LoadedLut(McHandle channel) const
+{
+    GrabberState& s = State();
+    std::lock_guard lock(s.mutex);
+    const auto found = s.channels.find(channel);
+    if (found == s.channels.end() || found->second.Param(kMcLutEnable) != 1)
+        return {};
+    const auto lut = s.surfaces.find(static_cast<McHandle>(found->second.Param(kMcLutSurface)));
+    if (lut == s.surfaces.end() || !lut->second.address || lut->second.size < kLutEntries)
+        return {};
+    const auto* table = reinterpret_cast<const std::uint8_t*>(lut->second.address);
+    return {table, table + kLutEntries};
+}
+
+bool SimulatedGrabber::WaitIdle(unsigned timeoutMs) const
+{
+    GrabberState& s = State();
+    std::unique_lock lock(s.mutex);
+    return s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                              [&]
+                              {
+                                  if (s.delivering)
+                                      return false;
+                                  for (const auto& [handle, channel] : s.channels)
+                                      if (channel.state == kMcChannelActive)
+                                          return false;
+                                  return true;
+                              });
+}
+
+} // namespace kyv::sim
+
+using kyv::sim::GrabberChannel;
+using kyv::sim::State;
+using kyv::sim::Surface;
+
+McStatus McOpenDriver(const char*)
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.faults.openFails)
+        return kMcNoBoardFound;
+    if (!s.open)
+    {
+        s.open = true;
+        ++s.counts.driverOpens;
+        s.StartThread();
+    }
+    return kMcOk;
+}
+
+McStatus McCloseDriver()
+{
+    auto& s = State();
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.open)
+            return kMcNotOpen;
+    }
+    s.StopThread();
+    std::lock_guard lock(s.mutex);
+    s.open = false;
+    s.channels.clear();
+    s.surfaces.clear();
+    ++s.counts.driverCloses;
+    return kMcOk;
+}
+
+McStatus McCreate(McHandle model, McHandle* instance)
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!instance)
+        return kMcBadParameter;
+    if (!s.open)
+        return kMcNotOpen;
+    const McHandle id = s.nextId++;
+    if (model == kMcChannelModel)
+    {
+        *instance = kyv::sim::kChannelTag | id;
+        s.channels[*instance];
+        s.lastChannel = *instance;
+        return kMcOk;
+    }
+    if (model == kMcSurfaceModel)
+    {
+        *instance = kyv::sim::kSurfaceTag | id;
+        s.surfaces[*instance];
+        return kMcOk;
+    }
+    return kMcBadParameter;
+}
+
+McStatus McDelete(McHandle instance)
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.channels.erase(instance) || s.surfaces.erase(instance))
+    {
+        s.changed.notify_all();
+        return kMcOk;
+    }
+    return kMcInvalidHandle;
+}
+
+McStatus McSetParamInt(McHandle instance, std::uint32_t parameter, std::intptr_t value)
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (auto found = s.surfaces.find(instance); found != s.surfaces.end())
+    {
+        Surface& surface = found->second;
+        switch (parameter)
+        {
+        case kMcSurfaceSize:
+            if (value < 0)
+                return kMcBadValue;
+            surface.size = value;
+            return kMcOk;
+        case kMcSurfaceAddress:
+            surface.address = value;
+            return kMcOk;
+        case kMcSurfaceSampleBits:
+            surface.sampleBits = value;
+            return kMcOk;
+        case kMcSurfacePlanes:
+            surface.planes = value;
+            return kMcOk;
+        default:
+            return kMcBadParameter;
+        }
+    }
+    const auto found = s.channels.find(instance);
+    if (found == s.channels.end())
+        return kMcInvalidHandle;
+    GrabberChannel& channel = found->second;
+    if (parameter == kMcChannelState)
+    {
+        if (s.faults.refusedStateTimes > 0 && value == s.faults.refusedState)
+        {
+            --s.faults.refusedStateTimes;
+            return kMcBusy;
+        }
+        if (value == kMcChannelActive)
+        {
+            if (channel.state != kMcChannelActive)
+                s.Activate(instance, channel);
+            return kMcOk;
+        }
+        if (value == kMcChannelIdle)
+        {
+            s.GoIdle(channel);
+            return kMcOk;
+        }
+        return kMcBadValue;
+    }
+    if (parameter == kMcSurfaceIndex)
+    {
+        if (s.faults.refusedIndexTimes > 0)
+        {
+            --s.faults.refusedIndexTimes;
+            return kMcBusy;
+        }
+        if (value < 0 || (!channel.cluster.empty() &&
+                          value >= static_cast<std::intptr_t>(channel.cluster.size())))
+            return kMcBadValue;
+        channel.surfaceIndex = value;
+        return kMcOk;
+    }
+    if (parameter >= kMcCluster && parameter < kMcCluster + 0x1000)
+    {
+        if (!s.surfaces.count(static_cast<McHandle>(value)))
+            return kMcInvalidHandle;
+        channel.cluster[static_cast<int>(parameter - kMcCluster)] = static_cast<McHandle>(value);
+        return kMcOk;
+    }
+    if (parameter == kMcLutSurface && !s.surfaces.count(static_cast<McHandle>(value)))
+        return kMcInvalidHandle;
+    channel.params[parameter] = value;
+    return kMcOk;
+}
+
+McStatus McSetParamStr(McHandle instance, std::uint32_t parameter, const char* value)
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    const auto found = s.channels.find(instance);
+    if (found == s.channels.end())
+        return kMcInvalidHandle;
+    if (parameter != kMcCamFile || !value)
+        return kMcBadParameter;
+    if (!kyv::sim::SimulatedGrabber::CamFileInfo(value))
+        return kMcBadValue;
+    found->second.camFile = value;
+    return kMcOk;
+}
+
+McStatus McGetParamInt(McHandle instance, std::uint32_t parameter, std::intptr_t* value)
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!value)
+        return kMcBadParameter;
+    if (auto found = s.surfaces.find(instance); found != s.surfaces.end())
+    {
+        const Surface& surface = found->second;
+        switch (parameter)
+        {
+        case kMcSurfaceSize:
+            *value = surface.size;
+            return kMcOk;
+        case kMcSurfaceAddress:
+            *value = surface.address;
+            return kMcOk;
+        case kMcSurfaceSampleBits:
+            *value = surface.sampleBits;
+            return kMcOk;
+        case kMcSurfacePlanes:
+            *value = surface.planes;
+            return kMcOk;
+        case kMcSurfaceState:
+            *value = surface.state;
+            return kMcOk;
+        default:
+            return kMcBadParameter;
+        }
+    }
+    const auto found = s.channels.find(instance);
+    if (found == s.channels.end())
+        return kMcInvalidHandle;
+    const GrabberChannel& channel = found->second;
+    if (parameter == kMcChannelState)
+        *value = channel.state;
+    else if (parameter == kMcSurfaceIndex)
+        *value = channel.surfaceIndex;
+    else if (parameter >= kMcCluster && parameter < kMcCluster + 0x1000)
+    {
+        const auto member = channel.cluster.find(static_cast<int>(parameter - kMcCluster));
+        if (member == channel.cluster.end())
+            return kMcBadParameter;
+        *value = member->second;
+    }
+    else if (const auto stored = channel.params.find(parameter); stored != channel.params.end())
+        *value = stored->second;
+    else
+        return kMcBadParameter;
+    return kMcOk;
+}
+
+McStatus McStartAcq(McHandle instance)
+{
+    if (instance == 0)
+    {
+        std::lock_guard lock(State().mutex);
+        return State().open ? kMcOk : kMcNotOpen;
+    }
+    return McSetParamInt(instance, kMcChannelState, kMcChannelActive);
+}
+
+McStatus McStopAcq(McHandle instance)
+{
+    if (instance != 0)
+        return McSetParamInt(instance, kMcChannelState, kMcChannelIdle);
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!s.open)
+        return kMcNotOpen;
+    for (auto& [handle, channel] : s.channels)
+        s.GoIdle(channel);
+    return kMcOk;
+}
+
+McStatus McWaitSignal(McHandle instance, int signal, unsigned timeoutMs, McSignalInfo* info)
+{
+    auto& s = State();
+    std::unique_lock lock(s.mutex);
+    if (!s.channels.count(instance))
+        return kMcInvalidHandle;
+    // The driver waits in real time, whatever clock the program runs on.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;)
+    {
+        auto found = s.channels.find(instance);
+        if (found == s.channels.end())
+            return kMcInvalidHandle;
+        auto& pending = found->second.pending;
+        while (!pending.empty())
+        {
+            const McSignalInfo got = pending.front();
+            pending.pop_front();
+            const bool failure = got.signal == kMcSigOverrun ||
+                                 got.signal == kMcSigAcquisitionFailure ||
+                                 got.signal == kMcSigClusterUnavailable;
+            if (got.signal == signal || failure)
+            {
+                if (info)
+                    *info = got;
+                return got.signal == signal ? kMcOk : kMcNoSignal;
+            }
+        }
+        if (s.changed.wait_until(lock, deadline) == std::cv_status::timeout)
+        {
+            const auto again = s.channels.find(instance);
+            if (again == s.channels.end())
+                return kMcInvalidHandle;
+            if (again->second.pending.empty())
+                return kMcTimeout;
+        }
+    }
+}
+
+McStatus McRegisterCallback(McHandle instance, McCallback callback, void* context)
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    const auto found = s.channels.find(instance);
+    if (found == s.channels.end() || !kyv::sim::IsChannel(instance))
+        return kMcInvalidHandle;
+    found->second.callback = callback;
+    found->second.context = context;
+    return kMcOk;
+}

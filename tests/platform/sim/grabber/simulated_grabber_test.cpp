@@ -1,0 +1,286 @@
+#include "platform/sim/camera/SimulatedCamera.h"
+#include "platform/sim/grabber/SimulatedGrabber.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using kyv::sim::SimulatedCamera;
+using kyv::sim::SimulatedGrabber;
+
+constexpr int kWidth = 1280; // the A501k's line
+constexpr char k3DFile[] = "Tessary-A501k_Ext_3D_B_RC";
+constexpr char k2DFile[] = "A501k_P59RG";
+
+struct Received
+{
+    std::mutex mutex;
+    std::vector<int> signals;
+    std::vector<std::intptr_t> surfaceStates;
+    std::vector<std::thread::id> threads;
+};
+Received* theReceived = nullptr;
+
+void Record(McSignalInfo* info)
+{
+    std::intptr_t state = 0;
+    McGetParamInt(info->signalInfo, kMcSurfaceState, &state);
+    std::lock_guard lock(theReceived->mutex);
+    theReceived->signals.push_back(info->signal);
+    theReceived->surfaceStates.push_back(state);
+    theReceived->threads.push_back(std::this_thread::get_id());
+}
+
+class SimulatedGrabberTest : public ::testing::Test
+{
+protected:
+    SimulatedGrabberTest()
+    {
+        SimulatedCamera::Instance().Reset();
+        SimulatedGrabber::Instance().Reset();
+        theReceived = &received;
+    }
+    ~SimulatedGrabberTest() override
+    {
+        SimulatedGrabber::Instance().Reset();
+        theReceived = nullptr;
+    }
+
+    // A channel of `surfaces` surfaces of `linesPerSurface` lines over `memory`.
+    McHandle MakeChannel(const char* camFile, std::vector<unsigned char>& memory, int surfaces,
+                         int linesPerSurface)
+    {
+        EXPECT_EQ(McOpenDriver(nullptr), kMcOk);
+        McHandle channel = 0;
+        EXPECT_EQ(McCreate(kMcChannelModel, &channel), kMcOk);
+        EXPECT_EQ(McSetParamStr(channel, kMcCamFile, camFile), kMcOk);
+        const std::size_t bytes = static_cast<std::size_t>(linesPerSurface) * kWidth;
+        memory.assign(bytes * surfaces, 0);
+        for (int i = 0; i < surfaces; ++i)
+        {
+            McHandle surface = 0;
+            EXPECT_EQ(McCreate(kMcSurfaceModel, &surface), kMcOk);
+            McSetParamInt(surface, kMcSurfaceSize, static_cast<std::intptr_t>(bytes));
+            McSetParamInt(surface, kMcSurfaceAddress,
+                          reinterpret_cast<std::intptr_t>(memory.data() + i * bytes));
+            EXPECT_EQ(McSetParamInt(channel, kMcCluster + i, surface), kMcOk);
+        }
+        for (int signal : {2, 3, 4, 7, 8})
+            McSetParamInt(channel, kMcSignalEnable + signal, kMcSignalOn);
+        EXPECT_EQ(McRegisterCallback(channel, &Record, nullptr), kMcOk);
+        return channel;
+    }
+
+    std::vector<int> Signals()
+    {
+        std::lock_guard lock(received.mutex);
+        return received.signals;
+    }
+
+    Received received;
+};
+
+TEST_F(SimulatedGrabberTest, ScanFillsSurfacesInOrderAndEndsAPartialLastOneAtTheExactLength)
+{
+    std::vector<unsigned char> memory;
+    const McHandle channel = MakeChannel(k3DFile, memory, 3, 1000);
+    // Every line marked, so that the lines written show.
+    for (std::size_t line = 0; line < 3000; ++line)
+        memory[line * kWidth] = 0x55;
+    McSetParamInt(channel, kMcSeqLengthFrames, 3);
+    McSetParamInt(channel, kMcExactLines, 2500);
+    ASSERT_EQ(McSetParamInt(channel, kMcChannelState, kMcChannelActive), kMcOk);
+    ASSERT_TRUE(SimulatedGrabber::Instance().WaitIdle(5000));
+
+    EXPECT_EQ(Signals(), (std::vector<int>{2, 2, 2}));
+    {
+        std::lock_guard lock(received.mutex);
+        for (std::intptr_t state : received.surfaceStates)
+            EXPECT_EQ(state, kMcSurfaceFilled);
+        for (std::thread::id id : received.threads)
+            EXPECT_NE(id, std::this_thread::get_id());
+    }
+    EXPECT_NE(memory[2499 * kWidth], 0x55);
+    EXPECT_EQ(memory[2500 * kWidth], 0x55);
+    std::intptr_t index = -1;
+    McGetParamInt(channel, kMcSurfaceIndex, &index);
+    EXPECT_EQ(index, 0); // wrapped after the third surface
+    std::intptr_t state = 0;
+    McGetParamInt(channel, kMcChannelState, &state);
+    EXPECT_EQ(state, kMcChannelIdle);
+}
+
+TEST_F(SimulatedGrabberTest, LineGreyFollowsTheLaserRowThroughWindowAndLookUpTable)
+{
+    // Window 500 + 64 rows at precision 2 (c = 4): the table of the frame
+    // store, grey = 64 x 4 + 9 - i.
+    SimulatedCamera& camera = SimulatedCamera::Instance();
+    std::vector<unsigned char> memory;
+    const McHandle channel = MakeChannel(k3DFile, memory, 1, 10);
+    // The camera learns window and precision over its serial frames.
+    const auto send = [&](std::uint8_t id, std::vector<std::uint8_t> payload)
+    {
+        std::vector<std::uint8_t> frame{0x02, id, static_cast<std::uint8_t>(payload.size())};
+        frame.insert(frame.end(), payload.begin(), payload.end());
+        std::uint8_t check = 0;
+        for (std::size_t i = 1; i < frame.size(); ++i)
+            check ^= frame[i];
+        frame.push_back(check);
+        frame.push_back(0x03);
+        camera.Receive(frame.data(), frame.size());
+    };
+    send(0xC2, {0xF4, 0x01}); // start 500
+    send(0xC0, {64});
+    send(0xC6, {2});
+    std::vector<std::uint8_t> lut(256);
+    lut[0] = 9;
+    for (int i = 1; i < 256; ++i)
+        lut[i] = static_cast<std::uint8_t>(std::min(255, 64 * 4 + 9 - i));
+    McHandle table = 0;
+    McCreate(kMcSurfaceModel, &table);
+    McSetParamInt(table, kMcSurfaceSize, 256);
+    McSetParamInt(table, kMcSurfaceAddress, reinterpret_cast<std::intptr_t>(lut.data()));
+    McSetParamInt(channel, kMcLutEnable, 1);
+    McSetParamInt(channel, kMcLutSurface, table);
+    // Zero height at row 560; 0.1 row per micron; columns 0..99 at 100 um
+    // (row 550), 100..199 at 1000 um (row 460, above the window).
+    SimulatedGrabber::Instance().SetLaserGeometry({560, 0.1});
+    SimulatedGrabber::Instance().SetHeightProvider(std::make_shared<kyv::sim::FunctionHeightMap>(
+        [](int column, double) { return column < 100   ? 100.0
+                                        : column < 200 ? 1000.0
+                                                       : 0.0; }));
+    McSetParamInt(channel, kMcSeqLengthFrames, 1);
+    ASSERT_EQ(McSetParamInt(channel, kMcChannelState, kMcChannelActive), kMcOk);
+    ASSERT_TRUE(SimulatedGrabber::Instance().WaitIdle(5000));
+    // Row 550: i = 50 x 4 = 200, grey 265 - 200 = 65; row 560: i = 240, grey 25.
+    EXPECT_EQ(memory[5 * kWidth + 50], 65);
+    EXPECT_EQ(memory[5 * kWidth + 150], 9);
+    EXPECT_EQ(memory[5 * kWidth + 250], 25);
+    EXPECT_EQ(SimulatedGrabber::Instance().LoadedLut(channel), lut);
+}
+
+TEST_F(SimulatedGrabberTest, SnapFillsTheFirstSurfaceAndWaitSignalSeesIt)
+{
+    std::vector<unsigned char> memory;
+    const McHandle channel = MakeChannel(k2DFile, memory, 1, 1024);
+    SimulatedGrabber::Instance().SetSnapImage(
+        [](unsigned char* pixels, int width, int height)
+        { std::fill(pixels, pixels + static_cast<std::size_t>(width) * height, 77); });
+    McSetParamInt(channel, kMcSeqLengthFrames, 1);
+    ASSERT_EQ(McSetParamInt(channel, kMcChannelState, kMcChannelActive), kMcOk);
+    McSignalInfo info;
+    ASSERT_EQ(McWaitSignal(channel, kMcSigSurfaceFilled, 5000, &info), kMcOk);
+    EXPECT_EQ(info.signal, kMcSigSurfaceFilled);
+    EXPECT_EQ(memory.back(), 77);
+
+    // A failing snap ends with its signal; the wait says which.
+    SimulatedGrabber::Instance().FailSnaps(1, kMcSigClusterUnavailable);
+    ASSERT_EQ(McSetParamInt(channel, kMcChannelState, kMcChannelActive), kMcOk);
+    EXPECT_EQ(McWaitSignal(channel, kMcSigSurfaceFilled, 5000, &info), kMcNoSignal);
+    EXPECT_EQ(info.signal, kMcSigClusterUnavailable);
+    EXPECT_EQ(SimulatedGrabber::Instance().Counts().snaps, 2);
+}
+
+TEST_F(SimulatedGrabberTest, InjectedFaults)
+{
+    SimulatedGrabber& grabber = SimulatedGrabber::Instance();
+    std::vector<unsigned char> memory;
+    const McHandle channel = MakeChannel(k3DFile, memory, 2, 1000);
+    for (std::size_t line = 0; line < 2000; ++line)
+        memory[line * kWidth] = 0x55;
+    McSetParamInt(channel, kMcSeqLengthFrames, 2);
+
+    // The last surface 5 lines short, then signal 7 in place of 2; a
+    // trigger violation after the first surface.
+    grabber.FailLastSurface(5);
+    grabber.RaiseTriggerViolation();
+    ASSERT_EQ(McSetParamInt(channel, kMcChannelState, kMcChannelActive), kMcOk);
+    ASSERT_TRUE(grabber.WaitIdle(5000));
+    EXPECT_EQ(Signals(), (std::vector<int>{2, 4, 7}));
+    EXPECT_NE(memory[1994 * kWidth], 0x55);
+    EXPECT_EQ(memory[1995 * kWidth], 0x55);
+
+    // Refused channel states and surface index.
+    grabber.RefuseChannelState(kMcChannelIdle, 1);
+    EXPECT_NE(McSetParamInt(channel, kMcChannelState, kMcChannelIdle), kMcOk);
+    EXPECT_EQ(McSetParamInt(channel, kMcChannelState, kMcChannelIdle), kMcOk);
+    grabber.RefuseSurfaceIndex(1);
+    EXPECT_NE(McSetParamInt(channel, kMcSurfaceIndex, 0), kMcOk);
+    EXPECT_EQ(McSetParamInt(channel, kMcSurfaceIndex, 0), kMcOk);
+
+    // Silent: lines but no signal.
+    grabber.SetSilent(true);
+    McSignalInfo info;
+    ASSERT_EQ(McSetParamInt(channel, kMcChannelState, kMcChannelActive), kMcOk);
+    EXPECT_EQ(McWaitSignal(channel, kMcSigSurfaceFilled, 50, &info), kMcTimeout);
+    ASSERT_TRUE(grabber.WaitIdle(5000));
+    EXPECT_EQ(Signals().size(), 3u);
+    grabber.SetSilent(false);
+
+    // The acquisition time-out ends a channel that gets no line.
+    grabber.SetLineTrigger(std::make_shared<kyv::sim::FixedRateTrigger>(0.001));
+    McSetParamInt(channel, kMcAcqTimeoutMs, 20);
+    ASSERT_EQ(McSetParamInt(channel, kMcChannelState, kMcChannelActive), kMcOk);
+    ASSERT_TRUE(grabber.WaitIdle(5000));
+    EXPECT_EQ(Signals().back(), kMcSigAcquisitionFailure);
+
+    // A driver that cannot be opened; objects need an open driver.
+    ASSERT_EQ(McCloseDriver(), kMcOk);
+    grabber.SetDriverOpenFails(true);
+    EXPECT_NE(McOpenDriver(nullptr), kMcOk);
+    McHandle made = 0;
+    EXPECT_NE(McCreate(kMcChannelModel, &made), kMcOk);
+    EXPECT_EQ(grabber.Counts().driverOpens, 1);
+    EXPECT_EQ(grabber.Counts().driverCloses, 1);
+}
+
+TEST_F(SimulatedGrabberTest, RefusesUnknownObjectsAndCamFiles)
+{
+    std::vector<unsigned char> memory;
+    const McHandle channel = MakeChannel(k3DFile, memory, 1, 10);
+    EXPECT_EQ(McSetParamStr(channel, kMcCamFile, "NoSuchCamera"), kMcBadValue);
+    EXPECT_EQ(McSetParamInt(channel, kMcCluster + 1, 12345), kMcInvalidHandle);
+    EXPECT_EQ(McSetParamInt(0x12345, kMcChannelState, kMcChannelActive), kMcInvalidHandle);
+    McHandle made = 0;
+    EXPECT_EQ(McCreate(0x1234, &made), kMcBadParameter);
+    EXPECT_EQ(McDelete(channel), kMcOk);
+    EXPECT_EQ(McDelete(channel), kMcInvalidHandle);
+}
+
+TEST(HeightMaps, PgmMapIsReadRowByStagePositionAndRefusesBadHeaders)
+{
+    const std::string path = ::testing::TempDir() + "heights.pgm";
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("P5\n# map\n3 2\n255\n", file);
+        const unsigned char pixels[] = {1, 2, 3, 4, 5, 6};
+        std::fwrite(pixels, 1, sizeof pixels, file);
+        std::fclose(file);
+    }
+    const auto map = kyv::sim::PgmHeightMap::Load(path, 20, 10);
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->HeightAt(0, 0), 10);
+    EXPECT_EQ(map->HeightAt(2, 25), 60);
+    EXPECT_EQ(map->HeightAt(3, 0), 0);
+    EXPECT_EQ(map->HeightAt(0, 40), 0);
+    EXPECT_EQ(map->HeightAt(0, -1), 0);
+
+    for (const char* header : {"P2\n3 2\n255\n", "P5\n3 2\n65535\n", "P5\n3\n", "P5\n-3 2 255\n"})
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fputs(header, file);
+        std::fclose(file);
+        EXPECT_FALSE(kyv::sim::PgmHeightMap::Load(path, 20, 10)) << header;
+    }
+}
+
+} // namespace
