@@ -3,4 +3,3 @@
 std::atomic<bool> NewRunMark{false};
 std::atomic<bool> ReferenceRestartMark{false};
 std::atomic<bool> ReferencesTakenMark{false};
-std::atomic<bool> theScanActive{false};

@@ -1,6 +1,6 @@
 #pragma once
-// Process-wide flags that the location-image cutting, the camera image source
-// and the inspector exchange besides the containers (set and cleared without
+// Process-wide flags that the location-image cutting and the inspector
+// exchange besides the containers (set and cleared without
 // a lock; atomic so that each read sees a whole value).
 
 #include <atomic>
@@ -16,6 +16,3 @@ extern std::atomic<bool> ReferenceRestartMark;
 // Set by each surface-reference computation, cleared by the cutting at the
 // start of every block; read by the inspector.
 extern std::atomic<bool> ReferencesTakenMark;
-// Set by the camera image source while a 3-D scan runs; the inspector then
-// paces itself (InspectorSleep every SleepFrequency locations).
-extern std::atomic<bool> theScanActive;

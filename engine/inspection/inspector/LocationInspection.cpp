@@ -5,6 +5,7 @@
 #include "engine/acquisition/ImageContainer.h"
 #include "engine/acquisition/RunMarks.h"
 #include "engine/acquisition/UnitLog.h"
+#include "engine/acquisition/camera/ScanState.h"
 #include "engine/acquisition/framestore/BaseFS.h"
 #include "engine/acquisition/plan/AcquisitionPlan.h"
 #include "engine/board/BoardElements.h"

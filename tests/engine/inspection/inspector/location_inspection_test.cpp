@@ -1,6 +1,7 @@
 #include "InspectorFixture.h"
 
 #include "engine/acquisition/RunMarks.h"
+#include "engine/acquisition/camera/ScanState.h"
 #include "engine/inspection/inspector/LocationImageOps.h"
 #include "platform/time/Clock.h"
 
