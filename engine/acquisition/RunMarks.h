@@ -1,7 +1,7 @@
 #pragma once
-// Three process-wide flags that the location-image cutting and the inspector
-// exchange besides the containers (set and cleared without a lock; atomic so
-// that each read sees a whole value).
+// Process-wide flags that the location-image cutting and the inspector
+// exchange besides the containers (set and cleared without
+// a lock; atomic so that each read sees a whole value).
 
 #include <atomic>
 

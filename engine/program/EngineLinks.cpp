@@ -17,6 +17,7 @@
 #include "engine/image/links/ImageCalibrationLink.h"
 #include "engine/image/links/ImageStartupForFrame.h"
 #include "engine/image/links/OlderImageLinks.h"
+#include "engine/inspection/StoreOverlayResults.h"
 #include "engine/lighting/device/ControllerForFrame.h"
 #include "engine/lighting/wiring/LightingForOlderCode.h"
 #include "engine/machineio/devices/MachineDevicesForFrame.h"
@@ -30,6 +31,7 @@
 #include "engine/program/ImageCalibrationFromEngine.h"
 #include "engine/program/LightingForAcquisition.h"
 #include "engine/program/LightingForFrameStore.h"
+#include "engine/results/legacy/ResultsStartup.h"
 
 #include <optional>
 
@@ -58,6 +60,8 @@ struct EngineLinkSet
     LightingForBoard lightingForBoard;
     LightingForOlderImage lightingForOlderImage;
     LightingForFrameStore lightingForFrameStore;
+    ResultsStoreForFrame resultsStore;
+    StoreOverlayResults overlayResults;
     LightModeForAcquisition lightModeForAcquisition;
 
     LinkInstallation<FrameStoreFactory> frameStoresInstalled =
@@ -93,6 +97,10 @@ struct EngineLinkSet
         install_older_image_services(lightingForOlderImage);
     LinkInstallation<FrameStoreLink> lightingForFrameStoreInstalled =
         install_frame_store_link(lightingForFrameStore);
+    LinkInstallation<ResultsServiceFactory> resultsStoreInstalled =
+        install_results_service_factory(resultsStore);
+    LinkInstallation<OverlayResultsLink> overlayResultsInstalled =
+        install_overlay_results_link(overlayResults);
     LinkInstallation<LightModeLink> lightModeForAcquisitionInstalled =
         install_light_mode_link(lightModeForAcquisition);
 };

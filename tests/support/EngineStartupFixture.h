@@ -4,52 +4,25 @@
 // surface, the engine program's links, and the working folder put back
 // afterwards.
 
-#include "InstalledEngineLinks.h"
-#include "SimulatedInstallation.h"
+#include "EngineSetting.h"
 
 #include "engine/comobject/ComKT4.h"
-#include "engine/frame/config/InspUnitConfigFile.h"
-#include "engine/frame/registry/RootPaths.h"
-#include "platform/display/DisplayHost.h"
 #include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
-#include <unistd.h>
 
 namespace kyv::testing
 {
 
-class EngineStartupTest : public ::testing::Test
+class EngineStartupTest : public ::testing::Test, protected EngineSetting
 {
 protected:
-    EngineStartupTest() : installation_(drives_.DriveC())
-    {
-        setenv("KYV_DISPLAY_NAMESPACE", ("kyvstartup" + std::to_string(getpid())).c_str(), 1);
-        previousFolder_ = std::filesystem::current_path();
-        SetInstallationRoot("c:\\zqx\\");
-        SetRegistryRoot("SOFTWARE\\Kyvora\\");
-        ResetRegistryRootCheckForTesting();
-        host_.AttachWindow(0, 0, SimulatedInstallation::kImageWidth,
-                           SimulatedInstallation::kImageHeight, 1);
-    }
-    ~EngineStartupTest() override
-    {
-        object_.ReleaseKT4();
-        std::filesystem::current_path(previousFolder_);
-        host_.Release();
-    }
+    ~EngineStartupTest() override { object_.ReleaseKT4(); }
 
-    // Writes the installation as `installation_` now stands.
-    void WriteInstallation()
-    {
-        installation_.WriteRegistry(drives_.Root() / "registry");
-        installation_.WriteFiles();
-    }
     // InitialiseKT4 on the engine object: the start-up code, its text.
     int Start(std::string* text = nullptr)
     {
@@ -81,11 +54,6 @@ protected:
         return count;
     }
 
-    TempDrives drives_;
-    SimulatedInstallation installation_;
-    kyv::display::DisplayHost host_;
-    InstalledEngineLinks links_;
-    std::filesystem::path previousFolder_;
     CComKT4 object_;
 };
 

@@ -88,8 +88,10 @@ InspectionSettings ReadInspectionSettings(const ConfigSectionPtr& section)
         s.maskLevelCalculationMode = "UseDepositImage";
     s.inspectorSleep = std::max(0, section->GetIntValue("InspectorSleep", -1));
     s.sleepFrequency = std::max(0, section->GetIntValue("SleepFrequency", -1));
-    s.numErrorsToDisplay = std::clamp(section->GetIntValue("NumErrorsToDisplay", 100), 100, 250);
-    Read(*section, "DisplayType", s.displayType);
+    // Compared as unsigned, so a negative count is above the limit.
+    const auto errors = static_cast<unsigned>(section->GetIntValue("NumErrorsToDisplay", 100));
+    s.numErrorsToDisplay = static_cast<int>(std::clamp(errors, 100u, 250u));
+    Read(*section, "DisplayType", s.displayType, Reporting::Reported);
     Read(*section, "OperatorCanViewImages", s.operatorCanViewImages);
     return s;
 }

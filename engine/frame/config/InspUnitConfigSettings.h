@@ -49,7 +49,7 @@ struct InspectionSettings
     std::string maskLevelCalculationMode = "UseDepositImage";
     int inspectorSleep = 0;       // a negative value counts as 0
     int sleepFrequency = 0;       // a negative value counts as 0
-    int numErrorsToDisplay = 100; // kept within 100 to 250
+    int numErrorsToDisplay = 100; // kept within 100 to 250, compared as unsigned (-1 is 250)
     std::string displayType;      // "Images" or "Path"
     bool operatorCanViewImages = true;
     bool operator==(const InspectionSettings&) const = default;

@@ -3,11 +3,11 @@
 // failures and, when defect priority applies, the most important one.
 
 #include "engine/paste/PasteInspectionUnit.h"
-#include "engine/paste/ResultsSummary.h"
 #include "engine/paste/calibration/PasteScales.h"
 #include "engine/paste/measure/DepositMeasure.h"
 #include "engine/paste/measure/InspectionLocation.h"
 #include "engine/paste/measure/PasteErrors.h"
+#include "engine/results/ResultsSummary.h"
 
 #include <optional>
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+struct Location;
+
 struct PasteParameters
 {
     int areaFill = 100;         // percent; 79 means a round pad
@@ -54,10 +56,13 @@ struct InspectionLocation
     double offsetCorrectionY = 0.0;
     int scanColumn = 0;
     int scanRow = 0;
-    bool quarterTurn = false; // the part is turned by 90 or 270 degrees
+    bool quarterTurn = false; // the part is turned by 90 or 270 degrees (pad size swapped)
+    int sizePercent = 100;    // of a calibration target's pad
+    int shapeNumber = 0;      // an area-calibration target's parent shape, as a number
     // The scan sense of the acquisition point the image came from, carried
     // with the location so that a queued image keeps its own.
     bool positiveScanSense = false;
-    const void* cadLocation = nullptr;
+    // The board description's location the image belongs to (not owned).
+    const ::Location* cadLocation = nullptr;
     PasteParameters paste;
 };

@@ -2,7 +2,7 @@
 // The paste measures: the abstract base every measure derives from, and the
 // default measure for locations that are no paste deposit.
 
-#include "engine/paste/ResultRecord.h"
+#include "engine/results/ResultRecord.h"
 
 #include <map>
 #include <string>

@@ -3,9 +3,9 @@
 #include "engine/frame/log/Log.h"
 #include "engine/paste/PasteInspectionUnit.h"
 #include "engine/paste/PasteTypeLibrary.h"
-#include "engine/paste/ResultRecord.h"
 #include "engine/paste/calibration/PasteScales.h"
 #include "engine/paste/measure/InspectionLocation.h"
+#include "engine/results/ResultRecord.h"
 
 PasteMeasureChoice ChoosePasteMeasure(const std::string& type, bool bareBoardTraining)
 {
@@ -127,7 +127,7 @@ int PasteMeasureSet::RunPasteMeasure(CImage* image, CImage* secondImage,
     if (result == nullptr || choice.calibrationTarget)
         return 0;
     output = *result;
-    output.cadLocation = location.cadLocation;
+    output.location = location.cadLocation;
     output.String(PasteColumn::ResultName) = location.resultName;
     output.Int(PasteColumn::Cleared) = 0;
     return training ? 0 : output.Int(PasteColumn::ErrorBits);

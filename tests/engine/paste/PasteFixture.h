@@ -9,11 +9,11 @@
 #include "engine/paste/PasteInspectionUnit.h"
 #include "engine/paste/PasteServices.h"
 #include "engine/paste/PasteTypeLibrary.h"
-#include "engine/paste/ResultsSummary.h"
 #include "engine/paste/calibration/CCalPaste.h"
 #include "engine/paste/calibration/PasteCalibrations.h"
 #include "engine/paste/calibration/Scales.h"
 #include "engine/paste/measure/InspectionLocation.h"
+#include "engine/results/ResultsSummary.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,7 @@ struct PasteWorld
     CCalPaste calibration;
     UnitAreaCalibration area;
     InMemoryInspectionUnit unit;
-    InMemoryResultsSummary summary;
+    CResultsSummary summary;
     InMemoryPasteTypeLibrary types;
     PasteServices services{calibration, area, unit, summary, types, older_paste_scales()};
 

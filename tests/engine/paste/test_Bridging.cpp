@@ -7,9 +7,9 @@
 
 #include "PasteFixture.h"
 
-#include "engine/paste/ResultRecord.h"
 #include "engine/paste/measure/PasteErrors.h"
 #include "engine/paste/measure/PasteMeasureSet.h"
+#include "engine/results/ResultRecord.h"
 #include "support/ConsoleCapture.h"
 
 #include <algorithm>

@@ -6,9 +6,9 @@
 #include "engine/frame/registry/RegistryKey.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/paste/InspectionReportSettings.h"
-#include "engine/paste/ResultRecord.h"
 #include "engine/paste/measure/PasteErrors.h"
 #include "engine/paste/measure/PasteMeasureSet.h"
+#include "engine/results/ResultRecord.h"
 
 #include <cmath>
 #include <numbers>

@@ -3,9 +3,9 @@
 
 #include "PasteFixture.h"
 
-#include "engine/paste/ResultRecord.h"
 #include "engine/paste/measure/DepositMeasure.h"
 #include "engine/paste/measure/PasteErrors.h"
+#include "engine/results/ResultRecord.h"
 
 using namespace pastetest;
 namespace col = PasteColumn;
@@ -88,14 +88,14 @@ TEST_F(Judgement, CountsFailuresInTheSummary)
 {
     Judge(1000, 0, 0, 200, 1000, 0);
     Judge(1501, 300, 0, 200, 1000, 1);
-    EXPECT_EQ(world.summary.Get(InMemoryResultsSummary::Passed), 1);
-    EXPECT_EQ(world.summary.Get(InMemoryResultsSummary::Failed), 1);
-    EXPECT_EQ(world.summary.Get(InMemoryResultsSummary::HighArea), 1);
-    EXPECT_EQ(world.summary.Get(InMemoryResultsSummary::HighX), 1);
-    EXPECT_EQ(world.summary.Get(InMemoryResultsSummary::Bridge), 1);
-    world.summary.SetHeld(true);
+    EXPECT_EQ(world.summary.Get(CResultsSummary::Passed), 1);
+    EXPECT_EQ(world.summary.Get(CResultsSummary::Failed), 1);
+    EXPECT_EQ(world.summary.Get(CResultsSummary::HighArea), 1);
+    EXPECT_EQ(world.summary.Get(CResultsSummary::HighX), 1);
+    EXPECT_EQ(world.summary.Get(CResultsSummary::Bridge), 1);
+    world.summary.Hold();
     Judge(1501, 0, 0, 200, 1000, 0);
-    EXPECT_EQ(world.summary.Get(InMemoryResultsSummary::HighArea), 1);
+    EXPECT_EQ(world.summary.Get(CResultsSummary::HighArea), 1);
 }
 
 // A lower limit above the upper one: area can fail both ways, an offset only

@@ -2,10 +2,11 @@
 // block, the settings' limits, and one set of measures per thread.
 
 #include "PasteFixture.h"
+#include "engine/board/BoardElements.h"
 
 #include "engine/paste/InspectionReportSettings.h"
-#include "engine/paste/ResultRecord.h"
 #include "engine/paste/measure/PasteMeasureSet.h"
+#include "engine/results/ResultRecord.h"
 
 #include <thread>
 
@@ -77,7 +78,7 @@ protected:
     PasteMeasureSet measures;
     InspectionLocation loc;
     ResultRecord sentinel;
-    int cadRecord = 0;
+    Location cadRecord;
 };
 
 TEST_F(Selection, PasteLocationResultIsCopiedOut)
@@ -88,7 +89,7 @@ TEST_F(Selection, PasteLocationResultIsCopiedOut)
     EXPECT_EQ(out.Int(col::Area), 1000);
     EXPECT_EQ(out.Int(col::Cleared), 0);
     EXPECT_EQ(out.String(col::ResultName), "R1 pad 1");
-    EXPECT_EQ(out.cadLocation, &cadRecord);
+    EXPECT_EQ(out.location, &cadRecord);
     EXPECT_EQ(measures.CurrentMeasure(), &measures.Deposit());
     EXPECT_FALSE(measures.CurrentIsCalibration());
 }
@@ -244,6 +245,6 @@ TEST(MeasureThreads, EachThreadHasItsOwnSet)
         th.join();
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(offsets[static_cast<std::size_t>(t)], 100 * t);
-    EXPECT_EQ(world.summary.Get(InMemoryResultsSummary::Passed), kThreads * 50);
+    EXPECT_EQ(world.summary.Get(CResultsSummary::Passed), kThreads * 50);
 }
 } // namespace

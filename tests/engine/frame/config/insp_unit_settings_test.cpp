@@ -117,7 +117,8 @@ TEST_F(InspUnitSettingsTest, InspectionValuesAreKeptWithinTheirLimits)
     for (const Case& c :
          {Case{"20", "-4", "UseAverage", 100, 0, "UseAverage"},
           Case{"1000", "7", "Bogus", 250, 7, "UseDepositImage"},
-          Case{"180", "", "UseBoardSurfaceForBadMask", 180, 0, "UseBoardSurfaceForBadMask"}})
+          Case{"180", "", "UseBoardSurfaceForBadMask", 180, 0, "UseBoardSurfaceForBadMask"},
+          Case{"-1", "-5", "UseBoardSurface", 250, 0, "UseBoardSurface"}})
     {
         ConfigSectionPtr root =
             Load(std::string("<Config><InspectionUnit><Inspection><NumErrorsToDisplay>") +

@@ -7,8 +7,8 @@
 #include "engine/board/LegacyTypeLibrary.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/paste/LegacyPasteTypeLibrary.h"
-#include "engine/paste/ResultRecord.h"
 #include "engine/paste/measure/PasteMeasureSet.h"
+#include "engine/results/ResultRecord.h"
 
 #include <cstring>
 #include <thread>
@@ -49,7 +49,7 @@ protected:
     CCalPaste calibration;
     UnitAreaCalibration area;
     InMemoryInspectionUnit unit;
-    InMemoryResultsSummary summary;
+    CResultsSummary summary;
     LegacyPasteTypeLibrary types;
     PasteServices services{calibration, area, unit, summary, types, older_paste_scales()};
 };

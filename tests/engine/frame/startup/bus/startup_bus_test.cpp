@@ -113,6 +113,20 @@ std::string Golden()
     return text.str();
 }
 
+// The display objects are named after this process, so that runs of this test
+// elsewhere on the machine never share them; the engine the bus starts gets
+// the same name.
+bool UseDisplayObjectsOfThisProcess()
+{
+    const std::string space = "kyvstartupbus" + std::to_string(::getpid());
+    ::setenv("KYV_DISPLAY_NAMESPACE", space.c_str(), 1);
+    const auto result =
+        RunTool("busctl", {"--user", "call", "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus", "UpdateActivationEnvironment", "a{ss}", "1",
+                           "KYV_DISPLAY_NAMESPACE", space});
+    return result.finished && result.exitCode == 0;
+}
+
 bool EngineOnTheBus()
 {
     const auto result = RunTool("busctl", {"--user", "status", "Veskor.KT4"});
@@ -129,6 +143,7 @@ TEST(EngineStartupOnTheBus, TheSimulatedMachineStartsReleasesAndStartsAgain)
     SimulatedInstallation installation(drives / "c");
     installation.WriteFiles();
     installation.WriteRegistry(registry);
+    ASSERT_TRUE(UseDisplayObjectsOfThisProcess());
     DisplayHostProcess display;
     ASSERT_TRUE(display.Ready());
     const std::string engine = Environment("VESKOR_PROGRAM");
