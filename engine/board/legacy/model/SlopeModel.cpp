@@ -2,6 +2,7 @@
 
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
+#include "engine/image/legacy/OlderUtilities.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -259,8 +261,13 @@ int read_slope_config(const char* line)
 
 void init_slope(const char* placementName)
 {
-    const std::string name =
-        legacy_text::ReplaceExtension(placementName != nullptr ? placementName : "", ".plx");
+    // The older code's extension rule: cut at the first dot from the third
+    // character on, so "brd.v_90.pcb" reads as "brd.plx" (not turned).
+    const std::string given = placementName != nullptr ? placementName : "";
+    std::vector<char> buffer(given.begin(), given.end());
+    buffer.resize(given.size() + sizeof ".plx", '\0');
+    replace_extension(buffer.data(), ".plx");
+    const std::string name = buffer.data();
     SlopeState& s = State();
     int turned = 0;
     {

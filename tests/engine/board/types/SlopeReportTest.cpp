@@ -118,6 +118,26 @@ TEST_F(SlopeReport, TheClassTextComesFromTheSavedSlope)
     EXPECT_FALSE(std::filesystem::exists(drives_.Root() / "rep" / "slo0000.txt"));
 }
 
+TEST_F(SlopeReport, TheTurnedFlagReadsTheNameCutAtItsFirstDot)
+{
+    const struct
+    {
+        const char* board;
+        const char* text;
+    } cases[] = {{"brd.v_90.pcb", "s2"},
+                 {"brd_90.v2.cad", "s6"},
+                 {"brd_90", "s6"},
+                 {"cad\\brd_90_180.plx", "s6"},
+                 {"a.b_90.pcb", "s6"}};
+    for (const auto& c : cases)
+    {
+        init_slope(c.board);
+        Sample(41, "r1");
+        write_slope_report(0);
+        EXPECT_EQ(get_slope_text(), c.text) << c.board;
+    }
+}
+
 TEST_F(SlopeReport, ABoardWithoutSamplesReportsThePreviousSlope)
 {
     Sample(41, "r1");
