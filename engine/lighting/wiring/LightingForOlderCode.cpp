@@ -2,6 +2,7 @@
 
 #include "engine/lighting/legacy/LightMap.h"
 #include "engine/lighting/legacy/LightModes.h"
+#include "engine/lighting/legacy/LightingSetters.h"
 
 std::optional<std::string> LightingStartupForFrame::ApplicationName()
 {
@@ -21,6 +22,21 @@ std::optional<bool> LightingForBoard::IsLightTypeOne() const
 std::optional<int> LightingForBoard::CurrentApplication() const
 {
     return get_current_application();
+}
+
+std::optional<int> LightingForBoard::SetFiducialLightingOn()
+{
+    return set_fiducial_lighting_on();
+}
+
+std::optional<int> LightingForBoard::SetFiducialLightingOff()
+{
+    return set_fiducial_lighting_off();
+}
+
+std::optional<int> LightingForBoard::SetFiducialLightingAsNeeded()
+{
+    return set_fiducial_lighting_as_needed();
 }
 
 bool LightingForOlderImage::IsLightTypeTwo()

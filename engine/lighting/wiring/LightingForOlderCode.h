@@ -20,6 +20,9 @@ class LightingForBoard final : public LightingLink
 public:
     std::optional<bool> IsLightTypeOne() const override;
     std::optional<int> CurrentApplication() const override;
+    std::optional<int> SetFiducialLightingOn() override;
+    std::optional<int> SetFiducialLightingOff() override;
+    std::optional<int> SetFiducialLightingAsNeeded() override;
 };
 
 // Only the lighting answers; the other owners' answers stay "not available"

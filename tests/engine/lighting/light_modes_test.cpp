@@ -3,10 +3,12 @@
 
 #include "LightingFixture.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
+#include "engine/image/links/AcquisitionLink.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "engine/lighting/legacy/LightMap.h"
 #include "engine/lighting/legacy/LightingModuleInterface.h"
 #include "engine/lighting/legacy/LightingSetters.h"
+#include "engine/lighting/wiring/LightingForOlderCode.h"
 #include "platform/time/Clock.h"
 
 #include <functional>
@@ -46,6 +48,28 @@ TEST_F(LightModesTest, PasteMachineSubModesThroughTheBuiltInTable)
     EXPECT_EQ(set_light_mode(24, 0), -1);
     EXPECT_EQ(set_light_mode(21, 3), -1);
     EXPECT_EQ(opto.lights.size(), 2u);
+}
+
+// The board code switches the fiducial lighting through its link once the
+// lighting has installed its side; before that it has no answer.
+TEST_F(LightModesTest, TheBoardCodeSwitchesTheFiducialLightingThroughItsLink)
+{
+    struct LightsNotFromTheFrameStore final : AcquisitionLink
+    {
+        std::optional<bool> FrameStoreHandlesLighting() const override { return false; }
+    } frameStore;
+    const LinkInstallation<AcquisitionLink> acquisition = install_acquisition_link(frameStore);
+    lighting_type = 1;
+    EXPECT_FALSE(lighting_link().SetFiducialLightingOn().has_value());
+    EXPECT_TRUE(opto.lights.empty());
+
+    LightingForBoard lighting;
+    const LinkInstallation<LightingLink> board = install_lighting_link(lighting);
+    EXPECT_EQ(lighting_link().SetFiducialLightingOn(), 1);
+    EXPECT_EQ(opto.lights.size(), 1u);
+    // Off has the same lights on this machine type: nothing more is switched.
+    EXPECT_EQ(lighting_link().SetFiducialLightingOff(), 0);
+    EXPECT_EQ(opto.lights.size(), 1u);
 }
 
 TEST_F(LightModesTest, LightMapFilesAsTheyAreRead)
