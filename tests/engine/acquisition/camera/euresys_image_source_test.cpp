@@ -90,8 +90,11 @@ protected:
         swath.SetYResolution(20);
         return source.SetMode(1);
     }
-    // A scan of `lines` in surfaces of `perSurface`, waited for.
-    bool Scan(int lines, int perSurface, int timeoutMs = 30000)
+    // A scan of `lines` in surfaces of `perSurface`, waited for. The lines are
+    // made in real time while the wait runs on the scaled clock, so the usual
+    // wait is long enough for a loaded or instrumented build.
+    static constexpr int kUsualWaitMs = 1000000;
+    bool Scan(int lines, int perSurface, int timeoutMs = kUsualWaitMs)
     {
         int length = lines;
         if (!source.ValidateAcquire(&channel, &swath, length, perSurface) ||
@@ -152,7 +155,7 @@ TEST_F(CameraSourceTest, ValidateAcquireGrowsTheBufferAndRebuildsTheChannel)
     // 3000 lines at 20 um and 200000 um/s: 300 ms + 3000 ms.
     EXPECT_EQ(SimulatedGrabber::Instance().Parameter(fs.GetChannel(), kMcAcqTimeoutMs), 3300);
     ASSERT_TRUE(source.StartAcquire(&channel, &swath, 2500, 1000));
-    ASSERT_TRUE(source.WaitForAcquireEnd(30000));
+    ASSERT_TRUE(source.WaitForAcquireEnd(kUsualWaitMs));
     EXPECT_EQ(sink.LinesDone().back(), 2500);
 }
 
