@@ -27,9 +27,11 @@
 #include "engine/machineio/links/ControlMachineControlLink.h"
 #include "engine/paste/calibration/PasteStartupForFrame.h"
 #include "engine/paste/calibration/ScalesForBoard.h"
+#include "engine/program/HeightCalibrationForAcquisition.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
 #include "engine/program/LightingForAcquisition.h"
 #include "engine/program/LightingForFrameStore.h"
+#include "engine/program/OperatorQuestionsForAcquisition.h"
 
 #include <optional>
 
@@ -59,6 +61,8 @@ struct EngineLinkSet
     LightingForOlderImage lightingForOlderImage;
     LightingForFrameStore lightingForFrameStore;
     LightModeForAcquisition lightModeForAcquisition;
+    OperatorQuestionsForAcquisition questionsForAcquisition;
+    HeightCalibrationForAcquisition heightCalibrationForAcquisition;
 
     LinkInstallation<FrameStoreFactory> frameStoresInstalled =
         install_frame_store_factory(frameStores);
@@ -95,6 +99,10 @@ struct EngineLinkSet
         install_frame_store_link(lightingForFrameStore);
     LinkInstallation<LightModeLink> lightModeForAcquisitionInstalled =
         install_light_mode_link(lightModeForAcquisition);
+    LinkInstallation<OperatorQuestionLink> questionsForAcquisitionInstalled =
+        install_operator_question_link(questionsForAcquisition);
+    LinkInstallation<HeightCalibrationLink> heightCalibrationForAcquisitionInstalled =
+        install_height_calibration_link(heightCalibrationForAcquisition);
 };
 
 std::optional<EngineLinkSet>& TheLinks()

@@ -493,4 +493,26 @@ TEST_F(ImageFilesTest, MappedPgmWritesThrough)
     EXPECT_EQ(load_pgm_mapped("none.pgm", &w, &h, &comment), nullptr);
 }
 
+TEST_F(ImageFilesTest, PrivatelyMappedPgmLeavesTheFileAlone)
+{
+    const std::vector<unsigned char> pixels(6 * 4, 9);
+    ASSERT_TRUE(write_pgm_file("p.pgm", pixels.data(), 6, 4, "private"));
+    const std::string written = Read("p.pgm");
+    int w = 0;
+    int h = 0;
+    std::string comment;
+    unsigned char* data = load_pgm_private("p.pgm", &w, &h, &comment);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, 6);
+    EXPECT_EQ(h, 4);
+    EXPECT_EQ(comment, " private");
+    data[23] = 42;
+    EXPECT_EQ(data[23], 42);
+    EXPECT_TRUE(release_pgm_mapped(data));
+    EXPECT_EQ(Read("p.pgm"), written);
+    TempDrives::WriteFile(Native("t.pgm"), "P5 #t\n300\n200\n255\nabc");
+    EXPECT_EQ(load_pgm_private("t.pgm", &w, &h, &comment), nullptr);
+    EXPECT_EQ(load_pgm_private("none.pgm", &w, &h, &comment), nullptr);
+}
+
 } // namespace
