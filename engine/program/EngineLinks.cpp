@@ -28,9 +28,11 @@
 #include "engine/machineio/links/ControlMachineControlLink.h"
 #include "engine/paste/calibration/PasteStartupForFrame.h"
 #include "engine/paste/calibration/ScalesForBoard.h"
+#include "engine/program/HeightCalibrationForAcquisition.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
 #include "engine/program/LightingForAcquisition.h"
 #include "engine/program/LightingForFrameStore.h"
+#include "engine/program/OperatorQuestionsForAcquisition.h"
 #include "engine/results/legacy/ResultsStartup.h"
 
 #include <optional>
@@ -63,6 +65,8 @@ struct EngineLinkSet
     ResultsStoreForFrame resultsStore;
     StoreOverlayResults overlayResults;
     LightModeForAcquisition lightModeForAcquisition;
+    OperatorQuestionsForAcquisition questionsForAcquisition;
+    HeightCalibrationForAcquisition heightCalibrationForAcquisition;
 
     LinkInstallation<FrameStoreFactory> frameStoresInstalled =
         install_frame_store_factory(frameStores);
@@ -103,6 +107,10 @@ struct EngineLinkSet
         install_overlay_results_link(overlayResults);
     LinkInstallation<LightModeLink> lightModeForAcquisitionInstalled =
         install_light_mode_link(lightModeForAcquisition);
+    LinkInstallation<OperatorQuestionLink> questionsForAcquisitionInstalled =
+        install_operator_question_link(questionsForAcquisition);
+    LinkInstallation<HeightCalibrationLink> heightCalibrationForAcquisitionInstalled =
+        install_height_calibration_link(heightCalibrationForAcquisition);
 };
 
 std::optional<EngineLinkSet>& TheLinks()

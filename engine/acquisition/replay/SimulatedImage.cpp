@@ -200,12 +200,17 @@ bool SimulatedImage::ReplayScan()
     }
     int width = 0, height = 0;
     std::string comment;
-    unsigned char* pixels = load_pgm_mapped(path, &width, &height, &comment);
+    // A private mapping: what the pipeline does to the pixels never reaches
+    // the saved scan, and a scan that may not be written replays too.
+    unsigned char* pixels = load_pgm_private(path, &width, &height, &comment);
     m_image = std::make_unique<ScanImage>(ScanImage{pixels, m_width, m_requestedLines});
     if (Channel* channel = GetChannel())
         channel->ImageSlot = m_image.get();
     if (!pixels)
+    {
+        UnitLogError(kStem, "Could not read the image file " + path);
         return false;
+    }
     if (width != m_width)
     {
         // A narrower file would be read past its end, a wider one skewed.

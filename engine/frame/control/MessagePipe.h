@@ -34,6 +34,7 @@ public:
     // MessageType, MessageStyle).
     static constexpr int kResponseError = 5; // kyvMsgRespError
     static constexpr int kBigResponseError = -1;
+    static constexpr int kTypeOK = 0;        // kyvMsgOK: an OK button only
     static constexpr int kTypeNone = 5;      // kyvMsgNone: a notice
     static constexpr int kStyleCritical = 1; // kyvMsgCritical
     static constexpr int kNoIcon = -1;

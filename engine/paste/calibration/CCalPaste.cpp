@@ -400,6 +400,13 @@ void CCalPaste::SetCurrentSubPixelFactor(double factor)
     currentSubPixelFactor_ = factor;
 }
 
+void CCalPaste::SetWoi(int height, double endY)
+{
+    std::lock_guard lock(lock_);
+    woiHeight_ = height;
+    woiEndY_ = endY;
+}
+
 void CCalPaste::SetNumberOfInspections(int n)
 {
     std::lock_guard lock(lock_);

@@ -95,6 +95,8 @@ public:
     int GetInspectionCount() const;
     int GetWoiHeight() const;
     double GetWoiEndY() const;
+    // The laser window the frame store applied: its height and last row.
+    void SetWoi(int height, double endY);
     double GetYCorrectionNegative() const;
     double GetYCorrectionGlobal() const;
     int GetPinCount() const;

@@ -47,13 +47,19 @@ void SkipLine(const unsigned char*& at, const unsigned char* end)
         ++at;
 }
 
-} // namespace
+enum class Mapping
+{
+    WriteThrough, // a shared mapping of a file opened for writing
+    Private,      // a copy-on-write mapping of a file opened for reading
+};
 
-bool map_file_read_write(const std::string& path, unsigned char** view, unsigned char** end)
+bool MapFile(const std::string& path, Mapping mapping, unsigned char** view, unsigned char** end)
 {
     if (!view || !end)
         return false;
-    const int fd = ::open(kyv::paths::ToNative(path).c_str(), O_RDWR | O_CLOEXEC);
+    const bool shared = mapping == Mapping::WriteThrough;
+    const int fd =
+        ::open(kyv::paths::ToNative(path).c_str(), (shared ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat status
@@ -62,7 +68,7 @@ bool map_file_read_write(const std::string& path, unsigned char** view, unsigned
     void* mapped = MAP_FAILED;
     if (::fstat(fd, &status) == 0 && status.st_size > 0)
         mapped = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ | PROT_WRITE,
-                        MAP_SHARED, fd, 0);
+                        shared ? MAP_SHARED : MAP_PRIVATE, fd, 0);
     ::close(fd); // the mapping stays valid without the descriptor
     if (mapped == MAP_FAILED)
         return false;
@@ -71,6 +77,33 @@ bool map_file_read_write(const std::string& path, unsigned char** view, unsigned
     std::lock_guard<std::mutex> lock(theViewsMutex);
     Views()[*view] = static_cast<std::size_t>(status.st_size);
     return true;
+}
+
+unsigned char* LoadPgm(const std::string& path, Mapping mapping, int* width, int* height,
+                       std::string* comment)
+{
+    unsigned char* view = nullptr;
+    unsigned char* end = nullptr;
+    if (!MapFile(path, mapping, &view, &end))
+    {
+        std::cout << "Error reading PGM file " << path << std::flush;
+        return nullptr;
+    }
+    const unsigned char* pixels = nullptr;
+    if (!parse_pgm_header(view, end, &pixels, width, height, comment))
+    {
+        std::cout << "Error reading Input File's PGM Header\n" << std::flush;
+        unmap_file(view);
+        return nullptr;
+    }
+    return view + (pixels - view);
+}
+
+} // namespace
+
+bool map_file_read_write(const std::string& path, unsigned char** view, unsigned char** end)
+{
+    return MapFile(path, Mapping::WriteThrough, view, end);
 }
 
 bool unmap_file(unsigned char* view)
@@ -137,21 +170,13 @@ bool parse_pgm_header(const unsigned char* start, const unsigned char* end,
 unsigned char* load_pgm_mapped(const std::string& path, int* width, int* height,
                                std::string* comment)
 {
-    unsigned char* view = nullptr;
-    unsigned char* end = nullptr;
-    if (!map_file_read_write(path, &view, &end))
-    {
-        std::cout << "Error reading PGM file " << path << std::flush;
-        return nullptr;
-    }
-    const unsigned char* pixels = nullptr;
-    if (!parse_pgm_header(view, end, &pixels, width, height, comment))
-    {
-        std::cout << "Error reading Input File's PGM Header\n" << std::flush;
-        unmap_file(view);
-        return nullptr;
-    }
-    return view + (pixels - view);
+    return LoadPgm(path, Mapping::WriteThrough, width, height, comment);
+}
+
+unsigned char* load_pgm_private(const std::string& path, int* width, int* height,
+                                std::string* comment)
+{
+    return LoadPgm(path, Mapping::Private, width, height, comment);
 }
 
 bool release_pgm_mapped(unsigned char* pixels)

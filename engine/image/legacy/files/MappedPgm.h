@@ -1,6 +1,7 @@
 #pragma once
 // Whole PGM images of the newer code: written in one block, and read by
-// mapping the file so that changes to the pixels reach the file. The header
+// mapping the file, either so that changes to the pixels reach the file or
+// privately, for readers whose changes must never reach it. The header
 // written is "P5 # <comment>\n<width>\n<height>\n255\n".
 
 #include <string>
@@ -17,7 +18,12 @@ bool parse_pgm_header(const unsigned char* start, const unsigned char* end,
 // standard output stream).
 unsigned char* load_pgm_mapped(const std::string& path, int* width, int* height,
                                std::string* comment);
-// Unmaps the view that holds the pixels.
+// As load_pgm_mapped, over a file opened only for reading (one that may not
+// be written replays too): the pixels may be changed, but the changes stay in
+// memory and the file is left as it is.
+unsigned char* load_pgm_private(const std::string& path, int* width, int* height,
+                                std::string* comment);
+// Unmaps the view that holds the pixels (of either loader).
 bool release_pgm_mapped(unsigned char* pixels);
 // Writes width x height bytes as a PGM file; false when it cannot be written.
 bool write_pgm_file(const std::string& path, const unsigned char* pixels, int width, int height,

@@ -267,6 +267,14 @@ TEST_F(SimulatedImageTest, ModesAndRefusals)
     EXPECT_FALSE(source.StartAcquire(&channel, &swath, 0, 0));
     EXPECT_TRUE(pipe.questions.empty());
 
+    // A file that is no grey PGM is logged; there is nothing to ask.
+    unit.board = "cad\\BRD1";
+    TempDrives::WriteFile(devices.temp.DriveC() / "scans" / "BRD1/BRD1@S/BRD1#0@S.pgm",
+                          "P6\n100 1\n255\n");
+    EXPECT_FALSE(source.StartAcquire(&channel, &swath, 0, 0));
+    EXPECT_TRUE(LogHas("Could not read the image file c:\\scans\\BRD1\\BRD1@S\\BRD1#0@S.pgm"));
+    EXPECT_TRUE(pipe.questions.empty());
+
     // An off-line directory longer than the older code's folder is refused.
     EXPECT_FALSE(Initialise("c:\\" + std::string(300, 'd')));
     EXPECT_STREQ(offline_image_folder, "c:\\scans\\");

@@ -468,29 +468,43 @@ TEST_F(ImageFilesTest, BmpRowsPaletteExtraRowAndTrailer)
     EXPECT_EQ(load_bmp_image("missing.bmp", trailer, sizeof trailer, 0, 0, &w, &h), 0);
 }
 
-TEST_F(ImageFilesTest, MappedPgmWritesThrough)
+TEST_F(ImageFilesTest, MappedPgmWritesThroughAndPrivatePgmLeavesTheFileAlone)
 {
-    const std::vector<unsigned char> pixels(6 * 4, 9);
-    ASSERT_TRUE(write_pgm_file("m.pgm", pixels.data(), 6, 4, "mapped"));
-    EXPECT_EQ(Read("m.pgm").substr(0, 20), "P5 # mapped\n6\n4\n255\n");
-    int w = 0;
-    int h = 0;
-    std::string comment;
-    unsigned char* data = load_pgm_mapped("m.pgm", &w, &h, &comment);
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(w, 6);
-    EXPECT_EQ(h, 4);
-    EXPECT_EQ(comment, " mapped");
-    data[23] = 42;
-    EXPECT_TRUE(release_pgm_mapped(data));
-    EXPECT_EQ(Read("m.pgm").back(), 42);
-    // Both header forms parse; pixels that do not fit are refused.
-    TempDrives::WriteFile(Native("n.pgm"), "P5\n3 2\n255\nabcdef");
-    EXPECT_NE(data = load_pgm_mapped("n.pgm", &w, &h, &comment), nullptr);
-    EXPECT_TRUE(release_pgm_mapped(data));
-    TempDrives::WriteFile(Native("t.pgm"), "P5 #t\n300\n200\n255\nabc");
-    EXPECT_EQ(load_pgm_mapped("t.pgm", &w, &h, &comment), nullptr);
-    EXPECT_EQ(load_pgm_mapped("none.pgm", &w, &h, &comment), nullptr);
+    struct Loader
+    {
+        const char* name;
+        unsigned char* (*load)(const std::string&, int*, int*, std::string*);
+        bool writesThrough;
+    };
+    const Loader loaders[] = {{"mapped", &load_pgm_mapped, true},
+                              {"private", &load_pgm_private, false}};
+    for (const Loader& loader : loaders)
+    {
+        SCOPED_TRACE(loader.name);
+        const std::vector<unsigned char> pixels(6 * 4, 9);
+        ASSERT_TRUE(write_pgm_file("m.pgm", pixels.data(), 6, 4, "mapped"));
+        const std::string written = Read("m.pgm");
+        EXPECT_EQ(written.substr(0, 20), "P5 # mapped\n6\n4\n255\n");
+        int w = 0;
+        int h = 0;
+        std::string comment;
+        unsigned char* data = loader.load("m.pgm", &w, &h, &comment);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(w, 6);
+        EXPECT_EQ(h, 4);
+        EXPECT_EQ(comment, " mapped");
+        data[23] = 42;
+        EXPECT_EQ(data[23], 42);
+        EXPECT_TRUE(release_pgm_mapped(data));
+        EXPECT_EQ(Read("m.pgm").back(), loader.writesThrough ? 42 : 9);
+        // Both header forms parse; pixels that do not fit are refused.
+        TempDrives::WriteFile(Native("n.pgm"), "P5\n3 2\n255\nabcdef");
+        EXPECT_NE(data = loader.load("n.pgm", &w, &h, &comment), nullptr);
+        EXPECT_TRUE(release_pgm_mapped(data));
+        TempDrives::WriteFile(Native("t.pgm"), "P5 #t\n300\n200\n255\nabc");
+        EXPECT_EQ(loader.load("t.pgm", &w, &h, &comment), nullptr);
+        EXPECT_EQ(loader.load("none.pgm", &w, &h, &comment), nullptr);
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 // The pipe speaks the interface's values.
 static_assert(CEngineMessagePipe::kResponseError == kyvMsgRespError);
 static_assert(CEngineMessagePipe::kTypeNone == kyvMsgNone);
+static_assert(CEngineMessagePipe::kTypeOK == kyvMsgOK);
 static_assert(CEngineMessagePipe::kStyleCritical == kyvMsgCritical);
 
 namespace
