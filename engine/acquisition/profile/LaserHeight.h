@@ -31,7 +31,7 @@ struct LaserHeightSettings
 // Where the laser line was found.
 struct LaserRowMeasurement
 {
-    double row = 0;       // the row used for the height
+    double row = 0;        // the row used for the height
     bool measured = false; // false: the nominal row was taken
     int firstRow = 0;
     int lastRow = 0;

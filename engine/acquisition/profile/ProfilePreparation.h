@@ -10,10 +10,10 @@ class ComputedProfile;
 
 struct ScanProfileRequest
 {
-    int index = 0;           // I: the scan's index in the plan
-    bool omitting = false;   // scan sampling omits the first scans in this run
-    int firstScanIndex = 0;  // the first scan's index in the plan
-    bool retrying = false;   // the loop retries this scan
+    int index = 0;          // I: the scan's index in the plan
+    bool omitting = false;  // scan sampling omits the first scans in this run
+    int firstScanIndex = 0; // the first scan's index in the plan
+    bool retrying = false;  // the loop retries this scan
 };
 
 struct ScanProfilePreparation

@@ -103,6 +103,8 @@ private:
     // a value out of range.
     bool ReadXTransform();
     void ComputeXTransform();
+    // The X transform between whole columns.
+    double InterpolatedX(double column, int grey) const;
     struct Target;
     Target LookUp(const std::uint8_t* row, int column) const;
     int SlidingMean(const std::uint8_t* row, int column);

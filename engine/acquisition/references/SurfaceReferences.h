@@ -95,10 +95,10 @@ private:
     // The value at column centre cx of a scan W wide from the three column
     // values.
     static double AcrossColumns(const std::array<double, kColumns>& v, int cx, int width);
-    std::array<double, kColumns> TableValues(const std::array<std::array<double, kTableRows>,
-                                                              kColumns>& table,
-                                             const std::array<double, kColumns>& carried,
-                                             int y2, int row, const ReferenceBlock& block) const;
+    std::array<double, kColumns>
+    TableValues(const std::array<std::array<double, kTableRows>, kColumns>& table,
+                const std::array<double, kColumns>& carried, int y2, int row,
+                const ReferenceBlock& block) const;
     void FillTables(int t, int n, int u, int previousU, int b,
                     const std::array<double, kColumns>& shift,
                     const std::array<double, kColumns>& level,
