@@ -292,3 +292,33 @@ TEST(ScanRectifier, ADepositPlantedThroughTheInverseLandsWithinOnePixel)
 }
 
 } // namespace
+
+namespace
+{
+
+// A reverse swath mirrors row x to row T - 1 - x and reads only the rows of
+// the blocks that have arrived (rows not yet arrived hold 248 here).
+TEST(ScanRectifier, ReverseSwathsMirrorTheArrivedRows)
+{
+    ScanRectifier rectifier;
+    ASSERT_TRUE(rectifier.Update(SmallScan(64)));
+    const int total = 2500;
+    Scan raw(64, total, 9);
+    for (int r = 1000; r < total; ++r)
+        for (int c = 0; c < 64; ++c)
+            raw.At(r, c) = 248;
+    for (int c = 0; c < 64; ++c)
+        raw.At(10, c) = 248; // does not move: lands on row 2489
+    Scan out(64, total, 0);
+    ASSERT_TRUE(rectifier.ConvertBlock(raw.image, out.image, 0, 1000, total, true));
+    for (int r = 0; r < total; ++r)
+        ASSERT_EQ(out.At(r, 20), r == total - 1 - 10 ? 248 : 9) << r;
+    // The next block reaches back one row, to pair row 999 with row 1000.
+    ASSERT_TRUE(rectifier.ConvertBlock(raw.image, out.image, 1000, 1000, total, true));
+    EXPECT_EQ(out.At(total - 1 - 1000, 20), 248);
+    EXPECT_EQ(out.At(total - 1 - 1999, 20), 248);
+    EXPECT_EQ(out.At(total - 1 - 2000, 20), 9);
+    EXPECT_EQ(out.At(total - 1 - 999, 20), 9);
+}
+
+} // namespace
