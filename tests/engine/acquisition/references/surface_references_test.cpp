@@ -155,6 +155,7 @@ TEST_F(SurfaceReferencesTest, AShortLastBlockTakesNoSample)
     // 100 rows and more take (L - O - 100) / 225 samples.
     point.CreateComputedProfile();
     ASSERT_TRUE(Raw(1000));
+    ReferenceRestartMark = false;
     ASSERT_TRUE(references.ComputeZAndDAlignReferences(Block(1000 + 550), point, settings));
     EXPECT_EQ(Profile().size(), 5u + 2u);
 }
