@@ -25,6 +25,7 @@
 #include "engine/machineio/legacy/XyTable.h"
 #include "engine/machineio/legacy/mei/MeiDriver.h"
 #include "engine/machineio/links/ControlMachineControlLink.h"
+#include "engine/machineio/links/MachineIOForFrame.h"
 #include "engine/paste/calibration/PasteStartupForFrame.h"
 #include "engine/paste/calibration/ScalesForBoard.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
@@ -59,6 +60,8 @@ struct EngineLinkSet
     LightingForOlderImage lightingForOlderImage;
     LightingForFrameStore lightingForFrameStore;
     LightModeForAcquisition lightModeForAcquisition;
+    MachineLinkForControl machine;
+    StageLinkForFrame stage;
 
     LinkInstallation<FrameStoreFactory> frameStoresInstalled =
         install_frame_store_factory(frameStores);
@@ -95,6 +98,8 @@ struct EngineLinkSet
         install_frame_store_link(lightingForFrameStore);
     LinkInstallation<LightModeLink> lightModeForAcquisitionInstalled =
         install_light_mode_link(lightModeForAcquisition);
+    LinkInstallation<MachineLink> machineInstalled = install_machine_link(machine);
+    LinkInstallation<StageLink> stageInstalled = install_stage_link(stage);
 };
 
 std::optional<EngineLinkSet>& TheLinks()
