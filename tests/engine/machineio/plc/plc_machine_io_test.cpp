@@ -5,6 +5,8 @@
 #include "PlcFixture.h"
 
 #include "engine/frame/control/EventRecord.h"
+#include "engine/frame/control/SystemState.h"
+#include "engine/machineio/status/InputChangeHandler.h"
 #include "engine/machineio/plc/MachineIOTables.h"
 #include "engine/machineio/plc/PlcFrames.h"
 #include "platform/time/Clock.h"
@@ -390,4 +392,26 @@ TEST_F(PlcMachineIOTest, AMissingStatusFileIsLogged)
     EXPECT_FALSE(io->GetInputOutputStatusFromFile());
     io->Release();
     EXPECT_NE(Log().find("PLCInputOutputStatus.xml doesn't exist!"), std::string::npos);
+}
+
+TEST_F(PlcMachineIOTest, TheEnginesHandlerRaisesAndClearsTheCriticalAlarms)
+{
+    CSystemState systemState(nullptr, nullptr);
+    systemState.SetState(kStateWaitingForBoard, 0);
+    ASSERT_TRUE(Start()) << error;
+    ASSERT_TRUE(install_input_change_handler(*io));
+    const int air = 1 << plc::inAirPressure;
+    ASSERT_TRUE(SendInputs(air));
+    EXPECT_FALSE(systemState.IsAlarmPending());
+
+    ASSERT_TRUE(SendInputs(air | 1 << plc::inEmergencyStop));
+    ASSERT_TRUE(WaitUntil([&] { return systemState.GetCause() == kCauseEmergencyStop; }));
+    EXPECT_EQ(systemState.GetState(), kStateEmergencyStop);
+    ASSERT_TRUE(SendInputs(0));
+    ASSERT_TRUE(WaitUntil([&] { return systemState.GetCause() == kCauseLowPressure; }));
+    ASSERT_TRUE(SendInputs(air));
+    ASSERT_TRUE(WaitUntil([&] { return systemState.GetCause() == kCauseNone; }));
+    EXPECT_TRUE(systemState.ConfirmCriticalAlarmClear());
+    EXPECT_EQ(systemState.GetState(), kStateWaitingForBoard);
+    io->Release();
 }
