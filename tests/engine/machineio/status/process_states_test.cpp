@@ -103,7 +103,8 @@ TEST_F(ProcessStatesTest, SetStatusReportsAChangeOnceAndStoresTheFramesState)
 TEST_F(ProcessStatesTest, ASoftStopShowsTheSameStateAgain)
 {
     SetStatus(WAITING_FOR_BOARD);
-    request_soft_stop(); // refused without the privilege
+    set_privilege(1);
+    request_soft_stop(); // refused below operator level 2
     EXPECT_EQ(soft_stop_requested(), 0);
     set_privilege(2);
     request_soft_stop();
