@@ -26,6 +26,7 @@
 #include "engine/machineio/legacy/XyTable.h"
 #include "engine/machineio/legacy/mei/MeiDriver.h"
 #include "engine/machineio/links/ControlMachineControlLink.h"
+#include "engine/machineio/links/MachineIOForFrame.h"
 #include "engine/paste/calibration/PasteStartupForFrame.h"
 #include "engine/paste/calibration/ScalesForBoard.h"
 #include "engine/program/HeightCalibrationForAcquisition.h"
@@ -67,6 +68,8 @@ struct EngineLinkSet
     LightModeForAcquisition lightModeForAcquisition;
     OperatorQuestionsForAcquisition questionsForAcquisition;
     HeightCalibrationForAcquisition heightCalibrationForAcquisition;
+    MachineLinkForControl machine;
+    StageLinkForFrame stage;
 
     LinkInstallation<FrameStoreFactory> frameStoresInstalled =
         install_frame_store_factory(frameStores);
@@ -111,6 +114,8 @@ struct EngineLinkSet
         install_operator_question_link(questionsForAcquisition);
     LinkInstallation<HeightCalibrationLink> heightCalibrationForAcquisitionInstalled =
         install_height_calibration_link(heightCalibrationForAcquisition);
+    LinkInstallation<MachineLink> machineInstalled = install_machine_link(machine);
+    LinkInstallation<StageLink> stageInstalled = install_stage_link(stage);
 };
 
 std::optional<EngineLinkSet>& TheLinks()

@@ -1,10 +1,10 @@
 #pragma once
 // The machine-I/O side of the frame's device factory: the frame's start-up
-// drives the digital I/O, the PLCs and the machine I/O through their base
-// classes here. The device classes themselves (CU500Opto22IO, CWinRTIO,
-// CDefaultPLC, CPLCMachineIO, the rails' MachineBusyState) are not part of
-// this build yet: until they are, Make... answers nothing and the frame treats
-// the device as one that cannot start.
+// makes and drives the conveyor-width PLC (CDefaultPLC), the PLC machine I/O
+// (CPLCMachineIO) and the rails' busy states (MachineBusyState) here. The
+// digital I/O classes (CU500Opto22IO, CWinRTIO) are not part of this build
+// yet: MakeDigitalIO answers nothing and the frame treats that device as one
+// that cannot start.
 
 #include "engine/frame/links/DeviceFactories.h"
 
@@ -13,11 +13,19 @@ class MachineDevicesForFrame : public MachineDeviceFactory
 public:
     bool InitialiseDigitalIO(CBaseDigitalIO& device, std::string& text) override;
     void CloseDigitalIO(CBaseDigitalIO& device) override;
+    DevicePtr<CBasePLC> MakePLC(const std::string& killEventName) override;
     void InitialisePLCLogging(CBasePLC& plc, const std::string& logFile) override;
     bool InitialisePLC(CBasePLC& plc, int port, int baudRate, int parity, int byteSize,
                        int stopBits, const std::string& init) override;
+    DevicePtr<CBaseMachineIO> MakeMachineIO(const std::string& killEventName) override;
+    bool StartSerialMonitor(CBaseMachineIO& device, int port, int baudRate, int parity,
+                            int byteSize, int stopBits, int logEnabled,
+                            std::string& error) override;
     void QueryAWAOutputs(CBaseMachineIO& device, int query, double minimum,
                          double maximum) override;
+    bool InstallInputChangeHandler(CBaseMachineIO& device) override;
+    DevicePtr<MachineBusyState> MakeBusyState(int rail) override;
+    bool InitialiseBusyStates(MachineBusyState& rail1, MachineBusyState& rail2) override;
     void ReleaseMachineIO(CBaseMachineIO& device) override;
     void SetMachineOutput(CBaseMachineIO& device, int output, bool on) override;
 };
