@@ -25,6 +25,7 @@
 #include "engine/machineio/legacy/TableMoveForBoard.h"
 #include "engine/machineio/legacy/XyTable.h"
 #include "engine/machineio/legacy/mei/MeiDriver.h"
+#include "engine/machineio/legacy/u500/U500Driver.h"
 #include "engine/machineio/links/ControlMachineControlLink.h"
 #include "engine/paste/calibration/PasteStartupForFrame.h"
 #include "engine/paste/calibration/ScalesForBoard.h"
@@ -118,12 +119,14 @@ void InstallEngineLinks()
     TheLinks().reset();
     TheLinks().emplace();
     install_zode_command("MEI", &mei_command);
+    install_zode_command("u500", &u500_command);
     install_zode_command("stage", &stage_command);
 }
 
 void RemoveEngineLinks()
 {
     install_zode_command("MEI", nullptr);
+    install_zode_command("u500", nullptr);
     install_zode_command("stage", nullptr);
     TheLinks().reset();
 }

@@ -3,6 +3,16 @@
 #include "engine/machineio/devices/BaseDigitalIO.h"
 #include "engine/machineio/devices/BaseMachineIO.h"
 #include "engine/machineio/devices/BasePLC.h"
+#include "engine/machineio/devices/U500Opto22IO.h"
+#include "engine/machineio/devices/WinRTIO.h"
+#include "engine/machineio/legacy/u500/U500Driver.h"
+
+DevicePtr<CBaseDigitalIO> MachineDevicesForFrame::MakeDigitalIO(const std::string& type)
+{
+    if (type == "u500pciopto22")
+        return MakeDevicePtr<CBaseDigitalIO>(new CU500Opto22IO, &DeleteDevice<CBaseDigitalIO>);
+    return MakeDevicePtr<CBaseDigitalIO>(new CWinRTIO, &DeleteDevice<CBaseDigitalIO>);
+}
 
 bool MachineDevicesForFrame::InitialiseDigitalIO(CBaseDigitalIO& device, std::string& text)
 {
@@ -39,4 +49,9 @@ void MachineDevicesForFrame::ReleaseMachineIO(CBaseMachineIO& device)
 void MachineDevicesForFrame::SetMachineOutput(CBaseMachineIO& device, int output, bool on)
 {
     device.SetOutput(output, on);
+}
+
+void MachineDevicesForFrame::CloseU500()
+{
+    u500_close();
 }
