@@ -27,6 +27,7 @@
 #include "engine/machineio/legacy/mei/MeiDriver.h"
 #include "engine/machineio/legacy/u500/U500Driver.h"
 #include "engine/machineio/links/ControlMachineControlLink.h"
+#include "engine/machineio/links/MachineIOForFrame.h"
 #include "engine/paste/calibration/PasteStartupForFrame.h"
 #include "engine/paste/calibration/ScalesForBoard.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
@@ -64,6 +65,8 @@ struct EngineLinkSet
     ResultsStoreForFrame resultsStore;
     StoreOverlayResults overlayResults;
     LightModeForAcquisition lightModeForAcquisition;
+    MachineLinkForControl machine;
+    StageLinkForFrame stage;
 
     LinkInstallation<FrameStoreFactory> frameStoresInstalled =
         install_frame_store_factory(frameStores);
@@ -104,6 +107,8 @@ struct EngineLinkSet
         install_overlay_results_link(overlayResults);
     LinkInstallation<LightModeLink> lightModeForAcquisitionInstalled =
         install_light_mode_link(lightModeForAcquisition);
+    LinkInstallation<MachineLink> machineInstalled = install_machine_link(machine);
+    LinkInstallation<StageLink> stageInstalled = install_stage_link(stage);
 };
 
 std::optional<EngineLinkSet>& TheLinks()

@@ -180,6 +180,11 @@ void set_machine_status(int status)
     stage_link().SetStatus(status);
 }
 
+void store_process_state(int status)
+{
+    processState = status;
+}
+
 int enter_pass_through()
 {
     stage_link().Disable();

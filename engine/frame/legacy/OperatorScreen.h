@@ -37,7 +37,10 @@ int set_privilege(int level);
 bool is_developer_level();
 bool is_operator3_level();
 bool is_operator2_level();
+// Stores the process state and reports it through the stage link.
 void set_machine_status(int status);
+// Stores the process state only (the machine status code reports it).
+void store_process_state(int status);
 int enter_pass_through();
 
 // Runs an older shell command line (through the engine's runner, never a

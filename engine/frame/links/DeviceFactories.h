@@ -124,6 +124,10 @@ struct MachineDeviceFactory
     {
     }
     virtual void ReleaseMachineIO(CBaseMachineIO& /*device*/) {}
+    // Gives the machine I/O the engine's input change handler (alarms and
+    // automatic board starts); false when it has one or none is available.
+    virtual bool InstallInputChangeHandler(CBaseMachineIO& /*device*/) { return false; }
+    // Switches machine output `output` on or off.
     virtual void SetMachineOutput(CBaseMachineIO& /*device*/, int /*output*/, bool /*on*/) {}
 
     // The busy state machine of rail 1 or 2.

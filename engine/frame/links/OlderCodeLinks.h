@@ -62,6 +62,8 @@ struct StageLink
 struct HostLink
 {
     virtual ~HostLink() = default;
+    // A host link is there (the one installed answers true).
+    virtual bool Installed() { return false; }
     virtual bool RemoteControl() { return false; }
     virtual std::optional<int> SendText(int /*message*/, const std::string& /*text*/,
                                         int /*timeoutMs*/)

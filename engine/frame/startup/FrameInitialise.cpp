@@ -7,6 +7,7 @@
 #include "engine/frame/config/LogConfig.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/TransmitQueue.h"
+#include "engine/frame/links/DeviceFactories.h"
 #include "engine/frame/links/FrameHost.h"
 #include "engine/frame/links/OlderStartupLinks.h"
 #include "engine/frame/links/ServiceFactories.h"
@@ -212,6 +213,10 @@ int CZQXFrame::InitialiseServices()
     InitialiseInspectionReports();
     if (CEventProcessor* processor = TheEventProcessor())
         processor->ProcessEvent(CEventProcessor::kStartUp);
+    // The machine's inputs now reach the engine: alarms and automatic board
+    // starts.
+    if (CBaseMachineIO* machineIO = globalInfo_->GetMachineIO())
+        machine_device_factory().InstallInputChangeHandler(*machineIO);
     Trace(LOG_EXITING, nullptr);
     return result;
 }

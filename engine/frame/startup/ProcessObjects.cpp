@@ -18,6 +18,7 @@ DevicePtr<ResultsStore> theResultsStore;
 
 constexpr int kGoodBoardOutput = 1;
 constexpr int kBadBoardOutput = 2;
+constexpr int kStopBoardsLoadingOutput = 28;
 
 } // namespace
 
@@ -51,15 +52,35 @@ void SetResultsStore(DevicePtr<ResultsStore> store)
     theResultsStore = std::move(store);
 }
 
+void CMachineControlNotifier::SwitchOutput(int output, bool on)
+{
+    CGlobalInfo* info = TheGlobalInfo();
+    if (info && info->GetMachineIO())
+        machine_device_factory().SetMachineOutput(*info->GetMachineIO(), output, on);
+}
+
 void CMachineControlNotifier::Notify(bool goodBoard)
 {
     CGlobalInfo* info = TheGlobalInfo();
     if (!info || !info->GetMachineIO())
         return;
-    machine_device_factory().SetMachineOutput(
-        *info->GetMachineIO(), goodBoard ? kGoodBoardOutput : kBadBoardOutput, false);
+    SwitchOutput(goodBoard ? kGoodBoardOutput : kBadBoardOutput, true);
     if (CControl* control = info->GetControl(); control && control->EventPump())
         control->EventPump()->PostBoardReady(false);
+}
+
+void CMachineControlNotifier::ResetOutputs()
+{
+    SwitchOutput(kBadBoardOutput, false);
+    SwitchOutput(kGoodBoardOutput, false);
+    SwitchOutput(kStopBoardsLoadingOutput, false);
+}
+
+void CMachineControlNotifier::BoardReady()
+{
+    CGlobalInfo* info = TheGlobalInfo();
+    if (CControl* control = info ? info->GetControl() : nullptr; control && control->EventPump())
+        control->EventPump()->PostBoardReady(true);
 }
 
 CMachineControlNotifier& theMachineControlNotifier()

@@ -24,21 +24,33 @@ void SetLightingControllerIO(DevicePtr<LightingController_IO> controller);
 ResultsStore* TheResultsStore();
 void SetResultsStore(DevicePtr<ResultsStore> store);
 
-// Told when a board leaves a rail.
+// What the rails' busy states switch and tell: the board outputs of the
+// machine I/O and the GUI's board-ready events.
 class MachineControlNotifierInterface
 {
 public:
     virtual ~MachineControlNotifierInterface() = default;
+    // A board's result: "Good Board" (1) or "Bad Board" (2) on, then the
+    // board-ready event with false.
     virtual void Notify(bool goodBoard) = 0;
+    // "Bad Board", "Good Board" and "Stop Boards Loading" off.
+    virtual void ResetOutputs() = 0;
+    // The board-ready event with true.
+    virtual void BoardReady() = 0;
+    // Machine output `output` on or off.
+    virtual void SwitchOutput(int output, bool on) = 0;
 };
 
+// The engine's notifier: outputs through the machine I/O of the global
+// information object (nothing without one), events through the control
+// object's event pump (nothing without one).
 class CMachineControlNotifier : public MachineControlNotifierInterface
 {
 public:
-    // When the engine has machine I/O: machine output 1 (good board) or 2
-    // (otherwise) off; then the board-ready event with false through the
-    // control object's event pump. Nothing without machine I/O.
     void Notify(bool goodBoard) override;
+    void ResetOutputs() override;
+    void BoardReady() override;
+    void SwitchOutput(int output, bool on) override;
 };
 
 // Made on first use; lives for the process.

@@ -5,12 +5,14 @@
 // and names are those of the machine I/O's input (16) and output (53)
 // tables; 2 answers a name or index it does not know, or a link not started.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class CBaseMachineIO;
 
-// Told of input changes, on the machine I/O's thread.
+// Told of input changes, on the machine I/O's thread. False asks to be told
+// again with the next input packet, changed or not.
 class MachineInputChangeHandler
 {
 public:
@@ -36,7 +38,8 @@ public:
     virtual int GetOutput(int index) = 0;
     virtual void GetInputNames(std::vector<std::string>& names) = 0;
     virtual void GetOutputNames(std::vector<std::string>& names) = 0;
-    virtual bool SetInputChangeHandler(MachineInputChangeHandler* handler) = 0;
+    // Takes the handler over; false (the handler dropped) when one is set.
+    virtual bool SetInputChangeHandler(std::unique_ptr<MachineInputChangeHandler> handler) = 0;
     // The next input packet is reported as a change.
     virtual void RequestInputRefresh() = 0;
     virtual std::string QueryOutputs(int queryType) = 0;

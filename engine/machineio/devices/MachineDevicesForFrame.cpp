@@ -6,6 +6,11 @@
 #include "engine/machineio/devices/U500Opto22IO.h"
 #include "engine/machineio/devices/WinRTIO.h"
 #include "engine/machineio/legacy/u500/U500Driver.h"
+#include "engine/machineio/plc/DefaultPLC.h"
+#include "engine/machineio/plc/PLCMachineIO.h"
+#include "engine/machineio/plc/SignalValues.h"
+#include "engine/machineio/status/InputChangeHandler.h"
+#include "engine/machineio/status/MachineBusyState.h"
 
 DevicePtr<CBaseDigitalIO> MachineDevicesForFrame::MakeDigitalIO(const std::string& type)
 {
@@ -48,7 +53,43 @@ void MachineDevicesForFrame::ReleaseMachineIO(CBaseMachineIO& device)
 
 void MachineDevicesForFrame::SetMachineOutput(CBaseMachineIO& device, int output, bool on)
 {
-    device.SetOutput(output, on);
+    plc::SwitchOutput(device, output, on);
+}
+
+DevicePtr<CBasePLC> MachineDevicesForFrame::MakePLC(const std::string& killEventName)
+{
+    return MakeDevicePtr<CBasePLC>(new CDefaultPLC(killEventName), &DeleteDevice<CBasePLC>);
+}
+
+DevicePtr<CBaseMachineIO> MachineDevicesForFrame::MakeMachineIO(const std::string& killEventName)
+{
+    return MakeDevicePtr<CBaseMachineIO>(new CPLCMachineIO(killEventName),
+                                         &DeleteDevice<CBaseMachineIO>);
+}
+
+bool MachineDevicesForFrame::StartSerialMonitor(CBaseMachineIO& device, int port, int baudRate,
+                                                int parity, int byteSize, int stopBits,
+                                                int logEnabled, std::string& error)
+{
+    auto* plcIO = dynamic_cast<CPLCMachineIO*>(&device);
+    return plcIO &&
+           plcIO->Initialise(port, baudRate, parity, byteSize, stopBits, logEnabled, error);
+}
+
+bool MachineDevicesForFrame::InstallInputChangeHandler(CBaseMachineIO& device)
+{
+    return install_input_change_handler(device);
+}
+
+DevicePtr<MachineBusyState> MachineDevicesForFrame::MakeBusyState(int rail)
+{
+    return MakeDevicePtr<MachineBusyState>(new MachineBusyState(rail),
+                                           &DeleteDevice<MachineBusyState>);
+}
+
+bool MachineDevicesForFrame::InitialiseBusyStates(MachineBusyState& rail1, MachineBusyState& rail2)
+{
+    return InitialiseMachineBusyStates(rail1, rail2);
 }
 
 void MachineDevicesForFrame::CloseU500()

@@ -5,6 +5,8 @@
 #include "engine/machineio/legacy/XyHoming.h"
 #include "engine/machineio/legacy/XyTable.h"
 #include "engine/machineio/links/Opto22Link.h"
+#include "engine/machineio/status/MachineAlarms.h"
+#include "engine/machineio/status/ProcessStates.h"
 #include "platform/paths/Paths.h"
 
 #include <filesystem>
@@ -56,4 +58,26 @@ int StageStartupForFrame::SetLightingControllerPresent(int flag)
 {
     set_lighting_controller_present(flag);
     return 0;
+}
+
+int StageStartupForFrame::LoadStatusBits()
+{
+    return load_status_bits();
+}
+
+int StageStartupForFrame::LogEvent(const char* text)
+{
+    return log_event(text);
+}
+
+int StageStartupForFrame::SetXyStopCheck(int bits)
+{
+    set_xy_stop_check(bits);
+    return bits;
+}
+
+int StageStartupForFrame::SetStateOutputsEnabled(int flag)
+{
+    set_state_outputs_enabled(flag);
+    return flag;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The XY table's part of the older start-up and shut-down: the home status,
 // the table's start and stop, its parameter file and the 2-D calibration;
-// the OPTO22 code's lighting-controller flag.
+// the OPTO22 code's lighting-controller flag; the process states' table, the
+// events log, the table's stop-input check and the board-state outputs.
 
 #include "engine/frame/links/OlderStartupLinks.h"
 
@@ -19,4 +20,8 @@ public:
     // Hands the older light switching to the lighting controller through the
     // OPTO22 code.
     int SetLightingControllerPresent(int flag) override;
+    int LoadStatusBits() override;
+    int LogEvent(const char* text) override;
+    int SetXyStopCheck(int bits) override;
+    int SetStateOutputsEnabled(int flag) override;
 };

@@ -59,3 +59,38 @@ void set_lighting_controller_present(int flag)
         NotConfigured("set_lighting_controller_present");
     opto22_link().SetLightingControllerPresent(flag);
 }
+
+void opto_set_state_bits(int bits)
+{
+    opto22_link().SetStateBits(bits);
+}
+
+void opto_set_base_state(int state)
+{
+    opto22_link().SetBaseState(state);
+}
+
+void opto_reset_outputs()
+{
+    opto22_link().ResetOutputs();
+}
+
+int opto_read_input(const char* name)
+{
+    return opto22_link().ReadInput(name ? name : "").value_or(-1);
+}
+
+int opto_cached_input(const char* name)
+{
+    return opto22_link().CachedInput(name ? name : "").value_or(-1);
+}
+
+int opto_read_port0()
+{
+    return opto22_link().ReadPort0().value_or(0);
+}
+
+bool opto_has_name(const char* name)
+{
+    return opto22_link().HasName(name ? name : "");
+}

@@ -1,6 +1,7 @@
 #include "engine/machineio/links/StageServicesLink.h"
 
 #include "engine/frame/legacy/OlderLog.h"
+#include "engine/machineio/status/MachineAlarms.h"
 #include "platform/time/Clock.h"
 
 #include <chrono>
@@ -33,7 +34,7 @@ void StageServicesLink::SleepMicroseconds(long long microseconds)
 
 bool StageServicesLink::StopInputClear()
 {
-    return true;
+    return xy_stop_clear();
 }
 
 StageServicesLink& stage_services_link()

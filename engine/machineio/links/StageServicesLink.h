@@ -2,9 +2,9 @@
 // What the older XY-table code needs of subsystems above it: the inspection
 // run's move to a fiducial and its GEM-aware sleeps, and the machine-I/O
 // stop input. The owning subsystem derives and installs its own link; until
-// then a fiducial move is not available (empty, and logged), sleeps run on the
-// engine's clock (what the GEM-aware sleep does without a GEM link), and no
-// stop input is active (there is no machine I/O to raise one).
+// then a fiducial move is not available (empty, and logged) and sleeps run on
+// the engine's clock (what the GEM-aware sleep does without a GEM link); the
+// stop input is the machine I/O's own "xy_stop" check (xy_stop_clear).
 
 #include "engine/frame/links/LinkSlot.h"
 

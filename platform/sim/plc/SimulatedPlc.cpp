@@ -1,0 +1,317 @@
+#include "platform/sim/plc/SimulatedPlc.h"
+
+#include "platform/sim/plc/PlcText.h"
+#include "platform/time/Clock.h"
+
+#include <cstdlib>
+
+namespace kyv::sim
+{
+
+namespace
+{
+
+constexpr int kOutputWord = 235;
+constexpr int kWidthWord = 1000;
+constexpr int kCurrentWidthWord = 1002;
+constexpr int kMovingBit = 7;
+constexpr std::chrono::milliseconds kStep{50};
+
+std::string Hex4(int value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value) & 0xFFFFu);
+    return text;
+}
+
+bool ParseNumber(const std::string& text, std::size_t at, std::size_t length, int base, int& value)
+{
+    if (at + length > text.size())
+        return false;
+    const std::string digits = text.substr(at, length);
+    char* end = nullptr;
+    const long parsed = std::strtol(digits.c_str(), &end, base);
+    if (end != digits.c_str() + digits.size())
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+} // namespace
+
+SimulatedPlc::SimulatedPlc() = default;
+
+SimulatedPlc::~SimulatedPlc()
+{
+    packets_.RequestStop();
+    packets_.Join();
+    Stop();
+}
+
+void SimulatedPlc::Run()
+{
+    Start();
+    packets_.Start([this](kernel::ThreadControl& control) { PacketLoop(control); });
+}
+
+void SimulatedPlc::SetPeriod(std::chrono::milliseconds period)
+{
+    std::lock_guard lock(mutex_);
+    period_ = period;
+}
+
+void SimulatedPlc::SetSilent(bool silent)
+{
+    std::lock_guard lock(mutex_);
+    silent_ = silent;
+}
+
+void SimulatedPlc::SetInputWord(int word, int value)
+{
+    std::lock_guard lock(mutex_);
+    inputs_.at(static_cast<std::size_t>(word)) = value;
+}
+
+void SimulatedPlc::SetInputBit(int bit, bool set)
+{
+    std::lock_guard lock(mutex_);
+    if (set)
+        inputs_[0] |= 1 << bit;
+    else
+        inputs_[0] &= ~(1 << bit);
+}
+
+void SimulatedPlc::SetTrailer(std::string trailer)
+{
+    std::lock_guard lock(mutex_);
+    trailer_ = std::move(trailer);
+}
+
+void SimulatedPlc::SetGarbage(std::string garbage)
+{
+    std::lock_guard lock(mutex_);
+    garbage_ = std::move(garbage);
+}
+
+void SimulatedPlc::CorruptNextInputPacket()
+{
+    std::lock_guard lock(mutex_);
+    corruptNext_ = true;
+}
+
+void SimulatedPlc::SetAwaMoveTime(std::chrono::milliseconds time)
+{
+    std::lock_guard lock(mutex_);
+    awaMoveTime_ = time;
+}
+
+void SimulatedPlc::SetWord(int address, int value)
+{
+    std::lock_guard lock(mutex_);
+    memory_[address] = value;
+}
+
+std::array<int, 4> SimulatedPlc::OutputWords() const
+{
+    std::lock_guard lock(mutex_);
+    return outputs_;
+}
+
+int SimulatedPlc::Word(int address) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = memory_.find(address);
+    return found == memory_.end() ? 0 : found->second;
+}
+
+std::vector<std::string> SimulatedPlc::Frames() const
+{
+    std::lock_guard lock(mutex_);
+    return frames_;
+}
+
+void SimulatedPlc::ClearFrames()
+{
+    std::lock_guard lock(mutex_);
+    frames_.clear();
+}
+
+int SimulatedPlc::OutputWrites() const
+{
+    std::lock_guard lock(mutex_);
+    return outputWrites_;
+}
+
+int SimulatedPlc::InputPacketsSent() const
+{
+    std::lock_guard lock(mutex_);
+    return packetsSent_;
+}
+
+int SimulatedPlc::AwaMoves() const
+{
+    std::lock_guard lock(mutex_);
+    return awaMoves_;
+}
+
+void SimulatedPlc::SendInputPacket()
+{
+    std::string text = "@00EX";
+    bool corrupt = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (silent_)
+            return;
+        for (int word : inputs_)
+            text += Hex4(word);
+        corrupt = corruptNext_;
+        corruptNext_ = false;
+        ++packetsSent_;
+    }
+    if (!corrupt)
+    {
+        SendFrame(text);
+        return;
+    }
+    std::string check = PlcCheck(text);
+    check[1] = check[1] == '0' ? '1' : '0';
+    std::string garbage;
+    std::string trailer;
+    {
+        std::lock_guard lock(mutex_);
+        garbage = garbage_;
+        trailer = trailer_;
+    }
+    Send(garbage + text + check + trailer);
+}
+
+void SimulatedPlc::SendFrame(const std::string& text)
+{
+    std::string garbage;
+    std::string trailer;
+    {
+        std::lock_guard lock(mutex_);
+        garbage = garbage_;
+        trailer = trailer_;
+    }
+    Send(garbage + text + PlcCheck(text) + trailer);
+}
+
+void SimulatedPlc::OnBytes(std::string_view bytes)
+{
+    for (char c : bytes)
+    {
+        if (pending_.empty() && c != '@')
+            continue;
+        pending_ += c;
+        if (c == '\r')
+        {
+            HandleFrame(pending_);
+            pending_.clear();
+        }
+        else if (pending_.size() > 256)
+            pending_.clear();
+    }
+}
+
+void SimulatedPlc::HandleFrame(const std::string& frame)
+{
+    {
+        std::lock_guard lock(mutex_);
+        frames_.push_back(frame);
+        if (silent_)
+            return;
+    }
+    const std::size_t star = frame.find('*');
+    if (star == std::string::npos || star < 7)
+        return;
+    const std::string body = frame.substr(0, star - 2);
+    const std::string check = frame.substr(star - 2, 2);
+    const std::string command = body.substr(3, 2);
+    if (PlcCheck(body) != check)
+    {
+        SendFrame("@00" + command + "13");
+        return;
+    }
+    int start = 0;
+    if (!ParseNumber(body, 5, 4, 10, start))
+        return;
+    if (command == "WD")
+    {
+        std::vector<int> words;
+        for (std::size_t at = 9; at + 4 <= body.size(); at += 4)
+        {
+            int word = 0;
+            if (!ParseNumber(body, at, 4, 16, word))
+                return;
+            words.push_back(word);
+        }
+        if (start == kOutputWord && words.size() == 4)
+            ApplyOutputs({words[0], words[1], words[2], words[3]});
+        else
+        {
+            std::lock_guard lock(mutex_);
+            for (std::size_t i = 0; i < words.size(); ++i)
+                memory_[start + static_cast<int>(i)] = words[i];
+        }
+        SendFrame("@00WD00");
+    }
+    else if (command == "RD")
+    {
+        int count = 0;
+        if (!ParseNumber(body, 9, 4, 10, count))
+            return;
+        std::string data;
+        {
+            std::lock_guard lock(mutex_);
+            for (int i = 0; i < count && i < 100; ++i)
+                data += Hex4(memory_[start + i]);
+        }
+        SendFrame("@00RD00" + data);
+    }
+}
+
+void SimulatedPlc::ApplyOutputs(const std::array<int, 4>& words)
+{
+    std::lock_guard lock(mutex_);
+    const bool wasMoving = (outputs_[2] >> 11) & 1;
+    outputs_ = words;
+    ++outputWrites_;
+    const bool enabled = words[2] & 1;
+    const bool move = (words[2] >> 11) & 1;
+    if (enabled && move && !wasMoving && !moving_)
+    {
+        moving_ = true;
+        ++awaMoves_;
+        inputs_[0] |= 1 << kMovingBit;
+        moveEnd_ = timing::SteadyNow() + awaMoveTime_;
+    }
+}
+
+void SimulatedPlc::PacketLoop(kernel::ThreadControl& control)
+{
+    auto nextPacket = timing::SteadyNow();
+    for (;;)
+    {
+        const auto now = timing::SteadyNow();
+        {
+            std::lock_guard lock(mutex_);
+            if (moving_ && now >= moveEnd_)
+            {
+                moving_ = false;
+                inputs_[0] &= ~(1 << kMovingBit);
+                memory_[kCurrentWidthWord] = memory_[kWidthWord];
+            }
+        }
+        if (now >= nextPacket)
+        {
+            SendInputPacket();
+            std::lock_guard lock(mutex_);
+            nextPacket = now + period_;
+        }
+        if (!control.SleepFor(kStep))
+            return;
+    }
+}
+
+} // namespace kyv::sim

@@ -1,0 +1,95 @@
+#pragma once
+// A simulated machine-I/O PLC on the master side of a pseudo-terminal.
+//
+// It keeps four input and four output words and a data memory of 16-bit
+// words. Write frames ("@00WD" + start word + words) and read frames ("@00RD"
+// + start word + count) are checked (frame check characters) and answered
+// "@00WD00" / "@00RD00" + data; a frame with a wrong check is answered with
+// end code 13 and not applied. Writes to word 235 are the output words.
+// Every period (500 ms of the installed clock unless told) it sends its
+// input words as "@00EX" + 16 hexadecimal digits.
+//
+// The conveyor-width adjustment: while "Enable AWA" (output bit 64) is on, a
+// rising "Move AWA" (bit 75) raises input 7 ("AWA Moving") for the scripted
+// move time and then makes word 1002 report the width last written to word
+// 1000 (digits as written: tenths of a millimetre in BCD).
+//
+// Faults: silence (no input packets, no replies), a wrong check on the next
+// input packet, garbage before each frame, and the frame trailer ("*" and
+// carriage return unless told).
+
+#include "platform/kernel/Thread.h"
+#include "platform/sim/serial/SerialPeer.h"
+
+#include <array>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kyv::sim
+{
+
+class SimulatedPlc final : public SerialPeer
+{
+public:
+    SimulatedPlc();
+    ~SimulatedPlc() override;
+
+    // Starts the line's reader and the packet thread.
+    void Run();
+
+    void SetPeriod(std::chrono::milliseconds period);
+    void SetSilent(bool silent);
+    void SetInputWord(int word, int value);
+    // Sets or clears one bit of input word 0.
+    void SetInputBit(int bit, bool set);
+    void SetTrailer(std::string trailer);
+    void SetGarbage(std::string garbage);
+    void CorruptNextInputPacket();
+    void SetAwaMoveTime(std::chrono::milliseconds time);
+    void SetWord(int address, int value);
+
+    // Sends the input packet now (besides the periodic ones).
+    void SendInputPacket();
+
+    std::array<int, 4> OutputWords() const;
+    int Word(int address) const;
+    // Every frame received (with its check characters and end).
+    std::vector<std::string> Frames() const;
+    void ClearFrames();
+    int OutputWrites() const;
+    int InputPacketsSent() const;
+    int AwaMoves() const;
+
+protected:
+    void OnBytes(std::string_view bytes) override;
+
+private:
+    void HandleFrame(const std::string& frame);
+    void ApplyOutputs(const std::array<int, 4>& words);
+    void PacketLoop(kernel::ThreadControl& control);
+    void SendFrame(const std::string& text);
+
+    mutable std::mutex mutex_;
+    std::string pending_;
+    std::array<int, 4> inputs_{};
+    std::array<int, 4> outputs_{};
+    std::map<int, int> memory_;
+    std::vector<std::string> frames_;
+    std::chrono::milliseconds period_{500};
+    std::chrono::milliseconds awaMoveTime_{2000};
+    bool silent_ = false;
+    bool corruptNext_ = false;
+    std::string trailer_ = "*\r";
+    std::string garbage_;
+    int outputWrites_ = 0;
+    int packetsSent_ = 0;
+    int awaMoves_ = 0;
+    bool moving_ = false;
+    std::chrono::steady_clock::time_point moveEnd_{};
+    kernel::Thread packets_;
+};
+
+} // namespace kyv::sim

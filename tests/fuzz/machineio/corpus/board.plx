@@ -1,0 +1,3 @@
+# board
+W 1
+w 250059 microns
