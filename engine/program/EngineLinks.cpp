@@ -28,6 +28,8 @@
 #include "engine/machineio/legacy/u500/U500Driver.h"
 #include "engine/machineio/links/ControlMachineControlLink.h"
 #include "engine/machineio/links/MachineIOForFrame.h"
+#include "engine/machineio/links/Opto22Link.h"
+#include "engine/machineio/opto22/Opto22Module.h"
 #include "engine/paste/calibration/PasteStartupForFrame.h"
 #include "engine/paste/calibration/ScalesForBoard.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
@@ -77,6 +79,8 @@ struct EngineLinkSet
         install_acquisition_link(frameStoreForDisplay);
     LinkInstallation<MachineControlLink> machineControlInstalled =
         install_machine_control_link(machineControl);
+    // The one OPTO22 module answers for the older OPTO22 code.
+    LinkInstallation<Opto22Link> opto22Installed = install_opto22_link(opto22_module());
     LinkInstallation<ScaleLink> scalesInstalled = install_scale_link(scales);
     LinkInstallation<OlderBoardAccess> boardAccessInstalled = install_board_access_for_frame();
     LinkInstallation<OlderBoardStartup> boardStartupInstalled =
