@@ -3,9 +3,14 @@
 
 #include "Opto22Fixture.h"
 
+#include "engine/frame/control/MachineWatcher.h"
+#include "engine/frame/control/SystemState.h"
 #include "engine/frame/legacy/OperatorScreen.h"
+#include "engine/machineio/links/MachineIOForFrame.h"
 #include "engine/machineio/opto22/Opto22Files.h"
 #include "engine/machineio/wrappers/MachineIOWrappers.h"
+
+#include <thread>
 
 namespace
 {
@@ -202,6 +207,28 @@ TEST_F(Opto22Test, AlarmBitsComeFromTheScriptedInputs)
     PortBoard().SetInput(3, 0xff);
     EXPECT_TRUE(xy_stop_clear());
     set_xy_stop_check(0);
+}
+
+TEST_F(Opto22Test, TheMachineWatcherEntersTheEmergencyStopOnTheInput)
+{
+    WriteConfig(kMachineMap);
+    ASSERT_EQ(opto_init(), 0);
+    MachineLinkForControl machine;
+    auto machineInstalled = install_machine_link(machine);
+    PortBoard().SetInput(0, 0xfe);
+    CSystemState systemState(nullptr, nullptr);
+    systemState.SetState(kStateWaitingForBoard, 0);
+    CMachineWatcher watcher(5, nullptr, &systemState);
+    ASSERT_TRUE(watcher.Start());
+    PortBoard().SetInput(0, 0xff); // the emergency-stop circuit opens
+    bool stopped = false;
+    for (int i = 0; i < 2500 && !stopped; ++i)
+    {
+        stopped = systemState.GetState() == kStateEmergencyStop;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(systemState.GetCause(), kCauseEmergencyStop);
 }
 
 TEST_F(Opto22Test, ListsSplitTheMapByKind)
