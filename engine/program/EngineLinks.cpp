@@ -20,6 +20,7 @@
 #include "engine/inspection/StoreOverlayResults.h"
 #include "engine/lighting/device/ControllerForFrame.h"
 #include "engine/lighting/wiring/LightingForOlderCode.h"
+#include "engine/lighting/wiring/RingLightingForOpto22.h"
 #include "engine/machineio/devices/MachineDevicesForFrame.h"
 #include "engine/machineio/legacy/StageStartupForFrame.h"
 #include "engine/machineio/legacy/TableMoveForBoard.h"
@@ -67,6 +68,7 @@ struct EngineLinkSet
     ResultsStoreForFrame resultsStore;
     StoreOverlayResults overlayResults;
     LightModeForAcquisition lightModeForAcquisition;
+    RingLightingForOpto22 ringLighting;
     MachineLinkForControl machine;
     StageLinkForFrame stage;
 
@@ -81,6 +83,8 @@ struct EngineLinkSet
         install_machine_control_link(machineControl);
     // The one OPTO22 module answers for the older OPTO22 code.
     LinkInstallation<Opto22Link> opto22Installed = install_opto22_link(opto22_module());
+    LinkInstallation<RingLightingLink> ringLightingInstalled =
+        install_ring_lighting_link(ringLighting);
     LinkInstallation<ScaleLink> scalesInstalled = install_scale_link(scales);
     LinkInstallation<OlderBoardAccess> boardAccessInstalled = install_board_access_for_frame();
     LinkInstallation<OlderBoardStartup> boardStartupInstalled =

@@ -9,7 +9,7 @@
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/Log.h"
-#include "engine/machineio/links/BoardCycleLink.h"
+#include "engine/machineio/links/BoardCycleLinks.h"
 #include "engine/machineio/links/StageServicesLink.h"
 #include "engine/machineio/status/MachineBusyState.h"
 #include "engine/machineio/status/ProcessStates.h"
@@ -32,8 +32,7 @@ constexpr int kAllHandshakes = 0x70;
 
 bool Opto22Module::BoardFailed()
 {
-    BoardCycleLink& run = board_cycle_link();
-    return run.FiducialFailure() || run.BadItems() > 0;
+    return board_inspection_run_link().FiducialFailure() || board_results_link().BadItems() > 0;
 }
 
 void Opto22Module::SetRailResults(bool good)
@@ -127,7 +126,7 @@ int Opto22Module::RunAutoInspection()
     const int delay = older_config().startDelaySeconds;
     if (delay > 0)
         SleepSeconds(delay);
-    board_cycle_link().InspectBoard();
+    board_inspection_run_link().InspectBoard();
     Lock lock(mutex_);
     autoRun_ = 0;
     return 0;
@@ -212,7 +211,8 @@ int Opto22Module::BoardCycle()
 
     RunAutoInspection();
 
-    BoardCycleLink& run = board_cycle_link();
+    BoardInspectionRunLink& run = board_inspection_run_link();
+    BoardResultsLink& results = board_results_link();
     if (soft_stop_requested())
     {
         {
@@ -221,8 +221,8 @@ int Opto22Module::BoardCycle()
             timedActive_ = false;
         }
         ConsolePrintf("Exiting In SOFT Stop\n ");
-        run.DumpResultsData();
-        run.SendGemBoardResults();
+        results.DumpResultsData();
+        results.SendGemBoardResults();
         reset_board_progress();
         return 1;
     }
@@ -241,9 +241,9 @@ int Opto22Module::BoardCycle()
         skipped = boardSkipped_;
     }
     if ((RunningOnAuto() || !run.FiducialFailure()) && !skipped)
-        run.DumpResultsData();
+        results.DumpResultsData();
     SetRailResults(SetGoodOrBadSMEMA(failed != kFailed) == 1);
-    run.SendGemBoardResults();
+    results.SendGemBoardResults();
     if (!run.AbortedForBadBarcode())
         run.SendInspectionFinishedEvents();
     reset_board_progress();

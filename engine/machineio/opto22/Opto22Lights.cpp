@@ -4,7 +4,7 @@
 
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
-#include "engine/machineio/links/BoardCycleLink.h"
+#include "engine/machineio/links/BoardCycleLinks.h"
 
 namespace
 {
@@ -34,20 +34,17 @@ std::optional<int> Opto22Module::SetRingLights(int mask)
     Lock lock(mutex_);
     if (!configured_)
         return std::nullopt;
-    BoardCycleLink& lighting = board_cycle_link();
+    RingLightingLink& lighting = ring_lighting_link();
     if (lighting.NewLightingModes())
     {
-        const int application = lighting.CurrentApplication().value_or(0);
-        const std::optional<int> entry = lighting.FindLightModeEntry(application, 0, 0);
-        if (!entry || *entry < 0)
-        {
-            log_printf(
-                "New Lighting Mode Error: No Data found for App= %d  Sub Mode = %d DoCol= %d",
-                application, 0, 0);
-            return -1;
-        }
-        lighting.SendRingString(*entry);
-        return 0;
+        int application = 0;
+        int subMode = 0;
+        int colour = 0;
+        if (lighting.SendCurrentApplicationRing(application, subMode, colour))
+            return 0;
+        log_printf("New Lighting Mode Error: No Data found for App= %d  Sub Mode = %d DoCol= %d",
+                   application, subMode, colour);
+        return -1;
     }
     lightsText_.clear();
     const bool laserArray = older_config().laserArray != 0;
@@ -76,7 +73,7 @@ std::optional<int> Opto22Module::SetLights(int mask)
     }
     if (controller)
     {
-        board_cycle_link().SetCurrentLightModeNumber(mask);
+        ring_lighting_link().SetCurrentLightModeNumber(mask);
         return mask;
     }
     return SetRingLights(mask);

@@ -11,7 +11,7 @@
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/machineio/devices/BaseDigitalIO.h"
 #include "engine/machineio/devices/MachineDevicesForFrame.h"
-#include "engine/machineio/links/BoardCycleLink.h"
+#include "engine/machineio/links/BoardCycleLinks.h"
 #include "engine/machineio/opto22/Opto22Functions.h"
 #include "engine/machineio/opto22/Opto22Module.h"
 #include "engine/machineio/status/MachineAlarms.h"
@@ -26,7 +26,7 @@ namespace opto_test
 {
 
 // A board inspection run and results that record what they were asked.
-struct RecordingRun : BoardCycleLink
+struct RecordingRun : BoardInspectionRunLink, BoardResultsLink
 {
     std::optional<int> InspectBoard() override
     {
@@ -89,7 +89,8 @@ protected:
     CGlobalInfo info; // made after the factory: it has both rails' busy states
     LinkInstallation<Opto22Link> optoInstalled = install_opto22_link(opto22_module());
     RecordingRun run;
-    LinkInstallation<BoardCycleLink> runInstalled = install_board_cycle_link(run);
+    LinkInstallation<BoardInspectionRunLink> runInstalled = install_board_inspection_run_link(run);
+    LinkInstallation<BoardResultsLink> resultsInstalled = install_board_results_link(run);
 };
 
 // A machine's map: the handshake lines on port 1, the lamps on port 2, the

@@ -180,6 +180,33 @@ TEST_F(Opto22Test, RingLightsSwitchTheirBitsAndNameThemselves)
     EXPECT_EQ(get_lights_on_text(), "");
 }
 
+// The newer lighting switches the rings through the lighting controller.
+TEST_F(Opto22Test, WithTheNewerLightingModesTheRingsGoToTheController)
+{
+    struct Lighting : RingLightingLink
+    {
+        bool NewLightingModes() override { return true; }
+        bool SendCurrentApplicationRing(int& application, int& subMode, int& colour) override
+        {
+            application = 6;
+            subMode = colour = 0;
+            ++sent;
+            return found;
+        }
+        int sent = 0;
+        bool found = true;
+    } lighting;
+    WriteConfig(kMachineMap);
+    ASSERT_EQ(opto_init(), 0);
+    auto installed = install_ring_lighting_link(lighting);
+    PortBoard().ClearWrites();
+    EXPECT_EQ(set_ring_lights(0x41), 0);
+    lighting.found = false;
+    EXPECT_EQ(set_ring_lights(0x41), -1);
+    EXPECT_EQ(lighting.sent, 2);
+    EXPECT_TRUE(PortBoard().Writes().empty()); // no OPTO22 light switched
+}
+
 TEST_F(Opto22Test, AlarmBitsComeFromTheScriptedInputs)
 {
     WriteConfig(kMachineMap);

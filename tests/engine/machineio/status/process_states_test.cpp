@@ -39,7 +39,12 @@ struct RecordingOpto final : Opto22Link
 class ProcessStatesTest : public MachineFixture
 {
 protected:
-    ProcessStatesTest() { older_config().eventLogging = 1; }
+    // The process starts at privilege 4; each test starts without one.
+    ProcessStatesTest()
+    {
+        older_config().eventLogging = 1;
+        set_privilege(0);
+    }
     ~ProcessStatesTest() override { set_privilege(0); }
 
     int EventLines(const std::string& text) const
