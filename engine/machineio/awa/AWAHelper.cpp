@@ -97,10 +97,10 @@ bool IsMachineEmpty(bool quiet)
         return false;
     if (!quiet)
         awa::Info("Checking that the machine is empty...");
-    const bool rail1 = plc::InputIsOn(*io, plc::inBoardPresentRail1) ||
-                       plc::InputIsOn(*io, plc::inRail1Busy);
-    const bool rail2 = plc::InputIsOn(*io, plc::inBoardPresentRail2) ||
-                       plc::InputIsOn(*io, plc::inRail2Busy);
+    const bool rail1 =
+        plc::InputIsOn(*io, plc::inBoardPresentRail1) || plc::InputIsOn(*io, plc::inRail1Busy);
+    const bool rail2 =
+        plc::InputIsOn(*io, plc::inBoardPresentRail2) || plc::InputIsOn(*io, plc::inRail2Busy);
     const bool conveyor = plc::InputIsOn(*io, plc::inConveyorInUse);
     if (!quiet)
     {

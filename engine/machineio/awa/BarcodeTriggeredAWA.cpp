@@ -144,8 +144,8 @@ bool AskOperatorToRetryAWA(const std::string& failure)
     CEngineMessagePipe* pipe = TheMessagePipe();
     if (!pipe)
         return false;
-    const std::string text = failure + " - " + GetLastAWAError() +
-                             ".  Please see log/awa.log for more details.";
+    const std::string text =
+        failure + " - " + GetLastAWAError() + ".  Please see log/awa.log for more details.";
     return pipe->Ask(text, kMsgRetryCancel, kMsgCritical, -1) == kMsgRespRetry;
 }
 

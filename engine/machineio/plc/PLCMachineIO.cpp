@@ -59,8 +59,8 @@ CPLCMachineIO::~CPLCMachineIO()
     Release();
 }
 
-bool CPLCMachineIO::Initialise(int portNumber, int baudRate, int parity, int byteSize,
-                               int stopBits, int logEnabled, std::string& errorText)
+bool CPLCMachineIO::Initialise(int portNumber, int baudRate, int parity, int byteSize, int stopBits,
+                               int logEnabled, std::string& errorText)
 {
     if (Started() || monitor_)
         return false;
@@ -120,10 +120,10 @@ void CPLCMachineIO::LogPortSettings()
         return;
     // The line's own line breaks are written as they are.
     log_->SetEscapeControls(false);
-    Info("Initialising Serial Port - COM " + std::to_string(portNumber_) + "\r\nBaudRate : " +
-         std::to_string(baudRate_) + "\r\nParity : " + std::to_string(parity_) +
-         "\r\nByte Size : " + std::to_string(byteSize_) + "\r\nStop Bits : " +
-         std::to_string(stopBits_));
+    Info("Initialising Serial Port - COM " + std::to_string(portNumber_) +
+         "\r\nBaudRate : " + std::to_string(baudRate_) + "\r\nParity : " + std::to_string(parity_) +
+         "\r\nByte Size : " + std::to_string(byteSize_) +
+         "\r\nStop Bits : " + std::to_string(stopBits_));
     log_->SetEscapeControls(true);
 }
 
@@ -133,8 +133,8 @@ bool CPLCMachineIO::OpenSerialPort(std::string& errorText)
     if (!port->Initialise(baudRate_, parity_, byteSize_, stopBits_, kPortQueueSize))
     {
         Error("Could not initialise Serial Port, Exiting");
-        errorText = "Could NOT open COM" + std::to_string(portNumber_) + ", Error = " +
-                    std::to_string(port->LastError()) +
+        errorText = "Could NOT open COM" + std::to_string(portNumber_) +
+                    ", Error = " + std::to_string(port->LastError()) +
                     " , Please check that another program is not using it.";
         return false;
     }
@@ -388,9 +388,8 @@ bool CPLCMachineIO::QueryAWAOutputs(int queryType, double width, double secondWi
                                           ? Tenths(static_cast<double>(limitFirst))
                                           : Tenths(secondWidth);
     const std::optional<std::string> frame =
-        first && second
-            ? plc::WidthDataWrite(plc::WidthDataWordFor(queryType), *first, *second)
-            : std::nullopt;
+        first && second ? plc::WidthDataWrite(plc::WidthDataWordFor(queryType), *first, *second)
+                        : std::nullopt;
     if (!frame)
     {
         Error("Conveyor width data out of range, not sent");

@@ -19,6 +19,7 @@
 #include "engine/frame/log/FileLog.h"
 #include "engine/frame/serial/SerialIO.h"
 #include "engine/machineio/devices/BaseMachineIO.h"
+#include "engine/machineio/plc/FrameReceiver.h"
 #include "engine/machineio/plc/MachineIOReports.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/Thread.h"
@@ -89,6 +90,7 @@ private:
         kQueryReply = 3,
         kBadFrame = 4,
         kLinkEnded = 5,
+        kDropped = 6,
     };
     enum class CharRead
     {
@@ -149,7 +151,7 @@ private:
     std::atomic<int> totalPacketErrors_{0};
     int consecutivePacketErrors_ = 0;
     int serialReadErrors_ = 0;
-    std::optional<char> pendingChar_;
+    plc::FrameReceiver receiver_;
 
     // One data query at a time; the answer comes from the monitor.
     std::mutex queryLock_;

@@ -5,7 +5,6 @@
 
 #include "engine/machineio/plc/PLCMachineIO.h"
 
-#include "engine/machineio/plc/PlcFrames.h"
 #include "platform/time/Clock.h"
 
 #include <cerrno>
@@ -14,13 +13,6 @@
 namespace
 {
 
-constexpr int kInputDataLength = 16;
-constexpr int kWriteReplyDataLength = 2;
-constexpr int kEndCodeLength = 2;
-constexpr int kCheckLength = 2;
-// A frame ends at its carriage return; the PLC's trailer is "*" and CR, or
-// a few characters more.
-constexpr int kMaxTrailer = 4;
 // The character time-out is read in slices so that Release stops the
 // monitor within one slice.
 constexpr int kSliceMs = 100;
@@ -64,6 +56,8 @@ void CPLCMachineIO::MonitorLoop(kyv::kernel::ThreadControl& control)
             }
             break;
         }
+        case kDropped:
+            break;
         case kBadFrame:
             Error("Received Bad Input Packet - " + data);
             ++consecutivePacketErrors_;
@@ -82,100 +76,37 @@ void CPLCMachineIO::MonitorLoop(kyv::kernel::ThreadControl& control)
 
 int CPLCMachineIO::ReadPacket(std::string& data, kyv::kernel::ThreadControl& control)
 {
-    data.clear();
-    char c = 0;
-    do
-    {
-        if (ReadFrameChar(c, control) != CharRead::Ok)
-            return kLinkEnded;
-    } while (c != '@');
-
-    // Collects `count` characters into `into`. An "@" inside a frame starts
-    // the next one: it is kept for the next read and this frame is bad.
-    bool resynchronised = false;
-    auto collect = [&](std::string& into, int count) -> bool
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            if (ReadFrameChar(c, control) != CharRead::Ok)
-                return false;
-            if (c == '@')
-            {
-                pendingChar_ = c;
-                resynchronised = true;
-                return true;
-            }
-            into += c;
-        }
-        return true;
-    };
-
-    std::string header = "@";
-    if (!collect(header, plc::kHeaderLength - 1))
+    const plc::ReceivedFrame frame =
+        receiver_.Receive([&](char& c) { return ReadFrameChar(c, control) == CharRead::Ok; },
+                          expectedQueryLength_.load());
+    data = frame.data;
+    if (frame.kind == plc::FrameKind::LinkEnded)
         return kLinkEnded;
-    if (resynchronised)
+    if (frame.unknownHeader)
     {
-        data = header;
+        Error("Packet error while Reading Header - " + frame.header);
         return kBadFrame;
     }
-    FrameKind kind = kBadFrame;
-    int dataLength = 0;
-    if (header == plc::kInputHeader)
-    {
-        kind = kInputPacket;
-        dataLength = kInputDataLength;
-    }
-    else if (header == plc::kWriteHeader)
-    {
-        kind = kWriteReply;
-        dataLength = kWriteReplyDataLength;
-    }
-    else if (header == plc::kQueryHeader)
-    {
+    if (frame.kind == plc::FrameKind::QueryReply)
         Info("Have RD Header");
-        kind = kQueryReply;
-        std::string endCode;
-        if (!collect(endCode, kEndCodeLength))
-            return kLinkEnded;
-        dataLength = expectedQueryLength_.load();
-    }
-    else
+    if (frame.otherLength)
     {
-        Error("Packet error while Reading Header - " + header);
-        data = header;
+        // A late reply to an earlier query must not answer this one.
+        Error("Query Response of another length dropped - " + frame.data);
+        return kDropped;
+    }
+    if (frame.kind != plc::FrameKind::BadFrame || frame.badCheck)
+        Info("<-------Input Packet " + frame.header + frame.data);
+    if (frame.badCheck)
+    {
+        Error("Input Packet has an Incorrect FCS - " + frame.header + frame.data);
         return kBadFrame;
     }
-
-    std::string check;
-    if (!collect(data, dataLength) || (!resynchronised && !collect(check, kCheckLength)))
-        return kLinkEnded;
-    if (resynchronised)
-        return kBadFrame;
-    // The trailer ends at the carriage return; an "@" in its place is the
-    // next frame's start, kept for the next read.
-    for (int i = 0; i < kMaxTrailer && !resynchronised && c != '\r'; ++i)
-    {
-        std::string trailer;
-        if (!collect(trailer, 1))
-            return kLinkEnded;
-    }
-    Info("<-------Input Packet " + header + data);
-    if (kind == kInputPacket && plc::FrameCheck(header + data) != check)
-    {
-        Error("Input Packet has an Incorrect FCS - " + header + data);
-        return kBadFrame;
-    }
-    return kind;
+    return static_cast<int>(frame.kind);
 }
 
 CPLCMachineIO::CharRead CPLCMachineIO::ReadFrameChar(char& c, kyv::kernel::ThreadControl& control)
 {
-    if (pendingChar_)
-    {
-        c = *pendingChar_;
-        pendingChar_.reset();
-        return CharRead::Ok;
-    }
     for (;;)
     {
         for (int slice = 0; slice < kSlicesPerTimeout; ++slice)

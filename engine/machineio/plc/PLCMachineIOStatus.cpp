@@ -24,14 +24,7 @@ std::optional<int> HexWord(const std::string& text, std::size_t at)
     int value = 0;
     for (std::size_t i = at; i < at + 4; ++i)
     {
-        const char c = text[i];
-        int digit = -1;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
+        const int digit = plc::HexDigit(text[i]);
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + digit;

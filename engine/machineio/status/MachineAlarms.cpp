@@ -129,8 +129,8 @@ int format_training_status(char* buffer, std::size_t size)
         written = std::snprintf(buffer, size, "INSPECTING with MVC");
     if (training_modes_link().ColourTrainingMode().value_or(0) != 0 && written >= 0 &&
         static_cast<std::size_t>(written) < size)
-        written += std::snprintf(buffer + written, size - static_cast<std::size_t>(written),
-                                 " CMVC ON");
+        written +=
+            std::snprintf(buffer + written, size - static_cast<std::size_t>(written), " CMVC ON");
     return written;
 }
 

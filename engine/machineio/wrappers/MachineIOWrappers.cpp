@@ -32,8 +32,8 @@ struct LampOutput
     int maskBit;
 };
 constexpr LampOutput kStagedLamps[] = {
-    {plc::outAmberLight, 3}, {plc::outAlarm, 0},       {plc::outRedLight, 2},
-    {plc::outGreenLight, 1}, {plc::outFlashAmber, 7},  {plc::outPulseAlarm, 4},
+    {plc::outAmberLight, 3}, {plc::outAlarm, 0},      {plc::outRedLight, 2},
+    {plc::outGreenLight, 1}, {plc::outFlashAmber, 7}, {plc::outPulseAlarm, 4},
     {plc::outFlashRed, 6},
 };
 constexpr LampOutput kSentLamp = {plc::outFlashGreen, 5};

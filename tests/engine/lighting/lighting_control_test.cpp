@@ -42,7 +42,10 @@ struct RecordingMachineIO final : CBaseMachineIO
     int GetOutput(int) override { return 0; }
     void GetInputNames(std::vector<std::string>&) override {}
     void GetOutputNames(std::vector<std::string>&) override {}
-    bool SetInputChangeHandler(std::unique_ptr<MachineInputChangeHandler>) override { return false; }
+    bool SetInputChangeHandler(std::unique_ptr<MachineInputChangeHandler>) override
+    {
+        return false;
+    }
     void RequestInputRefresh() override {}
     std::string QueryOutputs(int) override { return {}; }
     bool QueryAWAOutputs(int, double, double) override { return false; }

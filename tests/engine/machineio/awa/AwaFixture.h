@@ -112,8 +112,8 @@ protected:
                 return;
             const auto now = kyv::timing::SteadyNow();
             moveStart_ = now + startAfter;
-            moveEnd_ = moveTime.count() < 0 ? kyv::timing::SteadyTime::max()
-                                            : moveStart_ + moveTime;
+            moveEnd_ =
+                moveTime.count() < 0 ? kyv::timing::SteadyTime::max() : moveStart_ + moveTime;
         };
         io.inputs = [this]
         {

@@ -4,6 +4,7 @@
 
 #include "AwaFixture.h"
 
+#include "engine/frame/control/SystemState.h"
 #include "engine/frame/log/Log.h"
 #include "engine/machineio/plc/PlcFrames.h"
 
@@ -70,8 +71,8 @@ TEST_F(AwaTest, EachFailureLeavesItsLastError)
          false},
         {"missing.plx", nullptr, air, Move::None, "Could not get board width for missing.plx",
          false},
-        {"../data/x.plx", nullptr, air, Move::None,
-         "Could not get board width for ../data/x.plx", false},
+        {"../data/x.plx", nullptr, air, Move::None, "Could not get board width for ../data/x.plx",
+         false},
         {"wide.plx", "w 450001\n", air, Move::None, "Width of 450001um is invalid", false},
         {"full.plx", "w 250000\n", air | board, Move::None,
          "Wait for empty & idle machine timed out (or KillRequest was received), will not invoke "
@@ -230,4 +231,15 @@ TEST_F(AwaTest, TheWaitingOutputFollowsTheBarcodeListFile)
     WriteFile("data/barcode_list.txt", "b B100 board1.plx\n");
     EXPECT_TRUE(InitialiseBarcodeTriggeredAWA());
     EXPECT_EQ(io.GetOutput(plc::outWaitingForGoodBC), 0);
+}
+
+TEST_F(AwaTest, TheEmergencyStopEndsEveryPause)
+{
+    EXPECT_TRUE(AWASleep(100));
+    control.SystemState().SetState(kStateEmergencyStop, kCauseEmergencyStop);
+    EXPECT_FALSE(AWASleep(100));
+    WriteFile("cad/board2.plx", "w 250000\n");
+    EXPECT_FALSE(ChangeConveyorWidthForBoard("board2.plx"));
+    EXPECT_EQ(GetLastAWAError(),
+              "Was interrupted while waiting for PLC to initialise (KillRequest or EM-Stop?)");
 }

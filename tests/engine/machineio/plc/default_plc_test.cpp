@@ -29,10 +29,7 @@ protected:
         peer.Start();
     }
 
-    bool Open(const std::string& init = "")
-    {
-        return plc.Initialise(kPort, 9600, 0, 8, 0, init);
-    }
+    bool Open(const std::string& init = "") { return plc.Initialise(kPort, 9600, 0, 8, 0, init); }
 
     kyv::testing::TempDrives drives;
     kyv::kernel::Created<kyv::kernel::Event> kill =

@@ -33,8 +33,7 @@ TEST(PlcFrames, CheckCharactersOfTheLinksFrames)
 
 TEST(PlcFrames, BuildersGiveTheWholeFrames)
 {
-    EXPECT_EQ(plc::DataQuery(plc::QueryAreaFor(plc::kQueryAWACurrentWidth)),
-              "@00RD1002000257*\r");
+    EXPECT_EQ(plc::DataQuery(plc::QueryAreaFor(plc::kQueryAWACurrentWidth)), "@00RD1002000257*\r");
     EXPECT_EQ(plc::DataQuery(plc::QueryAreaFor(plc::kQueryVersionInformation)),
               "@00RD1500000654*\r");
     EXPECT_EQ(plc::OutputWrite({0, 0, 0, 0}), "@00WD0235000000000000000057*\r");

@@ -39,22 +39,22 @@ TEST(MachineBusyState, FollowsItsTransitionTable)
     RecordingNotifier notifier;
     MachineBusyState rail(1, &notifier);
     const Step steps[] = {
-        {1, 0, 0, {}},                   // nothing before the start event
-        {0, 0, 1, {}},                   // start: idle
-        {5, 0, 1, {}},                   // end of board while idle: nothing
-        {1, 0, 2, {"ready"}},            // a board arrives
-        {1, 0, 2, {}},                   // ignored while ready
-        {3, 0, 3, {}},                   // inspection starts
-        {2, 0, 3, {}},                   // board gone while busy: ignored
-        {4, 0, 2, {"reset", "ready"}},   // finished without a result
-        {3, 0, 3, {}},                   //
-        {4, 1, 4, {"good"}},             // finished, good result signalled
-        {2, 0, 1, {"reset"}},            // the board leaves
-        {1, 0, 2, {"ready"}},            //
-        {5, 2, 2, {"bad"}},              // end of board while ready
-        {3, 0, 3, {}},                   //
-        {6, 0, 5, {"28 on", "12 on"}},   // held for review
-        {5, 2, 1, {"bad", "reset"}},     // released: result, then idle
+        {1, 0, 0, {}},                 // nothing before the start event
+        {0, 0, 1, {}},                 // start: idle
+        {5, 0, 1, {}},                 // end of board while idle: nothing
+        {1, 0, 2, {"ready"}},          // a board arrives
+        {1, 0, 2, {}},                 // ignored while ready
+        {3, 0, 3, {}},                 // inspection starts
+        {2, 0, 3, {}},                 // board gone while busy: ignored
+        {4, 0, 2, {"reset", "ready"}}, // finished without a result
+        {3, 0, 3, {}},                 //
+        {4, 1, 4, {"good"}},           // finished, good result signalled
+        {2, 0, 1, {"reset"}},          // the board leaves
+        {1, 0, 2, {"ready"}},          //
+        {5, 2, 2, {"bad"}},            // end of board while ready
+        {3, 0, 3, {}},                 //
+        {6, 0, 5, {"28 on", "12 on"}}, // held for review
+        {5, 2, 1, {"bad", "reset"}},   // released: result, then idle
     };
     for (const Step& step : steps)
     {

@@ -87,7 +87,7 @@ TEST_F(MachineLinksTest, TheWatcherEntersTheEmergencyStopOnTheOpto22Input)
 
 TEST_F(MachineLinksTest, AlarmBitsOfTheOpto22Inputs)
 {
-    set_privilege(1); // the doors count below operator level 3
+    set_privilege(1);                       // the doors count below operator level 3
     EXPECT_EQ(get_machine_alarm_bits(), 0); // no emergency-stop input at all
     opto.inputs["emergencystop"] = 1;
     opto.inputs["doorsopen"] = 1;

@@ -39,12 +39,7 @@ struct RecordingOpto final : Opto22Link
 class ProcessStatesTest : public MachineFixture
 {
 protected:
-    // The process starts at privilege 4; each test starts without one.
-    ProcessStatesTest()
-    {
-        older_config().eventLogging = 1;
-        set_privilege(0);
-    }
+    ProcessStatesTest() { older_config().eventLogging = 1; }
     ~ProcessStatesTest() override { set_privilege(0); }
 
     int EventLines(const std::string& text) const
@@ -108,7 +103,8 @@ TEST_F(ProcessStatesTest, SetStatusReportsAChangeOnceAndStoresTheFramesState)
 TEST_F(ProcessStatesTest, ASoftStopShowsTheSameStateAgain)
 {
     SetStatus(WAITING_FOR_BOARD);
-    request_soft_stop(); // refused without the privilege
+    set_privilege(1);
+    request_soft_stop(); // refused below operator level 2
     EXPECT_EQ(soft_stop_requested(), 0);
     set_privilege(2);
     request_soft_stop();
