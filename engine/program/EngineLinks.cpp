@@ -20,13 +20,17 @@
 #include "engine/inspection/StoreOverlayResults.h"
 #include "engine/lighting/device/ControllerForFrame.h"
 #include "engine/lighting/wiring/LightingForOlderCode.h"
+#include "engine/lighting/wiring/RingLightingForOpto22.h"
 #include "engine/machineio/devices/MachineDevicesForFrame.h"
 #include "engine/machineio/legacy/StageStartupForFrame.h"
 #include "engine/machineio/legacy/TableMoveForBoard.h"
 #include "engine/machineio/legacy/XyTable.h"
 #include "engine/machineio/legacy/mei/MeiDriver.h"
+#include "engine/machineio/legacy/u500/U500Driver.h"
 #include "engine/machineio/links/ControlMachineControlLink.h"
 #include "engine/machineio/links/MachineIOForFrame.h"
+#include "engine/machineio/links/Opto22Link.h"
+#include "engine/machineio/opto22/Opto22Module.h"
 #include "engine/paste/calibration/PasteStartupForFrame.h"
 #include "engine/paste/calibration/ScalesForBoard.h"
 #include "engine/program/HeightCalibrationForAcquisition.h"
@@ -66,8 +70,7 @@ struct EngineLinkSet
     ResultsStoreForFrame resultsStore;
     StoreOverlayResults overlayResults;
     LightModeForAcquisition lightModeForAcquisition;
-    OperatorQuestionsForAcquisition questionsForAcquisition;
-    HeightCalibrationForAcquisition heightCalibrationForAcquisition;
+    RingLightingForOpto22 ringLighting;
     MachineLinkForControl machine;
     StageLinkForFrame stage;
 
@@ -80,6 +83,10 @@ struct EngineLinkSet
         install_acquisition_link(frameStoreForDisplay);
     LinkInstallation<MachineControlLink> machineControlInstalled =
         install_machine_control_link(machineControl);
+    // The one OPTO22 module answers for the older OPTO22 code.
+    LinkInstallation<Opto22Link> opto22Installed = install_opto22_link(opto22_module());
+    LinkInstallation<RingLightingLink> ringLightingInstalled =
+        install_ring_lighting_link(ringLighting);
     LinkInstallation<ScaleLink> scalesInstalled = install_scale_link(scales);
     LinkInstallation<OlderBoardAccess> boardAccessInstalled = install_board_access_for_frame();
     LinkInstallation<OlderBoardStartup> boardStartupInstalled =
@@ -131,12 +138,14 @@ void InstallEngineLinks()
     TheLinks().reset();
     TheLinks().emplace();
     install_zode_command("MEI", &mei_command);
+    install_zode_command("u500", &u500_command);
     install_zode_command("stage", &stage_command);
 }
 
 void RemoveEngineLinks()
 {
     install_zode_command("MEI", nullptr);
+    install_zode_command("u500", nullptr);
     install_zode_command("stage", nullptr);
     TheLinks().reset();
 }

@@ -60,7 +60,14 @@ void CMachineWatcher::Run(kyv::kernel::ThreadControl& control)
         if (woken.status == WaitStatus::Signalled && woken.index == 0)
             return; // the watcher is being destroyed
         const bool killed = woken.status != WaitStatus::TimedOut;
-        Pass(killed);
+        try
+        {
+            Pass(killed);
+        }
+        catch (CControl::WaitOutcome)
+        {
+            return; // a device read saw the kill request: the thread ends here
+        }
         if (killed)
             return; // that was the last pass
     }

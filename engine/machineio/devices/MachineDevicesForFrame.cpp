@@ -3,11 +3,21 @@
 #include "engine/machineio/devices/BaseDigitalIO.h"
 #include "engine/machineio/devices/BaseMachineIO.h"
 #include "engine/machineio/devices/BasePLC.h"
+#include "engine/machineio/devices/U500Opto22IO.h"
+#include "engine/machineio/devices/WinRTIO.h"
+#include "engine/machineio/legacy/u500/U500Driver.h"
 #include "engine/machineio/plc/DefaultPLC.h"
 #include "engine/machineio/plc/PLCMachineIO.h"
 #include "engine/machineio/plc/SignalValues.h"
 #include "engine/machineio/status/InputChangeHandler.h"
 #include "engine/machineio/status/MachineBusyState.h"
+
+DevicePtr<CBaseDigitalIO> MachineDevicesForFrame::MakeDigitalIO(const std::string& type)
+{
+    if (type == "u500pciopto22")
+        return MakeDevicePtr<CBaseDigitalIO>(new CU500Opto22IO, &DeleteDevice<CBaseDigitalIO>);
+    return MakeDevicePtr<CBaseDigitalIO>(new CWinRTIO, &DeleteDevice<CBaseDigitalIO>);
+}
 
 bool MachineDevicesForFrame::InitialiseDigitalIO(CBaseDigitalIO& device, std::string& text)
 {
@@ -80,4 +90,9 @@ DevicePtr<MachineBusyState> MachineDevicesForFrame::MakeBusyState(int rail)
 bool MachineDevicesForFrame::InitialiseBusyStates(MachineBusyState& rail1, MachineBusyState& rail2)
 {
     return InitialiseMachineBusyStates(rail1, rail2);
+}
+
+void MachineDevicesForFrame::CloseU500()
+{
+    u500_close();
 }

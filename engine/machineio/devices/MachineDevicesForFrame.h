@@ -1,16 +1,16 @@
 #pragma once
 // The machine-I/O side of the frame's device factory: the frame's start-up
-// makes and drives the conveyor-width PLC (CDefaultPLC), the PLC machine I/O
-// (CPLCMachineIO) and the rails' busy states (MachineBusyState) here. The
-// digital I/O classes (CU500Opto22IO, CWinRTIO) are not part of this build
-// yet: MakeDigitalIO answers nothing and the frame treats that device as one
-// that cannot start.
+// makes and drives the digital I/O device (CU500Opto22IO for "u500pciopto22",
+// CWinRTIO for any other type), the conveyor-width PLC (CDefaultPLC), the
+// PLC machine I/O (CPLCMachineIO) and the rails' busy states
+// (MachineBusyState) here.
 
 #include "engine/frame/links/DeviceFactories.h"
 
 class MachineDevicesForFrame : public MachineDeviceFactory
 {
 public:
+    DevicePtr<CBaseDigitalIO> MakeDigitalIO(const std::string& type) override;
     bool InitialiseDigitalIO(CBaseDigitalIO& device, std::string& text) override;
     void CloseDigitalIO(CBaseDigitalIO& device) override;
     DevicePtr<CBasePLC> MakePLC(const std::string& killEventName) override;
@@ -28,4 +28,5 @@ public:
     bool InitialiseBusyStates(MachineBusyState& rail1, MachineBusyState& rail2) override;
     void ReleaseMachineIO(CBaseMachineIO& device) override;
     void SetMachineOutput(CBaseMachineIO& device, int output, bool on) override;
+    void CloseU500() override;
 };

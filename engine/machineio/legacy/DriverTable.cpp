@@ -2,6 +2,7 @@
 
 #include "engine/machineio/legacy/DummyDriver.h"
 #include "engine/machineio/legacy/mei/MeiDriver.h"
+#include "engine/machineio/legacy/u500/U500Driver.h"
 
 #include <cstring>
 
@@ -24,7 +25,7 @@ int VelocityAccepted(int, int)
 {
     return 0;
 }
-int MeiRelativeZNotSupported(int)
+int RelativeZNotSupported(int)
 {
     return -1;
 }
@@ -85,9 +86,37 @@ xy_driver xy_drivers[] = {
      MEI_z_set_motion,
      MEI_z_set_speed,
      MEI_z_moveabs,
-     MeiRelativeZNotSupported,
+     RelativeZNotSupported,
      MEI_z_position,
      MEI_find_z_limits},
+    {"u500",
+     kU500StepsPerMicron,
+     24000,
+     u500_get_position,
+     u500_moveabs,
+     u500_move_relative,
+     u500_wait,
+     u500_enable_retry,
+     u500_home,
+     u500_set_acceleration,
+     u500_set_velocity,
+     u500_dump_status,
+     nullptr,
+     nullptr,
+     nullptr,
+     u500_reinit,
+     nullptr,
+     nullptr,
+     u500_reference_position,
+     u500_is_moving,
+     u500_scan_move,
+     u500_has_z_axis,
+     u500_z_set_motion,
+     u500_z_set_speed,
+     u500_z_move_abs,
+     RelativeZNotSupported,
+     u500_z_position,
+     u500_find_z_limits},
     {nullptr, 0,       0,       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},

@@ -3,7 +3,7 @@
 
 #include "engine/machineio/legacy/StageDriver.h"
 
-// "dummy", "MEI", then a record with a null name.
+// "dummy", "MEI", "u500", then a record with a null name.
 extern xy_driver xy_drivers[];
 // The selected driver; the dummy driver until another is selected.
 extern xy_driver* cur_xy_driver;

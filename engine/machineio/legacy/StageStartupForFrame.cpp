@@ -4,7 +4,9 @@
 #include "engine/machineio/legacy/XyCompat.h"
 #include "engine/machineio/legacy/XyHoming.h"
 #include "engine/machineio/legacy/XyTable.h"
+#include "engine/machineio/legacy/u500/U500Driver.h"
 #include "engine/machineio/links/Opto22Link.h"
+#include "engine/machineio/opto22/Opto22Functions.h"
 #include "engine/machineio/status/MachineAlarms.h"
 #include "engine/machineio/status/ProcessStates.h"
 #include "platform/paths/Paths.h"
@@ -80,4 +82,26 @@ int StageStartupForFrame::SetStateOutputsEnabled(int flag)
 {
     set_state_outputs_enabled(flag);
     return flag;
+}
+
+int StageStartupForFrame::SetOptoPresent(int flag)
+{
+    set_opto_present(flag);
+    return 0;
+}
+
+int StageStartupForFrame::OptoInit()
+{
+    return opto_init();
+}
+
+int StageStartupForFrame::OptoAllOff()
+{
+    opto_all_off();
+    return 0;
+}
+
+std::optional<std::string> StageStartupForFrame::StageParameterFile()
+{
+    return std::string(u500_get_param_file());
 }

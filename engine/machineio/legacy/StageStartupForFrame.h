@@ -24,4 +24,11 @@ public:
     int LogEvent(const char* text) override;
     int SetXyStopCheck(int bits) override;
     int SetStateOutputsEnabled(int flag) override;
+    // The OPTO22 module: configured by the older configuration, started and
+    // switched off by the older start-up and shut-down.
+    int SetOptoPresent(int flag) override;
+    int OptoInit() override;
+    int OptoAllOff() override;
+    // The U500 driver's parameter file.
+    std::optional<std::string> StageParameterFile() override;
 };

@@ -8,6 +8,8 @@
 #include "engine/machineio/legacy/Calibration2d.h"
 #include "engine/machineio/legacy/DriverTable.h"
 #include "engine/machineio/legacy/XyCompat.h"
+#include "engine/machineio/legacy/mei/MeiDriver.h"
+#include "engine/machineio/legacy/u500/U500Driver.h"
 #include "engine/machineio/links/StageServicesLink.h"
 #include "platform/paths/Paths.h"
 #include "platform/time/Clock.h"
@@ -423,6 +425,15 @@ int xy_move_to_limit(int direction)
     xy_move_abs(tx, ty);
     xy_apply_speeds();
     return 1;
+}
+
+int xy_stop()
+{
+    if (cur_xy_driver == find_xy_driver("u500"))
+        return u500_stop();
+    if (cur_xy_driver == find_xy_driver("MEI"))
+        return MEI_abort_motion();
+    return 0;
 }
 
 int xy_prepare_scan_move(int x, int y, int step, const int* z_values, int z_count)

@@ -50,6 +50,9 @@ int xy_move_board_abs(int x, int y);
 int xy_move_rel_steps(int dx, int dy);
 int xy_move_rel(int dx, int dy);
 int xy_move_to_limit(int direction);
+// Stops a running motion through the selected driver (nothing moves on its
+// own with the dummy driver); 0, or -1 when the controller refuses.
+int xy_stop();
 // Scans to board microns (x, y); step and the z_count Z values go to the
 // driver unchanged.
 int xy_prepare_scan_move(int x, int y, int step, const int* z_values, int z_count);

@@ -11,8 +11,11 @@
 #include "engine/machineio/legacy/XyHoming.h"
 #include "engine/machineio/legacy/XyTable.h"
 #include "engine/machineio/legacy/mei/MeiDriver.h"
+#include "engine/machineio/legacy/u500/U500Driver.h"
 #include "platform/kernel/NamedObjects.h"
 #include "platform/sim/MotionSimulator.h"
+#include "platform/sim/portboard/PortBoardSimulator.h"
+#include "platform/sim/u500/U500Simulator.h"
 #include "platform/time/Clock.h"
 #include "support/TempDrives.h"
 
@@ -53,7 +56,10 @@ template <class Command> int RunCommand(Command command, std::vector<std::string
 inline void ResetStageModules()
 {
     kyv::sim::Controller().Reset();
+    kyv::sim::U500Board().Reset();
+    kyv::sim::PortBoard().Reset();
     mei_driver_reset();
+    u500_driver_reset();
     xy_table_reset();
     xycompat_reset();
     calibration_2d_reset();
@@ -71,6 +77,14 @@ protected:
         for (const char* axis : {"x", "y", "z"})
             kyv::testing::TempDrives::WriteFile(
                 Zqx() / "data" / "mei" / (std::string(axis) + ".txt"), DriveFile(7));
+    }
+
+    // "stage driver u500", "u500 init" and the drives enabled.
+    void StartU500()
+    {
+        ASSERT_EQ(RunCommand(stage_command, {"stage", "driver", "u500"}), 0);
+        ASSERT_EQ(RunCommand(u500_command, {"u500", "init", "0x300", "5", "fw", "param"}), 1);
+        ASSERT_EQ(xy_init(), 0);
     }
 
     std::filesystem::path Zqx() const { return drives.DriveC() / "zqx"; }

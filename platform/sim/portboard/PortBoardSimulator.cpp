@@ -1,0 +1,200 @@
+#include "platform/sim/portboard/PortBoardSimulator.h"
+
+#include "platform/vendor/portio/PortIoDriverCalls.h"
+
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+namespace kyv::sim
+{
+
+namespace
+{
+
+constexpr int kRegisters = 8;
+
+struct BoardState
+{
+    std::mutex mutex;
+    int registers[kRegisters] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    std::uint8_t inputs[kRegisters / 2] = {0xff, 0xff, 0xff, 0xff};
+    std::vector<std::pair<int, int>> writes;
+    bool driverPresent = true;
+    int openHandles = 0;
+    int nextHandle = 1;
+    int currentHandle = 0;
+    long long controlCalls = 0;
+    long long failFirst = 0;
+    long long failLast = -1;
+};
+
+BoardState& TheBoard()
+{
+    static BoardState board;
+    return board;
+}
+
+using Lock = std::lock_guard<std::mutex>;
+
+bool ValidOffset(int offset)
+{
+    return offset >= 0 && offset < kRegisters;
+}
+
+} // namespace
+
+void PortBoardSimulator::Reset()
+{
+    BoardState& b = TheBoard();
+    Lock lock(b.mutex);
+    std::fill(std::begin(b.registers), std::end(b.registers), -1);
+    std::fill(std::begin(b.inputs), std::end(b.inputs), 0xff);
+    b.writes.clear();
+    b.driverPresent = true;
+    b.openHandles = 0;
+    b.currentHandle = 0;
+    b.controlCalls = 0;
+    b.failFirst = 0;
+    b.failLast = -1;
+}
+
+void PortBoardSimulator::SetInput(int port, std::uint8_t value)
+{
+    BoardState& b = TheBoard();
+    Lock lock(b.mutex);
+    if (port >= 0 && port < kRegisters / 2)
+        b.inputs[port] = value;
+}
+
+int PortBoardSimulator::Register(int offset) const
+{
+    BoardState& b = TheBoard();
+    Lock lock(b.mutex);
+    return ValidOffset(offset) ? b.registers[offset] : -1;
+}
+
+std::vector<std::pair<int, int>> PortBoardSimulator::Writes() const
+{
+    BoardState& b = TheBoard();
+    Lock lock(b.mutex);
+    return b.writes;
+}
+
+void PortBoardSimulator::ClearWrites()
+{
+    BoardState& b = TheBoard();
+    Lock lock(b.mutex);
+    b.writes.clear();
+}
+
+void PortBoardSimulator::SetDriverPresent(bool present)
+{
+    BoardState& b = TheBoard();
+    Lock lock(b.mutex);
+    b.driverPresent = present;
+}
+
+void PortBoardSimulator::FailDriverCalls(int skip, int times)
+{
+    BoardState& b = TheBoard();
+    Lock lock(b.mutex);
+    b.failFirst = b.controlCalls + skip + 1;
+    b.failLast = times < 0 ? LLONG_MAX : b.failFirst + times - 1;
+}
+
+int PortBoardSimulator::DriverCalls() const
+{
+    BoardState& b = TheBoard();
+    Lock lock(b.mutex);
+    return static_cast<int>(b.controlCalls);
+}
+
+bool PortBoardSimulator::DriverOpen() const
+{
+    BoardState& b = TheBoard();
+    Lock lock(b.mutex);
+    return b.openHandles > 0;
+}
+
+void PortBoardSimulator::Write(int offset, int value)
+{
+    BoardState& b = TheBoard();
+    Lock lock(b.mutex);
+    if (!ValidOffset(offset))
+        return;
+    b.registers[offset] = value & 0xff;
+    b.writes.emplace_back(offset, value & 0xff);
+}
+
+std::uint8_t PortBoardSimulator::Read(int offset) const
+{
+    BoardState& b = TheBoard();
+    Lock lock(b.mutex);
+    if (!ValidOffset(offset))
+        return 0xff;
+    if (offset % 2 == 0)
+        return b.inputs[offset / 2];
+    return static_cast<std::uint8_t>(b.registers[offset] < 0 ? 0 : b.registers[offset]);
+}
+
+PortBoardSimulator& PortBoard()
+{
+    static PortBoardSimulator board;
+    return board;
+}
+
+} // namespace kyv::sim
+
+// ---------------------------------------------------------------- the driver
+
+using kyv::sim::PortBoard;
+
+PortIoHandle port_io_open(const char* device)
+{
+    auto& b = kyv::sim::TheBoard();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (!b.driverPresent || device == nullptr || std::string(device) != kPortIoDeviceName)
+        return PortIoHandle{};
+    ++b.openHandles;
+    b.currentHandle = b.nextHandle++;
+    return PortIoHandle{b.currentHandle};
+}
+
+bool port_io_close(PortIoHandle handle)
+{
+    auto& b = kyv::sim::TheBoard();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (handle.id == 0 || b.openHandles == 0)
+        return false;
+    --b.openHandles;
+    return true;
+}
+
+bool port_io_control(PortIoHandle handle, std::uint32_t code, const void* in, std::uint32_t inBytes,
+                     void* out, std::uint32_t outBytes, std::uint32_t* returned)
+{
+    PortIoBlock block;
+    {
+        auto& b = kyv::sim::TheBoard();
+        std::lock_guard<std::mutex> lock(b.mutex);
+        const long long call = ++b.controlCalls;
+        if (handle.id == 0 || b.openHandles == 0 || code != kPortIoControlCode || in == nullptr ||
+            out == nullptr || inBytes != kPortIoBlockBytes || outBytes != kPortIoBlockBytes ||
+            (call >= b.failFirst && call <= b.failLast))
+            return false;
+    }
+    std::memcpy(&block, in, sizeof block);
+    const int offset = static_cast<int>(block.word[1]);
+    if (block.word[0] == kPortIoWriteByte)
+        PortBoard().Write(offset, static_cast<int>(block.word[2]));
+    else if (block.word[0] == kPortIoReadByte)
+        block.word[2] = PortBoard().Read(offset);
+    else
+        return false;
+    std::memcpy(out, &block, sizeof block);
+    if (returned != nullptr)
+        *returned = kPortIoBlockBytes;
+    return true;
+}
