@@ -17,6 +17,13 @@ bool ComputedProfile::SetPoints(const std::vector<Point3>& points)
     return Compute();
 }
 
+void ComputedProfile::AppendPoint(const Point3& point)
+{
+    m_points.push_back(point);
+    m_segments.clear();
+    m_solved = false;
+}
+
 double ComputedProfile::GetFirstX() const
 {
     return m_points.empty() ? 0.0 : m_points.front().x;

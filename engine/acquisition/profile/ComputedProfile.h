@@ -56,6 +56,10 @@ public:
     bool Recompute() override;
     // Replaces the points by a copy of `points`, then computes.
     bool SetPoints(const std::vector<Point3>& points) override;
+    // Adds a measured point at the end of the list, as the surface
+    // references do along a scan; the profile is unsolved (no segments)
+    // until the next Recompute or SetPoints.
+    void AppendPoint(const Point3& point);
     // x of the first point; 0 without points.
     double GetFirstX() const override;
     // The height at y: the end heights beyond the ends; the first point's

@@ -1,0 +1,150 @@
+// The rectifying sink between a source and the ready control: its sink
+// image, the conversion of each block, and the events it passes on also when
+// the conversion has switched itself off.
+
+#include "engine/acquisition/Channel.h"
+#include "engine/acquisition/methods/Sensor.h"
+#include "engine/acquisition/rectify/RawProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+constexpr int kWidth = 64;
+
+class BlockSource : public ImageSource
+{
+public:
+    bool Initialise(ConfigSectionPtr) override { return true; }
+    bool Release() override { return true; }
+    bool SetMode(int) override { return true; }
+    bool ValidateAcquire(Channel*, AcquisitionPoint*, int&, int) override { return true; }
+    bool StartAcquire(Channel* channel, AcquisitionPoint* swath, int, int) override
+    {
+        RememberAcquire(channel, swath);
+        return true;
+    }
+    bool WaitForAcquireEnd(int) override { return true; }
+    bool IsAcquiring() override { return false; }
+    bool StopAcquire() override { return true; }
+    int GetWidth() override { return kWidth; }
+    int GetSurfacesProcessed() override { return surfaces; }
+    void SetSurfacesProcessed(int count) override { surfaces = count; }
+    bool HasExactLength() override { return true; }
+    void SetCameraAlgorithm(ConfigSectionPtr) override {}
+    int GetLaserNominalY() override { return 0; }
+    int surfaces = 0;
+};
+
+struct RecordingSink : ProgressSink
+{
+    int ProgressEvent(ImageSource*, int linesDone, int totalLines) override
+    {
+        events.push_back({linesDone, totalLines});
+        sinkValid.push_back(channel ? channel->SinkImageValid : -1);
+        return 7;
+    }
+    Channel* channel = nullptr;
+    std::vector<std::pair<int, int>> events;
+    std::vector<int> sinkValid;
+};
+
+class RawProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sensor.Width = kWidth;
+        sensor.Height = 100;
+        next.channel = &channel;
+        RectifierSettings settings;
+        settings.columnCount = kWidth;
+        settings.greyToHeight = 0.5;
+        process.PrepareScan(20, settings); // margin 21 rows
+    }
+    // A raw scan of `lines` rows of grey 248 (it does not move) in the
+    // channel, started on the source.
+    void Scan(int lines)
+    {
+        raw.assign(std::size_t(kWidth) * lines, 248);
+        rawImage = {raw.data(), kWidth, lines};
+        channel.ImageSlot = &rawImage;
+        source.StartAcquire(&channel, nullptr, lines, 1000);
+    }
+
+    Sensor sensor;
+    Channel channel{"Scan", nullptr, &sensor, true};
+    BlockSource source;
+    RecordingSink next;
+    RawProcess process{kWidth};
+    std::vector<unsigned char> raw;
+    ScanImage rawImage;
+};
+
+TEST_F(RawProcessTest, InitialiseSizesTheSinkWithItsMargins)
+{
+    ASSERT_TRUE(process.Initialise(nullptr, &channel, &next));
+    ASSERT_NE(channel.SinkImageSlot, nullptr);
+    EXPECT_EQ(channel.SinkImageSlot, process.GetSinkImage());
+    EXPECT_EQ(channel.SinkImageSlot->width, kWidth);
+    EXPECT_EQ(channel.SinkImageSlot->lines, 100 + 2 * 21);
+    EXPECT_EQ(channel.SinkImageSlot->buffer[0], 9);
+
+    sensor.Height = 60000; // beyond the row buffer with its margins
+    Channel other{"Scan", nullptr, &sensor, true};
+    EXPECT_FALSE(process.Initialise(nullptr, &other, &next));
+    EXPECT_EQ(other.SinkImageSlot, nullptr);
+}
+
+TEST_F(RawProcessTest, ConvertsEachBlockIntoTheSinkAndPassesTheEventOn)
+{
+    ASSERT_TRUE(process.Initialise(nullptr, &channel, &next));
+    process.SetActive(true);
+    process.StartScan(0, true);
+    Scan(1500);
+    source.surfaces = 1;
+    EXPECT_EQ(process.ProgressEvent(&source, 0, 1500), 7);
+    // The sink grew to the scan with its margins and holds the first block.
+    ASSERT_EQ(channel.SinkImageSlot, process.GetSinkImage());
+    EXPECT_EQ(channel.SinkImageSlot->lines, 1500 + 2 * 21);
+    EXPECT_EQ(channel.SinkImageValid, 1);
+    const ScanImage& sink = *channel.SinkImageSlot;
+    EXPECT_EQ(sink.buffer[999 * kWidth + 5], 248);
+    EXPECT_EQ(sink.buffer[1000 * kWidth + 5], 9);
+    source.surfaces = 2;
+    EXPECT_EQ(process.ProgressEvent(&source, 1000, 1500), 7);
+    EXPECT_EQ(sink.buffer[1499 * kWidth + 5], 248);
+    EXPECT_EQ(next.events, (std::vector<std::pair<int, int>>{{0, 1500}, {1000, 1500}}));
+    EXPECT_EQ(next.sinkValid, (std::vector<int>{1, 1}));
+}
+
+TEST_F(RawProcessTest, WithoutASinkImageTheEventsStillReachTheReadyControl)
+{
+    sensor.Height = 60000; // no sink image can be made
+    EXPECT_FALSE(process.Initialise(nullptr, &channel, &next));
+    process.SetActive(true);
+    Scan(500);
+    source.surfaces = 1;
+    EXPECT_EQ(process.ProgressEvent(&source, 0, 500), 7);
+    EXPECT_FALSE(process.IsActive());
+    EXPECT_EQ(raw[0], 248); // the raw scan is left as it was
+    EXPECT_EQ(next.events.size(), 1u);
+}
+
+TEST_F(RawProcessTest, AScanBeyondTheRowBufferSwitchesTheConversionOff)
+{
+    ASSERT_TRUE(process.Initialise(nullptr, &channel, &next));
+    process.SetActive(true);
+    Scan(60000);
+    channel.SinkImageValid = 1;
+    source.surfaces = 1;
+    EXPECT_EQ(process.ProgressEvent(&source, 0, 60000), 7);
+    EXPECT_FALSE(process.IsActive());
+    EXPECT_EQ(channel.SinkImageValid, 0);
+    EXPECT_EQ(next.sinkValid, (std::vector<int>{0}));
+}
+
+} // namespace

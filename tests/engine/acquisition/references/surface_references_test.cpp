@@ -1,0 +1,294 @@
+// Surface references of a scan: the profile points of each block, the row
+// shift and level tables of dynamic alignment, the shift applied to one
+// location's rows, and the rectified variant's fallbacks.
+
+#include "engine/acquisition/Channel.h"
+#include "engine/acquisition/ImageSource.h"
+#include "engine/acquisition/RunMarks.h"
+#include "engine/acquisition/plan/AcquisitionPoint.h"
+#include "engine/acquisition/references/SurfaceReferences.h"
+#include "engine/board/BoardElements.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+constexpr int kWidth = 640;
+constexpr int kLines = 3000;
+
+// 2 microns per grey level and a laser bottom of 200 microns: the base grey
+// is 100; at 45 degrees and 20 microns per line one grey level below the
+// base is a shift of 0.1 lines.
+SurfaceReferenceSettings Settings()
+{
+    SurfaceReferenceSettings settings;
+    settings.greyToHeight = 2.0;
+    settings.laserBottomOffset = 200;
+    settings.laserAngle = std::atan(1.0);
+    settings.micronsPerLine = 20;
+    settings.frameStoreWidth = kWidth;
+    settings.dynamicAlign = true;
+    settings.zProfileRange = 1000;
+    return settings;
+}
+
+class SurfaceReferencesTest : public ::testing::Test
+{
+protected:
+    SurfaceReferencesTest() : raw(std::size_t(kWidth) * kLines, 100)
+    {
+        image = {raw.data(), kWidth, kLines};
+        channel.ImageSlot = &image;
+        point.ScanSense = AcquisitionPoint::Positive;
+        point.ScanDirection = AcquisitionPoint::ScanInY;
+        point.ScanLineLength = kLines;
+        point.SetPosition(0, 5000, 10000);
+        point.CreateComputedProfile();
+    }
+    // Grey `grey` in columns first..last of every row.
+    void Paint(int first, int last, unsigned char grey)
+    {
+        for (int r = 0; r < kLines; ++r)
+            for (int c = first; c <= last; ++c)
+                raw[std::size_t(r) * kWidth + c] = grey;
+    }
+    ReferenceBlock Block(int linesDone) const
+    {
+        return {const_cast<Channel*>(&channel), kWidth, linesDone, 1000, kLines};
+    }
+    // The first block of a point, then the others.
+    bool Raw(int linesDone)
+    {
+        ReferenceRestartMark = linesDone == 1000;
+        return references.ComputeZAndDAlignReferences(Block(linesDone), point, settings);
+    }
+    const std::vector<Point3>& Profile() const { return point.GetComputedProfile()->GetPoints(); }
+
+    std::vector<unsigned char> raw;
+    ScanImage image;
+    Channel channel{"Scan", nullptr, nullptr, true};
+    AcquisitionPoint point;
+    SurfaceReferenceSettings settings = Settings();
+    SurfaceReferences references;
+    Location location;
+};
+
+TEST_F(SurfaceReferencesTest, ASurfaceAtTheLaserBottomGivesNoShift)
+{
+    channel.SinkImageValid = 1;
+    ASSERT_TRUE(Raw(1000));
+    EXPECT_EQ(channel.SinkImageValid, 0); // the raw scan was read
+    EXPECT_TRUE(ReferencesTakenMark);
+    ASSERT_EQ(Profile().size(), 5u);
+    for (std::size_t t = 0; t < 5; ++t)
+    {
+        EXPECT_DOUBLE_EQ(Profile()[t].x, 5000);
+        EXPECT_DOUBLE_EQ(Profile()[t].y, 10000 + 20 * 225 * double(t));
+        EXPECT_DOUBLE_EQ(Profile()[t].z, 0);
+    }
+    for (int row : {0, 275, 500, 999})
+        EXPECT_DOUBLE_EQ(references.ShiftAt(1, row), 0);
+    int y1 = 100, y2 = 200;
+    bool stop = false;
+    location.YAdjustment = 77;
+    references.ApplyAlignShift(Block(1000), point, location, 3, 300, 340, y1, y2, stop, false,
+                               false, settings);
+    EXPECT_EQ(y1, 100);
+    EXPECT_EQ(y2, 200);
+    EXPECT_EQ(location.YAdjustment, 0);
+    EXPECT_FALSE(stop);
+}
+
+// Left 100 (the base), centre 90, right 80: shifts 0, 1 and 2 lines.
+TEST_F(SurfaceReferencesTest, TheShiftFollowsTheLocationsColumn)
+{
+    Paint(256, 383, 90);
+    Paint(510, 637, 80);
+    ASSERT_TRUE(Raw(1000));
+    EXPECT_NEAR(references.ShiftAt(0, 600), 0.0, 1e-9);
+    EXPECT_NEAR(references.ShiftAt(1, 600), 1.0, 1e-9);
+    EXPECT_NEAR(references.ShiftAt(2, 600), 2.0, 1e-9);
+    struct Case
+    {
+        int x1, x2;
+        int shift;
+        int adjustment;
+        double level;
+    };
+    const Case cases[] = {
+        {310, 330, 1, 20, 90}, // centre W / 2 = 320: the centre value
+        {639, 639, 2, 40, 80}, // centre W - 1: the right value
+        {0, 0, 0, 0, 100},     // the left value
+        {150, 170, 1, 10, 95}, // halfway between left and centre: 0.5 rounds up
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.x1);
+        int y1 = 500, y2 = 600;
+        bool stop = false;
+        references.ApplyAlignShift(Block(1000), point, location, 0, c.x1, c.x2, y1, y2, stop, false,
+                                   false, settings);
+        EXPECT_EQ(y1, 500 + c.shift);
+        EXPECT_EQ(y2, 600 + c.shift);
+        EXPECT_EQ(location.YAdjustment, c.adjustment);
+        EXPECT_NEAR(references.ReferenceLevel(Block(1000), c.x1, c.x2, 500, 600), c.level, 1e-9);
+    }
+    // The profile point takes the centre column's height: 200 - 2 x 90.
+    EXPECT_DOUBLE_EQ(Profile()[0].z, 20);
+}
+
+TEST_F(SurfaceReferencesTest, AShortLastBlockTakesNoSample)
+{
+    Paint(256, 383, 90);
+    ASSERT_TRUE(Raw(1000));
+    ASSERT_TRUE(Raw(2000));
+    ASSERT_EQ(Profile().size(), 10u);
+    const double shift = references.ShiftAt(1, 999);
+    ASSERT_TRUE(references.ComputeZAndDAlignReferences(Block(2099), point, settings));
+    EXPECT_EQ(Profile().size(), 10u);
+    EXPECT_DOUBLE_EQ(references.ShiftAt(1, 999), shift);
+    EXPECT_EQ(references.GetRawOffset(), 3000);
+    // 100 rows and more take (L - O - 100) / 225 samples.
+    point.CreateComputedProfile();
+    ASSERT_TRUE(Raw(1000));
+    ReferenceRestartMark = false;
+    ASSERT_TRUE(references.ComputeZAndDAlignReferences(Block(1000 + 550), point, settings));
+    EXPECT_EQ(Profile().size(), 5u + 2u);
+}
+
+TEST_F(SurfaceReferencesTest, AMissingLevelTakesItsNeighbours)
+{
+    Paint(0, 127, 120);
+    Paint(128, kWidth - 1, 0); // no data at the centre and right windows
+    ASSERT_TRUE(Raw(1000));
+    // Column 1 takes column 0's 120 at the first sample: z = 200 - 2 x 120.
+    ASSERT_EQ(Profile().size(), 5u);
+    for (const Point3& p : Profile())
+        EXPECT_DOUBLE_EQ(p.z, -40);
+    // No level at column 0 either: the base grey.
+    Paint(0, 127, 0);
+    point.CreateComputedProfile();
+    ASSERT_TRUE(Raw(1000));
+    EXPECT_DOUBLE_EQ(Profile()[0].z, 0);
+}
+
+TEST_F(SurfaceReferencesTest, ABlockLongerThanTheTablesIsRefused)
+{
+    ReferenceRestartMark = true;
+    ReferenceBlock block = Block(2500);
+    block.blockLines = 2500;
+    EXPECT_FALSE(references.ComputeZAndDAlignReferences(block, point, settings));
+    EXPECT_TRUE(Profile().empty());
+    EXPECT_EQ(references.GetRawOffset(), 2500);
+    block.blockLines = 1000;
+    block.width = kWidth + 1; // wider than the scan's rows
+    EXPECT_FALSE(references.ComputeZReferencesRectified(block, point, true, settings));
+}
+
+TEST_F(SurfaceReferencesTest, CompletenessAndClampingOfALocation)
+{
+    struct Case
+    {
+        AcquisitionPoint::ScanDirectionType direction;
+        bool cameraView;
+        int y1, y2;
+        bool stop;
+        int y1After, y2After;
+    };
+    const Case cases[] = {
+        {AcquisitionPoint::ScanInY, false, -5, 1500, true, 0, 1500},    // rows beyond L: not yet
+        {AcquisitionPoint::ScanInY, false, 10, 3500, true, 10, 2999},   // clamped to the scan
+        {AcquisitionPoint::NotAScan, false, 10, 5000, false, 10, 2999}, // always complete
+        {AcquisitionPoint::ScanInY, true, -5, 5000, true, -5, 5000},    // camera view: unclamped
+    };
+    settings.dynamicAlign = false;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.y1);
+        point.ScanDirection = c.direction;
+        point.NextLocationIndex = 0;
+        location.YAdjustment = 5;
+        int y1 = c.y1, y2 = c.y2;
+        bool stop = false;
+        references.ApplyAlignShift(Block(1000), point, location, 4, 10, 20, y1, y2, stop,
+                                   c.cameraView, true, settings);
+        EXPECT_EQ(stop, c.stop);
+        EXPECT_EQ(point.NextLocationIndex, c.stop ? 4 : 0);
+        EXPECT_EQ(y1, c.y1After);
+        EXPECT_EQ(y2, c.y2After);
+        EXPECT_EQ(location.YAdjustment, c.cameraView ? 0 : 5);
+    }
+}
+
+class RectifiedReferences : public SurfaceReferencesTest
+{
+protected:
+    bool Rectified(int linesDone, bool applyCamViewToRoi)
+    {
+        ReferenceRestartMark = linesDone == 1000;
+        return references.ComputeZReferencesRectified(Block(linesDone), point, applyCamViewToRoi,
+                                                      settings);
+    }
+};
+
+TEST_F(RectifiedReferences, SidesAndEdgeGiveTheLevel)
+{
+    Paint(0, kWidth - 1, 120);
+    Paint(kWidth - 1, kWidth - 1, 110); // the edge column
+    Paint(0, kWidth / 2, 90);           // the left side
+    ASSERT_TRUE(Rectified(1000, true));
+    ASSERT_EQ(Profile().size(), 5u);
+    // Row 0 is not beyond the scan's end margin (0): the base grey.
+    EXPECT_DOUBLE_EQ(Profile()[0].z, 0);
+    // (90 + 120 + 110) / 3 = 106.67: z = 200 - 2 x 106.67.
+    EXPECT_NEAR(Profile()[1].z, 200 - 2 * (320.0 / 3), 1e-9);
+    EXPECT_DOUBLE_EQ(Profile()[1].y, 10000 + 20 * 237);
+    // With the plan's direction only the side ahead counts.
+    settings.usePlanDirection = true;
+    settings.leftToRight = false;
+    point.CreateComputedProfile();
+    ASSERT_TRUE(Rectified(1000, true));
+    EXPECT_DOUBLE_EQ(Profile()[1].z, 200 - 2 * 90);
+}
+
+TEST_F(RectifiedReferences, SamplesWithinTheMarginUseTheBaseGrey)
+{
+    Paint(0, kWidth - 1, 120);
+    settings.scanEndMarginMicrons = 20 * kLines; // every row is within the margin
+    ASSERT_TRUE(Rectified(1000, true));
+    ASSERT_EQ(Profile().size(), 5u);
+    for (const Point3& p : Profile())
+        EXPECT_DOUBLE_EQ(p.z, 0); // the base grey is the laser bottom
+    // A height beyond the Z profile range is 0 as well.
+    settings.scanEndMarginMicrons = 0;
+    settings.zProfileRange = 30;
+    point.CreateComputedProfile();
+    ASSERT_TRUE(Rectified(1000, true));
+    EXPECT_DOUBLE_EQ(Profile()[1].z, 0);
+    settings.zProfileRange = 40;
+    point.CreateComputedProfile();
+    ASSERT_TRUE(Rectified(1000, true));
+    EXPECT_DOUBLE_EQ(Profile()[1].z, -40);
+}
+
+TEST_F(RectifiedReferences, TheConvertedScanIsReadMirrored)
+{
+    // The converted scan runs backwards: block 0 lies at its last rows.
+    std::vector<unsigned char> converted(std::size_t(kWidth) * kLines, 0);
+    for (int r = kLines - 1000; r < kLines; ++r)
+        for (int c = 0; c < kWidth; ++c)
+            converted[std::size_t(r) * kWidth + c] = 120;
+    ScanImage sink{converted.data(), kWidth, kLines};
+    channel.SinkImageSlot = &sink;
+    ASSERT_TRUE(Rectified(1000, false));
+    EXPECT_EQ(channel.SinkImageValid, 1);
+    ASSERT_EQ(Profile().size(), 5u);
+    for (const Point3& p : Profile())
+        EXPECT_DOUBLE_EQ(p.z, -40);
+}
+
+} // namespace
