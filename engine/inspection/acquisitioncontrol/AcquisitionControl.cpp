@@ -2,7 +2,9 @@
 
 #include "engine/acquisition/UnitLog.h"
 #include "engine/acquisition/methods/LightingScenarioLookup.h"
+#include "engine/acquisition/framestore/BaseFS.h"
 #include "engine/acquisition/methods/Sensor.h"
+#include "engine/acquisition/rectify/RawProcess.h"
 #include "engine/acquisition/stage/DummyStageControl.h"
 #include "engine/acquisition/stage/MEIStageControl.h"
 #include "engine/acquisition/stage/U500StageControl.h"
@@ -10,6 +12,7 @@
 #include "engine/acquisition/strobe/PSOStrobeControl.h"
 #include "engine/inspection/ResultOverlay.h"
 #include "engine/inspection/acquisitioncontrol/AcquisitionUnit.h"
+#include "engine/frame/startup/GlobalInfo.h"
 #include "engine/lighting/control/LightingControl.h"
 
 std::atomic<ResultOverlay*> theResultOverlay{nullptr};
@@ -129,14 +132,33 @@ bool AcquisitionControl::InitialiseMethods(ConfigSectionPtr section)
         return false;
     LightingScenarioLookup scenarios(*m_lighting);
     const CameraViewSettings view = m_unit ? m_unit->GetCameraView() : CameraViewSettings{};
-    // The whole-scan rectification (scan camera view) is not available: the
-    // ready control takes the raw blocks.
-    if (view.useCameraViewRepresentation && !view.applyCamViewToROI)
-        UnitLogError(kStem, "Scan camera view needs the raw scan rectification: not available");
-    if (!m_methods.Initialise(section, scenarios, &m_readyControl))
+    if (!(view.useCameraViewRepresentation && !view.applyCamViewToROI))
+    {
+        if (!m_methods.Initialise(section, scenarios, &m_readyControl))
+        {
+            UnitLogError(kStem, "Could NOT Initialise AcquisitionMethods");
+            return false;
+        }
+        return true;
+    }
+    // Scan camera view: whole scans are rectified before they are cut.
+    CGlobalInfo* info = theGlobalInfo.load();
+    const CBaseFS* store = info ? info->GetFrameStore() : nullptr;
+    m_rawProcess = std::make_unique<RawProcess>(store ? store->GetWidth() : 0);
+    if (!m_methods.Initialise(section, scenarios, m_rawProcess.get()))
     {
         UnitLogError(kStem, "Could NOT Initialise AcquisitionMethods");
         return false;
+    }
+    if (AcquisitionMethod* paste = m_methods.FindMethod("3DPaste"))
+    {
+        Channel* first = paste->GetChannels().empty() ? nullptr : paste->GetChannels().front();
+        if (!m_rawProcess->Initialise(section, first, &m_readyControl))
+        {
+            UnitLogError(kStem, "Could NOT Initialise DeTilt");
+            return false;
+        }
+        m_rawProcess->SetActive(true);
     }
     return true;
 }
@@ -147,6 +169,7 @@ bool AcquisitionControl::Release()
         return false;
     UnitLogInfo(kStem, "Releasing AcquisitionControl");
     m_methods.Release();
+    m_rawProcess.reset();
     if (m_strobe)
         m_strobe->Release();
     m_strobe.reset();

@@ -19,6 +19,7 @@
 class AcquisitionPoint;
 class Channel;
 class LightingControl;
+class RawProcess;
 class ResultOverlay;
 class StageControl;
 class StrobeControl;
@@ -87,6 +88,7 @@ private:
     bool PrepareProfile(AcquisitionPlan& plan, AcquisitionPoint& point, int index,
                         int firstScanIndex, bool retrying);
     void UpdateLaserNominalRow();
+    void PrepareRectification();
     void MeasureProfilePoint(AcquisitionPoint& point);
 
     AcquisitionUnit* m_unit = nullptr; // not owned
@@ -99,6 +101,8 @@ private:
     std::unique_ptr<StrobeControl> m_strobe;
     std::vector<Point3> m_measuredProfilePoints;
     std::atomic<bool> m_leftToRight{true};
+    // The whole-scan rectification, in scan camera view only.
+    std::unique_ptr<RawProcess> m_rawProcess;
     ReadyControl m_readyControl;
     AcquisitionMethods m_methods;
     std::mutex m_channelLock;

@@ -11,6 +11,7 @@
 #include "engine/acquisition/framestore/BaseFS.h"
 #include "engine/acquisition/methods/Sensor.h"
 #include "engine/acquisition/plan/AcquisitionPlan.h"
+#include "engine/acquisition/rectify/RawProcess.h"
 #include "engine/acquisition/stage/ScanSense.h"
 #include "engine/acquisition/stage/StageControl.h"
 #include "engine/acquisition/strobe/StrobeControl.h"
@@ -88,6 +89,10 @@ bool AcquisitionControl::Acquire(AcquisitionPlan* plan, bool locationListRun)
     int firstScanIndex = 0;
     bool omissionActive = plan->ScanSamplingActive;
     PrepareScanSampling(*plan, firstScanIndex, omissionActive);
+    const CameraViewSettings runView =
+        m_unit ? m_unit->GetCameraView() : CameraViewSettings{};
+    if (m_rawProcess && runView.useCameraViewRepresentation && !runView.applyCamViewToROI)
+        PrepareRectification();
     m_laserReady = false;
 
     int retries = 0;
@@ -211,6 +216,9 @@ bool AcquisitionControl::ScanChannel(AcquisitionPoint& point, Channel& channel, 
     int lines = 0;
     sensor->PrepareScan(&channel, &point, scanLength, lines);
     point.ScanLineLength = lines > 0 ? static_cast<std::uint32_t>(lines) : 1;
+    const CameraViewSettings view = m_unit ? m_unit->GetCameraView() : CameraViewSettings{};
+    if (m_rawProcess && view.useCameraViewRepresentation && !view.applyCamViewToROI)
+        m_rawProcess->StartScan(lines, point.ScanSense == AcquisitionPoint::Positive);
     if (scanLength > length)
     {
         const int extra = scanLength - length + point.ScanRunOut;

@@ -29,6 +29,8 @@ struct ReadyControl::BlockContext
     double lineRatio = 1;
     double laserAngle = 0;
     std::unique_ptr<ScanImageOracle> scanOracle;
+    ReferenceBlock references;
+    SurfaceReferenceSettings referenceSettings;
     std::vector<ImageContainer*> images;
     // The mirrored rows of scan camera view (positive sense).
     bool Mirrored() const { return scanCameraView && positive; }

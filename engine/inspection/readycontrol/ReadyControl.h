@@ -12,6 +12,7 @@
 #include "engine/acquisition/ImageContainer.h"
 #include "engine/acquisition/ImageSource.h"
 #include "engine/acquisition/camera/PerfTimer.h"
+#include "engine/acquisition/references/SurfaceReferences.h"
 #include "engine/frame/config/ConfigSection.h"
 #include "engine/inspection/CalibratedCoordinateSystemOracle.h"
 #include "engine/inspection/readycontrol/ScanFileWriter.h"
@@ -171,6 +172,7 @@ private:
     int m_previousStartX = 0;
     int m_previousStartY = 0;
     bool m_repeatPosition = false;
+    SurfaceReferences m_references;
     ScanFileWriter m_scanFile;
     std::string m_scanFileName;
     int m_savedScanNumber = 0;
