@@ -66,7 +66,7 @@ PlanFile PlanFile::Read(const std::string& path)
     return file;
 }
 
-AcquisitionFixture::AcquisitionFixture()
+AcquisitionFixture::AcquisitionFixture(double scale) : devices(scale)
 {
     PasteScales& paste = older_paste_scales();
     paste.SetXScale({20, 1});
@@ -145,6 +145,14 @@ std::unique_ptr<AcquisitionPlan> AcquisitionFixture::MakePlan(PlanFile& file)
         plan->AddPoint(std::move(point));
     }
     return plan;
+}
+
+std::unique_ptr<AcquisitionPlan> AcquisitionFixture::MakeScans(int count, int length)
+{
+    PlanFile file;
+    for (int i = 0; i < count; ++i)
+        file.points.push_back({false, 10000 + 2000 * i, 0, 10000 + 2000 * i, length});
+    return MakePlan(file);
 }
 
 void AcquisitionFixture::WriteScan(int scanNumber, int lines)

@@ -22,6 +22,8 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,11 +72,23 @@ struct AnsweringPipe : OperatorQuestionLink
 {
     bool AskCritical(const std::string& text) override
     {
+        std::lock_guard<std::mutex> lock(mutex);
         questions.push_back(text);
+        if (onQuestion)
+            onQuestion(questions.size());
         return true;
     }
     void Post(const std::string&) override {}
+    std::size_t QuestionCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return questions.size();
+    }
+    std::mutex mutex;
     std::vector<std::string> questions;
+    // Called with the number of questions so far (the replay asks one for
+    // every scan file it misses).
+    std::function<void(std::size_t)> onQuestion;
 };
 
 // An entry read back from the queue: its type, and for a location image
@@ -109,7 +123,8 @@ class AcquisitionFixture
 public:
     static constexpr int kWidth = 100;
 
-    AcquisitionFixture();
+    // Waits run `scale` times real time (0: at once).
+    explicit AcquisitionFixture(double scale = 0.0);
     ~AcquisitionFixture();
 
     // The acquisition section with the given motion and strobe types and
@@ -124,6 +139,8 @@ public:
     // A plan of the file's points (scans in Y through method "3DPaste"),
     // the last one marked last.
     std::unique_ptr<AcquisitionPlan> MakePlan(PlanFile& file);
+    // A plan of `count` scans of `length` microns without locations.
+    std::unique_ptr<AcquisitionPlan> MakeScans(int count, int length);
     // Writes the replayed scan of `scanNumber`: pixel (x, y) is
     // (x + 3 y) % 251.
     void WriteScan(int scanNumber, int lines);
