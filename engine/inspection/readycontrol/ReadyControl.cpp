@@ -7,6 +7,7 @@
 #include "engine/image/CameraViewConverter.h"
 #include "engine/inspection/acquisitioncontrol/AcquisitionUnit.h"
 #include "engine/inspection/links/CalibrationFilesLink.h"
+#include "engine/paste/calibration/CalibrationObjects.h"
 
 #include <cstring>
 #include <numbers>
@@ -61,6 +62,7 @@ bool ReadyControl::Initialise(ReadyQueue* queue, ConfigSectionPtr section)
                                   : std::string("ImageSave is disabled"));
     }
     m_queue = queue;
+    create_calibration_objects(section);
     LoadCalibrationData();
     calibration_files_link().LoadAreaCalibration("Paste_2D_Calibration_Data.txt");
     m_dynamicAlign = section->GetBoolValue("DynamicAlign", true);
