@@ -139,7 +139,7 @@ struct Cutting
         }
         point.SetType(AcquisitionPoint::Scan);
         point.SetScanDirection(AcquisitionPoint::ScanInY);
-        point.SetScanSense(AcquisitionPoint::Negative);
+        point.SetScanSense(AcquisitionPoint::Positive);
         point.SetPosition(0, kStartX, 0);
         point.SetPosition(1, kStartX, kScanLines * kMicrons);
         point.ScanLineLength = kScanLines;
@@ -181,7 +181,7 @@ void CutBlock(benchmark::State& state, bool dynamicAlign)
     for (auto _ : state)
         images = cutting.Block(state);
     if (images != kLocations)
-        state.SkipWithError("not every location was cut");
+        state.SkipWithError(("not every location was cut: " + std::to_string(images)).c_str());
     state.counters["images"] = images;
 }
 

@@ -58,7 +58,9 @@ TEST_F(AcquisitionSetupTest, EachMissingPartFailsWithItsLine)
         EXPECT_FALSE(fresh.Initialise(Section(c.xml), &unit, &queue));
         EXPECT_FALSE(fresh.IsInitialised());
         if (*c.line)
+        {
             EXPECT_TRUE(LogHas(c.line)) << c.line;
+        }
         EXPECT_EQ(fresh.GetStage() != nullptr, c.stageBuilt);
     }
     AcquisitionControl fresh;
