@@ -112,8 +112,7 @@ struct Cutting
         older_paste_scales().SetYScale({kMicrons, 1});
         older_paste_scales().SetScanResolution(kMicrons);
         const std::string xml = std::string("<Config><S><DynamicAlign>") +
-                                (dynamicAlign ? "true" : "false") +
-                                "</DynamicAlign></S></Config>";
+                                (dynamicAlign ? "true" : "false") + "</DynamicAlign></S></Config>";
         kyv::testing::TempDrives::WriteFile(theDrives->DriveC() / "cfg" / "ready.xml", xml);
         ConfigSectionPtr root = XMLConfig::Load("c:\\cfg\\ready.xml");
         queue.Initialise();

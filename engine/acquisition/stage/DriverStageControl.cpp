@@ -122,9 +122,8 @@ std::vector<int> DriverStageControl::ProfileZValues(int fromY, int toY, int base
     const int numMoves = moveLength / step + (lastMove > 0 ? 1 : 0);
     if (toY < fromY)
         step = -step;
-    UnitLogInfo(m_name.c_str(), "Warp: moveLen=" + std::to_string(moveLength) +
-                                    " iMoveStep=" + std::to_string(step) +
-                                    " numMoves=" + std::to_string(numMoves) +
+    UnitLogInfo(m_name.c_str(), "Warp: moveLen=" + std::to_string(moveLength) + " iMoveStep=" +
+                                    std::to_string(step) + " numMoves=" + std::to_string(numMoves) +
                                     " lastMove=" + std::to_string(lastMove));
     std::vector<int> values;
     values.reserve(static_cast<std::size_t>(numMoves) + 1);

@@ -68,6 +68,6 @@ bool PSOStrobeControl::Send(bool enable)
     block[0] = 1;
     block[3] = m_pulseEvery;
     block[4] = m_pulseDuration * 10;
-    return u500_link().SendPsoCommand(*m_device, kCommandCode,
-                                      enable ? kEnableWord : kDisableWord, 0, block) == 0;
+    return u500_link().SendPsoCommand(*m_device, kCommandCode, enable ? kEnableWord : kDisableWord,
+                                      0, block) == 0;
 }

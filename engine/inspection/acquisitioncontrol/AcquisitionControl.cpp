@@ -1,8 +1,8 @@
 #include "engine/inspection/acquisitioncontrol/AcquisitionControl.h"
 
 #include "engine/acquisition/UnitLog.h"
-#include "engine/acquisition/methods/LightingScenarioLookup.h"
 #include "engine/acquisition/framestore/BaseFS.h"
+#include "engine/acquisition/methods/LightingScenarioLookup.h"
 #include "engine/acquisition/methods/Sensor.h"
 #include "engine/acquisition/rectify/RawProcess.h"
 #include "engine/acquisition/stage/DummyStageControl.h"
@@ -10,9 +10,9 @@
 #include "engine/acquisition/stage/U500StageControl.h"
 #include "engine/acquisition/strobe/MEIStrobeControl.h"
 #include "engine/acquisition/strobe/PSOStrobeControl.h"
+#include "engine/frame/startup/GlobalInfo.h"
 #include "engine/inspection/ResultOverlay.h"
 #include "engine/inspection/acquisitioncontrol/AcquisitionUnit.h"
-#include "engine/frame/startup/GlobalInfo.h"
 #include "engine/lighting/control/LightingControl.h"
 
 std::atomic<ResultOverlay*> theResultOverlay{nullptr};

@@ -89,8 +89,7 @@ bool AcquisitionControl::Acquire(AcquisitionPlan* plan, bool locationListRun)
     int firstScanIndex = 0;
     bool omissionActive = plan->ScanSamplingActive;
     PrepareScanSampling(*plan, firstScanIndex, omissionActive);
-    const CameraViewSettings runView =
-        m_unit ? m_unit->GetCameraView() : CameraViewSettings{};
+    const CameraViewSettings runView = m_unit ? m_unit->GetCameraView() : CameraViewSettings{};
     if (m_rawProcess && runView.useCameraViewRepresentation && !runView.applyCamViewToROI)
         PrepareRectification();
     m_laserReady = false;
@@ -107,9 +106,9 @@ bool AcquisitionControl::Acquire(AcquisitionPlan* plan, bool locationListRun)
         if (omissionActive)
         {
             const int omitted = plan->NumScansToOmit;
-            const bool skip = m_omitAtEnd ? index >= count - omitted
-                                          : index >= firstScanIndex &&
-                                                index < firstScanIndex + omitted;
+            const bool skip = m_omitAtEnd
+                                  ? index >= count - omitted
+                                  : index >= firstScanIndex && index < firstScanIndex + omitted;
             if (skip)
             {
                 ++index;

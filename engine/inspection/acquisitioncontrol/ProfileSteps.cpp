@@ -4,13 +4,13 @@
 
 #include "engine/inspection/acquisitioncontrol/AcquisitionControl.h"
 
-#include "engine/acquisition/UnitLog.h"
 #include "engine/acquisition/Channel.h"
+#include "engine/acquisition/UnitLog.h"
 #include "engine/acquisition/framestore/BaseFS.h"
 #include "engine/acquisition/methods/Sensor.h"
+#include "engine/acquisition/plan/AcquisitionPlan.h"
 #include "engine/acquisition/profile/LaserHeight.h"
 #include "engine/acquisition/profile/LaserNominalRow.h"
-#include "engine/acquisition/plan/AcquisitionPlan.h"
 #include "engine/acquisition/profile/ProfilePreparation.h"
 #include "engine/acquisition/rectify/RawProcess.h"
 #include "engine/acquisition/stage/StageControl.h"
@@ -21,8 +21,8 @@
 #include "engine/inspection/ResultOverlay.h"
 #include "engine/inspection/acquisitioncontrol/AcquisitionUnit.h"
 #include "engine/inspection/links/InspectorLinks.h"
-#include "engine/paste/calibration/CCalPaste.h"
 #include "engine/lighting/control/LightingControl.h"
+#include "engine/paste/calibration/CCalPaste.h"
 #include "engine/paste/calibration/Scales.h"
 #include "platform/paths/Paths.h"
 
@@ -42,8 +42,8 @@ void NotAvailable(std::atomic<bool>& logged, const char* what)
 
 } // namespace
 
-bool AcquisitionControl::PrepareProfile(AcquisitionPlan& plan, AcquisitionPoint& point,
-                                        int index, int firstScanIndex, bool retrying)
+bool AcquisitionControl::PrepareProfile(AcquisitionPlan& plan, AcquisitionPoint& point, int index,
+                                        int firstScanIndex, bool retrying)
 {
     ScanProfileRequest request;
     request.index = index;

@@ -27,8 +27,7 @@ void ScanTimeoutFile::WriteTimeout(int timeoutMs, int scan)
     if (!m_file)
         return;
     const std::time_t now = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-            kyv::timing::WallNow()));
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(kyv::timing::WallNow()));
     std::tm local{};
     localtime_r(&now, &local);
     char when[32];

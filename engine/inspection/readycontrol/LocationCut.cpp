@@ -1,7 +1,7 @@
 // The geometry and the cutting of one location image.
 
-#include "engine/inspection/readycontrol/ReadyControl.h"
 #include "engine/inspection/readycontrol/BlockContext.h"
+#include "engine/inspection/readycontrol/ReadyControl.h"
 
 #include "engine/acquisition/Channel.h"
 #include "engine/acquisition/RunMarks.h"
@@ -36,8 +36,8 @@ int Round(double value)
 
 std::string Corners(int x1, int y1, int x2, int y2)
 {
-    return "(" + std::to_string(x1) + "," + std::to_string(y1) + "), (" + std::to_string(x2) +
-           "," + std::to_string(y2) + ")";
+    return "(" + std::to_string(x1) + "," + std::to_string(y1) + "), (" + std::to_string(x2) + "," +
+           std::to_string(y2) + ")";
 }
 
 // The number at the start of a location name (its panel); empty without one.
@@ -52,7 +52,6 @@ std::optional<int> LeadingNumber(const std::string& name)
 }
 
 } // namespace
-
 
 bool ReadyControl::IsValidRoi(int width, int x1, int y1, int x2, int y2)
 {
@@ -199,7 +198,8 @@ ReadyControl::Completion ReadyControl::LocationRoi(const Location& location, Blo
         ConsolePrintf("Really Bad\n");
     if (block.training)
     {
-        const std::string columns = " x1=" + std::to_string(roi.x1) + ", x2=" + std::to_string(roi.x2);
+        const std::string columns =
+            " x1=" + std::to_string(roi.x1) + ", x2=" + std::to_string(roi.x2);
         if (roi.x2 < 0)
         {
             ConsolePrintf("Error ROI to left of Scan\n");
@@ -254,9 +254,9 @@ ImageContainer* ReadyControl::CutLocation(Location& location, BlockContext& bloc
     {
         UnitLogInfo(kStem, "Invalod ROI " + Corners(roi.x1, roi.y1, roi.x2, roi.y2) +
                                " for location " + location.name);
-        UnitLogInfo(kStem, "um ROI is " +
-                               Corners(location.GetRoiX1(false), location.GetRoiY1(false),
-                                       location.GetRoiX2(false), location.GetRoiY2(false)));
+        UnitLogInfo(kStem,
+                    "um ROI is " + Corners(location.GetRoiX1(false), location.GetRoiY1(false),
+                                           location.GetRoiX2(false), location.GetRoiY2(false)));
         return nullptr;
     }
     roi.x2 = roi.x1 + (roi.x2 - roi.x1) / 8 * 8;
@@ -275,18 +275,17 @@ ImageContainer* ReadyControl::CutLocation(Location& location, BlockContext& bloc
     {
         if (block.roiCameraView)
         {
-            const int firstRow =
-                block.positive ? roi.y2 - roi.plainY2 : roi.plainY1 - roi.y1;
+            const int firstRow = block.positive ? roi.y2 - roi.plainY2 : roi.plainY1 - roi.y1;
             info = container->AddConvertedImage(
                 scan->buffer + static_cast<std::size_t>(roi.y1) * scan->width, roi.x1,
-                roi.x2 - roi.x1, roi.y2 - roi.y1, roi.plainY2 - roi.plainY1, firstRow,
-                scan->width, *m_converter, location.PasteParameter4, block.positive, false);
+                roi.x2 - roi.x1, roi.y2 - roi.y1, roi.plainY2 - roi.plainY1, firstRow, scan->width,
+                *m_converter, location.PasteParameter4, block.positive, false);
             roi.y1 = roi.plainY1;
             roi.y2 = roi.plainY2;
         }
         else
-            info = container->AddImage(scan->buffer + static_cast<std::size_t>(roi.y1) * scan->width +
-                                           roi.x1,
+            info = container->AddImage(scan->buffer +
+                                           static_cast<std::size_t>(roi.y1) * scan->width + roi.x1,
                                        roi.x2 - roi.x1, roi.y2 - roi.y1, scan->width, false);
     }
     if (!info)
@@ -301,7 +300,8 @@ ImageContainer* ReadyControl::CutLocation(Location& location, BlockContext& bloc
     info->SourceY2 = roi.y2;
     if (m_drawRoi && m_imageSave && m_saveMode != 0)
     {
-        const CBaseFS* store = theGlobalInfo.load() ? theGlobalInfo.load()->GetFrameStore() : nullptr;
+        const CBaseFS* store =
+            theGlobalInfo.load() ? theGlobalInfo.load()->GetFrameStore() : nullptr;
         const bool colour = store && store->GetCameraMode() != 0;
         ScanImage* target = channel.ImageSlot;
         if (target)

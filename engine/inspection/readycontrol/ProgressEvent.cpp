@@ -79,8 +79,8 @@ int ReadyControl::ProgressEvent(ImageSource* source, int linesDone, int totalLin
     block.training = m_unit && m_unit->IsBareBoardTraining();
     std::vector<Location*>& locations =
         block.training ? point.GetTrainingLocations() : point.GetLocations();
-    block.scanOracle = std::make_unique<ScanImageOracle>(point, block.width,
-                                                         ScanImageOracle::CurrentGeometry());
+    block.scanOracle =
+        std::make_unique<ScanImageOracle>(point, block.width, ScanImageOracle::CurrentGeometry());
     if (m_blockLength == 0)
         m_blockLength = linesDone;
     if (m_control && m_control->IsAcquiring())

@@ -47,8 +47,8 @@ bool ReadyControl::Initialise(ReadyQueue* queue, ConfigSectionPtr section)
         {
             // The older code's folder field cannot hold it: no scan is saved
             // under a path cut short.
-            UnitLogError(kStem, "ImageSave Path is longer than " +
-                                    std::to_string(kMaxImagePath) + " characters: " + path);
+            UnitLogError(kStem, "ImageSave Path is longer than " + std::to_string(kMaxImagePath) +
+                                    " characters: " + path);
             active = false;
             path.clear();
         }

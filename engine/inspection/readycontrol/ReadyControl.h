@@ -88,9 +88,9 @@ public:
     // The location's CAD centre in the cut image, in pixels (CentreX,
     // CentreY of its image).
     void ComputeImageCentre(const Location& location, const AcquisitionPoint& point,
-                            ScanImageOracle& scanOracle, int sourceX1, int sourceY1,
-                            int sourceY2, int totalLines, bool useCameraView,
-                            bool applyCamViewToRoi, double& centreX, double& centreY);
+                            ScanImageOracle& scanOracle, int sourceX1, int sourceY1, int sourceY2,
+                            int totalLines, bool useCameraView, bool applyCamViewToRoi,
+                            double& centreX, double& centreY);
     // The ROI's outline (two rows and two columns, clipped to the image) in
     // grey 255, or 0 when the frame store is in colour mode.
     static void DrawRoi(unsigned char* image, int width, int height, const ScanRoi& roi,
@@ -157,8 +157,8 @@ private:
     bool m_convertToCameraView = false;
     bool m_saveRepNumberWithScan = false;
     std::unique_ptr<CCameraViewConverter> m_converter;
-    AcquisitionUnit* m_unit = nullptr;             // not owned
-    AcquisitionControlBase* m_control = nullptr;   // not owned
+    AcquisitionUnit* m_unit = nullptr;           // not owned
+    AcquisitionControlBase* m_control = nullptr; // not owned
 
     // Cutting state shared by the events of a run.
     std::atomic<bool> m_busy{false};

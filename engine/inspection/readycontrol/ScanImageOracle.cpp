@@ -15,8 +15,8 @@ ScanImageOracle::ScanImageOracle(const AcquisitionPoint& point, int width,
 {
 }
 
-void ScanImageOracle::GetTransform(double& offsetX, double& offsetY, double& scaleX,
-                                   double& scaleY, double& fifth, int& sign)
+void ScanImageOracle::GetTransform(double& offsetX, double& offsetY, double& scaleX, double& scaleY,
+                                   double& fifth, int& sign)
 {
     std::int32_t startX = 0;
     std::int32_t startY = 0;

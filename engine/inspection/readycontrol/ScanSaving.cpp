@@ -40,8 +40,8 @@ std::string ReadyControl::ScanFileName(const BlockContext& /*block*/)
     m_boardName = BoardFileName(m_unit ? m_unit->BoardName().value_or("") : "");
     const int report = report_number_link().ReportFileNumber().value_or(0);
     const std::string scale = get_scale_name();
-    for (const auto& [what, name] : {std::pair<const char*, const std::string&>{"board", m_boardName},
-                                     {"scale", scale}})
+    for (const auto& [what, name] :
+         {std::pair<const char*, const std::string&>{"board", m_boardName}, {"scale", scale}})
         if (!kyv::paths::IsSafeName(name))
         {
             UnitLogError(kStem, std::string("No scan saved: the ") + what + " name \"" + name +
@@ -126,11 +126,11 @@ bool ReadyControl::SaveScanBlock(BlockContext& block)
     if (!m_scanFile.Close())
         UnitLogInfo(kStem, "problems closing pImageSaveFile: " + m_scanFileName);
     if (written != block.totalLines)
-        UnitLogInfo(kStem, "did not save the expected number of lines, saved:" +
-                               std::to_string(written) + " iLines:" +
-                               std::to_string(block.linesDone) + " iTotalLines:" +
-                               std::to_string(block.totalLines) + " height:" +
-                               std::to_string(scan->lines));
+        UnitLogInfo(kStem,
+                    "did not save the expected number of lines, saved:" + std::to_string(written) +
+                        " iLines:" + std::to_string(block.linesDone) +
+                        " iTotalLines:" + std::to_string(block.totalLines) +
+                        " height:" + std::to_string(scan->lines));
     WriteLocationList(block);
     return true;
 }
@@ -156,8 +156,8 @@ void ReadyControl::WriteLocationList(BlockContext& block)
         double x = location->XPosition;
         double y = location->YPosition;
         MapToScan(*block.scanOracle, x, y);
-        list << " " << location->name << " " << location->DeviceType << " " << x << " " << y
-             << " " << minimum << " " << maximum << "\n";
+        list << " " << location->name << " " << location->DeviceType << " " << x << " " << y << " "
+             << minimum << " " << maximum << "\n";
     }
     const std::string listName = WithExtension(m_scanFileName, ".txt");
     std::error_code error;

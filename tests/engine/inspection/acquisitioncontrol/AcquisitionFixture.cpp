@@ -98,8 +98,7 @@ AcquisitionFixture::~AcquisitionFixture()
     set_scale_name("");
 }
 
-std::string AcquisitionFixture::AcquisitionXml(const std::string& motion,
-                                               const std::string& strobe,
+std::string AcquisitionFixture::AcquisitionXml(const std::string& motion, const std::string& strobe,
                                                const std::string& readyControl,
                                                const std::string& extra)
 {

@@ -5,8 +5,8 @@
 // and per scan line, a scripted inspection unit with the identity oracle,
 // and a ready queue to read back.
 
-#include "engine/acquisition/ImageContainer.h"
 #include "engine/acquisition/ICPool.h"
+#include "engine/acquisition/ImageContainer.h"
 #include "engine/acquisition/links/AcquisitionLinks.h"
 #include "engine/acquisition/plan/AcquisitionPlan.h"
 #include "engine/acquisition/queue/ReadyQueue.h"
@@ -23,8 +23,8 @@
 #include <atomic>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -129,10 +129,10 @@ public:
 
     // The acquisition section with the given motion and strobe types and
     // ReadyControl children.
-    std::string AcquisitionXml(const std::string& motion = "Dummy",
-                               const std::string& strobe = "Dummy",
-                               const std::string& readyControl = "<DynamicAlign>false</DynamicAlign>",
-                               const std::string& extra = "");
+    std::string
+    AcquisitionXml(const std::string& motion = "Dummy", const std::string& strobe = "Dummy",
+                   const std::string& readyControl = "<DynamicAlign>false</DynamicAlign>",
+                   const std::string& extra = "");
     ConfigSectionPtr Section(const std::string& acquisitionXml);
     bool InitialiseControl(const std::string& acquisitionXml);
 
@@ -144,7 +144,10 @@ public:
     // Writes the replayed scan of `scanNumber`: pixel (x, y) is
     // (x + 3 y) % 251.
     void WriteScan(int scanNumber, int lines);
-    static unsigned char Pixel(int x, int y) { return static_cast<unsigned char>((x + 3 * y) % 251); }
+    static unsigned char Pixel(int x, int y)
+    {
+        return static_cast<unsigned char>((x + 3 * y) % 251);
+    }
 
     // Everything the queue holds, up to and including the null entry;
     // containers go back to their pool.

@@ -33,9 +33,8 @@ TEST_F(AcquisitionLoopTest, AScanOf10000MicronsAt100000PerSecondWaits4800Ms)
     EXPECT_TRUE(LogHas("Waiting for scan to finish, base timeout=4800"));
     EXPECT_EQ(plan->GetPoint(0)->ScanLineLength, 501u);
     EXPECT_EQ(theScanSenseNegative.load(), 0);
-    EXPECT_EQ(Types(Drain()),
-              Markers({AcquisitionStartMarker, AcquisitionPointStartMarker,
-                       AcquisitionPointEndMarker, AcquisitionEndMarker, -1}));
+    EXPECT_EQ(Types(Drain()), Markers({AcquisitionStartMarker, AcquisitionPointStartMarker,
+                                       AcquisitionPointEndMarker, AcquisitionEndMarker, -1}));
 }
 
 TEST_F(AcquisitionLoopTest, ThreeFailedScansInARowAbortThroughTheUnit)
@@ -50,8 +49,7 @@ TEST_F(AcquisitionLoopTest, ThreeFailedScansInARowAbortThroughTheUnit)
     EXPECT_EQ(theScanRetryCount.load() - retriesBefore, 3);
     EXPECT_FALSE(control->IsRunning());
     // The unit's abort ended the run once: end marker and null.
-    EXPECT_EQ(Types(Drain()),
-              Markers({AcquisitionStartMarker, AcquisitionEndMarker, -1}));
+    EXPECT_EQ(Types(Drain()), Markers({AcquisitionStartMarker, AcquisitionEndMarker, -1}));
 }
 
 TEST_F(AcquisitionLoopTest, ASuccessInBetweenResetsTheRetryCount)
@@ -70,10 +68,9 @@ TEST_F(AcquisitionLoopTest, ASuccessInBetweenResetsTheRetryCount)
     EXPECT_EQ(pipe.QuestionCount(), 4u);
     EXPECT_TRUE(unit.aborts.empty());
     EXPECT_FALSE(LogHas("Have retried Acquiring without success"));
-    EXPECT_EQ(Types(Drain()),
-              Markers({AcquisitionStartMarker, AcquisitionPointStartMarker,
-                       AcquisitionPointEndMarker, AcquisitionPointStartMarker,
-                       AcquisitionPointEndMarker, AcquisitionEndMarker, -1}));
+    EXPECT_EQ(Types(Drain()), Markers({AcquisitionStartMarker, AcquisitionPointStartMarker,
+                                       AcquisitionPointEndMarker, AcquisitionPointStartMarker,
+                                       AcquisitionPointEndMarker, AcquisitionEndMarker, -1}));
 }
 
 TEST_F(AcquisitionLoopTest, APlanWithoutScanPointsStillEndsTheRun)

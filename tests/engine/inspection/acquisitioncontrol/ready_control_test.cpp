@@ -59,8 +59,9 @@ protected:
     bool Initialise(const std::string& readyControl = "<DynamicAlign>false</DynamicAlign>")
     {
         ready.SetOwners(&unit, nullptr);
-        return ready.Initialise(&queue, Section(AcquisitionXml("Dummy", "Dummy", readyControl))
-                                            ->GetSection("ReadyControl"));
+        return ready.Initialise(
+            &queue,
+            Section(AcquisitionXml("Dummy", "Dummy", readyControl))->GetSection("ReadyControl"));
     }
     // A positive scan in Y from (10000, 0) of `lines` lines.
     void PreparePoint(int lines, bool last)
@@ -132,8 +133,8 @@ TEST_F(ReadyControlTest, SettingsFromTheSection)
     {
         ReadyControl control;
         control.SetOwners(&unit, nullptr);
-        EXPECT_TRUE(control.Initialise(&queue, Section(AcquisitionXml("Dummy", "Dummy", c.xml))
-                                                   ->GetSection("ReadyControl")))
+        EXPECT_TRUE(control.Initialise(
+            &queue, Section(AcquisitionXml("Dummy", "Dummy", c.xml))->GetSection("ReadyControl")))
             << c.xml;
         EXPECT_EQ(control.IsDynamicAlign(), c.dynamicAlign) << c.xml;
         EXPECT_EQ(control.GetAlignmentMethod(), c.method) << c.xml;
@@ -179,9 +180,9 @@ TEST_F(ReadyControlTest, CutsEachLocationOnceItsRowsHaveArrived)
         int resume;
     };
     const Step steps[] = {
-        {0, {"#2"}, 0},         // the point's first data: only the start marker
-        {1000, {"A"}, 2},       // B's last row is in the next block: it waits there
-        {2000, {"B", "C"}, 4},  // the inspect flag off never gives an image
+        {0, {"#2"}, 0},                     // the point's first data: only the start marker
+        {1000, {"A"}, 2},                   // B's last row is in the next block: it waits there
+        {2000, {"B", "C"}, 4},              // the inspect flag off never gives an image
         {2500, {"D", "#3", "#4", "#0"}, 5}, // the last point's final event ends the run
     };
     Drain(); // the start marker
@@ -204,8 +205,8 @@ TEST_F(ReadyControlTest, ValidRoisAndClippedOutlines)
         bool valid;
     };
     const Case cases[] = {
-        {0, 0, 99, 10, true},  {-1, 0, 10, 10, false}, {0, -1, 10, 10, false},
-        {0, 0, 100, 10, false}, {5, 5, 5, 5, false},   {5, 5, 5, 6, true},
+        {0, 0, 99, 10, true},   {-1, 0, 10, 10, false}, {0, -1, 10, 10, false},
+        {0, 0, 100, 10, false}, {5, 5, 5, 5, false},    {5, 5, 5, 6, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadyControl::IsValidRoi(100, c.x1, c.y1, c.x2, c.y2), c.valid)

@@ -218,9 +218,10 @@ TEST_F(StageStrobeTest, MeiStrobeLoadsTheScanSpacingAndPutsTheConfiguredOneBack)
 {
     MEIStrobeControl strobe;
     EXPECT_FALSE(strobe.Off());
-    EXPECT_FALSE(strobe.Initialise(Section("<Type>MEI</Type><MEI><PulseEvery>100</PulseEvery></MEI>")));
-    ASSERT_TRUE(strobe.Initialise(Section(
-        "<Type>MEI</Type><MEI><PulseEvery>100</PulseEvery><PulseDuration>5</PulseDuration></MEI>")));
+    EXPECT_FALSE(
+        strobe.Initialise(Section("<Type>MEI</Type><MEI><PulseEvery>100</PulseEvery></MEI>")));
+    ASSERT_TRUE(strobe.Initialise(Section("<Type>MEI</Type><MEI><PulseEvery>100</"
+                                          "PulseEvery><PulseDuration>5</PulseDuration></MEI>")));
     EXPECT_TRUE(LogHas("Opening MEI Board: 0"));
     const int counts = mei_state().countsPerMicron;
     EXPECT_EQ(mei_state().pulseSpacing, 100 * counts);
@@ -272,12 +273,13 @@ TEST_F(StageStrobeTest, PsoStrobeWithoutItsDeviceOrDurationFails)
 {
     PSOStrobeControl strobe;
     // The scan resolution is set before the missing duration is noticed.
-    EXPECT_FALSE(strobe.Initialise(Section("<Type>PSO</Type><PSO><PulseEvery>30</PulseEvery></PSO>")));
+    EXPECT_FALSE(
+        strobe.Initialise(Section("<Type>PSO</Type><PSO><PulseEvery>30</PulseEvery></PSO>")));
     EXPECT_EQ(scan_lines_to_microns(1), 30.0);
     u500.deviceAvailable = false;
-    EXPECT_FALSE(strobe.Initialise(Section(
-        "<Type>PSO</Type><PSO><BoardNumber>2</BoardNumber><PulseEvery>20</PulseEvery>"
-        "<PulseDuration>3</PulseDuration></PSO>")));
+    EXPECT_FALSE(strobe.Initialise(
+        Section("<Type>PSO</Type><PSO><BoardNumber>2</BoardNumber><PulseEvery>20</PulseEvery>"
+                "<PulseDuration>3</PulseDuration></PSO>")));
     EXPECT_EQ(u500.opened, 2);
     EXPECT_TRUE(LogHas("Could not get handle to U500 PSO Device"));
     set_scan_resolution(20);

@@ -28,8 +28,8 @@ std::vector<ExpectedCut> ReadExpected()
     std::vector<ExpectedCut> cuts;
     std::ifstream in(DataPath("two_scan_expected.txt"));
     ExpectedCut cut;
-    while (in >> cut.name >> cut.linesDone >> cut.x1 >> cut.y1 >> cut.x2 >> cut.y2 >>
-           cut.centreX >> cut.centreY >> cut.upsideDown)
+    while (in >> cut.name >> cut.linesDone >> cut.x1 >> cut.y1 >> cut.x2 >> cut.y2 >> cut.centreX >>
+           cut.centreY >> cut.upsideDown)
         cuts.push_back(cut);
     return cuts;
 }
