@@ -8,7 +8,6 @@
 #include "engine/acquisition/UnitLog.h"
 #include "engine/acquisition/camera/EuresysImageSource.h"
 #include "engine/acquisition/camera/ScanState.h"
-#include "engine/acquisition/framestore/BaseFS.h"
 #include "engine/acquisition/methods/Sensor.h"
 #include "engine/acquisition/plan/AcquisitionPlan.h"
 #include "engine/acquisition/rectify/RawProcess.h"
@@ -18,7 +17,6 @@
 #include "engine/frame/config/InspUnitConfigFile.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/log/Console.h"
-#include "engine/frame/startup/GlobalInfo.h"
 #include "engine/inspection/ResultOverlay.h"
 #include "engine/inspection/acquisitioncontrol/AcquisitionUnit.h"
 #include "engine/inspection/acquisitioncontrol/ScanTimeoutFile.h"
@@ -179,10 +177,6 @@ bool AcquisitionControl::AcquirePoint(AcquisitionPoint& point)
     std::int32_t x0 = 0;
     std::int32_t y0 = 0;
     point.GetPosition(0, x0, y0);
-    CGlobalInfo* info = theGlobalInfo.load();
-    CBaseFS* store = info ? info->GetFrameStore() : nullptr;
-    if (store)
-        store->GetIntegrationTime2D();
     if (point.Type == AcquisitionPoint::Scan)
     {
         const AcquisitionMethod* method = point.GetAcquisitionMethod();

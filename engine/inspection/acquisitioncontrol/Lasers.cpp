@@ -32,7 +32,8 @@ void AcquisitionControl::SwitchLasersOn()
     CBaseMachineIO* io = MachineIO();
     if (!io)
         return;
-    // A set output bit switches the laser off: on is the bit cleared.
+    // The machine I/O's SetOutputByName clears the output for true: the
+    // laser's output is set with false.
     io->SetOutputByName("Laser1", false);
     io->SetOutputByName("Laser2", false);
 }

@@ -164,7 +164,7 @@ private:
     std::atomic<bool> m_busy{false};
     PerfTimer m_eventTimer;
     int m_drawIndex = 0;
-    int m_scanNumber = 0;
+    std::atomic<int> m_scanNumber{0};
     std::string m_boardName;
     int m_positionCount = 0;
     int m_blockLength = 0;

@@ -126,14 +126,14 @@ std::unique_ptr<AcquisitionPlan> AcquisitionFixture::MakePlan(PlanFile& file)
     auto plan = std::make_unique<AcquisitionPlan>();
     for (std::size_t i = 0; i < file.points.size(); ++i)
     {
-        const PlanFile::Point& spec = file.points[i];
+        const PlanFile::Point& planned = file.points[i];
         auto point = std::make_unique<AcquisitionPoint>();
         point->SetType(AcquisitionPoint::Scan);
         point->SetScanDirection(AcquisitionPoint::ScanInY);
-        point->SetScanSense(spec.negative ? AcquisitionPoint::Negative
-                                          : AcquisitionPoint::Positive);
-        point->SetPosition(0, spec.x0, spec.y0);
-        point->SetPosition(1, spec.x1, spec.y1);
+        point->SetScanSense(planned.negative ? AcquisitionPoint::Negative
+                                             : AcquisitionPoint::Positive);
+        point->SetPosition(0, planned.x0, planned.y0);
+        point->SetPosition(1, planned.x1, planned.y1);
         point->SetSpeed(100000);
         point->SetAcquisitionMethod(control->FindMethod("3DPaste"));
         point->SetInspectionIndex(static_cast<int>(i));
