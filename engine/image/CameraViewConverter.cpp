@@ -13,23 +13,9 @@ namespace
 
 constexpr const char* kXTransformFile = "data\\XTransformArray.txt";
 
-double InterpolateLinear(double x0, double y0, double x1, double y1, double x)
-{
-    return y0 + (x - x0) * (y1 - y0) / (x1 - x0);
-}
-
-std::uint8_t RoundedGrey(double v)
-{
-    const int g = static_cast<int>(v + 0.5);
-    return static_cast<std::uint8_t>(g < 0 ? 0 : (g > 255 ? 255 : g));
-}
-
 } // namespace
 
-CCameraViewConverter::CCameraViewConverter()
-    : m_tableA(65536), m_tableB(65536), m_mergeSingle(65536), m_mergePair(65536)
-{
-}
+CCameraViewConverter::CCameraViewConverter() = default;
 
 void CCameraViewConverter::Update()
 {
@@ -77,53 +63,14 @@ void CCameraViewConverter::Update(const ImageCalibration& calibration)
 
 void CCameraViewConverter::BuildTables()
 {
-    for (int g = 0; g < 256; ++g)
-    {
-        m_rowOffsetUp[static_cast<std::size_t>(g)] =
-            static_cast<int>(m_baseShift - RowShift(g) + m_rounding);
-        m_rowOffsetDown[static_cast<std::size_t>(g)] = static_cast<int>(m_baseShift - RowShift(g));
-    }
-    for (int j = 0; j < 256; ++j)
-    {
-        const double yj = RowShift(j);
-        for (int i = 0; i < 256; ++i)
-        {
-            const double yi = RowShift(i) + 1.0;
-            std::uint8_t a = static_cast<std::uint8_t>(j);
-            std::uint8_t b = static_cast<std::uint8_t>(i);
-            if (yj <= yi && static_cast<int>(yj) != static_cast<int>(yi) &&
-                std::fabs(yj - yi) < m_interpolationLimit)
-            {
-                a = RoundedGrey(InterpolateLinear(yj, j, yi, i, static_cast<int>(yj + m_rounding)));
-                b = RoundedGrey(InterpolateLinear(yj, j, yi, i, static_cast<int>(yi)));
-            }
-            m_tableA[Index(j, i)] = a;
-            m_tableB[Index(j, i)] = b;
-        }
-    }
-    for (int j = 0; j < 256; ++j)
-    {
-        for (int i = 0; i < 256; ++i)
-        {
-            std::uint8_t single;
-            std::uint8_t pair;
-            if (j <= m_threshold)
-            {
-                single = pair = static_cast<std::uint8_t>(i);
-            }
-            else if (i <= m_threshold)
-            {
-                single = pair = static_cast<std::uint8_t>(j);
-            }
-            else
-            {
-                single = static_cast<std::uint8_t>(static_cast<int>((i + j + 1) * 0.5));
-                pair = static_cast<std::uint8_t>(std::abs(j - i) <= m_mergeTolerance ? i : j);
-            }
-            m_mergeSingle[Index(j, i)] = single;
-            m_mergePair[Index(j, i)] = pair;
-        }
-    }
+    HeightShiftTables::Figures figures;
+    figures.shiftPerGrey = m_rowRatio / m_greyPerLine;
+    figures.maxShift = m_baseShift;
+    figures.nearLimit = m_mergeTolerance;
+    figures.jumpLimit = m_interpolationLimit;
+    figures.empty = m_threshold;
+    figures.ceilBias = m_rounding;
+    m_tables.Build(figures);
     m_xTransform.clear();
     if (m_transformX)
     {

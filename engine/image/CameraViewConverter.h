@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/image/HeightShiftTables.h"
 #include "engine/image/links/ImageCalibrationLink.h"
 
 class CCameraViewConverter
@@ -56,41 +57,37 @@ public:
     const std::vector<double>& XTransform() const { return m_xTransform; }
     std::uint8_t FirstMix(int thisGrey, int nextGrey) const
     {
-        return m_tableA[Index(thisGrey, nextGrey)];
+        return m_tables.pairMixA[HeightShiftTables::Index(thisGrey, nextGrey)];
     }
     std::uint8_t SecondMix(int thisGrey, int nextGrey) const
     {
-        return m_tableB[Index(thisGrey, nextGrey)];
+        return m_tables.pairMixB[HeightShiftTables::Index(thisGrey, nextGrey)];
     }
     std::uint8_t MergeSingle(int existing, int added) const
     {
-        return m_mergeSingle[Index(existing, added)];
+        return m_tables.mergeAverage[HeightShiftTables::Index(existing, added)];
     }
     std::uint8_t MergePair(int existing, int added) const
     {
-        return m_mergePair[Index(existing, added)];
+        return m_tables.mergeNear[HeightShiftTables::Index(existing, added)];
     }
-    int RowOffsetUp(int grey) const { return m_rowOffsetUp[static_cast<std::size_t>(grey)]; }
-    int RowOffsetDown(int grey) const { return m_rowOffsetDown[static_cast<std::size_t>(grey)]; }
+    int RowOffsetUp(int grey) const
+    {
+        return m_tables.rowShiftCeil[static_cast<std::size_t>(grey)];
+    }
+    int RowOffsetDown(int grey) const
+    {
+        return m_tables.rowShiftFloor[static_cast<std::size_t>(grey)];
+    }
 
 private:
-    static std::size_t Index(int a, int b)
-    {
-        return static_cast<std::size_t>((a & 0xFF) * 256 + (b & 0xFF));
-    }
-    double RowShift(int grey) const { return grey * m_rowRatio / m_greyPerLine; }
     void LoadXTransform();
     void Project(std::uint8_t* dst, int rowLength, int dstHeight, std::vector<std::uint8_t>& marker,
                  int target, int v, int u, int base1, int base2, int level, int window,
                  bool windowOpen) const;
 
     int m_columns = 2352;
-    std::vector<std::uint8_t> m_tableA;
-    std::vector<std::uint8_t> m_tableB;
-    std::array<int, 256> m_rowOffsetUp{};
-    std::array<int, 256> m_rowOffsetDown{};
-    std::vector<std::uint8_t> m_mergeSingle;
-    std::vector<std::uint8_t> m_mergePair;
+    HeightShiftTables m_tables;
     std::vector<double> m_xTransform;
     bool m_transformX = false;
     double m_greyPerLine = 8.0;

@@ -14,17 +14,6 @@ namespace
 constexpr const char* kStem = "ScanRectifier";
 constexpr int kGreys = 256;
 
-double InterpolateLinear(double x0, double y0, double x1, double y1, double x)
-{
-    return y0 + (y1 - y0) * (x - x0) / (x1 - x0);
-}
-
-std::uint8_t ToGrey(double value)
-{
-    const int g = static_cast<int>(value);
-    return static_cast<std::uint8_t>(g < 0 ? 0 : (g > 255 ? 255 : g));
-}
-
 int Round(double value)
 {
     return static_cast<int>(value + 0.5);
@@ -39,11 +28,7 @@ struct ScanRectifier::Target
     int grey[2] = {0, 0};
 };
 
-ScanRectifier::ScanRectifier()
-    : PairMixA(kGreys * kGreys), PairMixB(kGreys * kGreys), MergeAverage(kGreys * kGreys),
-      MergeNear(kGreys * kGreys), RowOffsets(kMaxRows)
-{
-}
+ScanRectifier::ScanRectifier() : RowOffsets(kMaxRows) {}
 
 bool ScanRectifier::Update(const RectifierSettings& settings)
 {
@@ -86,46 +71,14 @@ bool ScanRectifier::Update(const RectifierSettings& settings)
 
 void ScanRectifier::BuildTables()
 {
-    const double s = ShiftPerGrey;
-    const double d = MaxShift;
-    for (int k = 0; k < kGreys; ++k)
-    {
-        RowShiftCeil[static_cast<std::size_t>(k)] = static_cast<int>(d - k * s + CeilBias);
-        RowShiftFloor[static_cast<std::size_t>(k)] = static_cast<int>(d - k * s);
-    }
-    for (int m = 0; m < kGreys; ++m)
-    {
-        for (int k = 0; k < kGreys; ++k)
-        {
-            const double b = m * s;
-            const double a = k * s + 1.0;
-            std::uint8_t mixA = static_cast<std::uint8_t>(m);
-            std::uint8_t mixB = static_cast<std::uint8_t>(k);
-            if (b <= a && static_cast<int>(a) != static_cast<int>(b) &&
-                std::fabs(b - a) < JumpLimit)
-            {
-                const double ceilB = static_cast<int>(b + CeilBias);
-                mixA = ToGrey(InterpolateLinear(b, m, a, k, ceilB) + 0.5);
-                mixB = ToGrey(InterpolateLinear(b, m, a, k, static_cast<int>(a)) + 0.5);
-            }
-            PairMixA[Index(m, k)] = mixA;
-            PairMixB[Index(m, k)] = mixB;
-
-            std::uint8_t average;
-            std::uint8_t near;
-            if (m <= NoData)
-                average = near = static_cast<std::uint8_t>(k);
-            else if (k <= NoData)
-                average = near = static_cast<std::uint8_t>(m);
-            else
-            {
-                average = static_cast<std::uint8_t>(static_cast<int>((m + k + 1) * 0.5));
-                near = static_cast<std::uint8_t>(std::abs(m - k) <= NearLimit ? k : m);
-            }
-            MergeAverage[Index(m, k)] = average;
-            MergeNear[Index(m, k)] = near;
-        }
-    }
+    HeightShiftTables::Figures figures;
+    figures.shiftPerGrey = ShiftPerGrey;
+    figures.maxShift = MaxShift;
+    figures.nearLimit = NearLimit;
+    figures.jumpLimit = JumpLimit;
+    figures.empty = NoData;
+    figures.ceilBias = CeilBias;
+    Shifts.Build(figures);
     for (int i = 0; i < kMaxRows; ++i)
         RowOffsets[static_cast<std::size_t>(i)] = i * ColumnCount;
     XTransform.clear();
@@ -222,8 +175,8 @@ ScanRectifier::Target ScanRectifier::LookUp(const std::uint8_t* row, int i) cons
     {
         t.column[0] = static_cast<int>(x0 + CeilBias);
         t.column[1] = static_cast<int>(x1);
-        t.grey[0] = PairMixA[Index(g0, g1)];
-        t.grey[1] = PairMixB[Index(g0, g1)];
+        t.grey[0] = Shifts.pairMixA[HeightShiftTables::Index(g0, g1)];
+        t.grey[1] = Shifts.pairMixB[HeightShiftTables::Index(g0, g1)];
         return t;
     }
     t.column[0] = Round(x0);
@@ -280,14 +233,16 @@ void ScanRectifier::WritePixel(const Target& a, const Target& b, int which, int 
     if (colA >= 0 && colA < w - 1 && colB >= 0 && colB < w - 1 && gA - mean < MeanLimit &&
         gB - mean < MeanLimit && colA == colB && gA > NoData)
     {
-        const int ya = RowShiftCeil[static_cast<std::size_t>(gA)] + baseA;
-        const int yb = RowShiftFloor[static_cast<std::size_t>(gB)] + baseA + 1;
+        const int ya = Shifts.rowShiftCeil[static_cast<std::size_t>(gA)] + baseA;
+        const int yb = Shifts.rowShiftFloor[static_cast<std::size_t>(gB)] + baseA + 1;
         if (gB > NoData && yb - ya < PairGap && ya >= 0 && yb >= 0)
         {
             if (ya < outRows)
-                at(ya, colA) = MergeNear[Index(at(ya, colA), PairMixA[Index(gA, gB)])];
+                at(ya, colA) = Shifts.mergeNear[HeightShiftTables::Index(
+                    at(ya, colA), Shifts.pairMixA[HeightShiftTables::Index(gA, gB)])];
             if (yb < outRows)
-                at(yb, colB) = MergeNear[Index(at(yb, colB), PairMixB[Index(gA, gB)])];
+                at(yb, colB) = Shifts.mergeNear[HeightShiftTables::Index(
+                    at(yb, colB), Shifts.pairMixB[HeightShiftTables::Index(gA, gB)])];
             return;
         }
     }
@@ -295,7 +250,7 @@ void ScanRectifier::WritePixel(const Target& a, const Target& b, int which, int 
         return;
     const int y = static_cast<int>(MaxShift - gA * ShiftPerGrey + 0.5) + baseA;
     if (y >= 0 && y < outRows)
-        at(y, colA) = MergeAverage[Index(at(y, colA), gA)];
+        at(y, colA) = Shifts.mergeAverage[HeightShiftTables::Index(at(y, colA), gA)];
 }
 
 void ScanRectifier::ConvertRow(const std::uint8_t* rowA, const std::uint8_t* rowB, int baseA,

@@ -7,6 +7,7 @@
 // pixels that land on one place. All per-pixel work is table look-ups.
 
 #include "engine/acquisition/ImageSource.h"
+#include "engine/image/HeightShiftTables.h"
 
 #include <array>
 #include <cstdint>
@@ -81,24 +82,18 @@ public:
     // The X transform's output column of a pixel of this column and grey.
     double XTransformAt(int column, int grey) const;
 
-    std::uint8_t PairMixAt(int a, int b) const { return PairMixA[Index(a, b)]; }
-    std::uint8_t PairMixBAt(int a, int b) const { return PairMixB[Index(a, b)]; }
+    // The shift, mix and merge tables.
+    const HeightShiftTables& Tables() const { return Shifts; }
     std::uint8_t MergeAverageAt(int existing, int added) const
     {
-        return MergeAverage[Index(existing, added)];
+        return Shifts.mergeAverage[HeightShiftTables::Index(existing, added)];
     }
     std::uint8_t MergeNearAt(int existing, int added) const
     {
-        return MergeNear[Index(existing, added)];
+        return Shifts.mergeNear[HeightShiftTables::Index(existing, added)];
     }
-    int RowShiftCeilAt(int grey) const { return RowShiftCeil[grey & 0xFF]; }
-    int RowShiftFloorAt(int grey) const { return RowShiftFloor[grey & 0xFF]; }
 
 private:
-    static std::size_t Index(int a, int b)
-    {
-        return static_cast<std::size_t>((a & 0xFF) * 256 + (b & 0xFF));
-    }
     // Reads the X transform file; false when it is missing, short or holds
     // a value out of range.
     bool ReadXTransform();
@@ -114,12 +109,8 @@ private:
                     std::uint8_t* out, int outRows);
 
     int ColumnCount = kMaxColumns;
-    std::vector<std::uint8_t> PairMixA;
-    std::vector<std::uint8_t> PairMixB;
-    std::array<int, 256> RowShiftCeil{};
-    std::array<int, 256> RowShiftFloor{};
-    std::vector<std::uint8_t> MergeAverage;
-    std::vector<std::uint8_t> MergeNear;
+    // RowShiftCeil, RowShiftFloor, PairMixA, PairMixB, MergeAverage, MergeNear.
+    HeightShiftTables Shifts;
     std::vector<int> RowOffsets;
     std::vector<double> XTransform; // [column * 256 + grey]
     bool TransformX = false;

@@ -82,6 +82,35 @@ double MeasureLevel(const CImage& image, int low, int high, double greyToHeight)
 
 SurfaceReferences::SurfaceReferences() = default;
 
+int SurfaceReferences::StartBlock(int& offset, bool& started, int blockLines)
+{
+    ReferencesTakenMark = true;
+    if (!started || ReferenceRestartMark)
+    {
+        offset = 0;
+        started = true;
+    }
+    const int first = offset;
+    offset += blockLines;
+    return first;
+}
+
+double SurfaceReferences::LevelInWindow(const ScanImage& scan, int row, int rows, int x, int width,
+                                        double greyToHeight)
+{
+    rows = std::min(rows, scan.lines - row);
+    x = std::max(0, x);
+    width = std::min(width, scan.width - x);
+    if (row < 0 || rows < 1 || width < 1)
+        return 0;
+    std::uint8_t* first =
+        scan.buffer + static_cast<std::size_t>(row) * static_cast<std::size_t>(scan.width);
+    m_alignment.Attach(scan.width, rows, first, IMAGE_GRAY_8U);
+    m_alignment.SetDataAndSize(first, scan.width, rows);
+    m_alignment.SetROI(x, 0, width, rows);
+    return MeasureLevel(m_alignment, 10, 250, greyToHeight);
+}
+
 double SurfaceReferences::AcrossColumns(const std::array<double, kColumns>& v, int cx, int width)
 {
     const int h = width / 2;
@@ -149,14 +178,7 @@ bool SurfaceReferences::ComputeZAndDAlignReferences(const ReferenceBlock& block,
                                                     AcquisitionPoint& point,
                                                     const SurfaceReferenceSettings& settings)
 {
-    ReferencesTakenMark = true;
-    if (!m_rawStarted || ReferenceRestartMark)
-    {
-        m_rawOffset = 0;
-        m_rawStarted = true;
-    }
-    const int offset = m_rawOffset;
-    m_rawOffset += block.blockLines;
+    const int offset = StartBlock(m_rawOffset, m_rawStarted, block.blockLines);
     const ScanImage* raw = block.channel ? block.channel->ImageSlot : nullptr;
     if (Refused(block, raw))
         return false;
@@ -183,20 +205,10 @@ bool SurfaceReferences::ComputeZAndDAlignReferences(const ReferenceBlock& block,
     for (int t = 0; t < n; ++t)
     {
         const int u = offset + t * spacing;
-        const int rows = std::min(100, raw->lines - u);
         for (std::size_t j = 0; j < kColumns; ++j)
         {
-            double measured = 0;
-            if (u >= 0 && rows > 0)
-            {
-                std::uint8_t* first = raw->buffer + static_cast<std::size_t>(u) *
-                                                        static_cast<std::size_t>(raw->width);
-                m_alignment.Attach(block.width, rows, first, IMAGE_GRAY_8U);
-                m_alignment.SetDataAndSize(first, raw->width, rows);
-                m_alignment.SetROI(std::max(0, columns[j]), 0,
-                                   std::min(128, block.width - std::max(0, columns[j])), rows);
-                measured = MeasureLevel(m_alignment, 10, 250, g);
-            }
+            double measured = LevelInWindow(
+                *raw, u, 100, columns[j], std::min(128, block.width - std::max(0, columns[j])), g);
             if (measured == 0)
                 measured = t > 0 ? previousLevel[j] : (j == 0 ? baseGrey : level[j - 1]);
             level[j] = measured;
@@ -307,14 +319,7 @@ bool SurfaceReferences::ComputeZReferencesRectified(const ReferenceBlock& block,
                                                     AcquisitionPoint& point, bool applyCamViewToRoi,
                                                     const SurfaceReferenceSettings& settings)
 {
-    ReferencesTakenMark = true;
-    if (!m_rectifiedStarted || ReferenceRestartMark)
-    {
-        m_rectifiedOffset = 0;
-        m_rectifiedStarted = true;
-    }
-    const int offset = m_rectifiedOffset;
-    m_rectifiedOffset += block.blockLines;
+    const int offset = StartBlock(m_rectifiedOffset, m_rectifiedStarted, block.blockLines);
     Channel* channel = block.channel;
     // The converted scan when the cutting reads it, else the scan as acquired.
     const bool converted = channel && !applyCamViewToRoi && channel->SinkImageSlot;
@@ -344,17 +349,8 @@ bool SurfaceReferences::ComputeZReferencesRectified(const ReferenceBlock& block,
         const int along = offset + t * spacing;
         const int u = mirrored ? t0 - 1 - along : along;
         double level = RectifiedLevel(*scan, w, u, mirrored, margin, t0, settings);
-        if (level == 0 && settings.cameraType == 1 && u >= 0 && u < scan->lines)
-        {
-            const int rows = std::min(50, scan->lines - u);
-            std::uint8_t* first =
-                scan->buffer + static_cast<std::size_t>(u) * static_cast<std::size_t>(scan->width);
-            m_alignment.Attach(scan->width, rows, first, IMAGE_GRAY_8U);
-            m_alignment.SetDataAndSize(first, scan->width, rows);
-            const int x = std::max(0, w / 4 - 64);
-            m_alignment.SetROI(x, 0, std::min(128, scan->width - x), rows);
-            level = MeasureLevel(m_alignment, 10, 250, g);
-        }
+        if (level == 0 && settings.cameraType == 1)
+            level = LevelInWindow(*scan, u, 50, w / 4 - 64, 128, g);
         if (level == 0)
         {
             if (t == 0)

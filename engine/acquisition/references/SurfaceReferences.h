@@ -104,6 +104,12 @@ private:
                     const std::array<double, kColumns>& level,
                     const std::array<double, kColumns>& previousShift,
                     const std::array<double, kColumns>& previousLevel);
+    // Restarts the sample offset at a point's first block; the offset of
+    // this block (the offset then grows by the block).
+    static int StartBlock(int& offset, bool& started, int blockLines);
+    // MeasureLevel over a window of the scan's rows (clipped to the scan).
+    double LevelInWindow(const ScanImage& scan, int row, int rows, int x, int width,
+                         double greyToHeight);
     double RectifiedLevel(const ScanImage& scan, int width, int u, bool mirrored, int margin,
                           int totalLines, const SurfaceReferenceSettings& settings);
 

@@ -1,4 +1,5 @@
 #include "engine/acquisition/Channel.h"
+#include "engine/acquisition/FakeImageSource.h"
 #include "engine/acquisition/ImageSource.h"
 
 #include <gtest/gtest.h>
@@ -44,33 +45,7 @@ TEST(AcquisitionMethod, ACopySharesTheChannels)
     EXPECT_EQ(copy.GetChannels()[1], &frame);
 }
 
-// The device-independent part of a source; the device operations do nothing.
-class BareSource : public ImageSource
-{
-public:
-    bool Initialise(ConfigSectionPtr) override
-    {
-        FillModeTable();
-        return true;
-    }
-    bool Release() override { return true; }
-    bool SetMode(int mode) override { return mode == 0 || mode == 1; }
-    bool ValidateAcquire(Channel*, AcquisitionPoint*, int&, int) override { return true; }
-    bool StartAcquire(Channel* channel, AcquisitionPoint* swath, int, int) override
-    {
-        RememberAcquire(channel, swath);
-        return true;
-    }
-    bool WaitForAcquireEnd(int) override { return true; }
-    bool IsAcquiring() override { return false; }
-    bool StopAcquire() override { return true; }
-    int GetWidth() override { return 0; }
-    int GetSurfacesProcessed() override { return 0; }
-    void SetSurfacesProcessed(int) override {}
-    bool HasExactLength() override { return false; }
-    void SetCameraAlgorithm(ConfigSectionPtr) override {}
-    int GetLaserNominalY() override { return 0; }
-};
+using BareSource = FakeImageSource;
 
 TEST(ImageSource, FindsItsTwoModesByName)
 {

@@ -6,6 +6,8 @@
 #include "engine/acquisition/methods/Sensor.h"
 #include "engine/acquisition/rectify/RawProcess.h"
 
+#include "engine/acquisition/FakeImageSource.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -14,30 +16,6 @@ namespace
 {
 
 constexpr int kWidth = 64;
-
-class BlockSource : public ImageSource
-{
-public:
-    bool Initialise(ConfigSectionPtr) override { return true; }
-    bool Release() override { return true; }
-    bool SetMode(int) override { return true; }
-    bool ValidateAcquire(Channel*, AcquisitionPoint*, int&, int) override { return true; }
-    bool StartAcquire(Channel* channel, AcquisitionPoint* swath, int, int) override
-    {
-        RememberAcquire(channel, swath);
-        return true;
-    }
-    bool WaitForAcquireEnd(int) override { return true; }
-    bool IsAcquiring() override { return false; }
-    bool StopAcquire() override { return true; }
-    int GetWidth() override { return kWidth; }
-    int GetSurfacesProcessed() override { return surfaces; }
-    void SetSurfacesProcessed(int count) override { surfaces = count; }
-    bool HasExactLength() override { return true; }
-    void SetCameraAlgorithm(ConfigSectionPtr) override {}
-    int GetLaserNominalY() override { return 0; }
-    int surfaces = 0;
-};
 
 struct RecordingSink : ProgressSink
 {
@@ -57,6 +35,7 @@ class RawProcessTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        source.width = kWidth;
         sensor.Width = kWidth;
         sensor.Height = 100;
         next.channel = &channel;
@@ -77,7 +56,7 @@ protected:
 
     Sensor sensor;
     Channel channel{"Scan", nullptr, &sensor, true};
-    BlockSource source;
+    FakeImageSource source;
     RecordingSink next;
     RawProcess process{kWidth};
     std::vector<unsigned char> raw;

@@ -8,6 +8,7 @@
 #include "engine/acquisition/plan/AcquisitionPoint.h"
 #include "engine/acquisition/references/SurfaceReferences.h"
 #include "engine/board/BoardElements.h"
+#include "engine/frame/log/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -224,9 +225,21 @@ TEST_F(SurfaceReferencesTest, CompletenessAndClampingOfALocation)
     }
 }
 
+// The operator console's lines.
+struct ConsoleLines : MessageListSink
+{
+    int LineCount() override { return 0; }
+    void AppendLine(const std::string& text, bool, int) override { lines.push_back(text); }
+    std::vector<std::string> lines;
+};
+
 class RectifiedReferences : public SurfaceReferencesTest
 {
 protected:
+    void SetUp() override { SetMessageListBox(std::make_shared<CMessageListBox>(console, 100)); }
+    void TearDown() override { SetMessageListBox(nullptr); }
+    std::shared_ptr<ConsoleLines> console = std::make_shared<ConsoleLines>();
+
     bool Rectified(int linesDone, bool applyCamViewToRoi)
     {
         ReferenceRestartMark = linesDone == 1000;
@@ -263,6 +276,8 @@ TEST_F(RectifiedReferences, SamplesWithinTheMarginUseTheBaseGrey)
     ASSERT_EQ(Profile().size(), 5u);
     for (const Point3& p : Profile())
         EXPECT_DOUBLE_EQ(p.z, 0); // the base grey is the laser bottom
+    // Said once: the later samples take the sample before them.
+    EXPECT_EQ(console->lines, std::vector<std::string>{"Using Base Grey"});
     // A height beyond the Z profile range is 0 as well.
     settings.scanEndMarginMicrons = 0;
     settings.zProfileRange = 30;
