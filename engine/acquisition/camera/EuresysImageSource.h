@@ -57,6 +57,8 @@ public:
     ScanImage* GetImage() const { return m_image.get(); }
     int GetBufferLines() const { return m_bufferLines; }
     int GetSurfaceLength() const { return m_surfaceLength; }
+    // The acquisition sets it before every scan: save the scan it delivers.
+    void SetSaveScan(bool on) { m_saveScan = on; }
     // Surface events handed to the processing thread since the last start.
     int GetCallbackCount() const { return m_callbackCount.load(); }
 

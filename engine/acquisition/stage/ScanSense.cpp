@@ -1,0 +1,3 @@
+#include "engine/acquisition/stage/ScanSense.h"
+
+std::atomic<int> theScanSenseNegative{1};
