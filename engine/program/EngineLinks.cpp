@@ -70,6 +70,8 @@ struct EngineLinkSet
     ResultsStoreForFrame resultsStore;
     StoreOverlayResults overlayResults;
     LightModeForAcquisition lightModeForAcquisition;
+    OperatorQuestionsForAcquisition questionsForAcquisition;
+    HeightCalibrationForAcquisition heightCalibrationForAcquisition;
     RingLightingForOpto22 ringLighting;
     MachineLinkForControl machine;
     StageLinkForFrame stage;
