@@ -79,12 +79,14 @@ struct CountingTypeLibrary : PlanTypeLibrary
 {
     bool SelectDeviceType(const std::string& type, const std::string& location) override
     {
-        selected.push_back(type + "@" + location);
+        if (record)
+            selected.push_back(type + "@" + location);
         return types.count(Lower(type)) != 0;
     }
     std::optional<Paste> PasteValues(const std::string& type) override
     {
-        pasteLookups.push_back(type);
+        if (record)
+            pasteLookups.push_back(type);
         const auto found = types.find(type);
         if (found == types.end())
             return std::nullopt;
@@ -99,6 +101,7 @@ struct CountingTypeLibrary : PlanTypeLibrary
     }
 
     std::map<std::string, Paste> types;
+    bool record = true;
     std::vector<std::string> selected;
     std::vector<std::string> pasteLookups;
 };
