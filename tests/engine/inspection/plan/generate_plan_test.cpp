@@ -120,6 +120,47 @@ TEST_F(GeneratePlanTest, MissingPiecesReturnNoPlan)
     EXPECT_NE(LogText().find("Board has no Location"), std::string::npos);
 }
 
+TEST_F(GeneratePlanTest, PlanOptimisationNarrowsTheStripsOnceWhenTheLastOvershoots)
+{
+    generator.MutableSettings().PlanOptimisation = true;
+    unit.cameraView = true;
+    MakeBoard({{{"1:A", 0, 0, 500, 100}, {"1:B", 11500, 0, 12000, 100}}});
+    std::unique_ptr<AcquisitionPlan> plan = Generate();
+    ASSERT_TRUE(plan);
+    // rest = 20000 - 12000 - 100 = 7900 after the first of two strips:
+    // 7900 / 4 = 1975 microns, 197500 of them in pixels x 0.009 = 177.
+    EXPECT_EQ(generator.GetExtraWidthReduction(), 177);
+    const std::string log = LogText();
+    const auto first = log.find("Plan Optimisation Active");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find("Plan Optimisation Active", first + 1), std::string::npos);
+    EXPECT_EQ(PlannedCounts(*plan).size(), 2u);
+    EXPECT_TRUE(generator.Settings().PlanOptimisation);
+
+    // Without the camera view the setting is cleared until read again.
+    unit.cameraView = false;
+    ASSERT_TRUE(Generate());
+    EXPECT_FALSE(generator.Settings().PlanOptimisation);
+}
+
+TEST_F(GeneratePlanTest, EveryBoardLoadAsksForTheBoardsSamplingAgain)
+{
+    struct EmptySource : BoardInfoSource
+    {
+        bool Load(BoardInfo&, bool) override { return true; }
+        bool ComputeSearchAreas(std::deque<Location>&, const std::string&, int) override
+        {
+            return true;
+        }
+        bool IsAutoBridgeActive() const override { return false; }
+        bool IsAutoBridgeLocation(Location) override { return false; }
+    } source;
+    board.Source = &source;
+    board.SamplingPending = false;
+    EXPECT_TRUE(board.Load(false));
+    EXPECT_TRUE(board.SamplingPending);
+}
+
 // A board of `count` locations over `panels` panels side by side, of
 // seeded sizes, places and orientations.
 void MakeGeneratedBoard(PlanTest& test, int count, int panels, unsigned seed,
