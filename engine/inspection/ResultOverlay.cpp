@@ -165,8 +165,7 @@ void ResultOverlay::ClearOverlayAndImage()
     m_display->Clear();
 }
 
-bool ResultOverlay::LocationOnInspectedPanel(const Location& location,
-                                             const BoardInfo* board) const
+bool ResultOverlay::LocationOnInspectedPanel(const Location& location, const BoardInfo* board) const
 {
     // A board planned panel by panel inspects only the current panel: the
     // older table of omitted panels does not apply.
@@ -200,7 +199,8 @@ void ResultOverlay::DrawLocationBoxes(const AcquisitionPoint& point, const Board
 {
     for (const Location* location : point.GetLocations())
     {
-        if (location == nullptr || !location->Inspect || !LocationOnInspectedPanel(*location, board))
+        if (location == nullptr || !location->Inspect ||
+            !LocationOnInspectedPanel(*location, board))
             continue;
         if (!modeShown)
         {

@@ -206,8 +206,8 @@ bool QM72InspPlanGenerator::RunPlanningPass(AcquisitionPlan& plan,
         ApplyDynamicOverlap(m_scanWidth, strip, pass);
         UnitLogInfo(kStem, "Scan in nonscan dir is " + std::to_string(strip.left) + " -> " +
                                std::to_string(strip.right));
-        UnitLogInfo(kStem, "Coverage in nonscan is , " + std::to_string(strip.coverageA) +
-                               " -> " + std::to_string(strip.coverageB));
+        UnitLogInfo(kStem, "Coverage in nonscan is , " + std::to_string(strip.coverageA) + " -> " +
+                               std::to_string(strip.coverageB));
         auto point = std::make_unique<AcquisitionPoint>();
         ConfigureScanPoint(*point, method, pass.sense);
         UnitLogInfo(kStem, "Adding " + std::to_string(pass.carryOver.size()) +
@@ -295,10 +295,9 @@ void QM72InspPlanGenerator::PostOversizeMessage(int count)
         UnitLogError(kStem, "The operator could not be told: " + text);
 }
 
-AcquisitionPlan* QM72InspPlanGenerator::GeneratePlan(BoardInfo* board,
-                                                     const std::vector<Location*>& requestedLocations,
-                                                     PlanAcquisitionControl* acquisitionControl,
-                                                     bool reverse, const std::string& deviceType)
+AcquisitionPlan* QM72InspPlanGenerator::GeneratePlan(
+    BoardInfo* board, const std::vector<Location*>& requestedLocations,
+    PlanAcquisitionControl* acquisitionControl, bool reverse, const std::string& deviceType)
 {
     if (acquisitionControl == nullptr)
         return nullptr;
@@ -387,8 +386,8 @@ AcquisitionPlan* QM72InspPlanGenerator::GeneratePlan(BoardInfo* board,
         return nullptr;
     }
     UnitLogInfo(kStem, "CAD extent " + ExtentText(e.x1, e.y1, e.x2, e.y2));
-    UnitLogInfo(kStem, "CAD extent Area=" + std::to_string(static_cast<long long>(e.x2 - e.x1) *
-                                                           (e.y2 - e.y1)));
+    UnitLogInfo(kStem, "CAD extent Area=" +
+                           std::to_string(static_cast<long long>(e.x2 - e.x1) * (e.y2 - e.y1)));
     UnitLogInfo(kStem, "Real extent " + ExtentText(e.x1, e.y1, e.x2, e.y2));
     plan->ExtentX1 = e.x1;
     plan->ExtentY1 = e.y1;

@@ -28,8 +28,8 @@ public:
     // A new plan the caller owns, or null.
     virtual AcquisitionPlan* GeneratePlan(BoardInfo* board,
                                           const std::vector<Location*>& requestedLocations,
-                                          PlanAcquisitionControl* acquisitionControl,
-                                          bool reverse, const std::string& deviceType) = 0;
+                                          PlanAcquisitionControl* acquisitionControl, bool reverse,
+                                          const std::string& deviceType) = 0;
     virtual AcquisitionPlan* MakeSingleLocationPlan(AcquisitionPlan* plan,
                                                     const std::vector<Location*>& locations) = 0;
     virtual bool GetSaveAcquisitionPlan() = 0;

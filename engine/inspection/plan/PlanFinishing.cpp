@@ -262,8 +262,9 @@ void QM72InspPlanGenerator::ApplyScanRunIn(AcquisitionPlan& plan, int runIn)
     }
 }
 
-AcquisitionPlan* QM72InspPlanGenerator::MakeSingleLocationPlan(
-    AcquisitionPlan* plan, const std::vector<Location*>& locations)
+AcquisitionPlan*
+QM72InspPlanGenerator::MakeSingleLocationPlan(AcquisitionPlan* plan,
+                                              const std::vector<Location*>& locations)
 {
     if (plan == nullptr || locations.size() != 1 || locations.front() == nullptr)
         return nullptr;

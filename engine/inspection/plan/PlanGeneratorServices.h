@@ -62,12 +62,12 @@ class PlanHeightCalibration
 public:
     struct Laser
     {
-        int bottomOffset = 0;          // microns of height
+        int bottomOffset = 0;           // microns of height
         bool bottomOffsetFixed = false; // loaded from the file or set: not read per board
-        int windowHeight = 64;         // sensor rows
-        double angle = 0.0;            // radians
-        double greyToHeight = 1.0;     // microns of height per grey level
-        double windowPosition = 0.0;   // the laser window's row
+        int windowHeight = 64;          // sensor rows
+        double angle = 0.0;             // radians
+        double greyToHeight = 1.0;      // microns of height per grey level
+        double windowPosition = 0.0;    // the laser window's row
         double greyLevelsPerRow = 4.0;
     };
 

@@ -40,7 +40,7 @@ struct PlanGeneratorSettings
     bool SaveProfileImages = false;
     int NominalLineMeanModeDiff = 0;
     bool SaveAcquisitionPlan = false;
-    int StaticOverlap = 0; // microns
+    int StaticOverlap = 0;  // microns
     int ScanResolution = 0; // microns per scan line
     bool ScanSamplingActive = false;
     int SwapEveryN = 1;

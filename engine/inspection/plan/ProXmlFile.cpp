@@ -3,6 +3,7 @@
 #include "engine/acquisition/UnitLog.h"
 #include "engine/frame/xml/XmlDocument.h"
 #include "engine/frame/xml/XmlLibrary.h"
+#include "engine/inspection/plan/PlanGeneratorInternals.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 
@@ -11,7 +12,7 @@
 namespace
 {
 
-constexpr char kStem[] = "QM72InspPlanGenerator";
+constexpr const char* kStem = kPlanGeneratorStem;
 
 const char* const kDefaultLines[] = {
     "<Config>",

@@ -62,9 +62,9 @@ int QM72InspPlanGenerator::LaserHeightRange()
 void QM72InspPlanGenerator::ReadZAxisProfiling(ConfigSectionPtr section, bool& addGroup)
 {
     const int range = LaserHeightRange();
-    const ProXmlValues defaults = {
-        {"ZProfileRange", std::to_string(range)}, {"ZProfileWeight", "100"},
-        {"UsePlanDirection", "true"}};
+    const ProXmlValues defaults = {{"ZProfileRange", std::to_string(range)},
+                                   {"ZProfileWeight", "100"},
+                                   {"UsePlanDirection", "true"}};
     ConfigSectionPtr group = section->GetSection("ZAxisProfiling");
     PlanGeneratorSettings& s = m_settings;
     if (ValidSection(group))
@@ -148,9 +148,8 @@ void QM72InspPlanGenerator::LoadHeightCalibrationForView(const std::string& boar
     const int scaleIndex = get_scale_index();
     const std::string scaleName = get_scale_name();
     const std::string file =
-        scaleIndex == 0
-            ? "Paste_3D_Calibration_Data" + boardName + "@" + scaleName + ".txt"
-            : base + boardName + std::to_string(scaleIndex) + "@" + scaleName + ".txt";
+        scaleIndex == 0 ? "Paste_3D_Calibration_Data" + boardName + "@" + scaleName + ".txt"
+                        : base + boardName + std::to_string(scaleIndex) + "@" + scaleName + ".txt";
     if (!calibration.Load(file))
         UnitLogInfo(kStem,
                     "Height calibration " + file + " not loaded: the current calibration is kept");
@@ -166,9 +165,8 @@ void QM72InspPlanGenerator::SetLaserNominalRow()
     }
     if (const std::optional<PlanHeightCalibration::Laser> laser =
             m_services.heightCalibration.GetLaser())
-        theLaserNominalY.store(laser->windowPosition -
-                               (laser->bottomOffset / laser->greyToHeight) /
-                                   laser->greyLevelsPerRow);
+        theLaserNominalY.store(laser->windowPosition - (laser->bottomOffset / laser->greyToHeight) /
+                                                           laser->greyLevelsPerRow);
 }
 
 bool QM72InspPlanGenerator::ReadProXml(AcquisitionPlan& plan, ConfigSectionPtr section,

@@ -20,8 +20,7 @@ int PositiveOrZero(int value)
 
 } // namespace
 
-QM72InspPlanGenerator::QM72InspPlanGenerator(PlanGeneratorServices services)
-    : m_services(services)
+QM72InspPlanGenerator::QM72InspPlanGenerator(PlanGeneratorServices services) : m_services(services)
 {
 }
 

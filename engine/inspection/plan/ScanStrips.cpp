@@ -105,8 +105,8 @@ void QM72InspPlanGenerator::ApplyDynamicOverlap(std::int32_t scanWidth, ScanStri
         return;
     std::int32_t smallestLeft = pass.edges[static_cast<std::size_t>(pass.assignedIndex[0])].left;
     for (std::size_t k = 0; k < pass.carryOver.size(); ++k)
-        smallestLeft = std::min(
-            smallestLeft, pass.edges[static_cast<std::size_t>(pass.assignedIndex[k])].left);
+        smallestLeft = std::min(smallestLeft,
+                                pass.edges[static_cast<std::size_t>(pass.assignedIndex[k])].left);
     const std::int32_t shift = oldRight + m_settings.StaticOverlap - smallestLeft;
     strip.left -= shift;
     strip.right -= shift;
@@ -292,7 +292,8 @@ void QM72InspPlanGenerator::SetScanPositions(double localScaleX, std::int32_t ex
     }
     point.SetPosition(0, x, start);
     point.SetPosition(1, x, end);
-    UnitLogInfo(kStem, "Scan Position 0 (" + std::to_string(x) + ", " + std::to_string(start) + ")");
+    UnitLogInfo(kStem,
+                "Scan Position 0 (" + std::to_string(x) + ", " + std::to_string(start) + ")");
     UnitLogInfo(kStem, "Scan Position 1 (" + std::to_string(x) + ", " + std::to_string(end) + ")");
 }
 

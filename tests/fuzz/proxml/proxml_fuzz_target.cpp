@@ -90,11 +90,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 const std::vector<std::string>& FuzzPieces()
 {
-    static const std::vector<std::string> pieces = {
-        "<Config>", "</Config>", "<Active>true</Active>", "<Points>", "</Points>",
-        "<ZAxisProfiling>", "</ZAxisProfiling>", "<ZProfileRange/>", "<ScanResolution>",
-        "</ScanResolution>", "<ImageRectification>", "</ImageRectification>", "<Motion>",
-        "<InspectionSampling>", "<SampleEveryN>", "-2147483648", "2147483647", "0", "1",
-        "<!DOCTYPE x [<!ENTITY a \"b\">]>", "&a;", "\x01", " "};
+    static const std::vector<std::string> pieces = {"<Config>",
+                                                    "</Config>",
+                                                    "<Active>true</Active>",
+                                                    "<Points>",
+                                                    "</Points>",
+                                                    "<ZAxisProfiling>",
+                                                    "</ZAxisProfiling>",
+                                                    "<ZProfileRange/>",
+                                                    "<ScanResolution>",
+                                                    "</ScanResolution>",
+                                                    "<ImageRectification>",
+                                                    "</ImageRectification>",
+                                                    "<Motion>",
+                                                    "<InspectionSampling>",
+                                                    "<SampleEveryN>",
+                                                    "-2147483648",
+                                                    "2147483647",
+                                                    "0",
+                                                    "1",
+                                                    "<!DOCTYPE x [<!ENTITY a \"b\">]>",
+                                                    "&a;",
+                                                    "\x01",
+                                                    " "};
     return pieces;
 }

@@ -12,8 +12,8 @@
 #include "engine/board/legacy/geometry/PanelGeometry.h"
 #include "engine/board/links/BoardCameraGeometry.h"
 #include "engine/frame/control/TransmitQueue.h"
-#include "engine/frame/log/LogState.h"
 #include "engine/frame/log/Log.h"
+#include "engine/frame/log/LogState.h"
 #include "engine/inspection/plan/QM72InspPlanGenerator.h"
 #include "engine/paste/calibration/PasteScales.h"
 #include "platform/process/Spawn.h"
@@ -160,7 +160,8 @@ public:
     bool PostMessage(int kind, int type, int category, bool asynchronous, int displayTime,
                      const std::string& text, int icon, const std::string& information) override
     {
-        messages.push_back({kind, type, category, asynchronous, displayTime, text, icon, information});
+        messages.push_back(
+            {kind, type, category, asynchronous, displayTime, text, icon, information});
         return true;
     }
     std::vector<PostedMessage> messages;
@@ -337,8 +338,8 @@ protected:
     LinkInstallation<const BoardCameraGeometry> geometryInstalled =
         install_board_camera_geometry(geometry);
     BoardInfo board;
-    QM72InspPlanGenerator generator{PlanGeneratorServices{
-        unit, calibration, library, sampling, planes, scales, &frameStore, &pump}};
+    QM72InspPlanGenerator generator{PlanGeneratorServices{unit, calibration, library, sampling,
+                                                          planes, scales, &frameStore, &pump}};
 };
 
 } // namespace plantest

@@ -155,7 +155,8 @@ TEST_F(FinishingTest, RunInLengthensEveryScanAtItsStartAndFiveLinesAtItsEnd)
 
 TEST_F(FinishingTest, AOneLocationPlanHoldsThatLocationAloneInItsScan)
 {
-    MakeBoard({{{"1:A", 1000, 0, 1200, 100}, {"1:B", 15000, 0, 15200, 100},
+    MakeBoard({{{"1:A", 1000, 0, 1200, 100},
+                {"1:B", 15000, 0, 15200, 100},
                 {"1:C", 15500, 0, 15700, 100}}});
     std::unique_ptr<AcquisitionPlan> full = Generate();
     ASSERT_TRUE(full);

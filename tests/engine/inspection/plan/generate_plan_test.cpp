@@ -90,8 +90,8 @@ TEST_F(GeneratePlanTest, TheFixtureBoardGivesTheGoldenPlanFile)
 TEST_F(GeneratePlanTest, ScansAlternateTheirSenseAndAnEmptyStripIsSkipped)
 {
     generator.MutableSettings().BiDirectional = true;
-    MakeBoard({{{"1:A", 0, 0, 500, 100}, {"1:B", 12000, 0, 12500, 100},
-                {"1:C", 35000, 0, 35500, 100}}});
+    MakeBoard(
+        {{{"1:A", 0, 0, 500, 100}, {"1:B", 12000, 0, 12500, 100}, {"1:C", 35000, 0, 35500, 100}}});
     std::unique_ptr<AcquisitionPlan> plan = Generate();
     ASSERT_TRUE(plan);
     ASSERT_EQ(plan->GetPointCount(), 3);
@@ -189,8 +189,8 @@ void MakeGeneratedBoard(PlanTest& test, int count, int panels, unsigned seed,
 TEST_F(GeneratePlanTest, EveryLocationOfAGeneratedBoardLandsInExactlyOneScan)
 {
     library.record = false;
-    for (const auto& [count, panels] : {std::pair{1000, 1}, std::pair{10000, 2},
-                                        std::pair{50000, 4}})
+    for (const auto& [count, panels] :
+         {std::pair{1000, 1}, std::pair{10000, 2}, std::pair{50000, 4}})
     {
         SCOPED_TRACE(count);
         std::vector<std::vector<Loc>> layout;

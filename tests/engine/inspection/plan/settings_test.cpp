@@ -43,7 +43,10 @@ protected:
         plan.ProfileGuardBias = generated->ProfileGuardBias;
         return true;
     }
-    std::filesystem::path CadFile() const { return drives.DriveC() / "zqx" / "cad" / "BRD.pro.xml"; }
+    std::filesystem::path CadFile() const
+    {
+        return drives.DriveC() / "zqx" / "cad" / "BRD.pro.xml";
+    }
 };
 
 TEST_F(SettingsTest, InitialiseReadsTheMachineSettingsWithTheirLimits)
@@ -180,9 +183,8 @@ TEST_F(SettingsTest, AnEmptyConfigGainsItsGroupsInOrderAndKeepsWhatTheUserWrote)
     const std::string file = CadFile().string();
     EXPECT_TRUE(RunTool("xmllint", {"--noout", file}));
     std::string order;
-    ASSERT_TRUE(RunTool("xmlstarlet", {"sel", "-t", "-m", "/Config/*", "-v", "name()", "-o", " ",
-                                       file},
-                        &order));
+    ASSERT_TRUE(RunTool("xmlstarlet",
+                        {"sel", "-t", "-m", "/Config/*", "-v", "name()", "-o", " ", file}, &order));
     EXPECT_EQ(order, "SpeedCalcOptions ImageRectification CameraAlg ZAxisProfiling ");
     std::string values;
     ASSERT_TRUE(RunTool("xmlstarlet",
@@ -243,7 +245,8 @@ TEST_F(SettingsTest, AMissingFileIsCreatedFromTheDefaultAndReadsProfilingOff)
     std::unique_ptr<AcquisitionPlan> plan = Generate();
     ASSERT_TRUE(plan);
     EXPECT_FALSE(plan->ProfilingEnabled);
-    EXPECT_EQ(ReadFile(CadFile()), ReadFile(std::filesystem::path(PLAN_GOLDEN_DIR) / "default.pro.xml"));
+    EXPECT_EQ(ReadFile(CadFile()),
+              ReadFile(std::filesystem::path(PLAN_GOLDEN_DIR) / "default.pro.xml"));
     EXPECT_TRUE(RunTool("xmllint", {"--noout", CadFile().string()}));
     EXPECT_NE(LogText().find("Could not open board profiling file "), std::string::npos);
 

@@ -59,8 +59,8 @@ TEST_F(StripTest, ALocationCutByTheStripEdgeIsCarriedIntoTheNextStrip)
 TEST_F(StripTest, SplitLocationsWithoutOverlapArePlannedWhereTheLastStripHoldsThemWhole)
 {
     generator.MutableSettings().DynamicOverlap = false;
-    MakeBoard({{{"1:A", 9000, 0, 11000, 100}, {"1:B", 0, 0, 1000, 100},
-                {"1:C", 14000, 0, 15000, 100}}});
+    MakeBoard(
+        {{{"1:A", 9000, 0, 11000, 100}, {"1:B", 0, 0, 1000, 100}, {"1:C", 14000, 0, 15000, 100}}});
     std::unique_ptr<AcquisitionPlan> plan = Generate();
     ASSERT_TRUE(plan);
     ASSERT_EQ(plan->GetPointCount(), 2);
