@@ -5,7 +5,12 @@
 #include "engine/frame/config/ConfigSection.h"
 #include "engine/machineio/legacy/XyTable.h"
 
+#include "engine/inspection/plan/ProXmlFile.h"
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 #include <unistd.h>
 
 namespace plantest
@@ -256,18 +261,42 @@ TEST_F(SettingsTest, AMissingFileIsCreatedFromTheDefaultAndReadsProfilingOff)
     EXPECT_FALSE(plan->ProfilingEnabled);
 }
 
-TEST_F(SettingsTest, AWriteIntoAReadOnlyFolderLeavesTheOldFile)
+TEST_F(SettingsTest, AFailedWriteLeavesTheOldFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "a folder's mode does not stop the superuser";
     const std::filesystem::path folder = drives.Root() / "locked";
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / "BRD.pro.xml";
-    std::ofstream(file) << "<Config><ScanSpeed>1</ScanSpeed></Config>";
-    chmod(folder.c_str(), 0555);
-    EXPECT_FALSE(QM72InspPlanGenerator::WriteDefaultProXml(file.string()));
-    chmod(folder.c_str(), 0755);
-    EXPECT_EQ(ReadFile(file), "<Config><ScanSpeed>1</ScanSpeed></Config>");
+    const std::string old = "<Config><ScanSpeed>1</ScanSpeed></Config>";
+    std::ofstream(file) << old;
+    if (geteuid() != 0)
+    {
+        // A read-only folder.
+        chmod(folder.c_str(), 0555);
+        EXPECT_FALSE(QM72InspPlanGenerator::WriteDefaultProXml(file.string()));
+        EXPECT_FALSE(AddProXmlGroup(file.string(), "SpeedCalcOptions", {{"AlterWOIForSpeed", "false"}}));
+        chmod(folder.c_str(), 0755);
+    }
+    else
+    {
+        // The superuser writes into any folder: a full disk stands in.
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = saved;
+        full.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &full);
+        const bool defaultWritten = QM72InspPlanGenerator::WriteDefaultProXml(file.string());
+        const bool groupWritten =
+            AddProXmlGroup(file.string(), "SpeedCalcOptions", {{"AlterWOIForSpeed", "false"}});
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_FALSE(defaultWritten);
+        EXPECT_FALSE(groupWritten);
+    }
+    EXPECT_EQ(ReadFile(file), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(SettingsTest, SamplingOfANewlyLoadedBoardIsAppliedOnce)
