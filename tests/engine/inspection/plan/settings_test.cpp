@@ -273,7 +273,8 @@ TEST_F(SettingsTest, AFailedWriteLeavesTheOldFile)
         // A read-only folder.
         chmod(folder.c_str(), 0555);
         EXPECT_FALSE(QM72InspPlanGenerator::WriteDefaultProXml(file.string()));
-        EXPECT_FALSE(AddProXmlGroup(file.string(), "SpeedCalcOptions", {{"AlterWOIForSpeed", "false"}}));
+        EXPECT_FALSE(
+            AddProXmlGroup(file.string(), "SpeedCalcOptions", {{"AlterWOIForSpeed", "false"}}));
         chmod(folder.c_str(), 0755);
     }
     else
