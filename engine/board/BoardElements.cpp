@@ -32,7 +32,7 @@ Panel::Panel(std::string name, std::int32_t offsetX, std::int32_t offsetY)
 Panel::Panel(const Panel& other)
     : BoardElement(other), FiducialRefs(other.FiducialRefs), Fiducials(other.Fiducials),
       OffsetX(other.OffsetX), OffsetY(other.OffsetY), Flag(other.Flag),
-      HasLocalFiducials(other.HasLocalFiducials)
+      HasLocalFiducials(other.HasLocalFiducials), PlanOutOfDate(other.PlanOutOfDate)
 {
 }
 
@@ -61,6 +61,7 @@ void Panel::CopyFrom(const Panel& other)
     OffsetY = other.OffsetY;
     Flag = other.Flag;
     HasLocalFiducials = other.HasLocalFiducials;
+    PlanOutOfDate = other.PlanOutOfDate;
 }
 
 void Location::SetRoiX2(std::int32_t value, bool extended, double widening)

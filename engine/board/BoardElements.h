@@ -73,6 +73,8 @@ public:
     // Name, elements, fiducial references, offsets and flags; the target's
     // own Fiducials and Geometry are kept.
     virtual void CopyFrom(const Panel& other);
+    // The panel's stored plan must be made again before it is used.
+    void SetPlanOutOfDate(bool flag) { PlanOutOfDate = flag; }
 
     std::vector<Fiducial*> FiducialRefs; // board fiducials that apply to this panel
     std::vector<Fiducial> Fiducials;     // the panel's fiducials, CAD coordinates
@@ -81,6 +83,7 @@ public:
     bool Flag = false;
     std::int32_t HasLocalFiducials = 0;
     panel_transform Geometry{};
+    bool PlanOutOfDate = false;
 };
 
 struct Location

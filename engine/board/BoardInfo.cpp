@@ -57,6 +57,7 @@ bool BoardInfo::Load(bool forceAutoBridge)
         return false;
     }
     const bool loaded = Source->Load(*this, forceAutoBridge);
+    SamplingPending = true;
     part_number_assignment_link().AfterLoad(*this, *Source);
     return loaded;
 }

@@ -81,6 +81,12 @@ public:
     bool RealLocalFiducials = false;
     bool CaTypes = false;
     bool UseExtendedAreas = false;
+    // The board's own inspection-sampling settings are still to be applied:
+    // set by every load, cleared by the plan generator once it has read them.
+    bool SamplingPending = false;
+    // Plan the current panel's own locations only; when clear the plan
+    // generator adds the other panels' locations to the current panel's list.
+    bool CurrentPanelOnly = false;
 
 private:
     struct Rect

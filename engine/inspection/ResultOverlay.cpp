@@ -165,8 +165,12 @@ void ResultOverlay::ClearOverlayAndImage()
     m_display->Clear();
 }
 
-bool ResultOverlay::LocationOnInspectedPanel(const Location& location) const
+bool ResultOverlay::LocationOnInspectedPanel(const Location& location, const BoardInfo* board) const
 {
+    // A board planned panel by panel inspects only the current panel: the
+    // older table of omitted panels does not apply.
+    if (board != nullptr && board->CurrentPanelOnly)
+        return true;
     // Without the older code's table no panel has been marked as omitted.
     const int firstPanel = overlay_results_link().FirstPanel().value_or(0);
     const std::optional<std::int32_t> entry =
@@ -189,12 +193,14 @@ void ResultOverlay::DrawRectificationMode()
     m_display->DrawText(565, 5, (std::string("Rectification Mode: ") + mode).c_str());
 }
 
-void ResultOverlay::DrawLocationBoxes(const AcquisitionPoint& point, int boxStyle, double zoom,
-                                      bool& modeShown, bool& bridgingLegendShown)
+void ResultOverlay::DrawLocationBoxes(const AcquisitionPoint& point, const BoardInfo* board,
+                                      int boxStyle, double zoom, bool& modeShown,
+                                      bool& bridgingLegendShown)
 {
     for (const Location* location : point.GetLocations())
     {
-        if (location == nullptr || !location->Inspect || !LocationOnInspectedPanel(*location))
+        if (location == nullptr || !location->Inspect ||
+            !LocationOnInspectedPanel(*location, board))
             continue;
         if (!modeShown)
         {
@@ -330,7 +336,7 @@ bool ResultOverlay::DrawPlan(const AcquisitionPlan* plan, bool drawResults, int 
             m_display->DrawLine(x0, y0, static_cast<int>(p1.x), static_cast<int>(kFlipRows - p1.y));
         }
         previousEnd = p1;
-        DrawLocationBoxes(*point, boxStyle, zoom, modeShown, bridgingLegendShown);
+        DrawLocationBoxes(*point, plan->Board, boxStyle, zoom, modeShown, bridgingLegendShown);
     }
 
     DrawFiducials(*plan, zoom);

@@ -23,6 +23,7 @@
 #include <string>
 
 class AcquisitionPlan;
+class BoardInfo;
 class AcquisitionPoint;
 class CBaseDisplay;
 struct Location;
@@ -136,13 +137,13 @@ private:
     void ReplaceDisplayOracle(double offsetX, double offsetY, double scale);
     void ClearOverlayAndImage();
     int ErrorColour(unsigned errorFlags) const;
-    void DrawLocationBoxes(const AcquisitionPoint& point, int boxStyle, double zoom,
-                           bool& modeShown, bool& bridgingLegendShown);
+    void DrawLocationBoxes(const AcquisitionPoint& point, const BoardInfo* board, int boxStyle,
+                           double zoom, bool& modeShown, bool& bridgingLegendShown);
     void DrawRectificationMode();
     void DrawFiducials(const AcquisitionPlan& plan, double zoom);
     void DrawSearchWindow(const AcquisitionPlan& plan, const std::string& locationName,
                           double zoom);
-    bool LocationOnInspectedPanel(const Location& location) const;
+    bool LocationOnInspectedPanel(const Location& location, const BoardInfo* board) const;
 
     std::unique_ptr<CoordinateSystemOracle> m_displayOracle;
     bool m_legendDrawn = false;

@@ -82,6 +82,15 @@ TEST_F(PlanDrawing, OnlyInspectedLocationsOfPanelsThatAreNotOmittedAreDrawn)
     EXPECT_TRUE(Has(boxes, 20, 536, 40, 556));   // 1A
     EXPECT_EQ(boxes.size(), 2u);
     EXPECT_EQ(omitted.asked, (std::vector<int>{0, 0, 2}));
+
+    // A board planned panel by panel draws its inspected locations whatever
+    // the older table says.
+    board.CurrentPanelOnly = true;
+    omitted.asked.clear();
+    ResultOverlay panelOnly(&display);
+    ASSERT_TRUE(panelOnly.DrawPlan(&plan, false, 0, "RefDes", 0, true, 1.0));
+    EXPECT_EQ(Records('b', ResultOverlay::kLocationBoxColour).size(), 3u); // 3B too
+    EXPECT_TRUE(omitted.asked.empty());
 }
 
 TEST_F(PlanDrawing, BridgingLocationsAreYellowWithTheirLegendOnce)

@@ -1,0 +1,88 @@
+#include "engine/inspection/plan/EnginePlanServices.h"
+
+#include "engine/acquisition/links/AcquisitionLinks.h"
+#include "engine/board/legacy/library/DeviceTypeAccessors.h"
+#include "engine/board/legacy/library/LibraryLookup.h"
+#include "engine/frame/startup/GlobalInfo.h"
+#include "engine/paste/calibration/CCalPaste.h"
+#include "engine/paste/calibration/PasteScales.h"
+
+#include <vector>
+
+namespace
+{
+
+constexpr int kTypeNotFound = -999;
+
+CCalPaste* EngineCalibration()
+{
+    CGlobalInfo* info = TheGlobalInfo();
+    return info != nullptr ? info->GetCalPaste() : nullptr;
+}
+
+} // namespace
+
+bool EngineTypeLibraryForPlan::SelectDeviceType(const std::string& type,
+                                                const std::string& location)
+{
+    return select_dev_type(type.c_str(), location.c_str()) != kTypeNotFound;
+}
+
+std::optional<PlanTypeLibrary::Paste> EngineTypeLibraryForPlan::PasteValues(const std::string& type)
+{
+    // The older lookup lower-cases the name it is given in place: it gets a
+    // copy.
+    std::vector<char> name(type.begin(), type.end());
+    name.push_back('\0');
+    Paste values{};
+    if (get_dev_type_paste(name.data(), values.data()) == kTypeNotFound)
+        return std::nullopt;
+    return values;
+}
+
+std::optional<PlanHeightCalibration::Laser> EngineHeightCalibrationForPlan::GetLaser()
+{
+    const CCalPaste* calibration = EngineCalibration();
+    if (calibration == nullptr)
+        return std::nullopt;
+    Laser laser;
+    laser.bottomOffset = calibration->GetLaserBottomOffset();
+    laser.bottomOffsetFixed = calibration->IsLaserBottomOffsetSet();
+    laser.windowHeight = calibration->GetWoiHeight();
+    laser.angle = calibration->GetLaserAngle();
+    laser.greyToHeight = calibration->GetGreyToHeight();
+    laser.windowPosition = calibration->GetWoiEndY();
+    laser.greyLevelsPerRow = calibration->GetCurrentSubPixelFactor();
+    if (const auto loaded = height_calibration_link().Calibration())
+        laser.windowPosition = loaded->windowBottomRow;
+    return laser;
+}
+
+std::optional<int> EngineHeightCalibrationForPlan::GetMode()
+{
+    const CCalPaste* calibration = EngineCalibration();
+    if (calibration == nullptr)
+        return std::nullopt;
+    return calibration->GetMode();
+}
+
+void EngineHeightCalibrationForPlan::SetMode(int mode)
+{
+    if (CCalPaste* calibration = EngineCalibration())
+        calibration->SetMode(mode);
+}
+
+EnginePlanServices::EnginePlanServices(PlanInspectionUnit& unit) : m_unit(unit) {}
+
+PlanGeneratorServices EnginePlanServices::Services()
+{
+    CGlobalInfo* info = TheGlobalInfo();
+    return PlanGeneratorServices{m_unit,
+                                 m_calibration,
+                                 m_typeLibrary,
+                                 *boardSampling,
+                                 *referencePlanes,
+                                 older_paste_scales(),
+                                 info != nullptr ? info->GetFrameStore() : nullptr,
+                                 nullptr};
+}

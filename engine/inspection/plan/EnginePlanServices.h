@@ -1,0 +1,48 @@
+#pragma once
+// The plan generator's services as the engine answers them: the component
+// type library of the older code, the 3-D height calibration of the global
+// information object, the engine's scales and frame store. The inspection
+// unit (installed by its owner), board sampling and the reference planes
+// answer "not available" until their owners hand in their own.
+
+#include "engine/inspection/plan/PlanGeneratorServices.h"
+
+// The older code's type library.
+class EngineTypeLibraryForPlan : public PlanTypeLibrary
+{
+public:
+    bool SelectDeviceType(const std::string& type, const std::string& location) override;
+    std::optional<Paste> PasteValues(const std::string& type) override;
+};
+
+// The global information object's height calibration; none while the
+// engine has none.
+class EngineHeightCalibrationForPlan : public PlanHeightCalibration
+{
+public:
+    std::optional<Laser> GetLaser() override;
+    std::optional<int> GetMode() override;
+    void SetMode(int mode) override;
+};
+
+class EnginePlanServices
+{
+public:
+    // The inspection unit answers through `unit`, which must outlive this.
+    explicit EnginePlanServices(PlanInspectionUnit& unit);
+    EnginePlanServices(const EnginePlanServices&) = delete;
+    EnginePlanServices& operator=(const EnginePlanServices&) = delete;
+
+    PlanGeneratorServices Services();
+
+    // Replaced by their owners once they exist.
+    PlanBoardSampling* boardSampling = &m_noBoardSampling;
+    PlanReferencePlanes* referencePlanes = &m_noReferencePlanes;
+
+private:
+    PlanInspectionUnit& m_unit;
+    EngineTypeLibraryForPlan m_typeLibrary;
+    EngineHeightCalibrationForPlan m_calibration;
+    PlanBoardSampling m_noBoardSampling;
+    PlanReferencePlanes m_noReferencePlanes;
+};
