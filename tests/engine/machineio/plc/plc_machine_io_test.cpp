@@ -220,9 +220,9 @@ TEST_F(PlcMachineIOTest, EveryFifthPacketAndAWidthOutputChangeResendTheOutputs)
         ASSERT_TRUE(plc.Sync());
         const int before = plc.OutputWrites();
         ASSERT_TRUE(ProcessedPacket(i));
-        std::this_thread::sleep_for(30ms);
-        ASSERT_TRUE(plc.Sync());
-        if (plc.OutputWrites() > before)
+        // A refresh follows its packet at once; a loaded machine may take a
+        // while to show it, and the next packet waits until it could have.
+        if (WaitUntil([&] { return plc.Sync() && plc.OutputWrites() > before; }, 300ms))
             refreshedAt.push_back(i);
     }
     ASSERT_EQ(refreshedAt.size(), 2u);
