@@ -38,6 +38,7 @@
 #include "engine/program/LightingForAcquisition.h"
 #include "engine/program/LightingForFrameStore.h"
 #include "engine/program/OperatorQuestionsForAcquisition.h"
+#include "engine/program/U500ForAcquisition.h"
 #include "engine/results/legacy/ResultsStartup.h"
 
 #include <optional>
@@ -72,6 +73,7 @@ struct EngineLinkSet
     LightModeForAcquisition lightModeForAcquisition;
     OperatorQuestionsForAcquisition questionsForAcquisition;
     HeightCalibrationForAcquisition heightCalibrationForAcquisition;
+    U500ForAcquisition u500ForAcquisition;
     RingLightingForOpto22 ringLighting;
     MachineLinkForControl machine;
     StageLinkForFrame stage;
@@ -123,6 +125,7 @@ struct EngineLinkSet
         install_operator_question_link(questionsForAcquisition);
     LinkInstallation<HeightCalibrationLink> heightCalibrationForAcquisitionInstalled =
         install_height_calibration_link(heightCalibrationForAcquisition);
+    LinkInstallation<U500Link> u500ForAcquisitionInstalled = install_u500_link(u500ForAcquisition);
     LinkInstallation<MachineLink> machineInstalled = install_machine_link(machine);
     LinkInstallation<StageLink> stageInstalled = install_stage_link(stage);
 };
