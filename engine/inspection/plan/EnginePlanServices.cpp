@@ -4,6 +4,7 @@
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/frame/startup/GlobalInfo.h"
+#include "engine/machineio/opto22/Opto22Functions.h"
 #include "engine/paste/calibration/CCalPaste.h"
 #include "engine/paste/calibration/PasteScales.h"
 
@@ -70,6 +71,18 @@ void EngineHeightCalibrationForPlan::SetMode(int mode)
 {
     if (CCalPaste* calibration = EngineCalibration())
         calibration->SetMode(mode);
+}
+
+bool Opto22BoardSamplingForPlan::SetBoardSampling(bool on)
+{
+    set_board_sampling(on ? 1 : 0);
+    return true;
+}
+
+bool Opto22BoardSamplingForPlan::SetSampleEveryN(int n)
+{
+    set_sample_every_n(n);
+    return true;
 }
 
 EnginePlanServices::EnginePlanServices(PlanInspectionUnit& unit) : m_unit(unit) {}

@@ -25,6 +25,14 @@ public:
     void SetMode(int mode) override;
 };
 
+// Board sampling as the OPTO22 board cycle keeps it.
+class Opto22BoardSamplingForPlan : public PlanBoardSampling
+{
+public:
+    bool SetBoardSampling(bool on) override;
+    bool SetSampleEveryN(int n) override;
+};
+
 class EnginePlanServices
 {
 public:
@@ -36,13 +44,13 @@ public:
     PlanGeneratorServices Services();
 
     // Replaced by their owners once they exist.
-    PlanBoardSampling* boardSampling = &m_noBoardSampling;
+    PlanBoardSampling* boardSampling = &m_boardSampling;
     PlanReferencePlanes* referencePlanes = &m_noReferencePlanes;
 
 private:
     PlanInspectionUnit& m_unit;
     EngineTypeLibraryForPlan m_typeLibrary;
     EngineHeightCalibrationForPlan m_calibration;
-    PlanBoardSampling m_noBoardSampling;
+    Opto22BoardSamplingForPlan m_boardSampling;
     PlanReferencePlanes m_noReferencePlanes;
 };
