@@ -18,16 +18,19 @@ ICPool::ICPool(int size, int growthPercent, int imagesPerContainer)
 ICPool::~ICPool()
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    for (ImageContainer* container : m_freeContainers)
-        delete container;
     m_freeContainers.clear();
     m_spareNodes.clear();
+    m_allContainers.clear();
 }
 
 void ICPool::CreateContainers(int count)
 {
+    m_allContainers.reserve(m_allContainers.size() + static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        AddFree(new ImageContainer(m_imagesPerContainer, this));
+    {
+        m_allContainers.push_back(std::make_unique<ImageContainer>(m_imagesPerContainer, this));
+        AddFree(m_allContainers.back().get());
+    }
 }
 
 void ICPool::AddFree(ImageContainer* container)

@@ -2,10 +2,11 @@
 // A growing pool of ready-made image containers. Get hands out the free
 // container with the lowest address, growing the pool by a percentage of its
 // size when none is free; Return clears a container and gives it back to its
-// pool. The pool owns the containers that are free; one that is out belongs
-// to whoever holds it.
+// pool. The pool owns every container it made; one that is out is lent to
+// whoever holds it and must not be used after the pool has gone.
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -17,7 +18,7 @@ class ICPool
 public:
     // Creates `size` containers of `imagesPerContainer` image slots at once.
     ICPool(int size, int growthPercent, int imagesPerContainer);
-    // Destroys the free containers; containers out of the pool are not freed.
+    // Destroys every container it made, also those still out.
     ~ICPool();
     ICPool(const ICPool&) = delete;
     ICPool& operator=(const ICPool&) = delete;
@@ -41,6 +42,9 @@ private:
     void CreateContainers(int count);
 
     FreeSet m_freeContainers;
+    // Every container the pool made: it deletes them all when it goes, also
+    // those a released queue or an aborted run never gave back.
+    std::vector<std::unique_ptr<ImageContainer>> m_allContainers;
     // Nodes of the free set kept for reuse, so that Get and Return allocate
     // nothing while they hold the lock.
     std::vector<FreeSet::node_type> m_spareNodes;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <numeric>
 #include <set>
 #include <sstream>
@@ -145,6 +147,17 @@ TEST(ICPool, GrowsByItsPercentageWhenEmptyAndLogsIt)
     for (ImageContainer* container : taken)
         pool.Return(container);
     EXPECT_EQ(pool.FreeCount(), 2420);
+}
+
+// Containers a released queue or an aborted run never gave back go with the
+// pool (the sanitizer build's leak check sees any that would not).
+TEST(ICPool, ContainersStillOutGoWithThePool)
+{
+    auto pool = std::make_unique<ICPool>(3, 50, 1);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NE(pool->Get(), nullptr);
+    EXPECT_EQ(pool->GetSize(), 4);
+    pool.reset();
 }
 
 TEST(ICPool, APoolThatCannotGrowAnswersNull)

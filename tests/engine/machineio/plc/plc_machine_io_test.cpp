@@ -126,6 +126,21 @@ TEST_F(PlcMachineIOTest, SilentPlcFailsTheHandshakeAfterThreeAttempts)
     EXPECT_GE(OutputFrames().size(), 6u);
 }
 
+// A packet the PLC sent before the port was opened (after a release, say)
+// does not answer the handshake of a PLC that is silent now.
+TEST_F(PlcMachineIOTest, APacketFromBeforeTheStartDoesNotAnswerTheHandshake)
+{
+    plc.Run();
+    plc.SendInputPacket();
+    std::this_thread::sleep_for(100ms);
+    kyv::timing::TestClock clock(0.02);
+    kyv::timing::ScopedClock scoped(clock);
+    plc.SetSilent(true);
+    EXPECT_FALSE(Start(1, false));
+    EXPECT_EQ(error, "NO RESPONSE FROM PLC");
+    io->Release();
+}
+
 TEST_F(PlcMachineIOTest, AHeldPortIsRefusedWithItsText)
 {
     ASSERT_TRUE(Start()) << error;
