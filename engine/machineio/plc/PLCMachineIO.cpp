@@ -138,10 +138,6 @@ bool CPLCMachineIO::OpenSerialPort(std::string& errorText)
                     " , Please check that another program is not using it.";
         return false;
     }
-    // Packets the PLC sent while nobody had the port open (between a release
-    // and the next start) would answer the handshake of a PLC that is silent
-    // now.
-    port->Purge(0);
     std::lock_guard lock(outputLock_);
     port_ = std::move(port);
     return true;

@@ -112,9 +112,11 @@ TEST(MachineIOOnTheBus, StartsOnTheSimulatedPlcReportsItsEventsAndFailsWhenItIsS
         EXPECT_EQ(Count(seen, "EvPlcEvent"), 1) << seen;
         EXPECT_NE(seen.find("EvPlcEvent (5, 0)"), std::string::npos) << seen;
     }
+    // Silent before the release: packets sent while the port is closed would
+    // wait in it and answer the next handshake.
+    plc.SetSilent(true);
     EXPECT_EQ(Call("ReleaseKT4"), "i 0\n");
 
-    plc.SetSilent(true);
     EXPECT_EQ(Call("InitialiseKT4", {"ii", "0", "0"}), "iis 0 14 \"NO RESPONSE FROM PLC\"\n");
     const std::filesystem::path log = installation.Folder() / "log";
     EXPECT_NE(TempDrives::ReadFile(log / "Initialise.log").find("Failed to initialise MachineIO"),

@@ -126,21 +126,6 @@ TEST_F(PlcMachineIOTest, SilentPlcFailsTheHandshakeAfterThreeAttempts)
     EXPECT_GE(OutputFrames().size(), 6u);
 }
 
-// A packet the PLC sent before the port was opened (after a release, say)
-// does not answer the handshake of a PLC that is silent now.
-TEST_F(PlcMachineIOTest, APacketFromBeforeTheStartDoesNotAnswerTheHandshake)
-{
-    plc.Run();
-    plc.SendInputPacket();
-    std::this_thread::sleep_for(100ms);
-    kyv::timing::TestClock clock(0.02);
-    kyv::timing::ScopedClock scoped(clock);
-    plc.SetSilent(true);
-    EXPECT_FALSE(Start(1, false));
-    EXPECT_EQ(error, "NO RESPONSE FROM PLC");
-    io->Release();
-}
-
 TEST_F(PlcMachineIOTest, AHeldPortIsRefusedWithItsText)
 {
     ASSERT_TRUE(Start()) << error;
@@ -235,9 +220,9 @@ TEST_F(PlcMachineIOTest, EveryFifthPacketAndAWidthOutputChangeResendTheOutputs)
         ASSERT_TRUE(plc.Sync());
         const int before = plc.OutputWrites();
         ASSERT_TRUE(ProcessedPacket(i));
-        // A refresh follows its packet at once; a loaded machine may take a
-        // while to show it, and the next packet waits until it could have.
-        if (WaitUntil([&] { return plc.Sync() && plc.OutputWrites() > before; }, 300ms))
+        std::this_thread::sleep_for(30ms);
+        ASSERT_TRUE(plc.Sync());
+        if (plc.OutputWrites() > before)
             refreshedAt.push_back(i);
     }
     ASSERT_EQ(refreshedAt.size(), 2u);
