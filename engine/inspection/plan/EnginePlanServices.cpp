@@ -2,6 +2,7 @@
 
 #include "engine/acquisition/links/AcquisitionLinks.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
+#include "engine/board/legacy/library/DeviceTypeRecord.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/machineio/opto22/Opto22Functions.h"
@@ -12,8 +13,6 @@
 
 namespace
 {
-
-constexpr int kTypeNotFound = -999;
 
 CCalPaste* EngineCalibration()
 {
@@ -26,7 +25,7 @@ CCalPaste* EngineCalibration()
 bool EngineTypeLibraryForPlan::SelectDeviceType(const std::string& type,
                                                 const std::string& location)
 {
-    return select_dev_type(type.c_str(), location.c_str()) != kTypeNotFound;
+    return select_dev_type(type.c_str(), location.c_str()) != kLibraryNotFound;
 }
 
 std::optional<PlanTypeLibrary::Paste> EngineTypeLibraryForPlan::PasteValues(const std::string& type)
@@ -36,7 +35,7 @@ std::optional<PlanTypeLibrary::Paste> EngineTypeLibraryForPlan::PasteValues(cons
     std::vector<char> name(type.begin(), type.end());
     name.push_back('\0');
     Paste values{};
-    if (get_dev_type_paste(name.data(), values.data()) == kTypeNotFound)
+    if (get_dev_type_paste(name.data(), values.data()) == kLibraryNotFound)
         return std::nullopt;
     return values;
 }
