@@ -9,6 +9,7 @@
 // hundredths of a pixel, measured board positions hundredths of a micron.
 
 #include <array>
+#include <atomic>
 #include <functional>
 
 inline constexpr int kMatchPanels = 16;
@@ -65,8 +66,9 @@ struct SavedFiducial
 // proc_local_fids_view refuses the view.
 struct FiducialScanHooks
 {
-    std::function<int()> abortState;      // the scan's `aborted` (0 running)
-    std::function<void()> emergencyAbort; // recovery after an e-stop
+    std::function<int()> abortState;          // the scan's `aborted` (0 running)
+    std::function<void()> emergencyAbort;     // recovery after an e-stop
+    std::function<void()> prepareUnitResults; // the inspection unit's results
     // The 2-D view road of a local-fiducial view.
     std::function<void(int view)> showViewProgress;
     std::function<int(int view, int moveflag)> acquireViewImages;
@@ -91,8 +93,8 @@ struct FiducialScanState
     SearchBox lastSearchBox;
     int cameraSkewMode = 0; // 0 or 1
     bool localFidsActive = false;
-    bool fiducialsInspected = false;
-    int boardsLocated = 0; // boards counted as located
+    std::atomic<bool> fiducialsInspected{false}; // read by other threads
+    int boardsLocated = 0;                       // boards counted as located
     bool opto22PendingFlag = false;
 
     int moveDx = 0; // table error after the last move, hundredths of a pixel
