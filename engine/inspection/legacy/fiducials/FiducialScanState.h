@@ -49,6 +49,29 @@ struct FiducialSettings
     bool onAuto = false; // the machine runs on auto
 };
 
+// A flag that other threads read while the scan thread writes it. Copies
+// take its value, so the whole state can be reset by assignment.
+class SharedFlag
+{
+public:
+    SharedFlag() = default;
+    SharedFlag(const SharedFlag& other) : value_(other.value_.load()) {}
+    SharedFlag& operator=(const SharedFlag& other)
+    {
+        value_.store(other.value_.load());
+        return *this;
+    }
+    SharedFlag& operator=(bool value)
+    {
+        value_.store(value);
+        return *this;
+    }
+    operator bool() const { return value_.load(); }
+
+private:
+    std::atomic<bool> value_{false};
+};
+
 struct SearchBox
 {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -93,7 +116,7 @@ struct FiducialScanState
     SearchBox lastSearchBox;
     int cameraSkewMode = 0; // 0 or 1
     bool localFidsActive = false;
-    std::atomic<bool> fiducialsInspected{false}; // read by other threads
+    SharedFlag fiducialsInspected; // read by other threads
     int boardsLocated = 0;                       // boards counted as located
     bool opto22PendingFlag = false;
 
