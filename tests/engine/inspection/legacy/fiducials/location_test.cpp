@@ -118,6 +118,23 @@ TEST_F(FiducialTest, AFirstFailureInDualFileModeEndsWithoutAskingSoTheOtherFileC
     EXPECT_EQ(camera.searched.size(), 1u);
 }
 
+TEST_F(FiducialTest, MultiFidRetryRemeasuresTheFirstMarkUntilItSettlesAndEndsWithoutAnImage)
+{
+    SetFiducials(kF1, kF1, kF3);
+    state.settings.multiFidRetry = 2;
+    Plant(kF1, {900, 2, 3});
+    EXPECT_EQ(halvaro_2_fids(state), 900.0);
+    // The first measurement and one re-measurement that found the same centre.
+    EXPECT_EQ(camera.searched, (std::vector<Position>{kF1, kF1}));
+    ExpectMapsWithShift(kF1);
+
+    camera.searched.clear();
+    Plant(kF1, {549, 0, 0}); // more than 50 below the threshold: no image
+    EXPECT_EQ(halvaro_2_fids(state), -1.0);
+    EXPECT_EQ(camera.searched.size(), 1u);
+    EXPECT_EQ(state.fiducialAttemptCount, 0);
+}
+
 TEST_F(FiducialTest, NotNeededGives1000AndFirstBoardOnlyLocatesOnce)
 {
     SetFiducials(kF1, kF1, kF3);
