@@ -60,6 +60,10 @@ TEST_F(FiducialTest, ThreeFiducialsAreMeasuredInTableOrderAndBuildThePanelTransf
         ExpectMapsWithShift(cad);
     EXPECT_NE(ReadFile("log/fiducials.log").find("Match Values: 900 800 700   Board   0\n"),
               std::string::npos);
+    // The scan resets its fiducial state by assignment.
+    state = FiducialScanState{};
+    EXPECT_FALSE(state.fiducialsInspected);
+    EXPECT_EQ(get_fid_match_value(state, 0, 0), 0.0);
 }
 
 TEST_F(FiducialTest, TwoFiducialsMeasureTheFirstAndTheThirdEntryOnly)
