@@ -87,7 +87,7 @@ void AcquisitionControl::PrepareRectification()
     CGlobalInfo* info = theGlobalInfo.load();
     CBaseFS* store = info ? info->GetFrameStore() : nullptr;
     RectifierSettings settings;
-    if (const CCalPaste* calibration = info ? info->GetCalPaste() : nullptr)
+    if (const CCalPaste* calibration = TheCalPaste())
         settings.greyToHeight = calibration->GetGreyToHeight();
     settings.lineRatio = pixels_to_microns_y(1) / scan_lines_to_microns(1);
     settings.micronsPerPixelX = pixels_to_microns_x(1);
@@ -114,7 +114,7 @@ void AcquisitionControl::MeasureProfilePoint(AcquisitionPoint& point)
         return;
     CGlobalInfo* info = theGlobalInfo.load();
     CBaseFS* store = info ? info->GetFrameStore() : nullptr;
-    const CCalPaste* calibration = info ? info->GetCalPaste() : nullptr;
+    const CCalPaste* calibration = TheCalPaste();
     LaserHeightSettings settings;
     settings.yPixelMicrons = pixels_to_microns_y(100) * 0.01;
     settings.nominalRow = theLaserNominalY.load();
