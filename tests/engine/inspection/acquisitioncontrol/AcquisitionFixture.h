@@ -128,11 +128,12 @@ public:
     ~AcquisitionFixture();
 
     // The acquisition section with the given motion and strobe types and
-    // ReadyControl children.
+    // ReadyControl children; `methods` (sources, sensors, channels and
+    // methods) replaces the replay source's.
     std::string
     AcquisitionXml(const std::string& motion = "Dummy", const std::string& strobe = "Dummy",
                    const std::string& readyControl = "<DynamicAlign>false</DynamicAlign>",
-                   const std::string& extra = "");
+                   const std::string& extra = "", const std::string& methods = "");
     ConfigSectionPtr Section(const std::string& acquisitionXml);
     bool InitialiseControl(const std::string& acquisitionXml);
 
