@@ -75,6 +75,8 @@ int ReadyControl::ProgressEvent(ImageSource* source, int linesDone, int totalLin
     block.totalLines = totalLines;
     block.positive = point.ScanSense == AcquisitionPoint::Positive;
     block.negative = point.ScanSense == AcquisitionPoint::Negative;
+    if (CCalPaste* calibration = TheCalPaste(); calibration && calibration->IsActive())
+        calibration->SetPositiveScanSense(block.positive);
     block.scanInX = point.ScanDirection == AcquisitionPoint::ScanInX;
     block.training = m_unit && m_unit->IsBareBoardTraining();
     std::vector<Location*>& locations =
