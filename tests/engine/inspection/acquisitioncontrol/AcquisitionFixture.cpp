@@ -165,12 +165,12 @@ void AcquisitionFixture::WriteScan(int scanNumber, int lines)
                           content);
 }
 
-std::vector<QueueEntry> AcquisitionFixture::Drain()
+std::vector<QueueEntry> AcquisitionFixture::Drain(ReadyQueue& from)
 {
     std::vector<QueueEntry> entries;
-    while (queue.Count() > 0)
+    while (from.Count() > 0)
     {
-        ImageContainer* container = queue.Dequeue();
+        ImageContainer* container = from.Dequeue();
         QueueEntry entry;
         if (!container)
         {

@@ -152,7 +152,8 @@ public:
 
     // Everything the queue holds, up to and including the null entry;
     // containers go back to their pool.
-    std::vector<QueueEntry> Drain();
+    std::vector<QueueEntry> Drain() { return Drain(queue); }
+    static std::vector<QueueEntry> Drain(ReadyQueue& from);
     static std::vector<int> Types(const std::vector<QueueEntry>& entries);
 
     SimulatedDevices devices;

@@ -16,7 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -75,6 +78,34 @@ private:
     std::vector<Fate> m_fates;
     std::mutex m_mutex;
     std::size_t m_ended = 0;
+};
+
+// Holds the first block of location images on the processing thread until
+// let go, so that the loop's wait for the end of the scan runs out although
+// every surface has arrived.
+class HoldingQueue : public ReadyQueue
+{
+public:
+    bool EnqueueMany(const std::vector<ImageContainer*>& items) override
+    {
+        if (!items.empty())
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_letGo; });
+        }
+        return ReadyQueue::EnqueueMany(items);
+    }
+    void LetGo()
+    {
+        std::lock_guard lock(m_mutex);
+        m_letGo = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_letGo = false;
 };
 
 class CameraScanTest : public ::testing::Test, protected AcquisitionFixture
@@ -146,6 +177,54 @@ TEST_F(CameraScanTest, ASuccessOnTheGrabberInBetweenResetsTheRetryCount)
     EXPECT_EQ(types[types.size() - 3], AcquisitionPointEndMarker);
     EXPECT_EQ(types[types.size() - 2], AcquisitionEndMarker);
     EXPECT_EQ(types.back(), -1);
+}
+
+TEST_F(CameraScanTest, ATimeOutAfterEverySurfaceArrivedIsASuccess)
+{
+    HoldingQueue held;
+    held.Initialise();
+    held.SetActive(true);
+    ASSERT_TRUE(control->Initialise(
+        Section(AcquisitionXml("Dummy", "Dummy", "<DynamicAlign>false</DynamicAlign>", "",
+                               kCameraMethods)),
+        &unit, &held));
+    PlanFile file;
+    file.points = {{false, 10000, 0, 10000, 2000}};
+    Location location;
+    location.name = "A1";
+    location.Inspect = true;
+    location.DeviceType = "c0603";
+    location.X1 = 9500;
+    location.X2 = 10500;
+    location.Y1 = 500;
+    location.Y2 = 1500;
+    location.XPosition = 10000;
+    location.YPosition = 1000;
+    file.locations.push_back(location);
+    file.locationPoints.push_back(0);
+    std::unique_ptr<AcquisitionPlan> plan = MakePlan(file);
+
+    // The images are let go once the loop has given up waiting.
+    std::thread watcher(
+        [&]
+        {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!LogHas("Scan timeout - Attempting to recover") &&
+                   std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            held.LetGo();
+        });
+    const int retriesBefore = theScanRetryCount.load();
+    const bool acquired = control->Acquire(plan.get(), false);
+    watcher.join();
+    ASSERT_TRUE(acquired);
+    EXPECT_FALSE(LogHas("Scan failed"));
+    EXPECT_EQ(theScanRetryCount.load(), retriesBefore);
+    EXPECT_TRUE(unit.aborts.empty());
+    // The run ended after the held images, once.
+    EXPECT_EQ(Types(Drain(held)),
+              (std::vector<int>{AcquisitionStartMarker, AcquisitionPointStartMarker, LocationImage,
+                                AcquisitionPointEndMarker, AcquisitionEndMarker, -1}));
 }
 
 // The MEI stage and strobe on the simulated controller, homed as at
