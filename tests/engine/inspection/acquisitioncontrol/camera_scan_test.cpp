@@ -7,7 +7,11 @@
 
 #include "engine/acquisition/camera/ScanState.h"
 #include "engine/acquisition/grabber/EuresysFS.h"
+#include "engine/acquisition/profile/ComputedProfile.h"
 #include "engine/acquisition/stage/ScanSense.h"
+#include "engine/acquisition/stage/StageControl.h"
+#include "engine/frame/config/InspUnitConfigFile.h"
+#include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/machineio/legacy/mei/MeiDriverState.h"
 
@@ -247,6 +251,8 @@ protected:
     {
         control->Release();
         stage_test::ResetStageModules();
+        SetRegistryRoot("SOFTWARE\\Kyvora\\");
+        ResetRegistryRootCheckForTesting();
     }
 
     void StartStage()
@@ -289,6 +295,14 @@ TEST_F(MeiCameraScanTest, TwoScansTakeOneLinePerPulseAndQueueTheirImages)
         file.locationPoints.push_back(owner);
     }
     std::unique_ptr<AcquisitionPlan> plan = MakePlan(file);
+    // The stage follows a height profile: under another registry root the
+    // loop leaves the profile it was given (no profile frames are measured).
+    SetRegistryRoot("SOFTWARE\\Elsewhere\\");
+    ResetRegistryRootCheckForTesting();
+    plan->ProfilingEnabled = true;
+    ComputedProfile profile;
+    profile.SetPoints({{0, 0, 100}, {0, 10000, 1100}});
+    control->GetStage()->SetProfile(&profile);
 
     ASSERT_TRUE(control->Acquire(plan.get(), false));
     EXPECT_FALSE(LogHas("Scan failed"));
@@ -300,6 +314,18 @@ TEST_F(MeiCameraScanTest, TwoScansTakeOneLinePerPulseAndQueueTheirImages)
     EXPECT_EQ(Controller().Pulses().count, 201);
     // The strobe was switched off after the last swath.
     EXPECT_EQ(Controller().PulseWindow().at(0), 0);
+    // Each swath ran as one path, Z at the profile's height every 2000
+    // microns: 0 to 4020 and back from 4000 to -20.
+    std::vector<std::vector<double>> heights;
+    for (const kyv::sim::MotionStartRecord& start : Controller().Starts())
+        if (start.type == kMpiMotionTypePath)
+        {
+            heights.emplace_back();
+            for (const MpiPathElement& element : start.params.pathElements)
+                heights.back().push_back(element.point[2]);
+        }
+    EXPECT_EQ(heights,
+              (std::vector<std::vector<double>>{{-400, -1200, -2000}, {-2000, -1200, -400}}));
 
     std::vector<std::string> names;
     const std::vector<QueueEntry> entries = Drain();
