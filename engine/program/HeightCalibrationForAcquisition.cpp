@@ -3,20 +3,9 @@
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/paste/calibration/CCalPaste.h"
 
-namespace
-{
-
-CCalPaste* HeldCalibration()
-{
-    CGlobalInfo* info = TheGlobalInfo();
-    return info ? info->GetCalPaste() : nullptr;
-}
-
-} // namespace
-
 std::optional<double> HeightCalibrationForAcquisition::SubPixelFactor()
 {
-    const CCalPaste* calibration = HeldCalibration();
+    const CCalPaste* calibration = TheCalPaste();
     if (!calibration)
         return HeightCalibrationLink::SubPixelFactor();
     return calibration->GetCalibratedSubPixelFactor();
@@ -24,12 +13,12 @@ std::optional<double> HeightCalibrationForAcquisition::SubPixelFactor()
 
 void HeightCalibrationForAcquisition::SetWindow(int height, double bottomRow)
 {
-    if (CCalPaste* calibration = HeldCalibration())
+    if (CCalPaste* calibration = TheCalPaste())
         calibration->SetWoi(height, bottomRow);
 }
 
 void HeightCalibrationForAcquisition::SetMaxSubPixelFactor(double factor)
 {
-    if (CCalPaste* calibration = HeldCalibration())
+    if (CCalPaste* calibration = TheCalPaste())
         calibration->SetCurrentSubPixelFactor(factor);
 }

@@ -11,8 +11,8 @@
 std::optional<ImageCalibration> ImageCalibrationFromEngine::Current()
 {
     CGlobalInfo* info = TheGlobalInfo();
-    const CCalPaste* height = info ? info->GetCalPaste() : nullptr;
-    if (!height || !(height->GetGreyToHeight() > 0))
+    const CCalPaste* height = TheCalPaste();
+    if (!info || !height || !(height->GetGreyToHeight() > 0))
         return std::nullopt;
     ImageCalibration calibration;
     calibration.greyToHeight = height->GetGreyToHeight();

@@ -162,8 +162,11 @@ int mpiAxisOriginSet(MpiAxis axis, double origin)
     SIM_CALL("mpiAxisOriginSet", axis.id, Kind::Axis)
     UpdateAll(s);
     s.axis[n].origin = origin;
-    // The drives' absolute positions no longer match: pulses need them set again.
-    s.absolutePositionReady = false;
+    // The pulse output counts on the scan axis's drive (drive 0): a new
+    // origin of that axis leaves its absolute position behind, so pulses need
+    // it set again. The other axes' origins (Z homed on its own) leave it.
+    if (n == 0)
+        s.absolutePositionReady = false;
     return kMpiOk;
 }
 

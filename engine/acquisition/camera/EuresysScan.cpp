@@ -97,7 +97,13 @@ bool EuresysImageSource::StartAcquire(Channel* channel, AcquisitionPoint* swath,
     if (!m_frameStore)
         return false;
     if (lines != 0 && linesPerSurface != 0)
+    {
+        // The scan lands in this source's buffer: the channel's image slot
+        // shows the sink where, also when the buffer was big enough already.
+        if (channel)
+            channel->ImageSlot = m_image.get();
         return StartScan(lines, linesPerSurface);
+    }
     return TakeFrame();
 }
 

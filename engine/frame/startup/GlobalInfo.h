@@ -144,3 +144,10 @@ inline CGlobalInfo* TheGlobalInfo()
 {
     return theGlobalInfo.load();
 }
+// The global information object's height calibration; null while no frame
+// exists or no calibration object was made.
+inline CCalPaste* TheCalPaste()
+{
+    CGlobalInfo* info = TheGlobalInfo();
+    return info ? info->GetCalPaste() : nullptr;
+}

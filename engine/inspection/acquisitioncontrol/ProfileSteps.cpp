@@ -87,7 +87,7 @@ void AcquisitionControl::PrepareRectification()
     CGlobalInfo* info = theGlobalInfo.load();
     CBaseFS* store = info ? info->GetFrameStore() : nullptr;
     RectifierSettings settings;
-    if (const CCalPaste* calibration = info ? info->GetCalPaste() : nullptr)
+    if (const CCalPaste* calibration = TheCalPaste())
         settings.greyToHeight = calibration->GetGreyToHeight();
     settings.lineRatio = pixels_to_microns_y(1) / scan_lines_to_microns(1);
     settings.micronsPerPixelX = pixels_to_microns_x(1);
@@ -102,10 +102,23 @@ void AcquisitionControl::PrepareRectification()
 
 void AcquisitionControl::UpdateLaserNominalRow()
 {
-    // The calibration's laser window position ("w" record) and grey levels
-    // per row are not held by the height calibration yet: the row stays.
+    // The laser window's last row is the calibration's "w" record; its grey
+    // levels per sensor row are the calibrated sub-pixel factor.
+    const CCalPaste* calibration = TheCalPaste();
+    const std::optional<double> row =
+        calibration
+            ? NominalLaserRow(calibration->GetWoiEndY(), calibration->GetLaserBottomOffset(),
+                              calibration->GetGreyToHeight(),
+                              calibration->GetCalibratedSubPixelFactor())
+            : std::nullopt;
+    if (row)
+    {
+        theLaserNominalY = *row;
+        return;
+    }
+    // Without a usable calibration the row the camera source set stays.
     static std::atomic<bool> logged{false};
-    NotAvailable(logged, "Laser window position of the 3-D calibration");
+    NotAvailable(logged, "3-D calibration for the nominal laser row");
 }
 
 void AcquisitionControl::MeasureProfilePoint(AcquisitionPoint& point)
@@ -114,7 +127,7 @@ void AcquisitionControl::MeasureProfilePoint(AcquisitionPoint& point)
         return;
     CGlobalInfo* info = theGlobalInfo.load();
     CBaseFS* store = info ? info->GetFrameStore() : nullptr;
-    const CCalPaste* calibration = info ? info->GetCalPaste() : nullptr;
+    const CCalPaste* calibration = TheCalPaste();
     LaserHeightSettings settings;
     settings.yPixelMicrons = pixels_to_microns_y(100) * 0.01;
     settings.nominalRow = theLaserNominalY.load();

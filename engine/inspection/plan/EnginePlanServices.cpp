@@ -11,17 +11,6 @@
 
 #include <vector>
 
-namespace
-{
-
-CCalPaste* EngineCalibration()
-{
-    CGlobalInfo* info = TheGlobalInfo();
-    return info != nullptr ? info->GetCalPaste() : nullptr;
-}
-
-} // namespace
-
 bool EngineTypeLibraryForPlan::SelectDeviceType(const std::string& type,
                                                 const std::string& location)
 {
@@ -42,7 +31,7 @@ std::optional<PlanTypeLibrary::Paste> EngineTypeLibraryForPlan::PasteValues(cons
 
 std::optional<PlanHeightCalibration::Laser> EngineHeightCalibrationForPlan::GetLaser()
 {
-    const CCalPaste* calibration = EngineCalibration();
+    const CCalPaste* calibration = TheCalPaste();
     if (calibration == nullptr)
         return std::nullopt;
     Laser laser;
@@ -60,7 +49,7 @@ std::optional<PlanHeightCalibration::Laser> EngineHeightCalibrationForPlan::GetL
 
 std::optional<int> EngineHeightCalibrationForPlan::GetMode()
 {
-    const CCalPaste* calibration = EngineCalibration();
+    const CCalPaste* calibration = TheCalPaste();
     if (calibration == nullptr)
         return std::nullopt;
     return calibration->GetMode();
@@ -68,7 +57,7 @@ std::optional<int> EngineHeightCalibrationForPlan::GetMode()
 
 void EngineHeightCalibrationForPlan::SetMode(int mode)
 {
-    if (CCalPaste* calibration = EngineCalibration())
+    if (CCalPaste* calibration = TheCalPaste())
         calibration->SetMode(mode);
 }
 

@@ -40,7 +40,7 @@ int ReadyControl::ProgressEvent(ImageSource* source, int linesDone, int totalLin
         store->GetWOI(start, block.woiRows);
     }
     block.lineRatio = pixels_to_microns_y(1) / scan_lines_to_microns(1);
-    if (CCalPaste* calibration = info ? info->GetCalPaste() : nullptr)
+    if (CCalPaste* calibration = TheCalPaste())
         block.laserAngle = calibration->GetLaserAngle();
     const CameraViewSettings view = m_unit ? m_unit->GetCameraView() : CameraViewSettings{};
     block.useCameraView = view.useCameraViewRepresentation;
@@ -75,6 +75,8 @@ int ReadyControl::ProgressEvent(ImageSource* source, int linesDone, int totalLin
     block.totalLines = totalLines;
     block.positive = point.ScanSense == AcquisitionPoint::Positive;
     block.negative = point.ScanSense == AcquisitionPoint::Negative;
+    if (CCalPaste* calibration = TheCalPaste(); calibration && calibration->IsActive())
+        calibration->SetPositiveScanSense(block.positive);
     block.scanInX = point.ScanDirection == AcquisitionPoint::ScanInX;
     block.training = m_unit && m_unit->IsBareBoardTraining();
     std::vector<Location*>& locations =

@@ -62,13 +62,12 @@ ScanImageGeometry ScanImageOracle::CurrentGeometry()
     geometry.scaleX = pixels_to_microns_x(1);
     geometry.lineScale = scan_lines_to_microns(1);
     geometry.skew = get_camera_skew_angle();
-    CGlobalInfo* info = theGlobalInfo.load();
-    if (CCalPaste* calibration = info ? info->GetCalPaste() : nullptr;
-        calibration && !calibration->IsActive())
+    if (CCalPaste* calibration = TheCalPaste(); calibration && !calibration->IsActive())
     {
         geometry.negativeYCorrection = calibration->GetYCorrectionNegative();
         geometry.globalYCorrection = calibration->GetYCorrectionGlobal();
     }
+    CGlobalInfo* info = TheGlobalInfo();
     if (CBaseFS* store = info ? info->GetFrameStore() : nullptr)
     {
         geometry.frameWidth = store->GetWidth();

@@ -17,13 +17,13 @@
 void ReadyControl::ComputeReferences(BlockContext& block)
 {
     SurfaceReferenceSettings& settings = block.referenceSettings;
-    CGlobalInfo* info = theGlobalInfo.load();
-    if (const CCalPaste* calibration = info ? info->GetCalPaste() : nullptr)
+    if (const CCalPaste* calibration = TheCalPaste())
     {
         settings.greyToHeight = calibration->GetGreyToHeight();
         settings.laserBottomOffset = calibration->GetLaserBottomOffset();
         settings.laserAngle = calibration->GetLaserAngle();
     }
+    CGlobalInfo* info = TheGlobalInfo();
     if (CBaseFS* store = info ? info->GetFrameStore() : nullptr)
     {
         settings.frameStoreWidth = store->GetWidth();

@@ -362,6 +362,7 @@ void CCalPaste::GetCheckFailures(bool& rangeFailed, std::string& rangeText, bool
     }
 KYV_LOCKED_GET(bool, IsActive, active_)
 KYV_LOCKED_GET(int, GetMode, mode_)
+KYV_LOCKED_GET(bool, IsPositiveScanSense, positiveScanSense_)
 KYV_LOCKED_GET(double, GetCurrentSubPixelFactor, currentSubPixelFactor_)
 KYV_LOCKED_GET(double, GetCalibratedSubPixelFactor, calibratedSubPixelFactor_)
 KYV_LOCKED_GET(int, GetNumberOfInspections, numberOfInspections_)
@@ -392,6 +393,12 @@ void CCalPaste::SetMode(int mode)
 {
     std::lock_guard lock(lock_);
     mode_ = mode;
+}
+
+void CCalPaste::SetPositiveScanSense(bool positive)
+{
+    std::lock_guard lock(lock_);
+    positiveScanSense_ = positive;
 }
 
 void CCalPaste::SetCurrentSubPixelFactor(double factor)

@@ -87,6 +87,10 @@ public:
     void SetActive(bool active);
     int GetMode() const;
     void SetMode(int mode);
+    // The scan sense of the acquisition point being cut while a calibration
+    // runs (the ready control sets it for every point).
+    bool IsPositiveScanSense() const;
+    void SetPositiveScanSense(bool positive);
     double GetCurrentSubPixelFactor() const;
     void SetCurrentSubPixelFactor(double factor);
     double GetCalibratedSubPixelFactor() const;
@@ -134,6 +138,7 @@ private:
     bool angleFailed_ = false;
     bool autoIntegrationTime_ = false;
     int mode_ = kCalPasteModeOff;
+    bool positiveScanSense_ = false;
     int numberOfInspections_ = 1;
     double bottomOffset_ = 0.0;
     bool bottomOffsetSet_ = false;

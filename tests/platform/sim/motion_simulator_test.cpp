@@ -195,6 +195,22 @@ TEST_F(MotionSimulatorTest, APathRunsAtTheXSpeedAndPulsesEverySpacingInsideTheWi
     EXPECT_EQ(pulses.count, 100); // 101990 down to 100010 every 20 counts
     EXPECT_DOUBLE_EQ(pulses.first, 101990);
     EXPECT_DOUBLE_EQ(pulses.last, 100010);
+
+    // Homing Z on its own gives Z a new origin: the scan axis's drive keeps
+    // its absolute position and goes on pulsing.
+    ASSERT_EQ(mpiAxisOriginSet(o.axis[2], 250), 0);
+    ASSERT_EQ(cdDivNConfigSet(o.control, 0, back), 0);
+    ASSERT_EQ(Start(o.combined, kMpiMotionTypePointToPoint, PointToPoint(99000, 100000, -800, 1e6)),
+              0);
+    clock.Advance(1s);
+    EXPECT_EQ(Controller().Pulses().count, 50); // 99990 down to 99010
+    // A new origin of the scan axis itself needs the absolute position again.
+    ASSERT_EQ(mpiAxisOriginSet(o.axis[0], Controller().Origin(0)), 0);
+    ASSERT_EQ(cdDivNConfigSet(o.control, 0, back), 0);
+    ASSERT_EQ(Start(o.combined, kMpiMotionTypePointToPoint, PointToPoint(98000, 100000, -800, 1e6)),
+              0);
+    clock.Advance(1s);
+    EXPECT_EQ(Controller().Pulses().count, 0);
 }
 
 TEST_F(MotionSimulatorTest, InjectedFaultsHitTheChosenCallsAndStaleHandlesAreRefused)

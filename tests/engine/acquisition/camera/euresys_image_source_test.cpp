@@ -113,6 +113,9 @@ TEST_F(CameraSourceTest, ScanDeliversEverySurfaceInOrderOnTheProcessingThread)
     ASSERT_TRUE(Scan(2500, 1000));
     EXPECT_EQ(theScanSurfaceCount.load(), 3);
     EXPECT_EQ(sink.LinesDone(), (std::vector<int>{0, 1000, 2000, 2500}));
+    // The buffer was long enough, yet the sink finds the scan through the
+    // channel.
+    EXPECT_EQ(channel.ImageSlot, source.GetImage());
     for (const Event& event : sink.Events())
     {
         EXPECT_EQ(event.totalLines, 2500);

@@ -100,13 +100,13 @@ AcquisitionFixture::~AcquisitionFixture()
 
 std::string AcquisitionFixture::AcquisitionXml(const std::string& motion, const std::string& strobe,
                                                const std::string& readyControl,
-                                               const std::string& extra)
+                                               const std::string& extra, const std::string& methods)
 {
     return "<MotionControl><Type>" + motion + "</Type></MotionControl><ReadyControl>" +
            readyControl + "</ReadyControl>" + kLighting + "<StrobeControl><Type>" + strobe +
            "</Type><MEI><PulseEvery>20</PulseEvery><PulseDuration>5</PulseDuration></MEI>"
            "</StrobeControl>" +
-           kMethods + extra;
+           (methods.empty() ? std::string(kMethods) : methods) + extra;
 }
 
 ConfigSectionPtr AcquisitionFixture::Section(const std::string& acquisitionXml)
@@ -165,12 +165,12 @@ void AcquisitionFixture::WriteScan(int scanNumber, int lines)
                           content);
 }
 
-std::vector<QueueEntry> AcquisitionFixture::Drain()
+std::vector<QueueEntry> AcquisitionFixture::Drain(ReadyQueue& from)
 {
     std::vector<QueueEntry> entries;
-    while (queue.Count() > 0)
+    while (from.Count() > 0)
     {
-        ImageContainer* container = queue.Dequeue();
+        ImageContainer* container = from.Dequeue();
         QueueEntry entry;
         if (!container)
         {

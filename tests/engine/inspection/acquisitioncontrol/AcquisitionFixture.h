@@ -128,11 +128,12 @@ public:
     ~AcquisitionFixture();
 
     // The acquisition section with the given motion and strobe types and
-    // ReadyControl children.
+    // ReadyControl children; `methods` (sources, sensors, channels and
+    // methods) replaces the replay source's.
     std::string
     AcquisitionXml(const std::string& motion = "Dummy", const std::string& strobe = "Dummy",
                    const std::string& readyControl = "<DynamicAlign>false</DynamicAlign>",
-                   const std::string& extra = "");
+                   const std::string& extra = "", const std::string& methods = "");
     ConfigSectionPtr Section(const std::string& acquisitionXml);
     bool InitialiseControl(const std::string& acquisitionXml);
 
@@ -151,7 +152,8 @@ public:
 
     // Everything the queue holds, up to and including the null entry;
     // containers go back to their pool.
-    std::vector<QueueEntry> Drain();
+    std::vector<QueueEntry> Drain() { return Drain(queue); }
+    static std::vector<QueueEntry> Drain(ReadyQueue& from);
     static std::vector<int> Types(const std::vector<QueueEntry>& entries);
 
     SimulatedDevices devices;

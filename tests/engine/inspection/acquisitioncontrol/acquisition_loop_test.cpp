@@ -4,11 +4,15 @@
 
 #include "AcquisitionFixture.h"
 
+#include "engine/acquisition/profile/LaserNominalRow.h"
 #include "engine/acquisition/stage/ScanSense.h"
+#include "engine/frame/startup/GlobalInfo.h"
+#include "engine/paste/calibration/CCalPaste.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace
@@ -130,6 +134,54 @@ TEST_F(AcquisitionLoopTest, ScanSamplingOmitsTheFirstScansThenTheLast)
     ASSERT_GE(types.size(), 2u);
     EXPECT_EQ(types[types.size() - 2], AcquisitionEndMarker);
     EXPECT_EQ(types.back(), -1);
+}
+
+TEST_F(AcquisitionLoopTest, TheCalibrationSetsTheLaserRowAndLearnsEachPointsSense)
+{
+    WriteScan(0, 101);
+    WriteScan(1, 101);
+    std::unique_ptr<AcquisitionPlan> plan = MakeScans(2, 2000);
+    plan->GetPoint(1)->SetScanSense(AcquisitionPoint::Negative);
+    struct PublishedInfo
+    {
+        PublishedInfo() { theGlobalInfo.store(&info); }
+        ~PublishedInfo() { theGlobalInfo.store(nullptr); }
+        CGlobalInfo info;
+    } published;
+    published.info.SetCalPaste(MakeDevicePtr<CCalPaste>(new CCalPaste, &DeleteDevice<CCalPaste>));
+    CCalPaste& calibration = *published.info.GetCalPaste();
+    calibration.SetWoi(64, 200.0);
+    calibration.SetLaserBottomOffset(100);
+    // 100 microns of 2000 / 400 x tan(60 degrees) microns per grey level, at
+    // 4 grey levels per row, below the window's last row.
+    const double row = 200.0 - 100.0 / (5.0 * std::sqrt(3.0)) / 4.0;
+    theLaserNominalY = 0;
+
+    // No calibration run: the sense is left alone.
+    calibration.SetPositiveScanSense(true);
+    ASSERT_TRUE(control->Acquire(plan.get(), false));
+    EXPECT_NEAR(theLaserNominalY.load(), row, 1e-9);
+    EXPECT_TRUE(calibration.IsPositiveScanSense());
+    Drain();
+
+    // A calibration run: each point tells its sense, the last one negative.
+    queue.Reset();
+    queue.SetActive(true);
+    calibration.SetActive(true);
+    plan = MakeScans(2, 2000);
+    plan->GetPoint(1)->SetScanSense(AcquisitionPoint::Negative);
+    ASSERT_TRUE(control->Acquire(plan.get(), false));
+    EXPECT_FALSE(calibration.IsPositiveScanSense());
+
+    // With a camera-view representation the row is the camera source's.
+    queue.Reset();
+    queue.SetActive(true);
+    unit.view.useCameraViewRepresentation = true;
+    unit.view.applyCamViewToROI = true;
+    theLaserNominalY = 7;
+    plan = MakeScans(1, 2000);
+    ASSERT_TRUE(control->Acquire(plan.get(), false));
+    EXPECT_EQ(theLaserNominalY.load(), 7);
 }
 
 TEST_F(AcquisitionLoopTest, TooFewScansToOmitAcquiresEveryScan)

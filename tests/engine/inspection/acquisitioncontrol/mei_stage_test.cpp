@@ -56,7 +56,11 @@ TEST_F(MeiStageTest, AProfileScanFollowsZWithTheStrobeAtOneScanLine)
     // The compare output runs every scan line of the scan.
     EXPECT_EQ(mei_state().pulseSpacing, 20 * mei_state().countsPerMicron);
     EXPECT_EQ(Controller().PulseWindow().at(0), 20 * mei_state().countsPerMicron);
+    // Homing Z at the stage's start-up leaves the scan axis's pulse
+    // reference alone: one pulse per scan line of the 5000 microns.
+    EXPECT_EQ(Controller().Pulses().count, 5000 / 20);
     ASSERT_TRUE(strobe.Off());
+    EXPECT_EQ(Controller().Pulses().count, 5000 / 20);
 
     const kyv::sim::MotionStartRecord start = Controller().Starts().back();
     const auto& elements = start.params.pathElements;

@@ -8,7 +8,9 @@
 #include "engine/acquisition/stage/U500StageControl.h"
 #include "engine/acquisition/strobe/MEIStrobeControl.h"
 #include "engine/acquisition/strobe/PSOStrobeControl.h"
+#include "engine/frame/control/Control.h"
 #include "engine/frame/control/MessagePipe.h"
+#include "engine/frame/control/TransmitQueue.h"
 #include "engine/frame/links/ControlLinks.h"
 #include "engine/machineio/legacy/MoveIfSafe.h"
 #include "engine/machineio/legacy/XyCompat.h"
@@ -74,6 +76,22 @@ struct RecordingU500 : U500Link
     bool deviceAvailable = true;
     std::optional<int> opened;
     std::optional<std::intptr_t> closed;
+};
+
+// The notices the engine's pipe hands to the GUI queue.
+class GuiNotices final : public CTransmitQueue
+{
+public:
+    ~GuiNotices() override { StopTransmitThread(); }
+    bool PostMessage(int kind, int type, int style, bool asynchronous, int displayTime,
+                     const std::string& text, int icon, const std::string&) override
+    {
+        lines.push_back(std::to_string(kind) + " " + std::to_string(type) + " " +
+                        std::to_string(style) + " " + std::to_string(asynchronous) + " " +
+                        std::to_string(displayTime) + " " + std::to_string(icon) + " " + text);
+        return true;
+    }
+    std::vector<std::string> lines;
 };
 
 struct CountingMachine : MachineLink
@@ -150,6 +168,10 @@ TEST_F(StageStrobeTest, ProfileFollowingScansStepZAlongTheProfile)
 
 TEST_F(StageStrobeTest, MovesOutsideTheLimitsAreRefusedWithAMessageAndAMachineError)
 {
+    auto queue = std::make_unique<GuiNotices>();
+    GuiNotices& gui = *queue;
+    CControl control(std::move(queue), 4);
+    TheMessagePipe()->SetActive(true);
     U500StageControl stage;
     ASSERT_TRUE(stage.Initialise(Section("<Type>U500</Type>")));
     ASSERT_EQ(xy_home(), 0);
@@ -162,6 +184,11 @@ TEST_F(StageStrobeTest, MovesOutsideTheLimitsAreRefusedWithAMessageAndAMachineEr
     EXPECT_FALSE(stage.StartScan(0, 900000, 1000, false));
     EXPECT_EQ(machine.errors, 2);
     EXPECT_TRUE(LogHas("StartScan, position (0, 900000) is outside the stage limits"));
+    // Each refusal is a notice to the operator: a general message without
+    // buttons, critical, not waited for, no display time, no icon.
+    EXPECT_EQ(gui.lines,
+              (std::vector<std::string>{"8 5 1 1 -1 -1 Index move is outside stage SW limits",
+                                        "8 5 1 1 -1 -1 Scan move is outside stage SW limits"}));
 
     // Inside: without waiting the move's end is unknown, so false.
     EXPECT_TRUE(stage.MoveToPoint(1000, 1000, true));
