@@ -3,6 +3,7 @@
 #include "engine/frame/registry/RegistryKey.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace
@@ -72,6 +73,18 @@ std::string MakeRootFolderPath(const std::string& relative)
 std::string MakeRegistryKeyPath(const std::string& subkey)
 {
     return TheRoots().registry + subkey;
+}
+
+bool frame_store_setting_enabled()
+{
+    static const bool offline = []
+    {
+        std::string key = MakeRegistryKeyPath("KT-4\\FrameStore");
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return key.find("software\\kyvora\\kt-4") == std::string::npos;
+    }();
+    return offline;
 }
 
 char* make_rooted_path(char* buffer, std::size_t bufferSize, const char* relative)
