@@ -79,8 +79,7 @@ Panel* BoardInfo::panel_vector_at(int index)
 bool BoardInfo::DecideExtendedAreas()
 {
     const BoardCameraGeometry* geometry = board_camera_geometry();
-    // An off-line station always plans with the extended areas.
-    UseExtendedAreas = frame_store_setting_enabled() ||
+    UseExtendedAreas = RunsAsOffLineStation() ||
                        (geometry != nullptr && geometry->IsSavingScansOfTypeZero());
     return UseExtendedAreas;
 }

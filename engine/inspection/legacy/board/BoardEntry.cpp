@@ -339,7 +339,7 @@ int insp_pcb_immediate()
     else
     {
         set_status_machine_in_use();
-        if (frame_store_setting_enabled())
+        if (RunsAsOffLineStation())
         {
             select_board_scale_file();
             inspect_board_with_fiducial_model();

@@ -36,7 +36,7 @@ double LocatePanelFiducials(int panel)
 {
     LoadPanelFiducials(panel);
     scan_fiducials().GotoFid(1);
-    if (frame_store_setting_enabled())
+    if (RunsAsOffLineStation())
         return load_fid_model_log(panel) == -1 ? -1.0 : 0.0;
     return scan_fiducials().Halvaro2Fids();
 }
