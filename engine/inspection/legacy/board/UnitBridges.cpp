@@ -21,7 +21,8 @@ std::atomic<bool> pasPlanMode{false};
 
 BoardUnitLink* Unit()
 {
-    return board_unit_slot().Find();
+    BoardUnitLink* unit = board_unit_slot().Find();
+    return unit != nullptr && unit->Present() ? unit : nullptr;
 }
 
 BoardInfo* LoadedBoard()
@@ -177,11 +178,11 @@ int RunReferencePlaneCheck(int index)
             return -1;
     }
     paste.LoadInspectionReportSettings();
-    const bool go = soft_stop_requested() == 0;
+    const int go = soft_stop_requested() == 0 ? 1 : 0;
     bool aborted = false;
     if (pasPlanMode.load())
     {
-        const std::optional<bool> run = unit->InspectWithPasGenerator(go);
+        const std::optional<bool> run = unit->InspectWithPasGenerator(panel, go);
         if (!run.has_value())
         {
             SCAN_LOG("RunReferencePlaneCheck",
@@ -192,7 +193,7 @@ int RunReferencePlaneCheck(int index)
     }
     else
     {
-        aborted = unit->InspectBoard(go);
+        aborted = unit->InspectBoard(panel, go);
     }
     return aborted ? -1 : 0;
 }

@@ -199,14 +199,14 @@ struct FakeUnit : BoardUnitLink
     bool IsInitialised() const override { return initialised; }
     BoardInfo* Board() override { return &board; }
     void PrepareResults() override { ++prepared; }
-    bool InspectBoard(bool) override
+    bool InspectBoard(int, int) override
     {
         runs.push_back(get_current_panel());
         if (onRun)
             onRun();
         return abortRuns;
     }
-    std::optional<bool> InspectWithPasGenerator(bool) override { return std::nullopt; }
+    std::optional<bool> InspectWithPasGenerator(int, int) override { return std::nullopt; }
 
     // n panels named "0".."n-1" of kind 1 with the panel-fiducials flag.
     void MakePanels(int n)
