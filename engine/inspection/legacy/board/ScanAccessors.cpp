@@ -12,6 +12,11 @@ int get_abort_state()
     return scan_context().scan.aborted.load();
 }
 
+int get_fast_flag()
+{
+    return scan_context().scan.fast;
+}
+
 int get_number_of_snaps()
 {
     return scan_context().scan.multiSnap;

@@ -26,6 +26,8 @@ void save_if_required(int view);
 
 // Accessors.
 int get_abort_state();
+// The board's display speed level (0 full display).
+int get_fast_flag();
 int get_number_of_snaps();
 void set_number_of_snaps(int n);
 int set_acquisition_timing(int td, int asynch, int delay);
