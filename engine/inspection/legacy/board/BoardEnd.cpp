@@ -11,6 +11,7 @@
 #include "engine/inspection/legacy/board/links/ScanFiducialsLink.h"
 #include "engine/inspection/legacy/board/links/ScanResultsLink.h"
 #include "engine/inspection/legacy/board/links/ViewRoadLink.h"
+#include "engine/inspection/links/FiducialRunLink.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/frame/legacy/OlderRequestChecks.h"
@@ -218,7 +219,7 @@ void save_if_required(int view)
 {
     if (error_image_settings().saveMode <= 1)
         return;
-    const std::optional<int> space = scan_results_link().DiskSpaceAvailable();
+    const std::optional<int> space = fiducial_run_link().DiskSpaceAvailable();
     if (space.has_value() && *space > 8)
         view_road_link().SaveAllRowImages(view);
 }

@@ -4,10 +4,10 @@
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/inspection/legacy/board/links/CadPairLink.h"
-#include "engine/inspection/legacy/board/links/PasteCalibrationLink.h"
 #include "engine/inspection/legacy/board/links/ScanFiducialsLink.h"
 #include "engine/inspection/legacy/board/links/ScanResultsLink.h"
 #include "engine/inspection/legacy/board/links/ViewRoadLink.h"
+#include "engine/inspection/links/FiducialRunLink.h"
 
 #include "engine/board/legacy/geometry/FiducialModelLog.h"
 #include "engine/board/links/ResultsLink.h"
@@ -171,7 +171,7 @@ int ScanWithRetries(const EntryMode& mode, double fid)
             result = static_cast<int>(new_scan_views(cmd));
         }
     }
-    else if (!pair.CanSwitchFileOnFiducialFail())
+    else if (!fiducial_run_link().CanSwitchFileOnFiducialFail())
     {
         scan_fiducials().GotoFid(1);
     }
@@ -262,7 +262,7 @@ int RunBoardEntry(const EntryMode& mode)
     fids.SetFiducialPanelOffset(-1);
     fids.SetFiducialAttemptCount(0);
     delete_old_error_images();
-    paste_calibration_link().ResetFiducialGreyStatistics();
+    fiducial_run_link().ResetFiducialGreyStatistics();
 
     double fid = 0.0;
     {

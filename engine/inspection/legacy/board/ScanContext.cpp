@@ -43,6 +43,7 @@ void ScanContext::Reset()
     scan.errorsSavedHistory = {};
 
     panels = PanelState{};
+    fiducials = FiducialScanState{};
 }
 
 ScanThreadClaim::ScanThreadClaim(ScanContext& context)

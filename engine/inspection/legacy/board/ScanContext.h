@@ -9,6 +9,7 @@
 // scopes below release what they hold on the way out.
 
 #include "engine/image/display/ImagePlanes.h"
+#include "engine/inspection/legacy/fiducials/FiducialScanState.h"
 
 #include <array>
 #include <atomic>
@@ -85,6 +86,7 @@ public:
     BoardEntryState entry;
     ScanFlags scan;
     PanelState panels;
+    FiducialScanState fiducials;
 
     // The thread that runs the current board; other threads only read the
     // atomic fields.

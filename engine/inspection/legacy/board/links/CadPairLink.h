@@ -13,7 +13,6 @@ struct CadPairLink
     virtual ~CadPairLink() = default;
     virtual bool CanSwitchFileInFixedSequence();
     virtual bool CanSwitchFileOnDualLane();
-    virtual bool CanSwitchFileOnFiducialFail();
     // Loads the pair's file of `side` (-1: the other one); non-zero when a
     // file was loaded.
     virtual int GetAndLoadOtherCadFileOfPair(int side);

@@ -1,10 +1,9 @@
 #pragma once
-// What the board entry and a panel run of the inspection unit need of the
-// paste calibration: the bare-board reference plane, the inspection-report
-// settings and the fiducial grey statistics. Until the reference planes are
-// installed there is no bare board to inspect, no plane to choose (the run
-// goes on with the unit's own), no report settings to load and no grey
-// statistics to clear; each logged once.
+// What a panel run of the inspection unit needs of the
+// paste calibration: the bare-board reference plane and the inspection-report
+// settings. Until the reference planes are installed there is no bare board
+// to inspect, no plane to choose (the run goes on with the unit's own) and
+// no report settings to load; each logged once.
 
 #include "engine/frame/links/LinkSlot.h"
 
@@ -20,7 +19,6 @@ struct PasteCalibrationLink
     // planes are installed.
     virtual std::optional<int> SelectForPanel(int panel);
     virtual void LoadInspectionReportSettings();
-    virtual void ResetFiducialGreyStatistics();
 };
 
 PasteCalibrationLink& paste_calibration_link();

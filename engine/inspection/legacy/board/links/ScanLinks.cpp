@@ -130,11 +130,6 @@ void ScanResultsLink::ResetBoardCount()
 {
     FEATURE_OFF("board count");
 }
-std::optional<int> ScanResultsLink::DiskSpaceAvailable()
-{
-    FEATURE_OFF("disk space");
-    return std::nullopt;
-}
 ScanResultsLink& scan_results_link()
 {
     return resultsSlot.Get();
@@ -153,10 +148,6 @@ bool CadPairLink::CanSwitchFileInFixedSequence()
 bool CadPairLink::CanSwitchFileOnDualLane()
 {
     FEATURE_OFF("dual-lane files");
-    return false;
-}
-bool CadPairLink::CanSwitchFileOnFiducialFail()
-{
     return false;
 }
 int CadPairLink::GetAndLoadOtherCadFileOfPair(int)
@@ -225,10 +216,6 @@ std::optional<int> PasteCalibrationLink::SelectForPanel(int)
 void PasteCalibrationLink::LoadInspectionReportSettings()
 {
     FEATURE_OFF("inspection-report settings");
-}
-void PasteCalibrationLink::ResetFiducialGreyStatistics()
-{
-    FEATURE_OFF("fiducial grey statistics");
 }
 PasteCalibrationLink& paste_calibration_link()
 {

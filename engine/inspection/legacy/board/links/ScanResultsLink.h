@@ -43,8 +43,6 @@ struct ScanResultsLink
     virtual int DisplaySpeedSetting();
     virtual bool BoardMarkedBad();
     virtual void ResetBoardCount();
-    // Free disk space in the results' units; none while unknown.
-    virtual std::optional<int> DiskSpaceAvailable();
 };
 
 ScanResultsLink& scan_results_link();

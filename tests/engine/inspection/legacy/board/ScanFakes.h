@@ -69,7 +69,6 @@ struct FakeResults : ScanResultsLink
     void ResetResultView() override {}
     int DisplaySpeedSetting() override { return 0; }
     void ResetBoardCount() override {}
-    std::optional<int> DiskSpaceAvailable() override { return 100; }
 };
 
 struct FakeCadPair : CadPairLink
@@ -80,7 +79,6 @@ struct FakeCadPair : CadPairLink
 
     bool CanSwitchFileInFixedSequence() override { return fixedSequence; }
     bool CanSwitchFileOnDualLane() override { return false; }
-    bool CanSwitchFileOnFiducialFail() override { return false; }
     int GetAndLoadOtherCadFileOfPair(int side) override
     {
         loads.push_back(side);
@@ -178,7 +176,6 @@ struct FakePaste : PasteCalibrationLink
         return selectAnswer;
     }
     void LoadInspectionReportSettings() override {}
-    void ResetFiducialGreyStatistics() override {}
 };
 
 struct QuietClassifiers : ClassifierLink
