@@ -79,8 +79,8 @@ Panel* BoardInfo::panel_vector_at(int index)
 bool BoardInfo::DecideExtendedAreas()
 {
     const BoardCameraGeometry* geometry = board_camera_geometry();
-    UseExtendedAreas = RunsAsOffLineStation() ||
-                       (geometry != nullptr && geometry->IsSavingScansOfTypeZero());
+    UseExtendedAreas =
+        RunsAsOffLineStation() || (geometry != nullptr && geometry->IsSavingScansOfTypeZero());
     return UseExtendedAreas;
 }
 
