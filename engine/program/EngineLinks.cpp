@@ -18,6 +18,7 @@
 #include "engine/image/links/ImageStartupForFrame.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "engine/inspection/StoreOverlayResults.h"
+#include "engine/inspection/legacy/board/ScanEngineLinks.h"
 #include "engine/lighting/device/ControllerForFrame.h"
 #include "engine/lighting/wiring/LightingForOlderCode.h"
 #include "engine/lighting/wiring/RingLightingForOpto22.h"
@@ -128,6 +129,9 @@ struct EngineLinkSet
     LinkInstallation<U500Link> u500ForAcquisitionInstalled = install_u500_link(u500ForAcquisition);
     LinkInstallation<MachineLink> machineInstalled = install_machine_link(machine);
     LinkInstallation<StageLink> stageInstalled = install_stage_link(stage);
+
+    // The older board scan (board entry, view scan, unit bridges).
+    BoardScanLinks boardScan;
 };
 
 std::optional<EngineLinkSet>& TheLinks()

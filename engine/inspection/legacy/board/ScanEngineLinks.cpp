@@ -2,7 +2,11 @@
 
 #include "engine/inspection/legacy/board/BoardEntry.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
+#include "engine/inspection/legacy/board/ScanLog.h"
+#include "engine/inspection/legacy/board/UnitBridges.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
+#include "engine/inspection/legacy/fiducials/FiducialLocation.h"
+#include "engine/inspection/unit/InspectionUnit.h"
 
 std::optional<int> BoardScanRunLink::SetTopside(int flag)
 {
@@ -12,17 +16,20 @@ std::optional<int> BoardScanRunLink::SetTopside(int flag)
 
 std::optional<bool> BoardScanRunLink::LocalFiducialsActive()
 {
-    return std::nullopt;
+    return get_local_fids_active(scan_context().fiducials) != 0;
 }
 
 std::optional<int> BoardScanRunLink::LastFiducialPanel()
 {
-    return std::nullopt;
+    const FiducialScanState& fiducials = scan_context().fiducials;
+    if (fiducials.boardsLocated == 0)
+        return std::nullopt; // no fiducial run yet
+    return get_fiducial_panel(fiducials);
 }
 
 std::optional<int> BoardScanRunLink::LocalFiducialCount()
 {
-    return std::nullopt;
+    return scan_context().fiducials.settings.cLocalFid;
 }
 
 std::optional<int> BoardScanRunLink::RequestRedoLighting()
@@ -39,7 +46,7 @@ std::optional<int> BoardCycleRunLink::InspectBoard()
 
 bool BoardCycleRunLink::FiducialFailure()
 {
-    return false;
+    return get_fiducial_failure(scan_context().fiducials) != 0;
 }
 
 int BoardCycleRunLink::AbortState()
@@ -55,4 +62,53 @@ bool BoardCycleRunLink::AbortedForBadBarcode()
 void BoardCycleRunLink::SendInspectionFinishedEvents()
 {
     ::SendInspectionFinishedEvents();
+}
+
+bool EngineUnitForBoard::Present() const
+{
+    return theInspectionUnit() != nullptr;
+}
+
+bool EngineUnitForBoard::IsInitialised() const
+{
+    InspectionUnit* unit = theInspectionUnit();
+    return unit != nullptr && unit->IsInitialised();
+}
+
+BoardInfo* EngineUnitForBoard::Board()
+{
+    InspectionUnit* unit = theInspectionUnit();
+    return unit != nullptr ? unit->GetBoardInfo() : nullptr;
+}
+
+void EngineUnitForBoard::PrepareResults()
+{
+    if (InspectionUnit* unit = theInspectionUnit())
+        unit->PrepareResults();
+}
+
+bool EngineUnitForBoard::InspectBoard(int panel, int mode)
+{
+    InspectionUnit* unit = theInspectionUnit();
+    return unit != nullptr && unit->InspectBoard(panel, mode);
+}
+
+std::optional<bool> EngineUnitForBoard::InspectWithPasGenerator(int, int)
+{
+    return std::nullopt;
+}
+
+void OlderCodeForUnit::SetFidsInspected(int value)
+{
+    set_fids_inspected(value);
+}
+
+void OlderCodeForUnit::EnableForcedHome()
+{
+    set_forced_home(true);
+}
+
+void OlderCodeForUnit::SetLegacyPanelTransform(int panel)
+{
+    ::SetLegacyPanelTransform(panel);
 }

@@ -5,7 +5,10 @@
 // fiducial failure, abort state, bad barcode, finished events). The engine
 // holds one of these for its life; the handles remove the links with it.
 
+#include "engine/inspection/legacy/board/links/BoardUnitLink.h"
+
 #include "engine/board/links/InspectionRunLink.h"
+#include "engine/inspection/links/UnitLinks.h"
 #include "engine/machineio/links/BoardCycleLinks.h"
 
 class BoardScanRunLink : public InspectionRunLink
@@ -28,11 +31,38 @@ public:
     void SendInspectionFinishedEvents() override;
 };
 
+// The engine's inspection unit as the older board code uses it.
+class EngineUnitForBoard : public BoardUnitLink
+{
+public:
+    bool Present() const override;
+    bool IsInitialised() const override;
+    BoardInfo* Board() override;
+    void PrepareResults() override;
+    bool InspectBoard(int panel, int mode) override;
+    // No PAS plan generator is built yet.
+    std::optional<bool> InspectWithPasGenerator(int panel, int mode) override;
+};
+
+// What the inspection unit asks of the older board code.
+class OlderCodeForUnit : public UnitOlderCodeLink
+{
+public:
+    void SetFidsInspected(int value) override;
+    void EnableForcedHome() override;
+    void SetLegacyPanelTransform(int panel) override;
+};
+
 struct BoardScanLinks
 {
     BoardScanRunLink run;
     BoardCycleRunLink cycle;
+    EngineUnitForBoard unit;
+    OlderCodeForUnit olderCode;
     LinkInstallation<InspectionRunLink> runInstalled = install_inspection_run_link(run);
     LinkInstallation<BoardInspectionRunLink> cycleInstalled =
         install_board_inspection_run_link(cycle);
+    LinkInstallation<BoardUnitLink> unitInstalled = install_board_unit_link(unit);
+    LinkInstallation<UnitOlderCodeLink> olderCodeInstalled =
+        install_unit_older_code_link(olderCode);
 };
