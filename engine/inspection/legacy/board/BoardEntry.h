@@ -30,8 +30,10 @@ void select_board_scale_file();
 std::time_t set_inspection_time();
 std::time_t get_inspection_start_time();
 // Seconds of this board's cycle, cached until the next start; a value above
-// 900 or below 0 gives the previous cycle time.
-long get_inspection_cycle_time();
+// 900 or below 0 gives the previous cycle time. (The older code asks it as
+// get_inspection_cycle_time, through the machine I/O's inspection-times
+// link.)
+long board_cycle_time();
 void set_board_date_time_now();
 // kind 1: spaces as "_"; 2: the time; 3: the date; else unchanged.
 std::string get_board_date_time_text(int kind);

@@ -33,7 +33,7 @@ std::time_t get_inspection_start_time()
     return scan_context().entry.inspectionStartTime;
 }
 
-long get_inspection_cycle_time()
+long board_cycle_time()
 {
     BoardEntryState& entry = scan_context().entry;
     if (entry.cachedCycleTime != 0)

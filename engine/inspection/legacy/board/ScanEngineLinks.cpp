@@ -38,6 +38,11 @@ std::optional<int> BoardScanRunLink::RequestRedoLighting()
     return 0;
 }
 
+std::optional<int> BoardCycleTimes::InspectionCycleTime()
+{
+    return static_cast<int>(board_cycle_time());
+}
+
 std::optional<int> BoardCycleRunLink::InspectBoard()
 {
     ScanThreadClaim claim(scan_context());

@@ -10,6 +10,7 @@
 #include "engine/board/links/InspectionRunLink.h"
 #include "engine/inspection/links/UnitLinks.h"
 #include "engine/machineio/links/BoardCycleLinks.h"
+#include "engine/machineio/links/NeighbourLinks.h"
 
 class BoardScanRunLink : public InspectionRunLink
 {
@@ -19,6 +20,12 @@ public:
     std::optional<int> LastFiducialPanel() override;
     std::optional<int> LocalFiducialCount() override;
     std::optional<int> RequestRedoLighting() override;
+};
+
+class BoardCycleTimes : public InspectionTimesLink
+{
+public:
+    std::optional<int> InspectionCycleTime() override;
 };
 
 class BoardCycleRunLink : public BoardInspectionRunLink
@@ -57,11 +64,13 @@ struct BoardScanLinks
 {
     BoardScanRunLink run;
     BoardCycleRunLink cycle;
+    BoardCycleTimes times;
     EngineUnitForBoard unit;
     OlderCodeForUnit olderCode;
     LinkInstallation<InspectionRunLink> runInstalled = install_inspection_run_link(run);
     LinkInstallation<BoardInspectionRunLink> cycleInstalled =
         install_board_inspection_run_link(cycle);
+    LinkInstallation<InspectionTimesLink> timesInstalled = install_inspection_times_link(times);
     LinkInstallation<BoardUnitLink> unitInstalled = install_board_unit_link(unit);
     LinkInstallation<UnitOlderCodeLink> olderCodeInstalled =
         install_unit_older_code_link(olderCode);

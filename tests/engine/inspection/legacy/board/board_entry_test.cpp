@@ -151,15 +151,15 @@ TEST_F(BoardEntry, TheCycleTimeIsCachedAndALongCycleGivesThePreviousOne)
     kyv::timing::ScopedClock scoped{clock};
     clock.SetWallTime(kyv::timing::WallTime{seconds(1'000'000)});
     set_inspection_time();
-    EXPECT_EQ(get_inspection_cycle_time(), 0); // at once; 0 is not cached
+    EXPECT_EQ(board_cycle_time(), 0); // at once; 0 is not cached
     clock.SetWallTime(kyv::timing::WallTime{seconds(1'000'030)});
-    EXPECT_EQ(get_inspection_cycle_time(), 30);
+    EXPECT_EQ(board_cycle_time(), 30);
     clock.SetWallTime(kyv::timing::WallTime{seconds(1'000'050)});
-    EXPECT_EQ(get_inspection_cycle_time(), 30);
+    EXPECT_EQ(board_cycle_time(), 30);
 
     set_inspection_time();
     clock.SetWallTime(kyv::timing::WallTime{seconds(1'001'000)});
-    EXPECT_EQ(get_inspection_cycle_time(), 30); // 950 s: the previous cycle
+    EXPECT_EQ(board_cycle_time(), 30); // 950 s: the previous cycle
 }
 
 TEST_F(BoardEntry, DateTimeTextKinds)
