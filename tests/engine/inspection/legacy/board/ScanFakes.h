@@ -232,6 +232,7 @@ protected:
         xy_table_reset();
         xycompat_reset();
         xydummy_reset();
+        set_xy_origin(0, 0);
         set_privilege(2);
     }
     ~ScanFixture() override

@@ -154,6 +154,7 @@ TEST_F(UnitPath, KnownBadPanelsAreSkippedAndEachGoodPanelLocatesItsFiducials)
     for (int i = 0; i < 3; ++i)
         unit.board.Panels[static_cast<size_t>(i)].Fiducials = {{"F", 100 * (i + 1), 7, false}};
     set_known_bad_panels_mode(1);
+    clear_mode_known_panels(); // the table is kept as it is
     known_bad_panel_table()[1] = 1;
     EXPECT_EQ(Scan(), 0.0);
     EXPECT_EQ(unit.runs.size(), 2u);
@@ -162,6 +163,15 @@ TEST_F(UnitPath, KnownBadPanelsAreSkippedAndEachGoodPanelLocatesItsFiducials)
     EXPECT_EQ(unit.prepared, 3);
     EXPECT_EQ(fid_table[1].x, 100); // panel 0's fiducials back at the end
     EXPECT_EQ(results.drawn, 1);
+}
+
+TEST_F(UnitPath, WithoutTheBoardsOwnCheckTheKnownBadTableIsCleared)
+{
+    unit.MakePanels(2);
+    set_known_bad_panels_mode(1);
+    known_bad_panel_table()[1] = 1;
+    EXPECT_EQ(Scan(), 0.0);
+    EXPECT_EQ(unit.runs.size(), 2u);
 }
 
 TEST_F(UnitPath, APanelWhoseFiducialsAreNotFoundEndsTheBoardAtOnce)
