@@ -46,6 +46,12 @@ std::optional<int> FiducialSearchLink::SnapEndAndMove(int, int)
     return std::nullopt;
 }
 
+std::optional<int> FiducialSearchLink::AcquireColourFiducialImage()
+{
+    NotAvailable();
+    return std::nullopt;
+}
+
 FiducialSearchLink& fiducial_search_link()
 {
     return searchSlot.Get();

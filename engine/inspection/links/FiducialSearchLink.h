@@ -22,6 +22,9 @@ struct FiducialSearchLink
     virtual std::optional<int> Search(int x1, int y1, int x2, int y2, int* cx, int* cy);
     // new_snap_end_and_move: ends the snap with n images; move 0 stays.
     virtual std::optional<int> SnapEndAndMove(int n, int move);
+    // The colour view acquisition with lighting application 0 (the previous
+    // application restored afterwards): status.
+    virtual std::optional<int> AcquireColourFiducialImage();
 };
 
 FiducialSearchLink& fiducial_search_link();

@@ -15,6 +15,14 @@
 // move-corrected), hundredths of a pixel. The score of the last attempt.
 int do_1_fid(FiducialScanState& s, int x1, int y1, int x2, int y2, int* cx, int* cy, int* lx,
              int* ly, int fid, int can_retry, int no_stats);
+// The same with the four outputs in one array (cx, cy, lx, ly): the answer of
+// InspectionRunLink::Do1Fid.
+inline int do_1_fid_outputs(FiducialScanState& s, int x1, int y1, int x2, int y2, int outputs[4],
+                            int fid, int can_retry, int no_stats)
+{
+    return do_1_fid(s, x1, y1, x2, y2, &outputs[0], &outputs[1], &outputs[2], &outputs[3], fid,
+                    can_retry, no_stats);
+}
 // Acquires the fiducial image with n snaps; 0, or -1 when no image came.
 int first_fiducial_snap(FiducialScanState& s, int n);
 

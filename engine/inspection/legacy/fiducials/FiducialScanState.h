@@ -9,6 +9,7 @@
 // hundredths of a pixel, measured board positions hundredths of a micron.
 
 #include <array>
+#include <atomic>
 #include <functional>
 
 inline constexpr int kMatchPanels = 16;
@@ -48,6 +49,29 @@ struct FiducialSettings
     bool onAuto = false; // the machine runs on auto
 };
 
+// A flag that other threads read while the scan thread writes it. Copies
+// take its value, so the whole state can be reset by assignment.
+class SharedFlag
+{
+public:
+    SharedFlag() = default;
+    SharedFlag(const SharedFlag& other) : value_(other.value_.load()) {}
+    SharedFlag& operator=(const SharedFlag& other)
+    {
+        value_.store(other.value_.load());
+        return *this;
+    }
+    SharedFlag& operator=(bool value)
+    {
+        value_.store(value);
+        return *this;
+    }
+    operator bool() const { return value_.load(); }
+
+private:
+    std::atomic<bool> value_{false};
+};
+
 struct SearchBox
 {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -65,8 +89,9 @@ struct SavedFiducial
 // proc_local_fids_view refuses the view.
 struct FiducialScanHooks
 {
-    std::function<int()> abortState;      // the scan's `aborted` (0 running)
-    std::function<void()> emergencyAbort; // recovery after an e-stop
+    std::function<int()> abortState;          // the scan's `aborted` (0 running)
+    std::function<void()> emergencyAbort;     // recovery after an e-stop
+    std::function<void()> prepareUnitResults; // the inspection unit's results
     // The 2-D view road of a local-fiducial view.
     std::function<void(int view)> showViewProgress;
     std::function<int(int view, int moveflag)> acquireViewImages;
@@ -91,8 +116,8 @@ struct FiducialScanState
     SearchBox lastSearchBox;
     int cameraSkewMode = 0; // 0 or 1
     bool localFidsActive = false;
-    bool fiducialsInspected = false;
-    int boardsLocated = 0; // boards counted as located
+    SharedFlag fiducialsInspected; // read by other threads
+    int boardsLocated = 0;                       // boards counted as located
     bool opto22PendingFlag = false;
 
     int moveDx = 0; // table error after the last move, hundredths of a pixel
