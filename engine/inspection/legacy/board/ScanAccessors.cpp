@@ -48,12 +48,12 @@ int refresh_view_count()
 
 void set_fids_inspected(int flag)
 {
-    scan_context().scan.fidsInspected = flag;
+    scan_context().fiducials.fiducialsInspected = flag != 0;
 }
 
 int get_fids_inspected()
 {
-    return scan_context().scan.fidsInspected.load();
+    return scan_context().fiducials.fiducialsInspected ? 1 : 0;
 }
 
 void request_redo_lighting()

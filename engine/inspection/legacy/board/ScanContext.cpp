@@ -1,5 +1,30 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 
+#include "engine/inspection/legacy/board/UnitBridges.h"
+#include "engine/inspection/legacy/board/ViewScan.h"
+#include "engine/inspection/legacy/board/links/ViewRoadLink.h"
+
+namespace
+{
+
+// What the fiducial location asks of the scan. The view road of a
+// local-fiducial view comes with the older view road.
+void GiveFiducialHooks(ScanContext& context)
+{
+    FiducialScanHooks& hooks = context.fiducials.hooks;
+    hooks.abortState = [&context] { return context.scan.aborted.load(); };
+    hooks.emergencyAbort = [] { emergency_abort(); };
+    hooks.prepareUnitResults = [] { InspectionUnitPrepareResults(); };
+    hooks.clearSecondaryApplication = [] { view_road_link().ClearSecondaryApplication(); };
+}
+
+} // namespace
+
+ScanContext::ScanContext()
+{
+    GiveFiducialHooks(*this);
+}
+
 ScanContext& scan_context()
 {
     static ScanContext context;
@@ -39,11 +64,11 @@ void ScanContext::Reset()
     scan.tdelay = scan.asynchAcquire = scan.multiTimeDelay = 0;
     scan.resultHeader = 0;
     scan.fast = 0;
-    scan.fidsInspected = 0;
     scan.errorsSavedHistory = {};
 
     panels = PanelState{};
     fiducials = FiducialScanState{};
+    GiveFiducialHooks(*this);
 }
 
 ScanThreadClaim::ScanThreadClaim(ScanContext& context)

@@ -4,8 +4,8 @@
 // panel table and the fiducial state. One scan thread works on it at a time
 // (the asynchronous-request worker that runs the board); the few fields that
 // other threads read between or during boards (the abort state, the
-// fiducials-inspected flag, the bad-barcode and pass-through flags) are
-// atomic. A kill leaves the scan by the control object's wait outcome: the
+// fiducials-inspected flag of the fiducial state, the bad-barcode and
+// pass-through flags) are atomic. A kill leaves the scan by the control object's wait outcome: the
 // scopes below release what they hold on the way out.
 
 #include "engine/image/display/ImagePlanes.h"
@@ -62,7 +62,6 @@ struct ScanFlags
     int multiTimeDelay = 0;
     int resultHeader = 0;
     int fast = 0; // display speed of the board
-    std::atomic<int> fidsInspected{0};
     std::array<unsigned char, kErrorHistoryBoards> errorsSavedHistory{};
 };
 
@@ -91,6 +90,7 @@ public:
     // The thread that runs the current board; other threads only read the
     // atomic fields.
     bool OnScanThread() const;
+    ScanContext();
     // Everything back to its load-time value (the engine's start, tests).
     void Reset();
 

@@ -38,6 +38,12 @@ std::optional<int> BoardScanRunLink::RequestRedoLighting()
     return 0;
 }
 
+std::optional<int> BoardScanRunLink::Do1Fid(int x1, int y1, int x2, int y2, int outputs[4], int a,
+                                            int b, int c)
+{
+    return do_1_fid_outputs(scan_context().fiducials, x1, y1, x2, y2, outputs, a, b, c);
+}
+
 std::optional<int> BoardCycleTimes::InspectionCycleTime()
 {
     return static_cast<int>(board_cycle_time());

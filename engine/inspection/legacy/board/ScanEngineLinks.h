@@ -20,6 +20,8 @@ public:
     std::optional<int> LastFiducialPanel() override;
     std::optional<int> LocalFiducialCount() override;
     std::optional<int> RequestRedoLighting() override;
+    std::optional<int> Do1Fid(int x1, int y1, int x2, int y2, int outputs[4], int a, int b,
+                              int c) override;
 };
 
 class BoardCycleTimes : public InspectionTimesLink

@@ -3,31 +3,39 @@
 
 #include "engine/inspection/legacy/board/links/ScanFiducialsLink.h"
 
-#include "engine/inspection/legacy/board/ScanLog.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
+#include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 
 namespace
 {
 
 constinit LinkSlot<ScanFiducialsLink> fiducialSlot;
 
-// Until the fiducial location is part of the build a board that needs its
-// fiducials located fails the location.
-class NoFiducialLocation final : public ScanFiducialsLink
+FiducialScanState& State()
+{
+    return scan_context().fiducials;
+}
+
+class OlderFiducialLocation final : public ScanFiducialsLink
 {
 public:
-    double Halvaro2Fids() override
+    double Halvaro2Fids() override { return halvaro_2_fids(State()); }
+    int GotoFid(int n) override { return goto_fid(State(), n); }
+    void GotoFirstFiducial() override { goto_first_fiducial(State()); }
+    void SetFiducialPanelOffset(int panel) override { set_fiducial_panel_offset(State(), panel); }
+    void SetFiducialAttemptCount(int count) override { set_fiducial_attempt_count(State(), count); }
+    void CorrectViewFiducial(int view, int* cx, int* cy) override
     {
-        SCAN_LOG("halvaro_2_fids", "fiducial location not available: returning -1.0");
-        return -1.0;
+        correct_view_fiducial(State(), view, cx, cy);
     }
-    int GotoFid(int) override { return -1; }
-    void GotoFirstFiducial() override {}
-    void SetFiducialPanelOffset(int) override {}
-    void SetFiducialAttemptCount(int) override {}
-    void CorrectViewFiducial(int, int* cx, int* cy) override { *cx = *cy = 0; }
-    void SetViewPanelFiducials(int) override {}
-    int LocateAllFiducialsOnly(int) override { return 0; }
-    int LocalFidPanels() override { return 0; }
+    void SetViewPanelFiducials(int view) override { set_view_panel_fiducials(State(), view); }
+    int LocateAllFiducialsOnly(int firstDoneAlready) override
+    {
+        return locate_all_fiducials_only(State(), firstDoneAlready);
+    }
+    int LocalFidPanels() override { return State().settings.cLocalFid; }
+    // The location moves the fiducial entries themselves by the panel's
+    // offset; it keeps no separate panel offset for the views.
     void PanelFiducialOffset(int* x, int* y) override { *x = *y = 0; }
 };
 
@@ -37,7 +45,7 @@ ScanFiducialsLink& scan_fiducials()
 {
     if (ScanFiducialsLink* installed = fiducialSlot.Find())
         return *installed;
-    static NoFiducialLocation older;
+    static OlderFiducialLocation older;
     return older;
 }
 

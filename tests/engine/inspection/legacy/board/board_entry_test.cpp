@@ -6,10 +6,12 @@
 #include "engine/inspection/legacy/board/BoardEntry.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 
+#include "engine/frame/control/Control.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
 #include "platform/time/Clock.h"
 
 #include <chrono>
+#include <thread>
 
 namespace scan_test
 {
@@ -102,6 +104,25 @@ TEST_F(BoardEntry, AFiducialFailureWithoutFileSwitchingMovesToFiducialOne)
     EXPECT_EQ(fids.gotos, std::vector<int>{1});
     EXPECT_TRUE(road.processed.empty());
     EXPECT_EQ(results.drawn, 0); // no end of board, no results
+}
+
+TEST_F(BoardEntry, WithFiducialsNotNeededTheOlderLocationLetsTheBoardGoOn)
+{
+    fidsInstalled.Uninstall(); // the fiducial location of the scan context
+    scan_context().fiducials.settings.fiducialsNeeded = 0;
+    EXPECT_EQ(insp_pcb_immediate(), 0);
+    EXPECT_EQ(road.processed, std::vector<int>{0});
+
+    // Without the camera's search the marks score nothing: the operator's
+    // question goes unanswered without a control object, and the board is
+    // left by the wait outcome with the scan context given back.
+    scan_context().fiducials.settings.fiducialsNeeded = 1;
+    road.processed.clear();
+    EXPECT_THROW(insp_pcb_immediate(), CControl::WaitOutcome);
+    EXPECT_TRUE(road.processed.empty());
+    bool free = false;
+    std::thread([&] { free = scan_context().OnScanThread(); }).join();
+    EXPECT_TRUE(free);
 }
 
 TEST_F(BoardEntry, TooManyBadPanelsRetriesOnceWithTheOtherFile)
