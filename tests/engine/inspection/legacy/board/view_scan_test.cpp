@@ -6,6 +6,11 @@
 #include "engine/inspection/legacy/board/UnitBridges.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 
+#include "engine/frame/control/Control.h"
+#include "engine/frame/control/TransmitQueue.h"
+
+#include <memory>
+
 namespace scan_test
 {
 namespace
@@ -61,6 +66,23 @@ TEST_F(ViewScan, EachViewIsProcessedWhereTheTableStandsAndTheLastMoveStays)
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(2000, 500));
     EXPECT_EQ(scan_context().scan.viewsInspected, 2);
     EXPECT_EQ(scan_context().scan.inInspect, 0);
+}
+
+TEST_F(ViewScan, AStopRequestIsSeenAtTheNextViewsFirstPoll)
+{
+    CControl control(std::make_unique<CTransmitQueue>(), 4);
+    ASSERT_TRUE(control.Initialise());
+    MakeViews(3);
+    road.onProcess = [&]
+    {
+        if (road.processed.size() == 1)
+            control.StopAsynchEvent().Set();
+    };
+    EXPECT_EQ(Scan(), -1.0);
+    EXPECT_EQ(road.processed, std::vector<int>{0});
+    EXPECT_EQ(scan_context().scan.quitRr, 1);
+    EXPECT_EQ(scan_context().scan.exitCount, 1);
+    EXPECT_EQ(results.drawn, 1); // the views done so far are still written
 }
 
 TEST_F(ViewScan, AFailedPanelFiducialViewEndsTheLoopButNotTheBoard)
