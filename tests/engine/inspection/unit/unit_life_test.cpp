@@ -2,7 +2,9 @@
 
 #include "engine/acquisition/queue/ReadyQueue.h"
 #include "engine/frame/log/LogState.h"
+#include "engine/board/links/BoardCameraGeometry.h"
 #include "engine/inspection/control/InspectionControl.h"
+#include "engine/inspection/unit/UnitForEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,9 @@ TEST(InspectionUnit, LifeCycle)
     EXPECT_NE((*theCoordinateSystemOracles())[0], nullptr);
     EXPECT_EQ((*theCoordinateSystemOracles())[1], nullptr);
     EXPECT_FALSE(world.unit->Initialise(Section(""))) << "a second Initialise";
+    EXPECT_NE(board_camera_geometry(), nullptr);
+    InspectionUnitForEngine forEngine;
+    EXPECT_TRUE(forEngine.IsInspectionUnitActive());
 
     EXPECT_TRUE(world.unit->Abort(0, 0)) << "nothing runs";
     EXPECT_EQ(world.acquisition->aborts, 0);
@@ -116,6 +121,8 @@ TEST(InspectionUnit, LifeCycle)
     EXPECT_EQ(world.unit->GetReadyQueue(), nullptr);
     EXPECT_EQ(world.unit->GetInspectionControl(), nullptr);
     EXPECT_EQ(theCoordinateSystemOracles(), nullptr);
+    EXPECT_EQ(board_camera_geometry(), nullptr);
+    EXPECT_FALSE(forEngine.IsInspectionUnitActive());
     EXPECT_FALSE(world.unit->Release()) << "a second Release";
     EXPECT_TRUE(world.unit->Initialise(Section(""))) << "released: the oracles can be made again";
 }
