@@ -4,6 +4,7 @@
 #include "engine/frame/log/LogState.h"
 #include "engine/board/links/BoardCameraGeometry.h"
 #include "engine/inspection/control/InspectionControl.h"
+#include "engine/inspection/unit/EngineInspectionUnit.h"
 #include "engine/inspection/unit/UnitForEngine.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,14 @@ TEST(InspectionUnit, PadBordersOutsideTheirRangeBecomeZero)
         ASSERT_NE(world.unit->GetBoardInfo(), nullptr);
         EXPECT_NE(world.unit->GetBoardInfo()->Source, nullptr);
     }
+}
+
+TEST(InspectionUnit, EngineUnitNeedsTheFrameCalibration)
+{
+    ClearLogHistory();
+    EXPECT_EQ(EngineInspectionUnit::Make(), nullptr) << "no global information object";
+    EXPECT_NE(LogHistory().find("needs the 3-D calibration"), std::string::npos);
+    EXPECT_EQ(theInspectionUnit(), nullptr);
 }
 
 TEST(InspectionUnit, InactiveUnitInitialisesNothing)
