@@ -4,6 +4,8 @@
 #include "engine/acquisition/queue/ReadyQueue.h"
 #include "engine/frame/log/LogState.h"
 #include "engine/inspection/control/InspectionControl.h"
+#include "engine/inspection/plan/InspectionPlanGenerator.h"
+#include "engine/paste/calibration/CCalPaste.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +224,95 @@ TEST(UnitLinks, AnswerWhatTheUnitHolds)
     EXPECT_EQ(world.unit->GetDefectPriority(0), 4);
     EXPECT_EQ(world.unit->GetDefectPriority(6), -1);
     EXPECT_FALSE(world.unit->SavePriorityXML());
+}
+
+} // namespace
+
+namespace
+{
+
+// Plans of one point, counted by variant.
+class ScriptedGenerator : public InspectionPlanGenerator
+{
+public:
+    bool Initialise(ConfigSectionPtr) override
+    {
+        ++initialised;
+        return true;
+    }
+    bool Release() override { return true; }
+    bool WritePlanFile(const std::string&, const AcquisitionPlan*) override { return false; }
+    AcquisitionPlan* GeneratePlan(BoardInfo*, const std::vector<Location*>&,
+                                  PlanAcquisitionControl*, bool reverse,
+                                  const std::string&) override
+    {
+        ++(reverse ? secondVariant : firstVariant);
+        if (failAfter >= 0 && firstVariant + secondVariant > failAfter)
+            return nullptr;
+        auto* plan = new AcquisitionPlan();
+        plan->AddPoint(std::make_unique<AcquisitionPoint>());
+        return plan;
+    }
+    AcquisitionPlan* MakeSingleLocationPlan(AcquisitionPlan*, const std::vector<Location*>&) override
+    {
+        return nullptr;
+    }
+    bool GetSaveAcquisitionPlan() override { return false; }
+    void GetScanRunInOut(int&, int&) override {}
+    void SetScanRunInOut(int, int) override {}
+    void GetCADBorder(int&) override {}
+    void SetCADBorder(int) override {}
+    void SetScanWidthReduction(int, int) override {}
+    void GetScanWidthReduction(int&, int&) override {}
+
+    int initialised = 0;
+    int firstVariant = 0;
+    int secondVariant = 0;
+    int failAfter = -1;
+};
+
+struct ThreeModes : UnitPlateCalibrationLink
+{
+    bool ThreeModes() override { return true; }
+    void SetCurrentMode(int mode) override { modes.push_back(mode); }
+    std::vector<int> modes;
+};
+
+TEST(PanelRuns, CalibrationPlateRunsEveryModeAndRepetition)
+{
+    RunWorld world;
+    ThreeModes plate;
+    const auto installed = install_unit_plate_calibration_link(plate);
+    world.unit->GetBoardInfo()->CaTypes = true;
+    world.inspector.paste.calibration.SetNumberOfInspections(2);
+    world.inspector.paste.calibration.SetResultText(" BAD");
+    world.inspector.paste.calibration.SetCheckFailures(false, "", true, "angle");
+    ScriptedGenerator generator;
+
+    // Every run answers its aborted flag (false): the panel's answer is false.
+    EXPECT_FALSE(world.unit->InspectWithGenerator(&generator, 0, 1));
+    EXPECT_EQ(generator.initialised, 1);
+    EXPECT_EQ(plate.modes, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(generator.firstVariant, 6) << "a plan per repetition with a caller's generator";
+    EXPECT_EQ(generator.secondVariant, 6);
+    EXPECT_EQ(world.acquisition->acquires, 12);
+    EXPECT_EQ(world.unit->GetPlateReport().status[2], " BAD");
+    EXPECT_TRUE(world.unit->GetPlateReport().laserFault[1]);
+    EXPECT_EQ(world.unit->GetPlateReport().failText2[0], "angle");
+}
+
+TEST(PanelRuns, MissingPlanEndsThePanel)
+{
+    RunWorld world;
+    ScriptedGenerator generator;
+    generator.failAfter = 0;
+    EXPECT_FALSE(world.unit->InspectWithGenerator(&generator, 0, 1));
+    EXPECT_EQ(world.acquisition->acquires, 0);
+
+    UnitWorld notReady;
+    ScriptedGenerator other;
+    EXPECT_FALSE(notReady.unit->InspectWithGenerator(&other, 0, 1));
+    EXPECT_EQ(other.initialised, 1) << "initialised before the readiness test";
 }
 
 } // namespace
