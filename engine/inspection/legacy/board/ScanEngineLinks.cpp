@@ -119,6 +119,11 @@ void OlderCodeForUnit::EnableForcedHome()
     set_forced_home(true);
 }
 
+void OlderCodeForUnit::SetKnownBadPanelsMode(int flag)
+{
+    set_known_bad_panels_mode(flag);
+}
+
 void OlderCodeForUnit::SetLegacyPanelTransform(int panel)
 {
     ::SetLegacyPanelTransform(panel);

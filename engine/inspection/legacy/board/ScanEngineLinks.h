@@ -60,6 +60,7 @@ public:
     void SetFidsInspected(int value) override;
     void EnableForcedHome() override;
     void SetLegacyPanelTransform(int panel) override;
+    void SetKnownBadPanelsMode(int flag) override;
 };
 
 struct BoardScanLinks
