@@ -187,8 +187,7 @@ void save_fiducial_image(FiducialScanState& s, int fid, int score)
     const int y2 = box.y2 + kSaveBorder;
     const int report = results_link().ReportFileNumber().value_or(0);
     char name[256];
-    std::snprintf(name, sizeof name, "F_fid%d_%s_%d.pgm", fid, base_name(get_board_name()).c_str(),
-                  report);
+    std::snprintf(name, sizeof name, "F_fid%d_%s_%d.pgm", fid, get_board_name(), report);
     const std::string path = "img/" + sanitised_path(name);
     const PasteScales& scales = older_paste_scales();
     char comment[256];

@@ -48,52 +48,49 @@ int MoveToEntry(FiducialScanState& s, int n)
                            fid_table[n].y + s.settings.lineOffsetY);
 }
 
+// The move of goto_fid (operator-facing: the limit refusal printed and
+// posted, the cross-hair drawn) and of raw_goto_fid (neither).
+int GotoEntry(FiducialScanState& s, const char* function, int entry, bool operatorFacing)
+{
+    const int status = MoveToEntry(s, entry);
+    if (status == kMoveRefusedByLimits)
+    {
+        if (operatorFacing)
+        {
+            ConsolePrintf("\nError: Fiducial %d outside the safety limits: XY Table Move refused\n",
+                          entry);
+            post_system_error(0);
+        }
+        FID_LOG(function, "fid outside stage limits, returning -1");
+        return -1;
+    }
+    if (status != 0)
+    {
+        FID_LOG(function, "move not safe, returning -1");
+        return -1;
+    }
+    s.atAView = -entry;
+    if (operatorFacing && s.settings.fast < 2)
+        show_centre_crosshair();
+    FID_LOG(function, "returning fid = %d, at_a_view = %d", entry, s.atAView);
+    return entry;
+}
+
 } // namespace
 
 int goto_fid(FiducialScanState& s, int n)
 {
     const int count = get_fid_count();
-    n += s.localPanelOffset;
-    n = WrapFiducial(n, count + s.localPanelOffset, count);
-    const int status = MoveToEntry(s, n);
-    if (status == kMoveRefusedByLimits)
-    {
-        ConsolePrintf("\nError: Fiducial %d outside the safety limits: XY Table Move refused\n", n);
-        post_system_error(0);
-        FID_LOG("goto_fid", "fid outside stage limits, returning -1");
-        return -1;
-    }
-    if (status != 0)
-    {
-        FID_LOG("goto_fid", "move not safe, returning -1");
-        return -1;
-    }
-    s.atAView = -n;
-    if (s.settings.fast < 2)
-        show_centre_crosshair();
-    FID_LOG("goto_fid", "returning fid = %d, at_a_view = %d", n, s.atAView);
-    return n;
+    const int entry = WrapFiducial(n + s.localPanelOffset, count + s.localPanelOffset, count);
+    return GotoEntry(s, "goto_fid", entry, true);
 }
 
+// The limit here leaves the local-panel offset out.
 int raw_goto_fid(FiducialScanState& s, int n)
 {
     const int count = get_fid_count();
-    n += s.localPanelOffset;
-    n = WrapFiducial(n, count, count);
-    const int status = MoveToEntry(s, n);
-    if (status == kMoveRefusedByLimits)
-    {
-        FID_LOG("raw_goto_fid", "fid outside stage limits, returning -1");
-        return -1;
-    }
-    if (status != 0)
-    {
-        FID_LOG("raw_goto_fid", "move not safe, returning -1");
-        return -1;
-    }
-    s.atAView = -n;
-    FID_LOG("raw_goto_fid", "returning fid = %d, at_a_view = %d", n, s.atAView);
-    return n;
+    const int entry = WrapFiducial(n + s.localPanelOffset, count, count);
+    return GotoEntry(s, "raw_goto_fid", entry, false);
 }
 
 void geta_fid(FiducialScanState& s, int n, int* x, int* y)

@@ -60,6 +60,10 @@ TEST_F(FiducialTest, ThreeFiducialsAreMeasuredInTableOrderAndBuildThePanelTransf
         ExpectMapsWithShift(cad);
     EXPECT_NE(ReadFile("log/fiducials.log").find("Match Values: 900 800 700   Board   0\n"),
               std::string::npos);
+    // The scan resets its fiducial state by assignment.
+    state = FiducialScanState{};
+    EXPECT_FALSE(state.fiducialsInspected);
+    EXPECT_EQ(get_fid_match_value(state, 0, 0), 0.0);
 }
 
 TEST_F(FiducialTest, TwoFiducialsMeasureTheFirstAndTheThirdEntryOnly)
@@ -116,6 +120,23 @@ TEST_F(FiducialTest, AFirstFailureInDualFileModeEndsWithoutAskingSoTheOtherFileC
     EXPECT_EQ(halvaro_2_fids(state), -1.0);
     EXPECT_EQ(state.fiducialAttemptCount, 1);
     EXPECT_EQ(camera.searched.size(), 1u);
+}
+
+TEST_F(FiducialTest, MultiFidRetryRemeasuresTheFirstMarkUntilItSettlesAndEndsWithoutAnImage)
+{
+    SetFiducials(kF1, kF1, kF3);
+    state.settings.multiFidRetry = 2;
+    Plant(kF1, {900, 2, 3});
+    EXPECT_EQ(halvaro_2_fids(state), 900.0);
+    // The first measurement and one re-measurement that found the same centre.
+    EXPECT_EQ(camera.searched, (std::vector<Position>{kF1, kF1}));
+    ExpectMapsWithShift(kF1);
+
+    camera.searched.clear();
+    Plant(kF1, {549, 0, 0}); // more than 50 below the threshold: no image
+    EXPECT_EQ(halvaro_2_fids(state), -1.0);
+    EXPECT_EQ(camera.searched.size(), 1u);
+    EXPECT_EQ(state.fiducialAttemptCount, 0);
 }
 
 TEST_F(FiducialTest, NotNeededGives1000AndFirstBoardOnlyLocatesOnce)
