@@ -35,7 +35,7 @@ ConfigSectionPtr UnitSection()
 // The scripted acquisition with the one method the product plans ask for.
 struct PasteAcquisition : unittest::ScriptedAcquisition
 {
-    PasteAcquisition() { sensor.Width = 100; }
+    PasteAcquisition() { sensor.Width = 2000; }
     Sensor sensor;
     Channel channel{"Laser", nullptr, &sensor, true};
     AcquisitionMethod method{"3DPaste", {&channel}};
@@ -133,13 +133,14 @@ TEST(BoardRun, ATwoPanelBoardReachesTheUnitPanelByPanel)
     for (size_t at = log.find("Generating InspectionPlan"); at != std::string::npos;
          at = log.find("Generating InspectionPlan", at + 1))
         ++plans;
-    EXPECT_EQ(plans, 2u);
+    EXPECT_EQ(plans, 2u) << log;
     EXPECT_EQ(world.unit->GetBoardInfo()->CurrentPanelName, "1");
     ASSERT_GE(results.events.size(), 2u);
     EXPECT_EQ(std::vector<int>(results.events.end() - 2, results.events.end()),
               (std::vector<int>{16, 32}));
     EXPECT_EQ(results.drawn, 1);
     EXPECT_EQ(get_abort_state(), 0);
+    EXPECT_EQ(world.acquisition->acquires, 2) << log;
 }
 
 } // namespace
