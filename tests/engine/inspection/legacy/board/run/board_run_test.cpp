@@ -1,6 +1,7 @@
 // A two-panel board with fiducials not needed goes through the board entry
 // to the engine's inspection unit: each panel is made current and planned by
-// the product generator, and the board ends with its finished events.
+// the product generator, acquired (a nominal deposit per planned location)
+// and inspected, and the board ends with its finished events.
 
 #include "UnitFixture.h"
 
@@ -43,6 +44,30 @@ struct PasteAcquisition : unittest::ScriptedAcquisition
     {
         return name == "3DPaste" ? &method : nullptr;
     }
+    // The run's stream: start, (point start, a nominal deposit image per
+    // location, point end) per scan, end, null.
+    bool Acquire(AcquisitionPlan* plan, bool) override
+    {
+        ++acquires;
+        std::vector<ImageContainer*> items{world->Marker(AcquisitionStartMarker)};
+        for (const auto& point : plan->GetPoints())
+        {
+            items.push_back(world->Marker(AcquisitionPointStartMarker));
+            for (Location* location : point->GetLocations())
+            {
+                ImageContainer* image = world->Image(location->name);
+                image->Location = location;
+                items.push_back(image);
+            }
+            items.push_back(world->Marker(AcquisitionPointEndMarker));
+        }
+        items.push_back(world->Marker(AcquisitionEndMarker));
+        for (ImageContainer* item : items)
+            queue->Enqueue(item);
+        queue->Enqueue(nullptr);
+        return true;
+    }
+    inspectortest::InspectorWorld* world = nullptr;
 };
 
 // Every type is known to the plans, with the same paste values.
@@ -89,6 +114,7 @@ struct BoardWorld
         services.makeAcquisitionControl = [this]
         {
             auto made = std::make_unique<PasteAcquisition>();
+            made->world = &inspector;
             acquisition = made.get();
             return made;
         };
@@ -141,6 +167,15 @@ TEST(BoardRun, ATwoPanelBoardReachesTheUnitPanelByPanel)
     EXPECT_EQ(results.drawn, 1);
     EXPECT_EQ(get_abort_state(), 0);
     EXPECT_EQ(world.acquisition->acquires, 2) << log;
+    // The second panel's run commits a record per planned location, its own
+    // panel's first.
+    std::vector<std::string> names;
+    world.inspector.store.ForEachCommitted(
+        [&](const ResultRecord& record)
+        { names.push_back(record.location != nullptr ? record.location->name : "-"); });
+    ASSERT_GE(names.size(), 2u) << log;
+    EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
+              (std::vector<std::string>{"2:r1", "1:r1"}));
 }
 
 } // namespace
