@@ -82,6 +82,7 @@ struct EngineLinkSet
     // The inspection unit (its owner installs the unit itself).
     InspectionUnitForEngine inspectionUnit;
     ErrorImageBoardForEngine errorImageBoard;
+    ReadyQueueForEngine unitReadyQueue;
 
     LinkInstallation<FrameStoreFactory> frameStoresInstalled =
         install_frame_store_factory(frameStores);
@@ -139,6 +140,8 @@ struct EngineLinkSet
         install_inspection_board_link(inspectionUnit);
     LinkInstallation<ErrorImageServices> errorImageBoardInstalled =
         install_error_image_services(errorImageBoard);
+    LinkInstallation<ReadyQueueLink> unitReadyQueueInstalled =
+        install_ready_queue_link(unitReadyQueue);
 
     // The older board scan (board entry, view scan, unit bridges).
     BoardScanLinks boardScan;
