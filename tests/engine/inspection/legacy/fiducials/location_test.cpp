@@ -6,6 +6,8 @@
 
 #include "engine/frame/control/Control.h"
 #include "engine/inspection/links/FiducialRunLink.h"
+#include "engine/machineio/legacy/DriverTable.h"
+#include "engine/machineio/legacy/StageDriver.h"
 
 #include <cmath>
 
@@ -137,6 +139,24 @@ TEST_F(FiducialTest, MultiFidRetryRemeasuresTheFirstMarkUntilItSettlesAndEndsWit
     EXPECT_EQ(halvaro_2_fids(state), -1.0);
     EXPECT_EQ(camera.searched.size(), 1u);
     EXPECT_EQ(state.fiducialAttemptCount, 0);
+}
+
+TEST_F(FiducialTest, AnEmergencyStopSeenWhileTheTableSettlesRecoversAndEndsTheLocation)
+{
+    SetFiducials(kF1, kF2, kF3);
+    Plant(kF1, {900, 0, 0});
+    xy_driver stopped = *cur_xy_driver;
+    stopped.wait = [] { return -3; };
+    xy_driver* previous = cur_xy_driver;
+    cur_xy_driver = &stopped;
+    int recoveries = 0;
+    state.hooks.emergencyAbort = [&] { ++recoveries; };
+
+    const double result = halvaro_2_fids(state);
+    cur_xy_driver = previous;
+    EXPECT_EQ(result, -1.0);
+    EXPECT_EQ(recoveries, 1);
+    EXPECT_TRUE(camera.searched.empty());
 }
 
 TEST_F(FiducialTest, NotNeededGives1000AndFirstBoardOnlyLocatesOnce)
