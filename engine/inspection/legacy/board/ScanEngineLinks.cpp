@@ -1,0 +1,130 @@
+#include "engine/inspection/legacy/board/ScanEngineLinks.h"
+
+#include "engine/inspection/legacy/board/BoardEntry.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
+#include "engine/inspection/legacy/board/ScanLog.h"
+#include "engine/inspection/legacy/board/UnitBridges.h"
+#include "engine/inspection/legacy/board/ViewScan.h"
+#include "engine/inspection/legacy/fiducials/FiducialLocation.h"
+#include "engine/inspection/unit/InspectionUnit.h"
+
+std::optional<int> BoardScanRunLink::SetTopside(int flag)
+{
+    set_topside(flag);
+    return 0;
+}
+
+std::optional<bool> BoardScanRunLink::LocalFiducialsActive()
+{
+    return get_local_fids_active(scan_context().fiducials) != 0;
+}
+
+std::optional<int> BoardScanRunLink::LastFiducialPanel()
+{
+    const FiducialScanState& fiducials = scan_context().fiducials;
+    if (fiducials.boardsLocated == 0)
+        return std::nullopt; // no fiducial run yet
+    return get_fiducial_panel(fiducials);
+}
+
+std::optional<int> BoardScanRunLink::LocalFiducialCount()
+{
+    return scan_context().fiducials.settings.cLocalFid;
+}
+
+std::optional<int> BoardScanRunLink::RequestRedoLighting()
+{
+    request_redo_lighting();
+    return 0;
+}
+
+std::optional<int> BoardScanRunLink::Do1Fid(int x1, int y1, int x2, int y2, int outputs[4], int a,
+                                            int b, int c)
+{
+    return do_1_fid_outputs(scan_context().fiducials, x1, y1, x2, y2, outputs, a, b, c);
+}
+
+std::optional<int> BoardCycleTimes::InspectionCycleTime()
+{
+    return static_cast<int>(board_cycle_time());
+}
+
+std::optional<int> BoardCycleRunLink::InspectBoard()
+{
+    ScanThreadClaim claim(scan_context());
+    return inspect_board();
+}
+
+bool BoardCycleRunLink::FiducialFailure()
+{
+    return get_fiducial_failure(scan_context().fiducials) != 0;
+}
+
+int BoardCycleRunLink::AbortState()
+{
+    return get_abort_state();
+}
+
+bool BoardCycleRunLink::AbortedForBadBarcode()
+{
+    return get_bad_barcode_flag() != 0;
+}
+
+void BoardCycleRunLink::SendInspectionFinishedEvents()
+{
+    ::SendInspectionFinishedEvents();
+}
+
+bool EngineUnitForBoard::Present() const
+{
+    return theInspectionUnit() != nullptr;
+}
+
+bool EngineUnitForBoard::IsInitialised() const
+{
+    InspectionUnit* unit = theInspectionUnit();
+    return unit != nullptr && unit->IsInitialised();
+}
+
+BoardInfo* EngineUnitForBoard::Board()
+{
+    InspectionUnit* unit = theInspectionUnit();
+    return unit != nullptr ? unit->GetBoardInfo() : nullptr;
+}
+
+void EngineUnitForBoard::PrepareResults()
+{
+    if (InspectionUnit* unit = theInspectionUnit())
+        unit->PrepareResults();
+}
+
+bool EngineUnitForBoard::InspectBoard(int panel, int mode)
+{
+    InspectionUnit* unit = theInspectionUnit();
+    return unit != nullptr && unit->InspectBoard(panel, mode);
+}
+
+std::optional<bool> EngineUnitForBoard::InspectWithPasGenerator(int, int)
+{
+    return std::nullopt;
+}
+
+void OlderCodeForUnit::SetFidsInspected(int value)
+{
+    set_fids_inspected(value);
+}
+
+void OlderCodeForUnit::EnableForcedHome()
+{
+    set_forced_home(true);
+}
+
+void OlderCodeForUnit::SetKnownBadPanelsMode(int flag)
+{
+    set_known_bad_panels_mode(flag);
+}
+
+void OlderCodeForUnit::SetLegacyPanelTransform(int panel)
+{
+    ::SetLegacyPanelTransform(panel);
+}

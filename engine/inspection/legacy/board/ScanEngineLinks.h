@@ -1,0 +1,80 @@
+#pragma once
+// What the board scan answers to the code below it: the board code's
+// questions of the inspection run (topside, local fiducials, the last
+// fiducial panel) and the automatic board cycle's (inspect the board, its
+// fiducial failure, abort state, bad barcode, finished events). The engine
+// holds one of these for its life; the handles remove the links with it.
+
+#include "engine/inspection/legacy/board/links/BoardUnitLink.h"
+
+#include "engine/board/links/InspectionRunLink.h"
+#include "engine/inspection/links/UnitLinks.h"
+#include "engine/machineio/links/BoardCycleLinks.h"
+#include "engine/machineio/links/NeighbourLinks.h"
+
+class BoardScanRunLink : public InspectionRunLink
+{
+public:
+    std::optional<int> SetTopside(int flag) override;
+    std::optional<bool> LocalFiducialsActive() override;
+    std::optional<int> LastFiducialPanel() override;
+    std::optional<int> LocalFiducialCount() override;
+    std::optional<int> RequestRedoLighting() override;
+    std::optional<int> Do1Fid(int x1, int y1, int x2, int y2, int outputs[4], int a, int b,
+                              int c) override;
+};
+
+class BoardCycleTimes : public InspectionTimesLink
+{
+public:
+    std::optional<int> InspectionCycleTime() override;
+};
+
+class BoardCycleRunLink : public BoardInspectionRunLink
+{
+public:
+    std::optional<int> InspectBoard() override;
+    bool FiducialFailure() override;
+    int AbortState() override;
+    bool AbortedForBadBarcode() override;
+    void SendInspectionFinishedEvents() override;
+};
+
+// The engine's inspection unit as the older board code uses it.
+class EngineUnitForBoard : public BoardUnitLink
+{
+public:
+    bool Present() const override;
+    bool IsInitialised() const override;
+    BoardInfo* Board() override;
+    void PrepareResults() override;
+    bool InspectBoard(int panel, int mode) override;
+    // No PAS plan generator is built yet.
+    std::optional<bool> InspectWithPasGenerator(int panel, int mode) override;
+};
+
+// What the inspection unit asks of the older board code.
+class OlderCodeForUnit : public UnitOlderCodeLink
+{
+public:
+    void SetFidsInspected(int value) override;
+    void EnableForcedHome() override;
+    void SetLegacyPanelTransform(int panel) override;
+    void SetKnownBadPanelsMode(int flag) override;
+};
+
+struct BoardScanLinks
+{
+    BoardScanRunLink run;
+    BoardCycleRunLink cycle;
+    BoardCycleTimes times;
+    EngineUnitForBoard unit;
+    OlderCodeForUnit olderCode;
+    LinkInstallation<InspectionRunLink> runInstalled = install_inspection_run_link(run);
+    LinkInstallation<BoardInspectionRunLink> cycleInstalled =
+        install_board_inspection_run_link(cycle);
+    LinkInstallation<InspectionTimesLink> timesInstalled = install_inspection_times_link(times);
+    LinkInstallation<BoardUnitLink> unitInstalled = install_board_unit_link(unit);
+    LinkInstallation<UnitOlderCodeLink> olderCodeInstalled =
+        install_unit_older_code_link(olderCode);
+};

@@ -1,0 +1,31 @@
+#pragma once
+// The inspection unit as the older board code uses it: whether it is
+// initialised, its loaded board, its result preparation and its panel runs.
+// The engine installs the unit here; with nothing installed there is no
+// unit (asked with Find()).
+
+#include "engine/frame/links/LinkSlot.h"
+
+#include <optional>
+
+class BoardInfo;
+
+struct BoardUnitLink
+{
+    virtual ~BoardUnitLink() = default;
+    // The unit exists (an installed link may stand for a unit not built yet).
+    virtual bool Present() const { return true; }
+    virtual bool IsInitialised() const = 0;
+    // The loaded board; null without one.
+    virtual BoardInfo* Board() = 0;
+    virtual void PrepareResults() = 0;
+    // Runs the panel (mode 1, or 0 while a soft stop is pending): true when
+    // the run was aborted.
+    virtual bool InspectBoard(int panel, int mode) = 0;
+    // The run with a PAS plan generator: true when aborted; none while no
+    // PAS plan generator can be built.
+    virtual std::optional<bool> InspectWithPasGenerator(int panel, int mode) = 0;
+};
+
+LinkSlot<BoardUnitLink>& board_unit_slot();
+LinkInstallation<BoardUnitLink> install_board_unit_link(BoardUnitLink& link);

@@ -1,0 +1,25 @@
+#pragma once
+// What a panel run of the inspection unit needs of the
+// paste calibration: the bare-board reference plane and the inspection-report
+// settings. Until the reference planes are installed there is no bare board
+// to inspect, no plane to choose (the run goes on with the unit's own) and
+// no report settings to load; each logged once.
+
+#include "engine/frame/links/LinkSlot.h"
+
+#include <optional>
+
+struct PasteCalibrationLink
+{
+    virtual ~PasteCalibrationLink() = default;
+    // The flag to inspect the bare board once is set.
+    virtual bool InspectBareBoardOnce() { return false; }
+    virtual void StoreFiducialStatistics() {}
+    // The reference plane chosen for the panel: -1 refuses it; none while no
+    // planes are installed.
+    virtual std::optional<int> SelectForPanel(int panel);
+    virtual void LoadInspectionReportSettings();
+};
+
+PasteCalibrationLink& paste_calibration_link();
+LinkInstallation<PasteCalibrationLink> install_paste_calibration_link(PasteCalibrationLink& link);
