@@ -11,20 +11,6 @@
 namespace
 {
 
-// True when the engine runs under a registry root other than the standard
-// one; such installations always plan with the extended areas.
-bool RunsUnderOtherRegistryRoot()
-{
-    static const bool other = []
-    {
-        std::string key = MakeRegistryKeyPath("KT-4\\FrameStore");
-        std::transform(key.begin(), key.end(), key.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return key.find("software\\kyvora\\kt-4") == std::string::npos;
-    }();
-    return other;
-}
-
 struct CameraPoint
 {
     std::int32_t x;
@@ -93,8 +79,8 @@ Panel* BoardInfo::panel_vector_at(int index)
 bool BoardInfo::DecideExtendedAreas()
 {
     const BoardCameraGeometry* geometry = board_camera_geometry();
-    UseExtendedAreas = RunsUnderOtherRegistryRoot() ||
-                       (geometry != nullptr && geometry->IsSavingScansOfTypeZero());
+    UseExtendedAreas =
+        RunsAsOffLineStation() || (geometry != nullptr && geometry->IsSavingScansOfTypeZero());
     return UseExtendedAreas;
 }
 

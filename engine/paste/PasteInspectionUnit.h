@@ -8,10 +8,9 @@
 // is handed to the paste services, so both ask the same answers.
 
 #include "engine/frame/links/InspectionUnitLink.h"
+#include "engine/paste/DefectPriorityTable.h"
 
-#include <array>
 #include <atomic>
-#include <mutex>
 
 // Defect categories in the order the configuration numbers them.
 enum DefectCategory : int
@@ -62,10 +61,10 @@ public:
     }
     bool IsDeviceTypeInspection() const override { return deviceTypeInspection_; }
     bool IsBareBoardTraining() const override { return bareBoardTraining_; }
-    int GetDefectPriority(int position) const override;
-    void SetDefectPriority(int rank, int category) override;
-    void SetApplyDefectPriority(bool apply) override { applyPriority_ = apply; }
-    bool GetApplyDefectPriority() const override { return applyPriority_; }
+    int GetDefectPriority(int position) const override { return priority_.Get(position); }
+    void SetDefectPriority(int rank, int category) override { priority_.Set(rank, category); }
+    void SetApplyDefectPriority(bool apply) override { priority_.SetApply(apply); }
+    bool GetApplyDefectPriority() const override { return priority_.GetApply(); }
 
     void SetUseCameraViewRepresentation(bool on) { cameraView_ = on; }
     void SetDeviceTypeInspection(bool on) { deviceTypeInspection_ = on; }
@@ -75,8 +74,5 @@ private:
     std::atomic<bool> cameraView_{false};
     std::atomic<bool> deviceTypeInspection_{false};
     std::atomic<bool> bareBoardTraining_{false};
-    std::atomic<bool> applyPriority_{false};
-    mutable std::mutex priorityLock_;
-    std::array<int, kPriorityPositions> priority_{kDefectNone, kDefectNone, kDefectNone,
-                                                  kDefectNone, kDefectNone, kDefectNone};
+    DefectPriorityTable priority_;
 };

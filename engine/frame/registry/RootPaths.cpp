@@ -3,6 +3,7 @@
 #include "engine/frame/registry/RegistryKey.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace
@@ -83,4 +84,16 @@ char* make_rooted_path(char* buffer, std::size_t bufferSize, const char* relativ
     std::memcpy(buffer, path.data(), length);
     buffer[length] = '\0';
     return buffer;
+}
+
+bool RunsAsOffLineStation()
+{
+    static const bool offLine = []
+    {
+        std::string key = MakeRegistryKeyPath("KT-4\\FrameStore");
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return key.find("software\\kyvora\\kt-4") == std::string::npos;
+    }();
+    return offLine;
 }

@@ -21,6 +21,11 @@ std::string MakeRootFolderPath(const std::string& relative);
 // "KT-4\FrameStore" -> "SOFTWARE\Kyvora\KT-4\FrameStore".
 std::string MakeRegistryKeyPath(const std::string& subkey);
 
+// The engine runs as an off-line station: the frame store's key path,
+// lower-cased, does not hold "software\kyvora\kt-4". Decided on the first
+// call and kept for the whole process.
+bool RunsAsOffLineStation();
+
 // The older code's form: the rooted path into the caller's buffer of
 // bufferSize bytes, cut to fit and always terminated. Returns buffer.
 char* make_rooted_path(char* buffer, std::size_t bufferSize, const char* relative);

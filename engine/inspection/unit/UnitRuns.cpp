@@ -1,0 +1,268 @@
+// The inspection runs: one plan (RunInspection), one panel with the product
+// generator or a caller's generator (with the calibration-plate modes), and
+// one location by name.
+
+#include "engine/inspection/unit/InspectionUnit.h"
+
+#include "engine/acquisition/UnitLog.h"
+#include "engine/acquisition/framestore/BaseFS.h"
+#include "engine/acquisition/plan/AcquisitionPoint.h"
+#include "engine/acquisition/queue/ReadyQueue.h"
+#include "engine/board/BoardInfo.h"
+#include "engine/frame/log/Console.h"
+#include "engine/frame/registry/RegistryKey.h"
+#include "engine/frame/registry/RootPaths.h"
+#include "engine/frame/startup/GlobalInfo.h"
+#include "engine/frame/startup/ProcessObjects.h"
+#include "engine/inspection/acquisitioncontrol/AcquisitionControlBase.h"
+#include "engine/inspection/control/InspectionControl.h"
+#include "engine/inspection/plan/QM72InspPlanGenerator.h"
+#include "engine/lighting/device/LightingControllerIO.h"
+#include "engine/results/ResultsSummary.h"
+
+namespace
+{
+
+constexpr const char* kStem = "InspectionUnit";
+
+bool UpdateErrorListDuringInspection()
+{
+    CRegistryKey key;
+    std::string value;
+    return key.Connect(HKEY_LOCAL_MACHINE) &&
+           key.Open(MakeRegistryKeyPath("KT-4\\GUISettings").c_str(), KEY_READ) &&
+           key.GetStringValue("UpdateErrorListDuringInspection", value) && value == "True";
+}
+
+void ResetLightsOfQmController()
+{
+    if (LightingController_IO* lighting = TheLightingControllerIO();
+        lighting != nullptr && lighting->GetLightingControllerType() == "LQC410")
+        lighting->SetLightingRingsAndLasersForQM(true);
+}
+
+// Restores the window of interest the run found.
+class WindowOfInterestScope
+{
+public:
+    explicit WindowOfInterestScope(CBaseFS* store) : store_(store)
+    {
+        if (store_ != nullptr)
+            store_->GetWOI(start_, height_);
+    }
+    ~WindowOfInterestScope()
+    {
+        if (store_ != nullptr)
+            store_->SetWOI(start_, height_);
+    }
+    WindowOfInterestScope(const WindowOfInterestScope&) = delete;
+    WindowOfInterestScope& operator=(const WindowOfInterestScope&) = delete;
+    int Start() const { return start_; }
+    int Height() const { return height_; }
+
+private:
+    CBaseFS* store_;
+    int start_ = 0;
+    int height_ = 0;
+};
+
+} // namespace
+
+bool InspectionUnit::IsOffLine() const
+{
+    return RunsAsOffLineStation();
+}
+
+bool InspectionUnit::RunInspection(AcquisitionPlan* plan, int mode)
+{
+    aborted_ = false;
+    UnitLogInfo(kStem, "Starting to inspect InspectionPlan");
+    if (plan == nullptr || !readyQueue_ || !inspectionControl_ || !acquisitionControl_)
+        return false;
+    const WindowOfInterestScope window(frameStore_);
+    AcquisitionPoint* first = plan->GetPoint(0);
+    if (!IsOffLine() && first != nullptr &&
+        !FitSpeedToCamera(first->Speed, first->YResolution, window.Start(), window.Height()))
+        return false;
+    if (first == nullptr)
+    {
+        UnitLogError(kStem, "No AcquisitionPoints in AcquisitionPlan, aborting");
+        return false;
+    }
+    const bool updateErrorList = UpdateErrorListDuringInspection();
+    readyQueue_->Reset();
+    readyQueue_->SetActive(true);
+    inspectionControl_->StartInspection(board_.get(), plan, mode, updateErrorList);
+    if (!acquisitionControl_->Acquire(plan, singleLocationInspection_))
+    {
+        UnitLogError(kStem, "StartAcquire Failed!");
+        inspectionControl_->AbortInspection(true);
+        ResetLightsOfQmController();
+        return false;
+    }
+    inspectionControl_->WaitForInspectionEnd(-1);
+    int saveType = 0;
+    int count = 0;
+    const bool saving = acquisitionControl_->GetScanSave(saveType, count);
+    if (saving && saveType == 0)
+        SavePanelSetup();
+    acquisitionControl_->SetScanSave(true, saveType, count - 1);
+    theResultsSummary.Send();
+    UnitLogInfo(kStem, "Inspection run is finished");
+    ConsolePrintf("\n\n Inspection Is Finished...\n");
+    ResetLightsOfQmController();
+    if (board_)
+        lastBoardName_ = board_->Name;
+    return aborted_;
+}
+
+bool InspectionUnit::InspectBoard(int panel, int mode)
+{
+    if (!IsReady())
+        return false;
+    return PlanAndRunPanel(*planGenerator_, true, panel, mode);
+}
+
+bool InspectionUnit::InspectWithGenerator(InspectionPlanGenerator* generator, int panel, int mode)
+{
+    if (generator == nullptr)
+        return false;
+    generator->Initialise(ownSection_);
+    if (!IsReady())
+        return false;
+    return PlanAndRunPanel(*generator, false, panel, mode);
+}
+
+bool InspectionUnit::PlanAndRunPanel(InspectionPlanGenerator& generator, bool productGenerator,
+                                     int panel, int mode)
+{
+    std::vector<Location*> list;
+    ReadInclusionList(list, *board_, panel);
+    MakePanelCurrent(panel);
+    if (productGenerator && IsOffLine())
+        RestorePanelSettings();
+
+    UnitPlateCalibrationLink& plate = unit_plate_calibration_link();
+    const int reps = board_->CaTypes ? PrepareCalibrationPlateRuns() : 1;
+    const bool threeModes = plate.ThreeModes();
+    const int modes = threeModes ? kCalibrationModes : 1;
+    bool ok1 = true;
+    bool ok2 = true;
+    // A plan is kept in the cache when the panel has none; any other is
+    // freed once its runs are over.
+    const auto runPlan = [&](std::unique_ptr<AcquisitionPlan> plan, int times, bool& ok)
+    {
+        AcquisitionPlan* running = plan.get();
+        if (panelPlans_.find(panel) == panelPlans_.end())
+            panelPlans_[panel] = std::move(plan);
+        for (int r = 0; r < times; ++r)
+            ok = RunInspection(running, mode) && ok;
+    };
+    for (int m = 0; m < modes; ++m)
+    {
+        if (threeModes)
+            plate.SetCurrentMode(m);
+        if (productGenerator)
+        {
+            std::unique_ptr<AcquisitionPlan> plan(generator.GeneratePlan(
+                board_.get(), list, planAcquisition_.get(), false, planFilter_));
+            if (!plan)
+                return false;
+            int saveType = 0;
+            int count = 0;
+            const bool saving = acquisitionControl_->GetScanSave(saveType, count);
+            SavePlanFile(plan.get(), saveType, count, panel);
+            if (IsOffLine())
+                CheckSavedPlan(plan.get());
+            if (saving && saveType == 0)
+            {
+                AppendLaserNominalYToPanelLog();
+                AppendReferencePlaneToPanelLog();
+            }
+            runPlan(std::move(plan), reps, ok1);
+        }
+        else
+        {
+            for (int r = 0; r < reps; ++r)
+            {
+                std::unique_ptr<AcquisitionPlan> plan(generator.GeneratePlan(
+                    board_.get(), list, planAcquisition_.get(), false, planFilter_));
+                if (!plan)
+                    return false;
+                runPlan(std::move(plan), 1, ok1);
+            }
+        }
+        if (board_->CaTypes)
+        {
+            for (int r = 0; r < reps; ++r)
+            {
+                std::unique_ptr<AcquisitionPlan> plan(
+                    generator.GeneratePlan(board_.get(), list, planAcquisition_.get(), true, ""));
+                if (!plan)
+                    return false;
+                runPlan(std::move(plan), 1, ok2);
+            }
+            RecordPlateOutcome(m);
+        }
+        if (m == 2 && productGenerator)
+            ReportCalibrationPlate();
+    }
+    return ok1 && ok2;
+}
+
+bool InspectionUnit::Inspect(const std::string& locationName, int mode)
+{
+    if (!IsReady())
+        return false;
+    singleLocationInspection_ = true;
+    UnitLogInfo(kStem, "InspectionUnit, Starting to Inspect " + locationName);
+    Location* location = nullptr;
+    for (Location& candidate : board_->Locations)
+        if (candidate.name == locationName)
+        {
+            location = &candidate;
+            break;
+        }
+    if (location == nullptr)
+    {
+        UnitLogError(kStem, "Could not find " + locationName);
+        singleLocationInspection_ = false;
+        return false;
+    }
+    Panel* panel = location->GetContainingPanel();
+    int n = 0;
+    if (panel != nullptr)
+        n = std::atoi(panel->Name.c_str());
+    if (n < 0 || n > static_cast<int>(board_->Panels.size()))
+        n = 0;
+    board_->CurrentPanelName = std::to_string(n);
+    unit_older_code_link().SetLegacyPanelTransform(n);
+
+    auto cached = panelPlans_.find(n);
+    if (cached == panelPlans_.end() || !cached->second || panel == nullptr || panel->PlanOutOfDate)
+    {
+        if (cached != panelPlans_.end())
+            panelPlans_.erase(cached);
+        std::vector<Location*> list;
+        ReadInclusionList(list, *board_, n);
+        std::unique_ptr<AcquisitionPlan> plan(
+            planGenerator_->GeneratePlan(board_.get(), list, planAcquisition_.get(), false, ""));
+        if (plan)
+            panelPlans_[n] = std::move(plan);
+        if (CGlobalInfo* info = TheGlobalInfo())
+            info->SetInspectAllRunning(false);
+    }
+    AcquisitionPlan* whole = panelPlans_.count(n) != 0 ? panelPlans_[n].get() : nullptr;
+    std::unique_ptr<AcquisitionPlan> sub(
+        whole != nullptr ? planGenerator_->MakeSingleLocationPlan(whole, {location}) : nullptr);
+    if (!sub)
+    {
+        UnitLogError(kStem, "error generating InspctionPlan");
+        singleLocationInspection_ = false;
+        return false;
+    }
+    const bool result = RunInspection(sub.get(), mode);
+    sub.reset();
+    singleLocationInspection_ = false;
+    return result;
+}
