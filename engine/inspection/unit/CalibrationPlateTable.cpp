@@ -1,14 +1,10 @@
 #include "engine/inspection/unit/CalibrationPlateTable.h"
 
-#include "engine/acquisition/UnitLog.h"
-#include "engine/frame/control/EventRecord.h"
-#include "engine/frame/control/TransmitQueue.h"
 #include "engine/image/display/BaseDisplay.h"
 
 namespace
 {
 
-constexpr const char* kStem = "CalibrationPlateTable";
 constexpr const char* kModeNames[] = {"OFF", "SCAN", "ROI"};
 
 constexpr int kFrameColour = 7;
@@ -16,13 +12,6 @@ constexpr int kBadColour = 1;
 constexpr int kGoodColour = 2;
 constexpr int kRowSpacing = 50;
 constexpr int kSecondTextOffset = 20;
-
-// The operator message: a notice of category 1, shown for 50 s, with the
-// calibration icon.
-constexpr int kMessageType = 1;
-constexpr int kMessageCategory = 1;
-constexpr int kMessageDisplayTime = 50000;
-constexpr int kMessageIcon = 114;
 
 int At(int base, double scaledOffset)
 {
@@ -105,18 +94,4 @@ void DrawCalibrationPlateTable(CBaseDisplay& display, const CalibrationModeRepor
         DrawModeRow(display, reports[r], kModeNames[r], layout,
                     layout.y + layout.firstRow + kRowSpacing * r);
     display.Refresh();
-}
-
-void ReportCalibrationPlate(CTransmitQueue* events, CBaseDisplay* display,
-                            const CalibrationModeReports& reports,
-                            const CalibrationTableLayout& layout)
-{
-    const std::string message = CalibrationPlateMessage(reports);
-    if (!message.empty() &&
-        (events == nullptr ||
-         !events->PostMessage(kEventGeneralMessage, kMessageType, kMessageCategory, true,
-                              kMessageDisplayTime, message, kMessageIcon, "")))
-        UnitLogError(kStem, "The operator could not be told: " + message);
-    if (display != nullptr)
-        DrawCalibrationPlateTable(*display, reports, layout);
 }

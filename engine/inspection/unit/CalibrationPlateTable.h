@@ -8,7 +8,6 @@
 #include <string>
 
 class CBaseDisplay;
-class CTransmitQueue;
 
 // What the 3-D calibration found in one calibration mode.
 struct CalibrationModeReport
@@ -50,10 +49,3 @@ std::string CalibrationPlateMessage(const CalibrationModeReports& reports);
 // Draws the table and refreshes the display.
 void DrawCalibrationPlateTable(CBaseDisplay& display, const CalibrationModeReports& reports,
                                const CalibrationTableLayout& layout);
-
-// Posts the message (when there is advice) on `events` and draws the table
-// on `display` (when there is one). A message that cannot be posted is
-// logged.
-void ReportCalibrationPlate(CTransmitQueue* events, CBaseDisplay* display,
-                            const CalibrationModeReports& reports,
-                            const CalibrationTableLayout& layout);

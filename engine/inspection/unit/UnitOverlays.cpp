@@ -5,8 +5,12 @@
 #include "engine/board/BoardInfo.h"
 #include "engine/image/display/BaseDisplay.h"
 #include "engine/inspection/ResultOverlay.h"
+#include "engine/inspection/plan/QM72InspPlanGenerator.h"
+#include "engine/inspection/unit/InspectionUnit.h"
 
 #include <charconv>
+#include <map>
+#include <vector>
 
 namespace
 {
@@ -157,4 +161,84 @@ bool DrawImageOverlay(ResultOverlay& overlay, BoardInfo& board, const OverlayPla
         DrawCentreCross(*display);
     overlay.Refresh();
     return drawn;
+}
+
+// ---- the unit's drawing slots ----------------------------------------------
+
+namespace
+{
+
+// The unit's cached plans, and fresh ones from its product generator with
+// the panel's inclusion list (variant 0, no filter).
+OverlayPlanSource UnitPlans(const std::map<int, std::unique_ptr<AcquisitionPlan>>& cache,
+                            QM72InspPlanGenerator* generator, BoardInfo& board,
+                            PlanAcquisitionControl* acquisition)
+{
+    return {[&cache](int panel) -> const AcquisitionPlan*
+            {
+                const auto found = cache.find(panel);
+                return found == cache.end() ? nullptr : found->second.get();
+            },
+            [generator, &board, acquisition](int panel) -> std::unique_ptr<AcquisitionPlan>
+            {
+                if (generator == nullptr)
+                    return nullptr;
+                std::vector<Location*> list;
+                InspectionUnit::ReadInclusionList(list, board, panel);
+                return std::unique_ptr<AcquisitionPlan>(
+                    generator->GeneratePlan(&board, list, acquisition, false, ""));
+            }};
+}
+
+// The unit's overlay for the time of one drawing call.
+class OverlayScope
+{
+public:
+    OverlayScope(std::unique_ptr<ResultOverlay>& slot, std::unique_ptr<ResultOverlay> overlay)
+        : m_slot(slot)
+    {
+        m_slot = std::move(overlay);
+    }
+    ~OverlayScope() { m_slot.reset(); }
+    OverlayScope(const OverlayScope&) = delete;
+    OverlayScope& operator=(const OverlayScope&) = delete;
+
+private:
+    std::unique_ptr<ResultOverlay>& m_slot;
+};
+
+} // namespace
+
+bool InspectionUnit::GenerateOverlay(int drawA, int drawB, const std::string& text, int option,
+                                     bool centred, bool notFirst, double scale)
+{
+    if (!overlay_ || !board_)
+        return false;
+    return ::GenerateOverlay(
+        *overlay_, *board_,
+        UnitPlans(panelPlans_, planGenerator_.get(), *board_, planAcquisition_.get()),
+        {drawA, drawB, text, option, centred, notFirst, scale});
+}
+
+bool InspectionUnit::DrawPlanOverlay(int drawA, int drawB, const std::string& text, int option,
+                                     bool centred, bool notFirst, double scale)
+{
+    if (!board_)
+        return false;
+    OverlayScope scope(overlay_, std::make_unique<ResultOverlay>());
+    return ::DrawPlanOverlay(
+        *overlay_, *board_,
+        UnitPlans(panelPlans_, planGenerator_.get(), *board_, planAcquisition_.get()),
+        {drawA, drawB, text, option, centred, notFirst, scale});
+}
+
+bool InspectionUnit::DrawImageOverlay(int drawA, int drawB, const std::string& text, int option)
+{
+    if (!board_)
+        return false;
+    OverlayScope scope(overlay_, std::make_unique<ResultOverlay>(display_));
+    return ::DrawImageOverlay(
+        *overlay_, *board_,
+        UnitPlans(panelPlans_, planGenerator_.get(), *board_, planAcquisition_.get()), drawA, drawB,
+        text, option);
 }

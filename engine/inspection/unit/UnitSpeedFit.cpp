@@ -2,7 +2,9 @@
 
 #include "engine/acquisition/UnitLog.h"
 #include "engine/acquisition/framestore/BaseFS.h"
+#include "engine/board/BoardInfo.h"
 #include "engine/frame/control/MessagePipe.h"
+#include "engine/inspection/unit/InspectionUnit.h"
 #include "engine/results/legacy/ScanSettingsFile.h"
 
 #include <algorithm>
@@ -157,4 +159,17 @@ bool FitScanSpeedToCamera(CBaseFS& frameStore, const SpeedFitSwitches& switches,
         UnitLogError(kStem, "The operator could not be told: " + message);
     frameStore.SetWOI(savedWOIStart, savedWOIHeight);
     return false;
+}
+
+bool InspectionUnit::FitSpeedToCamera(int speed, int resolution, int savedWOIStart,
+                                      int savedWOIHeight)
+{
+    if (frameStore_ == nullptr)
+    {
+        UnitLogInfo(kStem, "No frame store: the scan speed is not fitted to the camera");
+        return true;
+    }
+    return FitScanSpeedToCamera(*frameStore_, {alterWOIForSpeed_, alterResForSpeed_},
+                                board_ ? board_->Name : std::string(), speed, resolution,
+                                savedWOIStart, savedWOIHeight);
 }

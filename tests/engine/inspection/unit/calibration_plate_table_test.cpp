@@ -2,8 +2,6 @@
 // rows on the pixels of a test display, the status colours, the failure
 // texts, and the operator's advice message.
 
-#include "RecordingEvents.h"
-
 #include "engine/image/display/DirectDisplay.h"
 #include "engine/inspection/unit/CalibrationPlateTable.h"
 
@@ -50,7 +48,6 @@ protected:
 
     std::vector<unsigned char> buffer = std::vector<unsigned char>(kWidth * kHeight, 0);
     TextDisplay display{buffer.data()};
-    RecordingEvents events;
 };
 
 using Text = TextDisplay::Text;
@@ -108,7 +105,7 @@ TEST_F(CalibrationPlate, ScaleStretchesTheFrameButNotTheRows)
     EXPECT_EQ(display.texts[5], (Text{355, 115, "Only the second", 7}));
 }
 
-TEST_F(CalibrationPlate, AdviceNamesTheFaultsFoundInAnyMode)
+TEST(CalibrationPlateMessage, AdviceNamesTheFaultsFoundInAnyMode)
 {
     const std::string manual =
         "\nFor details troubleshooting, please refer to QM72 AOI Hardware Manual\n"
@@ -135,21 +132,7 @@ TEST_F(CalibrationPlate, AdviceNamesTheFaultsFoundInAnyMode)
             reports[c.laserMode].laserFault = true;
         if (c.plateMode >= 0)
             reports[c.plateMode].plateFault = true;
-        events.messages.clear();
-        display.texts.clear();
-        ReportCalibrationPlate(&events, &display, reports, {});
-        if (c.message.empty())
-        {
-            EXPECT_TRUE(events.messages.empty());
-        }
-        else
-        {
-            ASSERT_EQ(events.messages.size(), 1u);
-            EXPECT_EQ(events.messages[0],
-                      (RecordingEvents::Message{8, 1, 1, true, 50000, c.message, 114, ""}));
-        }
-        // The table is drawn either way.
-        EXPECT_EQ(display.texts.size(), 12u);
+        EXPECT_EQ(CalibrationPlateMessage(reports), c.message);
     }
 }
 
