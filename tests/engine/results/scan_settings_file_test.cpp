@@ -6,8 +6,8 @@
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/results/legacy/ScanSettingsFile.h"
-#include "platform/process/Spawn.h"
 
+#include "support/RunTool.h"
 #include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
@@ -31,14 +31,11 @@ protected:
     std::filesystem::path File() const { return drives.DriveC() / "zqx" / "cad" / "PANEL.pro.xml"; }
     std::string Select(const std::string& path)
     {
-        kyv::process::SpawnRequest request;
-        request.program = "xmlstarlet";
-        request.arguments = {"sel", "-t", "-v", path, File().string()};
-        request.output = kyv::process::Stream::Capture;
-        request.errorOutput = kyv::process::Stream::Discard;
-        const kyv::process::RunResult result = kyv::process::RunProgram(request);
-        EXPECT_TRUE(result.started && result.finished && result.exitCode == 0) << path;
-        return result.output;
+        std::string value;
+        EXPECT_TRUE(
+            kyv::testing::RunTool("xmlstarlet", {"sel", "-t", "-v", path, File().string()}, &value))
+            << path;
+        return value;
     }
 
     kyv::testing::TempDrives drives;

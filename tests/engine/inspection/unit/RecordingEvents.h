@@ -4,7 +4,7 @@
 
 #include "engine/frame/control/MessagePipe.h"
 #include "engine/frame/control/TransmitQueue.h"
-#include "platform/process/Spawn.h"
+#include "support/RunTool.h"
 
 #include <string>
 #include <vector>
@@ -53,19 +53,6 @@ public:
     ConnectedPipe& operator=(const ConnectedPipe&) = delete;
 };
 
-// Runs a tool; true when it ran and ended with 0. Its output when asked.
-inline bool RunTool(const std::string& program, std::vector<std::string> arguments,
-                    std::string* output = nullptr)
-{
-    kyv::process::SpawnRequest request;
-    request.program = program;
-    request.arguments = std::move(arguments);
-    request.output = output ? kyv::process::Stream::Capture : kyv::process::Stream::Discard;
-    request.errorOutput = kyv::process::Stream::Discard;
-    const kyv::process::RunResult result = kyv::process::RunProgram(request);
-    if (output)
-        *output = result.output;
-    return result.started && result.finished && result.exitCode == 0;
-}
+using kyv::testing::RunTool;
 
 } // namespace unit_test

@@ -2,7 +2,7 @@
 // rows on the pixels of a test display, the status colours, the failure
 // texts, and the operator's advice message.
 
-#include "engine/image/display/DirectDisplay.h"
+#include "engine/inspection/overlay/OverlayFixture.h"
 #include "engine/inspection/unit/CalibrationPlateTable.h"
 
 #include <gtest/gtest.h>
@@ -17,40 +17,16 @@ namespace
 constexpr int kWidth = 768;
 constexpr int kHeight = 576;
 
-// A direct display that also notes every text with its place and colour.
-class TextDisplay : public CDirectDisplay
-{
-public:
-    struct Text
-    {
-        int x;
-        int y;
-        std::string text;
-        int colour;
-        bool operator==(const Text&) const = default;
-    };
-    explicit TextDisplay(unsigned char* buffer)
-        : CDirectDisplay(kWidth, kHeight, kWidth, kHeight, 0, buffer, 0)
-    {
-    }
-    int DrawText(int x, int y, const char* text) override
-    {
-        texts.push_back({x, y, text, GetColour()});
-        return 1;
-    }
-    std::vector<Text> texts;
-};
-
 class CalibrationPlate : public ::testing::Test
 {
 protected:
     int Pixel(int x, int y) const { return buffer[static_cast<std::size_t>(y) * kWidth + x]; }
 
     std::vector<unsigned char> buffer = std::vector<unsigned char>(kWidth * kHeight, 0);
-    TextDisplay display{buffer.data()};
+    overlay_test::RecordingDisplay display{buffer.data()};
 };
 
-using Text = TextDisplay::Text;
+using Text = overlay_test::RecordingDisplay::Text;
 
 TEST_F(CalibrationPlate, TableLandsOnItsPixelsWithTitlesAndModeRows)
 {
