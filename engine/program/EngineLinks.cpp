@@ -18,6 +18,7 @@
 #include "engine/image/links/ImageStartupForFrame.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "engine/inspection/StoreOverlayResults.h"
+#include "engine/inspection/unit/UnitForEngine.h"
 #include "engine/lighting/device/ControllerForFrame.h"
 #include "engine/lighting/wiring/LightingForOlderCode.h"
 #include "engine/lighting/wiring/RingLightingForOpto22.h"
@@ -77,6 +78,9 @@ struct EngineLinkSet
     RingLightingForOpto22 ringLighting;
     MachineLinkForControl machine;
     StageLinkForFrame stage;
+    // The inspection unit (its owner installs the unit itself).
+    InspectionUnitForEngine inspectionUnit;
+    ErrorImageBoardForEngine errorImageBoard;
 
     LinkInstallation<FrameStoreFactory> frameStoresInstalled =
         install_frame_store_factory(frameStores);
@@ -128,6 +132,12 @@ struct EngineLinkSet
     LinkInstallation<U500Link> u500ForAcquisitionInstalled = install_u500_link(u500ForAcquisition);
     LinkInstallation<MachineLink> machineInstalled = install_machine_link(machine);
     LinkInstallation<StageLink> stageInstalled = install_stage_link(stage);
+    LinkInstallation<InspectionUnitLink> inspectionUnitInstalled =
+        install_inspection_unit_link(inspectionUnit);
+    LinkInstallation<InspectionBoardLink> inspectionBoardInstalled =
+        install_inspection_board_link(inspectionUnit);
+    LinkInstallation<ErrorImageServices> errorImageBoardInstalled =
+        install_error_image_services(errorImageBoard);
 };
 
 std::optional<EngineLinkSet>& TheLinks()

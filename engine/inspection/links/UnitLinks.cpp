@@ -37,6 +37,30 @@ void UnitOlderCodeLink::SetLegacyPanelTransform(int)
     LogOnce(logged, "The older code's panel transform is");
 }
 
+void UnitOlderCodeLink::SetNewBoardFlag(int)
+{
+    static std::atomic<bool> logged{false};
+    LogOnce(logged, "The older code's new-board flag is");
+}
+
+void UnitOlderCodeLink::SetRrAccuracyReference(int)
+{
+    static std::atomic<bool> logged{false};
+    LogOnce(logged, "The older code's repeatability reference is");
+}
+
+void UnitOlderCodeLink::SetMinAndMaxPanels(int, int)
+{
+    static std::atomic<bool> logged{false};
+    LogOnce(logged, "The older code's panel range is");
+}
+
+void UnitOlderCodeLink::SetKnownBadPanelsMode(int)
+{
+    static std::atomic<bool> logged{false};
+    LogOnce(logged, "The older code's known-bad-panels mode is");
+}
+
 void UnitReferencePlanesLink::PrepareForBoard(int, const std::string&)
 {
     static std::atomic<bool> logged{false};

@@ -2,7 +2,7 @@
 // What the inspection unit asks of code above it or not built yet: the older
 // board code (the fiducials-inspected flag a new board clears, the periodic
 // homing of its panel loop, the copy of a panel's transform into its panel
-// model), the calibration-plate modes of the 3-D calibration and the
+// model, the flags a board load sets), the calibration-plate modes of the 3-D calibration and the
 // reference planes (prepared for every loaded board, their
 // text for the panel log). Their owners install them; until then each call
 // is logged once and does nothing.
@@ -19,6 +19,11 @@ struct UnitOlderCodeLink
     // Switches the periodic homing on and zeroes the panel counter.
     virtual void EnableForcedHome();
     virtual void SetLegacyPanelTransform(int panel);
+    // The flags a board load sets in the older inspection.
+    virtual void SetNewBoardFlag(int value);
+    virtual void SetRrAccuracyReference(int value);
+    virtual void SetMinAndMaxPanels(int first, int last);
+    virtual void SetKnownBadPanelsMode(int flag);
 };
 
 struct UnitReferencePlanesLink

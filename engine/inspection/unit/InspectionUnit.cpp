@@ -3,6 +3,7 @@
 #include "engine/acquisition/UnitLog.h"
 #include "engine/acquisition/queue/ReadyQueue.h"
 #include "engine/board/BoardInfo.h"
+#include "engine/board/links/BoardCameraGeometry.h"
 #include "engine/board/plx/PLXBoardInfoSource.h"
 #include "engine/inspection/CoordinateSystemOracle.h"
 #include "engine/inspection/InspectionUnitAccess.h"

@@ -39,6 +39,7 @@
 
 class AcquisitionControlBase;
 class AreaCalibration;
+class BoardCameraGeometry;
 class BoardInfo;
 class BoardLoadServices;
 class CBaseDisplay;
@@ -325,6 +326,8 @@ private:
     PasteServices pasteServices_;
     InspectorServices inspectorServices_;
     std::unique_ptr<PlanAcquisitionControl> planAcquisition_; // over acquisitionControl_
+    std::unique_ptr<BoardCameraGeometry> cameraGeometry_;     // over acquisitionControl_
+    LinkInstallation<const BoardCameraGeometry> cameraGeometryInstalled_;
     LinkInstallation<InspectionUnit> unitInstalled_;
 };
 

@@ -17,6 +17,7 @@
 #include "engine/inspection/control/InspectionControl.h"
 #include "engine/inspection/plan/QM72InspPlanGenerator.h"
 #include "engine/inspection/unit/PlanAcquisitionAdapter.h"
+#include "engine/inspection/unit/UnitCameraGeometry.h"
 #include "engine/inspection/unit/UnitConfiguration.h"
 #include "engine/machineio/devices/BaseMachineIO.h"
 #include "engine/results/InspectionResults.h"
@@ -122,6 +123,8 @@ bool InspectionUnit::Initialise(ConfigSectionPtr section)
         UnitLogError(kStem, "Could NOT Initialise the AcquisitionControl Subsystem");
         return false;
     }
+    cameraGeometry_ = std::make_unique<UnitCameraGeometry>(*acquisitionControl_);
+    cameraGeometryInstalled_ = install_board_camera_geometry(*cameraGeometry_);
 
     inspectionControl_ = std::make_unique<InspectionControl>(inspectorServices_);
     if (!inspectionControl_->Initialise(section, 1, readyQueue_.get(), results_.get()))
@@ -258,6 +261,8 @@ bool InspectionUnit::Release()
         inspectionControl_->Release();
         inspectionControl_.reset();
     }
+    cameraGeometryInstalled_.Uninstall();
+    cameraGeometry_.reset();
     if (acquisitionControl_)
     {
         acquisitionControl_->Release();

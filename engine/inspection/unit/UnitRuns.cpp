@@ -97,6 +97,10 @@ bool InspectionUnit::RunInspection(AcquisitionPlan* plan, int mode)
     {
         UnitLogError(kStem, "StartAcquire Failed!");
         inspectionControl_->AbortInspection(true);
+        // The acquisition ends the stream also when it fails, so the drained
+        // run ends; waiting for it keeps its plan and board in use no longer
+        // than the run, and the next run can start.
+        inspectionControl_->WaitForInspectionEnd(-1);
         ResetLightsOfQmController();
         return false;
     }

@@ -1,0 +1,33 @@
+#include "engine/inspection/unit/EngineInspectionUnit.h"
+
+#include "engine/acquisition/UnitLog.h"
+#include "engine/frame/control/Control.h"
+#include "engine/frame/startup/GlobalInfo.h"
+#include "engine/frame/startup/ProcessObjects.h"
+#include "engine/paste/calibration/PasteScales.h"
+#include "engine/results/ResultsSummary.h"
+
+std::unique_ptr<EngineInspectionUnit> EngineInspectionUnit::Make()
+{
+    CGlobalInfo* info = TheGlobalInfo();
+    CCalPaste* calibration = info != nullptr ? info->GetCalPaste() : nullptr;
+    ResultsStore* store = TheResultsStore();
+    if (calibration == nullptr || store == nullptr)
+    {
+        UnitLogError("InspectionUnit",
+                     "The inspection unit needs the 3-D calibration and the results store");
+        return nullptr;
+    }
+    std::unique_ptr<EngineInspectionUnit> made(new EngineInspectionUnit());
+    EngineInspectionUnit& e = *made;
+    InspectionUnitServices services{*calibration,      e.areaCalibration_,   theResultsSummary,
+                                    e.pasteTypes_,     older_paste_scales(), *store,
+                                    e.inspectorTypes_, e.calibrations_,      e.planCalibration_,
+                                    e.planTypes_,      e.boardSampling_,     e.referencePlanes_,
+                                    e.componentTypes_, e.boardLoad_};
+    services.display = info->GetDisplay();
+    services.frameStore = info->GetFrameStore();
+    services.eventPump = info->GetControl() != nullptr ? info->GetControl()->EventPump() : nullptr;
+    e.unit_ = std::make_unique<InspectionUnit>(std::move(services));
+    return made;
+}

@@ -1,0 +1,33 @@
+#include "engine/inspection/unit/UnitForEngine.h"
+
+#include "engine/inspection/unit/InspectionUnit.h"
+
+bool InspectionUnitForEngine::IsInspectionUnitActive() const
+{
+    InspectionUnit* unit = theInspectionUnit();
+    return unit != nullptr && unit->IsInspectionUnitActive();
+}
+
+std::optional<CameraViewSettings> InspectionUnitForEngine::CameraView() const
+{
+    InspectionUnit* unit = theInspectionUnit();
+    return unit != nullptr ? unit->CameraView() : std::nullopt;
+}
+
+std::optional<std::string> InspectionUnitForEngine::BoardName()
+{
+    InspectionUnit* unit = theInspectionUnit();
+    return unit != nullptr ? unit->BoardName() : std::nullopt;
+}
+
+std::optional<std::string> InspectionUnitForEngine::CurrentPanel()
+{
+    InspectionUnit* unit = theInspectionUnit();
+    return unit != nullptr ? unit->CurrentPanel() : std::nullopt;
+}
+
+std::string ErrorImageBoardForEngine::BoardName()
+{
+    InspectionUnit* unit = theInspectionUnit();
+    return unit != nullptr ? unit->BoardName().value_or("") : std::string();
+}
