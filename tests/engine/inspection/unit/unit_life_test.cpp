@@ -1,8 +1,8 @@
 #include "UnitFixture.h"
 
 #include "engine/acquisition/queue/ReadyQueue.h"
-#include "engine/frame/log/LogState.h"
 #include "engine/board/links/BoardCameraGeometry.h"
+#include "engine/frame/log/LogState.h"
 #include "engine/inspection/control/InspectionControl.h"
 #include "engine/inspection/unit/EngineInspectionUnit.h"
 #include "engine/inspection/unit/UnitForEngine.h"

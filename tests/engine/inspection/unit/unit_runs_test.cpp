@@ -253,7 +253,8 @@ public:
         plan->AddPoint(std::make_unique<AcquisitionPoint>());
         return plan;
     }
-    AcquisitionPlan* MakeSingleLocationPlan(AcquisitionPlan*, const std::vector<Location*>&) override
+    AcquisitionPlan* MakeSingleLocationPlan(AcquisitionPlan*,
+                                            const std::vector<Location*>&) override
     {
         return nullptr;
     }
@@ -271,7 +272,7 @@ public:
     int failAfter = -1;
 };
 
-struct ThreeModes : UnitPlateCalibrationLink
+struct ThreeModePlate : UnitPlateCalibrationLink
 {
     bool ThreeModes() override { return true; }
     void SetCurrentMode(int mode) override { modes.push_back(mode); }
@@ -281,7 +282,7 @@ struct ThreeModes : UnitPlateCalibrationLink
 TEST(PanelRuns, CalibrationPlateRunsEveryModeAndRepetition)
 {
     RunWorld world;
-    ThreeModes plate;
+    ThreeModePlate plate;
     const auto installed = install_unit_plate_calibration_link(plate);
     world.unit->GetBoardInfo()->CaTypes = true;
     world.inspector.paste.calibration.SetNumberOfInspections(2);
