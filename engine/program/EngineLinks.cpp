@@ -81,6 +81,7 @@ struct EngineLinkSet
     // The inspection unit (its owner installs the unit itself).
     InspectionUnitForEngine inspectionUnit;
     ErrorImageBoardForEngine errorImageBoard;
+    ReadyQueueForEngine unitReadyQueue;
 
     LinkInstallation<FrameStoreFactory> frameStoresInstalled =
         install_frame_store_factory(frameStores);
@@ -138,6 +139,8 @@ struct EngineLinkSet
         install_inspection_board_link(inspectionUnit);
     LinkInstallation<ErrorImageServices> errorImageBoardInstalled =
         install_error_image_services(errorImageBoard);
+    LinkInstallation<ReadyQueueLink> unitReadyQueueInstalled =
+        install_ready_queue_link(unitReadyQueue);
 };
 
 std::optional<EngineLinkSet>& TheLinks()

@@ -3,11 +3,13 @@
 // settings, makes the inspectors (all on one run, so the markers of the
 // ready queue keep their meaning for the run as a whole), starts, waits for
 // and aborts their runs, and keeps the error limits the COM layer reads and
-// changes. Called by the inspection unit's request thread only.
+// changes. Called by the inspection unit's request thread, except
+// IsInspecting, which the unit's abort asks from another request.
 
 #include "engine/frame/config/ConfigSection.h"
 #include "engine/inspection/inspector/ActiveInspector.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -64,7 +66,8 @@ private:
     int inspectorSleep_ = 0;
     int sleepFrequency_ = 0;
     int maxAllowedErrors_ = 0;
-    bool runActive_ = false;
+    // Read by the unit's abort on another request thread.
+    std::atomic<bool> runActive_{false};
     bool operatorCanViewImages_ = true;
     unsigned numErrorsToDisplay_ = 100;
     int displayType_ = 2;

@@ -1,5 +1,6 @@
 #include "engine/inspection/unit/UnitForEngine.h"
 
+#include "engine/acquisition/queue/ReadyQueue.h"
 #include "engine/inspection/unit/InspectionUnit.h"
 
 bool InspectionUnitForEngine::IsInspectionUnitActive() const
@@ -30,4 +31,27 @@ std::string ErrorImageBoardForEngine::BoardName()
 {
     InspectionUnit* unit = theInspectionUnit();
     return unit != nullptr ? unit->BoardName().value_or("") : std::string();
+}
+
+namespace
+{
+
+ReadyQueue* UnitQueue()
+{
+    InspectionUnit* unit = theInspectionUnit();
+    return unit != nullptr ? unit->GetReadyQueue() : nullptr;
+}
+
+} // namespace
+
+void ReadyQueueForEngine::Pause()
+{
+    if (ReadyQueue* queue = UnitQueue())
+        queue->Pause();
+}
+
+void ReadyQueueForEngine::Resume()
+{
+    if (ReadyQueue* queue = UnitQueue())
+        queue->Resume();
 }

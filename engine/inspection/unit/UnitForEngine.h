@@ -7,6 +7,7 @@
 #include "engine/acquisition/links/AcquisitionLinks.h"
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/image/links/ErrorImageServices.h"
+#include "engine/machineio/links/ReadyQueueLink.h"
 
 class InspectionUnitForEngine : public InspectionUnitLink, public InspectionBoardLink
 {
@@ -22,4 +23,13 @@ class ErrorImageBoardForEngine : public ErrorImageServices
 {
 public:
     std::string BoardName() override;
+};
+
+// The U500 scan's pause and resume of the unit's ready queue; nothing
+// without a unit or before its queue exists.
+class ReadyQueueForEngine : public ReadyQueueLink
+{
+public:
+    void Pause() override;
+    void Resume() override;
 };

@@ -317,3 +317,48 @@ TEST(PanelRuns, MissingPlanEndsThePanel)
 }
 
 } // namespace
+
+namespace
+{
+
+struct RecordingPlanes : UnitReferencePlanesLink
+{
+    void PrepareForBoard(int count, const std::string& file) override
+    {
+        prepared.push_back(file + ":" + std::to_string(count));
+    }
+    std::vector<std::string> prepared;
+};
+
+TEST(BoardLoading, LoadedBoardReplacesThePreviousOne)
+{
+    UnitWorld world;
+    RecordingPlanes planes;
+    const auto installed = install_unit_reference_planes_link(planes);
+    FakeType chip;
+    chip.search1 = 2000;
+    chip.search2 = 1000;
+    chip.body1 = 1000;
+    chip.body2 = 500;
+    world.componentTypes.types["r0603"] = chip;
+    kyv::testing::TempDrives::WriteFile(kyv::paths::ToNative("c:\\zqx\\cad\\board.plx"),
+                                        "d 1 2 r1 r0603 0 PN1 mca-1 r1 S1\n"
+                                        "d 5 6 r2 r0603 0 PN1 mca-1 r2 S1\n");
+    ASSERT_TRUE(world.unit->Initialise(EmptySection()));
+
+    ASSERT_TRUE(world.unit->LoadBoard("c:\\zqx\\cad\\board", 0));
+    BoardInfo* first = world.unit->GetBoardInfo();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->Loaded);
+    EXPECT_EQ(first->Locations.size(), 2u);
+    EXPECT_TRUE(world.unit->IsReady());
+    EXPECT_EQ(world.unit->GetLastBoardName(), "");
+    EXPECT_EQ(planes.prepared, (std::vector<std::string>{"c:\\zqx\\cad\\board:2"}));
+    EXPECT_TRUE(world.pump.messages.empty());
+
+    ASSERT_TRUE(world.unit->LoadBoard("c:\\zqx\\cad\\board", 0));
+    EXPECT_EQ(world.pump.messages, (std::vector<std::string>{"8:BoardLoaded"}));
+    EXPECT_EQ(world.unit->GetBoardInfo()->Locations.size(), 2u);
+}
+
+} // namespace
