@@ -2,6 +2,7 @@
 // the unit.
 
 #include "engine/inspection/unit/InspectionUnit.h"
+#include "engine/inspection/unit/UnitOverlays.h"
 
 #include "engine/acquisition/UnitLog.h"
 #include "engine/board/BoardInfo.h"
@@ -18,7 +19,6 @@
 #include "engine/results/ResultsStore.h"
 #include "platform/paths/Paths.h"
 
-#include <charconv>
 #include <fstream>
 
 namespace
@@ -40,16 +40,6 @@ std::string NameAfterFirstSeparator(const std::string& fileName)
             return fileName.substr(at + 1);
     }
     return fileName;
-}
-
-std::optional<int> WholeNumber(const std::string& text)
-{
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [last, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || last != end || text.empty())
-        return std::nullopt;
-    return value;
 }
 
 } // namespace
@@ -165,12 +155,8 @@ void InspectionUnit::MakePanelCurrent(int panel)
 {
     if (!board_)
         return;
-    int number = 0;
-    if (Panel* named = board_->panel_vector_at(panel))
-        number = WholeNumber(named->Name).value_or(0);
-    if (number < 0 || number > static_cast<int>(board_->Panels.size()))
-        number = 0;
-    board_->CurrentPanelName = std::to_string(number);
+    const Panel* named = board_->panel_vector_at(panel);
+    ::MakePanelCurrent(*board_, named ? PanelNumberOf(named->Name).value_or(0) : 0);
 }
 
 void InspectionUnit::DrawRefDesOverlay(int x, int y, int value)

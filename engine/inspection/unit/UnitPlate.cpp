@@ -4,10 +4,27 @@
 #include "engine/inspection/unit/InspectionUnit.h"
 
 #include "engine/acquisition/framestore/BaseFS.h"
+#include "engine/inspection/unit/CalibrationPlateTable.h"
 #include "engine/paste/calibration/CCalPaste.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace
+{
+
+static_assert(std::tuple_size_v<CalibrationModeReports> == InspectionUnit::kCalibrationModes);
+
+CalibrationModeReports ModeReports(const InspectionUnit::PlateReport& report)
+{
+    CalibrationModeReports modes;
+    for (std::size_t m = 0; m < modes.size(); ++m)
+        modes[m] = {report.status[m], report.failText1[m], report.failText2[m],
+                    report.plateFault[m], report.laserFault[m]};
+    return modes;
+}
+
+} // namespace
 
 int InspectionUnit::PrepareCalibrationPlateRuns()
 {
@@ -32,17 +49,25 @@ void InspectionUnit::RecordPlateOutcome(int mode)
 
 void InspectionUnit::ReportCalibrationPlate()
 {
-    const auto any = [](const std::array<bool, kCalibrationModes>& flags)
-    { return std::find(flags.begin(), flags.end(), true) != flags.end(); };
-    std::string advice;
-    if (any(plateReport_.laserFault))
-        advice += "Check if the laser is within the WOI.\nCheck if the laser line is parallel.\n";
-    if (any(plateReport_.plateFault))
-        advice += "Ensure that the calibration plate is clean.\n";
-    if (!advice.empty())
-        PostGeneralMessage(true, 50000,
-                           advice + "\nFor details troubleshooting, please refer to QM72 AOI "
-                                    "Hardware Manual\nunder QM72 Laser Setup and Calibration > "
-                                    "Laser System Setup > Troubleshooting section");
+    const std::string message = CalibrationPlateMessage(ModeReports(plateReport_));
+    if (!message.empty())
+        PostGeneralMessage(true, 50000, message);
     DrawCalibrationPlateTable();
+}
+
+void InspectionUnit::DrawCalibrationPlateTable()
+{
+    if (display_ == nullptr)
+        return;
+    CalibrationTableLayout layout;
+    layout.x = plateLayout_.left;
+    layout.y = plateLayout_.top;
+    layout.column1 = plateLayout_.modeColumn;
+    layout.column2 = plateLayout_.statusColumn;
+    layout.column3 = plateLayout_.failureColumn;
+    layout.titleRow = plateLayout_.titleRow;
+    layout.firstRow = plateLayout_.firstRow;
+    layout.extraHeight = plateLayout_.heightExtra;
+    layout.scale = displayScale_;
+    ::DrawCalibrationPlateTable(*display_, ModeReports(plateReport_), layout);
 }

@@ -16,8 +16,8 @@
 #include "engine/frame/log/LogState.h"
 #include "engine/inspection/plan/QM72InspPlanGenerator.h"
 #include "engine/paste/calibration/PasteScales.h"
-#include "platform/process/Spawn.h"
 
+#include "support/RunTool.h"
 #include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
@@ -210,19 +210,7 @@ inline std::string ReadFile(const std::filesystem::path& file)
     return text.str();
 }
 
-inline bool RunTool(const std::string& program, std::vector<std::string> arguments,
-                    std::string* output = nullptr)
-{
-    kyv::process::SpawnRequest request;
-    request.program = program;
-    request.arguments = std::move(arguments);
-    request.output = output ? kyv::process::Stream::Capture : kyv::process::Stream::Discard;
-    request.errorOutput = kyv::process::Stream::Discard;
-    const kyv::process::RunResult result = kyv::process::RunProgram(request);
-    if (output)
-        *output = result.output;
-    return result.started && result.finished && result.exitCode == 0;
-}
+using kyv::testing::RunTool;
 
 // One location of a hand-made board: its ROI in CAD (= table) microns.
 struct Loc

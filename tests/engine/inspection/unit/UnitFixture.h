@@ -109,7 +109,8 @@ struct UnitWorld
     bool acquisitionInitialises = true;
     std::unique_ptr<InspectionUnit> unit;
 
-    UnitWorld()
+    // The unit's display and frame store, when given.
+    explicit UnitWorld(CBaseDisplay* display = nullptr, CBaseFS* frameStore = nullptr)
     {
         InspectionUnitServices services{inspector.paste.calibration,
                                         inspector.paste.area,
@@ -126,6 +127,8 @@ struct UnitWorld
                                         componentTypes,
                                         boardServices};
         services.eventPump = &pump;
+        services.display = display;
+        services.frameStore = frameStore;
         services.makeAcquisitionControl = [this]
         {
             auto made = std::make_unique<ScriptedAcquisition>();
