@@ -39,6 +39,7 @@
 #include "engine/program/ImageCalibrationFromEngine.h"
 #include "engine/program/LightingForAcquisition.h"
 #include "engine/program/LightingForFrameStore.h"
+#include "engine/program/OlderImageForEngine.h"
 #include "engine/program/OperatorQuestionsForAcquisition.h"
 #include "engine/program/U500ForAcquisition.h"
 #include "engine/results/legacy/ResultsStartup.h"
@@ -68,7 +69,7 @@ struct EngineLinkSet
     ControllerForFrame lightingController;
     LightingStartupForFrame lightingStartup;
     LightingForBoard lightingForBoard;
-    LightingForOlderImage lightingForOlderImage;
+    OlderImageForEngine olderImage;
     LightingForFrameStore lightingForFrameStore;
     ResultsStoreForFrame resultsStore;
     StoreOverlayResults overlayResults;
@@ -117,8 +118,8 @@ struct EngineLinkSet
         install_older_lighting_startup(lightingStartup);
     LinkInstallation<LightingLink> lightingForBoardInstalled =
         install_lighting_link(lightingForBoard);
-    LinkInstallation<OlderImageServices> lightingForOlderImageInstalled =
-        install_older_image_services(lightingForOlderImage);
+    LinkInstallation<OlderImageServices> olderImageInstalled =
+        install_older_image_services(olderImage);
     LinkInstallation<FrameStoreLink> lightingForFrameStoreInstalled =
         install_frame_store_link(lightingForFrameStore);
     LinkInstallation<ResultsServiceFactory> resultsStoreInstalled =

@@ -97,7 +97,7 @@ struct InspectionUnitServices
     // The control object's event pump (GUI messages); none: logged only.
     CTransmitQueue* eventPump = nullptr;
     // Makes the acquisition control; empty: the machine's AcquisitionControl.
-    std::function<std::unique_ptr<AcquisitionControlBase>()> makeAcquisitionControl;
+    std::function<std::unique_ptr<AcquisitionControlBase>()> makeAcquisitionControl{};
 };
 
 class InspectionUnit : public PasteInspectionUnit,
