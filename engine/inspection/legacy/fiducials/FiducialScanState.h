@@ -117,7 +117,7 @@ struct FiducialScanState
     int cameraSkewMode = 0; // 0 or 1
     bool localFidsActive = false;
     SharedFlag fiducialsInspected; // read by other threads
-    int boardsLocated = 0;                       // boards counted as located
+    int boardsLocated = 0;         // boards counted as located
     bool opto22PendingFlag = false;
 
     int moveDx = 0; // table error after the last move, hundredths of a pixel
