@@ -12,7 +12,6 @@
 #include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/inspection/acquisitioncontrol/AcquisitionControl.h"
-#include "engine/machineio/legacy/mei/MeiDriverState.h"
 #include "engine/paste/calibration/ScalesForBoard.h"
 
 #include "engine/acquisition/grabber/AcquisitionTestSupport.h"
@@ -21,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 namespace
@@ -33,24 +33,13 @@ using kyv::sim::SimulatedGrabber;
 // real time.
 constexpr double kScale = 0.02;
 
-const char kAcquisition[] =
-    "<Acquisition><MotionControl><Type>MEI</Type></MotionControl>"
-    "<ReadyControl><DynamicAlign>false</DynamicAlign></ReadyControl>"
-    "<Lighting><LightingControllers><LightingController><Name>Board</Name><Type>Default</Type>"
-    "</LightingController></LightingControllers><Lights><Light><Name>Laser</Name><Id>laser</Id>"
-    "<LightingController>Board</LightingController></Light></Lights><LightingScenarios>"
-    "<LightingScenario><Name>Laser</Name><Lights><Light><Name>Laser</Name></Light></Lights>"
-    "</LightingScenario></LightingScenarios></Lighting>"
+const std::string kAcquisition =
+    std::string("<Acquisition><MotionControl><Type>MEI</Type></MotionControl>"
+                "<ReadyControl><DynamicAlign>false</DynamicAlign></ReadyControl>") +
+    kyv::testing::kLaserLighting +
     "<StrobeControl><Type>MEI</Type><MEI><PulseEvery>20</PulseEvery>"
-    "<PulseDuration>5</PulseDuration></MEI></StrobeControl>"
-    "<ImageSources><ImageSource><Name>Euresys</Name><Width>1280</Width>"
-    "<BufferLength>3000</BufferLength></ImageSource></ImageSources>"
-    "<Sensors><Sensor><Name>Scan3D</Name><ImageSource>Euresys</ImageSource>"
-    "<ImageSourceMode>3D</ImageSourceMode></Sensor></Sensors>"
-    "<Channels><Channel><Name>3D</Name><Type>Scan</Type><Sensor>Scan3D</Sensor>"
-    "<LightingScenario>Laser</LightingScenario></Channel></Channels>"
-    "<Methods><Method><Name>3DPaste</Name><Channels><Channel><Name>3D</Name></Channel>"
-    "</Channels></Method></Methods></Acquisition>";
+    "<PulseDuration>5</PulseDuration></MEI></StrobeControl>" +
+    kyv::testing::kCameraScanMethods + "</Acquisition>";
 
 // What the run did, in order: the ready queue's entries as they were
 // enqueued ("start", "point start", a location image by its location's name,
@@ -173,13 +162,13 @@ private:
 // The board under the camera: a box of paste 150 microns high and 1000 by
 // 500 microns wide under each location (both at board Y 2000, X 1000 and
 // 11000). The one scan of each panel is centred at board X 6130, with 20
-// microns a column; the controller's scan axis stands 11400 microns beyond
-// the board's Y.
+// microns a column; along the swath the controller's scan axis reads 11820
+// microns more than the board's Y.
 double PasteBoxes(int column, double stageY)
 {
     constexpr double kCentreX = 6130;
     constexpr double kMicronsPerColumn = 20;
-    const double boardY = stageY - 11400;
+    const double boardY = stageY - 11820;
     if (boardY < 2000 - 250 || boardY > 2000 + 250)
         return 0;
     const double boardX = kCentreX + (column - 640) * kMicronsPerColumn;
@@ -194,12 +183,7 @@ class MachineBoardRun : public ::testing::Test
 protected:
     MachineBoardRun()
     {
-        stage_test::ResetStageModules();
-        set_machine_status(MACHINE_IN_USE);
-        for (const char* axis : {"x", "y", "z"})
-            kyv::testing::TempDrives::WriteFile(devices.temp.DriveC() / "zqx" / "data" / "mei" /
-                                                    (std::string(axis) + ".txt"),
-                                                stage_test::DriveFile(7));
+        stage_test::PrepareStage(devices.temp.DriveC() / "zqx");
         SimulatedGrabber::Instance().SetLineTrigger(
             std::make_shared<kyv::sim::MotionPulseTrigger>());
         SimulatedGrabber::Instance().SetHeightProvider(
@@ -225,18 +209,6 @@ protected:
         set_scale_name("");
     }
 
-    void StartStage()
-    {
-        ASSERT_EQ(stage_test::RunCommand(stage_command, {"stage", "driver", "MEI"}), 0);
-        ASSERT_EQ(stage_test::RunCommand(mei_command, {"MEI", "init", "0", "5", "fw", "param"}), 1);
-        ASSERT_EQ(xy_init(), 0);
-        ASSERT_EQ(xy_home(), 0);
-        // The table's Y is the controller's scan axis.
-        mei_state().reverse = 1;
-        set_xy_origin(-30000, 5000);
-        set_z_limits(-100000, 100000);
-    }
-
     kyv::testing::SimulatedDevices devices{kScale};
     kyv::kernel::Created<kyv::kernel::Event> emergencyStop =
         kyv::kernel::CreateEvent("EvZqxEmergencyStop", kyv::kernel::EventReset::Manual, true);
@@ -251,9 +223,9 @@ protected:
 
 TEST_F(MachineBoardRun, ATwoPanelBoardIsAcquiredOnTheMachineAndInspectedPanelByPanel)
 {
-    ASSERT_NO_FATAL_FAILURE(StartStage());
+    ASSERT_NO_FATAL_FAILURE(stage_test::StartMeiScanStage());
     ASSERT_TRUE(world->unit->Initialise(UnitSection(
-        std::string(kAcquisition) +
+        kAcquisition +
         "<InspectionPlanGenerator><ScanSpeed>100</ScanSpeed></InspectionPlanGenerator>")))
         << inspectortest::LogHistory();
     ASSERT_NO_FATAL_FAILURE(world->LoadTwoPanelBoard());
@@ -315,9 +287,17 @@ TEST_F(MachineBoardRun, ATwoPanelBoardIsAcquiredOnTheMachineAndInspectedPanelByP
                   std::vector<std::string>(records.begin(), records.begin() + 2 * run));
     }
     EXPECT_EQ(world->CommittedNames(), records);
+    // Each image is cut round its location: the box is found at the
+    // location's centre, within a pixel and a scan line.
     world->inspector.store.ForEachCommitted(
         [&](const ResultRecord& record)
-        { EXPECT_GT(record.Int(PasteColumn::Height), 75) << record.location->name; });
+        {
+            SCOPED_TRACE(record.location->name);
+            EXPECT_GT(record.Int(PasteColumn::Height), 75);
+            EXPECT_GT(record.Int(PasteColumn::Volume), 500);
+            EXPECT_LT(std::abs(record.Int(PasteColumn::OffsetX)), 100);
+            EXPECT_LT(std::abs(record.Int(PasteColumn::OffsetY)), 100);
+        });
 
     ASSERT_GE(links.results.events.size(), 2u);
     EXPECT_EQ(std::vector<int>(links.results.events.end() - 2, links.results.events.end()),

@@ -59,21 +59,7 @@ struct BoardWorld
     explicit BoardWorld(std::function<std::unique_ptr<AcquisitionControlBase>()> makeAcquisition,
                         CBaseFS* frameStore = nullptr)
     {
-        InspectionUnitServices services{inspector.paste.calibration,
-                                        inspector.paste.area,
-                                        inspector.paste.summary,
-                                        inspector.paste.types,
-                                        older_paste_scales(),
-                                        inspector.store,
-                                        inspector.types,
-                                        inspector.calibrations,
-                                        planCalibration,
-                                        planTypes,
-                                        sampling,
-                                        referencePlanes,
-                                        componentTypes,
-                                        boardServices};
-        services.eventPump = &pump;
+        InspectionUnitServices services = unittest::MakeUnitServices(*this);
         services.frameStore = frameStore;
         services.makeAcquisitionControl = std::move(makeAcquisition);
         unit = std::make_unique<InspectionUnit>(std::move(services));
