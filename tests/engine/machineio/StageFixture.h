@@ -11,6 +11,7 @@
 #include "engine/machineio/legacy/XyHoming.h"
 #include "engine/machineio/legacy/XyTable.h"
 #include "engine/machineio/legacy/mei/MeiDriver.h"
+#include "engine/machineio/legacy/mei/MeiDriverState.h"
 #include "engine/machineio/legacy/u500/U500Driver.h"
 #include "platform/kernel/NamedObjects.h"
 #include "platform/sim/MotionSimulator.h"
@@ -67,17 +68,34 @@ inline void ResetStageModules()
     xydummy_reset();
 }
 
+// Every stage module at its start, the machine in use, and the drive
+// parameter files of the three MEI axes under the installation `zqx`.
+inline void PrepareStage(const std::filesystem::path& zqx)
+{
+    ResetStageModules();
+    set_machine_status(MACHINE_IN_USE);
+    for (const char* axis : {"x", "y", "z"})
+        kyv::testing::TempDrives::WriteFile(zqx / "data" / "mei" / (std::string(axis) + ".txt"),
+                                            DriveFile(7));
+}
+
+// The MEI stage of the scan tests: started and homed as at start-up, the
+// table's Y the controller's scan axis, origin (-30000, 5000), Z free.
+inline void StartMeiScanStage()
+{
+    ASSERT_EQ(RunCommand(stage_command, {"stage", "driver", "MEI"}), 0);
+    ASSERT_EQ(RunCommand(mei_command, {"MEI", "init", "0", "5", "fw", "param"}), 1);
+    ASSERT_EQ(xy_init(), 0);
+    ASSERT_EQ(xy_home(), 0);
+    mei_state().reverse = 1;
+    set_xy_origin(-30000, 5000);
+    set_z_limits(-100000, 100000);
+}
+
 class StageTest : public ::testing::Test
 {
 protected:
-    StageTest()
-    {
-        ResetStageModules();
-        set_machine_status(MACHINE_IN_USE);
-        for (const char* axis : {"x", "y", "z"})
-            kyv::testing::TempDrives::WriteFile(
-                Zqx() / "data" / "mei" / (std::string(axis) + ".txt"), DriveFile(7));
-    }
+    StageTest() { PrepareStage(Zqx()); }
 
     // "stage driver u500", "u500 init" and the drives enabled.
     void StartU500()

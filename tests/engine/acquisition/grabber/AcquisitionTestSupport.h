@@ -77,6 +77,27 @@ public:
     CGlobalInfo info;
 };
 
+// The acquisition section's lighting: one controller, the light "Laser" and
+// a scenario of that light.
+inline constexpr char kLaserLighting[] =
+    "<Lighting><LightingControllers><LightingController><Name>Board</Name><Type>Default</Type>"
+    "</LightingController></LightingControllers><Lights><Light><Name>Laser</Name><Id>laser</Id>"
+    "<LightingController>Board</LightingController></Light></Lights><LightingScenarios>"
+    "<LightingScenario><Name>Laser</Name><Lights><Light><Name>Laser</Name></Light></Lights>"
+    "</LightingScenario></LightingScenarios></Lighting>";
+
+// Sources, sensors, channels and methods of 3-D scans with the grabber's
+// camera: method "3DPaste" through channel "3D" under the laser.
+inline constexpr char kCameraScanMethods[] =
+    "<ImageSources><ImageSource><Name>Euresys</Name><Width>1280</Width>"
+    "<BufferLength>3000</BufferLength></ImageSource></ImageSources>"
+    "<Sensors><Sensor><Name>Scan3D</Name><ImageSource>Euresys</ImageSource>"
+    "<ImageSourceMode>3D</ImageSourceMode></Sensor></Sensors>"
+    "<Channels><Channel><Name>3D</Name><Type>Scan</Type><Sensor>Scan3D</Sensor>"
+    "<LightingScenario>Laser</LightingScenario></Channel></Channels>"
+    "<Methods><Method><Name>3DPaste</Name><Channels><Channel><Name>3D</Name></Channel>"
+    "</Channels></Method></Methods>";
+
 inline std::string LogHistoryText()
 {
     std::ostringstream text;

@@ -11,12 +11,6 @@ namespace kyv::testing
 namespace
 {
 
-const char kLighting[] =
-    "<Lighting><LightingControllers><LightingController><Name>Board</Name><Type>Default</Type>"
-    "</LightingController></LightingControllers><Lights><Light><Name>Laser</Name><Id>laser</Id>"
-    "<LightingController>Board</LightingController></Light></Lights><LightingScenarios>"
-    "<LightingScenario><Name>Laser</Name><Lights><Light><Name>Laser</Name></Light></Lights>"
-    "</LightingScenario></LightingScenarios></Lighting>";
 const char kMethods[] =
     "<ImageSources><ImageSource><Name>File</Name><Width>100</Width></ImageSource></ImageSources>"
     "<Sensors><Sensor><Name>Scan3D</Name><ImageSource>File</ImageSource>"
@@ -103,7 +97,7 @@ std::string AcquisitionFixture::AcquisitionXml(const std::string& motion, const 
                                                const std::string& extra, const std::string& methods)
 {
     return "<MotionControl><Type>" + motion + "</Type></MotionControl><ReadyControl>" +
-           readyControl + "</ReadyControl>" + kLighting + "<StrobeControl><Type>" + strobe +
+           readyControl + "</ReadyControl>" + kLaserLighting + "<StrobeControl><Type>" + strobe +
            "</Type><MEI><PulseEvery>20</PulseEvery><PulseDuration>5</PulseDuration></MEI>"
            "</StrobeControl>" +
            (methods.empty() ? std::string(kMethods) : methods) + extra;

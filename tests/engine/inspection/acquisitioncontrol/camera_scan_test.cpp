@@ -13,7 +13,6 @@
 #include "engine/frame/config/InspUnitConfigFile.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/startup/GlobalInfo.h"
-#include "engine/machineio/legacy/mei/MeiDriverState.h"
 
 #include "engine/machineio/StageFixture.h"
 
@@ -31,16 +30,6 @@ namespace
 using namespace kyv::testing;
 using kyv::sim::Controller;
 using kyv::sim::SimulatedGrabber;
-
-const char kCameraMethods[] =
-    "<ImageSources><ImageSource><Name>Euresys</Name><Width>1280</Width>"
-    "<BufferLength>3000</BufferLength></ImageSource></ImageSources>"
-    "<Sensors><Sensor><Name>Scan3D</Name><ImageSource>Euresys</ImageSource>"
-    "<ImageSourceMode>3D</ImageSourceMode></Sensor></Sensors>"
-    "<Channels><Channel><Name>3D</Name><Type>Scan</Type><Sensor>Scan3D</Sensor>"
-    "<LightingScenario>Laser</LightingScenario></Channel></Channels>"
-    "<Methods><Method><Name>3DPaste</Name><Channels><Channel><Name>3D</Name></Channel>"
-    "</Channels></Method></Methods>";
 
 // Waits run 50 times faster than real time; the grabber makes its lines in
 // real time.
@@ -131,7 +120,7 @@ protected:
     bool Initialise(const std::string& motion, const std::string& strobe)
     {
         return InitialiseControl(AcquisitionXml(
-            motion, strobe, "<DynamicAlign>false</DynamicAlign>", "", kCameraMethods));
+            motion, strobe, "<DynamicAlign>false</DynamicAlign>", "", kCameraScanMethods));
     }
 
     static int Count(const std::vector<int>& types, int type)
@@ -190,7 +179,7 @@ TEST_F(CameraScanTest, ATimeOutAfterEverySurfaceArrivedIsASuccess)
     held.SetActive(true);
     ASSERT_TRUE(control->Initialise(
         Section(AcquisitionXml("Dummy", "Dummy", "<DynamicAlign>false</DynamicAlign>", "",
-                               kCameraMethods)),
+                               kCameraScanMethods)),
         &unit, &held));
     PlanFile file;
     file.points = {{false, 10000, 0, 10000, 2000}};
@@ -238,12 +227,7 @@ class MeiCameraScanTest : public CameraScanTest
 protected:
     MeiCameraScanTest()
     {
-        stage_test::ResetStageModules();
-        set_machine_status(MACHINE_IN_USE);
-        for (const char* axis : {"x", "y", "z"})
-            TempDrives::WriteFile(devices.temp.DriveC() / "zqx" / "data" / "mei" /
-                                      (std::string(axis) + ".txt"),
-                                  stage_test::DriveFile(7));
+        stage_test::PrepareStage(devices.temp.DriveC() / "zqx");
         SimulatedGrabber::Instance().SetLineTrigger(
             std::make_shared<kyv::sim::MotionPulseTrigger>());
     }
@@ -255,25 +239,13 @@ protected:
         ResetRegistryRootCheckForTesting();
     }
 
-    void StartStage()
-    {
-        ASSERT_EQ(stage_test::RunCommand(stage_command, {"stage", "driver", "MEI"}), 0);
-        ASSERT_EQ(stage_test::RunCommand(mei_command, {"MEI", "init", "0", "5", "fw", "param"}), 1);
-        ASSERT_EQ(xy_init(), 0);
-        ASSERT_EQ(xy_home(), 0);
-        // The table's Y is the controller's scan axis.
-        mei_state().reverse = 1;
-        set_xy_origin(-30000, 5000);
-        set_z_limits(-100000, 100000);
-    }
-
     kyv::kernel::Created<kyv::kernel::Event> emergencyStop =
         kyv::kernel::CreateEvent("EvZqxEmergencyStop", kyv::kernel::EventReset::Manual, true);
 };
 
 TEST_F(MeiCameraScanTest, TwoScansTakeOneLinePerPulseAndQueueTheirImages)
 {
-    ASSERT_NO_FATAL_FAILURE(StartStage());
+    ASSERT_NO_FATAL_FAILURE(stage_test::StartMeiScanStage());
     ASSERT_TRUE(Initialise("MEI", "MEI"));
     // Two swaths of 4000 microns, there and back, with one location each.
     PlanFile file;

@@ -92,6 +92,27 @@ struct RecordingPump : CTransmitQueue
     std::vector<std::string> messages;
 };
 
+// The unit's services over a world's objects.
+template <class World> InspectionUnitServices MakeUnitServices(World& world)
+{
+    InspectionUnitServices services{world.inspector.paste.calibration,
+                                    world.inspector.paste.area,
+                                    world.inspector.paste.summary,
+                                    world.inspector.paste.types,
+                                    older_paste_scales(),
+                                    world.inspector.store,
+                                    world.inspector.types,
+                                    world.inspector.calibrations,
+                                    world.planCalibration,
+                                    world.planTypes,
+                                    world.sampling,
+                                    world.referencePlanes,
+                                    world.componentTypes,
+                                    world.boardServices};
+    services.eventPump = &world.pump;
+    return services;
+}
+
 struct UnitWorld
 {
     inspectortest::InspectorWorld inspector;
@@ -112,21 +133,7 @@ struct UnitWorld
     // The unit's display and frame store, when given.
     explicit UnitWorld(CBaseDisplay* display = nullptr, CBaseFS* frameStore = nullptr)
     {
-        InspectionUnitServices services{inspector.paste.calibration,
-                                        inspector.paste.area,
-                                        inspector.paste.summary,
-                                        inspector.paste.types,
-                                        older_paste_scales(),
-                                        inspector.store,
-                                        inspector.types,
-                                        inspector.calibrations,
-                                        planCalibration,
-                                        planTypes,
-                                        sampling,
-                                        referencePlanes,
-                                        componentTypes,
-                                        boardServices};
-        services.eventPump = &pump;
+        InspectionUnitServices services = MakeUnitServices(*this);
         services.display = display;
         services.frameStore = frameStore;
         services.makeAcquisitionControl = [this]
