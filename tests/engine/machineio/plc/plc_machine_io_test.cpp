@@ -162,18 +162,22 @@ TEST_F(PlcMachineIOTest, BoardPresentAndRailBusyFeedBusyStatesAndCycleTimes)
     ASSERT_TRUE(Start()) << error;
     ASSERT_TRUE(SendInputs(1 << plc::inBoardPresentRail1));
     ASSERT_TRUE(SendInputs(1 << plc::inBoardPresentRail2));
+    // The inputs are stored before their edges are reported: wait for the reports.
     const std::vector<std::pair<int, int>> busy = {{1, 1}, {1, 2}, {2, 1}};
+    EXPECT_TRUE(WaitUntil([&] { return reports.BusyEvents().size() >= busy.size(); }));
     EXPECT_EQ(reports.BusyEvents(), busy);
 
     // Rail 1 busy and free again: one cycle time, rail flag set.
     ASSERT_TRUE(SendInputs(1 << plc::inRail1Busy));
     ASSERT_TRUE(SendInputs(0));
+    ASSERT_TRUE(WaitUntil([&] { return reports.Cycles().size() >= 1u; }));
     ASSERT_EQ(reports.Cycles().size(), 1u);
     EXPECT_TRUE(reports.Cycles()[0].rail);
     EXPECT_EQ(reports.Cycles()[0].inspectionTime, 42);
     // Rail 2's carry its own flag.
     ASSERT_TRUE(SendInputs(1 << plc::inRail2Busy));
     ASSERT_TRUE(SendInputs(0));
+    ASSERT_TRUE(WaitUntil([&] { return reports.Cycles().size() >= 2u; }));
     ASSERT_EQ(reports.Cycles().size(), 2u);
     EXPECT_FALSE(reports.Cycles()[1].rail);
 }
