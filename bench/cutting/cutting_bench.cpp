@@ -19,6 +19,7 @@
 #include "platform/time/Clock.h"
 
 #include "bench/common/MedianTimes.h"
+#include "support/BufferedImageSource.h"
 #include "support/TempDrives.h"
 
 #include <benchmark/benchmark.h>
@@ -59,36 +60,16 @@ struct BenchUnit : AcquisitionUnit
     CoordinateSystemOracle oracle;
 };
 
-class BlockSource : public ImageSource
+// Random grey levels over the whole scan.
+class BlockSource : public kyv::testing::BufferedImageSource
 {
 public:
-    BlockSource() : pixels(std::size_t(kColumns) * kScanLines)
+    BlockSource() : BufferedImageSource(kColumns, kScanLines)
     {
         std::mt19937 random(5);
         for (unsigned char& pixel : pixels)
             pixel = static_cast<unsigned char>(60 + random() % 40);
-        image = {pixels.data(), kColumns, kScanLines};
-        channel.ImageSlot = &image;
     }
-    void Start(AcquisitionPoint& point) { RememberAcquire(&channel, &point); }
-    bool Initialise(ConfigSectionPtr) override { return true; }
-    bool Release() override { return true; }
-    bool SetMode(int) override { return true; }
-    bool ValidateAcquire(Channel*, AcquisitionPoint*, int&, int) override { return true; }
-    bool StartAcquire(Channel*, AcquisitionPoint*, int, int) override { return true; }
-    bool WaitForAcquireEnd(int) override { return true; }
-    bool IsAcquiring() override { return false; }
-    bool StopAcquire() override { return true; }
-    int GetWidth() override { return kColumns; }
-    int GetSurfacesProcessed() override { return 0; }
-    void SetSurfacesProcessed(int) override {}
-    bool HasExactLength() override { return true; }
-    void SetCameraAlgorithm(ConfigSectionPtr) override {}
-    int GetLaserNominalY() override { return 0; }
-
-    std::vector<unsigned char> pixels;
-    ScanImage image;
-    Channel channel{"3D", nullptr, nullptr, true};
 };
 
 // The top-left pixels of the locations, all inside the first block.

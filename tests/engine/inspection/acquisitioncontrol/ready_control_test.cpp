@@ -2,6 +2,7 @@
 // the cutting of blocks handed in by a scripted source.
 
 #include "AcquisitionFixture.h"
+#include "support/BufferedImageSource.h"
 
 #include "engine/acquisition/Channel.h"
 #include "engine/inspection/readycontrol/ReadyControl.h"
@@ -19,38 +20,15 @@ namespace
 using namespace kyv::testing;
 
 // Hands the blocks of one scan in memory to the ready control.
-class ScriptedSource : public ImageSource
+class ScriptedSource : public BufferedImageSource
 {
 public:
-    ScriptedSource(int width, int lines)
-        : pixels(static_cast<std::size_t>(width) * lines), image{nullptr, width, lines}
+    ScriptedSource(int width, int lines) : BufferedImageSource(width, lines)
     {
         for (int y = 0; y < lines; ++y)
             for (int x = 0; x < width; ++x)
                 pixels[static_cast<std::size_t>(y) * width + x] = AcquisitionFixture::Pixel(x, y);
-        image.buffer = pixels.data();
-        channel.ImageSlot = &image;
     }
-    void Start(AcquisitionPoint& point) { RememberAcquire(&channel, &point); }
-
-    bool Initialise(ConfigSectionPtr) override { return true; }
-    bool Release() override { return true; }
-    bool SetMode(int) override { return true; }
-    bool ValidateAcquire(Channel*, AcquisitionPoint*, int&, int) override { return true; }
-    bool StartAcquire(Channel*, AcquisitionPoint*, int, int) override { return true; }
-    bool WaitForAcquireEnd(int) override { return true; }
-    bool IsAcquiring() override { return false; }
-    bool StopAcquire() override { return true; }
-    int GetWidth() override { return image.width; }
-    int GetSurfacesProcessed() override { return 0; }
-    void SetSurfacesProcessed(int) override {}
-    bool HasExactLength() override { return true; }
-    void SetCameraAlgorithm(ConfigSectionPtr) override {}
-    int GetLaserNominalY() override { return 0; }
-
-    std::vector<unsigned char> pixels;
-    ScanImage image;
-    Channel channel{"3D", nullptr, nullptr, true};
 };
 
 class ReadyControlTest : public ::testing::Test, protected AcquisitionFixture
