@@ -6,8 +6,11 @@
 // without a factory stays empty, and the engine object then answers that
 // interface's methods as not implemented.
 
+#include "engine/frame/control/InspectAllResults.h"
+
 #include <functional>
 #include <memory>
+#include <string>
 
 class CControl;
 
@@ -30,7 +33,9 @@ private:
 
 // The operations of the IKT4 implementation object (index 0) that the
 // machine watcher and the engine object call. Results are the object's own
-// codes (0 done, 5 refused, ...); a refused request writes -1 as its id.
+// codes (0 done, 5 refused, ...); a refused request writes -1 as its id and
+// a refused method leaves its outputs as they were. Modes, rails and
+// responses are the interface's enumerators as plain values.
 class CIKT4Base : public CInterfaceImplBase
 {
 public:
@@ -45,6 +50,18 @@ public:
     virtual int IsAsychRequestRunning(bool* running) = 0;
     virtual int ClearAlarm() = 0;
     virtual int GetSystemState(int* state) = 0;
+    virtual int SetInspectionMode(int mode, int rail) = 0;
+    virtual int SetInspectionModeOpto(int mode) = 0;
+    virtual int StartInspectAllOfDeviceType(const std::string& deviceType, int* requestId) = 0;
+    virtual int GetInspectAllResults(InspectAllResults* lists) = 0;
+    virtual int StartRandR(bool shift, int iterations, int* requestId) = 0;
+    virtual int StartRandRScript(const std::string& scriptFile, int* requestId) = 0;
+    virtual int GetSystemInformation() = 0;
+    virtual int SetMessagePipeAsActive() = 0;
+    virtual int GetApplicationMode(int* mode) = 0;
+    virtual int SetApplicationMode(int mode) = 0;
+    virtual int MessagePipeResponse(int response) = 0;
+    virtual int MessagePipeBigResponse(int response) = 0;
 };
 
 using InterfaceFactory = std::function<std::unique_ptr<CInterfaceImplBase>(CControl*)>;

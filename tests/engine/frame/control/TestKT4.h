@@ -7,13 +7,14 @@
 #include "engine/comobject/RequestGuard.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
+#include "support/IdleKT4.h"
 
 #include <atomic>
 
-class TestKT4 : public CIKT4Base
+class TestKT4 : public IdleKT4
 {
 public:
-    using CIKT4Base::CIKT4Base;
+    using IdleKT4::IdleKT4;
 
     static void Install()
     {

@@ -5,39 +5,26 @@
 #include "SimulatedMachine.h"
 
 #include "engine/frame/control/MachineWatcher.h"
+#include "support/IdleKT4.h"
 #include "engine/frame/legacy/OperatorScreen.h"
 
 namespace
 {
 
 // Interface object 0 as far as the watcher uses it: counts the starts.
-class CountingKT4 : public CIKT4Base
+class CountingKT4 : public IdleKT4
 {
 public:
-    using CIKT4Base::CIKT4Base;
+    using IdleKT4::IdleKT4;
     static inline std::atomic<int> starts{0};
     static inline std::atomic<int> automaticStarts{0};
 
-    int InitialiseKT4() override { return 0; }
     int StartInspectBoard(bool automatic, int* requestId) override
     {
         ++starts;
         automaticStarts += automatic ? 1 : 0;
         *requestId = -1;
         return 5;
-    }
-    int StopAsynchRequest(int) override { return 0; }
-    int WaitForAsynchRequestEnd(int) override { return 0; }
-    int IsAsychRequestRunning(bool* running) override
-    {
-        *running = false;
-        return 0;
-    }
-    int ClearAlarm() override { return 0; }
-    int GetSystemState(int* state) override
-    {
-        *state = 0;
-        return 0;
     }
 };
 

@@ -17,6 +17,7 @@
 #include "engine/machineio/status/InputChangeHandler.h"
 #include "engine/machineio/status/MachineBusyState.h"
 #include "platform/kernel/NamedObjects.h"
+#include "support/IdleKT4.h"
 
 #include <atomic>
 #include <chrono>
@@ -132,31 +133,17 @@ namespace
 {
 
 // Interface object 0 as the input change handler uses it.
-class StartingKT4 final : public CIKT4Base
+class StartingKT4 final : public IdleKT4
 {
 public:
-    using CIKT4Base::CIKT4Base;
+    using IdleKT4::IdleKT4;
     static inline std::atomic<int> starts{0};
     static inline std::atomic<int> answer{5};
-    int InitialiseKT4() override { return 0; }
     int StartInspectBoard(bool automatic, int* requestId) override
     {
         starts += automatic ? 1 : 100;
         *requestId = answer.load() == 0 ? 1 : -1;
         return answer.load();
-    }
-    int StopAsynchRequest(int) override { return 0; }
-    int WaitForAsynchRequestEnd(int) override { return 0; }
-    int IsAsychRequestRunning(bool* running) override
-    {
-        *running = false;
-        return 0;
-    }
-    int ClearAlarm() override { return 0; }
-    int GetSystemState(int* state) override
-    {
-        *state = 0;
-        return 0;
     }
 };
 
