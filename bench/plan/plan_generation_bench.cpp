@@ -24,32 +24,10 @@
 #include "engine/frame/log/LogState.h"
 #include "engine/inspection/plan/QM72InspPlanGenerator.h"
 #include "engine/paste/calibration/PasteScales.h"
+#include "tests/support/PlanWorld.h"
 
 namespace
 {
-
-struct Acquisition : PlanAcquisitionControl
-{
-    AcquisitionMethod* FindMethod(const std::string& name) override
-    {
-        return name == "3DPaste" ? scan : nullptr;
-    }
-    AcquisitionMethod* scan = nullptr;
-};
-
-struct Geometry : BoardCameraGeometry
-{
-    void CadToCamera(double& x, double& y) const override
-    {
-        Location corner;
-        corner.X1 = static_cast<std::int32_t>(x);
-        corner.Y1 = static_cast<std::int32_t>(y);
-        const LocationEdges edges = ConvertedEdges(corner, false);
-        x = edges.left;
-        y = edges.top;
-    }
-    bool IsSavingScansOfTypeZero() const override { return false; }
-};
 
 // A board 300 mm wide and 250 mm deep of `count` seeded locations.
 void MakeBoard(BoardInfo& board, int count)
@@ -90,18 +68,10 @@ double ScanSeconds(const AcquisitionPlan& plan, int speed)
 
 void BM_GeneratePlan(benchmark::State& state)
 {
-    static Geometry geometry;
+    static plan_world::CadIsTable geometry;
     static const auto installed = install_board_camera_geometry(geometry);
-    PlanInspectionUnit unit;
-    PlanHeightCalibration calibration;
-    PlanTypeLibrary library;
-    PlanBoardSampling sampling;
-    PlanReferencePlanes planes;
-    PasteScales scales;
-    scales.SetXScale({10, 1});
-    scales.SetScanResolution(20);
-    QM72InspPlanGenerator generator{
-        PlanGeneratorServices{unit, calibration, library, sampling, planes, scales}};
+    plan_world::DefaultPlanServices services;
+    QM72InspPlanGenerator generator{services.Services()};
     PlanGeneratorSettings& settings = generator.MutableSettings();
     settings.ScanSpeed = 100000;
     settings.DynamicOverlap = true;
@@ -111,8 +81,8 @@ void BM_GeneratePlan(benchmark::State& state)
     sensor.Width = 2048;
     Channel channel("Scan", nullptr, &sensor, true);
     AcquisitionMethod method("3DPaste", {&channel});
-    Acquisition acquisition;
-    acquisition.scan = &method;
+    plan_world::MethodTable acquisition;
+    acquisition.methods["3DPaste"] = &method;
     BoardInfo board;
     MakeBoard(board, static_cast<int>(state.range(0)));
 

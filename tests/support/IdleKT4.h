@@ -25,10 +25,7 @@ public:
     }
     int GetInspectAllResults(InspectAllResults*) override { return 0; }
     int StartRandR(bool, int, int* requestId) override { return Refused(requestId); }
-    int StartRandRScript(const std::string&, int* requestId) override
-    {
-        return Refused(requestId);
-    }
+    int StartRandRScript(const std::string&, int* requestId) override { return Refused(requestId); }
     int GetSystemInformation() override { return 0; }
     int SetMessagePipeAsActive() override { return 0; }
     int GetApplicationMode(int*) override { return 0; }

@@ -15,43 +15,15 @@
 #include "engine/inspection/plan/QM72InspPlanGenerator.h"
 #include "engine/paste/calibration/PasteScales.h"
 #include "fuzz/driver/FuzzWorkspace.h"
-
-namespace
-{
-
-struct Acquisition : PlanAcquisitionControl
-{
-    AcquisitionMethod* FindMethod(const std::string& name) override
-    {
-        return name == "3DPaste" ? scan : name == "2DPreScan" ? frame : nullptr;
-    }
-    AcquisitionMethod* scan = nullptr;
-    AcquisitionMethod* frame = nullptr;
-};
-
-struct Geometry : BoardCameraGeometry
-{
-    void CadToCamera(double&, double&) const override {}
-    bool IsSavingScansOfTypeZero() const override { return false; }
-};
-
-} // namespace
+#include "support/PlanWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     kyv::fuzz::WriteInput("cad/FUZZ.pro.xml", data, size);
-    static Geometry geometry;
+    static plan_world::CadIsTable geometry;
     static const auto installed = install_board_camera_geometry(geometry);
-    PlanInspectionUnit unit;
-    PlanHeightCalibration calibration;
-    PlanTypeLibrary library;
-    PlanBoardSampling sampling;
-    PlanReferencePlanes planes;
-    PasteScales scales;
-    scales.SetXScale({10, 1});
-    scales.SetScanResolution(20);
-    QM72InspPlanGenerator generator{
-        PlanGeneratorServices{unit, calibration, library, sampling, planes, scales}};
+    plan_world::DefaultPlanServices services;
+    QM72InspPlanGenerator generator{services.Services()};
     generator.MutableSettings().ScanSpeed = 100000;
     generator.MutableSettings().BoardProfilingActive = true;
 
@@ -61,9 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Channel frameChannel("Frame", nullptr, &sensor, false);
     AcquisitionMethod scan("3DPaste", {&scanChannel});
     AcquisitionMethod frame("2DPreScan", {&frameChannel});
-    Acquisition acquisition;
-    acquisition.scan = &scan;
-    acquisition.frame = &frame;
+    plan_world::MethodTable acquisition;
+    acquisition.methods = {{"3DPaste", &scan}, {"2DPreScan", &frame}};
 
     BoardInfo board;
     board.Name = "FUZZ";

@@ -5,8 +5,8 @@
 #include "SimulatedMachine.h"
 
 #include "engine/frame/control/MachineWatcher.h"
-#include "support/IdleKT4.h"
 #include "engine/frame/legacy/OperatorScreen.h"
+#include "support/IdleKT4.h"
 
 namespace
 {

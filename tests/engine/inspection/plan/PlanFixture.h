@@ -17,6 +17,7 @@
 #include "engine/inspection/plan/QM72InspPlanGenerator.h"
 #include "engine/paste/calibration/PasteScales.h"
 
+#include "support/PlanWorld.h"
 #include "support/RunTool.h"
 #include "support/TempDrives.h"
 
@@ -167,33 +168,8 @@ public:
     std::vector<PostedMessage> messages;
 };
 
-struct FakeAcquisition : PlanAcquisitionControl
-{
-    AcquisitionMethod* FindMethod(const std::string& name) override
-    {
-        const auto found = methods.find(name);
-        return found == methods.end() ? nullptr : found->second;
-    }
-    std::optional<ScanSave> GetScanSave() override { return save; }
-    std::map<std::string, AcquisitionMethod*> methods;
-    std::optional<ScanSave> save;
-};
-
-// CAD positions are table positions while no panel transform is in force;
-// the board's rectangles use the same conversion as the generator.
-struct CadIsTable : BoardCameraGeometry
-{
-    void CadToCamera(double& x, double& y) const override
-    {
-        Location corner;
-        corner.X1 = static_cast<std::int32_t>(x);
-        corner.Y1 = static_cast<std::int32_t>(y);
-        const LocationEdges edges = ConvertedEdges(corner, false);
-        x = edges.left;
-        y = edges.top;
-    }
-    bool IsSavingScansOfTypeZero() const override { return false; }
-};
+using FakeAcquisition = plan_world::MethodTable;
+using plan_world::CadIsTable;
 
 inline std::string LogText()
 {
