@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,9 @@ inline constexpr const char* kBoard = "l 100 200 1\nL 900 200 1\nl 10100 200 2\n
                                       "d 11000 2000 2:r1 pwire 0 PN1 mca-1 2:r1 S1\n";
 
 inline constexpr const char* kScanWidth = "100";
+// The off-line image folder (the transfer program's setting), where the File
+// image source finds the scans it replays.
+inline constexpr const char* kOfflineFolder = "c:\\offline";
 
 // The "/Config/InspectionUnit" section of the simulated machine.
 inline std::string UnitSection()
@@ -95,9 +100,9 @@ inline std::string Event(const std::string& name)
 inline std::string GdbusCall(const std::string& method, std::vector<std::string> arguments = {},
                              const std::string& interface = "Veskor.IKT4")
 {
-    std::vector<std::string> words = {"call",          "--session", "--dest",
-                                      "Veskor.KT4",    "--object-path", "/KT4",
-                                      "--method",      interface + "." + method};
+    std::vector<std::string> words = {
+        "call",          "--session", "--dest",   "Veskor.KT4",
+        "--object-path", "/KT4",      "--method", interface + "." + method};
     words.insert(words.end(), arguments.begin(), arguments.end());
     const auto result = RunTool("gdbus", words);
     return result.output + result.errorOutput;
@@ -171,17 +176,40 @@ protected:
         EXPECT_EQ(WaitForEndAndUnregister(engine_), 0);
     }
 
-    // Writes the installation (with `unitSection` as the unit's section,
-    // empty: none) and the default board.
+    // Writes the installation (with `unitSection` as the unit's section),
+    // the default board, the off-line image folder's setting and the scans
+    // of the board on line.
     void WriteInstallation(const std::string& unitSection = UnitSection())
     {
         installation.WriteFiles();
         installation.WriteRegistry(registry_);
+        std::ofstream(registry_ / "HKEY_LOCAL_MACHINE.reg", std::ios::app)
+            << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessary Technologies\\QM72\\QM_TransferProg]\n"
+            << "\"OfflineDirectory\"=" << SimulatedInstallation::Text(kOfflineFolder) << "\n\n";
         Write("data/InspUnitConfig.xml",
               "<?xml version=\"1.0\" ?>\n<Config>\n  " + unitSection + "\n</Config>\n");
         Write("data/dizovid.dat", kLibrary);
         Write("cad/board.plx", kBoard);
         Write("data/names.txt", "b board.vew\n");
+        for (int scan = 0; scan < 4; ++scan)
+            WriteScan("board/board@/board#" + std::to_string(scan) + "@.pgm");
+    }
+
+    // One scan under the off-line image folder: a flat board with a raised
+    // block in the middle of its lines.
+    void WriteScan(const std::string& relative) const
+    {
+        constexpr int kLines = 400;
+        const int width = std::stoi(kScanWidth);
+        std::string image =
+            "P5\n" + std::to_string(width) + " " + std::to_string(kLines) + "\n255\n";
+        for (int line = 0; line < kLines; ++line)
+            for (int column = 0; column < width; ++column)
+            {
+                const bool block = line > 150 && line < 250 && column > 30 && column < 70;
+                image += static_cast<char>(block ? 160 : 100);
+            }
+        TempDrives::WriteFile(drives_ / "c" / "offline" / relative, image);
     }
 
     // Starts recording signals and calls InitialiseKT4; true when the frame
@@ -200,6 +228,41 @@ protected:
     }
 
     BusMonitor& Monitor() { return *monitor_; }
+
+    // EvAsynchRequest(id, 0) seen `count` times.
+    bool WaitForEnd(int id, int count = 1)
+    {
+        return Monitor().WaitFor(Event("EvAsynchRequest") + std::to_string(id) + ", 0)", 120s,
+                                 count);
+    }
+
+    // The eight lists of GetInspectAllResults, each handed in empty.
+    static std::vector<std::vector<std::string>> InspectAllResults()
+    {
+        std::vector<std::string> empty(8, "<@as []>");
+        for (std::size_t i = 2; i < empty.size(); ++i)
+            empty[i] = "<@ai []>";
+        return ReplyLists(GdbusCall("GetInspectAllResults", empty));
+    }
+
+    // The last EvResultsSummary's thirteen counts.
+    std::vector<int> LastSummary()
+    {
+        const std::string seen = Monitor().Seen();
+        const std::size_t at = seen.rfind(Event("EvResultsSummary"));
+        std::vector<int> counts;
+        if (at == std::string::npos)
+            return counts;
+        std::istringstream values(seen.substr(at + Event("EvResultsSummary").size()));
+        int value = 0;
+        char separator = 0;
+        while (counts.size() < 13 && values >> value)
+        {
+            counts.push_back(value);
+            values >> separator;
+        }
+        return counts;
+    }
 
     std::string UnitLog() const
     {

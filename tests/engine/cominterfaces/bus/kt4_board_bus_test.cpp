@@ -8,84 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace
 {
 
 using namespace kt4_bus;
-
-// The scans the File image source replays: every scan of both panels, one
-// file each, a flat board with a raised block in the middle of each line.
-// The names are those the source asks for; a test that meets a missing one
-// sees the path in the operator's question.
-class BoardOnTheBus : public Kt4OnTheBus
-{
-protected:
-    static constexpr const char* kOfflineFolder = "c:\\offline";
-
-    void WriteBoardInstallation()
-    {
-        WriteInstallation();
-        // The folder the File image source replays from.
-        std::ofstream(registry_ / "HKEY_LOCAL_MACHINE.reg", std::ios::app)
-            << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessary Technologies\\QM72\\QM_TransferProg]\n"
-            << "\"OfflineDirectory\"=" << SimulatedInstallation::Text(kOfflineFolder) << "\n\n";
-        for (int scan = 0; scan < 4; ++scan)
-            WriteScan("board/board@/board#" + std::to_string(scan) + "@.pgm");
-    }
-
-    void WriteScan(const std::string& relative) const
-    {
-        constexpr int kLines = 400;
-        const int width = std::stoi(kScanWidth);
-        std::string image = "P5\n" + std::to_string(width) + " " + std::to_string(kLines) +
-                            "\n255\n";
-        for (int line = 0; line < kLines; ++line)
-            for (int column = 0; column < width; ++column)
-            {
-                const bool block = line > 150 && line < 250 && column > 30 && column < 70;
-                image += static_cast<char>(block ? 160 : 100);
-            }
-        TempDrives::WriteFile(drives_ / "c" / "offline" / relative, image);
-    }
-
-    // EvAsynchRequest(id, 0) seen `count` times.
-    bool WaitForEnd(int id, int count = 1)
-    {
-        return Monitor().WaitFor(Event("EvAsynchRequest") + std::to_string(id) + ", 0)", 120s,
-                                 count);
-    }
-
-    // The eight lists of GetInspectAllResults, each handed in empty.
-    static std::vector<std::vector<std::string>> InspectAllResults()
-    {
-        std::vector<std::string> empty(8, "<@as []>");
-        for (std::size_t i = 2; i < empty.size(); ++i)
-            empty[i] = "<@ai []>";
-        return ReplyLists(GdbusCall("GetInspectAllResults", empty));
-    }
-
-    // The last EvResultsSummary's thirteen counts.
-    std::vector<int> LastSummary()
-    {
-        const std::string seen = Monitor().Seen();
-        const std::size_t at = seen.rfind(Event("EvResultsSummary"));
-        std::vector<int> counts;
-        if (at == std::string::npos)
-            return counts;
-        std::istringstream values(seen.substr(at + Event("EvResultsSummary").size()));
-        int value = 0;
-        char separator = 0;
-        while (counts.size() < 13 && values >> value)
-        {
-            counts.push_back(value);
-            values >> separator;
-        }
-        return counts;
-    }
-};
 
 std::vector<int> Numbers(const std::vector<std::string>& texts)
 {
@@ -95,9 +22,9 @@ std::vector<int> Numbers(const std::vector<std::string>& texts)
     return numbers;
 }
 
-TEST_F(BoardOnTheBus, ABoardIsInspectedFromTheBusAndItsResultsAreReadBack)
+TEST_F(Kt4OnTheBus, ABoardIsInspectedFromTheBusAndItsResultsAreReadBack)
 {
-    WriteBoardInstallation();
+    WriteInstallation();
     ASSERT_TRUE(Start()) << Monitor().Seen();
     EXPECT_EQ(Call("SetMessagePipeAsActive"), "i 0\n");
 
@@ -134,9 +61,9 @@ TEST_F(BoardOnTheBus, ABoardIsInspectedFromTheBusAndItsResultsAreReadBack)
     EXPECT_EQ(extremes(lists[2]), (std::vector<int>{summary[6], summary[7]}));
 }
 
-TEST_F(BoardOnTheBus, AStoppedBoardCompletesAndTheNextIsInspectedWhole)
+TEST_F(Kt4OnTheBus, AStoppedBoardCompletesAndTheNextIsInspectedWhole)
 {
-    WriteBoardInstallation();
+    WriteInstallation();
     ASSERT_TRUE(Start()) << Monitor().Seen();
 
     const int id = IntAnswer("StartInspectBoard");
@@ -155,9 +82,9 @@ TEST_F(BoardOnTheBus, AStoppedBoardCompletesAndTheNextIsInspectedWhole)
     EXPECT_EQ(lists[0].size(), 2u);
 }
 
-TEST_F(BoardOnTheBus, InspectAllIsExclusiveAndEndsBeforeItsEvent)
+TEST_F(Kt4OnTheBus, InspectAllIsExclusiveAndEndsBeforeItsEvent)
 {
-    WriteBoardInstallation();
+    WriteInstallation();
     ASSERT_TRUE(Start()) << Monitor().Seen();
 
     const int board = IntAnswer("StartInspectBoard");

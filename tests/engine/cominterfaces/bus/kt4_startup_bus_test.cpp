@@ -6,12 +6,58 @@
 
 #include "Kt4BusWorld.h"
 
+#include "platform/sim/plc/SimulatedPlc.h"
+
 namespace
 {
 
 using namespace kt4_bus;
 
 constexpr int kWaitingForBoard = 1;
+constexpr int kEmergencyStop = 32;
+constexpr int kPlcPort = 5;
+constexpr int kAirPressureOn = 1 << 4;
+constexpr int kEmergencyStopInput = 1 << 0;
+
+// The machine with machine I/O on the simulated PLC (air pressure on, no
+// emergency stop), which logs every packet.
+class Kt4OnThePlc : public Kt4OnTheBus
+{
+protected:
+    void SetUp() override
+    {
+        Kt4OnTheBus::SetUp();
+        ASSERT_TRUE(plc.IsOpen()) << plc.Error();
+        plc.SetPeriod(100ms);
+        plc.SetInputWord(0, kAirPressureOn);
+        plc.Run();
+        using I = SimulatedInstallation;
+        installation.keys["KT-4\\MachineIO"] = {
+            {"Enabled", I::Text("1")}, {"Type", I::Text("default")}, {"Active", I::Text("Sim")}};
+        installation.keys["KT-4\\MachineIO\\Sim"] = {{"SerialPort", I::Number(kPlcPort)},
+                                                     {"BaudRate", I::Number(9600)},
+                                                     {"Parity", I::Number(0)},
+                                                     {"ByteSize", I::Number(8)},
+                                                     {"StopBits", I::Number(0)},
+                                                     {"LogEnabled", I::Number(1)},
+                                                     {"AWAEnabled", I::Text("0")}};
+        installation.keys["SerialPorts"] = {{"COM5", I::Text(plc.DevicePath())}};
+    }
+
+    std::string MachineIOLog() const
+    {
+        return TempDrives::ReadFile(installation.Folder() / "log" / "MachineIO.log");
+    }
+    // Waits for `count` more input packets than now.
+    void WaitForPackets(int count)
+    {
+        const int sent = plc.InputPacketsSent();
+        while (plc.InputPacketsSent() < sent + count)
+            std::this_thread::sleep_for(20ms);
+    }
+
+    kyv::sim::SimulatedPlc plc;
+};
 
 TEST_F(Kt4OnTheBus, TheStartUpLoadsTheDefaultBoardIntoTheUnitAndWaitsForBoards)
 {
@@ -76,6 +122,56 @@ TEST_F(Kt4OnTheBus, WithoutTheUnitsSectionTheStartUpCompletesWithTheUnitInactive
     EXPECT_EQ(UnitLog().find("Loading Board"), std::string::npos) << UnitLog();
     // The engine takes requests again.
     EXPECT_EQ(Call("IsAsychRequestRunning"), "in 0 0\n");
+}
+
+TEST_F(Kt4OnThePlc, PassThroughOnARailOutsideTheTableChangesNoOutputButRefreshesTheInputs)
+{
+    WriteInstallation();
+    ASSERT_TRUE(Start()) << Monitor().Seen();
+    WaitForPackets(3);
+    const int writes = plc.OutputWrites();
+    const std::array<int, 4> outputs = plc.OutputWords();
+    const int handlerCalls = BusMonitor::Count(MachineIOLog(), "Calling Input Change Handler");
+
+    EXPECT_EQ(Call("SetInspectionMode", {"ii", "2", "7"}), "i 0\n");
+    WaitForPackets(3);
+    EXPECT_EQ(plc.OutputWrites(), writes);
+    EXPECT_EQ(plc.OutputWords(), outputs);
+    // Unchanged inputs reach the board-arrival handler once more.
+    EXPECT_GT(BusMonitor::Count(MachineIOLog(), "Calling Input Change Handler"), handlerCalls)
+        << MachineIOLog();
+    EXPECT_EQ(IntAnswer("GetSystemState"), kWaitingForBoard);
+}
+
+TEST_F(Kt4OnThePlc, DuringAnEmergencyStopNoBoardStartsAndTheAlarmIsCleared)
+{
+    WriteInstallation();
+    ASSERT_TRUE(Start()) << Monitor().Seen();
+    // Outside the emergency stop the alarm is not cleared: no output moves.
+    WaitForPackets(2);
+    int writes = plc.OutputWrites();
+    EXPECT_EQ(Call("ClearAlarm"), "i 0\n");
+    WaitForPackets(2);
+    EXPECT_EQ(plc.OutputWrites(), writes);
+
+    plc.SetInputWord(0, kAirPressureOn | kEmergencyStopInput);
+    ASSERT_TRUE(Monitor().WaitFor(Event("EvStateChange") + std::to_string(kEmergencyStop), 10s))
+        << Monitor().Seen();
+    EXPECT_EQ(IntAnswer("GetSystemState"), kEmergencyStop);
+    const int events = BusMonitor::Count(Monitor().Seen(), Event("EvAsynchRequest"));
+    EXPECT_EQ(IntAnswer("StartInspectBoard"), -1);
+    EXPECT_EQ(IntAnswer("StartInspectAllOfDeviceType", {"s", "pwire"}), -1);
+
+    // The stop is released and cleared: the reset output pulses and the
+    // state saved before the alarm comes back.
+    plc.SetInputWord(0, kAirPressureOn);
+    WaitForPackets(2);
+    writes = plc.OutputWrites();
+    EXPECT_EQ(Call("ClearAlarm"), "i 0\n");
+    EXPECT_GE(plc.OutputWrites(), writes + 2);
+    EXPECT_EQ(IntAnswer("GetSystemState"), kWaitingForBoard);
+    EXPECT_EQ(BusMonitor::Count(Monitor().Seen(), Event("EvAsynchRequest")), events)
+        << Monitor().Seen();
 }
 
 } // namespace
