@@ -236,13 +236,15 @@ protected:
                                  count);
     }
 
-    // The eight lists of GetInspectAllResults, each handed in empty.
+    // The eight lists of GetInspectAllResults, each handed in empty: the
+    // designators, device types and error texts as texts, the others as
+    // numbers.
     static std::vector<std::vector<std::string>> InspectAllResults()
     {
-        std::vector<std::string> empty(8, "<@as []>");
-        for (std::size_t i = 2; i < empty.size(); ++i)
-            empty[i] = "<@ai []>";
-        return ReplyLists(GdbusCall("GetInspectAllResults", empty));
+        const std::string texts = "<@as []>";
+        const std::string numbers = "<@ai []>";
+        return ReplyLists(GdbusCall("GetInspectAllResults", {texts, texts, numbers, numbers,
+                                                              numbers, numbers, numbers, texts}));
     }
 
     // The last EvResultsSummary's thirteen counts.

@@ -85,8 +85,7 @@ TEST_F(Kt4OnTheBus, TheInPlaceMethodsAnswerWithoutARequestOfTheirOwn)
     // An idle slot: the wait returns at once.
     EXPECT_EQ(Call("WaitForAsynchRequestEnd", {"i", "3"}), "i 0\n");
     // An empty script name: no request at all (no event below).
-    const std::string script = Call("StartRandRScript", {"s", ""});
-    EXPECT_EQ(script.rfind("ii 0 ", 0), 0u) << script;
+    EXPECT_EQ(Call("StartRandRScript", {"s", ""}), "ii 0 -1\n");
     // Stored without a check, and answered back.
     EXPECT_EQ(Call("SetApplicationMode", {"i", "6"}), "i 0\n");
     EXPECT_EQ(IntAnswer("GetApplicationMode"), 6);
