@@ -13,6 +13,7 @@
 #include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
+#include <sdbus-c++/sdbus-c++.h>
 
 #include <filesystem>
 #include <fstream>
@@ -53,7 +54,8 @@ inline constexpr const char* kScanWidth = "100";
 // image source finds the scans it replays.
 inline constexpr const char* kOfflineFolder = "c:\\offline";
 
-// The "/Config/InspectionUnit" section of the simulated machine.
+// The "/Config/InspectionUnit" section of the simulated machine; the frame
+// takes its image size from the 2-D sensor.
 inline std::string UnitSection()
 {
     return std::string(R"(<InspectionUnit>
@@ -65,7 +67,18 @@ inline std::string UnitSection()
       <UseScanCalibDataByDefault>true</UseScanCalibDataByDefault>
       <TransformX>false</TransformX>
       <AllowOneTimeFidInspection>false</AllowOneTimeFidInspection>
-      <DefectPriority><Area>2</Area></DefectPriority>
+      <ImageProcessing><FilterRectifiedImages>true</FilterRectifiedImages></ImageProcessing>
+      <DepositInterpolation><ApplyInterpolation>false</ApplyInterpolation>
+        <GapTolerancePixel>15</GapTolerancePixel><HeightToleranceMicron>50</HeightToleranceMicron>
+        <InterpolateInHeightRange>true</InterpolateInHeightRange></DepositInterpolation>
+      <DefectPriority><ApplyDefectPriority>false</ApplyDefectPriority><Area>1</Area>
+        <OffsetX>2</OffsetX><OffsetY>3</OffsetY><Height>4</Height><Volume>5</Volume>
+        <Bridging>6</Bridging></DefectPriority>
+      <Calibration>
+        <LaserSkewTolerance>1</LaserSkewTolerance>
+        <LaserSkewModerateTolerance>3</LaserSkewModerateTolerance>
+        <LaserWidthTolerance>70</LaserWidthTolerance>
+      </Calibration>
     </Inspection>
     <InspectionPlanGenerator><ScanSpeed>100</ScanSpeed></InspectionPlanGenerator>
     <Acquisition>
@@ -77,10 +90,14 @@ inline std::string UnitSection()
         <LightingController>Board</LightingController></Light></Lights><LightingScenarios>
         <LightingScenario><Name>Laser</Name><Lights><Light><Name>Laser</Name></Light></Lights>
         </LightingScenario></LightingScenarios></Lighting>
-      <ImageSources><ImageSource><Name>File</Name><Width>)") +
+      <ImageSources><ImageSource><Name>File</Name><Camera>CAM</Camera><Width>)") +
            kScanWidth + R"(</Width></ImageSource></ImageSources>
       <Sensors><Sensor><Name>Scan3D</Name><ImageSource>File</ImageSource>
-        <ImageSourceMode>3D</ImageSourceMode></Sensor></Sensors>
+        <ImageSourceMode>3D</ImageSourceMode></Sensor>
+        <Sensor><Name>Camera2D</Name><ImageSource>File</ImageSource>
+        <ImageSourceMode>2D</ImageSourceMode><Width>)" +
+           std::to_string(SimulatedInstallation::kImageWidth) + "</Width><Height>" +
+           std::to_string(SimulatedInstallation::kImageHeight) + R"(</Height></Sensor></Sensors>
       <Channels><Channel><Name>3D</Name><Type>Scan</Type><Sensor>Scan3D</Sensor>
         <LightingScenario>Laser</LightingScenario></Channel></Channels>
       <Methods><Method><Name>3DPaste</Name><Channels><Channel><Name>3D</Name></Channel>
@@ -171,8 +188,11 @@ protected:
     void TearDown() override
     {
         if (started_)
+        {
             EXPECT_EQ(Call("ReleaseKT4"), "i 0\n");
+        }
         monitor_.reset();
+        client_.reset();
         EXPECT_EQ(WaitForEndAndUnregister(engine_), 0);
     }
 
@@ -216,14 +236,22 @@ protected:
     // started (code 0) and the start-up request has ended.
     bool Start()
     {
+        // The engine serves while a client is connected, as the GUI stays;
+        // each busctl call is a client of a moment only.
+        client_ = sdbus::createSessionBusConnection();
+        auto session = sdbus::createProxy(*client_, "Veskor.KT4", "/KT4");
+        std::int32_t attached = -1;
+        session->callMethod("Attach").onInterface("Veskor.ISession").storeResultsTo(attached);
+        EXPECT_EQ(attached, 0);
         monitor_ = std::make_unique<BusMonitor>(drives_ / "monitor.txt");
         if (!monitor_->Running())
             return false;
         // The monitor subscribes before it prints; give it that moment.
         std::this_thread::sleep_for(300ms);
         const std::string reply = Call("InitialiseKT4", {"ii", "0", "0"});
-        started_ = true;
-        EXPECT_EQ(reply, "iis 0 0 \"\"\n");
+        started_ = reply == "iis 0 0 \"\"\n";
+        EXPECT_EQ(reply, "iis 0 0 \"\"\n")
+            << TempDrives::ReadFile(installation.Folder() / "log" / "Initialise.log");
         return reply == "iis 0 0 \"\"\n" && monitor_->WaitFor(Event("EvAsynchRequest"), 60s);
     }
 
@@ -244,7 +272,7 @@ protected:
         const std::string texts = "<@as []>";
         const std::string numbers = "<@ai []>";
         return ReplyLists(GdbusCall("GetInspectAllResults", {texts, texts, numbers, numbers,
-                                                              numbers, numbers, numbers, texts}));
+                                                             numbers, numbers, numbers, texts}));
     }
 
     // The last EvResultsSummary's thirteen counts.
@@ -293,6 +321,7 @@ private:
     std::string engine_;
     std::unique_ptr<DisplayHostProcess> display_;
     std::unique_ptr<BusMonitor> monitor_;
+    std::unique_ptr<sdbus::IConnection> client_;
     bool started_ = false;
 };
 

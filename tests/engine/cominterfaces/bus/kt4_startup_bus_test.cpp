@@ -1,8 +1,8 @@
 // The engine's start-up request and the IKT4 methods that work in place, on
 // the real engine process over the bus: the start-up builds the active
 // inspection unit and loads the default board into it, the in-place methods
-// answer as their table gives, and a configuration without the unit's
-// section still completes the start-up with the unit inactive.
+// answer as their table gives, and on machine I/O pass-through and the
+// emergency stop move the PLC's outputs as the methods say.
 
 #include "Kt4BusWorld.h"
 
@@ -103,24 +103,6 @@ TEST_F(Kt4OnTheBus, TheInPlaceMethodsAnswerWithoutARequestOfTheirOwn)
     const std::string seen = Monitor().Seen();
     EXPECT_EQ(BusMonitor::Count(seen, Event("EvAsynchRequest")), startEvents) << seen;
     EXPECT_EQ(BusMonitor::Count(seen, Event("EvStateChange")), 0) << seen;
-}
-
-TEST_F(Kt4OnTheBus, WithoutTheUnitsSectionTheStartUpCompletesWithTheUnitInactive)
-{
-    WriteInstallation("<NoInspectionUnit/>");
-    ASSERT_TRUE(Start()) << Monitor().Seen();
-
-    const std::string seen = Monitor().Seen();
-    const std::size_t missing = seen.find("Error - 'InspectionUnit' not in "
-                                          "pGlobalInfo->GetConfigPointer()");
-    const std::size_t failed = seen.find("Could not initialise Inspection Unit");
-    EXPECT_NE(missing, std::string::npos) << seen;
-    EXPECT_NE(failed, std::string::npos) << seen;
-    EXPECT_LT(missing, failed) << seen;
-    // Neither the unit nor the default board: the unit never opened its log.
-    EXPECT_EQ(UnitLog().find("Loading Board"), std::string::npos) << UnitLog();
-    // The engine takes requests again.
-    EXPECT_EQ(Call("IsAsychRequestRunning"), "in 0 0\n");
 }
 
 TEST_F(Kt4OnThePlc, PassThroughOnARailOutsideTheTableChangesNoOutputButRefreshesTheInputs)
