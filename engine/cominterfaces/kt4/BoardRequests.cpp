@@ -2,9 +2,9 @@
 // methods that submit them and the bodies that run them on a worker.
 
 #include "engine/cominterfaces/kt4/CIKT4.h"
-#include "engine/cominterfaces/kt4/MethodGuard.h"
 #include "engine/cominterfaces/kt4/OfflineChoice.h"
 #include "engine/cominterfaces/kt4/links/BoardRequestLinks.h"
+#include "engine/comobject/FatalOnException.h"
 #include "engine/frame/config/OfflineStation.h"
 #include "engine/frame/control/EventRecord.h"
 #include "engine/frame/control/TransmitQueue.h"
@@ -123,7 +123,7 @@ void LeaveInspectAll()
 
 int CIKT4::StartInspectBoard(bool automatic, int* requestId)
 {
-    return RunKT4Method(__LINE__, [&] {
+    return RunOrEndEngine(__FILE__, __LINE__, [&] {
         SetPlanFilter("");
         SwitchLasersOn();
         auto request = std::make_unique<CIKT4Request>();
@@ -135,7 +135,7 @@ int CIKT4::StartInspectBoard(bool automatic, int* requestId)
 
 int CIKT4::StartInspectAllOfDeviceType(const std::string& deviceType, int* requestId)
 {
-    return RunKT4Method(__LINE__, [&] {
+    return RunOrEndEngine(__FILE__, __LINE__, [&] {
         SetPlanFilter(deviceType);
         SwitchLasersOn();
         auto request = std::make_unique<CIKT4Request>();
@@ -147,7 +147,7 @@ int CIKT4::StartInspectAllOfDeviceType(const std::string& deviceType, int* reque
 
 int CIKT4::GetInspectAllResults(InspectAllResults* lists)
 {
-    return RunKT4Method(__LINE__, [&] {
+    return RunOrEndEngine(__FILE__, __LINE__, [&] {
         if (lists)
             get_inspect_all_results(*lists);
         return 0;
@@ -156,7 +156,7 @@ int CIKT4::GetInspectAllResults(InspectAllResults* lists)
 
 int CIKT4::StartRandR(bool /*shift: has no effect*/, int iterations, int* requestId)
 {
-    return RunKT4Method(__LINE__, [&] {
+    return RunOrEndEngine(__FILE__, __LINE__, [&] {
         SwitchLasersOn();
         auto request = std::make_unique<CIKT4Request>();
         request->iterations = iterations;
@@ -168,7 +168,7 @@ int CIKT4::StartRandR(bool /*shift: has no effect*/, int iterations, int* reques
 
 int CIKT4::StartRandRScript(const std::string& scriptFile, int* requestId)
 {
-    return RunKT4Method(__LINE__, [&] {
+    return RunOrEndEngine(__FILE__, __LINE__, [&] {
         if (scriptFile.empty())
             return 0;
         auto request = std::make_unique<CIKT4Request>();

@@ -13,6 +13,7 @@
 #include "engine/frame/control/TransmitQueue.h"
 #include "engine/frame/links/DeviceFactories.h"
 #include "engine/frame/startup/GlobalInfo.h"
+#include "engine/frame/startup/ProcessObjects.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/machineio/status/MachineBusyState.h"
 
@@ -155,6 +156,7 @@ protected:
             acquisition->release.Set();
         control.RequestKill();
         control.Uninitialise();
+        SetResultsStore({});
         kt4.reset();
         world.reset();
         theGlobalInfo.store(nullptr);
@@ -165,6 +167,8 @@ protected:
         ASSERT_TRUE(world->unit->Initialise(UnitSection(
             "<InspectionPlanGenerator><ScanSpeed>100</ScanSpeed></InspectionPlanGenerator>")));
         ASSERT_NO_FATAL_FAILURE(world->LoadTwoPanelBoard());
+        // The unit's store is the engine's, which the bus reads.
+        SetResultsStore(MakeDevicePtr(&world->inspector.store, +[](ResultsStore*) {}));
         trace.Clear();
     }
 

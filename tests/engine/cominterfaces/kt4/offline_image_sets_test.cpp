@@ -192,3 +192,5 @@ TEST_F(OfflineImageSets, ChoosingAgainAsksFirstThenOffersTheBoardsSets)
     EXPECT_FALSE(ChooseOfflineImageSet("none"));
     EXPECT_EQ(desk.questions.size(), 1u);
 }
+
+} // namespace
