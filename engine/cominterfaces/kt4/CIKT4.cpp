@@ -44,7 +44,10 @@ int CIKT4::StopAsynchRequest(int requestId)
                               InspectionUnit* unit = theInspectionUnit();
                               if (unit != nullptr && unit->IsInitialised())
                                   unit->Abort(0, 1);
+                              // The panel loop leaves the board at its quit flag;
+                              // the abort flag alone is cleared as a board starts.
                               scan_context().scan.aborted = 1;
+                              scan_context().scan.quitRr = 1;
                               return Control()->StopAsynchRequest(requestId) == 0 ? 1 : 0;
                           });
 }

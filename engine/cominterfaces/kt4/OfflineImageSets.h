@@ -44,6 +44,7 @@ OfflineImageSetLists GetOfflineImageSets();
 
 // The report number of the last image set chosen (0 until one is chosen).
 int GetOfflineReportNumber();
+void SetOfflineReportNumber(int number);
 
 // Empties the lists and the report number (tests only).
 void ClearOfflineImageSetsForTesting();
