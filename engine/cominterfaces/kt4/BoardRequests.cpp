@@ -12,6 +12,7 @@
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/inspection/legacy/board/BoardEntry.h"
 #include "engine/inspection/legacy/board/links/PasteCalibrationLink.h"
+#include "engine/inspection/links/InspectorLinks.h"
 #include "engine/inspection/unit/InspectionUnit.h"
 #include "engine/machineio/devices/BaseMachineIO.h"
 #include "engine/machineio/opto22/Opto22Functions.h"
@@ -198,7 +199,7 @@ void CIKT4::StartInspectBoardRequest(CAsynchRequest& base)
         return;
     BusyEvent(kBusyOperationStarted);
     if (!IsOffline())
-        if (const std::optional<int> report = board_request_links().NextReportFileNumber())
+        if (const std::optional<int> report = report_number_link().ReportFileNumber())
             set_scale_index(*report);
     if (request.automatic)
         opto_board_cycle();

@@ -51,12 +51,6 @@ void BoardRequestLinks::RRStudyFromFiles(const std::string&)
                "Repeatability study not built: nothing run");
 }
 
-std::optional<int> BoardRequestLinks::NextReportFileNumber()
-{
-    FEATURE_OFF("report file number");
-    return std::nullopt;
-}
-
 void BoardRequestLinks::SetFiducialLocation(bool)
 {
     FEATURE_OFF("fiducial location switch");
