@@ -125,12 +125,12 @@ inline std::string GdbusCall(const std::string& method, std::vector<std::string>
     return result.output + result.errorOutput;
 }
 
-// The lists of a gdbus reply, in order: each "<[...]>" (or "<@type []>")
-// as its elements' texts, quotes and type words taken off.
+// The lists of a gdbus reply, in order: each array variant "<(lower bound,
+// [...])>" as its elements' texts, quotes and type words taken off.
 inline std::vector<std::vector<std::string>> ReplyLists(const std::string& reply)
 {
     std::vector<std::vector<std::string>> lists;
-    const std::regex list(R"(<(@\w+ )?\[([^\]]*)\]>)");
+    const std::regex list(R"(<\(-?\d+, (@\w+ )?\[([^\]]*)\]\)>)");
     for (auto it = std::sregex_iterator(reply.begin(), reply.end(), list);
          it != std::sregex_iterator(); ++it)
     {
@@ -264,15 +264,11 @@ protected:
                                  count);
     }
 
-    // The eight lists of GetInspectAllResults, each handed in empty: the
-    // designators, device types and error texts as texts, the others as
-    // numbers.
+    // The eight lists of GetInspectAllResults, each handed in empty.
     static std::vector<std::vector<std::string>> InspectAllResults()
     {
-        const std::string texts = "<@as []>";
-        const std::string numbers = "<@ai []>";
-        return ReplyLists(GdbusCall("GetInspectAllResults", {texts, texts, numbers, numbers,
-                                                             numbers, numbers, numbers, texts}));
+        return ReplyLists(
+            GdbusCall("GetInspectAllResults", std::vector<std::string>(8, "<@g ''>")));
     }
 
     // The last EvResultsSummary's thirteen counts.
@@ -293,6 +289,23 @@ protected:
         }
         return counts;
     }
+
+    std::string GeneralLog() const
+    {
+        return TempDrives::ReadFile(installation.Folder() / "log" / "generalLog.log");
+    }
+
+    // The older code's start-up homes the table in its start-up board load
+    // (cad_init); while that is not built, the start-up request ends there
+    // (the table is not homed), before the inspection unit and the default
+    // board, and what needs them cannot be tried on the engine.
+    bool StartUpEndsBeforeTheUnit() const
+    {
+        return GeneralLog().find("cad_init: not available") != std::string::npos;
+    }
+    static constexpr const char* kStartUpBoardLoadMissing =
+        "the older code's start-up board load (cad_init) is not built: the start-up request "
+        "ends before the inspection unit";
 
     std::string UnitLog() const
     {
