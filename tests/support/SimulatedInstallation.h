@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace kyv::testing
 {
@@ -91,12 +92,15 @@ public:
         WriteReplacing(registryFolder / "HKEY_LOCAL_MACHINE.reg", text);
     }
 
+    // Replaces the text of data\InspUnitConfig.xml.
+    void SetInspUnitConfig(std::string text) { inspUnitConfig_ = std::move(text); }
+
     // Writes the installation folder's files.
     void WriteFiles() const
     {
         Write("asalrc", "# start-up commands of the simulated machine\n");
         Write("data/config.txt", "! simulated machine\nn KT-4 dizovid.dat\nw 0 1 512 3\n");
-        Write("data/InspUnitConfig.xml", kInspUnitConfig);
+        Write("data/InspUnitConfig.xml", inspUnitConfig_);
         // The component library the configuration names, with one type.
         Write("data/dizovid.dat", "DEVICE r1\nBODY 7 8\n");
         Write("config/logConfig.xml", kLogConfig);
@@ -177,6 +181,7 @@ private:
 
     std::filesystem::path driveC_;
     std::string folder_;
+    std::string inspUnitConfig_ = kInspUnitConfig;
     RegistryValues product_;
 };
 

@@ -51,6 +51,7 @@ protected:
         reset_process_states();
         reset_light_modes();
         scan_context().Reset();
+        TheGeneralLogSettings().crashArguments = true;
         ClearLogHistory();
         info_.SetMachineIO(MakeDevicePtr<CBaseMachineIO>(io_, &DeleteDevice<CBaseMachineIO>));
         theGlobalInfo.store(&info_);
@@ -58,6 +59,7 @@ protected:
     ~InPlaceMethods() override
     {
         theGlobalInfo.store(nullptr);
+        ResetGeneralLogForTesting();
         reset_process_states();
         reset_light_modes();
     }
