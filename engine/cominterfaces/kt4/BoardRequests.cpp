@@ -123,60 +123,72 @@ void LeaveInspectAll()
 
 int CIKT4::StartInspectBoard(bool automatic, int* requestId)
 {
-    return RunOrEndEngine(__FILE__, __LINE__, [&] {
-        SetPlanFilter("");
-        SwitchLasersOn();
-        auto request = std::make_unique<CIKT4Request>();
-        request->automatic = automatic;
-        return Submit(Control(), kRequestSingle, kWaitingForBoardOnly, &StartInspectBoardRequest,
-                      std::move(request), requestId);
-    });
+    return RunOrEndEngine(__FILE__, __LINE__,
+                          [&]
+                          {
+                              SetPlanFilter("");
+                              SwitchLasersOn();
+                              auto request = std::make_unique<CIKT4Request>();
+                              request->automatic = automatic;
+                              return Submit(Control(), kRequestSingle, kWaitingForBoardOnly,
+                                            &StartInspectBoardRequest, std::move(request),
+                                            requestId);
+                          });
 }
 
 int CIKT4::StartInspectAllOfDeviceType(const std::string& deviceType, int* requestId)
 {
-    return RunOrEndEngine(__FILE__, __LINE__, [&] {
-        SetPlanFilter(deviceType);
-        SwitchLasersOn();
-        auto request = std::make_unique<CIKT4Request>();
-        request->scriptFile = deviceType;
-        return Submit(Control(), kRequestExclusive, kMachineUsable,
-                      &StartInspectAllOfDeviceTypeRequest, std::move(request), requestId);
-    });
+    return RunOrEndEngine(__FILE__, __LINE__,
+                          [&]
+                          {
+                              SetPlanFilter(deviceType);
+                              SwitchLasersOn();
+                              auto request = std::make_unique<CIKT4Request>();
+                              request->scriptFile = deviceType;
+                              return Submit(Control(), kRequestExclusive, kMachineUsable,
+                                            &StartInspectAllOfDeviceTypeRequest, std::move(request),
+                                            requestId);
+                          });
 }
 
 int CIKT4::GetInspectAllResults(InspectAllResults* lists)
 {
-    return RunOrEndEngine(__FILE__, __LINE__, [&] {
-        if (lists)
-            get_inspect_all_results(*lists);
-        return 0;
-    });
+    return RunOrEndEngine(__FILE__, __LINE__,
+                          [&]
+                          {
+                              if (lists)
+                                  get_inspect_all_results(*lists);
+                              return 0;
+                          });
 }
 
 int CIKT4::StartRandR(bool /*shift: has no effect*/, int iterations, int* requestId)
 {
-    return RunOrEndEngine(__FILE__, __LINE__, [&] {
-        SwitchLasersOn();
-        auto request = std::make_unique<CIKT4Request>();
-        request->iterations = iterations;
-        Submit(Control(), kRequestSingle, kWaitingForBoardOnly, &StartRandRRequest,
-               std::move(request), requestId);
-        return 0;
-    });
+    return RunOrEndEngine(__FILE__, __LINE__,
+                          [&]
+                          {
+                              SwitchLasersOn();
+                              auto request = std::make_unique<CIKT4Request>();
+                              request->iterations = iterations;
+                              Submit(Control(), kRequestSingle, kWaitingForBoardOnly,
+                                     &StartRandRRequest, std::move(request), requestId);
+                              return 0;
+                          });
 }
 
 int CIKT4::StartRandRScript(const std::string& scriptFile, int* requestId)
 {
-    return RunOrEndEngine(__FILE__, __LINE__, [&] {
-        if (scriptFile.empty())
-            return 0;
-        auto request = std::make_unique<CIKT4Request>();
-        request->scriptFile = scriptFile;
-        Submit(Control(), kRequestSingle, kWaitingForBoardOnly, &StartRandRScriptRequest,
-               std::move(request), requestId);
-        return 0;
-    });
+    return RunOrEndEngine(__FILE__, __LINE__,
+                          [&]
+                          {
+                              if (scriptFile.empty())
+                                  return 0;
+                              auto request = std::make_unique<CIKT4Request>();
+                              request->scriptFile = scriptFile;
+                              Submit(Control(), kRequestSingle, kWaitingForBoardOnly,
+                                     &StartRandRScriptRequest, std::move(request), requestId);
+                              return 0;
+                          });
 }
 
 void CIKT4::StartInspectBoardRequest(CAsynchRequest& base)

@@ -74,8 +74,8 @@ OfflineCandidate ParseOfflineCandidate(const std::string& candidate)
     if (at != std::string::npos)
     {
         const std::size_t gap = candidate.find("  ", at + 1);
-        parsed.scaleName = candidate.substr(
-            at + 1, gap == std::string::npos ? std::string::npos : gap - at - 1);
+        parsed.scaleName =
+            candidate.substr(at + 1, gap == std::string::npos ? std::string::npos : gap - at - 1);
     }
     return parsed;
 }

@@ -47,7 +47,9 @@ std::string CutAt(const std::string& text, char mark)
 // modification time; nothing when the file cannot be examined.
 std::optional<std::time_t> CreationTime(const std::filesystem::path& file)
 {
-    struct statx info{};
+    struct statx info
+    {
+    };
     if (statx(AT_FDCWD, file.c_str(), 0, STATX_BTIME | STATX_MTIME, &info) != 0)
         return std::nullopt;
     if ((info.stx_mask & STATX_BTIME) != 0 && info.stx_btime.tv_sec != 0)

@@ -43,7 +43,7 @@ struct BoardEntryState
 struct ScanFlags
 {
     std::atomic<int> aborted{0}; // 0 running, 1 aborted, 2 after an emergency stop
-    std::atomic<int> quitRr{0}; // set by a stop from another request
+    std::atomic<int> quitRr{0};  // set by a stop from another request
     int exitCount = 0;
     int inInspect = 0;
     int scanStarted = 0;

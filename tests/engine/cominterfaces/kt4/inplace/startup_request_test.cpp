@@ -6,14 +6,14 @@
 #include "engine/cominterfaces/kt4/EngineUnitHolder.h"
 #include "engine/comobject/ComKT4.h"
 #include "engine/frame/config/ConfigSectionDocuments.h"
+#include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/inspection/unit/InspectionUnit.h"
 #include "platform/paths/Paths.h"
-#include "engine/frame/links/InspectionUnitLink.h"
 
 #include "ConsoleCapture.h"
 #include "EngineSetting.h"
-#include "TempDrives.h"
 #include "RecordingSink.h"
+#include "TempDrives.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,8 @@ protected:
     bool ConsoleHas(const std::string& text)
     {
         const std::vector<std::string> lines = Console();
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line)
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line)
                            { return line.find(text) != std::string::npos; });
     }
 
