@@ -263,6 +263,46 @@ TEST_F(BoardRequests, ABoardRequestEndsBeforeTheRailsAreFreedAndLeavesEveryRecor
     EXPECT_EQ(lists.heights, heights);
 }
 
+// The flag to inspect the bare board once, as the reference planes keep it.
+struct BareBoardFlag : PasteCalibrationLink
+{
+    explicit BareBoardFlag(Trace& trace) : trace(trace) {}
+    bool InspectBareBoardOnce() override { return flag; }
+    void SetInspectBareBoardOnce(bool on) override
+    {
+        flag = on;
+        trace.Add(on ? "bare board set" : "bare board cleared");
+    }
+    Trace& trace;
+    std::atomic<bool> flag{true};
+};
+
+TEST_F(BoardRequests, TheBareBoardIsInspectedAgainOnlyUntilARunSucceeds)
+{
+    BareBoardFlag bareBoard{trace};
+    LinkInstallation<PasteCalibrationLink> installed = install_paste_calibration_link(bareBoard);
+
+    // A stopped run leaves the flag set.
+    acquisition->hold = true;
+    int id = StartBoard();
+    ASSERT_GE(id, 0);
+    ASSERT_EQ(acquisition->held.Wait(kyv::kernel::Timeout{60000}),
+              kyv::kernel::WaitStatus::Signalled);
+    kt4->StopAsynchRequest(id);
+    acquisition->release.Set();
+    WaitForEnd(id);
+    ASSERT_TRUE(trace.WaitFor("bare board set"));
+    EXPECT_TRUE(world->unit->GetRunResult()); // the run was aborted
+
+    // A whole run clears it.
+    control.SystemState().SetState(kStateWaitingForBoard, 0);
+    id = StartBoard();
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(trace.WaitFor("bare board cleared"));
+    EXPECT_FALSE(world->unit->GetRunResult());
+    EXPECT_FALSE(bareBoard.flag);
+}
+
 TEST_F(BoardRequests, OutsideWaitingForBoardABoardRequestIsRefusedSilently)
 {
     for (const int state : {kStatePassThrough, kStateErrorOnBoard, kStateMachineInUse})
