@@ -5,6 +5,7 @@
 // worker.
 
 #include "BoardRunWorld.h"
+#include "FakeMachineIO.h"
 
 #include "engine/cominterfaces/kt4/CIKT4.h"
 #include "engine/cominterfaces/kt4/OfflineImageSets.h"
@@ -318,6 +319,26 @@ TEST_F(BoardRequests, OutsideWaitingForBoardABoardRequestIsRefusedSilently)
     }
     EXPECT_EQ(acquisition->acquires, 0);
     EXPECT_TRUE(trace.Entries().empty());
+}
+
+TEST_F(BoardRequests, RefusedRequestsStillSwitchTheLasersOn)
+{
+    auto* io = new machineio_test::FakeMachineIO;
+    info.SetMachineIO(MakeDevicePtr<CBaseMachineIO>(io, &DeleteDevice<CBaseMachineIO>));
+    control.SystemState().SetState(kStateMachineInUse, 0);
+    int id = -2;
+    kt4->StartInspectAllOfDeviceType("pa_test", &id);
+    EXPECT_EQ(id, -1);
+    kt4->StartInspectBoard(false, &id);
+    kt4->StartRandR(false, 2, &id);
+    kt4->StartRandRScript("c:\\zqx\\rr.txt", &id);
+    const std::vector<std::pair<int, bool>> lasers{{7, true}, {8, true}};
+    std::vector<std::pair<int, bool>> expected;
+    for (int i = 0; i < 3; ++i) // not for the script
+        expected.insert(expected.end(), lasers.begin(), lasers.end());
+    EXPECT_EQ(io->history, expected);
+    EXPECT_TRUE(trace.Entries().empty());
+    info.SetMachineIO({});
 }
 
 TEST_F(BoardRequests, AStoppedBoardCompletesAndTheNextOneInspectsTheWholeBoard)
