@@ -12,6 +12,7 @@
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/inspection/legacy/board/BoardEntry.h"
 #include "engine/inspection/legacy/board/links/PasteCalibrationLink.h"
+#include "engine/inspection/links/InspectorLinks.h"
 #include "engine/inspection/unit/InspectionUnit.h"
 #include "engine/machineio/devices/BaseMachineIO.h"
 #include "engine/machineio/opto22/Opto22Functions.h"
@@ -198,7 +199,7 @@ void CIKT4::StartInspectBoardRequest(CAsynchRequest& base)
         return;
     BusyEvent(kBusyOperationStarted);
     if (!IsOffline())
-        if (const std::optional<int> report = board_request_links().NextReportFileNumber())
+        if (const std::optional<int> report = report_number_link().ReportFileNumber())
             set_scale_index(*report);
     if (request.automatic)
         opto_board_cycle();
@@ -207,10 +208,11 @@ void CIKT4::StartInspectBoardRequest(CAsynchRequest& base)
     EndRequest(request);
     BusyEvent(kBusyOperationFinished);
 
-    // The bare board is inspected again until a run succeeds.
+    // The bare board is inspected again until a run succeeds. The unit's run
+    // result is whether the run was aborted.
     PasteCalibrationLink& paste = paste_calibration_link();
     if (InspectionUnit* unit = theInspectionUnit(); unit && paste.InspectBareBoardOnce())
-        paste.SetInspectBareBoardOnce(!unit->GetRunResult());
+        paste.SetInspectBareBoardOnce(unit->GetRunResult());
 }
 
 void CIKT4::StartInspectAllOfDeviceTypeRequest(CAsynchRequest& request)

@@ -1,9 +1,9 @@
 #pragma once
 // What the board, inspect-all and repeatability requests need of subsystems
-// that are not built yet: the repeatability study, the next report file
-// number, and the older code's switches that an inspect-all run turns
-// (fiducial location, database editor, results dump, offset report). Each
-// default answers with the feature off and logs that once.
+// that are not built yet: the repeatability study, and the older code's
+// switches that an inspect-all run turns (fiducial location, database
+// editor, results dump, offset report). Each default answers with the
+// feature off and logs that once.
 
 #include "engine/frame/links/LinkSlot.h"
 
@@ -18,9 +18,6 @@ struct BoardRequestLinks
     virtual void RunRRTest(int iterations);
     // The repeatability study under each group of settings in the script.
     virtual void RRStudyFromFiles(const std::string& scriptFile);
-    // The number of the next report file; none while the report files are
-    // not kept (the scale index stays as it is).
-    virtual std::optional<int> NextReportFileNumber();
 
     // The switch the older fiducial location tests (off for an inspect-all
     // run: no fiducial is located).

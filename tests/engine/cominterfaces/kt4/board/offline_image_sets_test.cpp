@@ -97,10 +97,10 @@ TEST_F(OfflineImageSets, FoldersWithAnAtAreImageSetsNamedByTheirFirstImage)
     Image("a@1/zzz.pgm");
     Image("line2/b@2/boardB#x_rep12@ScaleA.1.pgm"); // found by walking into line2
     Image("line2/b@2/aaa.txt");
-    Image("c@3/readme.txt");                        // no image: no set
-    Image("d@4/a:b.pgm");                           // an unusable name
-    Image("e@5/#x_rep1@S.pgm");                     // no board name
-    Image("loose@6.pgm");                           // a file, not a folder
+    Image("c@3/readme.txt");    // no image: no set
+    Image("d@4/a:b.pgm");       // an unusable name
+    Image("e@5/#x_rep1@S.pgm"); // no board name
+    Image("loose@6.pgm");       // a file, not a folder
     const std::time_t before = std::time(nullptr);
 
     EXPECT_TRUE(ScanOfflineImageFolders("c:\\offline"));
@@ -142,7 +142,7 @@ TEST(OfflineCandidate, ReportNumberAndScaleName)
         {"12@ScaleA  03/04/2025  10:15", 12, "ScaleA"},
         {"7  03/04/2025  10:15", 7, ""},
         {"5@  03/04/2025  10:15", 5, ""},
-        {"@S  03/04/2025  10:15", 0, ""},            // "@" first: no scale
+        {"@S  03/04/2025  10:15", 0, ""},             // "@" first: no scale
         {"99999999999@S  03/04/2025  10:15", 0, "S"}, // a number that does not fit
         {"3@NoGap", 3, "NoGap"},
     };
