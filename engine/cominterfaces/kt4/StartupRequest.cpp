@@ -8,7 +8,7 @@
 #include "engine/cominterfaces/kt4/EngineUnitHolder.h"
 #include "engine/cominterfaces/kt4/OfflineImageSets.h"
 #include "engine/cominterfaces/kt4/RingTest.h"
-#include "engine/cominterfaces/links/KT4Links.h"
+#include "engine/cominterfaces/kt4/links/StartupLinks.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/legacy/startup/OlderStartup.h"

@@ -2,7 +2,7 @@
 // with a machine I/O that records its outputs.
 
 #include "engine/cominterfaces/kt4/CIKT4.h"
-#include "engine/cominterfaces/links/KT4Links.h"
+#include "engine/cominterfaces/kt4/links/StartupLinks.h"
 #include "engine/frame/control/MessagePipe.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/log/LogState.h"
