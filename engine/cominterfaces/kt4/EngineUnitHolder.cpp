@@ -30,6 +30,11 @@ void DeleteEngineInspectionUnit()
         std::lock_guard lock(holderMutex);
         deleted = std::move(engineUnit);
     }
+    // The unit's threads end before it goes: the engine object's release
+    // reaches here once the requests' workers are joined, with the devices
+    // the unit uses still there.
+    if (deleted)
+        deleted->Unit().Release();
 }
 
 bool StartEngineInspectionUnit(const ConfigSectionPtr& config)

@@ -9,7 +9,7 @@ class InspectionUnit;
 
 // The unit, made when there is none; null when it cannot be made (logged).
 InspectionUnit* MakeEngineInspectionUnit();
-// Deletes the unit when there is one.
+// Releases and deletes the unit when there is one.
 void DeleteEngineInspectionUnit();
 
 // Makes the unit and initialises it with the configuration's
