@@ -11,7 +11,6 @@
 #include <map>
 #include <string>
 #include <system_error>
-#include <utility>
 
 namespace kyv::testing
 {
@@ -81,6 +80,13 @@ public:
 
     // The installation roots of the product key.
     void SetInstallationRoot(const std::string& root) { product_["ZqxRoot"] = Text(root); }
+    // The registry root the device keys live under (an off-line station has
+    // one of its own), ending in a backslash.
+    void SetRegistryRoot(const std::string& root)
+    {
+        registryRoot_ = root;
+        product_["RegRoot"] = Text(root);
+    }
 
     // Writes the machine hive into `registryFolder` (replacing it whole).
     void WriteRegistry(const std::filesystem::path& registryFolder) const
@@ -88,19 +94,16 @@ public:
         std::string text = "REGEDIT4\n\n";
         text += Section(kProductKey, product_);
         for (const auto& [key, values] : keys)
-            text += Section("SOFTWARE\\Kyvora\\" + key, values);
+            text += Section(registryRoot_ + key, values);
         WriteReplacing(registryFolder / "HKEY_LOCAL_MACHINE.reg", text);
     }
-
-    // Replaces the text of data\InspUnitConfig.xml.
-    void SetInspUnitConfig(std::string text) { inspUnitConfig_ = std::move(text); }
 
     // Writes the installation folder's files.
     void WriteFiles() const
     {
         Write("asalrc", "# start-up commands of the simulated machine\n");
         Write("data/config.txt", "! simulated machine\nn KT-4 dizovid.dat\nw 0 1 512 3\n");
-        Write("data/InspUnitConfig.xml", inspUnitConfig_);
+        Write("data/InspUnitConfig.xml", kInspUnitConfig);
         // The component library the configuration names, with one type.
         Write("data/dizovid.dat", "DEVICE r1\nBODY 7 8\n");
         Write("config/logConfig.xml", kLogConfig);
@@ -181,7 +184,7 @@ private:
 
     std::filesystem::path driveC_;
     std::string folder_;
-    std::string inspUnitConfig_ = kInspUnitConfig;
+    std::string registryRoot_ = "SOFTWARE\\Kyvora\\";
     RegistryValues product_;
 };
 
