@@ -208,10 +208,11 @@ void CIKT4::StartInspectBoardRequest(CAsynchRequest& base)
     EndRequest(request);
     BusyEvent(kBusyOperationFinished);
 
-    // The bare board is inspected again until a run succeeds.
+    // The bare board is inspected again until a run succeeds. The unit's run
+    // result is whether the run was aborted.
     PasteCalibrationLink& paste = paste_calibration_link();
     if (InspectionUnit* unit = theInspectionUnit(); unit && paste.InspectBareBoardOnce())
-        paste.SetInspectBareBoardOnce(!unit->GetRunResult());
+        paste.SetInspectBareBoardOnce(unit->GetRunResult());
 }
 
 void CIKT4::StartInspectAllOfDeviceTypeRequest(CAsynchRequest& request)

@@ -2,7 +2,7 @@
 
 #include "engine/cominterfaces/kt4/CIKT4.h"
 
-#include "engine/cominterfaces/links/KT4Links.h"
+#include "engine/cominterfaces/kt4/links/StartupLinks.h"
 #include "engine/comobject/FatalOnException.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/MessagePipe.h"

@@ -77,8 +77,7 @@ bool Scan(const std::string& directory, int depth)
         kyv::files::FindMatches(directory + "\\*", native, error);
     if (error)
     {
-        if (depth == 0)
-            ConsolePrintf("No Images in the directory %s \n", directory.c_str());
+        ConsolePrintf("No Images in the directory %s \n", directory.c_str());
         return true;
     }
     for (const kyv::files::Entry& entry : entries)

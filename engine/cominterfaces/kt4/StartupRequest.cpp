@@ -8,8 +8,7 @@
 #include "engine/cominterfaces/kt4/EngineUnitHolder.h"
 #include "engine/cominterfaces/kt4/OfflineImageSets.h"
 #include "engine/cominterfaces/kt4/RingTest.h"
-#include "engine/cominterfaces/links/KT4Links.h"
-#include "engine/frame/config/InspUnitConfigPaths.h"
+#include "engine/cominterfaces/kt4/links/StartupLinks.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/legacy/startup/OlderStartup.h"
@@ -67,28 +66,6 @@ bool StartOlderCode(CBaseMachineIO* machineIO)
     return false;
 }
 
-// Builds and initialises the unit from "/Config/InspectionUnit"; false
-// (with the message-list text) when it cannot be.
-bool StartInspectionUnit(CGlobalInfo* info)
-{
-    InspectionUnit* unit = MakeEngineInspectionUnit();
-    ConfigSectionPtr config = info != nullptr ? info->GetConfigPointer() : ConfigSectionPtr();
-    if (!config || !config->IsValid())
-        ConsolePrintf("ERROR - Could not open pGlobalInfo->GetConfigPointer()\n");
-    ConfigSectionPtr section = config ? config->GetSection(kInspUnitSection) : ConfigSectionPtr();
-    if (!section || !section->IsValid())
-    {
-        ConsolePrintf("Error - 'InspectionUnit' not in pGlobalInfo->GetConfigPointer()\n");
-        section.reset();
-    }
-    if (unit == nullptr || !section || !unit->Initialise(section))
-    {
-        ConsolePrintf("Could not initialise Inspection Unit\n");
-        return false;
-    }
-    return true;
-}
-
 // An off-line station finds its saved image sets; false when its
 // configuration names no image source.
 bool FindOfflineImageSets(CGlobalInfo* info)
@@ -137,7 +114,7 @@ void RunStartup(CControl& control)
     WaitMilliseconds(0);
     if (!StartOlderCode(machineIO))
         return;
-    if (!StartInspectionUnit(info))
+    if (!StartEngineInspectionUnit(info != nullptr ? info->GetConfigPointer() : nullptr))
         return;
     if (!FindOfflineImageSets(info))
         return;

@@ -3,6 +3,7 @@
 
 #include "engine/cominterfaces/kt4/links/BoardRequestLinks.h"
 
+#include "engine/frame/links/FeatureOff.h"
 #include "engine/frame/log/Log.h"
 
 #include <atomic>
@@ -12,19 +13,7 @@ namespace
 
 constinit LinkSlot<BoardRequestLinks> slot;
 
-void LogOff(std::atomic<bool>& logged, const char* what)
-{
-    if (!logged.exchange(true))
-        LogMessage("IKT4", "requests", LOG_LEVEL_GENERAL, LOG_NEITHER,
-                   "%s not available: switched off", what);
-}
-
-#define FEATURE_OFF(what)                                                                          \
-    do                                                                                             \
-    {                                                                                              \
-        static std::atomic<bool> logged{false};                                                    \
-        LogOff(logged, what);                                                                      \
-    } while (false)
+#define FEATURE_OFF(what) KYV_FEATURE_OFF("IKT4", "requests", what)
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // with a machine I/O that records its outputs.
 
 #include "engine/cominterfaces/kt4/CIKT4.h"
-#include "engine/cominterfaces/links/KT4Links.h"
+#include "engine/cominterfaces/kt4/links/StartupLinks.h"
 #include "engine/frame/control/MessagePipe.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/log/LogState.h"
@@ -51,6 +51,7 @@ protected:
         reset_process_states();
         reset_light_modes();
         scan_context().Reset();
+        TheGeneralLogSettings().crashArguments = true;
         ClearLogHistory();
         info_.SetMachineIO(MakeDevicePtr<CBaseMachineIO>(io_, &DeleteDevice<CBaseMachineIO>));
         theGlobalInfo.store(&info_);
@@ -58,6 +59,7 @@ protected:
     ~InPlaceMethods() override
     {
         theGlobalInfo.store(nullptr);
+        ResetGeneralLogForTesting();
         reset_process_states();
         reset_light_modes();
     }

@@ -18,6 +18,18 @@
 namespace
 {
 
+// The log history keeps every line with its text while a test runs.
+class LogAll : public ::testing::Test
+{
+protected:
+    LogAll()
+    {
+        TheGeneralLogSettings().crashArguments = true;
+        ClearLogHistory();
+    }
+    ~LogAll() override { ResetGeneralLogForTesting(); }
+};
+
 std::string LogText()
 {
     std::ostringstream log;
@@ -93,7 +105,7 @@ public:
     void SetLightingRingsAndLasersForQM(bool) override {}
 };
 
-TEST(RingTest, EachRingIsLitAloneThenTheValuesAreSentBack)
+TEST_F(LogAll, RingTestEachRingIsLitAloneThenTheValuesAreSentBack)
 {
     const struct
     {
@@ -141,7 +153,7 @@ TEST(DefaultBoard, ThePathIsTheViewFileWithoutExtensionUnderCad)
     }
 }
 
-TEST(DefaultBoard, WithoutAnActiveUnitTheOlderModelKeepsTheBoardAlone)
+TEST_F(LogAll, DefaultBoardWithoutAnActiveUnitTheOlderModelKeepsTheBoardAlone)
 {
     ClearLogHistory();
     set_view_file_name("board1.plx");

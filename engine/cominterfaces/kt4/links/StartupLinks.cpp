@@ -1,8 +1,6 @@
-#include "engine/cominterfaces/links/KT4Links.h"
+#include "engine/cominterfaces/kt4/links/StartupLinks.h"
 
-#include "engine/frame/log/Log.h"
-
-#include <atomic>
+#include "engine/frame/links/FeatureOff.h"
 
 namespace
 {
@@ -11,33 +9,22 @@ constinit LinkSlot<DualFilesLink> dualFilesSlot;
 constinit LinkSlot<BoardLayoutWriterLink> layoutWriterSlot;
 constinit LinkSlot<EngineEventLink> engineEventSlot;
 
-// Logs "<operation>: not available" the first time `logged` is passed.
-void LogNotAvailableOnce(std::atomic<bool>& logged, const char* operation)
-{
-    if (!logged.exchange(true))
-        LogMessage("IKT4", "general", LOG_LEVEL_GENERAL, LOG_NEITHER, "%s: not available",
-                   operation);
-}
-
 } // namespace
 
 bool DualFilesLink::Start(const std::string& /*currentBoard*/)
 {
-    static std::atomic<bool> logged{false};
-    LogNotAvailableOnce(logged, "dual files");
+    KYV_FEATURE_OFF("IKT4", "initial", "dual files");
     return false;
 }
 
 void BoardLayoutWriterLink::UpdateWhenNoLayoutYet()
 {
-    static std::atomic<bool> logged{false};
-    LogNotAvailableOnce(logged, "board layout writer");
+    KYV_FEATURE_OFF("IKT4", "general", "board layout writer");
 }
 
 void EngineEventLink::SendEngineEvent(int /*actionBits*/)
 {
-    static std::atomic<bool> logged{false};
-    LogNotAvailableOnce(logged, "send_engine_event");
+    KYV_FEATURE_OFF("IKT4", "general", "send_engine_event");
 }
 
 DualFilesLink& dual_files_link()

@@ -5,6 +5,7 @@
 // worker.
 
 #include "BoardRunWorld.h"
+#include "FakeMachineIO.h"
 
 #include "engine/cominterfaces/kt4/CIKT4.h"
 #include "engine/cominterfaces/kt4/OfflineImageSets.h"
@@ -263,6 +264,46 @@ TEST_F(BoardRequests, ABoardRequestEndsBeforeTheRailsAreFreedAndLeavesEveryRecor
     EXPECT_EQ(lists.heights, heights);
 }
 
+// The flag to inspect the bare board once, as the reference planes keep it.
+struct BareBoardFlag : PasteCalibrationLink
+{
+    explicit BareBoardFlag(Trace& trace) : trace(trace) {}
+    bool InspectBareBoardOnce() override { return flag; }
+    void SetInspectBareBoardOnce(bool on) override
+    {
+        flag = on;
+        trace.Add(on ? "bare board set" : "bare board cleared");
+    }
+    Trace& trace;
+    std::atomic<bool> flag{true};
+};
+
+TEST_F(BoardRequests, TheBareBoardIsInspectedAgainOnlyUntilARunSucceeds)
+{
+    BareBoardFlag bareBoard{trace};
+    LinkInstallation<PasteCalibrationLink> installed = install_paste_calibration_link(bareBoard);
+
+    // A stopped run leaves the flag set.
+    acquisition->hold = true;
+    int id = StartBoard();
+    ASSERT_GE(id, 0);
+    ASSERT_EQ(acquisition->held.Wait(kyv::kernel::Timeout{60000}),
+              kyv::kernel::WaitStatus::Signalled);
+    kt4->StopAsynchRequest(id);
+    acquisition->release.Set();
+    WaitForEnd(id);
+    ASSERT_TRUE(trace.WaitFor("bare board set"));
+    EXPECT_TRUE(world->unit->GetRunResult()); // the run was aborted
+
+    // A whole run clears it.
+    control.SystemState().SetState(kStateWaitingForBoard, 0);
+    id = StartBoard();
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(trace.WaitFor("bare board cleared"));
+    EXPECT_FALSE(world->unit->GetRunResult());
+    EXPECT_FALSE(bareBoard.flag);
+}
+
 TEST_F(BoardRequests, OutsideWaitingForBoardABoardRequestIsRefusedSilently)
 {
     for (const int state : {kStatePassThrough, kStateErrorOnBoard, kStateMachineInUse})
@@ -278,6 +319,26 @@ TEST_F(BoardRequests, OutsideWaitingForBoardABoardRequestIsRefusedSilently)
     }
     EXPECT_EQ(acquisition->acquires, 0);
     EXPECT_TRUE(trace.Entries().empty());
+}
+
+TEST_F(BoardRequests, RefusedRequestsStillSwitchTheLasersOn)
+{
+    auto* io = new machineio_test::FakeMachineIO;
+    info.SetMachineIO(MakeDevicePtr<CBaseMachineIO>(io, &DeleteDevice<CBaseMachineIO>));
+    control.SystemState().SetState(kStateMachineInUse, 0);
+    int id = -2;
+    kt4->StartInspectAllOfDeviceType("pa_test", &id);
+    EXPECT_EQ(id, -1);
+    kt4->StartInspectBoard(false, &id);
+    kt4->StartRandR(false, 2, &id);
+    kt4->StartRandRScript("c:\\zqx\\rr.txt", &id);
+    const std::vector<std::pair<int, bool>> lasers{{7, true}, {8, true}};
+    std::vector<std::pair<int, bool>> expected;
+    for (int i = 0; i < 3; ++i) // not for the script
+        expected.insert(expected.end(), lasers.begin(), lasers.end());
+    EXPECT_EQ(io->history, expected);
+    EXPECT_TRUE(trace.Entries().empty());
+    info.SetMachineIO({});
 }
 
 TEST_F(BoardRequests, AStoppedBoardCompletesAndTheNextOneInspectsTheWholeBoard)
