@@ -50,7 +50,7 @@ TEST_F(Kt4OnTheBus, ABoardIsInspectedFromTheBusAndItsResultsAreReadBack)
     EXPECT_EQ(names, (std::vector<std::string>{"1:r1", "2:r1"}));
     EXPECT_EQ(summary[0] + summary[1], 2);
     for (const auto& list : lists)
-        EXPECT_EQ(list.size(), 2u);
+        ASSERT_EQ(list.size(), 2u);
     const auto extremes = [](const std::vector<std::string>& texts)
     {
         const std::vector<int> values = Numbers(texts);
