@@ -46,10 +46,10 @@ public:
     }
 };
 
-using Lists = std::tuple<std::vector<std::string>, std::vector<std::string>,
-                         std::vector<std::int32_t>, std::vector<std::int32_t>,
-                         std::vector<std::int32_t>, std::vector<std::int32_t>,
-                         std::vector<std::int32_t>, std::vector<std::string>>;
+using Lists =
+    std::tuple<std::vector<std::string>, std::vector<std::string>, std::vector<std::int32_t>,
+               std::vector<std::int32_t>, std::vector<std::int32_t>, std::vector<std::int32_t>,
+               std::vector<std::int32_t>, std::vector<std::string>>;
 
 // The engine started in process on the simulated installation, serving on
 // the session bus, with a store of kRecords committed records; and the plain
@@ -167,10 +167,9 @@ void InspectAllThroughTheEngineObject(benchmark::State& state)
     for (auto _ : state)
     {
         kyv::com::Variant refDes, types, height, area, volume, x, y, errors;
-        if (kt4.GetInspectAllResults(&refDes, &types, &height, &area, &volume, &x, &y,
-                                     &errors) != S_OK ||
-            CountOf(refDes) != expected || CountOf(errors) != expected ||
-            CountOf(y) != expected)
+        if (kt4.GetInspectAllResults(&refDes, &types, &height, &area, &volume, &x, &y, &errors) !=
+                S_OK ||
+            CountOf(refDes) != expected || CountOf(errors) != expected || CountOf(y) != expected)
         {
             state.SkipWithError("the lists did not come back whole");
             break;
