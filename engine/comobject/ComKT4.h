@@ -8,7 +8,9 @@
 // ends every engine thread and destroys them. Every
 // other method belongs to an implementation object; until the engine is
 // initialised they refuse with E_FAIL, and while an implementation object is
-// not built they answer E_NOTIMPL and log one line.
+// not built they answer E_NOTIMPL and log one line. The answers of the
+// implementation object are not passed on: a forwarded call answers S_OK,
+// and a refused request shows only in its out values (a request id of -1).
 //
 // Several clients may initialise and release at once: the engine is in one
 // state (absent, starting, up, releasing) under one lock, and one start or
@@ -73,6 +75,25 @@ public:
     HRESULT IsAsychRequestRunning(VARIANT_BOOL* running) override;
     HRESULT WaitForAsynchRequestEnd(std::int32_t requestId) override;
     HRESULT GetSystemState(::SystemState* state) override;
+    HRESULT SetInspectionMode(::InspectionMode mode, ::Rail rail) override;
+    HRESULT SetInspectionModeOpto(::InspectionMode mode) override;
+    HRESULT StartInspectAllOfDeviceType(const kyv::com::Bstr& deviceType,
+                                        std::int32_t* requestId) override;
+    // The eight lists go into the variables as the conversions store lists:
+    // a longer array keeps its length and its elements beyond the list.
+    HRESULT GetInspectAllResults(kyv::com::Variant* refDes, kyv::com::Variant* deviceType,
+                                 kyv::com::Variant* height, kyv::com::Variant* area,
+                                 kyv::com::Variant* volume, kyv::com::Variant* xOffset,
+                                 kyv::com::Variant* yOffset, kyv::com::Variant* errors) override;
+    HRESULT StartRandR(VARIANT_BOOL shift, std::int32_t iterations,
+                       std::int32_t* requestId) override;
+    HRESULT StartRandRScript(const kyv::com::Bstr& scriptFile, std::int32_t* requestId) override;
+    HRESULT GetSystemInformation() override;
+    HRESULT SetMessagePipeAsActive() override;
+    HRESULT GetApplicationMode(::ApplicationMode* mode) override;
+    HRESULT SetApplicationMode(::ApplicationMode mode) override;
+    HRESULT MessagePipeResponse(::MessageResponse response) override;
+    HRESULT MessagePipeBigResponse(std::int32_t response) override;
 
     // The answer of every method whose implementation object is not there.
     HRESULT Refuse(const char* interfaceName, const char* methodName) override;

@@ -1,33 +1,32 @@
 #include "engine/comobject/RequestGuard.h"
 
 #include "Veskor/VeskorAdmission.h"
-#include "engine/frame/log/CrashLog.h"
+#include "engine/comobject/FatalOnException.h"
 
 namespace
 {
 
 // What every request body runs in: the request object is deleted when the
-// body returns, which ends the request. A body that throws is a fault of the
-// engine: the crash log is written and the engine ends.
+// body returns, which ends the request. A body left early by the control
+// object's wait outcome (the engine is being killed) ends the request the
+// same way; any other exception is a fault of the engine: the crash log is
+// written and the engine ends.
 void RunAsynchRequest(void* argument)
 {
     std::unique_ptr<CAsynchRequest> request(static_cast<CAsynchRequest*>(argument));
-    try
-    {
-        const CRequestGuard* guard = request->Guard();
-        if (guard && guard->GetBody())
-            guard->GetBody()(*request);
-    }
-    catch (const std::exception& exception)
-    {
-        WriteCrashLogForException(exception, __FILE__, __LINE__);
-        HandleFatalError(true);
-    }
-    catch (...)
-    {
-        WriteCrashLog(__FILE__, __LINE__);
-        HandleFatalError(true);
-    }
+    RunOrEndEngine(__FILE__, __LINE__,
+                   [&]
+                   {
+                       const CRequestGuard* guard = request->Guard();
+                       try
+                       {
+                           if (guard && guard->GetBody())
+                               guard->GetBody()(*request);
+                       }
+                       catch (CControl::WaitOutcome)
+                       {
+                       }
+                   });
 }
 
 } // namespace

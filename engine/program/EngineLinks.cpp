@@ -8,6 +8,8 @@
 #include "engine/board/links/DisplayGrabLink.h"
 #include "engine/board/links/ScaleLink.h"
 #include "engine/board/links/TableMoveLink.h"
+#include "engine/cominterfaces/kt4/CIKT4.h"
+#include "engine/cominterfaces/kt4/GuiDisplayForOverlay.h"
 #include "engine/frame/legacy/ZodeShell.h"
 #include "engine/frame/links/DeviceFactories.h"
 #include "engine/frame/links/OlderCodeLinks.h"
@@ -146,6 +148,10 @@ struct EngineLinkSet
 
     // The older board scan (board entry, view scan, unit bridges).
     BoardScanLinks boardScan;
+
+    // The IKT4 object's links.
+    GuiDisplayForOverlay guiDisplay;
+    LinkInstallation<GuiDisplayLink> guiDisplayInstalled = install_gui_display_link(guiDisplay);
 };
 
 std::optional<EngineLinkSet>& TheLinks()
@@ -160,6 +166,7 @@ void InstallEngineLinks()
 {
     TheLinks().reset();
     TheLinks().emplace();
+    InstallKT4Implementation();
     install_zode_command("MEI", &mei_command);
     install_zode_command("u500", &u500_command);
     install_zode_command("stage", &stage_command);
@@ -167,6 +174,7 @@ void InstallEngineLinks()
 
 void RemoveEngineLinks()
 {
+    RemoveKT4Implementation();
     install_zode_command("MEI", nullptr);
     install_zode_command("u500", nullptr);
     install_zode_command("stage", nullptr);

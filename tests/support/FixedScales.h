@@ -1,7 +1,7 @@
 #pragma once
 // Camera scales for board-code tests: a fixed number of microns per pixel
-// along x and along y, installed as the board code's scale link for the
-// object's life.
+// along x and along y, and optionally per scan line, installed as the board
+// code's scale link for the object's life.
 
 #include "engine/board/links/ScaleLink.h"
 
@@ -11,8 +11,10 @@ namespace kyv::testing
 class FixedScales : public ScaleLink
 {
 public:
-    FixedScales(double micronsPerPixelX, double micronsPerPixelY)
-        : perPixelX_(micronsPerPixelX), perPixelY_(micronsPerPixelY)
+    FixedScales(double micronsPerPixelX, double micronsPerPixelY,
+                std::optional<double> micronsPerScanLine = std::nullopt)
+        : perPixelX_(micronsPerPixelX), perPixelY_(micronsPerPixelY),
+          perScanLine_(micronsPerScanLine)
     {
     }
     FixedScales(const FixedScales&) = delete;
@@ -35,10 +37,18 @@ public:
     {
         return pixels * perPixelY_;
     }
+    // Without a scan-line scale, as the base: not available.
+    std::optional<double> ScanLinesToMicrons(double lines) const override
+    {
+        if (!perScanLine_)
+            return std::nullopt;
+        return lines * *perScanLine_;
+    }
 
 private:
     double perPixelX_;
     double perPixelY_;
+    std::optional<double> perScanLine_;
     LinkInstallation<ScaleLink> installed_ = install_scale_link(*this);
 };
 

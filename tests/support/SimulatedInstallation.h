@@ -80,6 +80,13 @@ public:
 
     // The installation roots of the product key.
     void SetInstallationRoot(const std::string& root) { product_["ZqxRoot"] = Text(root); }
+    // The registry root the device keys live under (an off-line station has
+    // one of its own), ending in a backslash.
+    void SetRegistryRoot(const std::string& root)
+    {
+        registryRoot_ = root;
+        product_["RegRoot"] = Text(root);
+    }
 
     // Writes the machine hive into `registryFolder` (replacing it whole).
     void WriteRegistry(const std::filesystem::path& registryFolder) const
@@ -87,7 +94,7 @@ public:
         std::string text = "REGEDIT4\n\n";
         text += Section(kProductKey, product_);
         for (const auto& [key, values] : keys)
-            text += Section("SOFTWARE\\Kyvora\\" + key, values);
+            text += Section(registryRoot_ + key, values);
         WriteReplacing(registryFolder / "HKEY_LOCAL_MACHINE.reg", text);
     }
 
@@ -177,6 +184,7 @@ private:
 
     std::filesystem::path driveC_;
     std::string folder_;
+    std::string registryRoot_ = "SOFTWARE\\Kyvora\\";
     RegistryValues product_;
 };
 

@@ -9,7 +9,9 @@
 //
 // InitialiseKT4 submits the engine's start-up request, which builds the
 // engine's one inspection unit, loads the default board and sets the
-// machine waiting for boards. Release deletes the unit.
+// machine waiting for boards. Release releases and deletes the unit: the
+// engine object's release reaches it here, after the workers are joined and
+// before the devices go.
 
 #include "engine/comobject/RequestGuard.h"
 #include "engine/frame/control/InterfaceImplBase.h"
@@ -34,7 +36,7 @@ public:
     ~CIKT4() override;
 
     bool Initialise() override;
-    // Deletes the engine's inspection unit when there is one.
+    // Releases and deletes the engine's inspection unit when there is one.
     bool Release() override;
 
     // Start-up and the request frame's own methods.

@@ -3,6 +3,7 @@
 #include "engine/frame/config/ConfigSection.h"
 #include "engine/frame/config/InspUnitConfigPointer.h"
 #include "engine/frame/config/InspUnitConfigUpgrade.h"
+#include "engine/frame/config/OfflineStation.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/log/LogFile.h"
 #include "engine/frame/registry/RegistryKey.h"
@@ -13,7 +14,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <string>
 
 namespace
@@ -58,19 +58,6 @@ bool BackUp(const std::string& fileName, const std::string& backupName)
     return kyv::files::WriteFileAtomic(kyv::paths::ToNative(backupName), content, error);
 }
 
-struct CachedKeyPath
-{
-    std::mutex mutex;
-    std::string keyPath;
-    bool nonDefaultRoot = false;
-};
-
-CachedKeyPath& TheCachedKeyPath()
-{
-    static CachedKeyPath record;
-    return record;
-}
-
 } // namespace
 
 bool InitialiseConfigFile(CLog* startupLog)
@@ -113,27 +100,4 @@ bool InitialiseConfigFile(CLog* startupLog)
     SetConfigPointer(reloaded);
     LogMessage(kFunction, kCategory, LOG_LEVEL_INITIAL, LOG_EXITING, nullptr);
     return true;
-}
-
-bool IsNonDefaultRegistryRoot()
-{
-    CachedKeyPath& record = TheCachedKeyPath();
-    std::lock_guard<std::mutex> lock(record.mutex);
-    if (record.keyPath.empty())
-    {
-        record.keyPath = MakeRegistryKeyPath("KT-4\\FrameStore");
-        for (char& c : record.keyPath)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        record.nonDefaultRoot = record.keyPath.find("software\\kyvora\\kt-4") == std::string::npos;
-    }
-    return record.nonDefaultRoot;
-}
-
-void ResetRegistryRootCheckForTesting()
-{
-    CachedKeyPath& record = TheCachedKeyPath();
-    std::lock_guard<std::mutex> lock(record.mutex);
-    record.keyPath.clear();
-    record.nonDefaultRoot = false;
 }

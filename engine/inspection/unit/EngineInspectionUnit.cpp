@@ -4,12 +4,18 @@
 #include "engine/frame/control/Control.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/frame/startup/ProcessObjects.h"
+#include "engine/paste/calibration/CalibrationObjects.h"
 #include "engine/paste/calibration/PasteScales.h"
 #include "engine/results/ResultsSummary.h"
 
 std::unique_ptr<EngineInspectionUnit> EngineInspectionUnit::Make()
 {
     CGlobalInfo* info = TheGlobalInfo();
+    // The unit's ready control makes the 3-D calibration when it starts, but
+    // the unit is built around it: the first unit of a run makes it here,
+    // from the same configuration.
+    if (info != nullptr && info->GetCalPaste() == nullptr)
+        create_calibration_objects(info->GetConfigPointer());
     CCalPaste* calibration = info != nullptr ? info->GetCalPaste() : nullptr;
     ResultsStore* store = TheResultsStore();
     if (calibration == nullptr || store == nullptr)

@@ -6,8 +6,9 @@
 // yet answers as switched off: no area correction, no reference plane
 // offsets, no bare-board training.
 //
-// The start-up request makes it (after the frame's start-up, so that the
-// calibration exists) and deletes it at release.
+// The start-up request makes it after the frame's start-up and deletes it at
+// release; the first one makes the 3-D calibration from the engine's
+// configuration when nothing has made it yet.
 
 #include "engine/board/LegacyTypeLibrary.h"
 #include "engine/inspection/inspector/InspectorTypeLibrary.h"
@@ -22,8 +23,8 @@
 class EngineInspectionUnit
 {
 public:
-    // Null without the global information object's 3-D calibration or
-    // results store (logged).
+    // Null without the global information object (or its configuration
+    // for the 3-D calibration) or the results store (logged).
     static std::unique_ptr<EngineInspectionUnit> Make();
 
     InspectionUnit& Unit() { return *unit_; }

@@ -109,7 +109,11 @@ public:
     {
         return false;
     }
-    void RequestInputRefresh() override {}
+    void RequestInputRefresh() override
+    {
+        std::lock_guard lock(mutex_);
+        ++refreshes;
+    }
     std::string QueryOutputs(int queryType) override
     {
         std::lock_guard lock(mutex_);
@@ -142,6 +146,7 @@ public:
     int maximum = 0;
     std::array<int, 4> outputs{};
     int writes = 0;
+    int refreshes = 0;
     std::vector<std::pair<int, bool>> history;
     std::vector<std::pair<int, int>> pulses;
     std::vector<int> queries;

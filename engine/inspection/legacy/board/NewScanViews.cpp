@@ -195,7 +195,7 @@ double ScanViews(int cmd)
 
     SCAN_LOG(kScan,
              "Inspection-Status SMEMA check, views_inspected=%d,quit_r_r=%d,aborted=%d,res=%d",
-             scan.viewsInspected, scan.quitRr, scan.aborted.load(), static_cast<int>(r));
+             scan.viewsInspected, scan.quitRr.load(), scan.aborted.load(), static_cast<int>(r));
     if (scan.viewsInspected > 0 && scan.quitRr == 0 && scan.aborted.load() == 0 && r > -1)
         note_view_inspected();
     end_moves(i);

@@ -3,10 +3,11 @@
 // board entry's flags and times, the scan flags and counters, the known-bad
 // panel table and the fiducial state. One scan thread works on it at a time
 // (the asynchronous-request worker that runs the board); the few fields that
-// other threads read between or during boards (the abort state, the
-// fiducials-inspected flag of the fiducial state, the bad-barcode and
-// pass-through flags) are atomic. A kill leaves the scan by the control object's wait outcome: the
-// scopes below release what they hold on the way out.
+// other threads read or set between or during boards (the abort state and
+// quit flag, the fiducials-inspected flag of the fiducial state, the
+// bad-barcode and pass-through flags) are atomic. A kill leaves the scan by
+// the control object's wait outcome: the scopes below release what they hold
+// on the way out.
 
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/inspection/legacy/fiducials/FiducialScanState.h"
@@ -42,7 +43,7 @@ struct BoardEntryState
 struct ScanFlags
 {
     std::atomic<int> aborted{0}; // 0 running, 1 aborted, 2 after an emergency stop
-    int quitRr = 0;
+    std::atomic<int> quitRr{0};  // set by a stop from another request
     int exitCount = 0;
     int inInspect = 0;
     int scanStarted = 0;

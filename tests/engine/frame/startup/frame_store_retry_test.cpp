@@ -5,6 +5,7 @@
 #include "EngineStartupFixture.h"
 
 #include "engine/acquisition/framestore/FrameStoreForFrame.h"
+#include "engine/cominterfaces/kt4/CIKT4.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "platform/time/Clock.h"
 
@@ -66,7 +67,13 @@ private:
 class FrameStoreRetries : public EngineStartupTest
 {
 protected:
-    FrameStoreRetries() { WriteInstallation(); }
+    FrameStoreRetries()
+    {
+        // The frame's start-up alone: the IKT4 object's start-up request
+        // would wait on the same test clock while the start-up is timed.
+        RemoveKT4Implementation();
+        WriteInstallation();
+    }
     ~FrameStoreRetries() override { object_.ReleaseKT4(); }
 
     // The start-up code with a frame store failing `failures` times; the

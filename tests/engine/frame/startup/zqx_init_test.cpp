@@ -7,6 +7,7 @@
 #include "StageFixture.h"
 
 #include "engine/board/legacy/BoardStartupForFrame.h"
+#include "engine/cominterfaces/kt4/CIKT4.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/legacy/startup/OlderStartup.h"
@@ -39,6 +40,9 @@ class OlderStartup : public EngineStartupTest
 protected:
     OlderStartup()
     {
+        // The frame alone: the IKT4 object's start-up request would run the
+        // older start-up on a worker beside the test's own.
+        RemoveKT4Implementation();
         stage_test::ResetStageModules();
         for (const char* axis : {"x", "y", "z"})
             TempDrives::WriteFile(installation_.Folder() / "data" / "mei" /

@@ -25,48 +25,6 @@ namespace
 
 constexpr int kPort = 5;
 
-// `gdbus monitor` of the engine's name, writing what it sees to a file.
-class BusMonitor
-{
-public:
-    explicit BusMonitor(const std::filesystem::path& file) : file_(file)
-    {
-        const char* argv[] = {"gdbus", "monitor", "--session", "--dest", "Veskor.KT4", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        if (posix_spawnp(&pid_, "gdbus", &actions, nullptr, const_cast<char**>(argv), environ))
-            pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~BusMonitor() { Stop(); }
-    bool Running() const { return pid_ > 0; }
-    std::string Stop()
-    {
-        if (pid_ > 0)
-        {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-            pid_ = 0;
-        }
-        return TempDrives::ReadFile(file_);
-    }
-
-private:
-    std::filesystem::path file_;
-    pid_t pid_ = 0;
-};
-
-int Count(const std::string& text, const std::string& what)
-{
-    int count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
-
 } // namespace
 
 TEST(MachineIOOnTheBus, StartsOnTheSimulatedPlcReportsItsEventsAndFailsWhenItIsSilent)
@@ -109,7 +67,7 @@ TEST(MachineIOOnTheBus, StartsOnTheSimulatedPlcReportsItsEventsAndFailsWhenItIsS
             std::this_thread::sleep_for(50ms);
         std::this_thread::sleep_for(500ms);
         const std::string seen = monitor.Stop();
-        EXPECT_EQ(Count(seen, "EvPlcEvent"), 1) << seen;
+        EXPECT_EQ(BusMonitor::Count(seen, "EvPlcEvent"), 1) << seen;
         EXPECT_NE(seen.find("EvPlcEvent (5, 0)"), std::string::npos) << seen;
     }
     // Silent before the release: packets sent while the port is closed would

@@ -14,6 +14,8 @@ struct PasteCalibrationLink
     virtual ~PasteCalibrationLink() = default;
     // The flag to inspect the bare board once is set.
     virtual bool InspectBareBoardOnce() { return false; }
+    // Sets or clears that flag (nothing to set while it cannot be set).
+    virtual void SetInspectBareBoardOnce(bool /*on*/) {}
     virtual void StoreFiducialStatistics() {}
     // The reference plane chosen for the panel: -1 refuses it; none while no
     // planes are installed.

@@ -8,6 +8,7 @@
 #include "engine/inspection/legacy/board/links/ScanResultsLink.h"
 #include "engine/inspection/legacy/board/links/ViewRoadLink.h"
 
+#include "engine/frame/links/FeatureOff.h"
 #include "engine/frame/log/Log.h"
 
 #include <atomic>
@@ -24,20 +25,7 @@ constinit LinkSlot<PasteCalibrationLink> pasteSlot;
 constinit LinkSlot<ScanResultsLink> resultsSlot;
 constinit LinkSlot<ViewRoadLink> viewRoadSlot;
 
-// One line the first time a feature is found switched off.
-void LogOff(std::atomic<bool>& logged, const char* what)
-{
-    if (!logged.exchange(true))
-        LogMessage("board scan", "inspection", LOG_LEVEL_GENERAL, LOG_NEITHER,
-                   "%s not available: switched off", what);
-}
-
-#define FEATURE_OFF(what)                                                                          \
-    do                                                                                             \
-    {                                                                                              \
-        static std::atomic<bool> logged{false};                                                    \
-        LogOff(logged, what);                                                                      \
-    } while (false)
+#define FEATURE_OFF(what) KYV_FEATURE_OFF("board scan", "inspection", what)
 
 } // namespace
 

@@ -1,13 +1,17 @@
 #pragma once
 // Tools of the tests that start the real engine process on a private session
 // bus and call it with busctl as an outside client: the environment, one
-// method call, the display surface's GUI side in a helper process, and
-// whether the engine is on the bus.
+// method call, the display surface's GUI side in a helper process, whether
+// the engine is on the bus, and `gdbus monitor` of the engine's signals.
 
 #include "platform/process/Spawn.h"
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -128,6 +132,70 @@ public:
 private:
     pid_t pid_ = 0;
     bool ready_ = false;
+};
+
+// `gdbus monitor` of the engine's name, writing what it sees to a file.
+class BusMonitor
+{
+public:
+    explicit BusMonitor(const std::filesystem::path& file) : file_(file)
+    {
+        const char* argv[] = {"gdbus", "monitor", "--session", "--dest", "Veskor.KT4", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        if (posix_spawnp(&pid_, "gdbus", &actions, nullptr, const_cast<char**>(argv), environ))
+            pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~BusMonitor() { Stop(); }
+    BusMonitor(const BusMonitor&) = delete;
+    BusMonitor& operator=(const BusMonitor&) = delete;
+
+    bool Running() const { return pid_ > 0; }
+    // What it has seen so far.
+    std::string Seen() const
+    {
+        std::ifstream in(file_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Polls until `what` has been seen `count` times; false after `limit`.
+    bool WaitFor(const std::string& what, std::chrono::milliseconds limit, int count = 1) const
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (Count(Seen(), what) < count)
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
+    }
+    std::string Stop()
+    {
+        if (pid_ > 0)
+        {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            pid_ = 0;
+        }
+        return Seen();
+    }
+
+    static int Count(const std::string& text, const std::string& what)
+    {
+        int count = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos;
+             at = text.find(what, at + 1))
+            ++count;
+        return count;
+    }
+
+private:
+    std::filesystem::path file_;
+    pid_t pid_ = 0;
 };
 
 } // namespace bus_test

@@ -80,7 +80,7 @@ TEST_F(ViewScan, AStopRequestIsSeenAtTheNextViewsFirstPoll)
     };
     EXPECT_EQ(Scan(), -1.0);
     EXPECT_EQ(road.processed, std::vector<int>{0});
-    EXPECT_EQ(scan_context().scan.quitRr, 1);
+    EXPECT_EQ(scan_context().scan.quitRr.load(), 1);
     EXPECT_EQ(scan_context().scan.exitCount, 1);
     EXPECT_EQ(results.drawn, 1); // the views done so far are still written
 }

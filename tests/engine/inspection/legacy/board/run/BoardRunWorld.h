@@ -12,9 +12,14 @@
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 
+#include "engine/acquisition/Channel.h"
+#include "engine/acquisition/methods/Sensor.h"
 #include "engine/frame/config/ConfigSection.h"
 #include "engine/frame/config/ConfigSectionDocuments.h"
 
+#include "platform/kernel/Event.h"
+
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -93,6 +98,53 @@ struct BoardWorld
             { names.push_back(record.location != nullptr ? record.location->name : "-"); });
         return names;
     }
+};
+
+// The scripted acquisition with the one method the product plans ask for.
+struct PasteAcquisition : unittest::ScriptedAcquisition
+{
+    PasteAcquisition() { sensor.Width = 2000; }
+    Sensor sensor;
+    Channel channel{"Laser", nullptr, &sensor, true};
+    AcquisitionMethod method{"3DPaste", {&channel}};
+    AcquisitionMethod* FindMethod(const std::string& name) override
+    {
+        return name == "3DPaste" ? &method : nullptr;
+    }
+    // The run's stream: start, (point start, a nominal deposit image per
+    // location, point end) per scan, end, null.
+    bool Acquire(AcquisitionPlan* plan, bool) override
+    {
+        ++acquires;
+        if (hold.exchange(false))
+        {
+            held.Set();
+            release.Wait(kyv::kernel::kInfinite);
+        }
+        std::vector<ImageContainer*> items{world->Marker(AcquisitionStartMarker)};
+        for (const auto& point : plan->GetPoints())
+        {
+            items.push_back(world->Marker(AcquisitionPointStartMarker));
+            for (Location* location : point->GetLocations())
+            {
+                ImageContainer* image = world->Image(location->name);
+                image->Location = location;
+                items.push_back(image);
+            }
+            items.push_back(world->Marker(AcquisitionPointEndMarker));
+        }
+        items.push_back(world->Marker(AcquisitionEndMarker));
+        for (ImageContainer* item : items)
+            queue->Enqueue(item);
+        queue->Enqueue(nullptr);
+        return true;
+    }
+    inspectortest::InspectorWorld* world = nullptr;
+    // When set, the next run waits in its acquisition (`held` set) until
+    // `release`.
+    std::atomic<bool> hold{false};
+    kyv::kernel::Event held{kyv::kernel::EventReset::Manual};
+    kyv::kernel::Event release{kyv::kernel::EventReset::Manual};
 };
 
 // The board entry's surroundings: fiducials not needed, the engine unit as

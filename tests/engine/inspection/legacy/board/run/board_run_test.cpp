@@ -5,8 +5,6 @@
 
 #include "BoardRunWorld.h"
 
-#include "engine/acquisition/Channel.h"
-#include "engine/acquisition/methods/Sensor.h"
 #include "engine/frame/log/LogState.h"
 
 #include <gtest/gtest.h>
@@ -15,43 +13,6 @@ namespace
 {
 
 using namespace boardrun;
-
-// The scripted acquisition with the one method the product plans ask for.
-struct PasteAcquisition : unittest::ScriptedAcquisition
-{
-    PasteAcquisition() { sensor.Width = 2000; }
-    Sensor sensor;
-    Channel channel{"Laser", nullptr, &sensor, true};
-    AcquisitionMethod method{"3DPaste", {&channel}};
-    AcquisitionMethod* FindMethod(const std::string& name) override
-    {
-        return name == "3DPaste" ? &method : nullptr;
-    }
-    // The run's stream: start, (point start, a nominal deposit image per
-    // location, point end) per scan, end, null.
-    bool Acquire(AcquisitionPlan* plan, bool) override
-    {
-        ++acquires;
-        std::vector<ImageContainer*> items{world->Marker(AcquisitionStartMarker)};
-        for (const auto& point : plan->GetPoints())
-        {
-            items.push_back(world->Marker(AcquisitionPointStartMarker));
-            for (Location* location : point->GetLocations())
-            {
-                ImageContainer* image = world->Image(location->name);
-                image->Location = location;
-                items.push_back(image);
-            }
-            items.push_back(world->Marker(AcquisitionPointEndMarker));
-        }
-        items.push_back(world->Marker(AcquisitionEndMarker));
-        for (ImageContainer* item : items)
-            queue->Enqueue(item);
-        queue->Enqueue(nullptr);
-        return true;
-    }
-    inspectortest::InspectorWorld* world = nullptr;
-};
 
 TEST(BoardRun, ATwoPanelBoardReachesTheUnitPanelByPanel)
 {

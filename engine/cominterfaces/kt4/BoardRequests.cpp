@@ -1,0 +1,252 @@
+// The board, inspect-all and repeatability requests of the IKT4 object: the
+// methods that submit them and the bodies that run them on a worker.
+
+#include "engine/cominterfaces/kt4/CIKT4.h"
+#include "engine/cominterfaces/kt4/OfflineChoice.h"
+#include "engine/cominterfaces/kt4/links/BoardRequestLinks.h"
+#include "engine/comobject/FatalOnException.h"
+#include "engine/frame/config/OfflineStation.h"
+#include "engine/frame/control/EventRecord.h"
+#include "engine/frame/control/TransmitQueue.h"
+#include "engine/frame/legacy/config/DataFileNames.h"
+#include "engine/frame/startup/GlobalInfo.h"
+#include "engine/inspection/legacy/board/BoardEntry.h"
+#include "engine/inspection/legacy/board/links/PasteCalibrationLink.h"
+#include "engine/inspection/links/InspectorLinks.h"
+#include "engine/inspection/unit/InspectionUnit.h"
+#include "engine/machineio/devices/BaseMachineIO.h"
+#include "engine/machineio/opto22/Opto22Functions.h"
+#include "engine/machineio/status/MachineBusyState.h"
+#include "engine/machineio/status/ProcessStates.h"
+#include "engine/results/legacy/LocationResults.h"
+
+#include <memory>
+
+namespace
+{
+
+constexpr int kWaitingForBoardOnly = 1;
+// Every state but an error in the machine, the machine in use and the
+// emergency stop.
+constexpr int kMachineUsable = 203;
+
+constexpr int kLaser1Output = 7;
+constexpr int kLaser2Output = 8;
+
+constexpr int kBusyOperationStarted = 3;
+constexpr int kBusyOperationFinished = 4;
+
+constexpr int kStatusWaitingForBoard = 0;
+
+// The object's answer when the request was not started.
+constexpr int kNotStarted = 5;
+
+void SwitchLasersOn()
+{
+    CGlobalInfo* info = TheGlobalInfo();
+    if (CBaseMachineIO* machineIO = info ? info->GetMachineIO() : nullptr)
+    {
+        machineIO->SetOutput(kLaser1Output, true);
+        machineIO->SetOutput(kLaser2Output, true);
+    }
+}
+
+void SetPlanFilter(const std::string& deviceType)
+{
+    if (InspectionUnit* unit = theInspectionUnit())
+        unit->SetPlanFilterName(deviceType);
+}
+
+// Both rails' busy state machines.
+void BusyEvent(int event)
+{
+    CGlobalInfo* info = TheGlobalInfo();
+    if (!info)
+        return;
+    for (int rail = 1; rail <= 2; ++rail)
+        if (MachineBusyState* busy = info->GetBusyState(rail))
+            busy->HandleEvent(event);
+}
+
+// Ends the request now (EvAsynchRequest is queued) while the body goes on:
+// the attached guard frees the slot when it goes.
+void EndRequest(CAsynchRequest& request)
+{
+    request.AttachGuard(nullptr);
+}
+
+CControl* ControlOf(const CAsynchRequest& request)
+{
+    return request.Guard() ? request.Guard()->Control() : nullptr;
+}
+
+// The off-line choice at the start of a board body; false when the request
+// has ended without a run.
+bool ChooseImagesWhenOffline(CAsynchRequest& request)
+{
+    if (!IsOffline() || ChooseOfflineImagesForRun())
+        return true;
+    SetStatus(kStatusWaitingForBoard);
+    EndRequest(request);
+    return false;
+}
+
+int Submit(CControl* control, int kind, int stateMask, CRequestGuard::Body body,
+           std::unique_ptr<CIKT4Request> request, int* requestId)
+{
+    CRequestGuard guard(control, kind, true, stateMask, body);
+    return guard.SubmitAsynch(std::move(request), requestId) ? 0 : kNotStarted;
+}
+
+// The older code's switches for an inspect-all run, and back.
+void EnterInspectAll()
+{
+    BoardRequestLinks& links = board_request_links();
+    links.SetFiducialLocation(false);
+    links.SetDatabaseEditor(true);
+    if (CGlobalInfo* info = TheGlobalInfo())
+        info->SetInspectAllRunning(true);
+    if (const std::optional<bool> unitRun = links.OffsetReportUnitRun())
+        links.SetResultsDump(!*unitRun);
+}
+
+void LeaveInspectAll()
+{
+    if (CGlobalInfo* info = TheGlobalInfo())
+    {
+        info->SetInspectAllRunning(false);
+        info->SetInspectAllDone(true);
+    }
+    board_request_links().SetResultsDump(false);
+}
+
+} // namespace
+
+int CIKT4::StartInspectBoard(bool automatic, int* requestId)
+{
+    return RunOrEndEngine(__FILE__, __LINE__,
+                          [&]
+                          {
+                              SetPlanFilter("");
+                              SwitchLasersOn();
+                              auto request = std::make_unique<CIKT4Request>();
+                              request->automatic = automatic;
+                              return Submit(Control(), kRequestSingle, kWaitingForBoardOnly,
+                                            &StartInspectBoardRequest, std::move(request),
+                                            requestId);
+                          });
+}
+
+int CIKT4::StartInspectAllOfDeviceType(const std::string& deviceType, int* requestId)
+{
+    return RunOrEndEngine(__FILE__, __LINE__,
+                          [&]
+                          {
+                              SetPlanFilter(deviceType);
+                              SwitchLasersOn();
+                              auto request = std::make_unique<CIKT4Request>();
+                              request->scriptFile = deviceType;
+                              return Submit(Control(), kRequestExclusive, kMachineUsable,
+                                            &StartInspectAllOfDeviceTypeRequest, std::move(request),
+                                            requestId);
+                          });
+}
+
+int CIKT4::GetInspectAllResults(InspectAllResults* lists)
+{
+    return RunOrEndEngine(__FILE__, __LINE__,
+                          [&]
+                          {
+                              if (lists)
+                                  get_inspect_all_results(*lists);
+                              return 0;
+                          });
+}
+
+int CIKT4::StartRandR(bool /*shift: has no effect*/, int iterations, int* requestId)
+{
+    return RunOrEndEngine(__FILE__, __LINE__,
+                          [&]
+                          {
+                              SwitchLasersOn();
+                              auto request = std::make_unique<CIKT4Request>();
+                              request->iterations = iterations;
+                              Submit(Control(), kRequestSingle, kWaitingForBoardOnly,
+                                     &StartRandRRequest, std::move(request), requestId);
+                              return 0;
+                          });
+}
+
+int CIKT4::StartRandRScript(const std::string& scriptFile, int* requestId)
+{
+    return RunOrEndEngine(__FILE__, __LINE__,
+                          [&]
+                          {
+                              if (scriptFile.empty())
+                                  return 0;
+                              auto request = std::make_unique<CIKT4Request>();
+                              request->scriptFile = scriptFile;
+                              Submit(Control(), kRequestSingle, kWaitingForBoardOnly,
+                                     &StartRandRScriptRequest, std::move(request), requestId);
+                              return 0;
+                          });
+}
+
+void CIKT4::StartInspectBoardRequest(CAsynchRequest& base)
+{
+    auto& request = static_cast<CIKT4Request&>(base);
+    if (!ChooseImagesWhenOffline(request))
+        return;
+    BusyEvent(kBusyOperationStarted);
+    if (!IsOffline())
+        if (const std::optional<int> report = report_number_link().ReportFileNumber())
+            set_scale_index(*report);
+    if (request.automatic)
+        opto_board_cycle();
+    else
+        insp_pcb_immediate();
+    EndRequest(request);
+    BusyEvent(kBusyOperationFinished);
+
+    // The bare board is inspected again until a run succeeds. The unit's run
+    // result is whether the run was aborted.
+    PasteCalibrationLink& paste = paste_calibration_link();
+    if (InspectionUnit* unit = theInspectionUnit(); unit && paste.InspectBareBoardOnce())
+        paste.SetInspectBareBoardOnce(unit->GetRunResult());
+}
+
+void CIKT4::StartInspectAllOfDeviceTypeRequest(CAsynchRequest& request)
+{
+    if (!ChooseImagesWhenOffline(request))
+        return;
+    CControl* control = ControlOf(request);
+    BusyEvent(kBusyOperationStarted);
+    EnterInspectAll();
+    const int status = insp_pcb_immediate();
+    BoardRequestLinks& links = board_request_links();
+    links.SetFiducialLocation(true);
+    links.SetDatabaseEditor(false);
+    EndRequest(request);
+    BusyEvent(kBusyOperationFinished);
+    LeaveInspectAll();
+    if (control && control->EventPump())
+        control->EventPump()->PostEvent(kEventInspectAll, status, 0, 0);
+}
+
+void CIKT4::StartRandRRequest(CAsynchRequest& base)
+{
+    auto& request = static_cast<CIKT4Request&>(base);
+    BusyEvent(kBusyOperationStarted);
+    board_request_links().RunRRTest(request.iterations);
+    SetStatus(kStatusWaitingForBoard);
+    EndRequest(request);
+    BusyEvent(kBusyOperationFinished);
+}
+
+void CIKT4::StartRandRScriptRequest(CAsynchRequest& base)
+{
+    auto& request = static_cast<CIKT4Request&>(base);
+    board_request_links().RRStudyFromFiles(request.scriptFile);
+    SetStatus(kStatusWaitingForBoard);
+    EndRequest(request);
+}

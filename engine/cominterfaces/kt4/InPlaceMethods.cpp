@@ -1,0 +1,255 @@
+// The IKT4 methods that do their work in the calling RPC thread.
+
+#include "engine/cominterfaces/kt4/CIKT4.h"
+
+#include "engine/cominterfaces/kt4/links/StartupLinks.h"
+#include "engine/comobject/FatalOnException.h"
+#include "engine/frame/control/Control.h"
+#include "engine/frame/control/MessagePipe.h"
+#include "engine/frame/control/SystemState.h"
+#include "engine/frame/legacy/OperatorScreen.h"
+#include "engine/frame/legacy/config/OlderConfig.h"
+#include "engine/frame/log/Log.h"
+#include "engine/lighting/legacy/LightModes.h"
+#include "engine/machineio/devices/BaseMachineIO.h"
+#include "engine/machineio/legacy/mei/MeiDriver.h"
+#include "engine/machineio/plc/MachineIOTables.h"
+#include "engine/machineio/status/ProcessStates.h"
+#include "engine/machineio/wrappers/MachineIOWrappers.h"
+#include "platform/time/Clock.h"
+
+#include <chrono>
+#include <mutex>
+
+namespace
+{
+
+// The interface's enumerators as plain values.
+enum InspectionMode : int
+{
+    kModeManual = 0,
+    kModeAutomatic = 1,
+    kModeInPassThrough = 2,
+};
+enum Rail : int
+{
+    kRailOne = 0,
+    kRailTwo = 1,
+    kRailBoth = 2,
+};
+
+// Machine outputs of the alarm clear that the older table names by number.
+constexpr int kOutputHomeAWA = 32;
+constexpr int kOutputCalibrateAWA = 33;
+
+void WaitMilliseconds(int milliseconds)
+{
+    kyv::timing::SleepFor(std::chrono::milliseconds(milliseconds));
+}
+
+// Runs `work` when the method's request is admitted; the slot is given back
+// when it returns. Refused: nothing is done. Every method answers 0.
+template <class Work> int RunAdmitted(CControl* control, const char* method, Work&& work)
+{
+    return RunOrEndEngine(__FILE__, __LINE__,
+                          [&]
+                          {
+                              auto guard = CRequestGuard::ForMethod(control, "IKT4", method);
+                              if (guard.Acquire())
+                                  work();
+                              return 0;
+                          });
+}
+
+// The older pass-through process states: the machine holds no board for
+// inspection and waits to be put back.
+void ResumeWhenPassingThrough()
+{
+    if (is_pass_through_or_waiting_input())
+        resume_waiting_for_board();
+}
+
+void SelectPassThroughRails(CBaseMachineIO* io, int rail)
+{
+    if (io == nullptr)
+    {
+        enter_pass_through();
+        return;
+    }
+    // The outputs' raw values: false switches a pass-through rail on.
+    if (rail == kRailOne || rail == kRailBoth)
+        io->SetOutput(plc::outPassthruRail1, false);
+    if (rail == kRailTwo || rail == kRailBoth)
+        io->SetOutput(plc::outPassthruRail2, false);
+}
+
+void ResetEmergencyStopOutputs(CBaseMachineIO& io)
+{
+    io.SetOutput(plc::outEmergencyStopReset, false);
+    clear_dac();
+    WaitMilliseconds(500);
+    io.SetOutput(plc::outEmergencyStopReset, true);
+    if (io.GetOutput(plc::outEnableAWA) == 0)
+    {
+        io.SetOutput(kOutputHomeAWA, true);
+        io.SetOutput(kOutputCalibrateAWA, true);
+        io.SetOutput(plc::outMoveAWA, true);
+    }
+}
+
+} // namespace
+
+int CIKT4::SetInspectionMode(int mode, int rail)
+{
+    return RunOrEndEngine(__FILE__, __LINE__,
+                          [&]
+                          {
+                              board_layout_writer_link().UpdateWhenNoLayoutYet();
+                              RunAdmitted(Control(), "SetInspectionMode",
+                                          [&]
+                                          {
+                                              CBaseMachineIO* io = engine_machine_io();
+                                              switch (mode)
+                                              {
+                                              case kModeManual:
+                                                  if (set_passthrough_outputs() == 0)
+                                                      ResumeWhenPassingThrough();
+                                                  set_soft_stop_option(0);
+                                                  request_soft_stop();
+                                                  break;
+                                              case kModeAutomatic:
+                                                  set_passthrough_outputs();
+                                                  resume_waiting_for_board();
+                                                  set_soft_stop_option(1);
+                                                  break;
+                                              case kModeInPassThrough:
+                                                  SelectPassThroughRails(io, rail);
+                                                  set_soft_stop_option(0);
+                                                  break;
+                                              default:
+                                                  break;
+                                              }
+                                          });
+                              // Asked also when refused: the GUI learns the
+                              // inputs again either way.
+                              if (CBaseMachineIO* io = engine_machine_io())
+                                  io->RequestInputRefresh();
+                              return 0;
+                          });
+}
+
+int CIKT4::SetInspectionModeOpto(int mode)
+{
+    return RunOrEndEngine(__FILE__, __LINE__,
+                          [&]
+                          {
+                              board_layout_writer_link().UpdateWhenNoLayoutYet();
+                              return RunAdmitted(Control(), "SetInspectionModeOpto",
+                                                 [&]
+                                                 {
+                                                     switch (mode)
+                                                     {
+                                                     case kModeManual:
+                                                         ResumeWhenPassingThrough();
+                                                         request_soft_stop();
+                                                         break;
+                                                     case kModeAutomatic:
+                                                         resume_waiting_for_board();
+                                                         break;
+                                                     case kModeInPassThrough:
+                                                         enter_pass_through();
+                                                         break;
+                                                     default:
+                                                         break;
+                                                     }
+                                                 });
+                          });
+}
+
+int CIKT4::ClearAlarm()
+{
+    return RunAdmitted(Control(), "ClearAlarm",
+                       [&]
+                       {
+                           if (CBaseMachineIO* io = engine_machine_io())
+                               ResetEmergencyStopOutputs(*io);
+                           else
+                           {
+                               reset_relay(1);
+                               WaitMilliseconds(500);
+                               reset_relay(0);
+                           }
+                           LogMessage("IKT4::ConfirmAlarmClear", "RESET ESTOP", LOG_LEVEL_GENERAL,
+                                      LOG_ENTERING,
+                                      "Just calling ConfirmAlarmClear from Control ...");
+                           WaitMilliseconds(1000);
+                           Control()->SystemState().ConfirmCriticalAlarmClear();
+                       });
+}
+
+int CIKT4::GetSystemState(int* state)
+{
+    return RunAdmitted(Control(), "GetSystemState",
+                       [&]
+                       {
+                           if (state != nullptr)
+                               *state = Control()->SystemState().GetState();
+                       });
+}
+
+int CIKT4::GetSystemInformation()
+{
+    return RunAdmitted(Control(), "GetSystemInformation", [] { write_about_file(); });
+}
+
+int CIKT4::SetMessagePipeAsActive()
+{
+    return RunAdmitted(Control(), "SetMessagePipeAsActive",
+                       []
+                       {
+                           // Two GUIs may call at once: the event goes once.
+                           static std::mutex activation;
+                           std::lock_guard lock(activation);
+                           CEngineMessagePipe* pipe = TheMessagePipe();
+                           if (pipe == nullptr || pipe->IsActive())
+                               return;
+                           pipe->SetActive(true);
+                           engine_event_link().SendEngineEvent(kEventActionVbActive);
+                       });
+}
+
+int CIKT4::GetApplicationMode(int* mode)
+{
+    return RunAdmitted(Control(), "GetApplicationMode",
+                       [&]
+                       {
+                           if (mode != nullptr)
+                               *mode = get_current_application();
+                       });
+}
+
+int CIKT4::SetApplicationMode(int mode)
+{
+    // Stored as given: every reader of the value bounds it.
+    return RunAdmitted(Control(), "SetApplicationMode", [&] { current_application = mode; });
+}
+
+int CIKT4::MessagePipeResponse(int response)
+{
+    return RunAdmitted(Control(), "MessagePipeResponse",
+                       [&]
+                       {
+                           if (CEngineMessagePipe* pipe = TheMessagePipe())
+                               pipe->SetResponse(response);
+                       });
+}
+
+int CIKT4::MessagePipeBigResponse(int response)
+{
+    return RunAdmitted(Control(), "MessagePipeBigResponse",
+                       [&]
+                       {
+                           if (CEngineMessagePipe* pipe = TheMessagePipe())
+                               pipe->SetBigResponse(response);
+                       });
+}

@@ -1,0 +1,35 @@
+#pragma once
+// What the board, inspect-all and repeatability requests need of subsystems
+// that are not built yet: the repeatability study, and the older code's
+// switches that an inspect-all run turns (fiducial location, database
+// editor, results dump, offset report). Each default answers with the
+// feature off and logs that once.
+
+#include "engine/frame/links/LinkSlot.h"
+
+#include <optional>
+#include <string>
+
+struct BoardRequestLinks
+{
+    virtual ~BoardRequestLinks() = default;
+
+    // The interactive repeatability test for `iterations` runs.
+    virtual void RunRRTest(int iterations);
+    // The repeatability study under each group of settings in the script.
+    virtual void RRStudyFromFiles(const std::string& scriptFile);
+
+    // The switch the older fiducial location tests (off for an inspect-all
+    // run: no fiducial is located).
+    virtual void SetFiducialLocation(bool on);
+    // The flag the older code answers "in the database editor" from.
+    virtual void SetDatabaseEditor(bool on);
+    // The inspection-unit-run switch of the offset report; none while the
+    // report is not built.
+    virtual std::optional<bool> OffsetReportUnitRun();
+    // The switch that dumps each result record while the board is inspected.
+    virtual void SetResultsDump(bool on);
+};
+
+BoardRequestLinks& board_request_links();
+LinkInstallation<BoardRequestLinks> install_board_request_links(BoardRequestLinks& links);

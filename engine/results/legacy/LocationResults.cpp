@@ -1,0 +1,147 @@
+#include "engine/results/legacy/LocationResults.h"
+
+#include "engine/board/BoardElements.h"
+#include "engine/board/links/ScaleLink.h"
+#include "engine/frame/links/InspectionUnitLink.h"
+#include "engine/frame/log/Log.h"
+#include "engine/frame/startup/ProcessObjects.h"
+#include "engine/results/ResultRecord.h"
+#include "engine/results/ResultsStore.h"
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace
+{
+
+int IntegerOf(const ResultRecord& record, int column)
+{
+    return column < record.IntegerCount() ? record.Int(column) : 0;
+}
+
+// A converted value truncated towards zero, held to the int range (a
+// scale of any size cannot make the cast undefined).
+int Truncated(double value)
+{
+    constexpr double low = std::numeric_limits<int>::min();
+    constexpr double high = std::numeric_limits<int>::max();
+    if (std::isnan(value))
+        return 0;
+    if (value <= low)
+        return std::numeric_limits<int>::min();
+    if (value >= high)
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(value);
+}
+
+void LogScalesMissingOnce()
+{
+    static std::once_flag logged;
+    std::call_once(logged,
+                   []
+                   {
+                       LogMessage(
+                           "result_offsets_microns", "results", LOG_LEVEL_RESULTS, LOG_NEITHER,
+                           "the scales are not available: offsets in microns are reported as 0");
+                   });
+}
+
+// Hundredths of a pixel (X) and of a pixel or scan line (Y) as the store
+// holds them.
+struct RawOffsets
+{
+    int x = 0;
+    int y = 0;
+};
+
+// The offsets in whole microns. `unitActive` chooses the scan-line scale
+// for Y: the unit's inspectors measure Y in scan lines.
+RawOffsets ToMicrons(RawOffsets raw, bool unitActive)
+{
+    const ScaleLink& scales = scale_link();
+    const std::optional<double> x = scales.PixelsToMicronsX(raw.x);
+    const std::optional<double> y =
+        unitActive ? scales.ScanLinesToMicrons(raw.y) : scales.PixelsToMicronsY(raw.y);
+    if (!x || !y)
+    {
+        LogScalesMissingOnce();
+        return {};
+    }
+    return {Truncated(*x + 0.5) / 100, Truncated(unitActive ? *y : *y + 0.5) / 100};
+}
+
+RawOffsets RawOffsetsOf(const ResultRecord& record)
+{
+    return {IntegerOf(record, PasteColumn::OffsetX), IntegerOf(record, PasteColumn::OffsetY)};
+}
+
+bool IsUnitActive()
+{
+    return inspection_unit_link().IsInspectionUnitActive();
+}
+
+// A failed record of a device type beginning with "l" stays out of the
+// lists.
+bool LeftOutOfLists(const ResultRecord& record)
+{
+    return record.location != nullptr && !record.location->DeviceType.empty() &&
+           record.location->DeviceType.front() == 'l' &&
+           IntegerOf(record, PasteColumn::ErrorBits) != 0;
+}
+
+} // namespace
+
+void result_offsets_microns(const ResultRecord& record, int& x, int& y)
+{
+    const RawOffsets microns = ToMicrons(RawOffsetsOf(record), IsUnitActive());
+    x = microns.x;
+    y = microns.y;
+}
+
+void result_offsets_microns(int& x, int& y, int index)
+{
+    x = 0;
+    y = 0;
+    ResultsStore* store = TheResultsStore();
+    ResultRecord record;
+    if (store != nullptr && store->CommittedRecord(index, record))
+        result_offsets_microns(record, x, y);
+}
+
+void get_inspect_all_results(InspectAllResults& lists)
+{
+    ResultsStore* store = TheResultsStore();
+    if (store == nullptr)
+        return;
+    // The values are copied under the store's lock; the scales, which have
+    // a lock of their own, are applied after it is released.
+    std::vector<RawOffsets> offsets;
+    store->ForEachCommitted(
+        [&](const ResultRecord& record)
+        {
+            if (LeftOutOfLists(record))
+                return;
+            lists.heights.push_back(IntegerOf(record, PasteColumn::Height));
+            lists.areas.push_back(IntegerOf(record, PasteColumn::Area));
+            lists.volumes.push_back(IntegerOf(record, PasteColumn::Volume));
+            offsets.push_back(RawOffsetsOf(record));
+            const Location* location = record.location;
+            lists.designators.push_back(location != nullptr ? location->name : std::string());
+            lists.deviceTypes.push_back(location != nullptr ? location->DeviceType : std::string());
+            lists.errorTexts.push_back(PasteColumn::FailureTexts < record.StringCount()
+                                           ? record.String(PasteColumn::FailureTexts)
+                                           : std::string());
+        });
+    const bool unitActive = IsUnitActive();
+    lists.xOffsets.reserve(lists.xOffsets.size() + offsets.size());
+    lists.yOffsets.reserve(lists.yOffsets.size() + offsets.size());
+    for (const RawOffsets& raw : offsets)
+    {
+        const RawOffsets microns = ToMicrons(raw, unitActive);
+        lists.xOffsets.push_back(microns.x);
+        lists.yOffsets.push_back(microns.y);
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Location results as the reports and the bus read them from the engine's
+// results store: a record's offsets in whole microns, and the lists of an
+// inspect-all run. Both read the committed records under the store's lock,
+// so they may run while an inspection adds records.
+
+#include "engine/frame/control/InspectAllResults.h"
+
+class ResultRecord;
+
+// The X and Y offsets of a record in whole microns. X: integer 5
+// (hundredths of a pixel) through the X pixel scale, + 0.5, truncated, / 100.
+// Y: integer 7 through the scan-line scale, truncated, while the inspection
+// unit is active; otherwise through the Y pixel scale, + 0.5, truncated;
+// then / 100. While the scales are not available both are 0 (logged once).
+void result_offsets_microns(const ResultRecord& record, int& x, int& y);
+// The same for committed record `index` of the engine's store; an index
+// outside the committed records (or no store) gives 0 for both.
+void result_offsets_microns(int& x, int& y, int index);
+
+// Appends one entry per committed record of the engine's store, in store
+// order, to each of the eight lists: height (integer 24), area (integer 4),
+// volume (integer 25), the offsets in microns, the location's name and
+// device type (empty without a location) and text 2. A record whose error
+// flags are set and whose device type begins with "l" is left out. Without
+// a store the lists are left as they are.
+void get_inspect_all_results(InspectAllResults& lists);

@@ -1,0 +1,341 @@
+#pragma once
+// The real engine process on a private session bus, called with busctl and
+// gdbus as an outside client, for the IKT4 implementation object: the
+// simulated machine's installation with an active inspection unit (log
+// "log\InspectionUnit.log", a dummy stage and strobe, scans replayed from
+// files of the off-line image folder) and a two-panel board of one paste
+// deposit per panel as the default board; `gdbus monitor` records the
+// engine's signals from the start of each test.
+
+#include "SimulatedInstallation.h"
+#include "engine/frame/startup/bus/BusTools.h"
+
+#include "support/TempDrives.h"
+
+#include <gtest/gtest.h>
+#include <sdbus-c++/sdbus-c++.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kt4_bus
+{
+
+using namespace bus_test;
+using kyv::testing::SimulatedInstallation;
+using kyv::testing::TempDrives;
+
+// The board's one device type: a paste deposit (THRESH carries 27, 30, 31,
+// 32, 97-102, 28, 29; PASTE 89-96; CAMDATA 37-40).
+inline constexpr const char* kLibrary = "USER      PN1  BOARD\n"
+                                        "DEVICE    pwire\n"
+                                        "SEARCH    2000   1000\n"
+                                        "BODY      1000   500   0   0   0   0\n"
+                                        "LEADS     0   0   0   0   0   2\n"
+                                        "THRESH    100   220   230   1300   55   110   60   150   "
+                                        "280   145   -210   -190\n"
+                                        "FILTER    35   0   0   0\n"
+                                        "CAMDATA   45   3   25   90\n"
+                                        "PASTE     400   300   79   600   70   11   180   95\n"
+                                        "\n";
+
+// Two panels with one deposit each, "1:r1" and "2:r1".
+inline constexpr const char* kBoard = "l 100 200 1\nL 900 200 1\nl 10100 200 2\nL 10900 200 2\n"
+                                      "d 1000 2000 1:r1 pwire 0 PN1 mca-1 1:r1 S1\n"
+                                      "d 11000 2000 2:r1 pwire 0 PN1 mca-1 2:r1 S1\n";
+
+inline constexpr const char* kScanWidth = "100";
+// The off-line image folder (the transfer program's setting), where the File
+// image source finds the scans it replays.
+inline constexpr const char* kOfflineFolder = "c:\\offline";
+
+// The "/Config/InspectionUnit" section of the simulated machine; the frame
+// takes its image size from the 2-D sensor.
+inline std::string UnitSection()
+{
+    return std::string(R"(<InspectionUnit>
+    <Active>true</Active>
+    <Log><Active>true</Active></Log>
+    <UseCameraViewRepresentation>false</UseCameraViewRepresentation>
+    <ApplyCamViewToROI>false</ApplyCamViewToROI>
+    <Inspection>
+      <UseScanCalibDataByDefault>true</UseScanCalibDataByDefault>
+      <TransformX>false</TransformX>
+      <AllowOneTimeFidInspection>false</AllowOneTimeFidInspection>
+      <ImageProcessing><FilterRectifiedImages>true</FilterRectifiedImages></ImageProcessing>
+      <DepositInterpolation><ApplyInterpolation>false</ApplyInterpolation>
+        <GapTolerancePixel>15</GapTolerancePixel><HeightToleranceMicron>50</HeightToleranceMicron>
+        <InterpolateInHeightRange>true</InterpolateInHeightRange></DepositInterpolation>
+      <DefectPriority><ApplyDefectPriority>false</ApplyDefectPriority><Area>1</Area>
+        <OffsetX>2</OffsetX><OffsetY>3</OffsetY><Height>4</Height><Volume>5</Volume>
+        <Bridging>6</Bridging></DefectPriority>
+      <Calibration>
+        <LaserSkewTolerance>1</LaserSkewTolerance>
+        <LaserSkewModerateTolerance>3</LaserSkewModerateTolerance>
+        <LaserWidthTolerance>70</LaserWidthTolerance>
+      </Calibration>
+    </Inspection>
+    <InspectionPlanGenerator><ScanSpeed>100</ScanSpeed></InspectionPlanGenerator>
+    <Acquisition>
+      <MotionControl><Type>Dummy</Type></MotionControl>
+      <StrobeControl><Type>Dummy</Type></StrobeControl>
+      <ReadyControl><DynamicAlign>false</DynamicAlign></ReadyControl>
+      <Lighting><LightingControllers><LightingController><Name>Board</Name><Type>Default</Type>
+        </LightingController></LightingControllers><Lights><Light><Name>Laser</Name><Id>laser</Id>
+        <LightingController>Board</LightingController></Light></Lights><LightingScenarios>
+        <LightingScenario><Name>Laser</Name><Lights><Light><Name>Laser</Name></Light></Lights>
+        </LightingScenario></LightingScenarios></Lighting>
+      <ImageSources><ImageSource><Name>File</Name><Camera>CAM</Camera><Width>)") +
+           kScanWidth + R"(</Width></ImageSource></ImageSources>
+      <Sensors><Sensor><Name>Scan3D</Name><ImageSource>File</ImageSource>
+        <ImageSourceMode>3D</ImageSourceMode></Sensor>
+        <Sensor><Name>Camera2D</Name><ImageSource>File</ImageSource>
+        <ImageSourceMode>2D</ImageSourceMode><Width>)" +
+           std::to_string(SimulatedInstallation::kImageWidth) + "</Width><Height>" +
+           std::to_string(SimulatedInstallation::kImageHeight) + R"(</Height></Sensor></Sensors>
+      <Channels><Channel><Name>3D</Name><Type>Scan</Type><Sensor>Scan3D</Sensor>
+        <LightingScenario>Laser</LightingScenario></Channel></Channels>
+      <Methods><Method><Name>3DPaste</Name><Channels><Channel><Name>3D</Name></Channel>
+        </Channels></Method></Methods>
+    </Acquisition>
+  </InspectionUnit>)";
+}
+
+// The signal text gdbus monitor prints for an engine event.
+inline std::string Event(const std::string& name)
+{
+    return "Veskor.IEventSet." + name + " (";
+}
+
+// One method of `interface` called with gdbus; its reply as gdbus prints it
+// (a tuple in GVariant text).
+inline std::string GdbusCall(const std::string& method, std::vector<std::string> arguments = {},
+                             const std::string& interface = "Veskor.IKT4")
+{
+    std::vector<std::string> words = {
+        "call",          "--session", "--dest",   "Veskor.KT4",
+        "--object-path", "/KT4",      "--method", interface + "." + method};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const auto result = RunTool("gdbus", words);
+    return result.output + result.errorOutput;
+}
+
+// The lists of a gdbus reply, in order: each array variant "<(lower bound,
+// [...])>" as its elements' texts, quotes and type words taken off.
+inline std::vector<std::vector<std::string>> ReplyLists(const std::string& reply)
+{
+    std::vector<std::vector<std::string>> lists;
+    const std::regex list(R"(<\(-?\d+, (@\w+ )?\[([^\]]*)\]\)>)");
+    for (auto it = std::sregex_iterator(reply.begin(), reply.end(), list);
+         it != std::sregex_iterator(); ++it)
+    {
+        std::vector<std::string> items;
+        const std::string inside = (*it)[2];
+        std::string item;
+        bool quoted = false;
+        for (std::size_t i = 0; i <= inside.size(); ++i)
+        {
+            const char c = i < inside.size() ? inside[i] : ',';
+            if (c == '\'')
+                quoted = !quoted;
+            else if (c == ',' && !quoted)
+            {
+                const std::size_t start = item.find_first_not_of(' ');
+                if (start != std::string::npos)
+                {
+                    item = item.substr(start);
+                    if (const std::size_t blank = item.find(' '); blank != std::string::npos)
+                        item = item.substr(blank + 1); // "int32 5" -> "5"
+                    items.push_back(item);
+                }
+                item.clear();
+            }
+            else
+                item += c;
+        }
+        lists.push_back(std::move(items));
+    }
+    return lists;
+}
+
+// The engine started on the simulated machine for one test, its signals
+// recorded from before InitialiseKT4; released and unregistered at the end.
+class Kt4OnTheBus : public ::testing::Test
+{
+protected:
+    Kt4OnTheBus()
+        : drives_(Environment("KYV_DRIVES")), registry_(Environment("KYV_REGISTRY")),
+          installation(drives_ / "c"), engine_(Environment("VESKOR_PROGRAM"))
+    {
+    }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(drives_.empty());
+        // Each test starts from an empty drive c: and log folder.
+        std::error_code ignored;
+        std::filesystem::remove_all(drives_ / "c", ignored);
+        display_ = std::make_unique<DisplayHostProcess>();
+        ASSERT_TRUE(display_->Ready());
+        ASSERT_EQ(RunTool(engine_, {"-RegServer"}).exitCode, 0);
+    }
+
+    void TearDown() override
+    {
+        if (started_)
+        {
+            EXPECT_EQ(Call("ReleaseKT4"), "i 0\n");
+        }
+        monitor_.reset();
+        client_.reset();
+        EXPECT_EQ(WaitForEndAndUnregister(engine_), 0);
+    }
+
+    // Writes the installation (with `unitSection` as the unit's section),
+    // the default board, the off-line image folder's setting and the scans
+    // of the board on line.
+    void WriteInstallation(const std::string& unitSection = UnitSection())
+    {
+        installation.WriteFiles();
+        installation.WriteRegistry(registry_);
+        std::ofstream(registry_ / "HKEY_LOCAL_MACHINE.reg", std::ios::app)
+            << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessary Technologies\\QM72\\QM_TransferProg]\n"
+            << "\"OfflineDirectory\"=" << SimulatedInstallation::Text(kOfflineFolder) << "\n\n";
+        Write("data/InspUnitConfig.xml",
+              "<?xml version=\"1.0\" ?>\n<Config>\n  " + unitSection + "\n</Config>\n");
+        Write("data/dizovid.dat", kLibrary);
+        Write("cad/board.plx", kBoard);
+        Write("data/names.txt", "b board.vew\n");
+        for (int scan = 0; scan < 4; ++scan)
+            WriteScan("board/board@/board#" + std::to_string(scan) + "@.pgm");
+    }
+
+    // One scan under the off-line image folder: a flat board with a raised
+    // block in the middle of its lines.
+    void WriteScan(const std::string& relative) const
+    {
+        constexpr int kLines = 400;
+        const int width = std::stoi(kScanWidth);
+        std::string image =
+            "P5\n" + std::to_string(width) + " " + std::to_string(kLines) + "\n255\n";
+        for (int line = 0; line < kLines; ++line)
+            for (int column = 0; column < width; ++column)
+            {
+                const bool block = line > 150 && line < 250 && column > 30 && column < 70;
+                image += static_cast<char>(block ? 160 : 100);
+            }
+        TempDrives::WriteFile(drives_ / "c" / "offline" / relative, image);
+    }
+
+    // Starts recording signals and calls InitialiseKT4; true when the frame
+    // started (code 0) and the start-up request has ended.
+    bool Start()
+    {
+        // The engine serves while a client is connected, as the GUI stays;
+        // each busctl call is a client of a moment only.
+        client_ = sdbus::createSessionBusConnection();
+        auto session = sdbus::createProxy(*client_, "Veskor.KT4", "/KT4");
+        std::int32_t attached = -1;
+        session->callMethod("Attach").onInterface("Veskor.ISession").storeResultsTo(attached);
+        EXPECT_EQ(attached, 0);
+        monitor_ = std::make_unique<BusMonitor>(drives_ / "monitor.txt");
+        if (!monitor_->Running())
+            return false;
+        // The monitor subscribes before it prints; give it that moment.
+        std::this_thread::sleep_for(300ms);
+        const std::string reply = Call("InitialiseKT4", {"ii", "0", "0"});
+        started_ = reply == "iis 0 0 \"\"\n";
+        EXPECT_EQ(reply, "iis 0 0 \"\"\n")
+            << TempDrives::ReadFile(installation.Folder() / "log" / "Initialise.log");
+        return reply == "iis 0 0 \"\"\n" && monitor_->WaitFor(Event("EvAsynchRequest"), 60s);
+    }
+
+    BusMonitor& Monitor() { return *monitor_; }
+
+    // EvAsynchRequest(id, 0) seen `count` times.
+    bool WaitForEnd(int id, int count = 1)
+    {
+        return Monitor().WaitFor(Event("EvAsynchRequest") + std::to_string(id) + ", 0)", 120s,
+                                 count);
+    }
+
+    // The eight lists of GetInspectAllResults, each handed in empty.
+    static std::vector<std::vector<std::string>> InspectAllResults()
+    {
+        return ReplyLists(
+            GdbusCall("GetInspectAllResults", std::vector<std::string>(8, "<@g ''>")));
+    }
+
+    // The last EvResultsSummary's thirteen counts.
+    std::vector<int> LastSummary()
+    {
+        const std::string seen = Monitor().Seen();
+        const std::size_t at = seen.rfind(Event("EvResultsSummary"));
+        std::vector<int> counts;
+        if (at == std::string::npos)
+            return counts;
+        std::istringstream values(seen.substr(at + Event("EvResultsSummary").size()));
+        int value = 0;
+        char separator = 0;
+        while (counts.size() < 13 && values >> value)
+        {
+            counts.push_back(value);
+            values >> separator;
+        }
+        return counts;
+    }
+
+    std::string GeneralLog() const
+    {
+        return TempDrives::ReadFile(installation.Folder() / "log" / "generalLog.log");
+    }
+
+    // The older code's start-up homes the table in its start-up board load
+    // (cad_init); while that is not built, the start-up request ends there
+    // (the table is not homed), before the inspection unit and the default
+    // board, and what needs them cannot be tried on the engine.
+    bool StartUpEndsBeforeTheUnit() const
+    {
+        return GeneralLog().find("cad_init: not available") != std::string::npos;
+    }
+    static constexpr const char* kStartUpBoardLoadMissing =
+        "the older code's start-up board load (cad_init) is not built: the start-up request "
+        "ends before the inspection unit";
+
+    std::string UnitLog() const
+    {
+        return TempDrives::ReadFile(installation.Folder() / "log" / "InspectionUnit.log");
+    }
+    void Write(const std::string& relative, const std::string& text) const
+    {
+        TempDrives::WriteFile(installation.Folder() / relative, text);
+    }
+
+    // The answer of a method whose one out-parameter is an integer; -999
+    // when the reply is not "ii 0 <n>".
+    static int IntAnswer(const std::string& method, std::vector<std::string> arguments = {})
+    {
+        const std::string reply = Call(method, std::move(arguments));
+        std::smatch match;
+        static const std::regex answer(R"(^ii 0 (-?\d+)\n$)");
+        return std::regex_match(reply, match, answer) ? std::stoi(match[1]) : -999;
+    }
+
+    std::filesystem::path drives_;
+    std::filesystem::path registry_;
+    SimulatedInstallation installation;
+
+private:
+    std::string engine_;
+    std::unique_ptr<DisplayHostProcess> display_;
+    std::unique_ptr<BusMonitor> monitor_;
+    std::unique_ptr<sdbus::IConnection> client_;
+    bool started_ = false;
+};
+
+} // namespace kt4_bus

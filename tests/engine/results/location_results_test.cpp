@@ -1,0 +1,203 @@
+// The offsets of a result in whole microns with either scale, and the
+// inspect-all lists over the committed records of the engine's store.
+
+#include "engine/board/BoardElements.h"
+#include "engine/frame/links/InspectionUnitLink.h"
+#include "engine/frame/startup/ProcessObjects.h"
+#include "engine/results/ResultsStore.h"
+#include "engine/results/legacy/LocationResults.h"
+#include "engine/results/legacy/StoreEntries.h"
+#include "support/FixedScales.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <thread>
+
+namespace col = PasteColumn;
+using kyv::testing::FixedScales;
+
+namespace
+{
+
+struct UnitState : InspectionUnitLink
+{
+    explicit UnitState(bool active) : active(active) {}
+    bool IsInspectionUnitActive() const override { return active; }
+    bool active;
+    LinkInstallation<InspectionUnitLink> installed = install_inspection_unit_link(*this);
+};
+
+class LocationResults : public ::testing::Test
+{
+protected:
+    LocationResults()
+    {
+        SetResultsStore(MakeDevicePtr(new ResultsStore, DeleteDevice<ResultsStore>));
+        init_results_store(Store(), 100);
+    }
+    ~LocationResults() override { SetResultsStore({}); }
+
+    static ResultsStore& Store() { return *TheResultsStore(); }
+
+    // Adds a record; committed unless asked otherwise.
+    static void Add(const Location* location, int height, int area, int volume, int x, int y,
+                    int errors = 0, const std::string& failures = "", bool commit = true)
+    {
+        ResultRecord r;
+        r.location = location;
+        r.Int(col::Height) = height;
+        r.Int(col::Area) = area;
+        r.Int(col::Volume) = volume;
+        r.Int(col::OffsetX) = x;
+        r.Int(col::OffsetY) = y;
+        r.Int(col::ErrorBits) = errors;
+        r.String(col::FailureTexts) = failures;
+        Store().AddRecord(r);
+        if (commit)
+            Store().Commit();
+    }
+};
+
+Location At(const std::string& name, const std::string& type)
+{
+    Location location;
+    location.name = name;
+    location.DeviceType = type;
+    return location;
+}
+
+} // namespace
+
+TEST_F(LocationResults, OffsetsInMicronsWithThePixelOrTheScanLineScale)
+{
+    struct Case
+    {
+        double perPixelX, perPixelY, perLine;
+        bool unitActive;
+        int rawX, rawY;
+        int x, y;
+    };
+    const Case cases[] = {
+        // 3333 hundredths x 1.5 = 4999.5: the half rounds the pixel scales up...
+        {1.5, 1.5, 1.5, false, 3333, 3333, 50, 50},
+        // ...but the scan-line scale is truncated without it.
+        {1.5, 1.5, 1.5, true, 3333, 3333, 50, 49},
+        // The unit chooses which Y scale applies.
+        {1.0, 2.0, 7.0, false, 1000, 1000, 10, 20},
+        {1.0, 2.0, 7.0, true, 1000, 1000, 10, 70},
+        // Negative offsets truncate towards zero: -101 + 0.5 gives -100, not -101.
+        {1.0, 1.0, 1.0, false, -101, -250, -1, -2},
+        {1.0, 1.0, 1.0, true, -101, -199, -1, -1},
+        {4.0, 4.0, 20.0, true, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        FixedScales scales(c.perPixelX, c.perPixelY, c.perLine);
+        UnitState unit(c.unitActive);
+        Store().Clear();
+        Add(nullptr, 0, 0, 0, c.rawX, c.rawY);
+        int x = 99, y = 99;
+        result_offsets_microns(x, y, 0);
+        EXPECT_EQ(x, c.x) << c.rawX << " active " << c.unitActive;
+        EXPECT_EQ(y, c.y) << c.rawY << " active " << c.unitActive;
+    }
+}
+
+TEST_F(LocationResults, OffsetsOutsideTheCommittedRecordsOrWithoutScalesAreZero)
+{
+    UnitState unit(true);
+    Add(nullptr, 0, 0, 0, 500, 500);
+    Add(nullptr, 0, 0, 0, 700, 700, 0, "", false); // written, not committed
+    {
+        // The scan-line scale missing is as bad as no scales at all.
+        FixedScales scales(1.0, 1.0);
+        int x = 9, y = 9;
+        result_offsets_microns(x, y, 0);
+        EXPECT_EQ(x, 0);
+        EXPECT_EQ(y, 0);
+    }
+    FixedScales scales(1.0, 1.0, 1.0);
+    for (int index : {-1, 1, 2})
+    {
+        int x = 9, y = 9;
+        result_offsets_microns(x, y, index);
+        EXPECT_EQ(x, 0) << index;
+        EXPECT_EQ(y, 0) << index;
+    }
+    SetResultsStore({});
+    int x = 9, y = 9;
+    result_offsets_microns(x, y, 0);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+}
+
+TEST_F(LocationResults, InspectAllListsHoldEveryCommittedRecordInStoreOrderButFailedLTypes)
+{
+    FixedScales scales(2.0, 3.0, 5.0);
+    UnitState unit(true);
+    const Location r1 = At("R1", "pa_0603");
+    const Location l1 = At("L1", "lead");
+    const Location l2 = At("L2", "lead");
+    const Location c3 = At("C3", "pa_0805");
+    Add(&r1, 100, 900, 950, 1000, 1000);
+    Add(&l1, 1, 2, 3, 0, 0, 0x4, "<Area."); // failed "l" type: left out
+    Add(&l2, 110, 910, 960, -1000, 200);    // an "l" type that passed stays
+    Add(&c3, 120, 800, 700, 0, 0, 0x1, "<Area.<Volume.");
+    Add(nullptr, 130, 1000, 1000, 0, 0, 0x4); // no location: no "l" type
+    Add(&r1, 5, 5, 5, 0, 0, 0, "", false);    // not committed
+
+    InspectAllResults lists;
+    get_inspect_all_results(lists);
+    EXPECT_EQ(lists.designators, (std::vector<std::string>{"R1", "L2", "C3", ""}));
+    EXPECT_EQ(lists.deviceTypes, (std::vector<std::string>{"pa_0603", "lead", "pa_0805", ""}));
+    EXPECT_EQ(lists.heights, (std::vector<std::int32_t>{100, 110, 120, 130}));
+    EXPECT_EQ(lists.areas, (std::vector<std::int32_t>{900, 910, 800, 1000}));
+    EXPECT_EQ(lists.volumes, (std::vector<std::int32_t>{950, 960, 700, 1000}));
+    EXPECT_EQ(lists.xOffsets, (std::vector<std::int32_t>{20, -19, 0, 0})); // -1999.5 -> -19
+    EXPECT_EQ(lists.yOffsets, (std::vector<std::int32_t>{50, 10, 0, 0}));
+    EXPECT_EQ(lists.errorTexts, (std::vector<std::string>{"", "", "<Area.<Volume.", ""}));
+
+    // Without a store the lists stay as they were.
+    SetResultsStore({});
+    get_inspect_all_results(lists);
+    EXPECT_EQ(lists.heights.size(), 4u);
+}
+
+TEST_F(LocationResults, InspectAllListsSeeWholeCommitsWhileAnInspectionAddsRecords)
+{
+    FixedScales scales(1.0, 1.0, 1.0);
+    UnitState unit(true);
+    const Location r = At("R", "pa");
+    constexpr int kBatch = 10;
+    std::atomic<bool> done{false};
+    std::thread writer(
+        [&]
+        {
+            for (int batch = 0; batch < 9; ++batch)
+            {
+                for (int i = 0; i < kBatch; ++i)
+                    Add(&r, batch, i, 0, 100, 100, 0, "", false);
+                Store().Commit();
+            }
+            done = true;
+        });
+    bool finished = false;
+    while (!finished)
+    {
+        finished = done.load();
+        InspectAllResults lists;
+        get_inspect_all_results(lists);
+        const std::size_t n = lists.heights.size();
+        ASSERT_EQ(n % kBatch, 0u);
+        for (const std::size_t size :
+             {lists.areas.size(), lists.volumes.size(), lists.xOffsets.size(),
+              lists.yOffsets.size(), lists.designators.size(), lists.deviceTypes.size(),
+              lists.errorTexts.size()})
+            ASSERT_EQ(size, n);
+        for (std::size_t i = 0; i < n; ++i)
+            ASSERT_EQ(lists.heights[i], static_cast<int>(i) / kBatch);
+    }
+    writer.join();
+}
