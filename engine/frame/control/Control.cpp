@@ -96,7 +96,7 @@ CControl::CControl(std::unique_ptr<CTransmitQueue> eventPump, int slotCount)
 CControl::~CControl()
 {
     Uninitialise();
-    watcher_.reset();
+    DropWatcher();
     threadPool_.reset();
     DestroyInterfaces(); // those a failed initialisation left
     // No engine thread runs any more: nobody reaches this object from now on.
@@ -170,7 +170,7 @@ void CControl::Uninitialise()
     if (!initialised_.exchange(false))
         return;
     // Nothing may still run inside an interface object when it goes.
-    watcher_.reset();
+    DropWatcher();
     threadPool_.reset();
     DestroyInterfaces();
 }
@@ -363,7 +363,20 @@ bool CControl::PostToWorkers(CThreadPool::WorkerFunction function, void* argumen
 
 bool CControl::StartMachineWatcher()
 {
+    std::lock_guard lock(watcherMutex_);
     return watcher_ && watcher_->Start();
+}
+
+void CControl::DropWatcher()
+{
+    std::unique_ptr<CMachineWatcher> watcher;
+    {
+        std::lock_guard lock(watcherMutex_);
+        watcher = std::move(watcher_);
+    }
+    // Its thread is joined outside the lock: it may itself be starting a
+    // board request.
+    watcher.reset();
 }
 
 void CControl::RequestKill()

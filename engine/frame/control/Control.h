@@ -24,6 +24,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CMachineWatcher;
@@ -141,6 +142,8 @@ public:
     int SlotsInUse() const;
 
 private:
+    // Ends the machine watcher (joins its thread); later starts find none.
+    void DropWatcher();
     struct Slot
     {
         bool inUse = false;
@@ -166,6 +169,9 @@ private:
     std::unique_ptr<CTransmitQueue> eventPump_;
     std::shared_ptr<kyv::kernel::Mutex> requestMutex_;
     std::unique_ptr<CSystemState> systemState_;
+    // A request body may start the watcher while the control object is
+    // being taken down; the watcher goes under this lock.
+    std::mutex watcherMutex_;
     std::unique_ptr<CMachineWatcher> watcher_;
     std::unique_ptr<CThreadPool> threadPool_;
     // Guarded by the request mutex.
