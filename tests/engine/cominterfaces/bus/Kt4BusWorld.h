@@ -295,18 +295,6 @@ protected:
         return TempDrives::ReadFile(installation.Folder() / "log" / "generalLog.log");
     }
 
-    // The older code's start-up homes the table in its start-up board load
-    // (cad_init); while that is not built, the start-up request ends there
-    // (the table is not homed), before the inspection unit and the default
-    // board, and what needs them cannot be tried on the engine.
-    bool StartUpEndsBeforeTheUnit() const
-    {
-        return GeneralLog().find("cad_init: not available") != std::string::npos;
-    }
-    static constexpr const char* kStartUpBoardLoadMissing =
-        "the older code's start-up board load (cad_init) is not built: the start-up request "
-        "ends before the inspection unit";
-
     std::string UnitLog() const
     {
         return TempDrives::ReadFile(installation.Folder() / "log" / "InspectionUnit.log");

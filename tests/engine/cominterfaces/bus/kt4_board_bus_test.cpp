@@ -26,8 +26,6 @@ TEST_F(Kt4OnTheBus, ABoardIsInspectedFromTheBusAndItsResultsAreReadBack)
 {
     WriteInstallation();
     ASSERT_TRUE(Start()) << Monitor().Seen();
-    if (StartUpEndsBeforeTheUnit())
-        GTEST_SKIP() << kStartUpBoardLoadMissing;
     EXPECT_EQ(Call("SetMessagePipeAsActive"), "i 0\n");
 
     const int id = IntAnswer("StartInspectBoard");
@@ -67,8 +65,6 @@ TEST_F(Kt4OnTheBus, AStoppedBoardCompletesAndTheNextIsInspectedWhole)
 {
     WriteInstallation();
     ASSERT_TRUE(Start()) << Monitor().Seen();
-    if (StartUpEndsBeforeTheUnit())
-        GTEST_SKIP() << kStartUpBoardLoadMissing;
 
     const int id = IntAnswer("StartInspectBoard");
     ASSERT_GE(id, 0);
@@ -90,8 +86,6 @@ TEST_F(Kt4OnTheBus, InspectAllIsExclusiveAndEndsBeforeItsEvent)
 {
     WriteInstallation();
     ASSERT_TRUE(Start()) << Monitor().Seen();
-    if (StartUpEndsBeforeTheUnit())
-        GTEST_SKIP() << kStartUpBoardLoadMissing;
 
     const int board = IntAnswer("StartInspectBoard");
     ASSERT_GE(board, 0);

@@ -61,8 +61,6 @@ TEST_F(Kt4OffLine, TheOneSetOfTheBoardIsTakenAndTheNextBoardAsksOnce)
     WriteInstallation();
     WriteImageSet(12, "S");
     ASSERT_TRUE(Start()) << Monitor().Seen();
-    if (StartUpEndsBeforeTheUnit())
-        GTEST_SKIP() << kStartUpBoardLoadMissing;
     EXPECT_EQ(Call("SetMessagePipeAsActive"), "i 0\n");
 
     // Report 12 and scale "S" without a question: their scans are replayed.
@@ -86,8 +84,6 @@ TEST_F(Kt4OffLine, TheOperatorChoosesAmongTheBoardsSets)
     WriteImageSet(12, "S", 1);
     WriteImageSet(13, "T");
     ASSERT_TRUE(Start()) << Monitor().Seen();
-    if (StartUpEndsBeforeTheUnit())
-        GTEST_SKIP() << kStartUpBoardLoadMissing;
     EXPECT_EQ(Call("SetMessagePipeAsActive"), "i 0\n");
 
     const int id = IntAnswer("StartInspectBoard");
@@ -110,8 +106,6 @@ TEST_F(Kt4OffLine, ABoardWithoutSetsIsNotInspected)
 {
     WriteInstallation();
     ASSERT_TRUE(Start()) << Monitor().Seen();
-    if (StartUpEndsBeforeTheUnit())
-        GTEST_SKIP() << kStartUpBoardLoadMissing;
     EXPECT_EQ(Call("SetMessagePipeAsActive"), "i 0\n");
 
     const int id = IntAnswer("StartInspectBoard");
