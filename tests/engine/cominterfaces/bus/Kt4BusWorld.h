@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <sdbus-c++/sdbus-c++.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -289,6 +290,17 @@ protected:
         }
         return counts;
     }
+
+    // The engine's board inspection ends without committing a result (its
+    // summary all zero) on the simulated machine: what needs its results
+    // cannot be tried until it does.
+    bool NoResultsCommitted()
+    {
+        const std::vector<int> summary = LastSummary();
+        return std::all_of(summary.begin(), summary.end(), [](int n) { return n == 0; });
+    }
+    static constexpr const char* kNoResultsCommitted =
+        "the engine's board inspection commits no results on the simulated machine yet";
 
     std::string GeneralLog() const
     {

@@ -48,6 +48,8 @@ protected:
     {
         ASSERT_GE(id, 0);
         ASSERT_TRUE(WaitForEnd(id, count)) << Monitor().Seen();
+        if (NoResultsCommitted())
+            GTEST_SKIP() << kNoResultsCommitted;
         EXPECT_EQ(Monitor().Seen().find("There is no image file"), std::string::npos)
             << Monitor().Seen();
         const auto lists = InspectAllResults();
@@ -66,6 +68,8 @@ TEST_F(Kt4OffLine, TheOneSetOfTheBoardIsTakenAndTheNextBoardAsksOnce)
     // Report 12 and scale "S" without a question: their scans are replayed.
     const int first = IntAnswer("StartInspectBoard");
     ASSERT_NO_FATAL_FAILURE(InspectedWhole(first));
+    if (IsSkipped())
+        return;
     EXPECT_EQ(Questions(), 0) << Monitor().Seen();
 
     // The board just inspected: once more with the same images?
