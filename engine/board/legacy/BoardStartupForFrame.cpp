@@ -4,6 +4,7 @@
 #include "engine/board/legacy/library/TypeNameFile.h"
 #include "engine/board/legacy/model/SlopeModel.h"
 #include "engine/board/legacy/program/BoardFiles.h"
+#include "engine/board/legacy/program/BoardLoad.h"
 #include "engine/board/plx/PlacementTable.h"
 
 int BoardStartupForFrame::ReadDefaultBoardName()
@@ -14,6 +15,11 @@ int BoardStartupForFrame::ReadDefaultBoardName()
 int BoardStartupForFrame::LoadComponentLibrary(int flag)
 {
     return load_comp_data(flag);
+}
+
+int BoardStartupForFrame::CadInit()
+{
+    return cad_init();
 }
 
 int BoardStartupForFrame::PutNames()

@@ -6,6 +6,7 @@
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/legacy/program/BoardFiles.h"
+#include "engine/board/legacy/program/BoardLoad.h"
 #include "engine/board/links/CadLink.h"
 #include "engine/board/links/InspectionRunLink.h"
 #include "engine/frame/links/OlderCodeLinks.h"
@@ -28,6 +29,7 @@ public:
         set_view_file_name(name.c_str());
         return 0;
     }
+    std::optional<int> LoadAllData() override { return load_all_data(0, 0, nullptr); }
     std::optional<int> PutNames() override { return put_names(); }
     std::optional<int> LoadSupplementaryDatabase(const std::string& path) override
     {

@@ -173,7 +173,7 @@ int WriteViews(const std::vector<int>& order)
 
 } // namespace
 
-int read_view_file()
+int read_view_file(ViewFileCounts* found)
 {
     if (row_table == nullptr && allocate_board_model() < 0)
         return -1;
@@ -298,6 +298,8 @@ int read_view_file()
                        "types, %d mixed views",
                        view_file_name, c_view, c_row, counts.paste, counts.component,
                        counts.missingType, counts.mixedViews);
+    if (found != nullptr)
+        *found = ViewFileCounts{counts.missingType, counts.mixedViews};
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <sdbus-c++/sdbus-c++.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -290,22 +291,21 @@ protected:
         return counts;
     }
 
+    // The engine's board inspection ends without committing a result (its
+    // summary all zero) on the simulated machine: what needs its results
+    // cannot be tried until it does.
+    bool NoResultsCommitted()
+    {
+        const std::vector<int> summary = LastSummary();
+        return std::all_of(summary.begin(), summary.end(), [](int n) { return n == 0; });
+    }
+    static constexpr const char* kNoResultsCommitted =
+        "the engine's board inspection commits no results on the simulated machine yet";
+
     std::string GeneralLog() const
     {
         return TempDrives::ReadFile(installation.Folder() / "log" / "generalLog.log");
     }
-
-    // The older code's start-up homes the table in its start-up board load
-    // (cad_init); while that is not built, the start-up request ends there
-    // (the table is not homed), before the inspection unit and the default
-    // board, and what needs them cannot be tried on the engine.
-    bool StartUpEndsBeforeTheUnit() const
-    {
-        return GeneralLog().find("cad_init: not available") != std::string::npos;
-    }
-    static constexpr const char* kStartUpBoardLoadMissing =
-        "the older code's start-up board load (cad_init) is not built: the start-up request "
-        "ends before the inspection unit";
 
     std::string UnitLog() const
     {

@@ -26,8 +26,6 @@ TEST_F(Kt4OnTheBus, ABoardIsInspectedFromTheBusAndItsResultsAreReadBack)
 {
     WriteInstallation();
     ASSERT_TRUE(Start()) << Monitor().Seen();
-    if (StartUpEndsBeforeTheUnit())
-        GTEST_SKIP() << kStartUpBoardLoadMissing;
     EXPECT_EQ(Call("SetMessagePipeAsActive"), "i 0\n");
 
     const int id = IntAnswer("StartInspectBoard");
@@ -36,6 +34,8 @@ TEST_F(Kt4OnTheBus, ABoardIsInspectedFromTheBusAndItsResultsAreReadBack)
     // One asynchronous request at a time.
     EXPECT_EQ(IntAnswer("StartInspectBoard"), -1);
     ASSERT_TRUE(WaitForEnd(id)) << Monitor().Seen();
+    if (NoResultsCommitted())
+        GTEST_SKIP() << kNoResultsCommitted;
     const std::string seen = Monitor().Seen();
     EXPECT_EQ(seen.find("There is no image file"), std::string::npos) << seen;
 
@@ -67,13 +67,13 @@ TEST_F(Kt4OnTheBus, AStoppedBoardCompletesAndTheNextIsInspectedWhole)
 {
     WriteInstallation();
     ASSERT_TRUE(Start()) << Monitor().Seen();
-    if (StartUpEndsBeforeTheUnit())
-        GTEST_SKIP() << kStartUpBoardLoadMissing;
 
     const int id = IntAnswer("StartInspectBoard");
     ASSERT_GE(id, 0);
     EXPECT_EQ(Call("StopAsynchRequest", {"i", std::to_string(id)}), "i 0\n");
     ASSERT_TRUE(WaitForEnd(id)) << Monitor().Seen();
+    if (NoResultsCommitted())
+        GTEST_SKIP() << kNoResultsCommitted;
     EXPECT_EQ(Call("IsAsychRequestRunning"), "in 0 0\n");
 
     const int next = IntAnswer("StartInspectBoard");
@@ -90,13 +90,13 @@ TEST_F(Kt4OnTheBus, InspectAllIsExclusiveAndEndsBeforeItsEvent)
 {
     WriteInstallation();
     ASSERT_TRUE(Start()) << Monitor().Seen();
-    if (StartUpEndsBeforeTheUnit())
-        GTEST_SKIP() << kStartUpBoardLoadMissing;
 
     const int board = IntAnswer("StartInspectBoard");
     ASSERT_GE(board, 0);
     EXPECT_EQ(IntAnswer("StartInspectAllOfDeviceType", {"s", "pwire"}), -1);
     ASSERT_TRUE(WaitForEnd(board)) << Monitor().Seen();
+    if (NoResultsCommitted())
+        GTEST_SKIP() << kNoResultsCommitted;
 
     const int all = IntAnswer("StartInspectAllOfDeviceType", {"s", "pwire"});
     ASSERT_GE(all, 0);

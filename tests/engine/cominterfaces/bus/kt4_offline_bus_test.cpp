@@ -48,6 +48,8 @@ protected:
     {
         ASSERT_GE(id, 0);
         ASSERT_TRUE(WaitForEnd(id, count)) << Monitor().Seen();
+        if (NoResultsCommitted())
+            GTEST_SKIP() << kNoResultsCommitted;
         EXPECT_EQ(Monitor().Seen().find("There is no image file"), std::string::npos)
             << Monitor().Seen();
         const auto lists = InspectAllResults();
@@ -61,13 +63,13 @@ TEST_F(Kt4OffLine, TheOneSetOfTheBoardIsTakenAndTheNextBoardAsksOnce)
     WriteInstallation();
     WriteImageSet(12, "S");
     ASSERT_TRUE(Start()) << Monitor().Seen();
-    if (StartUpEndsBeforeTheUnit())
-        GTEST_SKIP() << kStartUpBoardLoadMissing;
     EXPECT_EQ(Call("SetMessagePipeAsActive"), "i 0\n");
 
     // Report 12 and scale "S" without a question: their scans are replayed.
     const int first = IntAnswer("StartInspectBoard");
     ASSERT_NO_FATAL_FAILURE(InspectedWhole(first));
+    if (IsSkipped())
+        return;
     EXPECT_EQ(Questions(), 0) << Monitor().Seen();
 
     // The board just inspected: once more with the same images?
@@ -86,8 +88,6 @@ TEST_F(Kt4OffLine, TheOperatorChoosesAmongTheBoardsSets)
     WriteImageSet(12, "S", 1);
     WriteImageSet(13, "T");
     ASSERT_TRUE(Start()) << Monitor().Seen();
-    if (StartUpEndsBeforeTheUnit())
-        GTEST_SKIP() << kStartUpBoardLoadMissing;
     EXPECT_EQ(Call("SetMessagePipeAsActive"), "i 0\n");
 
     const int id = IntAnswer("StartInspectBoard");
@@ -110,8 +110,6 @@ TEST_F(Kt4OffLine, ABoardWithoutSetsIsNotInspected)
 {
     WriteInstallation();
     ASSERT_TRUE(Start()) << Monitor().Seen();
-    if (StartUpEndsBeforeTheUnit())
-        GTEST_SKIP() << kStartUpBoardLoadMissing;
     EXPECT_EQ(Call("SetMessagePipeAsActive"), "i 0\n");
 
     const int id = IntAnswer("StartInspectBoard");

@@ -63,8 +63,6 @@ TEST_F(Kt4OnTheBus, TheStartUpLoadsTheDefaultBoardIntoTheUnitAndWaitsForBoards)
 {
     WriteInstallation();
     ASSERT_TRUE(Start()) << Monitor().Seen();
-    if (StartUpEndsBeforeTheUnit())
-        GTEST_SKIP() << kStartUpBoardLoadMissing;
 
     const std::string log = UnitLog();
     EXPECT_NE(log.find("Initialising InspectionUnit"), std::string::npos) << log;
@@ -82,8 +80,6 @@ TEST_F(Kt4OnTheBus, TheInPlaceMethodsAnswerWithoutARequestOfTheirOwn)
 {
     WriteInstallation();
     ASSERT_TRUE(Start()) << Monitor().Seen();
-    if (StartUpEndsBeforeTheUnit())
-        GTEST_SKIP() << kStartUpBoardLoadMissing;
     const int startEvents = BusMonitor::Count(Monitor().Seen(), Event("EvAsynchRequest"));
     const int startStates = BusMonitor::Count(Monitor().Seen(), Event("EvStateChange"));
 
@@ -114,8 +110,6 @@ TEST_F(Kt4OnThePlc, PassThroughOnARailOutsideTheTableChangesNoOutputButRefreshes
 {
     WriteInstallation();
     ASSERT_TRUE(Start()) << Monitor().Seen();
-    if (StartUpEndsBeforeTheUnit())
-        GTEST_SKIP() << kStartUpBoardLoadMissing;
     WaitForPackets(3);
     const int passThrough = plc.OutputWords()[0] & kPassThroughOutputs;
     // Each call of the input-change handler ends with a maintenance report.
@@ -133,8 +127,6 @@ TEST_F(Kt4OnThePlc, DuringAnEmergencyStopNoBoardStartsAndTheAlarmIsCleared)
 {
     WriteInstallation();
     ASSERT_TRUE(Start()) << Monitor().Seen();
-    if (StartUpEndsBeforeTheUnit())
-        GTEST_SKIP() << kStartUpBoardLoadMissing;
     // Outside the emergency stop the alarm is not cleared.
     EXPECT_EQ(Call("ClearAlarm"), "i 0\n");
     EXPECT_EQ(GeneralLog().find(kAlarmCleared), std::string::npos);
