@@ -188,10 +188,13 @@ TEST_F(PlcMachineIOTest, HandlerRefusalIsRetriedWithEveryPacketAndMaintenanceIsP
     {
         std::atomic<int> calls{0};
         std::atomic<bool> accept{false};
+        std::atomic<bool> accepted{false};
         bool OnInputChange(CBaseMachineIO&) override
         {
             ++calls;
-            return accept.load();
+            const bool answer = accept.load();
+            accepted = accepted.load() || answer;
+            return answer;
         }
     };
     ASSERT_TRUE(Start()) << error;
@@ -204,9 +207,11 @@ TEST_F(PlcMachineIOTest, HandlerRefusalIsRetriedWithEveryPacketAndMaintenanceIsP
     // Unchanged inputs call it again while it refuses.
     ASSERT_TRUE(WaitUntil([&] { return handler.calls.load() >= 3; }));
     handler.accept = true;
-    const int sent = plc.InputPacketsSent();
-    ASSERT_TRUE(WaitUntil([&] { return plc.InputPacketsSent() > sent + 2; }));
+    // The receiver may lag behind the packets sent: count from the call that
+    // accepted, not from a packet number.
+    ASSERT_TRUE(WaitUntil([&] { return handler.accepted.load(); }));
     const int calls = handler.calls.load();
+    const int sent = plc.InputPacketsSent();
     ASSERT_TRUE(WaitUntil([&] { return plc.InputPacketsSent() > sent + 8; }));
     EXPECT_EQ(handler.calls.load(), calls);
     const auto maintenance = reports.Events(kEventPlcMaintanence);
