@@ -2,7 +2,8 @@
 // The engine object in process with its request control and event pump
 // running, and a sink that records every event as one line of text: what the
 // engine posts to the GUI can be checked without a bus. Started on its own
-// copy of the simulated machine's installation.
+// copy of the simulated machine's installation; ready once its start-up
+// request has ended.
 
 #include "EngineSetting.h"
 
@@ -29,6 +30,9 @@ public:
         kyv::com::Bstr text;
         EXPECT_EQ(object_.InitialiseKT4(0, 0, &error, &text), S_OK);
         EXPECT_EQ(error, kyvOK) << text.str();
+        // The start-up request (the first, slot 0) runs on a worker and posts
+        // its own events; tests begin once it has ended.
+        EXPECT_TRUE(sink_.WaitForLine("AsynchRequest 0 0")) << "the start-up request did not end";
     }
     ~InProcessEngine() { object_.ReleaseKT4(); }
 

@@ -48,8 +48,9 @@ TEST(ResultsSummaryTest, SendsTheThirteenCountsInTheEventsOrderAndHoldsThem)
     CountDistinctly(summary);
     summary.Hold();
     CountDistinctly(summary); // held: nothing changes
+    const std::size_t before = engine.Events().size();
     EXPECT_TRUE(summary.Send());
-    ASSERT_TRUE(engine.WaitForEvents(1));
+    ASSERT_TRUE(engine.WaitForEvents(before + 1));
     EXPECT_EQ(engine.Events().back(), "ResultsSummary 1 2 3 4 5 6 7 8 9 10 11 12 13");
     summary.Clear();
     EXPECT_FALSE(summary.IsHeld());
@@ -62,16 +63,18 @@ TEST(ResultsSummaryTest, ResetSendsZerosToTheEngineOfTheMoment)
     theResultsSummary.CountFailed();
     {
         kyv::testing::InProcessEngine first;
+        const std::size_t before = first.Events().size();
         reset_results_summary();
-        ASSERT_TRUE(first.WaitForEvents(1));
+        ASSERT_TRUE(first.WaitForEvents(before + 1));
         EXPECT_EQ(first.Events().back(), kZeros);
     }
     // A new engine object after the release of the first: the summary finds
     // the new event queue.
     kyv::testing::InProcessEngine second;
+    const std::size_t before = second.Events().size();
     theResultsSummary.CountPassed();
     EXPECT_TRUE(theResultsSummary.Send());
-    ASSERT_TRUE(second.WaitForEvents(1));
+    ASSERT_TRUE(second.WaitForEvents(before + 1));
     EXPECT_EQ(second.Events().back(), "ResultsSummary 1 0 0 0 0 0 0 0 0 0 0 0 0");
     theResultsSummary.Clear();
 }
