@@ -116,7 +116,9 @@ TEST_F(PlcMachineIOTest, RefusesOutOfRangeIndexesAndEverythingBeforeStart)
 
 TEST_F(PlcMachineIOTest, SilentPlcFailsTheHandshakeAfterThreeAttempts)
 {
-    kyv::timing::TestClock clock(0.02);
+    // The simulated PLC's thread may still be sleeping on this clock when the
+    // test body ends (the fixture stops it later): the clock outlives it.
+    static kyv::timing::TestClock clock(0.02);
     kyv::timing::ScopedClock scoped(clock);
     plc.SetSilent(true);
     EXPECT_FALSE(Start(1));
