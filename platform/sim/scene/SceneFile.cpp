@@ -67,6 +67,13 @@ bool Sign(double value)
     return value == 1.0 || value == -1.0;
 }
 
+constexpr double kMaxAxisScale = 1000;
+
+bool AxisScale(double value)
+{
+    return value != 0 && std::fabs(value) <= kMaxAxisScale;
+}
+
 // One record of the file; false with `error` set.
 class SceneReader
 {
@@ -167,15 +174,17 @@ private:
         StageMapping& m = m_scene.mapping;
         std::array<double*, 9> fields = {
             &m.centreColumn, &m.micronsPerColumn, &m.micronsPerLine,
-            &m.columnSign,   &m.crossOffset,      &m.crossSign,
-            &m.scanOffset,   &m.scanSign,         &m.snapMicronsPerPixel};
+            &m.columnSign,   &m.crossOffset,      &m.crossScale,
+            &m.scanOffset,   &m.scanScale,        &m.snapMicronsPerPixel};
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (!Value(words[i + 1], kMaxSceneCoordinate, *fields[i]))
                 return false;
         if (!(m.micronsPerColumn > 0) || !(m.micronsPerLine > 0) || !(m.snapMicronsPerPixel > 0))
             return Fail("the mapping's scales must be positive");
-        if (!Sign(m.columnSign) || !Sign(m.crossSign) || !Sign(m.scanSign))
-            return Fail("the mapping's signs must be 1 or -1");
+        if (!Sign(m.columnSign))
+            return Fail("the mapping's column sign must be 1 or -1");
+        if (!AxisScale(m.crossScale) || !AxisScale(m.scanScale))
+            return Fail("the mapping's axis scales must be within +-1000 and not 0");
         return true;
     }
 
@@ -224,11 +233,11 @@ std::string SceneText(const SceneDescription& description)
     text += "noise " + Format(description.noiseSigma) + " " +
             std::to_string(description.noiseSeed) + "\n";
     text += "# centre_column microns_per_column microns_per_line column_sign cross_offset "
-            "cross_sign scan_offset scan_sign snap_microns_per_pixel\n";
+            "cross_scale scan_offset scan_scale snap_microns_per_pixel\n";
     text += "mapping";
     for (const double value :
          {m.centreColumn, m.micronsPerColumn, m.micronsPerLine, m.columnSign, m.crossOffset,
-          m.crossSign, m.scanOffset, m.scanSign, m.snapMicronsPerPixel})
+          m.crossScale, m.scanOffset, m.scanScale, m.snapMicronsPerPixel})
         text += " " + Format(value);
     text += "\n# x1 y1 x2 y2 height (board microns)\n";
     for (const SceneDeposit& d : description.deposits)

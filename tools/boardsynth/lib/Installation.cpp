@@ -43,7 +43,8 @@ bool ProXmlText(const ProXmlSettings& settings, std::string& text, std::string& 
     text = DefaultProXmlText();
     for (const auto& [name, value] : settings)
     {
-        const std::string open = "\t<" + name;
+        // A top-level element: one tab at the start of its line.
+        const std::string open = "\n\t<" + name;
         const std::string close = "</" + name + ">";
         std::size_t at = text.find(open + " ");
         if (at == std::string::npos)

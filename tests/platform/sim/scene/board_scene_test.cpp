@@ -69,20 +69,20 @@ TEST(BoardScene, TheStageAndTheColumnMapToTheBoardOnBothAxes)
     SceneDescription description = Scene({{1000, 3000, 1400, 3400, 80}});
     description.mapping.centreColumn = 640;
     description.mapping.crossOffset = 500;
-    description.mapping.crossSign = -1;
+    description.mapping.crossScale = -0.5;
     description.mapping.scanOffset = -11820;
     description.mapping.columnSign = 1;
     const BoardScene scene(description);
-    // Board X = 500 - stageX + 20 (column - 640); board Y = stageY - 11820.
-    EXPECT_NEAR(scene.HeightAtStage(640, -700, 15020), 80, 1e-9);
-    EXPECT_NEAR(scene.HeightAtStage(640 + 30, -100, 15020), 80, 1e-9);
-    EXPECT_NEAR(scene.HeightAtStage(640, -100, 15020), 0, 1e-9); // another swath
-    EXPECT_NEAR(scene.HeightAtStage(640, -700, 14000), 0, 1e-9);
+    // Board X = 500 - stageX / 2 + 20 (column - 640); board Y = stageY - 11820.
+    EXPECT_NEAR(scene.HeightAtStage(640, -1400, 15020), 80, 1e-9);
+    EXPECT_NEAR(scene.HeightAtStage(640 + 30, -200, 15020), 80, 1e-9);
+    EXPECT_NEAR(scene.HeightAtStage(640, -200, 15020), 0, 1e-9); // another swath
+    EXPECT_NEAR(scene.HeightAtStage(640, -1400, 14000), 0, 1e-9);
 
     description.mapping.columnSign = -1;
     const BoardScene mirrored(description);
-    EXPECT_NEAR(mirrored.HeightAtStage(640 - 30, -100, 15020), 80, 1e-9);
-    EXPECT_NEAR(mirrored.HeightAtStage(640 + 30, -100, 15020), 0, 1e-9);
+    EXPECT_NEAR(mirrored.HeightAtStage(640 - 30, -200, 15020), 80, 1e-9);
+    EXPECT_NEAR(mirrored.HeightAtStage(640 + 30, -200, 15020), 0, 1e-9);
 }
 
 TEST(BoardScene, NoiseIsSeededReproducibleAndOfTheGivenSigma)

@@ -25,7 +25,7 @@ SceneDescription Sample()
     scene.noiseSigma = 3.25;
     scene.noiseSeed = 18446744073709551615ull;
     scene.mapping.crossOffset = 6130.125;
-    scene.mapping.crossSign = -1;
+    scene.mapping.crossScale = -0.5;
     scene.deposits = {{1000.5, 2000, 1500, 2250.75, 150}, {-300, -400, -100, -200, 0.1}};
     return scene;
 }
@@ -36,7 +36,7 @@ void ExpectSame(const SceneDescription& a, const SceneDescription& b)
     EXPECT_EQ(a.noiseSigma, b.noiseSigma);
     EXPECT_EQ(a.noiseSeed, b.noiseSeed);
     EXPECT_EQ(a.mapping.crossOffset, b.mapping.crossOffset);
-    EXPECT_EQ(a.mapping.crossSign, b.mapping.crossSign);
+    EXPECT_EQ(a.mapping.crossScale, b.mapping.crossScale);
     EXPECT_EQ(a.mapping.scanOffset, b.mapping.scanOffset);
     EXPECT_EQ(a.mapping.micronsPerColumn, b.mapping.micronsPerColumn);
     ASSERT_EQ(a.deposits.size(), b.deposits.size());
@@ -105,7 +105,9 @@ TEST(SceneFile, TheReaderRefusesBadRecordsNamingTheLine)
         {head + "board_level 1\nboard_level 2\n", "a second"},
         {head + "mapping 640 20 20 1 0 1 0 1\n", "takes 9 values"},
         {head + "mapping 640 0 20 1 0 1 0 1 20\n", "positive"},
-        {head + "mapping 640 20 20 1 0 2 0 1 20\n", "signs"},
+        {head + "mapping 640 20 20 2 0 1 0 1 20\n", "column sign"},
+        {head + "mapping 640 20 20 1 0 0 0 1 20\n", "axis scales"},
+        {head + "mapping 640 20 20 1 0 1 0 -1001 20\n", "axis scales"},
         {head + "deposit " + std::string(2000, '1') + "\n", "longer than"},
         {head + "deposit 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18\n", "too many words"},
     };
