@@ -61,12 +61,23 @@ struct SceneDeposit
     double height = 0;
 };
 
+// Where the laser line falls on the 3-D camera: the camera row at height 0
+// and the rows one micron of height moves it up (the camera's window of
+// interest must hold the line).
+struct SceneLaser
+{
+    double zeroHeightRow = 520;
+    double rowsPerMicron = 0.05;
+};
+
 struct SceneDescription
 {
     double boardLevel = 0; // microns
     double noiseSigma = 0; // microns
     std::uint64_t noiseSeed = 0;
     StageMapping mapping;
+    // None: the grabber keeps its own.
+    std::optional<SceneLaser> laser;
     std::vector<SceneDeposit> deposits;
 };
 
@@ -129,10 +140,12 @@ private:
 //   noise <sigma microns> <seed>
 //   mapping <centreColumn> <micronsPerColumn> <micronsPerLine> <columnSign>
 //           <crossOffset> <crossScale> <scanOffset> <scanScale> <snapMicronsPerPixel>
+//   laser <zeroHeightRow> <rowsPerMicron>
 //   deposit <x1> <y1> <x2> <y2> <height>
 // Every line is checked: numbers finite and within bounds, x1 < x2, y1 < y2,
 // the column sign 1 or -1, the axis scales not 0 and within +-1000, the
-// microns a pixel positive; the first error ends the read.
+// microns a pixel positive, the laser row within 0 to 10000 and its rows a
+// micron positive; the first error ends the read.
 std::string SceneText(const SceneDescription& description);
 std::optional<SceneDescription> ParseScene(std::string_view text, std::string& error);
 std::optional<SceneDescription> ReadSceneFile(const std::filesystem::path& file,

@@ -68,6 +68,7 @@ bool Sign(double value)
 }
 
 constexpr double kMaxAxisScale = 1000;
+constexpr double kMaxCameraRow = 10000;
 
 bool AxisScale(double value)
 {
@@ -101,6 +102,8 @@ public:
             return Noise(words);
         if (tag == "mapping")
             return Mapping(words);
+        if (tag == "laser")
+            return Laser(words);
         return Fail("unknown record \"" + std::string(tag.substr(0, 40)) + "\"");
     }
 
@@ -188,6 +191,20 @@ private:
         return true;
     }
 
+    bool Laser(const std::vector<std::string_view>& words)
+    {
+        if (m_scene.laser)
+            return Fail("a second \"laser\" line");
+        SceneLaser laser;
+        if (!Count(words, 3) || !Value(words[1], kMaxCameraRow, laser.zeroHeightRow) ||
+            !Value(words[2], kMaxCameraRow, laser.rowsPerMicron))
+            return false;
+        if (laser.zeroHeightRow < 0 || !(laser.rowsPerMicron > 0))
+            return Fail("the laser row must not be negative and its rows a micron positive");
+        m_scene.laser = laser;
+        return true;
+    }
+
     bool Deposit(const std::vector<std::string_view>& words)
     {
         if (!Count(words, 6))
@@ -239,7 +256,12 @@ std::string SceneText(const SceneDescription& description)
          {m.centreColumn, m.micronsPerColumn, m.micronsPerLine, m.columnSign, m.crossOffset,
           m.crossScale, m.scanOffset, m.scanScale, m.snapMicronsPerPixel})
         text += " " + Format(value);
-    text += "\n# x1 y1 x2 y2 height (board microns)\n";
+    text += "\n";
+    if (description.laser)
+        text += "# zero_height_row rows_per_micron\nlaser " +
+                Format(description.laser->zeroHeightRow) + " " +
+                Format(description.laser->rowsPerMicron) + "\n";
+    text += "# x1 y1 x2 y2 height (board microns)\n";
     for (const SceneDeposit& d : description.deposits)
         text += "deposit " + Format(d.x1) + " " + Format(d.y1) + " " + Format(d.x2) + " " +
                 Format(d.y2) + " " + Format(d.height) + "\n";

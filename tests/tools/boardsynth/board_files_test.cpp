@@ -173,6 +173,8 @@ TEST_F(BoardFiles, TheSettingsAreTheDefaultFileWithTheProfilesValuesAndTheRestIs
     const auto scene = kyv::sim::ReadSceneFile(root_ / "synth.scene", error);
     ASSERT_TRUE(scene) << error;
     EXPECT_EQ(scene->noiseSigma, 2);
+    ASSERT_TRUE(scene->laser);
+    EXPECT_EQ(scene->laser->zeroHeightRow, 520);
     const auto truth = ParseTruth(Read("synth.truth.csv"), error);
     ASSERT_TRUE(truth) << error;
     EXPECT_EQ(truth->size(), board.locations.size());

@@ -126,6 +126,7 @@ kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
     scene.noiseSigma = board.spec.noiseSigma;
     scene.noiseSeed = board.spec.seed;
     scene.mapping = board.spec.mapping;
+    scene.laser = board.spec.laser;
     for (const SynthLocation& location : board.locations)
         if (location.deposit)
             scene.deposits.push_back(*location.deposit);

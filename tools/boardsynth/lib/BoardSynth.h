@@ -92,6 +92,9 @@ struct BoardSpec
     double noiseSigma = 0;    // microns, for the scene
     double boardLevel = 0;    // microns, for the scene
     kyv::sim::StageMapping mapping;
+    // The laser line inside the machine camera's window of interest (rows
+    // 496 to 527): heights from -140 to 480 microns.
+    kyv::sim::SceneLaser laser;
 };
 
 // Limits of a spec (the program refuses what lies outside).
