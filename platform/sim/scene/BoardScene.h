@@ -31,10 +31,11 @@ namespace kyv::sim
 //             + columnSign * (column - centreColumn) * micronsPerColumn
 //   board Y = scanOffset + scanScale * stageScan
 // where stageCross and stageScan are the controller's reported positions of
-// its axes 1 and 0. The defaults are the MEI scan stage of the in-process
-// runs (table origin (-30000, 5000), axes swapped and reversed, two cross-
-// axis counts a micron): a swath planned at board X reads 60000 - 2 X on the
-// cross axis, and along it the scan axis reads 11820 more than board Y.
+// its axes 1 and 0 (counts). The defaults are the MEI scan stage of the
+// in-process runs (table origin (-30000, 5000), axes swapped and reversed,
+// two counts a micron on both axes): a swath planned at board X reads
+// 60000 - 2 X on the cross axis, and along it board Y is half the scan axis
+// less 4896.
 struct StageMapping
 {
     double centreColumn = 640;
@@ -43,8 +44,8 @@ struct StageMapping
     double columnSign = 1;
     double crossOffset = 30000;
     double crossScale = -0.5; // board microns per unit of the cross axis
-    double scanOffset = -11820;
-    double scanScale = 1;
+    double scanOffset = -4896;
+    double scanScale = 0.5;
     // The 2-D camera: microns a snap pixel, centred on the board point under
     // the stage.
     double snapMicronsPerPixel = 20;
@@ -67,7 +68,7 @@ struct SceneDeposit
 struct SceneLaser
 {
     double zeroHeightRow = 520;
-    double rowsPerMicron = 0.05;
+    double rowsPerMicron = 0.0625;
 };
 
 struct SceneDescription

@@ -31,8 +31,8 @@ bool Overlap(const kyv::sim::SceneDeposit& a, const kyv::sim::SceneDeposit& b)
     return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
 }
 
-// The laser window of the simulated camera holds up to 480 microns.
-constexpr int kHighestMeasurable = 480;
+// The laser window of the simulated camera holds up to 384 microns.
+constexpr int kHighestMeasurable = 384;
 
 TEST(Synthesise, EveryKindIsPlantedFarOutsideItsLimitAndCleanDepositsFarInside)
 {

@@ -93,7 +93,8 @@ struct BoardSpec
     double boardLevel = 0;    // microns, for the scene
     kyv::sim::StageMapping mapping;
     // The laser line inside the machine camera's window of interest (rows
-    // 496 to 527): heights from -140 to 480 microns.
+    // 496 to 527): heights from -112 to 384 microns, 4 microns a grey level
+    // of the engine's paste calibration.
     kyv::sim::SceneLaser laser;
 };
 

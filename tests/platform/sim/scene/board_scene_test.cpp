@@ -15,15 +15,17 @@ using kyv::sim::BoardScene;
 using kyv::sim::SceneDeposit;
 using kyv::sim::SceneDescription;
 
-// Pixels of 20 x 20 microns; column c at stage (0, y) looks at board
-// (20 c, y).
+// Pixels of 20 x 20 microns; column c at stage (x, y) looks at board
+// (x + 20 c, y).
 SceneDescription Scene(std::vector<SceneDeposit> deposits, double level = 0)
 {
     SceneDescription scene;
     scene.boardLevel = level;
     scene.mapping.centreColumn = 0;
     scene.mapping.crossOffset = 0;
+    scene.mapping.crossScale = 1;
     scene.mapping.scanOffset = 0;
+    scene.mapping.scanScale = 1;
     scene.deposits = std::move(deposits);
     return scene;
 }
