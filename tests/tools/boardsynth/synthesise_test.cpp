@@ -106,19 +106,27 @@ TEST(Synthesise, EveryKindIsPlantedFarOutsideItsLimitAndCleanDepositsFarInside)
     }
     for (const PlantedKind kind : AllKinds())
         EXPECT_GT(planted[kind], 0) << KindName(kind);
-    // Bridges join the two pads of a pair with a strip from edge to edge.
+    // A bridge joins the two pads of a pair with a strip from edge to edge,
+    // right of the first pad (where its bridge box lies); the second pad is
+    // clean.
     ASSERT_FALSE(board.strips.empty());
     for (const PasteStrip& strip : board.strips)
     {
         const SynthLocation& a = board.locations[strip.from];
         const SynthLocation& b = board.locations[strip.to];
         EXPECT_EQ(a.kind, PlantedKind::Bridge);
-        EXPECT_EQ(b.kind, PlantedKind::Bridge);
+        EXPECT_EQ(b.kind, PlantedKind::Clean);
         EXPECT_TRUE(board.types[a.type].bridging);
+        EXPECT_TRUE(board.types[b.type].bridging);
         EXPECT_EQ(strip.strip.x1, a.deposit->x2);
         EXPECT_EQ(strip.strip.x2, b.deposit->x1);
+        // The box of a pad wider than long starts a quarter of its length
+        // inside its right edge and runs one and a half lengths.
+        const double length = board.types[a.type].padLength;
+        EXPECT_LT(b.deposit->x1 - a.deposit->x2, 1.25 * length)
+            << "the gap lies inside the first pad's bridge box";
     }
-    EXPECT_EQ(planted[PlantedKind::Bridge], 2 * static_cast<int>(board.strips.size()));
+    EXPECT_EQ(planted[PlantedKind::Bridge], static_cast<int>(board.strips.size()));
 }
 
 TEST(Synthesise, NoDepositsOverlapAndEachLiesInItsOwnPanel)

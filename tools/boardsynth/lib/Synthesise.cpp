@@ -4,9 +4,9 @@
 // pad types in turn: a single pad of each non-bridging type, then a pair of
 // pads of the bridging type side by side. Panels stand in a row along X,
 // each with two fiducials at its corners. Defects are planted on single
-// pads (missing, insufficient, excess, offsets) and on pairs (a bridge joins
-// both); with defects on, every kind is planted at least once when the board
-// has room for it, then more at random.
+// pads (missing, insufficient, excess, offsets) and on pairs (a strip joins
+// both pads; the first one is the bridge); with defects on, every kind is planted at least once
+// when the board has room for it, then more at random.
 
 #include "tools/boardsynth/lib/BoardSynth.h"
 
@@ -120,11 +120,10 @@ private:
             SetBridge(m_pairs[m_random.Below(m_pairs.size())]);
     }
 
-    void SetBridge(std::size_t first)
-    {
-        m_board.locations[first].kind = PlantedKind::Bridge;
-        m_board.locations[first + 1].kind = PlantedKind::Bridge;
-    }
+    // The strip lies right of the pair's first pad, in the box where the
+    // inspection looks for a bridge of that pad; the second pad's boxes (right
+    // of it, below it) hold no paste, so it stays clean.
+    void SetBridge(std::size_t first) { m_board.locations[first].kind = PlantedKind::Bridge; }
 
     SynthBoard& m_board;
     SeededRandom& m_random;
@@ -254,8 +253,8 @@ SynthBoard Synthesise(const BoardSpec& spec)
     {
         const SynthLocation& a = board.locations[i];
         const SynthLocation& b = board.locations[i + 1];
-        if (a.kind != PlantedKind::Bridge || b.kind != PlantedKind::Bridge || a.y != b.y ||
-            b.x - a.x != 2 * kPairHalfPitch || !a.deposit || !b.deposit)
+        if (a.kind != PlantedKind::Bridge || a.y != b.y || b.x - a.x != 2 * kPairHalfPitch ||
+            !a.deposit || !b.deposit)
             continue;
         PasteStrip strip;
         strip.from = i;
