@@ -83,7 +83,7 @@ std::string ViewFileText(const SynthBoard& board)
                       " Views, " + std::to_string(board.locations.size()) + " Rows\n!\n";
     out += Format("S: %d %d %d %d\n", 0, 0, board.width, board.length);
     for (const SynthPanel& panel : board.panels)
-        for (const Fiducial& fiducial : panel.fiducials)
+        for (const PanelFiducial& fiducial : panel.fiducials)
             out += Format("L: %d %d %d\n", fiducial.x, fiducial.y, panel.number);
     // One view a panel, at the panel's first fiducial; rows are relative to
     // their view with Y running downwards.

@@ -105,7 +105,7 @@ inline constexpr int kMaxLocations = 200'000;
 // An empty text when the spec can be synthesised, else what is wrong.
 std::string CheckSpec(const BoardSpec& spec);
 
-struct Fiducial
+struct PanelFiducial
 {
     int x = 0; // board microns
     int y = 0;
@@ -116,7 +116,7 @@ struct SynthPanel
     int number = 0;  // 1-based
     int originX = 0; // board microns of the panel's first location row
     int originY = 0;
-    Fiducial fiducials[2];
+    PanelFiducial fiducials[2];
 };
 
 // A location with the paste planted on it (board microns).
@@ -135,7 +135,9 @@ struct SynthLocation
 // A strip of paste joining two neighbouring deposits of the bridging type.
 struct PasteStrip
 {
-    std::size_t from = 0; // indices in SynthBoard::locations
+    // Indices in SynthBoard::locations: the left pad, the planted bridge (the
+    // strip lies in its bridge box), and the right one, clean.
+    std::size_t from = 0;
     std::size_t to = 0;
     kyv::sim::SceneDeposit strip;
 };
