@@ -169,6 +169,26 @@ TEST(Synthesise, TheSameSpecGivesTheSameBoardAndAnotherSeedAnother)
         EXPECT_EQ(t.kind, PlantedKind::Clean) << t.location;
 }
 
+TEST(Synthesise, PanelsOfUpTo300SitesStackAlongTheScanInOneSwath)
+{
+    // 400 locations a panel: 300 sites (pairs take two locations).
+    const SynthBoard board = Synthesise(Spec(3, 400, 8));
+    int left = board.width, right = 0;
+    for (const SynthLocation& location : board.locations)
+    {
+        const PadType& type = board.types[location.type];
+        left = std::min(left, location.x - type.searchWidth / 2);
+        right = std::max(right, location.x + type.searchWidth / 2);
+    }
+    // The 3-D camera's swath is 25.6 mm; the plan keeps search boxes within 24.
+    EXPECT_LT(right - left, 24000);
+    for (std::size_t p = 1; p < board.panels.size(); ++p)
+    {
+        EXPECT_EQ(board.panels[p].originX, board.panels[0].originX);
+        EXPECT_GT(board.panels[p].fiducials[0].y, board.panels[p - 1].fiducials[1].y);
+    }
+}
+
 TEST(Synthesise, ASmallBoardPlantsWhatFitsAndALargeOneStaysBounded)
 {
     // One location: a single pad, no room for a pair.
