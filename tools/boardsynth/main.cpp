@@ -30,7 +30,7 @@ constexpr const char* kUsage =
     "  cad/<name>.pro.xml    board settings (default file, scan resolution 20,\n"
     "                        scan speed 100000)\n"
     "  cad/<name>.vew        view file of the older board model\n"
-    "  cad/<name>.home       the board's origin\n"
+    "  cad/<name>.home       the board's origin on the table (-30000, 5000)\n"
     "  data/<library>        the pad types merged into the type library that\n"
     "                        data/config.txt names (data/dizovid.dat by default)\n"
     "  <name>.scene          the scene for the simulated grabber (KYV_SIM_SCENE)\n"

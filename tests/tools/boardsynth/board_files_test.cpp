@@ -168,7 +168,7 @@ TEST_F(BoardFiles, TheSettingsAreTheDefaultFileWithTheProfilesValuesAndTheRestIs
     EXPECT_NE(proXml.find("<ScanResolution visible=\"false\">20</ScanResolution>"),
               std::string::npos);
     EXPECT_NE(proXml.find("<ScanSpeed visible=\"false\">100000</ScanSpeed>"), std::string::npos);
-    EXPECT_EQ(Read("cad/synth.home"), "o synth 0 0 0\n");
+    EXPECT_EQ(Read("cad/synth.home"), "o synth -30000 5000 0\n");
     std::string error;
     const auto scene = kyv::sim::ReadSceneFile(root_ / "synth.scene", error);
     ASSERT_TRUE(scene) << error;

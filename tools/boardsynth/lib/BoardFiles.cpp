@@ -115,8 +115,10 @@ std::string ViewFileText(const SynthBoard& board)
 
 std::string HomeText(const SynthBoard& board)
 {
-    // The board's CAD origin is its corner on the table.
-    return "o " + board.spec.name + " 0 0 0\n";
+    // The board load sets the table's origin from it; the third value is not
+    // used.
+    return "o " + board.spec.name + " " + std::to_string(board.spec.tableOriginX) + " " +
+           std::to_string(board.spec.tableOriginY) + " 0\n";
 }
 
 kyv::sim::SceneDescription SceneOf(const SynthBoard& board)

@@ -92,6 +92,11 @@ struct BoardSpec
     double noiseSigma = 0;    // microns, for the scene
     double boardLevel = 0;    // microns, for the scene
     kyv::sim::StageMapping mapping;
+    // The board's origin on the table (microns), written to the .home file;
+    // the board load gives it to the table. The mapping's defaults are those
+    // of the MEI stage with this origin.
+    int tableOriginX = -30000;
+    int tableOriginY = 5000;
     // The laser line inside the machine camera's window of interest (rows
     // 496 to 527): heights from -112 to 384 microns, 4 microns a grey level
     // of the engine's paste calibration.
