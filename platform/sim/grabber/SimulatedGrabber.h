@@ -53,9 +53,15 @@ class SimulatedGrabber
 public:
     static SimulatedGrabber& Instance();
 
-    // Back to power-on: driver closed, no objects, no faults, default scene
-    // (flat board, fixed-rate trigger at every line at once, gradient snap).
+    // Back to power-on: driver closed, no objects, no faults, default scene:
+    // the board of the scene file named by KYV_SIM_SCENE when set (lines on
+    // the simulated motion controller's pulses, the file's laser geometry
+    // when it gives one), else a flat board, a fixed-rate trigger at every
+    // line at once and a gradient snap.
     void Reset();
+    // Why the scene file named by KYV_SIM_SCENE was refused at the last
+    // power-on (empty when it was taken or none is named).
+    std::string SceneFileError() const;
 
     void SetHeightProvider(std::shared_ptr<const HeightProvider> provider);
     void SetLineTrigger(std::shared_ptr<LineTrigger> trigger);
