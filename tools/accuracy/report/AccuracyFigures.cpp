@@ -1,0 +1,125 @@
+#include "tools/accuracy/report/AccuracyFigures.h"
+
+#include <cmath>
+#include <numeric>
+
+namespace accuracy
+{
+namespace
+{
+
+using ByLocation = std::map<std::string, std::vector<const Measurement*>>;
+
+ByLocation Group(const std::vector<Measurement>& measured)
+{
+    ByLocation grouped;
+    for (const Measurement& m : measured)
+        grouped[m.location].push_back(&m);
+    return grouped;
+}
+
+int Sum(const std::map<std::string, int>& counts)
+{
+    int total = 0;
+    for (const auto& [kind, count] : counts)
+        total += count;
+    return total;
+}
+
+} // namespace
+
+Spread SpreadOf(const std::vector<double>& values)
+{
+    Spread s;
+    s.count = static_cast<int>(values.size());
+    if (values.empty())
+        return s;
+    s.mean = std::accumulate(values.begin(), values.end(), 0.0) / s.count;
+    double squares = 0;
+    for (const double v : values)
+        squares += (v - s.mean) * (v - s.mean);
+    s.sigma = std::sqrt(squares / s.count);
+    return s;
+}
+
+MeasurementErrors ErrorsAgainstTruth(const std::vector<TruthRecord>& truth,
+                                     const std::vector<Measurement>& measured)
+{
+    const ByLocation results = Group(measured);
+    std::vector<double> height, area, volume;
+    for (const TruthRecord& t : truth)
+    {
+        const auto found = results.find(t.location);
+        if (found == results.end() || found->second.size() != 1)
+            continue;
+        const Measurement& m = *found->second.front();
+        height.push_back(m.heightUm - t.heightUm);
+        area.push_back((m.areaPct10 - t.areaPct10) / 10.0);
+        volume.push_back((m.volumePct10 - t.volumePct10) / 10.0);
+    }
+    return {SpreadOf(height), SpreadOf(area), SpreadOf(volume)};
+}
+
+int Calls::Planted() const { return Sum(planted); }
+int Calls::Found() const { return Sum(found); }
+
+Calls CallsAgainstTruth(const std::vector<TruthRecord>& truth,
+                        const std::vector<Measurement>& measured)
+{
+    const ByLocation results = Group(measured);
+    Calls calls;
+    for (const TruthRecord& t : truth)
+    {
+        const auto found = results.find(t.location);
+        const int count = found == results.end() ? 0 : static_cast<int>(found->second.size());
+        const int bits = count == 1 ? found->second.front()->errorBits : 0;
+        if (t.kind != "clean")
+        {
+            ++calls.planted[t.kind];
+            if (count == 1 && (bits & t.bit) != 0)
+                ++calls.found[t.kind];
+            else
+                calls.missed.push_back(t.location + " (" + t.kind + ")");
+            continue;
+        }
+        if (count != 1)
+            calls.falseCalls.push_back(t.location + ": " + std::to_string(count) + " results");
+        else if (bits != 0)
+        {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(bits));
+            calls.falseCalls.push_back(t.location + ": error bits " + hex);
+        }
+    }
+    return calls;
+}
+
+Repeatability VolumeRepeatability(const std::vector<std::vector<Measurement>>& runs,
+                                  const std::map<std::string, int>& toleranceWidthPct10)
+{
+    std::map<std::string, std::vector<double>> volumes;
+    for (const std::vector<Measurement>& run : runs)
+        for (const Measurement& m : run)
+            volumes[m.location].push_back(m.volumePct10);
+    Repeatability r;
+    double total = 0;
+    int counted = 0;
+    for (const auto& [location, values] : volumes)
+    {
+        const auto width = toleranceWidthPct10.find(location);
+        if (width == toleranceWidthPct10.end() || width->second <= 0 || values.size() < 2)
+            continue;
+        const double pct = 6 * SpreadOf(values).sigma / width->second * 100;
+        total += pct;
+        ++counted;
+        if (pct >= r.worstPct)
+        {
+            r.worstPct = pct;
+            r.worstLocation = location;
+        }
+    }
+    r.meanPct = counted > 0 ? total / counted : 0;
+    return r;
+}
+
+} // namespace accuracy

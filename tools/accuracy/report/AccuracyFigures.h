@@ -1,0 +1,78 @@
+#pragma once
+// The accuracy figures of a noise level: the measured results set against
+// the planted truth of the board they came from.
+
+#include "tools/accuracy/road/RoadBoard.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace accuracy
+{
+
+// What was planted at a location (the synthesiser's truth), in the units of
+// the results: microns, tenths of a percent of nominal.
+struct TruthRecord
+{
+    std::string location;
+    std::string kind; // "clean" or the planted defect's kind
+    int bit = 0;      // the error bit the kind must raise; 0 for clean
+    int heightUm = 0;
+    int areaPct10 = 0;
+    int volumePct10 = 0;
+    double offsetXUm = 0;
+    double offsetYUm = 0;
+};
+
+// Mean and standard deviation (population) of a set of errors.
+struct Spread
+{
+    double mean = 0;
+    double sigma = 0;
+    int count = 0;
+};
+Spread SpreadOf(const std::vector<double>& values);
+
+// Measured minus true over every location of a board: height in microns,
+// area and volume in percent of nominal.
+struct MeasurementErrors
+{
+    Spread height;
+    Spread area;
+    Spread volume;
+};
+// Only locations with exactly one result count; `truth` names every location.
+MeasurementErrors ErrorsAgainstTruth(const std::vector<TruthRecord>& truth,
+                                     const std::vector<Measurement>& measured);
+
+// The defects found and the false calls of one inspected board. A planted
+// defect is found when its location's one result carries the kind's bit; a
+// clean location whose result carries any error bit, or that has no result
+// or more than one, is a false call.
+struct Calls
+{
+    std::map<std::string, int> planted; // by kind
+    std::map<std::string, int> found;
+    std::vector<std::string> missed;     // "location (kind)"
+    std::vector<std::string> falseCalls; // "location: why"
+    int Planted() const;
+    int Found() const;
+};
+Calls CallsAgainstTruth(const std::vector<TruthRecord>& truth,
+                        const std::vector<Measurement>& measured);
+
+// Repeatability of the volume over repeated inspections of one board: per
+// location, 6 sigma of its volume as a percentage of its volume tolerance
+// width (tenths of a percent of nominal). Locations missing from a run are
+// left out of that run.
+struct Repeatability
+{
+    double worstPct = 0;
+    double meanPct = 0;
+    std::string worstLocation;
+};
+Repeatability VolumeRepeatability(const std::vector<std::vector<Measurement>>& runs,
+                                  const std::map<std::string, int>& toleranceWidthPct10);
+
+} // namespace accuracy

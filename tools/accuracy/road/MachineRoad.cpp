@@ -1,0 +1,201 @@
+// The road is the one the machine's board-run test drives (its worlds come
+// from the test support of the inspection unit, the stage and the
+// acquisition); the accuracy report and test put the synthesised board and
+// its scene through it.
+
+#include "tools/accuracy/road/MachineRoad.h"
+
+#include "BoardRunWorld.h"
+
+#include "engine/acquisition/grabber/EuresysFS.h"
+#include "engine/frame/control/Control.h"
+#include "engine/frame/control/TransmitQueue.h"
+#include "engine/frame/legacy/config/DataFileNames.h"
+#include "engine/frame/startup/GlobalInfo.h"
+#include "engine/inspection/acquisitioncontrol/AcquisitionControl.h"
+#include "engine/paste/calibration/ScalesForBoard.h"
+
+#include "engine/acquisition/grabber/AcquisitionTestSupport.h"
+#include "engine/machineio/StageFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace accuracy
+{
+namespace
+{
+
+using kyv::sim::SimulatedGrabber;
+
+const std::string kAcquisition =
+    std::string("<Acquisition><MotionControl><Type>MEI</Type></MotionControl>"
+                "<ReadyControl><DynamicAlign>false</DynamicAlign></ReadyControl>") +
+    kyv::testing::kLaserLighting +
+    "<StrobeControl><Type>MEI</Type><MEI><PulseEvery>20</PulseEvery>"
+    "<PulseDuration>5</PulseDuration></MEI></StrobeControl>" +
+    kyv::testing::kCameraScanMethods + "</Acquisition>";
+
+const std::string kPlanGenerator =
+    "<InspectionPlanGenerator><ScanSpeed>100</ScanSpeed></InspectionPlanGenerator>";
+
+// The simulated camera sees no laser shadow behind a deposit, so the
+// measurement takes none off.
+const std::string kInspection = "<Inspection><ImageProcessing><ApplyAreaCorrection>false"
+                                "</ApplyAreaCorrection></ImageProcessing></Inspection>";
+
+// The placement file of the board's one panel: its two fiducials where the
+// stage mapping was found, then a line per location.
+std::string PlacementText(const RoadBoard& board)
+{
+    std::ostringstream text;
+    text << "l 100 200 1\nL 900 200 1\n";
+    for (const Placement& placement : board.placements)
+        text << "d " << placement.xUm << ' ' << placement.yUm << ' ' << placement.name << ' '
+             << placement.type << " 0 PN1 mca-1 " << placement.name << " S1\n";
+    return text.str();
+}
+
+// Every library of the road learns the board's types: the component types
+// (microns), the inspector's geometry (pixels and scan lines) and the paste
+// values.
+void AddTypes(boardrun::BoardWorld& world, const RoadBoard& board)
+{
+    const PasteScales& scales = older_paste_scales();
+    for (const DepositType& type : board.types)
+    {
+        FakeType component;
+        component.search1 = type.searchXUm;
+        component.search2 = type.searchYUm;
+        component.body1 = type.widthUm;
+        component.body2 = type.lengthUm;
+        world.componentTypes.types[type.name] = component;
+
+        DeviceTypeGeometry geometry;
+        geometry.bodyWidth = scales.MicronsToPixelsX(type.widthUm);
+        geometry.bodyLength = scales.MicronsToScanLines(type.lengthUm);
+        geometry.searchFirst = static_cast<int>(scales.MicronsToPixelsX(type.searchXUm));
+        geometry.searchSecond = static_cast<int>(scales.MicronsToScanLines(type.searchYUm));
+        geometry.cameraValue = type.paste.bridgeThreshold;
+        world.inspector.types.types[type.name] = geometry;
+
+        world.inspector.paste.types.SetType(type.name, type.paste);
+    }
+}
+
+// The road's devices and engine objects, as the machine's board-run test
+// holds them.
+struct RoadWorld
+{
+    explicit RoadWorld(double clockScale) : devices(clockScale)
+    {
+        stage_test::PrepareStage(devices.temp.DriveC() / "zqx");
+        SimulatedGrabber::Instance().SetLineTrigger(
+            std::make_shared<kyv::sim::MotionPulseTrigger>());
+        // The board's laser line inside the camera's window of interest
+        // (rows 496 to 527).
+        SimulatedGrabber::Instance().SetLaserGeometry({520, 0.0625});
+        auto* store = new CEuresysFS(1280, 1024);
+        frameStore = store;
+        info.SetFrameStore(MakeDevicePtr<CBaseFS>(store, &DeleteDevice<CBaseFS>));
+        theGlobalInfo.store(&info);
+        store->Initialise(1);
+        set_scale_index(0);
+        set_scale_name("S");
+        world = std::make_unique<boardrun::BoardWorld>(nullptr, frameStore);
+    }
+    ~RoadWorld()
+    {
+        world.reset();
+        theGlobalInfo.store(nullptr);
+        stage_test::ResetStageModules();
+        set_scale_name("");
+    }
+
+    kyv::testing::SimulatedDevices devices;
+    kyv::kernel::Created<kyv::kernel::Event> emergencyStop =
+        kyv::kernel::CreateEvent("EvZqxEmergencyStop", kyv::kernel::EventReset::Manual, true);
+    CGlobalInfo info;
+    CBaseFS* frameStore = nullptr;
+    ScalesForBoard scales{older_paste_scales()};
+    LinkInstallation<ScaleLink> scalesInstalled = install_scale_link(scales);
+    CControl control{std::make_unique<CTransmitQueue>(), 4};
+    std::unique_ptr<boardrun::BoardWorld> world;
+};
+
+bool FixtureFailed()
+{
+    return ::testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed() ||
+           (::testing::UnitTest::GetInstance()->current_test_info() != nullptr &&
+            ::testing::Test::HasFailure());
+}
+
+Measurement Measured(const ResultRecord& record)
+{
+    const PasteScales& scales = older_paste_scales();
+    Measurement m;
+    m.location = record.location != nullptr ? record.location->name : "-";
+    m.errorBits = record.Int(PasteColumn::ErrorBits);
+    m.heightUm = record.Int(PasteColumn::Height);
+    m.areaPct10 = record.Int(PasteColumn::Area);
+    m.volumePct10 = record.Int(PasteColumn::Volume);
+    m.offsetXUm = scales.PixelsToMicronsX(record.Int(PasteColumn::OffsetX) / 100.0);
+    m.offsetYUm = scales.ScanLinesToMicrons(record.Int(PasteColumn::OffsetY) / 100.0);
+    return m;
+}
+
+} // namespace
+
+MachineRoad::MachineRoad(double clockScale) : clockScale_(clockScale) {}
+
+std::optional<std::vector<Measurement>>
+MachineRoad::Inspect(const RoadBoard& board, std::shared_ptr<const kyv::sim::HeightProvider> scene,
+                     std::string& failure) const
+{
+    RoadWorld road(clockScale_);
+    SimulatedGrabber::Instance().SetHeightProvider(std::move(scene));
+    stage_test::StartMeiScanStage();
+    if (FixtureFailed())
+    {
+        failure = "the stage did not start";
+        return std::nullopt;
+    }
+    InspectionUnit& unit = *road.world->unit;
+    if (!unit.Initialise(boardrun::UnitSection(kAcquisition + kPlanGenerator + kInspection)))
+    {
+        failure = "the inspection unit did not initialise:\n" + inspectortest::LogHistory();
+        return std::nullopt;
+    }
+    AddTypes(*road.world, board);
+    kyv::testing::TempDrives::WriteFile(kyv::paths::ToNative("c:\\zqx\\cad\\board.plx"),
+                                        PlacementText(board));
+    if (!unit.LoadBoard("c:\\zqx\\cad\\board", 0))
+    {
+        failure = "the board did not load:\n" + inspectortest::LogHistory();
+        return std::nullopt;
+    }
+
+    if (std::getenv("KYV_ACCURACY_LOG") != nullptr)
+        std::fprintf(stderr, "panels %zu locations %zu\n%s", unit.GetBoardInfo()->Panels.size(),
+                     unit.GetBoardInfo()->Locations.size(), inspectortest::LogHistory().c_str());
+    boardrun::BoardEntryLinks links;
+    ClearLogHistory();
+    const int entry = insp_pcb_immediate();
+    if (entry != 0 || get_abort_state() != 0 || unit.GetRunResult() ||
+        kyv::testing::LogHas("Scan failed"))
+    {
+        failure = "the inspection did not complete (board entry " + std::to_string(entry) +
+                  "):\n" + inspectortest::LogHistory();
+        return std::nullopt;
+    }
+    std::vector<Measurement> measured;
+    road.world->inspector.store.ForEachCommitted([&](const ResultRecord& record)
+                                                 { measured.push_back(Measured(record)); });
+    if (std::getenv("KYV_ACCURACY_LOG") != nullptr)
+        failure = inspectortest::LogHistory();
+    return measured;
+}
+
+} // namespace accuracy
