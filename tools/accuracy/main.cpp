@@ -1,81 +1,107 @@
-#include "tools/accuracy/road/MachineRoad.h"
+// accuracy_report: the synthesised board through the machine's road in one
+// process for a table of noise levels, measured against its planted truth.
+// Exits 1 when a planted defect was missed or a clean board had a false
+// call at any level, 2 when a run could not complete or the options are
+// wrong.
 
-#include <algorithm>
-#include <cstdio>
+#include "tools/accuracy/report/ReportTable.h"
+#include "tools/accuracy/run/AccuracyRun.h"
+
+#include <charconv>
+#include <cstring>
 #include <iostream>
+#include <string>
+#include <string_view>
 
-using namespace accuracy;
-
-int main()
+namespace
 {
-    RoadBoard board;
-    DepositType chip;
-    chip.name = "pa_chip";
-    chip.widthUm = 1000;
-    chip.lengthUm = 500;
-    chip.searchXUm = 2000;
-    chip.searchYUm = 1000;
-    PasteTypeValues& t = chip.paste;
-    t.nominalHeight = 150;
-    t.pasteThreshold = 40;
-    t.bridgeThreshold = 20;
-    t.bridgeThickness = 60;
-    t.lowerArea = 50;
-    t.upperArea = 150;
-    t.lowerHeight = 75;
-    t.upperHeight = 225;
-    t.lowerVolume = 50;
-    t.upperVolume = 150;
-    t.lowerXOffsetUm = -200;
-    t.upperXOffsetUm = 200;
-    t.lowerYOffsetUm = -200;
-    t.upperYOffsetUm = 200;
-    board.types.push_back(chip);
-    struct Box
+
+constexpr const char* kUsage =
+    "usage: accuracy_report [--noise S1,S2,...] [--locations N] [--seed S] [--inspections N]\n"
+    "  --noise        sensor noise sigmas in microns (default 0,2,4,8)\n"
+    "  --locations    locations of the board's one panel (default 40)\n"
+    "  --seed         the board's seed (default 1)\n"
+    "  --inspections  inspections of the clean board for the repeatability (default 10)\n";
+
+template <class T> bool ParseNumber(std::string_view text, T& value)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseNoise(std::string_view text, std::vector<double>& levels)
+{
+    levels.clear();
+    while (!text.empty())
     {
-        double x, y, w, l, h;
-    };
-    std::vector<Box> boxes;
-    int n = 0;
-    for (int x : {1000, 4000, 7000, 11000})
-        for (int y : {2000, 4000})
-        {
-            board.placements.push_back({"1:r" + std::to_string(++n), "pa_chip", x, y});
-            boxes.push_back({double(x), double(y), 1000, 500, 150});
-        }
-    StageMapping mapping;
-    auto seen = std::make_shared<std::vector<double>>();
-    auto scene = std::make_shared<kyv::sim::FunctionHeightMap>(
-        [=](int column, double stageY)
-        {
-            if (column == 640)
-                seen->push_back(stageY);
-            const double bx = mapping.BoardX(column);
-            const double by = mapping.BoardY(stageY);
-            for (const Box& b : boxes)
-            {
-                if (std::abs(by - b.y) > b.l / 2)
-                    continue;
-                const double lo = std::max(bx - 10, b.x - b.w / 2);
-                const double hi = std::min(bx + 10, b.x + b.w / 2);
-                if (hi > lo)
-                    return b.h * (hi - lo) / 20;
-            }
-            return 0.0;
-        });
-    std::string failure;
-    MachineRoad road;
-    auto measured = road.Inspect(board, scene, failure);
-    if (!measured)
-    {
-        std::cerr << "lines " << seen->size() << " first " << seen->front() << " second " << (*seen)[1] << " last " << seen->back() << "\n";
-    std::cerr << failure << "\n";
-        return 1;
+        const std::size_t comma = text.find(',');
+        double level = 0;
+        if (!ParseNumber(text.substr(0, comma), level) || levels.size() >= 32)
+            return false;
+        levels.push_back(level);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     }
-    std::cerr << "lines " << seen->size() << " first " << seen->front() << " second " << (*seen)[1] << " last " << seen->back() << "\n";
-    std::cerr << failure << measured->size() << " records\n";
-    for (const Measurement& m : *measured)
-        std::printf("%s bits %x h %d a %d v %d ox %.1f oy %.1f\n", m.location.c_str(), m.errorBits,
-                    m.heightUm, m.areaPct10, m.volumePct10, m.offsetXUm, m.offsetYUm);
+    return !levels.empty();
+}
+
+bool ParseArguments(int argc, char** argv, accuracy::AccuracyOptions& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string_view name = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        const std::string_view value = argv[++i];
+        const bool parsed = name == "--noise"         ? ParseNoise(value, options.noiseLevels)
+                            : name == "--locations"   ? ParseNumber(value, options.locations)
+                            : name == "--seed"        ? ParseNumber(value, options.seed)
+                            : name == "--inspections" ? ParseNumber(value, options.inspections)
+                                                      : false;
+        if (!parsed)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    accuracy::AccuracyOptions options;
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (!ParseArguments(argc, argv, options))
+    {
+        std::cerr << kUsage;
+        return 2;
+    }
+    if (const std::string wrong = accuracy::CheckOptions(options); !wrong.empty())
+    {
+        std::cerr << "accuracy_report: " << wrong << '\n';
+        return 2;
+    }
+    std::vector<accuracy::LevelReport> levels;
+    for (const double noise : options.noiseLevels)
+    {
+        std::string failure;
+        auto level = accuracy::RunLevel(options, noise, failure);
+        if (!level)
+        {
+            std::cerr << "accuracy_report: noise " << noise << ": " << failure << '\n';
+            return 2;
+        }
+        levels.push_back(std::move(*level));
+    }
+    accuracy::PrintReport(std::cout, options, levels);
+    for (const accuracy::LevelReport& level : levels)
+        if (!accuracy::Passed(level))
+        {
+            std::cout << "FAILED: a planted defect was missed or a clean board had a false call\n";
+            return 1;
+        }
+    std::cout << "every planted defect found, no false call, at every noise level\n";
     return 0;
 }

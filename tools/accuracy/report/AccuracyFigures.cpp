@@ -1,6 +1,7 @@
 #include "tools/accuracy/report/AccuracyFigures.h"
 
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 
 namespace accuracy
@@ -60,8 +61,14 @@ MeasurementErrors ErrorsAgainstTruth(const std::vector<TruthRecord>& truth,
     return {SpreadOf(height), SpreadOf(area), SpreadOf(volume)};
 }
 
-int Calls::Planted() const { return Sum(planted); }
-int Calls::Found() const { return Sum(found); }
+int Calls::Planted() const
+{
+    return Sum(planted);
+}
+int Calls::Found() const
+{
+    return Sum(found);
+}
 
 Calls CallsAgainstTruth(const std::vector<TruthRecord>& truth,
                         const std::vector<Measurement>& measured)
@@ -73,13 +80,14 @@ Calls CallsAgainstTruth(const std::vector<TruthRecord>& truth,
         const auto found = results.find(t.location);
         const int count = found == results.end() ? 0 : static_cast<int>(found->second.size());
         const int bits = count == 1 ? found->second.front()->errorBits : 0;
-        if (t.kind != "clean")
+        if (t.kind != kyv::boardsynth::PlantedKind::Clean)
         {
-            ++calls.planted[t.kind];
+            const std::string kind(kyv::boardsynth::KindName(t.kind));
+            ++calls.planted[kind];
             if (count == 1 && (bits & t.bit) != 0)
-                ++calls.found[t.kind];
+                ++calls.found[kind];
             else
-                calls.missed.push_back(t.location + " (" + t.kind + ")");
+                calls.missed.push_back(t.location + " (" + kind + ")");
             continue;
         }
         if (count != 1)

@@ -3,6 +3,7 @@
 // the planted truth of the board they came from.
 
 #include "tools/accuracy/road/RoadBoard.h"
+#include "tools/boardsynth/lib/BoardSynth.h"
 
 #include <map>
 #include <string>
@@ -11,19 +12,7 @@
 namespace accuracy
 {
 
-// What was planted at a location (the synthesiser's truth), in the units of
-// the results: microns, tenths of a percent of nominal.
-struct TruthRecord
-{
-    std::string location;
-    std::string kind; // "clean" or the planted defect's kind
-    int bit = 0;      // the error bit the kind must raise; 0 for clean
-    int heightUm = 0;
-    int areaPct10 = 0;
-    int volumePct10 = 0;
-    double offsetXUm = 0;
-    double offsetYUm = 0;
-};
+using kyv::boardsynth::TruthRecord;
 
 // Mean and standard deviation (population) of a set of errors.
 struct Spread

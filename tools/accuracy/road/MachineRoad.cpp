@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <sstream>
 
 namespace accuracy
@@ -46,12 +46,13 @@ const std::string kPlanGenerator =
 const std::string kInspection = "<Inspection><ImageProcessing><ApplyAreaCorrection>false"
                                 "</ApplyAreaCorrection></ImageProcessing></Inspection>";
 
-// The placement file of the board's one panel: its two fiducials where the
-// stage mapping was found, then a line per location.
+// The placement file of the board's one panel: its two fiducials, then a line
+// per location.
 std::string PlacementText(const RoadBoard& board)
 {
     std::ostringstream text;
-    text << "l 100 200 1\nL 900 200 1\n";
+    text << "l " << board.fiducials[0].first << ' ' << board.fiducials[0].second << " 1\n";
+    text << "L " << board.fiducials[1].first << ' ' << board.fiducials[1].second << " 1\n";
     for (const Placement& placement : board.placements)
         text << "d " << placement.xUm << ' ' << placement.yUm << ' ' << placement.name << ' '
              << placement.type << " 0 PN1 mca-1 " << placement.name << " S1\n";
@@ -148,12 +149,45 @@ Measurement Measured(const ResultRecord& record)
 
 } // namespace
 
+std::pair<int, int> SearchExtentX(const RoadBoard& board)
+{
+    std::pair<int, int> extent{0, 0};
+    bool first = true;
+    for (const Placement& placement : board.placements)
+    {
+        const auto type =
+            std::find_if(board.types.begin(), board.types.end(),
+                         [&](const DepositType& t) { return t.name == placement.type; });
+        const int half = type != board.types.end() ? type->searchXUm / 2 : 0;
+        extent.first = first ? placement.xUm - half : std::min(extent.first, placement.xUm - half);
+        extent.second =
+            first ? placement.xUm + half : std::max(extent.second, placement.xUm + half);
+        first = false;
+    }
+    return extent;
+}
+
+RoadMapping RoadMapping::For(const RoadBoard& board)
+{
+    const auto [left, right] = SearchExtentX(board);
+    RoadMapping mapping;
+    mapping.centreXUm = (left + right) / 2.0 + 130;
+    return mapping;
+}
+
 MachineRoad::MachineRoad(double clockScale) : clockScale_(clockScale) {}
 
 std::optional<std::vector<Measurement>>
 MachineRoad::Inspect(const RoadBoard& board, std::shared_ptr<const kyv::sim::HeightProvider> scene,
                      std::string& failure) const
 {
+    const auto [left, right] = SearchExtentX(board);
+    if (board.placements.empty() || right - left > kMaxBoardWidthUm)
+    {
+        failure = "the road inspects boards of one scan: " + std::to_string(right - left) +
+                  " microns wide, at most " + std::to_string(kMaxBoardWidthUm);
+        return std::nullopt;
+    }
     RoadWorld road(clockScale_);
     SimulatedGrabber::Instance().SetHeightProvider(std::move(scene));
     stage_test::StartMeiScanStage();
@@ -177,24 +211,19 @@ MachineRoad::Inspect(const RoadBoard& board, std::shared_ptr<const kyv::sim::Hei
         return std::nullopt;
     }
 
-    if (std::getenv("KYV_ACCURACY_LOG") != nullptr)
-        std::fprintf(stderr, "panels %zu locations %zu\n%s", unit.GetBoardInfo()->Panels.size(),
-                     unit.GetBoardInfo()->Locations.size(), inspectortest::LogHistory().c_str());
     boardrun::BoardEntryLinks links;
     ClearLogHistory();
     const int entry = insp_pcb_immediate();
     if (entry != 0 || get_abort_state() != 0 || unit.GetRunResult() ||
         kyv::testing::LogHas("Scan failed"))
     {
-        failure = "the inspection did not complete (board entry " + std::to_string(entry) +
-                  "):\n" + inspectortest::LogHistory();
+        failure = "the inspection did not complete (board entry " + std::to_string(entry) + "):\n" +
+                  inspectortest::LogHistory();
         return std::nullopt;
     }
     std::vector<Measurement> measured;
     road.world->inspector.store.ForEachCommitted([&](const ResultRecord& record)
                                                  { measured.push_back(Measured(record)); });
-    if (std::getenv("KYV_ACCURACY_LOG") != nullptr)
-        failure = inspectortest::LogHistory();
     return measured;
 }
 

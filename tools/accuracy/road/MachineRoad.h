@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace accuracy
@@ -21,23 +22,34 @@ namespace accuracy
 // centred at board X `centreXUm` on camera column `centreColumn`, a column
 // is `micronsPerColumn` wide; the controller's scan axis counts
 // `countsPerMicron` a micron and reads `scanAxisOffsetUm` microns more than
-// the board's Y. The road keeps the board's
-// outer locations where this holds (see MachineRoad.cpp).
-struct StageMapping
+// the board's Y (the scene's heights are asked at the controller's reported
+// scan position, in its counts).
+struct RoadMapping
 {
+    // The plan centres the one scan of a board narrower than the camera's
+    // field on its locations' search boxes, 130 microns to the right.
+    static RoadMapping For(const RoadBoard& board);
+
     double centreXUm = 6130;
     int centreColumn = 640;
     double micronsPerColumn = 20;
+    // The strobe pulses (one 3-D line each) every 20 microns of the scan.
+    double micronsPerLine = 20;
     double countsPerMicron = 2;
     double scanAxisOffsetUm = 4910;
 
-    double BoardX(int column) const { return centreXUm + (column - centreColumn) * micronsPerColumn; }
+    double BoardX(int column) const
+    {
+        return centreXUm + (column - centreColumn) * micronsPerColumn;
+    }
     double BoardY(double stageY) const { return stageY / countsPerMicron - scanAxisOffsetUm; }
 };
 
-// The board X range the road's one scan covers with the mapping above.
-inline constexpr int kBoardLeftUm = 1000;
-inline constexpr int kBoardRightUm = 11000;
+// The widest board (search boxes included) the road's one scan covers.
+inline constexpr int kMaxBoardWidthUm = 24000;
+
+// The board X range of the locations' search boxes, microns.
+std::pair<int, int> SearchExtentX(const RoadBoard& board);
 
 class MachineRoad
 {
@@ -45,12 +57,12 @@ public:
     // Waits run `1 / clockScale` times faster than real time.
     explicit MachineRoad(double clockScale = 0.02);
 
-    // Inspects the board once with the grabber looking at `scene`: every
-    // committed record in commit order, or nullopt with `failure` saying
-    // why the road did not complete.
-    std::optional<std::vector<Measurement>> Inspect(const RoadBoard& board,
-                                                    std::shared_ptr<const kyv::sim::HeightProvider> scene,
-                                                    std::string& failure) const;
+    // Inspects the board (one panel, at most kMaxBoardWidthUm wide) once with the grabber looking
+    // at `scene`: every committed record in commit order, or nullopt with `failure` saying why the
+    // road did not complete.
+    std::optional<std::vector<Measurement>>
+    Inspect(const RoadBoard& board, std::shared_ptr<const kyv::sim::HeightProvider> scene,
+            std::string& failure) const;
 
 private:
     double clockScale_;

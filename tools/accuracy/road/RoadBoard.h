@@ -6,6 +6,7 @@
 #include "engine/paste/PasteTypeLibrary.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace accuracy
@@ -35,6 +36,8 @@ struct Placement
 
 struct RoadBoard
 {
+    // The panel's two fiducials (board microns).
+    std::pair<int, int> fiducials[2] = {{100, 200}, {900, 200}};
     std::vector<DepositType> types;
     std::vector<Placement> placements;
 };
