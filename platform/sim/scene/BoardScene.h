@@ -70,8 +70,8 @@ struct SceneDescription
 
 // Limits of a scene file: what a reader accepts.
 inline constexpr std::size_t kMaxSceneDeposits = 2'000'000;
-inline constexpr double kMaxSceneCoordinate = 10'000'000;   // microns, either sign
-inline constexpr double kMaxSceneHeight = 100'000;          // microns, either sign
+inline constexpr double kMaxSceneCoordinate = 10'000'000; // microns, either sign
+inline constexpr double kMaxSceneHeight = 100'000;        // microns, either sign
 inline constexpr std::size_t kMaxSceneFileBytes = 256u << 20;
 
 class BoardScene final : public HeightProvider
@@ -96,13 +96,29 @@ public:
     const SceneDescription& Description() const { return m_description; }
 
 private:
-    // Deposits whose rows may hold board Y `y`, found through a grid of rows.
-    void BuildRowIndex();
+    // The deposits' heights weighed by the share of the rectangle they
+    // cover, and that share.
+    struct Cover
+    {
+        double height = 0;
+        double share = 0;
+    };
+    Cover Covered(double x1, double y1, double x2, double y2) const;
+
+    // A grid of square cells over the deposits, each listing the deposits
+    // that touch it.
+    void BuildIndex();
+    int CellColumn(double x) const;
+    int CellRow(double y) const;
 
     SceneDescription m_description;
-    double m_rowPitch = 1000;
-    double m_firstRow = 0;
-    std::vector<std::vector<std::uint32_t>> m_rows;
+    double m_cell = 1000;
+    double m_originX = 0;
+    double m_originY = 0;
+    int m_columns = 0;
+    int m_rows = 0;
+    std::vector<std::vector<std::uint32_t>> m_cells;
+    std::vector<std::uint32_t> m_large; // deposits over many cells
 };
 
 // The scene file: text, one record a line, "#" comments.

@@ -41,10 +41,10 @@ std::optional<PlantedKind> KindFromName(std::string_view name);
 const std::vector<PlantedKind>& AllKinds();
 
 // The error bits a planted kind must raise.
-inline constexpr int kBitMissing = 0x1;      // area below its limit
-inline constexpr int kBitLowX = 0x2;         // offset below the X limit
-inline constexpr int kBitLowY = 0x4;         // offset below the Y limit
-inline constexpr int kBitExcess = 0x80;      // volume above its limit
+inline constexpr int kBitMissing = 0x1;        // area below its limit
+inline constexpr int kBitLowX = 0x2;           // offset below the X limit
+inline constexpr int kBitLowY = 0x4;           // offset below the Y limit
+inline constexpr int kBitExcess = 0x80;        // volume above its limit
 inline constexpr int kBitInsufficient = 0x100; // volume below its limit
 inline constexpr int kBitBridge = 0x200;
 inline constexpr int kBitHighX = 0x400;
@@ -56,22 +56,22 @@ inline constexpr int kBitHighY = 0x800;
 // height.
 struct PadType
 {
-    std::string name;        // library type name, lower case ("pa_r0603")
-    std::string partNumber;  // the part number the placement file names
-    int padWidth = 0;        // microns along board X
-    int padLength = 0;       // microns along board Y
-    int searchWidth = 0;     // microns
-    int searchLength = 0;    // microns
-    int nominalHeight = 0;   // microns
-    int pasteThreshold = 0;  // microns above the board where paste starts
-    int lowerHeight = 0;     // microns
+    std::string name;       // library type name, lower case ("psyn_chip")
+    std::string partNumber; // the part number the placement file names
+    int padWidth = 0;       // microns along board X
+    int padLength = 0;      // microns along board Y
+    int searchWidth = 0;    // microns
+    int searchLength = 0;   // microns
+    int nominalHeight = 0;  // microns
+    int pasteThreshold = 0; // microns above the board where paste starts
+    int lowerHeight = 0;    // microns
     int upperHeight = 0;
-    int lowerArea = 0;       // percent of nominal
+    int lowerArea = 0; // percent of nominal
     int upperArea = 0;
-    int lowerVolume = 0;     // percent of nominal
+    int lowerVolume = 0; // percent of nominal
     int upperVolume = 0;
-    int lowerOffsetX = 0;    // microns (negative)
-    int upperOffsetX = 0;    // microns (positive)
+    int lowerOffsetX = 0; // microns (negative)
+    int upperOffsetX = 0; // microns (positive)
     int lowerOffsetY = 0;
     int upperOffsetY = 0;
     bool bridging = false;   // the bridging check is on for this type
@@ -109,7 +109,7 @@ struct Fiducial
 
 struct SynthPanel
 {
-    int number = 0; // 1-based
+    int number = 0;  // 1-based
     int originX = 0; // board microns of the panel's first location row
     int originY = 0;
     Fiducial fiducials[2];
@@ -118,7 +118,7 @@ struct SynthPanel
 // A location with the paste planted on it (board microns).
 struct SynthLocation
 {
-    std::string name; // "<panel>:r<n>"
+    std::string name;     // "<panel>:r<n>"
     std::size_t type = 0; // index in SynthBoard::types
     int panel = 0;
     int x = 0; // nominal pad centre
@@ -140,11 +140,11 @@ struct TruthRecord
 {
     std::string location;
     PlantedKind kind = PlantedKind::Clean;
-    int bit = 0;          // the error bit the kind must raise (0 when clean)
-    int heightUm = 0;     // true height above the board
-    int areaPct10 = 0;    // tenths of a percent of nominal
-    int volumePct10 = 0;  // tenths of a percent of nominal
-    int offsetXUm = 0;    // planted centre minus nominal centre
+    int bit = 0;         // the error bit the kind must raise (0 when clean)
+    int heightUm = 0;    // true height above the board
+    int areaPct10 = 0;   // tenths of a percent of nominal
+    int volumePct10 = 0; // tenths of a percent of nominal
+    int offsetXUm = 0;   // planted centre minus nominal centre
     int offsetYUm = 0;
 };
 
@@ -208,8 +208,14 @@ bool WriteInstallation(const SynthBoard& board, const std::filesystem::path& ins
 // name is replaced, new ones are appended.
 std::string MergeLibraryText(std::string_view existing, std::string_view entries);
 
-bool WriteTruthFile(const SynthBoard& board, const std::filesystem::path& file,
-                    std::string& error);
+// The type library file the installation's data/config.txt names (its "n"
+// line: machine, library, type names), as data/<name>; data/dizovid.dat
+// when the file or the line is missing. nullopt with `error` set when the
+// named file is not a plain file name.
+std::optional<std::filesystem::path> LibraryFileOf(const std::filesystem::path& installation,
+                                                   std::string& error);
+
+bool WriteTruthFile(const SynthBoard& board, const std::filesystem::path& file, std::string& error);
 
 // Reads a truth file back (bounded, checked); nullopt with `error` set.
 std::optional<std::vector<TruthRecord>> ParseTruth(std::string_view text, std::string& error);
