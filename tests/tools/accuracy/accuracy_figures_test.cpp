@@ -57,9 +57,27 @@ TEST(AccuracyFigures, DefectsCountOnlyWithTheirBitOnTheirOneResult)
     EXPECT_EQ(calls.Found(), 1);
     EXPECT_EQ(calls.found.at("missing"), 1);
     EXPECT_EQ(calls.missed,
-              (std::vector<std::string>{"1:r2 (excess)", "1:r3 (bridge)", "1:r4 (offset_x)"}));
+              (std::vector<std::string>{"1:r2 (excess, error bits 0x100)",
+                                        "1:r3 (bridge, 2 results)", "1:r4 (offset_x, 0 results)"}));
     EXPECT_EQ(calls.falseCalls,
               (std::vector<std::string>{"1:r6: error bits 0x2", "1:r7: 2 results"}));
+}
+
+TEST(AccuracyFigures, ABridgeCountsOnceWhenEitherEndCarriesTheBit)
+{
+    const std::vector<TruthRecord> truth{
+        Truth("1:r1", PlantedKind::Bridge, 0x200), Truth("1:r2", PlantedKind::Bridge, 0x200),
+        Truth("1:r3", PlantedKind::Bridge, 0x200), Truth("1:r4", PlantedKind::Bridge, 0x200)};
+    const std::vector<BridgePair> pairs{{"1:r1", "1:r2"}, {"1:r3", "1:r4"}};
+    // The first pair's left end reports it; the second pair goes unreported.
+    const Calls calls = CallsAgainstTruth(
+        truth, {Result("1:r1", 0x200), Result("1:r2", 0), Result("1:r3", 0), Result("1:r4", 0x1)},
+        pairs);
+    EXPECT_EQ(calls.planted.at("bridge"), 2);
+    EXPECT_EQ(calls.found.at("bridge"), 1);
+    EXPECT_EQ(calls.missed,
+              std::vector<std::string>{"1:r3+1:r4 (bridge, error bits 0x0 / error bits 0x1)"});
+    EXPECT_TRUE(calls.falseCalls.empty());
 }
 
 TEST(AccuracyFigures, ErrorsAreMeasuredMinusTrueInPercentOfNominal)

@@ -5,6 +5,7 @@
 // false call.
 
 #include "tools/accuracy/run/AccuracyRun.h"
+#include "tools/accuracy/synth/SynthRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST(AccuracyRoad, AtEveryNoiseLevelEveryDefectIsFoundAndTheCleanBoardPasses)
         std::string failure;
         const auto found = InspectBoard(road, defects, options.seed, failure);
         ASSERT_TRUE(found) << failure;
-        const Calls calls = CallsAgainstTruth(defects.truth, *found);
+        const Calls calls = CallsAgainstTruth(defects.truth, *found, BridgePairsOf(defects));
         // Every kind is planted.
         EXPECT_EQ(calls.planted.size(), kyv::boardsynth::AllKinds().size() - 1);
         EXPECT_EQ(calls.missed, std::vector<std::string>{});

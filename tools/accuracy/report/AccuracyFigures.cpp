@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <set>
 
 namespace accuracy
 {
@@ -17,6 +18,13 @@ ByLocation Group(const std::vector<Measurement>& measured)
     for (const Measurement& m : measured)
         grouped[m.location].push_back(&m);
     return grouped;
+}
+
+std::string Hex(int bits)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(bits));
+    return hex;
 }
 
 int Sum(const std::map<std::string, int>& counts)
@@ -47,7 +55,7 @@ MeasurementErrors ErrorsAgainstTruth(const std::vector<TruthRecord>& truth,
                                      const std::vector<Measurement>& measured)
 {
     const ByLocation results = Group(measured);
-    std::vector<double> height, area, volume;
+    std::vector<double> height, area, volume, offsetX, offsetY;
     for (const TruthRecord& t : truth)
     {
         const auto found = results.find(t.location);
@@ -57,8 +65,11 @@ MeasurementErrors ErrorsAgainstTruth(const std::vector<TruthRecord>& truth,
         height.push_back(m.heightUm - t.heightUm);
         area.push_back((m.areaPct10 - t.areaPct10) / 10.0);
         volume.push_back((m.volumePct10 - t.volumePct10) / 10.0);
+        offsetX.push_back(m.offsetXUm - t.offsetXUm);
+        offsetY.push_back(m.offsetYUm - t.offsetYUm);
     }
-    return {SpreadOf(height), SpreadOf(area), SpreadOf(volume)};
+    return {SpreadOf(height), SpreadOf(area), SpreadOf(volume), SpreadOf(offsetX),
+            SpreadOf(offsetY)};
 }
 
 int Calls::Planted() const
@@ -71,33 +82,60 @@ int Calls::Found() const
 }
 
 Calls CallsAgainstTruth(const std::vector<TruthRecord>& truth,
-                        const std::vector<Measurement>& measured)
+                        const std::vector<Measurement>& measured,
+                        const std::vector<BridgePair>& bridges)
 {
     const ByLocation results = Group(measured);
+    // What a location's results say: its one result's bits, or how many
+    // results it has when not one.
+    const auto said = [&](const std::string& location, int& bits)
+    {
+        const auto found = results.find(location);
+        const int count = found == results.end() ? 0 : static_cast<int>(found->second.size());
+        bits = count == 1 ? found->second.front()->errorBits : 0;
+        return count == 1 ? "error bits " + Hex(bits) : std::to_string(count) + " results";
+    };
+    std::map<std::string, std::string> partner;
+    for (const auto& [first, second] : bridges)
+    {
+        partner[first] = second;
+        partner[second] = first;
+    }
+    std::set<std::string> counted;
     Calls calls;
     for (const TruthRecord& t : truth)
     {
-        const auto found = results.find(t.location);
-        const int count = found == results.end() ? 0 : static_cast<int>(found->second.size());
-        const int bits = count == 1 ? found->second.front()->errorBits : 0;
-        if (t.kind != kyv::boardsynth::PlantedKind::Clean)
+        int bits = 0;
+        const std::string text = said(t.location, bits);
+        if (t.kind == kyv::boardsynth::PlantedKind::Clean)
         {
-            const std::string kind(kyv::boardsynth::KindName(t.kind));
-            ++calls.planted[kind];
-            if (count == 1 && (bits & t.bit) != 0)
-                ++calls.found[kind];
-            else
-                calls.missed.push_back(t.location + " (" + kind + ")");
+            if (text != "error bits 0x0")
+                calls.falseCalls.push_back(t.location + ": " + text);
             continue;
         }
-        if (count != 1)
-            calls.falseCalls.push_back(t.location + ": " + std::to_string(count) + " results");
-        else if (bits != 0)
+        const std::string kind(kyv::boardsynth::KindName(t.kind));
+        const auto pair = partner.find(t.location);
+        if (pair == partner.end())
         {
-            char hex[16];
-            std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(bits));
-            calls.falseCalls.push_back(t.location + ": error bits " + hex);
+            ++calls.planted[kind];
+            if (text.rfind("error bits", 0) == 0 && (bits & t.bit) != 0)
+                ++calls.found[kind];
+            else
+                calls.missed.push_back(t.location + " (" + kind + ", " + text + ")");
+            continue;
         }
+        if (!counted.insert(t.location).second)
+            continue;
+        counted.insert(pair->second);
+        int otherBits = 0;
+        const std::string otherText = said(pair->second, otherBits);
+        ++calls.planted[kind];
+        const bool one = text.rfind("error bits", 0) == 0 && otherText.rfind("error bits", 0) == 0;
+        if (one && ((bits | otherBits) & t.bit) != 0)
+            ++calls.found[kind];
+        else
+            calls.missed.push_back(t.location + "+" + pair->second + " (" + kind + ", " + text +
+                                   " / " + otherText + ")");
     }
     return calls;
 }

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace accuracy
@@ -23,13 +24,15 @@ struct Spread
 };
 Spread SpreadOf(const std::vector<double>& values);
 
-// Measured minus true over every location of a board: height in microns,
-// area and volume in percent of nominal.
+// Measured minus true over every location of a board: height and offsets
+// in microns, area and volume in percent of nominal.
 struct MeasurementErrors
 {
     Spread height;
     Spread area;
     Spread volume;
+    Spread offsetX;
+    Spread offsetY;
 };
 // Only locations with exactly one result count; `truth` names every location.
 MeasurementErrors ErrorsAgainstTruth(const std::vector<TruthRecord>& truth,
@@ -39,6 +42,11 @@ MeasurementErrors ErrorsAgainstTruth(const std::vector<TruthRecord>& truth,
 // defect is found when its location's one result carries the kind's bit; a
 // clean location whose result carries any error bit, or that has no result
 // or more than one, is a false call.
+//
+// A bridge is one defect between two deposits, and the machine reports it
+// on the deposit whose bridge box (to its right, below it) covers the strip;
+// the truth marks both ends. A pair of `bridges` counts once, found when
+// either end's one result carries the bridge bit.
 struct Calls
 {
     std::map<std::string, int> planted; // by kind
@@ -48,8 +56,10 @@ struct Calls
     int Planted() const;
     int Found() const;
 };
+using BridgePair = std::pair<std::string, std::string>; // the two ends' locations
 Calls CallsAgainstTruth(const std::vector<TruthRecord>& truth,
-                        const std::vector<Measurement>& measured);
+                        const std::vector<Measurement>& measured,
+                        const std::vector<BridgePair>& bridges = {});
 
 // Repeatability of the volume over repeated inspections of one board: per
 // location, 6 sigma of its volume as a percentage of its volume tolerance

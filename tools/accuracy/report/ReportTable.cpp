@@ -71,10 +71,13 @@ void PrintReport(std::ostream& out, const AccuracyOptions& options,
             out << ' ' << kind << ": planted " << planted << ", found "
                 << (found != level.defectBoard.found.end() ? found->second : 0) << ';';
         }
-        char volume[96];
+        char volume[200];
         std::snprintf(volume, sizeof volume,
-                      " volume error: mean %.2f %%, sigma %.2f %% of nominal\n",
-                      level.errors.volume.mean, level.errors.volume.sigma);
+                      " volume error: mean %.2f %%, sigma %.2f %% of nominal; offset error X: mean"
+                      " %.1f um, sigma %.1f um; Y: mean %.1f um, sigma %.1f um\n",
+                      level.errors.volume.mean, level.errors.volume.sigma,
+                      level.errors.offsetX.mean, level.errors.offsetX.sigma,
+                      level.errors.offsetY.mean, level.errors.offsetY.sigma);
         out << volume;
         PrintList(out, "missed", level.defectBoard.missed);
         PrintList(out, "false calls on the clean board", level.cleanBoard.falseCalls);

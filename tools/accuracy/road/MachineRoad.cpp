@@ -72,6 +72,8 @@ void AddTypes(boardrun::BoardWorld& world, const RoadBoard& board)
         component.search2 = type.searchYUm;
         component.body1 = type.widthUm;
         component.body2 = type.lengthUm;
+        component.camdata = {type.paste.pasteThreshold, type.paste.bridgingMode,
+                             type.paste.bridgeThreshold, type.paste.nominalPasteFactor};
         world.componentTypes.types[type.name] = component;
 
         DeviceTypeGeometry geometry;

@@ -23,7 +23,10 @@ namespace accuracy
 // is `micronsPerColumn` wide; the controller's scan axis counts
 // `countsPerMicron` a micron and reads `scanAxisOffsetUm` microns more than
 // the board's Y (the scene's heights are asked at the controller's reported
-// scan position, in its counts).
+// scan position, in its counts: one 3-D line every 40 counts for the
+// strobe's 20 microns). The offset is the one under which the deposits of a
+// noiseless clean board come out centred along the scan (mean offset error
+// under a micron); the centre X follows from the plan (RoadMapping::For).
 struct RoadMapping
 {
     // The plan centres the one scan of a board narrower than the camera's
@@ -36,7 +39,7 @@ struct RoadMapping
     // The strobe pulses (one 3-D line each) every 20 microns of the scan.
     double micronsPerLine = 20;
     double countsPerMicron = 2;
-    double scanAxisOffsetUm = 4910;
+    double scanAxisOffsetUm = 4896;
 
     double BoardX(int column) const
     {

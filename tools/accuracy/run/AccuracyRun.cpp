@@ -64,7 +64,7 @@ std::optional<LevelReport> RunLevel(const AccuracyOptions& options, double noise
     const auto found = InspectBoard(road, defects, options.seed, failure);
     if (!found)
         return std::nullopt;
-    level.defectBoard = CallsAgainstTruth(defects.truth, *found);
+    level.defectBoard = CallsAgainstTruth(defects.truth, *found, BridgePairsOf(defects));
 
     const kyv::boardsynth::SynthBoard clean = BoardOf(options, false, noise);
     std::map<std::string, int> toleranceWidth;

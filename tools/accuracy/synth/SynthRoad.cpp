@@ -13,7 +13,9 @@ PasteTypeValues PasteValuesOf(const kyv::boardsynth::PadType& pad)
     v.volumeFill = 100;
     v.nominalHeight = pad.nominalHeight;
     v.pasteThreshold = pad.pasteThreshold;
-    v.bridgingMode = pad.bridging ? 1 : 0;
+    // Bridges checked to the right and below, as the synthesiser's library
+    // entries set it.
+    v.bridgingMode = pad.bridging ? 3 : 0;
     v.bridgeThreshold = pad.bridgeThreshold;
     v.bridgeThickness = pad.bridgeThickness;
     v.lowerArea = pad.lowerArea;
@@ -60,6 +62,15 @@ kyv::sim::SceneDescription SceneWithNoiseSeed(const kyv::boardsynth::SynthBoard&
 }
 
 } // namespace
+
+std::vector<BridgePair> BridgePairsOf(const kyv::boardsynth::SynthBoard& board)
+{
+    std::vector<BridgePair> pairs;
+    for (const kyv::boardsynth::PasteStrip& strip : board.strips)
+        if (strip.from < board.locations.size() && strip.to < board.locations.size())
+            pairs.emplace_back(board.locations[strip.from].name, board.locations[strip.to].name);
+    return pairs;
+}
 
 RoadScene::RoadScene(const kyv::boardsynth::SynthBoard& board, RoadMapping mapping,
                      std::uint64_t noiseSeed)

@@ -3,6 +3,7 @@
 // road loads them, and its scene as the simulated grabber sees it under the
 // road's stage mapping.
 
+#include "tools/accuracy/report/AccuracyFigures.h"
 #include "tools/accuracy/road/MachineRoad.h"
 #include "tools/boardsynth/lib/BoardSynth.h"
 
@@ -15,6 +16,9 @@ namespace accuracy
 // The types (paste values from the pad's limits and nominal height, areas
 // and volumes of rectangles) and the first panel's fiducials and locations.
 RoadBoard RoadBoardOf(const kyv::boardsynth::SynthBoard& board);
+
+// The two ends of each paste strip.
+std::vector<BridgePair> BridgePairsOf(const kyv::boardsynth::SynthBoard& board);
 
 // The board's scene (its deposits, strips, level and noise) with the road's
 // own stage mapping in place of the scene's, the noise drawn from
