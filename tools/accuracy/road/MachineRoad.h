@@ -58,7 +58,7 @@ class MachineRoad
 {
 public:
     // Waits run `1 / clockScale` times faster than real time.
-    explicit MachineRoad(double clockScale = 0.02);
+    explicit MachineRoad(double clockScale = 0.005);
 
     // Inspects the board (one panel, at most kMaxBoardWidthUm wide) once with the grabber looking
     // at `scene`: every committed record in commit order, or nullopt with `failure` saying why the
