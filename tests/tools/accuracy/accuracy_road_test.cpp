@@ -67,7 +67,7 @@ TEST(AccuracyRoad, WithoutNoiseEveryCleanDepositLiesWithinItsEdgeRing)
 {
     const AccuracyOptions options;
     const kyv::boardsynth::SynthBoard board = BoardOf(options, false, 0);
-    const RoadMapping road = RoadMapping::For(RoadBoardOf(board));
+    const RoadMapping road;
     std::string failure;
     const auto results = InspectBoard(MachineRoad(), board, options.seed, failure);
     ASSERT_TRUE(results) << failure;

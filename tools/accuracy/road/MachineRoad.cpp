@@ -169,14 +169,6 @@ std::pair<int, int> SearchExtentX(const RoadBoard& board)
     return extent;
 }
 
-RoadMapping RoadMapping::For(const RoadBoard& board)
-{
-    const auto [left, right] = SearchExtentX(board);
-    RoadMapping mapping;
-    mapping.centreXUm = (left + right) / 2.0 + 130;
-    return mapping;
-}
-
 MachineRoad::MachineRoad(double clockScale) : clockScale_(clockScale) {}
 
 std::optional<std::vector<Measurement>>
@@ -186,8 +178,9 @@ MachineRoad::Inspect(const RoadBoard& board, std::shared_ptr<const kyv::sim::Hei
     const auto [left, right] = SearchExtentX(board);
     if (board.placements.empty() || right - left > kMaxBoardWidthUm)
     {
-        failure = "the road inspects boards of one scan: " + std::to_string(right - left) +
-                  " microns wide, at most " + std::to_string(kMaxBoardWidthUm);
+        failure = "the road scans boards of one swath: the search boxes span " +
+                  std::to_string(right - left) + " microns, at most " +
+                  std::to_string(kMaxBoardWidthUm);
         return std::nullopt;
     }
     RoadWorld road(clockScale_);

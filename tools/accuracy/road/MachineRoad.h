@@ -18,37 +18,38 @@
 namespace accuracy
 {
 
-// Where the board lies under the camera in the road's one scan: the scan is
-// centred at board X `centreXUm` on camera column `centreColumn`, a column
-// is `micronsPerColumn` wide; the controller's scan axis counts
-// `countsPerMicron` a micron and reads `scanAxisOffsetUm` microns more than
-// the board's Y (the scene's heights are asked at the controller's reported
-// scan position, in its counts: one 3-D line every 40 counts for the
-// strobe's 20 microns). The offset is the one under which the deposits of a
+// Where the board lies under the camera: the controller reports both axes
+// in counts, `countsPerMicron` a micron (the scene is asked at the reported
+// positions). Across the scan the table's axis runs against the board's X:
+// camera column `centreColumn` looks at board X `crossOffsetUm` less the
+// cross axis, and a column is `micronsPerColumn` wide. Along the scan the
+// board's Y is the scan axis less `scanOffsetUm`; the strobe gives a 3-D
+// line every 20 microns (40 counts). The cross offset is where the plan's
+// swaths put the board (a swath centred at board X c stands at 2 (30000 - c)
+// counts); the scan offset is the one under which the deposits of a
 // noiseless clean board come out centred along the scan (mean offset error
-// under a micron); the centre X follows from the plan (RoadMapping::For).
+// under a micron).
 struct RoadMapping
 {
-    // The plan centres the one scan of a board narrower than the camera's
-    // field on its locations' search boxes, 130 microns to the right.
-    static RoadMapping For(const RoadBoard& board);
-
-    double centreXUm = 6130;
     int centreColumn = 640;
     double micronsPerColumn = 20;
-    // The strobe pulses (one 3-D line each) every 20 microns of the scan.
     double micronsPerLine = 20;
     double countsPerMicron = 2;
-    double scanAxisOffsetUm = 4896;
+    double crossOffsetUm = 30000;
+    double scanOffsetUm = 4896;
 
-    double BoardX(int column) const
+    double BoardX(int column, double stageX) const
     {
-        return centreXUm + (column - centreColumn) * micronsPerColumn;
+        return crossOffsetUm - stageX / countsPerMicron +
+               (column - centreColumn) * micronsPerColumn;
     }
-    double BoardY(double stageY) const { return stageY / countsPerMicron - scanAxisOffsetUm; }
+    double BoardY(double stageY) const { return stageY / countsPerMicron - scanOffsetUm; }
 };
 
-// The widest board (search boxes included) the road's one scan covers.
+// The widest board (the locations' search boxes) the road scans: one swath.
+// On a board of several swaths the stage's scan move of the second swath
+// carries a cross-axis part and the grabber times out; until that is mended
+// the road refuses such boards.
 inline constexpr int kMaxBoardWidthUm = 24000;
 
 // The board X range of the locations' search boxes, microns.
@@ -60,7 +61,7 @@ public:
     // Waits run `1 / clockScale` times faster than real time.
     explicit MachineRoad(double clockScale = 0.005);
 
-    // Inspects the board (one panel, at most kMaxBoardWidthUm wide) once with the grabber looking
+    // Inspects the board (one panel, one swath) once with the grabber looking
     // at `scene`: every committed record in commit order, or nullopt with `failure` saying why the
     // road did not complete.
     std::optional<std::vector<Measurement>>

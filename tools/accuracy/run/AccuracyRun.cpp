@@ -49,7 +49,7 @@ std::optional<std::vector<Measurement>> InspectBoard(const MachineRoad& road,
                                                      std::uint64_t noiseSeed, std::string& failure)
 {
     const RoadBoard roadBoard = RoadBoardOf(board);
-    auto scene = std::make_shared<RoadScene>(board, RoadMapping::For(roadBoard), noiseSeed);
+    auto scene = std::make_shared<RoadScene>(board, RoadMapping(), noiseSeed);
     return road.Inspect(roadBoard, std::move(scene), failure);
 }
 

@@ -80,7 +80,12 @@ RoadScene::RoadScene(const kyv::boardsynth::SynthBoard& board, RoadMapping mappi
 
 double RoadScene::HeightAt(int column, double stageY) const
 {
-    const double x = mapping_.BoardX(column);
+    return HeightAtStage(column, 0, stageY);
+}
+
+double RoadScene::HeightAtStage(int column, double stageX, double stageY) const
+{
+    const double x = mapping_.BoardX(column, stageX);
     const double y = mapping_.BoardY(stageY);
     return scene_.PixelHeight(x, y) + scene_.Noise(x, y);
 }

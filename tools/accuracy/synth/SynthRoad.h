@@ -28,7 +28,9 @@ class RoadScene final : public kyv::sim::HeightProvider
 public:
     RoadScene(const kyv::boardsynth::SynthBoard& board, RoadMapping mapping,
               std::uint64_t noiseSeed);
+    // At cross position 0.
     double HeightAt(int column, double stageY) const override;
+    double HeightAtStage(int column, double stageX, double stageY) const override;
 
 private:
     kyv::sim::BoardScene scene_;
