@@ -173,7 +173,7 @@ MachineRoad::MachineRoad(double clockScale) : clockScale_(clockScale) {}
 
 std::optional<std::vector<Measurement>>
 MachineRoad::Inspect(const RoadBoard& board, std::shared_ptr<const kyv::sim::HeightProvider> scene,
-                     std::string& failure) const
+                     std::string& failure, std::string* log) const
 {
     const auto [left, right] = SearchExtentX(board);
     if (board.placements.empty() || right - left > kMaxBoardWidthUm)
@@ -216,6 +216,8 @@ MachineRoad::Inspect(const RoadBoard& board, std::shared_ptr<const kyv::sim::Hei
                   inspectortest::LogHistory();
         return std::nullopt;
     }
+    if (log != nullptr)
+        *log = inspectortest::LogHistory();
     std::vector<Measurement> measured;
     road.world->inspector.store.ForEachCommitted([&](const ResultRecord& record)
                                                  { measured.push_back(Measured(record)); });

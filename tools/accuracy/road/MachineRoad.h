@@ -62,11 +62,12 @@ public:
     explicit MachineRoad(double clockScale = 0.005);
 
     // Inspects the board (one panel, one swath) once with the grabber looking
-    // at `scene`: every committed record in commit order, or nullopt with `failure` saying why the
-    // road did not complete.
+    // at `scene`: every committed record in commit order, or nullopt with
+    // `failure` saying why the road did not complete. With `log`, the run's
+    // log history from the board entry on is kept there.
     std::optional<std::vector<Measurement>>
     Inspect(const RoadBoard& board, std::shared_ptr<const kyv::sim::HeightProvider> scene,
-            std::string& failure) const;
+            std::string& failure, std::string* log = nullptr) const;
 
 private:
     double clockScale_;

@@ -46,11 +46,12 @@ kyv::boardsynth::SynthBoard BoardOf(const AccuracyOptions& options, bool defects
 
 std::optional<std::vector<Measurement>> InspectBoard(const MachineRoad& road,
                                                      const kyv::boardsynth::SynthBoard& board,
-                                                     std::uint64_t noiseSeed, std::string& failure)
+                                                     std::uint64_t noiseSeed, std::string& failure,
+                                                     std::string* log)
 {
     const RoadBoard roadBoard = RoadBoardOf(board);
     auto scene = std::make_shared<RoadScene>(board, RoadMapping(), noiseSeed);
-    return road.Inspect(roadBoard, std::move(scene), failure);
+    return road.Inspect(roadBoard, std::move(scene), failure, log);
 }
 
 std::optional<LevelReport> RunLevel(const AccuracyOptions& options, double noise,
