@@ -6,17 +6,11 @@
 #include "tools/accuracy/road/MachineRoad.h"
 
 #include "BoardRunWorld.h"
+#include "MachineDevices.h"
 
-#include "engine/acquisition/grabber/EuresysFS.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/TransmitQueue.h"
-#include "engine/frame/legacy/config/DataFileNames.h"
-#include "engine/frame/startup/GlobalInfo.h"
 #include "engine/inspection/acquisitioncontrol/AcquisitionControl.h"
-#include "engine/paste/calibration/ScalesForBoard.h"
-
-#include "engine/acquisition/grabber/AcquisitionTestSupport.h"
-#include "engine/machineio/StageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +23,6 @@ namespace
 {
 
 using kyv::sim::SimulatedGrabber;
-
-const std::string kAcquisition =
-    std::string("<Acquisition><MotionControl><Type>MEI</Type></MotionControl>"
-                "<ReadyControl><DynamicAlign>false</DynamicAlign></ReadyControl>") +
-    kyv::testing::kLaserLighting +
-    "<StrobeControl><Type>MEI</Type><MEI><PulseEvery>20</PulseEvery>"
-    "<PulseDuration>5</PulseDuration></MEI></StrobeControl>" +
-    kyv::testing::kCameraScanMethods + "</Acquisition>";
 
 const std::string kPlanGenerator =
     "<InspectionPlanGenerator><ScanSpeed>100</ScanSpeed></InspectionPlanGenerator>";
@@ -88,42 +74,17 @@ void AddTypes(boardrun::BoardWorld& world, const RoadBoard& board)
     }
 }
 
-// The road's devices and engine objects, as the machine's board-run test
-// holds them.
+// The road's devices and engine objects. The laser geometry matches the
+// road's paste calibration of 4 microns a grey level.
 struct RoadWorld
 {
-    explicit RoadWorld(double clockScale) : devices(clockScale)
+    explicit RoadWorld(double clockScale) : machine(clockScale, {520, 0.0625})
     {
-        stage_test::PrepareStage(devices.temp.DriveC() / "zqx");
-        SimulatedGrabber::Instance().SetLineTrigger(
-            std::make_shared<kyv::sim::MotionPulseTrigger>());
-        // The board's laser line inside the camera's window of interest
-        // (rows 496 to 527).
-        SimulatedGrabber::Instance().SetLaserGeometry({520, 0.0625});
-        auto* store = new CEuresysFS(1280, 1024);
-        frameStore = store;
-        info.SetFrameStore(MakeDevicePtr<CBaseFS>(store, &DeleteDevice<CBaseFS>));
-        theGlobalInfo.store(&info);
-        store->Initialise(1);
-        set_scale_index(0);
-        set_scale_name("S");
-        world = std::make_unique<boardrun::BoardWorld>(nullptr, frameStore);
+        world = std::make_unique<boardrun::BoardWorld>(nullptr, machine.frameStore);
     }
-    ~RoadWorld()
-    {
-        world.reset();
-        theGlobalInfo.store(nullptr);
-        stage_test::ResetStageModules();
-        set_scale_name("");
-    }
+    ~RoadWorld() { world.reset(); }
 
-    kyv::testing::SimulatedDevices devices;
-    kyv::kernel::Created<kyv::kernel::Event> emergencyStop =
-        kyv::kernel::CreateEvent("EvZqxEmergencyStop", kyv::kernel::EventReset::Manual, true);
-    CGlobalInfo info;
-    CBaseFS* frameStore = nullptr;
-    ScalesForBoard scales{older_paste_scales()};
-    LinkInstallation<ScaleLink> scalesInstalled = install_scale_link(scales);
+    machinerun::MachineDevices machine;
     CControl control{std::make_unique<CTransmitQueue>(), 4};
     std::unique_ptr<boardrun::BoardWorld> world;
 };
@@ -192,7 +153,8 @@ MachineRoad::Inspect(const RoadBoard& board, std::shared_ptr<const kyv::sim::Hei
         return std::nullopt;
     }
     InspectionUnit& unit = *road.world->unit;
-    if (!unit.Initialise(boardrun::UnitSection(kAcquisition + kPlanGenerator + kInspection)))
+    if (!unit.Initialise(
+            boardrun::UnitSection(machinerun::kAcquisition + kPlanGenerator + kInspection)))
     {
         failure = "the inspection unit did not initialise:\n" + inspectortest::LogHistory();
         return std::nullopt;
