@@ -10,14 +10,19 @@
 // by the scan's line rate at the board's ScanSpeed (100 mm/s) and
 // ScanResolution (20 microns), and at the 200 mm/s cap; per block, the
 // processing time divided by the block's delivery interval at both speeds;
-// the time per location of the unit's inspector.
+// the time per location of the unit's inspector. Then the location images
+// the road cut, inspected again by the inspection control (kCopies times
+// over) with 1, 2, 4 and 8 inspectors: the time per location and its ratio
+// to one inspector.
 //
 // The board is the largest the in-process road scans (one swath): a board
 // of several swaths does not complete there yet, and the unit runs one
 // inspector.
 
 #include "bench/common/MedianTimes.h"
+#include "tools/accuracy/road/InspectorReplay.h"
 #include "tools/accuracy/run/AccuracyRun.h"
+#include "tools/accuracy/synth/SynthRoad.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +39,8 @@ constexpr int kLocations = 40;
 constexpr double kScanResolutionUm = 20;
 constexpr double kScanSpeedUmPerS = 100000;
 constexpr double kCapUmPerS = 200000;
+// Each captured location image is inspected this many times over.
+constexpr int kCopies = 25;
 // The frame store's surfaces hold 1000 lines.
 constexpr int kLinesPerBlock = 1000;
 
@@ -117,6 +124,64 @@ BENCHMARK(BM_RoadBlocks)
     ->Iterations(1)
     ->Repetitions(5);
 
+// The road's location images, captured once.
+struct CapturedBoard
+{
+    kyv::boardsynth::SynthBoard board;
+    accuracy::RoadBoard road;
+    std::vector<accuracy::CapturedImage> images;
+};
+
+const CapturedBoard* TheCapturedBoard()
+{
+    static const CapturedBoard* captured = []() -> const CapturedBoard*
+    {
+        auto made = std::make_unique<CapturedBoard>();
+        accuracy::AccuracyOptions options;
+        options.locations = kLocations;
+        made->board = accuracy::BoardOf(options, false, 2);
+        made->road = accuracy::RoadBoardOf(made->board);
+        accuracy::ImageCapture capture;
+        accuracy::MachineRoad road;
+        road.SetLocationImageTap([&](const ImageContainer& c) { capture.Add(c); });
+        std::string failure;
+        if (!accuracy::InspectBoard(road, made->board, options.seed, failure))
+            return nullptr;
+        made->images = capture.Take();
+        return made.release();
+    }();
+    return captured;
+}
+
+// Real time per iteration; items are locations.
+void BM_Inspectors(benchmark::State& state)
+{
+    const CapturedBoard* captured = TheCapturedBoard();
+    if (captured == nullptr || captured->images.empty())
+    {
+        state.SkipWithError("the road gave no location images");
+        return;
+    }
+    accuracy::InspectorReplay replay(captured->road, captured->images, kCopies);
+    for (auto _ : state)
+        if (!replay.Run(static_cast<int>(state.range(0))) ||
+            replay.Committed() != replay.Locations())
+        {
+            state.SkipWithError("the inspection control did not inspect every location");
+            break;
+        }
+    state.SetItemsProcessed(state.iterations() * replay.Locations());
+    state.counters["locations"] = replay.Locations();
+}
+BENCHMARK(BM_Inspectors)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
+
 double Median(std::vector<double> values)
 {
     if (values.empty())
@@ -134,6 +199,23 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
+    const CapturedBoard* captured = TheCapturedBoard();
+    const double locations =
+        captured != nullptr ? static_cast<double>(captured->images.size()) * kCopies : 0;
+    const double one = reporter.Median("BM_Inspectors/1/repeats:3/real_time");
+    if (one > 0 && locations > 0)
+    {
+        std::printf("time per location with n inspectors (%.0f location images of the road):\n",
+                    locations);
+        for (const int n : {1, 2, 4, 8})
+        {
+            const double t =
+                reporter.Median("BM_Inspectors/" + std::to_string(n) + "/repeats:3/real_time");
+            if (t > 0)
+                std::printf("  %d: %.3f ms, ratio to one inspector %.3f\n", n, t / locations * 1000,
+                            t / one);
+        }
+    }
     const double run = reporter.Median("BM_RoadBlocks/iterations:1/repeats:5/manual_time");
     if (run <= 0 || theLines == 0)
         return 0;

@@ -4,13 +4,13 @@
 // its scene through it.
 
 #include "tools/accuracy/road/MachineRoad.h"
+#include "tools/accuracy/road/RoadTypes.h"
 
 #include "BoardRunWorld.h"
 #include "MachineDevices.h"
 
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/TransmitQueue.h"
-#include "engine/inspection/acquisitioncontrol/AcquisitionControl.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,6 @@ std::string PlacementText(const RoadBoard& board)
 // values.
 void AddTypes(boardrun::BoardWorld& world, const RoadBoard& board)
 {
-    const PasteScales& scales = older_paste_scales();
     for (const DepositType& type : board.types)
     {
         FakeType component;
@@ -61,26 +60,45 @@ void AddTypes(boardrun::BoardWorld& world, const RoadBoard& board)
         component.camdata = {type.paste.pasteThreshold, type.paste.bridgingMode,
                              type.paste.bridgeThreshold, type.paste.nominalPasteFactor};
         world.componentTypes.types[type.name] = component;
-
-        DeviceTypeGeometry geometry;
-        geometry.bodyWidth = scales.MicronsToPixelsX(type.widthUm);
-        geometry.bodyLength = scales.MicronsToScanLines(type.lengthUm);
-        geometry.searchFirst = static_cast<int>(scales.MicronsToPixelsX(type.searchXUm));
-        geometry.searchSecond = static_cast<int>(scales.MicronsToScanLines(type.searchYUm));
-        geometry.cameraValue = type.paste.bridgeThreshold;
-        world.inspector.types.types[type.name] = geometry;
-
-        world.inspector.paste.types.SetType(type.name, type.paste);
     }
+    AddInspectorTypes(world.inspector, board);
 }
+
+// The unit's ready queue, its location images shown to a tap on the way.
+class LocationImageTap : public machinerun::ForwardingQueue
+{
+public:
+    LocationImageTap(ReadyQueue& target, std::function<void(const ImageContainer&)> tap)
+        : ForwardingQueue(target), tap_(std::move(tap))
+    {
+    }
+
+private:
+    void Seen(const ImageContainer* item) override
+    {
+        if (item != nullptr && item->type == LocationImage)
+            tap_(*item);
+    }
+
+    std::function<void(const ImageContainer&)> tap_;
+};
 
 // The road's devices and engine objects. The laser geometry matches the
 // road's paste calibration of 4 microns a grey level.
 struct RoadWorld
 {
-    explicit RoadWorld(double clockScale) : machine(clockScale, {520, 0.0625})
+    RoadWorld(double clockScale, const std::function<void(const ImageContainer&)>& tap)
+        : machine(clockScale, {520, 0.0625})
     {
-        world = std::make_unique<boardrun::BoardWorld>(nullptr, machine.frameStore);
+        std::function<std::unique_ptr<AcquisitionControlBase>()> acquisition;
+        if (tap)
+            acquisition = [tap]
+            {
+                return std::make_unique<machinerun::TappedAcquisitionControl>(
+                    [tap](ReadyQueue& queue)
+                    { return std::make_unique<LocationImageTap>(queue, tap); });
+            };
+        world = std::make_unique<boardrun::BoardWorld>(std::move(acquisition), machine.frameStore);
     }
     ~RoadWorld() { world.reset(); }
 
@@ -132,6 +150,11 @@ std::pair<int, int> SearchExtentX(const RoadBoard& board)
 
 MachineRoad::MachineRoad(double clockScale) : clockScale_(clockScale) {}
 
+void MachineRoad::SetLocationImageTap(std::function<void(const ImageContainer&)> tap)
+{
+    tap_ = std::move(tap);
+}
+
 std::optional<std::vector<Measurement>>
 MachineRoad::Inspect(const RoadBoard& board, std::shared_ptr<const kyv::sim::HeightProvider> scene,
                      std::string& failure, std::string* log) const
@@ -144,7 +167,7 @@ MachineRoad::Inspect(const RoadBoard& board, std::shared_ptr<const kyv::sim::Hei
                   std::to_string(kMaxBoardWidthUm);
         return std::nullopt;
     }
-    RoadWorld road(clockScale_);
+    RoadWorld road(clockScale_, tap_);
     SimulatedGrabber::Instance().SetHeightProvider(std::move(scene));
     stage_test::StartMeiScanStage();
     if (FixtureFailed())

@@ -9,11 +9,14 @@
 
 #include "platform/sim/grabber/SceneProviders.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+class ImageContainer;
 
 namespace accuracy
 {
@@ -69,8 +72,13 @@ public:
     Inspect(const RoadBoard& board, std::shared_ptr<const kyv::sim::HeightProvider> scene,
             std::string& failure, std::string* log = nullptr) const;
 
+    // From now on each location image the road's acquisition hands to the
+    // ready queue is shown to `tap` first (on the acquisition's thread).
+    void SetLocationImageTap(std::function<void(const ImageContainer&)> tap);
+
 private:
     double clockScale_;
+    std::function<void(const ImageContainer&)> tap_;
 };
 
 } // namespace accuracy

@@ -9,7 +9,6 @@
 
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/TransmitQueue.h"
-#include "engine/inspection/acquisitioncontrol/AcquisitionControl.h"
 
 #include <gtest/gtest.h>
 
@@ -51,42 +50,13 @@ private:
 
 // The unit's ready queue seen by the acquisition control: every entry is
 // traced and handed on.
-class TracingQueue : public ReadyQueue
+class TracingQueue : public machinerun::ForwardingQueue
 {
 public:
-    TracingQueue(ReadyQueue& target, RunTrace& trace) : target_(target), trace_(trace) {}
-    bool Initialise() override { return target_.Initialise(); }
-    bool Release() override { return target_.Release(); }
-    bool Reset() override { return target_.Reset(); }
-    bool SetActive(bool on) override { return target_.SetActive(on); }
-    bool IsActive() const override { return target_.IsActive(); }
-    bool EnqueueMany(const std::vector<ImageContainer*>& items) override
-    {
-        for (ImageContainer* item : items)
-            Trace(item);
-        return target_.EnqueueMany(items);
-    }
-    bool Enqueue(ImageContainer* item) override
-    {
-        Trace(item);
-        return target_.Enqueue(item);
-    }
-    bool EnqueueKeyed(const Location* key, ImageContainer* item) override
-    {
-        return target_.EnqueueKeyed(key, item);
-    }
-    ImageContainer* Dequeue(const std::atomic<bool>* cancelled) override
-    {
-        return target_.Dequeue(cancelled);
-    }
-    ImageContainer* FindKeyed(const Location* key) const override { return target_.FindKeyed(key); }
-    bool Flush() override { return target_.Flush(); }
-    ReadyQueueStatistics GetStatistics() override { return target_.GetStatistics(); }
-    void Pause() override { target_.Pause(); }
-    void Resume() override { target_.Resume(); }
+    TracingQueue(ReadyQueue& target, RunTrace& trace) : ForwardingQueue(target), trace_(trace) {}
 
 private:
-    void Trace(const ImageContainer* item)
+    void Seen(const ImageContainer* item) override
     {
         if (item == nullptr)
             return trace_.Add("null");
@@ -105,24 +75,7 @@ private:
         }
     }
 
-    ReadyQueue& target_;
     RunTrace& trace_;
-};
-
-// The machine's acquisition control, given the unit's queue through the tap.
-class TracedAcquisitionControl : public AcquisitionControl
-{
-public:
-    explicit TracedAcquisitionControl(RunTrace& trace) : trace_(trace) {}
-    bool Initialise(ConfigSectionPtr section, AcquisitionUnit* unit, ReadyQueue* queue) override
-    {
-        tap_ = std::make_unique<TracingQueue>(*queue, trace_);
-        return AcquisitionControl::Initialise(std::move(section), unit, tap_.get());
-    }
-
-private:
-    RunTrace& trace_;
-    std::unique_ptr<TracingQueue> tap_;
 };
 
 // The control object's event pump: each results summary is traced, and the
@@ -172,7 +125,12 @@ protected:
         SimulatedGrabber::Instance().SetHeightProvider(
             std::make_shared<kyv::sim::FunctionHeightMap>(PasteBoxes));
         world = std::make_unique<BoardWorld>(
-            [this] { return std::make_unique<TracedAcquisitionControl>(trace); },
+            [this]
+            {
+                return std::make_unique<machinerun::TappedAcquisitionControl>(
+                    [this](ReadyQueue& queue)
+                    { return std::make_unique<TracingQueue>(queue, trace); });
+            },
             machine.frameStore);
     }
     ~MachineBoardRun() override { world.reset(); }
