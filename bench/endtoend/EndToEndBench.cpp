@@ -1,23 +1,27 @@
 // The synthesised board through the machine's road in one process: the
 // simulated grabber delivers the scan's blocks as fast as the stage on the
 // scaled clock (200 times real time) makes them, far faster than the scan's
-// real line rate, so the road's own processing sets the pace. Each block's
-// processing (rectification, cutting, handing the location images to the
-// ready queue) is the time the ready control reports for it; the board's
-// inspection time per location is what the inspector reports.
+// real line rate, so the road's own processing sets the pace.
 //
-// Printed from the medians of the run: lines processed per second divided
-// by the scan's line rate at the board's ScanSpeed (100 mm/s) and
-// ScanResolution (20 microns), and at the 200 mm/s cap; per block, the
-// processing time divided by the block's delivery interval at both speeds;
-// the time per location of the unit's inspector. Then the location images
-// the road cut, inspected again by the inspection control (kCopies times
-// over) with 1, 2, 4 and 8 inspectors: the time per location and its ratio
-// to one inspector.
-//
-// The board is the largest the in-process road scans (one swath): a board
-// of several swaths does not complete there yet, and the unit runs one
+// Each block's processing (rectification, cutting, handing its location
+// images to the ready queue) runs from the grabber's surface-filled signal
+// to the block's images reaching the queue; a scan's lines are the lines
+// the scene was asked for between its point markers, in blocks of the frame
+// store's 1000-line surfaces, the last holding the rest. The board's time
+// runs from its first block to its last record committed by the unit's
 // inspector.
+//
+// Printed from the medians of the run: lines per second of the blocks'
+// processing and of the whole board, each divided by the scan's line rate
+// at the board's ScanSpeed (100 mm/s) and ScanResolution (20 microns) and at
+// the 200 mm/s cap; per block, the processing time divided by the block's
+// delivery interval at both speeds (median and worst). Then location images
+// the road cut, inspected again by the inspection control with 1, 2, 4 and 8
+// inspectors (the unit runs one): the time per location and its ratio to one
+// inspector.
+//
+// The board has 50,000 locations on one panel; --locations=N (before the
+// benchmark's own flags) picks another size.
 
 #include "bench/common/MedianTimes.h"
 #include "tools/accuracy/road/InspectorReplay.h"
@@ -27,142 +31,197 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
-#include <regex>
+#include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-constexpr int kLocations = 40;
+using Clock = std::chrono::steady_clock;
+
 constexpr double kScanResolutionUm = 20;
 constexpr double kScanSpeedUmPerS = 100000;
 constexpr double kCapUmPerS = 200000;
-// Each captured location image is inspected this many times over.
-constexpr int kCopies = 25;
-// The frame store's surfaces hold 1000 lines.
 constexpr int kLinesPerBlock = 1000;
+// The location images kept for the inspectors' part, and how many locations
+// the inspectors inspect each time.
+constexpr std::size_t kCapturedImages = 2000;
+constexpr int kReplayLocations = 20000;
 
-// What a run's log says of its blocks and inspections. A scan of n lines
-// comes in blocks of kLinesPerBlock, the last holding the rest.
-struct RunFigures
+int theLocations = 50000;
+
+// The scene, counting the 3-D lines it is asked for.
+class CountingScene final : public kyv::sim::HeightProvider
 {
-    std::vector<double> blockSeconds;
-    std::vector<int> blockLines;
-    long long lines = 0;
-    double msPerLocation = 0;
+public:
+    explicit CountingScene(std::shared_ptr<const kyv::sim::HeightProvider> scene)
+        : scene_(std::move(scene))
+    {
+    }
+    double HeightAt(int column, double stageY) const override
+    {
+        return HeightAtStage(column, 0, stageY);
+    }
+    double HeightAtStage(int column, double stageX, double stageY) const override
+    {
+        if (column == 0)
+            ++lines;
+        return scene_->HeightAtStage(column, stageX, stageY);
+    }
+    mutable std::atomic<long long> lines{0};
+
+private:
+    std::shared_ptr<const kyv::sim::HeightProvider> scene_;
 };
 
-RunFigures FiguresOf(const std::string& log)
+// A run's blocks: when each was delivered and handed on, and each scan's
+// lines and blocks; the first location images.
+class BlockTimes : public accuracy::RoadTap
 {
-    RunFigures figures;
-    static const std::regex block("Callback event took ([0-9]+)ms to process");
-    static const std::regex scan("About to acquire ([0-9]+) lines");
-    static const std::regex location("Average Location inspection time=([0-9.]+)ms");
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), block);
-         it != std::sregex_iterator(); ++it)
-        figures.blockSeconds.push_back(std::stod((*it)[1]) / 1000);
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), scan); it != std::sregex_iterator();
-         ++it)
+public:
+    explicit BlockTimes(const CountingScene& scene) : scene_(scene) {}
+    void BlockDelivered() override
     {
-        const int lines = std::stoi((*it)[1]);
-        figures.lines += lines;
-        for (int done = 0; done < lines; done += kLinesPerBlock)
-            figures.blockLines.push_back(std::min(kLinesPerBlock, lines - done));
+        std::lock_guard lock(mutex_);
+        delivered.push_back(Clock::now());
     }
-    std::smatch found;
-    if (std::regex_search(log, found, location))
-        figures.msPerLocation = std::stod(found[1]);
-    return figures;
+    void BlockHandedOn(const std::vector<ImageContainer*>& images) override
+    {
+        std::lock_guard lock(mutex_);
+        handed.push_back(Clock::now());
+        ++scanBlocks_;
+        for (const ImageContainer* image : images)
+            if (image != nullptr && captured.size() < kCapturedImages)
+                captured.push_back(accuracy::CaptureImage(*image));
+    }
+    void Marker(const ImageContainer* item) override
+    {
+        if (item == nullptr || item->type != AcquisitionPointEndMarker)
+            return;
+        std::lock_guard lock(mutex_);
+        const long long lines = scene_.lines.load();
+        for (long long left = lines - linesSoFar_; scanBlocks_ > 0; --scanBlocks_)
+        {
+            blockLines.push_back(scanBlocks_ > 1 ? kLinesPerBlock : std::max(0LL, left));
+            left -= kLinesPerBlock;
+        }
+        linesSoFar_ = lines;
+    }
+
+    std::vector<Clock::time_point> delivered;
+    std::vector<Clock::time_point> handed;
+    std::vector<long long> blockLines;
+    std::vector<accuracy::CapturedImage> captured;
+
+private:
+    const CountingScene& scene_;
+    std::mutex mutex_;
+    long long linesSoFar_ = 0;
+    int scanBlocks_ = 0;
+};
+
+struct RunResults
+{
+    std::vector<double> processingSecondsPerLine; // per block
+    double blockSeconds = 0;                      // all blocks' processing
+    double boardSeconds = 0;                      // first block to the last record
+    long long lines = 0;
+};
+
+std::vector<RunResults> theRuns;
+const kyv::boardsynth::SynthBoard* theBoard = nullptr;
+std::vector<accuracy::CapturedImage> theImages;
+
+const kyv::boardsynth::SynthBoard& Board()
+{
+    if (theBoard == nullptr)
+    {
+        accuracy::AccuracyOptions options;
+        options.locations = theLocations;
+        theBoard = new kyv::boardsynth::SynthBoard(accuracy::BoardOf(options, false, 2));
+    }
+    return *theBoard;
 }
 
-// Per block: its processing time / its lines.
-std::vector<double> theSecondsPerLine;
-std::vector<double> theMsPerLocation;
-long long theLines = 0;
+// One run of the board; false with `failure` when it did not complete.
+bool RunBoard(RunResults& results, std::string& failure)
+{
+    const kyv::boardsynth::SynthBoard& board = Board();
+    const accuracy::RoadBoard road = accuracy::RoadBoardOf(board);
+    auto scene = std::make_shared<CountingScene>(
+        std::make_shared<accuracy::RoadScene>(board, accuracy::RoadMapping(), 1));
+    BlockTimes times(*scene);
+    accuracy::MachineRoad machine;
+    machine.SetTap(&times);
+    if (!machine.Inspect(road, scene, failure))
+        return false;
+    const Clock::time_point end = Clock::now();
+    if (times.delivered.empty() || times.delivered.size() != times.handed.size() ||
+        times.handed.size() != times.blockLines.size())
+    {
+        failure = "blocks delivered, handed on and counted differ";
+        return false;
+    }
+    for (std::size_t i = 0; i < times.handed.size(); ++i)
+    {
+        const double seconds =
+            std::chrono::duration<double>(times.handed[i] - times.delivered[i]).count();
+        results.blockSeconds += seconds;
+        results.lines += times.blockLines[i];
+        if (times.blockLines[i] > 0)
+            results.processingSecondsPerLine.push_back(seconds / times.blockLines[i]);
+    }
+    results.boardSeconds = std::chrono::duration<double>(end - times.delivered.front()).count();
+    if (theImages.empty())
+        theImages = std::move(times.captured);
+    return true;
+}
 
 // The manual time of an iteration: the sum of its blocks' processing times.
 void BM_RoadBlocks(benchmark::State& state)
 {
-    accuracy::AccuracyOptions options;
-    options.locations = kLocations;
-    const kyv::boardsynth::SynthBoard board = accuracy::BoardOf(options, false, 2);
-    const accuracy::MachineRoad road;
     for (auto _ : state)
     {
+        RunResults results;
         std::string failure;
-        std::string log;
-        if (!accuracy::InspectBoard(road, board, options.seed, failure, &log))
+        if (!RunBoard(results, failure))
         {
-            state.SkipWithError(failure.substr(0, 200).c_str());
+            state.SkipWithError(failure.substr(0, 300).c_str());
             break;
         }
-        const RunFigures figures = FiguresOf(log);
-        if (figures.blockSeconds.empty() ||
-            figures.blockSeconds.size() != figures.blockLines.size())
-        {
-            state.SkipWithError("the run's log does not name its blocks");
-            break;
-        }
-        double seconds = 0;
-        for (const double block : figures.blockSeconds)
-            seconds += block;
-        state.SetIterationTime(std::max(seconds, 1e-6));
-        for (std::size_t i = 0; i < figures.blockSeconds.size(); ++i)
-            theSecondsPerLine.push_back(figures.blockSeconds[i] / figures.blockLines[i]);
-        theMsPerLocation.push_back(figures.msPerLocation);
-        theLines = figures.lines;
-        state.counters["lines"] = static_cast<double>(figures.lines);
-        state.counters["blocks"] = static_cast<double>(figures.blockSeconds.size());
-        state.counters["ms_per_location"] = figures.msPerLocation;
+        state.SetIterationTime(std::max(results.blockSeconds, 1e-6));
+        state.counters["lines"] = static_cast<double>(results.lines);
+        state.counters["board_s"] = results.boardSeconds;
+        theRuns.push_back(std::move(results));
     }
 }
 BENCHMARK(BM_RoadBlocks)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(5);
-
-// The road's location images, captured once.
-struct CapturedBoard
-{
-    kyv::boardsynth::SynthBoard board;
-    accuracy::RoadBoard road;
-    std::vector<accuracy::CapturedImage> images;
-};
-
-const CapturedBoard* TheCapturedBoard()
-{
-    static const CapturedBoard* captured = []() -> const CapturedBoard*
-    {
-        auto made = std::make_unique<CapturedBoard>();
-        accuracy::AccuracyOptions options;
-        options.locations = kLocations;
-        made->board = accuracy::BoardOf(options, false, 2);
-        made->road = accuracy::RoadBoardOf(made->board);
-        accuracy::ImageCapture capture;
-        accuracy::MachineRoad road;
-        road.SetLocationImageTap([&](const ImageContainer& c) { capture.Add(c); });
-        std::string failure;
-        if (!accuracy::InspectBoard(road, made->board, options.seed, failure))
-            return nullptr;
-        made->images = capture.Take();
-        return made.release();
-    }();
-    return captured;
-}
+    ->Repetitions(3);
 
 // Real time per iteration; items are locations.
 void BM_Inspectors(benchmark::State& state)
 {
-    const CapturedBoard* captured = TheCapturedBoard();
-    if (captured == nullptr || captured->images.empty())
+    if (theImages.empty())
     {
-        state.SkipWithError("the road gave no location images");
-        return;
+        RunResults results;
+        std::string failure;
+        if (!RunBoard(results, failure) || theImages.empty())
+        {
+            state.SkipWithError("the road gave no location images");
+            return;
+        }
     }
-    accuracy::InspectorReplay replay(captured->road, captured->images, kCopies);
+    const int copies = std::max(
+        1, kReplayLocations / static_cast<int>(std::max<std::size_t>(1, theImages.size())));
+    accuracy::InspectorReplay replay(accuracy::RoadBoardOf(Board()), theImages, copies);
     for (auto _ : state)
         if (!replay.Run(static_cast<int>(state.range(0))) ||
             replay.Committed() != replay.Locations())
@@ -190,51 +249,97 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Takes --locations=N out of the arguments.
+bool TakeLocations(int& argc, char** argv)
+{
+    constexpr const char* kFlag = "--locations=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strncmp(argv[i], kFlag, std::strlen(kFlag)) != 0)
+        {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        const std::string value = argv[i] + std::strlen(kFlag);
+        if (value.empty() || value.size() > 6 ||
+            value.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        theLocations = std::stoi(value);
+        if (theLocations < 1 || theLocations > kyv::boardsynth::kMaxLocationsPerPanel)
+            return false;
+    }
+    argc = kept;
+    return true;
+}
+
+void PrintRoadRatios(const kyv::bench::MedianTimeReporter& reporter)
+{
+    const double blocks = reporter.Median("BM_RoadBlocks/iterations:1/repeats:3/manual_time");
+    if (blocks <= 0 || theRuns.empty())
+        return;
+    const long long lines = theRuns.front().lines;
+    std::vector<double> boards;
+    std::vector<double> perLine;
+    for (const RunResults& run : theRuns)
+    {
+        boards.push_back(run.boardSeconds);
+        perLine.insert(perLine.end(), run.processingSecondsPerLine.begin(),
+                       run.processingSecondsPerLine.end());
+    }
+    const double board = Median(boards);
+    const double block = Median(perLine);
+    const double worst = *std::max_element(perLine.begin(), perLine.end());
+    std::printf("board of %d locations, %lld lines, %zu blocks a run\n", theLocations, lines,
+                perLine.size() / theRuns.size());
+    for (const double speed : {kScanSpeedUmPerS, kCapUmPerS})
+    {
+        const double lineRate = speed / kScanResolutionUm;
+        std::printf("at %.0f mm/s (%.0f lines/s):\n", speed / 1000, lineRate);
+        std::printf("  lines per second of the blocks' processing / line rate: %.2f\n",
+                    lines / blocks / lineRate);
+        std::printf("  lines per second of the whole board / line rate:        %.2f\n",
+                    lines / board / lineRate);
+        std::printf("  per block, processing / delivery interval: median %.3f, worst %.3f\n",
+                    block * lineRate, worst * lineRate);
+    }
+}
+
+void PrintInspectorRatios(const kyv::bench::MedianTimeReporter& reporter)
+{
+    const double one = reporter.Median("BM_Inspectors/1/repeats:3/real_time");
+    if (one <= 0 || theImages.empty())
+        return;
+    const int copies = std::max(1, kReplayLocations / static_cast<int>(theImages.size()));
+    const double locations = static_cast<double>(theImages.size()) * copies;
+    std::printf("time per location with n inspectors (%.0f location images of the road):\n",
+                locations);
+    for (const int n : {1, 2, 4, 8})
+    {
+        const double t =
+            reporter.Median("BM_Inspectors/" + std::to_string(n) + "/repeats:3/real_time");
+        if (t > 0)
+            std::printf("  %d: %.3f ms, ratio to one inspector %.3f\n", n, t / locations * 1000,
+                        t / one);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (!TakeLocations(argc, argv))
+    {
+        std::fprintf(stderr, "bench_endtoend: --locations=N takes 1 to %d\n",
+                     kyv::boardsynth::kMaxLocationsPerPanel);
+        return 2;
+    }
     benchmark::Initialize(&argc, argv);
     kyv::bench::MedianTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-
-    const CapturedBoard* captured = TheCapturedBoard();
-    const double locations =
-        captured != nullptr ? static_cast<double>(captured->images.size()) * kCopies : 0;
-    const double one = reporter.Median("BM_Inspectors/1/repeats:3/real_time");
-    if (one > 0 && locations > 0)
-    {
-        std::printf("time per location with n inspectors (%.0f location images of the road):\n",
-                    locations);
-        for (const int n : {1, 2, 4, 8})
-        {
-            const double t =
-                reporter.Median("BM_Inspectors/" + std::to_string(n) + "/repeats:3/real_time");
-            if (t > 0)
-                std::printf("  %d: %.3f ms, ratio to one inspector %.3f\n", n, t / locations * 1000,
-                            t / one);
-        }
-    }
-    const double run = reporter.Median("BM_RoadBlocks/iterations:1/repeats:5/manual_time");
-    if (run <= 0 || theLines == 0)
-        return 0;
-    const double lineRate = kScanSpeedUmPerS / kScanResolutionUm;
-    const double capRate = kCapUmPerS / kScanResolutionUm;
-    const double linesPerSecond = theLines / run;
-    std::printf("board of %d locations, %lld lines a board\n", kLocations, theLines);
-    std::printf("lines processed per second / line rate at ScanSpeed %.0f mm/s: %.2f\n",
-                kScanSpeedUmPerS / 1000, linesPerSecond / lineRate);
-    std::printf("lines processed per second / line rate at %.0f mm/s: %.2f\n", kCapUmPerS / 1000,
-                linesPerSecond / capRate);
-    // A block's delivery interval is its lines over the line rate.
-    const double block = Median(theSecondsPerLine);
-    const double worst = *std::max_element(theSecondsPerLine.begin(), theSecondsPerLine.end());
-    for (const double rate : {lineRate, capRate})
-        std::printf("per block, processing / delivery interval at %.0f mm/s: median %.3f, worst"
-                    " %.3f\n",
-                    rate * kScanResolutionUm / 1000, block * rate, worst * rate);
-    std::printf("time per location, one inspector: %.2f ms (median of the runs)\n",
-                Median(theMsPerLocation));
+    // The ratios, from the medians of this run.
+    PrintRoadRatios(reporter);
+    PrintInspectorRatios(reporter);
     return 0;
 }

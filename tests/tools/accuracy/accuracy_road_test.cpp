@@ -63,10 +63,14 @@ const Measurement* Only(const std::vector<Measurement>& results, const std::stri
     return found;
 }
 
+// On a board of several swaths.
 TEST(AccuracyRoad, WithoutNoiseEveryCleanDepositLiesWithinItsEdgeRing)
 {
-    const AccuracyOptions options;
+    AccuracyOptions options;
+    options.locations = 150;
     const kyv::boardsynth::SynthBoard board = BoardOf(options, false, 0);
+    const auto [left, right] = SearchExtentX(RoadBoardOf(board));
+    ASSERT_GT(right - left, 1280 * RoadMapping().micronsPerColumn) << "one swath's width";
     const RoadMapping road;
     std::string failure;
     const auto results = InspectBoard(MachineRoad(), board, options.seed, failure);

@@ -7,12 +7,11 @@
 namespace accuracy
 {
 
-void ImageCapture::Add(const ImageContainer& container)
+CapturedImage CaptureImage(const ImageContainer& container)
 {
-    if (container.Location == nullptr)
-        return;
     CapturedImage image;
-    image.location = *container.Location;
+    if (container.Location != nullptr)
+        image.location = *container.Location;
     // The board the location belongs to goes with the road's run.
     image.location.SetContainingPanel(nullptr);
     image.location.SetParentShape(nullptr);
@@ -32,14 +31,7 @@ void ImageCapture::Add(const ImageContainer& container)
         image.infos.back().ImageStart = nullptr;
         image.pixels.push_back(std::move(pixels));
     }
-    std::lock_guard lock(mutex_);
-    images_.push_back(std::move(image));
-}
-
-std::vector<CapturedImage> ImageCapture::Take()
-{
-    std::lock_guard lock(mutex_);
-    return std::move(images_);
+    return image;
 }
 
 struct InspectorReplay::World

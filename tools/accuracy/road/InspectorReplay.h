@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace accuracy
@@ -25,17 +24,8 @@ struct CapturedImage
     std::vector<std::vector<std::uint8_t>> pixels;
 };
 
-// Collects the location images a road's tap shows it (from any thread).
-class ImageCapture
-{
-public:
-    void Add(const ImageContainer& container);
-    std::vector<CapturedImage> Take();
-
-private:
-    std::mutex mutex_;
-    std::vector<CapturedImage> images_;
-};
+// Copies a location image container.
+CapturedImage CaptureImage(const ImageContainer& container);
 
 class InspectorReplay
 {

@@ -64,43 +64,57 @@ void AddTypes(boardrun::BoardWorld& world, const RoadBoard& board)
     AddInspectorTypes(world.inspector, board);
 }
 
-// The unit's ready queue, its location images shown to a tap on the way.
-class LocationImageTap : public machinerun::ForwardingQueue
+// The unit's ready queue, what the acquisition hands it shown to a tap on
+// the way.
+class TappedQueue : public machinerun::ForwardingQueue
 {
 public:
-    LocationImageTap(ReadyQueue& target, std::function<void(const ImageContainer&)> tap)
-        : ForwardingQueue(target), tap_(std::move(tap))
+    TappedQueue(ReadyQueue& target, RoadTap& tap) : ForwardingQueue(target), tap_(tap) {}
+    bool EnqueueMany(const std::vector<ImageContainer*>& items) override
     {
+        tap_.BlockHandedOn(items);
+        return ForwardingQueue::EnqueueMany(items);
     }
 
 private:
     void Seen(const ImageContainer* item) override
     {
-        if (item != nullptr && item->type == LocationImage)
-            tap_(*item);
+        if (item == nullptr || item->type != LocationImage)
+            tap_.Marker(item);
     }
 
-    std::function<void(const ImageContainer&)> tap_;
+    RoadTap& tap_;
 };
 
 // The road's devices and engine objects. The laser geometry matches the
 // road's paste calibration of 4 microns a grey level.
 struct RoadWorld
 {
-    RoadWorld(double clockScale, const std::function<void(const ImageContainer&)>& tap)
-        : machine(clockScale, {520, 0.0625})
+    RoadWorld(double clockScale, RoadTap* tap) : machine(clockScale, {520, 0.0625})
     {
         std::function<std::unique_ptr<AcquisitionControlBase>()> acquisition;
-        if (tap)
+        if (tap != nullptr)
+        {
             acquisition = [tap]
             {
                 return std::make_unique<machinerun::TappedAcquisitionControl>(
                     [tap](ReadyQueue& queue)
-                    { return std::make_unique<LocationImageTap>(queue, tap); });
+                    { return std::make_unique<TappedQueue>(queue, *tap); });
             };
+            SimulatedGrabber::Instance().SetSignalObserver(
+                [tap](const McSignalInfo& info)
+                {
+                    if (info.signal == kMcSigSurfaceFilled)
+                        tap->BlockDelivered();
+                });
+        }
         world = std::make_unique<boardrun::BoardWorld>(std::move(acquisition), machine.frameStore);
     }
-    ~RoadWorld() { world.reset(); }
+    ~RoadWorld()
+    {
+        world.reset();
+        SimulatedGrabber::Instance().SetSignalObserver(nullptr);
+    }
 
     machinerun::MachineDevices machine;
     CControl control{std::make_unique<CTransmitQueue>(), 4};
@@ -150,26 +164,22 @@ std::pair<int, int> SearchExtentX(const RoadBoard& board)
 
 MachineRoad::MachineRoad(double clockScale) : clockScale_(clockScale) {}
 
-void MachineRoad::SetLocationImageTap(std::function<void(const ImageContainer&)> tap)
-{
-    tap_ = std::move(tap);
-}
-
 std::optional<std::vector<Measurement>>
 MachineRoad::Inspect(const RoadBoard& board, std::shared_ptr<const kyv::sim::HeightProvider> scene,
                      std::string& failure, std::string* log) const
 {
     const auto [left, right] = SearchExtentX(board);
-    if (board.placements.empty() || right - left > kMaxBoardWidthUm)
+    if (board.placements.empty() || left < kTableLeftUm || right > kTableRightUm)
     {
-        failure = "the road scans boards of one swath: the search boxes span " +
-                  std::to_string(right - left) + " microns, at most " +
-                  std::to_string(kMaxBoardWidthUm);
+        failure = "the board's search boxes span board X " + std::to_string(left) + " to " +
+                  std::to_string(right) + " microns, beyond the table's travel (" +
+                  std::to_string(kTableLeftUm) + " to " + std::to_string(kTableRightUm) + ")";
         return std::nullopt;
     }
     RoadWorld road(clockScale_, tap_);
     SimulatedGrabber::Instance().SetHeightProvider(std::move(scene));
     stage_test::StartMeiScanStage();
+    set_xy_origin(-kTableOriginXUm, 5000);
     if (FixtureFailed())
     {
         failure = "the stage did not start";

@@ -16,8 +16,8 @@ std::string CheckOptions(const AccuracyOptions& options)
     for (const double noise : options.noiseLevels)
         if (!std::isfinite(noise) || noise < 0 || noise > 100)
             return "noise levels lie between 0 and 100 microns";
-    if (options.locations < 1 || options.locations > 2000)
-        return "the board holds 1 to 2000 locations";
+    if (options.locations < 1 || options.locations > 50000)
+        return "the board holds 1 to 50000 locations";
     if (options.inspections < 2 || options.inspections > 100)
         return "the repeatability takes 2 to 100 inspections";
     kyv::boardsynth::BoardSpec spec;
