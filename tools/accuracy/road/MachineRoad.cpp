@@ -11,6 +11,7 @@
 
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/TransmitQueue.h"
+#include "engine/results/legacy/StoreEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +167,7 @@ MachineRoad::MachineRoad(double clockScale) : clockScale_(clockScale) {}
 
 std::optional<std::vector<Measurement>>
 MachineRoad::Inspect(const RoadBoard& board, std::shared_ptr<const kyv::sim::HeightProvider> scene,
-                     std::string& failure, std::string* log) const
+                     std::string& failure) const
 {
     const auto [left, right] = SearchExtentX(board);
     if (board.placements.empty() || left < kTableLeftUm || right > kTableRightUm)
@@ -183,6 +184,13 @@ MachineRoad::Inspect(const RoadBoard& board, std::shared_ptr<const kyv::sim::Hei
     if (FixtureFailed())
     {
         failure = "the stage did not start";
+        return std::nullopt;
+    }
+    // Room for every location's record (and its panel's run's markers).
+    if (!init_results_store(road.world->inspector.store,
+                            static_cast<int>(board.placements.size()) + 100))
+    {
+        failure = "no results store for " + std::to_string(board.placements.size()) + " locations";
         return std::nullopt;
     }
     InspectionUnit& unit = *road.world->unit;
@@ -211,8 +219,6 @@ MachineRoad::Inspect(const RoadBoard& board, std::shared_ptr<const kyv::sim::Hei
                   inspectortest::LogHistory();
         return std::nullopt;
     }
-    if (log != nullptr)
-        *log = inspectortest::LogHistory();
     std::vector<Measurement> measured;
     road.world->inspector.store.ForEachCommitted([&](const ResultRecord& record)
                                                  { measured.push_back(Measured(record)); });

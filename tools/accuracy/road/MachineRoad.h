@@ -70,11 +70,10 @@ public:
 
     // Inspects the board (one panel, within the table's travel) once with the grabber looking
     // at `scene`: every committed record in commit order, or nullopt with
-    // `failure` saying why the road did not complete. With `log`, the run's
-    // log history from the board entry on is kept there.
+    // `failure` saying why the road did not complete.
     std::optional<std::vector<Measurement>>
     Inspect(const RoadBoard& board, std::shared_ptr<const kyv::sim::HeightProvider> scene,
-            std::string& failure, std::string* log = nullptr) const;
+            std::string& failure) const;
 
     // From now on the runs show `tap` (not owned; none: null) their blocks
     // and ready queue entries.

@@ -46,12 +46,11 @@ kyv::boardsynth::SynthBoard BoardOf(const AccuracyOptions& options, bool defects
 
 std::optional<std::vector<Measurement>> InspectBoard(const MachineRoad& road,
                                                      const kyv::boardsynth::SynthBoard& board,
-                                                     std::uint64_t noiseSeed, std::string& failure,
-                                                     std::string* log)
+                                                     std::uint64_t noiseSeed, std::string& failure)
 {
     const RoadBoard roadBoard = RoadBoardOf(board);
     auto scene = std::make_shared<RoadScene>(board, RoadMapping(), noiseSeed);
-    return road.Inspect(roadBoard, std::move(scene), failure, log);
+    return road.Inspect(roadBoard, std::move(scene), failure);
 }
 
 std::optional<LevelReport> RunLevel(const AccuracyOptions& options, double noise,

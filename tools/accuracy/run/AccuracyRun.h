@@ -46,12 +46,10 @@ bool Passed(const LevelReport& level);
 kyv::boardsynth::SynthBoard BoardOf(const AccuracyOptions& options, bool defects, double noise);
 
 // One inspection of a synthesised board on the road, the noise drawn from
-// `noiseSeed`; nullopt with `failure` when the road did not complete. With
-// `log`, the run's log history is kept there.
+// `noiseSeed`; nullopt with `failure` when the road did not complete.
 std::optional<std::vector<Measurement>> InspectBoard(const MachineRoad& road,
                                                      const kyv::boardsynth::SynthBoard& board,
-                                                     std::uint64_t noiseSeed, std::string& failure,
-                                                     std::string* log = nullptr);
+                                                     std::uint64_t noiseSeed, std::string& failure);
 
 // Runs one noise level; nullopt with `failure` when a road did not complete.
 std::optional<LevelReport> RunLevel(const AccuracyOptions& options, double noise,
