@@ -67,7 +67,7 @@ const Measurement* Only(const std::vector<Measurement>& results, const std::stri
 TEST(AccuracyRoad, WithoutNoiseEveryCleanDepositLiesWithinItsEdgeRing)
 {
     AccuracyOptions options;
-    options.locations = 150;
+    options.locations = 420;
     const kyv::boardsynth::SynthBoard board = BoardOf(options, false, 0);
     const auto [left, right] = SearchExtentX(RoadBoardOf(board));
     ASSERT_GT(right - left, 1280 * RoadMapping().micronsPerColumn) << "one swath's width";
