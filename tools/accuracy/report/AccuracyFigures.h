@@ -44,18 +44,10 @@ MeasurementErrors ErrorsAgainstTruth(const std::vector<TruthRecord>& truth,
 // or more than one, is a false call.
 //
 // A bridge is one defect between two deposits, and the machine reports it
-// on the deposit whose bridge box (to its right, below it) covers the strip;
-// the truth marks both ends. A pair of `bridges` counts once, found when
-// either end's one result carries the bridge bit.
-struct Calls
-{
-    std::map<std::string, int> planted; // by kind
-    std::map<std::string, int> found;
-    std::vector<std::string> missed;     // "location (kind)"
-    std::vector<std::string> falseCalls; // "location: why"
-    int Planted() const;
-    int Found() const;
-};
+// on the deposit whose bridge box (to its right, below it) covers the strip.
+// The two ends of each of `bridges` count as one planted bridge, found when
+// either end's one result carries the bridge bit, whether the truth marks
+// the first end only or both.
 using BridgePair = std::pair<std::string, std::string>; // the two ends' locations
 Calls CallsAgainstTruth(const std::vector<TruthRecord>& truth,
                         const std::vector<Measurement>& measured,
