@@ -48,6 +48,15 @@ MeasurementErrors ErrorsAgainstTruth(const std::vector<TruthRecord>& truth,
 // The two ends of each of `bridges` count as one planted bridge, found when
 // either end's one result carries the bridge bit, whether the truth marks
 // the first end only or both.
+struct Calls
+{
+    std::map<std::string, int> planted; // by kind
+    std::map<std::string, int> found;
+    std::vector<std::string> missed;     // "location (kind)"
+    std::vector<std::string> falseCalls; // "location: why"
+    int Planted() const;
+    int Found() const;
+};
 using BridgePair = std::pair<std::string, std::string>; // the two ends' locations
 Calls CallsAgainstTruth(const std::vector<TruthRecord>& truth,
                         const std::vector<Measurement>& measured,
