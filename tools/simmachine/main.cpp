@@ -71,8 +71,10 @@ int Up(int argc, char** argv)
     for (int i = 3; i < argc; ++i)
     {
         const std::string word = argv[i];
-        if ((word == "--board" || word == "--peers") && i + 1 < argc)
-            (word == "--board" ? request.settings.board : request.peerPrograms) = argv[++i];
+        if (word == "--board" && i + 1 < argc)
+            request.settings.board = argv[++i];
+        else if (word == "--peers" && i + 1 < argc)
+            request.peerPrograms = argv[++i];
         else
             return Usage("unknown argument: " + word);
     }

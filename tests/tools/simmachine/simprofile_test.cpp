@@ -61,8 +61,8 @@ TEST(SimProfile, BoardNamesAreSafeFileNames)
 {
     for (const char* good : {"b", "board_1", "Demo-Board", "x123456789"})
         EXPECT_TRUE(IsBoardName(good)) << good;
-    for (const std::string bad :
-         {"", "../x", "a/b", "a b", "a.b", "a\\b", "é", std::string(65, 'a')})
+    for (const std::string& bad : std::vector<std::string>{"", "../x", "a/b", "a b", "a.b", "a\\b",
+                                                           "é", std::string(65, 'a')})
         EXPECT_FALSE(IsBoardName(bad)) << bad;
 }
 
