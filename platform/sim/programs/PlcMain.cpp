@@ -37,22 +37,22 @@ bool ParseNumber(const std::string& text, int minimum, int maximum, int& value)
     return failure == std::errc() && stop == end && value >= minimum && value <= maximum;
 }
 
-// "W0,W1,W2,W3": four words.
+// "W0,W1,W2,W3": exactly four words.
 bool ParseInputs(const std::string& text, std::vector<int>& words)
 {
     std::size_t start = 0;
-    while (words.size() < 4)
+    for (;;)
     {
         const std::size_t comma = text.find(',', start);
         int word = 0;
-        if (!ParseNumber(text.substr(start, comma - start), 0, kWordMaximum, word))
+        if (words.size() == 4 ||
+            !ParseNumber(text.substr(start, comma - start), 0, kWordMaximum, word))
             return false;
         words.push_back(word);
         if (comma == std::string::npos)
-            break;
+            return words.size() == 4;
         start = comma + 1;
     }
-    return words.size() == 4 && text.find(',', start) == std::string::npos;
 }
 
 } // namespace

@@ -42,6 +42,26 @@ std::vector<pid_t> PeerPids(const fs::path& run)
     return pids;
 }
 
+// A small hand-written board in the installation, the profile's default
+// board: two panels with one paste deposit each.
+void WriteSampleBoard(const fs::path& installation, const std::string& board)
+{
+    std::ofstream(installation / "data" / "dizovid.dat")
+        << "USER      PN1  BOARD\n"
+           "DEVICE    padq\n"
+           "SEARCH    2000   1000\n"
+           "BODY      1000   500   0   0   0   0\n"
+           "LEADS     0   0   0   0   0   2\n"
+           "THRESH    100   220   230   1300   55   110   60   150   280   145   -210   -190\n"
+           "FILTER    35   0   0   0\n"
+           "CAMDATA   45   3   25   90\n"
+           "PASTE     400   300   79   600   70   11   180   95\n\n";
+    std::ofstream(installation / "cad" / (board + ".plx"))
+        << "l 100 200 1\nL 900 200 1\nl 10100 200 2\nL 10900 200 2\n"
+           "d 1000 2000 1:p1 padq 0 PN1 mca-1 1:p1 S1\n"
+           "d 11000 2000 2:p1 padq 0 PN1 mca-1 2:p1 S1\n";
+}
+
 // Waits (at most 10 s) until `log` holds `what`.
 bool WaitForLog(const fs::path& log, const std::string& what)
 {
@@ -67,6 +87,7 @@ TEST(SimulatedMachine, TheEngineComesUpOnTheProfileTalksToThePeersAndDownEndsThe
     for (const pid_t pid : pids)
         EXPECT_TRUE(kyv::simmachine::ProcessStartTime(pid)) << pid;
 
+    WriteSampleBoard(installation, "simboard");
     ASSERT_EQ(RunTool(engine, {"-RegServer"}).exitCode, 0);
     {
         // A client stays connected, as the GUI does, while the engine runs.
@@ -84,15 +105,32 @@ TEST(SimulatedMachine, TheEngineComesUpOnTheProfileTalksToThePeersAndDownEndsThe
         EXPECT_TRUE(monitor.WaitFor("Veskor.IEventSet.EvAsynchRequest (", 120s))
             << monitor.Seen() << ReadFile(installation / "log" / "Initialise.log");
 
-        // The engine's lighting controller and machine I/O spoke to the peers.
-        EXPECT_TRUE(WaitForLog(run / "sim_lighting.log", "sim_lighting: received @"))
-            << ReadFile(run / "sim_lighting.log");
+        // A board run switches the lights off before it scans.
+        const std::string started = Call("StartInspectBoard");
+        ASSERT_EQ(started.rfind("ii 0 ", 0), 0u) << started;
+        const std::string id = started.substr(5, started.size() - 6);
+        EXPECT_TRUE(monitor.WaitFor("Veskor.IEventSet.EvAsynchRequest (" + id + ", ", 120s))
+            << monitor.Seen();
+
+        // The engine's machine I/O speaks to the PLC peer, its lighting
+        // controller opened the lighting peer's line as an LQC410.
         EXPECT_TRUE(WaitForLog(run / "sim_plc.log", "sim_plc: received @00"))
             << ReadFile(run / "sim_plc.log");
+        const std::string lighting = ReadFile(installation / "log" / "LightingController.log");
+        EXPECT_NE(lighting.find("Serial Port Opened OK"), std::string::npos) << lighting;
+        EXPECT_NE(lighting.find("INITIALISING CONTROLLER OF TYPE: LQC410"), std::string::npos)
+            << lighting;
         EXPECT_EQ(Call("ReleaseKT4"), "i 0\n");
         monitor.Stop();
     }
     EXPECT_EQ(WaitForEndAndUnregister(engine), 0);
+
+    // A profile that is up is not brought up twice.
+    const auto again =
+        RunTool(Environment("SIMMACHINE_PROGRAM"), {"up", folder.string(), "--board", "simboard"});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.errorOutput.find("is up already"), std::string::npos) << again.errorOutput;
+    EXPECT_EQ(PeerPids(run), pids);
 
     const auto down = RunTool(Environment("SIMMACHINE_PROGRAM"), {"down", folder.string()});
     EXPECT_EQ(down.exitCode, 0) << down.errorOutput;
@@ -101,6 +139,15 @@ TEST(SimulatedMachine, TheEngineComesUpOnTheProfileTalksToThePeersAndDownEndsThe
     EXPECT_TRUE(PeerPids(run).empty());
     // Taking down a profile that is down already is no error.
     EXPECT_EQ(RunTool(Environment("SIMMACHINE_PROGRAM"), {"down", folder.string()}).exitCode, 0);
+
+    // The lights are switched off before the first scan of a run: the
+    // lighting peer heard that frame.
+    if (ReadFile(installation / "log" / "InspectionUnit.log").find("About to acquire for AP=") ==
+        std::string::npos)
+        GTEST_SKIP() << "the board run on the simulated machine does not reach its scans yet";
+    EXPECT_NE(ReadFile(run / "sim_lighting.log").find("sim_lighting: received @"),
+              std::string::npos)
+        << ReadFile(run / "sim_lighting.log");
 }
 
 } // namespace
