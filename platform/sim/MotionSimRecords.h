@@ -34,6 +34,7 @@ struct PulseRecord
     long long count = 0;
     double first = 0; // reported scan-axis position of the first and last pulse
     double last = 0;
+    double cross = 0; // reported cross-axis (axis 1) position at the first pulse
 };
 
 // A motion start as the controller took it.

@@ -35,7 +35,7 @@ void LatchCapture(State& s, int axis, double from, double to)
     capture.status.latchedPosition = trigger;
 }
 
-void CountPulses(PulseChannel& channel, double from, double to)
+void CountPulses(PulseChannel& channel, double from, double to, double cross)
 {
     if (channel.window.size() < 5)
         return;
@@ -67,7 +67,10 @@ void CountPulses(PulseChannel& channel, double from, double to)
         return;
     const double sign = upwards ? 1.0 : -1.0;
     if (channel.record.count == 0)
+    {
         channel.record.first = start + sign * static_cast<double>(first) * divisor;
+        channel.record.cross = cross;
+    }
     channel.record.last = start + sign * static_cast<double>(last) * divisor;
     channel.record.count += last - first + 1;
 }
@@ -82,8 +85,14 @@ void Crossings(State& s, const MotionState& m, const double* from, const double*
         if (axis == 0 && s.absolutePositionReady)
         {
             const double origin = s.axis[0].origin;
+            // The cross axis where it stands when this step starts.
+            double crossRaw = s.axis[1].raw;
+            for (std::size_t other = 0; other < m.axes.size(); ++other)
+                if (m.axes[other] == 1)
+                    crossRaw = from[other];
             for (PulseChannel& channel : s.pulse)
-                CountPulses(channel, from[slot] - origin, to[slot] - origin);
+                CountPulses(channel, from[slot] - origin, to[slot] - origin,
+                            crossRaw - s.axis[1].origin);
         }
     }
 }

@@ -124,4 +124,9 @@ double MotionPulseTrigger::StageY(long long line)
     return record.first + static_cast<double>(line + m_baseline) * step;
 }
 
+double MotionPulseTrigger::StageX()
+{
+    return Controller().Pulses(m_channel).cross;
+}
+
 } // namespace kyv::sim

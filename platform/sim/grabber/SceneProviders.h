@@ -20,6 +20,14 @@ public:
     // Height in microns under camera column `column` at stage position
     // `stageY` (microns).
     virtual double HeightAt(int column, double stageY) const = 0;
+    // Height under `column` with the stage's cross axis at `stageX`
+    // (microns) as well; a provider that does not follow the cross axis
+    // gives HeightAt.
+    virtual double HeightAtStage(int column, double stageX, double stageY) const
+    {
+        (void)stageX;
+        return HeightAt(column, stageY);
+    }
 };
 
 // A height given by a function.
@@ -69,6 +77,9 @@ public:
     virtual long long LinesAvailable() = 0;
     // Stage position (microns) of line `line` since Arm.
     virtual double StageY(long long line) = 0;
+    // The stage's cross-axis position (microns) during the lines of this
+    // scan; 0 for a trigger that does not know it.
+    virtual double StageX() { return 0; }
 };
 
 // Lines at a fixed rate in real time (0: every line at once), `pitch`
@@ -93,7 +104,10 @@ private:
 
 // One line per trigger pulse of the simulated motion controller's pulse
 // channel while its compare output runs; the stage position of a line lies
-// between the positions of the first and last pulse.
+// between the positions of the first and last pulse. The cross axis is where
+// the controller's record of the channel found it at the first pulse: a
+// swath's lines keep their swath even when the grabber writes them after the
+// stage has moved on.
 class MotionPulseTrigger final : public LineTrigger
 {
 public:
@@ -101,6 +115,7 @@ public:
     void Arm() override;
     long long LinesAvailable() override;
     double StageY(long long line) override;
+    double StageX() override;
 
 private:
     int m_channel;

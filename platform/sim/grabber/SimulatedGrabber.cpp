@@ -1,11 +1,14 @@
 #include "platform/sim/grabber/SimulatedGrabber.h"
 
+#include "platform/sim/MotionSimulator.h"
 #include "platform/sim/camera/SimulatedCamera.h"
+#include "platform/sim/scene/BoardScene.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -177,7 +180,7 @@ public:
     void Step(McHandle handle, GrabberChannel& channel, std::vector<Delivery>& out);
     void StepSnap(McHandle handle, GrabberChannel& channel, std::vector<Delivery>& out);
     void StepScan(McHandle handle, GrabberChannel& channel, std::vector<Delivery>& out);
-    void WriteLine(const Run& run, unsigned char* row, double stageY) const;
+    void WriteLine(const Run& run, unsigned char* row, double stageX, double stageY) const;
 
     void Loop()
     {
@@ -213,9 +216,48 @@ public:
     }
 };
 
+// Why the scene file named by KYV_SIM_SCENE was not taken (empty: taken or
+// none named).
+std::string& DefaultSceneError()
+{
+    static std::string error;
+    return error;
+}
+
+// The power-on scene: the synthesised board of the file KYV_SIM_SCENE names,
+// for its heights and its snaps; a flat board when none is named or the file
+// is refused.
+void ApplyDefaultScene(GrabberState& s)
+{
+    DefaultSceneError().clear();
+    const char* file = std::getenv("KYV_SIM_SCENE");
+    if (file == nullptr || *file == '\0')
+        return;
+    std::string error;
+    auto description = ReadSceneFile(file, error);
+    if (!description)
+    {
+        DefaultSceneError() = error;
+        return;
+    }
+    auto scene = std::make_shared<const BoardScene>(std::move(*description));
+    s.heights = scene;
+    s.snapImage = [scene](unsigned char* pixels, int width, int height)
+    {
+        // The scan axis (0) runs along board Y, the cross axis (1) along X.
+        scene->Snap(pixels, width, height, Controller().ReportedPosition(1),
+                    Controller().ReportedPosition(0));
+    };
+}
+
 GrabberState& State()
 {
-    static GrabberState state;
+    static GrabberState& state = []() -> GrabberState&
+    {
+        static GrabberState made;
+        ApplyDefaultScene(made);
+        return made;
+    }();
     return state;
 }
 
@@ -318,12 +360,12 @@ void GrabberState::StepSnap(McHandle handle, GrabberChannel& channel, std::vecto
     GoIdle(channel);
 }
 
-void GrabberState::WriteLine(const Run& run, unsigned char* row, double stageY) const
+void GrabberState::WriteLine(const Run& run, unsigned char* row, double stageX, double stageY) const
 {
     const double windowEnd = run.windowStart + run.windowHeight;
     for (int x = 0; x < run.width; ++x)
     {
-        const double height = heights ? heights->HeightAt(x, stageY) : 0.0;
+        const double height = heights ? heights->HeightAtStage(x, stageX, stageY) : 0.0;
         const double cameraRow = geometry.zeroHeightRow - height * geometry.rowsPerMicron;
         int raw = 0;
         if (cameraRow >= run.windowStart && cameraRow < windowEnd)
@@ -371,9 +413,11 @@ void GrabberState::StepScan(McHandle handle, GrabberChannel& channel, std::vecto
     surface->second.state = kMcSurfaceFilling;
     auto* base = reinterpret_cast<unsigned char*>(surface->second.address);
     long long budget = std::min<long long>(kLinesPerStep, available - run.linesDone);
+    const double stageX = trigger->StageX();
     while (budget-- > 0 && run.lineInSurface < limit)
     {
-        WriteLine(run, base + run.lineInSurface * run.width, trigger->StageY(run.linesDone));
+        WriteLine(run, base + run.lineInSurface * run.width, stageX,
+                  trigger->StageY(run.linesDone));
         ++run.lineInSurface;
         ++run.linesDone;
         run.lastProgressNs = now;
@@ -404,6 +448,12 @@ bool IsChannel(McHandle handle)
 }
 
 } // namespace
+
+std::string SimulatedGrabber::SceneFileError() const
+{
+    std::lock_guard lock(State().mutex);
+    return DefaultSceneError();
+}
 
 SimulatedGrabber& SimulatedGrabber::Instance()
 {
@@ -444,6 +494,7 @@ void SimulatedGrabber::Reset()
     s.geometry = LaserGeometry{};
     s.snapImage = GradientImage;
     s.observer = nullptr;
+    ApplyDefaultScene(s);
 }
 
 void SimulatedGrabber::SetHeightProvider(std::shared_ptr<const HeightProvider> provider)

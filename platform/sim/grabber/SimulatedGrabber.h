@@ -54,8 +54,13 @@ public:
     static SimulatedGrabber& Instance();
 
     // Back to power-on: driver closed, no objects, no faults, default scene
-    // (flat board, fixed-rate trigger at every line at once, gradient snap).
+    // (fixed-rate trigger at every line at once; the board of the scene file
+    // named by KYV_SIM_SCENE when set, else a flat board and a gradient
+    // snap).
     void Reset();
+    // Why the scene file named by KYV_SIM_SCENE was refused at the last
+    // power-on (empty when it was taken or none is named).
+    std::string SceneFileError() const;
 
     void SetHeightProvider(std::shared_ptr<const HeightProvider> provider);
     void SetLineTrigger(std::shared_ptr<LineTrigger> trigger);

@@ -261,3 +261,25 @@ TEST_F(MotionSimulatorTest, FaultTogglesStopMotions)
 }
 
 } // namespace
+
+TEST_F(MotionSimulatorTest, ThePulseRecordKeepsWhereTheCrossAxisStoodAtItsFirstPulse)
+{
+    ASSERT_EQ(cdDriveABSPositionSet(o.control, 0), 0);
+    // The cross axis to its swath, then a scan along X.
+    ASSERT_EQ(Start(o.combined, kMpiMotionTypePointToPoint, PointToPoint(100000, 123456, 0, 1e6)),
+              0);
+    clock.Advance(1s);
+    const std::int32_t window[5] = {20, 1, 100010, 5000000, 100};
+    ASSERT_EQ(cdDivNConfigSet(o.control, 0, window), 0);
+    ASSERT_EQ(Start(o.combined, kMpiMotionTypePointToPoint, PointToPoint(101000, 123456, 0, 1e6)),
+              0);
+    clock.Advance(1s);
+    ASSERT_GT(Controller().Pulses().count, 0);
+    EXPECT_DOUBLE_EQ(Controller().Pulses().cross, Controller().ReportedPosition(1));
+    EXPECT_DOUBLE_EQ(Controller().Pulses().cross, 123456);
+    // Moving on to the next swath leaves the record's cross position alone.
+    ASSERT_EQ(Start(o.combined, kMpiMotionTypePointToPoint, PointToPoint(101000, 150000, 0, 1e6)),
+              0);
+    clock.Advance(1s);
+    EXPECT_DOUBLE_EQ(Controller().Pulses().cross, 123456);
+}

@@ -1,0 +1,202 @@
+#include "platform/sim/scene/BoardScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kyv::sim
+{
+
+namespace
+{
+
+// Grid cells hold the deposits that touch them; a cell is at least this many
+// microns a side and the grid at most kMaxCells cells. A deposit over more
+// than kMaxCellsPerDeposit cells is kept aside and looked at for every
+// pixel: no input can make the grid's lists grow beyond the deposits' count
+// times that.
+constexpr double kMinCell = 1000;
+constexpr double kMaxCells = 250'000;
+constexpr long long kMaxCellsPerDeposit = 16;
+constexpr unsigned char kBoardGrey = 60;
+constexpr unsigned char kPasteGrey = 200;
+
+std::uint64_t SplitMix(std::uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// A uniform value in (0, 1) from 53 bits of `bits`.
+double Uniform(std::uint64_t bits)
+{
+    return (static_cast<double>(bits >> 11) + 0.5) / 9007199254740992.0;
+}
+
+// Positions to the nearest 1/16 micron, as keys of the noise.
+std::uint64_t PositionKey(double micron)
+{
+    return static_cast<std::uint64_t>(std::llround(micron * 16));
+}
+
+double Overlap(double a1, double a2, double b1, double b2)
+{
+    return std::max(0.0, std::min(a2, b2) - std::max(a1, b1));
+}
+
+} // namespace
+
+BoardScene::BoardScene(SceneDescription description) : m_description(std::move(description))
+{
+    BuildIndex();
+}
+
+void BoardScene::BuildIndex()
+{
+    const auto& deposits = m_description.deposits;
+    if (deposits.empty())
+        return;
+    double minX = deposits.front().x1, maxX = deposits.front().x2;
+    double minY = deposits.front().y1, maxY = deposits.front().y2;
+    for (const SceneDeposit& d : deposits)
+    {
+        minX = std::min(minX, d.x1);
+        maxX = std::max(maxX, d.x2);
+        minY = std::min(minY, d.y1);
+        maxY = std::max(maxY, d.y2);
+    }
+    const double width = maxX - minX;
+    const double length = maxY - minY;
+    m_cell = std::max(kMinCell, std::sqrt(width * length / kMaxCells));
+    m_originX = minX;
+    m_originY = minY;
+    m_columns = static_cast<int>(width / m_cell) + 1;
+    m_rows = static_cast<int>(length / m_cell) + 1;
+    m_cells.assign(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows), {});
+    for (std::size_t i = 0; i < deposits.size(); ++i)
+    {
+        const SceneDeposit& d = deposits[i];
+        const int cx1 = CellColumn(d.x1), cx2 = CellColumn(d.x2);
+        const int cy1 = CellRow(d.y1), cy2 = CellRow(d.y2);
+        if (static_cast<long long>(cx2 - cx1 + 1) * (cy2 - cy1 + 1) > kMaxCellsPerDeposit)
+        {
+            m_large.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
+        for (int y = cy1; y <= cy2; ++y)
+            for (int x = cx1; x <= cx2; ++x)
+                m_cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_columns) +
+                        static_cast<std::size_t>(x)]
+                    .push_back(static_cast<std::uint32_t>(i));
+    }
+}
+
+int BoardScene::CellColumn(double x) const
+{
+    return std::clamp(static_cast<int>(std::floor((x - m_originX) / m_cell)), 0, m_columns - 1);
+}
+
+int BoardScene::CellRow(double y) const
+{
+    return std::clamp(static_cast<int>(std::floor((y - m_originY) / m_cell)), 0, m_rows - 1);
+}
+
+BoardScene::Cover BoardScene::Covered(double x1, double y1, double x2, double y2) const
+{
+    Cover cover;
+    if (m_cells.empty())
+        return cover;
+    const double area = (x2 - x1) * (y2 - y1);
+    if (!(area > 0))
+        return cover;
+    const auto& deposits = m_description.deposits;
+    const auto add = [&](const SceneDeposit& d)
+    {
+        const double share = Overlap(d.x1, d.x2, x1, x2) * Overlap(d.y1, d.y2, y1, y2) / area;
+        if (share <= 0)
+            return;
+        cover.height += share * d.height;
+        cover.share += share;
+    };
+    for (const std::uint32_t index : m_large)
+        add(deposits[index]);
+    const double outside = m_cell * 0.5;
+    if (x2 < m_originX - outside || y2 < m_originY - outside ||
+        x1 > m_originX + m_columns * m_cell + outside || y1 > m_originY + m_rows * m_cell + outside)
+        return cover;
+    // A pixel is smaller than a cell: it touches at most four cells, and a
+    // deposit in two of them must be counted once.
+    const int cx1 = CellColumn(x1), cx2 = CellColumn(x2);
+    const int cy1 = CellRow(y1), cy2 = CellRow(y2);
+    for (int y = cy1; y <= cy2; ++y)
+        for (int x = cx1; x <= cx2; ++x)
+            for (const std::uint32_t index :
+                 m_cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_columns) +
+                         static_cast<std::size_t>(x)])
+            {
+                const SceneDeposit& d = deposits[index];
+                // Counted in the cell of its overlap's lower corner only.
+                if (CellColumn(std::max(d.x1, x1)) == x && CellRow(std::max(d.y1, y1)) == y)
+                    add(d);
+            }
+    return cover;
+}
+
+double BoardScene::PixelHeight(double boardX, double boardY) const
+{
+    const StageMapping& m = m_description.mapping;
+    const double halfX = m.micronsPerColumn / 2;
+    const double halfY = m.micronsPerLine / 2;
+    return m_description.boardLevel +
+           Covered(boardX - halfX, boardY - halfY, boardX + halfX, boardY + halfY).height;
+}
+
+double BoardScene::Noise(double boardX, double boardY) const
+{
+    if (!(m_description.noiseSigma > 0))
+        return 0;
+    const std::uint64_t key = SplitMix(
+        SplitMix(m_description.noiseSeed ^ SplitMix(PositionKey(boardX))) ^ PositionKey(boardY));
+    // Box-Muller from two uniform values of the pixel's key.
+    const double u1 = Uniform(key);
+    const double u2 = Uniform(SplitMix(key));
+    return m_description.noiseSigma * std::sqrt(-2.0 * std::log(u1)) *
+           std::cos(6.283185307179586 * u2);
+}
+
+double BoardScene::HeightAt(int column, double stageY) const
+{
+    return HeightAtStage(column, 0.0, stageY);
+}
+
+double BoardScene::HeightAtStage(int column, double stageX, double stageY) const
+{
+    const StageMapping& m = m_description.mapping;
+    const double boardX = m.crossOffset + m.crossSign * stageX +
+                          m.columnSign * (column - m.centreColumn) * m.micronsPerColumn;
+    const double boardY = m.scanOffset + m.scanSign * stageY;
+    return PixelHeight(boardX, boardY) + Noise(boardX, boardY);
+}
+
+void BoardScene::Snap(unsigned char* pixels, int width, int height, double stageX,
+                      double stageY) const
+{
+    const StageMapping& m = m_description.mapping;
+    const double centreX = m.crossOffset + m.crossSign * stageX;
+    const double centreY = m.scanOffset + m.scanSign * stageY;
+    const double size = m.snapMicronsPerPixel;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const double bx = centreX + (x - width / 2.0) * size;
+            const double by = centreY + (y - height / 2.0) * size;
+            const double share = std::min(1.0, Covered(bx, by, bx + size, by + size).share);
+            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)] =
+                static_cast<unsigned char>(
+                    std::lround(kBoardGrey + share * (kPasteGrey - kBoardGrey)));
+        }
+}
+
+} // namespace kyv::sim

@@ -1,0 +1,141 @@
+#pragma once
+// A synthesised board as the simulated camera sees it: a flat board at a
+// known level with flat-topped paste deposits (rectangles in board microns)
+// and paste strips, and seeded Gaussian sensor noise.
+//
+// The 3-D camera's pixel under column `column` at a stage position covers
+// `micronsPerColumn` of board X by `micronsPerLine` of board Y; its height is
+// the board level plus each deposit's height weighed by the share of the
+// pixel it covers (area coverage gives the sub-pixel edges), plus noise.
+// Deposits must not overlap: their coverages add up.
+//
+// The stage follows the controller's two axes: the scan axis (board Y) and
+// the cross axis (board X, one swath per cross position). The mapping says
+// how the stage's reported positions and the camera column give board
+// coordinates.
+
+#include "platform/sim/grabber/SceneProviders.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kyv::sim
+{
+
+// Stage and camera to board microns:
+//   board X = crossOffset + crossSign * stageCross
+//             + columnSign * (column - centreColumn) * micronsPerColumn
+//   board Y = scanOffset + scanSign * stageScan
+// The defaults are the MEI scan stage of the in-process runs (table origin
+// (-30000, 5000), axes reversed): along a swath the scan axis reads 11820
+// microns more than the board's Y.
+struct StageMapping
+{
+    double centreColumn = 640;
+    double micronsPerColumn = 20;
+    double micronsPerLine = 20;
+    double columnSign = 1;
+    double crossOffset = 6130;
+    double crossSign = 1;
+    double scanOffset = -11820;
+    double scanSign = 1;
+    // The 2-D camera: microns a snap pixel, centred on the board point under
+    // the stage.
+    double snapMicronsPerPixel = 20;
+};
+
+// One flat-topped piece of paste: [x1, x2) by [y1, y2) board microns, its
+// top `height` microns above the board.
+struct SceneDeposit
+{
+    double x1 = 0;
+    double y1 = 0;
+    double x2 = 0;
+    double y2 = 0;
+    double height = 0;
+};
+
+struct SceneDescription
+{
+    double boardLevel = 0; // microns
+    double noiseSigma = 0; // microns
+    std::uint64_t noiseSeed = 0;
+    StageMapping mapping;
+    std::vector<SceneDeposit> deposits;
+};
+
+// Limits of a scene file: what a reader accepts.
+inline constexpr std::size_t kMaxSceneDeposits = 2'000'000;
+inline constexpr double kMaxSceneCoordinate = 10'000'000; // microns, either sign
+inline constexpr double kMaxSceneHeight = 100'000;        // microns, either sign
+inline constexpr std::size_t kMaxSceneFileBytes = 256u << 20;
+
+class BoardScene final : public HeightProvider
+{
+public:
+    explicit BoardScene(SceneDescription description);
+
+    // At the mapping's zero cross position.
+    double HeightAt(int column, double stageY) const override;
+    double HeightAtStage(int column, double stageX, double stageY) const override;
+
+    // The noiseless height of the pixel centred at board (x, y).
+    double PixelHeight(double boardX, double boardY) const;
+    // The noise added to the pixel at board (x, y): the same for the same
+    // seed and position, whatever the order of the calls.
+    double Noise(double boardX, double boardY) const;
+
+    // The 2-D appearance: a grey board with bright paste, the board point
+    // under the stage at the picture's centre.
+    void Snap(unsigned char* pixels, int width, int height, double stageX, double stageY) const;
+
+    const SceneDescription& Description() const { return m_description; }
+
+private:
+    // The deposits' heights weighed by the share of the rectangle they
+    // cover, and that share.
+    struct Cover
+    {
+        double height = 0;
+        double share = 0;
+    };
+    Cover Covered(double x1, double y1, double x2, double y2) const;
+
+    // A grid of square cells over the deposits, each listing the deposits
+    // that touch it.
+    void BuildIndex();
+    int CellColumn(double x) const;
+    int CellRow(double y) const;
+
+    SceneDescription m_description;
+    double m_cell = 1000;
+    double m_originX = 0;
+    double m_originY = 0;
+    int m_columns = 0;
+    int m_rows = 0;
+    std::vector<std::vector<std::uint32_t>> m_cells;
+    std::vector<std::uint32_t> m_large; // deposits over many cells
+};
+
+// The scene file: text, one record a line, "#" comments.
+//   scene 1
+//   board_level <microns>
+//   noise <sigma microns> <seed>
+//   mapping <centreColumn> <micronsPerColumn> <micronsPerLine> <columnSign>
+//           <crossOffset> <crossSign> <scanOffset> <scanSign> <snapMicronsPerPixel>
+//   deposit <x1> <y1> <x2> <y2> <height>
+// Every line is checked: numbers finite and within bounds, x1 < x2, y1 < y2,
+// signs 1 or -1, scales positive; the first error ends the read.
+std::string SceneText(const SceneDescription& description);
+std::optional<SceneDescription> ParseScene(std::string_view text, std::string& error);
+std::optional<SceneDescription> ReadSceneFile(const std::filesystem::path& file,
+                                              std::string& error);
+// Temporary file then rename.
+bool WriteSceneFile(const std::filesystem::path& file, const SceneDescription& description,
+                    std::string& error);
+
+} // namespace kyv::sim

@@ -1,0 +1,302 @@
+// The scene file: our own text format, written by the board synthesiser and
+// read by the simulated grabber at power-on. The reader takes nothing on
+// trust: every line is bounded, every number checked before it is used.
+
+#include "platform/sim/scene/BoardScene.h"
+
+#include "platform/paths/Files.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace kyv::sim
+{
+
+namespace
+{
+
+constexpr std::size_t kMaxLineLength = 1024;
+constexpr std::size_t kMaxWords = 16;
+constexpr int kFormatVersion = 1;
+
+// The blank-separated words of a line.
+std::vector<std::string_view> Words(std::string_view line)
+{
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < line.size() && words.size() <= kMaxWords)
+    {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r'))
+            ++at;
+        const std::size_t start = at;
+        while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '\r')
+            ++at;
+        if (at > start)
+            words.push_back(line.substr(start, at - start));
+    }
+    return words;
+}
+
+// A whole word as a finite number within [-limit, limit].
+bool Number(std::string_view word, double limit, double& value)
+{
+    if (word.empty() || word.size() > 40)
+        return false;
+    const std::string text(word);
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(value) &&
+           std::fabs(value) <= limit;
+}
+
+bool Unsigned(std::string_view word, std::uint64_t& value)
+{
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return error == std::errc() && end == word.data() + word.size();
+}
+
+bool Sign(double value)
+{
+    return value == 1.0 || value == -1.0;
+}
+
+// One record of the file; false with `error` set.
+class SceneReader
+{
+public:
+    bool Line(std::string_view line, std::size_t number)
+    {
+        m_number = number;
+        const std::size_t hash = line.find('#');
+        if (hash != std::string_view::npos)
+            line = line.substr(0, hash);
+        const std::vector<std::string_view> words = Words(line);
+        if (words.empty())
+            return true;
+        if (words.size() > kMaxWords)
+            return Fail("too many words");
+        const std::string_view tag = words.front();
+        if (!m_versionSeen)
+            return Version(tag, words);
+        if (tag == "deposit")
+            return Deposit(words);
+        if (tag == "board_level")
+            return Once(m_levelSeen, tag) && Count(words, 2) &&
+                   Value(words[1], kMaxSceneHeight, m_scene.boardLevel);
+        if (tag == "noise")
+            return Noise(words);
+        if (tag == "mapping")
+            return Mapping(words);
+        return Fail("unknown record \"" + std::string(tag.substr(0, 40)) + "\"");
+    }
+
+    std::optional<SceneDescription> Finish(std::string& error)
+    {
+        if (m_error.empty() && !m_versionSeen)
+            m_error = "not a scene file: no \"scene 1\" line";
+        if (!m_error.empty())
+        {
+            error = m_error;
+            return std::nullopt;
+        }
+        return std::move(m_scene);
+    }
+
+    const std::string& Error() const { return m_error; }
+
+private:
+    bool Fail(const std::string& what)
+    {
+        m_error = "line " + std::to_string(m_number) + ": " + what;
+        return false;
+    }
+
+    bool Count(const std::vector<std::string_view>& words, std::size_t expected)
+    {
+        return words.size() == expected || Fail("\"" + std::string(words.front()) + "\" takes " +
+                                                std::to_string(expected - 1) + " values");
+    }
+
+    bool Value(std::string_view word, double limit, double& value)
+    {
+        return Number(word, limit, value) ||
+               Fail("\"" + std::string(word.substr(0, 40)) + "\" is not a number within +-" +
+                    std::to_string(static_cast<long long>(limit)));
+    }
+
+    bool Once(bool& seen, std::string_view tag)
+    {
+        if (seen)
+            return Fail("a second \"" + std::string(tag) + "\" line");
+        seen = true;
+        return true;
+    }
+
+    bool Version(std::string_view tag, const std::vector<std::string_view>& words)
+    {
+        if (tag != "scene")
+            return Fail("not a scene file: the first record must be \"scene 1\"");
+        std::uint64_t version = 0;
+        if (words.size() != 2 || !Unsigned(words[1], version) || version != kFormatVersion)
+            return Fail("unknown scene file version");
+        m_versionSeen = true;
+        return true;
+    }
+
+    bool Noise(const std::vector<std::string_view>& words)
+    {
+        if (!Once(m_noiseSeen, words.front()) || !Count(words, 3) ||
+            !Value(words[1], kMaxSceneHeight, m_scene.noiseSigma))
+            return false;
+        if (m_scene.noiseSigma < 0)
+            return Fail("the noise sigma is negative");
+        return Unsigned(words[2], m_scene.noiseSeed) || Fail("the noise seed is not a number");
+    }
+
+    bool Mapping(const std::vector<std::string_view>& words)
+    {
+        if (!Once(m_mappingSeen, words.front()) || !Count(words, 10))
+            return false;
+        StageMapping& m = m_scene.mapping;
+        std::array<double*, 9> fields = {
+            &m.centreColumn, &m.micronsPerColumn, &m.micronsPerLine,
+            &m.columnSign,   &m.crossOffset,      &m.crossSign,
+            &m.scanOffset,   &m.scanSign,         &m.snapMicronsPerPixel};
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (!Value(words[i + 1], kMaxSceneCoordinate, *fields[i]))
+                return false;
+        if (!(m.micronsPerColumn > 0) || !(m.micronsPerLine > 0) || !(m.snapMicronsPerPixel > 0))
+            return Fail("the mapping's scales must be positive");
+        if (!Sign(m.columnSign) || !Sign(m.crossSign) || !Sign(m.scanSign))
+            return Fail("the mapping's signs must be 1 or -1");
+        return true;
+    }
+
+    bool Deposit(const std::vector<std::string_view>& words)
+    {
+        if (!Count(words, 6))
+            return false;
+        if (m_scene.deposits.size() >= kMaxSceneDeposits)
+            return Fail("more than " + std::to_string(kMaxSceneDeposits) + " deposits");
+        SceneDeposit d;
+        if (!Value(words[1], kMaxSceneCoordinate, d.x1) ||
+            !Value(words[2], kMaxSceneCoordinate, d.y1) ||
+            !Value(words[3], kMaxSceneCoordinate, d.x2) ||
+            !Value(words[4], kMaxSceneCoordinate, d.y2) ||
+            !Value(words[5], kMaxSceneHeight, d.height))
+            return false;
+        if (!(d.x1 < d.x2) || !(d.y1 < d.y2))
+            return Fail("a deposit's corners must be x1 < x2 and y1 < y2");
+        m_scene.deposits.push_back(d);
+        return true;
+    }
+
+    SceneDescription m_scene;
+    std::size_t m_number = 0;
+    bool m_versionSeen = false;
+    bool m_levelSeen = false;
+    bool m_noiseSeen = false;
+    bool m_mappingSeen = false;
+    std::string m_error;
+};
+
+std::string Format(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+} // namespace
+
+std::string SceneText(const SceneDescription& description)
+{
+    const StageMapping& m = description.mapping;
+    std::string text = "scene 1\n";
+    text += "board_level " + Format(description.boardLevel) + "\n";
+    text += "noise " + Format(description.noiseSigma) + " " +
+            std::to_string(description.noiseSeed) + "\n";
+    text += "# centre_column microns_per_column microns_per_line column_sign cross_offset "
+            "cross_sign scan_offset scan_sign snap_microns_per_pixel\n";
+    text += "mapping";
+    for (const double value :
+         {m.centreColumn, m.micronsPerColumn, m.micronsPerLine, m.columnSign, m.crossOffset,
+          m.crossSign, m.scanOffset, m.scanSign, m.snapMicronsPerPixel})
+        text += " " + Format(value);
+    text += "\n# x1 y1 x2 y2 height (board microns)\n";
+    for (const SceneDeposit& d : description.deposits)
+        text += "deposit " + Format(d.x1) + " " + Format(d.y1) + " " + Format(d.x2) + " " +
+                Format(d.y2) + " " + Format(d.height) + "\n";
+    return text;
+}
+
+std::optional<SceneDescription> ParseScene(std::string_view text, std::string& error)
+{
+    if (text.size() > kMaxSceneFileBytes)
+    {
+        error = "the scene is larger than " + std::to_string(kMaxSceneFileBytes) + " bytes";
+        return std::nullopt;
+    }
+    SceneReader reader;
+    std::size_t number = 0;
+    while (!text.empty())
+    {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++number;
+        if (line.size() > kMaxLineLength)
+        {
+            error = "line " + std::to_string(number) + ": longer than " +
+                    std::to_string(kMaxLineLength) + " characters";
+            return std::nullopt;
+        }
+        if (!reader.Line(line, number))
+            break;
+    }
+    return reader.Finish(error);
+}
+
+std::optional<SceneDescription> ReadSceneFile(const std::filesystem::path& file, std::string& error)
+{
+    std::error_code code;
+    const std::uintmax_t size = std::filesystem::file_size(file, code);
+    std::ifstream in(file, std::ios::binary);
+    if (code || !in)
+    {
+        error = "cannot open the scene file " + file.string();
+        return std::nullopt;
+    }
+    if (size > kMaxSceneFileBytes)
+    {
+        error = file.string() + ": larger than " + std::to_string(kMaxSceneFileBytes) + " bytes";
+        return std::nullopt;
+    }
+    // Read to the end, never more than the bound, whatever the size said.
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    auto scene = ParseScene(text, error);
+    if (!scene)
+        error = file.string() + ": " + error;
+    return scene;
+}
+
+bool WriteSceneFile(const std::filesystem::path& file, const SceneDescription& description,
+                    std::string& error)
+{
+    std::error_code code;
+    if (kyv::files::WriteFileAtomic(file, SceneText(description), code))
+        return true;
+    error = "cannot write the scene file " + file.string() + ": " + code.message();
+    return false;
+}
+
+} // namespace kyv::sim

@@ -1,0 +1,134 @@
+// The board scene: heights by area coverage under the camera's pixels, the
+// stage-to-board mapping on both axes, and the seeded noise.
+
+#include "platform/sim/scene/BoardScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+using kyv::sim::BoardScene;
+using kyv::sim::SceneDeposit;
+using kyv::sim::SceneDescription;
+
+// Pixels of 20 x 20 microns; column c at stage (0, y) looks at board
+// (20 c, y).
+SceneDescription Scene(std::vector<SceneDeposit> deposits, double level = 0)
+{
+    SceneDescription scene;
+    scene.boardLevel = level;
+    scene.mapping.centreColumn = 0;
+    scene.mapping.crossOffset = 0;
+    scene.mapping.scanOffset = 0;
+    scene.deposits = std::move(deposits);
+    return scene;
+}
+
+TEST(BoardScene, APixelTakesEachDepositsHeightByTheShareOfItThatItCovers)
+{
+    // A 100 micron high deposit over [0, 105) x [0, 100), on a board at 7.
+    const BoardScene scene(Scene({{0, 0, 105, 100, 100}}, 7));
+    struct Case
+    {
+        double x, y, height;
+    };
+    const Case cases[] = {
+        {50, 50, 107}, // inside
+        {100, 50, 82}, // [90, 110): 15 of 20 microns
+        {0, 50, 57},   // half over the left edge
+        {0, 0, 32},    // a quarter at the corner
+        {115, 50, 7},  // just past the right edge
+        {-20, 50, 7},  // off the deposit
+        {50, 95, 82},  // [85, 105) along Y: 15 of 20
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "pixel at " << c.x << ", " << c.y);
+        EXPECT_NEAR(scene.PixelHeight(c.x, c.y), c.height, 1e-9);
+    }
+}
+
+TEST(BoardScene, DepositsInSeveralGridCellsAreCountedOnceAndNeighboursAddUp)
+{
+    // A deposit far larger than the grid's cells, and a strip touching it:
+    // a pixel across cell borders and across the seam sees both once.
+    const BoardScene scene(Scene({{0, 0, 5000, 5000, 100}, {5000, 2000, 5400, 2200, 60}}));
+    EXPECT_NEAR(scene.PixelHeight(2000, 2000), 100, 1e-9);
+    EXPECT_NEAR(scene.PixelHeight(1000, 1000), 100, 1e-9); // at a cell corner
+    EXPECT_NEAR(scene.PixelHeight(5000, 2100), 80, 1e-9);  // half of each
+    EXPECT_NEAR(scene.PixelHeight(5200, 2100), 60, 1e-9);
+    EXPECT_NEAR(scene.PixelHeight(5200, 2200), 30, 1e-9);
+}
+
+TEST(BoardScene, TheStageAndTheColumnMapToTheBoardOnBothAxes)
+{
+    SceneDescription description = Scene({{1000, 3000, 1400, 3400, 80}});
+    description.mapping.centreColumn = 640;
+    description.mapping.crossOffset = 500;
+    description.mapping.crossSign = -1;
+    description.mapping.scanOffset = -11820;
+    description.mapping.columnSign = 1;
+    const BoardScene scene(description);
+    // Board X = 500 - stageX + 20 (column - 640); board Y = stageY - 11820.
+    EXPECT_NEAR(scene.HeightAtStage(640, -700, 15020), 80, 1e-9);
+    EXPECT_NEAR(scene.HeightAtStage(640 + 30, -100, 15020), 80, 1e-9);
+    EXPECT_NEAR(scene.HeightAtStage(640, -100, 15020), 0, 1e-9); // another swath
+    EXPECT_NEAR(scene.HeightAtStage(640, -700, 14000), 0, 1e-9);
+
+    description.mapping.columnSign = -1;
+    const BoardScene mirrored(description);
+    EXPECT_NEAR(mirrored.HeightAtStage(640 - 30, -100, 15020), 80, 1e-9);
+    EXPECT_NEAR(mirrored.HeightAtStage(640 + 30, -100, 15020), 0, 1e-9);
+}
+
+TEST(BoardScene, NoiseIsSeededReproducibleAndOfTheGivenSigma)
+{
+    SceneDescription description = Scene({});
+    description.noiseSigma = 4;
+    description.noiseSeed = 11;
+    const BoardScene scene(description);
+    const BoardScene same(description);
+    description.noiseSeed = 12;
+    const BoardScene other(description);
+
+    double sum = 0, squares = 0, differ = 0;
+    const int n = 40000;
+    std::vector<double> forwards;
+    for (int i = 0; i < n; ++i)
+        forwards.push_back(scene.HeightAtStage(i % 200, 0, 20.0 * (i / 200)));
+    for (int i = n - 1; i >= 0; --i)
+    {
+        const double value = same.HeightAtStage(i % 200, 0, 20.0 * (i / 200));
+        ASSERT_EQ(value, forwards[static_cast<std::size_t>(i)]) << "sample " << i;
+        sum += value;
+        squares += value * value;
+        differ += other.HeightAtStage(i % 200, 0, 20.0 * (i / 200)) != value;
+    }
+    const double mean = sum / n;
+    EXPECT_NEAR(mean, 0, 0.1);
+    EXPECT_NEAR(std::sqrt(squares / n - mean * mean), 4, 0.1);
+    EXPECT_GT(differ, n * 0.99);
+
+    // No sigma: no noise at all.
+    EXPECT_EQ(BoardScene(Scene({})).HeightAtStage(3, 0, 40), 0.0);
+}
+
+TEST(BoardScene, ASnapShowsPasteBrightOnAGreyBoardAroundTheStagePoint)
+{
+    SceneDescription description = Scene({{-100, -100, 100, 100, 120}});
+    description.mapping.snapMicronsPerPixel = 10;
+    const BoardScene scene(description);
+    std::vector<unsigned char> pixels(64 * 48);
+    scene.Snap(pixels.data(), 64, 48, 0, 0);
+    EXPECT_EQ(pixels[24 * 64 + 32], 200); // the centre
+    EXPECT_EQ(pixels[0], 60);             // the board
+    // Moved off the deposit by the stage: all board.
+    scene.Snap(pixels.data(), 64, 48, 5000, 0);
+    EXPECT_EQ(pixels[24 * 64 + 32], 60);
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+// The scene file: what the writer writes the reader takes back whole, and
+// the reader refuses every malformed or out-of-bounds record with the line
+// it found it on.
+
+#include "platform/sim/grabber/SimulatedGrabber.h"
+#include "platform/sim/scene/BoardScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+using namespace kyv::sim;
+
+SceneDescription Sample()
+{
+    SceneDescription scene;
+    scene.boardLevel = -12.5;
+    scene.noiseSigma = 3.25;
+    scene.noiseSeed = 18446744073709551615ull;
+    scene.mapping.crossOffset = 6130.125;
+    scene.mapping.crossSign = -1;
+    scene.deposits = {{1000.5, 2000, 1500, 2250.75, 150}, {-300, -400, -100, -200, 0.1}};
+    return scene;
+}
+
+void ExpectSame(const SceneDescription& a, const SceneDescription& b)
+{
+    EXPECT_EQ(a.boardLevel, b.boardLevel);
+    EXPECT_EQ(a.noiseSigma, b.noiseSigma);
+    EXPECT_EQ(a.noiseSeed, b.noiseSeed);
+    EXPECT_EQ(a.mapping.crossOffset, b.mapping.crossOffset);
+    EXPECT_EQ(a.mapping.crossSign, b.mapping.crossSign);
+    EXPECT_EQ(a.mapping.scanOffset, b.mapping.scanOffset);
+    EXPECT_EQ(a.mapping.micronsPerColumn, b.mapping.micronsPerColumn);
+    ASSERT_EQ(a.deposits.size(), b.deposits.size());
+    for (std::size_t i = 0; i < a.deposits.size(); ++i)
+    {
+        EXPECT_EQ(a.deposits[i].x1, b.deposits[i].x1);
+        EXPECT_EQ(a.deposits[i].y2, b.deposits[i].y2);
+        EXPECT_EQ(a.deposits[i].height, b.deposits[i].height);
+    }
+}
+
+TEST(SceneFile, WhatIsWrittenIsReadBackExactly)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("scene_test_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::string error;
+    ASSERT_TRUE(WriteSceneFile(folder / "board.scene", Sample(), error)) << error;
+    const auto read = ReadSceneFile(folder / "board.scene", error);
+    ASSERT_TRUE(read) << error;
+    ExpectSame(*read, Sample());
+    EXPECT_FALSE(ReadSceneFile(folder / "none.scene", error));
+    EXPECT_NE(error.find("none.scene"), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SceneFile, OptionalRecordsKeepTheirDefaultsAndCommentsAreSkipped)
+{
+    std::string error;
+    const auto scene =
+        ParseScene("# made by hand\n\nscene 1\r\ndeposit 0 0 10 10 5 # one\n", error);
+    ASSERT_TRUE(scene) << error;
+    EXPECT_EQ(scene->deposits.size(), 1u);
+    EXPECT_EQ(scene->noiseSigma, 0);
+    EXPECT_EQ(scene->mapping.micronsPerColumn, StageMapping{}.micronsPerColumn);
+}
+
+TEST(SceneFile, TheReaderRefusesBadRecordsNamingTheLine)
+{
+    const std::string head = "scene 1\n";
+    struct Case
+    {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"", "no \"scene 1\""},
+        {"deposit 0 0 1 1 1\n", "line 1: not a scene file"},
+        {"scene 2\n", "version"},
+        {"scene 1 1\n", "version"},
+        {head + "pad 0 0 1 1 1\n", "line 2: unknown record"},
+        {head + "deposit 0 0 1 1\n", "takes 5 values"},
+        {head + "deposit 0 0 1 1 1 1\n", "takes 5 values"},
+        {head + "deposit 0 0 1x 1 1\n", "is not a number"},
+        {head + "deposit 0 0 nan 1 1\n", "is not a number"},
+        {head + "deposit 0 0 inf 1 1\n", "is not a number"},
+        {head + "deposit 0 0 1e300 1 1\n", "is not a number"},
+        {head + "deposit 0 0 20000000 1 1\n", "is not a number"},
+        {head + "deposit 0 0 1 1 200000\n", "is not a number"},
+        {head + "deposit 5 0 5 1 1\n", "x1 < x2"},
+        {head + "deposit 0 3 1 1 1\n", "x1 < x2"},
+        {head + "noise -1 3\n", "negative"},
+        {head + "noise 1 -3\n", "seed"},
+        {head + "noise 1 99999999999999999999\n", "seed"},
+        {head + "noise 1 3\nnoise 1 3\n", "line 3: a second \"noise\""},
+        {head + "board_level 1\nboard_level 2\n", "a second"},
+        {head + "mapping 640 20 20 1 0 1 0 1\n", "takes 9 values"},
+        {head + "mapping 640 0 20 1 0 1 0 1 20\n", "positive"},
+        {head + "mapping 640 20 20 1 0 2 0 1 20\n", "signs"},
+        {head + "deposit " + std::string(2000, '1') + "\n", "longer than"},
+        {head + "deposit 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18\n", "too many words"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        std::string error;
+        EXPECT_FALSE(ParseScene(c.text, error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+// The simulated grabber takes its power-on scene from KYV_SIM_SCENE.
+TEST(SceneFile, TheGrabberTakesThePowerOnSceneFromTheEnvironment)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("scene_env_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::string error;
+    ASSERT_TRUE(WriteSceneFile(folder / "good.scene", Sample(), error)) << error;
+    {
+        std::ofstream(folder / "bad.scene") << "scene 1\ndeposit 1 1 0 0 1\n";
+    }
+    SimulatedGrabber& grabber = SimulatedGrabber::Instance();
+
+    setenv("KYV_SIM_SCENE", (folder / "good.scene").c_str(), 1);
+    grabber.Reset();
+    EXPECT_EQ(grabber.SceneFileError(), "");
+
+    setenv("KYV_SIM_SCENE", (folder / "bad.scene").c_str(), 1);
+    grabber.Reset();
+    EXPECT_NE(grabber.SceneFileError().find("bad.scene: line 2"), std::string::npos)
+        << grabber.SceneFileError();
+
+    unsetenv("KYV_SIM_SCENE");
+    grabber.Reset();
+    EXPECT_EQ(grabber.SceneFileError(), "");
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+// The board program's files as the engine's own readers load them: the
+// type library with the pad types' values, the placement file with every
+// location and panel, the view file of the older model, and the board
+// settings; and the installation written as a whole.
+
+#include "engine/board/types/LegacyFixture.h"
+
+#include "tools/boardsynth/lib/BoardSynth.h"
+
+#include "engine/board/BoardInfo.h"
+#include "engine/board/LegacyTypeLibrary.h"
+#include "engine/board/legacy/program/ViewFile.h"
+#include "engine/board/plx/PLXBoardInfoSource.h"
+#include "engine/board/plx/PlxFakes.h"
+#include "engine/paste/LegacyPasteTypeLibrary.h"
+
+#include <map>
+
+namespace
+{
+
+using namespace kyv::boardsynth;
+
+// A record of the installation's library that the synthesiser leaves alone,
+// and an older psyn_chip that it replaces.
+const std::string kExistingLibrary = "!   library\n!\n\n"
+                                     "USER      PN-KEEP\n" +
+                                     TypeText("keepme") +
+                                     "USER      PSYN-CHIP\n"
+                                     "DEVICE    psyn_chip\n"
+                                     "SEARCH    1   1\n"
+                                     "BODY      1   1   0   0   0   0\n"
+                                     "THRESH    1   1   1   1   1   1   1   1   1   1   1   1\n\n";
+
+class BoardFiles : public LegacyFixture
+{
+protected:
+    void SetUp() override
+    {
+        LegacyFixture::SetUp();
+        BoardSpec spec;
+        spec.name = "synth";
+        spec.panels = 2;
+        spec.locationsPerPanel = 14;
+        spec.seed = 21;
+        spec.noiseSigma = 2;
+        board = Synthesise(spec);
+        Write("data/dizovid.dat", kExistingLibrary);
+        std::string error;
+        ASSERT_TRUE(WriteInstallation(board, root_, "data/dizovid.dat", DefaultProXmlSettings(),
+                                      written, error))
+            << error;
+        forget_current_database();
+        ASSERT_EQ(load_library_file("data/dizovid.dat"), 1) << console;
+    }
+
+    const SynthLocation& Planted(const std::string& name) const
+    {
+        for (const SynthLocation& location : board.locations)
+            if (location.name == name)
+                return location;
+        ADD_FAILURE() << "no location " << name;
+        return board.locations.front();
+    }
+
+    SynthBoard board;
+    WrittenFiles written;
+};
+
+TEST_F(BoardFiles, TheLibraryHoldsEachPadTypesValuesAndKeepsItsOtherRecords)
+{
+    EXPECT_GE(find_type_index_exact("keepme"), 0);
+    LegacyPasteTypeLibrary paste;
+    for (const PadType& type : board.types)
+    {
+        SCOPED_TRACE(type.name);
+        const DeviceTypeRecord& record = Type(type.name.c_str());
+        EXPECT_EQ(record.params[dev_param::kSearchW], type.searchWidth);
+        EXPECT_EQ(record.params[dev_param::kSearchH], type.searchLength);
+        EXPECT_EQ(record.params[dev_param::kBodyW], type.padWidth);
+        EXPECT_EQ(record.params[dev_param::kBodyL], type.padLength);
+        PasteTypeValues v;
+        ASSERT_TRUE(paste.GetPasteValues(type.name, false, v));
+        EXPECT_EQ(v.nominalHeight, type.nominalHeight);
+        EXPECT_EQ(v.pasteThreshold, type.pasteThreshold);
+        EXPECT_EQ(v.areaFill, 100);
+        EXPECT_EQ(v.volumeFill, 100);
+        EXPECT_EQ(v.copperThickness, 0);
+        EXPECT_EQ(v.lowerArea, type.lowerArea);
+        EXPECT_EQ(v.upperArea, type.upperArea);
+        EXPECT_EQ(v.lowerHeight, type.lowerHeight);
+        EXPECT_EQ(v.upperHeight, type.upperHeight);
+        EXPECT_EQ(v.lowerVolume, type.lowerVolume);
+        EXPECT_EQ(v.upperVolume, type.upperVolume);
+        EXPECT_EQ(v.lowerXOffsetUm, type.lowerOffsetX);
+        EXPECT_EQ(v.upperXOffsetUm, type.upperOffsetX);
+        EXPECT_EQ(v.lowerYOffsetUm, type.lowerOffsetY);
+        EXPECT_EQ(v.upperYOffsetUm, type.upperOffsetY);
+        EXPECT_EQ(v.bridgingMode != 0, type.bridging);
+        if (type.bridging)
+        {
+            EXPECT_EQ(v.bridgeThreshold, type.bridgeThreshold);
+        }
+    }
+    // The older psyn_chip is gone, the new one there once.
+    const std::string library = Read("data/dizovid.dat");
+    EXPECT_EQ(library.find("DEVICE    psyn_chip"), library.rfind("DEVICE    psyn_chip"));
+    EXPECT_EQ(library.find("SEARCH    1   1"), std::string::npos);
+}
+
+TEST_F(BoardFiles, ThePlacementFileLoadsEveryLocationOnItsPanelWithItsType)
+{
+    LegacyTypeLibrary library;
+    ASSERT_TRUE(library.load_board_database());
+    FakeBoardServices services;
+    PLXBoardInfoSource source("c:\\zqx\\cad\\synth", 0, 0, 0, 0, false, 0, 0, library, services);
+    BoardInfo loaded;
+    loaded.Source = &source;
+    ASSERT_TRUE(loaded.Load(false));
+    EXPECT_TRUE(services.errors.empty()) << services.errors.front();
+    ASSERT_EQ(loaded.Panels.size(), board.panels.size());
+    ASSERT_EQ(loaded.Locations.size(), board.locations.size());
+    for (const Location& location : loaded.Locations)
+    {
+        SCOPED_TRACE(location.name);
+        const SynthLocation& planted = Planted(location.name);
+        const PadType& type = board.types[planted.type];
+        EXPECT_EQ(location.DeviceType, type.name);
+        EXPECT_EQ(location.XPosition, planted.x);
+        EXPECT_EQ(location.Width, type.padWidth);
+        EXPECT_EQ(location.Height, type.padLength);
+        ASSERT_NE(location.ContainingPanel, nullptr);
+        // The loader names panels from 0.
+        EXPECT_EQ(location.ContainingPanel->Name, std::to_string(planted.panel - 1));
+        EXPECT_EQ(location.BridgingActive, type.bridging);
+    }
+}
+
+TEST_F(BoardFiles, TheViewFileHoldsOneViewAPanelAndEveryLocationAsARow)
+{
+    allocate_board_model();
+    set_view_file_name("synth.vew");
+    ViewFileCounts counts;
+    ASSERT_EQ(read_view_file(&counts), 0);
+    EXPECT_EQ(real_c_view, static_cast<int>(board.panels.size()));
+    ASSERT_EQ(real_c_row, static_cast<int>(board.locations.size()));
+    EXPECT_EQ(counts.missingTypes, 0);
+    EXPECT_EQ(counts.mixedViews, 0);
+    EXPECT_EQ(local_fid_count, static_cast<int>(board.panels.size()));
+    std::map<std::string, int> seen;
+    for (int row = 0; row < real_c_row; ++row)
+    {
+        const RowRecord& r = row_table[row];
+        const SynthLocation& planted = Planted(r.name);
+        const PadType& type = board.types[planted.type];
+        ++seen[r.name];
+        EXPECT_STREQ(r.type, type.name.c_str());
+        // Relative to the view: Y runs downwards.
+        EXPECT_EQ(r.box[2] - r.box[0], type.padWidth) << r.name;
+        EXPECT_EQ(r.box[3] - r.box[1], type.padLength) << r.name;
+    }
+    EXPECT_EQ(seen.size(), board.locations.size());
+}
+
+TEST_F(BoardFiles, TheSettingsAreTheDefaultFileWithTheProfilesValuesAndTheRestIsBeside)
+{
+    const std::string proXml = Read("cad/synth.pro.xml");
+    EXPECT_NE(proXml.find("<ScanResolution visible=\"false\">20</ScanResolution>"),
+              std::string::npos);
+    EXPECT_NE(proXml.find("<ScanSpeed visible=\"false\">100000</ScanSpeed>"), std::string::npos);
+    EXPECT_EQ(Read("cad/synth.home"), "o synth 0 0 0\n");
+    std::string error;
+    const auto scene = kyv::sim::ReadSceneFile(root_ / "synth.scene", error);
+    ASSERT_TRUE(scene) << error;
+    EXPECT_EQ(scene->noiseSigma, 2);
+    const auto truth = ParseTruth(Read("synth.truth.csv"), error);
+    ASSERT_TRUE(truth) << error;
+    EXPECT_EQ(truth->size(), board.locations.size());
+    EXPECT_EQ(written.files.size(), 7u);
+
+    // A setting the default file does not hold is refused, and nothing written.
+    WrittenFiles none;
+    EXPECT_FALSE(WriteInstallation(board, root_ / "other", "data/dizovid.dat",
+                                   {{"NoSuchSetting", "1"}}, none, error));
+    EXPECT_NE(error.find("NoSuchSetting"), std::string::npos);
+    EXPECT_TRUE(none.files.empty());
+    EXPECT_FALSE(WriteInstallation(board, root_ / "other", "../outside.dat", {}, none, error));
+    EXPECT_FALSE(std::filesystem::exists(root_ / "other"));
+}
+
+TEST_F(BoardFiles, TheLibraryFileIsTheOneTheConfigurationNames)
+{
+    std::string error;
+    EXPECT_EQ(*LibraryFileOf(root_, error), std::filesystem::path("data/dizovid.dat"));
+    Write("data/config.txt", "! machine\nn KT-4 other.dat\nw 0 1 512 3\n");
+    EXPECT_EQ(*LibraryFileOf(root_, error), std::filesystem::path("data/other.dat"));
+    Write("data/config.txt", "n KT-4 ../../etc/passwd\n");
+    EXPECT_FALSE(LibraryFileOf(root_, error));
+    EXPECT_NE(error.find("plain file name"), std::string::npos);
+}
+
+} // namespace

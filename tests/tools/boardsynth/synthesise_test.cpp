@@ -1,0 +1,207 @@
+// The synthesised board: its layout, what is planted where, and the truth
+// of each kind against its type's limits.
+
+#include "tools/boardsynth/lib/BoardSynth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+namespace
+{
+
+using namespace kyv::boardsynth;
+
+BoardSpec Spec(int panels, int locations, std::uint64_t seed)
+{
+    BoardSpec spec;
+    spec.name = "t";
+    spec.panels = panels;
+    spec.locationsPerPanel = locations;
+    spec.seed = seed;
+    return spec;
+}
+
+bool Overlap(const kyv::sim::SceneDeposit& a, const kyv::sim::SceneDeposit& b)
+{
+    return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
+}
+
+// The laser window of the simulated camera holds up to 480 microns.
+constexpr int kHighestMeasurable = 480;
+
+TEST(Synthesise, EveryKindIsPlantedFarOutsideItsLimitAndCleanDepositsFarInside)
+{
+    const SynthBoard board = Synthesise(Spec(2, 40, 5));
+    ASSERT_EQ(board.locations.size(), 80u);
+    ASSERT_EQ(board.truth.size(), 80u);
+    std::map<PlantedKind, int> planted;
+    for (std::size_t i = 0; i < board.locations.size(); ++i)
+    {
+        const SynthLocation& location = board.locations[i];
+        const TruthRecord& t = board.truth[i];
+        const PadType& type = board.types[location.type];
+        SCOPED_TRACE(t.location + " " + std::string(KindName(t.kind)));
+        ++planted[t.kind];
+        EXPECT_EQ(t.location, location.name);
+        // Limits in the truth's units.
+        const int lowVolume = 10 * type.lowerVolume, highVolume = 10 * type.upperVolume;
+        const int lowArea = 10 * type.lowerArea, highArea = 10 * type.upperArea;
+        switch (t.kind)
+        {
+        case PlantedKind::Clean:
+        case PlantedKind::Bridge:
+            EXPECT_EQ(t.bit, t.kind == PlantedKind::Clean ? 0 : kBitBridge);
+            EXPECT_EQ(t.areaPct10, 1000);
+            EXPECT_GE(t.heightUm, type.lowerHeight + 40);
+            EXPECT_LE(t.heightUm, type.upperHeight - 40);
+            EXPECT_GT(t.volumePct10, lowVolume + 300);
+            EXPECT_LT(t.volumePct10, highVolume - 300);
+            EXPECT_LE(std::abs(t.offsetXUm), 30);
+            EXPECT_LE(std::abs(t.offsetYUm), 30);
+            EXPECT_LT(std::abs(t.offsetXUm), type.upperOffsetX - 100);
+            break;
+        case PlantedKind::Missing:
+            EXPECT_EQ(t.bit, kBitMissing);
+            EXPECT_FALSE(location.deposit);
+            EXPECT_EQ(t.areaPct10, 0);
+            EXPECT_LT(t.areaPct10, lowArea);
+            EXPECT_EQ(t.volumePct10, 0);
+            break;
+        case PlantedKind::Insufficient:
+            EXPECT_EQ(t.bit, kBitInsufficient);
+            EXPECT_LT(t.volumePct10, lowVolume - 100);
+            EXPECT_GT(t.heightUm, type.pasteThreshold + 20) << "still seen as paste";
+            break;
+        case PlantedKind::Excess:
+            EXPECT_EQ(t.bit, kBitExcess);
+            EXPECT_GT(t.volumePct10, highVolume + 100);
+            EXPECT_LT(t.heightUm, kHighestMeasurable - 100);
+            EXPECT_LT(t.areaPct10, highArea);
+            break;
+        case PlantedKind::OffsetX:
+            EXPECT_EQ(t.bit, t.offsetXUm > 0 ? kBitHighX : kBitLowX);
+            EXPECT_TRUE(t.offsetXUm > type.upperOffsetX + 100 ||
+                        t.offsetXUm < type.lowerOffsetX - 100);
+            EXPECT_EQ(t.offsetYUm, 0);
+            // The shifted deposit stays inside the search area.
+            EXPECT_LT(std::abs(t.offsetXUm) + type.padWidth / 2, type.searchWidth / 2);
+            break;
+        case PlantedKind::OffsetY:
+            EXPECT_EQ(t.bit, t.offsetYUm > 0 ? kBitHighY : kBitLowY);
+            EXPECT_TRUE(t.offsetYUm > type.upperOffsetY + 100 ||
+                        t.offsetYUm < type.lowerOffsetY - 100);
+            EXPECT_EQ(t.offsetXUm, 0);
+            EXPECT_LT(std::abs(t.offsetYUm) + type.padLength / 2, type.searchLength / 2);
+            break;
+        }
+        if (t.kind != PlantedKind::Clean && t.kind != PlantedKind::Bridge)
+        {
+            EXPECT_FALSE(type.bridging) << "single-pad kinds go on single pads";
+        }
+    }
+    for (const PlantedKind kind : AllKinds())
+        EXPECT_GT(planted[kind], 0) << KindName(kind);
+    // Bridges join the two pads of a pair with a strip from edge to edge.
+    ASSERT_FALSE(board.strips.empty());
+    for (const PasteStrip& strip : board.strips)
+    {
+        const SynthLocation& a = board.locations[strip.from];
+        const SynthLocation& b = board.locations[strip.to];
+        EXPECT_EQ(a.kind, PlantedKind::Bridge);
+        EXPECT_EQ(b.kind, PlantedKind::Bridge);
+        EXPECT_TRUE(board.types[a.type].bridging);
+        EXPECT_EQ(strip.strip.x1, a.deposit->x2);
+        EXPECT_EQ(strip.strip.x2, b.deposit->x1);
+    }
+    EXPECT_EQ(planted[PlantedKind::Bridge], 2 * static_cast<int>(board.strips.size()));
+}
+
+TEST(Synthesise, NoDepositsOverlapAndEachLiesInItsOwnPanel)
+{
+    const SynthBoard board = Synthesise(Spec(3, 25, 9));
+    const kyv::sim::SceneDescription scene = SceneOf(board);
+    for (std::size_t i = 0; i < scene.deposits.size(); ++i)
+        for (std::size_t j = i + 1; j < scene.deposits.size(); ++j)
+            ASSERT_FALSE(Overlap(scene.deposits[i], scene.deposits[j])) << i << " " << j;
+    for (const SynthLocation& location : board.locations)
+    {
+        const SynthPanel& panel = board.panels.at(static_cast<std::size_t>(location.panel - 1));
+        EXPECT_EQ(location.name.substr(0, location.name.find(':')), std::to_string(panel.number));
+        EXPECT_GT(location.x, panel.fiducials[0].x);
+        EXPECT_LT(location.x, panel.fiducials[1].x);
+        EXPECT_GT(location.y, panel.fiducials[0].y);
+        EXPECT_LT(location.y, panel.fiducials[1].y);
+        EXPECT_LT(location.x, board.width);
+        EXPECT_LT(location.y, board.length);
+    }
+    std::set<std::string> names;
+    for (const SynthLocation& location : board.locations)
+        EXPECT_TRUE(names.insert(location.name).second) << location.name;
+}
+
+TEST(Synthesise, TheSameSpecGivesTheSameBoardAndAnotherSeedAnother)
+{
+    BoardSpec spec = Spec(2, 30, 77);
+    spec.noiseSigma = 3;
+    const SynthBoard a = Synthesise(spec);
+    const SynthBoard b = Synthesise(spec);
+    EXPECT_EQ(TruthText(a), TruthText(b));
+    EXPECT_EQ(PlacementText(a), PlacementText(b));
+    EXPECT_EQ(kyv::sim::SceneText(SceneOf(a)), kyv::sim::SceneText(SceneOf(b)));
+    spec.seed = 78;
+    EXPECT_NE(TruthText(Synthesise(spec)), TruthText(a));
+
+    spec.plantDefects = false;
+    for (const TruthRecord& t : Synthesise(spec).truth)
+        EXPECT_EQ(t.kind, PlantedKind::Clean) << t.location;
+}
+
+TEST(Synthesise, ASmallBoardPlantsWhatFitsAndALargeOneStaysBounded)
+{
+    // One location: a single pad, no room for a pair.
+    const SynthBoard one = Synthesise(Spec(1, 1, 3));
+    ASSERT_EQ(one.locations.size(), 1u);
+    EXPECT_TRUE(one.strips.empty());
+    EXPECT_NE(one.truth[0].kind, PlantedKind::Bridge);
+
+    const SynthBoard large = Synthesise(Spec(1, 50000, 4));
+    EXPECT_EQ(large.locations.size(), 50000u);
+    EXPECT_LT(large.width, 1'000'000);
+    EXPECT_LT(large.length, 1'000'000);
+}
+
+TEST(Synthesise, SpecsOutsideTheLimitsAreRefusedWithTheReason)
+{
+    struct Case
+    {
+        BoardSpec spec;
+        std::string reason;
+    };
+    const auto with = [](auto change)
+    {
+        BoardSpec spec = Spec(2, 10, 1);
+        change(spec);
+        return spec;
+    };
+    const Case cases[] = {
+        {with([](BoardSpec& s) { s.name = ""; }), "1 to 16"},
+        {with([](BoardSpec& s) { s.name = "a/b"; }), "lower-case"},
+        {with([](BoardSpec& s) { s.name = "Board"; }), "lower-case"},
+        {with([](BoardSpec& s) { s.panels = 0; }), "panels"},
+        {with([](BoardSpec& s) { s.panels = kMaxPanels + 1; }), "panels"},
+        {with([](BoardSpec& s) { s.locationsPerPanel = 0; }), "locations per panel"},
+        {with([](BoardSpec& s) { s.panels = 64, s.locationsPerPanel = 100000; }), "in all"},
+        {with([](BoardSpec& s) { s.noiseSigma = -1; }), "noise"},
+        {with([](BoardSpec& s) { s.noiseSigma = std::nan(""); }), "noise"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(CheckSpec(c.spec).find(c.reason), std::string::npos) << c.reason;
+    EXPECT_EQ(CheckSpec(Spec(2, 10, 1)), "");
+}
+
+} // namespace

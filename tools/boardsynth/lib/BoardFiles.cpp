@@ -1,0 +1,137 @@
+// The texts of the board program's files: the placement file the board
+// loader reads, the type library records, and the view and origin files of
+// the older board model, all describing the same board.
+
+#include "tools/boardsynth/lib/BoardSynth.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kyv::boardsynth
+{
+
+namespace
+{
+
+template <class... Args> std::string Format(const char* format, Args... args)
+{
+    char line[512];
+    const int n = std::snprintf(line, sizeof line, format, args...);
+    return std::string(line, static_cast<std::size_t>(std::clamp(n, 0, int(sizeof line) - 1)));
+}
+
+constexpr int kSegmentationLabeller = 2;
+constexpr int kBridgingMode = 3;
+constexpr int kPresence = 100;
+constexpr int kSkew = 1300;
+constexpr int kNominalPasteFactor = 90;
+
+std::string LibraryRecord(const PadType& t)
+{
+    std::string out;
+    out += "USER      " + t.partNumber + "\n";
+    out += "DEVICE    " + t.name + "\n";
+    out += Format("SEARCH  %5d   %5d\n", t.searchWidth, t.searchLength);
+    out += Format("BODY    %5d   %5d       0       0       0       0\n", t.padWidth, t.padLength);
+    out += Format("LEADS       0       0       0       0       0   %5d\n", kSegmentationLabeller);
+    out += Format("THRESH  %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d\n",
+                  kPresence, t.upperOffsetX, t.upperOffsetY, kSkew, t.lowerArea, t.lowerHeight,
+                  t.lowerVolume, t.upperArea, t.upperHeight, t.upperVolume, t.lowerOffsetX,
+                  t.lowerOffsetY);
+    out += "FILTER      0       0       0       0\n";
+    out +=
+        Format("CAMDATA %5d   %5d   %5d   %5d\n", t.pasteThreshold, t.bridging ? kBridgingMode : 0,
+               t.bridging ? t.bridgeThreshold : 0, kNominalPasteFactor);
+    // Area fill and volume fill 100 %: rectangular pads.
+    out += Format("PASTE     400     300     100     600   %5d      11   %5d     100\n",
+                  t.bridging ? t.bridgeThickness : 0, t.nominalHeight);
+    out += "\n";
+    return out;
+}
+
+} // namespace
+
+std::string PlacementText(const SynthBoard& board)
+{
+    std::string out;
+    for (const SynthPanel& panel : board.panels)
+    {
+        out += Format("l %d %d %d\n", panel.fiducials[0].x, panel.fiducials[0].y, panel.number);
+        out += Format("L %d %d %d\n", panel.fiducials[1].x, panel.fiducials[1].y, panel.number);
+    }
+    for (const SynthLocation& location : board.locations)
+    {
+        const PadType& type = board.types[location.type];
+        out += "d " + std::to_string(location.x) + " " + std::to_string(location.y) + " " +
+               location.name + " " + type.name + " 0 " + type.partNumber + " mca-1 " +
+               location.name + " S1\n";
+    }
+    return out;
+}
+
+std::string LibraryEntriesText(const SynthBoard& board)
+{
+    std::string out;
+    for (const PadType& type : board.types)
+        out += LibraryRecord(type);
+    return out;
+}
+
+std::string ViewFileText(const SynthBoard& board)
+{
+    std::string out = "!\n!   " + board.spec.name + ".vew: " + std::to_string(board.panels.size()) +
+                      " Views, " + std::to_string(board.locations.size()) + " Rows\n!\n";
+    out += Format("S: %d %d %d %d\n", 0, 0, board.width, board.length);
+    for (const SynthPanel& panel : board.panels)
+        for (const Fiducial& fiducial : panel.fiducials)
+            out += Format("L: %d %d %d\n", fiducial.x, fiducial.y, panel.number);
+    // One view a panel, at the panel's first fiducial; rows are relative to
+    // their view with Y running downwards.
+    int view = 0;
+    for (const SynthPanel& panel : board.panels)
+    {
+        const int vx = panel.fiducials[0].x;
+        const int vy = panel.fiducials[0].y;
+        out += Format("V: %d %d 0 0\n", vx, vy);
+        for (const SynthLocation& location : board.locations)
+        {
+            if (location.panel != panel.number)
+                continue;
+            const PadType& type = board.types[location.type];
+            const int x1 = location.x - type.padWidth / 2;
+            const int x2 = location.x + type.padWidth / 2;
+            const int y1 = location.y - type.padLength / 2;
+            const int y2 = location.y + type.padLength / 2;
+            out +=
+                Format("R: %6d %6d %6d %6d    0    0    0    0  1 %7s  0  0  0 %9s %12s %6d "
+                       "%s %s\n",
+                       x1 - vx, vy - y2, x2 - vx, vy - y1, location.name.c_str(), type.name.c_str(),
+                       type.partNumber.c_str(), view, location.name.c_str(), "S1");
+        }
+        ++view;
+    }
+    return out;
+}
+
+std::string HomeText(const SynthBoard& board)
+{
+    // The board's CAD origin is its corner on the table.
+    return "o " + board.spec.name + " 0 0 0\n";
+}
+
+kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
+{
+    kyv::sim::SceneDescription scene;
+    scene.boardLevel = board.spec.boardLevel;
+    scene.noiseSigma = board.spec.noiseSigma;
+    scene.noiseSeed = board.spec.seed;
+    scene.mapping = board.spec.mapping;
+    for (const SynthLocation& location : board.locations)
+        if (location.deposit)
+            scene.deposits.push_back(*location.deposit);
+    for (const PasteStrip& strip : board.strips)
+        scene.deposits.push_back(strip.strip);
+    return scene;
+}
+
+} // namespace kyv::boardsynth

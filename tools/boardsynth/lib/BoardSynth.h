@@ -1,0 +1,223 @@
+#pragma once
+// The board and scan synthesiser: for a size and a seed, a board of panels
+// with paste locations of several pad types, deposits planted clean or with
+// a defect of a known kind, the truth a correct inspection must find, and
+// the files that make it a board program of an installation (placement
+// file, type library entries, board settings, view and origin files), the
+// scene the simulated camera looks at, and the truth file.
+//
+// Everything follows from the spec and its seed: the same spec gives the
+// same board, scene and truth.
+
+#include "platform/sim/scene/BoardScene.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kyv::boardsynth
+{
+
+enum class PlantedKind
+{
+    Clean,
+    Missing,
+    Insufficient,
+    Excess,
+    OffsetX,
+    OffsetY,
+    Bridge,
+};
+
+// "clean", "missing", "insufficient", "excess", "offset_x", "offset_y",
+// "bridge".
+std::string_view KindName(PlantedKind kind);
+std::optional<PlantedKind> KindFromName(std::string_view name);
+// Every kind, clean first.
+const std::vector<PlantedKind>& AllKinds();
+
+// The error bits a planted kind must raise.
+inline constexpr int kBitMissing = 0x1;        // area below its limit
+inline constexpr int kBitLowX = 0x2;           // offset below the X limit
+inline constexpr int kBitLowY = 0x4;           // offset below the Y limit
+inline constexpr int kBitExcess = 0x80;        // volume above its limit
+inline constexpr int kBitInsufficient = 0x100; // volume below its limit
+inline constexpr int kBitBridge = 0x200;
+inline constexpr int kBitHighX = 0x400;
+inline constexpr int kBitHighY = 0x800;
+
+// A paste pad type of the library: its pad, search area and limits. Pads
+// are rectangles (area fill 100 %, volume fill 100 %): the nominal area is
+// padWidth x padLength and the nominal volume that area times the nominal
+// height.
+struct PadType
+{
+    std::string name;       // library type name, lower case ("psyn_chip")
+    std::string partNumber; // the part number the placement file names
+    int padWidth = 0;       // microns along board X
+    int padLength = 0;      // microns along board Y
+    int searchWidth = 0;    // microns
+    int searchLength = 0;   // microns
+    int nominalHeight = 0;  // microns
+    int pasteThreshold = 0; // microns above the board where paste starts
+    int lowerHeight = 0;    // microns
+    int upperHeight = 0;
+    int lowerArea = 0; // percent of nominal
+    int upperArea = 0;
+    int lowerVolume = 0; // percent of nominal
+    int upperVolume = 0;
+    int lowerOffsetX = 0; // microns (negative)
+    int upperOffsetX = 0; // microns (positive)
+    int lowerOffsetY = 0;
+    int upperOffsetY = 0;
+    bool bridging = false;   // the bridging check is on for this type
+    int bridgeThreshold = 0; // microns
+    int bridgeThickness = 0; // microns
+};
+
+// The pad types a board is made of; exactly one of them bridges.
+const std::vector<PadType>& DefaultPadTypes();
+
+struct BoardSpec
+{
+    std::string name = "synth";
+    int panels = 2;
+    int locationsPerPanel = 12;
+    std::uint64_t seed = 1;
+    bool plantDefects = true; // false: every deposit clean
+    double noiseSigma = 0;    // microns, for the scene
+    double boardLevel = 0;    // microns, for the scene
+    kyv::sim::StageMapping mapping;
+};
+
+// Limits of a spec (the program refuses what lies outside).
+inline constexpr int kMaxPanels = 64;
+inline constexpr int kMaxLocationsPerPanel = 100'000;
+inline constexpr int kMaxLocations = 200'000;
+// An empty text when the spec can be synthesised, else what is wrong.
+std::string CheckSpec(const BoardSpec& spec);
+
+struct Fiducial
+{
+    int x = 0; // board microns
+    int y = 0;
+};
+
+struct SynthPanel
+{
+    int number = 0;  // 1-based
+    int originX = 0; // board microns of the panel's first location row
+    int originY = 0;
+    Fiducial fiducials[2];
+};
+
+// A location with the paste planted on it (board microns).
+struct SynthLocation
+{
+    std::string name;     // "<panel>:r<n>"
+    std::size_t type = 0; // index in SynthBoard::types
+    int panel = 0;
+    int x = 0; // nominal pad centre
+    int y = 0;
+    PlantedKind kind = PlantedKind::Clean;
+    // The planted deposit (none for a missing one).
+    std::optional<kyv::sim::SceneDeposit> deposit;
+};
+
+// A strip of paste joining two neighbouring deposits of the bridging type.
+struct PasteStrip
+{
+    std::size_t from = 0; // indices in SynthBoard::locations
+    std::size_t to = 0;
+    kyv::sim::SceneDeposit strip;
+};
+
+struct TruthRecord
+{
+    std::string location;
+    PlantedKind kind = PlantedKind::Clean;
+    int bit = 0;         // the error bit the kind must raise (0 when clean)
+    int heightUm = 0;    // true height above the board
+    int areaPct10 = 0;   // tenths of a percent of nominal
+    int volumePct10 = 0; // tenths of a percent of nominal
+    int offsetXUm = 0;   // planted centre minus nominal centre
+    int offsetYUm = 0;
+};
+
+struct SynthBoard
+{
+    BoardSpec spec;
+    std::vector<PadType> types;
+    std::vector<SynthPanel> panels;
+    std::vector<SynthLocation> locations;
+    std::vector<PasteStrip> strips;
+    std::vector<TruthRecord> truth; // one per location, in location order
+    // The board's extent (microns), fiducials and pads included.
+    int width = 0;
+    int length = 0;
+};
+
+// The board of a valid spec (CheckSpec empty).
+SynthBoard Synthesise(const BoardSpec& spec);
+
+// The truth of one location from its planted geometry and its type's
+// nominal values alone.
+TruthRecord TruthOf(const SynthBoard& board, std::size_t location);
+
+// ---------------------------------------------------------------- writers
+// Texts of the board program's files.
+std::string PlacementText(const SynthBoard& board);      // cad/<board>.plx
+std::string LibraryEntriesText(const SynthBoard& board); // type library records
+std::string ViewFileText(const SynthBoard& board);       // cad/<board>.vew
+std::string HomeText(const SynthBoard& board);           // cad/<board>.home
+std::string TruthText(const SynthBoard& board);          // CSV with its header
+kyv::sim::SceneDescription SceneOf(const SynthBoard& board);
+
+// The truth file's header line (without its line end).
+inline constexpr const char* kTruthHeader =
+    "location,kind,bit,height_um,area_pct10,volume_pct10,offset_x_um,offset_y_um";
+
+// The board settings values written over the default file.
+using ProXmlSettings = std::vector<std::pair<std::string, std::string>>;
+ProXmlSettings DefaultProXmlSettings();
+
+// What one write of an installation produced.
+struct WrittenFiles
+{
+    std::vector<std::filesystem::path> files;
+};
+
+// Writes into the installation folder `installation` (drive c: of the
+// simulated machine, holding cad/ and data/): cad/<board>.plx, .pro.xml
+// (default file, then `settings`), .vew and .home; the library entries
+// merged into `libraryFile` (relative to the installation; created when
+// missing; records of the same type names replaced); and beside the
+// installation, `<installation>/<board>.scene` and
+// `<installation>/<board>.truth.csv`. Every file is written temp-then-
+// rename. False with `error` set on the first failure.
+bool WriteInstallation(const SynthBoard& board, const std::filesystem::path& installation,
+                       const std::filesystem::path& libraryFile, const ProXmlSettings& settings,
+                       WrittenFiles& written, std::string& error);
+
+// Merges library records (text of "DEVICE ..." records as the library file
+// holds them) into an existing library text: a record of the same device
+// name is replaced, new ones are appended.
+std::string MergeLibraryText(std::string_view existing, std::string_view entries);
+
+// The type library file the installation's data/config.txt names (its "n"
+// line: machine, library, type names), as data/<name>; data/dizovid.dat
+// when the file or the line is missing. nullopt with `error` set when the
+// named file is not a plain file name.
+std::optional<std::filesystem::path> LibraryFileOf(const std::filesystem::path& installation,
+                                                   std::string& error);
+
+bool WriteTruthFile(const SynthBoard& board, const std::filesystem::path& file, std::string& error);
+
+// Reads a truth file back (bounded, checked); nullopt with `error` set.
+std::optional<std::vector<TruthRecord>> ParseTruth(std::string_view text, std::string& error);
+
+} // namespace kyv::boardsynth

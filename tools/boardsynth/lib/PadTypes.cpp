@@ -1,0 +1,59 @@
+#include "tools/boardsynth/lib/BoardSynth.h"
+
+namespace kyv::boardsynth
+{
+
+namespace
+{
+
+// Limits leave a clean deposit far inside (height and volume within 5 % of
+// nominal, centre within 30 microns) and a planted one far outside; offsets
+// are planted 200 microns past their limit, which the search areas hold.
+PadType MakeType(std::string name, std::string partNumber, int width, int length)
+{
+    PadType type;
+    type.name = std::move(name);
+    type.partNumber = std::move(partNumber);
+    type.padWidth = width;
+    type.padLength = length;
+    type.nominalHeight = 150;
+    type.pasteThreshold = 40;
+    type.lowerHeight = 100;
+    type.upperHeight = 200;
+    type.lowerArea = 60;
+    type.upperArea = 140;
+    type.lowerVolume = 60;
+    type.upperVolume = 140;
+    type.lowerOffsetX = -150;
+    type.upperOffsetX = 150;
+    type.lowerOffsetY = -150;
+    type.upperOffsetY = 150;
+    type.searchWidth = width + 2 * 450;
+    type.searchLength = length + 2 * 450;
+    return type;
+}
+
+} // namespace
+
+const std::vector<PadType>& DefaultPadTypes()
+{
+    static const std::vector<PadType> types = []
+    {
+        std::vector<PadType> made;
+        made.push_back(MakeType("psyn_chip", "PSYN-CHIP", 1000, 500));
+        made.push_back(MakeType("psyn_square", "PSYN-SQUARE", 600, 600));
+        // Pairs of these stand side by side, 400 microns apart: the search
+        // area reaches into the gap, not to the neighbour.
+        PadType bridging = MakeType("psyn_fine", "PSYN-FINE", 800, 400);
+        bridging.searchWidth = 800 + 2 * 300;
+        bridging.searchLength = 400 + 2 * 450;
+        bridging.bridging = true;
+        bridging.bridgeThreshold = 60;
+        bridging.bridgeThickness = 70;
+        made.push_back(bridging);
+        return made;
+    }();
+    return types;
+}
+
+} // namespace kyv::boardsynth

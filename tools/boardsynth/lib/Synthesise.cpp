@@ -1,0 +1,273 @@
+// The board's layout and what is planted on it.
+//
+// Each panel is a grid of sites 3000 by 2000 microns; the sites take the
+// pad types in turn: a single pad of each non-bridging type, then a pair of
+// pads of the bridging type side by side. Panels stand in a row along X,
+// each with two fiducials at its corners. Defects are planted on single
+// pads (missing, insufficient, excess, offsets) and on pairs (a bridge joins
+// both); with defects on, every kind is planted at least once when the board
+// has room for it, then more at random.
+
+#include "tools/boardsynth/lib/BoardSynth.h"
+
+#include "tools/boardsynth/lib/SeededRandom.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kyv::boardsynth
+{
+
+namespace
+{
+
+constexpr int kSitePitchX = 3000;
+constexpr int kSitePitchY = 2000;
+constexpr int kPanelMargin = 3000; // round the sites, where the fiducials stand
+constexpr int kPanelGap = 2000;
+constexpr int kBoardMargin = 2000;
+constexpr int kPairHalfPitch = 600; // pair pads 400 microns apart
+constexpr double kCleanHeightSpread = 0.05;
+constexpr double kCleanOffsetSpread = 30;
+constexpr double kInsufficientHeight = 0.45;
+constexpr double kExcessHeight = 1.6;
+constexpr int kOffsetPastLimit = 200;
+constexpr double kStripWidth = 160;
+constexpr double kStripHeight = 120;
+constexpr double kExtraDefectShare = 0.08;
+
+kyv::sim::SceneDeposit PadAt(const PadType& type, double x, double y, double height)
+{
+    return {x - type.padWidth / 2.0, y - type.padLength / 2.0, x + type.padWidth / 2.0,
+            y + type.padLength / 2.0, height};
+}
+
+// The sites of one panel: a type and whether it is a pair.
+struct Site
+{
+    std::size_t type = 0;
+    bool pair = false;
+};
+
+std::vector<Site> PanelSites(const std::vector<PadType>& types, int locations)
+{
+    std::vector<Site> sites;
+    std::size_t next = 0;
+    for (int left = locations; left > 0;)
+    {
+        const std::size_t type = next++ % types.size();
+        if (types[type].bridging)
+        {
+            if (left < 2)
+                continue;
+            sites.push_back({type, true});
+            left -= 2;
+        }
+        else
+        {
+            sites.push_back({type, false});
+            --left;
+        }
+    }
+    return sites;
+}
+
+class Planter
+{
+public:
+    Planter(SynthBoard& board, SeededRandom& random) : m_board(board), m_random(random) {}
+
+    void Add(std::size_t location, bool pairStart)
+    {
+        if (pairStart)
+            m_pairs.push_back(location);
+        else if (!m_board.types[m_board.locations[location].type].bridging)
+            m_singles.push_back(location);
+    }
+
+    void Plant()
+    {
+        static constexpr PlantedKind kSingleKinds[] = {
+            PlantedKind::Missing, PlantedKind::Insufficient, PlantedKind::Excess,
+            PlantedKind::OffsetX, PlantedKind::OffsetY};
+        for (const PlantedKind kind : kSingleKinds)
+            PlantOnSingle(kind);
+        PlantBridge();
+        for (const std::size_t location : m_singles)
+            if (m_board.locations[location].kind == PlantedKind::Clean &&
+                m_random.Uniform() < kExtraDefectShare)
+                m_board.locations[location].kind = kSingleKinds[m_random.Below(5)];
+        for (const std::size_t first : m_pairs)
+            if (m_board.locations[first].kind == PlantedKind::Clean &&
+                m_random.Uniform() < kExtraDefectShare)
+                SetBridge(first);
+    }
+
+private:
+    void PlantOnSingle(PlantedKind kind)
+    {
+        std::vector<std::size_t> clean;
+        for (const std::size_t location : m_singles)
+            if (m_board.locations[location].kind == PlantedKind::Clean)
+                clean.push_back(location);
+        if (!clean.empty())
+            m_board.locations[clean[m_random.Below(clean.size())]].kind = kind;
+    }
+
+    void PlantBridge()
+    {
+        if (!m_pairs.empty())
+            SetBridge(m_pairs[m_random.Below(m_pairs.size())]);
+    }
+
+    void SetBridge(std::size_t first)
+    {
+        m_board.locations[first].kind = PlantedKind::Bridge;
+        m_board.locations[first + 1].kind = PlantedKind::Bridge;
+    }
+
+    SynthBoard& m_board;
+    SeededRandom& m_random;
+    std::vector<std::size_t> m_singles;
+    std::vector<std::size_t> m_pairs; // the first location of each pair
+};
+
+// The deposit of a location of its kind.
+std::optional<kyv::sim::SceneDeposit>
+PlantedDeposit(const PadType& type, const SynthLocation& location, SeededRandom& random)
+{
+    const double nominal = type.nominalHeight;
+    switch (location.kind)
+    {
+    case PlantedKind::Missing:
+        return std::nullopt;
+    case PlantedKind::Insufficient:
+        return PadAt(type, location.x, location.y, nominal * kInsufficientHeight);
+    case PlantedKind::Excess:
+        return PadAt(type, location.x, location.y, nominal * kExcessHeight);
+    case PlantedKind::OffsetX:
+    {
+        const int shift = random.Below(2) == 0 ? type.upperOffsetX + kOffsetPastLimit
+                                               : type.lowerOffsetX - kOffsetPastLimit;
+        return PadAt(type, location.x + shift, location.y, nominal);
+    }
+    case PlantedKind::OffsetY:
+    {
+        const int shift = random.Below(2) == 0 ? type.upperOffsetY + kOffsetPastLimit
+                                               : type.lowerOffsetY - kOffsetPastLimit;
+        return PadAt(type, location.x, location.y + shift, nominal);
+    }
+    case PlantedKind::Bridge:
+        return PadAt(type, location.x, location.y, nominal);
+    case PlantedKind::Clean:
+        break;
+    }
+    const double height = nominal * (1 + random.Between(-kCleanHeightSpread, kCleanHeightSpread));
+    const double dx = std::round(random.Between(-kCleanOffsetSpread, kCleanOffsetSpread));
+    const double dy = std::round(random.Between(-kCleanOffsetSpread, kCleanOffsetSpread));
+    return PadAt(type, location.x + dx, location.y + dy, std::round(height));
+}
+
+} // namespace
+
+std::string CheckSpec(const BoardSpec& spec)
+{
+    if (spec.name.empty() || spec.name.size() > 16)
+        return "the board name must have 1 to 16 characters";
+    for (const char c : spec.name)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return "the board name may hold lower-case letters, digits and '_' only";
+    if (spec.panels < 1 || spec.panels > kMaxPanels)
+        return "panels must lie between 1 and " + std::to_string(kMaxPanels);
+    if (spec.locationsPerPanel < 1 || spec.locationsPerPanel > kMaxLocationsPerPanel)
+        return "locations per panel must lie between 1 and " +
+               std::to_string(kMaxLocationsPerPanel);
+    if (static_cast<long long>(spec.panels) * spec.locationsPerPanel > kMaxLocations)
+        return "at most " + std::to_string(kMaxLocations) + " locations in all";
+    if (!(spec.noiseSigma >= 0) || spec.noiseSigma > 1000)
+        return "the noise sigma must lie between 0 and 1000 microns";
+    if (!std::isfinite(spec.boardLevel) || std::fabs(spec.boardLevel) > 10000)
+        return "the board level must lie within 10000 microns of 0";
+    return {};
+}
+
+SynthBoard Synthesise(const BoardSpec& spec)
+{
+    SynthBoard board;
+    board.spec = spec;
+    board.types = DefaultPadTypes();
+    SeededRandom random(spec.seed);
+    Planter planter(board, random);
+
+    const std::vector<Site> sites = PanelSites(board.types, spec.locationsPerPanel);
+    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(sites.size()))));
+    const int rows = static_cast<int>((sites.size() + columns - 1) / columns);
+    const int panelWidth = columns * kSitePitchX + 2 * kPanelMargin;
+    const int panelLength = rows * kSitePitchY + 2 * kPanelMargin;
+    for (int p = 0; p < spec.panels; ++p)
+    {
+        SynthPanel panel;
+        panel.number = p + 1;
+        const int left = kBoardMargin + p * (panelWidth + kPanelGap);
+        const int bottom = kBoardMargin;
+        panel.originX = left + kPanelMargin;
+        panel.originY = bottom + kPanelMargin;
+        panel.fiducials[0] = {left + kPanelMargin / 2, bottom + kPanelMargin / 2};
+        panel.fiducials[1] = {left + panelWidth - kPanelMargin / 2,
+                              bottom + panelLength - kPanelMargin / 2};
+        board.panels.push_back(panel);
+        int number = 0;
+        for (std::size_t s = 0; s < sites.size(); ++s)
+        {
+            const int x =
+                panel.originX + static_cast<int>(s % columns) * kSitePitchX + kSitePitchX / 2;
+            const int y =
+                panel.originY + static_cast<int>(s / columns) * kSitePitchY + kSitePitchY / 2;
+            const auto add = [&](int at, bool pairStart)
+            {
+                SynthLocation location;
+                location.name = std::to_string(panel.number) + ":r" + std::to_string(++number);
+                location.type = sites[s].type;
+                location.panel = panel.number;
+                location.x = at;
+                location.y = y;
+                board.locations.push_back(std::move(location));
+                planter.Add(board.locations.size() - 1, pairStart);
+            };
+            if (sites[s].pair)
+            {
+                add(x - kPairHalfPitch, true);
+                add(x + kPairHalfPitch, false);
+            }
+            else
+                add(x, false);
+        }
+        board.width = left + panelWidth + kBoardMargin;
+        board.length = bottom + panelLength + kBoardMargin;
+    }
+    if (spec.plantDefects)
+        planter.Plant();
+
+    for (SynthLocation& location : board.locations)
+        location.deposit = PlantedDeposit(board.types[location.type], location, random);
+    for (std::size_t i = 0; i + 1 < board.locations.size(); ++i)
+    {
+        const SynthLocation& a = board.locations[i];
+        const SynthLocation& b = board.locations[i + 1];
+        if (a.kind != PlantedKind::Bridge || b.kind != PlantedKind::Bridge || a.y != b.y ||
+            b.x - a.x != 2 * kPairHalfPitch || !a.deposit || !b.deposit)
+            continue;
+        PasteStrip strip;
+        strip.from = i;
+        strip.to = i + 1;
+        strip.strip = {a.deposit->x2, a.y - kStripWidth / 2, b.deposit->x1, a.y + kStripWidth / 2,
+                       kStripHeight};
+        board.strips.push_back(strip);
+        ++i;
+    }
+    for (std::size_t i = 0; i < board.locations.size(); ++i)
+        board.truth.push_back(TruthOf(board, i));
+    return board;
+}
+
+} // namespace kyv::boardsynth

@@ -1,0 +1,162 @@
+// boardsynth: writes a synthesised board with planted defects into an
+// installation folder, with the scene the simulated camera looks at and the
+// truth an inspection must find.
+
+#include "tools/boardsynth/lib/BoardSynth.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace
+{
+
+using namespace kyv::boardsynth;
+
+constexpr const char* kUsage =
+    "Usage: boardsynth --install <folder> --board <name> --panels N --locations N\n"
+    "                  --seed S --noise SIGMA_UM [--defects all|none]\n"
+    "\n"
+    "Synthesises a board of N panels with N paste locations each (pad types\n"
+    "psyn_chip, psyn_square and the bridging psyn_fine in pairs), plants defects\n"
+    "(missing, insufficient, excess, offset_x, offset_y, bridge; every kind at\n"
+    "least once when the board has room, more at random) unless --defects none,\n"
+    "and writes into the installation folder:\n"
+    "  cad/<name>.plx        placement file (local fiducials, locations)\n"
+    "  cad/<name>.pro.xml    board settings (default file, scan resolution 20,\n"
+    "                        scan speed 100000)\n"
+    "  cad/<name>.vew        view file of the older board model\n"
+    "  cad/<name>.home       the board's origin\n"
+    "  data/<library>        the pad types merged into the type library that\n"
+    "                        data/config.txt names (data/dizovid.dat by default)\n"
+    "  <name>.scene          the scene for the simulated grabber (KYV_SIM_SCENE)\n"
+    "                        with Gaussian noise of SIGMA_UM microns\n"
+    "  <name>.truth.csv      per location: kind, the error bit it must raise,\n"
+    "                        true height, area and volume (tenths of a percent of\n"
+    "                        nominal), offsets in microns\n"
+    "The same arguments give the same files. Board names: lower-case letters,\n"
+    "digits and '_', at most 16 characters.\n";
+
+struct Arguments
+{
+    std::map<std::string, std::string> values;
+    std::string error;
+    bool help = false;
+};
+
+Arguments Parse(int argc, char** argv)
+{
+    static const char* const kOptions[] = {"--install", "--board", "--panels", "--locations",
+                                           "--seed",    "--noise", "--defects"};
+    Arguments arguments;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string_view word = argv[i];
+        if (word == "--help" || word == "-h")
+        {
+            arguments.help = true;
+            continue;
+        }
+        bool known = false;
+        for (const char* option : kOptions)
+            known = known || word == option;
+        if (!known)
+        {
+            arguments.error = "unknown argument \"" + std::string(word) + "\"";
+            return arguments;
+        }
+        if (i + 1 >= argc)
+        {
+            arguments.error = std::string(word) + " needs a value";
+            return arguments;
+        }
+        if (!arguments.values.emplace(std::string(word), argv[++i]).second)
+        {
+            arguments.error = std::string(word) + " given twice";
+            return arguments;
+        }
+    }
+    return arguments;
+}
+
+template <class T> bool Whole(const std::string& text, T& value)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+bool Real(const std::string& text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "boardsynth: %s\n", message.c_str());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Arguments arguments = Parse(argc, argv);
+    if (arguments.help)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!arguments.error.empty())
+        return Fail(arguments.error + " (see --help)");
+    for (const char* required :
+         {"--install", "--board", "--panels", "--locations", "--seed", "--noise"})
+        if (arguments.values.count(required) == 0)
+            return Fail(std::string(required) + " is required (see --help)");
+
+    const auto& v = arguments.values;
+    BoardSpec spec;
+    spec.name = v.at("--board");
+    if (!Whole(v.at("--panels"), spec.panels))
+        return Fail("--panels must be a whole number");
+    if (!Whole(v.at("--locations"), spec.locationsPerPanel))
+        return Fail("--locations must be a whole number");
+    if (!Whole(v.at("--seed"), spec.seed))
+        return Fail("--seed must be a whole number from 0 to 2^64-1");
+    if (!Real(v.at("--noise"), spec.noiseSigma))
+        return Fail("--noise must be a number of microns");
+    if (const auto defects = v.find("--defects"); defects != v.end())
+    {
+        if (defects->second != "all" && defects->second != "none")
+            return Fail("--defects takes all or none");
+        spec.plantDefects = defects->second == "all";
+    }
+    if (const std::string problem = CheckSpec(spec); !problem.empty())
+        return Fail(problem);
+
+    const std::filesystem::path installation = v.at("--install");
+    std::string error;
+    const auto library = LibraryFileOf(installation, error);
+    if (!library)
+        return Fail(error);
+    const SynthBoard board = Synthesise(spec);
+    WrittenFiles written;
+    if (!WriteInstallation(board, installation, *library, DefaultProXmlSettings(), written, error))
+        return Fail(error);
+    for (const auto& file : written.files)
+        std::printf("wrote %s\n", file.string().c_str());
+    std::map<PlantedKind, int> planted;
+    for (const TruthRecord& truth : board.truth)
+        ++planted[truth.kind];
+    std::printf("board %s: %zu panels, %zu locations", spec.name.c_str(), board.panels.size(),
+                board.locations.size());
+    for (const PlantedKind kind : AllKinds())
+        std::printf(", %s %d", std::string(KindName(kind)).c_str(), planted[kind]);
+    std::printf("\n");
+    return 0;
+}
