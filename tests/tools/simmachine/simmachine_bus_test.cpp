@@ -42,24 +42,15 @@ std::vector<pid_t> PeerPids(const fs::path& run)
     return pids;
 }
 
-// A small hand-written board in the installation, the profile's default
-// board: two panels with one paste deposit each.
-void WriteSampleBoard(const fs::path& installation, const std::string& board)
+// The board synthesiser's board as the profile's default board: two panels
+// of four locations, every kind planted, its scene where KYV_SIM_SCENE points.
+void SynthesiseBoard(const fs::path& installation, const std::string& board)
 {
-    std::ofstream(installation / "data" / "dizovid.dat")
-        << "USER      PN1  BOARD\n"
-           "DEVICE    padq\n"
-           "SEARCH    2000   1000\n"
-           "BODY      1000   500   0   0   0   0\n"
-           "LEADS     0   0   0   0   0   2\n"
-           "THRESH    100   220   230   1300   55   110   60   150   280   145   -210   -190\n"
-           "FILTER    35   0   0   0\n"
-           "CAMDATA   45   3   25   90\n"
-           "PASTE     400   300   79   600   70   11   180   95\n\n";
-    std::ofstream(installation / "cad" / (board + ".plx"))
-        << "l 100 200 1\nL 900 200 1\nl 10100 200 2\nL 10900 200 2\n"
-           "d 1000 2000 1:p1 padq 0 PN1 mca-1 1:p1 S1\n"
-           "d 11000 2000 2:p1 padq 0 PN1 mca-1 2:p1 S1\n";
+    const auto made = RunTool(Environment("BOARDSYNTH_PROGRAM"),
+                              {"--install", installation.string(), "--board", board, "--panels",
+                               "2", "--locations", "6", "--seed", "19", "--noise", "0"});
+    ASSERT_EQ(made.exitCode, 0) << made.output << made.errorOutput;
+    ASSERT_TRUE(fs::exists(Environment("KYV_SIM_SCENE")));
 }
 
 // Waits (at most 10 s) until `log` holds `what`.
@@ -87,7 +78,7 @@ TEST(SimulatedMachine, TheEngineComesUpOnTheProfileTalksToThePeersAndDownEndsThe
     for (const pid_t pid : pids)
         EXPECT_TRUE(kyv::simmachine::ProcessStartTime(pid)) << pid;
 
-    WriteSampleBoard(installation, "simboard");
+    ASSERT_NO_FATAL_FAILURE(SynthesiseBoard(installation, "simboard"));
     ASSERT_EQ(RunTool(engine, {"-RegServer"}).exitCode, 0);
     {
         // A client stays connected, as the GUI does, while the engine runs.
@@ -106,11 +97,23 @@ TEST(SimulatedMachine, TheEngineComesUpOnTheProfileTalksToThePeersAndDownEndsThe
             << monitor.Seen() << ReadFile(installation / "log" / "Initialise.log");
 
         // A board run switches the lights off before it scans.
+        const std::string ended = "Veskor.IEventSet.EvAsynchRequest (";
+        const int endedBefore = BusMonitor::Count(monitor.Seen(), ended);
         const std::string started = Call("StartInspectBoard");
         ASSERT_EQ(started.rfind("ii 0 ", 0), 0u) << started;
         const std::string id = started.substr(5, started.size() - 6);
-        EXPECT_TRUE(monitor.WaitFor("Veskor.IEventSet.EvAsynchRequest (" + id + ", ", 120s))
-            << monitor.Seen();
+        // Until the board's fiducials are not needed here, the run stops
+        // at a fiducial alarm and waits for an operator's decision, which
+        // no bus method gives yet: the request is stopped then.
+        const auto end = std::chrono::steady_clock::now() + 120s;
+        bool stopped = false;
+        while (!monitor.WaitFor(ended, 200ms, endedBefore + 1) &&
+               std::chrono::steady_clock::now() < end)
+            if (!stopped &&
+                monitor.Seen().find("Veskor.IEventSet.EvStateChange (2, 32)") != std::string::npos)
+                stopped = Call("StopAsynchRequest", {"i", id}) == "i 0\n";
+        EXPECT_TRUE(monitor.WaitFor(ended, 1s, endedBefore + 1)) << monitor.Seen();
+        EXPECT_NE(monitor.Seen().rfind(ended + id + ", "), std::string::npos) << monitor.Seen();
 
         // The engine's machine I/O speaks to the PLC peer, its lighting
         // controller opened the lighting peer's line as an LQC410.
