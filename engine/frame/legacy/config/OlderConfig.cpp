@@ -37,6 +37,7 @@ struct OlderConfigState
     int pgmSaveMask = 1;
     int pgmSaveMinimum = 17;
     bool notYetRead = true;
+    int generation = 0;
 };
 
 OlderConfigState& TheState()
@@ -57,6 +58,7 @@ void ReadFile(std::FILE* file)
     older_board_startup().SetFidModel(0, 0);
     s.background = 0;
     s.jointClassifierMode = -1;
+    s.fiducialsNeeded = 1;
     char line[kConfigLineRoom];
     while (read_bounded_line(file, line, sizeof line))
         parse_config_line(line);
@@ -67,6 +69,11 @@ void ReadFile(std::FILE* file)
 OlderConfigSettings& older_config()
 {
     return TheState().settings;
+}
+
+int older_config_generation()
+{
+    return TheState().generation;
 }
 
 ErrorImageSettings& error_image_settings()
@@ -169,6 +176,7 @@ bool load_config(int flags)
         ReadFile(file);
         std::fclose(file);
         state.notYetRead = false;
+        ++state.generation;
     }
     // Bit 1 alone (2) re-reads quietly; the summary comes with bit 0.
     if ((flags & 1) != 0)

@@ -85,6 +85,9 @@ struct OlderConfigSettings
     // Keywords of the "N" family.
     int neverFailDownstream = 0;
     int noFiducialFailForOperators = 0;
+    // A board's fiducials are located before it is inspected; "NoFiducialsNeeded"
+    // switches that off for a machine whose boards need no location.
+    int fiducialsNeeded = 1;
     // "OC", "On".
     int ocrEnabled = 0;
     int ocrSetting = 0;
@@ -200,6 +203,9 @@ struct OlderConfigSettings
 
 // The one settings record.
 OlderConfigSettings& older_config();
+// Counts the reads of the file: settings copied elsewhere are taken again
+// when it moves on.
+int older_config_generation();
 
 // One entry of the fail-category table and of its counters: a key letter
 // (padded to 4 bytes) and three integers.

@@ -462,6 +462,8 @@ void ParseOtherUpper(const char* line, OlderConfigSettings& s)
             std::sscanf(line, "%*s %d", &s.neverFailDownstream);
         else if (StartsWith(line, "NoFidFailForOperators"))
             s.noFiducialFailForOperators = 1;
+        else if (StartsWith(line, "NoFiducialsNeeded"))
+            s.fiducialsNeeded = 0;
         break;
     case 'O':
         if (At(line, 1) == 'C')

@@ -4,6 +4,7 @@
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/links/ResultsLink.h"
 #include "engine/frame/legacy/OlderFiles.h"
+#include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/log/Console.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
@@ -66,6 +67,13 @@ double halvaro_2_fids(FiducialScanState& s)
             f.monoFiducials, f.cLocalFid, s.curPanel);
     if (s.hooks.prepareUnitResults)
         s.hooks.prepareUnitResults();
+    // A fresh read of the configuration sets the needed flag again, also
+    // after a first-board-only run cleared it.
+    if (s.configGeneration != older_config_generation())
+    {
+        s.configGeneration = older_config_generation();
+        f.fiducialsNeeded = older_config().fiducialsNeeded;
+    }
     if (f.fiducialsNeeded == 0)
     {
         write_fid_model_log(s.curPanel);

@@ -118,6 +118,7 @@ struct FiducialScanState
     bool localFidsActive = false;
     SharedFlag fiducialsInspected; // read by other threads
     int boardsLocated = 0;         // boards counted as located
+    int configGeneration = 0;      // the configuration read the settings follow
     bool opto22PendingFlag = false;
 
     int moveDx = 0; // table error after the last move, hundredths of a pixel

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace kt4_bus
 {
 
@@ -45,12 +47,23 @@ inline constexpr const char* kLibrary = "USER      PN1  BOARD\n"
                                         "PASTE     400   300   79   600   70   11   180   95\n"
                                         "\n";
 
-// Two panels with one deposit each, "1:r1" and "2:r1".
-inline constexpr const char* kBoard = "l 100 200 1\nL 900 200 1\nl 10100 200 2\nL 10900 200 2\n"
+// Two panels with one deposit each, "1:r1" and "2:r1", side by side.
+inline constexpr const char* kBoard = "l 100 200 1\nL 900 200 1\nl 3100 200 2\nL 3900 200 2\n"
                                       "d 1000 2000 1:r1 pwire 0 PN1 mca-1 1:r1 S1\n"
-                                      "d 11000 2000 2:r1 pwire 0 PN1 mca-1 2:r1 S1\n";
+                                      "d 4000 2000 2:r1 pwire 0 PN1 mca-1 2:r1 S1\n";
+// The same board as the older code's view file: one view per panel round
+// its deposit (the box relative to the view), the second panel an offset of
+// the first, so that replication names its row "2:r1".
+inline constexpr const char* kViewFile = "F:    100    200    1\nF:    900    200    2\n"
+                                         "P: 2 \nO:   3000      0\n"
+                                         "V:   1000   2000   0 0\n"
+                                         "R:   -500   -250    500    250    0    0    0    0  1 "
+                                         "1:r1  0  0  0     pwire       PN1      0 1:r1 S1\n";
+// Where the board lies on the table; a board without it is never homed.
+inline constexpr const char* kOrigin = "o board 0 0 -1\n";
 
-inline constexpr const char* kScanWidth = "100";
+// The scans are as wide as the 3-D sensor's default width.
+inline constexpr const char* kScanWidth = "2352";
 // The off-line image folder (the transfer program's setting), where the File
 // image source finds the scans it replays.
 inline constexpr const char* kOfflineFolder = "c:\\offline";
@@ -81,7 +94,8 @@ inline std::string UnitSection()
         <LaserWidthTolerance>70</LaserWidthTolerance>
       </Calibration>
     </Inspection>
-    <InspectionPlanGenerator><ScanSpeed>100</ScanSpeed></InspectionPlanGenerator>
+    <InspectionPlanGenerator><ScanSpeed>100</ScanSpeed>
+      <BoardProfiling><Active>true</Active></BoardProfiling></InspectionPlanGenerator>
     <Acquisition>
       <MotionControl><Type>Dummy</Type></MotionControl>
       <StrobeControl><Type>Dummy</Type></StrobeControl>
@@ -105,6 +119,15 @@ inline std::string UnitSection()
         </Channels></Method></Methods>
     </Acquisition>
   </InspectionUnit>)";
+}
+
+// The name the engine gives its own image set: the computer's.
+inline std::string ComputerName()
+{
+    char name[256] = "";
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return {};
+    return name;
 }
 
 // The signal text gdbus monitor prints for an engine event.
@@ -210,10 +233,21 @@ protected:
         Write("data/InspUnitConfig.xml",
               "<?xml version=\"1.0\" ?>\n<Config>\n  " + unitSection + "\n</Config>\n");
         Write("data/dizovid.dat", kLibrary);
+        // The board has no fiducials the simulated camera could find.
+        Write("data/config.txt",
+              "! simulated machine\nn KT-4 dizovid.dat\nw 0 1 512 3\nNoFiducialsNeeded\n");
         Write("cad/board.plx", kBoard);
+        Write("cad/board.vew", kViewFile);
+        Write("cad/board.home", kOrigin);
         Write("data/names.txt", "b board.vew\n");
+        // Board settings without profile frames: the scans are numbered from
+        // the first.
+        Write("cad/board.pro.xml", "<Config><Active>false</Active><Points>0</Points></Config>\n");
+        // The scans of the machine's own image set, named after the computer.
+        const std::string scale = ComputerName();
         for (int scan = 0; scan < 4; ++scan)
-            WriteScan("board/board@/board#" + std::to_string(scan) + "@.pgm");
+            WriteScan("board/board@" + scale + "/board#" + std::to_string(scan) + "@" + scale +
+                      ".pgm");
     }
 
     // One scan under the off-line image folder: a flat board with a raised
@@ -227,7 +261,8 @@ protected:
         for (int line = 0; line < kLines; ++line)
             for (int column = 0; column < width; ++column)
             {
-                const bool block = line > 150 && line < 250 && column > 30 && column < 70;
+                const bool block =
+                    line > 150 && line < 250 && column > width / 2 - 25 && column < width / 2 + 25;
                 image += static_cast<char>(block ? 160 : 100);
             }
         TempDrives::WriteFile(drives_ / "c" / "offline" / relative, image);
@@ -253,17 +288,43 @@ protected:
         started_ = reply == "iis 0 0 \"\"\n";
         EXPECT_EQ(reply, "iis 0 0 \"\"\n")
             << TempDrives::ReadFile(installation.Folder() / "log" / "Initialise.log");
-        return reply == "iis 0 0 \"\"\n" && monitor_->WaitFor(Event("EvAsynchRequest"), 60s);
+        if (reply != "iis 0 0 \"\"\n" || !monitor_->WaitFor(Event("EvAsynchRequest"), 60s))
+            return false;
+        startupSeen_ = monitor_->Seen();
+        return true;
     }
 
     BusMonitor& Monitor() { return *monitor_; }
 
     // EvAsynchRequest(id, 0) seen `count` times.
+    // EvAsynchRequest(id, 0) seen `count` times after the start-up (whose
+    // request may have had the same id).
     bool WaitForEnd(int id, int count = 1)
     {
-        return Monitor().WaitFor(Event("EvAsynchRequest") + std::to_string(id) + ", 0)", 120s,
-                                 count);
+        const std::string end = Event("EvAsynchRequest") + std::to_string(id) + ", 0)";
+        return Monitor().WaitFor(end, 120s, count + BusMonitor::Count(startupSeen_, end));
     }
+
+    // The request of the last board has ended: IsAsychRequestRunning
+    // answers "no request" within the hang guard.
+    static bool WaitUntilIdle()
+    {
+        const auto limit = std::chrono::steady_clock::now() + 60s;
+        while (Call("IsAsychRequestRunning") != "in 0 0\n")
+        {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
+    }
+
+    // After a board the engine stays in MachineInUse (16) on a machine without
+    // machine I/O: nothing built yet puts it back to waiting for boards, so a
+    // second board request is refused.
+    static bool StaysInUseAfterBoard() { return Call("GetSystemState") == "ii 0 16\n"; }
+    static constexpr const char* kStaysInUse =
+        "after a board without machine I/O the engine stays in MachineInUse";
 
     // The eight lists of GetInspectAllResults, each handed in empty.
     static std::vector<std::vector<std::string>> InspectAllResults()
@@ -291,16 +352,20 @@ protected:
         return counts;
     }
 
-    // The engine's board inspection ends without committing a result (its
-    // summary all zero) on the simulated machine: what needs its results
-    // cannot be tried until it does.
-    bool NoResultsCommitted()
+    // The records of the last board: at least one, every one a location of
+    // the board, and as many as its results summary counts.
+    void ExpectBoardRecords()
     {
+        const auto lists = InspectAllResults();
+        ASSERT_EQ(lists.size(), 8u);
+        const std::vector<std::string>& names = lists[0];
+        EXPECT_FALSE(names.empty()) << UnitLog();
+        for (const std::string& name : names)
+            EXPECT_TRUE(name == "1:r1" || name == "2:r1") << name;
         const std::vector<int> summary = LastSummary();
-        return std::all_of(summary.begin(), summary.end(), [](int n) { return n == 0; });
+        ASSERT_EQ(summary.size(), 13u) << Monitor().Seen();
+        EXPECT_EQ(summary[0] + summary[1], static_cast<int>(names.size())) << Monitor().Seen();
     }
-    static constexpr const char* kNoResultsCommitted =
-        "the engine's board inspection commits no results on the simulated machine yet";
 
     std::string GeneralLog() const
     {
@@ -336,6 +401,7 @@ private:
     std::unique_ptr<BusMonitor> monitor_;
     std::unique_ptr<sdbus::IConnection> client_;
     bool started_ = false;
+    std::string startupSeen_;
 };
 
 } // namespace kt4_bus

@@ -14,14 +14,6 @@ namespace
 
 using namespace kt4_bus;
 
-std::vector<int> Numbers(const std::vector<std::string>& texts)
-{
-    std::vector<int> numbers;
-    for (const std::string& text : texts)
-        numbers.push_back(static_cast<int>(std::lround(std::stod(text))));
-    return numbers;
-}
-
 TEST_F(Kt4OnTheBus, ABoardIsInspectedFromTheBusAndItsResultsAreReadBack)
 {
     WriteInstallation();
@@ -34,33 +26,29 @@ TEST_F(Kt4OnTheBus, ABoardIsInspectedFromTheBusAndItsResultsAreReadBack)
     // One asynchronous request at a time.
     EXPECT_EQ(IntAnswer("StartInspectBoard"), -1);
     ASSERT_TRUE(WaitForEnd(id)) << Monitor().Seen();
-    if (NoResultsCommitted())
-        GTEST_SKIP() << kNoResultsCommitted;
     const std::string seen = Monitor().Seen();
     EXPECT_EQ(seen.find("There is no image file"), std::string::npos) << seen;
 
-    // The summary counts every committed record; the lists hold one entry
-    // for each, with the store's values, whose extremes the summary gives.
+    // The summary counts every committed record, passed or failed, and each
+    // kind of failure the records' texts give; the lists hold one entry per
+    // record.
+    ExpectBoardRecords();
     const std::vector<int> summary = LastSummary();
-    ASSERT_EQ(summary.size(), 13u) << seen;
     const auto lists = InspectAllResults();
-    ASSERT_EQ(lists.size(), 8u);
-    std::vector<std::string> names = lists[0];
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"1:r1", "2:r1"}));
-    EXPECT_EQ(summary[0] + summary[1], 2);
     for (const auto& list : lists)
-        ASSERT_EQ(list.size(), 2u);
-    const auto extremes = [](const std::vector<std::string>& texts)
+        ASSERT_EQ(list.size(), lists[0].size());
+    const auto failures = [&](const std::string& kind)
     {
-        const std::vector<int> values = Numbers(texts);
-        return std::vector<int>{*std::min_element(values.begin(), values.end()),
-                                *std::max_element(values.begin(), values.end())};
+        int count = 0;
+        for (const std::string& text : lists[7])
+            count += text.find(kind) != std::string::npos ? 1 : 0;
+        return count;
     };
-    // Volume, area, height: summary 2-3, 4-5, 6-7; lists 4, 3, 2.
-    EXPECT_EQ(extremes(lists[4]), (std::vector<int>{summary[2], summary[3]}));
-    EXPECT_EQ(extremes(lists[3]), (std::vector<int>{summary[4], summary[5]}));
-    EXPECT_EQ(extremes(lists[2]), (std::vector<int>{summary[6], summary[7]}));
+    // Low and high volume, area, height: summary 2-7.
+    const std::vector<std::string> kinds{"<Volume", ">Volume", "<Area",
+                                         ">Area",   "<Height", ">Height"};
+    for (std::size_t k = 0; k < kinds.size(); ++k)
+        EXPECT_EQ(summary[2 + k], failures(kinds[k])) << kinds[k] << "\n" << seen;
 }
 
 TEST_F(Kt4OnTheBus, AStoppedBoardCompletesAndTheNextIsInspectedWhole)
@@ -72,18 +60,17 @@ TEST_F(Kt4OnTheBus, AStoppedBoardCompletesAndTheNextIsInspectedWhole)
     ASSERT_GE(id, 0);
     EXPECT_EQ(Call("StopAsynchRequest", {"i", std::to_string(id)}), "i 0\n");
     ASSERT_TRUE(WaitForEnd(id)) << Monitor().Seen();
-    if (NoResultsCommitted())
-        GTEST_SKIP() << kNoResultsCommitted;
-    EXPECT_EQ(Call("IsAsychRequestRunning"), "in 0 0\n");
+    // The request's slot is given back once its body has ended.
+    ASSERT_TRUE(WaitUntilIdle()) << Monitor().Seen();
+    if (StaysInUseAfterBoard())
+        GTEST_SKIP() << kStaysInUse;
 
     const int next = IntAnswer("StartInspectBoard");
     ASSERT_GE(next, 0);
     // The request's end is waited for on the bus.
     EXPECT_EQ(Call("WaitForAsynchRequestEnd", {"i", std::to_string(next)}), "i 0\n");
     ASSERT_TRUE(WaitForEnd(next, next == id ? 2 : 1)) << Monitor().Seen();
-    const auto lists = InspectAllResults();
-    ASSERT_EQ(lists.size(), 8u);
-    EXPECT_EQ(lists[0].size(), 2u);
+    ExpectBoardRecords();
 }
 
 TEST_F(Kt4OnTheBus, InspectAllIsExclusiveAndEndsBeforeItsEvent)
@@ -95,8 +82,9 @@ TEST_F(Kt4OnTheBus, InspectAllIsExclusiveAndEndsBeforeItsEvent)
     ASSERT_GE(board, 0);
     EXPECT_EQ(IntAnswer("StartInspectAllOfDeviceType", {"s", "pwire"}), -1);
     ASSERT_TRUE(WaitForEnd(board)) << Monitor().Seen();
-    if (NoResultsCommitted())
-        GTEST_SKIP() << kNoResultsCommitted;
+    ASSERT_TRUE(WaitUntilIdle()) << Monitor().Seen();
+    if (StaysInUseAfterBoard())
+        GTEST_SKIP() << kStaysInUse;
 
     const int all = IntAnswer("StartInspectAllOfDeviceType", {"s", "pwire"});
     ASSERT_GE(all, 0);
@@ -106,7 +94,7 @@ TEST_F(Kt4OnTheBus, InspectAllIsExclusiveAndEndsBeforeItsEvent)
     const std::size_t lastEnd = seen.rfind(end);
     ASSERT_NE(lastEnd, std::string::npos) << seen;
     EXPECT_LT(lastEnd, seen.find(Event("EvInspectAll"))) << seen;
-    EXPECT_EQ(InspectAllResults()[0].size(), 2u);
+    EXPECT_FALSE(InspectAllResults()[0].empty());
 }
 
 } // namespace

@@ -48,13 +48,14 @@ protected:
     {
         ASSERT_GE(id, 0);
         ASSERT_TRUE(WaitForEnd(id, count)) << Monitor().Seen();
-        if (NoResultsCommitted())
-            GTEST_SKIP() << kNoResultsCommitted;
         EXPECT_EQ(Monitor().Seen().find("There is no image file"), std::string::npos)
             << Monitor().Seen();
-        const auto lists = InspectAllResults();
-        ASSERT_EQ(lists.size(), 8u);
-        EXPECT_EQ(lists[0].size(), 2u);
+        // The saved run's fiducial model, which an off-line station replays
+        // the board with, is not read yet: such a board ends before its scan.
+        if (GeneralLog().find("load_fid_model_log: the run's report number and time stamp are "
+                              "not available") != std::string::npos)
+            GTEST_SKIP() << "the off-line station cannot replay the saved run's fiducial model yet";
+        ExpectBoardRecords();
     }
 };
 

@@ -87,6 +87,8 @@ TEST_F(OlderConfig, LinesKeepTheirValuesWithinTheFormatsLimits)
         {"Never_Fail_Downstream 1",
          [&] { return s.neverFailDownstream == 1 && s.noFiducialFailForOperators == 0; }},
         {"NoFidFailForOperators", [&] { return s.noFiducialFailForOperators == 1; }},
+        {"NoFiducialsNeeded",
+         [&] { return s.fiducialsNeeded == 0 && s.noFiducialFailForOperators == 0; }},
         {"G 1", [&] { return s.gemInstalled == 1 && std::string(s.securityHost) == "localhost"; }},
         {"I 4 20 1000 0 3 0 9",
          [&]
@@ -151,6 +153,18 @@ TEST_F(OlderConfig, TheFileIsReadOnceUnlessAskedToReadItAgain)
     EXPECT_EQ(older_config().maxComponents, 3500);
     EXPECT_FALSE(console_->Saw("Code version")); // quietly
     EXPECT_FALSE(std::filesystem::exists(Folder() / "log" / "about_ktz.txt"));
+}
+
+TEST_F(OlderConfig, EachReadStartsWithFiducialsNeededAndCountsItself)
+{
+    const int before = older_config_generation();
+    Write("data/config.txt", "NoFiducialsNeeded\n");
+    ASSERT_TRUE(load_config(2));
+    EXPECT_EQ(older_config().fiducialsNeeded, 0);
+    Write("data/config.txt", "ro 2500\n");
+    ASSERT_TRUE(load_config(2));
+    EXPECT_EQ(older_config().fiducialsNeeded, 1);
+    EXPECT_EQ(older_config_generation(), before + 2);
 }
 
 TEST_F(OlderConfig, ALineLongerThanTheReaderTakesIsNotReadAsTwoLines)

@@ -5,6 +5,7 @@
 #include "FiducialFixture.h"
 
 #include "engine/frame/control/Control.h"
+#include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/inspection/links/FiducialRunLink.h"
 #include "engine/machineio/legacy/DriverTable.h"
 #include "engine/machineio/legacy/StageDriver.h"
@@ -172,6 +173,23 @@ TEST_F(FiducialTest, NotNeededGives1000AndFirstBoardOnlyLocatesOnce)
     EXPECT_EQ(halvaro_2_fids(state), 900.0);
     EXPECT_EQ(halvaro_2_fids(state), 1000.0);
     EXPECT_EQ(camera.searched.size(), 1u);
+}
+
+TEST_F(FiducialTest, AFreshConfigurationReadSetsTheNeededFlagAgain)
+{
+    SetFiducials(kF1, kF1, kF3);
+    Plant(kF1, {900, 0, 0});
+    // A first-board-only run cleared the flag; a configuration read since
+    // then gives it its configured value, once.
+    state.settings.fiducialsNeeded = 0;
+    for (const int configured : {1, 0})
+    {
+        older_config().fiducialsNeeded = configured;
+        state.configGeneration = older_config_generation() - 1;
+        EXPECT_EQ(halvaro_2_fids(state), configured == 1 ? 900.0 : 1000.0) << configured;
+    }
+    older_config().fiducialsNeeded = 1;
+    EXPECT_EQ(halvaro_2_fids(state), 1000.0) << "taken at the read only";
 }
 
 TEST_F(FiducialTest, LocalFiducialPanelsAreLocatedInTurnAndAFailureStopsTheLoop)
