@@ -42,13 +42,14 @@ std::vector<pid_t> PeerPids(const fs::path& run)
     return pids;
 }
 
-// The board synthesiser's board as the profile's default board: two panels
-// of four locations, every kind planted, its scene where KYV_SIM_SCENE points.
+// The board synthesiser's smallest board as the profile's default board, its
+// scene where KYV_SIM_SCENE points.
 void SynthesiseBoard(const fs::path& installation, const std::string& board)
 {
-    const auto made = RunTool(Environment("BOARDSYNTH_PROGRAM"),
-                              {"--install", installation.string(), "--board", board, "--panels",
-                               "2", "--locations", "6", "--seed", "19", "--noise", "0"});
+    const auto made =
+        RunTool(Environment("BOARDSYNTH_PROGRAM"),
+                {"--install", installation.string(), "--board", board, "--panels", "1",
+                 "--locations", "1", "--seed", "19", "--noise", "0", "--defects", "none"});
     ASSERT_EQ(made.exitCode, 0) << made.output << made.errorOutput;
     ASSERT_TRUE(fs::exists(Environment("KYV_SIM_SCENE")));
 }
@@ -96,23 +97,14 @@ TEST(SimulatedMachine, TheEngineComesUpOnTheProfileTalksToThePeersAndDownEndsThe
         EXPECT_TRUE(monitor.WaitFor("Veskor.IEventSet.EvAsynchRequest (", 120s))
             << monitor.Seen() << ReadFile(installation / "log" / "Initialise.log");
 
-        // A board run switches the lights off before it scans.
+        // A board run switches the lights off before it scans (hang guard
+        // only: the scan runs in real time).
         const std::string ended = "Veskor.IEventSet.EvAsynchRequest (";
         const int endedBefore = BusMonitor::Count(monitor.Seen(), ended);
         const std::string started = Call("StartInspectBoard");
         ASSERT_EQ(started.rfind("ii 0 ", 0), 0u) << started;
         const std::string id = started.substr(5, started.size() - 6);
-        // Until the board's fiducials are not needed here, the run stops
-        // at a fiducial alarm and waits for an operator's decision, which
-        // no bus method gives yet: the request is stopped then.
-        const auto end = std::chrono::steady_clock::now() + 120s;
-        bool stopped = false;
-        while (!monitor.WaitFor(ended, 200ms, endedBefore + 1) &&
-               std::chrono::steady_clock::now() < end)
-            if (!stopped &&
-                monitor.Seen().find("Veskor.IEventSet.EvStateChange (2, 32)") != std::string::npos)
-                stopped = Call("StopAsynchRequest", {"i", id}) == "i 0\n";
-        EXPECT_TRUE(monitor.WaitFor(ended, 1s, endedBefore + 1)) << monitor.Seen();
+        EXPECT_TRUE(monitor.WaitFor(ended, 300s, endedBefore + 1)) << monitor.Seen();
         EXPECT_NE(monitor.Seen().rfind(ended + id + ", "), std::string::npos) << monitor.Seen();
 
         // The engine's machine I/O speaks to the PLC peer, its lighting
@@ -143,12 +135,9 @@ TEST(SimulatedMachine, TheEngineComesUpOnTheProfileTalksToThePeersAndDownEndsThe
     // Taking down a profile that is down already is no error.
     EXPECT_EQ(RunTool(Environment("SIMMACHINE_PROGRAM"), {"down", folder.string()}).exitCode, 0);
 
-    // The lights are switched off before the first scan of a run: the
-    // lighting peer heard that frame.
-    if (ReadFile(installation / "log" / "InspectionUnit.log").find("About to acquire for AP=") ==
-        std::string::npos)
-        GTEST_SKIP() << "the board run on the simulated machine does not reach its scans yet";
-    EXPECT_NE(ReadFile(run / "sim_lighting.log").find("sim_lighting: received @"),
+    // The lights are switched off (no ring, no segment) before the run
+    // scans: the lighting peer heard that frame.
+    EXPECT_NE(ReadFile(run / "sim_lighting.log").find("sim_lighting: received 0000*\n"),
               std::string::npos)
         << ReadFile(run / "sim_lighting.log");
 }
