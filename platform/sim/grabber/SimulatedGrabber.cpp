@@ -240,8 +240,12 @@ void ApplyDefaultScene(GrabberState& s)
         DefaultSceneError() = error;
         return;
     }
+    if (description->laser)
+        s.geometry = {description->laser->zeroHeightRow, description->laser->rowsPerMicron};
     auto scene = std::make_shared<const BoardScene>(std::move(*description));
     s.heights = scene;
+    // The board lies on the stage: its lines come from the stage's pulses.
+    s.trigger = std::make_shared<MotionPulseTrigger>();
     s.snapImage = [scene](unsigned char* pixels, int width, int height)
     {
         // The scan axis (0) runs along board Y, the cross axis (1) along X.

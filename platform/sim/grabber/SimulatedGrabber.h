@@ -53,10 +53,11 @@ class SimulatedGrabber
 public:
     static SimulatedGrabber& Instance();
 
-    // Back to power-on: driver closed, no objects, no faults, default scene
-    // (fixed-rate trigger at every line at once; the board of the scene file
-    // named by KYV_SIM_SCENE when set, else a flat board and a gradient
-    // snap).
+    // Back to power-on: driver closed, no objects, no faults, default scene:
+    // the board of the scene file named by KYV_SIM_SCENE when set (lines on
+    // the simulated motion controller's pulses, the file's laser geometry
+    // when it gives one), else a flat board, a fixed-rate trigger at every
+    // line at once and a gradient snap.
     void Reset();
     // Why the scene file named by KYV_SIM_SCENE was refused at the last
     // power-on (empty when it was taken or none is named).

@@ -173,9 +173,9 @@ double BoardScene::HeightAt(int column, double stageY) const
 double BoardScene::HeightAtStage(int column, double stageX, double stageY) const
 {
     const StageMapping& m = m_description.mapping;
-    const double boardX = m.crossOffset + m.crossSign * stageX +
+    const double boardX = m.crossOffset + m.crossScale * stageX +
                           m.columnSign * (column - m.centreColumn) * m.micronsPerColumn;
-    const double boardY = m.scanOffset + m.scanSign * stageY;
+    const double boardY = m.scanOffset + m.scanScale * stageY;
     return PixelHeight(boardX, boardY) + Noise(boardX, boardY);
 }
 
@@ -183,8 +183,8 @@ void BoardScene::Snap(unsigned char* pixels, int width, int height, double stage
                       double stageY) const
 {
     const StageMapping& m = m_description.mapping;
-    const double centreX = m.crossOffset + m.crossSign * stageX;
-    const double centreY = m.scanOffset + m.scanSign * stageY;
+    const double centreX = m.crossOffset + m.crossScale * stageX;
+    const double centreY = m.scanOffset + m.scanScale * stageY;
     const double size = m.snapMicronsPerPixel;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)

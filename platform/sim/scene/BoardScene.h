@@ -27,22 +27,25 @@ namespace kyv::sim
 {
 
 // Stage and camera to board microns:
-//   board X = crossOffset + crossSign * stageCross
+//   board X = crossOffset + crossScale * stageCross
 //             + columnSign * (column - centreColumn) * micronsPerColumn
-//   board Y = scanOffset + scanSign * stageScan
-// The defaults are the MEI scan stage of the in-process runs (table origin
-// (-30000, 5000), axes reversed): along a swath the scan axis reads 11820
-// microns more than the board's Y.
+//   board Y = scanOffset + scanScale * stageScan
+// where stageCross and stageScan are the controller's reported positions of
+// its axes 1 and 0 (counts). The defaults are the MEI scan stage of the
+// in-process runs (table origin (-30000, 5000), axes swapped and reversed,
+// two counts a micron on both axes): a swath planned at board X reads
+// 60000 - 2 X on the cross axis, and along it board Y is half the scan axis
+// less 4896.
 struct StageMapping
 {
     double centreColumn = 640;
     double micronsPerColumn = 20;
     double micronsPerLine = 20;
     double columnSign = 1;
-    double crossOffset = 6130;
-    double crossSign = 1;
-    double scanOffset = -11820;
-    double scanSign = 1;
+    double crossOffset = 30000;
+    double crossScale = -0.5; // board microns per unit of the cross axis
+    double scanOffset = -4896;
+    double scanScale = 0.5;
     // The 2-D camera: microns a snap pixel, centred on the board point under
     // the stage.
     double snapMicronsPerPixel = 20;
@@ -59,12 +62,23 @@ struct SceneDeposit
     double height = 0;
 };
 
+// Where the laser line falls on the 3-D camera: the camera row at height 0
+// and the rows one micron of height moves it up (the camera's window of
+// interest must hold the line).
+struct SceneLaser
+{
+    double zeroHeightRow = 520;
+    double rowsPerMicron = 0.0625;
+};
+
 struct SceneDescription
 {
     double boardLevel = 0; // microns
     double noiseSigma = 0; // microns
     std::uint64_t noiseSeed = 0;
     StageMapping mapping;
+    // None: the grabber keeps its own.
+    std::optional<SceneLaser> laser;
     std::vector<SceneDeposit> deposits;
 };
 
@@ -126,10 +140,13 @@ private:
 //   board_level <microns>
 //   noise <sigma microns> <seed>
 //   mapping <centreColumn> <micronsPerColumn> <micronsPerLine> <columnSign>
-//           <crossOffset> <crossSign> <scanOffset> <scanSign> <snapMicronsPerPixel>
+//           <crossOffset> <crossScale> <scanOffset> <scanScale> <snapMicronsPerPixel>
+//   laser <zeroHeightRow> <rowsPerMicron>
 //   deposit <x1> <y1> <x2> <y2> <height>
 // Every line is checked: numbers finite and within bounds, x1 < x2, y1 < y2,
-// signs 1 or -1, scales positive; the first error ends the read.
+// the column sign 1 or -1, the axis scales not 0 and within +-1000, the
+// microns a pixel positive, the laser row within 0 to 10000 and its rows a
+// micron positive; the first error ends the read.
 std::string SceneText(const SceneDescription& description);
 std::optional<SceneDescription> ParseScene(std::string_view text, std::string& error);
 std::optional<SceneDescription> ReadSceneFile(const std::filesystem::path& file,

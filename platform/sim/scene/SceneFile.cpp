@@ -67,6 +67,14 @@ bool Sign(double value)
     return value == 1.0 || value == -1.0;
 }
 
+constexpr double kMaxAxisScale = 1000;
+constexpr double kMaxCameraRow = 10000;
+
+bool AxisScale(double value)
+{
+    return value != 0 && std::fabs(value) <= kMaxAxisScale;
+}
+
 // One record of the file; false with `error` set.
 class SceneReader
 {
@@ -94,6 +102,8 @@ public:
             return Noise(words);
         if (tag == "mapping")
             return Mapping(words);
+        if (tag == "laser")
+            return Laser(words);
         return Fail("unknown record \"" + std::string(tag.substr(0, 40)) + "\"");
     }
 
@@ -167,15 +177,31 @@ private:
         StageMapping& m = m_scene.mapping;
         std::array<double*, 9> fields = {
             &m.centreColumn, &m.micronsPerColumn, &m.micronsPerLine,
-            &m.columnSign,   &m.crossOffset,      &m.crossSign,
-            &m.scanOffset,   &m.scanSign,         &m.snapMicronsPerPixel};
+            &m.columnSign,   &m.crossOffset,      &m.crossScale,
+            &m.scanOffset,   &m.scanScale,        &m.snapMicronsPerPixel};
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (!Value(words[i + 1], kMaxSceneCoordinate, *fields[i]))
                 return false;
         if (!(m.micronsPerColumn > 0) || !(m.micronsPerLine > 0) || !(m.snapMicronsPerPixel > 0))
             return Fail("the mapping's scales must be positive");
-        if (!Sign(m.columnSign) || !Sign(m.crossSign) || !Sign(m.scanSign))
-            return Fail("the mapping's signs must be 1 or -1");
+        if (!Sign(m.columnSign))
+            return Fail("the mapping's column sign must be 1 or -1");
+        if (!AxisScale(m.crossScale) || !AxisScale(m.scanScale))
+            return Fail("the mapping's axis scales must be within +-1000 and not 0");
+        return true;
+    }
+
+    bool Laser(const std::vector<std::string_view>& words)
+    {
+        if (m_scene.laser)
+            return Fail("a second \"laser\" line");
+        SceneLaser laser;
+        if (!Count(words, 3) || !Value(words[1], kMaxCameraRow, laser.zeroHeightRow) ||
+            !Value(words[2], kMaxCameraRow, laser.rowsPerMicron))
+            return false;
+        if (laser.zeroHeightRow < 0 || !(laser.rowsPerMicron > 0))
+            return Fail("the laser row must not be negative and its rows a micron positive");
+        m_scene.laser = laser;
         return true;
     }
 
@@ -224,13 +250,18 @@ std::string SceneText(const SceneDescription& description)
     text += "noise " + Format(description.noiseSigma) + " " +
             std::to_string(description.noiseSeed) + "\n";
     text += "# centre_column microns_per_column microns_per_line column_sign cross_offset "
-            "cross_sign scan_offset scan_sign snap_microns_per_pixel\n";
+            "cross_scale scan_offset scan_scale snap_microns_per_pixel\n";
     text += "mapping";
     for (const double value :
          {m.centreColumn, m.micronsPerColumn, m.micronsPerLine, m.columnSign, m.crossOffset,
-          m.crossSign, m.scanOffset, m.scanSign, m.snapMicronsPerPixel})
+          m.crossScale, m.scanOffset, m.scanScale, m.snapMicronsPerPixel})
         text += " " + Format(value);
-    text += "\n# x1 y1 x2 y2 height (board microns)\n";
+    text += "\n";
+    if (description.laser)
+        text += "# zero_height_row rows_per_micron\nlaser " +
+                Format(description.laser->zeroHeightRow) + " " +
+                Format(description.laser->rowsPerMicron) + "\n";
+    text += "# x1 y1 x2 y2 height (board microns)\n";
     for (const SceneDeposit& d : description.deposits)
         text += "deposit " + Format(d.x1) + " " + Format(d.y1) + " " + Format(d.x2) + " " +
                 Format(d.y2) + " " + Format(d.height) + "\n";

@@ -46,6 +46,7 @@ const std::vector<std::string>& FuzzPieces()
                                                     "noise ",
                                                     "mapping ",
                                                     "board_level ",
+                                                    "laser ",
                                                     " ",
                                                     "\n",
                                                     "#",

@@ -168,11 +168,13 @@ TEST_F(BoardFiles, TheSettingsAreTheDefaultFileWithTheProfilesValuesAndTheRestIs
     EXPECT_NE(proXml.find("<ScanResolution visible=\"false\">20</ScanResolution>"),
               std::string::npos);
     EXPECT_NE(proXml.find("<ScanSpeed visible=\"false\">100000</ScanSpeed>"), std::string::npos);
-    EXPECT_EQ(Read("cad/synth.home"), "o synth 0 0 0\n");
+    EXPECT_EQ(Read("cad/synth.home"), "o synth -30000 5000 0\n");
     std::string error;
     const auto scene = kyv::sim::ReadSceneFile(root_ / "synth.scene", error);
     ASSERT_TRUE(scene) << error;
     EXPECT_EQ(scene->noiseSigma, 2);
+    ASSERT_TRUE(scene->laser);
+    EXPECT_EQ(scene->laser->zeroHeightRow, 520);
     const auto truth = ParseTruth(Read("synth.truth.csv"), error);
     ASSERT_TRUE(truth) << error;
     EXPECT_EQ(truth->size(), board.locations.size());

@@ -31,8 +31,8 @@ bool Overlap(const kyv::sim::SceneDeposit& a, const kyv::sim::SceneDeposit& b)
     return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
 }
 
-// The laser window of the simulated camera holds up to 480 microns.
-constexpr int kHighestMeasurable = 480;
+// The laser window of the simulated camera holds up to 384 microns.
+constexpr int kHighestMeasurable = 384;
 
 TEST(Synthesise, EveryKindIsPlantedFarOutsideItsLimitAndCleanDepositsFarInside)
 {
@@ -106,19 +106,27 @@ TEST(Synthesise, EveryKindIsPlantedFarOutsideItsLimitAndCleanDepositsFarInside)
     }
     for (const PlantedKind kind : AllKinds())
         EXPECT_GT(planted[kind], 0) << KindName(kind);
-    // Bridges join the two pads of a pair with a strip from edge to edge.
+    // A bridge joins the two pads of a pair with a strip from edge to edge,
+    // right of the first pad (where its bridge box lies); the second pad is
+    // clean.
     ASSERT_FALSE(board.strips.empty());
     for (const PasteStrip& strip : board.strips)
     {
         const SynthLocation& a = board.locations[strip.from];
         const SynthLocation& b = board.locations[strip.to];
         EXPECT_EQ(a.kind, PlantedKind::Bridge);
-        EXPECT_EQ(b.kind, PlantedKind::Bridge);
+        EXPECT_EQ(b.kind, PlantedKind::Clean);
         EXPECT_TRUE(board.types[a.type].bridging);
+        EXPECT_TRUE(board.types[b.type].bridging);
         EXPECT_EQ(strip.strip.x1, a.deposit->x2);
         EXPECT_EQ(strip.strip.x2, b.deposit->x1);
+        // The box of a pad wider than long starts a quarter of its length
+        // inside its right edge and runs one and a half lengths.
+        const double length = board.types[a.type].padLength;
+        EXPECT_LT(b.deposit->x1 - a.deposit->x2, 1.25 * length)
+            << "the gap lies inside the first pad's bridge box";
     }
-    EXPECT_EQ(planted[PlantedKind::Bridge], 2 * static_cast<int>(board.strips.size()));
+    EXPECT_EQ(planted[PlantedKind::Bridge], static_cast<int>(board.strips.size()));
 }
 
 TEST(Synthesise, NoDepositsOverlapAndEachLiesInItsOwnPanel)
@@ -159,6 +167,26 @@ TEST(Synthesise, TheSameSpecGivesTheSameBoardAndAnotherSeedAnother)
     spec.plantDefects = false;
     for (const TruthRecord& t : Synthesise(spec).truth)
         EXPECT_EQ(t.kind, PlantedKind::Clean) << t.location;
+}
+
+TEST(Synthesise, PanelsOfUpTo300SitesStackAlongTheScanInOneSwath)
+{
+    // 400 locations a panel: 300 sites (pairs take two locations).
+    const SynthBoard board = Synthesise(Spec(3, 400, 8));
+    int left = board.width, right = 0;
+    for (const SynthLocation& location : board.locations)
+    {
+        const PadType& type = board.types[location.type];
+        left = std::min(left, location.x - type.searchWidth / 2);
+        right = std::max(right, location.x + type.searchWidth / 2);
+    }
+    // The 3-D camera's swath is 25.6 mm; the plan keeps search boxes within 24.
+    EXPECT_LT(right - left, 24000);
+    for (std::size_t p = 1; p < board.panels.size(); ++p)
+    {
+        EXPECT_EQ(board.panels[p].originX, board.panels[0].originX);
+        EXPECT_GT(board.panels[p].fiducials[0].y, board.panels[p - 1].fiducials[1].y);
+    }
 }
 
 TEST(Synthesise, ASmallBoardPlantsWhatFitsAndALargeOneStaysBounded)

@@ -83,7 +83,7 @@ std::string ViewFileText(const SynthBoard& board)
                       " Views, " + std::to_string(board.locations.size()) + " Rows\n!\n";
     out += Format("S: %d %d %d %d\n", 0, 0, board.width, board.length);
     for (const SynthPanel& panel : board.panels)
-        for (const Fiducial& fiducial : panel.fiducials)
+        for (const PanelFiducial& fiducial : panel.fiducials)
             out += Format("L: %d %d %d\n", fiducial.x, fiducial.y, panel.number);
     // One view a panel, at the panel's first fiducial; rows are relative to
     // their view with Y running downwards.
@@ -115,8 +115,10 @@ std::string ViewFileText(const SynthBoard& board)
 
 std::string HomeText(const SynthBoard& board)
 {
-    // The board's CAD origin is its corner on the table.
-    return "o " + board.spec.name + " 0 0 0\n";
+    // The board load sets the table's origin from it; the third value is not
+    // used.
+    return "o " + board.spec.name + " " + std::to_string(board.spec.tableOriginX) + " " +
+           std::to_string(board.spec.tableOriginY) + " 0\n";
 }
 
 kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
@@ -126,6 +128,7 @@ kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
     scene.noiseSigma = board.spec.noiseSigma;
     scene.noiseSeed = board.spec.seed;
     scene.mapping = board.spec.mapping;
+    scene.laser = board.spec.laser;
     for (const SynthLocation& location : board.locations)
         if (location.deposit)
             scene.deposits.push_back(*location.deposit);

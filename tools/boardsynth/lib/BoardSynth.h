@@ -92,6 +92,15 @@ struct BoardSpec
     double noiseSigma = 0;    // microns, for the scene
     double boardLevel = 0;    // microns, for the scene
     kyv::sim::StageMapping mapping;
+    // The board's origin on the table (microns), written to the .home file;
+    // the board load gives it to the table. The mapping's defaults are those
+    // of the MEI stage with this origin.
+    int tableOriginX = -30000;
+    int tableOriginY = 5000;
+    // The laser line inside the machine camera's window of interest (rows
+    // 496 to 527): heights from -112 to 384 microns, 4 microns a grey level
+    // of the engine's paste calibration.
+    kyv::sim::SceneLaser laser;
 };
 
 // Limits of a spec (the program refuses what lies outside).
@@ -101,7 +110,7 @@ inline constexpr int kMaxLocations = 200'000;
 // An empty text when the spec can be synthesised, else what is wrong.
 std::string CheckSpec(const BoardSpec& spec);
 
-struct Fiducial
+struct PanelFiducial
 {
     int x = 0; // board microns
     int y = 0;
@@ -112,7 +121,7 @@ struct SynthPanel
     int number = 0;  // 1-based
     int originX = 0; // board microns of the panel's first location row
     int originY = 0;
-    Fiducial fiducials[2];
+    PanelFiducial fiducials[2];
 };
 
 // A location with the paste planted on it (board microns).
@@ -131,7 +140,9 @@ struct SynthLocation
 // A strip of paste joining two neighbouring deposits of the bridging type.
 struct PasteStrip
 {
-    std::size_t from = 0; // indices in SynthBoard::locations
+    // Indices in SynthBoard::locations: the left pad, the planted bridge (the
+    // strip lies in its bridge box), and the right one, clean.
+    std::size_t from = 0;
     std::size_t to = 0;
     kyv::sim::SceneDeposit strip;
 };

@@ -18,6 +18,7 @@ namespace
 {
 
 constexpr std::uintmax_t kMaxLibraryBytes = 64u << 20;
+constexpr std::uintmax_t kMaxConfigBytes = 1u << 20;
 
 std::string XmlEscaped(std::string_view text)
 {
@@ -43,7 +44,8 @@ bool ProXmlText(const ProXmlSettings& settings, std::string& text, std::string& 
     text = DefaultProXmlText();
     for (const auto& [name, value] : settings)
     {
-        const std::string open = "\t<" + name;
+        // A top-level element: one tab at the start of its line.
+        const std::string open = "\n\t<" + name;
         const std::string close = "</" + name + ">";
         std::size_t at = text.find(open + " ");
         if (at == std::string::npos)
@@ -152,9 +154,17 @@ std::optional<std::filesystem::path> LibraryFileOf(const std::filesystem::path& 
                                                    std::string& error)
 {
     std::string name = "dizovid.dat";
-    std::ifstream config(installation / "data" / "config.txt");
+    const std::filesystem::path file = installation / "data" / "config.txt";
+    std::error_code code;
+    if (std::filesystem::exists(file, code) &&
+        std::filesystem::file_size(file, code) > kMaxConfigBytes)
+    {
+        error = file.string() + " is larger than " + std::to_string(kMaxConfigBytes) + " bytes";
+        return std::nullopt;
+    }
+    std::ifstream config(file);
     std::string line;
-    for (int lines = 0; lines < 10000 && std::getline(config, line); ++lines)
+    while (std::getline(config, line))
     {
         if (line.size() < 2 || line[0] != 'n' || line[1] == 'o')
             continue;

@@ -2,11 +2,11 @@
 //
 // Each panel is a grid of sites 3000 by 2000 microns; the sites take the
 // pad types in turn: a single pad of each non-bridging type, then a pair of
-// pads of the bridging type side by side. Panels stand in a row along X,
-// each with two fiducials at its corners. Defects are planted on single
-// pads (missing, insufficient, excess, offsets) and on pairs (a bridge joins
-// both); with defects on, every kind is planted at least once when the board
-// has room for it, then more at random.
+// pads of the bridging type side by side. Panels stand one after the other
+// along Y (the scan), each with two fiducials at its corners. Defects are planted on single
+// pads (missing, insufficient, excess, offsets) and on pairs (a strip joins
+// both pads; the first one is the bridge); with defects on, every kind is planted at least once
+// when the board has room for it, then more at random.
 
 #include "tools/boardsynth/lib/BoardSynth.h"
 
@@ -35,6 +35,12 @@ constexpr int kOffsetPastLimit = 200;
 constexpr double kStripWidth = 160;
 constexpr double kStripHeight = 120;
 constexpr double kExtraDefectShare = 0.08;
+// A panel of up to kNarrowPanelSites sites is kNarrowColumns sites wide
+// (18 mm, the search boxes some 17 mm across), so that a board of such
+// panels, stacked along the scan, is one swath of the 3-D camera; a larger
+// panel is square.
+constexpr int kNarrowColumns = 6;
+constexpr std::size_t kNarrowPanelSites = 300;
 
 kyv::sim::SceneDeposit PadAt(const PadType& type, double x, double y, double height)
 {
@@ -48,6 +54,13 @@ struct Site
     std::size_t type = 0;
     bool pair = false;
 };
+
+int PanelColumns(std::size_t sites)
+{
+    if (sites <= kNarrowPanelSites)
+        return static_cast<int>(std::min<std::size_t>(sites, kNarrowColumns));
+    return static_cast<int>(std::ceil(std::sqrt(static_cast<double>(sites))));
+}
 
 std::vector<Site> PanelSites(const std::vector<PadType>& types, int locations)
 {
@@ -120,11 +133,10 @@ private:
             SetBridge(m_pairs[m_random.Below(m_pairs.size())]);
     }
 
-    void SetBridge(std::size_t first)
-    {
-        m_board.locations[first].kind = PlantedKind::Bridge;
-        m_board.locations[first + 1].kind = PlantedKind::Bridge;
-    }
+    // The strip lies right of the pair's first pad, in the box where the
+    // inspection looks for a bridge of that pad; the second pad's boxes (right
+    // of it, below it) hold no paste, so it stays clean.
+    void SetBridge(std::size_t first) { m_board.locations[first].kind = PlantedKind::Bridge; }
 
     SynthBoard& m_board;
     SeededRandom& m_random;
@@ -200,7 +212,7 @@ SynthBoard Synthesise(const BoardSpec& spec)
     Planter planter(board, random);
 
     const std::vector<Site> sites = PanelSites(board.types, spec.locationsPerPanel);
-    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(sites.size()))));
+    const int columns = PanelColumns(sites.size());
     const int rows = static_cast<int>((sites.size() + columns - 1) / columns);
     const int panelWidth = columns * kSitePitchX + 2 * kPanelMargin;
     const int panelLength = rows * kSitePitchY + 2 * kPanelMargin;
@@ -208,8 +220,8 @@ SynthBoard Synthesise(const BoardSpec& spec)
     {
         SynthPanel panel;
         panel.number = p + 1;
-        const int left = kBoardMargin + p * (panelWidth + kPanelGap);
-        const int bottom = kBoardMargin;
+        const int left = kBoardMargin;
+        const int bottom = kBoardMargin + p * (panelLength + kPanelGap);
         panel.originX = left + kPanelMargin;
         panel.originY = bottom + kPanelMargin;
         panel.fiducials[0] = {left + kPanelMargin / 2, bottom + kPanelMargin / 2};
@@ -254,8 +266,8 @@ SynthBoard Synthesise(const BoardSpec& spec)
     {
         const SynthLocation& a = board.locations[i];
         const SynthLocation& b = board.locations[i + 1];
-        if (a.kind != PlantedKind::Bridge || b.kind != PlantedKind::Bridge || a.y != b.y ||
-            b.x - a.x != 2 * kPairHalfPitch || !a.deposit || !b.deposit)
+        if (a.kind != PlantedKind::Bridge || a.y != b.y || b.x - a.x != 2 * kPairHalfPitch ||
+            !a.deposit || !b.deposit)
             continue;
         PasteStrip strip;
         strip.from = i;

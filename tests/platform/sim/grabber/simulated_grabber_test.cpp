@@ -1,13 +1,17 @@
 #include "platform/sim/camera/SimulatedCamera.h"
 #include "platform/sim/grabber/SimulatedGrabber.h"
+#include "platform/sim/scene/BoardScene.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -284,3 +288,54 @@ TEST(HeightMaps, PgmMapIsReadRowByStagePositionAndRefusesBadHeaders)
 }
 
 } // namespace
+
+// Lines at every trigger at once, 20 microns apart, on one swath.
+struct SwathTrigger : kyv::sim::LineTrigger
+{
+    explicit SwathTrigger(double x) : crossX(x) {}
+    void Arm() override {}
+    long long LinesAvailable() override { return 1 << 20; }
+    double StageY(long long line) override { return 20.0 * static_cast<double>(line); }
+    double StageX() override { return crossX; }
+    double crossX;
+};
+
+TEST_F(SimulatedGrabberTest, ThePowerOnSceneComesFromTheSceneFileAndFollowsTheSwath)
+{
+    // A deposit 100 microns high under columns 0 to 99 of the swath at
+    // cross position 0 (20 microns a column), none on the swath at 5000.
+    kyv::sim::SceneDescription scene;
+    scene.mapping.centreColumn = 0;
+    scene.mapping.crossOffset = 0;
+    scene.mapping.scanOffset = 0;
+    scene.deposits = {{0, -1000, 2000, 1000000, 100}};
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("grabber_scene_" + std::to_string(getpid()) + ".scene");
+    std::string error;
+    ASSERT_TRUE(kyv::sim::WriteSceneFile(file, scene, error)) << error;
+    setenv("KYV_SIM_SCENE", file.c_str(), 1);
+    SimulatedGrabber::Instance().Reset();
+    unsetenv("KYV_SIM_SCENE");
+    std::filesystem::remove(file);
+    ASSERT_EQ(SimulatedGrabber::Instance().SceneFileError(), "");
+
+    // Default window (rows 500 to 563, whole rows), zero height at row 540,
+    // 0.1 row a micron: paste 100 high gives 30, the board 40, a pixel half
+    // on the deposit 35.
+    for (const auto& [crossX, expected] : std::vector<std::pair<double, std::vector<int>>>{
+             {0, {35, 30, 30, 35, 40}}, {5000, {40, 40, 40, 40, 40}}})
+    {
+        SCOPED_TRACE(crossX);
+        SimulatedGrabber::Instance().SetLineTrigger(std::make_shared<SwathTrigger>(crossX));
+        std::vector<unsigned char> memory;
+        const McHandle channel = MakeChannel(k3DFile, memory, 1, 10);
+        McSetParamInt(channel, kMcSeqLengthFrames, 1);
+        ASSERT_EQ(McSetParamInt(channel, kMcChannelState, kMcChannelActive), kMcOk);
+        ASSERT_TRUE(SimulatedGrabber::Instance().WaitIdle(5000));
+        const int columns[] = {0, 1, 99, 100, 101};
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(memory[5 * kWidth + columns[i]], expected[i]) << "column " << columns[i];
+        McDelete(channel);
+        McCloseDriver();
+    }
+}

@@ -15,15 +15,17 @@ using kyv::sim::BoardScene;
 using kyv::sim::SceneDeposit;
 using kyv::sim::SceneDescription;
 
-// Pixels of 20 x 20 microns; column c at stage (0, y) looks at board
-// (20 c, y).
+// Pixels of 20 x 20 microns; column c at stage (x, y) looks at board
+// (x + 20 c, y).
 SceneDescription Scene(std::vector<SceneDeposit> deposits, double level = 0)
 {
     SceneDescription scene;
     scene.boardLevel = level;
     scene.mapping.centreColumn = 0;
     scene.mapping.crossOffset = 0;
+    scene.mapping.crossScale = 1;
     scene.mapping.scanOffset = 0;
+    scene.mapping.scanScale = 1;
     scene.deposits = std::move(deposits);
     return scene;
 }
@@ -69,20 +71,20 @@ TEST(BoardScene, TheStageAndTheColumnMapToTheBoardOnBothAxes)
     SceneDescription description = Scene({{1000, 3000, 1400, 3400, 80}});
     description.mapping.centreColumn = 640;
     description.mapping.crossOffset = 500;
-    description.mapping.crossSign = -1;
+    description.mapping.crossScale = -0.5;
     description.mapping.scanOffset = -11820;
     description.mapping.columnSign = 1;
     const BoardScene scene(description);
-    // Board X = 500 - stageX + 20 (column - 640); board Y = stageY - 11820.
-    EXPECT_NEAR(scene.HeightAtStage(640, -700, 15020), 80, 1e-9);
-    EXPECT_NEAR(scene.HeightAtStage(640 + 30, -100, 15020), 80, 1e-9);
-    EXPECT_NEAR(scene.HeightAtStage(640, -100, 15020), 0, 1e-9); // another swath
-    EXPECT_NEAR(scene.HeightAtStage(640, -700, 14000), 0, 1e-9);
+    // Board X = 500 - stageX / 2 + 20 (column - 640); board Y = stageY - 11820.
+    EXPECT_NEAR(scene.HeightAtStage(640, -1400, 15020), 80, 1e-9);
+    EXPECT_NEAR(scene.HeightAtStage(640 + 30, -200, 15020), 80, 1e-9);
+    EXPECT_NEAR(scene.HeightAtStage(640, -200, 15020), 0, 1e-9); // another swath
+    EXPECT_NEAR(scene.HeightAtStage(640, -1400, 14000), 0, 1e-9);
 
     description.mapping.columnSign = -1;
     const BoardScene mirrored(description);
-    EXPECT_NEAR(mirrored.HeightAtStage(640 - 30, -100, 15020), 80, 1e-9);
-    EXPECT_NEAR(mirrored.HeightAtStage(640 + 30, -100, 15020), 0, 1e-9);
+    EXPECT_NEAR(mirrored.HeightAtStage(640 - 30, -200, 15020), 80, 1e-9);
+    EXPECT_NEAR(mirrored.HeightAtStage(640 + 30, -200, 15020), 0, 1e-9);
 }
 
 TEST(BoardScene, NoiseIsSeededReproducibleAndOfTheGivenSigma)

@@ -25,7 +25,8 @@ SceneDescription Sample()
     scene.noiseSigma = 3.25;
     scene.noiseSeed = 18446744073709551615ull;
     scene.mapping.crossOffset = 6130.125;
-    scene.mapping.crossSign = -1;
+    scene.mapping.crossScale = -0.5;
+    scene.laser = kyv::sim::SceneLaser{519.5, 0.0625};
     scene.deposits = {{1000.5, 2000, 1500, 2250.75, 150}, {-300, -400, -100, -200, 0.1}};
     return scene;
 }
@@ -36,9 +37,15 @@ void ExpectSame(const SceneDescription& a, const SceneDescription& b)
     EXPECT_EQ(a.noiseSigma, b.noiseSigma);
     EXPECT_EQ(a.noiseSeed, b.noiseSeed);
     EXPECT_EQ(a.mapping.crossOffset, b.mapping.crossOffset);
-    EXPECT_EQ(a.mapping.crossSign, b.mapping.crossSign);
+    EXPECT_EQ(a.mapping.crossScale, b.mapping.crossScale);
     EXPECT_EQ(a.mapping.scanOffset, b.mapping.scanOffset);
     EXPECT_EQ(a.mapping.micronsPerColumn, b.mapping.micronsPerColumn);
+    ASSERT_EQ(a.laser.has_value(), b.laser.has_value());
+    if (a.laser)
+    {
+        EXPECT_EQ(a.laser->zeroHeightRow, b.laser->zeroHeightRow);
+        EXPECT_EQ(a.laser->rowsPerMicron, b.laser->rowsPerMicron);
+    }
     ASSERT_EQ(a.deposits.size(), b.deposits.size());
     for (std::size_t i = 0; i < a.deposits.size(); ++i)
     {
@@ -72,6 +79,7 @@ TEST(SceneFile, OptionalRecordsKeepTheirDefaultsAndCommentsAreSkipped)
     EXPECT_EQ(scene->deposits.size(), 1u);
     EXPECT_EQ(scene->noiseSigma, 0);
     EXPECT_EQ(scene->mapping.micronsPerColumn, StageMapping{}.micronsPerColumn);
+    EXPECT_FALSE(scene->laser);
 }
 
 TEST(SceneFile, TheReaderRefusesBadRecordsNamingTheLine)
@@ -105,7 +113,13 @@ TEST(SceneFile, TheReaderRefusesBadRecordsNamingTheLine)
         {head + "board_level 1\nboard_level 2\n", "a second"},
         {head + "mapping 640 20 20 1 0 1 0 1\n", "takes 9 values"},
         {head + "mapping 640 0 20 1 0 1 0 1 20\n", "positive"},
-        {head + "mapping 640 20 20 1 0 2 0 1 20\n", "signs"},
+        {head + "mapping 640 20 20 2 0 1 0 1 20\n", "column sign"},
+        {head + "mapping 640 20 20 1 0 0 0 1 20\n", "axis scales"},
+        {head + "mapping 640 20 20 1 0 1 0 -1001 20\n", "axis scales"},
+        {head + "laser -1 0.05\n", "laser row"},
+        {head + "laser 520 0\n", "laser row"},
+        {head + "laser 520\n", "takes 2 values"},
+        {head + "laser 520 0.05\nlaser 520 0.05\n", "a second \"laser\""},
         {head + "deposit " + std::string(2000, '1') + "\n", "longer than"},
         {head + "deposit 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18\n", "too many words"},
     };
