@@ -1,0 +1,254 @@
+// sim_lighting and sim_plc as programs: each prints its pseudo-terminal's
+// path, speaks its device's protocol there, logs what it received, and ends
+// on SIGTERM or when its standard input closes; bad arguments are refused.
+
+#include "platform/process/Spawn.h"
+#include "platform/sim/programs/PeerProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+std::string Program(const char* name)
+{
+    const char* folder = std::getenv("SIM_PEER_FOLDER");
+    return std::string(folder ? folder : ".") + "/" + name;
+}
+
+// A peer program with its standard input on a pipe this test holds, its
+// output read back line by line and its error output in a file.
+class PeerProcess
+{
+public:
+    explicit PeerProcess(const std::vector<std::string>& words)
+    {
+        logFile_ = std::filesystem::temp_directory_path() /
+                   ("kyv-peer-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
+        int input[2];
+        int output[2];
+        if (::pipe(input) != 0 || ::pipe(output) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile_.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addclose(&actions, input[1]);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        std::vector<std::string> arguments = words;
+        std::vector<char*> argv;
+        for (std::string& word : arguments)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+        ::close(output[1]);
+        input_ = input[1];
+        output_ = output[0];
+    }
+    ~PeerProcess()
+    {
+        CloseInput();
+        if (pid_ > 0)
+        {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (output_ >= 0)
+            ::close(output_);
+        std::filesystem::remove(logFile_);
+    }
+
+    // The first line of its output (its device path); empty after 5 s.
+    std::string FirstLine()
+    {
+        std::string line;
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < end)
+        {
+            pollfd wait{output_, POLLIN, 0};
+            if (::poll(&wait, 1, 100) <= 0)
+                continue;
+            char c = 0;
+            if (::read(output_, &c, 1) != 1 || c == '\n')
+                break;
+            line += c;
+        }
+        return line;
+    }
+    void CloseInput()
+    {
+        if (input_ >= 0)
+            ::close(input_);
+        input_ = -1;
+    }
+    void Signal(int signal) { ::kill(pid_, signal); }
+    // Its exit code once it has ended within 5 s; -1 when it has not.
+    int WaitForEnd()
+    {
+        for (int i = 0; i < 250; ++i)
+        {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_)
+            {
+                pid_ = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1;
+    }
+    std::string Log() const
+    {
+        std::ifstream in(logFile_);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    static inline int count_ = 0;
+    pid_t pid_ = 0;
+    int input_ = -1;
+    int output_ = -1;
+    std::filesystem::path logFile_;
+};
+
+// The driver's side of a pseudo-terminal, raw.
+class DriverSide
+{
+public:
+    explicit DriverSide(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY))
+    {
+        if (fd_ < 0)
+            return;
+        termios settings{};
+        ::tcgetattr(fd_, &settings);
+        ::cfmakeraw(&settings);
+        ::tcsetattr(fd_, TCSANOW, &settings);
+    }
+    ~DriverSide()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool IsOpen() const { return fd_ >= 0; }
+    void Send(const std::string& text)
+    {
+        ASSERT_EQ(::write(fd_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    // What arrives until `end` has been read (at most 5 s).
+    std::string ReadUntil(const std::string& end)
+    {
+        std::string text;
+        const auto limit = std::chrono::steady_clock::now() + 5s;
+        while (text.find(end) == std::string::npos && std::chrono::steady_clock::now() < limit)
+        {
+            pollfd wait{fd_, POLLIN, 0};
+            if (::poll(&wait, 1, 100) <= 0)
+                continue;
+            char bytes[256];
+            const ssize_t read = ::read(fd_, bytes, sizeof bytes);
+            if (read > 0)
+                text.append(bytes, static_cast<std::size_t>(read));
+        }
+        return text;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+TEST(PeerPrograms, TheLightingControllerAnswersOnItsLineAndEndsWhenItsInputCloses)
+{
+    PeerProcess peer({Program("sim_lighting"), "--revision", "4.2"});
+    const std::string path = peer.FirstLine();
+    ASSERT_FALSE(path.empty()) << peer.Log();
+    {
+        DriverSide driver(path);
+        ASSERT_TRUE(driver.IsOpen()) << path;
+        driver.Send("@RV*");
+        EXPECT_NE(driver.ReadUntil("*").find("@RV4.2*"), std::string::npos);
+    }
+    peer.CloseInput();
+    EXPECT_EQ(peer.WaitForEnd(), 0);
+    EXPECT_NE(peer.Log().find("sim_lighting: received @RV*"), std::string::npos) << peer.Log();
+    // The pseudo-terminal went with it.
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(PeerPrograms, ThePlcSendsItsInputWordsAndEndsOnSigtermWhenDetached)
+{
+    PeerProcess peer(
+        {Program("sim_plc"), "--detached", "--period-ms", "20", "--inputs", "16,0,1,65535"});
+    const std::string path = peer.FirstLine();
+    ASSERT_FALSE(path.empty()) << peer.Log();
+    DriverSide driver(path);
+    ASSERT_TRUE(driver.IsOpen()) << path;
+    EXPECT_NE(driver.ReadUntil("\r").find("@00EX001000000001FFFF"), std::string::npos);
+    // A detached peer does not end with its input.
+    peer.CloseInput();
+    driver.Send("@00RD0235000153*\r");
+    driver.ReadUntil("@00RD00");
+    peer.Signal(SIGTERM);
+    EXPECT_EQ(peer.WaitForEnd(), 0);
+    EXPECT_NE(peer.Log().find("sim_plc: received @00RD0235000153*\\r"), std::string::npos)
+        << peer.Log();
+}
+
+TEST(PeerPrograms, BadArgumentsAreRefusedWithTheUsage)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"sim_plc", "--inputs", "1,2,3"},
+        {"sim_plc", "--inputs", "1,2,3,4,5"},
+        {"sim_plc", "--inputs", "1,2,3,70000"},
+        {"sim_plc", "--period-ms", "5"},
+        {"sim_plc", "--period-ms"},
+        {"sim_plc", "--bogus"},
+        {"sim_lighting", "--family", "laser"},
+        {"sim_lighting", "extra"},
+    };
+    for (const auto& words : cases)
+    {
+        kyv::process::SpawnRequest request;
+        request.program = Program(words[0].c_str());
+        request.arguments.assign(words.begin() + 1, words.end());
+        request.timeout = 10s;
+        request.output = kyv::process::Stream::Capture;
+        request.errorOutput = kyv::process::Stream::Capture;
+        const auto result = kyv::process::RunProgram(request);
+        EXPECT_EQ(result.exitCode, 2) << words[0] << " " << words[1];
+        EXPECT_NE(result.errorOutput.find("usage: "), std::string::npos) << result.errorOutput;
+    }
+}
+
+TEST(PeerPrograms, FramesAreLoggedAsOnePrintableLineEach)
+{
+    EXPECT_EQ(kyv::sim::PrintableFrame("@00WD*\r"), "@00WD*\\r");
+    EXPECT_EQ(kyv::sim::PrintableFrame(std::string("a\nb\t\\\x01\xff", 7)),
+              "a\\nb\\t\\\\\\x01\\xFF");
+}
+
+} // namespace

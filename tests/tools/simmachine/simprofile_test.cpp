@@ -1,0 +1,175 @@
+// The simulated-machine profile's pieces: the environment lines a shell
+// evaluates, the board names it accepts, the registry hive that chooses the
+// devices, the installation files, and a bring-up that fails cleanly.
+
+#include "tools/simmachine/lib/PeerProcesses.h"
+#include "tools/simmachine/lib/SimulatedMachine.h"
+
+#include "platform/process/Spawn.h"
+#include "platform/registry/Regedit4.h"
+
+#include "support/TempDrives.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <unistd.h>
+
+namespace
+{
+
+using namespace kyv::simmachine;
+using kyv::testing::TempDrives;
+namespace fs = std::filesystem;
+
+// A folder of its own for one test, removed afterwards.
+struct TempFolder
+{
+    TempFolder()
+        : path(fs::temp_directory_path() /
+               ("kyv-simprofile-" + std::to_string(::getpid()) + "-" + std::to_string(++count)))
+    {
+        fs::remove_all(path);
+    }
+    ~TempFolder() { fs::remove_all(path); }
+    static inline int count = 0;
+    fs::path path;
+};
+
+TEST(SimProfile, ExportLinesEvaluateBackToTheValuesInAPosixShell)
+{
+    const Environment environment = {{"A", "/tmp/with space"},
+                                     {"B", "it's"},
+                                     {"C", "$HOME `id` \\n \"q\""},
+                                     {"D", "two\nlines"},
+                                     {"E", ""}};
+    for (const auto& [name, value] : environment)
+    {
+        kyv::process::SpawnRequest request;
+        request.program = "sh";
+        request.arguments = {"-c", "eval \"$1\"; printf %s \"$" + name + "\"", "sh",
+                             ExportLines(environment)};
+        request.timeout = std::chrono::seconds(10);
+        request.output = kyv::process::Stream::Capture;
+        const auto result = kyv::process::RunProgram(request);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.output, value) << name;
+    }
+}
+
+TEST(SimProfile, BoardNamesAreSafeFileNames)
+{
+    for (const char* good : {"b", "board_1", "Demo-Board", "x123456789"})
+        EXPECT_TRUE(IsBoardName(good)) << good;
+    for (const std::string& bad : std::vector<std::string>{"", "../x", "a/b", "a b", "a.b", "a\\b",
+                                                           "é", std::string(65, 'a')})
+        EXPECT_FALSE(IsBoardName(bad)) << bad;
+}
+
+TEST(SimProfile, TheHiveChoosesTheRealDeviceTypesOnThePeersPorts)
+{
+    TempFolder folder;
+    const ProfileLayout layout(folder.path);
+    std::string error;
+    ASSERT_TRUE(WriteMachineRegistry(layout, ProfileSettings{"demo", 640, 480},
+                                     {"/dev/pts/71", "/dev/pts/72"}, error))
+        << error;
+    const auto parsed = kyv::registry::ParseRegedit4(
+        TempDrives::ReadFile(layout.Registry() / "HKEY_LOCAL_MACHINE.reg"));
+    ASSERT_EQ(parsed.error, "");
+    std::map<std::string, std::string> values;
+    for (const auto& entry : parsed.entries)
+        if (entry.kind == kyv::registry::Regedit4Entry::Kind::Value)
+        {
+            const auto& value = entry.value;
+            values[entry.keyPath + "|" + value.name] =
+                value.IsStringType()
+                    ? value.AsString()
+                    : std::to_string(value.data.size() == 4 ? value.data[0] | value.data[1] << 8
+                                                            : -1);
+        }
+    const std::string kt4 = "SOFTWARE\\Kyvora\\KT-4\\";
+    const std::map<std::string, std::string> expected = {
+        {"SOFTWARE\\Tessary Technologies\\QM72|ZqxRoot", "c:\\zqx\\"},
+        {"SOFTWARE\\Kyvora\\QMSeries|ConfigFilePirra", "c:\\zqx\\data\\InspUnitConfig.xml"},
+        {kt4 + "FrameStore|Type", "euresys"},
+        {kt4 + "Display|Type", "direct"},
+        {kt4 + "Display\\Sim|ViewPortWidth", "640"},
+        {kt4 + "Display\\Sim|ViewPortHeight", "480"},
+        {kt4 + "MachineType|Type", "QM72ii"},
+        {kt4 + "LightingController|Type", "default"},
+        {kt4 + "LightingController\\Sim|SerialPort", "5"},
+        {kt4 + "MachineIO|Enabled", "1"},
+        {kt4 + "MachineIO|Type", "default"},
+        {kt4 + "MachineIO\\Sim|SerialPort", "6"},
+        {kt4 + "MachineIO\\Sim|AWAEnabled", "0"},
+        {kt4 + "GUISettings|UpdateErrorListDuringInspection", "True"},
+        {"SOFTWARE\\Kyvora\\SerialPorts|COM5", "/dev/pts/71"},
+        {"SOFTWARE\\Kyvora\\SerialPorts|COM6", "/dev/pts/72"},
+    };
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(values[key], value) << key;
+}
+
+TEST(SimProfile, TheInstallationNamesTheBoardAndKeepsALibraryAlreadyThere)
+{
+    TempFolder folder;
+    const ProfileLayout layout(folder.path);
+    const fs::path zqx = layout.Installation();
+    TempDrives::WriteFile(zqx / "data" / kLibraryFile, "DEVICE kept\n");
+    std::string error;
+    ASSERT_TRUE(layout.MakeFolders(error)) << error;
+    ASSERT_TRUE(WriteInstallationFiles(layout, ProfileSettings{"demo"}, error)) << error;
+    EXPECT_EQ(TempDrives::ReadFile(zqx / "data" / "names.txt"), "b demo.vew\n");
+    const std::string config = TempDrives::ReadFile(zqx / "data" / "config.txt");
+    EXPECT_NE(config.find("\nn KT-4 dizovid.dat\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("\nNoFiducialsNeeded\n"), std::string::npos) << config;
+    EXPECT_EQ(TempDrives::ReadFile(zqx / "data" / kLibraryFile), "DEVICE kept\n");
+    const std::string unit = TempDrives::ReadFile(zqx / "data" / "InspUnitConfig.xml");
+    for (const char* part : {"<ApplyDefectPriority>false</ApplyDefectPriority>",
+                             "<Name>3DPaste</Name>", "<ImageSourceMode>3D</ImageSourceMode>",
+                             "<MotionControl><Type>MEI</Type></MotionControl>"})
+        EXPECT_NE(unit.find(part), std::string::npos) << part;
+    EXPECT_NE(TempDrives::ReadFile(zqx / "asalrc").find("\nstage driver MEI\n"), std::string::npos);
+    // The runtime folder is the user's alone, as a bus wants it.
+    EXPECT_EQ(fs::status(layout.XdgRuntime()).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST(SimProfile, ABringUpThatCannotStartAPeerLeavesNothingRunning)
+{
+    TempFolder folder;
+    UpRequest request;
+    request.folder = folder.path;
+    request.settings.board = "demo";
+    request.peerPrograms = folder.path / "no-such-folder";
+    std::string error;
+    EXPECT_FALSE(BringUp(request, error));
+    EXPECT_NE(error.find("sim_lighting"), std::string::npos) << error;
+    const ProfileLayout layout(folder.path);
+    EXPECT_TRUE(PeerProcesses(layout).Running().empty());
+
+    request.settings.board = "../evil";
+    EXPECT_FALSE(BringUp(request, error));
+    EXPECT_NE(error.find("not a board name"), std::string::npos) << error;
+}
+
+TEST(SimProfile, AStalePidFileNeverSignalsAnotherProcess)
+{
+    TempFolder folder;
+    const ProfileLayout layout(folder.path);
+    std::string error;
+    ASSERT_TRUE(layout.MakeFolders(error)) << error;
+    // This test's own pid with a start time that is not its own.
+    const auto own = ProcessStartTime(::getpid());
+    ASSERT_TRUE(own);
+    TempDrives::WriteFile(layout.Run() / "sim_plc.pid",
+                          std::to_string(::getpid()) + " " + std::to_string(*own + 1) + "\n");
+    PeerProcesses peers(layout);
+    EXPECT_TRUE(peers.Running().empty());
+    std::vector<std::string> stopped;
+    EXPECT_TRUE(peers.StopAll(std::chrono::seconds(1), stopped, error)) << error;
+    EXPECT_TRUE(stopped.empty());
+    EXPECT_FALSE(fs::exists(layout.Run() / "sim_plc.pid"));
+}
+
+} // namespace

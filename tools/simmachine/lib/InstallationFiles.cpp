@@ -1,0 +1,143 @@
+// The installation folder's files of the simulated machine.
+
+#include "tools/simmachine/lib/ProfileFiles.h"
+
+#include "platform/paths/Files.h"
+
+#include <system_error>
+
+namespace kyv::simmachine
+{
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// The stage on the MEI driver over the simulated motion controller, its
+// drives' parameter files under data\mei\ (the driver's defaults), the
+// table's Y the controller's scan axis.
+constexpr const char* kStartupCommands = "# start-up commands of the simulated machine\n"
+                                         "stage driver MEI\n"
+                                         "MEI init 0 5 fw param\n"
+                                         "MEI reverse 1\n";
+
+// The parameters a drive's file must list, in this order.
+constexpr const char* kDriveParameters[] = {
+    "mpitch",    "motortype", "mipeak",    "micont",  "mspeed",  "mkt",       "mencres",
+    "menctype",  "mencoff",   "mlmin",     "mphase",  "mpoles",  "mbemfcomp", "mlgainc",
+    "mlgainp",   "mtanglc",   "mtanglp",   "mvanglf", "mvanglh", "mhinva",    "mhinvb",
+    "mhinvc",    "vbus",      "ilim",      "icont",   "vlim",    "mfbdir",    "anoff1",
+    "anoff2",    "initgain",  "iencstart", "uvmode",  "uvtime",  "uvrecover", "thermmode",
+    "thermtype", "izero"};
+
+constexpr const char* kLogConfig =
+    "<?xml version=\"1.0\" ?>\n"
+    "<LogConfig><Level>initial</Level><Level>general</Level><FileSize>5</FileSize></LogConfig>\n";
+
+// The LQC410's start-up frames and current limits, and the rings' currents
+// of each light mode.
+constexpr const char* kLqc410Initialisation = R"(<?xml version="1.0" ?>
+<LQC410Initialisation>
+	<ExposureTime>@0ET2000</ExposureTime>
+	<TriggerLeadingEdge>@0TL1</TriggerLeadingEdge>
+	<MaximumCurrentToController>1500</MaximumCurrentToController>
+	<MaximumCurrentOutputs>
+		<Ring1 Name="90-I" Maximum="800"/>
+		<Ring2 Name="90-M" Maximum="800"/>
+		<Ring3 Name="90-O" Maximum="800"/>
+		<Ring4 Name="45r" Maximum="800"/>
+		<Ring5 Name="45b" Maximum="800"/>
+		<Ring6 Name="45g" Maximum="800"/>
+		<Ring7 Name="45L" Maximum="800"/>
+		<Ring8 Name="30" Maximum="800"/>
+	</MaximumCurrentOutputs>
+	<MinimumCurrentOutputs>
+		<Ring1 Name="90-I" Minimum="10"/>
+		<Ring2 Name="90-M" Minimum="10"/>
+		<Ring3 Name="90-O" Minimum="10"/>
+		<Ring4 Name="45r" Minimum="10"/>
+		<Ring5 Name="45b" Minimum="10"/>
+		<Ring6 Name="45g" Minimum="10"/>
+		<Ring7 Name="45L" Minimum="10"/>
+		<Ring8 Name="30" Minimum="10"/>
+	</MinimumCurrentOutputs>
+</LQC410Initialisation>
+)";
+
+std::string LightingValues()
+{
+    std::string text = "<?xml version=\"1.0\" ?>\n<LightingValues>\n"
+                       "\t<LightingControllerHeader>\n\t\t<FileRevision>Rev1COS</FileRevision>\n"
+                       "\t\t<ControllerType>LQC410</ControllerType>\n"
+                       "\t</LightingControllerHeader>\n";
+    for (const char* mode : {"PreMono", "PreColour", "Post", "PostColour"})
+    {
+        text += std::string("\t<") + mode + ">\n";
+        for (const char* ring : {"90-I", "90-M", "90-O", "45r", "45b", "45g", "45L", "30"})
+            text += std::string("\t\t<LightingRing Name=\"") + ring + "\" Current=\"200\"/>\n";
+        text += std::string("\t</") + mode + ">\n";
+    }
+    return text + "</LightingValues>\n";
+}
+
+std::string DriveFile()
+{
+    std::string text;
+    for (const char* name : kDriveParameters)
+        text += std::string(name) + "  0\n";
+    return text;
+}
+
+bool Write(const fs::path& file, const std::string& text, std::string& error)
+{
+    std::error_code failure;
+    fs::create_directories(file.parent_path(), failure);
+    if (!failure && files::WriteFileAtomic(file, text, failure))
+        return true;
+    error = "cannot write " + file.string() + ": " + failure.message();
+    return false;
+}
+
+} // namespace
+
+bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& settings,
+                            std::string& error)
+{
+    const fs::path zqx = layout.Installation();
+    const std::string config = std::string("! simulated machine\nn KT-4 ") + kLibraryFile +
+                               "\nw 0 1 512 3\nNoFiducialsNeeded\n";
+    const std::pair<fs::path, std::string> files[] = {
+        {zqx / "asalrc", kStartupCommands},
+        {zqx / "data" / "config.txt", config},
+        {zqx / "data" / "names.txt", "b " + settings.board + ".vew\n"},
+        {zqx / "data" / "InspUnitConfig.xml", InspectionUnitConfig(settings)},
+        {zqx / "data" / "LQC410Initialisation.xml", kLqc410Initialisation},
+        {zqx / "data" / "LQC410LightingValues.xml", LightingValues()},
+        {zqx / "data" / "mei" / "x.txt", DriveFile()},
+        {zqx / "data" / "mei" / "y.txt", DriveFile()},
+        {zqx / "data" / "mei" / "z.txt", DriveFile()},
+        {zqx / "config" / "logConfig.xml", kLogConfig},
+    };
+    for (const auto& [file, text] : files)
+        if (!Write(file, text, error))
+            return false;
+    // The board synthesiser merges its types into the library: one that is
+    // there already stays.
+    const fs::path library = zqx / "data" / kLibraryFile;
+    std::error_code failure;
+    if (!fs::exists(library, failure) && !Write(library, "", error))
+        return false;
+    for (const char* folder : {"log", "res", "cad", "tmp"})
+    {
+        fs::create_directories(zqx / folder, failure);
+        if (failure)
+        {
+            error = "cannot make " + (zqx / folder).string() + ": " + failure.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace kyv::simmachine

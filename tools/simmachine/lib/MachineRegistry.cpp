@@ -1,0 +1,108 @@
+// The simulated machine's registry hive (HKEY_LOCAL_MACHINE): the product
+// key with the installation root, and the device keys under the registry
+// root.
+
+#include "tools/simmachine/lib/ProfileFiles.h"
+
+#include "platform/paths/Files.h"
+#include "platform/registry/KeyTree.h"
+#include "platform/registry/Regedit4.h"
+
+#include <cstdint>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace kyv::simmachine
+{
+
+namespace
+{
+
+using registry::KeyNode;
+using registry::RegistryValue;
+
+constexpr const char* kProductKey = "SOFTWARE\\Tessary Technologies\\QM72";
+constexpr const char* kRegistryRoot = "SOFTWARE\\Kyvora\\";
+constexpr const char* kInstallationRoot = "c:\\zqx\\";
+constexpr std::uint32_t kBaudRate = 9600;
+
+using Value = std::variant<std::string, std::uint32_t>;
+
+void Set(KeyNode& root, const std::string& key,
+         std::initializer_list<std::pair<std::string, Value>> values)
+{
+    KeyNode& node = root.Create(key);
+    for (const auto& [name, value] : values)
+    {
+        if (const auto* text = std::get_if<std::string>(&value))
+            node.SetValue(RegistryValue::FromString(name, *text));
+        else
+            node.SetValue(RegistryValue::FromDWord(name, std::get<std::uint32_t>(value)));
+    }
+}
+
+// A serial device's key: its port and line settings, its log on.
+void SetSerialDevice(KeyNode& root, const std::string& key, int port)
+{
+    Set(root, key,
+        {{"SerialPort", static_cast<std::uint32_t>(port)},
+         {"BaudRate", kBaudRate},
+         {"Parity", 0u},
+         {"ByteSize", 8u},
+         {"StopBits", 0u},
+         {"LogEnabled", 1u}});
+}
+
+void FillHive(KeyNode& root, const ProfileSettings& settings, const PeerPorts& ports)
+{
+    const std::string base = kRegistryRoot;
+    const std::string kt4 = base + "KT-4\\";
+    const std::string zqx = kInstallationRoot;
+    Set(root, kProductKey, {{"RegRoot", base}, {"ZqxRoot", zqx}});
+    Set(root, base + "QMSeries", {{"ConfigFilePirra", zqx + "data\\InspUnitConfig.xml"}});
+    Set(root, kt4 + "MachineType", {{"Type", "QM72ii"}});
+    Set(root, kt4 + "FrameStore", {{"Type", "euresys"}, {"Active", "Sim"}});
+    Set(root, kt4 + "FrameStore\\Sim", {{"IntegrationTime", 25000u}});
+    Set(root, kt4 + "Display", {{"Type", "direct"}, {"Active", "Sim"}});
+    Set(root, kt4 + "Display\\Sim",
+        {{"ViewPortWidth", static_cast<std::uint32_t>(settings.frameWidth)},
+         {"ViewPortHeight", static_cast<std::uint32_t>(settings.frameHeight)}});
+    Set(root, kt4 + "DigitalIO", {{"Type", "none"}});
+    Set(root, kt4 + "PLC", {{"Type", "none"}});
+    Set(root, kt4 + "LightingController", {{"Type", "default"}, {"Active", "Sim"}});
+    SetSerialDevice(root, kt4 + "LightingController\\Sim", kLightingPort);
+    Set(root, kt4 + "MachineIO", {{"Enabled", "1"}, {"Type", "default"}, {"Active", "Sim"}});
+    SetSerialDevice(root, kt4 + "MachineIO\\Sim", kPlcPort);
+    Set(root, kt4 + "MachineIO\\Sim", {{"AWAEnabled", "0"}});
+    Set(root, kt4 + "Barcode", {{"Type", "dummy"}});
+    Set(root, kt4 + "InspectionReports",
+        {{"active", 0u},
+         {"configFile", zqx + "config\\InspectionReportsConfig.xml"},
+         {"logging", 0u}});
+    Set(root, kt4 + "GUISettings", {{"UpdateErrorListDuringInspection", "True"}});
+    Set(root, base + "SerialPorts",
+        {{"COM" + std::to_string(kLightingPort), ports.lighting},
+         {"COM" + std::to_string(kPlcPort), ports.plc}});
+}
+
+} // namespace
+
+bool WriteMachineRegistry(const ProfileLayout& layout, const ProfileSettings& settings,
+                          const PeerPorts& ports, std::string& error)
+{
+    KeyNode root("HKEY_LOCAL_MACHINE");
+    FillHive(root, settings, ports);
+    const std::string text = registry::FormatHive(registry::Hive::LocalMachine, root);
+    const std::filesystem::path file = layout.Registry() / "HKEY_LOCAL_MACHINE.reg";
+    std::error_code failure;
+    std::filesystem::create_directories(file.parent_path(), failure);
+    if (!failure && files::WriteFileAtomic(file, text, failure, files::FileAccess::OwnerOnly))
+        return true;
+    error = "cannot write " + file.string() + ": " + failure.message();
+    return false;
+}
+
+} // namespace kyv::simmachine

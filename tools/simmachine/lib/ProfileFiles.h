@@ -1,0 +1,56 @@
+#pragma once
+// The files of a simulated-machine profile: the installation folder's
+// configuration and the registry hive that chooses the machine's real device
+// types, with the simulators behind the vendor calls:
+//
+// - frame store: the frame grabber ("euresys") over the simulated grabber
+//   and camera; display "direct" onto the surface the GUI side binds;
+// - stage and strobe: the MEI driver on the simulated motion controller
+//   (the start-up commands in "asalrc");
+// - lighting controller "default" on the pseudo-terminal of sim_lighting
+//   (COM5), machine I/O "default" on that of sim_plc (COM6);
+// - "UpdateErrorListDuringInspection" "True" (KT-4\GUISettings);
+// - the board as the default board (data\names.txt), fiducials not needed
+//   (data\config.txt).
+
+#include "tools/simmachine/lib/ProfileLayout.h"
+
+#include <string>
+
+namespace kyv::simmachine
+{
+
+struct ProfileSettings
+{
+    std::string board;
+    // The camera's frame, which the display surface must hold.
+    int frameWidth = 1280;
+    int frameHeight = 1024;
+};
+
+// The device paths of the serial peers' pseudo-terminals.
+struct PeerPorts
+{
+    std::string lighting;
+    std::string plc;
+};
+
+inline constexpr int kLightingPort = 5;
+inline constexpr int kPlcPort = 6;
+// The name of the component library in data\config.txt.
+inline constexpr const char* kLibraryFile = "dizovid.dat";
+
+// Writes the installation's configuration files (replacing the profile's
+// own, keeping a component library that is already there); false with
+// `error` when one cannot be written.
+bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& settings,
+                            std::string& error);
+
+// Writes the machine hive into the registry folder (replacing it).
+bool WriteMachineRegistry(const ProfileLayout& layout, const ProfileSettings& settings,
+                          const PeerPorts& ports, std::string& error);
+
+// The "/Config/InspectionUnit" configuration file's text.
+std::string InspectionUnitConfig(const ProfileSettings& settings);
+
+} // namespace kyv::simmachine

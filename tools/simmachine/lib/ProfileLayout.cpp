@@ -1,0 +1,65 @@
+#include "tools/simmachine/lib/ProfileLayout.h"
+
+#include <system_error>
+
+namespace kyv::simmachine
+{
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+constexpr std::size_t kBoardNameLimit = 64;
+
+} // namespace
+
+ProfileLayout::ProfileLayout(const fs::path& folder)
+{
+    std::error_code error;
+    folder_ = fs::absolute(folder, error).lexically_normal();
+    if (error)
+        folder_ = folder.lexically_normal();
+    // "a/b/" normalises to "a/b/" with an empty last part: drop it.
+    if (!folder_.has_filename() && folder_.has_parent_path() && folder_ != folder_.root_path())
+        folder_ = folder_.parent_path();
+}
+
+bool ProfileLayout::MakeFolders(std::string& error) const
+{
+    for (const fs::path& made :
+         {Installation(), Registry(), XdgData(), XdgConfig(), XdgRuntime(), Run()})
+    {
+        std::error_code failure;
+        fs::create_directories(made, failure);
+        if (failure)
+        {
+            error = "cannot make " + made.string() + ": " + failure.message();
+            return false;
+        }
+    }
+    std::error_code failure;
+    fs::permissions(XdgRuntime(), fs::perms::owner_all, fs::perm_options::replace, failure);
+    if (failure)
+    {
+        error = "cannot make " + XdgRuntime().string() + " private: " + failure.message();
+        return false;
+    }
+    return true;
+}
+
+bool IsBoardName(std::string_view name)
+{
+    if (name.empty() || name.size() > kBoardNameLimit)
+        return false;
+    for (const char c : name)
+    {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace kyv::simmachine

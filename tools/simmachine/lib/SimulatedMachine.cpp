@@ -1,0 +1,125 @@
+#include "tools/simmachine/lib/SimulatedMachine.h"
+
+#include "tools/simmachine/lib/PeerProcesses.h"
+
+#include <cstdlib>
+#include <functional>
+#include <unistd.h>
+
+namespace kyv::simmachine
+{
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace
+{
+
+constexpr std::chrono::milliseconds kStopGrace = 5s;
+// The machine's inputs as the PLC sends them: air pressure on (bit 4), no
+// emergency stop.
+constexpr const char* kPlcInputs = "16,0,0,0";
+
+// A display namespace of this profile alone: the folder's hash, so that
+// profiles side by side never share a surface.
+std::string DisplayNamespace(const ProfileLayout& layout)
+{
+    const std::size_t hash = std::hash<std::string>{}(layout.Folder().string());
+    return "kyvsim" + std::to_string(hash % 1000000007u);
+}
+
+} // namespace
+
+Environment ProfileEnvironment(const ProfileLayout& layout, const std::string& board,
+                               const std::string& displayNamespace)
+{
+    return {{"KYV_DRIVES", layout.Drives().string()},
+            {"KYV_REGISTRY", layout.Registry().string()},
+            {"XDG_DATA_HOME", layout.XdgData().string()},
+            {"XDG_CONFIG_HOME", layout.XdgConfig().string()},
+            {"XDG_RUNTIME_DIR", layout.XdgRuntime().string()},
+            {"KYV_DISPLAY_NAMESPACE", displayNamespace},
+            {"KYV_SIM_SCENE", layout.Scene(board).string()},
+            {"KYV_INSTALLATION", layout.Installation().string()}};
+}
+
+std::string ExportLines(const Environment& environment)
+{
+    std::string text;
+    for (const auto& [name, value] : environment)
+    {
+        std::string quoted = "'";
+        for (const char c : value)
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        text += "export " + name + "=" + quoted + "'\n";
+    }
+    return text;
+}
+
+std::optional<UpResult> BringUp(const UpRequest& request, std::string& error)
+{
+    if (!IsBoardName(request.settings.board))
+    {
+        error = "not a board name: '" + request.settings.board +
+                "' (1 to 64 letters, digits, '_' or '-')";
+        return std::nullopt;
+    }
+    const ProfileLayout layout(request.folder);
+    if (!layout.MakeFolders(error))
+        return std::nullopt;
+    PeerProcesses peers(layout);
+    if (const std::vector<std::string> running = peers.Running(); !running.empty())
+    {
+        error = layout.Folder().string() + " is up already (" + running.front() +
+                " runs): take it down first";
+        return std::nullopt;
+    }
+    if (!WriteInstallationFiles(layout, request.settings, error))
+        return std::nullopt;
+
+    UpResult result;
+    const std::string space = DisplayNamespace(layout);
+    result.environment = ProfileEnvironment(layout, request.settings.board, space);
+    // The background programs take the profile's environment with them.
+    for (const auto& [name, value] : result.environment)
+        ::setenv(name.c_str(), value.c_str(), 1);
+
+    std::vector<std::string> ignored;
+    std::string stopError;
+    const auto fail = [&]() -> std::optional<UpResult>
+    {
+        TakeDown(layout.Folder(), ignored, stopError);
+        return std::nullopt;
+    };
+    const auto lighting =
+        peers.Start(kLightingPeer, (request.peerPrograms / kLightingPeer).string(), {"--detached"},
+                    request.startLimit, error);
+    if (!lighting)
+        return fail();
+    const auto plc = peers.Start(kPlcPeer, (request.peerPrograms / kPlcPeer).string(),
+                                 {"--detached", "--inputs", kPlcInputs}, request.startLimit, error);
+    if (!plc)
+        return fail();
+    if (!request.displayHolder.empty())
+    {
+        std::vector<std::string> arguments(request.displayHolder.begin() + 1,
+                                           request.displayHolder.end());
+        arguments.push_back(std::to_string(request.settings.frameWidth));
+        arguments.push_back(std::to_string(request.settings.frameHeight));
+        if (!peers.Start(kDisplayHolder, request.displayHolder.front(), arguments,
+                         request.startLimit, error))
+            return fail();
+    }
+    result.ports = {*lighting, *plc};
+    if (!WriteMachineRegistry(layout, request.settings, result.ports, error))
+        return fail();
+    return result;
+}
+
+bool TakeDown(const fs::path& folder, std::vector<std::string>& stopped, std::string& error)
+{
+    const ProfileLayout layout(folder);
+    return PeerProcesses(layout).StopAll(kStopGrace, stopped, error);
+}
+
+} // namespace kyv::simmachine

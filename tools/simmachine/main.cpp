@@ -1,0 +1,157 @@
+// simmachine: the simulated machine's profile for the engine on one Linux box.
+//
+//   simmachine up <folder> --board <name> [--peers <folder>]
+//   simmachine down <folder>
+//   simmachine display <width> <height>      (started by "up")
+//
+// "up" writes the profile into <folder> (the installation, the registry, the
+// XDG folders), starts the serial peers and the display surface's holder,
+// and prints "export NAME=value" lines for a shell to eval before it starts
+// its bus and the engine. "down" stops what "up" started. Nothing is written
+// outside <folder> (the display surface and the peers' pseudo-terminals live
+// as long as their programs).
+
+#include "tools/simmachine/lib/SimulatedMachine.h"
+
+#include "platform/display/DisplayHost.h"
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+using namespace kyv::simmachine;
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  simmachine up <folder> --board <name> [--peers <folder>]\n"
+    "      Writes a simulated machine's profile into <folder> (made when missing):\n"
+    "      drives/c/zqx (the installation c:\\zqx\\ with data\\config.txt naming <name>\n"
+    "      as the default board), registry/, xdg/, run/; starts sim_lighting and\n"
+    "      sim_plc on pseudo-terminals and the display surface's holder; prints\n"
+    "      \"export NAME='value'\" lines (KYV_DRIVES, KYV_REGISTRY, XDG_DATA_HOME,\n"
+    "      XDG_CONFIG_HOME, XDG_RUNTIME_DIR, KYV_DISPLAY_NAMESPACE, KYV_SIM_SCENE,\n"
+    "      KYV_INSTALLATION) for a shell to eval. --peers: the folder of sim_lighting\n"
+    "      and sim_plc (default: where the build put them).\n"
+    "  simmachine down <folder>\n"
+    "      Stops the programs \"up\" started for <folder> (from its run/*.pid).\n"
+    "  simmachine display <width> <height>\n"
+    "      Holds the display surface of that frame size until SIGTERM (\"up\" starts it).\n";
+
+#ifndef KYV_SIM_PEER_FOLDER
+#define KYV_SIM_PEER_FOLDER ""
+#endif
+
+int Usage(const std::string& problem)
+{
+    std::fprintf(stderr, "simmachine: %s\n%s", problem.c_str(), kUsage);
+    return 2;
+}
+
+std::string ThisProgram()
+{
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+int Up(int argc, char** argv)
+{
+    if (argc < 3)
+        return Usage("up needs a folder");
+    UpRequest request;
+    request.folder = argv[2];
+    request.peerPrograms = KYV_SIM_PEER_FOLDER;
+    for (int i = 3; i < argc; ++i)
+    {
+        const std::string word = argv[i];
+        if (word == "--board" && i + 1 < argc)
+            request.settings.board = argv[++i];
+        else if (word == "--peers" && i + 1 < argc)
+            request.peerPrograms = argv[++i];
+        else
+            return Usage("unknown argument: " + word);
+    }
+    if (request.settings.board.empty())
+        return Usage("up needs --board <name>");
+    request.displayHolder = {ThisProgram(), "display"};
+    std::string error;
+    const auto result = BringUp(request, error);
+    if (!result)
+    {
+        std::fprintf(stderr, "simmachine: %s\n", error.c_str());
+        return 1;
+    }
+    std::fputs(ExportLines(result->environment).c_str(), stdout);
+    std::fprintf(stderr, "simmachine: lighting controller on %s, PLC on %s\n",
+                 result->ports.lighting.c_str(), result->ports.plc.c_str());
+    return 0;
+}
+
+int Down(int argc, char** argv)
+{
+    if (argc != 3)
+        return Usage("down needs exactly a folder");
+    std::vector<std::string> stopped;
+    std::string error;
+    const bool ended = TakeDown(argv[2], stopped, error);
+    for (const std::string& name : stopped)
+        std::fprintf(stderr, "simmachine: stopped %s\n", name.c_str());
+    if (!ended)
+    {
+        std::fprintf(stderr, "simmachine: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// Binds the display surface as the GUI's window does and holds it.
+int Display(int argc, char** argv)
+{
+    if (argc != 4)
+        return Usage("display needs a width and a height");
+    const int width = std::atoi(argv[2]);
+    const int height = std::atoi(argv[3]);
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGINT);
+    sigaddset(&ending, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+    if (!kyv::display::AttachWindow(1, 0, width, height, 1))
+    {
+        std::fprintf(stderr, "simmachine: cannot bind a display surface of %dx%d\n", width, height);
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    int received = 0;
+    sigwait(&ending, &received);
+    kyv::display::TheDisplayHost().Release();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "--help" || command == "-h" || command == "help")
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (command == "up")
+        return Up(argc, argv);
+    if (command == "down")
+        return Down(argc, argv);
+    if (command == "display")
+        return Display(argc, argv);
+    return Usage(command.empty() ? "no command" : "unknown command: " + command);
+}
