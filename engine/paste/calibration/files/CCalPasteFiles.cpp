@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
-#include <sstream>
 
 namespace
 {
@@ -30,13 +29,6 @@ constexpr double kPi = std::numbers::pi;
 void LogFile(const char* where, const std::string& text)
 {
     LogMessage(where, "inspection", LOG_LEVEL_GENERAL, LOG_NEITHER, "%s", text.c_str());
-}
-
-std::string Real(double value)
-{
-    std::ostringstream text;
-    text << value;
-    return text.str();
 }
 
 // The file's text, or nothing when it cannot be opened; a file larger than
@@ -163,10 +155,7 @@ bool CCalPaste::Save(const std::string& fileName)
         calibratedSubPixelFactor_ = currentSubPixelFactor_;
     }
     // The machine's summary of calibrations; skipped when it cannot be opened.
-    legacy_files::Append(kSummaryFile, "c," + dateTime + "," + Real(values.greyToHeight) + "," +
-                                           Real(values.laserAngleDegrees) + "," +
-                                           Real(values.yCorrectionNegative) + "," +
-                                           Real(values.yCorrectionGlobal) + "\r\n");
+    legacy_files::Append(kSummaryFile, FormatCalPasteSummaryLine(values, dateTime));
     return true;
 }
 

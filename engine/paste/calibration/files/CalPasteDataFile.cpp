@@ -43,6 +43,12 @@ std::optional<double> ReadReal(std::string_view& text, const char* record, std::
     return value;
 }
 
+std::nullopt_t Refused(std::string& error, const std::string& where)
+{
+    error += where;
+    return std::nullopt;
+}
+
 std::string Real(double value)
 {
     std::ostringstream text;
@@ -81,7 +87,7 @@ std::optional<CalPasteFileRecords> ParseCalPasteDataFile(std::string_view text, 
         case 'g':
             records.greyToHeight = ReadReal(rest, "g", error);
             if (!records.greyToHeight)
-                return error += at, std::nullopt;
+                return Refused(error, at);
             if (*records.greyToHeight <= 0.0)
             {
                 error = "the grey-to-height factor is not above 0" + at;
@@ -91,18 +97,18 @@ std::optional<CalPasteFileRecords> ParseCalPasteDataFile(std::string_view text, 
         case 'm':
             records.laserMinimumWidth = ReadReal(rest, "m", error);
             if (!records.laserMinimumWidth)
-                return error += at, std::nullopt;
+                return Refused(error, at);
             break;
         case 't':
             records.laserAngleDegrees = ReadReal(rest, "t", error);
             if (!records.laserAngleDegrees)
-                return error += at, std::nullopt;
+                return Refused(error, at);
             break;
         case 'w':
         {
             const std::optional<double> endY = ReadReal(rest, "w", error);
             if (!endY)
-                return error += at, std::nullopt;
+                return Refused(error, at);
             const std::optional<int> height = ReadNumber<int>(rest);
             if (!height)
             {
@@ -117,12 +123,12 @@ std::optional<CalPasteFileRecords> ParseCalPasteDataFile(std::string_view text, 
             if (records.yCorrectionNegative)
                 records.yCorrectionGlobal = ReadReal(rest, "y", error);
             if (!records.yCorrectionGlobal)
-                return error += at, std::nullopt;
+                return Refused(error, at);
             break;
         case 'z':
             records.bottomOffset = ReadReal(rest, "z", error);
             if (!records.bottomOffset)
-                return error += at, std::nullopt;
+                return Refused(error, at);
             break;
         default:
             break; // records of other letters are not ours
@@ -149,4 +155,10 @@ std::string FormatCalPasteDataFile(const CalPasteFileValues& v, const std::strin
             " ! Laser WOI End Y Position, Laser WOI Height" + kEnd;
     file += "m " + Real(v.laserMinimumWidth) + " ! Laser Minimum Width" + kEnd;
     return file;
+}
+
+std::string FormatCalPasteSummaryLine(const CalPasteFileValues& v, const std::string& dateTime)
+{
+    return "c," + dateTime + "," + Real(v.greyToHeight) + "," + Real(v.laserAngleDegrees) + "," +
+           Real(v.yCorrectionNegative) + "," + Real(v.yCorrectionGlobal) + "\r\n";
 }

@@ -56,3 +56,7 @@ std::optional<CalPasteFileRecords> ParseCalPasteDataFile(std::string_view text, 
 // The whole file, CR LF line ends, reals in the stream's default form.
 std::string FormatCalPasteDataFile(const CalPasteFileValues& values, const std::string& dateTime,
                                    const std::string& boardName);
+
+// The calibration's line of the machine's summary file "res/overall_cmp.csv".
+std::string FormatCalPasteSummaryLine(const CalPasteFileValues& values,
+                                      const std::string& dateTime);
