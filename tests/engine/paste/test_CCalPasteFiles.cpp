@@ -58,14 +58,20 @@ protected:
     CCalPaste cal;
 };
 
-// A finished run: G = 4 at S = 4 gives atan(0.8), Y corrections 1 and -1.5.
-void Calibrate(CCalPaste& cal)
+// A nominal angle of 45 degrees, any angle from 0 to 90 accepted.
+CalibrationSettings WideAngles()
 {
     CalibrationSettings s;
     s.nominalLaserAngle = 45;
     s.laserAngleTolerance = 45;
     s.greyToHeightRangeBy100 = 100;
-    cal.Initialise(s);
+    return s;
+}
+
+// A finished run: G = 4 at S = 4 gives atan(0.8), Y corrections 1 and -1.5.
+void Calibrate(CCalPaste& cal)
+{
+    cal.Initialise(WideAngles());
     cal.AddMeasurement("pin", "ca_test", 50, 200, 1.5, true);
     cal.AddMeasurement("pin", "ca_test", 50, 200, 2.5, false);
     cal.FinishCalibration();
@@ -125,10 +131,7 @@ TEST_F(CalibrationFiles, WrittenThenReadBackGivesTheSameCalibration)
 
     CCalPaste loaded;
     ASSERT_TRUE(loaded.SetDataFolder(folder));
-    CalibrationSettings s;
-    s.nominalLaserAngle = 45;
-    s.laserAngleTolerance = 45;
-    loaded.Initialise(s);
+    loaded.Initialise(WideAngles());
     ASSERT_TRUE(loaded.Load("Paste_3D_Calibration_Data.txt"));
     // Six significant digits in the file.
     ExpectSame(ValuesOf(loaded), ValuesOf(cal), 1e-5);
@@ -150,6 +153,7 @@ TEST_F(CalibrationFiles, AMissingFileIsRestoredFromTheNominalAngleAndReadBack)
 
     CCalPaste again;
     ASSERT_TRUE(again.SetDataFolder(folder));
+    again.Initialise(WideAngles());
     ASSERT_TRUE(again.Load("Paste_3D_Calibration_Data.txt"));
     EXPECT_NEAR(again.GetGreyToHeight(), 5.0, 1e-5);
 }
