@@ -230,6 +230,7 @@ TEST_F(CalibrationFiles, BadFilesLeaveTheCalibrationAsItWas)
         {"g beyond a double", "g 1e400\n"},
         {"t infinite", "t inf\n"},
         {"y with one value", "g 4\ny 1.0\n"},
+        {"a second y without numbers", "y 1 2\ny x\n"},
         {"w height beyond an int", "w 511 99999999999\n"},
         {"w without numbers", "w x 64\n"},
         {"m empty", "g 4\nm\n"},

@@ -119,12 +119,16 @@ std::optional<CalPasteFileRecords> ParseCalPasteDataFile(std::string_view text, 
             break;
         }
         case 'y':
-            records.yCorrectionNegative = ReadReal(rest, "y", error);
-            if (records.yCorrectionNegative)
-                records.yCorrectionGlobal = ReadReal(rest, "y", error);
-            if (!records.yCorrectionGlobal)
+        {
+            const std::optional<double> negative = ReadReal(rest, "y", error);
+            const std::optional<double> global =
+                negative ? ReadReal(rest, "y", error) : std::nullopt;
+            if (!global)
                 return Refused(error, at);
+            records.yCorrectionNegative = negative;
+            records.yCorrectionGlobal = global;
             break;
+        }
         case 'z':
             records.bottomOffset = ReadReal(rest, "z", error);
             if (!records.bottomOffset)
