@@ -209,7 +209,7 @@ TEST_F(CalibrationFiles, ValuesOutOfRangeOnLoad)
     Write("b.txt", file.str());
     ASSERT_TRUE(cal.Load("b.txt"));
     EXPECT_DOUBLE_EQ(cal.GetCalibratedSubPixelFactor(), 4.0);
-    EXPECT_NEAR(cal.GetGreyToHeight(), g3, 1e-9);
+    EXPECT_NEAR(cal.GetGreyToHeight(), g3, 1e-7); // ten digits in the file
     EXPECT_EQ(cal.GetWoiHeight(), 32);
     EXPECT_DOUBLE_EQ(cal.GetWoiEndY(), 511);
     EXPECT_EQ(cal.GetLaserBottomOffset(), 100);
