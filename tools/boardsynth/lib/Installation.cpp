@@ -185,8 +185,8 @@ std::optional<std::filesystem::path> LibraryFileOf(const std::filesystem::path& 
 ProXmlSettings DefaultProXmlSettings()
 {
     // The scan's resolution is the scene's pixel; the speed that of the
-    // simulated machine's scans.
-    return {{"ScanResolution", "20"}, {"ScanSpeed", "100000"}};
+    // simulated machine's scans. The board is flat: no profile points.
+    return {{"ScanResolution", "20"}, {"ScanSpeed", "100000"}, {"Points", "0"}};
 }
 
 std::string MergeLibraryText(std::string_view existing, std::string_view entries)

@@ -16,9 +16,9 @@ namespace
 {
 
 constexpr std::chrono::milliseconds kStopGrace = 5s;
-// The machine's inputs as the PLC sends them: air pressure on (bit 4), no
-// emergency stop.
-constexpr const char* kPlcInputs = "16,0,0,0";
+// The machine's inputs as the PLC sends them: air pressure on (bit 4), both
+// scan lasers ready (bits 13 and 14), no emergency stop.
+constexpr const char* kPlcInputs = "24592,0,0,0";
 
 // A display namespace of this profile alone: the folder's hash, so that
 // profiles side by side never share a surface.

@@ -23,7 +23,8 @@ std::string InspectionUnitConfig(const ProfileSettings& settings)
       <UseScanCalibDataByDefault>true</UseScanCalibDataByDefault>
       <TransformX>false</TransformX>
       <AllowOneTimeFidInspection>false</AllowOneTimeFidInspection>
-      <ImageProcessing><FilterRectifiedImages>true</FilterRectifiedImages></ImageProcessing>
+      <ImageProcessing><FilterRectifiedImages>true</FilterRectifiedImages>
+        <ApplyAreaCorrection>false</ApplyAreaCorrection></ImageProcessing>
       <DepositInterpolation><ApplyInterpolation>false</ApplyInterpolation>
         <GapTolerancePixel>15</GapTolerancePixel><HeightToleranceMicron>50</HeightToleranceMicron>
         <InterpolateInHeightRange>true</InterpolateInHeightRange></DepositInterpolation>
@@ -36,7 +37,8 @@ std::string InspectionUnitConfig(const ProfileSettings& settings)
         <LaserWidthTolerance>70</LaserWidthTolerance>
       </Calibration>
     </Inspection>
-    <InspectionPlanGenerator><ScanSpeed>100</ScanSpeed></InspectionPlanGenerator>
+    <InspectionPlanGenerator><ScanSpeed>100000</ScanSpeed>
+      <BoardProfiling><Active>true</Active></BoardProfiling></InspectionPlanGenerator>
     <Acquisition>
       <MotionControl><Type>MEI</Type></MotionControl>
       <StrobeControl><Type>MEI</Type><MEI><PulseEvery>20</PulseEvery>
