@@ -112,6 +112,8 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
         {zqx / "data" / "config.txt", config},
         {zqx / "data" / "names.txt", "b " + settings.board + ".vew\n"},
         {zqx / "data" / "InspUnitConfig.xml", InspectionUnitConfig(settings)},
+        {zqx / "data" / "scale.wqn", ScalesFileText()},
+        {zqx / "data" / "Paste_3D_Calibration_Data.txt", HeightCalibrationText()},
         {zqx / "data" / "LQC410Initialisation.xml", kLqc410Initialisation},
         {zqx / "data" / "LQC410LightingValues.xml", LightingValues()},
         {zqx / "data" / "mei" / "x.txt", DriveFile()},

@@ -11,7 +11,9 @@
 //   (COM5), machine I/O "default" on that of sim_plc (COM6);
 // - "UpdateErrorListDuringInspection" "True" (KT-4\GUISettings);
 // - the board as the default board (data\names.txt), fiducials not needed
-//   (data\config.txt).
+//   (data\config.txt);
+// - the camera's scales and height calibration as the simulated camera sees
+//   the board (data\scale.wqn, data\Paste_3D_Calibration_Data.txt).
 
 #include "tools/simmachine/lib/ProfileLayout.h"
 
@@ -49,6 +51,11 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
 // Writes the machine hive into the registry folder (replacing it).
 bool WriteMachineRegistry(const ProfileLayout& layout, const ProfileSettings& settings,
                           const PeerPorts& ports, std::string& error);
+
+// The scales file's text: the simulated camera's pixel scales.
+std::string ScalesFileText();
+// The 3-D height calibration data file's text for the scene's laser.
+std::string HeightCalibrationText();
 
 // The "/Config/InspectionUnit" configuration file's text.
 std::string InspectionUnitConfig(const ProfileSettings& settings);

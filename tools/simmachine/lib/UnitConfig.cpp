@@ -1,7 +1,9 @@
 // data\InspUnitConfig.xml of the simulated machine: the unit active with its
 // log, the MEI stage and strobe, the laser under the board's lighting
 // controller, the grabber's camera as the 3-D sensor ("Scan3D") and the 2-D
-// sensor of the frame's size, and the method "3DPaste"; defect priority off.
+// sensor of the frame's size, and the method "3DPaste"; defect priority off;
+// no area correction for the laser's shadow (the simulated camera sees none);
+// the board's own scan settings (board profiling on: its .pro.xml is read).
 
 #include "tools/simmachine/lib/ProfileFiles.h"
 
