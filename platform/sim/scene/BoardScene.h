@@ -44,7 +44,7 @@ struct StageMapping
     double columnSign = 1;
     double crossOffset = 30000;
     double crossScale = -0.5; // board microns per unit of the cross axis
-    double scanOffset = -4896;
+    double scanOffset = -4954;
     double scanScale = 0.5;
     // The 2-D camera: microns a snap pixel, centred on the board point under
     // the stage.
