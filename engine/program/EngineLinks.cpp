@@ -38,6 +38,7 @@
 #include "engine/paste/calibration/PasteStartupForFrame.h"
 #include "engine/paste/calibration/ScalesForBoard.h"
 #include "engine/program/CalibrationFilesForReadyControl.h"
+#include "engine/program/CalibrationWindowForFrameStore.h"
 #include "engine/program/HeightCalibrationForAcquisition.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
 #include "engine/program/LightingForAcquisition.h"
@@ -80,6 +81,7 @@ struct EngineLinkSet
     OperatorQuestionsForAcquisition questionsForAcquisition;
     HeightCalibrationForAcquisition heightCalibrationForAcquisition;
     CalibrationFilesForReadyControl calibrationFiles;
+    CalibrationWindowForFrameStore calibrationWindow;
     U500ForAcquisition u500ForAcquisition;
     RingLightingForOpto22 ringLighting;
     MachineLinkForControl machine;
@@ -138,6 +140,8 @@ struct EngineLinkSet
         install_height_calibration_link(heightCalibrationForAcquisition);
     LinkInstallation<CalibrationFilesLink> calibrationFilesInstalled =
         install_calibration_files_link(calibrationFiles);
+    LinkInstallation<CalibrationWindowLink> calibrationWindowInstalled =
+        install_calibration_window_link(calibrationWindow);
     LinkInstallation<U500Link> u500ForAcquisitionInstalled = install_u500_link(u500ForAcquisition);
     LinkInstallation<MachineLink> machineInstalled = install_machine_link(machine);
     LinkInstallation<StageLink> stageInstalled = install_stage_link(stage);

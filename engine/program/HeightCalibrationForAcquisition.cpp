@@ -3,6 +3,18 @@
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/paste/calibration/CCalPaste.h"
 
+std::optional<HeightCalibrationLink::Loaded> HeightCalibrationForAcquisition::Calibration()
+{
+    const CCalPaste* calibration = TheCalPaste();
+    if (!calibration || !calibration->IsWoiSet())
+        return HeightCalibrationLink::Calibration();
+    Loaded loaded;
+    loaded.windowBottomRow = calibration->GetWoiEndY();
+    loaded.laserBottomOffset = calibration->GetLaserBottomOffset();
+    loaded.greyToHeight = calibration->GetGreyToHeight();
+    return loaded;
+}
+
 std::optional<double> HeightCalibrationForAcquisition::SubPixelFactor()
 {
     const CCalPaste* calibration = TheCalPaste();

@@ -100,6 +100,9 @@ public:
     int GetInspectionCount() const;
     int GetWoiHeight() const;
     double GetWoiEndY() const;
+    // True once a data file gave the window, or a save recorded the frame
+    // store's.
+    bool IsWoiSet() const;
     // The laser window the frame store applied: its height and last row.
     void SetWoi(int height, double endY);
     double GetYCorrectionNegative() const;
@@ -151,8 +154,12 @@ private:
     bool LoadFile(const std::string& fileName, bool restoreWhenMissing);
     void ResetToNominalLocked();
     CalPasteFileValues ValuesForSaveLocked();
-    // Returns true when the file lacked its window or bottom offset.
-    bool ApplyLoadedLocked(const CalPasteFileRecords& records);
+    // Returns true when the file lacked its window or bottom offset. A
+    // window within the frame store's image (any, while none answers) is
+    // taken (`windowTaken`); `imageHeight` is the image's, read before the
+    // lock.
+    bool ApplyLoadedLocked(const CalPasteFileRecords& records, std::optional<int> imageHeight,
+                           bool& windowTaken);
 
     mutable std::mutex lock_;
     bool active_ = false;

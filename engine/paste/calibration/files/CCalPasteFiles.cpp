@@ -9,6 +9,7 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/paste/calibration/CCalPaste.h"
 #include "engine/paste/calibration/Scales.h"
+#include "engine/paste/links/CalibrationWindowLink.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 
@@ -188,11 +189,26 @@ bool CCalPaste::LoadFile(const std::string& fileName, bool restoreWhenMissing)
                                        " refused, the calibration is kept: " + error);
         return false;
     }
+    // The frame store is asked and told outside the lock: telling it the
+    // window comes back to the calibration (SetWoi).
+    CalibrationWindowLink& frameStore = calibration_window_link();
     bool incomplete = false;
+    bool windowTaken = false;
+    const std::optional<int> imageHeight = frameStore.ImageHeight();
+    int windowStart = 0;
+    int windowHeight = 0;
     {
         std::lock_guard lock(lock_);
-        incomplete = ApplyLoadedLocked(*records);
+        incomplete = ApplyLoadedLocked(*records, imageHeight, windowTaken);
+        if (windowTaken)
+        {
+            // End row 64 or more and height 16 to 256: no overflow.
+            windowStart = static_cast<int>(woiEndY_) - woiHeight_ + 1;
+            windowHeight = woiHeight_;
+        }
     }
+    if (windowTaken)
+        frameStore.SetWindow(windowStart, windowHeight);
     if (incomplete)
         Save(fileName); // completes the file with its window and bottom offset
     std::lock_guard lock(lock_);
@@ -205,8 +221,10 @@ bool CCalPaste::LoadFile(const std::string& fileName, bool restoreWhenMissing)
     return true;
 }
 
-bool CCalPaste::ApplyLoadedLocked(const CalPasteFileRecords& records)
+bool CCalPaste::ApplyLoadedLocked(const CalPasteFileRecords& records,
+                                  std::optional<int> imageHeight, bool& windowTaken)
 {
+    windowTaken = false;
     ResetToNominalLocked();
     if (records.greyToHeight)
         greyToHeight_ = *records.greyToHeight;
@@ -219,13 +237,15 @@ bool CCalPaste::ApplyLoadedLocked(const CalPasteFileRecords& records)
         int height = records.woi->height;
         if (height > 256 || height < 16)
             height = 32;
-        // A window below row 64 is none the camera has; the frame store
-        // bounds it by its image when it applies it.
-        if (records.woi->endY >= 64 && records.woi->endY <= double(INT_MAX))
+        // A window below row 64 or beyond the frame store's image is none
+        // the camera has: the frame store's window stays as it is.
+        const double lastRow = imageHeight ? *imageHeight - 1.0 : double(INT_MAX);
+        if (records.woi->endY >= 64 && records.woi->endY <= lastRow)
         {
             woiEndY_ = std::trunc(records.woi->endY);
             woiHeight_ = height;
             woiSet_ = true;
+            windowTaken = true;
         }
     }
     if (records.yCorrectionNegative && records.yCorrectionGlobal)
