@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <future>
 #include <thread>
 
@@ -165,8 +166,10 @@ void EngineServer::ServeBus()
     {
         connection_->enterEventLoop();
     }
-    catch (const sdbus::Error& error)
+    catch (const std::exception& error)
     {
+        // Whatever ended the loop (the connection failing, mostly), no
+        // message is read any more: the serving ends instead of the process.
         LogMessage("EngineServer", "initial", LOG_LEVEL_INITIAL, LOG_NEITHER,
                    "the bus connection failed: %s", error.what());
         busLost_.Set();
@@ -186,11 +189,14 @@ void EngineServer::Revoke()
         if (sinkCookie_)
             object_.Unadvise(sinkCookie_);
         connection_->leaveEventLoop();
-        if (busObject_)
-            busObject_->unregister();
     }
+    // The bus thread ends before the object goes, so that no message is
+    // dispatched to the object while it is being unregistered.
     if (busThread_.joinable())
         busThread_.join();
+    std::unique_lock lock(revokeMutex_);
+    if (busObject_)
+        busObject_->unregister();
 }
 
 void EngineServer::SendConsoleLine(const std::string& line)
