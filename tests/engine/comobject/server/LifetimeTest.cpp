@@ -120,7 +120,8 @@ class OwnBusDaemon
 public:
     OwnBusDaemon()
     {
-        std::FILE* out = ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+        std::FILE* out =
+            ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
         if (out == nullptr)
             return;
         char line[512] = "";
