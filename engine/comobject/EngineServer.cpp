@@ -2,12 +2,14 @@
 
 #include "Veskor/VeskorServer.h"
 #include "engine/frame/log/CrashLog.h"
+#include "engine/frame/log/Log.h"
 #include "platform/bus/BusNames.h"
 #include "platform/bus/Session.h"
 #include "platform/process/ProcessInfo.h"
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <future>
 #include <thread>
 
@@ -37,6 +39,11 @@ EngineServer::EngineServer(CComKT4& object, ServerModule& module, kyv::bus::Call
 EngineServer::~EngineServer()
 {
     Close(kNoLimit);
+    if (busThread_.joinable())
+    {
+        connection_->leaveEventLoop();
+        busThread_.join();
+    }
 }
 
 bool EngineServer::Start(std::string* problem, std::unique_ptr<sdbus::IConnection> connection)
@@ -65,7 +72,7 @@ bool EngineServer::Start(std::string* problem, std::unique_ptr<sdbus::IConnectio
         // thread starts by working through that queue.
         connection_->requestName(kyv::bus::kEngineServiceName);
         connection_->requestName(kyv::bus::kEngineAliasServiceName);
-        connection_->enterEventLoopAsync();
+        busThread_ = std::thread([this] { ServeBus(); });
         return true;
     }
     catch (const sdbus::Error& error)
@@ -153,18 +160,41 @@ bool EngineServer::ReleaseObject(std::chrono::steady_clock::time_point deadline,
     return true;
 }
 
+void EngineServer::ServeBus()
+{
+    try
+    {
+        connection_->enterEventLoop();
+    }
+    catch (const std::exception& error)
+    {
+        // Whatever ended the loop (the connection failing, mostly), no
+        // message is read any more: the serving ends instead of the process.
+        LogMessage("EngineServer", "initial", LOG_LEVEL_INITIAL, LOG_NEITHER,
+                   "the bus connection failed: %s", error.what());
+        busLost_.Set();
+    }
+}
+
 void EngineServer::Revoke()
 {
     // Before the lock: a console line on its way holds the engine object's
     // sender and then asks for this lock.
     object_.SetConsoleLineSender(nullptr);
+    {
+        std::unique_lock lock(revokeMutex_);
+        if (revoked_)
+            return;
+        revoked_ = true;
+        if (sinkCookie_)
+            object_.Unadvise(sinkCookie_);
+        connection_->leaveEventLoop();
+    }
+    // The bus thread ends before the object goes, so that no message is
+    // dispatched to the object while it is being unregistered.
+    if (busThread_.joinable())
+        busThread_.join();
     std::unique_lock lock(revokeMutex_);
-    if (revoked_)
-        return;
-    revoked_ = true;
-    if (sinkCookie_)
-        object_.Unadvise(sinkCookie_);
-    connection_->leaveEventLoop();
     if (busObject_)
         busObject_->unregister();
 }

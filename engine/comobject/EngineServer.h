@@ -11,6 +11,7 @@
 #include "engine/comobject/ServerModule.h"
 #include "platform/bus/CallPool.h"
 #include "platform/bus/CallRouter.h"
+#include "platform/kernel/Event.h"
 
 #include <sdbus-c++/sdbus-c++.h>
 
@@ -22,6 +23,7 @@
 #include <shared_mutex>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 
 class EngineServer
 {
@@ -54,6 +56,9 @@ public:
     void SendConsoleLine(const std::string& line);
 
     std::size_t ClientCount() const;
+    // Set when the bus connection has failed (the bus daemon went away): no
+    // client can reach the engine any more, so the serving ends.
+    kyv::kernel::Event& BusLost() { return busLost_; }
     // Threads of the call pool now.
     std::size_t CallThreadCount() const { return pool_.ThreadCount(); }
 
@@ -64,6 +69,9 @@ private:
     void ReleaseNames();
     bool ReleaseObject(std::chrono::steady_clock::time_point deadline, bool limited);
     void Revoke();
+    // The bus thread: serves the connection until Revoke leaves the loop or
+    // the connection fails.
+    void ServeBus();
 
     CComKT4& object_;
     ServerModule& module_;
@@ -80,4 +88,6 @@ private:
     bool revoked_ = false;
     bool closing_ = false;
     bool closedCleanly_ = false;
+    kyv::kernel::Event busLost_{kyv::kernel::EventReset::Manual};
+    std::thread busThread_;
 };

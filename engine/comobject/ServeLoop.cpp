@@ -7,15 +7,17 @@ ServeEnd ServeUntilEnd(EngineServer& server, ServerModule& module, kyv::kernel::
 {
     kyv::kernel::Event quit(kyv::kernel::EventReset::Manual);
     module.StartMonitor([&quit] { quit.Set(); });
+    // A bus that has gone ends the serving too: no client can reach us.
     if (kill)
     {
-        const auto woken = kyv::kernel::WaitAny({kill, &quit}, kyv::kernel::kInfinite);
+        const auto woken =
+            kyv::kernel::WaitAny({kill, &quit, &server.BusLost()}, kyv::kernel::kInfinite);
         if (woken.status == kyv::kernel::WaitStatus::Signalled && woken.index == 0)
             kill->Reset();
     }
     else
     {
-        quit.Wait();
+        kyv::kernel::WaitAny({&quit, &server.BusLost()}, kyv::kernel::kInfinite);
     }
     module.StopMonitor();
     if (onEnding)

@@ -1,10 +1,10 @@
 #pragma once
 // The engine program's serving: runs the server until the server module has
-// seen no client for its idle time (counted from the start as well) or the
-// emergency kill event is set, then ends it in order: `onEnding` runs first
-// (the program gives up its single-instance lock there, so that a call that
-// arrives now can start the next engine), then the server is closed (see
-// EngineServer::Close).
+// seen no client for its idle time (counted from the start as well), the
+// emergency kill event is set or the bus has gone, then ends it in order:
+// `onEnding` runs first (the program gives up its single-instance lock there,
+// so that a call that arrives now can start the next engine), then the
+// server is closed (see EngineServer::Close).
 
 #include "engine/comobject/EngineServer.h"
 #include "engine/comobject/ServerModule.h"

@@ -26,6 +26,7 @@ constexpr int kMissingLinesTolerated = 10;
 
 void EuresysImageSource::GrabCallback(McSignalInfo* info)
 {
+    std::lock_guard lock(theGrabCallbackMutex);
     EuresysImageSource* source = theEuresysImageSource.load();
     if (!info || !source)
         return;

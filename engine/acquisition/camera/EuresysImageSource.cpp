@@ -31,6 +31,7 @@ EuresysImageSource::EuresysImageSource(CEuresysFS* frameStore) : m_givenFrameSto
 EuresysImageSource::~EuresysImageSource()
 {
     StopProcessingThread();
+    std::lock_guard lock(theGrabCallbackMutex);
     EuresysImageSource* self = this;
     theEuresysImageSource.compare_exchange_strong(self, nullptr);
 }
@@ -218,8 +219,11 @@ bool EuresysImageSource::SetMode3D(bool force)
                      m_scanBuffer.data());
     bool result =
         McRegisterCallback(fs.GetChannel(), &EuresysImageSource::GrabCallback, nullptr) == kMcOk;
-    if (!m_block)
-        m_block = std::make_unique<CallbackBlock>();
+    {
+        std::lock_guard lock(theGrabCallbackMutex);
+        if (!m_block)
+            m_block = std::make_unique<CallbackBlock>();
+    }
     // A rebuilt channel starts its hand-over afresh.
     m_block->Clear();
     if (!m_processingThread.joinable())
@@ -269,6 +273,7 @@ void EuresysImageSource::StopProcessingThread()
         m_block->RequestExit();
     if (m_processingThread.joinable())
         m_processingThread.join();
+    std::lock_guard lock(theGrabCallbackMutex);
     m_block.reset();
 }
 

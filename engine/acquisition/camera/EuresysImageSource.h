@@ -82,6 +82,8 @@ private:
     void WaitUntilFilled(int surface);
     void FinishScan();
     void StopProcessingThread();
+    // After a wait that ran out: nothing more of the scan reaches the sink.
+    void GiveUpScan();
     void SaveScan();
     int WrittenLines() const;
 

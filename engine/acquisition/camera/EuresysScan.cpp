@@ -192,6 +192,7 @@ bool EuresysImageSource::WaitForAcquireEnd(int timeoutMs)
         theScanActive.store(0);
         UnitLogError(kStem, "Scan timeout - Attempting to recover");
         StopAcquire();
+        GiveUpScan();
         kyv::timing::SleepFor(std::chrono::milliseconds(kRecoveryPauseMs));
         SetMode(1, true);
         return false;
@@ -202,6 +203,16 @@ bool EuresysImageSource::WaitForAcquireEnd(int timeoutMs)
     if (m_saveScan)
         SaveScan();
     return true;
+}
+
+void EuresysImageSource::GiveUpScan()
+{
+    // The caller frees what the sink keeps for the scan once the wait has
+    // returned: a surface being handed over now ends first.
+    if (!m_block || !m_block->GiveUpScan())
+        return;
+    UnitLogInfo(kStem, "Scan timeout - waiting for the surface being handed over");
+    m_block->WaitUntilHandedOver();
 }
 
 void EuresysImageSource::SaveScan()

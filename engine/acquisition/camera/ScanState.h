@@ -8,12 +8,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class CallbackBlock;
 class EuresysImageSource;
 
 // The source whose Initialise ran last; the grab callback works on it.
 extern std::atomic<EuresysImageSource*> theEuresysImageSource;
+// Held while the grab callback runs (it comes on the driver's thread, also
+// late, after its channel was set idle): a source and its hand-over go only
+// under it.
+extern std::mutex theGrabCallbackMutex;
 // The hand-over of the running processing thread; null when none runs.
 extern std::atomic<CallbackBlock*> theCallbackBlock;
 // Surfaces of the current scan.

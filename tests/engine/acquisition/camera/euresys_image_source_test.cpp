@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -57,6 +59,55 @@ public:
 private:
     std::mutex m_mutex;
     std::vector<Event> m_events;
+};
+
+// Holds the first surface's event on the processing thread until the source
+// says it waits for it, or failing that until the source's wait for the scan
+// has returned.
+class HoldingSink : public ProgressSink
+{
+public:
+    int ProgressEvent(ImageSource*, int linesDone, int) override
+    {
+        std::unique_lock lock(m_mutex);
+        m_lines.push_back(linesDone);
+        if (linesDone == 0 || m_held)
+            return 0;
+        m_held = true;
+        m_inside = true;
+        m_changed.notify_all();
+        while (!m_waitReturned &&
+               !LogHas("Scan timeout - waiting for the surface being handed over"))
+            m_changed.wait_for(lock, std::chrono::milliseconds(1));
+        m_inside = false;
+        return 0;
+    }
+    void WaitUntilHeld()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_held; });
+    }
+    // True when the held event still runs.
+    bool WaitReturned()
+    {
+        std::lock_guard lock(m_mutex);
+        m_waitReturned = true;
+        m_changed.notify_all();
+        return m_inside;
+    }
+    std::vector<int> Lines()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<int> m_lines;
+    bool m_held = false;
+    bool m_inside = false;
+    bool m_waitReturned = false;
 };
 
 // The camera source's element; a BufferLength among `values` replaces 3000.
@@ -181,6 +232,29 @@ TEST_F(CameraSourceTest, FailureInTheLastSurfaceCompletesOnlyWhenFewLinesAreMiss
     // The rebuilt channel scans again.
     ASSERT_TRUE(Scan(1000, 1000));
     EXPECT_EQ(sink.LinesDone().back(), 1000);
+}
+
+// The caller frees what the sink keeps for a scan once its wait has run out:
+// the surface being handed over ends before the wait returns, and the
+// surfaces of the given-up scan still queued never reach the sink.
+TEST_F(CameraSourceTest, AScanGivenUpHandsNothingMoreToTheSink)
+{
+    HoldingSink holding;
+    ASSERT_TRUE(Start());
+    source.SetProgressSink(&holding);
+    int lines = 3000;
+    ASSERT_TRUE(source.ValidateAcquire(&channel, &swath, lines, 1000));
+    ASSERT_TRUE(source.StartAcquire(&channel, &swath, 3000, 1000));
+    holding.WaitUntilHeld();
+    EXPECT_FALSE(source.WaitForAcquireEnd(100));
+    EXPECT_FALSE(holding.WaitReturned());
+    EXPECT_EQ(source.GetSurfacesProcessed(), 1);
+
+    // The next scan is handed over whole, and alone.
+    source.SetProgressSink(&sink);
+    ASSERT_TRUE(Scan(2000, 1000));
+    EXPECT_EQ(sink.LinesDone(), (std::vector<int>{0, 1000, 2000}));
+    EXPECT_EQ(holding.Lines(), (std::vector<int>{0, 1000}));
 }
 
 TEST_F(CameraSourceTest, TwoDimensionalFramesOnlyInMode2D)

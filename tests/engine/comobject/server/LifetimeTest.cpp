@@ -8,6 +8,10 @@
 #include "platform/kernel/SharedEvent.h"
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <future>
 #include <unistd.h>
 #include <vector>
@@ -108,4 +112,61 @@ TEST_F(ServerTest, AClientCountsFromItsFirstMessageOfAnyKind)
     ASSERT_EQ(served.wait_for(20s), std::future_status::ready);
     EXPECT_EQ(served.get(), ServeEnd::Closed);
     EXPECT_EQ(server_->ClientCount(), 0u);
+}
+
+// A bus daemon of the test's own, so that it can be made to go away.
+class OwnBusDaemon
+{
+public:
+    OwnBusDaemon()
+    {
+        std::FILE* out =
+            ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+        if (out == nullptr)
+            return;
+        char line[512] = "";
+        if (std::fgets(line, sizeof line, out) != nullptr)
+            address_ = std::string(line).substr(0, std::strcspn(line, "\n"));
+        if (std::fgets(line, sizeof line, out) != nullptr)
+            pid_ = static_cast<pid_t>(std::atol(line));
+        ::pclose(out);
+    }
+    ~OwnBusDaemon() { Stop(); }
+    void Stop()
+    {
+        if (pid_ > 0)
+            ::kill(pid_, SIGTERM);
+        pid_ = 0;
+    }
+    const std::string& Address() const { return address_; }
+    bool Running() const { return pid_ > 0 && !address_.empty(); }
+
+private:
+    std::string address_;
+    pid_t pid_ = 0;
+};
+
+TEST_F(ServerTest, TheBusGoingAwayEndsTheServingWhileAClientIsCounted)
+{
+    OwnBusDaemon daemon;
+    ASSERT_TRUE(daemon.Running());
+    server_ = std::make_unique<EngineServer>(object_, module_);
+    std::string problem;
+    ASSERT_TRUE(
+        server_->Start(&problem, sdbus::createSessionBusConnectionWithAddress(daemon.Address())))
+        << problem;
+    // A client that stays: the idle end does not come while it is counted.
+    auto client = sdbus::createSessionBusConnectionWithAddress(daemon.Address());
+    auto session = sdbus::createProxy(*client, "Veskor.KT4", "/KT4");
+    std::int32_t attached = -1;
+    session->callMethod("Attach").onInterface("Veskor.ISession").storeResultsTo(attached);
+    EXPECT_EQ(attached, 0);
+
+    auto served = std::async(std::launch::async,
+                             [&] { return ServeUntilEnd(*server_, module_, nullptr, {}); });
+    ASSERT_EQ(served.wait_for(2s), std::future_status::timeout);
+    daemon.Stop();
+    ASSERT_EQ(served.wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(served.get(), ServeEnd::Closed);
+    EXPECT_TRUE(server_->BusLost().IsSet());
 }
