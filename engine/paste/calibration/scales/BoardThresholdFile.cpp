@@ -5,11 +5,11 @@
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/registry/RootPaths.h"
+#include "engine/paste/calibration/files/TextNumbers.h"
 #include "engine/paste/calibration/scales/ScalesFile.h"
 #include "platform/paths/Files.h"
 
 #include <atomic>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,22 +38,6 @@ std::optional<std::string> ThresholdFileName(const std::string& viewFileName)
         dot != std::string::npos && (nameStart == std::string::npos || dot > nameStart);
     return MakeRootedPath("cad\\" + viewFileName.substr(0, extension ? dot : std::string::npos) +
                           ".thd");
-}
-
-// The file's text; nothing when it cannot be opened or is larger than any
-// threshold file.
-std::optional<std::string> ReadWhole(const std::string& path, bool& opened)
-{
-    std::ifstream in(legacy_files::Native(path), std::ios::binary);
-    opened = static_cast<bool>(in);
-    if (!opened)
-        return std::nullopt;
-    std::string text(kThresholdMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kThresholdMaxFileBytes)
-        return std::nullopt;
-    return text;
 }
 
 // The file's lines with their line ends.
@@ -95,12 +79,13 @@ void read_threshold_file(const char* viewFileName)
             view.c_str());
         return;
     }
-    bool opened = false;
-    const std::optional<std::string> text = ReadWhole(*path, opened);
+    const std::optional<std::string> text =
+        ReadFileUpTo(legacy_files::Native(*path), kThresholdMaxFileBytes);
     if (!text)
+        return;
+    if (text->size() > kThresholdMaxFileBytes)
     {
-        if (opened)
-            Log("read_threshold_file", "%s is no threshold file: not read", path->c_str());
+        Log("read_threshold_file", "%s is no threshold file: not read", path->c_str());
         return;
     }
     for (std::string_view line : Lines(*text))
@@ -134,15 +119,15 @@ void write_threshold_file()
             view.c_str());
         return;
     }
-    bool opened = false;
-    const std::optional<std::string> text = ReadWhole(*path, opened);
+    const std::optional<std::string> text =
+        ReadFileUpTo(legacy_files::Native(*path), kThresholdMaxFileBytes);
     std::string content;
-    if (!opened)
+    if (!text)
     {
         ConsolePrintf("\nCreating .thd file for board %s\n", view.c_str());
         content = "! Board Threshold and flag data\n";
     }
-    else if (!text)
+    else if (text->size() > kThresholdMaxFileBytes)
     {
         Log("write_threshold_file", "%s is no threshold file: not rewritten", path->c_str());
         return;

@@ -8,6 +8,7 @@
 #include "engine/frame/log/Log.h"
 #include "engine/image/legacy/analysis/LineCorrelation.h"
 #include "engine/paste/calibration/Scales.h"
+#include "engine/paste/calibration/files/TextNumbers.h"
 #include "platform/paths/Files.h"
 
 #include <cstdio>
@@ -104,19 +105,6 @@ void ApplyLocked(std::string_view record)
     HandOver(reader, std::string(record));
 }
 
-// The file's text, or nothing when it cannot be opened; a file larger than
-// any scales file is read only up to one byte past the bound.
-std::optional<std::string> ReadBounded(const char* path)
-{
-    std::ifstream in(legacy_files::Native(path), std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string text(kScalesMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
-}
-
 bool UsableFile(const std::string& path)
 {
     const std::optional<std::uint64_t> size = kyv::files::FileSize(legacy_files::Native(path));
@@ -139,7 +127,8 @@ bool PlainName(const std::string& path, const char* where)
 
 int OpenLocked(const char* path)
 {
-    const std::optional<std::string> text = ReadBounded(path);
+    const std::optional<std::string> text =
+        ReadFileUpTo(legacy_files::Native(path), kScalesMaxFileBytes);
     if (!text)
     {
         Log("open_scales_file", LOG_NEITHER, "Error opening scales file  %s", path);

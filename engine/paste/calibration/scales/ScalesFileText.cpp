@@ -1,6 +1,7 @@
 #include "engine/paste/calibration/scales/ScalesFileText.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
+#include "engine/paste/calibration/files/TextNumbers.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,31 +11,6 @@
 
 namespace
 {
-
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Reads one number the way "%d" / "%lf" read it: blanks skipped, an optional
-// sign, the longest number taken and what follows left for the next value.
-// Nothing when no number stands there or it does not fit the type.
-template <typename T> std::optional<T> ReadNumber(std::string_view& text)
-{
-    std::size_t start = 0;
-    while (start < text.size() && IsSpace(text[start]))
-        ++start;
-    const char* first = text.data() + start;
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
-        ++first;
-    T value{};
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc())
-        return std::nullopt;
-    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-    return value;
-}
 
 // True when every number of the text fits an int: the older readers of other
 // modules read their records with "%d", which must not meet a larger value.
@@ -106,7 +82,7 @@ ScalesRecordInts ReadScalesRecordInts(std::string_view text)
     ScalesRecordInts read;
     for (int& value : read.values)
     {
-        const std::optional<int> number = ReadNumber<int>(text);
+        const std::optional<int> number = ReadTextNumber<int>(text);
         if (!number)
             break;
         value = *number;
@@ -160,7 +136,7 @@ ScalesHandOver ApplyScalesRecord(std::string_view record, ScalesFileValues& v)
     case 's':
     {
         std::string_view text = From(record, 2);
-        const std::optional<double> angle = ReadNumber<double>(text);
+        const std::optional<double> angle = ReadTextNumber<double>(text);
         // A rotation in radians: a value beyond a full turn is no camera skew
         // and would not survive being written with six decimals in a record.
         if (angle && std::isfinite(*angle) && std::fabs(*angle) <= kFullTurn)
