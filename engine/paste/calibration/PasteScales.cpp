@@ -118,6 +118,11 @@ int PasteScales::Aspect() const
     return Read().aspect;
 }
 
+void PasteScales::SetAspect(int aspect)
+{
+    Update([&](State& s) { s.aspect = aspect; });
+}
+
 void PasteScales::SetScanResolution(int micronsPerLine)
 {
     Update([&](State& s) { s.scanResolution = micronsPerLine; });

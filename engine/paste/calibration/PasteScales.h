@@ -49,8 +49,9 @@ public:
     void SetZScale(ScalePair pair);
     ScalePair ZScale() const;
     // 10000 x (x unit / x pixel) / (y unit / y pixel), truncated, as of the
-    // last UpdateViewAndAspect.
+    // last UpdateViewAndAspect or SetAspect (the scales file's value).
     int Aspect() const;
+    void SetAspect(int aspect);
 
     void SetScanResolution(int micronsPerLine);
     double ScanResolution() const;

@@ -1,6 +1,24 @@
 #include "engine/paste/calibration/PasteStartupForFrame.h"
 
 #include "engine/paste/calibration/Scales.h"
+#include "engine/paste/calibration/scales/BoardThresholdFile.h"
+#include "engine/paste/calibration/scales/ScalesFile.h"
+
+int PasteStartupForFrame::ReadScales()
+{
+    return read_scales() == 1 ? 0 : -1;
+}
+
+int PasteStartupForFrame::SaveScales()
+{
+    return save_scales() == 1 ? 0 : -1;
+}
+
+int PasteStartupForFrame::ReadThresholdFile(const char* board)
+{
+    read_threshold_file(board);
+    return 0;
+}
 
 int PasteStartupForFrame::SetScaleUnitsMicrons(int flag)
 {

@@ -9,6 +9,7 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/paste/calibration/CCalPaste.h"
 #include "engine/paste/calibration/Scales.h"
+#include "engine/paste/calibration/files/TextNumbers.h"
 #include "engine/paste/links/CalibrationWindowLink.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
@@ -17,7 +18,6 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 
 namespace
@@ -30,20 +30,6 @@ constexpr double kPi = std::numbers::pi;
 void LogFile(const char* where, const std::string& text)
 {
     LogMessage(where, "inspection", LOG_LEVEL_GENERAL, LOG_NEITHER, "%s", text.c_str());
-}
-
-// The file's text, or nothing when it cannot be opened; a file larger than
-// any data file is read only up to one byte past the bound, so the reader
-// refuses it without holding it whole.
-std::optional<std::string> ReadBounded(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string text(kCalPasteMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
 }
 
 // The mode a pair of camera-view flags selects; nothing for the pair that
@@ -168,7 +154,8 @@ bool CCalPaste::Load(const std::string& fileName)
 bool CCalPaste::LoadFile(const std::string& fileName, bool restoreWhenMissing)
 {
     const std::string folder = GetDataFolder();
-    const std::optional<std::string> text = ReadBounded(kyv::paths::ToNative(folder + fileName));
+    const std::optional<std::string> text =
+        ReadFileUpTo(kyv::paths::ToNative(folder + fileName), kCalPasteMaxFileBytes);
     if (!text)
     {
         {

@@ -1,6 +1,7 @@
 #include "engine/paste/calibration/files/CalPasteDataFile.h"
 
-#include <charconv>
+#include "engine/paste/calibration/files/TextNumbers.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -12,29 +13,9 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Reads one number of the text the way "%lf" / "%d" read it: leading blanks
-// skipped, the longest number taken, what follows left for the next value.
-template <typename T> std::optional<T> ReadNumber(std::string_view& text)
-{
-    std::size_t start = 0;
-    while (start < text.size() && IsBlank(text[start]))
-        ++start;
-    const char* first = text.data() + start;
-    const char* last = text.data() + text.size();
-    // A leading "+" reads as scanf reads it.
-    if (first != last && *first == '+')
-        ++first;
-    T value{};
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc())
-        return std::nullopt;
-    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-    return value;
-}
-
 std::optional<double> ReadReal(std::string_view& text, const char* record, std::string& error)
 {
-    const std::optional<double> value = ReadNumber<double>(text);
+    const std::optional<double> value = ReadTextNumber<double>(text);
     if (!value || !std::isfinite(*value))
     {
         error = std::string("the \"") + record + "\" record does not hold a finite number";
@@ -109,7 +90,7 @@ std::optional<CalPasteFileRecords> ParseCalPasteDataFile(std::string_view text, 
             const std::optional<double> endY = ReadReal(rest, "w", error);
             if (!endY)
                 return Refused(error, at);
-            const std::optional<int> height = ReadNumber<int>(rest);
+            const std::optional<int> height = ReadTextNumber<int>(rest);
             if (!height)
             {
                 error = "the \"w\" record does not hold a window height" + at;

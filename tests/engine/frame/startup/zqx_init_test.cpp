@@ -13,6 +13,8 @@
 #include "engine/frame/legacy/startup/OlderStartup.h"
 #include "engine/frame/links/OlderStartupLinks.h"
 #include "engine/machineio/legacy/XyHoming.h"
+#include "engine/paste/calibration/PasteScales.h"
+#include "engine/paste/calibration/scales/ScalesFile.h"
 #include "platform/time/Clock.h"
 
 #include <chrono>
@@ -100,6 +102,28 @@ TEST_F(OlderStartup, WithTheTableHomedItStartsAndRecordsItsStartAndItsEnd)
               std::string::npos)
         << File("log/errors.log");
     EXPECT_EQ(quick_zqx_exit(), 0); // once shut down there is nothing more to save
+}
+
+TEST_F(OlderStartup, TheScalesFileIsReadAtTheStartAndSavedAtTheEnd)
+{
+    PasteScales& scales = older_paste_scales();
+    const ScalePair x = scales.XScale();
+    const ScalePair y = scales.YScale();
+    const std::string file = "X 2000 100\nY 2000 100\n";
+    TempDrives::WriteFile(installation_.Folder() / "data" / "scale.wqn", file);
+    const auto homingInstalled = install_older_board_startup(homing_);
+    ASSERT_EQ(Run("1"), 0);
+    EXPECT_DOUBLE_EQ(scales.PixelsToMicronsX(1), 20.0);
+    EXPECT_DOUBLE_EQ(scales.PixelsToMicronsY(1), 20.0);
+
+    ASSERT_EQ(stage_test::RunCommand(stage_command, {"stage", "driver", "dummy"}), 0);
+    EXPECT_EQ(quick_zqx_exit(), 0);
+    EXPECT_EQ(File("data/scale.$$$"), file);
+    EXPECT_NE(File("data/scale.wqn").find("\nX   2000    100\nY   2000    100\n"),
+              std::string::npos);
+    scales.SetXScale(x);
+    scales.SetYScale(y);
+    reset_scales_file_state();
 }
 
 TEST_F(OlderStartup, WithoutHomingItEndsWithMinusThree)
