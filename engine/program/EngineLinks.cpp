@@ -37,6 +37,7 @@
 #include "engine/machineio/opto22/Opto22Module.h"
 #include "engine/paste/calibration/PasteStartupForFrame.h"
 #include "engine/paste/calibration/ScalesForBoard.h"
+#include "engine/program/CalibrationFilesForReadyControl.h"
 #include "engine/program/HeightCalibrationForAcquisition.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
 #include "engine/program/LightingForAcquisition.h"
@@ -78,6 +79,7 @@ struct EngineLinkSet
     LightModeForAcquisition lightModeForAcquisition;
     OperatorQuestionsForAcquisition questionsForAcquisition;
     HeightCalibrationForAcquisition heightCalibrationForAcquisition;
+    CalibrationFilesForReadyControl calibrationFiles;
     U500ForAcquisition u500ForAcquisition;
     RingLightingForOpto22 ringLighting;
     MachineLinkForControl machine;
@@ -134,6 +136,8 @@ struct EngineLinkSet
         install_operator_question_link(questionsForAcquisition);
     LinkInstallation<HeightCalibrationLink> heightCalibrationForAcquisitionInstalled =
         install_height_calibration_link(heightCalibrationForAcquisition);
+    LinkInstallation<CalibrationFilesLink> calibrationFilesInstalled =
+        install_calibration_files_link(calibrationFiles);
     LinkInstallation<U500Link> u500ForAcquisitionInstalled = install_u500_link(u500ForAcquisition);
     LinkInstallation<MachineLink> machineInstalled = install_machine_link(machine);
     LinkInstallation<StageLink> stageInstalled = install_stage_link(stage);

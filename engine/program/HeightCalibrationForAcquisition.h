@@ -5,10 +5,9 @@
 // calibration object the link answers as no link would.
 //
 // A loaded calibration (its window bottom row, laser bottom offset and
-// grey-to-height factor) is not answered yet: the calibration object has no
-// record of a loaded data file until reading that file is built, and its
-// start-up values are no calibration. Until then the sources use their own
-// window and laser row.
+// grey-to-height factor) is not answered yet: the calibration object keeps
+// the window of its data file, but the frame store is not told it. Until
+// then the sources use their own window and laser row.
 
 #include "engine/acquisition/links/AcquisitionLinks.h"
 

@@ -262,13 +262,18 @@ int CCalPaste::GetHeightRange() const
 bool CCalPaste::SetLaserBottomOffset(int offsetMicrons)
 {
     std::lock_guard lock(lock_);
+    SetLaserBottomOffsetLocked(offsetMicrons);
+    return true;
+}
+
+void CCalPaste::SetLaserBottomOffsetLocked(int offsetMicrons)
+{
     const int range = HeightRangeLocked();
     if (offsetMicrons > range || offsetMicrons < 0)
         bottomOffset_ = range / calibratedSubPixelFactor_;
     else
         bottomOffset_ = offsetMicrons;
     bottomOffsetSet_ = true;
-    return true;
 }
 
 int CCalPaste::GetLaserBottomOffset() const

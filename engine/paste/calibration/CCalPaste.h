@@ -7,6 +7,7 @@
 // takes the object's lock.
 
 #include "engine/frame/config/InspUnitConfigSettings.h"
+#include "engine/paste/calibration/files/CalPasteDataFile.h"
 
 #include <mutex>
 #include <optional>
@@ -117,6 +118,26 @@ public:
     // The acceptance test on the values as they stand.
     CalPasteCheck Check() const;
 
+    // The data files, one per camera-view mode (CCalPasteFiles.cpp). The
+    // folder is in the older code's form ("c:\zqx\data\"); one that is no
+    // folder and cannot be made leaves the installation's data folder, false.
+    bool SetDataFolder(const std::string& folder);
+    std::string GetDataFolder() const;
+    // "Paste_3D_Calibration_Data" with "_Scan" / "_ROI" for modes 1 / 2.
+    static std::string DataFileName(int mode);
+    // Writes the values (safe ones when the acceptance test fails) to the
+    // data folder's file, temp-then-rename. False when it cannot be written.
+    bool Save(const std::string& fileName);
+    // Reads the data folder's file. A missing file is restored from the
+    // current values; a file the calibration cannot take is refused whole
+    // with a log line and the calibration stays as it was. True when read.
+    bool Load(const std::string& fileName);
+    // The mode and the file from the inspection unit's camera-view flags;
+    // nothing is saved (false) with only the apply-to-ROI flag on. With
+    // reload the file is read back: the result is then the read's.
+    bool SaveForCurrentMode(bool reload);
+    bool RestoreMissingFile(const std::string& fileName);
+
 private:
     // P: the Y length of 100 camera pixels in microns.
     static double MicronsPer100Pixels();
@@ -126,6 +147,12 @@ private:
     void ResetLocked();
     CalPasteCheck CheckLocked() const;
     int HeightRangeLocked() const;
+    void SetLaserBottomOffsetLocked(int offsetMicrons);
+    bool LoadFile(const std::string& fileName, bool restoreWhenMissing);
+    void ResetToNominalLocked();
+    CalPasteFileValues ValuesForSaveLocked();
+    // Returns true when the file lacked its window or bottom offset.
+    bool ApplyLoadedLocked(const CalPasteFileRecords& records);
 
     mutable std::mutex lock_;
     bool active_ = false;
@@ -165,4 +192,6 @@ private:
     double maximumHG_ = 0.0;
     double hgRangeLimit_ = 0.5;
     std::vector<CalPastePin> pins_;
+    std::string dataFolder_;
+    bool woiSet_ = false;
 };

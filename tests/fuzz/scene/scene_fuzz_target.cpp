@@ -41,25 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 const std::vector<std::string>& FuzzPieces()
 {
-    static const std::vector<std::string> pieces = {"scene 1\n",
-                                                    "deposit ",
-                                                    "noise ",
-                                                    "mapping ",
-                                                    "board_level ",
-                                                    "laser ",
-                                                    " ",
-                                                    "\n",
-                                                    "#",
-                                                    "-",
-                                                    "1e308",
-                                                    "nan",
-                                                    "inf",
-                                                    "0",
-                                                    "20",
-                                                    "640",
-                                                    "-1",
-                                                    "99999999999999999999",
-                                                    "0.5",
-                                                    "\r\n"};
+    static const std::vector<std::string> pieces = {
+        "scene 1\n", "deposit ", "noise ", "mapping ", "board_level ", "laser ",
+        " ",         "\n",       "#",      "-",        "1e308",        "nan",
+        "inf",       "0",        "20",     "640",      "-1",           "99999999999999999999",
+        "0.5",       "\r\n"};
     return pieces;
 }

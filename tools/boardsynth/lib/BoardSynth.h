@@ -6,8 +6,8 @@
 // file, type library entries, board settings, view and origin files), the
 // scene the simulated camera looks at, and the truth file.
 //
-// Everything follows from the spec and its seed: the same spec gives the
-// same board, scene and truth.
+// Everything follows from the board description and its seed: the same
+// description gives the same board, scene and truth.
 
 #include "platform/sim/scene/BoardScene.h"
 
@@ -107,7 +107,8 @@ struct BoardSpec
 inline constexpr int kMaxPanels = 64;
 inline constexpr int kMaxLocationsPerPanel = 100'000;
 inline constexpr int kMaxLocations = 200'000;
-// An empty text when the spec can be synthesised, else what is wrong.
+// An empty text when the board description can be synthesised, else what is
+// wrong.
 std::string CheckSpec(const BoardSpec& spec);
 
 struct PanelFiducial

@@ -5,17 +5,10 @@
 // paste under each location.
 
 #include "BoardRunWorld.h"
+#include "MachineDevices.h"
 
-#include "engine/acquisition/grabber/EuresysFS.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/TransmitQueue.h"
-#include "engine/frame/legacy/config/DataFileNames.h"
-#include "engine/frame/startup/GlobalInfo.h"
-#include "engine/inspection/acquisitioncontrol/AcquisitionControl.h"
-#include "engine/paste/calibration/ScalesForBoard.h"
-
-#include "engine/acquisition/grabber/AcquisitionTestSupport.h"
-#include "engine/machineio/StageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +25,6 @@ using kyv::sim::SimulatedGrabber;
 // Waits run 50 times faster than real time; the grabber makes its lines in
 // real time.
 constexpr double kScale = 0.02;
-
-const std::string kAcquisition =
-    std::string("<Acquisition><MotionControl><Type>MEI</Type></MotionControl>"
-                "<ReadyControl><DynamicAlign>false</DynamicAlign></ReadyControl>") +
-    kyv::testing::kLaserLighting +
-    "<StrobeControl><Type>MEI</Type><MEI><PulseEvery>20</PulseEvery>"
-    "<PulseDuration>5</PulseDuration></MEI></StrobeControl>" +
-    kyv::testing::kCameraScanMethods + "</Acquisition>";
 
 // What the run did, in order: the ready queue's entries as they were
 // enqueued ("start", "point start", a location image by its location's name,
@@ -65,42 +50,13 @@ private:
 
 // The unit's ready queue seen by the acquisition control: every entry is
 // traced and handed on.
-class TracingQueue : public ReadyQueue
+class TracingQueue : public machinerun::ForwardingQueue
 {
 public:
-    TracingQueue(ReadyQueue& target, RunTrace& trace) : target_(target), trace_(trace) {}
-    bool Initialise() override { return target_.Initialise(); }
-    bool Release() override { return target_.Release(); }
-    bool Reset() override { return target_.Reset(); }
-    bool SetActive(bool on) override { return target_.SetActive(on); }
-    bool IsActive() const override { return target_.IsActive(); }
-    bool EnqueueMany(const std::vector<ImageContainer*>& items) override
-    {
-        for (ImageContainer* item : items)
-            Trace(item);
-        return target_.EnqueueMany(items);
-    }
-    bool Enqueue(ImageContainer* item) override
-    {
-        Trace(item);
-        return target_.Enqueue(item);
-    }
-    bool EnqueueKeyed(const Location* key, ImageContainer* item) override
-    {
-        return target_.EnqueueKeyed(key, item);
-    }
-    ImageContainer* Dequeue(const std::atomic<bool>* cancelled) override
-    {
-        return target_.Dequeue(cancelled);
-    }
-    ImageContainer* FindKeyed(const Location* key) const override { return target_.FindKeyed(key); }
-    bool Flush() override { return target_.Flush(); }
-    ReadyQueueStatistics GetStatistics() override { return target_.GetStatistics(); }
-    void Pause() override { target_.Pause(); }
-    void Resume() override { target_.Resume(); }
+    TracingQueue(ReadyQueue& target, RunTrace& trace) : ForwardingQueue(target), trace_(trace) {}
 
 private:
-    void Trace(const ImageContainer* item)
+    void Seen(const ImageContainer* item) override
     {
         if (item == nullptr)
             return trace_.Add("null");
@@ -119,24 +75,7 @@ private:
         }
     }
 
-    ReadyQueue& target_;
     RunTrace& trace_;
-};
-
-// The machine's acquisition control, given the unit's queue through the tap.
-class TracedAcquisitionControl : public AcquisitionControl
-{
-public:
-    explicit TracedAcquisitionControl(RunTrace& trace) : trace_(trace) {}
-    bool Initialise(ConfigSectionPtr section, AcquisitionUnit* unit, ReadyQueue* queue) override
-    {
-        tap_ = std::make_unique<TracingQueue>(*queue, trace_);
-        return AcquisitionControl::Initialise(std::move(section), unit, tap_.get());
-    }
-
-private:
-    RunTrace& trace_;
-    std::unique_ptr<TracingQueue> tap_;
 };
 
 // The control object's event pump: each results summary is traced, and the
@@ -183,39 +122,21 @@ class MachineBoardRun : public ::testing::Test
 protected:
     MachineBoardRun()
     {
-        stage_test::PrepareStage(devices.temp.DriveC() / "zqx");
-        SimulatedGrabber::Instance().SetLineTrigger(
-            std::make_shared<kyv::sim::MotionPulseTrigger>());
         SimulatedGrabber::Instance().SetHeightProvider(
             std::make_shared<kyv::sim::FunctionHeightMap>(PasteBoxes));
-        // The board's laser line inside the camera's window of interest
-        // (rows 496 to 527).
-        SimulatedGrabber::Instance().SetLaserGeometry({520, 0.05});
-        auto* store = new CEuresysFS(1280, 1024);
-        frameStore = store;
-        info.SetFrameStore(MakeDevicePtr<CBaseFS>(store, &DeleteDevice<CBaseFS>));
-        theGlobalInfo.store(&info);
-        store->Initialise(1);
-        set_scale_index(0);
-        set_scale_name("S");
         world = std::make_unique<BoardWorld>(
-            [this] { return std::make_unique<TracedAcquisitionControl>(trace); }, frameStore);
+            [this]
+            {
+                return std::make_unique<machinerun::TappedAcquisitionControl>(
+                    [this](ReadyQueue& queue)
+                    { return std::make_unique<TracingQueue>(queue, trace); });
+            },
+            machine.frameStore);
     }
-    ~MachineBoardRun() override
-    {
-        world.reset();
-        theGlobalInfo.store(nullptr);
-        stage_test::ResetStageModules();
-        set_scale_name("");
-    }
+    ~MachineBoardRun() override { world.reset(); }
 
-    kyv::testing::SimulatedDevices devices{kScale};
-    kyv::kernel::Created<kyv::kernel::Event> emergencyStop =
-        kyv::kernel::CreateEvent("EvZqxEmergencyStop", kyv::kernel::EventReset::Manual, true);
-    CGlobalInfo info;
-    CBaseFS* frameStore = nullptr;
-    ScalesForBoard scales{older_paste_scales()};
-    LinkInstallation<ScaleLink> scalesInstalled = install_scale_link(scales);
+    machinerun::MachineDevices machine{kScale, {520, 0.05}};
+    CBaseFS* const frameStore = machine.frameStore;
     RunTrace trace;
     CControl control{std::make_unique<SummaryPump>(trace), 4};
     std::unique_ptr<BoardWorld> world;
@@ -225,7 +146,7 @@ TEST_F(MachineBoardRun, ATwoPanelBoardIsAcquiredOnTheMachineAndInspectedPanelByP
 {
     ASSERT_NO_FATAL_FAILURE(stage_test::StartMeiScanStage());
     ASSERT_TRUE(world->unit->Initialise(UnitSection(
-        kAcquisition +
+        machinerun::kAcquisition +
         "<InspectionPlanGenerator><ScanSpeed>100</ScanSpeed></InspectionPlanGenerator>")))
         << inspectortest::LogHistory();
     ASSERT_NO_FATAL_FAILURE(world->LoadTwoPanelBoard());

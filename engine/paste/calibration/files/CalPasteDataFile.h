@@ -1,0 +1,62 @@
+#pragma once
+// The text form of the height calibration's data file: one record a line,
+// the record letter first, comments after "!". Pure text in and out, so the
+// reader can be tried on any input; CCalPaste applies what it returns.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Lines past this many are not read.
+inline constexpr std::size_t kCalPasteMaxLines = 100;
+// Characters of a line after its record word that are read.
+inline constexpr std::size_t kCalPasteMaxRestOfLine = 1023;
+// A data file holds a handful of short lines: anything larger is no data file.
+inline constexpr std::size_t kCalPasteMaxFileBytes = 256 * 1024;
+
+struct CalPasteWoiRecord
+{
+    double endY = 0.0;
+    int height = 0;
+};
+
+// The records a file held; a record the file did not hold stays empty.
+struct CalPasteFileRecords
+{
+    std::optional<double> greyToHeight;        // "g", microns per grey level
+    std::optional<double> laserAngleDegrees;   // "t"
+    std::optional<double> yCorrectionNegative; // "y", first value
+    std::optional<double> yCorrectionGlobal;   // "y", second value
+    std::optional<double> bottomOffset;        // "z", microns
+    std::optional<CalPasteWoiRecord> woi;      // "w"
+    std::optional<double> laserMinimumWidth;   // "m"
+};
+
+// Every value the writer puts in a file.
+struct CalPasteFileValues
+{
+    double greyToHeight = 0.0;
+    double laserAngleDegrees = 0.0;
+    double yCorrectionNegative = 0.0;
+    double yCorrectionGlobal = 0.0;
+    double bottomOffset = 0.0;
+    int woiEndY = 0;
+    int woiHeight = 0;
+    double laserMinimumWidth = 0.0;
+};
+
+// Reads the records of the first kCalPasteMaxLines lines. A file the
+// calibration cannot take whole gives nothing and the reason in error: too
+// large, a known record whose values do not read as numbers, a value that is
+// not finite, a grey-to-height factor that is not above 0, a window height
+// beyond an int.
+std::optional<CalPasteFileRecords> ParseCalPasteDataFile(std::string_view text, std::string& error);
+
+// The whole file, CR LF line ends, reals in the stream's default form.
+std::string FormatCalPasteDataFile(const CalPasteFileValues& values, const std::string& dateTime,
+                                   const std::string& boardName);
+
+// The calibration's line of the machine's summary file "res/overall_cmp.csv".
+std::string FormatCalPasteSummaryLine(const CalPasteFileValues& values,
+                                      const std::string& dateTime);

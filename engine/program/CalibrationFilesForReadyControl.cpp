@@ -1,0 +1,16 @@
+#include "engine/program/CalibrationFilesForReadyControl.h"
+
+#include "engine/frame/startup/GlobalInfo.h"
+#include "engine/paste/calibration/CCalPaste.h"
+
+std::optional<bool> CalibrationFilesForReadyControl::LoadHeightCalibration(const std::string& file,
+                                                                           int kind)
+{
+    CCalPaste* calibration = TheCalPaste();
+    if (calibration == nullptr)
+        return CalibrationFilesLink::LoadHeightCalibration(file, kind);
+    const bool loaded = calibration->Load(file);
+    if (loaded)
+        calibration->SetMode(kind);
+    return loaded;
+}
