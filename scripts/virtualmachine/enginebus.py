@@ -22,6 +22,9 @@ START_LIMIT = 120
 BOARD_LIMIT = 900
 IDLE_LIMIT = 60
 
+# The console line with which the engine begins to wait for a swath's lines.
+SWATH_WAITING = "Swath Acquire waiting"
+
 
 class Failure(Exception):
     """The run cannot go on; its text is the reason."""
@@ -57,6 +60,13 @@ def engine_pid():
     return int(reply[1])
 
 
+def set_activation_environment(name, value):
+    """An environment variable for the programs the bus starts from now on."""
+    words = ["busctl", "--user", "call", "org.freedesktop.DBus", "/org/freedesktop/DBus",
+             "org.freedesktop.DBus", "UpdateActivationEnvironment", "a{ss}", "1", name, value]
+    _run(words, 10)
+
+
 _ITEM = re.compile(r"'((?:[^'\\]|\\.)*)'|([^,\s()][^,()]*)")
 
 
@@ -89,7 +99,8 @@ class Monitor:
         self._process = subprocess.Popen(
             ["gdbus", "monitor", "--session", "--dest", DEST],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        threading.Thread(target=self._read, daemon=True).start()
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
         time.sleep(0.5)  # the monitor subscribes before it prints
 
     def _read(self):
@@ -135,6 +146,8 @@ class Monitor:
         except subprocess.TimeoutExpired:
             self._process.kill()
             self._process.wait()
+        self._reader.join(5)
+        self._process.stdout.close()
 
 
 def keep_alive():
@@ -190,7 +203,8 @@ class BoardRun:
     request: int
     cause: int
     seconds: float  # from the request to its end
-    scan_seconds: float  # the swaths' acquisitions
+    scans: int  # swath acquisitions begun (a repeated one counts again)
+    scan_seconds: float  # their acquisitions' time
     fails: list  # (error bits, location, part number) of each EvComponentFail
     summary: list  # the thirteen counts of the last EvResultsSummary
 
@@ -205,31 +219,39 @@ def inspect_board(monitor):
     wait_until_idle()
     summaries = monitor.since(mark, "EvResultsSummary")
     fails = [tuple(a[:3]) for a in monitor.since(mark, "EvComponentFail")]
-    return BoardRun(request, cause, seconds, scan_seconds(monitor, mark), fails,
-                    summaries[-1] if summaries else [])
+    scans = sum(1 for a in monitor.since(mark, "ConsoleLine")
+                if console_text(a).startswith(SWATH_WAITING))
+    return BoardRun(request, cause, seconds, scans, sum(swath_acquisitions(monitor, mark)),
+                    fails, summaries[-1] if summaries else [])
 
 
-def scan_seconds(monitor, mark):
-    """The time the swaths' acquisitions took after `mark`: from each
-    "Swath Acquire waiting" console line to the next "Swath Acquire wait
-    finished"."""
-    total, began = 0.0, None
+def console_text(arguments):
+    """The text of a ConsoleLine signal."""
+    return str(arguments[0]) if arguments else ""
+
+
+def swath_acquisitions(monitor, mark):
+    """How long each swath's acquisition after `mark` took: from a "Swath
+    Acquire waiting" console line of the engine to the next "Swath Acquire
+    wait finished"."""
+    times, began = [], None
     for line in monitor.signals_since(mark, "ConsoleLine"):
-        text = str(line.arguments[0]) if line.arguments else ""
-        if text.startswith("Swath Acquire waiting"):
+        text = console_text(line.arguments)
+        if text.startswith(SWATH_WAITING):
             began = line.at
         elif text.startswith("Swath Acquire wait finished") and began is not None:
-            total += line.at - began
+            times.append(line.at - began)
             began = None
-    return total
+    return times
 
 
-def stop_board_midway(monitor, after_seconds):
-    """A board request stopped with StopAsynchRequest while it runs; the
-    cause its end carries."""
+def stop_board_midway(monitor):
+    """A board request stopped with StopAsynchRequest while its first swath
+    is acquired; the cause its end carries."""
     mark = monitor.mark()
     request = start_board()
-    time.sleep(after_seconds)
+    monitor.wait_for(mark, "ConsoleLine", lambda a: console_text(a).startswith(SWATH_WAITING),
+                     BOARD_LIMIT, "first swath")
     busctl("StopAsynchRequest", "i", request)
     cause = wait_request_end(monitor, mark, request)
     wait_until_idle()
