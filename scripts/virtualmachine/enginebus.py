@@ -67,7 +67,9 @@ def set_activation_environment(name, value):
     _run(words, 10)
 
 
-_ITEM = re.compile(r"'((?:[^'\\]|\\.)*)'|([^,\s()][^,()]*)")
+# A quoted text (gdbus quotes with ' unless the text holds one) or a bare word.
+_QUOTED = r"'(?:[^'\\]|\\.)*'|\"(?:[^\"\\]|\\.)*\""
+_ITEM = re.compile(rf"({_QUOTED})|([^,\s()'\"][^,()]*)")
 
 
 def signal_arguments(text):
@@ -75,11 +77,11 @@ def signal_arguments(text):
     [256, '1:r3', 'x']; numbers lose their type word ("uint32 5")."""
     values = []
     for quoted, bare in _ITEM.findall(text):
-        if bare:
+        if quoted:
+            values.append(re.sub(r"\\(.)", r"\1", quoted[1:-1]))
+        else:
             word = bare.strip().split(" ")[-1]
             values.append(int(word) if re.fullmatch(r"-?\d+", word) else word)
-        else:
-            values.append(quoted)
     return values
 
 
@@ -269,13 +271,18 @@ class Result:
     errors: str
 
 
-_LIST = re.compile(r"<\(-?\d+, (?:@\w+ )?\[([^\]]*)\]\)>")
+_LIST = re.compile(rf"<\(-?\d+, (?:@\w+ )?\[((?:{_QUOTED}|[^\]'\"])*)\]\)>")
 
 
 def inspect_all_results():
     """GetInspectAllResults: per location name, the results it has (one,
     when all is well)."""
-    reply = gdbus_call("GetInspectAllResults", *(["<@g ''>"] * 8))
+    return parse_inspect_all(gdbus_call("GetInspectAllResults", *(["<@g ''>"] * 8)))
+
+
+def parse_inspect_all(reply):
+    """The eight lists of gdbus's answer, each a variant "<(type, [items])>",
+    as results by location name."""
     lists = [signal_arguments(found[1]) for found in _LIST.finditer(reply)]
     if len(lists) != 8 or len({len(values) for values in lists}) != 1:
         raise Failure(f"GetInspectAllResults did not answer eight lists of one length: {reply}")
