@@ -5,6 +5,7 @@
 #include "platform/sim/scene/BoardScene.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -13,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 namespace kyv::sim
@@ -94,6 +96,7 @@ struct Faults
     int snapFailures = 0;
     int snapFailSignal = kMcSigAcquisitionFailure;
     int missingInLastSurface = -1;
+    long long lostScan = 0; // the 3-D scan since power-on that loses lines (0: none)
     bool triggerViolation = false;
     bool silent = false;
     std::intptr_t refusedState = 0;
@@ -216,6 +219,25 @@ public:
     }
 };
 
+// Lines the scan named by KYV_SIM_LOSE_SCAN misses at the end of its last
+// surface, as the in-process tests' lost scans do.
+constexpr int kLostScanLines = 11;
+constexpr long long kMaxLostScan = 1'000'000;
+
+// The number KYV_SIM_LOSE_SCAN gives (1 is the first 3-D scan after
+// power-on); 0 when unset or not a number from 1 to kMaxLostScan.
+long long LostScanOfEnvironment()
+{
+    const char* text = std::getenv("KYV_SIM_LOSE_SCAN");
+    if (text == nullptr)
+        return 0;
+    const std::string_view value(text);
+    long long scan = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), scan);
+    const bool whole = error == std::errc() && end == value.data() + value.size();
+    return whole && scan >= 1 && scan <= kMaxLostScan ? scan : 0;
+}
+
 // Why the scene file named by KYV_SIM_SCENE was not taken (empty: taken or
 // none named).
 std::string& DefaultSceneError()
@@ -230,6 +252,7 @@ std::string& DefaultSceneError()
 void ApplyDefaultScene(GrabberState& s)
 {
     DefaultSceneError().clear();
+    s.faults.lostScan = LostScanOfEnvironment();
     const char* file = std::getenv("KYV_SIM_SCENE");
     if (file == nullptr || *file == '\0')
         return;
@@ -316,6 +339,8 @@ void GrabberState::Activate(McHandle handle, GrabberChannel& channel)
         if (trigger)
             trigger->Arm();
         ++counts.scans;
+        if (counts.scans == faults.lostScan)
+            run.missingInLast = kLostScanLines;
     }
     else
     {

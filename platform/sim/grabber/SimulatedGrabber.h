@@ -57,7 +57,9 @@ public:
     // the board of the scene file named by KYV_SIM_SCENE when set (lines on
     // the simulated motion controller's pulses, the file's laser geometry
     // when it gives one), else a flat board, a fixed-rate trigger at every
-    // line at once and a gradient snap.
+    // line at once and a gradient snap. KYV_SIM_LOSE_SCAN=<n> makes the n-th
+    // 3-D scan from here on lose lines as FailLastSurface(11) does, for a
+    // program that cannot call it (the engine on the simulated machine).
     void Reset();
     // Why the scene file named by KYV_SIM_SCENE was refused at the last
     // power-on (empty when it was taken or none is named).

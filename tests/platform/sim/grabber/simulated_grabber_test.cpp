@@ -300,6 +300,41 @@ struct SwathTrigger : kyv::sim::LineTrigger
     double crossX;
 };
 
+// The engine program cannot call FailLastSurface: KYV_SIM_LOSE_SCAN names
+// the 3-D scan after power-on that loses its last lines; a value that is not
+// a scan number loses none.
+TEST_F(SimulatedGrabberTest, TheEnvironmentNamesTheScanThatLosesLines)
+{
+    for (const auto& [value, expected] :
+         std::vector<std::pair<const char*, std::vector<int>>>{{"2", {2, 7, 2}},
+                                                               {"0", {2, 2, 2}},
+                                                               {"-2", {2, 2, 2}},
+                                                               {"2x", {2, 2, 2}},
+                                                               {"", {2, 2, 2}},
+                                                               {"99999999999999999999", {2, 2, 2}}})
+    {
+        SCOPED_TRACE(value);
+        setenv("KYV_SIM_LOSE_SCAN", value, 1);
+        SimulatedGrabber::Instance().Reset();
+        unsetenv("KYV_SIM_LOSE_SCAN");
+        received.signals.clear();
+        std::vector<unsigned char> memory;
+        const McHandle channel = MakeChannel(k3DFile, memory, 1, 1000);
+        McSetParamInt(channel, kMcSeqLengthFrames, 1);
+        for (int scan = 1; scan <= 3; ++scan)
+        {
+            for (std::size_t line = 0; line < 1000; ++line)
+                memory[line * kWidth] = 0x55;
+            ASSERT_EQ(McSetParamInt(channel, kMcChannelState, kMcChannelActive), kMcOk);
+            ASSERT_TRUE(SimulatedGrabber::Instance().WaitIdle(5000));
+            const bool lost = scan == 2 && expected[1] == 7;
+            EXPECT_NE(memory[988 * kWidth], 0x55) << scan;
+            EXPECT_EQ(memory[989 * kWidth] == 0x55, lost) << scan;
+        }
+        EXPECT_EQ(Signals(), expected);
+    }
+}
+
 TEST_F(SimulatedGrabberTest, ThePowerOnSceneComesFromTheSceneFileAndFollowsTheSwath)
 {
     // A deposit 100 microns high under columns 0 to 99 of the swath at

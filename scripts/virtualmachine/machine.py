@@ -1,0 +1,80 @@
+"""The simulated machine inside its profile and private bus: the board the
+synthesiser writes into the profile's installation, the engine registered
+for bus activation, and one session of the engine from InitialiseKT4 to its
+end. Expects the profile's exports (simmachine up) in the environment."""
+
+import os
+import subprocess
+from dataclasses import dataclass
+
+import enginebus
+
+
+@dataclass
+class BoardSpec:
+    name: str = "demo"
+    locations: int = 12
+    seed: int = 19
+    noise: float = 2.0  # sensor noise sigma, microns
+    defects: bool = True
+
+
+@dataclass
+class BoardFiles:
+    truth: str
+    library: str
+    scene: str
+
+
+def installation():
+    return os.environ["KYV_INSTALLATION"]
+
+
+def synthesise(boardsynth, spec):
+    """Writes the board into the profile's installation (the board must be
+    the one the profile was brought up with)."""
+    words = [boardsynth, "--install", installation(), "--board", spec.name, "--panels", "1",
+             "--locations", str(spec.locations), "--seed", str(spec.seed),
+             "--noise", str(spec.noise), "--defects", "all" if spec.defects else "none"]
+    done = subprocess.run(words, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")
+    return BoardFiles(os.path.join(installation(), f"{spec.name}.truth.csv"),
+                      os.path.join(installation(), "data", "dizovid.dat"),
+                      os.environ["KYV_SIM_SCENE"])
+
+
+def register(veskor):
+    """The engine registered for activation on this bus."""
+    os.makedirs(os.path.join(os.environ["XDG_DATA_HOME"], "dbus-1", "services"), exist_ok=True)
+    done = subprocess.run([veskor, "-RegServer"], capture_output=True, text=True, timeout=60)
+    if done.returncode != 0:
+        raise enginebus.Failure(f"Veskor -RegServer: {done.stderr.strip() or done.returncode}")
+
+
+class EngineSession:
+    """The engine started (InitialiseKT4 and its start-up request) with a
+    monitor of its signals; on leaving, released, and ended (it ends by
+    itself once no client is left; one that does not is ended)."""
+
+    def __enter__(self):
+        self.monitor = enginebus.Monitor()
+        self.pid = None
+        try:
+            enginebus.keep_alive()  # activates the engine, whose pid is then known
+            self.pid = enginebus.engine_pid()
+            enginebus.initialise(self.monitor)
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, kind, value, trace):
+        try:
+            if self.pid is not None:
+                enginebus.release()
+        finally:
+            self.monitor.stop()
+            if self.pid is not None and not enginebus.end_engine(self.pid):
+                raise enginebus.Failure("the engine did not end after ReleaseKT4")
+        return False

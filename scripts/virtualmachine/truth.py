@@ -1,0 +1,205 @@
+"""The synthesised board's truth and what the engine said about it: planted
+defects found, false calls, measurement errors and the bounds a clean
+deposit's measurement must keep. Python's standard library only."""
+
+import csv
+import statistics
+from dataclasses import dataclass
+
+# The order in which the report names the kinds.
+KINDS = ("missing", "insufficient", "excess", "offset_x", "offset_y", "bridge")
+NUMBERS = ("height_um", "area_pct10", "volume_pct10", "offset_x_um", "offset_y_um")
+
+
+def read_truth(path):
+    """Per location (in the file's order): kind, bit and the true values."""
+    with open(path, newline="") as file:
+        rows = list(csv.DictReader(file))
+    truth = {}
+    for row in rows:
+        row["bit"] = int(row["bit"], 16)
+        for key in NUMBERS:
+            row[key] = int(row[key])
+        truth[row["location"]] = row
+    return truth
+
+
+def claim_extra_defect(truth):
+    """The truth with its first clean location claimed missing: one defect
+    more than the scene holds."""
+    claimed = {name: dict(row) for name, row in truth.items()}
+    for row in claimed.values():
+        if row["kind"] == "clean":
+            row.update(kind="missing", bit=0x1, height_um=0, area_pct10=0, volume_pct10=0)
+            return claimed
+    raise ValueError("the truth has no clean location to claim")
+
+
+def failed_bits(fails):
+    """The error bits each location's EvComponentFail signals carried."""
+    bits = {}
+    for error, location, *_ in fails:
+        bits[location] = bits.get(location, 0) | int(error)
+    return bits
+
+
+@dataclass
+class Calls:
+    planted: dict  # kind -> locations
+    found: dict  # kind -> locations
+    false_calls: list  # (location, bits)
+    stray: list  # failed locations the truth does not name
+
+    def missed(self):
+        return [(kind, name) for kind, names in self.planted.items() for name in names
+                if name not in self.found[kind]]
+
+
+def calls_against_truth(truth, fails):
+    """A planted defect is found when a fail on its location carries its
+    bit; a clean location that failed at all is a false call."""
+    bits = failed_bits(fails)
+    planted = {kind: [n for n, r in truth.items() if r["kind"] == kind] for kind in KINDS}
+    planted = {kind: names for kind, names in planted.items() if names}
+    found = {kind: [n for n in names if bits.get(n, 0) & truth[n]["bit"]]
+             for kind, names in planted.items()}
+    false_calls = [(n, bits[n]) for n, r in truth.items() if r["kind"] == "clean" and n in bits]
+    stray = sorted(n for n in bits if n not in truth)
+    return Calls(planted, found, false_calls, stray)
+
+
+def results_problems(truth, results):
+    """Locations without exactly one result, and results of no location."""
+    problems = [f"{name} has {len(results.get(name, []))} results" for name in truth
+                if len(results.get(name, [])) != 1]
+    problems += [f"result for {name}, which the board does not have" for name in results
+                 if name not in truth]
+    return problems
+
+
+def nominal_height(row):
+    """The type's nominal height, from the true height, area and volume
+    (volume = area x height / nominal)."""
+    return row["height_um"] * row["area_pct10"] / row["volume_pct10"]
+
+
+def measurement_errors(truth, results):
+    """Measured minus true on the clean locations with one result, in
+    percent of nominal: height, area and volume."""
+    errors = {"height": [], "area": [], "volume": []}
+    for name, row in truth.items():
+        if row["kind"] != "clean" or len(results.get(name, [])) != 1:
+            continue
+        result = results[name][0]
+        errors["height"].append((result.height - row["height_um"]) * 100 / nominal_height(row))
+        errors["area"].append((result.area - row["area_pct10"]) / 10)
+        errors["volume"].append((result.volume - row["volume_pct10"]) / 10)
+    return errors
+
+
+def spread(values):
+    """Mean and (population) sigma; zeros for no values."""
+    if not values:
+        return 0.0, 0.0
+    return statistics.fmean(values), statistics.pstdev(values)
+
+
+def report_lines(calls, errors):
+    lines = [f"{kind}: planted {len(names)}, found {len(calls.found[kind])}"
+             for kind, names in calls.planted.items()]
+    lines.append(f"false calls: {len(calls.false_calls)}")
+    for measure in ("volume", "height", "area"):
+        mean, sigma = spread(errors[measure])
+        lines.append(f"{measure} error: mean {mean:.1f} %, sigma {sigma:.1f} % of nominal")
+    return lines
+
+
+def problems_of(calls):
+    problems = [f"{kind} at {name} not found" for kind, name in calls.missed()]
+    problems += [f"clean location {name} failed (0x{bits:x})" for name, bits in calls.false_calls]
+    problems += [f"location {name} failed, which the board does not have" for name in calls.stray]
+    return problems
+
+
+# Bounds of a clean deposit's measurement.
+
+def read_footprints(library):
+    """Device type -> pad (width along X, length along Y) in microns, from
+    the type library's DEVICE and BODY records."""
+    footprints = {}
+    device = None
+    with open(library) as file:
+        for line in file:
+            words = line.split()
+            if words[:1] == ["DEVICE"] and len(words) > 1:
+                device = words[1]
+            elif words[:1] == ["BODY"] and device and len(words) > 2:
+                footprints[device] = (int(words[1]), int(words[2]))
+    return footprints
+
+
+def read_scales(scene):
+    """Microns a camera column and a scan line, from the scene's mapping."""
+    with open(scene) as file:
+        for line in file:
+            words = line.split()
+            if words[:1] == ["mapping"] and len(words) > 3:
+                return float(words[2]), float(words[3])
+    raise ValueError(f"{scene} has no mapping")
+
+
+@dataclass
+class Bounds:
+    low: float
+    high: float
+
+    def holds(self, value):
+        return self.low <= value <= self.high
+
+
+def ring_bounds(footprint, row, scales):
+    """What a one-pixel ring of partial edge pixels round a clean deposit's
+    footprint allows: the area from the footprint less the ring to the
+    footprint with it, the height from the share of the top such a ring can
+    pull the mean down to the top itself, the volume from both; the offsets
+    within one column and one line of the truth. One unit either side for
+    the results' whole numbers."""
+    column, line = scales
+    w, l = footprint[0] / column, footprint[1] / line
+    inner = max(0.0, w - 2) * max(0.0, l - 2) / (w * l)
+    outer = (w + 2) * (l + 2) / (w * l)
+    area, height = row["area_pct10"], row["height_um"]
+    return {
+        "area": Bounds(area * inner - 1, area * outer + 1),
+        "height": Bounds(height * inner / outer - 1, height + 1),
+        "volume": Bounds(row["volume_pct10"] * inner - 1, row["volume_pct10"] * outer + 1),
+        "x": Bounds(row["offset_x_um"] - column, row["offset_x_um"] + column),
+        "y": Bounds(row["offset_y_um"] - line, row["offset_y_um"] + line),
+    }
+
+
+def bridge_partners(truth):
+    """The second pad of each bridged pair (the location after the bridge):
+    the strip's end inside its search area adds to its area."""
+    names = list(truth)
+    return {names[i + 1] for i, name in enumerate(names[:-1])
+            if truth[name]["kind"] == "bridge"}
+
+
+def out_of_bounds(truth, results, footprints, scales):
+    """Every clean location (but a bridge's partner) whose one result lies
+    outside its ring bounds, with what and by how much."""
+    problems = []
+    partners = bridge_partners(truth)
+    for name, row in truth.items():
+        if row["kind"] != "clean" or name in partners or len(results.get(name, [])) != 1:
+            continue
+        result = results[name][0]
+        bounds = ring_bounds(footprints[result.device], row, scales)
+        measured = {"area": result.area, "height": result.height, "volume": result.volume,
+                    "x": result.x, "y": result.y}
+        for what, bound in bounds.items():
+            if not bound.holds(measured[what]):
+                problems.append(f"{name} {what} {measured[what]} outside "
+                                f"[{bound.low:.1f}, {bound.high:.1f}]")
+    return problems
