@@ -100,8 +100,9 @@ TEST(ScalesRecords, RecordsOfOtherReadersAreHandedOver)
 
 TEST(ScalesRecords, LongLinesAreReadInPiecesOfSeventyNineCharacters)
 {
-    const std::string longLine = "!" + std::string(78, '-') + "X 6900 100\n";
-    const auto records = SplitScalesRecords(longLine + "Y 6900 100\r\n");
+    // The records are views into the text: it must outlive them.
+    const std::string text = "!" + std::string(78, '-') + "X 6900 100\nY 6900 100\r\n";
+    const auto records = SplitScalesRecords(text);
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].size(), 79u);
     EXPECT_EQ(records[1], "X 6900 100\n");
