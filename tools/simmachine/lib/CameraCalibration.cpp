@@ -2,6 +2,7 @@
 // scales (data\scale.wqn) and the 3-D height calibration
 // (data\Paste_3D_Calibration_Data.txt), both derived from the scene's own
 // camera, so that the engine measures the board the simulated camera shows.
+// The files are written by the engine's own writers of those formats.
 //
 // The scene's camera: a column is `micronsPerColumn` of board; the laser line
 // lies at `zeroHeightRow` on a flat board and moves `rowsPerMicron` rows a
@@ -12,10 +13,12 @@
 
 #include "tools/simmachine/lib/ProfileFiles.h"
 
+#include "engine/frame/legacy/TimingUtilities.h"
+#include "engine/paste/calibration/files/CalPasteDataFile.h"
+#include "engine/paste/calibration/scales/ScalesFileText.h"
 #include "platform/sim/scene/BoardScene.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace kyv::simmachine
 {
@@ -31,49 +34,48 @@ constexpr double kSubPixelFactor = 4;
 // The camera's 3-D window: rows 496 to 527.
 constexpr int kWindowEndRow = 527;
 constexpr int kWindowHeight = 32;
+// Scale pairs in microns x 10^5 over 10^5 pixels.
+constexpr double kPairPixels = 1e5;
 
 double GreyToHeight(const kyv::sim::SceneLaser& laser)
 {
     return 1.0 / (kSubPixelFactor * laser.rowsPerMicron);
 }
 
-std::string Format(const char* format, double a, double b = 0)
+ScalePair Pair(double micronsPerPixel)
 {
-    char line[160];
-    std::snprintf(line, sizeof line, format, a, b);
-    return line;
+    return {static_cast<int>(std::lround(micronsPerPixel * kPairPixels)),
+            static_cast<int>(kPairPixels)};
 }
 
 } // namespace
 
 std::string ScalesFileText()
 {
-    const kyv::sim::StageMapping mapping;
-    const double g = GreyToHeight(kyv::sim::SceneLaser{});
-    const double yMicronsPerPixel =
-        g * kSubPixelFactor / std::tan(kLaserAngleDegrees * kPi / 180.0);
-    // Unit and pixel pairs: microns x 10^5 over 10^5 pixels.
-    return "!\r\n!       simulated machine's camera\r\n!\r\n" +
-           Format("X %.0f %.0f\r\n", mapping.micronsPerColumn * 1e5, 1e5) +
-           Format("Y %.0f %.0f\r\n", yMicronsPerPixel * 1e5, 1e5);
+    const double x = kyv::sim::StageMapping{}.micronsPerColumn;
+    const double y = GreyToHeight(kyv::sim::SceneLaser{}) * kSubPixelFactor /
+                     std::tan(kLaserAngleDegrees * kPi / 180.0);
+    ScalesFileValues values;
+    values.x = Pair(x);
+    values.y = Pair(y);
+    // 10000 x (X microns a pixel) / (Y microns a pixel), truncated.
+    values.aspect = static_cast<int>(10000.0 * x / y);
+    return FormatScalesRecords(values, current_date_time());
 }
 
 std::string HeightCalibrationText()
 {
     const kyv::sim::SceneLaser laser;
-    const double g = GreyToHeight(laser);
+    CalPasteFileValues values;
+    values.greyToHeight = GreyToHeight(laser);
+    values.laserAngleDegrees = kLaserAngleDegrees;
     // The window's end row lies this many microns of height below the laser
     // line on a flat board.
-    const double bottomOffset = (kWindowEndRow - laser.zeroHeightRow) / laser.rowsPerMicron;
-    return "! QM72 Z Calibration File Rev 1\r\n! Laser: simulated\r\n"
-           "! Calibration Plate: none\r\n" +
-           Format("g %.6f ! Grey to Height conversion in microns per grey level\r\n", g) +
-           Format("t %.6f ! Theta degrees\r\n", kLaserAngleDegrees) +
-           "y 0 0 ! y correction for neg scan sense, and global y correction (pixels)\r\n" +
-           Format("z %.0f ! Laser WOI bottom offset\r\n", bottomOffset) +
-           Format("w %.0f %.0f ! Laser WOI End Y Position, Laser WOI Height\r\n", kWindowEndRow,
-                  kWindowHeight) +
-           "m 200 ! Laser Minimum Width\r\n";
+    values.bottomOffset = (kWindowEndRow - laser.zeroHeightRow) / laser.rowsPerMicron;
+    values.woiEndY = kWindowEndRow;
+    values.woiHeight = kWindowHeight;
+    values.laserMinimumWidth = 200;
+    return FormatCalPasteDataFile(values, current_date_time(), "");
 }
 
 } // namespace kyv::simmachine
