@@ -3,26 +3,15 @@
 #include "engine/acquisition/framestore/BaseFS.h"
 #include "engine/frame/startup/GlobalInfo.h"
 
-namespace
-{
-
-CBaseFS* FrameStore()
-{
-    CGlobalInfo* info = theGlobalInfo.load();
-    return info != nullptr ? info->GetFrameStore() : nullptr;
-}
-
-} // namespace
-
 std::optional<int> CalibrationWindowForFrameStore::ImageHeight()
 {
-    if (CBaseFS* store = FrameStore())
+    if (CBaseFS* store = TheFrameStore())
         return store->GetHeight();
     return std::nullopt;
 }
 
 void CalibrationWindowForFrameStore::SetWindow(int startRow, int height)
 {
-    if (CBaseFS* store = FrameStore())
+    if (CBaseFS* store = TheFrameStore())
         store->SetWOI(startRow, height);
 }

@@ -3,37 +3,26 @@
 #include "engine/acquisition/framestore/BaseFS.h"
 #include "engine/frame/startup/GlobalInfo.h"
 
-namespace
-{
-
-CBaseFS* EngineFrameStore()
-{
-    CGlobalInfo* info = TheGlobalInfo();
-    return info ? info->GetFrameStore() : nullptr;
-}
-
-} // namespace
-
 bool GlobalFrameStoreLink::FrameStorePresent() const
 {
-    return EngineFrameStore() != nullptr;
+    return TheFrameStore() != nullptr;
 }
 
 bool GlobalFrameStoreLink::OverlayClearWanted() const
 {
-    CBaseFS* frameStore = EngineFrameStore();
+    CBaseFS* frameStore = TheFrameStore();
     return frameStore && frameStore->OverlayClearNeeded() != 0;
 }
 
 unsigned char* GlobalFrameStoreLink::ImageBuffer(int index) const
 {
-    CBaseFS* frameStore = EngineFrameStore();
+    CBaseFS* frameStore = TheFrameStore();
     return frameStore ? frameStore->GetBuffer(index) : nullptr;
 }
 
 std::optional<bool> GlobalFrameStoreLink::FrameStoreHandlesLighting() const
 {
-    CBaseFS* frameStore = EngineFrameStore();
+    CBaseFS* frameStore = TheFrameStore();
     if (!frameStore)
         return std::nullopt;
     return frameStore->HandlesLighting() != 0;
@@ -41,7 +30,7 @@ std::optional<bool> GlobalFrameStoreLink::FrameStoreHandlesLighting() const
 
 std::optional<int> GlobalFrameStoreLink::SnapAndShow(int count)
 {
-    CBaseFS* frameStore = EngineFrameStore();
+    CBaseFS* frameStore = TheFrameStore();
     if (!frameStore)
         return std::nullopt;
     const int snapped = frameStore->MultiSnap(count);

@@ -11,12 +11,6 @@ namespace
 
 constexpr char kStem[] = "Sensor";
 
-CBaseFS* GlobalFrameStore()
-{
-    CGlobalInfo* info = TheGlobalInfo();
-    return info ? info->GetFrameStore() : nullptr;
-}
-
 // Microns per scan line, truncated; 0 when the scales are not there.
 int LineLength()
 {
@@ -37,7 +31,7 @@ bool Sensor::Initialise(ConfigSectionPtr section, ImageSource* source)
     m_imageSource = source;
     m_name = section->GetStringValue("Name");
     std::string modeName = section->GetStringValue("ImageSourceMode");
-    CBaseFS* frameStore = GlobalFrameStore();
+    CBaseFS* frameStore = TheFrameStore();
     const int cameraType = frameStore ? frameStore->GetCameraType() : -1;
     Width = section->GetIntValue("Width", -1);
     if (Width == -1)

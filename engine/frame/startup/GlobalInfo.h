@@ -144,6 +144,13 @@ inline CGlobalInfo* TheGlobalInfo()
 {
     return theGlobalInfo.load();
 }
+// The global information object's frame store; null while no frame exists or
+// no frame store was made.
+inline CBaseFS* TheFrameStore()
+{
+    CGlobalInfo* info = TheGlobalInfo();
+    return info ? info->GetFrameStore() : nullptr;
+}
 // The global information object's height calibration; null while no frame
 // exists or no calibration object was made.
 inline CCalPaste* TheCalPaste()
