@@ -45,6 +45,7 @@
 #include "engine/program/LightingForFrameStore.h"
 #include "engine/program/OlderImageForEngine.h"
 #include "engine/program/OperatorQuestionsForAcquisition.h"
+#include "engine/program/ResultsForBoardScan.h"
 #include "engine/program/U500ForAcquisition.h"
 #include "engine/results/legacy/ResultsStartup.h"
 
@@ -156,6 +157,9 @@ struct EngineLinkSet
 
     // The older board scan (board entry, view scan, unit bridges).
     BoardScanLinks boardScan;
+    ResultsForBoardScan resultsForBoardScan;
+    LinkInstallation<ScanResultsLink> resultsForBoardScanInstalled =
+        install_scan_results_link(resultsForBoardScan);
 
     // The IKT4 object's links.
     GuiDisplayForOverlay guiDisplay;

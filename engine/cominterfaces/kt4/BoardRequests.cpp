@@ -8,6 +8,7 @@
 #include "engine/frame/config/OfflineStation.h"
 #include "engine/frame/control/EventRecord.h"
 #include "engine/frame/control/TransmitQueue.h"
+#include "engine/frame/legacy/OperatorScreen.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/inspection/legacy/board/BoardEntry.h"
@@ -37,6 +38,7 @@ constexpr int kBusyOperationStarted = 3;
 constexpr int kBusyOperationFinished = 4;
 
 constexpr int kStatusWaitingForBoard = 0;
+constexpr int kStatusMachineInUse = 4;
 
 // The object's answer when the request was not started.
 constexpr int kNotStarted = 5;
@@ -96,6 +98,30 @@ int Submit(CControl* control, int kind, int stateMask, CRequestGuard::Body body,
 {
     CRequestGuard guard(control, kind, true, stateMask, body);
     return guard.SubmitAsynch(std::move(request), requestId) ? 0 : kNotStarted;
+}
+
+// Runs one board's inspection. A stop request (or the kill) that interrupts
+// one of the control object's waits ends the inspection, not the body: the
+// body still closes the request and the rails' busy states.
+template <typename Inspection> int InspectUntilStopped(Inspection inspection)
+{
+    try
+    {
+        return inspection();
+    }
+    catch (CControl::WaitOutcome)
+    {
+        return -1;
+    }
+}
+
+// A board that ended without handing the machine over (to the operator's
+// action on failure, an error or a pass-through) leaves the machine free:
+// the next board may be requested.
+void FreeMachineAfterBoard()
+{
+    if (get_process_state() == kStatusMachineInUse)
+        SetStatus(kStatusWaitingForBoard);
 }
 
 // The older code's switches for an inspect-all run, and back.
@@ -201,10 +227,14 @@ void CIKT4::StartInspectBoardRequest(CAsynchRequest& base)
     if (!IsOffline())
         if (const std::optional<int> report = report_number_link().ReportFileNumber())
             set_scale_index(*report);
-    if (request.automatic)
-        opto_board_cycle();
-    else
-        insp_pcb_immediate();
+    InspectUntilStopped(
+        [&]
+        {
+            if (request.automatic)
+                return opto_board_cycle();
+            return insp_pcb_immediate();
+        });
+    FreeMachineAfterBoard();
     EndRequest(request);
     BusyEvent(kBusyOperationFinished);
 
@@ -222,7 +252,8 @@ void CIKT4::StartInspectAllOfDeviceTypeRequest(CAsynchRequest& request)
     CControl* control = ControlOf(request);
     BusyEvent(kBusyOperationStarted);
     EnterInspectAll();
-    const int status = insp_pcb_immediate();
+    const int status = InspectUntilStopped(&insp_pcb_immediate);
+    FreeMachineAfterBoard();
     BoardRequestLinks& links = board_request_links();
     links.SetFiducialLocation(true);
     links.SetDatabaseEditor(false);

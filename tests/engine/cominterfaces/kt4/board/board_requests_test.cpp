@@ -21,6 +21,7 @@
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/machineio/status/MachineBusyState.h"
+#include "engine/machineio/status/ProcessStates.h"
 
 #include <gtest/gtest.h>
 
@@ -352,8 +353,9 @@ TEST_F(BoardRequests, AStoppedBoardCompletesAndTheNextOneInspectsTheWholeBoard)
     acquisition->release.Set();
     WaitForEnd(id);
     EXPECT_LT(acquisition->acquires, 2);
+    // The machine is free again: the next board needs no help.
+    EXPECT_EQ(control.SystemState().GetState(), kStateWaitingForBoard);
 
-    control.SystemState().SetState(kStateWaitingForBoard, 0);
     trace.Clear();
     const int before = acquisition->acquires;
     const int again = StartBoard();
@@ -361,6 +363,30 @@ TEST_F(BoardRequests, AStoppedBoardCompletesAndTheNextOneInspectsTheWholeBoard)
     WaitForEnd(again);
     EXPECT_EQ(acquisition->acquires - before, 2);
     EXPECT_EQ(get_abort_state(), 0);
+    EXPECT_EQ(control.SystemState().GetState(), kStateWaitingForBoard);
+}
+
+TEST_F(BoardRequests, ABoardHandedToTheOperatorKeepsItsState)
+{
+    // What the board leaves behind stays for the operator: an error on the
+    // board (action on failure) or a pass-through is not overwritten.
+    for (const int state : {kStateErrorOnBoard, kStatePassThrough})
+    {
+        SCOPED_TRACE(state);
+        control.SystemState().SetState(kStateWaitingForBoard, 0);
+        acquisition->hold = true;
+        const int id = StartBoard();
+        ASSERT_GE(id, 0);
+        ASSERT_EQ(acquisition->held.Wait(kyv::kernel::Timeout{60000}),
+                  kyv::kernel::WaitStatus::Signalled);
+        acquisition->held.Reset();
+        control.SystemState().SetState(state, 0);
+        SetStatus(state == kStateErrorOnBoard ? 1 : 6);
+        acquisition->release.Set();
+        WaitForEnd(id);
+        acquisition->release.Reset();
+        EXPECT_EQ(control.SystemState().GetState(), state);
+    }
 }
 
 TEST_F(BoardRequests, InspectAllIsExclusiveAndEndsBeforeItsEvent)
