@@ -16,9 +16,12 @@
 #include <sdbus-c++/sdbus-c++.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -319,13 +322,6 @@ protected:
         return true;
     }
 
-    // After a board the engine stays in MachineInUse (16) on a machine without
-    // machine I/O: nothing built yet puts it back to waiting for boards, so a
-    // second board request is refused.
-    static bool StaysInUseAfterBoard() { return Call("GetSystemState") == "ii 0 16\n"; }
-    static constexpr const char* kStaysInUse =
-        "after a board without machine I/O the engine stays in MachineInUse";
-
     // The eight lists of GetInspectAllResults, each handed in empty.
     static std::vector<std::vector<std::string>> InspectAllResults()
     {
@@ -379,6 +375,48 @@ protected:
     void Write(const std::string& relative, const std::string& text) const
     {
         TempDrives::WriteFile(installation.Folder() / relative, text);
+    }
+
+    // Two asynchronous requests sent back to back on one connection before
+    // either reply is read, so that the engine serves the second while the
+    // first has only just been submitted (with busctl a fast board may end
+    // between the two calls). The request id of each reply, -999 for a reply
+    // that does not come within the hang guard or is not (hr 0, id).
+    // `secondText` is the second method's one text argument, if any.
+    static std::pair<int, int> TwoRequestsAtOnce(const std::string& first,
+                                                 const std::string& second,
+                                                 const std::optional<std::string>& secondText = {})
+    {
+        auto connection = sdbus::createSessionBusConnection();
+        auto proxy = sdbus::createProxy(*connection, "Veskor.KT4", "/KT4");
+        connection->enterEventLoopAsync();
+        std::array<std::promise<int>, 2> ids;
+        const auto send = [&](const std::string& method, std::promise<int>& id,
+                              const std::optional<std::string>& text)
+        {
+            auto call = proxy->createMethodCall("Veskor.IKT4", method);
+            if (text)
+                call << *text;
+            return proxy->callMethod(call,
+                                     [&id](sdbus::MethodReply& reply, const sdbus::Error* error)
+                                     {
+                                         std::int32_t hr = -1;
+                                         std::int32_t requestId = -999;
+                                         if (error == nullptr)
+                                             reply >> hr >> requestId;
+                                         id.set_value(hr == 0 ? requestId : -999);
+                                     });
+        };
+        auto firstCall = send(first, ids[0], {});
+        auto secondCall = send(second, ids[1], secondText);
+        const auto answer = [](std::promise<int>& id)
+        {
+            auto future = id.get_future();
+            return future.wait_for(60s) == std::future_status::ready ? future.get() : -999;
+        };
+        const std::pair<int, int> answers{answer(ids[0]), answer(ids[1])};
+        connection->leaveEventLoop();
+        return answers;
     }
 
     // The answer of a method whose one out-parameter is an integer; -999

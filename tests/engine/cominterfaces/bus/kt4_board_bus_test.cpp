@@ -20,11 +20,11 @@ TEST_F(Kt4OnTheBus, ABoardIsInspectedFromTheBusAndItsResultsAreReadBack)
     ASSERT_TRUE(Start()) << Monitor().Seen();
     EXPECT_EQ(Call("SetMessagePipeAsActive"), "i 0\n");
 
-    const int id = IntAnswer("StartInspectBoard");
+    // One asynchronous request at a time.
+    const auto [id, second] = TwoRequestsAtOnce("StartInspectBoard", "StartInspectBoard");
     ASSERT_GE(id, 0);
     ASSERT_LE(id, 9);
-    // One asynchronous request at a time.
-    EXPECT_EQ(IntAnswer("StartInspectBoard"), -1);
+    EXPECT_EQ(second, -1);
     ASSERT_TRUE(WaitForEnd(id)) << Monitor().Seen();
     const std::string seen = Monitor().Seen();
     EXPECT_EQ(seen.find("There is no image file"), std::string::npos) << seen;
@@ -62,8 +62,8 @@ TEST_F(Kt4OnTheBus, AStoppedBoardCompletesAndTheNextIsInspectedWhole)
     ASSERT_TRUE(WaitForEnd(id)) << Monitor().Seen();
     // The request's slot is given back once its body has ended.
     ASSERT_TRUE(WaitUntilIdle()) << Monitor().Seen();
-    if (StaysInUseAfterBoard())
-        GTEST_SKIP() << kStaysInUse;
+    // The machine waits for the next board.
+    EXPECT_EQ(Call("GetSystemState"), "ii 0 1\n");
 
     const int next = IntAnswer("StartInspectBoard");
     ASSERT_GE(next, 0);
@@ -78,13 +78,12 @@ TEST_F(Kt4OnTheBus, InspectAllIsExclusiveAndEndsBeforeItsEvent)
     WriteInstallation();
     ASSERT_TRUE(Start()) << Monitor().Seen();
 
-    const int board = IntAnswer("StartInspectBoard");
+    const auto [board, refused] =
+        TwoRequestsAtOnce("StartInspectBoard", "StartInspectAllOfDeviceType", "pwire");
     ASSERT_GE(board, 0);
-    EXPECT_EQ(IntAnswer("StartInspectAllOfDeviceType", {"s", "pwire"}), -1);
+    EXPECT_EQ(refused, -1);
     ASSERT_TRUE(WaitForEnd(board)) << Monitor().Seen();
     ASSERT_TRUE(WaitUntilIdle()) << Monitor().Seen();
-    if (StaysInUseAfterBoard())
-        GTEST_SKIP() << kStaysInUse;
 
     const int all = IntAnswer("StartInspectAllOfDeviceType", {"s", "pwire"});
     ASSERT_GE(all, 0);
