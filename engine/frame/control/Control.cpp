@@ -97,7 +97,7 @@ CControl::~CControl()
 {
     Uninitialise();
     DropWatcher();
-    threadPool_.reset();
+    EndWorkers();
     DestroyInterfaces(); // those a failed initialisation left
     // No engine thread runs any more: nobody reaches this object from now on.
     CControl* self = this;
@@ -113,7 +113,7 @@ CControl::~CControl()
 bool CControl::Initialise()
 {
     LogMessage("CControl::Initialise", "initial", LOG_LEVEL_INITIAL, LOG_ENTERING, nullptr);
-    if (!threadPool_ || !threadPool_->Initialise())
+    if (!InitialiseWorkers())
     {
         LogMessage("CControl::Initialise", "initial", LOG_LEVEL_INITIAL, LOG_EXITING, "%s",
                    "m_pThreadPool->Initialise() failed");
@@ -171,8 +171,26 @@ void CControl::Uninitialise()
         return;
     // Nothing may still run inside an interface object when it goes.
     DropWatcher();
-    threadPool_.reset();
+    EndWorkers();
     DestroyInterfaces();
+}
+
+bool CControl::InitialiseWorkers()
+{
+    std::shared_lock lock(poolMutex_);
+    return threadPool_ && threadPool_->Initialise();
+}
+
+void CControl::EndWorkers()
+{
+    std::unique_ptr<CThreadPool> pool;
+    {
+        std::unique_lock lock(poolMutex_);
+        pool = std::move(threadPool_);
+    }
+    // Joined outside the lock: a worker that is ending may still ask for
+    // the pool, and finds none.
+    pool.reset();
 }
 
 CInterfaceImplBase* CControl::GetInterface(int index)
@@ -347,17 +365,20 @@ bool CControl::WaitWhileEmergencyStop()
 
 bool CControl::SuspendWorkers()
 {
+    std::shared_lock lock(poolMutex_);
     return threadPool_ && threadPool_->Suspend();
 }
 
 bool CControl::ResumeWorkers()
 {
+    std::shared_lock lock(poolMutex_);
     return threadPool_ && threadPool_->Resume();
 }
 
 bool CControl::PostToWorkers(CThreadPool::WorkerFunction function, void* argument,
                              const RequestContext* context, bool suspendable)
 {
+    std::shared_lock lock(poolMutex_);
     return threadPool_ && threadPool_->Post(function, argument, context, suspendable);
 }
 

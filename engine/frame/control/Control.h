@@ -25,6 +25,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 class CMachineWatcher;
@@ -144,6 +145,11 @@ public:
 private:
     // Ends the machine watcher (joins its thread); later starts find none.
     void DropWatcher();
+    // Starts the pool's workers; false without a pool or when they cannot
+    // start.
+    bool InitialiseWorkers();
+    // Takes the pool out (later posts find none) and joins its workers.
+    void EndWorkers();
     struct Slot
     {
         bool inUse = false;
@@ -173,6 +179,10 @@ private:
     // being taken down; the watcher goes under this lock.
     std::mutex watcherMutex_;
     std::unique_ptr<CMachineWatcher> watcher_;
+    // Bus calls and the system state post to and pause the workers while the
+    // control object may be taking them down: the pool is read under the
+    // shared lock and taken out under the exclusive one.
+    mutable std::shared_mutex poolMutex_;
     std::unique_ptr<CThreadPool> threadPool_;
     // Guarded by the request mutex.
     std::vector<Slot> slots_;

@@ -101,8 +101,9 @@ TEST_F(Watcher, TheInspectingOutputFollowsTheProcessState)
     set_machine_status(PASS_THROUGH);
     Passes(2);
     EXPECT_EQ(machine_.outputBaseState.load(), 0);
-    machine_.outputBaseState = -1;
     set_machine_status(MACHINE_IN_USE); // left alone
+    Passes(2);                          // after a pass that began before
+    machine_.outputBaseState = -1;
     Passes(2);
     EXPECT_EQ(machine_.outputBaseState.load(), -1);
 }
@@ -110,6 +111,9 @@ TEST_F(Watcher, TheInspectingOutputFollowsTheProcessState)
 TEST_F(Watcher, WithoutAnIoModuleNoAlarmsButStartsAndPolls)
 {
     machine_.ioModule = false;
+    // A pass that began with the module present has ended after two more.
+    Passes(2);
+    machine_.outputBaseState = -1;
     machine_.alarmBits = kCauseEmergencyStop;
     machine_.railBusy = true;
     SetState(kStateWaitingForBoard);

@@ -6,6 +6,7 @@
 #include "engine/frame/control/RequestContext.h"
 #include "platform/kernel/NamedObjects.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace
@@ -181,4 +182,37 @@ TEST_F(PoolAfterKill, NoWorkerTakesARequest)
     EXPECT_GE(kyv::timing::SteadyNow() - before, std::chrono::milliseconds(2000));
     EXPECT_EQ(blocker.running.Wait(std::chrono::milliseconds(100)),
               kyv::kernel::WaitStatus::TimedOut);
+}
+
+TEST_F(WorkerPool, TakingTheWorkersDownWhileOthersPostAndPauseIsSafe)
+{
+    std::atomic<bool> done{false};
+    std::atomic<int> rounds{0};
+    // A bus call and the system state reach the pool while the engine is
+    // being released.
+    std::thread caller(
+        [&]
+        {
+            while (!done)
+            {
+                Blocker blocker;
+                if (Post(blocker, false))
+                {
+                    blocker.release.Set();
+                    blocker.passedPausePoint.Wait(kyv::kernel::kInfinite);
+                }
+                control_->SuspendWorkers();
+                control_->ResumeWorkers();
+                ++rounds;
+            }
+        });
+    ASSERT_TRUE(Eventually([&] { return rounds > 10; }));
+    control_->Uninitialise();
+    const int after = rounds;
+    ASSERT_TRUE(Eventually([&] { return rounds > after + 10; }));
+    done = true;
+    caller.join();
+    Blocker late;
+    EXPECT_FALSE(Post(late, false));
+    EXPECT_FALSE(control_->SuspendWorkers());
 }
