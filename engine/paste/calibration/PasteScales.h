@@ -21,6 +21,18 @@ struct ScalePair
     int pixel = 0;
 };
 
+// The scales a machine starts with until its scales file is read; the
+// scales file holds the same values.
+struct ScaleSet
+{
+    ScalePair x{1574, 720};
+    ScalePair y{1141, 512};
+    ScalePair z{500, 500};
+    int aspect = 1100;
+    int unitsMicrons = 1;
+    double cameraSkewAngle = 0.0;
+};
+
 // The orientation (degrees) of the older code's current component, owned by
 // the board model; until it registers its source the orientation reads 0.
 using CurrentComponentOrientationSource = int (*)();
@@ -82,15 +94,9 @@ public:
     int AutoScaleFlag() const;
 
 private:
-    struct State
+    struct State : ScaleSet
     {
-        ScalePair x{1574, 720};
-        ScalePair y{1141, 512};
-        ScalePair z{500, 500};
-        int aspect = 1100;
-        int unitsMicrons = 1;
         double scanResolution = 20.0;
-        double cameraSkewAngle = 0.0;
         int autoScaleFlag = 0;
         int imageWidth = 0;
         int imageHeight = 0;

@@ -40,6 +40,17 @@ std::optional<std::string> ThresholdFileName(const std::string& viewFileName)
                           ".thd");
 }
 
+// The threshold file of `viewFileName` for `function`; refused (logged) for
+// a view file name that would leave the board folder.
+std::optional<std::string> ThresholdFileFor(const char* function, const std::string& viewFileName)
+{
+    std::optional<std::string> path = ThresholdFileName(viewFileName);
+    if (!path)
+        Log(function, "View file name %s is not below the board folder: refused",
+            viewFileName.c_str());
+    return path;
+}
+
 // The file's lines with their line ends.
 std::vector<std::string_view> Lines(std::string_view text)
 {
@@ -72,13 +83,9 @@ void read_threshold_file(const char* viewFileName)
 {
     set_paste_mode_flag(0);
     const std::string view = viewFileName ? viewFileName : get_view_file_name();
-    const std::optional<std::string> path = ThresholdFileName(view);
+    const std::optional<std::string> path = ThresholdFileFor("read_threshold_file", view);
     if (!path)
-    {
-        Log("read_threshold_file", "View file name %s is not below the board folder: refused",
-            view.c_str());
         return;
-    }
     const std::optional<std::string> text =
         ReadFileUpTo(legacy_files::Native(*path), kThresholdMaxFileBytes);
     if (!text)
@@ -112,13 +119,9 @@ void read_threshold_file(const char* viewFileName)
 void write_threshold_file()
 {
     const std::string view = get_view_file_name();
-    const std::optional<std::string> path = ThresholdFileName(view);
+    const std::optional<std::string> path = ThresholdFileFor("write_threshold_file", view);
     if (!path)
-    {
-        Log("write_threshold_file", "View file name %s is not below the board folder: refused",
-            view.c_str());
         return;
-    }
     const std::optional<std::string> text =
         ReadFileUpTo(legacy_files::Native(*path), kThresholdMaxFileBytes);
     std::string content;

@@ -50,14 +50,8 @@ struct ScalesKeptRecords
 
 // Everything the scales file holds besides the records handed to the
 // readers of other modules ("q", "c", "C", "b").
-struct ScalesFileValues
+struct ScalesFileValues : ScaleSet
 {
-    ScalePair x{1574, 720};
-    ScalePair y{1141, 512};
-    ScalePair z{500, 500};
-    int aspect = 1100;
-    int unitsMicrons = 1;
-    double cameraSkewAngle = 0.0;
     bool cameraSkewRead = false; // an "s" record was read
     // Published to the intensity calibration through the scales module.
     int targetGreyMean = 90;                          // "n", second value
