@@ -13,6 +13,7 @@
 #include "Veskor/VeskorProxy.h"
 #include "bench/support/QtBenchMain.h"
 #include "gui/runtime/engine/BusEngine.h"
+#include "gui/runtime/engine/EngineSession.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "platform/bus/ClientLink.h"
@@ -92,14 +93,13 @@ void TraceLinesThroughTheBus(benchmark::State& state)
 {
     TheServed();
     gui::BusEngineConnection connection;
-    auto object = connection.CreateObject();
-    gui::engineOptions = object->Interfaces().options;
+    gui::EngineSession::Take(connection.CreateObject());
     gui::traceEnabled = true;
     for (auto _ : state)
         gui::General::TraceLog("Bench::Line", 1, QStringLiteral("Entering with parameters (%)"),
                                {7});
     gui::traceEnabled = false;
-    gui::engineOptions = nullptr;
+    gui::EngineSession::Drop();
     TheServed().engine.ClearCalls();
     state.SetItemsProcessed(state.iterations());
 }

@@ -10,15 +10,16 @@
 #include "Veskor/VeskorProxy.h"
 #include "bench/support/MedianRatioReporter.h"
 #include "engine/board/BoardElements.h"
+#include "engine/cominterfaces/kt4/CIKT4.h"
 #include "engine/comobject/ComKT4.h"
 #include "engine/comobject/EngineServer.h"
+#include "engine/comobject/operations/InstallImplementation.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
 #include "engine/results/legacy/LocationResults.h"
 #include "engine/results/legacy/StoreEntries.h"
 #include "support/EngineSetting.h"
 #include "support/FixedScales.h"
-#include "support/IdleKT4.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,17 +34,13 @@ namespace
 
 constexpr int kRecords = 50000;
 
-// The IKT4 object's inspect-all answer, as the engine's own gives it: the
-// lists of the results store.
-class InspectAllKT4 : public IdleKT4
+// The engine's own IKT4 object, without its start-up request (no board, no
+// unit): its inspect-all answer is the lists of the results store.
+class InspectAllKT4 final : public CIKT4
 {
 public:
-    using IdleKT4::IdleKT4;
-    int GetInspectAllResults(InspectAllResults* lists) override
-    {
-        get_inspect_all_results(*lists);
-        return 0;
-    }
+    using CIKT4::CIKT4;
+    int SubmitStartupRequest() override { return 0; }
 };
 
 using Lists =
@@ -59,8 +56,7 @@ class Setting : kyv::testing::EngineSetting
 public:
     Setting()
     {
-        InstallInterfaceFactory(0, [](CControl* control)
-                                { return std::make_unique<InspectAllKT4>(control); });
+        kyv::comobject::InstallImplementation<InspectAllKT4>();
         WriteInstallation();
         ::StartupError code = kyvGeneralError;
         kyv::com::Bstr text;
@@ -77,7 +73,7 @@ public:
     {
         peerConnection_->leaveEventLoop();
         server_.Close(EngineServer::kNoLimit);
-        InstallInterfaceFactory(0, {});
+        kyv::comobject::RemoveImplementation<InspectAllKT4>();
     }
 
 private:

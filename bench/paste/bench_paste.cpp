@@ -1,9 +1,9 @@
-// Locations per second of measure_location on square location images of 64
-// to 300 pixels, against an OpenCV pipeline doing the same kind of work
-// (threshold, 8-connected components with statistics, histogram, moments),
-// and with 1, 2, 4 and 8 inspector threads each using its own measures.
-// Prints the ratio ours / OpenCV per size at the end, from the medians of the
-// run, with OpenCV held to one thread as measure_location is.
+// Locations per second of measure_location on square location images of 16
+// to 300 pixels (a 0.3 mm pad is 15 columns at 20 microns), against an OpenCV pipeline doing the
+// same kind of work (threshold, 8-connected components with statistics, histogram, moments), and
+// with 1, 2, 4 and 8 inspector threads each using its own measures. Prints the ratio ours / OpenCV
+// per size at the end, from the medians of the run, with OpenCV held to one thread as
+// measure_location is.
 
 #include "bench/common/MedianTimes.h"
 #include "bench/paste/BenchEngine.h"
@@ -25,6 +25,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -94,8 +95,20 @@ void BM_InspectorThreads(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_MeasureLocation)->ArgsProduct({{64, 128, 200, 300}, {0, 1, 2}})->UseRealTime();
-BENCHMARK(BM_OpenCvPipeline)->Arg(64)->Arg(128)->Arg(200)->Arg(300)->UseRealTime();
+// The location sizes of the ratio table.
+constexpr int kSizes[] = {16, 32, 64, 128, 300};
+
+BENCHMARK(BM_MeasureLocation)
+    ->ArgsProduct({{std::begin(kSizes), std::end(kSizes)}, {0, 1, 2}})
+    ->UseRealTime();
+BENCHMARK(BM_OpenCvPipeline)
+    ->Apply(
+        [](benchmark::internal::Benchmark* b)
+        {
+            for (int size : kSizes)
+                b->Arg(size);
+        })
+    ->UseRealTime();
 BENCHMARK(BM_InspectorThreads)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
 
 // The ratios from the medians of this run's time per location (from the
@@ -106,7 +119,7 @@ void PrintRatios(const kyv::bench::MedianTimeReporter& times)
     std::printf("\nmeasure_location / OpenCV pipeline on one thread (median time per location; "
                 "below 1 is faster)\n");
     std::printf("  %-24s %6s %6s\n", "", "real", "cpu");
-    for (int size : {64, 128, 200, 300})
+    for (int size : kSizes)
     {
         const std::string peer = "BM_OpenCvPipeline/" + std::to_string(size) + "/real_time";
         for (int mode : {0, 1, 2})

@@ -12,6 +12,7 @@
 class Channel;
 class AcquisitionPoint;
 class ImageSource;
+struct RunMarks;
 
 // The scan image a source owns: one row per scan line.
 struct ScanImage
@@ -49,6 +50,9 @@ public:
     virtual bool Release() = 0;
     virtual const std::string& GetType() const { return m_typeName; }
     virtual void SetProgressSink(ProgressSink* sink) { m_sink = sink; }
+    // The marks of the run the source scans for (its scan-active mark); none
+    // while the source serves no ready queue.
+    void SetRunMarks(RunMarks* marks) { m_marks = marks; }
     // The mode number of a name; -1 when the name is not known.
     virtual int FindMode(const std::string& name) const;
     virtual int GetMode() const { return m_mode; }
@@ -75,6 +79,8 @@ protected:
     void FillModeTable();
     void SetTypeName(std::string name) { m_typeName = std::move(name); }
     ProgressSink* GetProgressSink() const { return m_sink; }
+    // Sets or clears the run's scan-active mark (nothing without marks).
+    void MarkScanActive(bool active);
     // StartAcquire stores its arguments here.
     void RememberAcquire(Channel* channel, AcquisitionPoint* swath)
     {
@@ -84,6 +90,7 @@ protected:
 
 private:
     ProgressSink* m_sink = nullptr; // not owned
+    RunMarks* m_marks = nullptr;    // not owned
     std::string m_typeName;
     int m_mode = ImageSourceModeNone;
     std::map<std::string, int> m_modeTable;

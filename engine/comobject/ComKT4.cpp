@@ -5,12 +5,10 @@
 #include "engine/comobject/EventPump.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/TransmitQueue.h"
-#include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/frame/startup/ZQXFrame.h"
-#include "platform/com/Conversions.h"
 
 using kyv::com::Bstr;
 
@@ -26,37 +24,6 @@ VARIANT_BOOL AsVariantBool(bool flag)
 VARIANT_BOOL AsWidenedByte(bool flag)
 {
     return flag ? 1 : 0;
-}
-
-// What a refused request leaves in its id, and what GetSystemState and
-// GetApplicationMode copy out when the implementation object wrote nothing.
-constexpr int kRefusedRequestId = -1;
-constexpr int kNoValue = 0;
-
-// Runs a request start into a local id, then copies the id out.
-template <class Start> void StartRequest(std::int32_t* requestId, Start&& start)
-{
-    int id = kRefusedRequestId;
-    start(&id);
-    if (requestId)
-        *requestId = id;
-}
-
-// Runs a query into a local value, then copies it out as the interface's
-// enumeration.
-template <class Enum, class Query> void QueryValue(Enum* out, Query&& query)
-{
-    int value = kNoValue;
-    query(&value);
-    if (out)
-        *out = static_cast<Enum>(value);
-}
-
-std::string TextOf(const Bstr& text)
-{
-    std::string out;
-    StringFromBstr(text, out);
-    return out;
 }
 
 } // namespace
@@ -137,7 +104,7 @@ HRESULT CComKT4::StartEngine(std::int32_t displayWindow, std::int32_t listBoxWin
     if (code != kyvOK && code != kyvErrorBarcode)
         return S_OK;
 
-    CIKT4Base* kt4 = nullptr;
+    kyv::frame::EngineStartedRequests* kt4 = nullptr;
     {
         std::unique_lock lock(implementationsMutex_);
         frame_ = std::move(frame);
@@ -147,12 +114,12 @@ HRESULT CComKT4::StartEngine(std::int32_t displayWindow, std::int32_t listBoxWin
         for (int i = 0; i < kInterfaceCount; ++i)
             if (i != kReservedInterfaceIndex)
                 implementations_[static_cast<std::size_t>(i)] = control->GetInterface(i);
-        kt4 = dynamic_cast<CIKT4Base*>(implementations_[0]);
+        kt4 = dynamic_cast<kyv::frame::EngineStartedRequests*>(implementations_[0]);
         initialised_.store(true);
     }
     *up = true;
     if (kt4)
-        kt4->InitialiseKT4(); // the start-up request; its answer is not looked at
+        kt4->SubmitStartupRequest(); // its answer is not looked at
     return S_OK;
 }
 
@@ -228,167 +195,25 @@ HRESULT CComKT4::GetZQXRoot(Bstr* sZQXRoot)
 HRESULT CComKT4::ClearAlarm()
 {
     LogMessage("CComKT4::ClearAlarm", "RESET ESTOP", LOG_LEVEL_GENERAL, LOG_ENTERING, nullptr);
-    const HRESULT result = WithKT4("ClearAlarm", [](CIKT4Base& kt4) { kt4.ClearAlarm(); });
+    const HRESULT result = IKT4Forwarder::ClearAlarm();
     LogMessage("CComKT4::ClearAlarm", "RESET ESTOP", LOG_LEVEL_GENERAL, LOG_EXITING, nullptr);
     return result;
 }
 
-HRESULT CComKT4::StartInspectBoard(std::int32_t* requestId)
+kyv::comobject::ImplementationLease CComKT4::LeaseImplementation(int place)
 {
-    return WithKT4("StartInspectBoard",
-                   [&](CIKT4Base& kt4)
-                   {
-                       init_timestamps();
-                       StartRequest(requestId, [&](int* id) { kt4.StartInspectBoard(false, id); });
-                   });
-}
-
-HRESULT CComKT4::StopAsynchRequest(std::int32_t requestId)
-{
-    return WithKT4("StopAsynchRequest", [&](CIKT4Base& kt4) { kt4.StopAsynchRequest(requestId); });
-}
-
-HRESULT CComKT4::IsAsychRequestRunning(VARIANT_BOOL* running)
-{
-    return WithKT4("IsAsychRequestRunning",
-                   [&](CIKT4Base& kt4)
-                   {
-                       bool flag = false;
-                       kt4.IsAsychRequestRunning(&flag);
-                       if (running)
-                           *running = AsVariantBool(flag);
-                   });
-}
-
-HRESULT CComKT4::WaitForAsynchRequestEnd(std::int32_t requestId)
-{
-    return WithKT4("WaitForAsynchRequestEnd",
-                   [&](CIKT4Base& kt4) { kt4.WaitForAsynchRequestEnd(requestId); });
-}
-
-HRESULT CComKT4::GetSystemState(::SystemState* state)
-{
-    return WithKT4("GetSystemState", [&](CIKT4Base& kt4)
-                   { QueryValue(state, [&](int* value) { kt4.GetSystemState(value); }); });
-}
-
-HRESULT CComKT4::SetInspectionMode(::InspectionMode mode, ::Rail rail)
-{
-    return WithKT4("SetInspectionMode", [&](CIKT4Base& kt4) { kt4.SetInspectionMode(mode, rail); });
-}
-
-HRESULT CComKT4::SetInspectionModeOpto(::InspectionMode mode)
-{
-    return WithKT4("SetInspectionModeOpto",
-                   [&](CIKT4Base& kt4) { kt4.SetInspectionModeOpto(mode); });
-}
-
-HRESULT CComKT4::StartInspectAllOfDeviceType(const Bstr& deviceType, std::int32_t* requestId)
-{
-    return WithKT4("StartInspectAllOfDeviceType",
-                   [&](CIKT4Base& kt4)
-                   {
-                       const std::string type = TextOf(deviceType);
-                       init_timestamps();
-                       StartRequest(requestId,
-                                    [&](int* id) { kt4.StartInspectAllOfDeviceType(type, id); });
-                   });
-}
-
-HRESULT CComKT4::GetInspectAllResults(kyv::com::Variant* refDes, kyv::com::Variant* deviceType,
-                                      kyv::com::Variant* height, kyv::com::Variant* area,
-                                      kyv::com::Variant* volume, kyv::com::Variant* xOffset,
-                                      kyv::com::Variant* yOffset, kyv::com::Variant* errors)
-{
-    return WithKT4("GetInspectAllResults",
-                   [&](CIKT4Base& kt4)
-                   {
-                       InspectAllResults lists;
-                       kt4.GetInspectAllResults(&lists);
-                       // A variable that holds another kind of value keeps it.
-                       VariantFromStringVector(lists.designators, refDes);
-                       VariantFromStringVector(lists.deviceTypes, deviceType);
-                       VariantFromIntVector(lists.heights, height);
-                       VariantFromIntVector(lists.areas, area);
-                       VariantFromIntVector(lists.volumes, volume);
-                       VariantFromIntVector(lists.xOffsets, xOffset);
-                       VariantFromIntVector(lists.yOffsets, yOffset);
-                       VariantFromStringVector(lists.errorTexts, errors);
-                   });
-}
-
-HRESULT CComKT4::StartRandR(VARIANT_BOOL shift, std::int32_t iterations, std::int32_t* requestId)
-{
-    return WithKT4("StartRandR",
-                   [&](CIKT4Base& kt4)
-                   {
-                       StartRequest(requestId, [&](int* id)
-                                    { kt4.StartRandR(shift == VARIANT_TRUE, iterations, id); });
-                   });
-}
-
-HRESULT CComKT4::StartRandRScript(const Bstr& scriptFile, std::int32_t* requestId)
-{
-    return WithKT4("StartRandRScript",
-                   [&](CIKT4Base& kt4)
-                   {
-                       const std::string file = TextOf(scriptFile);
-                       StartRequest(requestId, [&](int* id) { kt4.StartRandRScript(file, id); });
-                   });
-}
-
-HRESULT CComKT4::GetSystemInformation()
-{
-    return WithKT4("GetSystemInformation", [](CIKT4Base& kt4) { kt4.GetSystemInformation(); });
-}
-
-HRESULT CComKT4::SetMessagePipeAsActive()
-{
-    return WithKT4("SetMessagePipeAsActive", [](CIKT4Base& kt4) { kt4.SetMessagePipeAsActive(); });
-}
-
-HRESULT CComKT4::GetApplicationMode(::ApplicationMode* mode)
-{
-    return WithKT4("GetApplicationMode", [&](CIKT4Base& kt4)
-                   { QueryValue(mode, [&](int* value) { kt4.GetApplicationMode(value); }); });
-}
-
-HRESULT CComKT4::SetApplicationMode(::ApplicationMode mode)
-{
-    return WithKT4("SetApplicationMode", [&](CIKT4Base& kt4) { kt4.SetApplicationMode(mode); });
-}
-
-HRESULT CComKT4::MessagePipeResponse(::MessageResponse response)
-{
-    return WithKT4("MessagePipeResponse",
-                   [&](CIKT4Base& kt4) { kt4.MessagePipeResponse(response); });
-}
-
-HRESULT CComKT4::MessagePipeBigResponse(std::int32_t response)
-{
-    return WithKT4("MessagePipeBigResponse",
-                   [&](CIKT4Base& kt4) { kt4.MessagePipeBigResponse(response); });
-}
-
-template <class Call> HRESULT CComKT4::WithKT4(const char* methodName, Call&& call)
-{
-    {
-        std::shared_lock lock(implementationsMutex_);
-        if (auto* kt4 = dynamic_cast<CIKT4Base*>(implementations_[0]); kt4 && initialised_.load())
-        {
-            call(*kt4);
-            return S_OK;
-        }
-    }
-    return Refuse(IKT4::kName, methodName);
+    std::shared_lock lock(implementationsMutex_);
+    if (!initialised_.load() || place < 0 || place >= kInterfaceCount)
+        return {};
+    return {std::move(lock), implementations_[static_cast<std::size_t>(place)]};
 }
 
 HRESULT CComKT4::Refuse(const char* interfaceName, const char* methodName)
 {
     if (!initialised_.load())
         return E_FAIL;
-    LogMessage("CComKT4::Refuse", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,
-               "%s::%s: its implementation object is not built", interfaceName, methodName);
+    LogMessage("CComKT4::Refuse", "general", LOG_LEVEL_GENERAL, LOG_NEITHER, "%s::%s: not built",
+               interfaceName, methodName);
     return E_NOTIMPL;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // The engine's one shared object (class KT4 at /KT4): every client talks to
 // this object. It answers the IKT4 methods it owns itself (version, roots,
-// initialise, release, clear alarm), keeps the connection point's sink list
-// and fires the IEventSet events on it. Initialising it runs the start-up of
-// an engine frame (the devices, the control object and its event pump) and
-// takes the implementation objects from the control object; releasing it
-// ends every engine thread and destroys them. Every
-// other method belongs to an implementation object; until the engine is
-// initialised they refuse with E_FAIL, and while an implementation object is
+// initialise, release, the log lines round clear alarm), keeps the
+// connection point's sink list and fires the IEventSet events on it.
+// Initialising it runs the start-up of an engine frame (the devices, the
+// control object and its event pump) and takes the implementation objects
+// from the control object; releasing it ends every engine thread and
+// destroys them. Every other method is served by the interface's generated
+// forwarder (Veskor.operations) with the implementation object at the
+// interface's place; until the engine is initialised they refuse with
+// E_FAIL, and while an implementation object, or its body of the method, is
 // not built they answer E_NOTIMPL and log one line. The answers of the
 // implementation object are not passed on: a forwarded call answers S_OK,
 // and a refused request shows only in its out values (a request id of -1).
@@ -19,7 +21,7 @@
 // starts anew when that start failed); a ReleaseKT4 that comes while a start
 // or release runs waits for it too.
 
-#include "Veskor/VeskorRefusals.h"
+#include "Veskor/VeskorForwarders.h"
 #include "engine/frame/control/InterfaceImplBase.h"
 #include "engine/frame/links/FrameHost.h"
 
@@ -37,22 +39,22 @@
 class CZQXFrame;
 
 class CComKT4 final : public FrameHost,
-                      public kyv::bus::refusal::IKT4Refusal,
-                      public kyv::bus::refusal::IBoardRefusal,
-                      public kyv::bus::refusal::IActionOnFailureRefusal,
-                      public kyv::bus::refusal::IViewRefusal,
-                      public kyv::bus::refusal::IDisplayRefusal,
-                      public kyv::bus::refusal::IFiducialRefusal,
-                      public kyv::bus::refusal::IStageRefusal,
-                      public kyv::bus::refusal::IDatabaseRefusal,
-                      public kyv::bus::refusal::IOptionsRefusal,
-                      public kyv::bus::refusal::IInspectRefusal,
-                      public kyv::bus::refusal::ICalibrationRefusal,
-                      public kyv::bus::refusal::IAlgorithmRefusal,
-                      public kyv::bus::refusal::IColourRefusal,
-                      public kyv::bus::refusal::IImagesRefusal,
-                      public kyv::bus::refusal::ICadRefusal,
-                      public kyv::bus::refusal::ILightingControllerRefusal
+                      public kyv::comobject::IKT4Forwarder,
+                      public kyv::comobject::IBoardForwarder,
+                      public kyv::comobject::IActionOnFailureForwarder,
+                      public kyv::comobject::IViewForwarder,
+                      public kyv::comobject::IDisplayForwarder,
+                      public kyv::comobject::IFiducialForwarder,
+                      public kyv::comobject::IStageForwarder,
+                      public kyv::comobject::IDatabaseForwarder,
+                      public kyv::comobject::IOptionsForwarder,
+                      public kyv::comobject::IInspectForwarder,
+                      public kyv::comobject::ICalibrationForwarder,
+                      public kyv::comobject::IAlgorithmForwarder,
+                      public kyv::comobject::IColourForwarder,
+                      public kyv::comobject::IImagesForwarder,
+                      public kyv::comobject::ICadForwarder,
+                      public kyv::comobject::ILightingControllerForwarder
 {
 public:
     CComKT4();
@@ -67,35 +69,11 @@ public:
     HRESULT GetVersion(kyv::com::Bstr* versionNumber) override;
     HRESULT GetRegistryRoot(kyv::com::Bstr* sRegistryRoot) override;
     HRESULT GetZQXRoot(kyv::com::Bstr* sZQXRoot) override;
+    // Forwarded between an entry and an exit line of the general log.
     HRESULT ClearAlarm() override;
 
-    // IKT4, passed on to the IKT4 implementation object.
-    HRESULT StartInspectBoard(std::int32_t* requestId) override;
-    HRESULT StopAsynchRequest(std::int32_t requestId) override;
-    HRESULT IsAsychRequestRunning(VARIANT_BOOL* running) override;
-    HRESULT WaitForAsynchRequestEnd(std::int32_t requestId) override;
-    HRESULT GetSystemState(::SystemState* state) override;
-    HRESULT SetInspectionMode(::InspectionMode mode, ::Rail rail) override;
-    HRESULT SetInspectionModeOpto(::InspectionMode mode) override;
-    HRESULT StartInspectAllOfDeviceType(const kyv::com::Bstr& deviceType,
-                                        std::int32_t* requestId) override;
-    // The eight lists go into the variables as the conversions store lists:
-    // a longer array keeps its length and its elements beyond the list.
-    HRESULT GetInspectAllResults(kyv::com::Variant* refDes, kyv::com::Variant* deviceType,
-                                 kyv::com::Variant* height, kyv::com::Variant* area,
-                                 kyv::com::Variant* volume, kyv::com::Variant* xOffset,
-                                 kyv::com::Variant* yOffset, kyv::com::Variant* errors) override;
-    HRESULT StartRandR(VARIANT_BOOL shift, std::int32_t iterations,
-                       std::int32_t* requestId) override;
-    HRESULT StartRandRScript(const kyv::com::Bstr& scriptFile, std::int32_t* requestId) override;
-    HRESULT GetSystemInformation() override;
-    HRESULT SetMessagePipeAsActive() override;
-    HRESULT GetApplicationMode(::ApplicationMode* mode) override;
-    HRESULT SetApplicationMode(::ApplicationMode mode) override;
-    HRESULT MessagePipeResponse(::MessageResponse response) override;
-    HRESULT MessagePipeBigResponse(std::int32_t response) override;
-
-    // The answer of every method whose implementation object is not there.
+    // The answer of every method whose implementation object, or its body of
+    // the method, is not there.
     HRESULT Refuse(const char* interfaceName, const char* methodName) override;
 
     bool IsInitialised() const { return initialised_.load(); }
@@ -165,9 +143,9 @@ private:
 
     template <class Call> bool FireToSinks(Call&& call);
 
-    // Runs `call` on the IKT4 implementation object; without one the method
-    // is refused. The object cannot go while the call runs.
-    template <class Call> HRESULT WithKT4(const char* methodName, Call&& call);
+    // The forwarders' object at `place`: none before the engine is
+    // initialised. The object cannot go while the lease is held.
+    kyv::comobject::ImplementationLease LeaseImplementation(int place) override;
 
     std::mutex stateMutex_;
     std::condition_variable stateChanged_;

@@ -121,6 +121,12 @@ bool CRequestGuard::SubmitAsynch(std::unique_ptr<CAsynchRequest> request, int* r
     return true;
 }
 
+bool CRequestGuard::SubmitAsynch(std::unique_ptr<CAsynchRequest> request, Body body, int* requestId)
+{
+    body_ = body;
+    return SubmitAsynch(std::move(request), requestId);
+}
+
 bool CRequestGuard::SetThreadValue(const RequestContext* context)
 {
     SetThreadRequestContext(context);

@@ -49,6 +49,8 @@ public:
     // the request is deleted (after admission this still ends the request
     // with EvAsynchRequest). True when the request was handed on.
     bool SubmitAsynch(std::unique_ptr<CAsynchRequest> request, int* requestId);
+    // The same with `body` as the request's body (a guard made without one).
+    bool SubmitAsynch(std::unique_ptr<CAsynchRequest> request, Body body, int* requestId);
     // Puts `context` in the calling thread's request-context slot until this
     // guard is released or goes (the caller keeps it alive that long).
     bool SetThreadValue(const RequestContext* context);

@@ -105,8 +105,21 @@ int CHistogram::CountRectangle()
                 m_bins[g] =
                     static_cast<int>(partial[0][g] + partial[1][g] + partial[2][g] + partial[3][g]);
             }
-            counted += x1 > x0 ? x1 - x0 : 0;
         }
+        // What the statistics over the whole grey range count: every pixel.
+        if (x1 > x0 && y1 > y0)
+            counted = std::int64_t{x1 - x0} * (y1 - y0);
+    }
+    m_lowestCounted = 256;
+    m_highestCounted = -1;
+    if (counted > 0)
+    {
+        m_highestCounted = 255;
+        while (m_bins[m_highestCounted] == 0)
+            --m_highestCounted;
+        m_lowestCounted = 0;
+        while (m_bins[m_lowestCounted] == 0)
+            ++m_lowestCounted;
     }
     return static_cast<int>(counted);
 }
@@ -188,7 +201,7 @@ bool CHistogram::SetRobustRangeByCounts(double low, double high)
     {
         const double count = m_count;
         double sum = 0;
-        for (int i = first; i <= 255; ++i)
+        for (int i = std::max(first, m_lowestCounted); i <= m_highestCounted; ++i)
         {
             if (i == 32 || !Occupied(i))
             {
@@ -211,7 +224,7 @@ bool CHistogram::SetRobustRangeByCounts(double low, double high)
             }
         }
         sum = 0;
-        for (int j = last; j >= first; --j)
+        for (int j = std::min(last, m_highestCounted); j >= first; --j)
         {
             if (j == 32 || !Occupied(j))
             {
@@ -364,8 +377,12 @@ void CHistogram::Draw(int x, int y)
 void CHistogram::Calculate()
 {
     m_stale = false;
+    // No level outside the counted ones is occupied (an occupied bin is
+    // above the count threshold, which is 0).
+    const int searchFirst = std::max(m_firstBin, m_lowestCounted);
+    const int searchLast = std::min(m_lastBin, m_highestCounted);
     int lo = 256;
-    for (int g = m_firstBin; g <= m_lastBin; ++g)
+    for (int g = searchFirst; g <= searchLast; ++g)
     {
         if (Occupied(g))
         {
@@ -374,7 +391,7 @@ void CHistogram::Calculate()
         }
     }
     int hi = 0;
-    for (int g = m_lastBin; g >= m_firstBin; --g)
+    for (int g = searchLast; g >= searchFirst; --g)
     {
         if (Occupied(g))
         {

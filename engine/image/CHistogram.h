@@ -67,6 +67,11 @@ private:
     int m_count = 0;
     bool m_stale = true;
     int m_bins[256] = {};
+    // The lowest and highest grey levels the counted rectangle holds (256 and
+    // -1 for none): the walks over the bins start there, where their answers
+    // are the ones they give from the ends of the grey range.
+    int m_lowestCounted = 256;
+    int m_highestCounted = -1;
     double m_partialLowAmount = 0;
     double m_partialHighAmount = 0;
     int m_partialLowBin = 0;

@@ -1,6 +1,9 @@
 #include "engine/image/CImage.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <limits>
 
 using kyv::ipl::DataOrder;
 using kyv::ipl::Depth;
@@ -104,6 +107,32 @@ int CImage::Attach(int width, int height, void* pixels, int flags)
     {
         return Allocate(0);
     }
+    m_header->imageData = static_cast<std::uint8_t*>(pixels);
+    return m_state;
+}
+
+int CImage::AttachRows(int width, int height, void* pixels, int rowStep, int flags)
+{
+    if ((flags & IMAGE_OWNS_DATA) != 0 || pixels == nullptr ||
+        CreateHeader(width, height, flags) != IMAGE_STATE_VALID)
+    {
+        Free();
+        m_state = IMAGE_STATE_BAD_ARGUMENTS;
+        return m_state;
+    }
+    const std::int64_t rowBytes =
+        std::int64_t{width} * m_header->nChannels * std::max(m_bytesPerChannel, 1);
+    const std::int64_t planes =
+        m_header->dataOrder == kyv::ipl::DataOrder::Plane ? m_header->nChannels : 1;
+    const std::int64_t bytes = std::int64_t{rowStep} * height * planes;
+    if (rowStep < rowBytes / planes || bytes > std::numeric_limits<int>::max())
+    {
+        Free();
+        m_state = IMAGE_STATE_BAD_ARGUMENTS;
+        return m_state;
+    }
+    m_header->widthStep = rowStep;
+    m_header->imageSize = static_cast<int>(bytes);
     m_header->imageData = static_cast<std::uint8_t*>(pixels);
     return m_state;
 }

@@ -54,6 +54,10 @@ public:
     // otherwise the header points at the caller's pixels, never freed here.
     // Borrowed pixels must hold rows of WidthStep() bytes.
     int Attach(int width, int height, void* pixels, int flags);
+    // The same over the caller's pixels whose rows lie rowStep bytes apart
+    // (at least a row's bytes), such as the older code's image planes, whose
+    // rows are not padded to the header's alignment. Bad arguments: state 2.
+    int AttachRows(int width, int height, void* pixels, int rowStep, int flags);
     int Clone(const CImage& other);
     int Assign(const CImage& other);
 

@@ -22,6 +22,9 @@ std::array<double, 8> BoxAdjustmentsInImageUnits(const std::array<double, 8>& mi
     for (std::size_t i = 0; i < microns.size(); ++i)
     {
         const bool alongX = (i % 2 == 0) != quarterTurn;
+        // No adjustment needs no scales (most types have none).
+        if (microns[i] == 0)
+            continue;
         converted[i] = alongX ? microns_to_pixels_x(microns[i]) : microns_to_scan_lines(microns[i]);
     }
     return converted;
@@ -39,7 +42,12 @@ bool InMemoryPasteTypeLibrary::GetPasteValues(const std::string& typeName, bool 
     PasteTypeValues values;
     {
         std::lock_guard lock(lock_);
-        const auto it = types_.find(Lowered(typeName));
+        // Names are kept lower-cased: most names asked are so already, and
+        // need no lower-cased copy.
+        auto it = types_.find(typeName);
+        if (it == types_.end() && std::any_of(typeName.begin(), typeName.end(),
+                                              [](unsigned char c) { return std::isupper(c); }))
+            it = types_.find(Lowered(typeName));
         if (it == types_.end())
             return false;
         values = it->second;

@@ -67,5 +67,5 @@ public:
 
 private:
     mutable std::mutex lock_;
-    std::map<std::string, PasteTypeValues> types_;
+    std::map<std::string, PasteTypeValues> types_; // by lower-cased name
 };

@@ -8,6 +8,7 @@
 #include "engine/board/links/DisplayGrabLink.h"
 #include "engine/board/links/ScaleLink.h"
 #include "engine/board/links/TableMoveLink.h"
+#include "engine/cominterfaces/InterfaceObjects.h"
 #include "engine/cominterfaces/kt4/CIKT4.h"
 #include "engine/cominterfaces/kt4/GuiDisplayForOverlay.h"
 #include "engine/frame/legacy/ZodeShell.h"
@@ -19,7 +20,7 @@
 #include "engine/image/links/ImageCalibrationLink.h"
 #include "engine/image/links/ImageStartupForFrame.h"
 #include "engine/image/links/OlderImageLinks.h"
-#include "engine/inspection/StoreOverlayResults.h"
+#include "engine/inspection/BoardResultsForOverlay.h"
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
 #include "engine/inspection/unit/UnitForEngine.h"
 #include "engine/lighting/device/ControllerForFrame.h"
@@ -46,8 +47,13 @@
 #include "engine/program/OlderImageForEngine.h"
 #include "engine/program/OperatorQuestionsForAcquisition.h"
 #include "engine/program/ResultsForBoardScan.h"
+#include "engine/program/ResultsForMachine.h"
+#include "engine/program/ResultsForOlderCode.h"
 #include "engine/program/U500ForAcquisition.h"
+#include "engine/results/ResultsSummary.h"
+#include "engine/results/board/BoardResultPublisher.h"
 #include "engine/results/legacy/ResultsStartup.h"
+#include "engine/results/legacy/module/ResultsModule.h"
 
 #include <optional>
 
@@ -77,7 +83,12 @@ struct EngineLinkSet
     OlderImageForEngine olderImage;
     LightingForFrameStore lightingForFrameStore;
     ResultsStoreForFrame resultsStore;
-    StoreOverlayResults overlayResults;
+    // The board results: published at each board's end by the board scan's
+    // results (below), read by the older result seams through the last one.
+    kyv::results::BoardResultPublisher& boardResults = engine_board_results();
+    kyv::results::LatestBoardResult lastBoard;
+    kyv::results::BoardResultSubscription lastBoardSubscribed = boardResults.Subscribe(lastBoard);
+    BoardResultsForOverlay overlayResults{lastBoard};
     LightModeForAcquisition lightModeForAcquisition;
     OperatorQuestionsForAcquisition questionsForAcquisition;
     HeightCalibrationForAcquisition heightCalibrationForAcquisition;
@@ -157,9 +168,44 @@ struct EngineLinkSet
 
     // The older board scan (board entry, view scan, unit bridges).
     BoardScanLinks boardScan;
-    ResultsForBoardScan resultsForBoardScan;
+    ResultsForBoardScan resultsForBoardScan{
+        {boardResults, theResultsSummary, older_results_module()}};
     LinkInstallation<ScanResultsLink> resultsForBoardScanInstalled =
         install_scan_results_link(resultsForBoardScan);
+
+    // The older results module's answers, and the engine's to it.
+    ResultsStartupForFrame resultsStartup;
+    ResultsLookupForFrame resultsLookup;
+    ResultsForBoardCode resultsForBoard;
+    ResultsLaneForCadPair resultsLane;
+    ReportNumberForEngine reportNumber;
+    FiducialRunForEngine fiducialRun;
+    ControlServicesForEngine controlServices;
+    BoardResultsForOpto22 resultsForOpto22;
+    BoardCountForMachine boardCount;
+    BoardRequestsForEngine boardRequests;
+    MachineForResults machineForResults;
+    ResultsUnitForEngine unitForResults;
+    LinkInstallation<OlderResultsStartup> resultsStartupInstalled =
+        install_older_results_startup(resultsStartup);
+    LinkInstallation<ResultsLookupLink> resultsLookupInstalled =
+        install_results_lookup_link(resultsLookup);
+    LinkInstallation<ResultsLink> resultsForBoardInstalled = install_results_link(resultsForBoard);
+    LinkInstallation<CadPairLink> resultsLaneInstalled = install_cad_pair_link(resultsLane);
+    LinkInstallation<ReportNumberLink> reportNumberInstalled =
+        install_report_number_link(reportNumber);
+    LinkInstallation<FiducialRunLink> fiducialRunInstalled = install_fiducial_run_link(fiducialRun);
+    LinkInstallation<ControlServicesLink> controlServicesInstalled =
+        install_control_services_link(controlServices);
+    LinkInstallation<BoardResultsLink> resultsForOpto22Installed =
+        install_board_results_link(resultsForOpto22);
+    LinkInstallation<BoardCountLink> boardCountInstalled = install_board_count_link(boardCount);
+    LinkInstallation<BoardRequestLinks> boardRequestsInstalled =
+        install_board_request_links(boardRequests);
+    LinkInstallation<ResultsMachineLink> machineForResultsInstalled =
+        install_results_machine_link(machineForResults);
+    LinkInstallation<ResultsUnitLink> unitForResultsInstalled =
+        install_results_unit_link(unitForResults);
 
     // The IKT4 object's links.
     GuiDisplayForOverlay guiDisplay;
@@ -168,17 +214,27 @@ struct EngineLinkSet
 
 std::optional<EngineLinkSet>& TheLinks()
 {
+    // The publisher is constructed first so that it is destroyed last: the
+    // links' subscriptions leave it when the process exits.
+    engine_board_results();
     static std::optional<EngineLinkSet> links;
     return links;
 }
 
 } // namespace
 
+kyv::results::BoardResultPublisher& engine_board_results()
+{
+    static kyv::results::BoardResultPublisher publisher;
+    return publisher;
+}
+
 void InstallEngineLinks()
 {
     TheLinks().reset();
     TheLinks().emplace();
     InstallKT4Implementation();
+    InstallInterfaceObjects();
     install_zode_command("MEI", &mei_command);
     install_zode_command("u500", &u500_command);
     install_zode_command("stage", &stage_command);
@@ -187,6 +243,7 @@ void InstallEngineLinks()
 void RemoveEngineLinks()
 {
     RemoveKT4Implementation();
+    RemoveInterfaceObjects();
     install_zode_command("MEI", nullptr);
     install_zode_command("u500", nullptr);
     install_zode_command("stage", nullptr);

@@ -1,8 +1,16 @@
 #include "engine/program/OlderImageForEngine.h"
 
+#include "engine/components/boxes/ColourThresholdMap.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 
 int OlderImageForEngine::FastFlag()
 {
     return get_fast_flag();
+}
+
+bool OlderImageForEngine::DrawColourThresholdMap(int x1, int y1, int x2, int y2, int threshold)
+{
+    // The map is available; a box it refuses is simply not painted.
+    draw_colour_threshold_map(x1, y1, x2, y2, threshold);
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// What the older image code asks of the engine: the lighting's answers, and
-// the board scan's display speed (a fast board skips the image displays).
+// What the older image code asks of the engine: the lighting's answers, the
+// board scan's display speed (a fast board skips the image displays) and the
+// component algorithms' colour threshold map.
 
 #include "engine/lighting/wiring/LightingForOlderCode.h"
 
@@ -10,4 +11,6 @@ public:
     // The older image code runs on the board's scan thread, which owns the
     // speed it reads here.
     int FastFlag() override;
+    // The component algorithms paint the map.
+    bool DrawColourThresholdMap(int x1, int y1, int x2, int y2, int threshold) override;
 };

@@ -1,8 +1,104 @@
 #include "engine/program/ResultsForBoardScan.h"
 
+#include "engine/frame/log/Log.h"
+#include "engine/frame/startup/ProcessObjects.h"
+#include "engine/inspection/InspectionUnitAccess.h"
+#include "engine/inspection/unit/InspectionUnit.h"
+#include "engine/results/board/BoardResultPublisher.h"
 #include "engine/results/legacy/BoardResultsBuffer.h"
+#include "engine/results/legacy/barcodes/BoardBarcodes.h"
+#include "engine/results/legacy/endofboard/BoardCounters.h"
+#include "engine/results/legacy/endofboard/EndOfBoard.h"
+#include "engine/results/legacy/endofboard/OlderResultsServices.h"
+#include "engine/results/legacy/module/ResultsModule.h"
+#include "engine/results/legacy/verdict/BoardLimits.h"
+#include "engine/results/legacy/verdict/Criteria.h"
+
+using kyv::results::ResultsModuleState;
+
+std::optional<std::string> ResultsForBoardScan::CurrentBarcode()
+{
+    return services_.module.With([](ResultsModuleState& s) { return s.barcodes.current; });
+}
+
+void ResultsForBoardScan::MarkBoardBad()
+{
+    mark_board_bad();
+}
+
+int ResultsForBoardScan::CheckAutoplimbBarcodes()
+{
+    return check_autoplimb_barcodes();
+}
+
+void ResultsForBoardScan::LoadCriticalErrors()
+{
+    load_criteria_file();
+}
 
 void ResultsForBoardScan::ClearResultBuffer()
 {
     clear_results_buffer();
+}
+
+void ResultsForBoardScan::SetResultHeader(const std::string& text)
+{
+    set_result_header(text);
+}
+
+void ResultsForBoardScan::ResetResultView()
+{
+    res_view_init(0, 0);
+}
+
+void ResultsForBoardScan::DrawResults(int view)
+{
+    const ResultsStore* store = services_.store != nullptr ? services_.store : TheResultsStore();
+    bool published = false;
+    const auto publish = [&](const kyv::results::BoardOutcome& outcome)
+    {
+        const ResultsStore* now = services_.store != nullptr ? services_.store : TheResultsStore();
+        if (now == nullptr || published)
+            return kyv::results::BoardResultPtr();
+        published = true;
+        const InspectionUnit* unit = GetInspectionUnit();
+        return services_.publisher.PublishFrom(
+            *now, services_.summary, unit != nullptr ? unit->SharedBoardInfo() : nullptr, outcome);
+    };
+    if (store == nullptr)
+    {
+        LogMessage("draw_results", "results", LOG_LEVEL_GENERAL, LOG_NEITHER, "%s",
+                   "no results store: no board result published");
+        return;
+    }
+    draw_results(view, 0, publish);
+    // A board that ended before its verdict was settled is published as it
+    // stands.
+    if (!published)
+        publish({});
+}
+
+bool ResultsForBoardScan::TooManyFailures()
+{
+    return too_many_failures();
+}
+
+int ResultsForBoardScan::BadCount()
+{
+    return services_.module.With([](ResultsModuleState& s) { return s.verdict.badItems; });
+}
+
+int ResultsForBoardScan::DisplaySpeedSetting()
+{
+    return services_.module.With([](ResultsModuleState& s) { return s.counters.stickyFast; });
+}
+
+bool ResultsForBoardScan::BoardMarkedBad()
+{
+    return board_marked_bad();
+}
+
+void ResultsForBoardScan::ResetBoardCount()
+{
+    reset_board_count();
 }

@@ -1,12 +1,56 @@
 #pragma once
-// The results store as the board scan uses it: each board starts with an
-// empty store named for it. The scan's other questions of the results
-// subsystem keep their defaults.
+// The older results module as the board scan uses it: each board starts
+// with an empty store named for it; while it runs the scan asks for its
+// barcode, failure limit and counts; at its end ("draw and write the
+// board's results") the module settles the verdict, publishes the board
+// result once (the store's committed records, identity, summary and
+// verdict, with the board description of the inspection unit) to every
+// subscriber installed at start-up, and writes the board's files from it.
 
 #include "engine/inspection/legacy/board/links/ScanResultsLink.h"
+
+class CResultsSummary;
+class ResultsStore;
+
+namespace kyv::results
+{
+class BoardResultPublisher;
+class ResultsModule;
+} // namespace kyv::results
+
+// What the board scan's results are made from and handed to.
+struct BoardScanResultsServices
+{
+    kyv::results::BoardResultPublisher& publisher;
+    const CResultsSummary& summary;
+    // The older results module whose counts the scan reads.
+    kyv::results::ResultsModule& module;
+    // The store the board's records are in; none: the engine's store at the
+    // time of each call (the frame's start-up makes it).
+    const ResultsStore* store = nullptr;
+};
 
 class ResultsForBoardScan : public ScanResultsLink
 {
 public:
+    explicit ResultsForBoardScan(BoardScanResultsServices services) : services_(services) {}
+
+    std::optional<std::string> CurrentBarcode() override;
+    void MarkBoardBad() override;
+    int CheckAutoplimbBarcodes() override;
+    void LoadCriticalErrors() override;
     void ClearResultBuffer() override;
+    void SetResultHeader(const std::string& text) override;
+    void ResetResultView() override;
+    // The end of the board, published exactly once (logged and nothing
+    // published without a results store).
+    void DrawResults(int view) override;
+    bool TooManyFailures() override;
+    int BadCount() override;
+    int DisplaySpeedSetting() override;
+    bool BoardMarkedBad() override;
+    void ResetBoardCount() override;
+
+private:
+    BoardScanResultsServices services_;
 };

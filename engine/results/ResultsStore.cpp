@@ -185,6 +185,30 @@ bool ResultsStore::CommittedRecord(int index, ResultRecord& out) const
     return true;
 }
 
+bool ResultsStore::WrittenRecord(int index, ResultRecord& out) const
+{
+    std::lock_guard lock(mutex_);
+    if (index < 0 || index >= written_)
+        return false;
+    out = records_[static_cast<std::size_t>(index)];
+    return true;
+}
+
+ResultRecord& ResultsStore::StoreEdit::Record(int index)
+{
+    if (index < 0 || index >= Slots())
+        throw std::out_of_range("results store slot");
+    return store_.records_[static_cast<std::size_t>(index)];
+}
+
+ResultRecord& ResultsStore::StoreEdit::Append()
+{
+    ResultRecord& slot = store_.TakeSlotLocked();
+    slot.ZeroValues();
+    slot.location = nullptr;
+    return slot;
+}
+
 std::string ResultsStore::BoardName() const
 {
     std::lock_guard lock(mutex_);

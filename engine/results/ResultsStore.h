@@ -73,6 +73,41 @@ public:
             f(records_[static_cast<std::size_t>(i)]);
     }
 
+    // One locked pass over the store for the older code's passes that change
+    // records in place or append to them (marking, exclusion, false fails,
+    // combining, a report read back): f(StoreEdit&) runs under the store's
+    // lock, so readers see the store before or after the pass, never in
+    // between. The edit must not call back into the store.
+    class StoreEdit
+    {
+    public:
+        int Committed() const { return store_.committed_; }
+        int Written() const { return store_.written_; }
+        // Slots of the list, written or not (a report read back fills them).
+        int Slots() const { return static_cast<int>(store_.records_.size()); }
+        // Record `index` of the list; an index outside 0 .. Slots() - 1
+        // throws std::out_of_range.
+        ResultRecord& Record(int index);
+        // A new record at the written position, as NewRecord makes it. The
+        // references of Record() may move when it is taken.
+        ResultRecord& Append();
+        void Commit() { store_.committed_ = store_.written_; }
+
+    private:
+        friend class ResultsStore;
+        explicit StoreEdit(ResultsStore& store) : store_(store) {}
+        ResultsStore& store_;
+    };
+    template <class F> decltype(auto) Edit(F&& f)
+    {
+        std::lock_guard lock(mutex_);
+        StoreEdit edit(*this);
+        return f(edit);
+    }
+    // A copy of written record `index`; false outside 0 .. written - 1 (the
+    // older code's combined results are written after the committed ones).
+    bool WrittenRecord(int index, ResultRecord& out) const;
+
     std::string BoardName() const;
     void SetBoardName(const std::string& name);
     std::string Barcode() const;

@@ -30,6 +30,28 @@ struct PendingCall
     std::optional<sdbus::Error> error;
 };
 
+// Tells the calling thread's hook (when it has one) that a call waits, and
+// on every way out that it waits no longer.
+class HookedCall
+{
+public:
+    explicit HookedCall(WaitHook* hook) : hook_(hook)
+    {
+        if (hook_)
+            hook_->CallStarted();
+    }
+    ~HookedCall()
+    {
+        if (hook_)
+            hook_->CallEnded();
+    }
+    HookedCall(const HookedCall&) = delete;
+    HookedCall& operator=(const HookedCall&) = delete;
+
+private:
+    WaitHook* hook_;
+};
+
 bool IsNoReply(const sdbus::Error& error)
 {
     return error.getName() == "org.freedesktop.DBus.Error.NoReply" ||
@@ -86,6 +108,7 @@ HRESULT ClientLink::Call(sdbus::MethodCall& call, const Decoder& decode)
 {
     auto pending = std::make_shared<PendingCall>();
     WaitHook* hook = ThreadWaitHook();
+    const HookedCall bracket(hook);
     const auto timeout = CallTimeout();
     const auto started = std::chrono::steady_clock::now();
     try

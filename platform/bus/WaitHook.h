@@ -7,6 +7,9 @@
 // serving engine events and the answers to engine questions during the call.
 // Wake() is called from the bus thread when the reply arrives, to end a Pump()
 // that sleeps; it must also make the next Pump() return when it comes first.
+// CallStarted() and CallEnded() bracket every call that waits with the hook,
+// on the calling thread: the hook knows when none of its thread's calls is
+// outstanding any more (calls made from inside a Pump() nest).
 
 namespace kyv::bus
 {
@@ -17,6 +20,8 @@ public:
     virtual ~WaitHook() = default;
     virtual void Pump() = 0;
     virtual void Wake() = 0;
+    virtual void CallStarted() {}
+    virtual void CallEnded() {}
 };
 
 // Installs (or with null removes) the hook of the calling thread.

@@ -10,10 +10,8 @@ Event::Event(EventReset reset, bool initiallySignalled)
 
 void Event::Set()
 {
-    {
-        std::lock_guard lock(mutex_);
-        signalled_ = true;
-    }
+    std::lock_guard lock(mutex_);
+    signalled_ = true;
     WakeWaiters();
 }
 

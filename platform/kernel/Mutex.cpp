@@ -19,14 +19,12 @@ bool Mutex::Lock(Timeout timeout)
 
 bool Mutex::Unlock()
 {
-    {
-        std::lock_guard lock(mutex_);
-        if (depth_ == 0 || owner_ != std::this_thread::get_id())
-            return false;
-        if (--depth_ > 0)
-            return true;
-        owner_ = std::thread::id();
-    }
+    std::lock_guard lock(mutex_);
+    if (depth_ == 0 || owner_ != std::this_thread::get_id())
+        return false;
+    if (--depth_ > 0)
+        return true;
+    owner_ = std::thread::id();
     WakeWaiters();
     return true;
 }

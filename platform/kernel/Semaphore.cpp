@@ -13,14 +13,12 @@ Semaphore::Semaphore(long initialCount, long maximumCount)
 
 bool Semaphore::Release(long count, long* previousCount)
 {
-    {
-        std::lock_guard lock(mutex_);
-        if (count < 1 || count > maximum_ - count_)
-            return false;
-        if (previousCount)
-            *previousCount = count_;
-        count_ += count;
-    }
+    std::lock_guard lock(mutex_);
+    if (count < 1 || count > maximum_ - count_)
+        return false;
+    if (previousCount)
+        *previousCount = count_;
+    count_ += count;
     WakeWaiters();
     return true;
 }

@@ -249,11 +249,9 @@ SharedEvent::~SharedEvent()
 
 void SharedEvent::Set()
 {
-    {
-        BlockLock lock(block_);
-        block_->signalled = 1;
-        pthread_cond_broadcast(&block_->condition);
-    }
+    BlockLock lock(block_);
+    block_->signalled = 1;
+    pthread_cond_broadcast(&block_->condition);
     WakeWaiters();
 }
 

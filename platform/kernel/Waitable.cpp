@@ -73,6 +73,12 @@ WaitStatus Waitable::Wait(Timeout timeout)
     return WaitAny(std::span<Waitable* const>(&self, 1), timeout).status;
 }
 
+// Called with the object's own lock held, right after the change that may
+// end a wait: a thread that sees the change may destroy the object at once
+// (a waiter whose wait it ended, as a Windows event's waiter may close it),
+// so the wake is done with the object before any thread can see the change.
+// No waiter holds its own lock or the waiters' lock while it takes an
+// object's lock, so the order cannot deadlock.
 void Waitable::WakeWaiters()
 {
     std::lock_guard lock(waitersMutex_);

@@ -60,7 +60,7 @@ protected:
     // cannot wake a waiter here: waits then look at it again every few ms.
     virtual bool SignalledFromOutside() const { return false; }
     // Wakes the threads waiting for this object so they look at it again.
-    // Call after a change that may let a wait succeed, outside own locks.
+    // Call after a change that may let a wait succeed, under its own lock.
     void WakeWaiters();
 
 private:

@@ -41,9 +41,16 @@ int WindowsCodeFor(int error)
     }
 }
 
-std::string ErrnoText(int error)
+// The system's reason for a failure, as the cause of ours.
+Error SystemReason(int error)
 {
-    return std::strerror(error);
+    return Error(error, std::strerror(error));
+}
+
+// A reason of this layer's own.
+Error Reason(std::string text)
+{
+    return Error(0, std::move(text));
 }
 
 // What is left of a wait that began at `start` with `timeout` (kInfinite
@@ -63,38 +70,40 @@ SerialPort::~SerialPort()
     Close();
 }
 
-bool SerialPort::Fail(int windowsCode, std::string text, std::string& error)
+bool SerialPort::Fail(int windowsCode, std::string operation, Error reason, Error& error)
 {
     errorCode_ = windowsCode;
-    error = std::move(text);
+    error = Error(windowsCode, std::move(operation), std::move(reason));
     return false;
 }
 
-bool SerialPort::Open(const std::string& devicePath, std::string& error)
+bool SerialPort::Open(const std::string& devicePath, Error& error)
 {
-    error.clear();
+    error = Error();
+    const std::string operation = "open " + devicePath;
     if (IsOpen())
-        return Fail(kErrorAccessDenied, path_ + ": the port is already open", error);
+        return Fail(kErrorAccessDenied, operation, Reason("the port is already open on " + path_),
+                    error);
     if (devicePath.empty())
-        return Fail(kErrorFileNotFound, "no device path for the port", error);
+        return Fail(kErrorFileNotFound, "open", Reason("no device path for the port"), error);
 
     const int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
     {
         const int openError = errno;
-        return Fail(WindowsCodeFor(openError), devicePath + ": " + ErrnoText(openError), error);
+        return Fail(WindowsCodeFor(openError), operation, SystemReason(openError), error);
     }
-    const auto refuse = [&](int code, std::string text)
+    const auto refuse = [&](int code, Error reason)
     {
         ::close(fd);
-        return Fail(code, devicePath + ": " + std::move(text), error);
+        return Fail(code, operation, std::move(reason), error);
     };
     if (!::isatty(fd))
-        return refuse(kErrorInvalidFunction, "not a terminal device");
+        return refuse(kErrorInvalidFunction, Reason("not a terminal device"));
     // The lock keeps out every other opener of ours, also one running as
     // root, which the terminal's exclusive mode alone would let through.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return refuse(kErrorAccessDenied, "in use by another opener");
+        return refuse(kErrorAccessDenied, Reason("in use by another opener"));
     ::ioctl(fd, TIOCEXCL);
 
     termios attributes{};
@@ -102,14 +111,14 @@ bool SerialPort::Open(const std::string& devicePath, std::string& error)
     {
         const int attributeError = errno;
         ::ioctl(fd, TIOCNXCL);
-        return refuse(WindowsCodeFor(attributeError), ErrnoText(attributeError));
+        return refuse(WindowsCodeFor(attributeError), SystemReason(attributeError));
     }
     MakeRawLine(attributes);
     if (::tcsetattr(fd, TCSANOW, &attributes) != 0)
     {
         const int attributeError = errno;
         ::ioctl(fd, TIOCNXCL);
-        return refuse(WindowsCodeFor(attributeError), ErrnoText(attributeError));
+        return refuse(WindowsCodeFor(attributeError), SystemReason(attributeError));
     }
     fd_ = fd;
     path_ = devicePath;
@@ -117,27 +126,26 @@ bool SerialPort::Open(const std::string& devicePath, std::string& error)
     return true;
 }
 
-bool SerialPort::Configure(const PortSettings& settings, std::string& error, std::string& note)
+bool SerialPort::Configure(const PortSettings& settings, Error& error, std::string& note)
 {
     note.clear();
-    error.clear();
+    error = Error();
     if (!IsOpen())
-        return Fail(kErrorInvalidFunction, "the port is not open", error);
+        return Fail(kErrorInvalidFunction, "configure", Reason("the port is not open"), error);
+    const std::string operation = "configure " + path_;
     termios attributes{};
     if (::tcgetattr(fd_, &attributes) != 0)
     {
         const int attributeError = errno;
-        return Fail(WindowsCodeFor(attributeError), path_ + ": " + ErrnoText(attributeError),
-                    error);
+        return Fail(WindowsCodeFor(attributeError), operation, SystemReason(attributeError), error);
     }
     std::string refused;
     if (!ApplySettings(settings, attributes, refused, note))
-        return Fail(kErrorInvalidParameter, path_ + ": " + refused, error);
+        return Fail(kErrorInvalidParameter, operation, Reason(refused), error);
     if (::tcsetattr(fd_, TCSANOW, &attributes) != 0)
     {
         const int attributeError = errno;
-        return Fail(WindowsCodeFor(attributeError), path_ + ": " + ErrnoText(attributeError),
-                    error);
+        return Fail(WindowsCodeFor(attributeError), operation, SystemReason(attributeError), error);
     }
     // A device may take only part of a change (a pseudo-terminal keeps eight
     // data bits and no parity): say what it kept.

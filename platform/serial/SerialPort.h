@@ -10,6 +10,7 @@
 // One thread reads while others write; the caller serialises the writers.
 // Open, Configure and Close must not run while a read or write is under way.
 
+#include "platform/error/Error.h"
 #include "platform/kernel/Waitable.h"
 #include "platform/serial/PortSettings.h"
 
@@ -61,13 +62,15 @@ public:
     // Opens the terminal device `devicePath` for reading and writing, as a
     // raw line without flow control at its present speed. A port that another
     // opener holds (in this or another process) is refused, as is anything
-    // that is not a terminal. False with `error` and ErrorCode() set.
-    bool Open(const std::string& devicePath, std::string& error);
-    // Sets speed, parity, byte size and stop bits. False with `error` for a
-    // value the port cannot take (nothing changed); `note` tells of a value
-    // that was changed to one it can (stop-bit code 1) and of what the device
-    // kept as it was (a pseudo-terminal keeps eight data bits, no parity).
-    bool Configure(const PortSettings& settings, std::string& error, std::string& note);
+    // that is not a terminal. False with `error` ("open <path>", the Windows
+    // error number as its code, the reason beneath) and ErrorCode() set.
+    bool Open(const std::string& devicePath, Error& error);
+    // Sets speed, parity, byte size and stop bits. False with `error`
+    // ("configure <path>") for a value the port cannot take (nothing
+    // changed); `note` tells of a value that was changed to one it can
+    // (stop-bit code 1) and of what the device kept as it was (a
+    // pseudo-terminal keeps eight data bits, no parity).
+    bool Configure(const PortSettings& settings, Error& error, std::string& note);
     void Close();
 
     bool IsOpen() const { return fd_ >= 0; }
@@ -92,7 +95,7 @@ public:
     bool ClearError();
 
 private:
-    bool Fail(int windowsCode, std::string text, std::string& error);
+    bool Fail(int windowsCode, std::string operation, Error reason, Error& error);
 
     int fd_ = -1;
     std::string path_;

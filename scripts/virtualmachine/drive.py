@@ -46,6 +46,7 @@ def run(arguments):
         results = enginebus.inspect_all_results()
     calls = truths.calls_against_truth(truth, board.fails)
     lines = truths.report_lines(calls, truths.measurement_errors(truth, results))
+    lines += truths.pad_lines(truth, results, truths.read_footprints(files.library))
     lines.append(f"time per board: {board.seconds:.1f} s")
     lines.append(f"scan time: {board.scan_seconds:.1f} s")
     return lines, truths.problems_of(calls) + truths.results_problems(truth, results)

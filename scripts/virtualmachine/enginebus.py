@@ -40,9 +40,12 @@ def _run(words, timeout):
     return done.stdout
 
 
-def busctl(method, *arguments, timeout=60):
-    """An IKT4 method; its answer as busctl's words ("ii 0 5" -> ["ii", "0", "5"])."""
-    words = ["busctl", "--user", f"--timeout={timeout}", "call", DEST, PATH, IKT4, method]
+def busctl(method, *arguments, timeout=60, interface=IKT4):
+    """A method (of IKT4 unless another interface is named); its answer as
+    busctl's words ("ii 0 5" -> ["ii", "0", "5"])."""
+    # "--" ends busctl's options, so that a negative argument is not read as one.
+    words = ["busctl", "--user", f"--timeout={timeout}", "--", "call", DEST, PATH, interface,
+             method]
     return _run(words + [str(a) for a in arguments], timeout).split()
 
 

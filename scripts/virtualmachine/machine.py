@@ -12,10 +12,15 @@ import enginebus
 
 @dataclass
 class BoardSpec:
+    """The demo's board: the board of the accuracy report's smallest noise
+    level (tools/accuracy, AccuracyOptions: one panel, its locations and
+    seed, noise 0) with every kind planted, so that the demo's figures and
+    the report's come from the same deposits; its clean deposits are enough
+    for a sigma to mean something."""
     name: str = "demo"
-    locations: int = 12
-    seed: int = 19
-    noise: float = 2.0  # sensor noise sigma, microns
+    locations: int = 60
+    seed: int = 1
+    noise: float = 0.0  # sensor noise sigma, microns
     defects: bool = True
 
 

@@ -83,18 +83,48 @@ def nominal_height(row):
     return row["height_um"] * row["area_pct10"] / row["volume_pct10"]
 
 
-def measurement_errors(truth, results):
-    """Measured minus true on the clean locations with one result, in
-    percent of nominal: height, area and volume."""
+def measured_clean(truth, results):
+    """The clean locations with one result, in the truth's order, as (name,
+    true row, result). A bridge's partner is left out: the strip's end inside
+    its search area adds to what is measured there, which its truth (its pad
+    alone) does not count."""
+    partners = bridge_partners(truth)
+    return [(name, row, results[name][0]) for name, row in truth.items()
+            if row["kind"] == "clean" and name not in partners
+            and len(results.get(name, [])) == 1]
+
+
+def measurement_errors(truth, results, device=None):
+    """Measured minus true on the clean locations (measured_clean), in
+    percent of nominal: height, area and volume; only those of one device
+    type when it is given."""
     errors = {"height": [], "area": [], "volume": []}
-    for name, row in truth.items():
-        if row["kind"] != "clean" or len(results.get(name, [])) != 1:
+    for _, row, result in measured_clean(truth, results):
+        if device is not None and result.device != device:
             continue
-        result = results[name][0]
         errors["height"].append((result.height - row["height_um"]) * 100 / nominal_height(row))
         errors["area"].append((result.area - row["area_pct10"]) / 10)
         errors["volume"].append((result.volume - row["volume_pct10"]) / 10)
     return errors
+
+
+def pad_lines(truth, results, footprints):
+    """Per device type (pad size), in the order first met: its clean
+    deposits' count and errors."""
+    devices = []
+    for _, _, result in measured_clean(truth, results):
+        if result.device not in devices:
+            devices.append(result.device)
+    lines = []
+    for device in devices:
+        errors = measurement_errors(truth, results, device)
+        width, length = footprints.get(device, (0, 0))
+        figures = "; ".join(f"{measure} error mean {spread(errors[measure])[0]:.1f} %, "
+                            f"sigma {spread(errors[measure])[1]:.1f} %"
+                            for measure in ("height", "area", "volume"))
+        lines.append(f"pad {device} ({width} x {length} um), {len(errors['height'])} clean "
+                     f"deposits: {figures} of nominal")
+    return lines
 
 
 def spread(values):
@@ -111,6 +141,7 @@ def report_lines(calls, errors):
     for measure in ("volume", "height", "area"):
         mean, sigma = spread(errors[measure])
         lines.append(f"{measure} error: mean {mean:.1f} %, sigma {sigma:.1f} % of nominal")
+    lines.append(f"clean deposits: {len(errors['height'])}")
     return lines
 
 

@@ -3,7 +3,11 @@
 // of its devices (REGEDIT4, under "SOFTWARE\Kyvora\") and the installation
 // folder (c:\zqx unless told otherwise) with "asalrc", data\config.txt, data\InspUnitConfig.xml,
 // config\logConfig.xml and the image of the single-file frame store. A test
-// changes `keys` or the files to make a variant before writing them.
+// changes `keys`, `unitSection` or the files to make a variant before writing
+// them. The texts both simulated machines share come from
+// tools/siminstallation.
+
+#include "tools/siminstallation/InstallationTexts.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -57,6 +61,13 @@ public:
 
     // Device keys relative to the registry root, each with its values.
     std::map<std::string, RegistryValues> keys;
+    // The "/Config/InspectionUnit" element (the start-up tests' unit,
+    // inactive, unless told), and whether data\config.txt says that no
+    // fiducials are needed.
+    std::string unitSection = kStartupUnitSection;
+    bool noFiducialsNeeded = false;
+    // Whether a failed board goes on without the operator's action.
+    bool noOperatorAction = false;
 
     // A REGEDIT4 text value.
     static std::string Text(const std::string& text)
@@ -102,11 +113,12 @@ public:
     void WriteFiles() const
     {
         Write("asalrc", "# start-up commands of the simulated machine\n");
-        Write("data/config.txt", "! simulated machine\nn KT-4 dizovid.dat\nw 0 1 512 3\n");
-        Write("data/InspUnitConfig.xml", kInspUnitConfig);
+        Write("data/config.txt",
+              siminstall::MachineConfigText({noFiducialsNeeded, noOperatorAction}));
+        Write("data/InspUnitConfig.xml", siminstall::InspectionUnitConfigFile(unitSection));
         // The component library the configuration names, with one type.
-        Write("data/dizovid.dat", "DEVICE r1\nBODY 7 8\n");
-        Write("config/logConfig.xml", kLogConfig);
+        Write(std::string("data/") + siminstall::kLibraryFile, "DEVICE r1\nBODY 7 8\n");
+        Write("config/logConfig.xml", siminstall::kLogConfig);
         std::string image =
             "P5\n" + std::to_string(kImageWidth) + " " + std::to_string(kImageHeight) + "\n255\n";
         for (int i = 0; i < kImageWidth * kImageHeight; ++i)
@@ -125,9 +137,7 @@ public:
     }
 
 private:
-    static constexpr const char* kInspUnitConfig = R"(<?xml version="1.0" ?>
-<Config>
-  <InspectionUnit>
+    static constexpr const char* kStartupUnitSection = R"(<InspectionUnit>
     <UseCameraViewRepresentation>false</UseCameraViewRepresentation>
     <ApplyCamViewToROI>false</ApplyCamViewToROI>
     <Inspection>
@@ -154,12 +164,7 @@ private:
         </Sensor>
       </Sensors>
     </Acquisition>
-  </InspectionUnit>
-</Config>
-)";
-    static constexpr const char* kLogConfig = R"(<?xml version="1.0" ?>
-<LogConfig><Level>initial</Level><Level>general</Level><FileSize>5</FileSize></LogConfig>
-)";
+  </InspectionUnit>)";
 
     static std::string Section(const std::string& key, const RegistryValues& values)
     {

@@ -19,7 +19,7 @@ namespace
 constexpr const char* kUsage =
     "usage: accuracy_report [--noise S1,S2,...] [--locations N] [--seed S] [--inspections N]\n"
     "  --noise        sensor noise sigmas in microns (default 0,2,4,8)\n"
-    "  --locations    locations of the board's one panel (default 40)\n"
+    "  --locations    locations of the board's one panel (default 60)\n"
     "  --seed         the board's seed (default 1)\n"
     "  --inspections  inspections of the clean board for the repeatability (default 10)\n";
 

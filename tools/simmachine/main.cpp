@@ -1,6 +1,6 @@
 // simmachine: the simulated machine's profile for the engine on one Linux box.
 //
-//   simmachine up <folder> --board <name> [--peers <folder>]
+//   simmachine up <folder> --board <name> [--peers <folder>] [--fault <device>.<knob>=<value>]...
 //   simmachine down <folder>
 //   simmachine display <width> <height>      (started by "up")
 //
@@ -31,6 +31,7 @@ using namespace kyv::simmachine;
 constexpr const char* kUsage =
     "usage:\n"
     "  simmachine up <folder> --board <name> [--peers <folder>]\n"
+    "                [--fault <device>.<knob>=<value>]...\n"
     "      Writes a simulated machine's profile into <folder> (made when missing):\n"
     "      drives/c/zqx (the installation c:\\zqx\\ with data\\config.txt naming <name>\n"
     "      as the default board), registry/, xdg/, run/; starts sim_lighting and\n"
@@ -38,7 +39,9 @@ constexpr const char* kUsage =
     "      \"export NAME='value'\" lines (KYV_DRIVES, KYV_REGISTRY, XDG_DATA_HOME,\n"
     "      XDG_CONFIG_HOME, XDG_RUNTIME_DIR, KYV_DISPLAY_NAMESPACE, KYV_SIM_SCENE,\n"
     "      KYV_INSTALLATION) for a shell to eval. --peers: the folder of sim_lighting\n"
-    "      and sim_plc (default: where the build put them).\n"
+    "      and sim_plc (default: where the build put them). --fault sets a fault knob of\n"
+    "      a simulator (motion, grabber, camera, portboard, u500: through KYV_SIM_FAULTS,\n"
+    "      exported too; lighting, plc: as arguments of the peer).\n"
     "  simmachine down <folder>\n"
     "      Stops the programs \"up\" started for <folder> (from its run/*.pid).\n"
     "  simmachine display <width> <height>\n"
@@ -75,6 +78,8 @@ int Up(int argc, char** argv)
             request.settings.board = argv[++i];
         else if (word == "--peers" && i + 1 < argc)
             request.peerPrograms = argv[++i];
+        else if (word == "--fault" && i + 1 < argc)
+            request.settings.faults.push_back(argv[++i]);
         else
             return Usage("unknown argument: " + word);
     }

@@ -6,6 +6,8 @@
 #include "engine/acquisition/grabber/EuresysFS.h"
 #include "engine/acquisition/links/AcquisitionLinks.h"
 #include "engine/acquisition/profile/LaserNominalRow.h"
+#include "engine/frame/config/InspUnitConfigPaths.h"
+#include "engine/frame/config/InspUnitConfigSettings.h"
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/startup/GlobalInfo.h"
@@ -46,24 +48,26 @@ CEuresysFS* EuresysImageSource::FrameStore() const
 
 bool EuresysImageSource::ReadSettings(ConfigSectionPtr section)
 {
-    m_width = section->GetIntValue("Width", -1);
-    m_bufferLength = section->GetIntValue("BufferLength", -1);
+    const ImageSourceSettings settings = ReadImageSourceSettings(section);
+    m_width = settings.width;
+    m_bufferLength = settings.bufferLength;
     CEuresysFS* fs = FrameStore();
     const int frameHeight = fs ? fs->GetFullHeight() : 1024;
-    m_bandYStart = section->GetIntValue("BandYStart", (frameHeight - 32) / 2);
-    m_bandYEnd = section->GetIntValue("BandYEnd", m_bandYStart + 31);
+    // Without a band of its own the laser band is 32 rows in the middle of
+    // the frame, the laser a third of the band above its end.
+    m_bandYStart = settings.bandYStart.value_or((frameHeight - 32) / 2);
+    m_bandYEnd = settings.bandYEnd.value_or(m_bandYStart + 31);
     m_laserNominalY =
-        section->GetIntValue("LaserNominalY", m_bandYEnd - (m_bandYEnd - m_bandYStart + 1) / 3);
-    m_surfaceLength = section->GetIntValue("SurfaceLength", 1000);
-    m_saveScan = section->GetBoolValue("SaveScan", false);
+        settings.laserNominalY.value_or(m_bandYEnd - (m_bandYEnd - m_bandYStart + 1) / 3);
+    m_surfaceLength = settings.surfaceLength;
+    m_saveScan = settings.saveScan;
     m_imageSaveActive = false;
     if (CGlobalInfo* info = TheGlobalInfo())
         if (ConfigSectionPtr config = info->GetConfigPointer())
-            if (ConfigSectionPtr save =
-                    config->GetSection("/Config/InspectionUnit/Acquisition/ReadyControl/ImageSave"))
+            if (ConfigSectionPtr save = config->GetSection(kImageSaveSection))
                 m_imageSaveActive = save->GetBoolValue("Active", false);
-    m_manualOverride = section->GetBoolValue("ManualOverideIntAndROI", false);
-    m_negateImageWithLut = section->GetBoolValue("NegateImageWithLUT", false);
+    m_manualOverride = settings.manualOverideIntAndROI;
+    m_negateImageWithLut = settings.negateImageWithLUT;
     m_exactLength = true;
     return m_width != -1 && m_bufferLength != -1;
 }

@@ -153,7 +153,7 @@ bool EuresysImageSource::StartScan(int lines, int linesPerSurface)
         m_acquisitionEnd.Set();
         return false;
     }
-    theScanActive.store(1);
+    MarkScanActive(true);
     UnitLogInfo(kStem, "StartAcquire took " + Ms(theAcquireTimer));
     return true;
 }
@@ -189,7 +189,7 @@ bool EuresysImageSource::WaitForAcquireEnd(int timeoutMs)
     const int wait = timeoutMs + (m_saveScan || m_imageSaveActive ? kSaveExtraWaitMs : 0);
     if (m_acquisitionEnd.Wait(kyv::kernel::Timeout(wait)) != kyv::kernel::WaitStatus::Signalled)
     {
-        theScanActive.store(0);
+        MarkScanActive(false);
         UnitLogError(kStem, "Scan timeout - Attempting to recover");
         StopAcquire();
         GiveUpScan();
@@ -199,7 +199,7 @@ bool EuresysImageSource::WaitForAcquireEnd(int timeoutMs)
     }
     if (McSetParamInt(m_frameStore->GetChannel(), kMcChannelState, kMcChannelIdle) != kMcOk)
         UnitLogError(kStem, "Can't Set Framegrabber state to IDLE");
-    theScanActive.store(0);
+    MarkScanActive(false);
     if (m_saveScan)
         SaveScan();
     return true;

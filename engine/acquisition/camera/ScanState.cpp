@@ -4,6 +4,5 @@ std::atomic<EuresysImageSource*> theEuresysImageSource{nullptr};
 std::mutex theGrabCallbackMutex;
 std::atomic<CallbackBlock*> theCallbackBlock{nullptr};
 std::atomic<int> theScanSurfaceCount{0};
-std::atomic<std::uint8_t> theScanActive{0};
 std::atomic<int> theScanSaveCounter{0};
 PerfTimer theAcquireTimer;

@@ -1,8 +1,9 @@
 #pragma once
 // Process-wide state of the camera image source (one camera source runs
-// scans at a time). Read by the acquisition control and the inspector
-// threads while the grabber's callback and the processing thread write it,
-// so every value is atomic.
+// scans at a time): the grab callback comes from the driver without a
+// context of ours. Read by the acquisition control while the grabber's
+// callback and the processing thread write it, so every value is atomic. (The
+// scan-active mark the inspectors read is the run's: RunMarks.h.)
 
 #include "engine/acquisition/camera/PerfTimer.h"
 
@@ -23,8 +24,6 @@ extern std::mutex theGrabCallbackMutex;
 extern std::atomic<CallbackBlock*> theCallbackBlock;
 // Surfaces of the current scan.
 extern std::atomic<int> theScanSurfaceCount;
-// 1 from a started 3-D scan until its end is waited for.
-extern std::atomic<std::uint8_t> theScanActive;
 // Number of the next saved scan file.
 extern std::atomic<int> theScanSaveCounter;
 // Times StartAcquire (used on the acquisition thread only).

@@ -1,42 +1,19 @@
 #include "engine/acquisition/framestore/FrameStoreForFrame.h"
 
+#include "engine/acquisition/framestore/BaseFS.h"
 #include "engine/acquisition/framestore/CameraControl.h"
-#include "engine/acquisition/framestore/SingleFileFS.h"
-#include "engine/acquisition/grabber/EuresysFS.h"
 #include "engine/image/display/ImagePlanes.h"
 
 #include <memory>
 
-namespace
+kyv::devices::DeviceStatus FrameStoreForFrame::Initialise(CBaseFS& frameStore, int allocate)
 {
-
-constexpr int kDisplayOffset = 0;
-constexpr int kDisplayBits = 8;
-
-} // namespace
-
-DevicePtr<CBaseFS> FrameStoreForFrame::MakeSingleFile(const std::string& imageFile, int width,
-                                                      int height)
-{
-    return MakeDevicePtr<CBaseFS>(
-        new CSingleFileFS(imageFile, width, height, kDisplayOffset, kDisplayBits),
-        &DeleteDevice<CBaseFS>);
+    return kyv::devices::DeviceStatus::Of(frameStore.Initialise(allocate) != 0);
 }
 
-DevicePtr<CBaseFS> FrameStoreForFrame::MakeGrabber(int width, int height, int integrationTime)
+kyv::devices::DeviceStatus FrameStoreForFrame::Release(CBaseFS& frameStore)
 {
-    return MakeDevicePtr<CBaseFS>(new CEuresysFS(width, height, integrationTime),
-                                  &DeleteDevice<CBaseFS>);
-}
-
-int FrameStoreForFrame::Initialise(CBaseFS& frameStore, int allocate)
-{
-    return frameStore.Initialise(allocate);
-}
-
-int FrameStoreForFrame::Release(CBaseFS& frameStore)
-{
-    return frameStore.Release();
+    return kyv::devices::DeviceStatus::Of(frameStore.Release() != 0);
 }
 
 int FrameStoreForFrame::ResetCamera(CBaseFS& frameStore)

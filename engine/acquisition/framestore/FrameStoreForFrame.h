@@ -1,17 +1,18 @@
 #pragma once
 // The image-acquisition side of the frame's device factory: the frame stores
-// the start-up makes ("singlefile" and the "euresys" frame grabber), their
-// start and release, and the older code's image planes over their buffers.
+// the start-up makes by type (FrameStoreTypes.cpp: "singlefile" and the
+// "euresys" frame grabber), their start and release, and the older code's
+// image planes over their buffers.
 
 #include "engine/frame/links/DeviceFactories.h"
 
 class FrameStoreForFrame final : public FrameStoreFactory
 {
 public:
-    DevicePtr<CBaseFS> MakeSingleFile(const std::string& imageFile, int width, int height) override;
-    DevicePtr<CBaseFS> MakeGrabber(int width, int height, int integrationTime) override;
-    int Initialise(CBaseFS& frameStore, int allocate) override;
-    int Release(CBaseFS& frameStore) override;
+    // The table of FrameStoreTypes.cpp.
+    std::span<const kyv::devices::FrameStoreType> Types() const override;
+    kyv::devices::DeviceStatus Initialise(CBaseFS& frameStore, int allocate) override;
+    kyv::devices::DeviceStatus Release(CBaseFS& frameStore) override;
     int ResetCamera(CBaseFS& frameStore) override;
     void ImageSize(CBaseFS& frameStore, int& width, int& height) override;
     unsigned char* DisplayBuffer(CBaseFS& frameStore) override;

@@ -5,6 +5,7 @@
 #include "engine/acquisition/camera/EuresysImageSource.h"
 #include "engine/acquisition/methods/Sensor.h"
 #include "engine/acquisition/replay/SimulatedImage.h"
+#include "engine/frame/config/InspUnitConfigSettings.h"
 
 namespace
 {
@@ -44,7 +45,7 @@ AcquisitionMethods::~AcquisitionMethods()
 }
 
 bool AcquisitionMethods::Initialise(ConfigSectionPtr section, ScenarioLookup& lighting,
-                                    ProgressSink* sink)
+                                    ProgressSink* sink, RunMarks* marks)
 {
     Info("Initialising AcquisitionMethods");
     if (!section || !section->IsValid())
@@ -52,7 +53,7 @@ bool AcquisitionMethods::Initialise(ConfigSectionPtr section, ScenarioLookup& li
         Error("Invalid ConfigSection");
         return false;
     }
-    if (!InitialiseImageSources(section, sink))
+    if (!InitialiseImageSources(section, sink, marks))
     {
         Error("Error Initialising ImageSources");
         return false;
@@ -79,7 +80,8 @@ bool AcquisitionMethods::Initialise(ConfigSectionPtr section, ScenarioLookup& li
     return true;
 }
 
-bool AcquisitionMethods::InitialiseImageSources(ConfigSectionPtr section, ProgressSink* sink)
+bool AcquisitionMethods::InitialiseImageSources(ConfigSectionPtr section, ProgressSink* sink,
+                                                RunMarks* marks)
 {
     Info("Initialising ImageSources");
     const ConfigSectionList entries = section->GetSections("ImageSources/ImageSource");
@@ -92,7 +94,10 @@ bool AcquisitionMethods::InitialiseImageSources(ConfigSectionPtr section, Progre
     if (!m_imageSources.empty())
     {
         for (auto& [type, source] : m_imageSources)
+        {
             source->SetProgressSink(sink);
+            source->SetRunMarks(marks);
+        }
     }
     else
     {
@@ -117,6 +122,7 @@ bool AcquisitionMethods::InitialiseImageSources(ConfigSectionPtr section, Progre
                 continue;
             }
             source->SetProgressSink(sink);
+            source->SetRunMarks(marks);
             const std::string type = source->GetType();
             if (m_imageSources.count(type))
             {
@@ -193,12 +199,12 @@ bool AcquisitionMethods::InitialiseChannels(ConfigSectionPtr section, ScenarioLo
     m_channels.clear();
     for (const ConfigSectionPtr& entry : entries)
     {
-        const std::string name = entry->GetStringValue("Name");
+        const ChannelSettings settings = ReadChannelSettings(entry);
+        const std::string& name = settings.name;
         Info("About to Initialise Channel=" + name);
-        const std::string type = entry->GetStringValue("Type");
-        const std::string scenarioName = entry->GetStringValue("LightingScenario");
-        const std::string sensorName = entry->GetStringValue("Sensor");
-        entry->GetIntValue("StreamCount", -1);
+        const std::string& type = settings.type;
+        const std::string& scenarioName = settings.lightingScenario;
+        const std::string& sensorName = settings.sensor;
         if (name.empty())
         {
             Error("Channel has no name");

@@ -18,6 +18,7 @@ class ImageSource;
 class LightingScenario;
 class ProgressSink;
 class Sensor;
+struct RunMarks;
 
 // The lighting scenarios channels may name (the acquisition control's
 // lighting control).
@@ -38,8 +39,11 @@ public:
     AcquisitionMethods& operator=(const AcquisitionMethods&) = delete;
 
     // True when all four registries were built, or when already initialised
-    // (then only the new sink is handed to the sources).
-    bool Initialise(ConfigSectionPtr section, ScenarioLookup& lighting, ProgressSink* sink);
+    // (then only the new sink is handed to the sources). The sources mark
+    // their scans in `marks` (the run's, of the ready queue the sink fills;
+    // none: they mark nothing).
+    bool Initialise(ConfigSectionPtr section, ScenarioLookup& lighting, ProgressSink* sink,
+                    RunMarks* marks = nullptr);
     // False when not initialised.
     bool Release();
     // Null when not initialised or unknown.
@@ -60,7 +64,7 @@ public:
     std::size_t MethodCount() const { return m_methods.size(); }
 
 private:
-    bool InitialiseImageSources(ConfigSectionPtr section, ProgressSink* sink);
+    bool InitialiseImageSources(ConfigSectionPtr section, ProgressSink* sink, RunMarks* marks);
     bool InitialiseSensors(ConfigSectionPtr section);
     bool InitialiseChannels(ConfigSectionPtr section, ScenarioLookup& lighting);
     bool InitialiseMethods(ConfigSectionPtr section);

@@ -18,6 +18,11 @@
 // Everything is guarded by the queue's one lock; waits use its condition
 // variable, so Reset never leaves a waiter on a vanished object. The queue
 // never owns the containers.
+//
+// The queue also carries the run's marks (RunMarks.h), which the cutting and
+// the inspectors exchange besides the containers.
+
+#include "engine/acquisition/RunMarks.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -101,6 +106,10 @@ public:
     std::int64_t Count() const;
     bool IsOpen() const;
 
+    // The marks of the run this queue hands over (atomic each; no lock).
+    RunMarks& Marks() { return marks_; }
+    const RunMarks& Marks() const { return marks_; }
+
 private:
     using Lock = std::unique_lock<std::mutex>;
 
@@ -140,4 +149,5 @@ private:
     int dequeueCalls_ = 0;
     std::int64_t activationTime_ = 0;
     std::int64_t elapsed_ = 0;
+    RunMarks marks_;
 };

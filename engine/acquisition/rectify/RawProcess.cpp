@@ -65,13 +65,14 @@ void RawProcess::PrepareScan(int windowRows, const RectifierSettings& settings)
 {
     m_windowRows = windowRows;
     m_lineRatio = settings.lineRatio;
-    m_margin = static_cast<int>(m_lineRatio * m_windowRows) + 1;
+    m_margin = MarginRows(m_lineRatio, m_windowRows);
     m_rectifier.Update(settings);
 }
 
 void RawProcess::StartScan(int value, bool forward)
 {
     m_scanValue = value;
+    m_converted = 0;
     m_reverse = !forward;
     if (m_active && m_sinkImage)
         FillSink();
@@ -113,8 +114,15 @@ int RawProcess::ProgressEvent(ImageSource* source, int linesDone, int totalLines
         timer.Start();
         UnitLogInfo(kStem, "About to transform");
         ScanImage& output = channel->SinkImageSlot ? *channel->SinkImageSlot : *channel->ImageSlot;
-        if (!m_rectifier.ConvertBlock(*channel->ImageSlot, output, linesDone, kBlockLines,
-                                      totalLines, m_reverse))
+        // An event's lines done are the rows that have arrived: the block
+        // converted is the one that ended with them (the scan's start, at 0,
+        // brings none), as the ready control cuts what lies above them.
+        if (linesDone < m_converted)
+            m_converted = 0;
+        const int from = m_converted;
+        m_converted = linesDone;
+        if (linesDone > from && !m_rectifier.ConvertBlock(*channel->ImageSlot, output, from,
+                                                          linesDone - from, totalLines, m_reverse))
         {
             // The ready control then cuts the scan as acquired.
             UnitLogError(kStem, "Block could not be transformed: conversion switched off");

@@ -34,6 +34,12 @@ public:
     bool Realloc(int width, int rows);
     void SetActive(bool active) { m_active = active; }
     bool IsActive() const { return m_active; }
+    // The rows added above and below a sink image: the farthest a pixel's
+    // shift can take it, for the camera's window rows at the line ratio.
+    static int MarginRows(double lineRatio, int windowRows)
+    {
+        return static_cast<int>(lineRatio * windowRows) + 1;
+    }
     // Before each acquisition: the window rows of the camera and the
     // rectifier's figures (their lineRatio gives the margin).
     void PrepareScan(int windowRows, const RectifierSettings& settings);
@@ -59,5 +65,6 @@ private:
     int m_windowRows = 0;
     double m_lineRatio = 0;
     int m_margin = 0;
+    int m_converted = 0; // rows of the current scan converted so far
     ScanRectifier m_rectifier;
 };

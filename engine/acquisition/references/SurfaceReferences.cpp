@@ -82,16 +82,21 @@ double MeasureLevel(const CImage& image, int low, int high, double greyToHeight)
 
 SurfaceReferences::SurfaceReferences() = default;
 
-int SurfaceReferences::StartBlock(int& offset, bool& started, int blockLines)
+int SurfaceReferences::StartBlock(int& offset, bool& started, const ReferenceBlock& block)
 {
-    ReferencesTakenMark = true;
-    if (!started || ReferenceRestartMark)
+    bool restart = false;
+    if (block.marks != nullptr)
+    {
+        block.marks->referencesTaken = true;
+        restart = block.marks->referenceRestart.load();
+    }
+    if (!started || restart)
     {
         offset = 0;
         started = true;
     }
     const int first = offset;
-    offset += blockLines;
+    offset += block.blockLines;
     return first;
 }
 
@@ -178,7 +183,7 @@ bool SurfaceReferences::ComputeZAndDAlignReferences(const ReferenceBlock& block,
                                                     AcquisitionPoint& point,
                                                     const SurfaceReferenceSettings& settings)
 {
-    const int offset = StartBlock(m_rawOffset, m_rawStarted, block.blockLines);
+    const int offset = StartBlock(m_rawOffset, m_rawStarted, block);
     const ScanImage* raw = block.channel ? block.channel->ImageSlot : nullptr;
     if (Refused(block, raw))
         return false;
@@ -319,7 +324,7 @@ bool SurfaceReferences::ComputeZReferencesRectified(const ReferenceBlock& block,
                                                     AcquisitionPoint& point, bool applyCamViewToRoi,
                                                     const SurfaceReferenceSettings& settings)
 {
-    const int offset = StartBlock(m_rectifiedOffset, m_rectifiedStarted, block.blockLines);
+    const int offset = StartBlock(m_rectifiedOffset, m_rectifiedStarted, block);
     Channel* channel = block.channel;
     // The converted scan when the cutting reads it, else the scan as acquired.
     const bool converted = channel && !applyCamViewToRoi && channel->SinkImageSlot;

@@ -15,6 +15,7 @@
 class AcquisitionPoint;
 class Channel;
 struct Location;
+struct RunMarks;
 struct ScanImage;
 
 // The figures the references are computed from, taken by the caller at each
@@ -43,6 +44,9 @@ struct ReferenceBlock
     int linesDone = 0;          // L
     int blockLines = 1000;      // b
     int totalLines = 0;         // T
+    // The run's marks: the restart of the sample offset is read there and the
+    // references taken recorded; none outside a run (no restart).
+    RunMarks* marks = nullptr;
 };
 
 // The surface grey level in the ROI of `image`: a histogram over the ROI
@@ -104,9 +108,9 @@ private:
                     const std::array<double, kColumns>& level,
                     const std::array<double, kColumns>& previousShift,
                     const std::array<double, kColumns>& previousLevel);
-    // Restarts the sample offset at a point's first block; the offset of
-    // this block (the offset then grows by the block).
-    static int StartBlock(int& offset, bool& started, int blockLines);
+    // Restarts the sample offset at a point's first block (the run's restart
+    // mark); the offset of this block (the offset then grows by the block).
+    static int StartBlock(int& offset, bool& started, const ReferenceBlock& block);
     // MeasureLevel over a window of the scan's rows (clipped to the scan).
     double LevelInWindow(const ScanImage& scan, int row, int rows, int x, int width,
                          double greyToHeight);

@@ -6,6 +6,7 @@
 #include "engine/frame/control/MessagePipe.h"
 #include "engine/frame/links/ControlLinks.h"
 #include "engine/machineio/legacy/MoveIfSafe.h"
+#include "engine/machineio/legacy/StageDriver.h"
 #include "engine/machineio/legacy/XyTable.h"
 
 #include <cmath>
@@ -60,7 +61,16 @@ bool DriverStageControl::WaitForMotion()
 {
     if (!m_initialised)
         return false;
-    DriverWait();
+    // A move that ran into a hardware limit stopped short of its target: the
+    // stage is not where the caller asked for (a scan started from there
+    // would run from the wrong place), so the move has failed.
+    if (DriverWait() == STAGE_AT_LIMIT)
+    {
+        machine_link().NoteMachineError();
+        UnitLogError(m_name.c_str(), "The stage hit a hardware limit: the move stopped short of "
+                                     "its target");
+        return false;
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/acquisition/stage/MEIStageControl.h"
 
 #include "engine/acquisition/stage/ScanSense.h"
+#include "engine/frame/config/InspUnitConfigSettings.h"
 #include "engine/machineio/legacy/mei/MeiDriver.h"
 
 MEIStageControl::MEIStageControl() : DriverStageControl("MEIStageControl")
@@ -16,10 +17,9 @@ MEIStageControl::~MEIStageControl()
 
 bool MEIStageControl::InitialiseDriver(ConfigSectionPtr section)
 {
-    ConfigSectionPtr mei = section ? section->GetSection("MEI") : ConfigSectionPtr();
-    m_motionStep = mei ? mei->GetIntValue("MotionStep", 2000) : 2000;
-    const int zHome = mei ? mei->GetIntValue("ZAxisHomePosition", 60000) : 60000;
-    MEI_set_z_home_position(zHome);
+    const MotionControlSettings settings = ReadMotionControlSettings(section);
+    m_motionStep = settings.meiMotionStep;
+    MEI_set_z_home_position(settings.meiZAxisHomePosition);
     MEI_home_z();
     m_countsPerMicron = MEI_get_counts_per_micron();
     return true;

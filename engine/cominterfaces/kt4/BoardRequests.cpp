@@ -9,6 +9,7 @@
 #include "engine/frame/control/EventRecord.h"
 #include "engine/frame/control/TransmitQueue.h"
 #include "engine/frame/legacy/OperatorScreen.h"
+#include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/inspection/legacy/board/BoardEntry.h"
@@ -22,14 +23,10 @@
 #include "engine/results/legacy/LocationResults.h"
 
 #include <memory>
+#include <utility>
 
 namespace
 {
-
-constexpr int kWaitingForBoardOnly = 1;
-// Every state but an error in the machine, the machine in use and the
-// emergency stop.
-constexpr int kMachineUsable = 203;
 
 constexpr int kLaser1Output = 7;
 constexpr int kLaser2Output = 8;
@@ -93,11 +90,11 @@ bool ChooseImagesWhenOffline(CAsynchRequest& request)
     return false;
 }
 
-int Submit(CControl* control, int kind, int stateMask, CRequestGuard::Body body,
+// Submits `request` with its method's admission: 0 when it was started.
+int Submit(CRequestGuard& admission, CRequestGuard::Body body,
            std::unique_ptr<CIKT4Request> request, int* requestId)
 {
-    CRequestGuard guard(control, kind, true, stateMask, body);
-    return guard.SubmitAsynch(std::move(request), requestId) ? 0 : kNotStarted;
+    return admission.SubmitAsynch(std::move(request), body, requestId) ? 0 : kNotStarted;
 }
 
 // Runs one board's inspection. A stop request (or the kill) that interrupts
@@ -148,74 +145,79 @@ void LeaveInspectAll()
 
 } // namespace
 
-int CIKT4::StartInspectBoard(bool automatic, int* requestId)
+int CIKT4::StartInspectBoard(int* requestId, CRequestGuard& admission)
+{
+    init_timestamps();
+    return StartBoard(false, requestId, admission);
+}
+
+int CIKT4::StartInspectBoardOnArrival(int* requestId)
 {
     return RunOrEndEngine(__FILE__, __LINE__,
                           [&]
                           {
-                              SetPlanFilter("");
-                              SwitchLasersOn();
-                              auto request = std::make_unique<CIKT4Request>();
-                              request->automatic = automatic;
-                              return Submit(Control(), kRequestSingle, kWaitingForBoardOnly,
-                                            &StartInspectBoardRequest, std::move(request),
-                                            requestId);
+                              CRequestGuard admission = AdmissionOf(Method::StartInspectBoard);
+                              return StartBoard(true, requestId, admission);
                           });
 }
 
-int CIKT4::StartInspectAllOfDeviceType(const std::string& deviceType, int* requestId)
+int CIKT4::StartBoard(bool automatic, int* requestId, CRequestGuard& admission)
 {
-    return RunOrEndEngine(__FILE__, __LINE__,
-                          [&]
-                          {
-                              SetPlanFilter(deviceType);
-                              SwitchLasersOn();
-                              auto request = std::make_unique<CIKT4Request>();
-                              request->scriptFile = deviceType;
-                              return Submit(Control(), kRequestExclusive, kMachineUsable,
-                                            &StartInspectAllOfDeviceTypeRequest, std::move(request),
-                                            requestId);
-                          });
+    SetPlanFilter("");
+    SwitchLasersOn();
+    auto request = std::make_unique<CIKT4Request>();
+    request->automatic = automatic;
+    return Submit(admission, &StartInspectBoardRequest, std::move(request), requestId);
 }
 
-int CIKT4::GetInspectAllResults(InspectAllResults* lists)
+int CIKT4::StartInspectAllOfDeviceType(const std::string& deviceType, int* requestId,
+                                       CRequestGuard& admission)
 {
-    return RunOrEndEngine(__FILE__, __LINE__,
-                          [&]
-                          {
-                              if (lists)
-                                  get_inspect_all_results(*lists);
-                              return 0;
-                          });
+    init_timestamps();
+    SetPlanFilter(deviceType);
+    SwitchLasersOn();
+    auto request = std::make_unique<CIKT4Request>();
+    request->scriptFile = deviceType;
+    return Submit(admission, &StartInspectAllOfDeviceTypeRequest, std::move(request), requestId);
 }
 
-int CIKT4::StartRandR(bool /*shift: has no effect*/, int iterations, int* requestId)
+int CIKT4::GetInspectAllResults(
+    std::vector<std::string>* designators, std::vector<std::string>* deviceTypes,
+    std::vector<std::int32_t>* heights, std::vector<std::int32_t>* areas,
+    std::vector<std::int32_t>* volumes, std::vector<std::int32_t>* xOffsets,
+    std::vector<std::int32_t>* yOffsets, std::vector<std::string>* errorTexts)
 {
-    return RunOrEndEngine(__FILE__, __LINE__,
-                          [&]
-                          {
-                              SwitchLasersOn();
-                              auto request = std::make_unique<CIKT4Request>();
-                              request->iterations = iterations;
-                              Submit(Control(), kRequestSingle, kWaitingForBoardOnly,
-                                     &StartRandRRequest, std::move(request), requestId);
-                              return 0;
-                          });
+    InspectAllResults lists;
+    get_inspect_all_results(lists);
+    *designators = std::move(lists.designators);
+    *deviceTypes = std::move(lists.deviceTypes);
+    *heights = std::move(lists.heights);
+    *areas = std::move(lists.areas);
+    *volumes = std::move(lists.volumes);
+    *xOffsets = std::move(lists.xOffsets);
+    *yOffsets = std::move(lists.yOffsets);
+    *errorTexts = std::move(lists.errorTexts);
+    return 0;
 }
 
-int CIKT4::StartRandRScript(const std::string& scriptFile, int* requestId)
+int CIKT4::StartRandR(bool /*shift: has no effect*/, int iterations, int* requestId,
+                      CRequestGuard& admission)
 {
-    return RunOrEndEngine(__FILE__, __LINE__,
-                          [&]
-                          {
-                              if (scriptFile.empty())
-                                  return 0;
-                              auto request = std::make_unique<CIKT4Request>();
-                              request->scriptFile = scriptFile;
-                              Submit(Control(), kRequestSingle, kWaitingForBoardOnly,
-                                     &StartRandRScriptRequest, std::move(request), requestId);
-                              return 0;
-                          });
+    SwitchLasersOn();
+    auto request = std::make_unique<CIKT4Request>();
+    request->iterations = iterations;
+    Submit(admission, &StartRandRRequest, std::move(request), requestId);
+    return 0;
+}
+
+int CIKT4::StartRandRScript(const std::string& scriptFile, int* requestId, CRequestGuard& admission)
+{
+    if (scriptFile.empty())
+        return 0;
+    auto request = std::make_unique<CIKT4Request>();
+    request->scriptFile = scriptFile;
+    Submit(admission, &StartRandRScriptRequest, std::move(request), requestId);
+    return 0;
 }
 
 void CIKT4::StartInspectBoardRequest(CAsynchRequest& base)

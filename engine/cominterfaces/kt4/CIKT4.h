@@ -1,22 +1,24 @@
 #pragma once
-// The IKT4 implementation object (interface place 0). Every method runs in
-// the request frame of the control object: it asks for admission with the
-// kind and state mask of the interface definition and does nothing when
-// refused (asynchronous ones then write -1 as the request id). The long
-// operations run as asynchronous requests on a worker thread; deleting the
-// request object at the end of the body frees the slot and queues
-// EvAsynchRequest(requestId, 0).
+// The IKT4 implementation object (interface place 0): the bodies of the IKT4
+// operations. Each runs in the request frame of the generated calls, with the
+// admission of the interface definition: a synchronous body only when
+// admitted, an asynchronous one handed its admission to submit its request
+// with (refused: -1 as the request id). The long operations run as
+// asynchronous requests on a worker thread; deleting the request object at
+// the end of the body frees the slot and queues EvAsynchRequest(requestId, 0).
 //
-// InitialiseKT4 submits the engine's start-up request, which builds the
-// engine's one inspection unit, loads the default board and sets the
-// machine waiting for boards. Release releases and deletes the unit: the
-// engine object's release reaches it here, after the workers are joined and
-// before the devices go.
+// The engine's start-up request builds the engine's one inspection unit,
+// loads the default board and sets the machine waiting for boards. Release
+// releases and deletes the unit: the engine object's release reaches it here,
+// after the workers are joined and before the devices go.
 
+#include "Veskor/IKT4Operations.h"
 #include "engine/comobject/RequestGuard.h"
 #include "engine/frame/control/InterfaceImplBase.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The request object of CIKT4's asynchronous requests: one argument per
 // request kind, the others unused.
@@ -29,7 +31,7 @@ public:
     std::string scriptFile; // repeatability script; inspect-all: device type
 };
 
-class CIKT4 final : public CIKT4Base
+class CIKT4 : public kyv::comobject::IKT4Operations, public kyv::frame::EngineStartedRequests
 {
 public:
     explicit CIKT4(CControl* control);
@@ -39,15 +41,18 @@ public:
     // Releases and deletes the engine's inspection unit when there is one.
     bool Release() override;
 
-    // Start-up and the request frame's own methods.
-    int InitialiseKT4() override;
+    // The requests the engine starts itself.
+    int SubmitStartupRequest() override;
+    int StartInspectBoardOnArrival(int* requestId) override;
+
+    // The request frame's own methods.
     int StopAsynchRequest(int requestId) override;
     int WaitForAsynchRequestEnd(int requestId) override;
     int IsAsychRequestRunning(bool* running) override;
 
     // Methods that work in place.
-    int SetInspectionMode(int mode, int rail) override;
-    int SetInspectionModeOpto(int mode) override;
+    int SetInspectionMode(int mode, int rail, CRequestGuard& admission) override;
+    int SetInspectionModeOpto(int mode, CRequestGuard& admission) override;
     int ClearAlarm() override;
     int GetSystemState(int* state) override;
     int GetSystemInformation() override;
@@ -58,11 +63,19 @@ public:
     int MessagePipeBigResponse(int response) override;
 
     // Board inspection, inspect-all and repeatability requests.
-    int StartInspectBoard(bool automatic, int* requestId) override;
-    int StartInspectAllOfDeviceType(const std::string& deviceType, int* requestId) override;
-    int GetInspectAllResults(InspectAllResults* lists) override;
-    int StartRandR(bool shift, int iterations, int* requestId) override;
-    int StartRandRScript(const std::string& scriptFile, int* requestId) override;
+    int StartInspectBoard(int* requestId, CRequestGuard& admission) override;
+    int StartInspectAllOfDeviceType(const std::string& deviceType, int* requestId,
+                                    CRequestGuard& admission) override;
+    int GetInspectAllResults(std::vector<std::string>* designators,
+                             std::vector<std::string>* deviceTypes,
+                             std::vector<std::int32_t>* heights, std::vector<std::int32_t>* areas,
+                             std::vector<std::int32_t>* volumes,
+                             std::vector<std::int32_t>* xOffsets,
+                             std::vector<std::int32_t>* yOffsets,
+                             std::vector<std::string>* errorTexts) override;
+    int StartRandR(bool shift, int iterations, int* requestId, CRequestGuard& admission) override;
+    int StartRandRScript(const std::string& scriptFile, int* requestId,
+                         CRequestGuard& admission) override;
 
     // The request bodies, run on a worker thread with a CIKT4Request.
     static void ThreadStartKT4(CAsynchRequest& request);
@@ -70,6 +83,11 @@ public:
     static void StartInspectAllOfDeviceTypeRequest(CAsynchRequest& request);
     static void StartRandRRequest(CAsynchRequest& request);
     static void StartRandRScriptRequest(CAsynchRequest& request);
+
+private:
+    // The board inspection's start, asked by a client or on a board's
+    // arrival (`automatic`).
+    int StartBoard(bool automatic, int* requestId, CRequestGuard& admission);
 };
 
 // Installs the factory of interface place 0 (CIKT4); the engine program

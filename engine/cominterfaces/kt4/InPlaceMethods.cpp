@@ -1,9 +1,10 @@
-// The IKT4 methods that do their work in the calling RPC thread.
+// The IKT4 methods that do their work in the calling RPC thread. All but the
+// two inspection-mode methods run only when admitted; those two take their
+// admission themselves, as part of their work runs whether or not admitted.
 
 #include "engine/cominterfaces/kt4/CIKT4.h"
 
 #include "engine/cominterfaces/kt4/links/StartupLinks.h"
-#include "engine/comobject/FatalOnException.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/MessagePipe.h"
 #include "engine/frame/control/SystemState.h"
@@ -47,20 +48,6 @@ void WaitMilliseconds(int milliseconds)
     kyv::timing::SleepFor(std::chrono::milliseconds(milliseconds));
 }
 
-// Runs `work` when the method's request is admitted; the slot is given back
-// when it returns. Refused: nothing is done. Every method answers 0.
-template <class Work> int RunAdmitted(CControl* control, const char* method, Work&& work)
-{
-    return RunOrEndEngine(__FILE__, __LINE__,
-                          [&]
-                          {
-                              auto guard = CRequestGuard::ForMethod(control, "IKT4", method);
-                              if (guard.Acquire())
-                                  work();
-                              return 0;
-                          });
-}
-
 // The older pass-through process states: the machine holds no board for
 // inspection and waits to be put back.
 void ResumeWhenPassingThrough()
@@ -99,157 +86,130 @@ void ResetEmergencyStopOutputs(CBaseMachineIO& io)
 
 } // namespace
 
-int CIKT4::SetInspectionMode(int mode, int rail)
+int CIKT4::SetInspectionMode(int mode, int rail, CRequestGuard& admission)
 {
-    return RunOrEndEngine(__FILE__, __LINE__,
-                          [&]
-                          {
-                              board_layout_writer_link().UpdateWhenNoLayoutYet();
-                              RunAdmitted(Control(), "SetInspectionMode",
-                                          [&]
-                                          {
-                                              CBaseMachineIO* io = engine_machine_io();
-                                              switch (mode)
-                                              {
-                                              case kModeManual:
-                                                  if (set_passthrough_outputs() == 0)
-                                                      ResumeWhenPassingThrough();
-                                                  set_soft_stop_option(0);
-                                                  request_soft_stop();
-                                                  break;
-                                              case kModeAutomatic:
-                                                  set_passthrough_outputs();
-                                                  resume_waiting_for_board();
-                                                  set_soft_stop_option(1);
-                                                  break;
-                                              case kModeInPassThrough:
-                                                  SelectPassThroughRails(io, rail);
-                                                  set_soft_stop_option(0);
-                                                  break;
-                                              default:
-                                                  break;
-                                              }
-                                          });
-                              // Asked also when refused: the GUI learns the
-                              // inputs again either way.
-                              if (CBaseMachineIO* io = engine_machine_io())
-                                  io->RequestInputRefresh();
-                              return 0;
-                          });
+    board_layout_writer_link().UpdateWhenNoLayoutYet();
+    if (admission.Acquire())
+    {
+        CBaseMachineIO* io = engine_machine_io();
+        switch (mode)
+        {
+        case kModeManual:
+            if (set_passthrough_outputs() == 0)
+                ResumeWhenPassingThrough();
+            set_soft_stop_option(0);
+            request_soft_stop();
+            break;
+        case kModeAutomatic:
+            set_passthrough_outputs();
+            resume_waiting_for_board();
+            set_soft_stop_option(1);
+            break;
+        case kModeInPassThrough:
+            SelectPassThroughRails(io, rail);
+            set_soft_stop_option(0);
+            break;
+        default:
+            break;
+        }
+        admission.Release();
+    }
+    // Asked also when refused: the GUI learns the inputs again either way.
+    if (CBaseMachineIO* io = engine_machine_io())
+        io->RequestInputRefresh();
+    return 0;
 }
 
-int CIKT4::SetInspectionModeOpto(int mode)
+int CIKT4::SetInspectionModeOpto(int mode, CRequestGuard& admission)
 {
-    return RunOrEndEngine(__FILE__, __LINE__,
-                          [&]
-                          {
-                              board_layout_writer_link().UpdateWhenNoLayoutYet();
-                              return RunAdmitted(Control(), "SetInspectionModeOpto",
-                                                 [&]
-                                                 {
-                                                     switch (mode)
-                                                     {
-                                                     case kModeManual:
-                                                         ResumeWhenPassingThrough();
-                                                         request_soft_stop();
-                                                         break;
-                                                     case kModeAutomatic:
-                                                         resume_waiting_for_board();
-                                                         break;
-                                                     case kModeInPassThrough:
-                                                         enter_pass_through();
-                                                         break;
-                                                     default:
-                                                         break;
-                                                     }
-                                                 });
-                          });
+    board_layout_writer_link().UpdateWhenNoLayoutYet();
+    if (!admission.Acquire())
+        return 0;
+    switch (mode)
+    {
+    case kModeManual:
+        ResumeWhenPassingThrough();
+        request_soft_stop();
+        break;
+    case kModeAutomatic:
+        resume_waiting_for_board();
+        break;
+    case kModeInPassThrough:
+        enter_pass_through();
+        break;
+    default:
+        break;
+    }
+    return 0;
 }
 
 int CIKT4::ClearAlarm()
 {
-    return RunAdmitted(Control(), "ClearAlarm",
-                       [&]
-                       {
-                           if (CBaseMachineIO* io = engine_machine_io())
-                               ResetEmergencyStopOutputs(*io);
-                           else
-                           {
-                               reset_relay(1);
-                               WaitMilliseconds(500);
-                               reset_relay(0);
-                           }
-                           LogMessage("IKT4::ConfirmAlarmClear", "RESET ESTOP", LOG_LEVEL_GENERAL,
-                                      LOG_ENTERING,
-                                      "Just calling ConfirmAlarmClear from Control ...");
-                           WaitMilliseconds(1000);
-                           Control()->SystemState().ConfirmCriticalAlarmClear();
-                       });
+    if (CBaseMachineIO* io = engine_machine_io())
+        ResetEmergencyStopOutputs(*io);
+    else
+    {
+        reset_relay(1);
+        WaitMilliseconds(500);
+        reset_relay(0);
+    }
+    LogMessage("IKT4::ConfirmAlarmClear", "RESET ESTOP", LOG_LEVEL_GENERAL, LOG_ENTERING,
+               "Just calling ConfirmAlarmClear from Control ...");
+    WaitMilliseconds(1000);
+    Control()->SystemState().ConfirmCriticalAlarmClear();
+    return 0;
 }
 
 int CIKT4::GetSystemState(int* state)
 {
-    return RunAdmitted(Control(), "GetSystemState",
-                       [&]
-                       {
-                           if (state != nullptr)
-                               *state = Control()->SystemState().GetState();
-                       });
+    if (state != nullptr)
+        *state = Control()->SystemState().GetState();
+    return 0;
 }
 
 int CIKT4::GetSystemInformation()
 {
-    return RunAdmitted(Control(), "GetSystemInformation", [] { write_about_file(); });
+    write_about_file();
+    return 0;
 }
 
 int CIKT4::SetMessagePipeAsActive()
 {
-    return RunAdmitted(Control(), "SetMessagePipeAsActive",
-                       []
-                       {
-                           // Two GUIs may call at once: the event goes once.
-                           static std::mutex activation;
-                           std::lock_guard lock(activation);
-                           CEngineMessagePipe* pipe = TheMessagePipe();
-                           if (pipe == nullptr || pipe->IsActive())
-                               return;
-                           pipe->SetActive(true);
-                           engine_event_link().SendEngineEvent(kEventActionVbActive);
-                       });
+    // Two GUIs may call at once: the event goes once.
+    static std::mutex activation;
+    std::lock_guard lock(activation);
+    CEngineMessagePipe* pipe = TheMessagePipe();
+    if (pipe == nullptr || pipe->IsActive())
+        return 0;
+    pipe->SetActive(true);
+    engine_event_link().SendEngineEvent(kEventActionVbActive);
+    return 0;
 }
 
 int CIKT4::GetApplicationMode(int* mode)
 {
-    return RunAdmitted(Control(), "GetApplicationMode",
-                       [&]
-                       {
-                           if (mode != nullptr)
-                               *mode = get_current_application();
-                       });
+    if (mode != nullptr)
+        *mode = get_current_application();
+    return 0;
 }
 
 int CIKT4::SetApplicationMode(int mode)
 {
     // Stored as given: every reader of the value bounds it.
-    return RunAdmitted(Control(), "SetApplicationMode", [&] { current_application = mode; });
+    current_application = mode;
+    return 0;
 }
 
 int CIKT4::MessagePipeResponse(int response)
 {
-    return RunAdmitted(Control(), "MessagePipeResponse",
-                       [&]
-                       {
-                           if (CEngineMessagePipe* pipe = TheMessagePipe())
-                               pipe->SetResponse(response);
-                       });
+    if (CEngineMessagePipe* pipe = TheMessagePipe())
+        pipe->SetResponse(response);
+    return 0;
 }
 
 int CIKT4::MessagePipeBigResponse(int response)
 {
-    return RunAdmitted(Control(), "MessagePipeBigResponse",
-                       [&]
-                       {
-                           if (CEngineMessagePipe* pipe = TheMessagePipe())
-                               pipe->SetBigResponse(response);
-                       });
+    if (CEngineMessagePipe* pipe = TheMessagePipe())
+        pipe->SetBigResponse(response);
+    return 0;
 }

@@ -4,6 +4,7 @@
 #include "engine/cominterfaces/kt4/OfflineImageSets.h"
 #include "engine/frame/control/MessagePipe.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
+#include "engine/frame/log/Log.h"
 #include "engine/inspection/unit/InspectionUnit.h"
 
 #include <charconv>
@@ -41,18 +42,34 @@ void TakeCandidate(const std::string& candidate)
 }
 
 // Offers the candidates as a list question; a valid answer takes one. True
-// when one was taken.
+// when one was taken. The GUI splits the offer at every "#" and skips empty
+// pieces, so an entry that is empty or holds a "#" would shift every entry
+// after it and the operator's pick would take another set: such an entry is
+// not offered (logged), and the answer counts the entries offered.
 bool OfferCandidates(const std::vector<std::string>& candidates)
 {
+    std::vector<const std::string*> offered;
     std::string offer;
     for (const std::string& candidate : candidates)
+    {
+        if (candidate.empty() || candidate.find('#') != std::string::npos)
+        {
+            LogMessage("OfferCandidates", "offline", LOG_LEVEL_GENERAL, LOG_NEITHER,
+                       "image set \"%s\" not offered: a list entry cannot hold \"#\" or be empty",
+                       candidate.c_str());
+            continue;
+        }
+        offered.push_back(&candidate);
         offer += "#" + candidate;
+    }
+    if (offered.empty())
+        return false;
     CEngineMessagePipe* pipe = TheMessagePipe();
     const int answer = pipe ? pipe->AskBig(offer, kMsgYesNoCancel, kMsgQuestion)
                             : CEngineMessagePipe::kBigResponseError;
-    if (answer < 0 || static_cast<std::size_t>(answer) >= candidates.size())
+    if (answer < 0 || static_cast<std::size_t>(answer) >= offered.size())
         return false;
-    TakeCandidate(candidates[static_cast<std::size_t>(answer)]);
+    TakeCandidate(*offered[static_cast<std::size_t>(answer)]);
     return true;
 }
 

@@ -4,8 +4,8 @@
 #include "engine/frame/config/InspUnitConfigPointer.h"
 #include "engine/frame/config/InspUnitConfigUpgrade.h"
 #include "engine/frame/config/OfflineStation.h"
-#include "engine/frame/log/Log.h"
 #include "engine/frame/log/LogFile.h"
+#include "engine/frame/log/Logger.h"
 #include "engine/frame/registry/RegistryKey.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "platform/paths/Files.h"
@@ -20,11 +20,11 @@ namespace
 {
 
 constexpr const char* kFunction = "CZQXFrame::InitialiseConfigFile";
-constexpr const char* kCategory = "initial";
+constexpr kyv::log::Logger kConfigLog("initial", LOG_LEVEL_INITIAL);
 
 bool ExitWith(const std::string& text)
 {
-    LogMessage(kFunction, kCategory, LOG_LEVEL_INITIAL, LOG_EXITING, "%s", text.c_str());
+    kConfigLog.Exiting(kFunction, "%s", text.c_str());
     return false;
 }
 
@@ -62,7 +62,7 @@ bool BackUp(const std::string& fileName, const std::string& backupName)
 
 bool InitialiseConfigFile(CLog* startupLog)
 {
-    LogMessage(kFunction, kCategory, LOG_LEVEL_INITIAL, LOG_ENTERING, nullptr);
+    kConfigLog.Entering(kFunction);
     if (startupLog && startupLog->IsOpen())
         startupLog->Write("Initialising ConfigFile", false);
 
@@ -88,9 +88,8 @@ bool InitialiseConfigFile(CLog* startupLog)
             if (!BackUp(fileName, backupName))
                 return ExitWith("Couldn't backup original xml file, didn't save now file");
             if (!loaded->Save(fileName))
-                LogMessage(kFunction, kCategory, LOG_LEVEL_INITIAL, LOG_NEITHER,
-                           "Couldn't save upgraded xml file %s, it stays as it was",
-                           fileName.c_str());
+                kConfigLog.Line(kFunction, "Couldn't save upgraded xml file %s, it stays as it was",
+                                fileName.c_str());
         }
     }
 
@@ -98,6 +97,6 @@ bool InitialiseConfigFile(CLog* startupLog)
     if (!reloaded->IsValid())
         return ExitWith("Couldn't parse new xml file");
     SetConfigPointer(reloaded);
-    LogMessage(kFunction, kCategory, LOG_LEVEL_INITIAL, LOG_EXITING, nullptr);
+    kConfigLog.Exiting(kFunction);
     return true;
 }

@@ -20,6 +20,14 @@ void Read(ConfigSection& section, const char* name, int& value)
     value = section.GetIntValue(name, value);
 }
 
+// Stays empty when the value is missing or empty (the read reports it).
+void Read(ConfigSection& section, const char* name, std::optional<int>& value)
+{
+    const int read = section.GetIntValue(name, 0);
+    if (section.GetLastErrorText().empty())
+        value = read;
+}
+
 enum class Reporting
 {
     Quiet,
@@ -174,9 +182,9 @@ CalibrationSettings ReadCalibrationSettings(const ConfigSectionPtr& section)
     return s;
 }
 
-PlanGeneratorSettings ReadPlanGeneratorSettings(const ConfigSectionPtr& section)
+InspectionPlanGeneratorSettings ReadInspectionPlanGeneratorSettings(const ConfigSectionPtr& section)
 {
-    PlanGeneratorSettings s;
+    InspectionPlanGeneratorSettings s;
     if (!section)
         return s;
     Read(*section, "ScanSpeed", s.scanSpeed);
@@ -188,7 +196,9 @@ PlanGeneratorSettings ReadPlanGeneratorSettings(const ConfigSectionPtr& section)
     Read(*section, "ScanRunIn", s.scanRunIn);
     Read(*section, "ScanRunOut", s.scanRunOut);
     Read(*section, "DynamicOverlap", s.dynamicOverlap);
-    if (ConfigSectionPtr profiling = section->GetSection("BoardProfiling"))
+    const ConfigSectionPtr profiling = section->GetSection("BoardProfiling");
+    s.boardProfilingSection = profiling && profiling->IsValid();
+    if (s.boardProfilingSection)
         Read(*profiling, "Active", s.boardProfilingActive);
     return s;
 }
@@ -231,23 +241,11 @@ ChannelSettings ReadChannelSettings(const ConfigSectionPtr& section)
     ChannelSettings s;
     if (!section)
         return s;
-    Read(*section, "Name", s.name);
+    Read(*section, "Name", s.name, Reporting::Reported);
     Read(*section, "Type", s.type, Reporting::Reported);
     Read(*section, "LightingScenario", s.lightingScenario, Reporting::Reported);
     Read(*section, "Sensor", s.sensor, Reporting::Reported);
     Read(*section, "StreamCount", s.streamCount);
-    return s;
-}
-
-MethodSettings ReadMethodSettings(const ConfigSectionPtr& section)
-{
-    MethodSettings s;
-    if (!section)
-        return s;
-    Read(*section, "Name", s.name);
-    if (ConfigSectionPtr channels = section->GetSection("Channels"))
-        for (const ConfigSectionPtr& channel : channels->GetSections("Channel"))
-            s.channels.push_back(channel->GetText());
     return s;
 }
 
@@ -259,15 +257,16 @@ ReadyControlSettings ReadReadyControlSettings(const ConfigSectionPtr& section)
     Read(*section, "DrawROI", s.drawROI);
     Read(*section, "DynamicAlign", s.dynamicAlign);
     Read(*section, "MaxWarpAngleDegBy100", s.maxWarpAngleDegBy100);
-    Read(*section, "DynamicAlignMethod", s.dynamicAlignMethod, Reporting::Reported);
+    Read(*section, "DynamicAlignMethod", s.dynamicAlignMethod);
     Read(*section, "MaskLevelPercentage", s.maskLevelPercentage);
     Read(*section, "UseLaserNominalSurface", s.useLaserNominalSurface);
     if (!IsNonDefaultRegistryRoot())
         Read(*section, "FindLaserNominalY", s.findLaserNominalY);
     if (ConfigSectionPtr imageSave = section->GetSection("ImageSave"))
     {
+        s.imageSaveSection = true;
         Read(*imageSave, "Active", s.imageSaveActive);
-        Read(*imageSave, "Path", s.imageSavePath, Reporting::Reported);
+        Read(*imageSave, "Path", s.imageSavePath);
         Read(*imageSave, "SaveRepNumberWithScan", s.saveRepNumberWithScan);
     }
     return s;
@@ -278,7 +277,7 @@ MotionControlSettings ReadMotionControlSettings(const ConfigSectionPtr& section)
     MotionControlSettings s;
     if (!section)
         return s;
-    Read(*section, "Type", s.type, Reporting::Reported);
+    Read(*section, "Type", s.type);
     if (ConfigSectionPtr mei = section->GetSection("MEI"))
     {
         Read(*mei, "MotionStep", s.meiMotionStep);
@@ -289,5 +288,5 @@ MotionControlSettings ReadMotionControlSettings(const ConfigSectionPtr& section)
 
 std::string ReadStrobeControlType(const ConfigSectionPtr& section)
 {
-    return section ? section->GetStringValue("Type", true) : std::string();
+    return section ? section->GetStringValue("Type", false) : std::string();
 }

@@ -7,8 +7,8 @@
 
 #include "engine/frame/config/ConfigSection.h"
 
+#include <optional>
 #include <string>
-#include <vector>
 
 // /Config/InspectionUnit
 struct InspectionUnitSettings
@@ -127,20 +127,21 @@ struct CalibrationSettings
 };
 
 // /Config/InspectionUnit/InspectionPlanGenerator and its BoardProfiling.
-// The inspection unit reads the two scan width reductions with default 0.
-struct PlanGeneratorSettings
+// The plan generator takes a width reduction or border of 0 or less as none.
+struct InspectionPlanGeneratorSettings
 {
     int scanSpeed = -1;
     bool planOptimisation = false;
     bool biDirectional = true;
-    int scanWidthReductionLeft = -1;
-    int scanWidthReductionRight = -1;
+    int scanWidthReductionLeft = 0;
+    int scanWidthReductionRight = 0;
     int cadBorder = -1;
     int scanRunIn = 20;
     int scanRunOut = 20;
     bool dynamicOverlap = true;
-    bool boardProfilingActive = true;
-    bool operator==(const PlanGeneratorSettings&) const = default;
+    bool boardProfilingSection = false; // the BoardProfiling section is there
+    bool boardProfilingActive = true;   // its Active value
+    bool operator==(const InspectionPlanGeneratorSettings&) const = default;
 };
 
 // One .../Acquisition/ImageSources/ImageSource.
@@ -151,10 +152,12 @@ struct ImageSourceSettings
     std::string camera;
     int width = -1;
     int bufferLength = -1;
-    int bandYStart = -1;
-    int bandYEnd = -1;
-    int laserNominalY = -1;
-    int surfaceLength = -1;
+    // The laser band of the camera's frame and the laser's nominal row in
+    // it; when missing, the image source places them in the frame it has.
+    std::optional<int> bandYStart;
+    std::optional<int> bandYEnd;
+    std::optional<int> laserNominalY;
+    int surfaceLength = 1000;
     bool saveScan = false;
     bool manualOverideIntAndROI = false;
     bool negateImageWithLUT = false;
@@ -183,14 +186,6 @@ struct ChannelSettings
     bool operator==(const ChannelSettings&) const = default;
 };
 
-// One .../Acquisition/Methods/Method with the names of its channels.
-struct MethodSettings
-{
-    std::string name;
-    std::vector<std::string> channels;
-    bool operator==(const MethodSettings&) const = default;
-};
-
 // .../Acquisition/ReadyControl and its ImageSave.
 struct ReadyControlSettings
 {
@@ -201,6 +196,7 @@ struct ReadyControlSettings
     int maskLevelPercentage = 75;
     bool useLaserNominalSurface = true;
     bool findLaserNominalY = true; // read only under the standard registry root
+    bool imageSaveSection = false; // the ImageSave section is there
     bool imageSaveActive = false;
     std::string imageSavePath;
     bool saveRepNumberWithScan = false;
@@ -225,11 +221,11 @@ ComputePeakHeightSettings ReadComputePeakHeightSettings(const ConfigSectionPtr& 
 DepositInterpolationSettings ReadDepositInterpolationSettings(const ConfigSectionPtr& section);
 DefectPrioritySettings ReadDefectPrioritySettings(const ConfigSectionPtr& section);
 CalibrationSettings ReadCalibrationSettings(const ConfigSectionPtr& section);
-PlanGeneratorSettings ReadPlanGeneratorSettings(const ConfigSectionPtr& section);
+InspectionPlanGeneratorSettings
+ReadInspectionPlanGeneratorSettings(const ConfigSectionPtr& section);
 ImageSourceSettings ReadImageSourceSettings(const ConfigSectionPtr& section);
 SensorSettings ReadSensorSettings(const ConfigSectionPtr& section);
 ChannelSettings ReadChannelSettings(const ConfigSectionPtr& section);
-MethodSettings ReadMethodSettings(const ConfigSectionPtr& section);
 ReadyControlSettings ReadReadyControlSettings(const ConfigSectionPtr& section);
 MotionControlSettings ReadMotionControlSettings(const ConfigSectionPtr& section);
 // The strobe controller type of .../Acquisition/StrobeControl ("Dummy",

@@ -4,9 +4,8 @@
 // IKT4 ... 16 ILightingController, index 4 never handed out). The subsystem
 // that implements an interface installs a factory for its index; a place
 // without a factory stays empty, and the engine object then answers that
-// interface's methods as not implemented.
-
-#include "engine/frame/control/InspectAllResults.h"
+// interface's methods as not implemented. The objects' interface operations
+// are generated from the interface definition (engine/comobject/operations).
 
 #include <functional>
 #include <memory>
@@ -31,38 +30,27 @@ private:
     CControl* control_;
 };
 
-// The operations of the IKT4 implementation object (index 0) that the
-// machine watcher and the engine object call. Results are the object's own
-// codes (0 done, 5 refused, ...); a refused request writes -1 as its id and
-// a refused method leaves its outputs as they were. Modes, rails and
-// responses are the interface's enumerators as plain values.
-class CIKT4Base : public CInterfaceImplBase
+namespace kyv::frame
+{
+
+// The requests the engine starts on the IKT4 object (place 0) on its own, not
+// asked by a client: the start-up request after the engine frame's start-up,
+// and the board inspection when a board arrives (the machine watcher, the
+// machine I/O's input handler). Each asks for the admission the interface
+// definition gives its method (InitialiseKT4, StartInspectBoard).
+class EngineStartedRequests
 {
 public:
-    using CInterfaceImplBase::CInterfaceImplBase;
+    virtual ~EngineStartedRequests() = default;
 
-    // Submits the engine's start-up request.
-    virtual int InitialiseKT4() = 0;
-    // `automatic`: started by the machine (a board arrived), not the GUI.
-    virtual int StartInspectBoard(bool automatic, int* requestId) = 0;
-    virtual int StopAsynchRequest(int requestId) = 0;
-    virtual int WaitForAsynchRequestEnd(int requestId) = 0;
-    virtual int IsAsychRequestRunning(bool* running) = 0;
-    virtual int ClearAlarm() = 0;
-    virtual int GetSystemState(int* state) = 0;
-    virtual int SetInspectionMode(int mode, int rail) = 0;
-    virtual int SetInspectionModeOpto(int mode) = 0;
-    virtual int StartInspectAllOfDeviceType(const std::string& deviceType, int* requestId) = 0;
-    virtual int GetInspectAllResults(InspectAllResults* lists) = 0;
-    virtual int StartRandR(bool shift, int iterations, int* requestId) = 0;
-    virtual int StartRandRScript(const std::string& scriptFile, int* requestId) = 0;
-    virtual int GetSystemInformation() = 0;
-    virtual int SetMessagePipeAsActive() = 0;
-    virtual int GetApplicationMode(int* mode) = 0;
-    virtual int SetApplicationMode(int mode) = 0;
-    virtual int MessagePipeResponse(int response) = 0;
-    virtual int MessagePipeBigResponse(int response) = 0;
+    // Submits the engine's start-up request; answers 0.
+    virtual int SubmitStartupRequest() = 0;
+    // Starts the automatic board inspection; answers 0 when the request was
+    // started, else 5 (refused: -1 as the request id).
+    virtual int StartInspectBoardOnArrival(int* requestId) = 0;
 };
+
+} // namespace kyv::frame
 
 using InterfaceFactory = std::function<std::unique_ptr<CInterfaceImplBase>(CControl*)>;
 

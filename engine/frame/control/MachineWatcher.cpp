@@ -97,10 +97,10 @@ void CMachineWatcher::Pass(bool killed)
         systemState_->GetState() == kStateWaitingForBoard && !machine.SoftStopRequested() &&
         machine.IsAnyRailBusy() && control_)
     {
-        if (auto* kt4 = dynamic_cast<CIKT4Base*>(control_->GetInterface(0)))
+        if (auto* kt4 = dynamic_cast<kyv::frame::EngineStartedRequests*>(control_->GetInterface(0)))
         {
             int requestId = -1;
-            kt4->StartInspectBoard(true, &requestId); // refused starts are tried next pass
+            kt4->StartInspectBoardOnArrival(&requestId); // refused starts are tried next pass
         }
     }
     control_services_link().PollCommandFile();

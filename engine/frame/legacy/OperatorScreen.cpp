@@ -27,7 +27,7 @@ constexpr int kNotAnswered = -1000;
 bool screenActive = false;
 int privilegeLevel = 4;
 // The one process state of the engine, read by the machine watcher's thread.
-std::atomic<int> processState{MACHINE_IN_USE};
+std::atomic<int> processState{WAITING_FOR_BOARD};
 int screenAttribute = 0;
 int checkAndLoadOptions = 0;
 const char* const kOperatorName = "developer";

@@ -1,19 +1,26 @@
 #pragma once
-// How the engine frame's start-up steps make and drive the devices of the
-// subsystems above it. Each owning library provides its factory and the
-// engine program installs it (install_device_factories); the frame holds the
-// devices by their forward-declared base classes (DevicePtr) and calls them
-// only through these factories.
+// How the engine frame's start-up makes and drives the devices of the
+// subsystems above it. Each owning library provides its family's factory,
+// with the table of its device types by the registry's Type name
+// (DeviceTypes.h), and the engine program installs it
+// (install_..._factory); the frame holds the devices by their
+// forward-declared base classes (DevicePtr) and calls them only through
+// these factories. Every family's Initialise and Release answer a
+// DeviceStatus.
 //
-// Until a factory is installed, or for a class its library has not built,
-// Make... answers an empty pointer: the step then fails as for a device that
-// cannot start (or, for a device the registry does not select, skips it with
-// a log line). Nothing is ever answered as a made-up success.
+// Until a factory is installed its table is empty: the step then meets an
+// unknown type. A type whose class its library has not built (a row without
+// a maker) fails its step as a device that cannot start (or, for a device
+// the registry does not select, is skipped with a log line). Nothing is ever
+// answered as a made-up success.
 
 #include "engine/frame/links/DevicePtr.h"
+#include "engine/frame/links/DeviceTypes.h"
 #include "engine/frame/links/LinkSlot.h"
+#include "engine/frame/links/SerialDevice.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 class CBaseFS;
@@ -21,26 +28,67 @@ class CBaseDisplay;
 class CBaseDigitalIO;
 class CBasePLC;
 class CBaseMachineIO;
+class LightingController_IO;
 class MachineBusyState;
+
+namespace kyv::devices
+{
+
+// The requests the steps make devices with, and the families' type tables.
+
+// Frame stores, made for the 2-D sensor's image size.
+struct FrameStoreRequest
+{
+    int width = 0;
+    int height = 0;
+};
+using FrameStoreType = DeviceType<CBaseFS, FrameStoreRequest>;
+
+// Displays, made over the frame store's image for the GUI's window.
+struct DisplayRequest
+{
+    int frameWidth = 0;
+    int frameHeight = 0;
+    int viewWidth = 0;
+    int viewHeight = 0;
+    std::int32_t window = 0;
+    // The frame store's display buffer.
+    unsigned char* displayBuffer = nullptr;
+};
+using DisplayType = DeviceType<CBaseDisplay, DisplayRequest>;
+
+// Digital I/O devices need nothing.
+struct DigitalIORequest
+{
+};
+using DigitalIOType = DeviceType<CBaseDigitalIO, DigitalIORequest>;
+
+// The serial devices are made with the engine's kill-request event.
+struct SerialDeviceRequest
+{
+    std::string killEventName;
+};
+using PLCType = DeviceType<CBasePLC, SerialDeviceRequest>;
+using MachineIOType = DeviceType<CBaseMachineIO, SerialDeviceRequest>;
+using LightingControllerType = DeviceType<LightingController_IO, SerialDeviceRequest>;
+
+} // namespace kyv::devices
 
 // Image acquisition: the frame stores.
 struct FrameStoreFactory
 {
     virtual ~FrameStoreFactory() = default;
-    // "singlefile": the frame store over one image file.
-    virtual DevicePtr<CBaseFS> MakeSingleFile(const std::string& /*imageFile*/, int /*width*/,
-                                              int /*height*/)
+    // "singlefile": the frame store over one image file; "euresys": the frame
+    // grabber with its camera.
+    virtual std::span<const kyv::devices::FrameStoreType> Types() const { return {}; }
+    virtual kyv::devices::DeviceStatus Initialise(CBaseFS& /*frameStore*/, int /*allocate*/)
     {
-        return {};
+        return kyv::devices::NoDeviceOfThisFamily();
     }
-    // "euresys": the frame grabber with its camera.
-    virtual DevicePtr<CBaseFS> MakeGrabber(int /*width*/, int /*height*/, int /*integrationTime*/)
+    virtual kyv::devices::DeviceStatus Release(CBaseFS& /*frameStore*/)
     {
-        return {};
+        return kyv::devices::NoDeviceOfThisFamily();
     }
-    // Non-zero when ready.
-    virtual int Initialise(CBaseFS& /*frameStore*/, int /*allocate*/) { return 0; }
-    virtual int Release(CBaseFS& /*frameStore*/) { return 0; }
     virtual int ResetCamera(CBaseFS& /*frameStore*/) { return 0; }
     virtual void ImageSize(CBaseFS& /*frameStore*/, int& width, int& height)
     {
@@ -63,25 +111,18 @@ struct FrameStoreFactory
 struct DisplayFactory
 {
     virtual ~DisplayFactory() = default;
-    // "direct": draws into the frame store's display buffer.
-    virtual DevicePtr<CBaseDisplay> MakeDirect(int /*frameWidth*/, int /*frameHeight*/,
-                                               int /*viewWidth*/, int /*viewHeight*/,
-                                               std::int32_t /*window*/,
-                                               unsigned char* /*displayBuffer*/)
+    // "direct": draws into the frame store's display buffer; "colour": a
+    // colour buffer of its own over the three image planes.
+    virtual std::span<const kyv::devices::DisplayType> Types() const { return {}; }
+    // Done when the display reaches the GUI's window.
+    virtual kyv::devices::DeviceStatus Initialise(CBaseDisplay& /*display*/)
     {
-        return {};
+        return kyv::devices::NoDeviceOfThisFamily();
     }
-    // "colour": a colour buffer of its own over the three image planes;
-    // the graphics plane becomes the spare plane.
-    virtual DevicePtr<CBaseDisplay> MakeColour(int /*frameWidth*/, int /*frameHeight*/,
-                                               int /*viewWidth*/, int /*viewHeight*/,
-                                               std::int32_t /*window*/, int /*colourMode*/)
+    virtual kyv::devices::DeviceStatus Release(CBaseDisplay& /*display*/)
     {
-        return {};
+        return kyv::devices::NoDeviceOfThisFamily();
     }
-    // Non-zero when the display reaches the GUI's window.
-    virtual int Initialise(CBaseDisplay& /*display*/) { return 0; }
-    virtual int Close(CBaseDisplay& /*display*/) { return 0; }
     // Hands the display to the older code's display API (null takes it back).
     virtual void AttachToOlderCode(CBaseDisplay* /*display*/) {}
 };
@@ -91,39 +132,41 @@ struct DisplayFactory
 struct MachineDeviceFactory
 {
     virtual ~MachineDeviceFactory() = default;
+
     // "u500pciopto22": the OPTO22 board; any other type the WinRT device.
-    virtual DevicePtr<CBaseDigitalIO> MakeDigitalIO(const std::string& /*type*/) { return {}; }
-    virtual bool InitialiseDigitalIO(CBaseDigitalIO& /*device*/, std::string& /*text*/)
+    virtual std::span<const kyv::devices::DigitalIOType> DigitalIOTypes() const { return {}; }
+    virtual kyv::devices::DeviceStatus InitialiseDigitalIO(CBaseDigitalIO& /*device*/)
     {
-        return false;
+        return kyv::devices::NoDeviceOfThisFamily();
     }
-    virtual void CloseDigitalIO(CBaseDigitalIO& /*device*/) {}
-
-    // "cqm1", with the kill-request event's name.
-    virtual DevicePtr<CBasePLC> MakePLC(const std::string& /*killEventName*/) { return {}; }
-    virtual void InitialisePLCLogging(CBasePLC& /*plc*/, const std::string& /*logFile*/) {}
-    virtual bool InitialisePLC(CBasePLC& /*plc*/, int /*port*/, int /*baudRate*/, int /*parity*/,
-                               int /*byteSize*/, int /*stopBits*/, const std::string& /*init*/)
+    virtual kyv::devices::DeviceStatus ReleaseDigitalIO(CBaseDigitalIO& /*device*/)
     {
-        return false;
+        return kyv::devices::NoDeviceOfThisFamily();
     }
 
-    // "default", with the kill-request event's name.
-    virtual DevicePtr<CBaseMachineIO> MakeMachineIO(const std::string& /*killEventName*/)
+    // "cqm1". Initialise opens its log first when it has one.
+    virtual std::span<const kyv::devices::PLCType> PLCTypes() const { return {}; }
+    virtual kyv::devices::DeviceStatus InitialisePLC(CBasePLC& /*plc*/,
+                                                     const kyv::devices::SerialDevice& /*settings*/)
     {
-        return {};
+        return kyv::devices::NoDeviceOfThisFamily();
     }
-    virtual bool StartSerialMonitor(CBaseMachineIO& /*device*/, int /*port*/, int /*baudRate*/,
-                                    int /*parity*/, int /*byteSize*/, int /*stopBits*/,
-                                    int /*logEnabled*/, std::string& /*error*/)
+
+    // "default". Initialise opens the line and starts its monitor.
+    virtual std::span<const kyv::devices::MachineIOType> MachineIOTypes() const { return {}; }
+    virtual kyv::devices::DeviceStatus
+    InitialiseMachineIO(CBaseMachineIO& /*device*/, const kyv::devices::SerialDevice& /*settings*/)
     {
-        return false;
+        return kyv::devices::NoDeviceOfThisFamily();
+    }
+    virtual kyv::devices::DeviceStatus ReleaseMachineIO(CBaseMachineIO& /*device*/)
+    {
+        return kyv::devices::NoDeviceOfThisFamily();
     }
     virtual void QueryAWAOutputs(CBaseMachineIO& /*device*/, int /*query*/, double /*minimum*/,
                                  double /*maximum*/)
     {
     }
-    virtual void ReleaseMachineIO(CBaseMachineIO& /*device*/) {}
     // Gives the machine I/O the engine's input change handler (alarms and
     // automatic board starts); false when it has one or none is available.
     virtual bool InstallInputChangeHandler(CBaseMachineIO& /*device*/) { return false; }
@@ -132,13 +175,31 @@ struct MachineDeviceFactory
 
     // The busy state machine of rail 1 or 2.
     virtual DevicePtr<MachineBusyState> MakeBusyState(int /*rail*/) { return {}; }
-    // Gives both rails' busy states their start event; false when that fails.
-    virtual bool InitialiseBusyStates(MachineBusyState& /*rail1*/, MachineBusyState& /*rail2*/)
+    // Gives both rails' busy states their start event.
+    virtual kyv::devices::DeviceStatus InitialiseBusyStates(MachineBusyState& /*rail1*/,
+                                                            MachineBusyState& /*rail2*/)
     {
-        return false;
+        return kyv::devices::NoDeviceOfThisFamily();
     }
     // Closes the U500 motion board (when there is one).
     virtual void CloseU500() {}
+};
+
+// Lighting control: the serial lighting controller ("default").
+struct LightingControllerFactory
+{
+    virtual ~LightingControllerFactory() = default;
+    virtual std::span<const kyv::devices::LightingControllerType> Types() const { return {}; }
+    // Opens its log (none when the settings name no file), then its line.
+    virtual kyv::devices::DeviceStatus Initialise(LightingController_IO& /*controller*/,
+                                                  const kyv::devices::SerialDevice& /*settings*/)
+    {
+        return kyv::devices::NoDeviceOfThisFamily();
+    }
+    virtual kyv::devices::DeviceStatus Release(LightingController_IO& /*controller*/)
+    {
+        return kyv::devices::NoDeviceOfThisFamily();
+    }
 };
 
 FrameStoreFactory& frame_store_factory();
@@ -148,3 +209,6 @@ LinkInstallation<DisplayFactory> install_display_factory(DisplayFactory& factory
 MachineDeviceFactory& machine_device_factory();
 LinkInstallation<MachineDeviceFactory>
 install_machine_device_factory(MachineDeviceFactory& factory);
+LightingControllerFactory& lighting_controller_factory();
+LinkInstallation<LightingControllerFactory>
+install_lighting_controller_factory(LightingControllerFactory& factory);

@@ -1,11 +1,12 @@
 #pragma once
 // How the engine frame's start-up makes the services of the subsystems above
-// it: the lighting controller, the serial barcode readers, the host event
-// processor, file backup, inspection reports, reference planes, the results
-// store and the dual-lane files. Each owning library provides its factory
-// and the engine program installs it. Until then Make... answers an empty
-// pointer and the start-up fails the step that needs the object (lighting,
-// serial barcode) or skips it with a log line (the others).
+// it: the serial barcode readers, the host event processor, file backup,
+// inspection reports, reference planes, the results store and the dual-lane
+// files (the devices the registry selects by type are in DeviceFactories.h).
+// Each owning library provides its factory and the engine program installs
+// it. Until then Make... answers an empty pointer and the start-up fails the
+// step that needs the object (serial barcode) or skips it with a log line
+// (the others).
 
 #include "engine/frame/barcode/BaseBarcode.h"
 #include "engine/frame/links/DevicePtr.h"
@@ -18,28 +19,8 @@
 class CControl;
 class CFileBackup;
 class InspectionReportWriter;
-class LightingController_IO;
 class RefPlaneManager;
 class ResultsStore;
-
-// Lighting control: the serial lighting controller.
-struct LightingControllerFactory
-{
-    virtual ~LightingControllerFactory() = default;
-    virtual DevicePtr<LightingController_IO> Make() { return {}; }
-    virtual void InitialiseLogging(LightingController_IO& /*controller*/,
-                                   const std::string& /*logFile*/)
-    {
-    }
-    virtual bool Initialise(LightingController_IO& /*controller*/,
-                            const std::string& /*killEventName*/, int /*port*/, int /*baudRate*/,
-                            int /*parity*/, int /*byteSize*/, int /*stopBits*/, int /*logEnabled*/,
-                            std::string& /*error*/)
-    {
-        return false;
-    }
-    virtual void Release(LightingController_IO& /*controller*/) {}
-};
 
 // Results, reports and host links.
 struct ResultsServiceFactory
@@ -90,9 +71,6 @@ struct PasteServiceFactory
     virtual DevicePtr<RefPlaneManager> MakeRefPlaneManager() { return {}; }
 };
 
-LightingControllerFactory& lighting_controller_factory();
-LinkInstallation<LightingControllerFactory>
-install_lighting_controller_factory(LightingControllerFactory& factory);
 ResultsServiceFactory& results_service_factory();
 LinkInstallation<ResultsServiceFactory>
 install_results_service_factory(ResultsServiceFactory& factory);

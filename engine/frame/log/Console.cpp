@@ -73,12 +73,15 @@ int ConsolePrintf(const char* format, ...)
 {
     if (!format)
         return 1;
+    // Without a message list the line goes nowhere: it is not even made.
+    const std::shared_ptr<CMessageListBox> box = GetMessageListBox();
+    if (!box)
+        return 1;
     va_list arguments;
     va_start(arguments, format);
     const std::string text = FormatLogText(kConsoleTextRoom, format, arguments);
     va_end(arguments);
-    if (std::shared_ptr<CMessageListBox> box = GetMessageListBox())
-        box->AddLine(text.c_str());
+    box->AddLine(text.c_str());
     return 1;
 }
 

@@ -189,6 +189,15 @@ int LogLevelBitFromWord(const char* word)
 void LogMessage(const char* functionName, const char* category, int level, int direction,
                 const char* format, ...)
 {
+    va_list arguments;
+    va_start(arguments, format);
+    LogMessageV(functionName, category, level, direction, format, arguments);
+    va_end(arguments);
+}
+
+void LogMessageV(const char* functionName, const char* category, int level, int direction,
+                 const char* format, va_list arguments)
+{
     GeneralLogSettings& settings = TheGeneralLogSettings();
     const bool toFile = (settings.mask.load(std::memory_order_relaxed) & level) != 0;
     const bool toHistory = settings.crashLogActive.load(std::memory_order_relaxed);
@@ -200,12 +209,7 @@ void LogMessage(const char* functionName, const char* category, int level, int d
         const bool historyText = toHistory && haveText && settings.crashArguments.load();
         std::string text;
         if (haveText && (toFile || historyText))
-        {
-            va_list arguments;
-            va_start(arguments, format);
             text = FormatLogText(kFileTextRoom, format, arguments);
-            va_end(arguments);
-        }
         if (toFile)
         {
             std::string line =

@@ -2,6 +2,7 @@
 // The engine's general trace: "log\generalLog.log" under the installation
 // folder, an optional console copy and an in-memory history for the crash log.
 
+#include <cstdarg>
 #include <iosfwd>
 #include <string>
 
@@ -27,6 +28,9 @@ enum LogDirection : int
 // functionName, category and format may be null. Never fails its caller.
 void LogMessage(const char* functionName, const char* category, int level, int direction,
                 const char* format, ...) __attribute__((format(printf, 5, 6)));
+// LogMessage with the arguments as a va_list (the logger facade's way in).
+void LogMessageV(const char* functionName, const char* category, int level, int direction,
+                 const char* format, va_list arguments) __attribute__((format(printf, 5, 0)));
 
 int get_log_mask();
 void set_log_mask(int bits, bool replace);

@@ -1,6 +1,6 @@
 #include "engine/frame/serial/SerialIO.h"
 
-#include "engine/frame/log/Log.h"
+#include "engine/frame/log/Logger.h"
 #include "platform/serial/PortNames.h"
 
 #include <chrono>
@@ -9,11 +9,13 @@ namespace
 {
 
 constexpr const char* kInitialiseTag = "CSerialIO::Initialise";
+constexpr kyv::log::Logger kStartupLog("initial", LOG_LEVEL_INITIAL);
+constexpr kyv::log::Logger kSerialLog("SerialIO", LOG_LEVEL_GENERAL);
 constexpr std::chrono::milliseconds kWriteLimit{1000};
 
 bool StopInitialise(const std::string& text)
 {
-    LogMessage(kInitialiseTag, "initial", LOG_LEVEL_INITIAL, LOG_EXITING, "%s", text.c_str());
+    kStartupLog.Exiting(kInitialiseTag, "%s", text.c_str());
     return false;
 }
 
@@ -28,37 +30,36 @@ CSerialIO::~CSerialIO() = default;
 
 bool CSerialIO::Initialise(int baudRate, int parity, int byteSize, int stopBits, int /*queueSize*/)
 {
-    LogMessage(kInitialiseTag, "initial", LOG_LEVEL_INITIAL, LOG_ENTERING, "COM%d", portNumber_);
+    kStartupLog.Entering(kInitialiseTag, "COM%d", portNumber_);
     if (initialised_)
         return StopInitialise("Already initialised");
     if (!killEvent_)
         return StopInitialise("Received the Kill request");
 
     const std::string device = kyv::serial::DevicePathForPort(portNumber_);
-    std::string error;
+    const std::string port = "COM" + std::to_string(portNumber_);
+    kyv::Error error;
     if (!port_.Open(device, error))
     {
-        LogMessage(kInitialiseTag, "initial", LOG_LEVEL_INITIAL, LOG_NEITHER, "COM%d: %s",
-                   portNumber_, error.c_str());
+        kStartupLog.Line(kInitialiseTag, "%s", error.Wrapped(port).Text().c_str());
         return StopInitialise("m_hComPort == INVALID_HANDLE_VALUE");
     }
     std::string note;
     const kyv::serial::PortSettings settings{baudRate, parity, byteSize, stopBits};
-    if (port_.Configure(settings, error, note) && port_.ClearError())
-        error.clear();
-    else if (error.empty())
-        error = "the port's state cannot be read";
-    if (!error.empty())
+    if (!port_.Configure(settings, error, note))
     {
         port_.Close();
-        return StopInitialise("COM" + std::to_string(portNumber_) + ": " + error);
+        return StopInitialise(error.Wrapped(port).Text());
+    }
+    if (!port_.ClearError())
+    {
+        port_.Close();
+        return StopInitialise(port + ": the port's state cannot be read");
     }
     if (!note.empty())
-        LogMessage(kInitialiseTag, "initial", LOG_LEVEL_INITIAL, LOG_NEITHER, "COM%d: %s",
-                   portNumber_, note.c_str());
+        kStartupLog.Line(kInitialiseTag, "COM%d: %s", portNumber_, note.c_str());
     initialised_ = true;
-    LogMessage(kInitialiseTag, "initial", LOG_LEVEL_INITIAL, LOG_EXITING, "COM%d on %s",
-               portNumber_, device.c_str());
+    kStartupLog.Exiting(kInitialiseTag, "COM%d on %s", portNumber_, device.c_str());
     return true;
 }
 
@@ -110,8 +111,7 @@ bool CSerialIO::WriteBlock(const void* data, int length)
         {static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(length)}, kWriteLimit);
     if (outcome.timedOut)
     {
-        LogMessage("SerialIO::WriteBlock", "SerialIO", LOG_LEVEL_GENERAL, LOG_ENTERING, "%s",
-                   "Timeout");
+        kSerialLog.Entering("SerialIO::WriteBlock", "%s", "Timeout");
         return false;
     }
     return !outcome.failed && outcome.written == static_cast<std::size_t>(length);

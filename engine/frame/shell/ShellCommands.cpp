@@ -1,6 +1,6 @@
 #include "engine/frame/shell/ShellCommands.h"
 
-#include "engine/frame/log/Log.h"
+#include "engine/frame/log/Logger.h"
 #include "engine/frame/utilities/SystemUtilities.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
@@ -30,6 +30,7 @@ namespace
 {
 
 constexpr std::chrono::milliseconds kProgramTimeLimit{10000};
+constexpr kyv::log::Logger kShellLog("shell", LOG_LEVEL_GENERAL);
 constexpr std::size_t kErrorTextLimit = 1023;
 
 // Where a command's output or error output goes.
@@ -736,15 +737,15 @@ int StartProgram(const Command& command, const std::string& program,
     outcome.errorOutput += result.errorOutput;
     if (!result.started)
     {
-        LogMessage("run_shell_command", "shell", LOG_LEVEL_GENERAL, LOG_NEITHER, "%s",
-                   kyv::process::DescribeResult(request, result).c_str());
+        kShellLog.Line("run_shell_command", "%s",
+                       kyv::process::DescribeResult(request, result).c_str());
         outcome.errorOutput += "'" + command.words.front().text + "' cannot be started.\n";
         return kUnknownCommandExitCode;
     }
     if (result.timedOut)
     {
-        LogMessage("run_shell_command", "shell", LOG_LEVEL_GENERAL, LOG_NEITHER, "%s",
-                   kyv::process::DescribeResult(request, result).c_str());
+        kShellLog.Line("run_shell_command", "%s",
+                       kyv::process::DescribeResult(request, result).c_str());
         return kCommandStillRunning;
     }
     return result.exitCode;
@@ -763,8 +764,7 @@ std::string SiteProgramPath(const std::string& verb)
 
 int Refuse(const std::string& text, const std::string& reason, Outcome& outcome)
 {
-    LogMessage("run_shell_command", "shell", LOG_LEVEL_GENERAL, LOG_NEITHER, "refused <%s>: %s",
-               text.c_str(), reason.c_str());
+    kShellLog.Line("run_shell_command", "refused <%s>: %s", text.c_str(), reason.c_str());
     outcome.errorOutput += reason + "\n";
     return kUnknownCommandExitCode;
 }
@@ -787,8 +787,7 @@ void LogErrorOutput(const std::string& text)
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        LogMessage("run_shell_command", "shell", LOG_LEVEL_GENERAL, LOG_NEITHER, "%s",
-                   text.substr(start, end - start).c_str());
+        kShellLog.Line("run_shell_command", "%s", text.substr(start, end - start).c_str());
         start = end + 1;
     }
 }
@@ -922,11 +921,15 @@ int run_shell_command_output(const char* command, std::string& text)
     return code;
 }
 
-std::FILE* run_command_to_file(const char* command, const char* mode)
+std::FILE* run_command_to_file(const char* command, const char* mode, int* exitCode)
 {
+    if (exitCode != nullptr)
+        *exitCode = 1;
     if (!command || !mode)
         return nullptr;
-    run_shell_command((std::string(command) + " > tmp.xxx").c_str());
+    const int code = run_shell_command((std::string(command) + " > tmp.xxx").c_str());
+    if (exitCode != nullptr)
+        *exitCode = code;
     return std::fopen(kyv::paths::ToNative("tmp.xxx").c_str(), mode);
 }
 

@@ -49,8 +49,9 @@ int run_shell_command(const char* commands);
 // exit code, 1 when it did not start.
 int run_shell_command_output(const char* command, std::string& text);
 // Runs "<command> > tmp.xxx" and opens tmp.xxx of the working folder with
-// `mode`; null when it cannot be opened.
-std::FILE* run_command_to_file(const char* command, const char* mode);
+// `mode`; null when it cannot be opened. `exitCode`, when given, receives the
+// command's exit code (1 when it did not run).
+std::FILE* run_command_to_file(const char* command, const char* mode, int* exitCode = nullptr);
 int close_command_file(std::FILE* file);
 
 // `text` as one quoted word of a command line: never a verb, option,

@@ -80,6 +80,22 @@ int DeviceStep::NumberOr(const char* name, int fallback)
     return ReadNumber(name, value) ? value : fallback;
 }
 
+std::optional<std::string> DeviceStep::Text(const char* name)
+{
+    std::string value;
+    if (!ReadText(name, value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> DeviceStep::Number(const char* name)
+{
+    int value = 0;
+    if (!ReadNumber(name, value))
+        return std::nullopt;
+    return value;
+}
+
 std::optional<int> DeviceStep::OpenTypedKey(std::string& type, int missingKeyResult,
                                             const char* connectFailure)
 {

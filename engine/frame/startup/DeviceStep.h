@@ -1,8 +1,12 @@
 #pragma once
 // The registry side that the device steps share: the trace lines under the
 // step's tag, and one registry key that reports its errors into the frame's
-// error text (every successful operation empties it again).
+// error text (every successful operation empties it again). A device type's
+// maker reads its own values of the open key through the step
+// (DeviceSettings).
 
+#include "engine/frame/links/DeviceTypes.h"
+#include "engine/frame/links/SerialDevice.h"
 #include "engine/frame/registry/RegistryKey.h"
 
 #include <cstdint>
@@ -11,17 +15,7 @@
 
 class CZQXFrame;
 
-// The serial settings of a device subkey, all required.
-struct SerialSettings
-{
-    int port = 0;
-    int baudRate = 0;
-    int parity = 0;
-    int byteSize = 0;
-    int stopBits = 0;
-};
-
-class DeviceStep
+class DeviceStep final : public kyv::devices::DeviceSettings
 {
 public:
     // `tag`: the trace tag ("CZQXFrame::InitialiseFrameStore"); `subkey`:
@@ -47,6 +41,9 @@ public:
     // The value, or `fallback` when it cannot be read.
     std::string TextOr(const char* name, const std::string& fallback);
     int NumberOr(const char* name, int fallback);
+    // The values of the open key, for the device types.
+    std::optional<std::string> Text(const char* name) override;
+    std::optional<int> Number(const char* name) override;
 
     const std::string& KeyPath() const { return keyPath_; }
     std::string ActivePath() const { return keyPath_ + "\\" + active_; }

@@ -17,7 +17,6 @@ namespace
 
 constexpr int kFurtherAttempts = 5;
 constexpr std::chrono::milliseconds kAttemptWait{1000};
-constexpr int kDefaultIntegrationTime = 25000;
 
 // The 2-D sensor's image size, 2352 x 1726 without one.
 void ImageSize(int& width, int& height)
@@ -39,17 +38,6 @@ void ImageSize(int& width, int& height)
     }
 }
 
-int ColourMode(const std::string& text)
-{
-    if (text == "RGB8")
-        return 1;
-    if (text == "RGB24")
-        return 2;
-    if (text == "RGBPseudo")
-        return 3;
-    return 0;
-}
-
 } // namespace
 
 int CZQXFrame::InitialiseFrameStore()
@@ -63,28 +51,19 @@ int CZQXFrame::InitialiseFrameStore()
     if (const auto ended = step.OpenActiveKey())
         return *ended;
 
-    int width = 0, height = 0;
-    ImageSize(width, height);
+    kyv::devices::FrameStoreRequest request;
+    ImageSize(request.width, request.height);
     FrameStoreFactory& factory = frame_store_factory();
-    DevicePtr<CBaseFS> made;
-    if (type == "singlefile")
-    {
-        std::string imageFile;
-        if (!step.ReadText("ImageFile", imageFile))
-            return step.Exit(0, "Couldn't get 'singlefile ImageFile'");
-        made = factory.MakeSingleFile(imageFile, width, height);
-    }
-    else if (type == "euresys")
-    {
-        made = factory.MakeGrabber(width, height,
-                                   step.NumberOr("IntegrationTime", kDefaultIntegrationTime));
-    }
-    else
+    const kyv::devices::FrameStoreType* kind = kyv::devices::FindDeviceType(factory.Types(), type);
+    if (!kind)
     {
         errorText_ = "Unknown FrameStore Type - " + type;
         return step.Exit(0, "Unknown FrameStore Type");
     }
-    if (!made)
+    kyv::devices::DeviceMade<CBaseFS> made = kyv::devices::MakeDevice(kind, request, step);
+    if (!made.missing.empty())
+        return step.Exit(0, made.missing);
+    if (!made.device)
     {
         // The type is known but its class is not part of this build: a
         // frame store that cannot start.
@@ -93,16 +72,16 @@ int CZQXFrame::InitialiseFrameStore()
                      "restart the QM72";
         return step.Exit(0, "pFrameStore = NULL");
     }
-    globalInfo_->SetFrameStore(std::move(made));
+    globalInfo_->SetFrameStore(std::move(made.device));
     CBaseFS& frameStore = *globalInfo_->GetFrameStore();
-    bool ready = factory.Initialise(frameStore, 1) != 0;
+    bool ready = factory.Initialise(frameStore, 1).ok;
     if (!ready)
         step.Trace("pFrameStore->Initialise() failed");
     for (int attempt = 0; !ready && attempt < kFurtherAttempts; ++attempt)
     {
         factory.Release(frameStore);
         kyv::timing::SleepFor(kAttemptWait);
-        ready = factory.Initialise(frameStore, 1) != 0;
+        ready = factory.Initialise(frameStore, 1).ok;
         if (!ready)
             factory.ResetCamera(frameStore);
     }
@@ -146,33 +125,26 @@ int CZQXFrame::InitialiseDisplay()
     viewHeight = std::min(viewHeight, frameHeight);
 
     DisplayFactory& factory = display_factory();
-    DevicePtr<CBaseDisplay> made;
-    if (type == "direct")
-    {
-        made = factory.MakeDirect(frameWidth, frameHeight, viewWidth, viewHeight,
-                                  globalInfo_->DisplayWindow(),
-                                  frame_store_factory().DisplayBuffer(*frameStore));
-    }
-    else if (type == "colour")
-    {
-        std::string colourMode;
-        if (!step.ReadText("ColourMode", colourMode))
-            return step.Exit(0, DeviceStep::CouldNotGet("ColourMode"));
-        made = factory.MakeColour(frameWidth, frameHeight, viewWidth, viewHeight,
-                                  globalInfo_->DisplayWindow(), ColourMode(colourMode));
-    }
-    else
-    {
+    const kyv::devices::DisplayType* kind = kyv::devices::FindDeviceType(factory.Types(), type);
+    if (!kind)
         return step.Exit(0, "Unrecognised display type");
-    }
-    if (!made)
+    const kyv::devices::DisplayRequest request{frameWidth,
+                                               frameHeight,
+                                               viewWidth,
+                                               viewHeight,
+                                               globalInfo_->DisplayWindow(),
+                                               frame_store_factory().DisplayBuffer(*frameStore)};
+    kyv::devices::DeviceMade<CBaseDisplay> made = kyv::devices::MakeDevice(kind, request, step);
+    if (!made.missing.empty())
+        return step.Exit(0, made.missing);
+    if (!made.device)
         return step.Exit(0, "pDisplay == NULL");
-    globalInfo_->SetDisplay(std::move(made));
+    globalInfo_->SetDisplay(std::move(made.device));
     StartupInfo("Finished Initialising Display");
     step.Exit(1);
     CBaseDisplay& display = *globalInfo_->GetDisplay();
-    const int result = factory.Initialise(display);
-    if (result)
+    const bool shown = factory.Initialise(display).ok;
+    if (shown)
         factory.AttachToOlderCode(&display);
-    return result ? 1 : 0;
+    return shown ? 1 : 0;
 }

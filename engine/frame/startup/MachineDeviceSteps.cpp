@@ -48,8 +48,10 @@ int CZQXFrame::InitialiseDigitalIO()
         return 0;
     ListDeviceType(type);
     MachineDeviceFactory& factory = machine_device_factory();
-    DevicePtr<CBaseDigitalIO> device = factory.MakeDigitalIO(type);
-    if (!device)
+    kyv::devices::DeviceMade<CBaseDigitalIO> made =
+        kyv::devices::MakeDevice(kyv::devices::FindDeviceType(factory.DigitalIOTypes(), type),
+                                 kyv::devices::DigitalIORequest{}, step);
+    if (!made.device)
     {
         // The device class is not part of this build. "none" asks for no
         // digital I/O, so nothing is missing then.
@@ -59,14 +61,13 @@ int CZQXFrame::InitialiseDigitalIO()
         errorText_ = "Can't initialise Digital IO - " + type;
         return 0;
     }
-    std::string deviceText;
-    const bool ready = factory.InitialiseDigitalIO(*device, deviceText);
-    if (!ready && type != "none")
+    // "none" keeps a device that cannot open.
+    if (!factory.InitialiseDigitalIO(*made.device).ok && type != "none")
     {
         errorText_ = "Can't initialise Digital IO - " + type;
         return 0;
     }
-    globalInfo_->SetDigitalIO(std::move(device));
+    globalInfo_->SetDigitalIO(std::move(made.device));
     return step.Exit(1);
 }
 
@@ -82,27 +83,34 @@ int CZQXFrame::InitialisePLC()
     std::string init;
     if (!step.ReadText("InitString", init))
         return step.Exit(0, DeviceStep::CouldNotGet("InitString"));
-    if (type != "cqm1")
+    MachineDeviceFactory& factory = machine_device_factory();
+    const kyv::devices::PLCType* kind = kyv::devices::FindDeviceType(factory.PLCTypes(), type);
+    if (!kind)
     {
         errorText_ = "Unknown PLC Type - " + type;
         return step.Exit(0, "Unknown PLC Type");
     }
-    MachineDeviceFactory& factory = machine_device_factory();
-    DevicePtr<CBasePLC> plc = factory.MakePLC(kKillEvent);
-    if (!plc)
+    kyv::devices::DeviceMade<CBasePLC> made =
+        kyv::devices::MakeDevice(kind, kyv::devices::SerialDeviceRequest{kKillEvent}, step);
+    if (!made.device)
     {
-        step.Trace("the cqm1 PLC is not available in this build");
+        step.Trace("the " + type + " PLC is not available in this build");
         return step.Exit(0, "pPLC->Initialise() failed");
     }
+    kyv::devices::SerialDevice settings;
+    settings.killEventName = kKillEvent;
+    settings.serial = serial;
+    settings.init = init;
     if (step.NumberOr("LogEnabled", 0) != 0)
     {
-        std::string logFile = step.TextOr("LogFile", "");
-        factory.InitialisePLCLogging(*plc, logFile.empty() ? "Log\\PLC.log" : logFile);
+        settings.logEnabled = 1;
+        settings.logFile = step.TextOr("LogFile", "");
+        if (settings.logFile.empty())
+            settings.logFile = "Log\\PLC.log";
     }
-    if (!factory.InitialisePLC(*plc, serial.port, serial.baudRate, serial.parity, serial.byteSize,
-                               serial.stopBits, init))
+    if (!factory.InitialisePLC(*made.device, settings).ok)
         return step.Exit(0, "pPLC->Initialise() failed");
-    globalInfo_->SetPLC(std::move(plc));
+    globalInfo_->SetPLC(std::move(made.device));
     StartupInfo("Finished Initialising PLC");
     return step.Exit(1);
 }
@@ -119,22 +127,32 @@ int CZQXFrame::InitialiseMachineIO()
     int logEnabled = 0;
     if (!step.ReadNumber("LogEnabled", logEnabled))
         return step.Exit(0, DeviceStep::CouldNotGet("LogEnabled"));
-    if (type != "default")
+    MachineDeviceFactory& factory = machine_device_factory();
+    const kyv::devices::MachineIOType* kind =
+        kyv::devices::FindDeviceType(factory.MachineIOTypes(), type);
+    if (!kind)
     {
         errorText_ = "Unknown MachineIO Type - " + type;
         return step.Exit(0, "Unknown MachineIO Type");
     }
-    MachineDeviceFactory& factory = machine_device_factory();
-    DevicePtr<CBaseMachineIO> device = factory.MakeMachineIO(kKillEvent);
-    if (!device)
+    kyv::devices::DeviceMade<CBaseMachineIO> made =
+        kyv::devices::MakeDevice(kind, kyv::devices::SerialDeviceRequest{kKillEvent}, step);
+    if (!made.device)
     {
-        step.Trace("the default machine I/O is not available in this build");
+        step.Trace("the " + type + " machine I/O is not available in this build");
         return step.Exit(0, "pPLCMachineIO->Initialise() failed");
     }
-    if (!factory.StartSerialMonitor(*device, serial.port, serial.baudRate, serial.parity,
-                                    serial.byteSize, serial.stopBits, logEnabled, errorText_))
+    kyv::devices::SerialDevice settings;
+    settings.killEventName = kKillEvent;
+    settings.serial = serial;
+    settings.logEnabled = logEnabled;
+    const kyv::devices::DeviceStatus started = factory.InitialiseMachineIO(*made.device, settings);
+    if (!started.ok)
+    {
+        errorText_ = started.text;
         return step.Exit(0, "pPLCMachineIO->Initialise() failed");
-    globalInfo_->SetMachineIO(std::move(device));
+    }
+    globalInfo_->SetMachineIO(std::move(made.device));
     if (IsAWAEnabled())
     {
         std::uint32_t maximum = 0, minimum = 0;
@@ -200,7 +218,7 @@ bool CZQXFrame::InitialiseMachineControl()
         step.Trace("no machine busy states in this build: nothing to start");
         return true;
     }
-    if (machine_device_factory().InitialiseBusyStates(*rail1, *rail2))
+    if (machine_device_factory().InitialiseBusyStates(*rail1, *rail2).ok)
     {
         LogMessage("CZQXFrame::InitialiseMachineControl == true", "initial", LOG_LEVEL_INITIAL,
                    LOG_EXITING, nullptr);

@@ -117,7 +117,10 @@ int CZQXFrame::InitialiseLightingController()
         return *ended;
     if (type == "none")
         return step.Exit(1, "'Type' = none");
-    if (type != "default" && type != "software")
+    LightingControllerFactory& factory = lighting_controller_factory();
+    const kyv::devices::LightingControllerType* kind =
+        kyv::devices::FindDeviceType(factory.Types(), type);
+    if (!kind)
     {
         errorText_ = "Unknown Lighting Controller type - " + type;
         StartupInfo(errorText_);
@@ -126,33 +129,35 @@ int CZQXFrame::InitialiseLightingController()
     if (const auto ended = step.OpenActiveKey())
         return *ended;
     const int delayBeforeAcquire = step.NumberOr("DelayBeforeAcquire", 0);
-    if (type != "default")
+    if (!kind->make)
     {
+        // A type the registry may name whose controller this build does
+        // not have.
         errorText_ = "Unknown Lighting Controller Type - " + type;
         return step.Exit(0, "Unknown Lighting Controller Type");
     }
-    SerialSettings serial;
-    if (const char* missing = step.ReadSerial(serial))
+    kyv::devices::SerialDevice settings;
+    settings.killEventName = kKillEvent;
+    if (const char* missing = step.ReadSerial(settings.serial))
         return step.Exit(0, DeviceStep::CouldNotGet(missing));
-    const int logEnabled = step.NumberOr("LogEnabled", 0);
-    std::string logFile;
-    if (logEnabled)
-        logFile = step.TextOr("logFile", "Log\\LightingController.log");
+    settings.logEnabled = step.NumberOr("LogEnabled", 0);
+    if (settings.logEnabled)
+        settings.logFile = step.TextOr("logFile", "Log\\LightingController.log");
     if (TheLightingControllerIO())
         return step.Exit(0, "a lighting controller is already running");
-    LightingControllerFactory& factory = lighting_controller_factory();
-    DevicePtr<LightingController_IO> made = factory.Make();
-    if (!made)
+    kyv::devices::DeviceMade<LightingController_IO> made =
+        kyv::devices::MakeDevice(kind, kyv::devices::SerialDeviceRequest{kKillEvent}, step);
+    if (!made.device)
     {
-        step.Trace("the default lighting controller is not available in this build");
+        step.Trace("the " + type + " lighting controller is not available in this build");
         return step.Exit(0, "pLightingController == NULL");
     }
-    SetLightingControllerIO(std::move(made));
+    SetLightingControllerIO(std::move(made.device));
     LightingController_IO& controller = *TheLightingControllerIO();
-    factory.InitialiseLogging(controller, logFile);
-    if (!factory.Initialise(controller, kKillEvent, serial.port, serial.baudRate, serial.parity,
-                            serial.byteSize, serial.stopBits, logEnabled, errorText_))
+    const kyv::devices::DeviceStatus started = factory.Initialise(controller, settings);
+    if (!started.ok)
     {
+        errorText_ = started.text;
         SetLightingControllerIO(nullptr);
         return step.Exit(0, "pLightingController->Initialise() failed");
     }

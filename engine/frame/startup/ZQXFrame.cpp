@@ -114,9 +114,9 @@ void CZQXFrame::TearDown()
     if (info.GetFrameStore())
         frame_store_factory().Release(*info.GetFrameStore());
     if (info.GetDigitalIO())
-        machine_device_factory().CloseDigitalIO(*info.GetDigitalIO());
+        machine_device_factory().ReleaseDigitalIO(*info.GetDigitalIO());
     if (info.GetDisplay())
-        display_factory().Close(*info.GetDisplay());
+        display_factory().Release(*info.GetDisplay());
     if (info.GetBarcode())
         info.GetBarcode()->Release();
     if (info.GetMachineIO())

@@ -9,8 +9,8 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
-#include "engine/frame/log/Log.h"
 #include "engine/frame/utilities/SystemUtilities.h"
+#include "engine/frame/xml/XmlLog.h"
 #include "platform/paths/Paths.h"
 
 using namespace xercesc;
@@ -261,8 +261,7 @@ XmlDocumentHandle ParseXmlText(const std::string& text)
     }
     catch (const EntityDeclared&)
     {
-        LogMessage("ParseXmlText", "XML", LOG_LEVEL_GENERAL, LOG_NEITHER,
-                   "the document declares entities: refused");
+        kXmlLog.Line("ParseXmlText", "the document declares entities: refused");
         return {};
     }
     catch (...)

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/frame/log/Log.h"
 #include "engine/frame/xml/XmlDocument.h"
+#include "engine/frame/xml/XmlLog.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 
@@ -48,10 +48,10 @@ bool IsBlankBeforeComment(const DOMNode* node, const std::string& text)
 
 void LogDepthLimit(const DOMNode* node, int depth)
 {
-    LogMessage("WriteXmlNode", "XML", LOG_LEVEL_GENERAL, LOG_NEITHER,
-               "element <%s> at depth %d is below the deepest level written (%d); it and its "
-               "subtree are left out",
-               DomStringToString(node->getNodeName()).c_str(), depth, kMaxWrittenDepth);
+    kXmlLog.Line("WriteXmlNode",
+                 "element <%s> at depth %d is below the deepest level written (%d); it and its "
+                 "subtree are left out",
+                 DomStringToString(node->getNodeName()).c_str(), depth, kMaxWrittenDepth);
 }
 
 // The two layout flags of one serialisation.
@@ -347,10 +347,10 @@ bool WriteXmlFile(const XmlDocumentHandle& document, const std::string& fileName
     const std::string text = XmlFileText(document, rootName);
     if (const std::size_t at = FindCharacterXmlCannotHold(text); at != std::string::npos)
     {
-        LogMessage("WriteXmlFile", "XML", LOG_LEVEL_GENERAL, LOG_NEITHER,
-                   "%s not saved: a value holds the control character 0x%02x, which an XML "
-                   "file cannot hold; the file is left as it was",
-                   fileName.c_str(), static_cast<unsigned>(static_cast<unsigned char>(text[at])));
+        kXmlLog.Line("WriteXmlFile",
+                     "%s not saved: a value holds the control character 0x%02x, which an XML "
+                     "file cannot hold; the file is left as it was",
+                     fileName.c_str(), static_cast<unsigned>(static_cast<unsigned char>(text[at])));
         return false;
     }
     std::error_code error;

@@ -10,6 +10,7 @@
 #include "engine/acquisition/stage/U500StageControl.h"
 #include "engine/acquisition/strobe/MEIStrobeControl.h"
 #include "engine/acquisition/strobe/PSOStrobeControl.h"
+#include "engine/frame/config/InspUnitConfigSettings.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/inspection/ResultOverlay.h"
 #include "engine/inspection/acquisitioncontrol/AcquisitionUnit.h"
@@ -102,7 +103,7 @@ bool AcquisitionControl::InitialiseMotion(ConfigSectionPtr section)
     ConfigSectionPtr motion = section->GetSection("MotionControl");
     if (!motion)
         return false;
-    m_stage = MakeStage(motion->GetStringValue("Type", false));
+    m_stage = MakeStage(ReadMotionControlSettings(motion).type);
     return m_stage && m_stage->Initialise(motion);
 }
 
@@ -122,7 +123,7 @@ bool AcquisitionControl::InitialiseStrobe(ConfigSectionPtr section)
     ConfigSectionPtr strobe = section->GetSection("StrobeControl");
     if (!strobe)
         return false;
-    m_strobe = MakeStrobe(strobe->GetStringValue("Type", false));
+    m_strobe = MakeStrobe(ReadStrobeControlType(strobe));
     return m_strobe && m_strobe->Initialise(strobe);
 }
 
@@ -134,7 +135,7 @@ bool AcquisitionControl::InitialiseMethods(ConfigSectionPtr section)
     const CameraViewSettings view = m_unit ? m_unit->GetCameraView() : CameraViewSettings{};
     if (!(view.useCameraViewRepresentation && !view.applyCamViewToROI))
     {
-        if (!m_methods.Initialise(section, scenarios, &m_readyControl))
+        if (!m_methods.Initialise(section, scenarios, &m_readyControl, m_readyControl.Marks()))
         {
             UnitLogError(kStem, "Could NOT Initialise AcquisitionMethods");
             return false;
@@ -145,7 +146,7 @@ bool AcquisitionControl::InitialiseMethods(ConfigSectionPtr section)
     CGlobalInfo* info = theGlobalInfo.load();
     const CBaseFS* store = info ? info->GetFrameStore() : nullptr;
     m_rawProcess = std::make_unique<RawProcess>(store ? store->GetWidth() : 0);
-    if (!m_methods.Initialise(section, scenarios, m_rawProcess.get()))
+    if (!m_methods.Initialise(section, scenarios, m_rawProcess.get(), m_readyControl.Marks()))
     {
         UnitLogError(kStem, "Could NOT Initialise AcquisitionMethods");
         return false;

@@ -70,6 +70,8 @@ public:
     bool IsInitialised() const { return m_initialised; }
     bool IsRunning() const { return m_running.load(); }
     StageControl* GetStage() const { return m_stage.get(); }
+    // The rectification of scan camera view; none in other views.
+    RawProcess* GetRawProcess() const { return m_rawProcess.get(); }
     StrobeControl* GetStrobe() const { return m_strobe.get(); }
     LightingControl* GetLighting() const { return m_lighting.get(); }
     ReadyControl& GetReadyControl() { return m_readyControl; }

@@ -8,6 +8,7 @@
 #include "engine/acquisition/UnitLog.h"
 #include "engine/acquisition/camera/EuresysImageSource.h"
 #include "engine/acquisition/camera/ScanState.h"
+#include "engine/acquisition/framestore/BaseFS.h"
 #include "engine/acquisition/methods/Sensor.h"
 #include "engine/acquisition/plan/AcquisitionPlan.h"
 #include "engine/acquisition/rectify/RawProcess.h"
@@ -17,6 +18,7 @@
 #include "engine/frame/config/InspUnitConfigFile.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/log/Console.h"
+#include "engine/frame/startup/GlobalInfo.h"
 #include "engine/inspection/ResultOverlay.h"
 #include "engine/inspection/acquisitioncontrol/AcquisitionUnit.h"
 #include "engine/inspection/acquisitioncontrol/ScanTimeoutFile.h"
@@ -128,8 +130,11 @@ bool AcquisitionControl::Acquire(AcquisitionPlan* plan, bool locationListRun)
         if (point.Type == AcquisitionPoint::Scan && m_stage)
             m_stage->SetAccelerations(point.PointMoveXAccel, point.PointMoveYAccel);
         ConsolePrintf("about to move to point\n");
-        if (m_stage)
-            m_stage->MoveToPoint(x0, y0, true);
+        // A point the stage did not reach (a move stopped at a hardware limit)
+        // is not acquired from where the stage stands: the attempt has failed.
+        const bool reached = !m_stage || m_stage->MoveToPoint(x0, y0, true);
+        if (!reached)
+            UnitLogError(kStem, "AP=" + std::to_string(index) + " not reached by the stage");
         if (!m_laserReady)
         {
             WaitForLasers();
@@ -143,7 +148,7 @@ bool AcquisitionControl::Acquire(AcquisitionPlan* plan, bool locationListRun)
             UpdateLaserNominalRow();
         if (IsFrame(point))
             point.SetProfilePointCount(count);
-        if (AcquirePoint(point))
+        if (reached && AcquirePoint(point))
         {
             retries = 0;
             retrying = false;
@@ -177,6 +182,10 @@ bool AcquisitionControl::AcquirePoint(AcquisitionPoint& point)
     std::int32_t x0 = 0;
     std::int32_t y0 = 0;
     point.GetPosition(0, x0, y0);
+    // What a profile frame and the unit's abort put back afterwards.
+    if (CGlobalInfo* info = theGlobalInfo.load())
+        if (CBaseFS* store = info->GetFrameStore())
+            store->SaveIntegrationTime2D();
     if (point.Type == AcquisitionPoint::Scan)
     {
         const AcquisitionMethod* method = point.GetAcquisitionMethod();
@@ -210,8 +219,10 @@ bool AcquisitionControl::ScanChannel(AcquisitionPoint& point, Channel& channel, 
     sensor->PrepareScan(&channel, &point, scanLength, lines);
     point.ScanLineLength = lines > 0 ? static_cast<std::uint32_t>(lines) : 1;
     const CameraViewSettings view = m_unit ? m_unit->GetCameraView() : CameraViewSettings{};
+    // The rectifier mirrors the swaths the cutter mirrors: those in the
+    // positive sense.
     if (m_rawProcess && view.useCameraViewRepresentation && !view.applyCamViewToROI)
-        m_rawProcess->StartScan(lines, point.ScanSense == AcquisitionPoint::Positive);
+        m_rawProcess->StartScan(lines, point.ScanSense != AcquisitionPoint::Positive);
     if (scanLength > length)
     {
         const int extra = scanLength - length + point.ScanRunOut;

@@ -15,6 +15,7 @@
 #include "engine/acquisition/rectify/RawProcess.h"
 #include "engine/acquisition/stage/StageControl.h"
 #include "engine/board/BoardElements.h"
+#include "engine/frame/config/ConfigSection.h"
 #include "engine/frame/config/InspUnitConfigFile.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/startup/GlobalInfo.h"
@@ -88,9 +89,20 @@ void AcquisitionControl::PrepareRectification()
     CBaseFS* store = info ? info->GetFrameStore() : nullptr;
     RectifierSettings settings;
     if (const CCalPaste* calibration = TheCalPaste())
+    {
         settings.greyToHeight = calibration->GetGreyToHeight();
+        // The grey levels per sensor row of laser displacement are the
+        // calibrated sub-pixel factor.
+        settings.greysPerPixel = calibration->GetCalibratedSubPixelFactor();
+    }
     settings.lineRatio = pixels_to_microns_y(1) / scan_lines_to_microns(1);
     settings.micronsPerPixelX = pixels_to_microns_x(1);
+    if (ConfigSectionPtr config = info ? info->GetConfigPointer() : nullptr)
+        if (ConfigSectionPtr inspection = config->GetSection("/Config/InspectionUnit/Inspection"))
+            settings.transformX = inspection->GetBoolValue("TransformX", false);
+    if (settings.transformX)
+        settings.xTransformFile =
+            kyv::paths::ToNative(MakeRootedPath("data\\XTransformArray.txt")).string();
     int windowRows = 0;
     if (store)
     {

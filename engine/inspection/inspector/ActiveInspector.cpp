@@ -4,6 +4,7 @@
 #include "engine/acquisition/RunMarks.h"
 #include "engine/acquisition/UnitLog.h"
 #include "engine/acquisition/plan/AcquisitionPlan.h"
+#include "engine/acquisition/queue/ReadyQueue.h"
 #include "engine/frame/log/Console.h"
 #include "engine/image/display/TileDisplay.h"
 #include "engine/inspection/ResultOverlay.h"
@@ -102,7 +103,7 @@ bool ActiveInspector::Initialise(const ConfigSectionPtr& unitSection)
     AcquireOverlay(services_.display);
     PasteSettings pasteSettings = ReadPasteSettings(unitSection);
     measures_ = std::make_unique<PasteMeasureSet>(services_.paste, pasteSettings);
-    NewRunMark.store(!run_->SingleLocation());
+    run_->Marks().newRun.store(!run_->SingleLocation());
     settings_ = ReadInspectorSettings(unitSection);
     initialised_ = true;
     return true;
@@ -146,7 +147,7 @@ bool ActiveInspector::PrepareRun(RunParameters p, int workers)
             overlay->Refresh();
         }
     display.unlock();
-    NewRunMark.store(!run_->SingleLocation());
+    run_->Marks().newRun.store(!run_->SingleLocation());
     if (settings_.saveDepositImage)
         LoadImageIncludeList();
     else
@@ -191,7 +192,7 @@ bool ActiveInspector::WaitForEnd(int milliseconds)
     if (!ended)
         ConsolePrintf("Error waiting\n");
     ConsolePrintf("Inspector is Finished!\n");
-    NewRunMark.store(!run_->SingleLocation());
+    run_->Marks().newRun.store(!run_->SingleLocation());
     return ended;
 }
 

@@ -73,6 +73,8 @@ protected:
 
 private:
     struct LocationFrame;
+    // The working state of one location's inspection (LocationInspection.h).
+    class LocationInspection;
 
     void InspectTimed(ImageContainer* container);
     void EndOfRun();
@@ -85,18 +87,14 @@ private:
     void SaveErrorImages(LocationFrame& frame, const BoxResultAnswer& answer);
     void SaveScanImage(LocationFrame& frame, int errorCode);
     BoxResult MakeBoxResult(const LocationFrame& frame, int errorCode) const;
-    bool PrepareImage(LocationFrame& frame);
-    double DepositImageLevel(CImage& image, const LocationFrame& frame);
-    void ComputeMaskLevel(CImage& image, LocationFrame& frame);
-    void EnhanceContrast(CImage& display, LocationFrame& frame);
 
     // Exception report, statistics and image saves.
     void ReportInspectionException(ImageContainer* container);
     void WriteRunStatistics();
     void LoadImageIncludeList();
     void ReadImageCreateRequest();
-    void SaveDepositImages(const ::Location& location, const std::string& suffix,
-                           const CImage& display);
+    // The frame's display image and result line, its heights converted.
+    void SaveDepositImages(const LocationFrame& frame, const std::string& suffix);
 
     ReadyQueue* const queue_;
     CInspectionResults* const results_;
@@ -105,6 +103,8 @@ private:
     const int configuredDisplayType_;
 
     InspectorSettings settings_;
+    // The board surface's level of the last live location measured against
+    // it (kept from location to location, as a saved image reuses it).
     double surfaceLevel_ = 0.0;
     bool initialised_ = false;
 

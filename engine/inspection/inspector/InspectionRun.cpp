@@ -43,6 +43,11 @@ InspectionRun::InspectionRun(ReadyQueue& queue, ResultsStore& store) : queue_(qu
 {
 }
 
+RunMarks& InspectionRun::Marks()
+{
+    return queue_.Marks();
+}
+
 bool InspectionRun::Begin(const RunParameters& parameters, int workers)
 {
     if (!finished_.IsSet() || workers < 1)

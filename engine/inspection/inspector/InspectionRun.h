@@ -27,6 +27,7 @@ class BoardInfo;
 class ImageContainer;
 class ReadyQueue;
 class ResultsStore;
+struct RunMarks;
 
 enum class InspectorState : int
 {
@@ -98,6 +99,10 @@ public:
     bool HasEnded() const { return finished_.IsSet(); }
     // Makes every Take return End at once (releasing the inspectors).
     void Cancel();
+
+    // The marks the run exchanges with the cutting and the camera source
+    // (those of its ready queue).
+    RunMarks& Marks();
 
     InspectorState State() const { return state_.load(); }
     const RunParameters& Parameters() const { return parameters_; }

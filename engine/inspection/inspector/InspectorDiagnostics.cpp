@@ -15,8 +15,10 @@
 #include "engine/image/PnmFile.h"
 #include "engine/inspection/inspector/ActiveInspector.h"
 #include "engine/inspection/inspector/InspectorFiles.h"
+#include "engine/inspection/inspector/LocationFrame.h"
 #include "platform/paths/Paths.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +28,23 @@ namespace
 constexpr const char* kStem = "ActiveInspector";
 constexpr const char* kIncludeFile = "/temp/imageInclude.txt";
 constexpr const char* kImageCreateFile = "/temp/qdvimagecreate.txt";
+
+// The image-creation request comes from a file anybody may write: the image
+// it asks for goes only to the installation's image folder or the temporary
+// folder (where the viewer's request and image live), named by a full path.
+bool IsImageRequestTarget(const std::string& path)
+{
+    const bool rooted =
+        !path.empty() &&
+        (path[0] == '\\' || path[0] == '/' ||
+         (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':'));
+    if (!rooted)
+        return false;
+    for (const std::string& folder : {MakeRootedPath("img\\"), std::string("\\temp\\")})
+        if (kyv::paths::IsInsideRoot(path, folder))
+            return true;
+    return false;
+}
 
 // Replaces the first ':' at or after `from` by '_'.
 std::string ReplaceColon(std::string text, std::size_t from)
@@ -145,15 +164,20 @@ void ActiveInspector::ReadImageCreateRequest()
     std::string second;
     if (!file || !(file >> first >> second))
         return;
-    // The name is a Windows-style path like every other: the file is written
-    // below the drives folder.
+    if (!IsImageRequestTarget(second))
+    {
+        UnitLogError(kStem, std::string(kImageCreateFile) + " asks for " + second +
+                                ", which is not in the image or temporary folder: refused");
+        return;
+    }
     run_->SetImageCreateRequest(second);
     UnitLogInfo(kStem, std::string(kImageCreateFile) + " exists, file name " + second);
 }
 
-void ActiveInspector::SaveDepositImages(const ::Location& location, const std::string& suffix,
-                                        const CImage& display)
+void ActiveInspector::SaveDepositImages(const LocationFrame& frame, const std::string& suffix)
 {
+    const ::Location& location = *frame.location;
+    const CImage& display = frame.display;
     const std::set<std::string>& include = run_->IncludeList();
     const BoardInfo* board = run_->Parameters().board;
     const std::string boardName = board != nullptr ? board->Name : std::string();
@@ -197,16 +221,10 @@ void ActiveInspector::SaveDepositImages(const ::Location& location, const std::s
             second = *folder + "/" + *numbered;
     }
     std::string comment;
-    // The older result line gives the images' comment.
-    BoxResult result;
-    result.location = location.name;
-    result.type = location.DeviceType;
-    result.imageWidth = display.Width();
-    result.imageHeight = display.Height();
-    result.orientation = location.Orientation;
-    result.singleLocation = run_->SingleLocation();
+    // The older result line, its heights and offsets converted as for a
+    // failure, gives the images' comment.
     if (const std::optional<BoxResultAnswer> answer =
-            box_result_link().SaveBoxResultAndImage(result))
+            box_result_link().SaveBoxResultAndImage(MakeBoxResult(frame, 0)))
         comment = answer->comment;
     save_image_file(display, ReplaceColon(file, 4), comment);
     if (!second.empty())

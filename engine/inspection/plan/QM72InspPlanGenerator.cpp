@@ -1,6 +1,7 @@
 #include "engine/inspection/plan/QM72InspPlanGenerator.h"
 
 #include "engine/acquisition/UnitLog.h"
+#include "engine/frame/config/InspUnitConfigSettings.h"
 #include "engine/inspection/PlanFile.h"
 #include "engine/inspection/plan/PlanGeneratorInternals.h"
 #include "engine/machineio/legacy/XyTable.h"
@@ -38,33 +39,26 @@ bool QM72InspPlanGenerator::Initialise(ConfigSectionPtr section)
     if (!own || !own->IsValid())
         return false;
     UnitLogInfo(kStem, "AcquisitionMethod=" + m_methodName);
+    const InspectionPlanGeneratorSettings read = ReadInspectionPlanGeneratorSettings(own);
     PlanGeneratorSettings& s = m_settings;
-    s.ScanSpeed = own->GetIntValue("ScanSpeed", -1);
+    s.ScanSpeed = read.scanSpeed;
     if (s.ScanSpeed <= 0)
     {
         s.ScanSpeed = 0;
         return false;
     }
-    s.PlanOptimisation = own->GetBoolValue("PlanOptimisation", false);
-    s.BiDirectional = own->GetBoolValue("BiDirectional", true);
-    s.ScanWidthReductionLeft = PositiveOrZero(own->GetIntValue("ScanWidthReductionLeft", -1));
-    s.ScanWidthReductionRight = PositiveOrZero(own->GetIntValue("ScanWidthReductionRight", -1));
-    s.CADBorderX = PositiveOrZero(own->GetIntValue("CADBorder", -1));
-    s.CADBorderY = PositiveOrZero(own->GetIntValue("CADBorder", -1));
-    s.ScanRunIn = own->GetIntValue("ScanRunIn", 20);
-    s.ScanRunOut = own->GetIntValue("ScanRunOut", 20);
-    s.DynamicOverlap = own->GetBoolValue("DynamicOverlap", true);
-    ConfigSectionPtr profiling = own->GetSection("BoardProfiling");
-    if (profiling && profiling->IsValid())
-    {
-        s.BoardProfilingActive = profiling->GetBoolValue("Active", true);
-        if (s.ScanSpeed > 200000)
-            s.ScanSpeed = 200000;
-    }
-    else
-    {
-        s.BoardProfilingActive = false;
-    }
+    s.PlanOptimisation = read.planOptimisation;
+    s.BiDirectional = read.biDirectional;
+    s.ScanWidthReductionLeft = PositiveOrZero(read.scanWidthReductionLeft);
+    s.ScanWidthReductionRight = PositiveOrZero(read.scanWidthReductionRight);
+    s.CADBorderX = PositiveOrZero(read.cadBorder);
+    s.CADBorderY = PositiveOrZero(read.cadBorder);
+    s.ScanRunIn = read.scanRunIn;
+    s.ScanRunOut = read.scanRunOut;
+    s.DynamicOverlap = read.dynamicOverlap;
+    s.BoardProfilingActive = read.boardProfilingSection && read.boardProfilingActive;
+    if (read.boardProfilingSection && s.ScanSpeed > 200000)
+        s.ScanSpeed = 200000;
     ReadXyTableAccelerations(s.PointMoveXAccel, s.PointMoveYAccel);
     return true;
 }

@@ -4,7 +4,6 @@
 #include "engine/inspection/readycontrol/ReadyControl.h"
 
 #include "engine/acquisition/Channel.h"
-#include "engine/acquisition/RunMarks.h"
 #include "engine/acquisition/UnitLog.h"
 #include "engine/acquisition/framestore/BaseFS.h"
 #include "engine/acquisition/plan/AcquisitionPoint.h"

@@ -91,9 +91,13 @@ int ReadyControl::ProgressEvent(ImageSource* source, int linesDone, int totalLin
         m_control->SetAcquiring(false);
     }
     block.firstBlock = linesDone == m_blockLength;
-    ReferenceRestartMark = block.firstBlock;
-    ReferencesTakenMark = false;
-    if (NewRunMark)
+    RunMarks* marks = Marks();
+    if (marks != nullptr)
+    {
+        marks->referenceRestart = block.firstBlock;
+        marks->referencesTaken = false;
+    }
+    if (NewRun())
         m_positionCount = 0;
     if (block.firstBlock)
         StartPoint(block);
@@ -143,7 +147,7 @@ void ReadyControl::StartPoint(BlockContext& block)
     std::int32_t y = 0;
     block.point->GetPosition(0, x, y);
     m_repeatPosition = false;
-    if (!NewRunMark)
+    if (!NewRun())
     {
         if (m_hasPreviousStart && x == m_previousStartX && y == m_previousStartY)
             m_repeatPosition = true;

@@ -3,6 +3,7 @@
 #include "engine/acquisition/UnitLog.h"
 #include "engine/acquisition/queue/ReadyQueue.h"
 #include "engine/frame/config/InspUnitConfigFile.h"
+#include "engine/frame/config/InspUnitConfigSettings.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/image/CameraViewConverter.h"
 #include "engine/inspection/acquisitioncontrol/AcquisitionUnit.h"
@@ -32,17 +33,18 @@ bool ReadyControl::Initialise(ReadyQueue* queue, ConfigSectionPtr section)
     UnitLogInfo(kStem, "Initialising ReadyControl");
     if (!section)
         return false;
-    m_drawRoi = section->GetBoolValue("DrawROI", false);
+    const ReadyControlSettings settings = ReadReadyControlSettings(section);
+    m_drawRoi = settings.drawROI;
     if (m_drawRoi)
         UnitLogInfo(kStem, "WARNING DrawROI is enabled (it normally shouldn't be)");
     if (ConfigSectionPtr processing =
             section->GetSection("/Config/InspectionUnit/Inspection/ImageProcessing"))
-        m_convertToCameraView = processing->GetBoolValue("ConvertToCameraView", false);
-    if (ConfigSectionPtr save = section->GetSection("ImageSave"))
+        m_convertToCameraView = ReadImageProcessingSettings(processing).convertToCameraView;
+    if (settings.imageSaveSection)
     {
-        bool active = save->GetBoolValue("Active", false);
-        std::string path = save->GetStringValue("Path", false);
-        m_saveRepNumberWithScan = save->GetBoolValue("SaveRepNumberWithScan", false);
+        bool active = settings.imageSaveActive;
+        std::string path = settings.imageSavePath;
+        m_saveRepNumberWithScan = settings.saveRepNumberWithScan;
         if (path.size() > kMaxImagePath)
         {
             // The older code's folder field cannot hold it: no scan is saved
@@ -65,21 +67,18 @@ bool ReadyControl::Initialise(ReadyQueue* queue, ConfigSectionPtr section)
     create_calibration_objects(section);
     LoadCalibrationData();
     calibration_files_link().LoadAreaCalibration("Paste_2D_Calibration_Data.txt");
-    m_dynamicAlign = section->GetBoolValue("DynamicAlign", true);
-    m_maxWarpAngle =
-        section->GetIntValue("MaxWarpAngleDegBy100", 300) * 0.01 * std::numbers::pi / 180;
+    m_dynamicAlign = settings.dynamicAlign;
+    m_maxWarpAngle = settings.maxWarpAngleDegBy100 * 0.01 * std::numbers::pi / 180;
     m_alignmentMethod = "SortingMethod";
     m_maskLevel = 0.75;
-    std::string method = section->GetStringValue("DynamicAlignMethod", false);
-    if (method != "SortingMethod")
-        method = "Histogram";
-    const int maskPercentage = section->GetIntValue("MaskLevelPercentage", 75);
-    m_useLaserNominalSurface = section->GetBoolValue("UseLaserNominalSurface", true);
+    const std::string method =
+        settings.dynamicAlignMethod == "SortingMethod" ? "SortingMethod" : "Histogram";
+    m_useLaserNominalSurface = settings.useLaserNominalSurface;
     if (m_dynamicAlign)
     {
         m_alignmentMethod = method;
-        if (maskPercentage >= 1 && maskPercentage <= 75)
-            m_maskLevel = maskPercentage / 100.0;
+        if (settings.maskLevelPercentage >= 1 && settings.maskLevelPercentage <= 75)
+            m_maskLevel = settings.maskLevelPercentage / 100.0;
     }
     m_converter = std::make_unique<CCameraViewConverter>();
     m_converter->Update();

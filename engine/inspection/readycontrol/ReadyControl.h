@@ -12,6 +12,7 @@
 #include "engine/acquisition/ImageContainer.h"
 #include "engine/acquisition/ImageSource.h"
 #include "engine/acquisition/camera/PerfTimer.h"
+#include "engine/acquisition/queue/ReadyQueue.h"
 #include "engine/acquisition/references/SurfaceReferences.h"
 #include "engine/frame/config/ConfigSection.h"
 #include "engine/inspection/CalibratedCoordinateSystemOracle.h"
@@ -27,7 +28,6 @@ class AcquisitionPoint;
 class AcquisitionUnit;
 class CCameraViewConverter;
 class CoordinateSystemOracle;
-class ReadyQueue;
 class ScanImageOracle;
 struct Location;
 
@@ -75,6 +75,8 @@ public:
     // ending it again queues nothing.
     bool SetActive(bool active);
     bool IsEndQueued() const { return m_endQueued.load(); }
+    // The marks of the run the queue hands over; none without a queue.
+    RunMarks* Marks() const { return m_queue != nullptr ? &m_queue->Marks() : nullptr; }
     bool EnqueueMarker(ImageContainerType type);
     int GetContainersInUse();
     void SetScanSave(bool save, int mode, int count);
@@ -117,6 +119,8 @@ private:
         PassOver,
     };
 
+    // The run's new-run mark (no queue: no run starts).
+    bool NewRun() const { return m_queue != nullptr && m_queue->Marks().newRun.load(); }
     void MapToScan(ScanImageOracle& scanOracle, double& x, double& y);
     // Steps 3 to 6 of a location's geometry; false when it is passed over.
     Completion LocationRoi(const Location& location, BlockContext& block, ScanRoi& roi);
@@ -137,7 +141,8 @@ private:
     void WriteLocationList(BlockContext& block);
     // Empty (logged) when the board or scale name cannot be part of a path.
     std::string ScanFileName(const BlockContext& block);
-    bool OpenScanFile(BlockContext& block);
+    // Opens the scan's file for `rows` rows.
+    bool OpenScanFile(BlockContext& block, int rows);
 
     ReadyQueue* m_queue = nullptr; // not owned
     ICPool m_pool;

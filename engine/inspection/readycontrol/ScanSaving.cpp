@@ -7,6 +7,7 @@
 #include "engine/acquisition/Channel.h"
 #include "engine/acquisition/UnitLog.h"
 #include "engine/acquisition/plan/AcquisitionPoint.h"
+#include "engine/acquisition/rectify/RawProcess.h"
 #include "engine/board/BoardElements.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/inspection/acquisitioncontrol/AcquisitionUnit.h"
@@ -72,7 +73,7 @@ std::string ReadyControl::ScanFileName(const BlockContext& /*block*/)
     return name;
 }
 
-bool ReadyControl::OpenScanFile(BlockContext& block)
+bool ReadyControl::OpenScanFile(BlockContext& block, int rows)
 {
     UnitLogInfo(kStem, "entering file header writing section");
     const std::string name = ScanFileName(block);
@@ -86,7 +87,7 @@ bool ReadyControl::OpenScanFile(BlockContext& block)
         UnitLogInfo(kStem, "closing unclosed file");
         m_scanFile.PadAndClose();
     }
-    if (!m_scanFile.Open(name, block.width, block.totalLines))
+    if (!m_scanFile.Open(name, block.width, rows))
     {
         UnitLogInfo(kStem, "Could not open " + name + " for writing");
         return false;
@@ -97,23 +98,36 @@ bool ReadyControl::OpenScanFile(BlockContext& block)
 
 bool ReadyControl::SaveScanBlock(BlockContext& block)
 {
-    if (block.firstBlock || !m_scanFile.IsOpen())
-        if (!OpenScanFile(block))
-            return false;
-    if (!m_scanFile.IsOpen())
-        return true;
     const Channel& channel = *block.channel;
     const bool converted = m_saveMode == 2 && block.scanCameraView && channel.SinkImageSlot &&
                            channel.SinkImageSlot->buffer;
     const ScanImage* scan = converted ? channel.SinkImageSlot : channel.ImageSlot;
+    // The converted scan holds the margin rows that the shifts push below
+    // the scan's own rows; its file holds them too.
+    const int rows = converted && scan
+                         ? std::min(block.totalLines +
+                                        2 * RawProcess::MarginRows(block.lineRatio, block.woiRows),
+                                    scan->lines)
+                         : block.totalLines;
+    if (block.firstBlock || !m_scanFile.IsOpen())
+        if (!OpenScanFile(block, rows))
+            return false;
+    if (!m_scanFile.IsOpen())
+        return true;
     if (!scan || !scan->buffer || scan->width != block.width)
         return true;
-    const int lines = std::min(block.linesDone, scan->lines);
-    const int first = m_scanFile.RowsWritten();
     const bool last = block.linesDone >= block.totalLines;
+    // A mirrored conversion fills the scan from its end: its rows are
+    // complete only once the whole scan is converted. A forward one has
+    // finished the rows above the last that arrived (the next block's first
+    // pair of rows still writes into that one).
+    const bool inOnePiece = converted && block.Mirrored();
+    const int finished = converted ? block.linesDone - 1 : block.linesDone;
+    const int lines = std::min(last ? m_scanFile.Height() : finished, scan->lines);
+    const int first = m_scanFile.RowsWritten();
     if (!last && m_blockLength > 0 && block.linesDone % m_blockLength != 0)
         UnitLogInfo(kStem, "callback does not contain correct number of lines");
-    if (lines > first)
+    if (lines > first && (last || !inOnePiece))
         m_scanFile.WriteRows(scan->buffer + static_cast<std::size_t>(first) * scan->width,
                              lines - first);
     if (!last)
@@ -125,7 +139,7 @@ bool ReadyControl::SaveScanBlock(BlockContext& block)
     const int written = m_scanFile.RowsWritten();
     if (!m_scanFile.Close())
         UnitLogInfo(kStem, "problems closing pImageSaveFile: " + m_scanFileName);
-    if (written != block.totalLines)
+    if (written != rows)
         UnitLogInfo(kStem,
                     "did not save the expected number of lines, saved:" + std::to_string(written) +
                         " iLines:" + std::to_string(block.linesDone) +

@@ -34,8 +34,8 @@ void ReadyControl::ComputeReferences(BlockContext& block)
     settings.dynamicAlign = m_dynamicAlign;
     settings.leftToRight = m_control ? m_control->IsLeftToRight() : true;
     settings.scanEndMarginMicrons = m_unit ? m_unit->GetScanEndMargin() : 0;
-    block.references = {block.channel, block.width, block.linesDone, m_blockLength,
-                        block.totalLines};
+    block.references = {block.channel, block.width,      block.linesDone,
+                        m_blockLength, block.totalLines, Marks()};
 
     PerfTimer timer;
     timer.Start();

@@ -162,6 +162,9 @@ public:
     virtual int GetPadExtraPercentY();
     // Null when no board is loaded.
     virtual BoardInfo* GetBoardInfo();
+    // The loaded board description, shared with whoever keeps results that
+    // point into it; none without a board.
+    std::shared_ptr<const BoardInfo> SharedBoardInfo() const { return board_; }
     virtual void PrepareResults();
     virtual bool GetInspectionStatus();
     virtual bool ResetImageCoordinates(const std::string& deviceType, bool allTypes);
@@ -285,7 +288,9 @@ private:
     bool initialised_ = false;
     std::atomic<bool> active_{false};
     std::atomic<bool> aborted_{false};
-    std::unique_ptr<BoardInfo> board_;
+    // Shared: a published board result keeps the description its records
+    // point into (BoardResult.h).
+    std::shared_ptr<BoardInfo> board_;
     std::unique_ptr<ReadyQueue> readyQueue_;
     std::unique_ptr<CInspectionResults> results_;
     std::unique_ptr<AcquisitionControlBase> acquisitionControl_;

@@ -70,7 +70,7 @@ bool InspectionUnit::LoadBoard(const std::string& fileName, int options)
         board_.reset();
     }
     ClearPanelPlans();
-    board_ = std::make_unique<BoardInfo>();
+    board_ = std::make_shared<BoardInfo>();
     ConsolePrintf("Loading Board...\n");
     if (ResultsStore* store = TheResultsStore())
         store->Clear();

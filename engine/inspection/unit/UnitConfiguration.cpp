@@ -29,12 +29,10 @@ UnitConfiguration ReadUnitConfiguration(const ConfigSectionPtr& section)
     c.maxSearchArea = read.maxSearchArea < 0 ? 300 : read.maxSearchArea;
     c.minSearchArea = read.minSearchArea < 0 ? 120 : read.minSearchArea;
     c.useExtraImageDataForBridging = read.useExtraImageDataForBridging;
-    if (const ConfigSectionPtr generator =
-            section ? section->GetSection("InspectionPlanGenerator") : nullptr)
-    {
-        c.scanWidthReductionLeft = generator->GetIntValue("ScanWidthReductionLeft", 0);
-        c.scanWidthReductionRight = generator->GetIntValue("ScanWidthReductionRight", 0);
-    }
+    const InspectionPlanGeneratorSettings generator = ReadInspectionPlanGeneratorSettings(
+        section ? section->GetSection("InspectionPlanGenerator") : nullptr);
+    c.scanWidthReductionLeft = generator.scanWidthReductionLeft;
+    c.scanWidthReductionRight = generator.scanWidthReductionRight;
     return c;
 }
 

@@ -2,6 +2,9 @@
 
 #include "engine/acquisition/queue/ReadyQueue.h"
 #include "engine/inspection/unit/InspectionUnit.h"
+#include "engine/results/legacy/barcodes/BoardBarcodes.h"
+#include "engine/results/legacy/numbering/ReportNumbering.h"
+#include "engine/results/legacy/verdict/Criteria.h"
 
 bool InspectionUnitForEngine::IsInspectionUnitActive() const
 {
@@ -31,6 +34,48 @@ std::string ErrorImageBoardForEngine::BoardName()
 {
     InspectionUnit* unit = theInspectionUnit();
     return unit != nullptr ? unit->BoardName().value_or("") : std::string();
+}
+
+std::string ErrorImageBoardForEngine::BoardBarcode()
+{
+    return get_current_barcode();
+}
+
+int ErrorImageBoardForEngine::ReportFileNumber()
+{
+    return get_rep_file_number();
+}
+
+std::optional<int>
+ErrorImageBoardForEngine::CheckLocationAgainstCriteria(const std::string& location)
+{
+    if (!criteria_enabled())
+        return std::nullopt;
+    return check_location_criteria(location);
+}
+
+bool ResultsUnitForEngine::DeveloperCopyActive()
+{
+    return theExtraDeveloperParms.load() != 0;
+}
+
+bool ResultsUnitForEngine::DefectPriorityApplied()
+{
+    const InspectionUnit* unit = theInspectionUnit();
+    return unit != nullptr && unit->GetApplyDefectPriority();
+}
+
+bool ResultsUnitForEngine::DrawBoardWithErrors()
+{
+    InspectionUnit* unit = theInspectionUnit();
+    return unit != nullptr && unit->IsInitialised() &&
+           unit->DrawPlanOverlay(1, 0, "RefDes", 0, false, false, 1.0);
+}
+
+std::shared_ptr<const BoardInfo> ResultsUnitForEngine::BoardDescription()
+{
+    const InspectionUnit* unit = theInspectionUnit();
+    return unit != nullptr ? unit->SharedBoardInfo() : nullptr;
 }
 
 namespace

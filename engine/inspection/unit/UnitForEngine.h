@@ -8,6 +8,7 @@
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/image/links/ErrorImageServices.h"
 #include "engine/machineio/links/ReadyQueueLink.h"
+#include "engine/results/links/ResultsUnitLink.h"
 
 class InspectionUnitForEngine : public InspectionUnitLink, public InspectionBoardLink
 {
@@ -23,6 +24,23 @@ class ErrorImageBoardForEngine : public ErrorImageServices
 {
 public:
     std::string BoardName() override;
+    // The board run's barcode and report number, and the acceptance
+    // criteria of the results.
+    std::string BoardBarcode() override;
+    int ReportFileNumber() override;
+    std::optional<int> CheckLocationAgainstCriteria(const std::string& location) override;
+};
+
+// What the older results module asks of the unit: its developer copy and
+// defect priority, the board drawn with its errors, the board description.
+// There are no reference planes yet (their mode is off).
+class ResultsUnitForEngine : public ResultsUnitLink
+{
+public:
+    bool DeveloperCopyActive() override;
+    bool DefectPriorityApplied() override;
+    bool DrawBoardWithErrors() override;
+    std::shared_ptr<const BoardInfo> BoardDescription() override;
 };
 
 // The U500 scan's pause and resume of the unit's ready queue; nothing

@@ -111,7 +111,7 @@ bool InspectionUnit::RunInspection(AcquisitionPlan* plan, int mode)
     if (saving && saveType == 0)
         SavePanelSetup();
     acquisitionControl_->SetScanSave(true, saveType, count - 1);
-    theResultsSummary.Send();
+    services_.resultsSummary.Send();
     UnitLogInfo(kStem, "Inspection run is finished");
     ConsolePrintf("\n\n Inspection Is Finished...\n");
     ResetLightsOfQmController();

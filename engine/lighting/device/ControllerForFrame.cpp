@@ -2,27 +2,21 @@
 
 #include "engine/lighting/device/LightingControllerIO.h"
 
-DevicePtr<LightingController_IO> ControllerForFrame::Make()
+using kyv::devices::DeviceStatus;
+
+DeviceStatus ControllerForFrame::Initialise(LightingController_IO& controller,
+                                            const kyv::devices::SerialDevice& settings)
 {
-    return MakeDevicePtr(new LightingController_IO(), &DeleteDevice<LightingController_IO>);
+    controller.InitialiseLogging(settings.logFile);
+    const SerialSettings& line = settings.serial;
+    std::string error;
+    const bool open =
+        controller.Initialise(settings.killEventName, line.port, line.baudRate, line.parity,
+                              line.byteSize, line.stopBits, settings.logEnabled, error);
+    return DeviceStatus::Of(open, open ? std::string() : error);
 }
 
-void ControllerForFrame::InitialiseLogging(LightingController_IO& controller,
-                                           const std::string& logFile)
+DeviceStatus ControllerForFrame::Release(LightingController_IO& controller)
 {
-    controller.InitialiseLogging(logFile);
-}
-
-bool ControllerForFrame::Initialise(LightingController_IO& controller,
-                                    const std::string& killEventName, int port, int baudRate,
-                                    int parity, int byteSize, int stopBits, int logEnabled,
-                                    std::string& error)
-{
-    return controller.Initialise(killEventName, port, baudRate, parity, byteSize, stopBits,
-                                 logEnabled, error);
-}
-
-void ControllerForFrame::Release(LightingController_IO& controller)
-{
-    controller.Release();
+    return DeviceStatus::Of(controller.Release());
 }

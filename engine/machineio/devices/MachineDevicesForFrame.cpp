@@ -3,41 +3,52 @@
 #include "engine/machineio/devices/BaseDigitalIO.h"
 #include "engine/machineio/devices/BaseMachineIO.h"
 #include "engine/machineio/devices/BasePLC.h"
-#include "engine/machineio/devices/U500Opto22IO.h"
-#include "engine/machineio/devices/WinRTIO.h"
 #include "engine/machineio/legacy/u500/U500Driver.h"
-#include "engine/machineio/plc/DefaultPLC.h"
 #include "engine/machineio/plc/PLCMachineIO.h"
 #include "engine/machineio/plc/SignalValues.h"
 #include "engine/machineio/status/InputChangeHandler.h"
 #include "engine/machineio/status/MachineBusyState.h"
 
-DevicePtr<CBaseDigitalIO> MachineDevicesForFrame::MakeDigitalIO(const std::string& type)
+using kyv::devices::DeviceStatus;
+
+DeviceStatus MachineDevicesForFrame::InitialiseDigitalIO(CBaseDigitalIO& device)
 {
-    if (type == "u500pciopto22")
-        return MakeDevicePtr<CBaseDigitalIO>(new CU500Opto22IO, &DeleteDevice<CBaseDigitalIO>);
-    return MakeDevicePtr<CBaseDigitalIO>(new CWinRTIO, &DeleteDevice<CBaseDigitalIO>);
+    std::string text;
+    const bool open = device.Initialise(text);
+    return DeviceStatus::Of(open, open ? std::string() : text);
 }
 
-bool MachineDevicesForFrame::InitialiseDigitalIO(CBaseDigitalIO& device, std::string& text)
+DeviceStatus MachineDevicesForFrame::ReleaseDigitalIO(CBaseDigitalIO& device)
 {
-    return device.Initialise(text);
+    return DeviceStatus::Of(device.Close());
 }
 
-void MachineDevicesForFrame::CloseDigitalIO(CBaseDigitalIO& device)
+DeviceStatus MachineDevicesForFrame::InitialisePLC(CBasePLC& plc,
+                                                   const kyv::devices::SerialDevice& settings)
 {
-    device.Close();
+    if (!settings.logFile.empty())
+        plc.InitialiseLogging(settings.logFile);
+    const SerialSettings& line = settings.serial;
+    return DeviceStatus::Of(plc.Initialise(line.port, line.baudRate, line.parity, line.byteSize,
+                                           line.stopBits, settings.init));
 }
 
-void MachineDevicesForFrame::InitialisePLCLogging(CBasePLC& plc, const std::string& logFile)
+DeviceStatus MachineDevicesForFrame::InitialiseMachineIO(CBaseMachineIO& device,
+                                                         const kyv::devices::SerialDevice& settings)
 {
-    plc.InitialiseLogging(logFile);
+    auto* plcIO = dynamic_cast<CPLCMachineIO*>(&device);
+    if (!plcIO)
+        return DeviceStatus::Failed("not a PLC machine I/O");
+    const SerialSettings& line = settings.serial;
+    std::string error;
+    const bool started = plcIO->Initialise(line.port, line.baudRate, line.parity, line.byteSize,
+                                           line.stopBits, settings.logEnabled, error);
+    return DeviceStatus::Of(started, started ? std::string() : error);
 }
 
-bool MachineDevicesForFrame::InitialisePLC(CBasePLC& plc, int port, int baudRate, int parity,
-                                           int byteSize, int stopBits, const std::string& init)
+DeviceStatus MachineDevicesForFrame::ReleaseMachineIO(CBaseMachineIO& device)
 {
-    return plc.Initialise(port, baudRate, parity, byteSize, stopBits, init);
+    return DeviceStatus::Of(device.Release());
 }
 
 void MachineDevicesForFrame::QueryAWAOutputs(CBaseMachineIO& device, int query, double minimum,
@@ -46,34 +57,9 @@ void MachineDevicesForFrame::QueryAWAOutputs(CBaseMachineIO& device, int query, 
     device.QueryAWAOutputs(query, minimum, maximum);
 }
 
-void MachineDevicesForFrame::ReleaseMachineIO(CBaseMachineIO& device)
-{
-    device.Release();
-}
-
 void MachineDevicesForFrame::SetMachineOutput(CBaseMachineIO& device, int output, bool on)
 {
     plc::SwitchOutput(device, output, on);
-}
-
-DevicePtr<CBasePLC> MachineDevicesForFrame::MakePLC(const std::string& killEventName)
-{
-    return MakeDevicePtr<CBasePLC>(new CDefaultPLC(killEventName), &DeleteDevice<CBasePLC>);
-}
-
-DevicePtr<CBaseMachineIO> MachineDevicesForFrame::MakeMachineIO(const std::string& killEventName)
-{
-    return MakeDevicePtr<CBaseMachineIO>(new CPLCMachineIO(killEventName),
-                                         &DeleteDevice<CBaseMachineIO>);
-}
-
-bool MachineDevicesForFrame::StartSerialMonitor(CBaseMachineIO& device, int port, int baudRate,
-                                                int parity, int byteSize, int stopBits,
-                                                int logEnabled, std::string& error)
-{
-    auto* plcIO = dynamic_cast<CPLCMachineIO*>(&device);
-    return plcIO &&
-           plcIO->Initialise(port, baudRate, parity, byteSize, stopBits, logEnabled, error);
 }
 
 bool MachineDevicesForFrame::InstallInputChangeHandler(CBaseMachineIO& device)
@@ -87,9 +73,10 @@ DevicePtr<MachineBusyState> MachineDevicesForFrame::MakeBusyState(int rail)
                                            &DeleteDevice<MachineBusyState>);
 }
 
-bool MachineDevicesForFrame::InitialiseBusyStates(MachineBusyState& rail1, MachineBusyState& rail2)
+DeviceStatus MachineDevicesForFrame::InitialiseBusyStates(MachineBusyState& rail1,
+                                                          MachineBusyState& rail2)
 {
-    return InitialiseMachineBusyStates(rail1, rail2);
+    return DeviceStatus::Of(InitialiseMachineBusyStates(rail1, rail2));
 }
 
 void MachineDevicesForFrame::CloseU500()

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace
@@ -98,6 +99,11 @@ int set_rehome_counter(int value)
 
 int go_home(int no_fid, int* home_result)
 {
+    return go_home_limited(no_fid, home_result, kyv::machineio::HomeLimits{});
+}
+
+int go_home_limited(int no_fid, int* home_result, const kyv::machineio::HomeLimits& ends)
+{
     StageServicesLink& services = stage_services_link();
     MachineControlLink& control = machine_control_link();
     ConsolePrintf("\nHoming XY Table . . . . please wait\n");
@@ -139,6 +145,7 @@ int go_home(int no_fid, int* home_result)
 
     state.homeStatus = -1;
     int counter = state.rehomeCounter;
+    int attempts = 0;
     while (state.homeStatus != 0)
     {
         if (control.KillRequested())
@@ -146,6 +153,17 @@ int go_home(int no_fid, int* home_result)
             log_printf("go_home: stopped by the kill request");
             return -3;
         }
+        if (ends.stopped && ends.stopped())
+        {
+            log_printf("go_home: stopped by the request's stop, the table is not homed");
+            return -3;
+        }
+        if (ends.attempts > 0 && attempts == ends.attempts)
+        {
+            log_printf("go_home: not homed after %d attempts", attempts);
+            return -3;
+        }
+        ++attempts;
         services.SleepSeconds(0.1);
         log_printf("go_home: xy_init() = %d", xy_init());
         show_centre_crosshair();

@@ -5,11 +5,26 @@
 
 #include "engine/frame/legacy/config/DataFileNames.h"
 
+#include <functional>
+
 // Homes the table; home_result (when not null) receives the last xy_home
 // result. With no_fid 0 the table then goes to fiducial 1. 0, or -3 when
 // the home status is still not 0 at the end (a kill request stops the
 // retries).
 int go_home(int no_fid, int* home_result);
+// What ends a client's homing besides success and the kill request: at most
+// `attempts` tries (0: no limit), and `stopped` (when set) asked before each.
+namespace kyv::machineio
+{
+struct HomeLimits
+{
+    int attempts = 0;
+    std::function<bool()> stopped;
+};
+} // namespace kyv::machineio
+// go_home within those limits; when they end it the home status stays -1
+// (logged) and the answer is -3.
+int go_home_limited(int no_fid, int* home_result, const kyv::machineio::HomeLimits& limits);
 
 int get_xy_home_status();
 int set_xy_home_status(int value);

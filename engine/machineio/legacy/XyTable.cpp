@@ -46,6 +46,8 @@ struct XyTableState
     int disabled = 0;
     int lastTargetX = 0;
     int lastTargetY = 0;
+    int lastScanX = 0; // board microns, as the scan's caller gave them
+    int lastScanY = 0;
     int lineValue = 0; // the line values are read only: both stay 0
 };
 
@@ -436,6 +438,13 @@ int xy_stop()
     return 0;
 }
 
+int xy_last_scan_target(int* x, int* y)
+{
+    *x = state.lastScanX;
+    *y = state.lastScanY;
+    return 0;
+}
+
 int xy_prepare_scan_move(int x, int y, int step, const int* z_values, int z_count)
 {
     if (!stage_services_link().StopInputClear())
@@ -461,6 +470,8 @@ int xy_prepare_scan_move(int x, int y, int step, const int* z_values, int z_coun
     sy += dy;
     state.lastTargetX = sx;
     state.lastTargetY = sy;
+    state.lastScanX = x;
+    state.lastScanY = y;
     if (cur_xy_driver->scan_move == nullptr ||
         cur_xy_driver->scan_move(sx, sy, step, z_values, z_count) < 0)
         return -1;

@@ -57,6 +57,9 @@ int xy_stop();
 // driver unchanged.
 int xy_prepare_scan_move(int x, int y, int step, const int* z_values, int z_count);
 int xy_move_error(int* dx, int* dy);
+// The board microns of the last scan move as its caller gave them (0, 0
+// before the first).
+int xy_last_scan_target(int* x, int* y);
 // The refusal text (up to 91 characters) into text (at least 92 bytes) when
 // not null; the move-refused flag.
 int get_xy_move_refused(char* text);
@@ -89,6 +92,8 @@ struct XyTableSettings
     char acceleration_y[80] = "1.5";
     int velocity_x = 1000000;
     int velocity_y = 1000000;
+    // A client's homing request tries at most this many times.
+    int home_attempts = 3;
 };
 XyTableSettings& xy_table_settings();
 

@@ -81,6 +81,12 @@ bool CPLCMachineIO::Initialise(int portNumber, int baudRate, int parity, int byt
     LogPortSettings();
     if (!OpenSerialPort(errorText))
         return false;
+    // Packets the PLC sent while nobody had the port open (after a release)
+    // wait in it and would answer the handshake of a PLC that is silent now:
+    // they go before the monitor starts reading. Only here: the reader's
+    // bounce reopens the port of a running link, and what arrives then is
+    // the PLC's live traffic.
+    port_->Purge(0);
     Info("Serial Port Opened OK; Waiting for input...");
 
     totalPacketErrors_ = 0;

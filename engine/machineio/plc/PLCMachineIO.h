@@ -80,6 +80,9 @@ public:
     std::array<int, 4> InputWords() const;
     std::array<int, 4> OutputWords() const;
     bool LinkUp() const { return linkUp_.load(); }
+    // Whether an input packet waits for the status thread: none waiting
+    // means the last one the reader kept, and its output refresh, are done.
+    bool InputPacketWaiting() const;
     int TotalInputPacketErrors() const { return totalPacketErrors_.load(); }
 
 private:
@@ -163,7 +166,7 @@ private:
 
     // The status thread's side.
     std::unique_ptr<kyv::kernel::Thread> status_;
-    std::mutex mailboxMutex_;
+    mutable std::mutex mailboxMutex_;
     std::optional<std::string> mailbox_;
     int packetCounter_ = 0;
     std::array<std::atomic<int>, 4> inputWords_{};

@@ -85,6 +85,12 @@ void CPLCMachineIO::QueueInputPacket(const std::string& data)
         mailbox_ = data;
 }
 
+bool CPLCMachineIO::InputPacketWaiting() const
+{
+    std::lock_guard lock(mailboxMutex_);
+    return mailbox_.has_value();
+}
+
 void CPLCMachineIO::ProcessMailbox(const std::string& data)
 {
     ProcessInputStatus(data);

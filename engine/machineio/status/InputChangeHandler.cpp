@@ -19,9 +19,11 @@ bool CInputChangeHandler::OnInputChange(CBaseMachineIO& machineIO)
         systemState->GetState() == kStateWaitingForBoard && !soft_stop_requested())
     {
         CControl* control = TheControl();
-        auto* kt4 = control ? dynamic_cast<CIKT4Base*>(control->GetInterface(0)) : nullptr;
+        auto* kt4 = control
+                        ? dynamic_cast<kyv::frame::EngineStartedRequests*>(control->GetInterface(0))
+                        : nullptr;
         int requestId = -1;
-        if (!kt4 || kt4->StartInspectBoard(true, &requestId) != CControl::kAdmitted)
+        if (!kt4 || kt4->StartInspectBoardOnArrival(&requestId) != CControl::kAdmitted)
             return false;
     }
     return true;

@@ -1,11 +1,16 @@
 #include "engine/paste/calibration/PasteStartupForFrame.h"
 
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/paste/calibration/Scales.h"
 #include "engine/paste/calibration/scales/BoardThresholdFile.h"
 #include "engine/paste/calibration/scales/ScalesFile.h"
 
 int PasteStartupForFrame::ReadScales()
 {
+    // The view size that the read recomputes comes from the image planes'
+    // size through the scales: they learn it first.
+    if (XS > 0 && YS > 0)
+        set_scales_image_size(XS, YS);
     return read_scales() == 1 ? 0 : -1;
 }
 

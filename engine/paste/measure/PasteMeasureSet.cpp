@@ -9,13 +9,9 @@
 
 PasteMeasureChoice ChoosePasteMeasure(const std::string& type, bool bareBoardTraining)
 {
-    if (type.starts_with("c2"))
-        return {PasteMeasureKind::Deposit, true};
-    if (type.starts_with("c"))
-        return {PasteMeasureKind::HeightCalibration, true};
-    if (type.starts_with("p"))
-        return {bareBoardTraining ? PasteMeasureKind::BareBoard : PasteMeasureKind::Deposit, false};
-    return {PasteMeasureKind::Default, false};
+    const PasteAlgorithm& algorithm = PasteAlgorithmFor(type);
+    return {bareBoardTraining ? algorithm.whileTraining : algorithm.measure,
+            algorithm.calibrationTarget};
 }
 
 PasteMeasureSet::PasteMeasureSet(const PasteServices& services, const PasteSettings& settings)
@@ -80,7 +76,7 @@ int PasteMeasureSet::MeasureLocation(CImage* image, CImage* secondImage,
                                      InspectionLocation& location, ResultRecord& output,
                                      bool noDisplay, int displayX, int displayY)
 {
-    if (!location.type.starts_with("c"))
+    if (!PasteAlgorithmFor(location.type).calibrationTarget)
         FillPasteParameters(location);
     return RunPasteMeasure(image, secondImage, location, output, noDisplay, displayX, displayY);
 }

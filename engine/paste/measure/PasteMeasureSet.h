@@ -8,6 +8,7 @@
 #include "engine/paste/PasteServices.h"
 #include "engine/paste/PasteSettings.h"
 #include "engine/paste/measure/DepositMeasure.h"
+#include "engine/paste/measure/PasteAlgorithms.h"
 #include "engine/paste/measure/PasteMeasure.h"
 
 #include <memory>
@@ -17,23 +18,16 @@ class CImage;
 struct InspectionLocation;
 class ResultRecord;
 
-enum class PasteMeasureKind
-{
-    Deposit,
-    HeightCalibration,
-    BareBoard,
-    Default,
-};
-
 struct PasteMeasureChoice
 {
     PasteMeasureKind kind;
     bool calibrationTarget; // the result is not copied out
 };
 
-// "c2": deposit (area-calibration target); other "c": height calibration;
-// "p": bare board while the reference planes train, else deposit; anything
-// else: default.
+// The measure of the device type's paste algorithm (PasteAlgorithms.h): "c2":
+// deposit (area-calibration target); other "c": height calibration; "p": bare
+// board while the reference planes train, else deposit; anything else:
+// default.
 PasteMeasureChoice ChoosePasteMeasure(const std::string& type, bool bareBoardTraining);
 
 class PasteMeasureSet

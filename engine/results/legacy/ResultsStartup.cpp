@@ -1,8 +1,15 @@
 #include "engine/results/legacy/ResultsStartup.h"
 
 #include "engine/frame/registry/RootPaths.h"
+#include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
 #include "engine/results/legacy/StoreEntries.h"
+#include "engine/results/legacy/barcodes/BarcodeHistoryEntries.h"
+#include "engine/results/legacy/barcodes/BoardBarcodes.h"
+#include "engine/results/legacy/barcodes/PanelTallies.h"
+#include "engine/results/legacy/endofboard/BoardCounters.h"
+#include "engine/results/legacy/endofboard/OlderResultsServices.h"
+#include "engine/results/legacy/verdict/BoardLimits.h"
 #include "platform/paths/Paths.h"
 
 #include <cstdlib>
@@ -50,4 +57,66 @@ DevicePtr<ResultsStore> ResultsStoreForFrame::MakeResultsStore()
     if (!store)
         return {};
     return MakeDevicePtr(store.release(), DeleteDevice<ResultsStore>);
+}
+
+int ResultsStartupForFrame::InitResultsBuffers()
+{
+    return init_results_buffers();
+}
+
+int ResultsStartupForFrame::SetMultiBarcodeParameters(int mode, int loadInReverse,
+                                                      int countIncrement, int countOffset,
+                                                      const char* countMask, int blockSkip)
+{
+    return set_multi_barcode_parameters(mode, loadInReverse, countIncrement, countOffset, countMask,
+                                        blockSkip);
+}
+
+int ResultsStartupForFrame::SetResultOptionFlag(int value)
+{
+    set_result_option_flag(value);
+    return 0;
+}
+
+int ResultsStartupForFrame::SetBarcodeOptionFlag(int flags)
+{
+    set_barcode_option_flag(flags);
+    return 0;
+}
+
+int ResultsStartupForFrame::SetMachineEntryValue(int value)
+{
+    set_bad_panel_threshold(value);
+    return 0;
+}
+
+int ResultsStartupForFrame::SetRecurringErrorInterval(int boards)
+{
+    set_recurring_error_period(boards);
+    return 0;
+}
+
+bool ResultsLookupForFrame::StoreExists()
+{
+    return TheResultsStore() != nullptr;
+}
+
+int ResultsLookupForFrame::StoreCount()
+{
+    const ResultsStore* store = TheResultsStore();
+    return store != nullptr ? store->Committed() : 0;
+}
+
+std::optional<std::string> ResultsLookupForFrame::StoreName(int index)
+{
+    const ResultsStore* store = TheResultsStore();
+    ResultRecord record;
+    if (store == nullptr || !store->CommittedRecord(index, record) || record.StringCount() < 1)
+        return std::nullopt;
+    return record.String(0);
+}
+
+int ResultsLookupForFrame::OlderComponentCount()
+{
+    return get_current_result_row();
 }

@@ -3,6 +3,7 @@
 // older configuration's maximum number of CAD rows, through the frame's
 // results-service factory.
 
+#include "engine/frame/links/OlderStartupLinks.h"
 #include "engine/frame/links/ServiceFactories.h"
 
 #include <string>
@@ -22,4 +23,30 @@ class ResultsStoreForFrame : public ResultsServiceFactory
 {
 public:
     DevicePtr<ResultsStore> MakeResultsStore() override;
+};
+
+// What the older start-up and configuration reader call of the results
+// module: its buffers, the barcode settings, the bad-panel threshold and the
+// recurring-error period. The host and GEM links stay with their owners.
+class ResultsStartupForFrame : public OlderResultsStartup
+{
+public:
+    int InitResultsBuffers() override;
+    int SetMultiBarcodeParameters(int mode, int loadInReverse, int countIncrement, int countOffset,
+                                  const char* countMask, int blockSkip) override;
+    int SetResultOptionFlag(int value) override;
+    int SetBarcodeOptionFlag(int flags) override;
+    int SetMachineEntryValue(int value) override;
+    int SetRecurringErrorInterval(int boards) override;
+};
+
+// The frame's older lookups of the results store of the board in progress.
+class ResultsLookupForFrame : public ResultsLookupLink
+{
+public:
+    bool StoreExists() override;
+    int StoreCount() override;
+    // Text 0 of committed record `index`; none outside.
+    std::optional<std::string> StoreName(int index) override;
+    int OlderComponentCount() override;
 };

@@ -13,7 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QVariant>
@@ -69,8 +69,8 @@ ControlTexts TextsOf(const QWidget& control)
         texts.text = rich->toPlainText();
     else if (const auto* combo = qobject_cast<const QComboBox*>(&control))
         texts.text = combo->currentText();
-    else if (const auto* list = qobject_cast<const QListWidget*>(&control))
-        texts.text = list->currentItem() ? list->currentItem()->text() : QString();
+    else if (const auto* list = qobject_cast<const QListView*>(&control))
+        texts.text = list->currentIndex().data().toString();
     else if (const auto* label = qobject_cast<const QLabel*>(&control))
         texts.caption = label->text();
     else if (const auto* button = qobject_cast<const QAbstractButton*>(&control))

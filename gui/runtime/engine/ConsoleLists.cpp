@@ -1,8 +1,16 @@
 #include "gui/runtime/engine/ConsoleLists.h"
 
-#include <QPointer>
-
 #include <map>
+
+namespace gui
+{
+
+ConsoleLineList::~ConsoleLineList()
+{
+    ConsoleLists::Forget(this);
+}
+
+} // namespace gui
 
 namespace gui::ConsoleLists
 {
@@ -12,7 +20,7 @@ namespace
 
 struct State
 {
-    std::map<std::int32_t, QPointer<QListWidget>> lists;
+    std::map<std::int32_t, ConsoleLineList*> lists;
     std::int32_t current = 0;
     std::int32_t next = 0x100;
 };
@@ -25,20 +33,14 @@ State& TheState()
 
 } // namespace
 
-std::int32_t TokenOf(QListWidget* list)
+std::int32_t TokenOf(ConsoleLineList* list)
 {
     if (!list)
         return 0;
     State& state = TheState();
-    for (auto it = state.lists.begin(); it != state.lists.end();)
-    {
-        if (!it->second)
-            it = state.lists.erase(it);
-        else if (it->second == list)
-            return it->first;
-        else
-            ++it;
-    }
+    for (const auto& [token, known] : state.lists)
+        if (known == list)
+            return token;
     const std::int32_t token = ++state.next;
     state.lists[token] = list;
     return token;
@@ -49,17 +51,22 @@ void SetCurrent(std::int32_t token)
     TheState().current = token;
 }
 
-QListWidget* Current()
+ConsoleLineList* Current()
 {
     State& state = TheState();
     const auto it = state.lists.find(state.current);
-    return it == state.lists.end() ? nullptr : it->second.data();
+    return it == state.lists.end() ? nullptr : it->second;
 }
 
 void Append(const QString& line)
 {
-    if (QListWidget* list = Current())
-        list->addItem(line);
+    if (ConsoleLineList* list = Current())
+        list->AppendLine(line);
+}
+
+void Forget(const ConsoleLineList* list)
+{
+    std::erase_if(TheState().lists, [list](const auto& entry) { return entry.second == list; });
 }
 
 } // namespace gui::ConsoleLists

@@ -1,5 +1,7 @@
 #include "gui/runtime/engine/QtWaitHook.h"
 
+#include "gui/runtime/engine/EngineWork.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
@@ -21,6 +23,16 @@ void QtWaitHook::Wake()
 {
     if (dispatcher_)
         dispatcher_->wakeUp();
+}
+
+void QtWaitHook::CallStarted()
+{
+    EngineWork::CallStarted();
+}
+
+void QtWaitHook::CallEnded()
+{
+    EngineWork::CallEnded();
 }
 
 } // namespace gui

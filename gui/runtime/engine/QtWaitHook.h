@@ -2,7 +2,8 @@
 // The bus wait of the UI thread: while one of its engine calls is
 // outstanding the Qt loop keeps running with user input held back, so engine
 // events and the GUI's answers to engine questions get through during the
-// call.
+// call. It tells EngineWork when a call begins and ends to wait, so that
+// the handlers' work runs after the call.
 
 #include "platform/bus/WaitHook.h"
 
@@ -18,6 +19,8 @@ public:
     QtWaitHook();
     void Pump() override;
     void Wake() override;
+    void CallStarted() override;
+    void CallEnded() override;
 
 private:
     QAbstractEventDispatcher* dispatcher_;

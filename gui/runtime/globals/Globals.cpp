@@ -3,23 +3,6 @@
 namespace gui
 {
 
-IDisplay* engineDisplay = nullptr;
-IStage* engineStage = nullptr;
-IView* engineView = nullptr;
-IFiducial* engineFiducial = nullptr;
-IDatabase* engineDatabase = nullptr;
-IBoard* engineBoard = nullptr;
-ICalibration* engineCalibration = nullptr;
-IOptions* engineOptions = nullptr;
-IActionOnFailure* engineActionOnFailure = nullptr;
-IInspect* engineInspect = nullptr;
-IAlgorithm* engineAlgorithm = nullptr;
-IColour* engineColour = nullptr;
-IImages* engineImages = nullptr;
-ICad* engineCad = nullptr;
-ILightingController* engineLightingController = nullptr;
-std::shared_ptr<EngineObject> engineInterfaces;
-
 QString installRoot;
 QString registryRoot;
 QString cadFolder;
@@ -66,29 +49,8 @@ bool dumpFormTexts = false;
 
 int messageBoxResult = 0;
 
-void ClearEngineInterfaces()
-{
-    engineDisplay = nullptr;
-    engineStage = nullptr;
-    engineView = nullptr;
-    engineFiducial = nullptr;
-    engineDatabase = nullptr;
-    engineBoard = nullptr;
-    engineCalibration = nullptr;
-    engineOptions = nullptr;
-    engineActionOnFailure = nullptr;
-    engineInspect = nullptr;
-    engineAlgorithm = nullptr;
-    engineColour = nullptr;
-    engineImages = nullptr;
-    engineCad = nullptr;
-    engineLightingController = nullptr;
-    engineInterfaces.reset();
-}
-
 void ResetGlobals()
 {
-    ClearEngineInterfaces();
     installRoot.clear();
     registryRoot.clear();
     cadFolder.clear();

@@ -4,9 +4,11 @@
 // names it; the other names the windows use for the same value are listed in
 // docs/design/gui.md. Objects with a class of their own (the customer
 // settings, the display-window parameters, the PLC reply parser) are held
-// here by shared pointer; the module of their class creates them.
+// here by shared pointer; the module of their class creates them. The engine
+// object is not one of them: the features reach it through their engine
+// clients (EngineClient.h), over the object the start-up took
+// (EngineSession.h).
 
-#include "Veskor/VeskorInterfaces.h"
 #include "gui/runtime/trace/TraceSwitch.h"
 
 #include <QString>
@@ -19,28 +21,6 @@ namespace gui
 
 class CPLCQuery;
 class Vistrel;
-class EngineObject;
-
-// The engine object's interfaces, obtained once at start-up. They stay valid
-// while `engineInterfaces` holds the object they belong to.
-extern IDisplay* engineDisplay;
-extern IStage* engineStage;
-extern IView* engineView;
-extern IFiducial* engineFiducial;
-extern IDatabase* engineDatabase;
-extern IBoard* engineBoard;
-extern ICalibration* engineCalibration;
-extern IOptions* engineOptions;
-extern IActionOnFailure* engineActionOnFailure;
-extern IInspect* engineInspect;
-extern IAlgorithm* engineAlgorithm;
-extern IColour* engineColour;
-extern IImages* engineImages;
-extern ICad* engineCad;
-extern ILightingController* engineLightingController;
-extern std::shared_ptr<EngineObject> engineInterfaces;
-// Clears every interface global (the program's end, and tests).
-void ClearEngineInterfaces();
 
 // Roots and folders, each ending with a backslash.
 extern QString installRoot;

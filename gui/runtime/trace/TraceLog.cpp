@@ -1,8 +1,9 @@
 #include "gui/runtime/trace/TraceLog.h"
 
+#include "gui/runtime/engine/EngineSession.h"
 #include "gui/runtime/engine/EngineText.h"
-#include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/Conversions.h"
+#include "gui/runtime/trace/TraceSwitch.h"
 
 namespace gui
 {
@@ -88,11 +89,13 @@ void TraceLog(const char* procedureName, int indentIncrement, const QString& mes
         return;
     try
     {
-        if (!engineOptions)
+        const EngineObject* engine = EngineSession::Current();
+        IOptions* options = engine ? engine->Interfaces().options : nullptr;
+        if (!options)
             return;
         const QString text = FormatTraceText(message, values);
-        engineOptions->GeneralLog(ToEngineText(QString::fromUtf8(procedureName)), indentIncrement,
-                                  ToEngineText(text));
+        options->GeneralLog(ToEngineText(QString::fromUtf8(procedureName)), indentIncrement,
+                            ToEngineText(text));
     }
     catch (...)
     {

@@ -15,7 +15,8 @@ namespace gui::General
 
 using TraceValues = std::vector<TraceValue>;
 
-// Sends the formatted text to IOptions::GeneralLog on `engineOptions`.
+// Sends the formatted text to IOptions::GeneralLog of the engine object the
+// start-up took (EngineSession); nothing while there is none.
 void TraceLog(const char* procedureName, int indentIncrement, const QString& message,
               const TraceValues& values = {});
 

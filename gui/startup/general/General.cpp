@@ -1,17 +1,14 @@
 #include "gui/startup/general/General.h"
 
 #include "gui/runtime/engine/ConsoleLists.h"
-#include "gui/runtime/engine/EngineObject.h"
-#include "gui/runtime/engine/EngineText.h"
 #include "gui/runtime/errors/RuntimeError.h"
-#include "gui/runtime/forms/FormRegistry.h"
+#include "gui/runtime/forms/Form.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/Conversions.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
+#include "gui/startup/client/StartupClient.h"
 #include "gui/startup/links/LaterWindows.h"
-#include "gui/startup/main/frmTheKT4.h"
-#include "gui/startup/windows/frmConsoleOutput.h"
 
 namespace gui::General
 {
@@ -42,82 +39,48 @@ void SetFormCaption(Form& window, const QString& level)
     TraceScope trace("General::SetFormCaption", Procedure::Sub,
                      "Entering with parameters (<%>%, %)", window.objectName(), window.objectName(),
                      level);
-    kyv::com::Bstr board;
-    Check(Need(engineBoard).GetBoardTemplate(&board));
-    kyv::com::Bstr version;
-    const frmTheKT4* hidden = LoadedInstance<frmTheKT4>();
-    if (!hidden || !hidden->theKt4)
-        Raise(kErrObjectNotSet);
-    Check(hidden->theKt4->KT4().GetVersion(&version));
-    kyv::com::Bstr repFile;
-    kyv::com::Bstr barcode;
-    std::int32_t boardsInspected = 0;
-    Check(Need(engineDatabase).GetSummaryDataOnInspections(&repFile, &barcode, &boardsInspected));
+    const StartupClient engine;
+    const QString board = engine.BoardTemplate();
+    const QString version = engine.Version();
+    const StartupClient::InspectionSummary summary = engine.SummaryDataOnInspections();
 
-    const LaterWindows& later = Later();
-    long long count = boardsInspected;
+    OperatorWindowLink* operatorWindow = SeamOf<OperatorWindowLink>().Find();
+    EngineerWindowLink* engineerWindow = SeamOf<EngineerWindowLink>().Find();
+    long long count = summary.boardsInspected;
     if (window.objectName() == QLatin1String("frmEngineer"))
-        count = later.engineerWindow ? later.engineerWindow->iEngineeringModeInspectionCount() : 0;
+        count = engineerWindow ? engineerWindow->iEngineeringModeInspectionCount() : 0;
     else if (window.objectName() == QLatin1String("frmOperator"))
-        count = later.operatorWindow ? later.operatorWindow->iTotalInspection() : 0;
+        count = operatorWindow ? operatorWindow->iTotalInspection() : 0;
 
-    const QString barcodeText = FromEngineText(barcode);
-    QString caption = level + TextOrEmpty(1200) + FromEngineText(board);
+    const QString& barcodeText = summary.barcode;
+    QString caption = level + TextOrEmpty(1200) + board;
     if (guiMode == 1)
-        caption += TextOrEmpty(1201) + FromEngineText(version);
-    caption += QStringLiteral("    ") + TextOrEmpty(1202) + FromEngineText(repFile);
+        caption += TextOrEmpty(1201) + version;
+    caption += QStringLiteral("    ") + TextOrEmpty(1202) + summary.repFile;
     caption += TextOrEmpty(1203) + NumberText(count);
     if (!barcodeText.isEmpty())
         caption += TextOrEmpty(1204) + barcodeText;
 
     if (guiMode == 1)
     {
-        std::int32_t vendor = 0;
-        Check(Need(engineCalibration).GetRefPlaneVendor(&vendor));
-        kyv::com::Bstr vendorName;
-        Check(Need(engineCalibration).GetRefPlaneVendorName(vendor, &vendorName));
-        const QString name = FromEngineText(vendorName);
-        if (later.operatorWindow)
+        const QString name = engine.RefPlaneVendorName(engine.RefPlaneVendor());
+        if (operatorWindow)
         {
-            later.operatorWindow->SetSelectedReferencePlane(
+            operatorWindow->SetSelectedReferencePlane(
                 name == QLatin1String("NO MORE VENDORS") ? QString() : name);
-            later.operatorWindow->SetBarcodePanel(barcodeText);
+            operatorWindow->SetBarcodePanel(barcodeText);
         }
     }
-    if (guiMode == 2 && later.engineerWindow)
-        later.engineerWindow->UpdateStatusBar();
+    if (guiMode == 2 && engineerWindow)
+        engineerWindow->UpdateStatusBar();
     window.setWindowTitle(caption);
-}
-
-void ShowConsoleWindow()
-{
-    TraceScope trace("General::ShowConsoleWindow", Procedure::Sub);
-    frmConsoleOutput& console = FormInstance<frmConsoleOutput>();
-    if (console.isVisible())
-        return trace.Exit();
-    EngineerWindowLink* engineer = Later().engineerWindow;
-    if (!engineer || !engineer->lbConsoleOutput())
-        Raise(kErrObjectNotSet);
-    console.Prime(*engineer->lbConsoleOutput(), *console.lbConsoleOutput);
-    console.ShowModeless(&engineer->Window());
-}
-
-void ShowConsoleOutputBox()
-{
-    TraceScope trace("General::ShowConsoleOutputBox", Procedure::Sub);
-    EngineerWindowLink* engineer = Later().engineerWindow;
-    if (!engineer || !engineer->lbConsoleOutput())
-        Raise(kErrObjectNotSet);
-    frmConsoleOutput& console = FormInstance<frmConsoleOutput>();
-    console.Prime(*console.lbConsoleOutput, *engineer->lbConsoleOutput());
-    console.Unload(UnloadMode::Code);
 }
 
 void DisableEnableEngineerButtons(bool enabled)
 {
     TraceScope trace("General::DisableEnableEngineerButtons", Procedure::Sub,
                      "Entering with parameters (%)", enabled);
-    EngineerWindowLink* engineer = Later().engineerWindow;
+    EngineerWindowLink* engineer = SeamOf<EngineerWindowLink>().Find();
     if (!engineer)
         Raise(kErrObjectNotSet);
     for (const char* name : {"cmdInspect", "cmdRelease", "cmdPreferences", "cmdFind", "cmdRemake"})
@@ -129,11 +92,11 @@ void DisableEnableEngineerButtons(bool enabled)
     }
 }
 
-void SetConsoleList(QListWidget* list)
+void SetConsoleList(ConsoleLineList* list)
 {
     const std::int32_t token = ConsoleLists::TokenOf(list);
     ConsoleLists::SetCurrent(token);
-    Check(Need(engineDisplay).SetListBox(token));
+    StartupClient().SetListBox(token);
 }
 
 } // namespace gui::General

@@ -3,7 +3,6 @@
 #include "gui/dialogs/messagebox/MessageBox.h"
 #include "gui/dialogs/utilities/CPLCQuery.h"
 #include "gui/dialogs/utilities/FormMod.h"
-#include "gui/runtime/engine/EngineText.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/WaitLoop.h"
@@ -12,6 +11,7 @@
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceLog.h"
 #include "gui/runtime/trace/TraceScope.h"
+#include "gui/startup/client/StartupClient.h"
 #include "gui/startup/general/Account.h"
 #include "gui/startup/general/General.h"
 #include "gui/startup/general/MachineIOSetting.h"
@@ -72,9 +72,9 @@ void Main()
     splash.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     splash.show();
 
-    kyv::com::Bstr version;
-    Step("Main", [&] { Check(hidden.theKt4->KT4().GetVersion(&version)); });
-    engineVersion = FromEngineText(version);
+    QString version;
+    Step("Main", [&] { version = StartupClient(*hidden.theKt4).Version(); });
+    engineVersion = version;
     if (engineVersion != QLatin1String(kGuiVersion))
     {
         FormInstance<frmVersionErr>().ShowModal(nullptr);
@@ -124,23 +124,17 @@ void CompleteInitialisation()
 {
     TraceScope trace("MainMod::CompleteInitialisation", Procedure::Sub);
     WaitUntil([] { return !FormMod::IsFormLoaded(QStringLiteral("frmSystemError")); });
-    Step("CompleteInitialisation", [] { Check(Need(engineDatabase).LoadAlternativeTypes()); });
+    const StartupClient engine;
+    Step("CompleteInitialisation", [&] { engine.LoadAlternativeTypes(); });
     Step("CompleteInitialisation",
-         []
+         [&]
          {
-             IKT4& engine = FormInstance<frmTheKT4>().theKt4->KT4();
              if (MachineIOSetting::MCIO_ON())
-                 Check(engine.SetInspectionMode(kyvManual, kyvOne));
+                 engine.SetInspectionMode(kyvManual, kyvOne);
              else
-                 Check(engine.SetInspectionModeOpto(kyvManual));
+                 engine.SetInspectionModeOpto(kyvManual);
          });
-    Step("CompleteInitialisation",
-         []
-         {
-             ::ApplicationMode mode = AppFiducial;
-             Check(FormInstance<frmTheKT4>().theKt4->KT4().GetApplicationMode(&mode));
-             applicationMode = mode;
-         });
+    Step("CompleteInitialisation", [&] { applicationMode = engine.ApplicationMode(); });
     Step("CompleteInitialisation",
          []
          {
@@ -154,8 +148,7 @@ void CompleteInitialisation()
     if (frmSplash* splash = LoadedInstance<frmSplash>())
         splash->Unload(UnloadMode::Code);
     Step("CompleteInitialisation", [] { FormInstance<frmTaskchooser>().ShowModeless(nullptr); });
-    Step("CompleteInitialisation",
-         [] { Check(FormInstance<frmTheKT4>().theKt4->KT4().SetMessagePipeAsActive()); });
+    Step("CompleteInitialisation", [&] { engine.SetMessagePipeAsActive(); });
     Step("CompleteInitialisation", [] { FormInstance<frmTaskchooser>().CheckPLCPrograms(); });
 }
 

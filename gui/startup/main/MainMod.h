@@ -4,15 +4,14 @@
 // the engine's version, connects to the engine and loads the task chooser;
 // the engine's first EvAsynchRequest completes the start-up.
 
+#include "gui/startup/general/GuiVersion.h"
+
 #include <QString>
 
 #include <functional>
 
 namespace gui::MainMod
 {
-
-// The version of the engine this GUI was built for.
-inline constexpr const char* kGuiVersion = "3.1.6.02.KRV";
 
 // What Main asks of the platform (the program's own in the program; a test
 // scripts them).

@@ -3,13 +3,16 @@
 #include "Veskor/VeskorEventBases.h"
 #include "gui/runtime/display/DisplayBinding.h"
 #include "gui/runtime/engine/ConsoleLists.h"
+#include "gui/runtime/engine/EngineSession.h"
 #include "gui/runtime/engine/EngineText.h"
+#include "gui/runtime/engine/EngineWork.h"
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/trace/TraceScope.h"
+#include "gui/startup/client/StartupClient.h"
 #include "gui/startup/general/Vistrel.h"
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/main/MainMod.h"
@@ -17,6 +20,10 @@
 #include "gui/startup/pipe/CMessagePipe.h"
 #include "gui/startup/windows/frmSplash.h"
 #include "gui/startup/windows/frmSystemError.h"
+
+#include <QPointer>
+
+#include <functional>
 
 namespace gui
 {
@@ -29,27 +36,44 @@ constexpr int kBarcodeError = 10;
 
 } // namespace
 
+// The engine's events: each handler hands its work on, to run once no engine
+// call of the GUI waits (EngineWork.h).
 class frmTheKT4::Events final : public kyv::bus::forward::IEventSetSink
 {
 public:
-    explicit Events(frmTheKT4& window) : window_(window) {}
+    explicit Events(frmTheKT4& window) : window_(&window) {}
     HRESULT EvAsynchRequest(std::int32_t requestId, std::int32_t cause) override
     {
-        window_.Guarded("theKt4_EvAsynchRequest",
-                        [&] { window_.theKt4_EvAsynchRequest(requestId, cause); });
+        HandOn("theKt4_EvAsynchRequest", [requestId, cause](frmTheKT4& window)
+               { window.theKt4_EvAsynchRequest(requestId, cause); });
         return S_OK;
     }
     HRESULT EvGeneralEvent(const kyv::com::Bstr& eventDetails, kyv::com::Bstr* response) override
     {
         // The engine discards the answer.
         (void)response;
-        if (const auto& handle = Later().generalEvent)
-            window_.Guarded("theKt4_EvGeneralEvent", [&] { handle(FromEngineText(eventDetails)); });
+        HandOn("theKt4_EvGeneralEvent",
+               [details = FromEngineText(eventDetails)](frmTheKT4&)
+               {
+                   if (GeneralEventsLink* handlers = SeamOf<GeneralEventsLink>().Find())
+                       handlers->GeneralEvent(details);
+               });
         return S_OK;
     }
 
 private:
-    frmTheKT4& window_;
+    // The work runs guarded, and not at all once the window has gone.
+    void HandOn(const char* procedure, std::function<void(frmTheKT4&)> work)
+    {
+        EngineWork::RunAfterEngineCalls(
+            [window = window_, procedure, work = std::move(work)]
+            {
+                if (window)
+                    window->Guarded(procedure, [&] { work(*window); });
+            });
+    }
+
+    QPointer<frmTheKT4> window_;
 };
 
 frmTheKT4::frmTheKT4()
@@ -80,16 +104,14 @@ bool frmTheKT4::InitialiseKT4(std::int32_t DisplayhWnd, std::int32_t DisplayhDC)
     bool result = false;
     try
     {
-        if (const auto& initialise = Later().initialiseGeneralEvents)
-            initialise();
+        if (GeneralEventsLink* handlers = SeamOf<GeneralEventsLink>().Find())
+            handlers->InitialiseGeneralEvents();
         result = false;
         theKt4 = Engine().CreateObject();
         theKt4->ConnectEvents(events_.get(), objectName());
-        kyv::com::Bstr root;
-        Check(theKt4->KT4().GetZQXRoot(&root));
-        installRoot = FromEngineText(root);
-        Check(theKt4->KT4().GetRegistryRoot(&root));
-        registryRoot = FromEngineText(root);
+        const StartupClient engine(*theKt4);
+        installRoot = engine.InstallationRoot();
+        registryRoot = engine.RegistryRoot();
         if (installRoot.isEmpty())
             installRoot = QStringLiteral("c:\\zqx\\");
         if (registryRoot.isEmpty())
@@ -103,9 +125,8 @@ bool frmTheKT4::InitialiseKT4(std::int32_t DisplayhWnd, std::int32_t DisplayhDC)
         const std::int32_t listBox =
             ConsoleLists::TokenOf(FormInstance<frmSplash>().lbConsoleOutput);
         ConsoleLists::SetCurrent(listBox);
-        ::StartupError error = kyvOK;
-        kyv::com::Bstr errorText;
-        Check(theKt4->KT4().InitialiseKT4(DisplayhWnd, listBox, &error, &errorText));
+        const StartupClient::Connection connection = engine.Initialise(DisplayhWnd, listBox);
+        const int error = connection.error;
         emStopFullScreenAllowed = true;
         randRRunActive = false;
         autoInspectAndRelease = QVariant(false);
@@ -115,7 +136,7 @@ bool frmTheKT4::InitialiseKT4(std::int32_t DisplayhWnd, std::int32_t DisplayhDC)
         const QString category = StartupErrorCategory(error);
         if (error != kyvOK)
         {
-            frmSystemError::SetError(category, FromEngineText(errorText));
+            frmSystemError::SetError(category, connection.errorText);
             if (!StartupGoesOn(error))
             {
                 FormInstance<frmSystemError>().ShowModal(nullptr);
@@ -123,13 +144,11 @@ bool frmTheKT4::InitialiseKT4(std::int32_t DisplayhWnd, std::int32_t DisplayhDC)
             }
             FormInstance<frmSystemError>().ShowModeless(&FormInstance<frmSplash>());
         }
-        TakeInterfaces();
+        EngineSession::Take(theKt4);
         result = true;
         messagePipe_ = std::make_unique<CMessagePipe>();
         messagePipe_->Initialise();
-        std::int32_t level = 0;
-        Check(Need(engineOptions).GetGeneralLogLevel(&level));
-        traceEnabled = (level & kGuiLogBit) != 0;
+        traceEnabled = (StartupClient().GeneralLogLevel() & kGuiLogBit) != 0;
     }
     catch (const RuntimeError& error)
     {
@@ -141,27 +160,6 @@ bool frmTheKT4::InitialiseKT4(std::int32_t DisplayhWnd, std::int32_t DisplayhDC)
                  QString(), 0});
     }
     return result;
-}
-
-void frmTheKT4::TakeInterfaces()
-{
-    const EngineInterfaces& interfaces = theKt4->Interfaces();
-    engineDisplay = interfaces.display;
-    engineStage = interfaces.stage;
-    engineView = interfaces.view;
-    engineFiducial = interfaces.fiducial;
-    engineDatabase = interfaces.database;
-    engineBoard = interfaces.board;
-    engineCalibration = interfaces.calibration;
-    engineOptions = interfaces.options;
-    engineActionOnFailure = interfaces.actionOnFailure;
-    engineInspect = interfaces.inspect;
-    engineAlgorithm = interfaces.algorithm;
-    engineColour = interfaces.colour;
-    engineImages = interfaces.images;
-    engineCad = interfaces.cad;
-    engineLightingController = interfaces.lightingController;
-    engineInterfaces = theKt4;
 }
 
 void frmTheKT4::theKt4_EvAsynchRequest(std::int32_t requestId, std::int32_t cause)
@@ -182,14 +180,14 @@ void frmTheKT4::Form_Unload()
         TraceScope trace("frmTheKT4::Form_Unload", Procedure::Sub);
         try
         {
-            // Without the engine's interfaces (the start-up ended early) the
-            // engine was never started from here and is not released.
-            IDatabase& database = Need(engineDatabase);
-            // A failed save does not keep the engine from being released.
-            database.SaveAlternativeTypes();
+            // Without the engine object the start-up takes (the start-up
+            // ended early) the engine was never started from here and is
+            // not released. A failed save does not keep the engine from
+            // being released.
+            StartupClient().SaveAlternativeTypes();
             if (!theKt4)
                 Raise(kErrObjectNotSet);
-            Check(theKt4->KT4().ReleaseKT4());
+            StartupClient(*theKt4).Release();
             plcDiagnosticsLog_.Close();
         }
         catch (const RuntimeError&)
@@ -201,7 +199,7 @@ void frmTheKT4::Form_Unload()
     if (theKt4)
         theKt4->ConnectEvents(nullptr, {});
     theKt4.reset();
-    ClearEngineInterfaces();
+    EngineSession::Drop();
 }
 
 } // namespace gui

@@ -44,7 +44,6 @@ protected:
 private:
     class Events;
     void theKt4_EvAsynchRequest(std::int32_t requestId, std::int32_t cause);
-    void TakeInterfaces();
 
     std::unique_ptr<Events> events_;
     std::unique_ptr<CMessagePipe> messagePipe_;

@@ -8,6 +8,7 @@
 #include "gui/runtime/resources/Pictures.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
+#include "gui/startup/client/StartupClient.h"
 #include "gui/startup/links/LaterWindows.h"
 
 #include <QRegularExpression>
@@ -157,15 +158,15 @@ void CMessagePipe::OnGeneralMessage(int type, int category, bool asynchronous, i
     TraceScope trace("CMessagePipe::theKt4_EvGeneralMessage", Procedure::Sub,
                      "Entering with parameters (%, %, %, %, %, %, %)", type, category, asynchronous,
                      displayTime, message, iconResourceId, information);
-    IKT4& engine = engine_->KT4();
+    const StartupClient engine(*engine_);
     if (message == QLatin1String("BoardLoaded"))
     {
-        if (const auto& refresh = Later().boardLoaded)
-            refresh();
+        if (BoardLoadedLink* refresh = SeamOf<BoardLoadedLink>().Find())
+            refresh->BoardLoaded();
         else
             trace.Step(0, "BoardLoaded: no engineer window to refresh");
         if (!asynchronous)
-            Check(engine.MessagePipeResponse(kyvMsgRespOK));
+            engine.AnswerMessage(kyvMsgRespOK);
         return trace.Exit();
     }
     if (message.startsWith(u'#'))
@@ -186,7 +187,7 @@ void CMessagePipe::OnGeneralMessage(int type, int category, bool asynchronous, i
                                       key, displayTime > 0 ? displayTime : 0,
                                       picture ? &*picture : nullptr, ReplaceStringIds(information));
     if (!asynchronous)
-        Check(engine.MessagePipeResponse(static_cast<::MessageResponse>(ResponseOf(answer))));
+        engine.AnswerMessage(ResponseOf(answer));
 }
 
 void CMessagePipe::AskListQuestion(const QString& message)
@@ -197,11 +198,11 @@ void CMessagePipe::AskListQuestion(const QString& message)
         if (!piece.isEmpty())
             items << piece;
     std::optional<int> selected;
-    if (const auto& ask = Later().repNumberSelect)
-        selected = ask(items);
+    if (ReportSelectionLink* selection = SeamOf<ReportSelectionLink>().Find())
+        selected = selection->RepNumberSelect(items);
     else
         trace.Step(0, "list question: the report selection is not available");
-    Check(engine_->KT4().MessagePipeBigResponse(selected.value_or(kNoEntrySelected)));
+    StartupClient(*engine_).AnswerListQuestion(selected.value_or(kNoEntrySelected));
 }
 
 } // namespace gui

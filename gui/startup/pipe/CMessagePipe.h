@@ -7,6 +7,10 @@
 // of a question goes back with IKT4::MessagePipeResponse. A text beginning
 // with "#" is a list question (answered with MessagePipeBigResponse), and
 // "BoardLoaded" tells the engineer window that a board program was loaded.
+//
+// Unlike the other engine-event handlers, the pipe shows its box and answers
+// the engine from inside the event, also while a call of the GUI waits: the
+// engine may hold the very call the GUI waits on until it has the answer.
 
 #include "gui/runtime/engine/EngineObject.h"
 

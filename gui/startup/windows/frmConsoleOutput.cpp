@@ -5,8 +5,6 @@
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/general/General.h"
 
-#include <algorithm>
-
 namespace gui
 {
 
@@ -16,7 +14,7 @@ constexpr int kLinesCopied = 50;
 }
 
 frmConsoleOutput::frmConsoleOutput()
-    : Form("frmConsoleOutput"), lbConsoleOutput(new QListWidget(this))
+    : Form("frmConsoleOutput"), lbConsoleOutput(new ConsoleList(this))
 {
     lbConsoleOutput->setObjectName(QStringLiteral("lbConsoleOutput"));
     SizeTwips(*this, 6000, 3600);
@@ -30,15 +28,12 @@ void frmConsoleOutput::Form_Load()
         setWindowTitle(*caption);
 }
 
-void frmConsoleOutput::Prime(QListWidget& source, QListWidget& destination)
+void frmConsoleOutput::Prime(ConsoleList& source, ConsoleList& destination)
 {
     TraceScope trace("frmConsoleOutput::Prime", Procedure::Sub);
     if (source.count() > 0)
     {
-        destination.clear();
-        const int copied = std::min(source.count(), kLinesCopied);
-        for (int i = 0; i < copied; ++i)
-            destination.addItem(source.item(i)->text());
+        const int copied = destination.Lines().CopyFirstLines(source.Lines(), kLinesCopied);
         destination.setCurrentRow(copied - 1);
     }
     ownListCurrent_ = &destination == lbConsoleOutput;

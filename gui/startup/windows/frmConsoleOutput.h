@@ -3,8 +3,7 @@
 // shows them, in its list lbConsoleOutput.
 
 #include "gui/runtime/forms/Form.h"
-
-#include <QListWidget>
+#include "gui/startup/windows/ConsoleList.h"
 
 namespace gui
 {
@@ -14,12 +13,12 @@ class frmConsoleOutput final : public Form
 public:
     frmConsoleOutput();
 
-    QListWidget* lbConsoleOutput;
+    ConsoleList* lbConsoleOutput;
 
     // Copies the source's first lines (at most 50) into the destination,
     // when the source has any, and makes the engine write its messages into
     // the destination.
-    void Prime(QListWidget& source, QListWidget& destination);
+    void Prime(ConsoleList& source, ConsoleList& destination);
     // Whether the list the engine writes into is this window's own.
     bool WritesToOwnList() const { return ownListCurrent_; }
 

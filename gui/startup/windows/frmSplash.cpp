@@ -7,7 +7,7 @@
 #include "gui/runtime/resources/Pictures.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
-#include "gui/startup/main/MainMod.h"
+#include "gui/startup/general/GuiVersion.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -34,7 +34,7 @@ template <class Control> void SetFrom(Control& control, int id)
 frmSplash::frmSplash()
     : Form("frmSplash"), imgLogo(new QLabel(this)), lblProduct(new QLabel(this)),
       lblVersion(new QLabel(this)), lblStatus(new QLabel(this)), cmdConsole(new QPushButton(this)),
-      lbConsoleOutput(new QListWidget(this))
+      lbConsoleOutput(new ConsoleList(this))
 {
     Tag = QStringLiteral("1041");
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

@@ -4,9 +4,9 @@
 // that the user can open with the Console button. Its Tag is "1041".
 
 #include "gui/runtime/forms/Form.h"
+#include "gui/startup/windows/ConsoleList.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 
 namespace gui
@@ -22,7 +22,7 @@ public:
     QLabel* lblVersion;
     QLabel* lblStatus;
     QPushButton* cmdConsole;
-    QListWidget* lbConsoleOutput;
+    ConsoleList* lbConsoleOutput;
 
     // True while the console list is shown.
     bool ShowingConsoleOutput() const;

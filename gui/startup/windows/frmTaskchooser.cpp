@@ -2,12 +2,12 @@
 
 #include "gui/dialogs/utilities/FormMod.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
-#include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/forms/Fonts.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
+#include "gui/startup/client/StartupClient.h"
 #include "gui/startup/links/LaterWindows.h"
 
 #include <QGuiApplication>
@@ -31,12 +31,22 @@ QLabel* NewLabel(QWidget* window, const char* name, int id, int left, int top, i
 }
 
 // A level button works when the window that takes over is there.
+template <class LevelLink>
 void Wire(PictureButton& button, Form& window, const char* procedure,
-          const std::function<void()>& levelSeam)
+          void (LevelLink::*gotoLevel)())
 {
-    button.setEnabled(static_cast<bool>(levelSeam));
+    LevelLink* level = SeamOf<LevelLink>().Find();
+    button.setEnabled(level != nullptr);
     QObject::connect(&button, &QPushButton::clicked, &window,
-                     [&window, procedure, levelSeam] { window.Guarded(procedure, levelSeam); });
+                     [&window, procedure, gotoLevel]
+                     {
+                         window.Guarded(procedure,
+                                        [gotoLevel]
+                                        {
+                                            if (LevelLink* taker = SeamOf<LevelLink>().Find())
+                                                (taker->*gotoLevel)();
+                                        });
+                     });
 }
 
 } // namespace
@@ -62,9 +72,10 @@ frmTaskchooser::frmTaskchooser()
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     PlaceTwips(*Frame1, 270, 3705, 6300, 75);
-    const LaterWindows& later = Later();
-    Wire(*cmdGotoEngineerLevel, *this, "cmdGotoEngineerLevel_Click", later.gotoEngineerLevel);
-    Wire(*cmdGotoOperatorLevel, *this, "cmdGotoOperatorLevel_Click", later.gotoOperatorLevel);
+    Wire(*cmdGotoEngineerLevel, *this, "cmdGotoEngineerLevel_Click",
+         &EngineerLevelLink::GotoEngineerLevel);
+    Wire(*cmdGotoOperatorLevel, *this, "cmdGotoOperatorLevel_Click",
+         &OperatorLevelLink::GotoOperatorLevel);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move((screen->size().width() - width()) / 2, (screen->size().height() - height()) / 2);
 }
@@ -73,13 +84,7 @@ void frmTaskchooser::Form_Load()
 {
     TraceScope trace("frmTaskchooser::Form_Load", Procedure::Sub);
     // An engine that cannot tell is taken as one with its machine.
-    RunGuarded("frmTaskchooser", "Form_Load",
-               []
-               {
-                   VARIANT_BOOL offline = VARIANT_FALSE;
-                   Check(Need(engineInspect).IsOffline(&offline));
-                   engineOffline = offline != VARIANT_FALSE;
-               });
+    RunGuarded("frmTaskchooser", "Form_Load", [] { engineOffline = StartupClient().IsOffline(); });
     if (engineOffline)
     {
         cmdGotoOperatorLevel->hide();
@@ -92,7 +97,7 @@ void frmTaskchooser::Form_Load()
 void frmTaskchooser::CheckPLCPrograms()
 {
     TraceScope trace("frmTaskchooser::CheckPLCPrograms", Procedure::Sub);
-    Check(Need(engineCalibration).CheckPLCProgramIsValid());
+    StartupClient().CheckPLCProgramIsValid();
 }
 
 bool frmTaskchooser::Form_QueryUnload(UnloadMode mode)
@@ -106,8 +111,8 @@ bool frmTaskchooser::Form_QueryUnload(UnloadMode mode)
 void frmTaskchooser::Form_Unload()
 {
     TraceScope trace("frmTaskchooser::Form_Unload", Procedure::Sub);
-    if (const auto& show = Later().showStagingForm)
-        show();
+    if (StagingFormLink* staging = SeamOf<StagingFormLink>().Find())
+        staging->ShowStagingForm();
 }
 
 } // namespace gui

@@ -7,7 +7,7 @@
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/ErrorHandlers.h"
 #include "gui/runtime/trace/TraceScope.h"
-#include "gui/startup/main/MainMod.h"
+#include "gui/startup/general/GuiVersion.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,5 +1,7 @@
 #include "platform/sim/camera/SimulatedCamera.h"
 
+#include "platform/sim/knobs/EnvironmentFaults.h"
+
 namespace kyv::sim
 {
 
@@ -37,6 +39,8 @@ std::optional<std::uint32_t> Find(const std::map<std::uint32_t, std::uint32_t>& 
 SimulatedCamera& SimulatedCamera::Instance()
 {
     static SimulatedCamera camera;
+    static FirstUse environment;
+    environment.Once([] { ApplyEnvironmentFaults(camera.Knobs(), "camera"); });
     return camera;
 }
 
@@ -44,7 +48,7 @@ SimulatedCamera::SimulatedCamera() = default;
 
 void SimulatedCamera::Reset()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_model = CameraModel::A501k;
     m_replyMode = ReplyMode::Normal;
     m_fixedByte = 0;
@@ -55,6 +59,8 @@ void SimulatedCamera::Reset()
     m_resetCount = 0;
     m_accepted = 0;
     m_refused = 0;
+    lock.unlock();
+    ApplyEnvironmentFaults(Knobs(), "camera");
 }
 
 void SimulatedCamera::SetModel(CameraModel model)

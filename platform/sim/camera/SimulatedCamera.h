@@ -11,11 +11,14 @@
 // mode and the laser-line algorithm values; a reset command clears them.
 // Fault knobs make it stay silent or answer a given byte.
 
+#include "platform/sim/knobs/FaultKnobs.h"
+
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace kyv::sim
@@ -51,8 +54,13 @@ public:
     static SimulatedCamera& Instance();
 
     // Back to power-on: model A501k, normal replies, library present, no
-    // values, no pending reply, counters 0.
+    // values, no pending reply, counters 0; then the knobs KYV_SIM_FAULTS
+    // sets for "camera" (as at the camera's first use in a process).
     void Reset();
+
+    // The fault knobs as one table: reply and library-present.
+    FaultKnobs<SimulatedCamera> Knobs() { return {*this, FaultKnobRows()}; }
+    static std::span<const FaultKnobRow<SimulatedCamera>> FaultKnobRows();
 
     void SetModel(CameraModel model);
     CameraModel Model() const;

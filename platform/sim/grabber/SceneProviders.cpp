@@ -1,6 +1,6 @@
 #include "platform/sim/grabber/SceneProviders.h"
 
-#include "platform/sim/MotionSimulator.h"
+#include "platform/sim/motion/MotionSimulator.h"
 
 #include <cctype>
 #include <chrono>

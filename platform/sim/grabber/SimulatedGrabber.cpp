@@ -1,12 +1,15 @@
 #include "platform/sim/grabber/SimulatedGrabber.h"
 
-#include "platform/sim/MotionSimulator.h"
 #include "platform/sim/camera/SimulatedCamera.h"
+#include "platform/sim/knobs/EnvironmentFaults.h"
+#include "platform/sim/knobs/KnobRows.h"
+#include "platform/sim/motion/MotionSimulator.h"
 #include "platform/sim/scene/BoardScene.h"
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -219,24 +222,10 @@ public:
     }
 };
 
-// Lines the scan named by KYV_SIM_LOSE_SCAN misses at the end of its last
-// surface, as the in-process tests' lost scans do.
+// Lines the scan named by the lose-scan knob (KYV_SIM_LOSE_SCAN) misses at
+// the end of its last surface, as the in-process tests' lost scans do.
 constexpr int kLostScanLines = 11;
 constexpr long long kMaxLostScan = 1'000'000;
-
-// The number KYV_SIM_LOSE_SCAN gives (1 is the first 3-D scan after
-// power-on); 0 when unset or not a number from 1 to kMaxLostScan.
-long long LostScanOfEnvironment()
-{
-    const char* text = std::getenv("KYV_SIM_LOSE_SCAN");
-    if (text == nullptr)
-        return 0;
-    const std::string_view value(text);
-    long long scan = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), scan);
-    const bool whole = error == std::errc() && end == value.data() + value.size();
-    return whole && scan >= 1 && scan <= kMaxLostScan ? scan : 0;
-}
 
 // Why the scene file named by KYV_SIM_SCENE was not taken (empty: taken or
 // none named).
@@ -252,7 +241,6 @@ std::string& DefaultSceneError()
 void ApplyDefaultScene(GrabberState& s)
 {
     DefaultSceneError().clear();
-    s.faults.lostScan = LostScanOfEnvironment();
     const char* file = std::getenv("KYV_SIM_SCENE");
     if (file == nullptr || *file == '\0')
         return;
@@ -277,6 +265,8 @@ void ApplyDefaultScene(GrabberState& s)
     };
 }
 
+void ApplyGrabberEnvironment();
+
 GrabberState& State()
 {
     static GrabberState& state = []() -> GrabberState&
@@ -285,6 +275,8 @@ GrabberState& State()
         ApplyDefaultScene(made);
         return made;
     }();
+    static FirstUse environment;
+    environment.Once(&ApplyGrabberEnvironment);
     return state;
 }
 
@@ -510,7 +502,7 @@ void SimulatedGrabber::Reset()
 {
     GrabberState& s = State();
     s.StopThread();
-    std::lock_guard lock(s.mutex);
+    std::unique_lock lock(s.mutex);
     s.open = false;
     s.channels.clear();
     s.surfaces.clear();
@@ -524,6 +516,8 @@ void SimulatedGrabber::Reset()
     s.snapImage = GradientImage;
     s.observer = nullptr;
     ApplyDefaultScene(s);
+    lock.unlock();
+    ApplyGrabberEnvironment();
 }
 
 void SimulatedGrabber::SetHeightProvider(std::shared_ptr<const HeightProvider> provider)
@@ -668,6 +662,134 @@ bool SimulatedGrabber::WaitIdle(unsigned timeoutMs) const
                                           return false;
                                   return true;
                               });
+}
+
+// ------------------------------------------------------------ fault knobs
+
+namespace
+{
+
+using Row = FaultKnobRow<SimulatedGrabber>;
+
+// Reads the faults under the grabber's lock.
+template <class Read> std::string FaultText(Read read)
+{
+    GrabberState& s = State();
+    std::lock_guard lock(s.mutex);
+    return read(s.faults);
+}
+
+const Row kRows[] = {
+    {"driver-open-fails", "1: opening the driver fails (no board found)",
+     &SetFlag<SimulatedGrabber, &SimulatedGrabber::SetDriverOpenFails>,
+     [](SimulatedGrabber&)
+     { return FaultText([](const Faults& f) { return FlagText(f.openFails); }); }},
+    {"fail-snaps",
+     "\"<count> [<signal>]\": the next <count> 2-D starts end with <signal> "
+     "(acquisition failure when left out) and no image",
+     [](SimulatedGrabber& g, std::string_view value)
+     {
+         const auto words = ValueWords(value);
+         const auto count = words.empty() ? std::nullopt : ParseWhole(words[0], 0, INT_MAX);
+         const auto signal = words.size() > 1 ? ParseWhole(words[1], 0, INT_MAX)
+                                              : std::optional<long long>(kMcSigAcquisitionFailure);
+         if (!count || !signal || words.size() > 2)
+             return false;
+         g.FailSnaps(static_cast<int>(*count), static_cast<int>(*signal));
+         return true;
+     },
+     [](SimulatedGrabber&)
+     {
+         return FaultText(
+             [](const Faults& f)
+             { return std::to_string(f.snapFailures) + " " + std::to_string(f.snapFailSignal); });
+     }},
+    {"lose-lines",
+     "\"<lines>\": the next scan's last surface misses its last <lines> lines and "
+     "ends with signal 7; -1: none",
+     &SetWhole<SimulatedGrabber, &SimulatedGrabber::FailLastSurface, -1, INT_MAX>,
+     [](SimulatedGrabber&)
+     { return FaultText([](const Faults& f) { return std::to_string(f.missingInLastSurface); }); }},
+    {"lose-scan",
+     "\"<n>\": the n-th 3-D scan since power-on (1: the first) loses its last 11 "
+     "lines and ends with signal 7; 0: none (KYV_SIM_LOSE_SCAN)",
+     [](SimulatedGrabber&, std::string_view value)
+     {
+         const auto scan = ParseWhole(value, 0, kMaxLostScan);
+         if (!scan)
+             return false;
+         GrabberState& s = State();
+         std::lock_guard lock(s.mutex);
+         s.faults.lostScan = *scan;
+         return true;
+     },
+     [](SimulatedGrabber&)
+     { return FaultText([](const Faults& f) { return std::to_string(f.lostScan); }); }},
+    {"trigger-violation", "1: the next scan signals 4 after its first surface and goes on",
+     [](SimulatedGrabber&, std::string_view value)
+     {
+         const auto on = ParseFlag(value);
+         if (!on)
+             return false;
+         GrabberState& s = State();
+         std::lock_guard lock(s.mutex);
+         s.faults.triggerViolation = *on;
+         return true;
+     },
+     [](SimulatedGrabber&)
+     { return FaultText([](const Faults& f) { return FlagText(f.triggerViolation); }); }},
+    {"silent", "1: no signal at all (lines are still written)",
+     &SetFlag<SimulatedGrabber, &SimulatedGrabber::SetSilent>,
+     [](SimulatedGrabber&)
+     { return FaultText([](const Faults& f) { return FlagText(f.silent); }); }},
+    {"refuse-channel-state",
+     "\"<state> <times>\": the next <times> requests to set a channel to "
+     "<state> are refused",
+     [](SimulatedGrabber& g, std::string_view value)
+     {
+         const auto words = ValueWords(value);
+         if (words.size() != 2)
+             return false;
+         const auto state = ParseWhole(words[0], INT_MIN, INT_MAX);
+         const auto times = ParseWhole(words[1], 0, INT_MAX);
+         if (!state || !times)
+             return false;
+         g.RefuseChannelState(static_cast<std::intptr_t>(*state), static_cast<int>(*times));
+         return true;
+     },
+     [](SimulatedGrabber&)
+     {
+         return FaultText(
+             [](const Faults& f) {
+                 return std::to_string(f.refusedState) + " " + std::to_string(f.refusedStateTimes);
+             });
+     }},
+    {"refuse-surface-index",
+     "\"<times>\": the next <times> requests to set the surface index "
+     "are refused",
+     &SetWhole<SimulatedGrabber, &SimulatedGrabber::RefuseSurfaceIndex, 0, INT_MAX>,
+     [](SimulatedGrabber&)
+     { return FaultText([](const Faults& f) { return std::to_string(f.refusedIndexTimes); }); }},
+};
+
+// KYV_SIM_FAULTS' settings of "grabber", then KYV_SIM_LOSE_SCAN as the
+// lose-scan knob (a value it refuses loses no scan).
+void ApplyGrabberEnvironment()
+{
+    FaultKnobs<SimulatedGrabber> knobs = SimulatedGrabber::Instance().Knobs();
+    ApplyEnvironmentFaults(knobs, "grabber");
+    if (const char* scan = std::getenv("KYV_SIM_LOSE_SCAN"))
+    {
+        std::string ignored;
+        knobs.Set("lose-scan", scan, ignored);
+    }
+}
+
+} // namespace
+
+std::span<const FaultKnobRow<SimulatedGrabber>> SimulatedGrabber::FaultKnobRows()
+{
+    return kRows;
 }
 
 } // namespace kyv::sim

@@ -18,11 +18,13 @@
 // that receives no line ends it with signal 7.
 
 #include "platform/sim/grabber/SceneProviders.h"
+#include "platform/sim/knobs/FaultKnobs.h"
 #include "platform/vendor/grabber/FrameGrabberDriver.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,10 +59,18 @@ public:
     // the board of the scene file named by KYV_SIM_SCENE when set (lines on
     // the simulated motion controller's pulses, the file's laser geometry
     // when it gives one), else a flat board, a fixed-rate trigger at every
-    // line at once and a gradient snap. KYV_SIM_LOSE_SCAN=<n> makes the n-th
-    // 3-D scan from here on lose lines as FailLastSurface(11) does, for a
-    // program that cannot call it (the engine on the simulated machine).
+    // line at once and a gradient snap. Then the knobs KYV_SIM_FAULTS sets
+    // for "grabber", and KYV_SIM_LOSE_SCAN=<n> as the lose-scan knob (the
+    // n-th 3-D scan from here on loses lines as FailLastSurface(11) does),
+    // for a program that cannot call them (the engine on the simulated
+    // machine). The first use of the grabber in a process is a power-on too.
     void Reset();
+
+    // The fault knobs as one table: driver-open-fails, fail-snaps,
+    // lose-lines, lose-scan, trigger-violation, silent, refuse-channel-state
+    // and refuse-surface-index (the fault setters below).
+    FaultKnobs<SimulatedGrabber> Knobs() { return {*this, FaultKnobRows()}; }
+    static std::span<const FaultKnobRow<SimulatedGrabber>> FaultKnobRows();
     // Why the scene file named by KYV_SIM_SCENE was refused at the last
     // power-on (empty when it was taken or none is named).
     std::string SceneFileError() const;

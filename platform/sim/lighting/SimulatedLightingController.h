@@ -14,11 +14,13 @@
 // was complete. Fault knobs: no replies at all, characters sent before each
 // reply.
 
+#include "platform/sim/knobs/FaultKnobs.h"
 #include "platform/sim/serial/SerialPeer.h"
 #include "platform/time/Clock.h"
 
 #include <map>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +47,11 @@ public:
     ~SimulatedLightingController() override;
 
     LightingControllerFamily Family() const { return family_; }
+
+    // The fault knobs as one table: silent and noise-before-reply (the
+    // setters below).
+    FaultKnobs<SimulatedLightingController> Knobs() { return {*this, FaultKnobRows()}; }
+    static std::span<const FaultKnobRow<SimulatedLightingController>> FaultKnobRows();
 
     void SetRevision(std::string revision);
     void SetSilent(bool silent);

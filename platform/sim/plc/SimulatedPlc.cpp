@@ -56,8 +56,12 @@ void SimulatedPlc::Run()
 
 void SimulatedPlc::SetPeriod(std::chrono::milliseconds period)
 {
+    // Under the periodic sender's lock: a periodic packet that was being sent
+    // is in the line when this returns, and the next comes a new period later.
+    std::lock_guard periodic(periodicMutex_);
     std::lock_guard lock(mutex_);
     period_ = period;
+    nextPacket_ = timing::SteadyNow() + period;
 }
 
 void SimulatedPlc::SetSilent(bool silent)
@@ -290,7 +294,10 @@ void SimulatedPlc::ApplyOutputs(const std::array<int, 4>& words)
 
 void SimulatedPlc::PacketLoop(kernel::ThreadControl& control)
 {
-    auto nextPacket = timing::SteadyNow();
+    {
+        std::lock_guard periodic(periodicMutex_);
+        nextPacket_ = timing::SteadyNow();
+    }
     for (;;)
     {
         const auto now = timing::SteadyNow();
@@ -303,11 +310,14 @@ void SimulatedPlc::PacketLoop(kernel::ThreadControl& control)
                 memory_[kCurrentWidthWord] = memory_[kWidthWord];
             }
         }
-        if (now >= nextPacket)
         {
-            SendInputPacket();
-            std::lock_guard lock(mutex_);
-            nextPacket = now + period_;
+            std::lock_guard periodic(periodicMutex_);
+            if (now >= nextPacket_)
+            {
+                SendInputPacket();
+                std::lock_guard lock(mutex_);
+                nextPacket_ = now + period_;
+            }
         }
         if (!control.SleepFor(kStep))
             return;

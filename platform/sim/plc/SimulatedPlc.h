@@ -19,12 +19,14 @@
 // carriage return unless told).
 
 #include "platform/kernel/Thread.h"
+#include "platform/sim/knobs/FaultKnobs.h"
 #include "platform/sim/serial/SerialPeer.h"
 
 #include <array>
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,11 @@ public:
 
     // Starts the line's reader and the packet thread.
     void Run();
+
+    // The fault knobs as one table: silent, corrupt-next-input-packet,
+    // garbage and trailer (the fault setters below).
+    FaultKnobs<SimulatedPlc> Knobs() { return {*this, FaultKnobRows()}; }
+    static std::span<const FaultKnobRow<SimulatedPlc>> FaultKnobRows();
 
     void SetPeriod(std::chrono::milliseconds period);
     void SetSilent(bool silent);
@@ -89,6 +96,10 @@ private:
     int awaMoves_ = 0;
     bool moving_ = false;
     std::chrono::steady_clock::time_point moveEnd_{};
+    // Held by the periodic sender from its decision to send until the next
+    // packet is scheduled, and by SetPeriod.
+    std::mutex periodicMutex_;
+    std::chrono::steady_clock::time_point nextPacket_{};
     kernel::Thread packets_;
 };
 

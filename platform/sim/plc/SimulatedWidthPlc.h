@@ -4,10 +4,12 @@
 // to answer something else, or nothing), then, after the scripted time, the
 // result frame "@00EX" + the scripted result code in four digits.
 
+#include "platform/sim/knobs/FaultKnobs.h"
 #include "platform/sim/serial/SerialPeer.h"
 
 #include <chrono>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,12 @@ class SimulatedWidthPlc final : public SerialPeer
 public:
     SimulatedWidthPlc();
     ~SimulatedWidthPlc() override;
+
+    // The fault knobs as one table: result-code, confirmation,
+    // extra-confirmations, silent-after-confirmation and noise-before-result
+    // (the setters below).
+    FaultKnobs<SimulatedWidthPlc> Knobs() { return {*this, FaultKnobRows()}; }
+    static std::span<const FaultKnobRow<SimulatedWidthPlc>> FaultKnobRows();
 
     void SetResultCode(int code);
     // The first answer's text (a frame is built from it); empty: none.

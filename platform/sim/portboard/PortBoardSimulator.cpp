@@ -1,7 +1,10 @@
 #include "platform/sim/portboard/PortBoardSimulator.h"
 
+#include "platform/sim/knobs/EnvironmentFaults.h"
+#include "platform/sim/knobs/KnobRows.h"
 #include "platform/vendor/portio/PortIoDriverCalls.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -33,6 +36,10 @@ struct BoardState
 BoardState& TheBoard()
 {
     static BoardState board;
+    // The first use is the board's power-on in a process that never resets
+    // it (the engine): the knobs KYV_SIM_FAULTS sets for "portboard".
+    static FirstUse environment;
+    environment.Once([] { ApplyEnvironmentFaults(PortBoard().Knobs(), "portboard"); });
     return board;
 }
 
@@ -46,6 +53,12 @@ bool ValidOffset(int offset)
 } // namespace
 
 void PortBoardSimulator::Reset()
+{
+    PowerOn();
+    ApplyEnvironmentFaults(Knobs(), "portboard");
+}
+
+void PortBoardSimulator::PowerOn()
 {
     BoardState& b = TheBoard();
     Lock lock(b.mutex);
@@ -137,6 +150,55 @@ std::uint8_t PortBoardSimulator::Read(int offset) const
     if (offset % 2 == 0)
         return b.inputs[offset / 2];
     return static_cast<std::uint8_t>(b.registers[offset] < 0 ? 0 : b.registers[offset]);
+}
+
+std::span<const FaultKnobRow<PortBoardSimulator>> PortBoardSimulator::FaultKnobRows()
+{
+    using Row = FaultKnobRow<PortBoardSimulator>;
+    static const Row rows[] = {
+        {"driver-present", "0: the kernel port driver is absent (the device cannot be opened)",
+         &SetFlag<PortBoardSimulator, &PortBoardSimulator::SetDriverPresent>,
+         [](PortBoardSimulator&)
+         {
+             BoardState& b = TheBoard();
+             Lock lock(b.mutex);
+             return FlagText(b.driverPresent);
+         }},
+        {"fail-driver-calls",
+         "\"<skip> <times>\": the driver's control calls skip+1 .. skip+times from now fail "
+         "(times -1: all); \"none\": none fails",
+         [](PortBoardSimulator& board, std::string_view value)
+         {
+             if (value == "none")
+             {
+                 board.FailDriverCalls(0, 0);
+                 return true;
+             }
+             const auto words = ValueWords(value);
+             if (words.size() != 2)
+                 return false;
+             const auto skip = ParseWhole(words[0], 0, INT_MAX);
+             const auto times = ParseWhole(words[1], -1, INT_MAX);
+             if (!skip || !times || *times == 0)
+                 return false;
+             board.FailDriverCalls(static_cast<int>(*skip), static_cast<int>(*times));
+             return true;
+         },
+         [](PortBoardSimulator&)
+         {
+             BoardState& b = TheBoard();
+             Lock lock(b.mutex);
+             if (b.failLast <= b.controlCalls)
+                 return std::string("none");
+             const long long skip = std::max(0LL, b.failFirst - b.controlCalls - 1);
+             const long long times =
+                 b.failLast == LLONG_MAX
+                     ? -1
+                     : b.failLast - std::max(b.failFirst, b.controlCalls + 1) + 1;
+             return std::to_string(skip) + " " + std::to_string(times);
+         }},
+    };
+    return rows;
 }
 
 PortBoardSimulator& PortBoard()

@@ -7,7 +7,10 @@
 // for its port (0xff, nothing active, until then); writes land in the
 // register and are recorded in order.
 
+#include "platform/sim/knobs/FaultKnobs.h"
+
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -17,8 +20,14 @@ namespace kyv::sim
 class PortBoardSimulator
 {
 public:
-    // All registers unwritten, inputs 0xff, the driver present and working.
+    // All registers unwritten, inputs 0xff, the driver present and working;
+    // then the knobs KYV_SIM_FAULTS sets for "portboard" (as at the board's
+    // first use in a process).
     void Reset();
+
+    // The fault knobs as one table: driver-present and fail-driver-calls.
+    FaultKnobs<PortBoardSimulator> Knobs() { return {*this, FaultKnobRows()}; }
+    static std::span<const FaultKnobRow<PortBoardSimulator>> FaultKnobRows();
 
     void SetInput(int port, std::uint8_t value);
     // The last value written at `offset` (0-7), -1 before any write.
@@ -37,6 +46,9 @@ public:
     // The board side, as the U500 board and the driver reach it.
     void Write(int offset, int value);
     std::uint8_t Read(int offset) const;
+
+private:
+    void PowerOn();
 };
 
 PortBoardSimulator& PortBoard();

@@ -1,6 +1,7 @@
 // sim_lighting: the simulated serial lighting controller as a program.
 //
-//   sim_lighting [--family lqc410|older] [--revision TEXT] [--detached]
+//   sim_lighting [--family lqc410|older] [--revision TEXT] [--fault NAME=VALUE]...
+//                [--detached]
 //
 // Prints the path of its pseudo-terminal, logs each frame it receives on
 // standard error ("sim_lighting: received <frame>"), and serves until
@@ -17,8 +18,10 @@ namespace
 {
 
 constexpr const char* kUsage =
-    "usage: sim_lighting [--family lqc410|older] [--revision TEXT] [--detached]\n"
+    "usage: sim_lighting [--family lqc410|older] [--revision TEXT] [--fault NAME=VALUE]... "
+    "[--detached]\n"
     "  Serves a simulated lighting controller on a pseudo-terminal and prints its path.\n"
+    "  --fault   sets a fault knob: silent, noise-before-reply (repeatable)\n"
     "  Ends on SIGTERM, SIGINT or SIGHUP, or when standard input closes (unless\n"
     "  --detached). Each frame received is logged on standard error.\n";
 
@@ -60,6 +63,11 @@ int main(int argc, char** argv)
     }
     if (const auto found = arguments->values.find("revision"); found != arguments->values.end())
         controller.SetRevision(found->second);
+    if (!ApplyFaultArguments(controller.Knobs(), *arguments, error))
+    {
+        std::fprintf(stderr, "sim_lighting: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
     std::size_t logged = 0;
     return ServePeer(controller.DevicePath(), !arguments->detached,
                      [&]

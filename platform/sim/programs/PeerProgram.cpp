@@ -53,6 +53,15 @@ std::optional<PeerArguments> ParsePeerArguments(int argc, char** argv,
             arguments.detached = true;
         else if (word == "--help" || word == "-h")
             arguments.help = true;
+        else if (word == "--fault")
+        {
+            if (i + 1 >= argc)
+            {
+                error = "--fault needs a value (name=value)";
+                return std::nullopt;
+            }
+            arguments.faults.emplace_back(argv[++i]);
+        }
         else if (word.rfind("--", 0) == 0 && std::find(valueOptions.begin(), valueOptions.end(),
                                                        word.substr(2)) != valueOptions.end())
         {

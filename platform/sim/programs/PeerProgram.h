@@ -7,7 +7,10 @@
 // receives on its standard error, and serves until SIGTERM, SIGINT or SIGHUP
 // arrives, or its standard input closes (unless it was started with
 // --detached, as a background peer whose input is /dev/null). It leaves no
-// file behind: the pseudo-terminal goes with the process.
+// file behind: the pseudo-terminal goes with the process. "--fault
+// name=value" (repeatable) sets one of its simulator's fault knobs.
+
+#include "platform/sim/knobs/FaultKnobs.h"
 
 #include <functional>
 #include <map>
@@ -25,14 +28,28 @@ struct PeerArguments
     bool help = false;
     // "--name value" options, by name without the dashes.
     std::map<std::string, std::string> values;
+    // The "--fault name=value" settings, in order.
+    std::vector<std::string> faults;
 };
 
-// Reads "--detached", "--help" and "--name value" for the names in
-// `valueOptions`; nothing on an unknown option or a missing value (`error`
-// says which).
+// Reads "--detached", "--help", "--fault name=value" and "--name value" for
+// the names in `valueOptions`; nothing on an unknown option or a missing
+// value (`error` says which).
 std::optional<PeerArguments> ParsePeerArguments(int argc, char** argv,
                                                 const std::vector<std::string>& valueOptions,
                                                 std::string& error);
+
+// Sets the "--fault" settings on the device's knobs; false, with `error`,
+// at the first it refuses.
+template <class Device>
+bool ApplyFaultArguments(FaultKnobs<Device> knobs, const PeerArguments& arguments,
+                         std::string& error)
+{
+    for (const std::string& setting : arguments.faults)
+        if (!knobs.Apply(setting, error))
+            return false;
+    return true;
+}
 
 // Blocks the end signals in this thread and every thread it starts later;
 // call first in main.

@@ -1,6 +1,6 @@
 // sim_plc: the simulated machine-I/O PLC as a program.
 //
-//   sim_plc [--period-ms N] [--inputs W0,W1,W2,W3] [--detached]
+//   sim_plc [--period-ms N] [--inputs W0,W1,W2,W3] [--fault NAME=VALUE]... [--detached]
 //
 // Prints the path of its pseudo-terminal, sends its input words every period
 // (500 ms unless told), logs each frame it receives on standard error
@@ -19,10 +19,13 @@ namespace
 {
 
 constexpr const char* kUsage =
-    "usage: sim_plc [--period-ms N] [--inputs W0,W1,W2,W3] [--detached]\n"
+    "usage: sim_plc [--period-ms N] [--inputs W0,W1,W2,W3] [--fault NAME=VALUE]... "
+    "[--detached]\n"
     "  Serves a simulated machine-I/O PLC on a pseudo-terminal and prints its path.\n"
     "  --period-ms   milliseconds between input packets (10 to 60000, default 500)\n"
     "  --inputs      the four input words in decimal (0 to 65535 each; default all 0)\n"
+    "  --fault       sets a fault knob: silent, corrupt-next-input-packet, garbage,\n"
+    "                trailer (repeatable)\n"
     "  Ends on SIGTERM, SIGINT or SIGHUP, or when standard input closes (unless\n"
     "  --detached). Each frame received is logged on standard error.\n";
 
@@ -99,6 +102,11 @@ int main(int argc, char** argv)
     plc.SetPeriod(std::chrono::milliseconds(period));
     for (std::size_t word = 0; word < inputs.size(); ++word)
         plc.SetInputWord(static_cast<int>(word), inputs[word]);
+    if (!ApplyFaultArguments(plc.Knobs(), *arguments, error))
+    {
+        std::fprintf(stderr, "sim_plc: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
     plc.Run();
     std::size_t logged = 0;
     return ServePeer(plc.DevicePath(), !arguments->detached,

@@ -1,5 +1,7 @@
 #include "platform/sim/scene/BoardScene.h"
 
+#include "platform/sim/scene/SceneNoise.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,20 +21,6 @@ constexpr double kMaxCells = 250'000;
 constexpr long long kMaxCellsPerDeposit = 16;
 constexpr unsigned char kBoardGrey = 60;
 constexpr unsigned char kPasteGrey = 200;
-
-std::uint64_t SplitMix(std::uint64_t x)
-{
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
-// A uniform value in (0, 1) from 53 bits of `bits`.
-double Uniform(std::uint64_t bits)
-{
-    return (static_cast<double>(bits >> 11) + 0.5) / 9007199254740992.0;
-}
 
 // Positions to the nearest 1/16 micron, as keys of the noise.
 std::uint64_t PositionKey(double micron)
@@ -156,13 +144,8 @@ double BoardScene::Noise(double boardX, double boardY) const
 {
     if (!(m_description.noiseSigma > 0))
         return 0;
-    const std::uint64_t key = SplitMix(
-        SplitMix(m_description.noiseSeed ^ SplitMix(PositionKey(boardX))) ^ PositionKey(boardY));
-    // Box-Muller from two uniform values of the pixel's key.
-    const double u1 = Uniform(key);
-    const double u2 = Uniform(SplitMix(key));
-    return m_description.noiseSigma * std::sqrt(-2.0 * std::log(u1)) *
-           std::cos(6.283185307179586 * u2);
+    return SeededGaussian(m_description.noiseSigma, m_description.noiseSeed, PositionKey(boardX),
+                          PositionKey(boardY));
 }
 
 double BoardScene::HeightAt(int column, double stageY) const

@@ -1,5 +1,6 @@
 #include "platform/sim/u500/U500SimState.h"
 
+#include "platform/sim/knobs/EnvironmentFaults.h"
 #include "platform/sim/portboard/PortBoardSimulator.h"
 
 #include <algorithm>
@@ -35,6 +36,10 @@ bool Stopped(const State& s)
 State& TheState()
 {
     static State state;
+    // The first use is the board's power-on in a process that never resets
+    // it (the engine): the knobs KYV_SIM_FAULTS sets for "u500".
+    static FirstUse environment;
+    environment.Once([] { ApplyEnvironmentFaults(U500Board().Knobs(), "u500"); });
     return state;
 }
 

@@ -1,4 +1,6 @@
 #include "platform/sim/u500/U500Simulator.h"
+
+#include "platform/sim/knobs/EnvironmentFaults.h"
 #include "platform/sim/u500/U500SimState.h"
 
 #include <climits>
@@ -21,9 +23,12 @@ int CheckedAxis(int axis)
 
 void U500Simulator::Reset(const U500SimConfig& config)
 {
-    State& s = TheState();
-    Lock lock(s.mutex);
-    ResetState(s, config);
+    {
+        State& s = TheState();
+        Lock lock(s.mutex);
+        ResetState(s, config);
+    }
+    ApplyEnvironmentFaults(Knobs(), "u500");
 }
 
 void U500Simulator::FailCall(int ordinal, int code, int skip, int times)

@@ -14,8 +14,11 @@
 // data registers 0, 2 and 4 of the simulated port board
 // (platform/sim/portboard); the library writes them as it is given them.
 
+#include "platform/sim/knobs/FaultKnobs.h"
+
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,8 +48,15 @@ class U500Simulator
 {
 public:
     // Back to power-on with `config`: closed, no faults, drives off, axes at
-    // their start positions, nothing recorded.
+    // their start positions, nothing recorded; then the knobs KYV_SIM_FAULTS
+    // sets for "u500" (as at the board's first use in a process).
     void Reset(const U500SimConfig& config = U500SimConfig{});
+
+    // The fault knobs as one table: fail-call, fault-bits-x/-y/-z,
+    // stuck-on-limit, drives-refuse-enable and refresh-latency (the fault
+    // setters below).
+    FaultKnobs<U500Simulator> Knobs() { return {*this, FaultKnobRows()}; }
+    static std::span<const FaultKnobRow<U500Simulator>> FaultKnobRows();
 
     // Makes ordinal `ordinal` return `code` on its calls number
     // skip+1 .. skip+times counted from now (times -1: every call from then

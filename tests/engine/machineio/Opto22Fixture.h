@@ -17,6 +17,7 @@
 #include "engine/machineio/status/MachineAlarms.h"
 #include "engine/machineio/status/ProcessStates.h"
 #include "platform/sim/portboard/PortBoardSimulator.h"
+#include "support/DeviceOfType.h"
 
 #include <functional>
 #include <string>
@@ -57,7 +58,7 @@ protected:
     Opto22Test()
     {
         theGlobalInfo = &info;
-        info.SetDigitalIO(devices.MakeDigitalIO("wrt"));
+        info.SetDigitalIO(kyv::testing::DeviceOfType(devices.DigitalIOTypes(), "wrt"));
         std::string text;
         info.GetDigitalIO()->Initialise(text);
         opto22_module().Reset();

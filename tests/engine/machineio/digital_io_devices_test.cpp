@@ -11,6 +11,7 @@
 #include "engine/machineio/devices/U500Opto22IO.h"
 #include "engine/machineio/devices/WinRTIO.h"
 #include "platform/sim/portboard/PortBoardSimulator.h"
+#include "support/DeviceOfType.h"
 
 #include <atomic>
 #include <thread>
@@ -32,7 +33,7 @@ protected:
     // information object.
     CBaseDigitalIO& Install(const std::string& type)
     {
-        info.SetDigitalIO(factory.MakeDigitalIO(type));
+        info.SetDigitalIO(kyv::testing::DeviceOfType(factory.DigitalIOTypes(), type));
         return *info.GetDigitalIO();
     }
     static int OpenU500Board()

@@ -3,6 +3,7 @@
 
 #include "StageFixture.h"
 
+#include "engine/frame/registry/RootPaths.h"
 #include "engine/machineio/legacy/StageDriver.h"
 #include "engine/machineio/legacy/mei/MeiDriverState.h"
 
@@ -161,6 +162,21 @@ TEST_F(MeiDriverTest, DriveParametersAreWrittenAndSavedOnlyWhenTheyDiffer)
         std::string::npos);
     ASSERT_EQ(RunCommand(doinit, {"init"}), 0);
     EXPECT_EQ(Controller().DriveParameterSaves(2), 1);
+}
+
+// The start-up script's "MEI init" line may name the controller's and the
+// drives' parameter files and the two counts: "init" needs at least five
+// words, and seven after it are taken; a shorter line uses the defaults.
+TEST_F(MeiDriverTest, AnInitLineOfEightWordsNamesTheFilesAndTheCounts)
+{
+    const std::string data = MakeRootedPath("data\\mei\\");
+    EXPECT_EQ(RunCommand(mei_command, {"MEI", "init", data + "dravelt.xmp", data + "x.txt",
+                                       data + "y.txt", data + "z.txt", "3", "5", "fw"}),
+              1);
+    EXPECT_EQ(MEI_get_counts_per_micron(), 3);
+    EXPECT_EQ(mei_state().zCountsPerUnit, 5);
+    EXPECT_EQ(MeiLog().find("Invalid number of parameters"), std::string::npos);
+    EXPECT_EQ(Controller().DriveConfig(2).value[36], 7) << "z.txt was read";
 }
 
 TEST_F(MeiDriverTest, AFailedSubcommandRaisesTheMachineErrorInsteadOfEndingTheProgram)

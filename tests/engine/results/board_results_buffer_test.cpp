@@ -1,28 +1,29 @@
 // The results store at the start of a board: the previous board's records
-// go and the store is named for the board about to be inspected.
+// and counters go and the store is named for the board about to be
+// inspected, its barcode and its report number.
 
 #include "engine/board/legacy/model/BoardModel.h"
-#include "engine/board/links/ResultsLink.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
 #include "engine/results/legacy/BoardResultsBuffer.h"
 #include "engine/results/legacy/StoreEntries.h"
+#include "engine/results/legacy/barcodes/BoardBarcodes.h"
+#include "engine/results/legacy/module/ResultsModule.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 
-struct ReportNumbers : ResultsLink
-{
-    std::optional<int> ReportFileNumber() override { return 42; }
-};
+using kyv::results::ResultsModuleState;
 
 class BoardResultsBuffer : public ::testing::Test
 {
 protected:
     BoardResultsBuffer()
     {
+        older_results_module().Reset();
         SetResultsStore(MakeDevicePtr(new ResultsStore, DeleteDevice<ResultsStore>));
         init_results_store(Store(), 10);
     }
@@ -30,8 +31,10 @@ protected:
     {
         SetResultsStore({});
         set_view_file_name("");
+        older_results_module().Reset();
     }
     static ResultsStore& Store() { return *TheResultsStore(); }
+    kyv::testing::TempDrives drives_;
 };
 
 TEST_F(BoardResultsBuffer, TheNextBoardStartsWithoutThePreviousBoardsRecords)
@@ -40,6 +43,13 @@ TEST_F(BoardResultsBuffer, TheNextBoardStartsWithoutThePreviousBoardsRecords)
         Store().AddRecord(ResultRecord{});
     Store().Commit();
     Store().AddRecord(ResultRecord{}); // written, not committed
+    older_results_module().With(
+        [](ResultsModuleState& s)
+        {
+            s.verdict.failures = 3;
+            s.locations.rowCount = 3;
+            s.barcodes.tallies[1].failed = 2;
+        });
     set_view_file_name("e2e.plx");
 
     clear_results_buffer();
@@ -47,7 +57,15 @@ TEST_F(BoardResultsBuffer, TheNextBoardStartsWithoutThePreviousBoardsRecords)
     EXPECT_EQ(Store().Committed(), 0);
     EXPECT_EQ(Store().Written(), 0);
     EXPECT_EQ(Store().BoardName(), "e2e");
-    EXPECT_EQ(Store().ReportNumber(), -1) << "no report numbering installed";
+    EXPECT_EQ(Store().ReportNumber(), 1) << "no report on disk: the first";
+    EXPECT_EQ(Store().Barcode(), "BarCode") << "no barcode read";
+    older_results_module().With(
+        [](ResultsModuleState& s)
+        {
+            EXPECT_EQ(s.verdict.failures, 0);
+            EXPECT_EQ(s.locations.rowCount, 0);
+            EXPECT_EQ(s.barcodes.tallies[1].failed, 0);
+        });
 
     // Records of the new board count from the first.
     Store().AddRecord(ResultRecord{});
@@ -57,8 +75,13 @@ TEST_F(BoardResultsBuffer, TheNextBoardStartsWithoutThePreviousBoardsRecords)
 
 TEST_F(BoardResultsBuffer, TheStoreIsNamedForTheBoardAndItsReport)
 {
-    ReportNumbers reports;
-    LinkInstallation<ResultsLink> installed = install_results_link(reports);
+    older_results_module().With(
+        [](ResultsModuleState& s)
+        {
+            s.numbering.counter = 41;
+            s.numbering.restored = true;
+        });
+    write_in_barcode_data("PX0099QZ");
     const std::vector<std::pair<const char*, const char*>> names{
         {"board.plx", "board"}, {"two.dots.plx", "two.dots"}, {"plain", "plain"}, {"", ""}};
     for (const auto& [file, board] : names)
@@ -67,6 +90,7 @@ TEST_F(BoardResultsBuffer, TheStoreIsNamedForTheBoardAndItsReport)
         set_view_file_name(file);
         EXPECT_EQ(reset_results_store_for_board(), 0);
         EXPECT_EQ(Store().BoardName(), board);
+        EXPECT_EQ(Store().Barcode(), "PX0099QZ");
         EXPECT_EQ(Store().ReportNumber(), 42);
     }
 }

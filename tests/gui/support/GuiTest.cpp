@@ -1,9 +1,9 @@
 #include "GuiTest.h"
 
 #include "gui/runtime/engine/ConsoleLists.h"
+#include "gui/runtime/engine/EngineSession.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
-#include "gui/startup/links/LaterWindows.h"
 
 #include <QApplication>
 
@@ -44,7 +44,7 @@ void GuiTest::SetUp()
     // Display objects of this process's own, apart from other tests running.
     ::setenv("KYV_DISPLAY_NAMESPACE", ("kyvgui" + std::to_string(::getpid())).c_str(), 1);
     gui::ResetGlobals();
-    gui::Later() = gui::LaterWindows();
+    gui::EngineSession::Drop();
     gui::ConsoleLists::SetCurrent(0);
     connection = std::make_unique<FakeConnection>(engine);
 }
@@ -56,11 +56,16 @@ void GuiTest::TearDown()
         form->Unload(gui::UnloadMode::Code);
     ProcessEvents();
     gui::FormRegistry::ClearObservers();
+    gui::EngineSession::Drop();
     connection.reset();
     gui::ResetGlobals();
-    gui::Later() = gui::LaterWindows();
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
+}
+
+void GuiTest::TakeEngine()
+{
+    gui::EngineSession::Take(connection->CreateObject());
 }
 
 std::filesystem::path GuiTest::OnDriveC(const std::string& relative) const

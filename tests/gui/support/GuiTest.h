@@ -32,6 +32,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The fake, as the engine object the start-up took (what the features'
+    // engine clients call).
+    void TakeEngine();
     // A file under the drive folder of c: ("zqx/log/x.log").
     std::filesystem::path OnDriveC(const std::string& relative) const;
 

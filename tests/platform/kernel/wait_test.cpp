@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -141,4 +143,43 @@ TEST(Semaphore, CountsAndRefusesToPassItsMaximum)
     EXPECT_TRUE(semaphore.Release(1, &previous));
     EXPECT_EQ(previous, 1);
     EXPECT_FALSE(semaphore.Release(0));
+}
+
+// A thread that saw an object signalled may destroy it at once, as a request
+// body's caller drops the events on its stack once the body has set the last
+// one: the signalling call is done with the object by then. (Under a sanitizer
+// a signal that still touched the object afterwards is reported here.)
+TEST(Waitable, AWaiterMayDestroyTheObjectAsSoonAsItSeesTheSignal)
+{
+    for (int round = 0; round < 2000; ++round)
+    {
+        auto event = std::make_unique<Event>(EventReset::Manual);
+        auto semaphore = std::make_unique<Semaphore>(0, 1);
+        auto mutex = std::make_unique<Mutex>(false);
+        std::atomic<bool> owned{false};
+        std::thread signaller(
+            [&, e = event.get(), s = semaphore.get(), m = mutex.get()]
+            {
+                EXPECT_TRUE(m->Lock(kInfinite));
+                owned = true;
+                s->Release(1, nullptr);
+                e->Set();
+                m->Unlock();
+            });
+        // Seen either by waiting or by looking: each goes right after.
+        if (round % 2 == 0)
+            ASSERT_EQ(event->Wait(kInfinite), WaitStatus::Signalled);
+        else
+            while (!event->IsSet())
+                std::this_thread::yield();
+        event.reset();
+        ASSERT_EQ(semaphore->Wait(kInfinite), WaitStatus::Signalled);
+        semaphore.reset();
+        while (!owned)
+            std::this_thread::yield();
+        ASSERT_TRUE(mutex->Lock(kInfinite));
+        ASSERT_TRUE(mutex->Unlock());
+        mutex.reset();
+        signaller.join();
+    }
 }

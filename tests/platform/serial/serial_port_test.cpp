@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -26,8 +28,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(line.IsOpen()) << line.Error();
-        std::string error;
-        ASSERT_TRUE(port.Open(line.SlavePath(), error)) << error;
+        kyv::Error error;
+        ASSERT_TRUE(port.Open(line.SlavePath(), error)) << error.Text();
     }
 
     // Bytes the port wrote, waiting (real time) until `count` have come.
@@ -57,21 +59,28 @@ std::span<const std::uint8_t> Bytes(std::string_view text)
 TEST_F(SerialPortTest, SecondOpenerIsRefusedUntilTheFirstCloses)
 {
     SerialPort second;
-    std::string error;
+    kyv::Error error;
     EXPECT_FALSE(second.Open(line.SlavePath(), error));
     EXPECT_EQ(second.ErrorCode(), kyv::serial::kErrorAccessDenied);
-    EXPECT_NE(error.find("in use"), std::string::npos) << error;
+    EXPECT_NE(error.Text().find("in use"), std::string::npos) << error.Text();
+    // The error names the operation and the device, and carries the code.
+    EXPECT_EQ(error.Message(), "open " + line.SlavePath());
+    EXPECT_EQ(error.Code(), kyv::serial::kErrorAccessDenied);
 
     port.Close();
-    EXPECT_TRUE(second.Open(line.SlavePath(), error)) << error;
+    EXPECT_TRUE(second.Open(line.SlavePath(), error)) << error.Text();
 }
 
 TEST_F(SerialPortTest, MissingDeviceAndNonTerminalAreRefused)
 {
     SerialPort other;
-    std::string error;
+    kyv::Error error;
     EXPECT_FALSE(other.Open("/dev/kyv-no-such-port", error));
     EXPECT_EQ(other.ErrorCode(), kyv::serial::kErrorFileNotFound);
+    // The system's reason lies beneath.
+    ASSERT_NE(error.Cause(), nullptr);
+    EXPECT_EQ(error.Cause()->Code(), ENOENT);
+    EXPECT_EQ(error.Text(), "open /dev/kyv-no-such-port: " + std::string(std::strerror(ENOENT)));
     EXPECT_FALSE(other.Open("/dev/null", error));
     EXPECT_EQ(other.ErrorCode(), kyv::serial::kErrorInvalidFunction);
     EXPECT_FALSE(other.IsOpen());

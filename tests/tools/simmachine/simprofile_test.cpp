@@ -3,6 +3,7 @@
 // devices, the installation files, and a bring-up that fails cleanly.
 
 #include "tools/simmachine/lib/PeerProcesses.h"
+#include "tools/simmachine/lib/ProfileFaults.h"
 #include "tools/simmachine/lib/SimulatedMachine.h"
 
 #include "platform/process/Spawn.h"
@@ -173,3 +174,43 @@ TEST(SimProfile, AStalePidFileNeverSignalsAnotherProcess)
 }
 
 } // namespace
+
+TEST(SimProfile, FaultSettingsGoToTheEngineOrToTheirPeer)
+{
+    std::string error;
+    const auto faults = SortProfileFaults({"grabber.lose-scan=2", "plc.silent=1",
+                                           "camera.reply=silent", "lighting.noise-before-reply=@"},
+                                          error);
+    ASSERT_TRUE(faults) << error;
+    EXPECT_EQ(faults->engine, "grabber.lose-scan=2;camera.reply=silent");
+    EXPECT_EQ(faults->plc, std::vector<std::string>{"silent=1"});
+    EXPECT_EQ(faults->lighting, std::vector<std::string>{"noise-before-reply=@"});
+
+    struct Case
+    {
+        const char* setting;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{"grabber.silent", "not a fault setting <device>.<knob>=<value>: 'grabber.silent'"},
+          Case{"grabber.silent=1;camera.reply=silent",
+               "not a fault setting <device>.<knob>=<value>: "
+               "'grabber.silent=1;camera.reply=silent'"},
+          Case{"laser.power=1", "no simulated device 'laser' (motion, grabber, camera, portboard, "
+                                "u500, lighting, plc)"},
+          Case{"u500.wobble=1", "u500: unknown fault knob 'wobble'"}})
+    {
+        EXPECT_FALSE(SortProfileFaults({c.setting}, error)) << c.setting;
+        EXPECT_EQ(error, c.error);
+    }
+
+    // A bring-up with a fault it cannot place writes nothing.
+    TempFolder folder;
+    UpRequest request;
+    request.folder = folder.path;
+    request.settings.board = "demo";
+    request.settings.faults = {"grabber.wobble=1"};
+    EXPECT_FALSE(BringUp(request, error));
+    EXPECT_EQ(error, "grabber: unknown fault knob 'wobble'");
+    EXPECT_FALSE(fs::exists(folder.path));
+}

@@ -100,10 +100,28 @@ class AgainstTheTruth(unittest.TestCase):
         results = {"1:r2": [result(height=165, area=990, volume=1030)],
                    "1:r5": [result(height=144, area=1000, volume=960)],
                    "1:r1": [result(height=0)]}
+        # 1:r5 follows the bridge 1:r4: its truth does not hold the strip's
+        # end that its measurement sees.
         errors = truths.measurement_errors(self.truth, results)
-        self.assertEqual(errors["height"], [10.0, 0.0])
-        self.assertEqual(errors["area"], [-1.0, 0.0])
-        self.assertEqual(errors["volume"], [3.0, 0.0])
+        self.assertEqual(errors["height"], [10.0])
+        self.assertEqual(errors["area"], [-1.0])
+        self.assertEqual(errors["volume"], [3.0])
+        self.assertEqual(truths.measurement_errors(self.truth, results, "psyn_square")["area"], [])
+
+    def test_figures_per_pad_size_and_the_clean_count(self):
+        truth = read(TRUTH.replace("1:r4,bridge,0x200", "1:r4,missing,0x1"))
+        results = {"1:r2": [result(height=165, area=990, volume=1030)],
+                   "1:r5": [result(height=144, area=1020, volume=960, device="psyn_square")]}
+        self.assertEqual(truths.pad_lines(truth, results, {"psyn_chip": (1000, 500)}), [
+            "pad psyn_chip (1000 x 500 um), 1 clean deposits: height error mean 10.0 %, "
+            "sigma 0.0 %; area error mean -1.0 %, sigma 0.0 %; volume error mean 3.0 %, "
+            "sigma 0.0 % of nominal",
+            "pad psyn_square (0 x 0 um), 1 clean deposits: height error mean 0.0 %, "
+            "sigma 0.0 %; area error mean 2.0 %, sigma 0.0 %; volume error mean 0.0 %, "
+            "sigma 0.0 % of nominal"])
+        calls = truths.calls_against_truth(truth, [])
+        lines = truths.report_lines(calls, truths.measurement_errors(truth, results))
+        self.assertIn("clean deposits: 2", lines)
 
 
 class RingBounds(unittest.TestCase):

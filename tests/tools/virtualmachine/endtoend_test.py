@@ -9,6 +9,7 @@ demo's driver (scripts/virtualmachine) on PYTHONPATH. Waits are hang guards:
 the scan runs in real time."""
 
 import os
+import time
 import unittest
 
 import enginebus
@@ -65,6 +66,16 @@ class EndToEnd(unittest.TestCase):
         bounds = truths.out_of_bounds(truth, results, truths.read_footprints(files.library),
                                       truths.read_scales(files.scene))
         self.assertEqual(bounds, [])
+        # The board's end wrote its report under the first number, a line per
+        # location, and a failed board's line in the errors log.
+        with open(os.path.join(machine.installation(), "rep", "zqx001.rep")) as file:
+            lines = file.read().splitlines()
+        self.assertTrue(lines[0].startswith("Board: "), lines[:1])
+        self.assertEqual(sorted(line.split()[0] for line in lines[3:] if line.strip()),
+                         sorted(truth))
+        with open(os.path.join(machine.installation(), "log", "errors.log")) as file:
+            boards = [line.split() for line in file if line.startswith("B ")]
+        self.assertEqual([boards[-1][-3], boards[-1][-1]], ["1", "E"], boards)
 
     def test_lost_scan_gives_the_results_of_the_undisturbed_run(self):
         _, truth = self.prepare(CLEAN)
@@ -89,6 +100,56 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(len(run.summary), 13, "no EvResultsSummary")
         self.assertEqual(run.summary[0] + run.summary[1], len(truth), "passed and failed")
         self.assertEqual(sorted(set(f[1] for f in run.fails) - set(truth)), [])
+
+    def test_stage_jogs_moves_homes_and_keeps_its_accelerations(self):
+        self.prepare(CLEAN)
+
+        def stage(method, *arguments):
+            reply = enginebus.busctl(method, *arguments, interface="Veskor.IStage")
+            self.assertEqual(reply[1], "0", f"{method} answered {reply}")
+            return reply[2:]
+
+        def position():
+            return [int(v) for v in stage("GetXYCoordinates")]
+
+        def settled():
+            # A move returns once started: the table has settled when two
+            # readings a little apart agree.
+            last = position()
+            for _ in range(100):
+                time.sleep(0.1)
+                now = position()
+                if now == last:
+                    return now
+                last = now
+            self.fail(f"the table never settled, last at {last}")
+
+        with machine.EngineSession() as session:
+            # The simulated table's X travel lies below zero (its controller's
+            # Y axis, mapped reversed, homes at the minus end).
+            stage("MoveToRealPoint", "ii", -40000, 30000)
+            physical = settled()[:2]
+            self.assertLessEqual(abs(physical[0] + 40000), 1, physical)
+            self.assertLessEqual(abs(physical[1] - 30000), 1, physical)
+
+            # East, large, always the table: 1000 display pixels in microns.
+            self.assertEqual(stage("Move", "iii", 0, 0, 1), ["1000", "0"])
+            moved = settled()[:2]
+            self.assertGreater(moved[0] - physical[0], 1000)
+            self.assertLessEqual(abs(moved[1] - physical[1]), 1)
+
+            before = stage("GetAccelerations")
+            for bad in ("0", "-1", "nan"):
+                stage("SetAccelerations", "dd", bad, "1.0")
+                stage("SetAccelerations", "dd", "1.0", bad)
+                self.assertEqual(stage("GetAccelerations"), before, bad)
+
+            mark = session.monitor.mark()
+            stage("Home")
+            session.monitor.wait_for(mark, "EvAsynchRequest", lambda a: True, 300,
+                                     "the end of homing")
+            enginebus.wait_until_idle()
+            self.assertEqual(stage("GetXYTableHome"), ["-1"])
 
 
 if __name__ == "__main__":

@@ -72,6 +72,27 @@ MeasurementErrors ErrorsAgainstTruth(const std::vector<TruthRecord>& truth,
             SpreadOf(offsetY)};
 }
 
+std::vector<PadFigures> FiguresByPadSize(const kyv::boardsynth::SynthBoard& board,
+                                         const std::vector<Measurement>& alone,
+                                         const std::vector<Measurement>& road)
+{
+    std::vector<PadFigures> figures;
+    for (std::size_t type = 0; type < board.types.size(); ++type)
+    {
+        std::vector<TruthRecord> truth;
+        for (std::size_t i = 0; i < board.locations.size() && i < board.truth.size(); ++i)
+            if (board.locations[i].type == type &&
+                board.truth[i].kind == kyv::boardsynth::PlantedKind::Clean)
+                truth.push_back(board.truth[i]);
+        if (truth.empty())
+            continue;
+        const kyv::boardsynth::PadType& pad = board.types[type];
+        figures.push_back({pad.name, pad.padWidth, pad.padLength, ErrorsAgainstTruth(truth, alone),
+                           ErrorsAgainstTruth(truth, road)});
+    }
+    return figures;
+}
+
 int Calls::Planted() const
 {
     return Sum(planted);

@@ -38,6 +38,22 @@ struct MeasurementErrors
 MeasurementErrors ErrorsAgainstTruth(const std::vector<TruthRecord>& truth,
                                      const std::vector<Measurement>& measured);
 
+// The errors of one pad size: its clean deposits (those with one result),
+// measured on the road and measured alone on ideal images.
+struct PadFigures
+{
+    std::string type;
+    int widthUm = 0;  // along the board's X
+    int lengthUm = 0; // along the board's Y
+    MeasurementErrors alone;
+    MeasurementErrors road;
+};
+// One entry per pad type of the board that has clean deposits, in the
+// board's type order.
+std::vector<PadFigures> FiguresByPadSize(const kyv::boardsynth::SynthBoard& board,
+                                         const std::vector<Measurement>& alone,
+                                         const std::vector<Measurement>& road);
+
 // The defects found and the false calls of one inspected board. A planted
 // defect is found when its location's one result carries the kind's bit; a
 // clean location whose result carries any error bit, or that has no result

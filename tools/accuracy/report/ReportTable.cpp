@@ -31,6 +31,36 @@ void PrintList(std::ostream& out, const char* title, const std::vector<std::stri
     out << '\n';
 }
 
+std::string Figures(const MeasurementErrors& e)
+{
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "height %6.2f um sigma %5.2f; area %6.2f %% sigma %5.2f; volume %6.2f %% sigma "
+                  "%5.2f",
+                  e.height.mean, e.height.sigma, e.area.mean, e.area.sigma, e.volume.mean,
+                  e.volume.sigma);
+    return text;
+}
+
+// Per pad size the same clean deposits measured alone on ideal images and
+// through the road; the difference of the means is the road's own share.
+void PrintPadFigures(std::ostream& out, const std::vector<PadFigures>& pads)
+{
+    for (const PadFigures& pad : pads)
+    {
+        char head[96];
+        std::snprintf(head, sizeof head, " %-12s %4d x %4d um, %4d deposits: ", pad.type.c_str(),
+                      pad.widthUm, pad.lengthUm, pad.road.height.count);
+        out << "alone" << head << Figures(pad.alone) << '\n';
+        char share[128];
+        std::snprintf(
+            share, sizeof share, "; road's share: height %6.2f um, area %6.2f %%, volume %6.2f %%",
+            pad.road.height.mean - pad.alone.height.mean, pad.road.area.mean - pad.alone.area.mean,
+            pad.road.volume.mean - pad.alone.volume.mean);
+        out << "road " << head << Figures(pad.road) << share << '\n';
+    }
+}
+
 } // namespace
 
 void PrintReport(std::ostream& out, const AccuracyOptions& options,
@@ -42,7 +72,10 @@ void PrintReport(std::ostream& out, const AccuracyOptions& options,
         << " inspections of the clean board with fresh noise\n";
     out << "errors are measured minus true on the clean board: height in microns, area and"
            " volume in % of nominal; repeatability is 6 sigma of each deposit's volume in %"
-           " of its volume tolerance width\n\n";
+           " of its volume tolerance width; per pad size, lines \"alone\" give the clean board's"
+           " deposits measured on an ideal image made from their truth (the measurement called"
+           " directly, the road skipped) and lines \"road\" the same deposits through the"
+           " machine's road, with the road's own share (the difference of the means)\n\n";
     out << "noise |      height error      |       area error       |      volume error      |"
            " defects | false | repeatability |  time\n";
     out << "sigma |    mean  sigma 6sigma  |    mean  sigma 6sigma  |    mean  sigma 6sigma  |"
@@ -79,6 +112,7 @@ void PrintReport(std::ostream& out, const AccuracyOptions& options,
                       level.errors.offsetX.mean, level.errors.offsetX.sigma,
                       level.errors.offsetY.mean, level.errors.offsetY.sigma);
         out << volume;
+        PrintPadFigures(out, level.pads);
         PrintList(out, "missed", level.defectBoard.missed);
         PrintList(out, "false calls on the clean board", level.cleanBoard.falseCalls);
         PrintList(out, "clean locations failed on the defect board", level.defectBoard.falseCalls);

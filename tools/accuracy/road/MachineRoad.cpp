@@ -1,19 +1,17 @@
 // The road is the one the machine's board-run test drives (its worlds come
-// from the test support of the inspection unit, the stage and the
+// from the road's support library: the inspection unit, the stage and the
 // acquisition); the accuracy report and test put the synthesised board and
 // its scene through it.
 
 #include "tools/accuracy/road/MachineRoad.h"
 #include "tools/accuracy/road/RoadTypes.h"
 
-#include "BoardRunWorld.h"
-#include "MachineDevices.h"
+#include "tools/roadworld/BoardRunWorld.h"
+#include "tools/roadworld/MachineDevices.h"
 
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/TransmitQueue.h"
 #include "engine/results/legacy/StoreEntries.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
@@ -122,13 +120,6 @@ struct RoadWorld
     std::unique_ptr<boardrun::BoardWorld> world;
 };
 
-bool FixtureFailed()
-{
-    return ::testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed() ||
-           (::testing::UnitTest::GetInstance()->current_test_info() != nullptr &&
-            ::testing::Test::HasFailure());
-}
-
 Measurement Measured(const ResultRecord& record)
 {
     const PasteScales& scales = older_paste_scales();
@@ -179,13 +170,12 @@ MachineRoad::Inspect(const RoadBoard& board, std::shared_ptr<const kyv::sim::Hei
     }
     RoadWorld road(clockScale_, tap_);
     SimulatedGrabber::Instance().SetHeightProvider(std::move(scene));
-    stage_test::StartMeiScanStage();
-    set_xy_origin(-kTableOriginXUm, 5000);
-    if (FixtureFailed())
+    if (!stage_test::StartedMeiScanStage())
     {
-        failure = "the stage did not start";
+        failure = "the stage did not start:\n" + inspectortest::LogHistory();
         return std::nullopt;
     }
+    set_xy_origin(-kTableOriginXUm, 5000);
     // Room for every location's record (and its panel's run's markers).
     if (!init_results_store(road.world->inspector.store,
                             static_cast<int>(board.placements.size()) + 100))

@@ -5,7 +5,7 @@
 
 #include "tools/accuracy/road/RoadBoard.h"
 
-#include "engine/inspection/inspector/InspectorFixture.h"
+#include "tools/roadworld/InspectorWorld.h"
 
 namespace accuracy
 {

@@ -1,5 +1,6 @@
 #include "tools/accuracy/run/AccuracyRun.h"
 
+#include "tools/accuracy/alone/MeasurementAlone.h"
 #include "tools/accuracy/synth/SynthRoad.h"
 
 #include <chrono>
@@ -84,6 +85,7 @@ std::optional<LevelReport> RunLevel(const AccuracyOptions& options, double noise
         {
             level.cleanBoard = CallsAgainstTruth(clean.truth, *run);
             level.errors = ErrorsAgainstTruth(clean.truth, *run);
+            level.pads = FiguresByPadSize(clean, MeasureAlone(clean), *run);
         }
         runs.push_back(std::move(*run));
     }

@@ -16,10 +16,13 @@
 namespace accuracy
 {
 
+// The demo (scripts/virtualmachine, machine.BoardSpec) inspects the board of
+// the smallest noise level with these locations and seed: change both
+// together.
 struct AccuracyOptions
 {
     std::vector<double> noiseLevels{0, 2, 4, 8}; // sigma, microns
-    int locations = 40;                          // of the board's one panel
+    int locations = 60;                          // of the board's one panel
     std::uint64_t seed = 1;
     int inspections = 10; // of the clean board, for the repeatability
 };
@@ -34,6 +37,9 @@ struct LevelReport
     Calls defectBoard;        // the board with every kind planted
     Calls cleanBoard;         // its first inspection
     Repeatability repeatability;
+    // Per pad size: the clean board's first inspection beside the same
+    // deposits measured alone.
+    std::vector<PadFigures> pads;
     double secondsPerInspection = 0; // real time, scaled clock
 };
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Tests of the definition-file reader and the generator on a small file."""
 
+import contextlib
+import io
 import os
 import sys
 import tempfile
@@ -12,10 +14,34 @@ sys.path.insert(0, os.path.dirname(HERE))
 
 import idlgen  # noqa: E402
 import idlparse  # noqa: E402
+import operations_rules  # noqa: E402
 from cxxtypes import admission  # noqa: E402
 
 with open(os.path.join(HERE, "small.idl"), encoding="utf-8") as f:
     SMALL = f.read()
+
+# The small file with one more method, whose parameters take every rule of
+# the operations file.
+WIDE = SMALL.replace("""    HRESULT Tune(Shade shade, [in, optional, defaultvalue(-1)] int level, [out, optional] int* old);
+""", """    HRESULT Tune(Shade shade, [in, optional, defaultvalue(-1)] int level, [out, optional] int* old);
+    [id(0x60010003), admission("exclusive, asynchronous; waiting")]
+    HRESULT Start([in] VARIANT_BOOL fast, [in] VARIANT_BOOL any, [in, out] BSTR* name,
+                  [in, out] BSTR* label, [in, out] VARIANT* names, [in] VARIANT* counts,
+                  [out] int* requestId);
+    [id(0x60010004), admission("shared; ready")]
+    HRESULT Report([in] double scale, [out] double* total, [in, out] int* rounds);
+""")
+OPERATIONS = """# the probe's engine side
+IProbe place 3
+IProbe.Echo engine-object
+IProbe.Report admits-in-body
+IProbe.Swap.values int-list
+IProbe.Start.any any-non-zero
+IProbe.Start.name out-only
+IProbe.Start.label in-only
+IProbe.Start.names text-list
+IProbe.Start.counts int-list
+"""
 
 
 class ReaderTest(unittest.TestCase):
@@ -156,6 +182,143 @@ class GeneratorTest(unittest.TestCase):
         os.utime(path, (1, 1))
         idlgen.generate(os.path.join(self.folder.name, "small.idl"), self.folder.name)
         self.assertEqual(os.path.getmtime(path), 1)
+
+
+class OperationsRulesTest(unittest.TestCase):
+    def setUp(self):
+        self.model = idlparse.parse(WIDE, "wide.idl")
+
+    def test_rules_are_read(self):
+        rules = operations_rules.parse(OPERATIONS, self.model, "probe.operations")
+        probe = self.model.interface("IProbe")
+        start = probe.methods[3]
+        self.assertEqual(rules.place(probe), 3)
+        self.assertTrue(rules.method_has(probe, probe.methods[0], "engine-object"))
+        self.assertEqual(rules.parameter_rules(probe, start, start.params[2]), {"out-only"})
+        self.assertEqual(rules.parameter_rules(probe, start, start.params[0]), set())
+
+    def test_mistakes_name_the_line(self):
+        cases = {
+            "unknown interface": "IProbeEvents place 1",
+            "unknown method": "IProbe.Nothing engine-object",
+            "unknown parameter": "IProbe.Swap.nothing int-list",
+            "unknown method rule": "IProbe.Swap sometimes",
+            "unknown parameter rule": "IProbe.Swap.values float-list",
+            "rule missing": "IProbe.Swap",
+            "list of a text": "IProbe.Echo.text text-list",
+            "two lists": "IProbe.Swap.values int-list text-list",
+            "any-non-zero of an output": "IProbe.Swap.done any-non-zero",
+            "out-only of an input": "IProbe.Swap.count out-only",
+            "in-only and out-only": "IProbe.Start.name in-only out-only",
+            "admits-in-body of an asynchronous method": "IProbe.Start admits-in-body",
+            "admits-in-body without admission": "IProbe.Tune admits-in-body",
+            "the reserved place": "IProbe place 4",
+            "a place beyond the control object's": "IProbe place 17",
+            "a place given twice": "IProbe place 5",
+        }
+        for what, line in cases.items():
+            with self.subTest(what=what):
+                with self.assertRaises(idlparse.IdlError) as caught:
+                    operations_rules.parse(OPERATIONS + line + "\n", self.model, "probe.operations")
+                self.assertIn("probe.operations:11", str(caught.exception))
+
+    def test_every_interface_needs_a_place(self):
+        with self.assertRaises(idlparse.IdlError) as caught:
+            operations_rules.parse(OPERATIONS.replace("IProbe place 3", ""), self.model, "p")
+        self.assertIn("IProbe has no place", str(caught.exception))
+
+
+class OperationsGeneratorTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.idl = os.path.join(self.folder.name, "wide.idl")
+        self.rules = os.path.join(self.folder.name, "probe.operations")
+        with open(self.idl, "w", encoding="utf-8") as f:
+            f.write(WIDE)
+        with open(self.rules, "w", encoding="utf-8") as f:
+            f.write(OPERATIONS)
+        self.files = idlgen.generate(self.idl, self.folder.name, self.rules)
+        self.operations = self.read("IProbeOperations.h")
+        self.forwarding = self.read("ProbeForwarding_IProbe.cpp")
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def read(self, name):
+        with open(os.path.join(self.folder.name, "Probe", name), encoding="utf-8") as f:
+            return f.read()
+
+    def test_lists_what_it_writes(self):
+        self.assertEqual(self.files, ["IProbeOperations.h", "ProbeForwarders.h",
+                                      "ProbeForwarding_IProbe.cpp"])
+        self.assertEqual(idlgen.outputs(self.idl, self.rules),
+                         ["Probe/" + f for f in self.files])
+        printed = io.StringIO()
+        with contextlib.redirect_stdout(printed):
+            self.assertEqual(
+                idlgen.main(["idlgen", "--list", "--operations", self.rules, self.idl]), 0)
+        self.assertEqual(printed.getvalue().strip(), ";".join("Probe/" + f for f in self.files))
+
+    def test_operations_take_the_engines_types(self):
+        text = self.operations
+        self.assertIn("static constexpr int kPlace = 3;", text)
+        # Lists, texts and flags as the engine holds them; every output a
+        # pointer; an asynchronous method is handed its admission.
+        self.assertIn("virtual int Swap(std::vector<std::int32_t>* values, int count, "
+                      "bool* done);", text)
+        self.assertIn("virtual int Tune(int shade, int level, int* old);", text)
+        self.assertIn("virtual int Start(bool fast, bool any, std::string* name, "
+                      "const std::string& label, std::vector<std::string>* names, "
+                      "const std::vector<std::int32_t>& counts, int* requestId, "
+                      "CRequestGuard& admission);", text)
+        self.assertIn("virtual int Report(double scale, double* total, int* rounds, "
+                      "CRequestGuard& admission);", text)
+        # The engine object's own method has no operation and never a body.
+        self.assertNotIn("virtual int Echo", text)
+        self.assertIn("false, // answered by the engine object", text)
+        self.assertIn("GivesBody<IProbeOperations, decltype(&Implementation::Swap), "
+                      "decltype(&IProbeOperations::Swap)>(),", text)
+
+    def test_calls_run_in_the_request_frame_of_their_admission(self):
+        text = self.forwarding
+        self.assertIn("return CallAdmitted(object_, Method::Swap, kDefinitionFile,", text)
+        self.assertIn("return CallWithoutRequest(object_, Method::Tune, kDefinitionFile,", text)
+        self.assertIn("return CallWithAdmission(object_, Method::Start, kDefinitionFile,", text)
+        self.assertIn("return CallWithAdmission(object_, Method::Report, kDefinitionFile,", text)
+        self.assertIn('throw std::logic_error("IProbe::Swap has no body");', text)
+
+    def test_forwarders_convert_by_kind_of_parameter(self):
+        text = self.forwarding
+        for line in (
+            # Only -1 is true, unless any non-zero value is.
+            "IProbeCalls(object).Start(convert::IsTrue(fast), convert::NonZeroIsTrue(any), "
+            "&a_name, a_label, &a_names, a_counts, &a_requestId);",
+            # out-only: not read; in-only: not written; an [in,out] list is
+            # filled from empty; a request id not written stays -1.
+            "std::string a_name;",
+            "const std::string a_label = convert::Text(label);",
+            "std::vector<std::string> a_names;",
+            "const std::vector<std::int32_t> a_counts = convert::Ints(counts);",
+            "int a_requestId = -1;",
+            "convert::StoreText(name, a_name);",
+            "convert::StoreTexts(names, a_names);",
+            "convert::StoreValue(requestId, a_requestId);",
+            # Other outputs start at zero, [in,out] values at what came in.
+            "double a_total = 0.0;",
+            "int a_rounds = rounds ? static_cast<int>(*rounds) : 0;",
+            "bool a_done = false;",
+            "convert::StoreBool(done, a_done);",
+            "convert::StoreInts(values, a_values);",
+            'LeaseImplementation(IProbeOperations::kPlace), Method::Swap,',
+            '[&] { return Refuse(kName, "Swap"); },',
+        ):
+            with self.subTest(line=line):
+                self.assertIn(line, text)
+        self.assertNotIn("StoreText(label", text)
+        # The engine object answers Echo: its forwarder stays abstract.
+        header = self.read("ProbeForwarders.h")
+        self.assertIn("class IProbeForwarder : public ::IProbe", header)
+        self.assertNotIn("Echo", header)
 
 
 if __name__ == "__main__":

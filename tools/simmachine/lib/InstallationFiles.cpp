@@ -14,13 +14,16 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// The stage on the MEI driver over the simulated motion controller, its
-// drives' parameter files under data\mei\ (the driver's defaults), the
-// table's Y the controller's scan axis.
-constexpr const char* kStartupCommands = "# start-up commands of the simulated machine\n"
-                                         "stage driver MEI\n"
-                                         "MEI init 0 5 fw param\n"
-                                         "MEI reverse 1\n";
+// The stage on the MEI driver over the simulated motion controller, named
+// with its controller and drive parameter files under data\mei\, two counts
+// a micron and four Z counts a unit (the driver's own values), the table's Y
+// the controller's scan axis.
+constexpr const char* kStartupCommands =
+    "# start-up commands of the simulated machine\n"
+    "stage driver MEI\n"
+    "MEI init c:\\zqx\\data\\mei\\dravelt.xmp c:\\zqx\\data\\mei\\x.txt "
+    "c:\\zqx\\data\\mei\\y.txt c:\\zqx\\data\\mei\\z.txt 2 4 fw\n"
+    "MEI reverse 1\n";
 
 // The parameters a drive's file must list, in this order.
 constexpr const char* kDriveParameters[] = {
@@ -30,10 +33,6 @@ constexpr const char* kDriveParameters[] = {
     "mhinvc",    "vbus",      "ilim",      "icont",   "vlim",    "mfbdir",    "anoff1",
     "anoff2",    "initgain",  "iencstart", "uvmode",  "uvtime",  "uvrecover", "thermmode",
     "thermtype", "izero"};
-
-constexpr const char* kLogConfig =
-    "<?xml version=\"1.0\" ?>\n"
-    "<LogConfig><Level>initial</Level><Level>general</Level><FileSize>5</FileSize></LogConfig>\n";
 
 // The LQC410's start-up frames and current limits, and the rings' currents
 // of each light mode.
@@ -105,13 +104,16 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
                             std::string& error)
 {
     const fs::path zqx = layout.Installation();
-    const std::string config = std::string("! simulated machine\nn KT-4 ") + kLibraryFile +
-                               "\nw 0 1 512 3\nNoFiducialsNeeded\n";
+    const std::string config =
+        siminstall::MachineConfigText({.noFiducialsNeeded = true, .noOperatorAction = true});
+    const std::string unitConfig =
+        siminstall::InspectionUnitConfigFile(siminstall::InspectionUnitSection(
+            {siminstall::SimulatedRig::GrabberAndMei, settings.frameWidth, settings.frameHeight}));
     const std::pair<fs::path, std::string> files[] = {
         {zqx / "asalrc", kStartupCommands},
         {zqx / "data" / "config.txt", config},
         {zqx / "data" / "names.txt", "b " + settings.board + ".vew\n"},
-        {zqx / "data" / "InspUnitConfig.xml", InspectionUnitConfig(settings)},
+        {zqx / "data" / "InspUnitConfig.xml", unitConfig},
         {zqx / "data" / "scale.wqn", ScalesFileText()},
         {zqx / "data" / "Paste_3D_Calibration_Data.txt", HeightCalibrationText()},
         {zqx / "data" / "LQC410Initialisation.xml", kLqc410Initialisation},
@@ -119,7 +121,7 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
         {zqx / "data" / "mei" / "x.txt", DriveFile()},
         {zqx / "data" / "mei" / "y.txt", DriveFile()},
         {zqx / "data" / "mei" / "z.txt", DriveFile()},
-        {zqx / "config" / "logConfig.xml", kLogConfig},
+        {zqx / "config" / "logConfig.xml", siminstall::kLogConfig},
     };
     for (const auto& [file, text] : files)
         if (!Write(file, text, error))

@@ -15,9 +15,11 @@
 // - the camera's scales and height calibration as the simulated camera sees
 //   the board (data\scale.wqn, data\Paste_3D_Calibration_Data.txt).
 
+#include "tools/siminstallation/InstallationTexts.h"
 #include "tools/simmachine/lib/ProfileLayout.h"
 
 #include <string>
+#include <vector>
 
 namespace kyv::simmachine
 {
@@ -28,6 +30,9 @@ struct ProfileSettings
     // The camera's frame, which the display surface must hold.
     int frameWidth = 1280;
     int frameHeight = 1024;
+    // Fault knobs of the simulators, "<device>.<knob>=<value>"
+    // (ProfileFaults.h).
+    std::vector<std::string> faults = {};
 };
 
 // The device paths of the serial peers' pseudo-terminals.
@@ -40,7 +45,7 @@ struct PeerPorts
 inline constexpr int kLightingPort = 5;
 inline constexpr int kPlcPort = 6;
 // The name of the component library in data\config.txt.
-inline constexpr const char* kLibraryFile = "dizovid.dat";
+using siminstall::kLibraryFile;
 
 // Writes the installation's configuration files (replacing the profile's
 // own, keeping a component library that is already there); false with
@@ -56,8 +61,5 @@ bool WriteMachineRegistry(const ProfileLayout& layout, const ProfileSettings& se
 std::string ScalesFileText();
 // The 3-D height calibration data file's text for the scene's laser.
 std::string HeightCalibrationText();
-
-// The "/Config/InspectionUnit" configuration file's text.
-std::string InspectionUnitConfig(const ProfileSettings& settings);
 
 } // namespace kyv::simmachine

@@ -1,6 +1,9 @@
 #include "tools/simmachine/lib/SimulatedMachine.h"
 
 #include "tools/simmachine/lib/PeerProcesses.h"
+#include "tools/simmachine/lib/ProfileFaults.h"
+
+#include "platform/sim/knobs/EnvironmentFaults.h"
 
 #include <cstdlib>
 #include <functional>
@@ -26,6 +29,18 @@ std::string DisplayNamespace(const ProfileLayout& layout)
 {
     const std::size_t hash = std::hash<std::string>{}(layout.Folder().string());
     return "kyvsim" + std::to_string(hash % 1000000007u);
+}
+
+// A peer's arguments with its "--fault" settings.
+std::vector<std::string> WithFaults(std::vector<std::string> arguments,
+                                    const std::vector<std::string>& faults)
+{
+    for (const std::string& fault : faults)
+    {
+        arguments.push_back("--fault");
+        arguments.push_back(fault);
+    }
+    return arguments;
 }
 
 } // namespace
@@ -64,6 +79,9 @@ std::optional<UpResult> BringUp(const UpRequest& request, std::string& error)
                 "' (1 to 64 letters, digits, '_' or '-')";
         return std::nullopt;
     }
+    const std::optional<ProfileFaults> faults = SortProfileFaults(request.settings.faults, error);
+    if (!faults)
+        return std::nullopt;
     const ProfileLayout layout(request.folder);
     if (!layout.MakeFolders(error))
         return std::nullopt;
@@ -80,6 +98,8 @@ std::optional<UpResult> BringUp(const UpRequest& request, std::string& error)
     UpResult result;
     const std::string space = DisplayNamespace(layout);
     result.environment = ProfileEnvironment(layout, request.settings.board, space);
+    if (!faults->engine.empty())
+        result.environment.emplace_back(kyv::sim::kFaultsVariable, faults->engine);
     // The background programs take the profile's environment with them.
     for (const auto& [name, value] : result.environment)
         ::setenv(name.c_str(), value.c_str(), 1);
@@ -92,12 +112,13 @@ std::optional<UpResult> BringUp(const UpRequest& request, std::string& error)
         return std::nullopt;
     };
     const auto lighting =
-        peers.Start(kLightingPeer, (request.peerPrograms / kLightingPeer).string(), {"--detached"},
-                    request.startLimit, error);
+        peers.Start(kLightingPeer, (request.peerPrograms / kLightingPeer).string(),
+                    WithFaults({"--detached"}, faults->lighting), request.startLimit, error);
     if (!lighting)
         return fail();
     const auto plc = peers.Start(kPlcPeer, (request.peerPrograms / kPlcPeer).string(),
-                                 {"--detached", "--inputs", kPlcInputs}, request.startLimit, error);
+                                 WithFaults({"--detached", "--inputs", kPlcInputs}, faults->plc),
+                                 request.startLimit, error);
     if (!plc)
         return fail();
     if (!request.displayHolder.empty())

@@ -391,6 +391,11 @@ int mark_type_new(const char* name)
     return 0;
 }
 
+bool in_database_editor()
+{
+    return false;
+}
+
 void set_new_type_flag(bool on)
 {
     newTypeFlag = on;

@@ -71,6 +71,12 @@ OlderConfigSettings& older_config()
     return TheState().settings;
 }
 
+std::atomic<int>& insp_graphics_mode()
+{
+    static std::atomic<int> mode{0};
+    return mode;
+}
+
 int older_config_generation()
 {
     return TheState().generation;

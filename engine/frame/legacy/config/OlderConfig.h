@@ -11,6 +11,7 @@
 // again on request, between inspections.
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -203,6 +204,9 @@ struct OlderConfigSettings
 
 // The one settings record.
 OlderConfigSettings& older_config();
+// The inspection graphics mode the GUI last set (not from the file; any
+// number is kept, 0 at start).
+std::atomic<int>& insp_graphics_mode();
 // Counts the reads of the file: settings copied elsewhere are taken again
 // when it moves on.
 int older_config_generation();

@@ -191,7 +191,8 @@ void show_colour_overview()
     if (!application || *application < 9)
         return;
     clear_screen();
-    services.DrawColourThresholdMap(0, 0, XS, YS, 160);
+    // The map's box is inclusive: the whole image ends at XS - 1, YS - 1.
+    services.DrawColourThresholdMap(0, 0, XS - 1, YS - 1, 160);
     refresh_screen();
 }
 

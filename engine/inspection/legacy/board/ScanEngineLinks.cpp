@@ -7,6 +7,7 @@
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/unit/InspectionUnit.h"
+#include "engine/results/legacy/barcodes/BoardBarcodes.h"
 
 std::optional<int> BoardScanRunLink::SetTopside(int flag)
 {
@@ -127,4 +128,39 @@ void OlderCodeForUnit::SetKnownBadPanelsMode(int flag)
 void OlderCodeForUnit::SetLegacyPanelTransform(int panel)
 {
     ::SetLegacyPanelTransform(panel);
+}
+
+void OlderCodeForUnit::SetMinAndMaxPanels(int first, int last)
+{
+    set_min_and_max_panels(first, last);
+}
+
+std::string ScanForResults::BoardDateTimeText(int kind)
+{
+    return get_board_date_time_text(kind);
+}
+
+void ScanForResults::SetBoardDateTimeNow()
+{
+    set_board_date_time_now();
+}
+
+int ScanForResults::CycleTime()
+{
+    return static_cast<int>(board_cycle_time());
+}
+
+int ScanForResults::AbortState()
+{
+    return get_abort_state();
+}
+
+int ScanForResults::InspectionMode()
+{
+    return scan_context().scan.inspectMode;
+}
+
+bool ScanForResults::FiducialFailContinued()
+{
+    return get_fid_fail_continued(scan_context().fiducials) != 0;
 }

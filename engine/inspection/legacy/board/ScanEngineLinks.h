@@ -11,6 +11,7 @@
 #include "engine/inspection/links/UnitLinks.h"
 #include "engine/machineio/links/BoardCycleLinks.h"
 #include "engine/machineio/links/NeighbourLinks.h"
+#include "engine/results/links/OlderInspectionLink.h"
 
 class BoardScanRunLink : public InspectionRunLink
 {
@@ -61,6 +62,22 @@ public:
     void EnableForcedHome() override;
     void SetLegacyPanelTransform(int panel) override;
     void SetKnownBadPanelsMode(int flag) override;
+    // The panel range of the board the loader read, for the results.
+    void SetMinAndMaxPanels(int first, int last) override;
+};
+
+// What the older results module asks of the board scan: the board's date
+// and cycle time, its abort and inspection modes, a fiducial failure it went
+// on after.
+class ScanForResults : public OlderInspectionLink
+{
+public:
+    std::string BoardDateTimeText(int kind) override;
+    void SetBoardDateTimeNow() override;
+    int CycleTime() override;
+    int AbortState() override;
+    int InspectionMode() override;
+    bool FiducialFailContinued() override;
 };
 
 struct BoardScanLinks
@@ -70,6 +87,7 @@ struct BoardScanLinks
     BoardCycleTimes times;
     EngineUnitForBoard unit;
     OlderCodeForUnit olderCode;
+    ScanForResults results;
     LinkInstallation<InspectionRunLink> runInstalled = install_inspection_run_link(run);
     LinkInstallation<BoardInspectionRunLink> cycleInstalled =
         install_board_inspection_run_link(cycle);
@@ -77,4 +95,5 @@ struct BoardScanLinks
     LinkInstallation<BoardUnitLink> unitInstalled = install_board_unit_link(unit);
     LinkInstallation<UnitOlderCodeLink> olderCodeInstalled =
         install_unit_older_code_link(olderCode);
+    LinkInstallation<OlderInspectionLink> resultsInstalled = install_older_inspection_link(results);
 };

@@ -444,6 +444,8 @@ int MEIwait()
         ++iterations;
         if (MEI_atlimit() == 1)
         {
+            // An axis ran into its hardware limit: the motion stopped short.
+            log_printf("MEIwait: an axis is on its hardware limit - motion aborted");
             MEI_abort();
             return STAGE_AT_LIMIT;
         }

@@ -1,4 +1,5 @@
 #include "engine/acquisition/Channel.h"
+#include "engine/acquisition/RunMarks.h"
 #include "engine/acquisition/camera/EuresysImageSource.h"
 #include "engine/acquisition/camera/ScanState.h"
 #include "engine/acquisition/grabber/EuresysFS.h"
@@ -129,6 +130,7 @@ protected:
     EuresysImageSource source{&fs};
     Channel channel{"Scan", nullptr, nullptr, true};
     AcquisitionPoint swath;
+    RunMarks marks;
 
     bool Start(const std::string& values = "")
     {
@@ -137,6 +139,7 @@ protected:
         if (!source.Initialise(devices.Section(SourceXml(values), "/Config/Source")))
             return false;
         source.SetProgressSink(&sink);
+        source.SetRunMarks(&marks);
         swath.Speed = 200000;
         swath.SetYResolution(20);
         return source.SetMode(1);
@@ -175,7 +178,7 @@ TEST_F(CameraSourceTest, ScanDeliversEverySurfaceInOrderOnTheProcessingThread)
     EXPECT_EQ(sink.Events()[1].surfacesProcessed, 1);
     EXPECT_EQ(source.GetSurfacesProcessed(), 3);
     EXPECT_FALSE(source.IsAcquiring());
-    EXPECT_EQ(theScanActive.load(), 0);
+    EXPECT_EQ(marks.scanActive.load(), 0);
     // The scan's rows were written (the marks of unwritten lines are gone).
     const unsigned char* row = source.GetImage()->buffer + 2499 * 1280;
     EXPECT_FALSE(row[0] == 0x55 && row[1] == 0xAA);
@@ -228,7 +231,7 @@ TEST_F(CameraSourceTest, FailureInTheLastSurfaceCompletesOnlyWhenFewLinesAreMiss
     EXPECT_TRUE(LogHas("Aborting acquire"));
     EXPECT_NE(fs.GetChannel(), before); // the 3-D channel was rebuilt
     EXPECT_EQ(source.GetMode(), 1);
-    EXPECT_EQ(theScanActive.load(), 0);
+    EXPECT_EQ(marks.scanActive.load(), 0);
     // The rebuilt channel scans again.
     ASSERT_TRUE(Scan(1000, 1000));
     EXPECT_EQ(sink.LinesDone().back(), 1000);

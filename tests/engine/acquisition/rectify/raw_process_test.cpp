@@ -78,26 +78,34 @@ TEST_F(RawProcessTest, InitialiseSizesTheSinkWithItsMargins)
     EXPECT_EQ(other.SinkImageSlot, nullptr);
 }
 
+// An event's lines done are the rows that have arrived (the scan's start
+// brings none): each event converts the block that ended with it.
 TEST_F(RawProcessTest, ConvertsEachBlockIntoTheSinkAndPassesTheEventOn)
 {
     ASSERT_TRUE(process.Initialise(nullptr, &channel, &next));
     process.SetActive(true);
     process.StartScan(0, true);
     Scan(1500);
-    source.surfaces = 1;
+    source.surfaces = 0;
     EXPECT_EQ(process.ProgressEvent(&source, 0, 1500), 7);
+    const ScanImage* sink = channel.SinkImageSlot;
+    ASSERT_NE(sink, nullptr);
+    EXPECT_EQ(sink->buffer[0 * kWidth + 5], 9) << "nothing has arrived";
+    source.surfaces = 1;
+    EXPECT_EQ(process.ProgressEvent(&source, 1000, 1500), 7);
     // The sink grew to the scan with its margins and holds the first block.
     ASSERT_EQ(channel.SinkImageSlot, process.GetSinkImage());
-    EXPECT_EQ(channel.SinkImageSlot->lines, 1500 + 2 * 21);
+    sink = channel.SinkImageSlot;
+    EXPECT_EQ(sink->lines, 1500 + 2 * 21);
     EXPECT_EQ(channel.SinkImageValid, 1);
-    const ScanImage& sink = *channel.SinkImageSlot;
-    EXPECT_EQ(sink.buffer[999 * kWidth + 5], 248);
-    EXPECT_EQ(sink.buffer[1000 * kWidth + 5], 9);
+    EXPECT_EQ(sink->buffer[999 * kWidth + 5], 248);
+    EXPECT_EQ(sink->buffer[1000 * kWidth + 5], 9);
     source.surfaces = 2;
-    EXPECT_EQ(process.ProgressEvent(&source, 1000, 1500), 7);
-    EXPECT_EQ(sink.buffer[1499 * kWidth + 5], 248);
-    EXPECT_EQ(next.events, (std::vector<std::pair<int, int>>{{0, 1500}, {1000, 1500}}));
-    EXPECT_EQ(next.sinkValid, (std::vector<int>{1, 1}));
+    EXPECT_EQ(process.ProgressEvent(&source, 1500, 1500), 7);
+    EXPECT_EQ(sink->buffer[1499 * kWidth + 5], 248);
+    EXPECT_EQ(next.events,
+              (std::vector<std::pair<int, int>>{{0, 1500}, {1000, 1500}, {1500, 1500}}));
+    EXPECT_EQ(next.sinkValid, (std::vector<int>{1, 1, 1}));
 }
 
 TEST_F(RawProcessTest, WithoutASinkImageTheEventsStillReachTheReadyControl)

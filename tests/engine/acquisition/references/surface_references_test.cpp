@@ -57,14 +57,14 @@ protected:
             for (int c = first; c <= last; ++c)
                 raw[std::size_t(r) * kWidth + c] = grey;
     }
-    ReferenceBlock Block(int linesDone) const
+    ReferenceBlock Block(int linesDone)
     {
-        return {const_cast<Channel*>(&channel), kWidth, linesDone, 1000, kLines};
+        return {&channel, kWidth, linesDone, 1000, kLines, &marks};
     }
     // The first block of a point, then the others.
     bool Raw(int linesDone)
     {
-        ReferenceRestartMark = linesDone == 1000;
+        marks.referenceRestart = linesDone == 1000;
         return references.ComputeZAndDAlignReferences(Block(linesDone), point, settings);
     }
     const std::vector<Point3>& Profile() const { return point.GetComputedProfile()->GetPoints(); }
@@ -76,6 +76,7 @@ protected:
     SurfaceReferenceSettings settings = Settings();
     SurfaceReferences references;
     Location location;
+    RunMarks marks;
 };
 
 TEST_F(SurfaceReferencesTest, ASurfaceAtTheLaserBottomGivesNoShift)
@@ -83,7 +84,7 @@ TEST_F(SurfaceReferencesTest, ASurfaceAtTheLaserBottomGivesNoShift)
     channel.SinkImageValid = 1;
     ASSERT_TRUE(Raw(1000));
     EXPECT_EQ(channel.SinkImageValid, 0); // the raw scan was read
-    EXPECT_TRUE(ReferencesTakenMark);
+    EXPECT_TRUE(marks.referencesTaken);
     ASSERT_EQ(Profile().size(), 5u);
     for (std::size_t t = 0; t < 5; ++t)
     {
@@ -156,7 +157,7 @@ TEST_F(SurfaceReferencesTest, AShortLastBlockTakesNoSample)
     // 100 rows and more take (L - O - 100) / 225 samples.
     point.CreateComputedProfile();
     ASSERT_TRUE(Raw(1000));
-    ReferenceRestartMark = false;
+    marks.referenceRestart = false;
     ASSERT_TRUE(references.ComputeZAndDAlignReferences(Block(1000 + 550), point, settings));
     EXPECT_EQ(Profile().size(), 5u + 2u);
 }
@@ -179,7 +180,7 @@ TEST_F(SurfaceReferencesTest, AMissingLevelTakesItsNeighbours)
 
 TEST_F(SurfaceReferencesTest, ABlockLongerThanTheTablesIsRefused)
 {
-    ReferenceRestartMark = true;
+    marks.referenceRestart = true;
     ReferenceBlock block = Block(2500);
     block.blockLines = 2500;
     EXPECT_FALSE(references.ComputeZAndDAlignReferences(block, point, settings));
@@ -242,7 +243,7 @@ protected:
 
     bool Rectified(int linesDone, bool applyCamViewToRoi)
     {
-        ReferenceRestartMark = linesDone == 1000;
+        marks.referenceRestart = linesDone == 1000;
         return references.ComputeZReferencesRectified(Block(linesDone), point, applyCamViewToRoi,
                                                       settings);
     }

@@ -66,7 +66,7 @@ inline constexpr const char* kViewFile = "F:    100    200    1\nF:    900    20
 inline constexpr const char* kOrigin = "o board 0 0 -1\n";
 
 // The scans are as wide as the 3-D sensor's default width.
-inline constexpr const char* kScanWidth = "2352";
+inline constexpr int kScanWidth = 2352;
 // The off-line image folder (the transfer program's setting), where the File
 // image source finds the scans it replays.
 inline constexpr const char* kOfflineFolder = "c:\\offline";
@@ -75,53 +75,9 @@ inline constexpr const char* kOfflineFolder = "c:\\offline";
 // takes its image size from the 2-D sensor.
 inline std::string UnitSection()
 {
-    return std::string(R"(<InspectionUnit>
-    <Active>true</Active>
-    <Log><Active>true</Active></Log>
-    <UseCameraViewRepresentation>false</UseCameraViewRepresentation>
-    <ApplyCamViewToROI>false</ApplyCamViewToROI>
-    <Inspection>
-      <UseScanCalibDataByDefault>true</UseScanCalibDataByDefault>
-      <TransformX>false</TransformX>
-      <AllowOneTimeFidInspection>false</AllowOneTimeFidInspection>
-      <ImageProcessing><FilterRectifiedImages>true</FilterRectifiedImages></ImageProcessing>
-      <DepositInterpolation><ApplyInterpolation>false</ApplyInterpolation>
-        <GapTolerancePixel>15</GapTolerancePixel><HeightToleranceMicron>50</HeightToleranceMicron>
-        <InterpolateInHeightRange>true</InterpolateInHeightRange></DepositInterpolation>
-      <DefectPriority><ApplyDefectPriority>false</ApplyDefectPriority><Area>1</Area>
-        <OffsetX>2</OffsetX><OffsetY>3</OffsetY><Height>4</Height><Volume>5</Volume>
-        <Bridging>6</Bridging></DefectPriority>
-      <Calibration>
-        <LaserSkewTolerance>1</LaserSkewTolerance>
-        <LaserSkewModerateTolerance>3</LaserSkewModerateTolerance>
-        <LaserWidthTolerance>70</LaserWidthTolerance>
-      </Calibration>
-    </Inspection>
-    <InspectionPlanGenerator><ScanSpeed>100</ScanSpeed>
-      <BoardProfiling><Active>true</Active></BoardProfiling></InspectionPlanGenerator>
-    <Acquisition>
-      <MotionControl><Type>Dummy</Type></MotionControl>
-      <StrobeControl><Type>Dummy</Type></StrobeControl>
-      <ReadyControl><DynamicAlign>false</DynamicAlign></ReadyControl>
-      <Lighting><LightingControllers><LightingController><Name>Board</Name><Type>Default</Type>
-        </LightingController></LightingControllers><Lights><Light><Name>Laser</Name><Id>laser</Id>
-        <LightingController>Board</LightingController></Light></Lights><LightingScenarios>
-        <LightingScenario><Name>Laser</Name><Lights><Light><Name>Laser</Name></Light></Lights>
-        </LightingScenario></LightingScenarios></Lighting>
-      <ImageSources><ImageSource><Name>File</Name><Camera>CAM</Camera><Width>)") +
-           kScanWidth + R"(</Width></ImageSource></ImageSources>
-      <Sensors><Sensor><Name>Scan3D</Name><ImageSource>File</ImageSource>
-        <ImageSourceMode>3D</ImageSourceMode></Sensor>
-        <Sensor><Name>Camera2D</Name><ImageSource>File</ImageSource>
-        <ImageSourceMode>2D</ImageSourceMode><Width>)" +
-           std::to_string(SimulatedInstallation::kImageWidth) + "</Width><Height>" +
-           std::to_string(SimulatedInstallation::kImageHeight) + R"(</Height></Sensor></Sensors>
-      <Channels><Channel><Name>3D</Name><Type>Scan</Type><Sensor>Scan3D</Sensor>
-        <LightingScenario>Laser</LightingScenario></Channel></Channels>
-      <Methods><Method><Name>3DPaste</Name><Channels><Channel><Name>3D</Name></Channel>
-        </Channels></Method></Methods>
-    </Acquisition>
-  </InspectionUnit>)";
+    return kyv::siminstall::InspectionUnitSection(
+        {kyv::siminstall::SimulatedRig::FileReplay, SimulatedInstallation::kImageWidth,
+         SimulatedInstallation::kImageHeight, kScanWidth});
 }
 
 // The name the engine gives its own image set: the computer's.
@@ -228,17 +184,16 @@ protected:
     // of the board on line.
     void WriteInstallation(const std::string& unitSection = UnitSection())
     {
+        installation.unitSection = unitSection;
+        // The board has no fiducials the simulated camera could find.
+        installation.noFiducialsNeeded = true;
+        installation.noOperatorAction = true;
         installation.WriteFiles();
         installation.WriteRegistry(registry_);
         std::ofstream(registry_ / "HKEY_LOCAL_MACHINE.reg", std::ios::app)
             << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessary Technologies\\QM72\\QM_TransferProg]\n"
             << "\"OfflineDirectory\"=" << SimulatedInstallation::Text(kOfflineFolder) << "\n\n";
-        Write("data/InspUnitConfig.xml",
-              "<?xml version=\"1.0\" ?>\n<Config>\n  " + unitSection + "\n</Config>\n");
-        Write("data/dizovid.dat", kLibrary);
-        // The board has no fiducials the simulated camera could find.
-        Write("data/config.txt",
-              "! simulated machine\nn KT-4 dizovid.dat\nw 0 1 512 3\nNoFiducialsNeeded\n");
+        Write(std::string("data/") + kyv::siminstall::kLibraryFile, kLibrary);
         Write("cad/board.plx", kBoard);
         Write("cad/board.vew", kViewFile);
         Write("cad/board.home", kOrigin);
@@ -253,12 +208,34 @@ protected:
                       ".pgm");
     }
 
+    // A board inspected on line runs under its report number, which names
+    // the image set it reads: the machine's scans again as the sets of
+    // reports 1 .. 3, panels 0 .. 2 (after WriteInstallation).
+    void WriteReportImageSets() const
+    {
+        const std::string scale = ComputerName();
+        const std::filesystem::path first = drives_ / "c" / "offline" / "board" /
+                                            ("board@" + scale) / ("board#0@" + scale + ".pgm");
+        for (int report = 1; report <= 3; ++report)
+            for (int panel = 0; panel <= 2; ++panel)
+                for (int scan = 0; scan < 4; ++scan)
+                {
+                    const std::string set = "board#" + std::to_string(report) + "@" + scale;
+                    const std::filesystem::path file =
+                        drives_ / "c" / "offline" / "board" / set /
+                        ("board#" + std::to_string(scan) + "_Panel" + std::to_string(panel) +
+                         "_rep" + std::to_string(report) + "@" + scale + ".pgm");
+                    std::filesystem::create_directories(file.parent_path());
+                    std::filesystem::create_hard_link(first, file);
+                }
+    }
+
     // One scan under the off-line image folder: a flat board with a raised
     // block in the middle of its lines.
     void WriteScan(const std::string& relative) const
     {
         constexpr int kLines = 400;
-        const int width = std::stoi(kScanWidth);
+        const int width = kScanWidth;
         std::string image =
             "P5\n" + std::to_string(width) + " " + std::to_string(kLines) + "\n255\n";
         for (int line = 0; line < kLines; ++line)

@@ -17,14 +17,17 @@ using namespace kt4_bus;
 TEST_F(Kt4OnTheBus, ABoardIsInspectedFromTheBusAndItsResultsAreReadBack)
 {
     WriteInstallation();
+    WriteReportImageSets();
     ASSERT_TRUE(Start()) << Monitor().Seen();
     EXPECT_EQ(Call("SetMessagePipeAsActive"), "i 0\n");
 
-    // One asynchronous request at a time.
-    const auto [id, second] = TwoRequestsAtOnce("StartInspectBoard", "StartInspectBoard");
+    // One asynchronous request at a time. The engine answers each call on a
+    // pool thread of its own, so either of the two may be the one admitted.
+    const auto [first, second] = TwoRequestsAtOnce("StartInspectBoard", "StartInspectBoard");
+    EXPECT_EQ(std::min(first, second), -1);
+    const int id = std::max(first, second);
     ASSERT_GE(id, 0);
     ASSERT_LE(id, 9);
-    EXPECT_EQ(second, -1);
     ASSERT_TRUE(WaitForEnd(id)) << Monitor().Seen();
     const std::string seen = Monitor().Seen();
     EXPECT_EQ(seen.find("There is no image file"), std::string::npos) << seen;
@@ -54,6 +57,7 @@ TEST_F(Kt4OnTheBus, ABoardIsInspectedFromTheBusAndItsResultsAreReadBack)
 TEST_F(Kt4OnTheBus, AStoppedBoardCompletesAndTheNextIsInspectedWhole)
 {
     WriteInstallation();
+    WriteReportImageSets();
     ASSERT_TRUE(Start()) << Monitor().Seen();
 
     const int id = IntAnswer("StartInspectBoard");
@@ -76,23 +80,32 @@ TEST_F(Kt4OnTheBus, AStoppedBoardCompletesAndTheNextIsInspectedWhole)
 TEST_F(Kt4OnTheBus, InspectAllIsExclusiveAndEndsBeforeItsEvent)
 {
     WriteInstallation();
+    WriteReportImageSets();
     ASSERT_TRUE(Start()) << Monitor().Seen();
 
-    const auto [board, refused] =
+    // Whichever of the two is admitted first, the other is refused.
+    const auto [board, other] =
         TwoRequestsAtOnce("StartInspectBoard", "StartInspectAllOfDeviceType", "pwire");
-    ASSERT_GE(board, 0);
-    EXPECT_EQ(refused, -1);
-    ASSERT_TRUE(WaitForEnd(board)) << Monitor().Seen();
+    EXPECT_EQ(std::min(board, other), -1);
+    const int admitted = std::max(board, other);
+    ASSERT_GE(admitted, 0);
+    ASSERT_TRUE(WaitForEnd(admitted)) << Monitor().Seen();
+    const int earlierInspectAlls = other >= 0 ? 1 : 0;
+    if (earlierInspectAlls > 0)
+    {
+        ASSERT_TRUE(Monitor().WaitFor(Event("EvInspectAll"), 120s)) << Monitor().Seen();
+    }
     ASSERT_TRUE(WaitUntilIdle()) << Monitor().Seen();
 
     const int all = IntAnswer("StartInspectAllOfDeviceType", {"s", "pwire"});
     ASSERT_GE(all, 0);
-    ASSERT_TRUE(Monitor().WaitFor(Event("EvInspectAll"), 120s)) << Monitor().Seen();
+    ASSERT_TRUE(Monitor().WaitFor(Event("EvInspectAll"), 120s, earlierInspectAlls + 1))
+        << Monitor().Seen();
     const std::string seen = Monitor().Seen();
     const std::string end = Event("EvAsynchRequest") + std::to_string(all) + ", 0)";
     const std::size_t lastEnd = seen.rfind(end);
     ASSERT_NE(lastEnd, std::string::npos) << seen;
-    EXPECT_LT(lastEnd, seen.find(Event("EvInspectAll"))) << seen;
+    EXPECT_LT(lastEnd, seen.rfind(Event("EvInspectAll"))) << seen;
     EXPECT_FALSE(InspectAllResults()[0].empty());
 }
 

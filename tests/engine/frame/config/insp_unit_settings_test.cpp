@@ -80,8 +80,8 @@ TEST_F(InspUnitSettingsTest, AFileWithOnlyTheRequiredSectionsGivesEveryDefault)
                   .gapTolerancePixel,
               15);
     EXPECT_EQ(ReadDefectPrioritySettings(root->GetSection(kDefectPrioritySection)).bridging, 0);
-    const PlanGeneratorSettings plan =
-        ReadPlanGeneratorSettings(root->GetSection(kPlanGeneratorSection));
+    const InspectionPlanGeneratorSettings plan =
+        ReadInspectionPlanGeneratorSettings(root->GetSection(kPlanGeneratorSection));
     EXPECT_EQ(plan.scanRunIn, 20);
     EXPECT_TRUE(plan.biDirectional);
     EXPECT_TRUE(plan.boardProfilingActive);
@@ -137,7 +137,6 @@ TEST_F(InspUnitSettingsTest, ListsAndNestedSectionsAreRead)
     ConfigSectionPtr root = Load(R"(<Config><InspectionUnit><Active>false</Active><Acquisition>
         <ImageSources><ImageSource><Name>File</Name><Active>0</Active></ImageSource>
                       <ImageSource><Name>Euresys</Name><Width>2048</Width></ImageSource></ImageSources>
-        <Methods><Method><Name>Scan3D</Name><Channels><Channel>Laser</Channel><Channel>Top</Channel></Channels></Method></Methods>
         <ReadyControl><FindLaserNominalY>false</FindLaserNominalY><ImageSave><Active>true</Active><Path>c:\img</Path></ImageSave></ReadyControl>
         <MotionControl><Type>MEI</Type><MEI><MotionStep>500</MotionStep></MEI></MotionControl>
         <StrobeControl><Type>PSO</Type></StrobeControl>
@@ -149,10 +148,6 @@ TEST_F(InspUnitSettingsTest, ListsAndNestedSectionsAreRead)
     EXPECT_FALSE(ReadImageSourceSettings(sources[0]).active);
     EXPECT_EQ(ReadImageSourceSettings(sources[1]).name, "Euresys");
     EXPECT_EQ(ReadImageSourceSettings(sources[1]).width, 2048);
-
-    const MethodSettings method = ReadMethodSettings(root->GetSection(kMethodSections));
-    EXPECT_EQ(method.name, "Scan3D");
-    EXPECT_EQ(method.channels, (std::vector<std::string>{"Laser", "Top"}));
 
     const ReadyControlSettings ready =
         ReadReadyControlSettings(root->GetSection(kReadyControlSection));
@@ -171,4 +166,40 @@ TEST_F(InspUnitSettingsTest, ListsAndNestedSectionsAreRead)
     SetRegistryRoot("SOFTWARE\\Elsewhere\\");
     ResetRegistryRootCheckForTesting();
     EXPECT_TRUE(ReadReadyControlSettings(root->GetSection(kReadyControlSection)).findLaserNominalY);
+}
+
+TEST_F(InspUnitSettingsTest, PresenceThatADefaultCannotShowIsReadAsSuch)
+{
+    struct Case
+    {
+        const char* generator;
+        bool profilingSection;
+        bool profilingActive;
+    };
+    for (const Case& c :
+         {Case{"<ScanSpeed>5</ScanSpeed>", false, true}, Case{"<BoardProfiling/>", true, true},
+          Case{"<BoardProfiling><Active>0</Active></BoardProfiling>", true, false}})
+    {
+        ConfigSectionPtr root =
+            Load(std::string("<Config><InspectionUnit><InspectionPlanGenerator>") + c.generator +
+                 "</InspectionPlanGenerator></InspectionUnit></Config>");
+        const InspectionPlanGeneratorSettings plan =
+            ReadInspectionPlanGeneratorSettings(root->GetSection(kPlanGeneratorSection));
+        EXPECT_EQ(plan.boardProfilingSection, c.profilingSection) << c.generator;
+        EXPECT_EQ(plan.boardProfilingActive, c.profilingActive) << c.generator;
+    }
+
+    // A band value the file leaves out stays empty (the source places it in
+    // its frame); one it gives is taken whatever it is.
+    ConfigSectionPtr root =
+        Load("<Config><InspectionUnit><Acquisition><ImageSources><ImageSource><BandYStart>-1"
+             "</BandYStart><BandYEnd></BandYEnd></ImageSource></ImageSources><ReadyControl/>"
+             "</Acquisition></InspectionUnit></Config>");
+    const ImageSourceSettings source =
+        ReadImageSourceSettings(root->GetSection(kImageSourceSections));
+    EXPECT_EQ(source.bandYStart, -1);
+    EXPECT_EQ(source.bandYEnd, std::nullopt);
+    EXPECT_EQ(source.laserNominalY, std::nullopt);
+    EXPECT_EQ(source.surfaceLength, 1000);
+    EXPECT_FALSE(ReadReadyControlSettings(root->GetSection(kReadyControlSection)).imageSaveSection);
 }

@@ -5,6 +5,7 @@
 // or the engine is killed.
 
 #include "engine/comobject/RequestGuard.h"
+#include "engine/comobject/operations/InstallImplementation.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
 #include "support/IdleKT4.h"
@@ -16,28 +17,26 @@ class TestKT4 : public IdleKT4
 public:
     using IdleKT4::IdleKT4;
 
-    static void Install()
-    {
-        InstallInterfaceFactory(0, [](CControl* control)
-                                { return std::make_unique<TestKT4>(control); });
-    }
-    static void Remove() { InstallInterfaceFactory(0, {}); }
+    static void Install() { kyv::comobject::InstallImplementation<TestKT4>(); }
+    static void Remove() { kyv::comobject::RemoveImplementation<TestKT4>(); }
 
-    int InitialiseKT4() override
+    int SubmitStartupRequest() override
     {
-        auto guard =
-            CRequestGuard::ForMethod(Control(), "IKT4", "InitialiseKT4", [](CAsynchRequest&) {});
+        CRequestGuard admission = AdmissionOf(Method::InitialiseKT4);
         int id = -1;
-        guard.SubmitAsynch(std::make_unique<CAsynchRequest>(), &id);
+        admission.SubmitAsynch(
+            std::make_unique<CAsynchRequest>(), [](CAsynchRequest&) {}, &id);
         return 0;
     }
-    int StartInspectBoard(bool /*automatic*/, int* requestId) override
+    int StartInspectBoard(int* requestId, CRequestGuard& admission) override
     {
-        auto guard = CRequestGuard::ForMethod(
-            Control(), "IKT4", "StartInspectBoard",
-            [](CAsynchRequest& request)
-            { request.Guard()->Control()->WaitForStopOrKill(false, 600000); });
-        return guard.SubmitAsynch(std::make_unique<CAsynchRequest>(), requestId) ? 0 : 5;
+        return admission.SubmitAsynch(
+                   std::make_unique<CAsynchRequest>(),
+                   [](CAsynchRequest& request)
+                   { request.Guard()->Control()->WaitForStopOrKill(false, 600000); },
+                   requestId)
+                   ? 0
+                   : 5;
     }
     int StopAsynchRequest(int requestId) override
     {
@@ -54,16 +53,12 @@ public:
     }
     int ClearAlarm() override
     {
-        auto guard = CRequestGuard::ForMethod(Control(), "IKT4", "ClearAlarm");
-        if (guard.Acquire())
-            Control()->SystemState().ConfirmCriticalAlarmClear();
+        Control()->SystemState().ConfirmCriticalAlarmClear();
         return 0;
     }
     int GetSystemState(int* state) override
     {
-        auto guard = CRequestGuard::ForMethod(Control(), "IKT4", "GetSystemState");
-        if (guard.Acquire())
-            *state = Control()->SystemState().GetState();
+        *state = Control()->SystemState().GetState();
         return 0;
     }
 };

@@ -6,23 +6,24 @@
 
 #include "engine/frame/control/MachineWatcher.h"
 #include "engine/frame/legacy/OperatorScreen.h"
-#include "support/IdleKT4.h"
+#include "support/IdleEngineStarts.h"
 
 namespace
 {
 
-// Interface object 0 as far as the watcher uses it: counts the starts.
-class CountingKT4 : public IdleKT4
+// Interface object 0 as far as the watcher uses it: counts the starts, each
+// the automatic start of a board's arrival.
+class CountingKT4 : public CInterfaceImplBase, public IdleEngineStarts
 {
 public:
-    using IdleKT4::IdleKT4;
+    using CInterfaceImplBase::CInterfaceImplBase;
     static inline std::atomic<int> starts{0};
     static inline std::atomic<int> automaticStarts{0};
 
-    int StartInspectBoard(bool automatic, int* requestId) override
+    int StartInspectBoardOnArrival(int* requestId) override
     {
         ++starts;
-        automaticStarts += automatic ? 1 : 0;
+        ++automaticStarts;
         *requestId = -1;
         return 5;
     }

@@ -6,6 +6,7 @@
 #include "engine/frame/control/RequestContext.h"
 #include "engine/frame/legacy/OlderFileLists.h"
 #include "engine/frame/legacy/OlderRequestChecks.h"
+#include "engine/frame/legacy/OperatorScreen.h"
 #include "engine/frame/legacy/ScalesQRecord.h"
 #include "engine/frame/legacy/startup/StretchMachines.h"
 
@@ -103,4 +104,19 @@ TEST_F(OlderServices, TheEditorThatIsNotThereAnswersZero)
     Write("notes.txt", "text");
     EXPECT_EQ(view_in_notepad("notes.txt"), 0);
     EXPECT_GT(free_disk_mb(), 0);
+}
+
+namespace
+{
+
+// Taken before any test of the program runs.
+const int processStateAtStart = get_process_state();
+
+} // namespace
+
+// A process starts waiting for a board, as the process states' table does;
+// the start-up request sets it again once the unit is there.
+TEST(OlderProcessState, StartsWaitingForABoard)
+{
+    EXPECT_EQ(processStateAtStart, WAITING_FOR_BOARD);
 }

@@ -22,16 +22,14 @@ class FailingFrameStores final : public FrameStoreFactory
 public:
     explicit FailingFrameStores(int failures) : failures_(failures) {}
 
-    DevicePtr<CBaseFS> MakeSingleFile(const std::string& file, int width, int height) override
-    {
-        return real_.MakeSingleFile(file, width, height);
-    }
-    int Initialise(CBaseFS& frameStore, int allocate) override
+    std::span<const kyv::devices::FrameStoreType> Types() const override { return real_.Types(); }
+    kyv::devices::DeviceStatus Initialise(CBaseFS& frameStore, int allocate) override
     {
         ++starts;
-        return starts <= failures_ ? 0 : real_.Initialise(frameStore, allocate);
+        return starts <= failures_ ? kyv::devices::DeviceStatus::Failed()
+                                   : real_.Initialise(frameStore, allocate);
     }
-    int Release(CBaseFS& frameStore) override
+    kyv::devices::DeviceStatus Release(CBaseFS& frameStore) override
     {
         ++releases;
         return real_.Release(frameStore);

@@ -62,26 +62,46 @@ struct TestMachineIO final : CBaseMachineIO
     std::pair<double, double> widths{-1, -1};
 };
 
-// The machine-I/O factory with the test devices; it keeps what it made.
+// The devices the test types made last.
+TestPLC* theMadePLC = nullptr;
+TestMachineIO* theMadeMachineIO = nullptr;
+
+kyv::devices::DeviceMade<CBasePLC> MakeTestPLC(const kyv::devices::SerialDeviceRequest&,
+                                               kyv::devices::DeviceSettings&)
+{
+    theMadePLC = new TestPLC;
+    return {MakeDevicePtr<CBasePLC>(theMadePLC, &DeleteDevice<CBasePLC>)};
+}
+
+kyv::devices::DeviceMade<CBaseMachineIO> MakeTestMachineIO(const kyv::devices::SerialDeviceRequest&,
+                                                           kyv::devices::DeviceSettings&)
+{
+    theMadeMachineIO = new TestMachineIO;
+    return {MakeDevicePtr<CBaseMachineIO>(theMadeMachineIO, &DeleteDevice<CBaseMachineIO>)};
+}
+
+const kyv::devices::PLCType kTestPLCTypes[] = {{"cqm1", &MakeTestPLC}};
+const kyv::devices::MachineIOType kTestMachineIOTypes[] = {{"default", &MakeTestMachineIO}};
+
+// The machine-I/O factory with the test devices.
 class TestMachineDevices final : public MachineDevicesForFrame
 {
 public:
-    DevicePtr<CBasePLC> MakePLC(const std::string&) override
+    TestMachineDevices()
     {
-        plc = new TestPLC;
-        return MakeDevicePtr<CBasePLC>(plc, &DeleteDevice<CBasePLC>);
+        theMadePLC = nullptr;
+        theMadeMachineIO = nullptr;
     }
-    DevicePtr<CBaseMachineIO> MakeMachineIO(const std::string&) override
+    std::span<const kyv::devices::PLCType> PLCTypes() const override { return kTestPLCTypes; }
+    std::span<const kyv::devices::MachineIOType> MachineIOTypes() const override
     {
-        machineIO = new TestMachineIO;
-        return MakeDevicePtr<CBaseMachineIO>(machineIO, &DeleteDevice<CBaseMachineIO>);
+        return kTestMachineIOTypes;
     }
-    bool StartSerialMonitor(CBaseMachineIO&, int, int, int, int, int, int, std::string&) override
+    kyv::devices::DeviceStatus InitialiseMachineIO(CBaseMachineIO&,
+                                                   const kyv::devices::SerialDevice&) override
     {
-        return true;
+        return kyv::devices::DeviceStatus::Done();
     }
-    TestPLC* plc = nullptr;
-    TestMachineIO* machineIO = nullptr;
 };
 
 kyv::testing::RegistryValues Serial()
@@ -111,9 +131,9 @@ TEST_F(MachineSteps, APlcTypeInCapitalsStartsAndLogsToItsDefaultFile)
     WriteInstallation();
     std::string text;
     ASSERT_EQ(Start(&text), kyvOK) << text;
-    ASSERT_NE(devices_.plc, nullptr);
-    EXPECT_EQ(devices_.plc->logFile, "Log\\PLC.log");
-    EXPECT_EQ(TheGlobalInfo()->GetPLC(), devices_.plc);
+    ASSERT_NE(theMadePLC, nullptr);
+    EXPECT_EQ(theMadePLC->logFile, "Log\\PLC.log");
+    EXPECT_EQ(TheGlobalInfo()->GetPLC(), theMadePLC);
 }
 
 TEST_F(MachineSteps, AwaWidthsAboveTheSignedRangeAreSentAsLargePositiveReals)
@@ -127,8 +147,8 @@ TEST_F(MachineSteps, AwaWidthsAboveTheSignedRangeAreSentAsLargePositiveReals)
     WriteInstallation();
     std::string text;
     ASSERT_EQ(Start(&text), kyvOK) << text;
-    ASSERT_NE(devices_.machineIO, nullptr);
-    EXPECT_EQ(devices_.machineIO->widths, std::make_pair(50000.0, 3221225472.0));
+    ASSERT_NE(theMadeMachineIO, nullptr);
+    EXPECT_EQ(theMadeMachineIO->widths, std::make_pair(50000.0, 3221225472.0));
 }
 
 TEST_F(MachineSteps, AMissingAwaWidthFailsTheStepAfterTheMachineIOWasStored)
@@ -141,7 +161,7 @@ TEST_F(MachineSteps, AMissingAwaWidthFailsTheStepAfterTheMachineIOWasStored)
     CZQXFrame frame(nullptr);
     frame.Initialise(0, 0); // ends at the control object: no engine object
     EXPECT_EQ(frame.InitialiseMachineIO(), 0);
-    EXPECT_EQ(frame.GlobalInfo()->GetMachineIO(), devices_.machineIO);
+    EXPECT_EQ(frame.GlobalInfo()->GetMachineIO(), theMadeMachineIO);
 }
 
 TEST_F(MachineSteps, MachineIOCountsAsEnabledOnlyForExactlyOne)

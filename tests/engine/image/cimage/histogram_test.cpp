@@ -158,6 +158,26 @@ TEST(CHistogram, RobustRangeByCountsSkipsBin32)
     EXPECT_EQ(h.GetCount(), 80); // partial amounts are fractions: trunc adds 0
 }
 
+// Straight after construction the count is that of the whole rectangle, as
+// the statistics computed there give it, for small and large rectangles
+// alike: the cut by counts works from it before any statistic is asked.
+TEST(CHistogram, CutByCountsRightAfterConstruction)
+{
+    for (const int copies : {1, 50}) // rows of 0 .. 99: 100 and 5000 pixels
+    {
+        CImage image;
+        image.Create(100, copies, IMAGE_GRAY_8U);
+        for (int y = 0; y < copies; ++y)
+            for (int g = 0; g < 100; ++g)
+                image.PutPixel(g, y, CImage::Pixel{g, 0, 0});
+        CHistogram h(&image, 0, 0, 100, copies);
+        ASSERT_TRUE(h.SetRobustRangeByCounts(0.25, 0.75)) << copies;
+        EXPECT_EQ(h.FirstBin(), 24) << copies;
+        EXPECT_EQ(h.LastBin(), 75) << copies;
+        EXPECT_EQ(h.GetCount(), 52 * copies) << copies;
+    }
+}
+
 TEST(CHistogram, RectangleIsClippedToTheImage)
 {
     const CImage image = Row({1, 2, 3});

@@ -8,11 +8,14 @@
 #include "engine/acquisition/camera/ScanState.h"
 #include "engine/acquisition/grabber/EuresysFS.h"
 #include "engine/acquisition/profile/ComputedProfile.h"
+#include "engine/acquisition/rectify/RawProcess.h"
 #include "engine/acquisition/stage/ScanSense.h"
 #include "engine/acquisition/stage/StageControl.h"
 #include "engine/frame/config/InspUnitConfigFile.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/startup/GlobalInfo.h"
+#include "engine/paste/calibration/CCalPaste.h"
+#include "engine/paste/calibration/Scales.h"
 
 #include "engine/machineio/StageFixture.h"
 
@@ -34,6 +37,24 @@ using kyv::sim::SimulatedGrabber;
 // Waits run 50 times faster than real time; the grabber makes its lines in
 // real time.
 constexpr double kScale = 0.02;
+
+// A chip location of 1000 x 1000 microns centred at (x, y), owned by
+// swath `owner`.
+void AddChipLocation(PlanFile& file, const std::string& name, int x, int y, int owner)
+{
+    Location location;
+    location.name = name;
+    location.Inspect = true;
+    location.DeviceType = "c0603";
+    location.X1 = x - 500;
+    location.X2 = x + 500;
+    location.Y1 = y - 500;
+    location.Y2 = y + 500;
+    location.XPosition = x;
+    location.YPosition = y;
+    file.locations.push_back(location);
+    file.locationPoints.push_back(owner);
+}
 
 // Decides, scan by scan, whether the grabber's next scan fails: its last
 // surface misses lines and ends with the failure signal. The first scan's
@@ -154,6 +175,21 @@ TEST_F(CameraScanTest, ThreeFailedScansInARowOnTheGrabberAbortThroughTheUnit)
     EXPECT_EQ(types.back(), -1);
 }
 
+// Each point saves the frame store's 2-D integration time it finds, so that
+// what a profile frame and the unit's abort put back is the time in force
+// before the point, not the frame store's starting value.
+TEST_F(CameraScanTest, EachPointSavesTheTwoDIntegrationTimeItFinds)
+{
+    ASSERT_TRUE(Initialise("Dummy", "Dummy"));
+    CBaseFS& store = *info.GetFrameStore();
+    store.SetIntegrationTime2D(8000);
+    std::unique_ptr<AcquisitionPlan> plan = MakeScans(1, 2000);
+    ASSERT_TRUE(control->Acquire(plan.get(), false));
+    store.SetIntegrationTime2D(150); // as a profile frame's snap does
+    store.RestoreIntegrationTime2D();
+    EXPECT_EQ(store.GetIntegrationTime2D(), 8000);
+}
+
 TEST_F(CameraScanTest, ASuccessOnTheGrabberInBetweenResetsTheRetryCount)
 {
     ASSERT_TRUE(Initialise("Dummy", "Dummy"));
@@ -183,18 +219,7 @@ TEST_F(CameraScanTest, ATimeOutAfterEverySurfaceArrivedIsASuccess)
         &unit, &held));
     PlanFile file;
     file.points = {{false, 10000, 0, 10000, 2000}};
-    Location location;
-    location.name = "A1";
-    location.Inspect = true;
-    location.DeviceType = "c0603";
-    location.X1 = 9500;
-    location.X2 = 10500;
-    location.Y1 = 500;
-    location.Y2 = 1500;
-    location.XPosition = 10000;
-    location.YPosition = 1000;
-    file.locations.push_back(location);
-    file.locationPoints.push_back(0);
+    AddChipLocation(file, "A1", 10000, 1000, 0);
     std::unique_ptr<AcquisitionPlan> plan = MakePlan(file);
 
     // The images are let go once the loop has given up waiting.
@@ -252,20 +277,7 @@ TEST_F(MeiCameraScanTest, TwoScansTakeOneLinePerPulseAndQueueTheirImages)
     file.points = {{false, 10000, 0, 10000, 4000}, {true, 12000, 4000, 12000, 0}};
     for (const auto& [owner, name, x, y] :
          {std::tuple{0, "A1", 10000, 1500}, std::tuple{1, "B1", 12000, 2500}})
-    {
-        Location location;
-        location.name = name;
-        location.Inspect = true;
-        location.DeviceType = "c0603";
-        location.X1 = x - 500;
-        location.X2 = x + 500;
-        location.Y1 = y - 500;
-        location.Y2 = y + 500;
-        location.XPosition = x;
-        location.YPosition = y;
-        file.locations.push_back(location);
-        file.locationPoints.push_back(owner);
-    }
+        AddChipLocation(file, name, x, y, owner);
     std::unique_ptr<AcquisitionPlan> plan = MakePlan(file);
     // The stage follows a height profile: under another registry root the
     // loop leaves the profile it was given (no profile frames are measured).
@@ -310,6 +322,172 @@ TEST_F(MeiCameraScanTest, TwoScansTakeOneLinePerPulseAndQueueTheirImages)
                           AcquisitionPointEndMarker, AcquisitionPointStartMarker, LocationImage,
                           AcquisitionPointEndMarker, AcquisitionEndMarker, -1}));
     EXPECT_EQ(names, (std::vector<std::string>{"A1", "B1"}));
+}
+
+// In scan camera view every swath is rectified whole before it is cut, and
+// the rectifier mirrors the swaths that the cutter mirrors, those in the
+// positive sense. On the simulated machine a swath each way crosses a bar of
+// paste that spans the camera; each location sits on a bar, and its image
+// must hold its bar where the image's centre says the location is.
+TEST_F(MeiCameraScanTest, InScanCameraViewEachLocationIsCutWhereItsDepositIs)
+{
+    ASSERT_NO_FATAL_FAILURE(stage_test::StartMeiScanStage());
+    unit.view = {true, false};
+    // A camera row of 0.2 microns: the rectifier's height shifts stay below
+    // a scan line, so that it only mirrors (or not) the swath.
+    older_paste_scales().SetYScale({20, 100});
+    const std::string methods =
+        "<ImageSources><ImageSource><Name>Euresys</Name><Width>1280</Width>"
+        "<BufferLength>3000</BufferLength></ImageSource></ImageSources>"
+        "<Sensors><Sensor><Name>Scan3D</Name><ImageSource>Euresys</ImageSource>"
+        "<ImageSourceMode>3D</ImageSourceMode><Width>1280</Width><Height>3000</Height>"
+        "</Sensor></Sensors>"
+        "<Channels><Channel><Name>3D</Name><Type>Scan</Type><Sensor>Scan3D</Sensor>"
+        "<LightingScenario>Laser</LightingScenario></Channel></Channels>"
+        "<Methods><Method><Name>3DPaste</Name><Channels><Channel><Name>3D</Name></Channel>"
+        "</Channels></Method></Methods>";
+    ASSERT_TRUE(InitialiseControl(
+        AcquisitionXml("MEI", "MEI", "<DynamicAlign>false</DynamicAlign>", "", methods)));
+    // Bars 300 microns long across the whole camera, 300 microns high;
+    // board Y is half the scan axis less 4896 on this stage.
+    struct Bar
+    {
+        double y1, y2;
+    };
+    const std::vector<Bar> bars = {{1350, 1650}, {2650, 2950}};
+    SimulatedGrabber::Instance().SetHeightProvider(std::make_shared<kyv::sim::FunctionHeightMap>(
+        [bars](int, double stageY)
+        {
+            const double y = stageY / 2 - 4896;
+            for (const Bar& bar : bars)
+                if (y >= bar.y1 && y < bar.y2)
+                    return 300.0;
+            return 0.0;
+        }));
+    // One swath each way over both bars; a location on each bar in each.
+    PlanFile file;
+    file.points = {{false, 10000, 0, 10000, 4000}, {true, 12000, 4000, 12000, 0}};
+    for (int swath = 0; swath < 2; ++swath)
+        for (const Bar& bar : bars)
+        {
+            const int y = static_cast<int>((bar.y1 + bar.y2) / 2);
+            AddChipLocation(file, (swath == 0 ? "P" : "N") + std::to_string(y),
+                            swath == 0 ? 10000 : 12000, y, swath);
+        }
+    std::unique_ptr<AcquisitionPlan> plan = MakePlan(file);
+    ASSERT_TRUE(control->Acquire(plan.get(), false));
+    EXPECT_FALSE(LogHas("Scan failed"));
+
+    // Each image's rows against its first row (board): the bar's rows, and
+    // where the image's centre puts the location. The stage's lines lie a
+    // few lines off the plan on this clock, the same for every swath: the
+    // bars lie equally far from their centres in both senses.
+    std::vector<std::string> seen;
+    std::vector<double> offsets;
+    while (queue.Count() > 0)
+    {
+        ImageContainer* container = queue.Dequeue();
+        if (!container)
+            break;
+        if (container->type == LocationImage && container->CurrentImageCount > 0)
+        {
+            const ImageInfo& info = container->Images[0];
+            const std::string name = container->Location->name;
+            seen.push_back(name);
+            const auto grey = [&](int row)
+            {
+                return info.ImageStart[static_cast<std::ptrdiff_t>(row) * info.ParentWidth +
+                                       info.ImageWidth / 2];
+            };
+            int first = -1;
+            int last = -1;
+            for (int row = 0; row < info.ImageHeight; ++row)
+                if (std::abs(grey(row) - grey(0)) > 10)
+                {
+                    first = first < 0 ? row : first;
+                    last = row;
+                }
+            EXPECT_GT(first, 0) << name << ": no bar inside the image";
+            EXPECT_LT(last, info.ImageHeight - 1) << name << ": the bar leaves the image";
+            EXPECT_NEAR(last - first + 1, 15, 1) << name << ": the bar is 15 lines long";
+            offsets.push_back((first + last) / 2.0 - info.CentreY);
+            EXPECT_LE(std::abs(offsets.back()), 8) << name;
+        }
+        container->Pool->Return(container);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"N1500", "N2800", "P1500", "P2800"}));
+    ASSERT_FALSE(offsets.empty());
+    for (const double offset : offsets)
+        EXPECT_NEAR(offset, offsets.front(), 1.0);
+}
+
+// Before each scan camera view acquisition the rectifier takes its figures:
+// the grey levels per camera row from the height calibration, and the X
+// transform, when the inspection's "TransformX" is on, from the file the
+// installation holds.
+TEST_F(MeiCameraScanTest, TheRectifierTakesTheCalibrationsGreysPerRowAndTheXTransformFile)
+{
+    ASSERT_NO_FATAL_FAILURE(stage_test::StartMeiScanStage());
+    unit.view = {true, false};
+    // A calibration of 4 microns a grey level, whose camera gives 2 grey
+    // levels a row (the starting 4 is what a forgotten value would keep).
+    auto* calibration = new CCalPaste;
+    info.SetCalPaste(MakeDevicePtr<CCalPaste>(calibration, &DeleteDevice<CCalPaste>));
+    CalibrationSettings settings;
+    settings.nominalLaserAngle = 45;
+    settings.laserAngleTolerance = 45;
+    settings.greyToHeightRangeBy100 = 100;
+    calibration->Initialise(settings);
+    calibration->SetCurrentSubPixelFactor(2);
+    calibration->AddMeasurement("pin", "ca_test", 50, 200, 0, true);
+    calibration->FinishCalibration();
+    ASSERT_DOUBLE_EQ(calibration->GetCalibratedSubPixelFactor(), 2.0);
+    info.SetConfigPointer(devices.Section(
+        "<Config><InspectionUnit><Inspection><TransformX>true</TransformX></Inspection>"
+        "</InspectionUnit></Config>",
+        "/Config"));
+    // The file's table: every pixel stays in its column but a quarter.
+    std::string table;
+    for (int grey = 0; grey < 256; ++grey)
+        for (int column = 0; column < 1280; ++column)
+            table += std::to_string(column) + ".25 ";
+    TempDrives::WriteFile(devices.temp.DriveC() / "zqx" / "data" / "XTransformArray.txt", table);
+    ASSERT_TRUE(Initialise("MEI", "MEI"));
+    ASSERT_NE(control->GetRawProcess(), nullptr);
+    std::unique_ptr<AcquisitionPlan> plan = MakeScans(1, 2000);
+    ASSERT_TRUE(control->Acquire(plan.get(), false));
+
+    const ScanRectifier& rectifier = control->GetRawProcess()->GetRectifier();
+    ASSERT_TRUE(rectifier.IsBuilt());
+    const double lineRatio = pixels_to_microns_y(1) / scan_lines_to_microns(1);
+    // 2 grey levels a row: 127 levels of shift (31 at the 8 of no calibration).
+    EXPECT_NEAR(rectifier.GetMaxShift(), 127 * lineRatio, 1e-9);
+    EXPECT_NEAR(rectifier.GetShiftPerGrey(), lineRatio / 2, 1e-12);
+    EXPECT_TRUE(rectifier.UsesTransformX());
+    EXPECT_DOUBLE_EQ(rectifier.XTransformAt(40, 100), 40.25);
+    EXPECT_DOUBLE_EQ(rectifier.XTransformAt(1279, 7), 1279.25);
+}
+
+// A swath beyond the cross axis's travel: the move to it ends on the axis's
+// hardware limit, short of the swath. That move has failed: the point is not
+// scanned from where the stage stopped (the scan move would carry the rest
+// of the cross move at no speed, and the grabber would wait in vain), it is
+// tried again and, after three failures, the inspection is aborted.
+TEST_F(MeiCameraScanTest, AMoveEndingOnAHardwareLimitFailsThePoint)
+{
+    ASSERT_NO_FATAL_FAILURE(stage_test::StartMeiScanStage());
+    ASSERT_TRUE(Initialise("MEI", "MEI"));
+    PlanFile file;
+    file.points = {{false, 38340, 0, 38340, 4000}};
+    std::unique_ptr<AcquisitionPlan> plan = MakePlan(file);
+    ASSERT_TRUE(control->Acquire(plan.get(), false));
+    EXPECT_EQ(CountInLog("The stage hit a hardware limit: the move stopped short of its target"),
+              3);
+    EXPECT_EQ(CountInLog("AP=0 not reached by the stage"), 3);
+    EXPECT_TRUE(LogHas("Have retried Acquiring without success 3times, Aborting Inspection"));
+    ASSERT_EQ(unit.aborts.size(), 1u);
+    EXPECT_FALSE(LogHas("Waiting for scan to finish")) << "no scan from where the stage stopped";
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 #include "support/BufferedImageSource.h"
 
 #include "engine/acquisition/Channel.h"
+#include "engine/acquisition/methods/Sensor.h"
+#include "engine/acquisition/rectify/RawProcess.h"
 #include "engine/inspection/readycontrol/ReadyControl.h"
+#include "engine/paste/calibration/Scales.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +32,28 @@ public:
             for (int x = 0; x < width; ++x)
                 pixels[static_cast<std::size_t>(y) * width + x] = AcquisitionFixture::Pixel(x, y);
     }
+    // The scan shown to another channel (one with a sensor, for a sink
+    // between this source and the ready control).
+    void StartOn(Channel& other, AcquisitionPoint& point) { RememberAcquire(&other, &point); }
 };
+
+// A saved scan's header and rows.
+struct SavedScan
+{
+    std::string header;
+    std::vector<unsigned char> rows;
+};
+
+SavedScan ReadSavedScan(const std::filesystem::path& file, std::size_t headerSize)
+{
+    std::ifstream pgm(file, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(pgm)), {});
+    SavedScan scan;
+    scan.header = content.substr(0, headerSize);
+    if (content.size() > headerSize)
+        scan.rows.assign(content.begin() + static_cast<std::ptrdiff_t>(headerSize), content.end());
+    return scan;
+}
 
 class ReadyControlTest : public ::testing::Test, protected AcquisitionFixture
 {
@@ -41,16 +65,21 @@ protected:
             &queue,
             Section(AcquisitionXml("Dummy", "Dummy", readyControl))->GetSection("ReadyControl"));
     }
-    // A positive scan in Y from (10000, 0) of `lines` lines.
-    void PreparePoint(int lines, bool last)
+    // A scan in Y of `lines` lines at X 10000: a positive one from Y 0, a
+    // negative one back to it.
+    void PreparePoint(int lines, bool last,
+                      AcquisitionPoint::ScanSenseType sense = AcquisitionPoint::Positive)
     {
+        const bool positive = sense == AcquisitionPoint::Positive;
         point.SetType(AcquisitionPoint::Scan);
         point.SetScanDirection(AcquisitionPoint::ScanInY);
-        point.SetScanSense(AcquisitionPoint::Positive);
-        point.SetPosition(0, 10000, 0);
-        point.SetPosition(1, 10000, lines * 20);
+        point.SetScanSense(sense);
+        point.SetPosition(0, 10000, positive ? 0 : lines * 20);
+        point.SetPosition(1, 10000, positive ? lines * 20 : 0);
         point.ScanLineLength = static_cast<std::uint32_t>(lines);
         point.SetLastAcquisitionPoint(last);
+        point.NextLocationIndex = 0;
+        point.GetLocations().clear();
         for (Location& location : locations)
             point.GetLocations().push_back(&location);
         source.Start(point);
@@ -175,6 +204,58 @@ TEST_F(ReadyControlTest, CutsEachLocationOnceItsRowsHaveArrived)
     }
 }
 
+// A location is cut in the event whose arrived rows hold its last row, and
+// not one event earlier: on both sides of a block's edge, with the scan's
+// rows as acquired and mirrored (scan camera view, positive sense).
+TEST_F(ReadyControlTest, ALocationEndingOnABlocksLastRowIsCutWithThatBlock)
+{
+    struct Case
+    {
+        bool cameraView;
+        AcquisitionPoint::ScanSenseType sense;
+        // The rows (as the scan runs) of the location ending on the first
+        // block's last arrived row and of the one ending a row later.
+        int onEdge;
+        int pastEdge;
+    };
+    // As acquired, rows 0 .. L - 1 have arrived at L = 1000. Mirrored, scan
+    // row x lies at T - 1 - x and a location is complete when its first
+    // mirrored row is above T - L: the last arrived row, 999, gives 1500.
+    const Case cases[] = {
+        {false, AcquisitionPoint::Positive, 999, 1000},
+        {true, AcquisitionPoint::Negative, 999, 1000},
+        {true, AcquisitionPoint::Positive, 998, 999},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string what = std::string(c.cameraView ? "scan camera view, " : "") +
+                                 (c.sense == AcquisitionPoint::Positive ? "positive" : "negative");
+        ReadyControl control;
+        control.SetOwners(&unit, nullptr);
+        ASSERT_TRUE(
+            control.Initialise(&queue, Section(AcquisitionXml())->GetSection("ReadyControl")));
+        unit.view = {c.cameraView, false};
+        const bool positive = c.sense == AcquisitionPoint::Positive;
+        // Rows counted from the scan's start: a negative scan starts at Y
+        // 50000, its row r at Y 50000 - 20 r.
+        const auto rows = [&](const char* name, int first, int last)
+        { return positive ? Rows(name, first, last) : Rows(name, 2500 - last, 2500 - first); };
+        locations = {rows("Edge", c.onEdge - 40, c.onEdge),
+                     rows("Past", c.onEdge - 30, c.pastEdge)};
+        PreparePoint(2500, false, c.sense);
+        queue.Reset();
+        queue.SetActive(true);
+        control.SetActive(true);
+        Drain();
+        EXPECT_EQ(control.ProgressEvent(&source, 0, 2500), 1);
+        EXPECT_EQ(control.ProgressEvent(&source, 1000, 2500), 1);
+        EXPECT_EQ(Names(Drain()), (std::vector<std::string>{"#2", "Edge"})) << what;
+        EXPECT_EQ(control.ProgressEvent(&source, 2000, 2500), 1);
+        EXPECT_EQ(Names(Drain()), std::vector<std::string>{"Past"}) << what;
+    }
+    unit.view = {};
+}
+
 TEST_F(ReadyControlTest, ValidRoisAndClippedOutlines)
 {
     struct Case
@@ -237,6 +318,72 @@ TEST_F(ReadyControlTest, SavedScanIsAPgmWithItsLocationList)
     ASSERT_EQ(content.size(), header + 100u * 2500u);
     EXPECT_EQ(content.substr(0, header), "P5 # \n100\n2500\n255\n");
     EXPECT_EQ(static_cast<unsigned char>(content[header + 100 * 2499 + 7]), Pixel(7, 2499));
+}
+
+// In scan camera view the save mode 2 saves the converted scan, which the
+// rectifier between the source and the ready control fills block by block:
+// read back, each saved scan is the converted image whole, its margin rows
+// included, whether the swath was mirrored (positive sense) or not; another
+// mode saves the scan as acquired.
+TEST_F(ReadyControlTest, SavedScansAreTheConvertedImageOrTheScanWhole)
+{
+    GlobalGrabber grabber("CAMERA_A501K");
+    grabber.FrameStore().SetWOI(496, 32);
+    ASSERT_TRUE(Initialise("<DynamicAlign>false</DynamicAlign><ImageSave><Active>true</Active>"
+                           "<Path>c:\\saved</Path></ImageSave>"));
+    unit.view = {true, false};
+    Sensor sensor;
+    sensor.Width = kWidth;
+    sensor.Height = 2500;
+    Channel channel{"3D", nullptr, &sensor, true};
+    channel.ImageSlot = &source.image;
+    RectifierSettings settings;
+    settings.columnCount = kWidth;
+    settings.greysPerPixel = 4;
+    settings.greyToHeight = 4;
+    settings.lineRatio = pixels_to_microns_y(1) / scan_lines_to_microns(1);
+    RawProcess rectifier(kWidth);
+    rectifier.PrepareScan(32, settings);
+    ASSERT_TRUE(rectifier.Initialise(nullptr, &channel, &ready));
+    rectifier.SetActive(true);
+    const int margin = RawProcess::MarginRows(settings.lineRatio, 32);
+    ASSERT_GT(margin, 1);
+    const std::filesystem::path file =
+        devices.temp.DriveC() / "saved" / "BRD1" / "BRD1#0@S" / "BRD1#0_rep0@S.pgm";
+
+    struct Case
+    {
+        int mode;
+        AcquisitionPoint::ScanSenseType sense;
+    };
+    for (const Case& c : {Case{2, AcquisitionPoint::Positive}, Case{2, AcquisitionPoint::Negative},
+                          Case{0, AcquisitionPoint::Positive}})
+    {
+        const bool converted = c.mode == 2;
+        const std::string what = std::string(converted ? "converted, " : "raw, ") +
+                                 (c.sense == AcquisitionPoint::Positive ? "mirrored" : "as run");
+        ready.SetScanSave(true, c.mode, 1);
+        ready.SetActive(true);
+        PreparePoint(2500, false, c.sense);
+        source.StartOn(channel, point);
+        rectifier.StartScan(2500, c.sense != AcquisitionPoint::Positive);
+        for (int done : {0, 1000, 2000, 2500})
+            rectifier.ProgressEvent(&source, done, 2500);
+        Drain();
+
+        const ScanImage& image = converted ? *channel.SinkImageSlot : source.image;
+        const int rows = converted ? 2500 + 2 * margin : 2500;
+        ASSERT_EQ(image.lines, rows) << what;
+        const std::string header = "P5 # \n100\n" + std::to_string(rows) + "\n255\n";
+        const SavedScan saved = ReadSavedScan(file, header.size());
+        EXPECT_EQ(saved.header, header) << what;
+        ASSERT_EQ(saved.rows.size(), std::size_t(kWidth) * rows) << what;
+        int differing = 0;
+        for (std::size_t i = 0; i < saved.rows.size(); ++i)
+            differing += saved.rows[i] != image.buffer[i];
+        EXPECT_EQ(differing, 0) << what;
+    }
+    unit.view = {};
 }
 
 TEST_F(ReadyControlTest, UnsafeNamesSaveNoScanAndOddPanelsAreLeftOut)

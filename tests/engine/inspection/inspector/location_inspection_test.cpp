@@ -1,7 +1,6 @@
 #include "InspectorFixture.h"
 
 #include "engine/acquisition/RunMarks.h"
-#include "engine/acquisition/camera/ScanState.h"
 #include "engine/inspection/inspector/LocationImageOps.h"
 #include "platform/time/Clock.h"
 
@@ -110,7 +109,7 @@ TEST_F(LocationInspection, PacesItselfOnlyWhileTheCameraScans)
     for (const bool scanning : {true, false})
     {
         Prepare(p);
-        theScanActive.store(scanning);
+        world.queue.Marks().scanActive.store(scanning);
         const auto start = clock.SteadyNow();
         for (int i = 0; i < 11; ++i)
             ASSERT_TRUE(inspector.InspectLocation(world.Image("S" + std::to_string(i))));
@@ -118,7 +117,7 @@ TEST_F(LocationInspection, PacesItselfOnlyWhileTheCameraScans)
                   scanning ? std::chrono::milliseconds(60) : std::chrono::milliseconds(0));
         world.store.Commit();
     }
-    theScanActive.store(false);
+    world.queue.Marks().scanActive.store(false);
 }
 
 TEST(ResidualRotation, TurnsToTheNearestQuarter)

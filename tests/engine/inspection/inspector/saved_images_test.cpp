@@ -68,21 +68,82 @@ TEST_F(SavedImages, WithoutAnIncludeListEveryLocationGoesToTheReportFolder)
         EXPECT_TRUE(Exists(std::string("img\\B1/RepFile5/") + name + ".pgm")) << name;
 }
 
+// The result line of a saved deposit image carries the location's heights
+// and offsets converted, as a failure's line does: the measured height, the
+// mask level as the mask height, the offsets in microns.
+TEST_F(SavedImages, TheSavedImagesResultLineCarriesTheConvertedHeights)
+{
+    struct Recording : BoxResultLink
+    {
+        std::optional<BoxResultAnswer> SaveBoxResultAndImage(const BoxResult& result) override
+        {
+            results.push_back(result);
+            return BoxResultAnswer{true, false, "", "comment"};
+        }
+        std::vector<BoxResult> results;
+    } older;
+    LinkInstallation<BoxResultLink> installed = install_box_result_link(older);
+    ActiveInspector inspector(&world.queue, &world.results, 2, world.services);
+    ASSERT_TRUE(inspector.Initialise(UnitSection("<SaveDepositImage>true</SaveDepositImage>")));
+    ASSERT_TRUE(inspector.PrepareRun(world.Parameters()));
+    // A deposit off the location's centre by 2 pixels in X.
+    ImageContainer* image = world.Image("R1");
+    image->Images[0].CentreX = 47.5;
+    ASSERT_TRUE(inspector.InspectLocation(image));
+    inspector.RunState().Leave({});
+
+    // The deposit stands 50 grey levels of 4 microns above the board's grey
+    // 20; reference offset 0.
+    ASSERT_EQ(older.results.size(), 1u);
+    const BoxResult& line = older.results.front();
+    EXPECT_EQ(line.location, "R1");
+    EXPECT_EQ(line.type, "pa_test");
+    EXPECT_NEAR(line.pasteHeight, 200.0, 4.0);
+    EXPECT_NEAR(line.maskHeight, 20.0, 0.01);
+    EXPECT_NEAR(line.offsetX, 40.0, 1.0);
+    EXPECT_NEAR(line.offsetY, 0.0, 1.0);
+}
+
 TEST_F(SavedImages, TheImageCreationRequestWritesTheFirstLocationOnly)
 {
-    WriteTemp("qdvimagecreate.txt", "view c:\\viewer\\made.pgm\n");
-    std::filesystem::create_directories(kyv::paths::ToNative("c:\\viewer"));
+    WriteTemp("qdvimagecreate.txt", "view c:\\temp\\viewer\\made.pgm\n");
+    std::filesystem::create_directories(kyv::paths::ToNative("c:\\temp\\viewer"));
     ActiveInspector inspector(&world.queue, &world.results, 2, world.services);
     ASSERT_TRUE(inspector.Initialise(nullptr));
     ASSERT_TRUE(inspector.PrepareRun(world.Parameters()));
     ASSERT_TRUE(inspector.InspectLocation(world.Image("R1")));
-    const auto made = kyv::paths::ToNative("c:\\viewer\\made.pgm");
+    const auto made = kyv::paths::ToNative("c:\\temp\\viewer\\made.pgm");
     ASSERT_TRUE(std::filesystem::exists(made));
     std::filesystem::remove(made);
     ASSERT_TRUE(inspector.InspectLocation(world.Image("R2")));
     EXPECT_FALSE(std::filesystem::exists(made));
     EXPECT_NE(LogHistory().find("m_bQDVImageSave is true"), std::string::npos);
     inspector.RunState().Leave({});
+    std::filesystem::remove(kyv::paths::ToNative("c:\\temp\\qdvimagecreate.txt"));
+}
+
+// The request file is anybody's: a request for a file outside the image and
+// temporary folders writes nothing.
+TEST_F(SavedImages, AnImageCreationRequestOutsideItsFoldersIsRefused)
+{
+    std::filesystem::create_directories(kyv::paths::ToNative("c:\\viewer"));
+    const std::string outside[] = {"c:\\viewer\\made.pgm", "c:\\temp\\..\\viewer\\made.pgm",
+                                   "viewer\\made.pgm", "d:\\temp\\made.pgm"};
+    for (const std::string& target : outside)
+    {
+        WriteTemp("qdvimagecreate.txt", "view " + target);
+        ClearLogHistory();
+        ActiveInspector inspector(&world.queue, &world.results, 2, world.services);
+        ASSERT_TRUE(inspector.Initialise(nullptr));
+        ASSERT_TRUE(inspector.PrepareRun(world.Parameters()));
+        ASSERT_TRUE(inspector.InspectLocation(world.Image("R1")));
+        inspector.RunState().Leave({});
+        EXPECT_NE(LogHistory().find("which is not in the image or temporary folder: refused"),
+                  std::string::npos)
+            << target;
+        EXPECT_EQ(LogHistory().find("m_bQDVImageSave is true"), std::string::npos) << target;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(kyv::paths::ToNative("c:\\viewer")));
     std::filesystem::remove(kyv::paths::ToNative("c:\\temp\\qdvimagecreate.txt"));
 }
 
@@ -101,8 +162,8 @@ TEST(SavedImageHeader, AWideImageIsDecimatedAndCarriesItsFactor)
     CDirectDisplay display(200, 100, 200, 100, 0, buffer.data(), 0);
     world.services.display = &display;
     kyv::testing::TempDrives::WriteFile(kyv::paths::ToNative("c:\\temp\\qdvimagecreate.txt"),
-                                        "view c:\\viewer\\wide.pgm");
-    std::filesystem::create_directories(kyv::paths::ToNative("c:\\viewer"));
+                                        "view " + MakeRootedPath("img\\QDV_tmp.pgm"));
+    std::filesystem::create_directories(kyv::paths::ToNative(MakeRootedPath("img")));
     {
         ActiveInspector inspector(&world.queue, &world.results, 2, world.services);
         ASSERT_TRUE(inspector.Initialise(UnitSection(
@@ -124,7 +185,7 @@ TEST(SavedImageHeader, AWideImageIsDecimatedAndCarriesItsFactor)
         inspector.RunState().Leave({});
     }
     PnmImageRecord saved;
-    ASSERT_TRUE(read_pnm_image("c:\\viewer\\wide.pgm", saved));
+    ASSERT_TRUE(read_pnm_image(MakeRootedPath("img\\QDV_tmp.pgm"), saved));
     // The decimated width is rounded up to a multiple of 8 (300 / 4 = 75 -> 80).
     ASSERT_EQ(saved.width, 80);
     ASSERT_EQ(saved.height, 15);

@@ -32,22 +32,29 @@ protected:
     }
 
     // No more periodic input packets: the test sends them.
-    void QuietPlc()
+    bool QuietPlc()
     {
         plc.SetPeriod(std::chrono::hours(1));
-        std::this_thread::sleep_for(100ms);
+        return Settled();
     }
 
-    // Sends one packet with `word1` (no named inputs) and waits until it was
-    // processed.
+    // Waits until the reader took every input packet the PLC sent so far
+    // (the answer to a data query comes after them on the line) and the
+    // status thread is done with the one it kept.
+    bool Settled()
+    {
+        return !io->QueryOutputs(plc::kQueryVersionInformation).empty() &&
+               WaitUntil([&] { return !io->InputPacketWaiting(); });
+    }
+
+    // Sends one packet with `word1` (no named inputs) on a settled link and
+    // waits until the status thread is done with it (its output refresh,
+    // when due, written).
     bool ProcessedPacket(int word1)
     {
         plc.SetInputWord(1, word1);
         plc.SendInputPacket();
-        const bool processed = WaitUntil([&] { return io->InputWords()[1] == word1; });
-        // The mailbox empties just after the words change.
-        std::this_thread::sleep_for(20ms);
-        return processed;
+        return Settled() && io->InputWords()[1] == word1;
     }
 };
 
@@ -126,6 +133,42 @@ TEST_F(PlcMachineIOTest, SilentPlcFailsTheHandshakeAfterThreeAttempts)
     io->Release();
     EXPECT_NE(Log().find("NO RESPONSE FROM PLC, Exiting"), std::string::npos);
     EXPECT_GE(OutputFrames().size(), 6u);
+}
+
+// A packet the PLC sent before the port was opened (after a release, say)
+// does not answer the handshake of a PLC that is silent now.
+TEST_F(PlcMachineIOTest, APacketFromBeforeTheStartDoesNotAnswerTheHandshake)
+{
+    static kyv::timing::TestClock clock(0.02);
+    kyv::timing::ScopedClock scoped(clock);
+    plc.Run();
+    plc.SendInputPacket();
+    std::this_thread::sleep_for(100ms);
+    plc.SetSilent(true);
+    EXPECT_FALSE(Start(1, false));
+    EXPECT_EQ(error, "NO RESPONSE FROM PLC");
+    io->Release();
+}
+
+// The reader's bounce reopens the port of a running link: a packet that the
+// PLC sent while the port was closed is read after the reopening, not
+// thrown away.
+TEST_F(PlcMachineIOTest, APacketSentWhileThePortIsBouncedIsKept)
+{
+    ASSERT_TRUE(Start()) << error;
+    ASSERT_TRUE(plc.Sync());
+    // The bounce's pause stretched to a second, so that the packet surely
+    // arrives while the port is closed.
+    static kyv::timing::TestClock clock(10.0);
+    kyv::timing::ScopedClock scoped(clock);
+    plc.SetPeriod(std::chrono::hours(1));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Log().find("Receive Timeout, Bouncing Port") != std::string::npos; }, 20s));
+    std::this_thread::sleep_for(200ms);
+    plc.SetInputWord(1, 0x1234);
+    plc.SendInputPacket();
+    EXPECT_TRUE(WaitUntil([&] { return io->InputWords()[1] == 0x1234; }, 20s));
+    EXPECT_NE(Log().find("Sending Output Packet after Bounce"), std::string::npos);
 }
 
 TEST_F(PlcMachineIOTest, AHeldPortIsRefusedWithItsText)
@@ -224,14 +267,14 @@ TEST_F(PlcMachineIOTest, HandlerRefusalIsRetriedWithEveryPacketAndMaintenanceIsP
 TEST_F(PlcMachineIOTest, EveryFifthPacketAndAWidthOutputChangeResendTheOutputs)
 {
     ASSERT_TRUE(Start()) << error;
-    QuietPlc();
+    ASSERT_TRUE(QuietPlc());
     std::vector<int> refreshedAt;
     for (int i = 1; i <= 10; ++i)
     {
         ASSERT_TRUE(plc.Sync());
         const int before = plc.OutputWrites();
         ASSERT_TRUE(ProcessedPacket(i));
-        std::this_thread::sleep_for(30ms);
+        // The refresh was written before the packet was done with.
         ASSERT_TRUE(plc.Sync());
         if (plc.OutputWrites() > before)
             refreshedAt.push_back(i);
@@ -271,7 +314,7 @@ TEST_F(PlcMachineIOTest, ASecondOfSilenceBouncesThePortAndResendsTheOutputs)
 TEST_F(PlcMachineIOTest, TrailersAndGarbageNeverCostTheNextFrame)
 {
     ASSERT_TRUE(Start()) << error;
-    QuietPlc();
+    ASSERT_TRUE(QuietPlc());
     int word1 = 100;
     for (const char* trailer : {"*\r", "*\r\n\n", "*\n"})
     {
@@ -282,7 +325,11 @@ TEST_F(PlcMachineIOTest, TrailersAndGarbageNeverCostTheNextFrame)
             plc.SetInputWord(1, ++word1);
             plc.SendInputPacket();
         }
-        std::this_thread::sleep_for(150ms);
+        // The frames that follow (the data query's answer, the next packet)
+        // end as the PLC's usually do.
+        plc.SetTrailer("*\r");
+        plc.SetGarbage("");
+        ASSERT_TRUE(Settled()) << "trailer " << trailer;
         ASSERT_TRUE(ProcessedPacket(++word1)) << "trailer " << trailer;
     }
     EXPECT_EQ(io->TotalInputPacketErrors(), 0);

@@ -17,7 +17,7 @@
 #include "engine/machineio/status/InputChangeHandler.h"
 #include "engine/machineio/status/MachineBusyState.h"
 #include "platform/kernel/NamedObjects.h"
-#include "support/IdleKT4.h"
+#include "support/IdleEngineStarts.h"
 
 #include <atomic>
 #include <chrono>
@@ -132,16 +132,17 @@ TEST_F(MachineLinksTest, MachineLinkAnswersFromTheMachineIO)
 namespace
 {
 
-// Interface object 0 as the input change handler uses it.
-class StartingKT4 final : public IdleKT4
+// Interface object 0 as the input change handler uses it: the automatic
+// start of a board's arrival.
+class StartingKT4 final : public CInterfaceImplBase, public IdleEngineStarts
 {
 public:
-    using IdleKT4::IdleKT4;
+    using CInterfaceImplBase::CInterfaceImplBase;
     static inline std::atomic<int> starts{0};
     static inline std::atomic<int> answer{5};
-    int StartInspectBoard(bool automatic, int* requestId) override
+    int StartInspectBoardOnArrival(int* requestId) override
     {
-        starts += automatic ? 1 : 100;
+        ++starts;
         *requestId = answer.load() == 0 ? 1 : -1;
         return answer.load();
     }

@@ -37,8 +37,8 @@ struct Connected
 {
     explicit Connected(LightingControllerFamily family) : controller(family)
     {
-        std::string error;
-        EXPECT_TRUE(port.Open(controller.DevicePath(), error)) << error;
+        kyv::Error error;
+        EXPECT_TRUE(port.Open(controller.DevicePath(), error)) << error.Text();
     }
     SimulatedLightingController controller;
     SerialPort port;

@@ -218,6 +218,22 @@ TEST(PeerPrograms, ThePlcSendsItsInputWordsAndEndsOnSigtermWhenDetached)
         << peer.Log();
 }
 
+TEST(PeerPrograms, FaultArgumentsSetTheSimulatorsKnobs)
+{
+    PeerProcess peer(
+        {Program("sim_lighting"), "--fault", "noise-before-reply=xy", "--fault", "silent=0"});
+    const std::string path = peer.FirstLine();
+    ASSERT_FALSE(path.empty()) << peer.Log();
+    {
+        DriverSide driver(path);
+        ASSERT_TRUE(driver.IsOpen()) << path;
+        driver.Send("@RV*");
+        EXPECT_NE(driver.ReadUntil("*").find("xy@RV"), std::string::npos);
+    }
+    peer.CloseInput();
+    EXPECT_EQ(peer.WaitForEnd(), 0);
+}
+
 TEST(PeerPrograms, BadArgumentsAreRefusedWithTheUsage)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -229,6 +245,9 @@ TEST(PeerPrograms, BadArgumentsAreRefusedWithTheUsage)
         {"sim_plc", "--bogus"},
         {"sim_lighting", "--family", "laser"},
         {"sim_lighting", "extra"},
+        {"sim_plc", "--fault", "wobbly=1"},
+        {"sim_plc", "--fault", "silent=maybe"},
+        {"sim_lighting", "--fault"},
     };
     for (const auto& words : cases)
     {

@@ -11,6 +11,7 @@
 #include "engine/cominterfaces/kt4/OfflineImageSets.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/EventRecord.h"
+#include "engine/frame/control/InspectAllResults.h"
 #include "engine/frame/control/MessagePipe.h"
 #include "engine/frame/control/SystemState.h"
 #include "engine/frame/control/TransmitQueue.h"
@@ -188,7 +189,7 @@ protected:
         control.RequestKill();
         control.Uninitialise();
         SetResultsStore({});
-        kt4.reset();
+        kt4Object.reset();
         world.reset();
         theGlobalInfo.store(nullptr);
     }
@@ -197,7 +198,7 @@ protected:
     {
         ASSERT_TRUE(world->unit->Initialise(UnitSection(
             "<InspectionPlanGenerator><ScanSpeed>100</ScanSpeed></InspectionPlanGenerator>")));
-        ASSERT_NO_FATAL_FAILURE(world->LoadTwoPanelBoard());
+        ASSERT_TRUE(world->LoadTwoPanelBoard());
         // The unit's store is the engine's, which the bus reads.
         SetResultsStore(MakeDevicePtr(
             &world->inspector.store, +[](ResultsStore*) {}));
@@ -208,7 +209,7 @@ protected:
     int StartBoard()
     {
         int id = -2;
-        kt4->StartInspectBoard(false, &id);
+        kt4.StartInspectBoard(&id);
         return id;
     }
     void WaitForEnd(int id) { ASSERT_TRUE(trace.WaitFor("request " + std::to_string(id) + " 0")); }
@@ -223,7 +224,9 @@ protected:
     std::unique_ptr<TracingPump> madePump = std::make_unique<TracingPump>(trace);
     TracingPump& pump = *madePump;
     CControl control{std::move(madePump), 10};
-    std::unique_ptr<CIKT4> kt4 = std::make_unique<CIKT4>(&control);
+    std::unique_ptr<CInterfaceImplBase> kt4Object =
+        kyv::comobject::IKT4Operations::Make<CIKT4>(&control);
+    kyv::comobject::IKT4Calls kt4{static_cast<CIKT4&>(*kt4Object)};
     std::unique_ptr<BoardWorld> world;
     PasteAcquisition* acquisition = nullptr; // owned by the unit
     BoardEntryLinks links;
@@ -240,10 +243,10 @@ TEST_F(BoardRequests, ABoardRequestEndsBeforeTheRailsAreFreedAndLeavesEveryRecor
 
     // Only one board request at a time.
     int second = -2;
-    EXPECT_EQ(kt4->StartInspectBoard(false, &second), 5);
+    EXPECT_EQ(kt4.StartInspectBoard(&second), 5);
     EXPECT_EQ(second, -1);
     bool running = false;
-    kt4->IsAsychRequestRunning(&running);
+    kt4.IsAsychRequestRunning(&running);
     EXPECT_TRUE(running);
     EXPECT_EQ(info.GetBusyState(1)->State(), 3);
 
@@ -255,7 +258,10 @@ TEST_F(BoardRequests, ABoardRequestEndsBeforeTheRailsAreFreedAndLeavesEveryRecor
     EXPECT_EQ(acquisition->acquires, 2);
 
     InspectAllResults lists;
-    EXPECT_EQ(kt4->GetInspectAllResults(&lists), 0);
+    EXPECT_EQ(kt4.GetInspectAllResults(&lists.designators, &lists.deviceTypes, &lists.heights,
+                                       &lists.areas, &lists.volumes, &lists.xOffsets,
+                                       &lists.yOffsets, &lists.errorTexts),
+              0);
     const std::vector<std::string> names = world->CommittedNames();
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(lists.designators, names);
@@ -290,7 +296,7 @@ TEST_F(BoardRequests, TheBareBoardIsInspectedAgainOnlyUntilARunSucceeds)
     ASSERT_GE(id, 0);
     ASSERT_EQ(acquisition->held.Wait(kyv::kernel::Timeout{60000}),
               kyv::kernel::WaitStatus::Signalled);
-    kt4->StopAsynchRequest(id);
+    kt4.StopAsynchRequest(id);
     acquisition->release.Set();
     WaitForEnd(id);
     ASSERT_TRUE(trace.WaitFor("bare board set"));
@@ -312,10 +318,10 @@ TEST_F(BoardRequests, OutsideWaitingForBoardABoardRequestIsRefusedSilently)
         SCOPED_TRACE(state);
         control.SystemState().SetState(state, 0);
         int id = -2;
-        EXPECT_EQ(kt4->StartInspectBoard(false, &id), 5);
+        EXPECT_EQ(kt4.StartInspectBoard(&id), 5);
         EXPECT_EQ(id, -1);
         int rr = -2;
-        EXPECT_EQ(kt4->StartRandR(true, 3, &rr), 0);
+        EXPECT_EQ(kt4.StartRandR(true, 3, &rr), 0);
         EXPECT_EQ(rr, -1);
     }
     EXPECT_EQ(acquisition->acquires, 0);
@@ -328,11 +334,11 @@ TEST_F(BoardRequests, RefusedRequestsStillSwitchTheLasersOn)
     info.SetMachineIO(MakeDevicePtr<CBaseMachineIO>(io, &DeleteDevice<CBaseMachineIO>));
     control.SystemState().SetState(kStateMachineInUse, 0);
     int id = -2;
-    kt4->StartInspectAllOfDeviceType("pa_test", &id);
+    kt4.StartInspectAllOfDeviceType("pa_test", &id);
     EXPECT_EQ(id, -1);
-    kt4->StartInspectBoard(false, &id);
-    kt4->StartRandR(false, 2, &id);
-    kt4->StartRandRScript("c:\\zqx\\rr.txt", &id);
+    kt4.StartInspectBoard(&id);
+    kt4.StartRandR(false, 2, &id);
+    kt4.StartRandRScript("c:\\zqx\\rr.txt", &id);
     const std::vector<std::pair<int, bool>> lasers{{7, true}, {8, true}};
     std::vector<std::pair<int, bool>> expected;
     for (int i = 0; i < 3; ++i) // not for the script
@@ -349,7 +355,7 @@ TEST_F(BoardRequests, AStoppedBoardCompletesAndTheNextOneInspectsTheWholeBoard)
     ASSERT_GE(id, 0);
     ASSERT_EQ(acquisition->held.Wait(kyv::kernel::Timeout{60000}),
               kyv::kernel::WaitStatus::Signalled);
-    EXPECT_EQ(kt4->StopAsynchRequest(id), 1);
+    EXPECT_EQ(kt4.StopAsynchRequest(id), 1);
     acquisition->release.Set();
     WaitForEnd(id);
     EXPECT_LT(acquisition->acquires, 2);
@@ -397,7 +403,7 @@ TEST_F(BoardRequests, InspectAllIsExclusiveAndEndsBeforeItsEvent)
     ASSERT_EQ(acquisition->held.Wait(kyv::kernel::Timeout{60000}),
               kyv::kernel::WaitStatus::Signalled);
     int refused = -2;
-    EXPECT_EQ(kt4->StartInspectAllOfDeviceType("pa_test", &refused), 5);
+    EXPECT_EQ(kt4.StartInspectAllOfDeviceType("pa_test", &refused), 5);
     EXPECT_EQ(refused, -1);
     acquisition->release.Set();
     WaitForEnd(board);
@@ -405,7 +411,7 @@ TEST_F(BoardRequests, InspectAllIsExclusiveAndEndsBeforeItsEvent)
     control.SystemState().SetState(kStateWaitingForBoard, 0);
     trace.Clear();
     int id = -2;
-    EXPECT_EQ(kt4->StartInspectAllOfDeviceType("pa_test", &id), 0);
+    EXPECT_EQ(kt4.StartInspectAllOfDeviceType("pa_test", &id), 0);
     ASSERT_GE(id, 0);
     ASSERT_TRUE(trace.WaitFor("event 15 0"));
     const int ended = trace.IndexOf("request " + std::to_string(id) + " 0");
@@ -418,17 +424,17 @@ TEST_F(BoardRequests, InspectAllIsExclusiveAndEndsBeforeItsEvent)
 TEST_F(BoardRequests, RepeatabilityRequestsCompleteWithoutTheStudyAndAnEmptyScriptStartsNothing)
 {
     int id = 77;
-    EXPECT_EQ(kt4->StartRandRScript("", &id), 0);
+    EXPECT_EQ(kt4.StartRandRScript("", &id), 0);
     EXPECT_EQ(id, 77);
     EXPECT_TRUE(trace.Entries().empty());
 
-    EXPECT_EQ(kt4->StartRandR(false, 5, &id), 0);
+    EXPECT_EQ(kt4.StartRandR(false, 5, &id), 0);
     ASSERT_GE(id, 0);
     WaitForEnd(id);
-    kt4->WaitForAsynchRequestEnd(id);
+    kt4.WaitForAsynchRequestEnd(id);
 
     control.SystemState().SetState(kStateWaitingForBoard, 0);
-    EXPECT_EQ(kt4->StartRandRScript("c:\\zqx\\rr.txt", &id), 0);
+    EXPECT_EQ(kt4.StartRandRScript("c:\\zqx\\rr.txt", &id), 0);
     ASSERT_GE(id, 0);
     WaitForEnd(id);
     EXPECT_EQ(acquisition->acquires, 0);

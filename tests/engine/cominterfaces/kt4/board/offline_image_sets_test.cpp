@@ -193,4 +193,35 @@ TEST_F(OfflineImageSets, ChoosingAgainAsksFirstThenOffersTheBoardsSets)
     EXPECT_EQ(desk.questions.size(), 1u);
 }
 
+// The GUI splits the offer at every "#": an entry holding one is not offered,
+// so the operator's pick is the entry shown.
+TEST_F(OfflineImageSets, AnEntryHoldingTheSeparatorIsNotOffered)
+{
+    Image("x@1/boardB_rep12@ScaleA.pgm");
+    Image("y@2/boardB_rep13@Sc#B.pgm");
+    Image("z@3/boardB_rep14@ScaleC.pgm");
+    ScanOfflineImageFolders("c:\\offline");
+    const std::vector<std::string> candidates = OfflineCandidates("boardB");
+    ASSERT_EQ(candidates.size(), 3u);
+
+    // What the GUI lists, and the index of ScaleC's entry there.
+    std::vector<std::string> listed;
+    std::string offer;
+    for (const std::string& candidate : candidates)
+        if (candidate.find('#') == std::string::npos)
+        {
+            listed.push_back(candidate);
+            offer += "#" + candidate;
+        }
+    ASSERT_EQ(listed.size(), 2u);
+    const int pick = listed[0].find("ScaleC") != std::string::npos ? 0 : 1;
+
+    desk.answers = {3, pick};
+    EXPECT_TRUE(ChooseOfflineImageSet("boardB"));
+    ASSERT_EQ(desk.questions.size(), 2u);
+    EXPECT_EQ(desk.questions[1], offer);
+    EXPECT_EQ(GetOfflineReportNumber(), 14);
+    EXPECT_STREQ(get_scale_name(), "ScaleC");
+}
+
 } // namespace

@@ -1,5 +1,5 @@
-// The IKT4 object's methods that work in place, on a real control object
-// with a machine I/O that records its outputs.
+// The IKT4 object's methods that work in place, called in their request
+// frame on a real control object with a machine I/O that records its outputs.
 
 #include "engine/cominterfaces/kt4/CIKT4.h"
 #include "engine/cominterfaces/kt4/links/StartupLinks.h"
@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -66,7 +67,9 @@ protected:
 
     FakeMachineIO* io_ = new FakeMachineIO;
     CGlobalInfo info_;
-    CIKT4 kt4_{control_.get()};
+    std::unique_ptr<CInterfaceImplBase> object_ =
+        kyv::comobject::IKT4Operations::Make<CIKT4>(control_.get());
+    kyv::comobject::IKT4Calls kt4_{static_cast<CIKT4&>(*object_)};
 };
 
 TEST_F(InPlaceMethods, PassThroughSwitchesTheRailsOutputsAndAlwaysAsksForFreshInputs)

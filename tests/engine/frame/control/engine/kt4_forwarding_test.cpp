@@ -5,7 +5,11 @@
 #include "EngineStartupFixture.h"
 
 #include "engine/comobject/ComKT4.h"
-#include "platform/com/Conversions.h"
+#include "engine/comobject/operations/InstallImplementation.h"
+#include "engine/comobject/operations/ParameterConversions.h"
+#include "engine/frame/control/Control.h"
+#include "engine/frame/control/InspectAllResults.h"
+#include "engine/frame/control/SystemState.h"
 #include "support/ComArrays.h"
 #include "support/IdleKT4.h"
 
@@ -24,11 +28,15 @@ using kyv::com::Bstr;
 using kyv::com::Variant;
 
 // Records each call with its arguments as one line, answers 5 ("refused")
-// for everything, and writes only what the test asks for.
+// for everything, and writes only what the test asks for. Its start-up
+// request leaves the machine waiting for boards, as the engine's own does, so
+// that every call is admitted.
 class RecordingKT4 : public IdleKT4
 {
 public:
     using IdleKT4::IdleKT4;
+    using Ints = std::vector<std::int32_t>;
+    using Texts = std::vector<std::string>;
 
     static inline std::mutex mutex;
     static inline std::vector<std::string> calls;
@@ -43,8 +51,7 @@ public:
         requestId.reset();
         applicationMode.reset();
         lists = {};
-        InstallInterfaceFactory(0, [](CControl* control)
-                                { return std::make_unique<RecordingKT4>(control); });
+        kyv::comobject::InstallImplementation<RecordingKT4>();
     }
     static std::vector<std::string> Calls()
     {
@@ -52,35 +59,50 @@ public:
         return calls;
     }
 
-    int SetInspectionMode(int mode, int rail) override
+    int SubmitStartupRequest() override
+    {
+        Control()->SystemState().SetState(kStateWaitingForBoard, 0);
+        return 0;
+    }
+    int SetInspectionMode(int mode, int rail, CRequestGuard&) override
     {
         return Record("SetInspectionMode " + std::to_string(mode) + " " + std::to_string(rail));
     }
-    int SetInspectionModeOpto(int mode) override
+    int SetInspectionModeOpto(int mode, CRequestGuard&) override
     {
         return Record("SetInspectionModeOpto " + std::to_string(mode));
     }
-    int StartInspectBoard(bool automatic, int* id) override
+    // A client's board inspection is never the automatic one (0).
+    int StartInspectBoard(int* id, CRequestGuard&) override
     {
         WriteId(id);
-        return Record("StartInspectBoard " + std::to_string(automatic));
+        return Record("StartInspectBoard " + std::to_string(false));
     }
-    int StartInspectAllOfDeviceType(const std::string& type, int* id) override
+    int StartInspectAllOfDeviceType(const std::string& type, int* id, CRequestGuard&) override
     {
         WriteId(id);
         return Record("StartInspectAllOfDeviceType [" + type + "]");
     }
-    int GetInspectAllResults(InspectAllResults* out) override
+    int GetInspectAllResults(Texts* designators, Texts* deviceTypes, Ints* heights, Ints* areas,
+                             Ints* volumes, Ints* xOffsets, Ints* yOffsets,
+                             Texts* errorTexts) override
     {
-        *out = lists;
+        *designators = lists.designators;
+        *deviceTypes = lists.deviceTypes;
+        *heights = lists.heights;
+        *areas = lists.areas;
+        *volumes = lists.volumes;
+        *xOffsets = lists.xOffsets;
+        *yOffsets = lists.yOffsets;
+        *errorTexts = lists.errorTexts;
         return Record("GetInspectAllResults");
     }
-    int StartRandR(bool shift, int iterations, int* id) override
+    int StartRandR(bool shift, int iterations, int* id, CRequestGuard&) override
     {
         WriteId(id);
         return Record("StartRandR " + std::to_string(shift) + " " + std::to_string(iterations));
     }
-    int StartRandRScript(const std::string& file, int* id) override
+    int StartRandRScript(const std::string& file, int* id, CRequestGuard&) override
     {
         WriteId(id);
         return Record("StartRandRScript [" + file + "]");
@@ -131,23 +153,15 @@ protected:
     ~KT4Forwarding() override
     {
         object_.ReleaseKT4();
-        InstallInterfaceFactory(0, {});
+        kyv::comobject::RemoveImplementation<RecordingKT4>();
     }
 };
 
-std::vector<std::int32_t> IntsOf(const Variant& variable)
-{
-    std::vector<std::int32_t> list;
-    IntVectorFromVariant(variable, list);
-    return list;
-}
-
-std::vector<std::string> TextsOf(const Variant& variable)
-{
-    std::vector<std::string> list;
-    StringVectorFromVariant(variable, list);
-    return list;
-}
+// The lists a variable holds, read with the forwarders' conversions.
+constexpr auto IntsOf = [](const Variant& variable)
+{ return kyv::comobject::convert::Ints(variable); };
+constexpr auto TextsOf = [](const Variant& variable)
+{ return kyv::comobject::convert::Texts(variable); };
 
 } // namespace
 

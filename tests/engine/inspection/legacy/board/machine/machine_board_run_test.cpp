@@ -7,6 +7,8 @@
 #include "BoardRunWorld.h"
 #include "MachineDevices.h"
 
+#include "engine/machineio/StageFixture.h"
+
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/TransmitQueue.h"
 
@@ -149,7 +151,7 @@ TEST_F(MachineBoardRun, ATwoPanelBoardIsAcquiredOnTheMachineAndInspectedPanelByP
         machinerun::kAcquisition +
         "<InspectionPlanGenerator><ScanSpeed>100</ScanSpeed></InspectionPlanGenerator>")))
         << inspectortest::LogHistory();
-    ASSERT_NO_FATAL_FAILURE(world->LoadTwoPanelBoard());
+    ASSERT_TRUE(world->LoadTwoPanelBoard());
     BoardEntryLinks links;
     int woiStart = -1;
     int woiHeight = -1;

@@ -29,7 +29,7 @@ TEST(BoardRun, ATwoPanelBoardReachesTheUnitPanelByPanel)
     BoardWorld& world = *made;
     ASSERT_TRUE(world.unit->Initialise(UnitSection(
         "<InspectionPlanGenerator><ScanSpeed>100</ScanSpeed></InspectionPlanGenerator>")));
-    ASSERT_NO_FATAL_FAILURE(world.LoadTwoPanelBoard());
+    ASSERT_TRUE(world.LoadTwoPanelBoard());
     BoardEntryLinks links;
 
     ClearLogHistory();

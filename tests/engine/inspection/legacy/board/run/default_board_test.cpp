@@ -21,7 +21,7 @@ TEST(DefaultBoard, TheActiveUnitLoadsTheViewFilesBoardFromCad)
     BoardWorld world([] { return std::make_unique<PasteAcquisition>(); });
     ASSERT_TRUE(world.unit->Initialise(UnitSection(
         "<InspectionPlanGenerator><ScanSpeed>100</ScanSpeed></InspectionPlanGenerator>")));
-    ASSERT_NO_FATAL_FAILURE(world.LoadTwoPanelBoard());
+    ASSERT_TRUE(world.LoadTwoPanelBoard());
     // One panel with the two-panel board's first location.
     kyv::testing::TempDrives::WriteFile(kyv::paths::ToNative("c:\\zqx\\cad\\single.plx"),
                                         "l 100 200 1\nL 900 200 1\n"

@@ -1,0 +1,32 @@
+#include "engine/cominterfaces/InterfaceObjects.h"
+
+#include "engine/cominterfaces/calibration/CICalibration.h"
+#include "engine/cominterfaces/database/CIDatabase.h"
+#include "engine/cominterfaces/display/CIDisplay.h"
+#include "engine/cominterfaces/inspect/CIInspect.h"
+#include "engine/cominterfaces/options/CIOptions.h"
+#include "engine/cominterfaces/stage/CIStage.h"
+#include "engine/comobject/operations/InstallImplementation.h"
+
+using kyv::comobject::InstallImplementation;
+using kyv::comobject::RemoveImplementation;
+
+void InstallInterfaceObjects()
+{
+    InstallImplementation<CIDisplay>();
+    InstallImplementation<CIStage>();
+    InstallImplementation<CIDatabase>();
+    InstallImplementation<CIOptions>();
+    InstallImplementation<CIInspect>();
+    InstallImplementation<CICalibration>();
+}
+
+void RemoveInterfaceObjects()
+{
+    RemoveImplementation<CIDisplay>();
+    RemoveImplementation<CIStage>();
+    RemoveImplementation<CIDatabase>();
+    RemoveImplementation<CIOptions>();
+    RemoveImplementation<CIInspect>();
+    RemoveImplementation<CICalibration>();
+}

@@ -1,0 +1,262 @@
+#include "engine/cominterfaces/stage/CIStage.h"
+
+#include "engine/cominterfaces/stage/DisplayToTable.h"
+#include "engine/cominterfaces/stage/StageSteps.h"
+#include "engine/frame/control/Control.h"
+#include "engine/frame/control/RequestGates.h"
+#include "engine/frame/log/Log.h"
+#include "engine/frame/startup/GlobalInfo.h"
+#include "engine/image/display/BaseDisplay.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
+#include "engine/image/legacy/screen/ScreenDrawing.h"
+#include "engine/machineio/legacy/XyHoming.h"
+#include "engine/machineio/legacy/XyTable.h"
+#include "engine/paste/calibration/PasteScales.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+using kyv::cominterfaces::DisplayStep;
+using kyv::cominterfaces::MoveOption;
+using kyv::cominterfaces::StepOf;
+
+namespace
+{
+
+constexpr int kLargeStep = 0;
+// The pause between two pan steps, in which a stop is noticed.
+constexpr int kPanPauseMilliseconds = 50;
+
+class CStagePanRequest : public CAsynchRequest
+{
+public:
+    int direction = 0;
+};
+
+void LogStage(const char* function, const char* format, auto... arguments)
+{
+    LogMessage(function, "general", LOG_LEVEL_GENERAL, LOG_NEITHER, format, arguments...);
+}
+
+CBaseDisplay* EngineDisplay()
+{
+    CGlobalInfo* info = TheGlobalInfo();
+    return info != nullptr ? info->GetDisplay() : nullptr;
+}
+
+// Pans the display by the step while the new pan origin stays inside the
+// image; with `onlyZoomed` only while the display shows a zoomed part.
+bool PanDisplay(const DisplayStep& step, bool onlyZoomed)
+{
+    CBaseDisplay* display = EngineDisplay();
+    const CSharedDisplayBitmap* bitmap = display != nullptr ? display->Bitmap() : nullptr;
+    if (bitmap == nullptr)
+        return false;
+    if (onlyZoomed && (bitmap->Zoom() <= 1 || bitmap->IsFitMode()))
+        return false;
+    const long x = static_cast<long>(bitmap->PanX()) + step.dx;
+    const long y = static_cast<long>(bitmap->PanY()) + step.dy;
+    if (x < 0 || y < 0 || x >= display->Width() || y >= display->Height())
+        return false;
+    if (!display->SetPan(static_cast<int>(x), static_cast<int>(y)))
+        return false;
+    display->Refresh();
+    return true;
+}
+
+// Moves the table by the step's pixels in microns when the software limits
+// allow its target; the layer's answer, or -2 when the limits refuse.
+int MoveTableBy(const DisplayStep& step)
+{
+    const kyv::cominterfaces::TablePoint delta =
+        kyv::cominterfaces::DisplayStepToTable(step.dx, step.dy, older_paste_scales());
+    int x = 0;
+    int y = 0;
+    xy_location(&x, &y);
+    if (!xy_check_limits(x + delta.x, y + delta.y))
+        return -2;
+    return xy_move_rel(delta.x, delta.y);
+}
+
+// The layer's text of an acceleration ("%lf"); false for a value that is not
+// finite and above 0, or whose text does not fit or reads back as 0.
+template <std::size_t Size> bool AccelerationText(double value, char (&text)[Size])
+{
+    if (!std::isfinite(value) || value <= 0)
+        return false;
+    const int length = std::snprintf(text, Size, "%lf", value);
+    return length > 0 && static_cast<std::size_t>(length) < Size && std::atof(text) > 0;
+}
+
+} // namespace
+
+int CIStage::Move(int direction, int moveSize, int moveOption, int* xMove, int* yMove)
+{
+    const auto step = StepOf(direction, moveSize);
+    if (!step || moveOption < 0 || moveOption > static_cast<int>(MoveOption::NeverMoveStage))
+    {
+        LogStage("IStage::Move", "refused: direction %d, size %d, option %d", direction, moveSize,
+                 moveOption);
+        return 0;
+    }
+    const auto option = static_cast<MoveOption>(moveOption);
+    bool moved = false;
+    if (option == MoveOption::NeverMoveStage)
+        moved = PanDisplay(*step, false);
+    else if (option == MoveOption::Either && PanDisplay(*step, true))
+        moved = true;
+    else
+        moved = MoveTableBy(*step) >= 0;
+    if (moved)
+    {
+        *xMove = step->dx;
+        *yMove = step->dy;
+    }
+    return 0;
+}
+
+int CIStage::StartPan(int direction, CRequestGuard& admission)
+{
+    if (!StepOf(direction, kLargeStep))
+    {
+        LogStage("IStage::StartPan", "refused: direction %d", direction);
+        return 0;
+    }
+    auto request = std::make_unique<CStagePanRequest>();
+    request->direction = direction;
+    int requestId = -1;
+    admission.SubmitAsynch(std::move(request), &CIStage::PanRequest, &requestId);
+    return 0;
+}
+
+void CIStage::PanRequest(CAsynchRequest& request)
+{
+    const int direction = static_cast<CStagePanRequest&>(request).direction;
+    const DisplayStep step = *StepOf(direction, kLargeStep);
+    CControl* control = request.Guard() != nullptr ? request.Guard()->Control() : TheControl();
+    while (control != nullptr)
+    {
+        const int result = MoveTableBy(step);
+        if (result < 0)
+        {
+            LogStage("IStage::StartPan", "the move was refused (%d): panning ends", result);
+            return;
+        }
+        XYWait();
+        if (control->WaitForStopOrKill(false, kPanPauseMilliseconds) != 0)
+            return;
+    }
+}
+
+int CIStage::Home(CRequestGuard& admission)
+{
+    int requestId = -1;
+    admission.SubmitAsynch(std::make_unique<CAsynchRequest>(), &CIStage::HomeRequest, &requestId);
+    return 0;
+}
+
+void CIStage::HomeRequest(CAsynchRequest& request)
+{
+    CControl* control = request.Guard() != nullptr ? request.Guard()->Control() : TheControl();
+    set_xy_home_status(-1);
+    kyv::machineio::HomeLimits limits;
+    limits.attempts = xy_table_settings().home_attempts;
+    limits.stopped = [control] { return control != nullptr && control->StopAsynchEvent().IsSet(); };
+    go_home_limited(1, nullptr, limits);
+}
+
+int CIStage::ReInitialise()
+{
+    xy_reinit(0);
+    return 0;
+}
+
+int CIStage::GetAccelerations(double* xAcceleration, double* yAcceleration)
+{
+    const XyTableSettings& settings = xy_table_settings();
+    *xAcceleration = std::atof(settings.acceleration_x);
+    *yAcceleration = std::atof(settings.acceleration_y);
+    return 0;
+}
+
+int CIStage::SetAccelerations(double xAcceleration, double yAcceleration)
+{
+    XyTableSettings& settings = xy_table_settings();
+    char x[sizeof settings.acceleration_x];
+    char y[sizeof settings.acceleration_y];
+    if (!AccelerationText(xAcceleration, x) || !AccelerationText(yAcceleration, y))
+    {
+        LogStage("IStage::SetAccelerations", "refused: %g %g (each must be above 0)", xAcceleration,
+                 yAcceleration);
+        return 0;
+    }
+    std::memcpy(settings.acceleration_x, x, sizeof x);
+    std::memcpy(settings.acceleration_y, y, sizeof y);
+    xy_apply_speeds();
+    return 0;
+}
+
+int CIStage::AreLimitsEnabled(bool* limitsEnabled)
+{
+    *limitsEnabled = xy_limits_enabled() != 0;
+    return 0;
+}
+
+int CIStage::GetXYCoordinates(int* physicalX, int* physicalY, int* logicalX, int* logicalY)
+{
+    xy_location(physicalX, physicalY);
+    xy_last_scan_target(logicalX, logicalY);
+    return 0;
+}
+
+int CIStage::GetXYTableHome(bool* homed)
+{
+    *homed = get_xy_home_status() == 0;
+    return 0;
+}
+
+int CIStage::EnableXYTable(bool enable)
+{
+    // xy_init clears the disabled mark and enables the driver.
+    if (enable)
+        xy_init();
+    else
+        xy_disable();
+    return 0;
+}
+
+int CIStage::SetCrosshairState(bool state)
+{
+    if (state)
+    {
+        show_centre_crosshair_only();
+    }
+    else
+    {
+        ip_reset_graphics();
+        refresh_screen();
+    }
+    return 0;
+}
+
+int CIStage::HomeZAxis()
+{
+    xy_home_z();
+    XYWait();
+    return 0;
+}
+
+int CIStage::MoveToRealPoint(int x, int y)
+{
+    CHardwareGate gate(Control());
+    if (!gate.Admitted())
+    {
+        LogStage("IStage::MoveToRealPoint", "refused: the machine is in use or stopped");
+        return 0;
+    }
+    xy_move_abs_checked(x, y);
+    return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The older results module's answers to the machine I/O and the board
+// requests: the OPTO22 board cycle's bad items and result writing, the
+// machine status's board count and results-writing mode, the inspect-all
+// request's result switches; and the machine I/O's answer to the results
+// (the automatic board cycle writes a board's results itself).
+
+#include "engine/cominterfaces/kt4/links/BoardRequestLinks.h"
+#include "engine/machineio/links/BoardCycleLinks.h"
+#include "engine/machineio/links/NeighbourLinks.h"
+#include "engine/results/links/ResultsMachineLink.h"
+
+class BoardResultsForOpto22 : public BoardResultsLink
+{
+public:
+    int BadItems() override;
+    void DumpResultsData() override;
+};
+
+class BoardCountForMachine : public BoardCountLink
+{
+public:
+    std::optional<int> BoardCount() override;
+    // The results logging of the board options.
+    void SetResultsWritingMode(int mode) override;
+};
+
+// The inspect-all request's switches of the results (the repeatability
+// requests keep their owner's answers).
+class BoardRequestsForEngine : public BoardRequestLinks
+{
+public:
+    // A unit run: the report's offsets are the unit's.
+    std::optional<bool> OffsetReportUnitRun() override;
+    void SetResultsDump(bool on) override;
+};
+
+class MachineForResults : public ResultsMachineLink
+{
+public:
+    bool AutoRunInputOn() override;
+};

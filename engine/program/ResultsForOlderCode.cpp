@@ -1,0 +1,115 @@
+#include "engine/program/ResultsForOlderCode.h"
+
+#include "engine/board/BoardElements.h"
+#include "engine/frame/barcode/BaseBarcode.h"
+#include "engine/frame/startup/GlobalInfo.h"
+#include "engine/frame/startup/ProcessObjects.h"
+#include "engine/results/ResultsStore.h"
+#include "engine/results/legacy/barcodes/BarcodeHistoryEntries.h"
+#include "engine/results/legacy/barcodes/BoardBarcodes.h"
+#include "engine/results/legacy/endofboard/BoardCounters.h"
+#include "engine/results/legacy/endofboard/OlderResultsServices.h"
+#include "engine/results/legacy/numbering/ReportNumbering.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace
+{
+
+constexpr char kResultColour = 'M';
+
+} // namespace
+
+std::optional<bool> ResultsForBoardCode::HasDuplicateResult(const std::string& rowName)
+{
+    const ResultsStore* store = TheResultsStore();
+    if (store == nullptr)
+        return false;
+    int named = 0;
+    store->ForEachCommitted(
+        [&](const ResultRecord& record)
+        {
+            if (record.location != nullptr && record.location->name == rowName)
+                ++named;
+        });
+    return named > 1;
+}
+
+std::optional<char> ResultsForBoardCode::ResultColourCode(int /*row*/, int /*mode*/)
+{
+    return kResultColour;
+}
+
+std::optional<int> ResultsForBoardCode::ReportFileNumber()
+{
+    return get_rep_file_number();
+}
+
+std::optional<int> ResultsForBoardCode::MultiBarcodeMode()
+{
+    return get_multi_barcode_mode();
+}
+
+std::optional<int> ResultsForBoardCode::NoBarcodeOnBlockSkip()
+{
+    return get_no_barcode_on_block_skip();
+}
+
+std::optional<int> ResultsForBoardCode::MinPanel()
+{
+    return get_min_panel();
+}
+
+std::optional<int> ResultsForBoardCode::MaxPanel()
+{
+    return get_max_panel();
+}
+
+std::optional<int> ResultsForBoardCode::CurrentLineEntry()
+{
+    return get_current_line_entry();
+}
+
+std::optional<int> ResultsForBoardCode::BarcodeSlotForLine(int line, int position)
+{
+    return barcode_slot_for_line(line, position);
+}
+
+bool ResultsForBoardCode::InsertBarcode(int slot, int position, const std::string& text)
+{
+    CGlobalInfo* info = TheGlobalInfo();
+    CBaseBarcode* reader = info != nullptr ? info->GetBarcode() : nullptr;
+    return reader != nullptr && reader->InsertBarcode(slot, position, text);
+}
+
+std::optional<int> ResultsForBoardCode::PlaceBarcodeData()
+{
+    return place_barcode_data();
+}
+
+int ResultsLaneForCadPair::CurrentLane()
+{
+    return get_conveyor_line();
+}
+
+std::optional<int> ReportNumberForEngine::ReportFileNumber()
+{
+    return get_rep_file_number();
+}
+
+std::optional<int> FiducialRunForEngine::DiskSpaceAvailable()
+{
+    const long long space = get_disk_space_available();
+    return static_cast<int>(std::min<long long>(space, INT_MAX));
+}
+
+std::optional<std::string> FiducialRunForEngine::HostBoardBarcode()
+{
+    return announce_board_barcode();
+}
+
+int ControlServicesForEngine::CurrentResultRow()
+{
+    return get_current_result_row();
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The older results module's answers to the code below it: the board code's
+// report number, barcode settings, panel range, barcode placement, history
+// slots and board-map colours; the conveyor lane of the CAD pair; the
+// inspection's report number; the fiducial location's disk space and host
+// barcode; the control code's current result row.
+
+#include "engine/board/links/ResultsLink.h"
+#include "engine/frame/links/ControlLinks.h"
+#include "engine/inspection/legacy/board/links/CadPairLink.h"
+#include "engine/inspection/links/FiducialRunLink.h"
+#include "engine/inspection/links/InspectorLinks.h"
+
+class ResultsForBoardCode : public ResultsLink
+{
+public:
+    // A row has a duplicate result when two committed records name it.
+    std::optional<bool> HasDuplicateResult(const std::string& rowName) override;
+    // Every row's result is drawn in the result colour "M".
+    std::optional<char> ResultColourCode(int row, int mode) override;
+    std::optional<int> ReportFileNumber() override;
+    std::optional<int> MultiBarcodeMode() override;
+    std::optional<int> NoBarcodeOnBlockSkip() override;
+    std::optional<int> MinPanel() override;
+    std::optional<int> MaxPanel() override;
+    std::optional<int> CurrentLineEntry() override;
+    std::optional<int> BarcodeSlotForLine(int line, int position) override;
+    bool InsertBarcode(int slot, int position, const std::string& text) override;
+    std::optional<int> PlaceBarcodeData() override;
+};
+
+// The board's conveyor line is the lane of a dual-lane pair.
+class ResultsLaneForCadPair : public CadPairLink
+{
+public:
+    int CurrentLane() override;
+};
+
+class ReportNumberForEngine : public ReportNumberLink
+{
+public:
+    std::optional<int> ReportFileNumber() override;
+};
+
+// The fiducial location's questions; the results answer theirs.
+class FiducialRunForEngine : public FiducialRunLink
+{
+public:
+    std::optional<int> DiskSpaceAvailable() override;
+    std::optional<std::string> HostBoardBarcode() override;
+};
+
+// The control code's services; the results answer their row.
+class ControlServicesForEngine : public ControlServicesLink
+{
+public:
+    int CurrentResultRow() override;
+};

@@ -1,0 +1,63 @@
+#pragma once
+// The start-up's engine client: every engine call the start-up, its windows
+// and its shared procedures make, in the GUI's own values. Each raises the
+// run-time error of a failing call (error 91 while there is no engine
+// object).
+
+#include "gui/runtime/engine/EngineClient.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace gui
+{
+
+class StartupClient final : public EngineClient
+{
+public:
+    // Over the engine object the start-up took.
+    StartupClient() = default;
+    // Over an object of the caller's own (the hidden window's before the
+    // start-up takes it, the message pipe's).
+    explicit StartupClient(const EngineObject& object) : EngineClient(object) {}
+
+    // IKT4: connection, roots, version, modes, the message pipe.
+    QString Version() const;
+    QString InstallationRoot() const;
+    QString RegistryRoot() const;
+    struct Connection
+    {
+        int error = 0; // the engine's StartupError
+        QString errorText;
+    };
+    Connection Initialise(std::int32_t displayWindow, std::int32_t listBox) const;
+    void Release() const;
+    void SetInspectionMode(int mode, int rail) const;
+    void SetInspectionModeOpto(int mode) const;
+    int ApplicationMode() const;
+    void SetMessagePipeAsActive() const;
+    void AnswerMessage(int response) const;
+    void AnswerListQuestion(int selected) const;
+
+    // The data and the engine's settings the start-up reads.
+    int GeneralLogLevel() const;
+    void LoadAlternativeTypes() const;
+    // The engine's answer, unchecked: a failed save does not stop the caller.
+    HRESULT SaveAlternativeTypes() const;
+    QString BoardTemplate() const;
+    struct InspectionSummary
+    {
+        QString repFile;
+        QString barcode;
+        int boardsInspected = 0;
+    };
+    InspectionSummary SummaryDataOnInspections() const;
+    int RefPlaneVendor() const;
+    QString RefPlaneVendorName(int vendor) const;
+    void SetListBox(std::int32_t token) const;
+    bool IsOffline() const;
+    void CheckPLCProgramIsValid() const;
+};
+
+} // namespace gui

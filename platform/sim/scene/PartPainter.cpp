@@ -1,0 +1,192 @@
+#include "platform/sim/scene/PartPainter.h"
+
+#include "platform/sim/scene/SceneNoise.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace kyv::sim
+{
+
+namespace
+{
+
+constexpr int kSupersampling = 8;
+
+double Overlap(double a1, double a2, double b1, double b2)
+{
+    return std::max(0.0, std::min(a2, b2) - std::max(a1, b1));
+}
+
+// An angle that turns the rectangle onto the axes (a multiple of 90
+// degrees): the quarter turns, else -1.
+int QuarterTurns(double degrees)
+{
+    const double quarters = degrees / 90;
+    const double whole = std::round(quarters);
+    if (std::fabs(quarters - whole) > 1e-12)
+        return -1;
+    return static_cast<int>(std::fmod(std::fabs(whole), 2.0));
+}
+
+} // namespace
+
+PartPainter::PartPainter(int width, int height, double boardGrey)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), boardGrey_(boardGrey)
+{
+}
+
+PartPainter& PartPainter::Add(const PaintedRectangle& rectangle)
+{
+    rectangles_.push_back(rectangle);
+    return *this;
+}
+
+PartPainter& PartPainter::AddLead(double cx, double cy, double width, double height, double angle)
+{
+    return Add({cx, cy, width, height, angle, kPaintedLeadGrey});
+}
+
+PartPainter& PartPainter::AddPad(double cx, double cy, double width, double height, double angle)
+{
+    return Add({cx, cy, width, height, angle, kPaintedPadGrey});
+}
+
+PartPainter& PartPainter::AddTermination(double cx, double cy, double width, double height,
+                                         double angle)
+{
+    return Add({cx, cy, width, height, angle, kPaintedTerminationGrey});
+}
+
+PartPainter& PartPainter::AddBody(double cx, double cy, double width, double height, double angle)
+{
+    return Add({cx, cy, width, height, angle, kPaintedBodyGrey});
+}
+
+PartPainter& PartPainter::SetBlur(int window)
+{
+    blur_ = window;
+    return *this;
+}
+
+PartPainter& PartPainter::SetNoise(double sigma, std::uint64_t seed)
+{
+    noiseSigma_ = sigma;
+    noiseSeed_ = seed;
+    return *this;
+}
+
+void PartPainter::Cover(const PaintedRectangle& r, std::vector<double>& grey) const
+{
+    const double radians = r.angleDegrees * 3.141592653589793 / 180;
+    const double c = std::cos(radians);
+    const double s = std::sin(radians);
+    const int quarter = QuarterTurns(r.angleDegrees);
+    // Half extents on the image axes.
+    const double halfX = quarter == 0   ? r.width / 2
+                         : quarter == 1 ? r.height / 2
+                                        : (std::fabs(c) * r.width + std::fabs(s) * r.height) / 2;
+    const double halfY = quarter == 0   ? r.height / 2
+                         : quarter == 1 ? r.width / 2
+                                        : (std::fabs(s) * r.width + std::fabs(c) * r.height) / 2;
+    // The pixels the rectangle can touch, held to the picture.
+    const auto pixel = [](double v, int last)
+    { return static_cast<int>(std::clamp(std::floor(v), 0.0, static_cast<double>(last))); };
+    if (!(r.centreX + halfX >= 0 && r.centreX - halfX < width_ && r.centreY + halfY >= 0 &&
+          r.centreY - halfY < height_))
+        return;
+    const int xFrom = pixel(r.centreX - halfX, width_ - 1);
+    const int xTo = pixel(r.centreX + halfX, width_ - 1);
+    const int yFrom = pixel(r.centreY - halfY, height_ - 1);
+    const int yTo = pixel(r.centreY + halfY, height_ - 1);
+    for (int y = yFrom; y <= yTo; ++y)
+        for (int x = xFrom; x <= xTo; ++x)
+        {
+            double share = 0;
+            if (quarter >= 0)
+                share = Overlap(r.centreX - halfX, r.centreX + halfX, x, x + 1.0) *
+                        Overlap(r.centreY - halfY, r.centreY + halfY, y, y + 1.0);
+            else
+            {
+                int inside = 0;
+                for (int j = 0; j < kSupersampling; ++j)
+                    for (int i = 0; i < kSupersampling; ++i)
+                    {
+                        const double dx = x + (i + 0.5) / kSupersampling - r.centreX;
+                        const double dy = y + (j + 0.5) / kSupersampling - r.centreY;
+                        const double u = dx * c + dy * s;
+                        const double v = -dx * s + dy * c;
+                        inside += std::fabs(u) <= r.width / 2 && std::fabs(v) <= r.height / 2;
+                    }
+                share = static_cast<double>(inside) / (kSupersampling * kSupersampling);
+            }
+            double& value = grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                                 static_cast<std::size_t>(x)];
+            value += share * (r.grey - value);
+        }
+}
+
+void PartPainter::Blur(std::vector<double>& grey) const
+{
+    if (blur_ <= 1 || width_ == 0 || height_ == 0)
+        return;
+    const int half = blur_ / 2;
+    std::vector<double> rows(grey.size());
+    const auto at = [&](const std::vector<double>& v, int x, int y)
+    {
+        x = std::clamp(x, 0, width_ - 1);
+        y = std::clamp(y, 0, height_ - 1);
+        return v[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                 static_cast<std::size_t>(x)];
+    };
+    const std::size_t w = static_cast<std::size_t>(width_);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+        {
+            double sum = 0;
+            for (int k = -half; k <= half; ++k)
+                sum += at(grey, x + k, y);
+            rows[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)] =
+                sum / (2 * half + 1);
+        }
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+        {
+            double sum = 0;
+            for (int k = -half; k <= half; ++k)
+                sum += at(rows, x, y + k);
+            grey[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)] =
+                sum / (2 * half + 1);
+        }
+}
+
+void PartPainter::Paint(unsigned char* pixels, int pitch) const
+{
+    std::vector<double> grey(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+                             boardGrey_);
+    for (const PaintedRectangle& r : rectangles_)
+        Cover(r, grey);
+    Blur(grey);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+        {
+            double value = grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                                static_cast<std::size_t>(x)];
+            if (noiseSigma_ > 0)
+                value += SeededGaussian(noiseSigma_, noiseSeed_, static_cast<std::uint64_t>(x),
+                                        static_cast<std::uint64_t>(y));
+            pixels[static_cast<std::ptrdiff_t>(y) * pitch + x] =
+                static_cast<unsigned char>(std::lround(std::clamp(value, 0.0, 255.0)));
+        }
+}
+
+std::vector<unsigned char> PartPainter::Paint() const
+{
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width_) *
+                                      static_cast<std::size_t>(height_));
+    Paint(pixels.data(), width_);
+    return pixels;
+}
+
+} // namespace kyv::sim

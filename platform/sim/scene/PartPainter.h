@@ -1,0 +1,73 @@
+#pragma once
+// Painted 2-D pictures of components for the component algorithms' tests:
+// a grey board with bright leads, pads and terminations and darker bodies,
+// each a rectangle at a sub-pixel place and a small angle, painted in the
+// order added (a later rectangle covers an earlier one by the share of each
+// pixel it covers). Axis-parallel edges are exact area coverage, as the
+// board scene's deposits; turned rectangles are 8 x 8 supersampled. A box
+// blur and the scene's seeded noise may follow.
+//
+// Coordinates are image pixels: pixel (x, y) covers [x, x + 1) x [y, y + 1),
+// y grows downward, and a positive angle turns a rectangle clockwise on the
+// screen about its centre.
+
+#include <cstdint>
+#include <vector>
+
+namespace kyv::sim
+{
+
+inline constexpr double kPaintedBoardGrey = 60;
+inline constexpr double kPaintedLeadGrey = 220;
+inline constexpr double kPaintedPadGrey = 170;
+inline constexpr double kPaintedTerminationGrey = 230;
+inline constexpr double kPaintedBodyGrey = 30;
+
+struct PaintedRectangle
+{
+    double centreX = 0;
+    double centreY = 0;
+    double width = 0;  // along x before turning
+    double height = 0; // along y before turning
+    double angleDegrees = 0;
+    double grey = 0;
+};
+
+class PartPainter
+{
+public:
+    PartPainter(int width, int height, double boardGrey = kPaintedBoardGrey);
+
+    PartPainter& Add(const PaintedRectangle& rectangle);
+    PartPainter& AddLead(double cx, double cy, double width, double height, double angle = 0);
+    PartPainter& AddPad(double cx, double cy, double width, double height, double angle = 0);
+    PartPainter& AddTermination(double cx, double cy, double width, double height,
+                                double angle = 0);
+    PartPainter& AddBody(double cx, double cy, double width, double height, double angle = 0);
+    // A box blur of window x window pixels (odd; 1 or less: none), the
+    // image's edge repeated beyond it.
+    PartPainter& SetBlur(int window);
+    // Gaussian noise of sigma grey levels, fixed by the seed and the pixel.
+    PartPainter& SetNoise(double sigma, std::uint64_t seed);
+
+    // The picture, rounded and held to 0..255, rows `pitch` bytes apart.
+    void Paint(unsigned char* pixels, int pitch) const;
+    std::vector<unsigned char> Paint() const;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+private:
+    void Cover(const PaintedRectangle& rectangle, std::vector<double>& grey) const;
+    void Blur(std::vector<double>& grey) const;
+
+    int width_;
+    int height_;
+    double boardGrey_;
+    std::vector<PaintedRectangle> rectangles_;
+    int blur_ = 0;
+    double noiseSigma_ = 0;
+    std::uint64_t noiseSeed_ = 0;
+};
+
+} // namespace kyv::sim

@@ -1,0 +1,159 @@
+// The methods not built, on the real engine process over the bus: after the
+// start-up every method of the interfaces beside IKT4 that has no body
+// answers "not implemented" (E_NOTIMPL), whatever it is given, and the
+// engine serves on.
+
+#include "Kt4BusWorld.h"
+
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace
+{
+
+using namespace kt4_bus;
+
+constexpr std::int32_t kNotImplemented = static_cast<std::int32_t>(0x80004001);
+
+// The methods whose bodies are built (the options, stage and start-up
+// objects): their own tests cover them.
+const std::set<std::string> kBuilt = {
+    "Veskor.IDisplay.SetListBox",
+    "Veskor.IInspect.IsOffline",
+    "Veskor.IDatabase.LoadAlternativeTypes",
+    "Veskor.ICalibration.CheckPLCProgramIsValid",
+    "Veskor.IOptions.GetInspGraphicsMode",
+    "Veskor.IOptions.SetInspGraphicsMode",
+    "Veskor.IOptions.GetMaxAllowedErrors",
+    "Veskor.IOptions.GetMaxSavedErrorImages",
+    "Veskor.IOptions.SetMaxSavedErrorImages",
+    "Veskor.IOptions.GetSetAOFEnabled",
+    "Veskor.IOptions.GeneralLog",
+    "Veskor.IOptions.GetGeneralLogLevel",
+    "Veskor.IOptions.SetGeneralLogLevel",
+    "Veskor.IOptions.GetProXMLValues",
+    "Veskor.IOptions.IsPyramidFileEnabled",
+    "Veskor.IStage.Move",
+    "Veskor.IStage.StartPan",
+    "Veskor.IStage.Home",
+    "Veskor.IStage.ReInitialise",
+    "Veskor.IStage.GetAccelerations",
+    "Veskor.IStage.SetAccelerations",
+    "Veskor.IStage.AreLimitsEnabled",
+    "Veskor.IStage.GetXYCoordinates",
+    "Veskor.IStage.GetXYTableHome",
+    "Veskor.IStage.EnableXYTable",
+    "Veskor.IStage.SetCrosshairState",
+    "Veskor.IStage.HomeZAxis",
+    "Veskor.IStage.MoveToRealPoint",
+};
+
+// The value of attribute `name` in the element text `element`.
+std::string Attribute(const std::string& element, const std::string& name)
+{
+    const std::string key = " " + name + "=\"";
+    const std::size_t start = element.find(key);
+    if (start == std::string::npos)
+        return {};
+    const std::size_t from = start + key.size();
+    return element.substr(from, element.find('"', from) - from);
+}
+
+// Each method of the engine's interfaces but IKT4 and the session's, with
+// the signature letters of its inputs, from the engine's own introspection
+// (one element a line).
+std::map<std::string, std::string> MethodsToCall(const std::string& xml)
+{
+    std::map<std::string, std::string> methods;
+    std::istringstream lines(xml);
+    std::string line, interface, method;
+    while (std::getline(lines, line))
+    {
+        if (line.find("<interface ") != std::string::npos)
+            interface = Attribute(line, "name");
+        else if (line.find("<method ") != std::string::npos)
+        {
+            method = interface + "." + Attribute(line, "name");
+            if (interface.rfind("Veskor.I", 0) == 0 && interface != "Veskor.IKT4" &&
+                interface != "Veskor.ISession")
+                methods[method];
+        }
+        else if (line.find("<arg ") != std::string::npos && methods.count(method) &&
+                 Attribute(line, "direction") == "in")
+            methods[method] += Attribute(line, "type");
+    }
+    return methods;
+}
+
+// The method called with a neutral value for each input (0, "", an empty
+// variant); its HRESULT, or a text naming what went wrong.
+std::string Answer(sdbus::IProxy& proxy, const std::string& method, const std::string& letters)
+{
+    const std::size_t dot = method.rfind('.');
+    auto call = proxy.createMethodCall(method.substr(0, dot), method.substr(dot + 1));
+    for (const char letter : letters)
+    {
+        switch (letter)
+        {
+        case 'i':
+            call << std::int32_t{0};
+            break;
+        case 'n':
+            call << std::int16_t{0};
+            break;
+        case 'd':
+            call << 0.0;
+            break;
+        case 's':
+            call << std::string();
+            break;
+        case 'v':
+            call << sdbus::Variant(sdbus::Signature(""));
+            break;
+        default:
+            return std::string("no neutral value of type ") + letter;
+        }
+    }
+    try
+    {
+        auto reply = proxy.callMethod(call, 60'000'000);
+        std::int32_t hresult = 0;
+        reply >> hresult;
+        return std::to_string(hresult);
+    }
+    catch (const sdbus::Error& error)
+    {
+        return error.getName() + ": " + error.getMessage();
+    }
+}
+
+} // namespace
+
+TEST_F(Kt4OnTheBus, EveryMethodOfAnInterfaceWithoutItsObjectIsNotImplemented)
+{
+    WriteInstallation();
+    ASSERT_TRUE(Start());
+    auto connection = sdbus::createSessionBusConnection();
+    auto proxy = sdbus::createProxy(*connection, "Veskor.KT4", "/KT4");
+    std::string xml;
+    proxy->callMethod("Introspect")
+        .onInterface("org.freedesktop.DBus.Introspectable")
+        .storeResultsTo(xml);
+
+    const std::map<std::string, std::string> methods = MethodsToCall(xml);
+    // The fifteen interfaces beside IKT4: 444 methods in all, 23 of them IKT4's.
+    EXPECT_EQ(methods.size(), 421u);
+    std::size_t notBuilt = 0;
+    for (const auto& [method, letters] : methods)
+    {
+        if (kBuilt.count(method) != 0)
+            continue;
+        ++notBuilt;
+        EXPECT_EQ(Answer(*proxy, method, letters), std::to_string(kNotImplemented)) << method;
+    }
+    EXPECT_EQ(notBuilt, 421u - kBuilt.size());
+
+    EXPECT_NE(Call("GetVersion").find("3.1.6.02.KRV"), std::string::npos);
+    EXPECT_NE(GeneralLog().find("IOptions::IsLogEnabled: not built"), std::string::npos);
+}
