@@ -405,6 +405,13 @@ void CControl::RequestKill()
     killRequest_->Set();
 }
 
+void CControl::EndEngineThreads()
+{
+    RequestKill();
+    DropWatcher();
+    EndWorkers();
+}
+
 void CControl::SetAofAnswer(int answer)
 {
     aofAnswer_.store(answer);

@@ -129,6 +129,9 @@ public:
 
     // Sets the kill request: every engine thread ends.
     void RequestKill();
+    // Sets the kill request and joins the machine watcher and the workers;
+    // a running request ends when it returns. The interface objects stay.
+    void EndEngineThreads();
 
     CTransmitQueue* EventPump() const { return eventPump_.get(); }
     CSystemState& SystemState() const { return *systemState_; }

@@ -91,6 +91,11 @@ int CZQXFrame::Release()
     LogMessage("CZQXFrame::Release", "general", LOG_LEVEL_GENERAL, LOG_ENTERING, nullptr);
     if (CEventProcessor* processor = TheEventProcessor())
         processor->ProcessEvent(CEventProcessor::kShutDown);
+    // The shutdown saves what a running request may still be changing (a
+    // start-up still loading the scales, say): it waits for every engine
+    // thread to end.
+    if (CControl* control = globalInfo_ ? globalInfo_->GetControl() : nullptr)
+        control->EndEngineThreads();
     quick_zqx_exit();
     TearDown();
     LogMessage("CZQXFrame::Release", "general", LOG_LEVEL_GENERAL, LOG_EXITING, nullptr);
