@@ -186,6 +186,10 @@ TEST(PeerPrograms, TheLightingControllerAnswersOnItsLineAndEndsWhenItsInputClose
     PeerProcess peer({Program("sim_lighting"), "--revision", "4.2"});
     const std::string path = peer.FirstLine();
     ASSERT_FALSE(path.empty()) << peer.Log();
+    // Held open across the peer's end, so that the terminal's number cannot
+    // pass to another program's new terminal meanwhile.
+    const int line = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(line, 0) << path;
     {
         DriverSide driver(path);
         ASSERT_TRUE(driver.IsOpen()) << path;
@@ -195,8 +199,11 @@ TEST(PeerPrograms, TheLightingControllerAnswersOnItsLineAndEndsWhenItsInputClose
     peer.CloseInput();
     EXPECT_EQ(peer.WaitForEnd(), 0);
     EXPECT_NE(peer.Log().find("sim_lighting: received @RV*"), std::string::npos) << peer.Log();
-    // The pseudo-terminal went with it.
-    EXPECT_FALSE(std::filesystem::exists(path));
+    // The pseudo-terminal went with it: its line is hung up.
+    pollfd hangUp{line, POLLIN, 0};
+    EXPECT_EQ(::poll(&hangUp, 1, 5000), 1);
+    EXPECT_NE(hangUp.revents & POLLHUP, 0);
+    ::close(line);
 }
 
 TEST(PeerPrograms, ThePlcSendsItsInputWordsAndEndsOnSigtermWhenDetached)
