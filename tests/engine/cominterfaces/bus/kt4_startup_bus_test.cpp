@@ -176,15 +176,17 @@ TEST_F(Kt4OnThePlc, TheGuiStartUpMethodsAnswerAndTheVersionBlockIsLogged)
     EXPECT_EQ(CallOn("Veskor.IInspect", "IsOffline"), "in 0 0\n"); // the default root
     EXPECT_EQ(CallOn("Veskor.IOptions", "IsPyramidFileEnabled"), "in 0 0\n");
     EXPECT_EQ(CallOn("Veskor.ICalibration", "CheckPLCProgramIsValid"), "i 0\n");
-    EXPECT_NE(GeneralLog().find("PLC version block: 010203040506070809101112"), std::string::npos)
+    EXPECT_NE(GeneralLog().find("PLC version block: 0102030405060708090A0B0C"), std::string::npos)
         << GeneralLog();
 
-    // The loaded board's settings file, as tags and values ending with the
+    // The loaded board's settings file (the values the test wrote first, then
+    // those the board load added), as tags and values ending with the one
     // empty pair.
     const std::string reply =
         GdbusCall("GetProXMLValues", {"<@g ''>", "<@g ''>"}, "Veskor.IOptions");
-    EXPECT_NE(reply.find("['Active', 'Points', '']"), std::string::npos) << reply;
-    EXPECT_NE(reply.find("['false', '0', '']"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("<(0, ['Active', 'Points', '"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("<(0, ['false', '0', '"), std::string::npos) << reply;
+    EXPECT_EQ(BusMonitor::Count(reply, "', ''])>"), 2) << reply;
 }
 
 } // namespace
