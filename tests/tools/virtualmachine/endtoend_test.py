@@ -167,6 +167,16 @@ class EndToEnd(unittest.TestCase):
             self.assertEqual(self.stage("GetXYTableHome"), ["0"])
             self.assertEqual(enginebus.busctl("GetVersion")[1], "0")
 
+    def test_startup_homing_retries_past_the_limit_of_home(self):
+        self.prepare(CLEAN)
+        # The start-up's first four homings trip the drives: it tries on
+        # (beyond the three tries of the client's Home) until the table homes.
+        enginebus.set_activation_environment("KYV_SIM_FAULTS", "motion.home-fault=0 4")
+        with machine.EngineSession():
+            self.assertEqual(self.stage("GetXYTableHome"), ["-1"])
+            self.assertEqual(enginebus.busctl("GetSystemState")[1:], ["0", "1"],
+                             "not waiting for a board")
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
