@@ -134,9 +134,11 @@ int go_home_limited(int no_fid, int* home_result, const kyv::machineio::HomeLimi
         }
     }
 
-    // An emergency stop or a time-out is waited out, as long as the engine runs.
+    // An emergency stop or a time-out is waited out, as long as the engine
+    // runs and the client has not stopped its homing.
+    const auto stopped = [&ends] { return ends.stopped && ends.stopped(); };
     int waited = wait_xytable();
-    while (WaitedOut(waited) && !control.KillRequested())
+    while (WaitedOut(waited) && !control.KillRequested() && !stopped())
     {
         services.SleepSeconds(1);
         log_printf("find_xytable_edges: wait_xytable() = %d", waited);
@@ -153,7 +155,7 @@ int go_home_limited(int no_fid, int* home_result, const kyv::machineio::HomeLimi
             log_printf("go_home: stopped by the kill request");
             return -3;
         }
-        if (ends.stopped && ends.stopped())
+        if (stopped())
         {
             log_printf("go_home: stopped by the request's stop, the table is not homed");
             return -3;

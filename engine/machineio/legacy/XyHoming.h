@@ -13,7 +13,8 @@
 // retries).
 int go_home(int no_fid, int* home_result);
 // What ends a client's homing besides success and the kill request: at most
-// `attempts` tries (0: no limit), and `stopped` (when set) asked before each.
+// `attempts` tries (0: no limit), and `stopped` (when set) asked before each
+// and while an emergency stop or a time-out is waited out before the first.
 namespace kyv::machineio
 {
 struct HomeLimits

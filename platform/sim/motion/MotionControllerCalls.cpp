@@ -381,6 +381,9 @@ int mpiMotorAmpEnableSet(MpiMotor motor, int enabled)
     SIM_CALL("mpiMotorAmpEnableSet", motor.id, Kind::Motor)
     if (enabled != 0 && s.emergencyStop)
         return kMpiErrorNotInitialised;
+    // Switching an amplifier off clears a tripped fault, as on the drives.
+    if (enabled == 0)
+        s.homeTripped = false;
     s.amp[n] = enabled != 0;
     return kMpiOk;
 }

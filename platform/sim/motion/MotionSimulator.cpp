@@ -3,6 +3,7 @@
 #include "platform/sim/knobs/EnvironmentFaults.h"
 #include "platform/sim/motion/SimControllerState.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace kyv::sim
@@ -99,6 +100,34 @@ void MotionSimulator::SetStall(bool on)
     Lock lock(s.mutex);
     UpdateAll(s);
     s.stall = on;
+}
+
+void MotionSimulator::SetHomeFault(int skip, int times)
+{
+    State& s = TheState();
+    Lock lock(s.mutex);
+    s.homeFaultFirst = s.homings + skip + 1;
+    s.homeFaultLast = times < 0 ? LLONG_MAX : s.homeFaultFirst + times - 1;
+}
+
+void MotionSimulator::ClearHomeFault()
+{
+    State& s = TheState();
+    Lock lock(s.mutex);
+    s.homeFaultFirst = s.homeFaultLast = 0;
+}
+
+std::string MotionSimulator::HomeFaultText() const
+{
+    State& s = TheState();
+    Lock lock(s.mutex);
+    if (s.homeFaultLast <= s.homings)
+        return "none";
+    const long long skip = std::max(0LL, s.homeFaultFirst - s.homings - 1);
+    const long long times = s.homeFaultLast == LLONG_MAX
+                                ? -1
+                                : s.homeFaultLast - std::max(s.homeFaultFirst, s.homings + 1) + 1;
+    return std::to_string(skip) + " " + std::to_string(times);
 }
 
 void MotionSimulator::PlaceAxis(int axis, double raw)

@@ -34,7 +34,7 @@ public:
     void Reset(const MotionSimConfig& config = MotionSimConfig{});
 
     // The fault knobs as one table: drive-fault, position-error,
-    // emergency-stop, stall and fail-call (the setters below).
+    // emergency-stop, stall, home-fault and fail-call (the setters below).
     FaultKnobs<MotionSimulator> Knobs() { return {*this, FaultKnobRows()}; }
     static std::span<const FaultKnobRow<MotionSimulator>> FaultKnobRows();
 
@@ -55,6 +55,15 @@ public:
     void SetPositionError(bool on);
     void SetEmergencyStop(bool on);
     void SetStall(bool on);
+    // Homings skip+1 .. skip+times from now (times -1: all), counted by the
+    // X axis's homing search (a velocity move of X with its capture armed,
+    // one a homing), trip the amplifier fault at that search's start: the
+    // search stops at once in the error state and the status shows the
+    // fault until an amplifier is switched off.
+    void SetHomeFault(int skip, int times);
+    void ClearHomeFault();
+    // The homings still to trip, as "<skip> <times>", or "none".
+    std::string HomeFaultText() const;
 
     // Puts an axis at a raw position at once (a board pushed by hand).
     void PlaceAxis(int axis, double raw);

@@ -124,6 +124,13 @@ struct State
     bool positionError = false;
     bool emergencyStop = false;
     bool stall = false;
+    // Homings counted by the X axis's homing search (one each), the window
+    // of them that trips the amplifier fault, and whether it is tripped (the
+    // status shows it until an amplifier is switched off).
+    long long homings = 0;
+    long long homeFaultFirst = 0; // 1-based; 0: no window
+    long long homeFaultLast = 0;
+    bool homeTripped = false;
 
     bool absolutePositionReady = false;
     int absolutePositionSets = 0;
@@ -153,6 +160,11 @@ void UpdateMotion(State& s, int motion);
 int StartMotion(State& s, int motion, int type, const MpiMotionParams& params);
 // Stops every running motion where it is, in `state`.
 void StopRunning(State& s, int state);
+
+// Counts a homing when the motion is the X axis's homing search (a
+// velocity move of axis 0 with its capture armed); true when that homing
+// lies in the fault window, which trips the amplifier fault.
+bool CountHoming(State& s, const MotionState& m, int type);
 
 bool OnPositiveLimit(const State& s, int axis);
 bool OnNegativeLimit(const State& s, int axis);

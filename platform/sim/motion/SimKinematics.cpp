@@ -226,6 +226,8 @@ void ResetState(State& s, const MotionSimConfig& config)
     s.notifyCreated = s.eventManagerCreated = s.eventService = false;
     s.notifyMask = 0;
     s.driveFault = s.positionError = s.emergencyStop = s.stall = false;
+    s.homings = s.homeFaultFirst = s.homeFaultLast = 0;
+    s.homeTripped = false;
     s.absolutePositionReady = false;
     s.absolutePositionSets = 0;
     for (PulseChannel& channel : s.pulse)
@@ -393,6 +395,8 @@ int StartMotion(State& s, int index, int type, const MpiMotionParams& params)
         return kMpiErrorMotionType;
     }
 
+    const bool trips = CountHoming(s, m, base);
+
     MotionStartRecord record;
     record.motion = index;
     record.type = type;
@@ -404,9 +408,22 @@ int StartMotion(State& s, int index, int type, const MpiMotionParams& params)
     m.evaluated = 0;
     m.knots = std::move(knots);
     m.endless = endless || s.stall;
-    m.state = (s.driveFault || s.positionError || intoLimit) ? kMpiStateError : kMpiStateMoving;
+    const bool faulted = s.driveFault || s.positionError || trips;
+    m.state = (faulted || intoLimit) ? kMpiStateError : kMpiStateMoving;
     UpdateMotion(s, index);
     return kMpiOk;
+}
+
+bool CountHoming(State& s, const MotionState& m, int type)
+{
+    const bool searchesX = std::find(m.axes.begin(), m.axes.end(), 0) != m.axes.end();
+    if (type != kMpiMotionTypeVelocity || !searchesX || !s.capture[0].armed)
+        return false;
+    ++s.homings;
+    if (s.homings < s.homeFaultFirst || s.homings > s.homeFaultLast)
+        return false;
+    s.homeTripped = true;
+    return true;
 }
 
 bool OnPositiveLimit(const State& s, int axis)
@@ -429,7 +446,7 @@ std::uint32_t EventMaskOf(const State& s, int motion)
         if (OnNegativeLimit(s, axis))
             mask |= kMpiEventLimitHwNegative;
     }
-    if (s.driveFault)
+    if (s.driveFault || s.homeTripped)
         mask |= kMpiEventAmpFault;
     if (s.positionError)
         mask |= kMpiEventPositionError;

@@ -87,6 +87,31 @@ TEST_F(XyHomingTest, AKillRequestEndsTheWaitingAndTheRetries)
     EXPECT_EQ(result, 9);
 }
 
+TEST_F(XyHomingTest, AClientsHomingEndsAfterItsAttemptsOrItsStopAndOthersRetryOn)
+{
+    StartMei();
+    kyv::sim::MotionSimulator& controller = kyv::sim::Controller();
+    controller.SetHomeFault(0, 3);
+    kyv::machineio::HomeLimits limits;
+    limits.attempts = 2;
+    int result = 9;
+    EXPECT_EQ(go_home_limited(1, &result, limits), -3);
+    EXPECT_EQ(get_xy_home_status(), -1);
+    EXPECT_EQ(controller.Knobs().Value("home-fault"), "0 1"); // two homings tripped
+
+    // go_home's other callers retry until the table is homed.
+    EXPECT_EQ(go_home(1, nullptr), 0);
+    EXPECT_EQ(get_xy_home_status(), 0);
+    EXPECT_EQ(controller.Knobs().Value("home-fault"), "none");
+
+    // A stop ends the homing also while an emergency stop is waited out.
+    control.emergencyQuestions = 1 << 30;
+    limits.attempts = 0;
+    limits.stopped = [] { return true; };
+    EXPECT_EQ(go_home_limited(1, nullptr, limits), -3);
+    EXPECT_EQ(get_xy_home_status(), -1);
+}
+
 TEST_F(XyHomingTest, ParametersRoundTripThroughTheFile)
 {
     kyv::testing::TempDrives::WriteFile(

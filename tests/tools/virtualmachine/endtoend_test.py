@@ -101,13 +101,15 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(run.summary[0] + run.summary[1], len(truth), "passed and failed")
         self.assertEqual(sorted(set(f[1] for f in run.fails) - set(truth)), [])
 
+    def stage(self, method, *arguments):
+        """An IStage method that must answer S_OK; its outputs."""
+        reply = enginebus.busctl(method, *arguments, interface="Veskor.IStage")
+        self.assertEqual(reply[1], "0", f"{method} answered {reply}")
+        return reply[2:]
+
     def test_stage_jogs_moves_homes_and_keeps_its_accelerations(self):
         self.prepare(CLEAN)
-
-        def stage(method, *arguments):
-            reply = enginebus.busctl(method, *arguments, interface="Veskor.IStage")
-            self.assertEqual(reply[1], "0", f"{method} answered {reply}")
-            return reply[2:]
+        stage = self.stage
 
         def position():
             return [int(v) for v in stage("GetXYCoordinates")]
@@ -150,6 +152,30 @@ class EndToEnd(unittest.TestCase):
                                      "the end of homing")
             enginebus.wait_until_idle()
             self.assertEqual(stage("GetXYTableHome"), ["-1"])
+
+    def test_homing_fault_ends_home_after_its_attempts(self):
+        self.prepare(CLEAN)
+        # Every homing after the start-up's trips the drives' amplifier fault.
+        enginebus.set_activation_environment("KYV_SIM_FAULTS", "motion.home-fault=1 -1")
+        with machine.EngineSession() as session:
+            self.assertEqual(self.stage("GetXYTableHome"), ["-1"], "the start-up homed")
+            mark = session.monitor.mark()
+            self.stage("Home")
+            session.monitor.wait_for(mark, "EvAsynchRequest", lambda a: True, 300,
+                                     "the end of homing")
+            enginebus.wait_until_idle()
+            self.assertEqual(self.stage("GetXYTableHome"), ["0"])
+            self.assertEqual(enginebus.busctl("GetVersion")[1], "0")
+
+    def test_startup_homing_retries_past_the_limit_of_home(self):
+        self.prepare(CLEAN)
+        # The start-up's first four homings trip the drives: it tries on
+        # (beyond the three tries of the client's Home) until the table homes.
+        enginebus.set_activation_environment("KYV_SIM_FAULTS", "motion.home-fault=0 4")
+        with machine.EngineSession():
+            self.assertEqual(self.stage("GetXYTableHome"), ["-1"])
+            self.assertEqual(enginebus.busctl("GetSystemState")[1:], ["0", "1"],
+                             "not waiting for a board")
 
 
 if __name__ == "__main__":

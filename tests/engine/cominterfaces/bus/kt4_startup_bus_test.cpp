@@ -59,6 +59,17 @@ protected:
     kyv::sim::SimulatedPlc plc;
 };
 
+// One method of another interface than IKT4 called with busctl; its reply as
+// busctl prints it.
+std::string CallOn(const std::string& interface, const std::string& method,
+                   std::vector<std::string> arguments = {})
+{
+    std::vector<std::string> words = {"--user", "call", "Veskor.KT4", "/KT4", interface, method};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const auto result = RunTool("busctl", words);
+    return result.output + result.errorOutput;
+}
+
 TEST_F(Kt4OnTheBus, TheStartUpLoadsTheDefaultBoardIntoTheUnitAndWaitsForBoards)
 {
     WriteInstallation();
@@ -150,6 +161,32 @@ TEST_F(Kt4OnThePlc, DuringAnEmergencyStopNoBoardStartsAndTheAlarmIsCleared)
     EXPECT_EQ(IntAnswer("GetSystemState"), kWaitingForBoard);
     EXPECT_EQ(BusMonitor::Count(Monitor().Seen(), Event("EvAsynchRequest")), events)
         << Monitor().Seen();
+}
+
+TEST_F(Kt4OnThePlc, TheGuiStartUpMethodsAnswerAndTheVersionBlockIsLogged)
+{
+    // The PLC program's version block, six words from 1500.
+    for (int word = 0; word < 6; ++word)
+        plc.SetWord(1500 + word, 0x0102 + 0x0202 * word);
+    WriteInstallation();
+    ASSERT_TRUE(Start()) << Monitor().Seen();
+
+    EXPECT_EQ(CallOn("Veskor.IDisplay", "SetListBox", {"i", "4"}), "i 0\n");
+    EXPECT_EQ(CallOn("Veskor.IDatabase", "LoadAlternativeTypes"), "i 0\n");
+    EXPECT_EQ(CallOn("Veskor.IInspect", "IsOffline"), "in 0 0\n"); // the default root
+    EXPECT_EQ(CallOn("Veskor.IOptions", "IsPyramidFileEnabled"), "in 0 0\n");
+    EXPECT_EQ(CallOn("Veskor.ICalibration", "CheckPLCProgramIsValid"), "i 0\n");
+    EXPECT_NE(GeneralLog().find("PLC version block: 0102030405060708090A0B0C"), std::string::npos)
+        << GeneralLog();
+
+    // The loaded board's settings file (the values the test wrote first, then
+    // those the board load added), as tags and values ending with the one
+    // empty pair.
+    const std::string reply =
+        GdbusCall("GetProXMLValues", {"<@g ''>", "<@g ''>"}, "Veskor.IOptions");
+    EXPECT_NE(reply.find("<(0, ['Active', 'Points', '"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("<(0, ['false', '0', '"), std::string::npos) << reply;
+    EXPECT_EQ(BusMonitor::Count(reply, "', ''])>"), 2) << reply;
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 // The GUI's start-up against the real engine program on a private bus: the
 // engine is registered, activated by the GUI's first call, answers the
 // version the GUI was built for, and InitialiseKT4 answers 0. The engine's
-// methods that are not built yet answer E_NOTIMPL and go through the
-// start-up's error path without stopping it; the start-up then waits for the
-// engine's first EvAsynchRequest. Closing the GUI releases the engine, which
-// ends five seconds after the GUI has gone.
+// first EvAsynchRequest completes the start-up, which reaches the task
+// chooser without a box. Closing the GUI releases the engine, which ends
+// five seconds after the GUI has gone.
 
 #include "GuiTest.h"
 
@@ -121,15 +120,16 @@ TEST_F(RealEngine, StartsConnectsAndReleasesTheEngine)
         ASSERT_NE(EngineSession::Current(),
                   nullptr); // InitialiseKT4 answered 0: the interfaces were taken
         ASSERT_NE(LoadedInstance<frmTaskchooser>(), nullptr);
-        // Every box shown was an engine method that is not built yet.
-        for (const auto& shown : services.dialogs.ShownBoxes())
-            EXPECT_TRUE(
-                shown.prompt.contains(QStringLiteral("Not implemented"), Qt::CaseInsensitive))
-                << shown.prompt.toStdString();
 
-        // The engine's start-up sends no EvAsynchRequest yet: the splash stays.
-        EXPECT_FALSE(WaitUntil([] { return !initialisationPending; }, 2000));
-        EXPECT_NE(LoadedInstance<frmSplash>(), nullptr);
+        // The engine's start-up request ends: the splash goes and the task
+        // chooser shows, and no step of the start-up showed a box.
+        EXPECT_TRUE(WaitUntil([] { return !initialisationPending; }, 120000));
+        guitest::ProcessEvents();
+        EXPECT_EQ(LoadedInstance<frmSplash>(), nullptr);
+        ASSERT_NE(LoadedInstance<frmTaskchooser>(), nullptr);
+        EXPECT_TRUE(LoadedInstance<frmTaskchooser>()->isVisible());
+        for (const auto& shown : services.dialogs.ShownBoxes())
+            ADD_FAILURE() << "a box: " << shown.prompt.toStdString();
 
         std::vector<QString> unloaded;
         FormRegistry::OnUnloaded([&](const QString& name) { unloaded.push_back(name); });

@@ -51,10 +51,16 @@ TEST_F(MotionKnobs, KnobsSetThroughTheTableActAsTheirSetters)
     EXPECT_EQ(Controller().Knobs().Value("fail-call"), "none");
     ExpectKnobCases(Controller().Knobs(),
                     {{"fail-call", "mpiMotionStart 5 0 -1", "mpiMotionStart 5 0 -1"},
-                     {"fail-call", "none", "none"}});
+                     {"fail-call", "none", "none"},
+                     {"home-fault", "2", "2 1"},
+                     {"home-fault", "0 -1", "0 -1"},
+                     {"home-fault", "none", "none"}});
     ExpectKnobsRefuse(Controller().Knobs(), {{"stall", "sometimes"},
                                              {"fail-call", "mpiMotionStart"},
-                                             {"fail-call", "mpiMotionStart 5 0 0"}});
+                                             {"fail-call", "mpiMotionStart 5 0 0"},
+                                             {"home-fault", "1 0"},
+                                             {"home-fault", "-1"},
+                                             {"home-fault", "1 2 3"}});
 }
 
 TEST_F(MotionKnobs, PowerOnTakesTheEnvironmentsSettingsOfTheController)
