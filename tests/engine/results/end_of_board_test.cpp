@@ -23,11 +23,11 @@
 #include "engine/results/links/OlderInspectionLink.h"
 #include "engine/results/links/ResultsUnitLink.h"
 #include "support/FixedScales.h"
+#include "support/SiteProgramStubs.h"
 #include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <sstream>
@@ -127,8 +127,6 @@ protected:
     }
     ~EndOfBoard() override
     {
-        if (!savedPath_.empty())
-            setenv("PATH", savedPath_.c_str(), 1);
         SetResultsStore({});
         older_results_module().Reset();
         reset_older_config();
@@ -175,16 +173,6 @@ protected:
         TheResultsStore()->Commit();
     }
     fs::path Installed(const std::string& path) const { return drives_.DriveC() / "zqx" / path; }
-    // A site program in a folder put first in PATH for this test.
-    void StubProgram(const std::string& name, const std::string& script)
-    {
-        const fs::path folder = drives_.Root() / "bin";
-        TempDrives::WriteFile(folder / name, "#!/bin/sh\n" + script);
-        fs::permissions(folder / name, fs::perms::owner_all);
-        if (savedPath_.empty())
-            savedPath_ = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
-        setenv("PATH", (folder.string() + ":" + savedPath_).c_str(), 1);
-    }
     std::string LastBoardLogLine() const
     {
         std::istringstream log(ReadText(Installed("log/errors.log")));
@@ -201,7 +189,7 @@ protected:
     DeveloperCopies developer_;
     kyv::testing::FixedScales scales_{2.0, 2.0, 2.0};
     std::deque<Location> locations_;
-    std::string savedPath_;
+    kyv::testing::SiteProgramStubs stubs_{drives_.Root() / "bin"};
 };
 
 TEST_F(EndOfBoard, ReportFilesAndLogLinesMatchTheirGoldenFiles)
@@ -269,13 +257,13 @@ TEST_F(EndOfBoard, AReportIsReadBackFieldForField)
 
 TEST_F(EndOfBoard, DrawResultsWritesTheLogAndTicketBeforeTheReportAndRunsTheTicketProgram)
 {
-    StubProgram("error_proc.bat",
-                "c=\"$KYV_DRIVES/c\"\n"
-                "{ printf '%s\\n' \"$#:$1\"\n"
-                "  for f in zqx/log/errors.log tmp/error_ticket.txt zqx/rep/zqx001.rep "
-                "zqx/log/last_rep_file.txt; do\n"
-                "    if [ -e \"$c/$f\" ]; then echo \"present $f\"; else echo \"absent $f\"; fi\n"
-                "  done; } > \"$c/error_proc.txt\"\n");
+    stubs_.Add("error_proc.bat",
+               "c=\"$KYV_DRIVES/c\"\n"
+               "{ printf '%s\\n' \"$#:$1\"\n"
+               "  for f in zqx/log/errors.log tmp/error_ticket.txt zqx/rep/zqx001.rep "
+               "zqx/log/last_rep_file.txt; do\n"
+               "    if [ -e \"$c/$f\" ]; then echo \"present $f\"; else echo \"absent $f\"; fi\n"
+               "  done; } > \"$c/error_proc.txt\"\n");
     older_config().printerLevel = 2;
     AddBoard();
     draw_results(0, 0);

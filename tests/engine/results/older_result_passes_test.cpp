@@ -25,11 +25,11 @@
 #include "engine/results/legacy/verdict/FalseFails.h"
 #include "engine/results/links/LaserCheckLink.h"
 #include "support/FixedScales.h"
+#include "support/SiteProgramStubs.h"
 #include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -58,8 +58,6 @@ protected:
     }
     ~OlderResultPasses() override
     {
-        if (!savedPath_.empty())
-            setenv("PATH", savedPath_.c_str(), 1);
         panel_count = 1;
         SetResultsStore({});
         older_results_module().Reset();
@@ -88,19 +86,10 @@ protected:
         return TheResultsStore()->CommittedRecord(index, r) ? IntOf(r, column) : -1;
     }
     fs::path Installed(const std::string& path) const { return drives_.DriveC() / "zqx" / path; }
-    // A site program in a folder put first in PATH for this test.
-    void StubProgram(const std::string& name, const std::string& script)
-    {
-        const fs::path folder = drives_.Root() / "bin";
-        TempDrives::WriteFile(folder / name, "#!/bin/sh\n" + script);
-        fs::permissions(folder / name, fs::perms::owner_all);
-        savedPath_ = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
-        setenv("PATH", (folder.string() + ":" + savedPath_).c_str(), 1);
-    }
 
     TempDrives drives_;
     std::deque<Location> locations_;
-    std::string savedPath_;
+    kyv::testing::SiteProgramStubs stubs_{drives_.Root() / "bin"};
 };
 
 TEST(OlderSplitComponents, AChildPadsSuffixNamesTheEdgeSlotsItFeeds)
@@ -176,6 +165,60 @@ TEST_F(OlderResultPasses, AStickyBarcodeStandsInForFailedReads)
             EXPECT_EQ(get_current_barcode(), c.placed[i]) << "board " << i;
         }
     }
+}
+
+// A reader whose history holds A, B, C, newest first.
+class HistoryReader : public CBaseBarcode
+{
+public:
+    HistoryReader() : CBaseBarcode(BarcodeReaderSettings{}) {}
+    bool Initialise(int, int, int, int, int, const std::string&, std::string&) override
+    {
+        return true;
+    }
+    bool Release() override { return true; }
+    bool GetGoodBarcode(int, int, std::string& barcode) override
+    {
+        barcode = "A";
+        return true;
+    }
+    bool GetBarcode(int, int position, std::string& barcode, bool) override
+    {
+        const char* history[] = {"A", "B", "C"};
+        if (position < 0 || position > 2)
+            return false;
+        barcode = history[position];
+        return true;
+    }
+};
+
+TEST_F(OlderResultPasses, ThreeBarcodesLoadedInReverseGiveThePanelsCBA)
+{
+    CGlobalInfo info;
+    theGlobalInfo.store(&info);
+    struct Detach
+    {
+        ~Detach() { theGlobalInfo.store(nullptr); }
+    } detach;
+    info.SetBarcode(std::make_unique<HistoryReader>());
+    const struct
+    {
+        int mode;
+        const char* current;
+    } cases[] = {{1, "C"}, {2, "A"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        set_multi_barcode_parameters(c.mode, 1, 1, 0, "", 0);
+        older_results_module().With([](ResultsModuleState& s) { s.barcodes.expectedBarcodes = 3; });
+        place_barcode_data();
+        EXPECT_EQ(get_current_barcode(), c.current);
+    }
+    set_multi_barcode_parameters(1, 1, 1, 0, "", 0);
+    EXPECT_EQ(get_barcode_for_panel(0), "C");
+    EXPECT_EQ(get_barcode_for_panel(1), "B");
+    EXPECT_EQ(get_barcode_for_panel(2), "A");
+    EXPECT_EQ(get_barcode_for_panel(3), "Panel3_Error");
 }
 
 TEST_F(OlderResultPasses, OffsetsInMicronsRoundAsTheCompressedResultsDo)
@@ -299,9 +342,9 @@ TEST_F(OlderResultPasses, ACountMaskOverThirtyOneCharactersIsCut)
 
 TEST_F(OlderResultPasses, RecurringErrorsAreCheckedEveryPeriodAndStayPendingUnanswered)
 {
-    StubProgram("reoc", "echo run >> \"$KYV_DRIVES/c/reoc_runs.txt\"\n"
-                        "echo 'Loaded 3 boards'\n"
-                        "echo 'F recurring failure at 1:R1'\n");
+    stubs_.Add("reoc", "echo run >> \"$KYV_DRIVES/c/reoc_runs.txt\"\n"
+                       "echo 'Loaded 3 boards'\n"
+                       "echo 'F recurring failure at 1:R1'\n");
     set_recurring_error_period(3);
     for (int board = 1; board <= 7; ++board)
     {
@@ -312,6 +355,19 @@ TEST_F(OlderResultPasses, RecurringErrorsAreCheckedEveryPeriodAndStayPendingUnan
         << "boards 3 and 6";
     EXPECT_TRUE(
         older_results_module().With([](ResultsModuleState& s) { return s.recurring.pending; }));
+}
+
+TEST_F(OlderResultPasses, TheRecurringErrorProgramsOutputIsReadBounded)
+{
+    // Far more output than the check reads: it is cut, and the check ends.
+    stubs_.Add("reoc", "i=0; while [ $i -lt 4000 ]; do\n"
+                       "  echo 'a recurring-error report line of some length, repeated'\n"
+                       "  i=$((i+1)); done\n"
+                       "echo 'F the last line'\n");
+    check_recurring_errors(1);
+    EXPECT_FALSE(
+        older_results_module().With([](ResultsModuleState& s) { return s.recurring.pending; }))
+        << "the cut output does not end in a failure";
 }
 
 } // namespace
