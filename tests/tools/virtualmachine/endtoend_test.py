@@ -9,6 +9,7 @@ demo's driver (scripts/virtualmachine) on PYTHONPATH. Waits are hang guards:
 the scan runs in real time."""
 
 import os
+import re
 import time
 import unittest
 
@@ -46,6 +47,38 @@ class EndToEnd(unittest.TestCase):
     def assert_each_location_once(self, truth, results):
         self.assertEqual(truths.results_problems(truth, results), [])
 
+    def assert_end_of_board_files(self, truth, verdict):
+        """The first board's report and errors log against the planted truth:
+        each location once with its error bits in the report (a planted
+        defect's bit set, a clean location's none), an "E" line for each
+        failed location and the board's line with report 1 and `verdict`."""
+        installation = machine.installation()
+        with open(os.path.join(installation, "rep", "zqx001.rep")) as file:
+            lines = file.read().splitlines()
+        self.assertTrue(lines[0].startswith("Board: "), lines[:1])
+        self.assertEqual(lines[1].split(), ["RefDes", "Stencil", "Type", "Area", "Vol", "X", "Y",
+                                            "Ht", "Err"])
+        # Name, stencil, type, area, volume, X, Y, height, then the error
+        # bits in hexadecimal with the error text right behind them.
+        columns = re.compile(r"^(\S+).*?\s(-?\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)"
+                             r"\s+([0-9a-f]+)(\s.*)?$")
+        rows = [columns.match(line) for line in lines[3:] if line.strip()]
+        self.assertNotIn(None, rows, lines)
+        flags = {row.group(1): int(row.group(7), 16) for row in rows}
+        self.assertEqual(sorted(flags), sorted(truth))
+        wrong = [(name, hex(flags[name]), row["kind"]) for name, row in truth.items()
+                 if (row["kind"] == "clean") != (flags[name] == 0)
+                 or (row["kind"] != "clean" and not flags[name] & row["bit"])]
+        self.assertEqual(wrong, [], "report bits against the truth")
+        with open(os.path.join(installation, "log", "errors.log")) as file:
+            log = [line.split() for line in file]
+        failed = sorted(words[3] for words in log if words and words[0] == "E")
+        self.assertEqual(failed, sorted(name for name, row in truth.items()
+                                        if row["kind"] != "clean"))
+        boards = [words for words in log if words and words[0] == "B"]
+        self.assertEqual(len(boards), 1, boards)
+        self.assertEqual([boards[0][-3], boards[0][-1]], ["1", verdict], boards)
+
     def test_clean_board_passes_every_location(self):
         _, truth = self.prepare(CLEAN)
         with machine.EngineSession() as session:
@@ -54,6 +87,7 @@ class EndToEnd(unittest.TestCase):
         self.assert_each_location_once(truth, results)
         self.assertEqual(len(run.summary), 13, "no EvResultsSummary")
         self.assertEqual(run.summary[:2], [len(truth), 0], "passed, failed")
+        self.assert_end_of_board_files(truth, "P")
 
     def test_defect_board_finds_each_planted_defect_and_measures_within_bounds(self):
         files, truth = self.prepare(DEFECTS)
@@ -67,15 +101,9 @@ class EndToEnd(unittest.TestCase):
                                       truths.read_scales(files.scene))
         self.assertEqual(bounds, [])
         # The board's end wrote its report under the first number, a line per
-        # location, and a failed board's line in the errors log.
-        with open(os.path.join(machine.installation(), "rep", "zqx001.rep")) as file:
-            lines = file.read().splitlines()
-        self.assertTrue(lines[0].startswith("Board: "), lines[:1])
-        self.assertEqual(sorted(line.split()[0] for line in lines[3:] if line.strip()),
-                         sorted(truth))
-        with open(os.path.join(machine.installation(), "log", "errors.log")) as file:
-            boards = [line.split() for line in file if line.startswith("B ")]
-        self.assertEqual([boards[-1][-3], boards[-1][-1]], ["1", "E"], boards)
+        # location whose error bits carry the planted defect, the failed
+        # locations' lines and a failed board's line in the errors log.
+        self.assert_end_of_board_files(truth, "E")
 
     def test_lost_scan_gives_the_results_of_the_undisturbed_run(self):
         _, truth = self.prepare(CLEAN)
