@@ -61,33 +61,32 @@ int ParseOddParts(const std::string& text, const std::string& source)
     std::string whole;
     while (std::getline(lines, whole))
     {
-        // The older reader took lines in pieces of at most 99 characters.
-        for (std::size_t at = 0; at == 0 || at < whole.size(); at += kLineBuffer - 1)
+        // Lines are held to the older reader's buffer; the rest of a longer
+        // line is dropped, never read as a record of its own.
+        std::string line = whole.substr(0, kLineBuffer - 1);
+        if (whole.size() > kLineBuffer - 1)
+            log_printf("%s: line cut to %d characters: %.40s", source.c_str(),
+                       static_cast<int>(kLineBuffer - 1), whole.c_str());
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        const std::vector<std::string> words = legacy_text::Words(line);
+        if (line.rfind("comment", 0) == 0)
         {
-            std::string line = whole.substr(at, kLineBuffer - 1);
-            while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-                line.pop_back();
-            const std::vector<std::string> words = legacy_text::Words(line);
-            if (line.rfind("comment", 0) == 0)
-            {
-                comment = line.size() > 8 ? line.substr(8, kCommentLength) : std::string();
-            }
-            else if (!line.empty() && line[0] == 't')
-            {
-                if (add_odd_part_type(WordAt(words, 1), NumberAt(words, 2), 0, NumberAt(words, 3),
-                                      NumberAt(words, 4), comment) < 0)
-                    return table.rulerCount;
-                // A comment line belongs to the one type line after it.
-                comment.clear();
-            }
-            else if (!line.empty() && line[0] == 'r')
-            {
-                add_odd_ruler(NumberAt(words, 1), NumberAt(words, 2), NumberAt(words, 3),
-                              NumberAt(words, 4), NumberAt(words, 5), WordAt(words, 6));
-                comment.clear();
-            }
-            if (whole.size() <= kLineBuffer - 1)
+            comment = line.size() > 8 ? line.substr(8, kCommentLength) : std::string();
+        }
+        else if (!line.empty() && line[0] == 't')
+        {
+            if (add_odd_part_type(WordAt(words, 1), NumberAt(words, 2), 0, NumberAt(words, 3),
+                                  NumberAt(words, 4), comment) < 0)
                 break;
+            // A comment line belongs to the one type line after it.
+            comment.clear();
+        }
+        else if (!line.empty() && line[0] == 'r')
+        {
+            add_odd_ruler(NumberAt(words, 1), NumberAt(words, 2), NumberAt(words, 3),
+                          NumberAt(words, 4), NumberAt(words, 5), WordAt(words, 6));
+            comment.clear();
         }
     }
     table.rulersRead = table.rulerCount;

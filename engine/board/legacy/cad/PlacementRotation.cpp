@@ -15,7 +15,9 @@ namespace
 
 using kyv::checked::ClampToInt;
 
-// A point turned about the centre.
+// A point turned about the centre (cx, cy) by a quarter turn clockwise or a
+// half turn, so that the centre stays where it is and two half turns give
+// the table back.
 struct Turn
 {
     long long cx;
@@ -24,18 +26,10 @@ struct Turn
 
     void Apply(int& x, int& y) const
     {
-        const long long ox = x;
-        const long long oy = y;
-        if (quarter)
-        {
-            x = ClampToInt(cx + oy);
-            y = ClampToInt(cy - ox);
-        }
-        else
-        {
-            x = ClampToInt(cx - ox);
-            y = ClampToInt(cy - oy);
-        }
+        const long long ox = x - cx;
+        const long long oy = y - cy;
+        x = ClampToInt(cx + (quarter ? oy : -ox));
+        y = ClampToInt(cy + (quarter ? -ox : -oy));
     }
 };
 
