@@ -67,6 +67,8 @@ int ParseOddParts(const std::string& text, const std::string& source)
         if (whole.size() > kLineBuffer - 1)
             log_printf("%s: line cut to %d characters: %.40s", source.c_str(),
                        static_cast<int>(kLineBuffer - 1), whole.c_str());
+        // The older reader's texts ended at a NUL.
+        line = line.substr(0, line.find('\0'));
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
             line.pop_back();
         const std::vector<std::string> words = legacy_text::Words(line);
