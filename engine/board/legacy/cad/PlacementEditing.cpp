@@ -177,8 +177,9 @@ int whiten_plx_file(const std::string& newBoardName)
 
 int kill_component(const std::string& name)
 {
-    older_console().AskYesNo(legacy_text::Format(
-        "\n\nDo you Really want to kill component [ %s ] ( y/n ) : ", name.c_str()));
+    if (!older_console().AskYesNo(legacy_text::Format(
+            "\n\nDo you Really want to kill component [ %s ] ( y/n ) : ", name.c_str())))
+        return -1;
     if (load_pls_or_plx() != 0)
         return -1;
     const int i = Find(name);

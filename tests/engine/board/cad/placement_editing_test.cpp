@@ -263,6 +263,40 @@ TEST_F(PlacementEditingTest, ShadowDeviceSitsOnItsComponentWithinTheView)
     EXPECT_EQ(shadow.dy, 1000);
 }
 
+TEST_F(PlacementEditingTest, KilledComponentLeavesBothFiles)
+{
+    WriteInstalled("cad/board.plx", "P 1\nd 0 0 r1 r0603 0\nd 10 0 r2 r0603 0\n");
+    set_plx_file_name("board.plx");
+    EXPECT_EQ(kill_component("R2"), 1);
+    set_plx_file_name("board.plx");
+    ASSERT_EQ(read_plx_file(0), 1);
+    EXPECT_EQ(Names(), std::vector<std::string>{"r1"});
+    EXPECT_TRUE(std::filesystem::exists(Installed("cad/board.pls")));
+    EXPECT_EQ(kill_component("nothere"), -1);
+}
+
+TEST_F(PlacementEditingTest, ShadowDevicesOfATypeAreAddedAndWritten)
+{
+    WriteInstalled("cad/board.plx",
+                   "P 1\nd 0 0 u1 so8 0 PN\nd 10 0 u2 so8 0 PN\nd 20 0 r1 r0603 0\n");
+    set_plx_file_name("board.plx");
+    EXPECT_EQ(insert_shadow_devices_of_type("so8", 1), 2);
+    set_plx_file_name("board.plx");
+    ASSERT_EQ(read_plx_file(0), 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"u1", "u2", "r1", "u1-sh", "u2-sh"}));
+}
+
+TEST_F(PlacementEditingTest, DevicesMissingFromTheViewFileAreListed)
+{
+    Add("r1", 0, 0);
+    Add("r2", 0, 0);
+    run.skipped = {"r2"};
+    set_view_file_name("board.vew");
+    EXPECT_EQ(check_cad_template(0), 1);
+    EXPECT_EQ(ReadInstalled("log/missing_names.txt"),
+              "Error: Cannot Find part           r1 in .vew file board.vew\n");
+}
+
 TEST_F(PlacementEditingTest, CountsAndSummaryFromThePlacementFile)
 {
     WriteInstalled("cad/board.plx", "P 1\nd 0 0 r1 r0603 0\nd 0 0 r2 n0000 0\nd 0 0 d3 dark 0\n"
