@@ -3,11 +3,14 @@
 #include "engine/acquisition/framestore/DisplayGrabForBoard.h"
 #include "engine/acquisition/framestore/FrameStoreForFrame.h"
 #include "engine/acquisition/framestore/GlobalFrameStoreLink.h"
+#include "engine/board/LegacyTypeLibrary.h"
 #include "engine/board/legacy/BoardStartupForFrame.h"
 #include "engine/board/legacy/FrameBridge.h"
+#include "engine/board/legacy/cad/CadForBoard.h"
 #include "engine/board/links/DisplayGrabLink.h"
 #include "engine/board/links/ScaleLink.h"
 #include "engine/board/links/TableMoveLink.h"
+#include "engine/board/plx/PlacementTable.h"
 #include "engine/cominterfaces/InterfaceObjects.h"
 #include "engine/cominterfaces/kt4/CIKT4.h"
 #include "engine/cominterfaces/kt4/GuiDisplayForOverlay.h"
@@ -60,6 +63,20 @@
 namespace
 {
 
+// The older library answers the placement table's type look-ups while the
+// links are installed.
+class PlacementLibraryInstallation
+{
+public:
+    explicit PlacementLibraryInstallation(ComponentTypeLibrary& library)
+    {
+        set_placement_type_library(&library);
+    }
+    ~PlacementLibraryInstallation() { set_placement_type_library(nullptr); }
+    PlacementLibraryInstallation(const PlacementLibraryInstallation&) = delete;
+    PlacementLibraryInstallation& operator=(const PlacementLibraryInstallation&) = delete;
+};
+
 // The links the engine program provides, and their installations (declared
 // after them, so that the installations go first).
 struct EngineLinkSet
@@ -71,6 +88,8 @@ struct EngineLinkSet
     ControlMachineControlLink machineControl;
     ScalesForBoard scales{older_paste_scales()};
     BoardStartupForFrame boardStartup;
+    CadForBoard cad;
+    LegacyTypeLibrary placementLibrary;
     StageStartupForFrame stageStartup;
     ImageStartupForFrame imageStartup;
     PasteStartupForFrame pasteStartup;
@@ -120,6 +139,8 @@ struct EngineLinkSet
     LinkInstallation<OlderBoardAccess> boardAccessInstalled = install_board_access_for_frame();
     LinkInstallation<OlderBoardStartup> boardStartupInstalled =
         install_older_board_startup(boardStartup);
+    LinkInstallation<CadLink> cadInstalled = install_cad_link(cad);
+    PlacementLibraryInstallation placementLibraryInstalled{placementLibrary};
     LinkInstallation<OlderStageStartup> stageStartupInstalled =
         install_older_stage_startup(stageStartup);
     LinkInstallation<OlderImageStartup> imageStartupInstalled =

@@ -1,8 +1,9 @@
 #pragma once
 // The board description's part of the older start-up and configuration: the
-// default board name, the component library, the start-up board load, the
-// names file, the type-name file, the placement-file load mode and the slope
-// settings.
+// default board name, the component library, the odd parts, the start-up
+// board load, the names file, the type-name file, the placement counts and
+// board summary, the placement-file load and location-file modes, the panel
+// transform and fiducial model settings and the slope settings.
 
 #include "engine/frame/links/OlderStartupLinks.h"
 
@@ -10,10 +11,16 @@ class BoardStartupForFrame : public OlderBoardStartup
 {
 public:
     int ReadDefaultBoardName() override;
+    int LoadOddParts() override;
     int LoadComponentLibrary(int flag) override;
     int CadInit() override;
     int PutNames() override;
     std::optional<std::string> DefaultTypeNameFile() override;
+    std::optional<BoardDeviceCounts> CountPlacementDevices() override;
+    int PrintBoardSummary() override;
     int SetPlxLoadMode(int mode) override;
+    int CorrRot(int shear, int control, int third) override;
+    int SetFidModel(int level, int clean) override;
+    int SetLocFileMode(int mode) override;
     int ReadSlopeConfig(const char* line) override;
 };

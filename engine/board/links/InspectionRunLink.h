@@ -85,6 +85,22 @@ struct InspectionRunLink
     {
         return std::nullopt;
     }
+    // The placement pipeline's calls into the run. Until the run answers,
+    // each is logged once as not available and does nothing.
+    // Whether the name is in the board's skip list.
+    virtual std::optional<bool> FindSkipEntry(const std::string& name);
+    // The component after the current one.
+    virtual std::optional<std::string> GetNextComponentName();
+    // Reads the board's skip list again.
+    virtual std::optional<int> ReloadSkipFile();
+    // The current component's name.
+    virtual std::optional<std::string> CurrentComponentName();
+    // Moves to the named component, inspecting it when asked.
+    virtual std::optional<int> GotoDevice(const std::string& name, int inspect);
+    // Hands a piece's place and size to the view model's row of that name.
+    virtual std::optional<int> ReshiftRow(const std::string& name, int x, int y, int dx, int dy);
+    // Builds the free-floating polarity boxes of a split component.
+    virtual std::optional<int> SetupFreeFloatingPolarity(const std::string& name);
     // Waits, through the host library when the host link is installed.
     virtual void SleepSeconds(int seconds);
 };

@@ -16,6 +16,9 @@
 
 #include "engine/frame/log/Console.h"
 
+#include "engine/frame/legacy/OlderLog.h"
+
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -40,6 +43,72 @@ constinit LinkSlot<TableMoveLink> tableMoveSlot;
 void OlderConsole::WaitKey()
 {
     console_getch();
+}
+
+namespace
+{
+
+// A default that no subsystem answers yet: said once per operation.
+void NotAvailableOnce(std::atomic<bool>& said, const char* operation)
+{
+    if (!said.exchange(true))
+        log_printf("%s: not available", operation);
+}
+
+#define KYV_NOT_AVAILABLE(operation)                                                               \
+    do                                                                                             \
+    {                                                                                              \
+        static std::atomic<bool> said{false};                                                      \
+        NotAvailableOnce(said, operation);                                                         \
+    } while (false)
+
+} // namespace
+
+std::optional<bool> InspectionRunLink::FindSkipEntry(const std::string& /*name*/)
+{
+    KYV_NOT_AVAILABLE("find_skip_entry");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::ReloadSkipFile()
+{
+    KYV_NOT_AVAILABLE("load_skip_file");
+    return std::nullopt;
+}
+std::optional<std::string> InspectionRunLink::GetNextComponentName()
+{
+    KYV_NOT_AVAILABLE("get_next_component_name");
+    return std::nullopt;
+}
+std::optional<std::string> InspectionRunLink::CurrentComponentName()
+{
+    KYV_NOT_AVAILABLE("current component name");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::GotoDevice(const std::string& /*name*/, int /*inspect*/)
+{
+    KYV_NOT_AVAILABLE("goto_device");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::ReshiftRow(const std::string& /*name*/, int /*x*/, int /*y*/,
+                                                 int /*dx*/, int /*dy*/)
+{
+    KYV_NOT_AVAILABLE("reshift_row");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::SetupFreeFloatingPolarity(const std::string& /*name*/)
+{
+    KYV_NOT_AVAILABLE("setup_free_floating_polarity");
+    return std::nullopt;
+}
+std::optional<bool> ResultsLink::IsBoardLayoutWriterActive()
+{
+    KYV_NOT_AVAILABLE("IsBoardLayoutWriterActive");
+    return std::nullopt;
+}
+std::optional<int> ResultsLink::FindBoardCadFile()
+{
+    KYV_NOT_AVAILABLE("find_board_cad_file");
+    return std::nullopt;
 }
 
 void InspectionRunLink::SleepSeconds(int seconds)

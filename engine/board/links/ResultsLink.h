@@ -50,6 +50,10 @@ struct ResultsLink
     }
     // Places the read barcode on its conveyor line.
     virtual std::optional<int> PlaceBarcodeData() { return std::nullopt; }
+    // The board-layout writer of the report files; each logged once as not
+    // available until the results answer.
+    virtual std::optional<bool> IsBoardLayoutWriterActive();
+    virtual std::optional<int> FindBoardCadFile();
 };
 
 ResultsLink& results_link();

@@ -37,6 +37,8 @@ struct ScaleLink
     virtual std::optional<std::pair<int, int>> CameraImageSize() const { return std::nullopt; }
     // 25 when the scales are in microns, 1 when in thou.
     virtual std::optional<int> UnitsFactor() const { return std::nullopt; }
+    // Writes the scales file (the older save_scales); its result.
+    virtual std::optional<int> SaveScales() { return std::nullopt; }
     virtual std::string GetIntensityStatusText() const { return intensityText_; }
     virtual void SetIntensityStatusText(const std::string& text) { intensityText_ = text; }
 

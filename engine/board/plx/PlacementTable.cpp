@@ -91,14 +91,7 @@ std::string WithExtension(const std::string& name, const std::string& extension)
 
 std::string CadPath(const std::string& name)
 {
-    return MakeRootedPath("cad\\" + name);
-}
-
-void AppendLostPlx(const std::string& text)
-{
-    std::ofstream stream(kyv::paths::ToNative(MakeRootedPath("log\\lost_plx.log")),
-                         std::ios::app | std::ios::binary);
-    stream << text;
+    return plx_cad_path(name);
 }
 
 struct ReadCounters
@@ -617,7 +610,7 @@ int write_plx_file(int reverse, const char* extension, int /*parents*/)
     }
     if (!lost.empty())
     {
-        AppendLostPlx(lost);
+        append_lost_plx(lost);
     }
     log_printf("%d Fids, %d Local Fid Sets, %d Devices, %d panels %d parents written to %s",
                table.fid_count, table.LocFidBlox, table.d_count, table.plx_panel_count, 0,
@@ -883,4 +876,16 @@ int get_quiet_mode()
 int plx_map_flag()
 {
     return 1;
+}
+
+void append_lost_plx(const std::string& text)
+{
+    std::ofstream stream(kyv::paths::ToNative(MakeRootedPath("log\\lost_plx.log")),
+                         std::ios::app | std::ios::binary);
+    stream << text;
+}
+
+std::string plx_cad_path(const std::string& name)
+{
+    return MakeRootedPath("cad\\" + name);
 }

@@ -40,9 +40,9 @@ struct PlacementTable
     std::vector<dev> devs; // plx_max_devices records once allocated
     int d_count = 0;
     int plx_max_devices = 5000;
-    std::vector<dev> copy_devs; // reordering room of the editing code
-    std::vector<std::pair<int, int>> sort_index;
-    std::vector<dev> fids; // 128 entries; group g at 4g .. 4g + 3
+    std::vector<dev> copy_devs;                        // reordering room of the editing code
+    std::vector<std::pair<long long, int>> sort_index; // (2400 y + x, index)
+    std::vector<dev> fids;                             // 128 entries; group g at 4g .. 4g + 3
     int fid_count = 0;
     int LfidCount = 0;
     int LocFidBlox = 0;
@@ -114,3 +114,9 @@ void set_plx_load_mode(int value);
 int get_one_device_per_view();
 int get_quiet_mode();
 int plx_map_flag();
+
+// Appends text to log\lost_plx.log, where the placement code notes what it
+// left out or refused.
+void append_lost_plx(const std::string& text);
+// The placement file's path (older text) of a file name in the CAD folder.
+std::string plx_cad_path(const std::string& name);

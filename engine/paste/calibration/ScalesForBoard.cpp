@@ -1,5 +1,8 @@
 #include "engine/paste/calibration/ScalesForBoard.h"
 
+#include "engine/board/legacy/program/ViewOffsets.h"
+#include "engine/paste/calibration/scales/ScalesFile.h"
+
 bool ScalesForBoard::ScalesAvailable() const
 {
     const ScalePair x = scales_.XScale();
@@ -46,4 +49,12 @@ std::optional<std::pair<int, int>> ScalesForBoard::CameraImageSize() const
 std::optional<int> ScalesForBoard::UnitsFactor() const
 {
     return scales_.UnitsFactor();
+}
+
+std::optional<int> ScalesForBoard::SaveScales()
+{
+    int trimX = 0, trimY = 0, marginX = 0, marginY = 0;
+    get_view_offsets(&trimX, &trimY, &marginX, &marginY);
+    set_scales_view_records({marginX, marginY}, {trimX, trimY});
+    return save_scales();
 }

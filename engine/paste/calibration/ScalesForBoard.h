@@ -20,6 +20,8 @@ public:
     std::optional<double> ScanLinesToMicrons(double lines) const override;
     std::optional<std::pair<int, int>> CameraImageSize() const override;
     std::optional<int> UnitsFactor() const override;
+    // Writes the scales file with the board's view offsets.
+    std::optional<int> SaveScales() override;
 
 private:
     // The conversion's value while the scales are available, else nothing.

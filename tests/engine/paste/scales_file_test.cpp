@@ -208,7 +208,6 @@ TEST_F(ScalesFile, AWrittenFileReadsBackToTheSameState)
     EXPECT_EQ(after.kept.imageAndViewport, before.kept.imageAndViewport);
     EXPECT_EQ(after.kept.snapSettings, before.kept.snapSettings);
     EXPECT_EQ(after.kept.paste2dRecord, before.kept.paste2dRecord);
-    EXPECT_EQ(after.kept.viewModelA, before.kept.viewModelA);
     EXPECT_EQ(after.kept.fileOnlyM, before.kept.fileOnlyM);
     EXPECT_STREQ(scales_q_record().word, "XYz");
 }

@@ -2,6 +2,7 @@
 // the older placement table. Neither may crash or hang, and every file the
 // loader refuses must have been reported.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/board/legacy/cad/BoardSummary.h"
 #include "engine/board/plx/PLXBoardInfoSource.h"
 #include "engine/board/plx/PlacementTable.h"
 #include "engine/board/plx/PlxFakes.h"
@@ -64,6 +66,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FindNamedElement(board.Panels, location.ContainingPanel->Name) == nullptr)
         {
             std::abort();
+        }
+    }
+
+    // The type scan of a placement file: bounded lists of bounded texts.
+    kyv::cad::PlacementTypeLists lists;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    for (std::size_t start = 0; start < text.size();)
+    {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        kyv::cad::ScanPlacementTypeLine(text.substr(start, end - start), lists);
+        start = end + 1;
+    }
+    for (const auto* list : {&lists.types, &lists.partNumbers, &lists.shapes})
+    {
+        if (list->size() > 199)
+            std::abort();
+        for (const std::string& entry : *list)
+        {
+            if (entry.size() > 23)
+                std::abort();
         }
     }
 

@@ -129,6 +129,19 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(run.summary[0] + run.summary[1], len(truth), "passed and failed")
         self.assertEqual(sorted(set(f[1] for f in run.fails) - set(truth)), [])
 
+    def test_board_summary_counts_the_synthesised_devices(self):
+        _, truth = self.prepare(CLEAN)
+        about = os.path.join(machine.installation(), "log", "about_ktz.txt")
+        with machine.EngineSession():
+            enginebus.busctl("GetSystemInformation")
+            with open(about) as file:
+                text = file.read()
+        # Every synthesised location is a placed device, none of them
+        # uninspected.
+        line = (f"Board type {BOARD}.vew contains {len(truth)} devices, "
+                f"of which {len(truth)} are inspected")
+        self.assertIn(line, text)
+
     def stage(self, method, *arguments):
         """An IStage method that must answer S_OK; its outputs."""
         reply = enginebus.busctl(method, *arguments, interface="Veskor.IStage")

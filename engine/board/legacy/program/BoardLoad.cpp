@@ -8,6 +8,7 @@
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"
 #include "engine/board/legacy/model/BoardModel.h"
+#include "engine/board/legacy/program/PlacementLoad.h"
 #include "engine/board/legacy/program/ViewFile.h"
 #include "engine/board/links/InspectionRunLink.h"
 #include "engine/board/links/LightingLink.h"
@@ -268,7 +269,7 @@ int load_all_data(int prompt, int mode, const char* extension)
                        counts.mixedViews, real_c_view);
 
     CompleteModel();
-    KYV_FEATURE_OFF(kLoad, kCategory, "shadow graphics");
+    save_shadow_graphics_if_on();
     if (mode != 2)
         clear_screen();
     const int quiet = get_quiet_mode();
@@ -283,7 +284,7 @@ int load_all_data(int prompt, int mode, const char* extension)
     if (legacy_start_mode == 0)
         legacy_output::Console("%4d Rows,%4d Views,%3d Fiducials loaded from %s, %d unknown\n",
                                c_row, c_view, fid_count - 1, view_file_name, counts.missingTypes);
-    KYV_FEATURE_OFF(kLoad, kCategory, "placement file switch");
+    switch_to_pls_file();
     NoteBoardInOverallFile();
     ReloadInspectionTables();
     legacy_output::Log("finished load_all_data");

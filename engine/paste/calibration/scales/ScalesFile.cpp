@@ -2,6 +2,7 @@
 
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/model/BoardModel.h"
+#include "engine/board/legacy/program/ViewOffsets.h"
 #include "engine/frame/legacy/ScalesQRecord.h"
 #include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
@@ -84,6 +85,9 @@ void HandOver(ScalesHandOver reader, const std::string& record)
     case ScalesHandOver::Corr:
         read_corr_params_C(record.c_str());
         break;
+    case ScalesHandOver::ARecord:
+        read_scales_a_record(record.c_str() + 1);
+        break;
     case ScalesHandOver::Camera:
         Log("parse_scales_line", LOG_NEITHER,
             "camera brightness and contrast of the scales file: not available");
@@ -97,12 +101,26 @@ void HandOver(ScalesHandOver reader, const std::string& record)
     }
 }
 
+// The view margins ("B") and the view trim ("r") are the board's view
+// offsets: the board takes them as they are read, and they stay kept here so
+// that the file is written back as it was.
+void ShareViewRecords(std::string_view record, const ScalesKeptRecords& kept)
+{
+    if (record.empty())
+        return;
+    if (record[0] == 'B' && kept.viewBorder)
+        kyv::cad::read_scales_view_margins((*kept.viewBorder)[0], (*kept.viewBorder)[1]);
+    else if (record[0] == 'r' && kept.viewMargins)
+        kyv::cad::read_scales_view_trim((*kept.viewMargins)[0], (*kept.viewMargins)[1]);
+}
+
 void ApplyLocked(std::string_view record)
 {
     ScalesFileValues values = CurrentValuesLocked();
     const ScalesHandOver reader = ApplyScalesRecord(record, values);
     CommitLocked(values);
     HandOver(reader, std::string(record));
+    ShareViewRecords(record, values.kept);
 }
 
 bool UsableFile(const std::string& path)
@@ -182,7 +200,11 @@ int WriteLocked(const char* path)
         return -1;
     }
     const std::string dateTime = current_date_time();
-    const std::string text = FormatScalesRecords(CurrentValuesLocked(), dateTime) + *handedOver;
+    std::string aRecord;
+    if (kyv::cad::scales_a_record_present())
+        write_scales_a_record(aRecord);
+    const std::string text =
+        FormatScalesRecords(CurrentValuesLocked(), dateTime, aRecord) + *handedOver;
     std::error_code error;
     if (!kyv::files::WriteFileAtomic(legacy_files::Native(path), text, error))
     {
@@ -240,6 +262,15 @@ void parse_scales_line(const char* line)
     std::lock_guard guard(State().lock);
     const std::string_view text(line);
     ApplyLocked(text.substr(0, std::min(text.size(), kScalesRecordChars)));
+}
+
+void set_scales_view_records(const std::array<int, 2>& margins, const std::array<int, 2>& trim)
+{
+    std::lock_guard guard(State().lock);
+    ScalesFileValues values = CurrentValuesLocked();
+    values.kept.viewBorder = margins;
+    values.kept.viewMargins = trim;
+    CommitLocked(values);
 }
 
 int save_scales()

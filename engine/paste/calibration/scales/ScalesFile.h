@@ -25,6 +25,8 @@ void parse_scales_line(const char* line);
 // (no scales file read yet, or a file name outside the working folder), -1
 // when the write failed.
 int save_scales();
+// The board's view margins ("B") and view trim ("r") as the next save writes them.
+void set_scales_view_records(const std::array<int, 2>& margins, const std::array<int, 2>& trim);
 // Writes all records to path: 1 on success, -1 on failure (under 2 MB free
 // on the file's volume, or the file cannot be written).
 int write_scales_file(const char* path);

@@ -199,8 +199,7 @@ ScalesHandOver ApplyScalesRecord(std::string_view record, ScalesFileValues& v)
                 v.pasteThresholds[i] = n[i];
         break;
     case 'A':
-        kept.viewModelA = {n[0], n[1]};
-        break;
+        return NumbersFitInt(record) ? ScalesHandOver::ARecord : ScalesHandOver::Unreadable;
     case 'q':
         return NumbersFitInt(record) ? ScalesHandOver::QRecord : ScalesHandOver::Unreadable;
     case 'c':
@@ -215,7 +214,8 @@ ScalesHandOver ApplyScalesRecord(std::string_view record, ScalesFileValues& v)
     return ScalesHandOver::None;
 }
 
-std::string FormatScalesRecords(const ScalesFileValues& v, const std::string& dateTime)
+std::string FormatScalesRecords(const ScalesFileValues& v, const std::string& dateTime,
+                                const std::string& aRecord)
 {
     const ScalesKeptRecords& kept = v.kept;
     std::string file = Format("#$%s\n", v.unitsMicrons ? "Microns" : "Thou");
@@ -251,7 +251,5 @@ std::string FormatScalesRecords(const ScalesFileValues& v, const std::string& da
         file += "E " + *kept.paste2dRecord + "\n";
     const auto& p = v.pasteThresholds;
     file += Format("p %3d %3d %3d\n", p[0], p[1], p[2]);
-    if (const auto& a = kept.viewModelA)
-        file += Format("A %d %d\n", (*a)[0], (*a)[1]);
-    return file;
+    return file + aRecord;
 }

@@ -44,7 +44,6 @@ struct ScalesKeptRecords
     std::optional<std::array<int, 4>> imageAndViewport;   // "v"
     std::optional<std::string> snapSettings;              // "t", text after the letter
     std::optional<std::string> paste2dRecord;             // "E", text after the letter
-    std::optional<std::array<int, 2>> viewModelA;         // "A"
     std::optional<std::array<int, 2>> fileOnlyM;          // "m"
 };
 
@@ -69,6 +68,7 @@ enum class ScalesHandOver
     LineCorr, // "c": the whole record
     Corr,     // "C": the whole record
     Camera,   // "b": brightness and contrast (the first two integers)
+    ARecord,  // "A": the view window of the board's view offsets, the text after the letter
     // "q", "c" or "C" holding a number beyond an int: not handed over, the
     // module keeps its values.
     Unreadable,
@@ -83,5 +83,7 @@ ScalesHandOver ApplyScalesRecord(std::string_view record, ScalesFileValues& valu
 std::vector<std::string_view> SplitScalesRecords(std::string_view text);
 
 // The lines the writer puts before the handed-over records, "#" to "A", in
-// file order; dateTime goes into the header.
-std::string FormatScalesRecords(const ScalesFileValues& values, const std::string& dateTime);
+// file order; dateTime goes into the header. aRecord is the A record's line
+// as its owner writes it (empty when the file has none).
+std::string FormatScalesRecords(const ScalesFileValues& values, const std::string& dateTime,
+                                const std::string& aRecord = {});

@@ -1,0 +1,15 @@
+#pragma once
+// The CAD pipeline's answers to the older board code's CadLink: board part
+// names, odd types and the CAD remake hook.
+
+#include "engine/board/links/CadLink.h"
+
+class CadForBoard : public CadLink
+{
+public:
+    std::optional<std::string> MakePartKey(const std::string& name,
+                                           const std::string& viewFile) override;
+    std::optional<int> DeleteOddType(const std::string& type) override;
+    std::optional<int> FindOddType(const std::string& type) override;
+    std::optional<int> UpdateCadRemakeFile() override;
+};
