@@ -47,6 +47,33 @@ void EngineEvents::ScriptErrorNames(const QStringList& names)
     engine.Returns("IDisplay::GetErrorStrings", {{"errorString", kyv::com::Variant(array)}});
 }
 
+QStringList EngineEvents::CallsMade() const
+{
+    QStringList made;
+    for (const RecordedCall& call : engine.RecordedCalls())
+    {
+        if (call.FullName() == "IOptions::GeneralLog")
+            continue;
+        QStringList inputs;
+        for (const RecordedCall::Value& input : call.Inputs())
+        {
+            const kyv::com::Variant& value = input.value;
+            if (value.Type() == kyv::com::VT_I4)
+                inputs.append(QString::number(value.GetI4()));
+            else if (value.Type() == kyv::com::VT_I2)
+                inputs.append(QString::number(value.GetI2()));
+            else if (value.Type() == kyv::com::VT_BOOL)
+                inputs.append(value.GetBool() ? QStringLiteral("true") : QStringLiteral("false"));
+            else if (value.Type() == kyv::com::VT_BSTR)
+                inputs.append(QString::fromStdString(value.GetBstr().str()));
+            else
+                inputs.append(QStringLiteral("?"));
+        }
+        made.append(QString::fromStdString(call.FullName()) + u'(' + inputs.join(u',') + u')');
+    }
+    return made;
+}
+
 QStringList EngineErrorNames()
 {
     return {QStringLiteral("OK "),       QStringLiteral("<Area "),   QStringLiteral("<XOffset"),

@@ -30,6 +30,10 @@ protected:
     void MainWindow(int mode);
     // The engine's error names, in the order of their codes.
     void ScriptErrorNames(const QStringList& names);
+    // The calls made since the last ClearCalls, each written
+    // "IKT4::SetInspectionMode(0,2)" with its inputs (numbers, texts, true
+    // and false); the tracing calls are left out.
+    QStringList CallsMade() const;
     // Delivers the events sent so far.
     static void Deliver() { ProcessEvents(); }
 
