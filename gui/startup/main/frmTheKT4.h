@@ -8,8 +8,7 @@
 #include "gui/runtime/engine/EngineObject.h"
 #include "gui/runtime/files/TextFile.h"
 #include "gui/runtime/forms/Form.h"
-#include "gui/runtime/text/KeyedCollection.h"
-#include "gui/startup/events/GeneralEvent.h"
+#include "gui/startup/events/GeneralEventHandlers.h"
 
 #include <QListWidget>
 
@@ -41,7 +40,7 @@ public:
     TextFile& PLCDiagnosticsLog() { return plcDiagnosticsLog_; }
 
     // The handlers of the general events, by event name (letter case aside).
-    KeyedCollection<std::shared_ptr<IGeneralEventHandler>> generalEventHandlers;
+    GeneralEvents::Handlers generalEventHandlers;
     void InitialiseGeneralEvents();
 
     // Inspects the first location related to a component.

@@ -16,7 +16,7 @@
 #include "gui/runtime/trace/TraceLog.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/client/StartupClient.h"
-#include "gui/startup/events/AWAEventHandler.h"
+#include "gui/startup/events/GeneralEventHandlers.h"
 #include "gui/startup/general/General.h"
 #include "gui/startup/general/MachineIOSetting.h"
 #include "gui/startup/inspection/InspectionControl.h"
@@ -491,26 +491,12 @@ void frmTheKT4::ShowFirstRefDes(const QString& comp, int des, int TStatus)
 
 void frmTheKT4::InitialiseGeneralEvents()
 {
-    generalEventHandlers.Clear();
-    auto handler = std::make_shared<AWAEventHandler>();
-    generalEventHandlers.Add(handler, handler->Name());
+    generalEventHandlers = GeneralEvents::Initialise();
 }
 
 QString frmTheKT4::theKt4_EvGeneralEvent(const QString& eventDetails)
 {
-    GeneralEvent ev;
-    ev.Create(eventDetails);
-    if (!generalEventHandlers.Contains(ev.Name()) || ev.Name().isEmpty())
-        return {};
-    try
-    {
-        generalEventHandlers.Item(ev.Name())->HandleEvent(ev);
-    }
-    catch (const RuntimeError&)
-    {
-        return {};
-    }
-    return ev.Response;
+    return GeneralEvents::Dispatch(generalEventHandlers, eventDetails);
 }
 
 } // namespace gui
