@@ -2,8 +2,9 @@
 // engine is registered, activated by the GUI's first call, answers the
 // version the GUI was built for, and InitialiseKT4 answers 0. The engine's
 // methods that are not built yet answer E_NOTIMPL and go through the
-// start-up's error path without stopping it; the start-up then waits for the
-// engine's first EvAsynchRequest. Closing the GUI releases the engine, which
+// start-up's error path without stopping it; the engine's first
+// EvAsynchRequest then closes the splash and shows the task chooser. Closing
+// the GUI releases the engine, which
 // ends five seconds after the GUI has gone.
 
 #include "GuiTest.h"
@@ -121,15 +122,17 @@ TEST_F(RealEngine, StartsConnectsAndReleasesTheEngine)
         ASSERT_NE(EngineSession::Current(),
                   nullptr); // InitialiseKT4 answered 0: the interfaces were taken
         ASSERT_NE(LoadedInstance<frmTaskchooser>(), nullptr);
+
+        // The engine's start-up request ends with EvAsynchRequest: the splash
+        // closes and the task chooser is shown.
+        EXPECT_TRUE(WaitUntil([] { return !initialisationPending; }, 120000));
+        EXPECT_EQ(LoadedInstance<frmSplash>(), nullptr);
+        EXPECT_TRUE(LoadedInstance<frmTaskchooser>()->isVisible());
         // Every box shown was an engine method that is not built yet.
         for (const auto& shown : services.dialogs.ShownBoxes())
             EXPECT_TRUE(
                 shown.prompt.contains(QStringLiteral("Not implemented"), Qt::CaseInsensitive))
                 << shown.prompt.toStdString();
-
-        // The engine's start-up sends no EvAsynchRequest yet: the splash stays.
-        EXPECT_FALSE(WaitUntil([] { return !initialisationPending; }, 2000));
-        EXPECT_NE(LoadedInstance<frmSplash>(), nullptr);
 
         std::vector<QString> unloaded;
         FormRegistry::OnUnloaded([&](const QString& name) { unloaded.push_back(name); });
