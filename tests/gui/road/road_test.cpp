@@ -5,6 +5,7 @@
 #include "RoadFixture.h"
 
 #include "Veskor/VeskorEventBases.h"
+#include "gui/dialogs/utilities/FormMod.h"
 #include "gui/runtime/engine/EngineObject.h"
 #include "gui/runtime/engine/EngineText.h"
 #include "gui/runtime/engine/EngineWork.h"
@@ -15,6 +16,8 @@
 #include "gui/startup/main/frmTheKT4.h"
 #include "gui/startup/windows/frmSplash.h"
 #include "gui/startup/windows/frmTaskchooser.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <set>
@@ -113,4 +116,45 @@ TEST_F(Road, ManualInspectionOfTheDemoBoard)
     for (const auto& shown : dialogs.ShownBoxes())
         EXPECT_TRUE(shown.prompt.contains(QStringLiteral("Not implemented"), Qt::CaseInsensitive))
             << shown.prompt.toStdString();
+}
+
+// The simulated PLC sends event word 5 and error word 12 (the profile's
+// SIMMACHINE_UP_OPTIONS); the code files in the data folder name them. The
+// diagnostics log gets one line for the error, also while the PLC-error
+// window is not there.
+TEST_F(Road, PlcErrorReachesTheDiagnosticsLog)
+{
+    const QString data = qEnvironmentVariable("KYV_INSTALLATION") + QStringLiteral("/data/");
+    QFile errors(data + QStringLiteral("ErrorCodes.xml"));
+    ASSERT_TRUE(errors.open(QIODevice::WriteOnly));
+    errors.write("<Codes><Error code=\"012\" text=\"not twelve\" fix=\"-\"/>"
+                 "<Error code=\"12\" text=\"Air pressure low\" fix=\"Open the valve\"/></Codes>");
+    errors.close();
+    QFile events(data + QStringLiteral("EventCodes.xml"));
+    ASSERT_TRUE(events.open(QIODevice::WriteOnly));
+    events.write("<Codes><Event code=\"5\" text=\"Board arrived\"/></Codes>");
+    events.close();
+
+    ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
+    const QString logPath =
+        qEnvironmentVariable("KYV_INSTALLATION") + QStringLiteral("/log/PLCDiagnostics.log");
+    const auto logLines = [&logPath]
+    {
+        QFile log(logPath);
+        QStringList lines;
+        if (log.open(QIODevice::ReadOnly))
+            for (const QString& line :
+                 QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n")))
+                if (line.contains(QStringLiteral("PLC Error ---> ")))
+                    lines.append(line);
+        return lines;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return !logLines().isEmpty(); }, 60000));
+    WaitUntil([] { return false; }, 2000); // a second line would come now
+    FormMod::UnloadAllForms();
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.front().endsWith(QStringLiteral("PLC Error ---> Air pressure low")))
+        << lines.front().toStdString();
+    EXPECT_EQ(lines.front().indexOf(QStringLiteral("PLC Error")), 28);
 }

@@ -4,8 +4,8 @@
 // methods that are not built yet answer E_NOTIMPL and go through the
 // start-up's error path without stopping it; the engine's first
 // EvAsynchRequest then closes the splash and shows the task chooser. Closing
-// the GUI releases the engine, which
-// ends five seconds after the GUI has gone.
+// the GUI releases the engine, which ends five seconds after the GUI has
+// gone.
 
 #include "GuiTest.h"
 
