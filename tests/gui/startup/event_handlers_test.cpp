@@ -363,3 +363,28 @@ TEST_F(EngineEvents, AsynchRequestClearsThePendingRequest)
     Deliver();
     EXPECT_FALSE(asyncRequestPending);
 }
+
+TEST_F(EngineEvents, RandRProgressAndMaintenance)
+{
+    class MaintenanceFake final : public MaintenanceWindowLink
+    {
+    public:
+        bool IsLoaded() const override { return shown; }
+        void ShowModeless(Form*) override { shown = true; }
+        void Close() override { shown = false; }
+        bool shown = false;
+    } maintenance;
+    const auto installed = SeamOf<MaintenanceWindowLink>().Install(maintenance);
+    TakeEngine();
+    MainWindow(2);
+    engine.Events().EvRandRProgress(kyvInner, 3, 6, 0.1, 0.2, 0.3, 4.0, 9);
+    engine.Events().EvRandRProgress(static_cast<::RandREvent>(1), 5, 6, 0, 0, 0, 0, 0);
+    engine.Events().EvPlcMaintanence(1);
+    Deliver();
+    EXPECT_EQ(engineerWindow.calls, QStringList{QStringLiteral("SetProgress(6,3)")});
+    EXPECT_TRUE(engineerWindow.Window().windowTitle().startsWith(QStringLiteral("Engineer Level")));
+    EXPECT_TRUE(maintenance.shown);
+    engine.Events().EvPlcMaintanence(0);
+    Deliver();
+    EXPECT_FALSE(maintenance.shown);
+}

@@ -394,3 +394,50 @@ TEST_F(Helpers, SaveBoardFilesCopiesIntoTheChosenFolder)
     General::SaveBoardFiles(QStringLiteral("B1"));
     EXPECT_TRUE(services.dialogs.ShownBoxes().empty());
 }
+
+TEST_F(Helpers, LoadAndInspectBoardLoadsOnlyAnotherProgram)
+{
+    TakeEngine();
+    MainWindow(2);
+    systemState = 1;
+    autoInspectAndRelease = QVariant(true);
+    engine.Returns("IBoard::GetBoardTemplate", {Out("boardTemplate", "B1")});
+    engine.On(
+        "IBoard::SetBoardTemplate",
+        {S_OK, {}, [this](const RecordedCall&) { Soon([this] { engine.RequestEnded(3); }); }, {}});
+    for (const auto& [name, loads] : {std::pair{"B1", false}, std::pair{"b1", true}})
+    {
+        engine.ClearCalls();
+        General::LoadAndInspectBoard(QString::fromLatin1(name));
+        EXPECT_EQ(engine.CountOf("IBoard::SetBoardTemplate"), loads ? 1 : 0) << name;
+        EXPECT_EQ(engine.CountOf("IKT4::StartInspectBoard"), 1) << name;
+    }
+}
+
+TEST_F(Helpers, RemakeRebuildsAndRefreshesTheWindows)
+{
+    class EditorFake final : public DeviceEditorLink
+    {
+    public:
+        void RefreshProperties() override { ++refreshed; }
+        void SetInspectAllStatus(int value) override { status = value; }
+        int refreshed = 0;
+        int status = -1;
+    } editor;
+    const auto installed = SeamOf<DeviceEditorLink>().Install(editor);
+    TakeEngine();
+    MainWindow(2);
+    engine.Returns("IFiducial::GetFiducialCount", {OutI4("fiducialCount", 3)});
+    engine.Returns("IBoard::GetBoardTemplate", {Out("boardTemplate", "B1")});
+    remakePending = true;
+    General::Remake();
+    EXPECT_FALSE(remakePending);
+    EXPECT_TRUE(CallsMade().contains(QStringLiteral("IDatabase::Remake(3)")));
+    EXPECT_EQ(engineerWindow.calls, QStringList{QStringLiteral("InitialiseTreeView(B1)")});
+    EXPECT_EQ(editor.refreshed, 1);
+
+    // The device editor's inspect-all status comes with its event.
+    engine.Events().EvInspectAll(7);
+    Deliver();
+    EXPECT_EQ(editor.status, 7);
+}
