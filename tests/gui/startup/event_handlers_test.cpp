@@ -42,7 +42,8 @@ public:
     QStringList calls;
 };
 
-class SavedImageHaltFake final : public SavedImageHaltLink
+// A window of a later feature that the handlers only open and close.
+template <class Link> class LaterWindowFake final : public Link
 {
 public:
     bool IsLoaded() const override { return shown; }
@@ -264,7 +265,7 @@ TEST_F(EngineEvents, OperationProgressSetsTheMainWindowsBar)
 TEST_F(EngineEvents, SystemErrorsShowTheirTexts)
 {
     MainWindow(2);
-    SavedImageHaltFake halt;
+    LaterWindowFake<SavedImageHaltLink> halt;
     const auto installed = SeamOf<SavedImageHaltLink>().Install(halt);
     const char* texts[] = {"Fiducial position is outside Stage Limits",
                            "Warning: No View File, Remake CAD",
@@ -366,14 +367,7 @@ TEST_F(EngineEvents, AsynchRequestClearsThePendingRequest)
 
 TEST_F(EngineEvents, RandRProgressAndMaintenance)
 {
-    class MaintenanceFake final : public MaintenanceWindowLink
-    {
-    public:
-        bool IsLoaded() const override { return shown; }
-        void ShowModeless(Form*) override { shown = true; }
-        void Close() override { shown = false; }
-        bool shown = false;
-    } maintenance;
+    LaterWindowFake<MaintenanceWindowLink> maintenance;
     const auto installed = SeamOf<MaintenanceWindowLink>().Install(maintenance);
     TakeEngine();
     MainWindow(2);
