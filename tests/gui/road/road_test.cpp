@@ -101,10 +101,10 @@ TEST_F(Road, ManualInspectionOfTheDemoBoard)
     }
     const auto inUse = std::find(order.begin(), order.end(), int{kyvMachineInUse});
     ASSERT_NE(inUse, order.end()) << "no Machine In Use";
-    EXPECT_NE(std::find(inUse, order.end(), int{kyvWaitingForBoard}) == order.end() &&
-                  std::find(inUse, order.end(), int{kyvErrorOnBoard}) == order.end(),
-              true)
-        << "no end state after Machine In Use";
+    const bool ended = std::any_of(
+        inUse, order.end(),
+        [](int state) { return state == kyvWaitingForBoard || state == kyvErrorOnBoard; });
+    EXPECT_TRUE(ended) << "no end state after Machine In Use";
     EXPECT_EQ(LoadedInstance<frmTheKT4>()->lblKT4State->Caption(), recorder.states.back().shown);
 
     // The failures the engine reported are the planted defects.
