@@ -1,6 +1,7 @@
 // simmachine: the simulated machine's profile for the engine on one Linux box.
 //
 //   simmachine up <folder> --board <name> [--peers <folder>] [--fault <device>.<knob>=<value>]...
+//                 [--plc-inputs W0,W1,W2,W3]
 //   simmachine down <folder>
 //   simmachine display <width> <height>      (started by "up")
 //
@@ -31,7 +32,7 @@ using namespace kyv::simmachine;
 constexpr const char* kUsage =
     "usage:\n"
     "  simmachine up <folder> --board <name> [--peers <folder>]\n"
-    "                [--fault <device>.<knob>=<value>]...\n"
+    "                [--fault <device>.<knob>=<value>]... [--plc-inputs W0,W1,W2,W3]\n"
     "      Writes a simulated machine's profile into <folder> (made when missing):\n"
     "      drives/c/zqx (the installation c:\\zqx\\ with data\\config.txt naming <name>\n"
     "      as the default board), registry/, xdg/, run/; starts sim_lighting and\n"
@@ -41,7 +42,8 @@ constexpr const char* kUsage =
     "      KYV_INSTALLATION) for a shell to eval. --peers: the folder of sim_lighting\n"
     "      and sim_plc (default: where the build put them). --fault sets a fault knob of\n"
     "      a simulator (motion, grabber, camera, portboard, u500: through KYV_SIM_FAULTS,\n"
-    "      exported too; lighting, plc: as arguments of the peer).\n"
+    "      exported too; lighting, plc: as arguments of the peer). --plc-inputs: the\n"
+    "      four input words sim_plc sends (decimal; default the machine ready).\n"
     "  simmachine down <folder>\n"
     "      Stops the programs \"up\" started for <folder> (from its run/*.pid).\n"
     "  simmachine display <width> <height>\n"
@@ -80,6 +82,8 @@ int Up(int argc, char** argv)
             request.peerPrograms = argv[++i];
         else if (word == "--fault" && i + 1 < argc)
             request.settings.faults.push_back(argv[++i]);
+        else if (word == "--plc-inputs" && i + 1 < argc)
+            request.settings.plcInputs = argv[++i];
         else
             return Usage("unknown argument: " + word);
     }

@@ -29,6 +29,14 @@ bool traceEnabled = false;
 
 int systemState = -1;
 int systemCause = 0;
+ProcessedState processedState;
+
+int failedComponentCount = 0;
+bool remakePending = false;
+std::int32_t asyncRequestId = 0;
+bool awaPlxControlEnabled = false;
+bool autoAssignToPartNumAlg = false;
+std::array<std::uint32_t, 6> errorColours = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 int guiMode = 0;
 bool engineOffline = false;
@@ -73,6 +81,13 @@ void ResetGlobals()
     traceEnabled = false;
     systemState = -1;
     systemCause = 0;
+    processedState = {};
+    failedComponentCount = 0;
+    remakePending = false;
+    asyncRequestId = 0;
+    awaPlxControlEnabled = false;
+    autoAssignToPartNumAlg = false;
+    errorColours.fill(0xFF);
     guiMode = 0;
     engineOffline = false;
     operatorInAOF = false;

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 namespace gui
@@ -50,6 +52,33 @@ extern std::shared_ptr<CPLCQuery> plcQuery;
 // Machine state as the engine last reported it; -1 before the first report.
 extern int systemState;
 extern int systemCause;
+
+// The state and cause the operator or engineer window last acted on.
+struct ProcessedState
+{
+    int state = 0;
+    int cause = 0;
+};
+extern ProcessedState processedState;
+
+// Inspections and board programs.
+extern int failedComponentCount;
+extern bool remakePending;
+extern std::int32_t asyncRequestId;
+extern bool awaPlxControlEnabled;
+extern bool autoAssignToPartNumAlg;
+
+// Colours (0x00BBGGRR) of height, area, volume, bridge, X and Y errors.
+enum ErrorColour
+{
+    kHeightColour,
+    kAreaColour,
+    kVolumeColour,
+    kBridgeColour,
+    kXColour,
+    kYColour,
+};
+extern std::array<std::uint32_t, 6> errorColours;
 
 // Main-window state.
 extern int guiMode; // 0 none, 1 operator window, 2 engineer window

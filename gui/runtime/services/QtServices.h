@@ -34,6 +34,7 @@ class QtTimerService final : public TimerService
 public:
     std::unique_ptr<GuiTimer> CreateTimer() override;
     std::int64_t NowMs() const override;
+    QDateTime LocalNow() const override { return QDateTime::currentDateTime(); }
     void Wait(int milliseconds) override;
 };
 

@@ -10,6 +10,7 @@
 #include "gui/runtime/services/PopupMenuService.h"
 #include "gui/runtime/services/ProgramService.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -119,6 +120,8 @@ public:
     virtual std::unique_ptr<GuiTimer> CreateTimer() = 0;
     // Milliseconds of the GUI's clock (an arbitrary origin).
     virtual std::int64_t NowMs() const = 0;
+    // The local date and time, for texts that show when something happened.
+    virtual QDateTime LocalNow() const = 0;
     // A "wait n ms" step: window messages and events go on meanwhile.
     virtual void Wait(int milliseconds) = 0;
 };

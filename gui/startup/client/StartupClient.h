@@ -7,6 +7,7 @@
 #include "gui/runtime/engine/EngineClient.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -58,6 +59,44 @@ public:
     void SetListBox(std::int32_t token) const;
     bool IsOffline() const;
     void CheckPLCProgramIsValid() const;
+
+    // Inspections (StartupClientInspection.cpp).
+    std::int32_t StartInspectBoard() const;
+    void ReleaseBoard() const;
+    void Snap() const;
+    // The engine's error names in the order of their codes.
+    QStringList ErrorNames() const;
+    int DisplayByPartNumberStatus() const;
+
+    // Board programs and locations (StartupClientBoard.cpp).
+    void SetBoardTemplate(const QString& board) const;
+    void RotateBoardTemplate(const QString& board, const QString& rotated, int orientation) const;
+    int FiducialCount() const;
+    void Remake(int fiducials) const;
+    int CountPanels() const;
+    bool IsOLineCad() const;
+    void DeleteComponent(const QString& location, bool allPanels) const;
+    struct CurrentData
+    {
+        QString name;
+        QString partNumber;
+        QString shape;
+        QString type;
+        QString machineFeeder;
+    };
+    CurrentData CurrentLocationData() const;
+    QString AssignedDeviceType(const QString& component) const;
+    QString TypeAssociatedWithLocation(const QString& location) const;
+    QStringList AssociatedLocations(const QString& descriptor, int relatedTo,
+                                    int trainedStatus) const;
+    void InspectLocation(const QString& location) const;
+    struct DatabaseSize
+    {
+        std::int32_t current = 0;
+        std::int32_t maximum = 0;
+    };
+    DatabaseSize DatabaseSizeInfo() const;
+    QString CurrentDatabaseName() const;
 };
 
 } // namespace gui

@@ -18,6 +18,7 @@ namespace gui
 
 class ConsoleList;
 class Form;
+class TreeModel;
 
 // The operator window, while it is loaded.
 class OperatorWindowLink
@@ -29,6 +30,15 @@ public:
     // The captions of its panels SelectedReferencePlane and BarcodePanel.
     virtual void SetSelectedReferencePlane(const QString& caption) = 0;
     virtual void SetBarcodePanel(const QString& caption) = 0;
+    // The window acts on a state the engine reported.
+    virtual void ProcessStateChange(int state, int cause) = 0;
+    // The width of its progress panel theProgressBar, in twips.
+    virtual void SetProgressWidth(int twips) = 0;
+    // Its PLC-event label lblPLCEvents, made visible with the text.
+    virtual void ShowPLCEvent(const QString& text) = 0;
+    // Its result panels (InspectionResult_1..7, FailureResult, XOffsetLow,
+    // XOffsetHigh, YOffsetLow, YOffsetHigh, BridgingResult, CycleTime,
+    // InspectionTime) are Panel3D children of Window() by these names.
 };
 
 // The engineer window, while it is loaded.
@@ -40,6 +50,23 @@ public:
     virtual int iEngineeringModeInspectionCount() const = 0;
     virtual void UpdateStatusBar() = 0;
     virtual ConsoleList* lbConsoleOutput() = 0;
+    // The window acts on a state the engine reported.
+    virtual void ProcessStateChange(int state, int cause) = 0;
+    // Its progress bar theProgressBar: maximum, minimum 0, value.
+    virtual void SetProgress(int maximum, int value) = 0;
+    // The third panel of its status bar StatusBar1.
+    virtual void SetPLCEventPanel(const QString& text) = 0;
+    // The inspection tree; it holds the node "Failed Components".
+    virtual TreeModel& theInspectionTreeView() = 0;
+    // Fills the board tree for a newly loaded board program.
+    virtual void InitialiseTreeView(const QString& board) = 0;
+    // Re-reads the board program's auto-assign option.
+    virtual void FindAutoAssignOption() = 0;
+    // The text of the selected item of its program list theListView.
+    virtual QString SelectedProgram() const = 0;
+    // Its buttons (cmdInspect, cmdRelease, ...) and result panels
+    // (FailedCount, VolumeErrorMinCount, ..., BridgeErrorCount) are children
+    // of Window() by these names.
 };
 
 // The task chooser's level buttons: without the window a button opens, the
@@ -66,14 +93,75 @@ public:
     virtual void ShowStagingForm() = 0;
 };
 
-// The general-event handlers: their collection is built at start-up and
-// each event goes to them. Without them general events are not handled.
-class GeneralEventsLink
+// The emergency-stop dialog of the operator feature. Without it nothing is
+// shown (the event handler still keeps its own mark).
+class EmStopDialogLink
 {
 public:
-    virtual ~GeneralEventsLink() = default;
-    virtual void InitialiseGeneralEvents() = 0;
-    virtual void GeneralEvent(const QString& eventDetails) = 0;
+    virtual ~EmStopDialogLink() = default;
+    virtual bool IsLoaded() const = 0;
+    virtual void SetFullScreen() = 0;
+    virtual void ShowModeless() = 0;
+    virtual void SetCause(int cause) = 0;
+    virtual void Close() = 0;
+};
+
+// A window of a later feature that the event handlers only open and close:
+// the saved-image halt, the copy progress window frmProgress, the PLC
+// maintenance window. Without it nothing is shown.
+class LaterWindowLink
+{
+public:
+    virtual ~LaterWindowLink() = default;
+    virtual bool IsLoaded() const = 0;
+    virtual void ShowModeless(Form* owner) = 0;
+    virtual void Close() = 0;
+};
+class SavedImageHaltLink : public LaterWindowLink
+{
+};
+class CopyProgressLink : public LaterWindowLink
+{
+};
+class MaintenanceWindowLink : public LaterWindowLink
+{
+};
+
+// The PLC-error window. Without it nothing is shown; the PLC diagnostics
+// log is written all the same.
+class PLCErrorWindowLink : public LaterWindowLink
+{
+public:
+    virtual void SetErrorCode(int code) = 0;
+    virtual void SetTexts(const QString& error, const QString& fix) = 0;
+};
+
+// The conveyor width that follows the board program (machine settings).
+// Without it the width is left as it is.
+class ConveyorWidthLink
+{
+public:
+    virtual ~ConveyorWidthLink() = default;
+    virtual bool IsBoardPresent() = 0;
+    virtual void SetConveyorWidthFromBoard(const QString& board) = 0;
+};
+
+// The device editor while it is loaded. Without it nothing is refreshed.
+class DeviceEditorLink
+{
+public:
+    virtual ~DeviceEditorLink() = default;
+    virtual void RefreshProperties() = 0;
+    virtual void SetInspectAllStatus(int status) = 0;
+};
+
+// The training assistant while it is loaded: after a remake the display
+// jogs back to the current location. Without it nothing is jogged.
+class TrainingAssistantLink
+{
+public:
+    virtual ~TrainingAssistantLink() = default;
+    virtual void JogToCurrentLocation(const QString& location) = 0;
 };
 
 // A list question of the message pipe: the selected entry, or nothing when

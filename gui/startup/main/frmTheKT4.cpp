@@ -42,28 +42,95 @@ class frmTheKT4::Events final : public kyv::bus::forward::IEventSetSink
 {
 public:
     explicit Events(frmTheKT4& window) : window_(&window) {}
+    HRESULT EvStateChange(::SystemState state, ::Alarm cause) override
+    {
+        return HandOn("theKt4_EvStateChange",
+                      [=](frmTheKT4& window) { window.theKt4_EvStateChange(state, cause); });
+    }
     HRESULT EvAsynchRequest(std::int32_t requestId, std::int32_t cause) override
     {
-        HandOn("theKt4_EvAsynchRequest", [requestId, cause](frmTheKT4& window)
-               { window.theKt4_EvAsynchRequest(requestId, cause); });
-        return S_OK;
+        return HandOn("theKt4_EvAsynchRequest",
+                      [=](frmTheKT4& window) { window.theKt4_EvAsynchRequest(requestId, cause); });
+    }
+    HRESULT EvProgress(std::int32_t current, std::int32_t total, std::int32_t bar) override
+    {
+        return HandOn("theKt4_EvProgress",
+                      [=](frmTheKT4& window) { window.theKt4_EvProgress(current, total, bar); });
+    }
+    HRESULT EvRandRProgress(::RandREvent eventType, std::int32_t current, std::int32_t total,
+                            double x, double y, double a, double views, std::int32_t time) override
+    {
+        return HandOn(
+            "theKt4_EvRandRProgress", [=](frmTheKT4& window)
+            { window.theKt4_EvRandRProgress(eventType, current, total, x, y, a, views, time); });
+    }
+    HRESULT EvComponentFail(::Errors error, const kyv::com::Bstr& location,
+                            const kyv::com::Bstr& partNumber) override
+    {
+        return HandOn("theKt4_EvComponentFail",
+                      [error, location = FromEngineText(location),
+                       partNumber = FromEngineText(partNumber)](frmTheKT4& window)
+                      { window.theKt4_EvComponentFail(error, location, partNumber); });
+    }
+    HRESULT EvSystemError(::SystemError error) override
+    {
+        return HandOn("theKt4_EvSystemError",
+                      [=](frmTheKT4& window) { window.theKt4_EvSystemError(error); });
+    }
+    HRESULT EvPlcEvent(std::int32_t nEvent, std::int32_t nError) override
+    {
+        return HandOn("theKt4_EvPlcEvent",
+                      [=](frmTheKT4& window) { window.theKt4_EvPlcEvent(nEvent, nError); });
+    }
+    HRESULT EvPlcMaintanence(std::int32_t nCode) override
+    {
+        return HandOn("theKt4_EvPlcMaintanence",
+                      [=](frmTheKT4& window) { window.theKt4_EvPlcMaintanence(nCode); });
+    }
+    HRESULT EvRefPlaneSelected(std::int32_t vendor) override
+    {
+        return HandOn("theKt4_EvRefPlaneSelected",
+                      [=](frmTheKT4& window) { window.theKt4_EvRefPlaneSelected(vendor); });
+    }
+    HRESULT EvResultsSummary(std::int32_t iPassed, std::int32_t iFailed, std::int32_t iMinVol,
+                             std::int32_t iMaxVol, std::int32_t iMinArea, std::int32_t iMaxArea,
+                             std::int32_t iMinHeight, std::int32_t iMaxHeight, std::int32_t iMinX,
+                             std::int32_t iMaxX, std::int32_t iMinY, std::int32_t iMaxY,
+                             std::int32_t iBridge) override
+    {
+        const ResultsSummary summary = {iPassed,  iFailed,    iMinVol,    iMaxVol, iMinArea,
+                                        iMaxArea, iMinHeight, iMaxHeight, iMinX,   iMaxX,
+                                        iMinY,    iMaxY,      iBridge};
+        return HandOn("theKt4_EvResultsSummary",
+                      [=](frmTheKT4& window) { window.theKt4_EvResultsSummary(summary); });
+    }
+    HRESULT EvBoardReadyForInsecption(VARIANT_BOOL ready) override
+    {
+        return HandOn("theKt4_EvBoardReadyForInsecption", [=](frmTheKT4& window)
+                      { window.theKt4_EvBoardReadyForInsecption(ready != VARIANT_FALSE); });
+    }
+    HRESULT EvCycleTime(std::int32_t cycle, VARIANT_BOOL rail, std::int32_t inspection) override
+    {
+        return HandOn("theKt4_EvCycleTime", [=](frmTheKT4& window)
+                      { window.theKt4_EvCycleTime(cycle, rail != VARIANT_FALSE, inspection); });
+    }
+    HRESULT EvInspectAll(std::int32_t status) override
+    {
+        return HandOn("theKt4_EvInspectAll",
+                      [=](frmTheKT4& window) { window.theKt4_EvInspectAll(status); });
     }
     HRESULT EvGeneralEvent(const kyv::com::Bstr& eventDetails, kyv::com::Bstr* response) override
     {
         // The engine discards the answer.
         (void)response;
-        HandOn("theKt4_EvGeneralEvent",
-               [details = FromEngineText(eventDetails)](frmTheKT4&)
-               {
-                   if (GeneralEventsLink* handlers = SeamOf<GeneralEventsLink>().Find())
-                       handlers->GeneralEvent(details);
-               });
-        return S_OK;
+        return HandOn("theKt4_EvGeneralEvent",
+                      [details = FromEngineText(eventDetails)](frmTheKT4& window)
+                      { window.theKt4_EvGeneralEvent(details); });
     }
 
 private:
     // The work runs guarded, and not at all once the window has gone.
-    void HandOn(const char* procedure, std::function<void(frmTheKT4&)> work)
+    HRESULT HandOn(const char* procedure, std::function<void(frmTheKT4&)> work)
     {
         EngineWork::RunAfterEngineCalls(
             [window = window_, procedure, work = std::move(work)]
@@ -71,6 +138,7 @@ private:
                 if (window)
                     window->Guarded(procedure, [&] { work(*window); });
             });
+        return S_OK;
     }
 
     QPointer<frmTheKT4> window_;
@@ -104,8 +172,7 @@ bool frmTheKT4::InitialiseKT4(std::int32_t DisplayhWnd, std::int32_t DisplayhDC)
     bool result = false;
     try
     {
-        if (GeneralEventsLink* handlers = SeamOf<GeneralEventsLink>().Find())
-            handlers->InitialiseGeneralEvents();
+        InitialiseGeneralEvents();
         result = false;
         theKt4 = Engine().CreateObject();
         theKt4->ConnectEvents(events_.get(), objectName());
@@ -160,18 +227,6 @@ bool frmTheKT4::InitialiseKT4(std::int32_t DisplayhWnd, std::int32_t DisplayhDC)
                  QString(), 0});
     }
     return result;
-}
-
-void frmTheKT4::theKt4_EvAsynchRequest(std::int32_t requestId, std::int32_t cause)
-{
-    TraceScope trace("frmTheKT4::theKT4_EvAsynchRequest", Procedure::Sub,
-                     "Entering with parameters (%, %)", requestId, cause);
-    if (initialisationPending)
-    {
-        initialisationPending = false;
-        MainMod::CompleteInitialisation();
-    }
-    asyncRequestPending = false;
 }
 
 void frmTheKT4::Form_Unload()

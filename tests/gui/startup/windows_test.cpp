@@ -3,6 +3,7 @@
 // the localised font.
 
 #include "GuiTest.h"
+#include "MainWindowFake.h"
 
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/forms/FormRegistry.h"
@@ -39,23 +40,7 @@ protected:
     }
 };
 
-// A window standing for the operator or engineer window.
-class MainWindowProbe final : public OperatorWindowLink, public EngineerWindowLink
-{
-public:
-    explicit MainWindowProbe(const char* name) : window(new Form(name)) { window->Load(); }
-    Form& Window() override { return *window; }
-    int iTotalInspection() const override { return 12; }
-    int iEngineeringModeInspectionCount() const override { return 34; }
-    void SetSelectedReferencePlane(const QString& caption) override { referencePlane = caption; }
-    void SetBarcodePanel(const QString& caption) override { barcode = caption; }
-    void UpdateStatusBar() override { ++statusBarUpdates; }
-    ConsoleList* lbConsoleOutput() override { return nullptr; }
-    Form* window;
-    QString referencePlane = QStringLiteral("unset");
-    QString barcode = QStringLiteral("unset");
-    int statusBarUpdates = 0;
-};
+using MainWindowProbe = guitest::MainWindowFake;
 
 } // namespace
 
@@ -273,15 +258,14 @@ TEST_F(StartupWindows, InitialiseDataSetsFoldersAndStartValues)
 TEST_F(StartupWindows, EngineerButtonsTogether)
 {
     MainWindowProbe engineerWindow("frmEngineer");
-    for (const char* name : {"cmdInspect", "cmdRelease", "cmdPreferences", "cmdFind", "cmdRemake"})
-        (new QLabel(&engineerWindow.Window()))->setObjectName(QString::fromLatin1(name));
     const auto installed = SeamOf<EngineerWindowLink>().Install(engineerWindow);
+    const char* names[] = {"cmdInspect", "cmdRelease", "cmdPreferences", "cmdFind", "cmdRemake"};
     General::DisableEnableEngineerButtons(false);
-    for (const QLabel* button : engineerWindow.Window().findChildren<QLabel*>())
-        EXPECT_FALSE(button->isEnabled());
+    for (const char* name : names)
+        EXPECT_FALSE(engineerWindow.Control(name).isEnabled()) << name;
     General::DisableEnableEngineerButtons(true);
-    for (const QLabel* button : engineerWindow.Window().findChildren<QLabel*>())
-        EXPECT_TRUE(button->isEnabled());
+    for (const char* name : names)
+        EXPECT_TRUE(engineerWindow.Control(name).isEnabled()) << name;
 }
 
 TEST_F(StartupWindows, LocalisedFontOnlyOutsideEnglish)

@@ -33,6 +33,10 @@ struct ProfileSettings
     // Fault knobs of the simulators, "<device>.<knob>=<value>"
     // (ProfileFaults.h).
     std::vector<std::string> faults = {};
+    // The four input words the simulated PLC sends ("W0,W1,W2,W3", decimal);
+    // empty: the machine ready (air pressure, scan lasers, no stop). sim_plc
+    // refuses words it cannot send.
+    std::string plcInputs = {};
 };
 
 // The device paths of the serial peers' pseudo-terminals.

@@ -116,9 +116,13 @@ std::optional<UpResult> BringUp(const UpRequest& request, std::string& error)
                     WithFaults({"--detached"}, faults->lighting), request.startLimit, error);
     if (!lighting)
         return fail();
-    const auto plc = peers.Start(kPlcPeer, (request.peerPrograms / kPlcPeer).string(),
-                                 WithFaults({"--detached", "--inputs", kPlcInputs}, faults->plc),
-                                 request.startLimit, error);
+    const auto plc =
+        peers.Start(kPlcPeer, (request.peerPrograms / kPlcPeer).string(),
+                    WithFaults({"--detached", "--inputs",
+                                request.settings.plcInputs.empty() ? std::string(kPlcInputs)
+                                                                   : request.settings.plcInputs},
+                               faults->plc),
+                    request.startLimit, error);
     if (!plc)
         return fail();
     if (!request.displayHolder.empty())

@@ -1,0 +1,118 @@
+#include "RoadFixture.h"
+
+#include "GuiTest.h"
+
+#include "gui/dialogs/utilities/FormMod.h"
+#include "gui/runtime/engine/EngineObject.h"
+#include "gui/runtime/forms/FormRegistry.h"
+#include "gui/runtime/forms/WaitLoop.h"
+#include "gui/runtime/globals/Globals.h"
+#include "gui/startup/main/MainMod.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+#include <cstdlib>
+
+namespace guitest
+{
+
+namespace
+{
+
+constexpr int kStartGuardMs = 180000;
+
+QString Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? QString::fromLocal8Bit(value) : QString();
+}
+
+// Runs a program to its end; its exit code (-1 when it did not end).
+int RunToEnd(const QString& program, const QStringList& arguments, QString* errors = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000))
+        return -1;
+    if (errors)
+        *errors = QString::fromLocal8Bit(process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// location -> kind, from the synthesiser's truth file (CSV with a header).
+std::map<QString, QString> ReadTruth(const QString& path)
+{
+    std::map<QString, QString> kinds;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return kinds;
+    const QStringList header = QString::fromUtf8(file.readLine()).trimmed().split(u',');
+    const qsizetype location = header.indexOf(QStringLiteral("location"));
+    const qsizetype kind = header.indexOf(QStringLiteral("kind"));
+    while (!file.atEnd())
+    {
+        const QStringList cells = QString::fromUtf8(file.readLine()).trimmed().split(u',');
+        if (location >= 0 && kind >= 0 && cells.size() > std::max(location, kind))
+            kinds[cells[location]] = cells[kind];
+    }
+    return kinds;
+}
+
+} // namespace
+
+void RoadFixture::SetUpTestSuite()
+{
+    EnsureApplication();
+}
+
+void RoadFixture::SetUp()
+{
+    const QString installation = Environment("KYV_INSTALLATION");
+    ASSERT_FALSE(installation.isEmpty()) << "run inside a simulated machine's profile";
+    QString errors;
+    ASSERT_EQ(RunToEnd(QStringLiteral(BOARDSYNTH_PROGRAM),
+                       {QStringLiteral("--install"), installation, QStringLiteral("--board"),
+                        QString::fromLatin1(kRoadBoard), QStringLiteral("--panels"),
+                        QStringLiteral("1"), QStringLiteral("--locations"), QStringLiteral("12"),
+                        QStringLiteral("--seed"), QStringLiteral("19"), QStringLiteral("--noise"),
+                        QStringLiteral("0"), QStringLiteral("--defects"), QStringLiteral("all")},
+                       &errors),
+              0)
+        << errors.toStdString();
+    truth = ReadTruth(installation + u'/' + QString::fromLatin1(kRoadBoard) +
+                      QStringLiteral(".truth.csv"));
+    ASSERT_EQ(truth.size(), 12u);
+    ASSERT_EQ(RunToEnd(QStringLiteral(VESKOR_PROGRAM), {QStringLiteral("-RegServer")}, &errors), 0)
+        << errors.toStdString();
+
+    gui::ResetServices();
+    gui::InstallServices({&dialogs});
+    instance_ = std::make_unique<Pelorin::Instance>("qmGUI");
+    gui::MainMod::SetStartupPlatform({[this] { return instance_->Lock(); },
+                                      [](const char* client, const char* server)
+                                      { return Pelorin::ClientServerStart(client, server); }});
+    engine_ = std::make_unique<gui::BusEngineConnection>();
+    gui::SetEngineConnection(engine_.get());
+}
+
+void RoadFixture::TearDown()
+{
+    gui::FormMod::UnloadAllForms();
+    ProcessEvents();
+    gui::FormRegistry::ClearObservers();
+    gui::SetEngineConnection(nullptr);
+    engine_.reset();
+    gui::MainMod::SetStartupPlatform({});
+    gui::ResetServices();
+    instance_.reset();
+}
+
+bool RoadFixture::StartTheGui()
+{
+    gui::MainMod::Main();
+    return gui::WaitUntil([] { return !gui::initialisationPending; }, kStartGuardMs);
+}
+
+} // namespace guitest

@@ -1,0 +1,49 @@
+#pragma once
+// The fixture of the GUI's road on the virtual machine. It runs inside a
+// simulated machine's profile (run_in_profile.sh, whose exports name the
+// installation, registry and drives): it synthesises the demo's board into
+// the installation and reads its truth, registers the engine for activation
+// on the private bus, and starts the GUI as qmGUI does (MainMod::Main over
+// BusEngineConnection with the program's Qt services). Only the dialog
+// service is scripted: every box is recorded and answered with its first
+// button, as an operator would.
+
+#include "gui/runtime/engine/BusEngine.h"
+#include "gui/runtime/services/ScriptedServices.h"
+#include "platform/instance/Pelorin.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace guitest
+{
+
+class RoadFixture : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // MainMod::Main; true when the start-up's request ended (the splash
+    // closed and the task chooser shown) within the guard.
+    bool StartTheGui();
+
+    // Kind of each location of the synthesised board ("clean", "missing", ...).
+    std::map<QString, QString> truth;
+    gui::ScriptedDialogs dialogs;
+
+private:
+    std::unique_ptr<Pelorin::Instance> instance_;
+    std::unique_ptr<gui::BusEngineConnection> engine_;
+};
+
+// The synthesised board's name (the profile's).
+inline constexpr const char* kRoadBoard = "road";
+
+} // namespace guitest
