@@ -27,6 +27,7 @@
 #include "support/FixedScales.h"
 #include "support/SiteProgramStubs.h"
 #include "support/TempDrives.h"
+#include "support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,9 @@ protected:
     fs::path Installed(const std::string& path) const { return drives_.DriveC() / "zqx" / path; }
 
     TempDrives drives_;
+    // The recurring-error check writes its program's output to its working
+    // folder.
+    kyv::testing::WorkingFolder working_{drives_.DriveC() / "zqx"};
     std::deque<Location> locations_;
     kyv::testing::SiteProgramStubs stubs_{drives_.Root() / "bin"};
 };
