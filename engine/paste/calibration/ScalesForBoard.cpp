@@ -1,5 +1,7 @@
 #include "engine/paste/calibration/ScalesForBoard.h"
 
+#include "engine/paste/intensity/IntensityCalibration.h"
+
 bool ScalesForBoard::ScalesAvailable() const
 {
     const ScalePair x = scales_.XScale();
@@ -46,4 +48,14 @@ std::optional<std::pair<int, int>> ScalesForBoard::CameraImageSize() const
 std::optional<int> ScalesForBoard::UnitsFactor() const
 {
     return scales_.UnitsFactor();
+}
+
+std::string ScalesForBoard::GetIntensityStatusText() const
+{
+    return get_intensity_status_text();
+}
+
+void ScalesForBoard::SetIntensityStatusText(const std::string& text)
+{
+    set_intensity_status_text(text);
 }

@@ -20,6 +20,9 @@ public:
     std::optional<double> ScanLinesToMicrons(double lines) const override;
     std::optional<std::pair<int, int>> CameraImageSize() const override;
     std::optional<int> UnitsFactor() const override;
+    // The intensity calibration's status text, which the library file keeps.
+    std::string GetIntensityStatusText() const override;
+    void SetIntensityStatusText(const std::string& text) override;
 
 private:
     // The conversion's value while the scales are available, else nothing.
