@@ -2,7 +2,7 @@
 // (2352 x 2000) against OpenCV's area resize to 13 x 13 on one thread, and
 // against one copy of the frame as the bound of reading it.
 
-#include "bench/common/MedianTimes.h"
+#include "bench/support/MedianRatioReporter.h"
 
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/paste/intensity/IntensityCalibration.h"
@@ -11,7 +11,6 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -80,17 +79,14 @@ BENCHMARK(CopyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    using Clock = kyv::bench::MedianTimeReporter::Clock;
     benchmark::Initialize(&argc, argv);
     cv::setNumThreads(1);
-    kyv::bench::MedianTimeReporter reporter;
+    kyv::bench::MedianRatioReporter reporter(
+        {{"measure_cell_means / OpenCV resize INTER_AREA 13 x 13 (one thread)",
+          "OursCellMeans/real_time", "OpenCvAreaResize/real_time"},
+         {"measure_cell_means / memcpy of the frame", "OursCellMeans/real_time",
+          "CopyFrame/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nratio ours / peer (medians, one thread):\n");
-    std::printf("  %-40s %6s %6s\n", "", "real", "cpu");
-    for (const char* peer : {"OpenCvAreaResize", "CopyFrame"})
-        std::printf("  %-40s %6.2f %6.2f\n", (std::string("measure_cell_means / ") + peer).c_str(),
-                    reporter.Ratio("OursCellMeans/real_time", std::string(peer) + "/real_time"),
-                    reporter.Ratio("OursCellMeans/real_time", std::string(peer) + "/real_time",
-                                   Clock::Cpu));
+    benchmark::Shutdown();
     return 0;
 }
