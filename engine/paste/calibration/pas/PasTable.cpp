@@ -23,11 +23,18 @@ void PasTable::SetOn(bool on)
 
 std::shared_ptr<const PasRecordTable> PasTable::Records() const
 {
-    return records_.load();
+    std::lock_guard guard(lock_);
+    return records_;
 }
 
 void PasTable::Publish(std::shared_ptr<const PasRecordTable> records)
 {
-    if (records)
-        records_.store(std::move(records));
+    if (!records)
+        return;
+    {
+        std::lock_guard guard(lock_);
+        records_.swap(records);
+    }
+    // The table replaced goes here, outside the lock, unless a reader
+    // still holds it.
 }
