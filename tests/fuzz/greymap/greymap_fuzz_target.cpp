@@ -2,24 +2,13 @@
 // grids as the load does. It may not crash or hang, must keep the row counts
 // within the grids' room, and must leave each centre cell at 0.
 
+#include "fuzz/common/FuzzFailure.h"
+
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include "engine/paste/intensity/GreyMapText.h"
-
-namespace
-{
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -29,13 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadGreyMapRows(text, grids, notes);
     if (grids.lowRows < 0 || grids.lowRows > kGreyGridRoom || grids.topRows < 0 ||
         grids.topRows > kGreyGridRoom)
-        Fail("a row count beyond the grid's room");
+        FuzzFail("a row count beyond the grid's room");
     for (GreyGrid* grid : {&grids.low, &grids.top})
     {
         SmoothGreyGrid(*grid);
         CentreGreyGrid(*grid);
         if ((*grid)[6][6] != 0)
-            Fail("the centre cell is not 0 after centring");
+            FuzzFail("the centre cell is not 0 after centring");
         GreyGridSigma(*grid);
         GreyMapDeltaText("low", *grid, 0, "date", 2000);
     }

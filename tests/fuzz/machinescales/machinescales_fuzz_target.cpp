@@ -2,21 +2,15 @@
 // hang, must keep every scale value it takes above 0, and what it takes must
 // read back the same from the text written for it.
 
+#include "fuzz/common/FuzzFailure.h"
+
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "engine/paste/calibration/MachineScalesXml.h"
 
 namespace
 {
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
 
 bool Same(ScalePair a, ScalePair b)
 {
@@ -35,14 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     for (ScalePair pair : {values.x, values.y, values.z})
         if (pair.unit <= 0 || pair.pixel <= 0)
-            Fail("a scale pair not above 0 was taken");
+            FuzzFail("a scale pair not above 0 was taken");
     if (values.aspect <= 0)
-        Fail("an aspect not above 0 was taken");
+        FuzzFail("an aspect not above 0 was taken");
     ScaleSet again;
     if (!ApplyMachineScalesText(MachineScalesText(values), again))
-        Fail("the written text does not read");
+        FuzzFail("the written text does not read");
     if (!Same(again.x, values.x) || !Same(again.y, values.y) || !Same(again.z, values.z) ||
         again.aspect != values.aspect)
-        Fail("the written values do not read back");
+        FuzzFail("the written values do not read back");
     return 0;
 }

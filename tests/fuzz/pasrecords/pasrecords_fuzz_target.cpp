@@ -2,33 +2,22 @@
 // the table it gives. It may not crash or hang, must keep the table within
 // its bounds, and must leave a deposit outside the image's columns alone.
 
+#include "fuzz/common/FuzzFailure.h"
+
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "engine/paste/calibration/pas/PasRecords.h"
-
-namespace
-{
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const PasRecordsRead read = ParsePasRecords(text);
     if (read.table.records.size() > kPasMaxRecords)
-        Fail("more records than the table holds");
+        FuzzFail("more records than the table holds");
     for (const PasRecord& record : read.table.records)
         if (record.points.size() > kPasMaxPoints || record.typeName.size() > kPasMaxNameChars)
-            Fail("a record beyond its bounds");
+            FuzzFail("a record beyond its bounds");
     for (const PasRecord& record : read.table.records)
         for (int column : {1, 700, 2351})
         {
@@ -43,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ApplyPasRecords(read.table, name, 0, column, values);
         if (values.height != 1 || values.area != 2 || values.volume != 3 || values.x != 4 ||
             values.y != 5)
-            Fail("a deposit outside the image's columns was corrected");
+            FuzzFail("a deposit outside the image's columns was corrected");
     }
     return 0;
 }
