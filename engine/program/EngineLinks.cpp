@@ -41,6 +41,8 @@
 #include "engine/machineio/opto22/Opto22Module.h"
 #include "engine/paste/calibration/PasteStartupForFrame.h"
 #include "engine/paste/calibration/ScalesForBoard.h"
+#include "engine/paste/calibration/pas/PasteTablesForBoard.h"
+#include "engine/paste/intensity/IntensityForLighting.h"
 #include "engine/program/CalibrationFilesForReadyControl.h"
 #include "engine/program/CalibrationWindowForFrameStore.h"
 #include "engine/program/HeightCalibrationForAcquisition.h"
@@ -93,6 +95,8 @@ struct EngineLinkSet
     StageStartupForFrame stageStartup;
     ImageStartupForFrame imageStartup;
     PasteStartupForFrame pasteStartup;
+    PasteTablesForBoard pasteTables;
+    IntensityForLighting intensityCalibration;
     ImageCalibrationFromEngine imageCalibration;
     TableMoveForBoard tableMove;
     DisplayGrabForBoard displayGrab;
@@ -147,6 +151,9 @@ struct EngineLinkSet
         install_older_image_startup(imageStartup);
     LinkInstallation<OlderPasteStartup> pasteStartupInstalled =
         install_older_paste_startup(pasteStartup);
+    LinkInstallation<PasteTablesLink> pasteTablesInstalled = install_paste_tables_link(pasteTables);
+    LinkInstallation<IntensityCalibrationLink> intensityCalibrationInstalled =
+        install_intensity_calibration_link(intensityCalibration);
     LinkInstallation<ImageCalibrationLink> imageCalibrationInstalled =
         install_image_calibration_link(imageCalibration);
     LinkInstallation<TableMoveLink> tableMoveInstalled = install_table_move_link(tableMove);

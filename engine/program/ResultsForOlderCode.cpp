@@ -1,5 +1,7 @@
 #include "engine/program/ResultsForOlderCode.h"
 
+#include "engine/paste/intensity/IntensityCalibration.h"
+
 #include "engine/board/BoardElements.h"
 #include "engine/frame/barcode/BaseBarcode.h"
 #include "engine/frame/startup/GlobalInfo.h"
@@ -112,4 +114,9 @@ std::optional<std::string> FiducialRunForEngine::HostBoardBarcode()
 int ControlServicesForEngine::CurrentResultRow()
 {
     return get_current_result_row();
+}
+
+bool FiducialRunForEngine::IntensityCalibrationActive()
+{
+    return get_intensity_value() != 0;
 }

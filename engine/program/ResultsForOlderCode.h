@@ -48,6 +48,8 @@ class FiducialRunForEngine : public FiducialRunLink
 public:
     std::optional<int> DiskSpaceAvailable() override;
     std::optional<std::string> HostBoardBarcode() override;
+    // While the intensity setting of data/config.txt is non-zero.
+    bool IntensityCalibrationActive() override;
 };
 
 // The control code's services; the results answer their row.

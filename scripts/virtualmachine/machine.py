@@ -22,6 +22,7 @@ class BoardSpec:
     seed: int = 1
     noise: float = 0.0  # sensor noise sigma, microns
     defects: bool = True
+    shift_x: int = 0  # microns every deposit of the scene stands right of its place
 
 
 @dataclass
@@ -41,6 +42,8 @@ def synthesise(boardsynth, spec):
     words = [boardsynth, "--install", installation(), "--board", spec.name, "--panels", "1",
              "--locations", str(spec.locations), "--seed", str(spec.seed),
              "--noise", str(spec.noise), "--defects", "all" if spec.defects else "none"]
+    if spec.shift_x:
+        words += ["--shift-x", str(spec.shift_x)]
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

@@ -20,6 +20,7 @@ using namespace kyv::boardsynth;
 constexpr const char* kUsage =
     "Usage: boardsynth --install <folder> --board <name> --panels N --locations N\n"
     "                  --seed S --noise SIGMA_UM [--defects all|none]\n"
+    "                  [--shift-x MICRONS]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
     "psyn_chip, psyn_square and the bridging psyn_fine in pairs), plants defects\n"
@@ -41,6 +42,11 @@ constexpr const char* kUsage =
     "                        bridge on the left pad of the pair it joins),\n"
     "                        true height, area and volume (tenths of a percent of\n"
     "                        nominal), offsets in microns\n"
+    "With --shift-x (a whole number, -1000 to 1000, not 0) every deposit of the\n"
+    "scene stands that far right of its place (the truth keeps the place), and\n"
+    "  data/general_type_smo_nor_pas.csv  PAS records whose X offset correction\n"
+    "                        takes the shift back\n"
+    "  data/config.txt       gets the line \"PA 1\" that turns them on\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";
 
@@ -53,8 +59,8 @@ struct Arguments
 
 Arguments Parse(int argc, char** argv)
 {
-    static const char* const kOptions[] = {"--install", "--board", "--panels", "--locations",
-                                           "--seed",    "--noise", "--defects"};
+    static const char* const kOptions[] = {"--install", "--board", "--panels",  "--locations",
+                                           "--seed",    "--noise", "--defects", "--shift-x"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -139,6 +145,10 @@ int main(int argc, char** argv)
             return Fail("--defects takes all or none");
         spec.plantDefects = defects->second == "all";
     }
+    if (const auto shift = v.find("--shift-x"); shift != v.end())
+        if (!Whole(shift->second, spec.sceneShiftX) || spec.sceneShiftX == 0 ||
+            std::abs(spec.sceneShiftX) > kMaxSceneShiftX)
+            return Fail("--shift-x must be a whole number of microns, -1000 to 1000, not 0");
     if (const std::string problem = CheckSpec(spec); !problem.empty())
         return Fail(problem);
 

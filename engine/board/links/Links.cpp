@@ -10,6 +10,7 @@
 #include "engine/board/links/LightingLink.h"
 #include "engine/board/links/OlderConsole.h"
 #include "engine/board/links/PartNumberAssignmentLink.h"
+#include "engine/board/links/PasteTablesLink.h"
 #include "engine/board/links/ResultsLink.h"
 #include "engine/board/links/ScaleLink.h"
 #include "engine/board/links/TableMoveLink.h"
@@ -36,6 +37,7 @@ constinit LinkSlot<OlderConsole> consoleSlot;
 constinit LinkSlot<PartNumberAssignmentLink> partNumberSlot;
 constinit LinkSlot<ResultsLink> resultsSlot;
 constinit LinkSlot<ScaleLink> scaleSlot;
+constinit LinkSlot<PasteTablesLink> pasteTablesSlot;
 constinit LinkSlot<TableMoveLink> tableMoveSlot;
 
 } // namespace
@@ -206,6 +208,14 @@ ScaleLink& scale_link()
 LinkInstallation<ScaleLink> install_scale_link(ScaleLink& link)
 {
     return scaleSlot.Install(link);
+}
+PasteTablesLink& paste_tables_link()
+{
+    return pasteTablesSlot.Get();
+}
+LinkInstallation<PasteTablesLink> install_paste_tables_link(PasteTablesLink& link)
+{
+    return pasteTablesSlot.Install(link);
 }
 TableMoveLink& table_move_link()
 {

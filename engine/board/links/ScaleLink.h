@@ -2,8 +2,8 @@
 // What the board code needs of the scales and intensity calibration of the
 // paste measurement subsystem. Until that subsystem installs its link, the
 // scales are not available: ScalesAvailable() is false, every conversion is
-// empty and the callers report an error. The intensity status text is kept
-// here with its default.
+// empty and the callers report an error, and the intensity status text is
+// the calibration's first one.
 
 #include "engine/frame/links/LinkSlot.h"
 
@@ -39,11 +39,11 @@ struct ScaleLink
     virtual std::optional<int> UnitsFactor() const { return std::nullopt; }
     // Writes the scales file (the older save_scales); its result.
     virtual std::optional<int> SaveScales() { return std::nullopt; }
-    virtual std::string GetIntensityStatusText() const { return intensityText_; }
-    virtual void SetIntensityStatusText(const std::string& text) { intensityText_ = text; }
-
-private:
-    std::string intensityText_ = "not calibrated for intensity yet";
+    virtual std::string GetIntensityStatusText() const
+    {
+        return "not calibrated for intensity yet\n";
+    }
+    virtual void SetIntensityStatusText(const std::string& /*text*/) {}
 };
 
 ScaleLink& scale_link();

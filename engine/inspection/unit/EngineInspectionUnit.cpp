@@ -6,6 +6,7 @@
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/paste/calibration/CalibrationObjects.h"
 #include "engine/paste/calibration/PasteScales.h"
+#include "engine/paste/calibration/pas/PasCalibration.h"
 #include "engine/results/ResultsSummary.h"
 
 std::unique_ptr<EngineInspectionUnit> EngineInspectionUnit::Make()
@@ -31,6 +32,7 @@ std::unique_ptr<EngineInspectionUnit> EngineInspectionUnit::Make()
                                     e.inspectorTypes_, e.calibrations_,      e.planCalibration_,
                                     e.planTypes_,      e.boardSampling_,     e.referencePlanes_,
                                     e.componentTypes_, e.boardLoad_};
+    services.pasCorrection = &older_pas_table();
     services.display = info->GetDisplay();
     services.frameStore = info->GetFrameStore();
     services.eventPump = info->GetControl() != nullptr ? info->GetControl()->EventPump() : nullptr;

@@ -93,6 +93,11 @@ void PasteScales::SetYScale(ScalePair pair)
     Update([&](State& s) { s.y = pair; });
 }
 
+ScaleSet PasteScales::Values() const
+{
+    return Read();
+}
+
 ScalePair PasteScales::XScale() const
 {
     return Read().x;

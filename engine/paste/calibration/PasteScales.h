@@ -53,6 +53,8 @@ public:
     int ComponentPixelsToMicronsY(int pixels) const;
     void SetOrientationSource(CurrentComponentOrientationSource source);
 
+    // The pairs, aspect, unit and skew, read together.
+    ScaleSet Values() const;
     void SetXScale(ScalePair pair);
     void SetYScale(ScalePair pair);
     ScalePair XScale() const;

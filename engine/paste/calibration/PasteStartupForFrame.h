@@ -1,6 +1,8 @@
 #pragma once
 // The paste calibration's part of the older configuration and start-up: the
-// scales file, the unit of the scales and the field of view.
+// scales file and the machine scales XML, the unit of the scales and the
+// field of view, the grey map, the PAS calibration flag and the intensity
+// setting.
 
 #include "engine/frame/links/OlderStartupLinks.h"
 
@@ -9,6 +11,12 @@ class PasteStartupForFrame final : public OlderPasteStartup
 public:
     // Reads the data-file name table's scales file: 0, or -1 when not read.
     int ReadScales() override;
+    int LoadMachineScales(const char* scaleFile) override;
+    int LoadPasteGreyMap() override;
+    int SetPasCalibration(int flag) override;
+    // The calibration plate's value of the "Ca" key, kept as the intensity
+    // setting (non-zero while an intensity calibration runs).
+    int SetIntensitySetting(int value) override;
     // 0 when written, -1 when refused or failed (logged).
     int SaveScales() override;
     // Reads the board threshold file of the board (the current one when null).

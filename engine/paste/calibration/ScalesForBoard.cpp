@@ -2,6 +2,7 @@
 
 #include "engine/board/legacy/program/ViewOffsets.h"
 #include "engine/paste/calibration/scales/ScalesFile.h"
+#include "engine/paste/intensity/IntensityCalibration.h"
 
 bool ScalesForBoard::ScalesAvailable() const
 {
@@ -57,4 +58,14 @@ std::optional<int> ScalesForBoard::SaveScales()
     get_view_offsets(&trimX, &trimY, &marginX, &marginY);
     set_scales_view_records({marginX, marginY}, {trimX, trimY});
     return save_scales();
+}
+
+std::string ScalesForBoard::GetIntensityStatusText() const
+{
+    return get_intensity_status_text();
+}
+
+void ScalesForBoard::SetIntensityStatusText(const std::string& text)
+{
+    set_intensity_status_text(text);
 }

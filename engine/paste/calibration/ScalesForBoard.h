@@ -22,6 +22,9 @@ public:
     std::optional<int> UnitsFactor() const override;
     // Writes the scales file with the board's view offsets.
     std::optional<int> SaveScales() override;
+    // The intensity calibration's status text, which the library file keeps.
+    std::string GetIntensityStatusText() const override;
+    void SetIntensityStatusText(const std::string& text) override;
 
 private:
     // The conversion's value while the scales are available, else nothing.

@@ -28,6 +28,10 @@ def board(**values):
 CLEAN = board(locations=8, seed=23, noise=0, defects=False)
 # Every kind planted once and a few clean pads, no noise.
 DEFECTS = board(locations=12, seed=19, noise=0, defects=True)
+# The same seen by a camera whose scan shifts every deposit 100 microns
+# along X, with the PAS records that take the shift back.
+SHIFT_X = 100
+SHIFTED = board(locations=12, seed=19, noise=0, defects=True, shift_x=SHIFT_X)
 
 
 class EndToEnd(unittest.TestCase):
@@ -104,6 +108,43 @@ class EndToEnd(unittest.TestCase):
         # location whose error bits carry the planted defect, the failed
         # locations' lines and a failed board's line in the errors log.
         self.assert_end_of_board_files(truth, "E")
+
+    def test_pas_correction_takes_the_scan_shift_back(self):
+        files, truth = self.prepare(SHIFTED)
+        footprints = truths.read_footprints(files.library)
+        scales = truths.read_scales(files.scene)
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+        calls = truths.calls_against_truth(truth, run.fails)
+        self.assertEqual(truths.problems_of(calls), [])
+        self.assertEqual(sorted(calls.planted), sorted(truths.KINDS), "a kind not planted")
+        self.assertEqual(truths.out_of_bounds(truth, results, footprints, scales), [])
+
+        # The start-up wrote the machine scales XML from the scales file.
+        data = os.path.join(machine.installation(), "data")
+        with open(os.path.join(data, "scale.wqn")) as file:
+            x_pair = [line.split()[1:3] for line in file if line.startswith("X ")][-1]
+        with open(os.path.join(data, "scale.wqn.xml")) as file:
+            xml = file.read()
+        self.assertIn(f"<XUnit>{x_pair[0]}</XUnit>", xml)
+        self.assertIn(f"<XPixels>{x_pair[1]}</XPixels>", xml)
+
+        # Without the line that turns PAS on, the offsets read the shift.
+        config = os.path.join(data, "config.txt")
+        with open(config) as file:
+            lines = [line for line in file if not line.startswith("PA")]
+        with open(config, "w") as file:
+            file.writelines(lines)
+        with machine.EngineSession() as session:
+            _, uncorrected = self.inspect(session)
+        partners = truths.bridge_partners(truth)
+        clean = [name for name, row in truth.items()
+                 if row["kind"] == "clean" and name not in partners]
+        self.assertTrue(clean)
+        for name in clean:
+            shifted = truth[name]["offset_x_um"] + SHIFT_X
+            self.assertLessEqual(abs(uncorrected[name][0].x - shifted), scales[0],
+                                 f"{name}: {uncorrected[name][0].x}, the shift {shifted}")
 
     def test_lost_scan_gives_the_results_of_the_undisturbed_run(self):
         _, truth = self.prepare(CLEAN)

@@ -134,7 +134,43 @@ kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
             scene.deposits.push_back(*location.deposit);
     for (const PasteStrip& strip : board.strips)
         scene.deposits.push_back(strip.strip);
+    for (kyv::sim::SceneDeposit& deposit : scene.deposits)
+    {
+        deposit.x1 += board.spec.sceneShiftX;
+        deposit.x2 += board.spec.sceneShiftX;
+    }
     return scene;
+}
+
+std::string PasRecordsText(const SynthBoard& board)
+{
+    // The engine takes 10 x the record's X value off the offset, which it
+    // holds in hundredths of a micron.
+    const int correction = board.spec.sceneShiftX * 10;
+    std::string out = "! PAS records of the synthesised camera: a shift of " +
+                      std::to_string(board.spec.sceneShiftX) + " microns along X\n";
+    for (const PadType& type : board.types)
+    {
+        out += "t " + type.name + " 0 0\n";
+        for (int column : {1, 2351})
+            out += Format("p %d 0 0 1 %d 0\n", column, correction);
+        out += "e\n";
+    }
+    return out;
+}
+
+std::string ConfigWithPasOn(std::string_view config)
+{
+    std::string out;
+    while (!config.empty())
+    {
+        const std::size_t end = config.find('\n');
+        const std::string_view line = config.substr(0, end);
+        if (!line.starts_with("PA"))
+            out += std::string(line) + "\n";
+        config.remove_prefix(end == std::string_view::npos ? config.size() : end + 1);
+    }
+    return out + "PA 1\n";
 }
 
 } // namespace kyv::boardsynth

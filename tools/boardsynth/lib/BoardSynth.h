@@ -101,7 +101,15 @@ struct BoardSpec
     // 496 to 527): heights from -112 to 384 microns, 4 microns a grey level
     // of the engine's paste calibration.
     kyv::sim::SceneLaser laser;
+    // Every deposit of the scene stands this far (microns) right of where
+    // the truth and the placement put it, as a camera needing a scan
+    // calibration would see it. When not 0 the installation also gets PAS
+    // records whose X offset correction takes the shift back, and the
+    // data/config.txt line that turns the correction on.
+    int sceneShiftX = 0;
 };
+
+inline constexpr int kMaxSceneShiftX = 1000;
 
 // Limits of a spec (the program refuses what lies outside).
 inline constexpr int kMaxPanels = 64;
@@ -188,6 +196,13 @@ std::string ViewFileText(const SynthBoard& board);       // cad/<board>.vew
 std::string HomeText(const SynthBoard& board);           // cad/<board>.home
 std::string TruthText(const SynthBoard& board);          // CSV with its header
 kyv::sim::SceneDescription SceneOf(const SynthBoard& board);
+// data/general_type_smo_nor_pas.csv for the scene's shift: per pad type at
+// orientation 0, two points at the ends of the camera's columns with the
+// X offset correction of the shift.
+std::string PasRecordsText(const SynthBoard& board);
+// A data/config.txt text with the PAS correction on ("PA 1"), any earlier
+// "PA" line replaced.
+std::string ConfigWithPasOn(std::string_view config);
 
 // The truth file's header line (without its line end).
 inline constexpr const char* kTruthHeader =

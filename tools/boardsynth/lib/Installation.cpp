@@ -102,6 +102,25 @@ bool ReadLibrary(const std::filesystem::path& file, std::string& text, std::stri
     return true;
 }
 
+// The installation's data/config.txt (empty when there is none).
+bool ReadConfig(const std::filesystem::path& file, std::string& text, std::string& error)
+{
+    std::error_code code;
+    text.clear();
+    if (!std::filesystem::exists(file, code))
+        return true;
+    if (std::filesystem::file_size(file, code) > kMaxConfigBytes || code)
+    {
+        error = file.string() + " cannot be read or is too large";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    return true;
+}
+
 // The blocks of a library text: runs of lines between blank lines.
 std::vector<std::string> Blocks(std::string_view text)
 {
@@ -238,6 +257,15 @@ bool WriteInstallation(const SynthBoard& board, const std::filesystem::path& ins
         !Write(installation / libraryFile, MergeLibraryText(library, LibraryEntriesText(board)),
                written, error))
         return false;
+    if (board.spec.sceneShiftX != 0)
+    {
+        std::string config;
+        if (!ReadConfig(installation / "data" / "config.txt", config, error) ||
+            !Write(installation / "data" / "general_type_smo_nor_pas.csv", PasRecordsText(board),
+                   written, error) ||
+            !Write(installation / "data" / "config.txt", ConfigWithPasOn(config), written, error))
+            return false;
+    }
     const std::filesystem::path scene = installation / (name + ".scene");
     if (!kyv::sim::WriteSceneFile(scene, SceneOf(board), error))
         return false;

@@ -13,6 +13,7 @@
 #include "engine/board/links/InspectionRunLink.h"
 #include "engine/board/links/LightingLink.h"
 #include "engine/board/links/OlderConsole.h"
+#include "engine/board/links/PasteTablesLink.h"
 #include "engine/board/links/ResultsLink.h"
 #include "engine/board/links/TableMoveLink.h"
 #include "engine/board/plx/PlacementTable.h"
@@ -216,7 +217,10 @@ void ReloadInspectionTables()
     KYV_FEATURE_OFF(kLoad, kCategory, "row name check and type offsets");
     if (!inspection_run_link().LoadAlternativeTypes().has_value())
         KYV_FEATURE_OFF(kLoad, kCategory, "alternative types");
-    KYV_FEATURE_OFF(kLoad, kCategory, "0/90 tables and paste calibration records");
+    if (!paste_tables_link().LoadRotationTables().has_value())
+        KYV_FEATURE_OFF(kLoad, kCategory, "0/90 tables");
+    if (!paste_tables_link().LoadPasCalibrationRecords().has_value())
+        KYV_FEATURE_OFF(kLoad, kCategory, "paste calibration records");
     WriteFiducialFile();
     if (lighting_link().CurrentApplication().value_or(0) == kJointClassifierApplication)
         KYV_FEATURE_OFF(kLoad, kCategory, "joint classifier");

@@ -49,13 +49,7 @@ void Log(const char* where, int direction, const char* format, auto... values)
 ScalesFileValues CurrentValuesLocked()
 {
     ScalesFileValues values = State().values;
-    const PasteScales& scales = older_paste_scales();
-    values.x = scales.XScale();
-    values.y = scales.YScale();
-    values.z = scales.ZScale();
-    values.aspect = scales.Aspect();
-    values.unitsMicrons = scales.UnitsMicrons();
-    values.cameraSkewAngle = scales.CameraSkewAngle();
+    static_cast<ScaleSet&>(values) = older_paste_scales().Values();
     values.cameraSkewRead = false;
     return values;
 }
@@ -132,17 +126,6 @@ bool UsableFile(const std::string& path)
     return static_cast<bool>(out);
 }
 
-// A scales file name must name a file below the working folder: the board
-// part of the per-board name comes from outside.
-bool PlainName(const std::string& path, const char* where)
-{
-    if (legacy_files::IsPlainRelative(path))
-        return true;
-    Log(where, LOG_NEITHER, "Scales file name %s is not below the working folder: refused",
-        path.c_str());
-    return false;
-}
-
 int OpenLocked(const char* path)
 {
     const std::optional<std::string> text =
@@ -216,6 +199,15 @@ int WriteLocked(const char* path)
 
 } // namespace
 
+bool scales_file_name_allowed(const std::string& path, const char* where)
+{
+    if (legacy_files::IsPlainRelative(path))
+        return true;
+    Log(where, LOG_NEITHER, "Scales file name %s is not below the working folder: refused",
+        path.c_str());
+    return false;
+}
+
 std::string scales_backup_name(const std::string& scalesFile)
 {
     const std::size_t nameStart = scalesFile.find_last_of("/\\");
@@ -228,7 +220,7 @@ int read_scales()
 {
     Log("read_scales", LOG_ENTERING, nullptr);
     const std::string path = scale_file();
-    if (!PlainName(path, "read_scales"))
+    if (!scales_file_name_allowed(path, "read_scales"))
     {
         Log("read_scales", LOG_EXITING, "refused");
         return 0;
@@ -283,7 +275,7 @@ int save_scales()
         legacy_files::Append(kSaveErrorLog, std::string(kNotReadText) + current_date_time() + "\n");
         return 0;
     }
-    if (!PlainName(path, "save_scales"))
+    if (!scales_file_name_allowed(path, "save_scales"))
         return 0;
     const std::string backup = scales_backup_name(path);
     bool backedUp = false;
@@ -322,6 +314,13 @@ ScalesFileValues scales_file_values()
 {
     std::lock_guard guard(State().lock);
     return CurrentValuesLocked();
+}
+
+ScalesIntensityValues scales_intensity_values()
+{
+    std::lock_guard guard(State().lock);
+    const ScalesFileValues& v = State().values;
+    return {v.intensityWeight, v.pasteThresholds, v.targetGreyMean};
 }
 
 BoardThresholdValues scales_board_thresholds()

@@ -31,6 +31,11 @@ void set_scales_view_records(const std::array<int, 2>& margins, const std::array
 // on the file's volume, or the file cannot be written).
 int write_scales_file(const char* path);
 
+// A scales file name must name a file below the working folder (the board
+// part of the per-board name comes from outside): false, logged under
+// `where`, for any other.
+bool scales_file_name_allowed(const std::string& path, const char* where);
+
 // The backup copy of a scales file: its name cut at the first "." of its
 // last component, followed by ".$$$".
 std::string scales_backup_name(const std::string& scalesFile);
@@ -39,6 +44,17 @@ bool scales_file_read();
 // The scales file's values as last read or set (the scale state's own values
 // are those of older_paste_scales()).
 ScalesFileValues scales_file_values();
+
+// What the scales file publishes to the intensity calibration: the weight
+// ("w"), the base thresholds ("p") and the target grey mean ("n"). Copied
+// without allocation: the 2-D paste asks once per deposit.
+struct ScalesIntensityValues
+{
+    int weight = 1;
+    std::array<int, 3> pasteThresholds{115, 30, 130};
+    int targetGreyMean = 90;
+};
+ScalesIntensityValues scales_intensity_values();
 
 // What the board threshold file keeps of the scales file's values: the "p"
 // record's low and top base thresholds and the "S" record's fourth value.

@@ -40,6 +40,9 @@ struct TestScales : ScaleLink
     {
         return std::make_pair(640, 480);
     }
+    std::string GetIntensityStatusText() const override { return intensityText; }
+    void SetIntensityStatusText(const std::string& text) override { intensityText = text; }
+    std::string intensityText = "not calibrated for intensity yet\n";
 };
 
 struct TestLighting : LightingLink

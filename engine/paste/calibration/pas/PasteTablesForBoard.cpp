@@ -1,0 +1,8 @@
+#include "engine/paste/calibration/pas/PasteTablesForBoard.h"
+
+#include "engine/paste/calibration/pas/PasCalibration.h"
+
+std::optional<int> PasteTablesForBoard::LoadPasCalibrationRecords()
+{
+    return load_pas_calibration_records();
+}

@@ -1,0 +1,100 @@
+#include "engine/program/PasToolForEngine.h"
+
+#include "engine/frame/control/MessagePipe.h"
+#include "engine/frame/legacy/OperatorScreen.h"
+#include "engine/frame/log/Console.h"
+#include "engine/frame/log/Log.h"
+#include "engine/frame/startup/GlobalInfo.h"
+#include "engine/inspection/legacy/board/BoardEntry.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
+#include "engine/inspection/unit/DefaultBoard.h"
+#include "engine/machineio/status/MachineBusyState.h"
+
+#include <filesystem>
+
+namespace
+{
+
+// kyvMsgInformation.
+constexpr int kStyleInformation = 0;
+
+void NotAvailable(const char* what)
+{
+    LogMessage("PasCalibrationTool", "general", LOG_LEVEL_GENERAL, LOG_NEITHER, "%s: not available",
+               what);
+}
+
+} // namespace
+
+bool PasToolForEngine::EngineReady()
+{
+    return TheGlobalInfo() != nullptr;
+}
+
+std::optional<std::string> PasToolForEngine::LastReportPath()
+{
+    NotAvailable("the last written report file");
+    return std::nullopt;
+}
+
+void PasToolForEngine::BusyEvent(int event)
+{
+    CGlobalInfo* info = TheGlobalInfo();
+    if (info == nullptr)
+        return;
+    for (int rail : {1, 2})
+        if (MachineBusyState* busy = info->GetBusyState(rail))
+            busy->HandleEvent(event);
+}
+
+void PasToolForEngine::SetPasPlanMode(bool /*on*/)
+{
+    NotAvailable("the PAS plan mode");
+}
+
+bool PasToolForEngine::RunRepeatabilityStudy()
+{
+    NotAvailable("the repeatability study");
+    return false;
+}
+
+bool PasToolForEngine::InspectionAborted()
+{
+    return scan_context().scan.aborted.load() != 0;
+}
+
+bool PasToolForEngine::InspectBoardNow()
+{
+    insp_pcb_immediate();
+    return true;
+}
+
+void PasToolForEngine::SetWaitingForBoard()
+{
+    set_machine_status(WAITING_FOR_BOARD);
+}
+
+void PasToolForEngine::ReloadDefaultBoard()
+{
+    LoadDefaultBoard();
+}
+
+void PasToolForEngine::TellOperator(const std::string& text, bool critical)
+{
+    if (CEngineMessagePipe* pipe = TheMessagePipe())
+        pipe->Ask(text, CEngineMessagePipe::kTypeOK,
+                  critical ? CEngineMessagePipe::kStyleCritical : kStyleInformation,
+                  CEngineMessagePipe::kNoIcon);
+}
+
+void PasToolForEngine::Console(const std::string& text)
+{
+    ConsolePrintf("%s", text.c_str());
+}
+
+CalibrationTool& engine_pas_calibration_tool()
+{
+    static PasToolForEngine services;
+    static PasCalibrationTool tool(services, std::filesystem::current_path());
+    return tool;
+}
