@@ -231,7 +231,7 @@ void LaserValues::DrawGraphFrame(CBaseDisplay& display) const
 void LaserValues::DrawCentreMarks(CBaseDisplay& display) const
 {
     display.SetColour(kGreen);
-    const int length = static_cast<int>(20 * scaleX_);
+    const int length = P(20);
     const int centre = imageHeight_ / 2;
     const int reach = K() == 2 ? 35 : 33;
     for (int offset = 32; offset <= reach; ++offset)

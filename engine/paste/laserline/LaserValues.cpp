@@ -251,7 +251,7 @@ bool LaserValues::CalculateAndDisplayLaserValues(CBaseDisplay& display, int firs
         graphIntensityScale_ = 3;
     }
     PlaceProfileGraph();
-    int magnification = static_cast<int>(2.0F * scaleX_);
+    int magnification = P(2);
     if (magnification % 2 != 0)
         ++magnification;
     display.SetTextSize(magnification);

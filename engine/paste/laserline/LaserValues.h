@@ -81,8 +81,9 @@ private:
     void DrawGraphFrame(CBaseDisplay& display) const;
     void DrawCentreMarks(CBaseDisplay& display) const;
     void ShowInvalidLine(CBaseDisplay& display) const;
-    int P(double a) const { return static_cast<int>(a * scaleX_); }
-    int Q(double b) const { return static_cast<int>(b * scaleY_); }
+    // Layout positions, in single precision as the layout factors are.
+    int P(int a) const { return static_cast<int>(static_cast<float>(a) * scaleX_); }
+    int Q(int b) const { return static_cast<int>(static_cast<float>(b) * scaleY_); }
     int K() const { return a402k_ ? 2 : 1; }
 
     CCalPaste& calibration_;
