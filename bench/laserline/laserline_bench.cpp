@@ -74,9 +74,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nratio ours / peer (medians, one thread):\n");
     std::printf("  %-40s %6s %6s\n", "", "real", "cpu");
-    std::printf("  %-40s %6.2f %6.2f\n", "MeasureAcrossImage / cv::reduce",
-                reporter.Ratio("OursAcrossImage/real_time", "OpenCvColumnSums/real_time"),
-                reporter.Ratio("OursAcrossImage/real_time", "OpenCvColumnSums/real_time",
-                               Clock::Cpu));
+    std::printf(
+        "  %-40s %6.2f %6.2f\n", "MeasureAcrossImage / cv::reduce",
+        reporter.Ratio("OursAcrossImage/real_time", "OpenCvColumnSums/real_time"),
+        reporter.Ratio("OursAcrossImage/real_time", "OpenCvColumnSums/real_time", Clock::Cpu));
     return 0;
 }

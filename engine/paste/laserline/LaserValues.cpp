@@ -50,15 +50,16 @@ void LaserValues::ReadTolerances(const ConfigSectionPtr& config)
         skewModerateTolerance_ = skewTolerance_ + 2;
 }
 
-bool LaserValues::WindowFits(int firstRow, int endRow, const unsigned char* image,
-                             int imageWidth, int imageHeight) const
+bool LaserValues::WindowFits(int firstRow, int endRow, const unsigned char* image, int imageWidth,
+                             int imageHeight) const
 {
     if (!image || imageWidth < kMinimumImageWidth || imageHeight < 1)
         return false;
     if (firstRow < 0 || endRow < firstRow || endRow > imageHeight)
         return false;
     // The whole image must be addressable as one buffer of int rows.
-    const auto bytes = static_cast<std::uint64_t>(imageWidth) * static_cast<std::uint64_t>(imageHeight);
+    const auto bytes =
+        static_cast<std::uint64_t>(imageWidth) * static_cast<std::uint64_t>(imageHeight);
     return bytes <= static_cast<std::uint64_t>(PTRDIFF_MAX);
 }
 

@@ -12,10 +12,10 @@ namespace kyv::sim
 
 struct LaserLineShape
 {
-    double row = 512;   // centre row at column 0
-    double width = 6;   // rows from one zero of the fall-off to the other
-    int peak = 200;     // grey level at the centre (0..255)
-    double tilt = 0;    // rows the centre moves over the frame's width
+    double row = 512; // centre row at column 0
+    double width = 6; // rows from one zero of the fall-off to the other
+    int peak = 200;   // grey level at the centre (0..255)
+    double tilt = 0;  // rows the centre moves over the frame's width
 };
 
 // The grey level of pixel (x, y) of a frame `frameWidth` columns wide.

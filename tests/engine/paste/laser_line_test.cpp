@@ -30,8 +30,8 @@ protected:
                       int end, const ConfigSectionPtr& config = nullptr)
     {
         LaserValues values(config, calibration, store);
-        EXPECT_TRUE(values.CalculateAndDisplayLaserValues(display, first, end, image.data(),
-                                                          width, height));
+        EXPECT_TRUE(values.CalculateAndDisplayLaserValues(display, first, end, image.data(), width,
+                                                          height));
         return values;
     }
 };
@@ -56,8 +56,8 @@ TEST_F(LaserLineTest, TolerancesComeFromTheCalibrationSection)
     int n = 0;
     for (const Case& c : cases)
     {
-        LaserValues values(LaserConfig("t" + std::to_string(n++) + ".xml", c.section),
-                           calibration, store);
+        LaserValues values(LaserConfig("t" + std::to_string(n++) + ".xml", c.section), calibration,
+                           store);
         EXPECT_EQ(values.SkewTolerance(), c.skew) << c.section;
         EXPECT_EQ(values.SkewModerateTolerance(), c.moderate) << c.section;
         EXPECT_EQ(values.WidthTolerance(), c.width) << c.section;
@@ -81,7 +81,7 @@ TEST_F(LaserLineTest, SkewVerdictAndThumbScrewAdvice)
     const Case cases[] = {
         {100, 101, 103, 2, "(MODERATE)", 4, "Adjust the goniometer thumb screw anti-clockwise "},
         {104, 101, 100, 3, "(MODERATE)", 4, "Adjust the goniometer thumb screw clockwise "},
-        {100, 100, 101, 1, "(GOOD)", 2, nullptr},       // equal to the tolerance
+        {100, 100, 101, 1, "(GOOD)", 2, nullptr}, // equal to the tolerance
         {100, 100, 94, -6, "(BAD)", 1, "Adjust the goniometer thumb screw clockwise "},
     };
     for (const Case& c : cases)
@@ -164,9 +164,8 @@ TEST_F(LaserLineTest, ChangedTimeMakesTheMeanWidthTheMinimumAndFocusGood)
     EXPECT_FALSE(calibration.GetIntegrationTimeChanged());
     EXPECT_EQ(calibration.GetLaserMinimumWidth(), 50.0);
     EXPECT_EQ(display.ColourOf("text 950,110 (MODERATE)"), 4);
-    EXPECT_EQ(display.ColourOf(
-                  "text 165,340 Laser line is unfocused. Move laser up or down to get"),
-              5);
+    EXPECT_EQ(
+        display.ColourOf("text 165,340 Laser line is unfocused. Move laser up or down to get"), 5);
     EXPECT_EQ(display.ColourOf("text 165,390 to the Min Width."), 5);
 }
 
@@ -256,8 +255,8 @@ TEST_F(LaserLineTest, OverlayLandsWhereTheLayoutPlacesIt)
           "line 135,219 1145,219", "text 165,60 Centroid (pixel)", "text 560,60 Skew (pixel)",
           "text 560,110 Min Width (um)", "text 165,160 Intensity", "text 435,160  200",
           "box 135,160 627,568", "box 134,159 628,569", "line 381,160 381,568",
-          "line 382,160 382,568", "line 0,468 20,468", "line 379,467 399,467",
-          "line 0,532 20,532", "line 379,533 399,533"}},
+          "line 382,160 382,568", "line 0,468 20,468", "line 379,467 399,467", "line 0,532 20,532",
+          "line 379,533 399,533"}},
         {2,
          {"size 4", "box 245,45 2135,736", "box 242,42 2138,739", "line 245,388 2135,388",
           "line 245,387 2135,387", "line 245,389 2135,389", "text 302,100 Centroid (pixel)",
@@ -280,8 +279,7 @@ TEST_F(LaserLineTest, OverlayLandsWhereTheLayoutPlacesIt)
         const int step = c.model == 2 ? 24 : 12;
         const int bottom = c.model == 2 ? 772 : 568;
         const std::string peak = " " + std::to_string(135 + 20 * step) + "," +
-                                 std::to_string(static_cast<int>(bottom - 200 * scale * 0.8)) +
-                                 " ";
+                                 std::to_string(static_cast<int>(bottom - 200 * scale * 0.8)) + " ";
         int polylines = 0;
         int unshifted = 0;
         for (const std::string& call : display.calls)
@@ -317,8 +315,8 @@ TEST_F(LaserLineTest, ImagesTheStripsDoNotFitAreRefused)
         bool nullImage;
     };
     const Case cases[] = {
-        {6, 100, 10, 20, false}, {40, 100, -1, 20, false}, {40, 100, 10, 101, false},
-        {40, 100, 30, 20, false}, {40, 100, 10, 20, true}, {40, 0, 0, 0, false},
+        {6, 100, 10, 20, false},  {40, 100, -1, 20, false}, {40, 100, 10, 101, false},
+        {40, 100, 30, 20, false}, {40, 100, 10, 20, true},  {40, 0, 0, 0, false},
     };
     for (const Case& c : cases)
     {
