@@ -76,8 +76,9 @@ public:
     // False when the file cannot be opened or a Layout line is refused.
     bool ReadLayoutFile(BoardInfo& board);
     // Takes a read layout: the blocks become templates (replacing those of
-    // an earlier read) and their copies are added to the board.
-    void TakeLayout(BoardInfo& board, const PasLayoutFile& layout);
+    // an earlier read) and their copies are added to the board. False, with
+    // nothing added, when the copies would exceed kPasLayoutMaxLocationCopies.
+    bool TakeLayout(BoardInfo& board, const PasLayoutFile& layout);
     int ExpandScanTemplate(BoardInfo& board, const ScanTemplate& scanTemplate, int copyCount);
     // Copies the board already holds (from an earlier plan, counted when a
     // layout is taken) are not added again.

@@ -36,6 +36,9 @@ inline constexpr std::size_t kPasLayoutMaxLine = 1023;
 // keeps a hostile count from filling the board.
 inline constexpr int kPasLayoutMaxCopies = 1000;
 inline constexpr std::size_t kPasLayoutMaxNames = 100000;
+// All blocks' locations times their copy counts: what a layout may add to
+// the board (a calibration uses a few hundred).
+inline constexpr std::size_t kPasLayoutMaxLocationCopies = 100000;
 
 // Reads the whole stream. `logStem` names the log lines of skipped input.
 PasLayoutFile ParsePasLayout(std::istream& in, const char* logStem);

@@ -85,11 +85,10 @@ bool PASPlanGenerator::ReadLayoutFile(BoardInfo& board)
     const PasLayoutFile layout = ParsePasLayout(file, kStem);
     if (layout.refused)
         return false;
-    TakeLayout(board, layout);
-    return true;
+    return TakeLayout(board, layout);
 }
 
-void PASPlanGenerator::TakeLayout(BoardInfo& board, const PasLayoutFile& layout)
+bool PASPlanGenerator::TakeLayout(BoardInfo& board, const PasLayoutFile& layout)
 {
     // A later plan reads the file again: its blocks replace the earlier
     // ones rather than being scanned twice.
@@ -109,11 +108,24 @@ void PASPlanGenerator::TakeLayout(BoardInfo& board, const PasLayoutFile& layout)
         }
         m_scanTemplates.push_back(std::move(scanTemplate));
     }
+    std::size_t copies = 0;
+    for (std::size_t b = 0; b < layout.blocks.size(); ++b)
+        copies += m_scanTemplates[b].Locations.size() *
+                  static_cast<std::size_t>(layout.blocks[b].copyCount);
+    if (copies > kPasLayoutMaxLocationCopies)
+    {
+        UnitLogError(kStem, "Layout file asks for " + std::to_string(copies) +
+                                " location copies, more than " +
+                                std::to_string(kPasLayoutMaxLocationCopies) + ": no plan");
+        m_scanTemplates.clear();
+        return false;
+    }
     CountHeldCopies(board, layout);
     for (std::size_t b = 0; b < layout.blocks.size(); ++b)
         ExpandScanTemplate(board, m_scanTemplates[b], layout.blocks[b].copyCount);
     m_heldCopies.clear();
     SetLayout(layout.copyCount, layout.pitch);
+    return true;
 }
 
 void PASPlanGenerator::CountHeldCopies(BoardInfo& board, const PasLayoutFile& layout)
