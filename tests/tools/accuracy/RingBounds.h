@@ -4,7 +4,10 @@
 #include "tools/accuracy/road/MachineRoad.h"
 #include "tools/boardsynth/lib/BoardSynth.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cmath>
 
 namespace accuracy
 {
@@ -39,6 +42,22 @@ inline Bounds RingBounds(const kyv::boardsynth::PadType& type,
             h + 1,
             1000 * inner / nominal * heightShare - 1,
             1000 * outer / nominal * heightShare + 1};
+}
+
+// A clean deposit's record: no error, within its ring's bounds, its offsets
+// within a pixel and a scan line of the truth's.
+inline void ExpectWithinRing(const Measurement& m, const kyv::boardsynth::TruthRecord& truth,
+                             const Bounds& b, const RoadMapping& road)
+{
+    EXPECT_EQ(m.errorBits, 0);
+    EXPECT_GE(m.areaPct10, b.lowArea);
+    EXPECT_LE(m.areaPct10, b.highArea);
+    EXPECT_GE(m.heightUm, b.lowHeight);
+    EXPECT_LE(m.heightUm, b.highHeight);
+    EXPECT_GE(m.volumePct10, b.lowVolume);
+    EXPECT_LE(m.volumePct10, b.highVolume);
+    EXPECT_LE(std::abs(m.offsetXUm - truth.offsetXUm), road.micronsPerColumn);
+    EXPECT_LE(std::abs(m.offsetYUm - truth.offsetYUm), road.micronsPerLine);
 }
 
 } // namespace accuracy

@@ -57,15 +57,7 @@ TEST(AccuracyRoad, WithoutNoiseEveryCleanDepositLiesWithinItsEdgeRing)
         ASSERT_NE(m, nullptr) << "not exactly one result";
         const kyv::boardsynth::TruthRecord& truth = board.truth[i];
         const Bounds b = RingBounds(board.types[location.type], *location.deposit, road);
-        EXPECT_EQ(m->errorBits, 0);
-        EXPECT_GE(m->areaPct10, b.lowArea);
-        EXPECT_LE(m->areaPct10, b.highArea);
-        EXPECT_GE(m->heightUm, b.lowHeight);
-        EXPECT_LE(m->heightUm, b.highHeight);
-        EXPECT_GE(m->volumePct10, b.lowVolume);
-        EXPECT_LE(m->volumePct10, b.highVolume);
-        EXPECT_LE(std::abs(m->offsetXUm - truth.offsetXUm), road.micronsPerColumn);
-        EXPECT_LE(std::abs(m->offsetYUm - truth.offsetYUm), road.micronsPerLine);
+        ExpectWithinRing(*m, truth, b, road);
         ++checked;
     }
     EXPECT_EQ(checked, options.locations);

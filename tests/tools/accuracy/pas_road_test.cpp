@@ -94,15 +94,7 @@ TEST(PasRoad, EachCopyOfTheLayoutIsOneScanAndNamesTheColumnItsDepositLayUnder)
 
         const kyv::boardsynth::TruthRecord& truth = board.truth[found->second];
         const Bounds b = RingBounds(board.types[location.type], deposit, mapping);
-        EXPECT_EQ(m.errorBits, 0);
-        EXPECT_GE(m.areaPct10, b.lowArea);
-        EXPECT_LE(m.areaPct10, b.highArea);
-        EXPECT_GE(m.heightUm, b.lowHeight);
-        EXPECT_LE(m.heightUm, b.highHeight);
-        EXPECT_GE(m.volumePct10, b.lowVolume);
-        EXPECT_LE(m.volumePct10, b.highVolume);
-        EXPECT_LE(std::abs(m.offsetXUm - truth.offsetXUm), mapping.micronsPerColumn);
-        EXPECT_LE(std::abs(m.offsetYUm - truth.offsetYUm), mapping.micronsPerLine);
+        ExpectWithinRing(m, truth, b, mapping);
     }
     // Each location of the block once per copy.
     EXPECT_EQ(seen.size(), inLayout.size() * kCopies);
