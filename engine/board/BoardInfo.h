@@ -61,6 +61,12 @@ public:
 
     // Appends copies of the locations and relinks every element list.
     void AddLocations(const std::vector<Location>& locations);
+    // The same, under the name the PAS plan generator uses for its location
+    // copies. The locations live in a deque, so appending leaves every
+    // reference and pointer to an existing Location valid (the inspection
+    // unit's requested list, the plans' points); only the panels', shapes'
+    // and part numbers' lists are rebuilt.
+    void ReplaceLocations(const std::vector<Location>& locations) { AddLocations(locations); }
 
     void DestroyFiducials();
     void DestroyPanels();

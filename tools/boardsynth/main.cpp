@@ -20,7 +20,7 @@ using namespace kyv::boardsynth;
 constexpr const char* kUsage =
     "Usage: boardsynth --install <folder> --board <name> --panels N --locations N\n"
     "                  --seed S --noise SIGMA_UM [--defects all|none]\n"
-    "                  [--shift-x MICRONS]\n"
+    "                  [--shift-x MICRONS] [--pas-layout COPIES:PITCH_UM]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
     "psyn_chip, psyn_square and the bridging psyn_fine in pairs), plants defects\n"
@@ -47,6 +47,9 @@ constexpr const char* kUsage =
     "  data/general_type_smo_nor_pas.csv  PAS records whose X offset correction\n"
     "                        takes the shift back\n"
     "  data/config.txt       gets the line \"PA 1\" that turns them on\n"
+    "With --pas-layout (1 to 100 copies, a pitch of 0 to 100000 microns)\n"
+    "  cad/<name>.past       the PAS layout file: that many shifted copies of one\n"
+    "                        scan block of the first panel's clean locations\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";
 
@@ -59,8 +62,9 @@ struct Arguments
 
 Arguments Parse(int argc, char** argv)
 {
-    static const char* const kOptions[] = {"--install", "--board", "--panels",  "--locations",
-                                           "--seed",    "--noise", "--defects", "--shift-x"};
+    static const char* const kOptions[] = {"--install",   "--board",   "--panels",
+                                           "--locations", "--seed",    "--noise",
+                                           "--defects",   "--shift-x", "--pas-layout"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -149,6 +153,15 @@ int main(int argc, char** argv)
         if (!Whole(shift->second, spec.sceneShiftX) || spec.sceneShiftX == 0 ||
             std::abs(spec.sceneShiftX) > kMaxSceneShiftX)
             return Fail("--shift-x must be a whole number of microns, -1000 to 1000, not 0");
+    if (const auto layout = v.find("--pas-layout"); layout != v.end())
+    {
+        const std::size_t colon = layout->second.find(':');
+        if (colon == std::string::npos ||
+            !Whole(layout->second.substr(0, colon), spec.pasLayoutCopies) ||
+            !Whole(layout->second.substr(colon + 1), spec.pasLayoutPitch) ||
+            spec.pasLayoutCopies < 1)
+            return Fail("--pas-layout takes COPIES:PITCH_UM, both whole numbers");
+    }
     if (const std::string problem = CheckSpec(spec); !problem.empty())
         return Fail(problem);
 

@@ -28,6 +28,17 @@ namespace
 
 constexpr const char* kStem = kPlanGeneratorStem;
 
+std::string OversizeText(int count)
+{
+    if (count == 1)
+        return std::to_string(count) + " deposit is too large to allocate to any one scan, so\n" +
+               "it has been eliminated from the inspection plan!";
+    return std::to_string(count) + " deposits are too large to allocate to scans, so\n" +
+           "they have been eliminated from the inspection plan!";
+}
+
+} // namespace
+
 // The current panel's number as text ("07" gives "7"); the name itself when
 // it is no number.
 std::string CurrentPanelNumberText(const BoardInfo& board)
@@ -54,22 +65,92 @@ int CurrentPanelNumber(const BoardInfo& board)
     }
 }
 
-std::string OversizeText(int count)
-{
-    if (count == 1)
-        return std::to_string(count) + " deposit is too large to allocate to any one scan, so\n" +
-               "it has been eliminated from the inspection plan!";
-    return std::to_string(count) + " deposits are too large to allocate to scans, so\n" +
-           "they have been eliminated from the inspection plan!";
-}
-
 std::string ExtentText(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
     return "(" + std::to_string(x1) + "," + std::to_string(y1) + "), (" + std::to_string(x2) +
            ", " + std::to_string(y2) + ")";
 }
 
-} // namespace
+void AppendScanPoint(AcquisitionPlan& plan, std::unique_ptr<AcquisitionPoint> point,
+                     const PlanGeneratorSettings& s)
+{
+    plan.AddPoint(std::move(point));
+    plan.SetScanSamplingActive(s.ScanSamplingActive);
+    plan.SetSwapEveryN(s.SwapEveryN);
+    plan.SetNumScansToOmit(s.NumScansToOmit);
+    plan.SetAutoAdjustProfilePointsInX(s.AutoAdjustProfilePointsInX ? 1 : 0);
+}
+
+void NumberPlanPoints(AcquisitionPlan& plan)
+{
+    for (int i = 0; i < plan.GetPointCount(); ++i)
+    {
+        plan.GetPoint(i)->SetInspectionIndex(i);
+        plan.GetPoint(i)->SetLastAcquisitionPoint(i == plan.GetPointCount() - 1);
+    }
+}
+
+const Channel* FindScanChannel(PlanAcquisitionControl& acquisitionControl,
+                               const std::string& methodName, const char* stem,
+                               const AcquisitionMethod*& method)
+{
+    method = acquisitionControl.FindMethod(methodName);
+    if (method == nullptr)
+    {
+        UnitLogError(stem, "Could NOT find AcquisitionMethod=" + methodName);
+        return nullptr;
+    }
+    UnitLogInfo(stem, "Using AcquisitionMethod=" + methodName);
+    if (method->GetChannels().empty())
+    {
+        UnitLogError(stem, "AcquisitionMethod=" + methodName + " has no associated channels");
+        return nullptr;
+    }
+    const Channel* channel = method->GetChannels().front();
+    if (channel == nullptr)
+    {
+        UnitLogError(stem, methodName + " has no associated channel");
+        return nullptr;
+    }
+    UnitLogInfo(stem, "Using Channel=" + channel->GetName());
+    return channel;
+}
+
+int CheckedSensorWidth(const Channel& channel, const Sensor* sensor, const char* stem)
+{
+    if (sensor == nullptr)
+    {
+        UnitLogError(stem, "Channel=" + channel.GetName() + " has no sensor");
+        return 0;
+    }
+    UnitLogInfo(stem, "Using Sensor=" + sensor->GetName());
+    if (sensor->Width <= 0)
+    {
+        UnitLogError(stem, "Invalid SensorWidth=" + std::to_string(sensor->Width));
+        return 0;
+    }
+    UnitLogInfo(stem, "SensorWidth=" + std::to_string(sensor->Width));
+    return sensor->Width;
+}
+
+int CheckedScanPixelSize(PasteScales& scales, const char* stem)
+{
+    const int size = static_cast<int>(scales.ScanLinesToMicrons(1.0));
+    if (size <= 0)
+    {
+        UnitLogError(stem, "Invalid ScanPixelSize=" + std::to_string(size));
+        return 0;
+    }
+    UnitLogInfo(stem, "ScanPixelSize=" + std::to_string(size));
+    return size;
+}
+
+std::string SavedPlanFileName(const BoardInfo& board)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "c:\\temp\\spi_plan_%d.xml", CurrentPanelNumber(board));
+    return name;
+}
 
 std::vector<Location*> QM72InspPlanGenerator::PanelList(BoardInfo& board)
 {
@@ -255,11 +336,7 @@ bool QM72InspPlanGenerator::RunPlanningPass(AcquisitionPlan& plan,
         SetScanPositions(localScaleX, m_cadExtent.y1, m_cadExtent.y2, strip.left, *point);
         SortLocationsBySense(*point, m_bareBoardTraining);
         FitScanEndsToLocations(point.get());
-        plan.AddPoint(std::move(point));
-        plan.SetScanSamplingActive(s.ScanSamplingActive);
-        plan.SetSwapEveryN(s.SwapEveryN);
-        plan.SetNumScansToOmit(s.NumScansToOmit);
-        plan.SetAutoAdjustProfilePointsInX(s.AutoAdjustProfilePointsInX ? 1 : 0);
+        AppendScanPoint(plan, std::move(point), s);
         pass.totalLocations += count;
         ++pass.scanIndex;
         if (s.BiDirectional)
@@ -317,25 +394,10 @@ AcquisitionPlan* QM72InspPlanGenerator::GeneratePlan(
     m_replanCount = 0;
     m_boardName = board->Name;
 
-    const AcquisitionMethod* method = acquisitionControl->FindMethod(m_methodName);
-    if (method == nullptr)
-    {
-        UnitLogError(kStem, "Could NOT find AcquisitionMethod=" + m_methodName);
-        return nullptr;
-    }
-    UnitLogInfo(kStem, "Using AcquisitionMethod=" + m_methodName);
-    if (method->GetChannels().empty())
-    {
-        UnitLogError(kStem, "AcquisitionMethod=" + m_methodName + " has no associated channels");
-        return nullptr;
-    }
-    const Channel* channel = method->GetChannels().front();
+    const AcquisitionMethod* method = nullptr;
+    const Channel* channel = FindScanChannel(*acquisitionControl, m_methodName, kStem, method);
     if (channel == nullptr)
-    {
-        UnitLogError(kStem, m_methodName + " has no associated channel");
         return nullptr;
-    }
-    UnitLogInfo(kStem, "Using Channel=" + channel->GetName());
     Sensor* sensor = channel->GetSensor();
 
     ReadPerBoardSettings(*board, *plan, sensor, singleLocation);
@@ -349,26 +411,12 @@ AcquisitionPlan* QM72InspPlanGenerator::GeneratePlan(
         unit.ReinitialiseAcquisition();
     }
 
-    if (sensor == nullptr)
-    {
-        UnitLogError(kStem, "Channel=" + channel->GetName() + " has no sensor");
-        return nullptr;
-    }
-    UnitLogInfo(kStem, "Using Sensor=" + sensor->GetName());
-    m_sensorWidth = sensor->Width;
+    m_sensorWidth = CheckedSensorWidth(*channel, sensor, kStem);
     if (m_sensorWidth <= 0)
-    {
-        UnitLogError(kStem, "Invalid SensorWidth=" + std::to_string(m_sensorWidth));
         return nullptr;
-    }
-    UnitLogInfo(kStem, "SensorWidth=" + std::to_string(m_sensorWidth));
-    m_scanPixelSize = static_cast<int>(m_services.scales.ScanLinesToMicrons(1.0));
+    m_scanPixelSize = CheckedScanPixelSize(m_services.scales, kStem);
     if (m_scanPixelSize <= 0)
-    {
-        UnitLogError(kStem, "Invalid ScanPixelSize=" + std::to_string(m_scanPixelSize));
         return nullptr;
-    }
-    UnitLogInfo(kStem, "ScanPixelSize=" + std::to_string(m_scanPixelSize));
 
     const std::vector<Location*> panelList = PanelList(*board);
     if (panelList.empty())
@@ -417,20 +465,14 @@ AcquisitionPlan* QM72InspPlanGenerator::GeneratePlan(
     if (!deviceType.empty() || m_settings.CommonScanY)
         EqualiseScanY(*plan, true);
     ApplyScanRunIn(*plan, m_settings.ScanRunIn);
-    for (int i = 0; i < plan->GetPointCount(); ++i)
-    {
-        plan->GetPoint(i)->SetInspectionIndex(i);
-        plan->GetPoint(i)->SetLastAcquisitionPoint(i == plan->GetPointCount() - 1);
-    }
+    NumberPlanPoints(*plan);
     if (reverse)
         plan->ReverseScans(0);
     if (Panel* current = FindNamedElement(board->Panels, CurrentPanelNumberText(*board)))
         current->SetPlanOutOfDate(false);
     if (m_settings.SaveAcquisitionPlan)
     {
-        char name[64];
-        std::snprintf(name, sizeof name, "c:\\temp\\spi_plan_%d.xml", CurrentPanelNumber(*board));
-        WritePlanFile(name, plan.get());
+        WritePlanFile(SavedPlanFileName(*board), plan.get());
     }
     return plan.release();
 }

@@ -49,6 +49,61 @@ ProXmlValues CameraAlgDefaults()
 
 } // namespace
 
+int ReadLaserBottomOffset(const ConfigSectionPtr& section, PlanHeightCalibration& calibration,
+                          int current)
+{
+    const std::optional<PlanHeightCalibration::Laser> laser = calibration.GetLaser();
+    int offset = 0;
+    if (laser && laser->bottomOffsetFixed)
+        offset = laser->bottomOffset;
+    else
+        offset =
+            section->GetIntValue("LaserWOIBottomOffset", laser ? laser->bottomOffset : current);
+    return offset < 0 ? 250 : offset;
+}
+
+void ReadProfileAndSpeedValues(const ConfigSectionPtr& section, PlanGeneratorSettings& s,
+                               AcquisitionPlan& plan)
+{
+    s.SaveProfilePoints = section->GetBoolValue("SaveProfilePoints", false);
+    s.SaveProfileImages = section->GetBoolValue("SaveProfileImages", false);
+    s.ProfileGuardDistance = section->GetIntValue("ProfileGuardDistance", 0);
+    s.ProfileGuardBias = section->GetIntValue("ProfileGuardBias", 10);
+    if (s.ProfileGuardBias == 0)
+        s.ProfileGuardBias = 10;
+    plan.SaveProfilePoints = s.SaveProfilePoints;
+    plan.SaveProfileImages = s.SaveProfileImages;
+    plan.ProfileGuardDistance = s.ProfileGuardDistance;
+    plan.ProfileGuardBias = s.ProfileGuardBias;
+
+    s.NominalLineMeanModeDiff = section->GetIntValue("NominalLineMeanModeDiff", 300);
+    s.SaveAcquisitionPlan = section->GetBoolValue("SaveAcquisitionPlan", false);
+    s.StaticOverlap = section->GetIntValue("StaticOverlap", 500);
+    if (s.StaticOverlap <= 0)
+        s.StaticOverlap = 500;
+    s.ScanSpeed = section->GetIntValue("ScanSpeed", 100000);
+}
+
+void RaiseRunInOut(PlanGeneratorSettings& s)
+{
+    if (s.ScanRunIn <= s.ScanResolution)
+        s.ScanRunIn = 2 * s.ScanResolution;
+    if (s.ScanRunOut <= s.ScanResolution)
+        s.ScanRunOut = 2 * s.ScanResolution;
+}
+
+void ReadScanSampling(const ConfigSectionPtr& section, PlanGeneratorSettings& s)
+{
+    ConfigSectionPtr sampling = section->GetSection("ScanSampling");
+    s.ScanSamplingActive = ValidSection(sampling) && sampling->GetBoolValue("Active", false);
+    if (s.ScanSamplingActive)
+    {
+        s.SwapEveryN = sampling->GetIntValue("SwapEveryN", 1);
+        s.NumScansToOmit = sampling->GetIntValue("NumScansToOmit", 1);
+        s.AutoAdjustProfilePointsInX = sampling->GetBoolValue("AutoAdjustProfilePointsInX", true);
+    }
+}
+
 int QM72InspPlanGenerator::LaserHeightRange()
 {
     const std::optional<PlanHeightCalibration::Laser> laser =
@@ -190,44 +245,18 @@ bool QM72InspPlanGenerator::ReadProXml(AcquisitionPlan& plan, ConfigSectionPtr s
     bool addZAxisProfiling = false;
     ReadZAxisProfiling(section, addZAxisProfiling);
 
-    const std::optional<PlanHeightCalibration::Laser> laser =
-        m_services.heightCalibration.GetLaser();
-    if (laser && laser->bottomOffsetFixed)
-        s.LaserWOIBottomOffset = laser->bottomOffset;
-    else
-        s.LaserWOIBottomOffset = section->GetIntValue(
-            "LaserWOIBottomOffset", laser ? laser->bottomOffset : s.LaserWOIBottomOffset);
-    if (s.LaserWOIBottomOffset < 0)
-        s.LaserWOIBottomOffset = 250;
+    s.LaserWOIBottomOffset =
+        ReadLaserBottomOffset(section, m_services.heightCalibration, s.LaserWOIBottomOffset);
 
     s.AnchorYStartOffset = section->GetIntValue("AnchorYStartOffset", 0);
     s.AnchorXStartOffset = section->GetIntValue("AnchorXStartOffset", 0);
     s.CommonScanY = !section->GetBoolValue("VaribleScanY", false) || plan.ProfilingEnabled;
     m_services.inspectionUnit.SetAnchorYStartOffset(s.AnchorYStartOffset);
 
-    s.SaveProfilePoints = section->GetBoolValue("SaveProfilePoints", false);
-    s.SaveProfileImages = section->GetBoolValue("SaveProfileImages", false);
-    s.ProfileGuardDistance = section->GetIntValue("ProfileGuardDistance", 0);
-    s.ProfileGuardBias = section->GetIntValue("ProfileGuardBias", 10);
-    if (s.ProfileGuardBias == 0)
-        s.ProfileGuardBias = 10;
-    plan.SaveProfilePoints = s.SaveProfilePoints;
-    plan.SaveProfileImages = s.SaveProfileImages;
-    plan.ProfileGuardDistance = s.ProfileGuardDistance;
-    plan.ProfileGuardBias = s.ProfileGuardBias;
-
-    s.NominalLineMeanModeDiff = section->GetIntValue("NominalLineMeanModeDiff", 300);
-    s.SaveAcquisitionPlan = section->GetBoolValue("SaveAcquisitionPlan", false);
-    s.StaticOverlap = section->GetIntValue("StaticOverlap", 500);
-    if (s.StaticOverlap <= 0)
-        s.StaticOverlap = 500;
-    s.ScanSpeed = section->GetIntValue("ScanSpeed", 100000);
+    ReadProfileAndSpeedValues(section, s, plan);
     s.ScanResolution = std::clamp(section->GetIntValue("ScanResolution", 20), 1, 100);
     m_services.scales.SetScanResolution(s.ScanResolution);
-    if (s.ScanRunIn <= s.ScanResolution)
-        s.ScanRunIn = 2 * s.ScanResolution;
-    if (s.ScanRunOut <= s.ScanResolution)
-        s.ScanRunOut = 2 * s.ScanResolution;
+    RaiseRunInOut(s);
 
     ReadXyTableAccelerations(s.PointMoveXAccel, s.PointMoveYAccel);
     if (ConfigSectionPtr motion = section->GetSection("Motion");
@@ -255,14 +284,7 @@ bool QM72InspPlanGenerator::ReadProXml(AcquisitionPlan& plan, ConfigSectionPtr s
         addCameraAlg = true;
     }
 
-    ConfigSectionPtr sampling = section->GetSection("ScanSampling");
-    s.ScanSamplingActive = ValidSection(sampling) && sampling->GetBoolValue("Active", false);
-    if (s.ScanSamplingActive)
-    {
-        s.SwapEveryN = sampling->GetIntValue("SwapEveryN", 1);
-        s.NumScansToOmit = sampling->GetIntValue("NumScansToOmit", 1);
-        s.AutoAdjustProfilePointsInX = sampling->GetBoolValue("AutoAdjustProfilePointsInX", true);
-    }
+    ReadScanSampling(section, s);
 
     bool addSpeedCalcOptions = false;
     if (ConfigSectionPtr speed = section->GetSection("SpeedCalcOptions"); ValidSection(speed))

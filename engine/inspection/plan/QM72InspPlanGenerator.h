@@ -80,6 +80,16 @@ public:
     bool EqualiseScanY(AcquisitionPlan& plan, bool flag);
     void ApplyScanRunIn(AcquisitionPlan& plan, int runIn);
 
+    // The current panel's location list, extended by the other panels'
+    // locations unless the board plans the current panel only; empty
+    // without a current panel.
+    std::vector<Location*> PanelList(BoardInfo& board);
+
+    // A scan point with the generator's speed, resolution, run-out, laser
+    // and profile settings.
+    void ConfigureScanPoint(AcquisitionPoint& point, const AcquisitionMethod* method,
+                            AcquisitionPoint::ScanSenseType sense);
+
     const PlanGeneratorSettings& Settings() const { return m_settings; }
     PlanGeneratorSettings& MutableSettings() { return m_settings; }
     const std::string& GetProXmlPath() const { return m_proXmlPath; }
@@ -104,7 +114,6 @@ private:
     bool SizeTestFits(const LocationEdges& edges, const ScanStrip& strip, bool strict) const;
     static bool Requested(const std::vector<Location*>& requestedLocations,
                           const Location& location);
-    std::vector<Location*> PanelList(BoardInfo& board);
     bool ReadPerBoardSettings(BoardInfo& board, AcquisitionPlan& plan, Sensor* sensor,
                               bool singleLocation);
     void ApplyBoardSampling(BoardInfo& board, ConfigSectionPtr file);
@@ -114,8 +123,6 @@ private:
                          const AcquisitionMethod* method, double localScaleX, bool firstPass,
                          bool singleLocation, const std::string& deviceType);
     void PostOversizeMessage(int count);
-    void ConfigureScanPoint(AcquisitionPoint& point, const AcquisitionMethod* method,
-                            AcquisitionPoint::ScanSenseType sense);
     int LaserHeightRange();
     void ReadZAxisProfiling(ConfigSectionPtr section, bool& addGroup);
     void ReadCameraView(ConfigSectionPtr section, bool& addGroup);

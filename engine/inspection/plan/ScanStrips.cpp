@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace
 {
@@ -297,7 +298,7 @@ void QM72InspPlanGenerator::SetScanPositions(double localScaleX, std::int32_t ex
     UnitLogInfo(kStem, "Scan Position 1 (" + std::to_string(x) + ", " + std::to_string(end) + ")");
 }
 
-bool QM72InspPlanGenerator::FitScanEndsToLocations(AcquisitionPoint* point)
+bool FitScanEndsToLocations(AcquisitionPoint* point, bool extendedRoi, int border, double shift)
 {
     if (point == nullptr || point->Locations.empty())
         return false;
@@ -307,15 +308,38 @@ bool QM72InspPlanGenerator::FitScanEndsToLocations(AcquisitionPoint* point)
     std::int32_t y1 = 0;
     point->GetPosition(0, x0, y0);
     point->GetPosition(1, x1, y1);
-    const LocationEdges first = ConvertedEdges(*point->Locations.front(), m_useExtendedRoi);
+    const LocationEdges first = ConvertedEdges(*point->Locations.front(), extendedRoi);
     std::int32_t top = first.top;
     std::int32_t bottom = first.bottom;
     for (const Location* location : point->Locations)
     {
-        const LocationEdges edges = ConvertedEdges(*location, m_useExtendedRoi);
+        const LocationEdges edges = ConvertedEdges(*location, extendedRoi);
         top = std::min(top, edges.top);
         bottom = std::max(bottom, edges.bottom);
     }
+    // In doubles: a border or shift near the integer range cannot wrap.
+    const auto end = [](double y)
+    {
+        return static_cast<std::int32_t>(std::clamp<double>(
+            y, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    };
+    const double start = static_cast<double>(top) - border + shift;
+    const double stop = static_cast<double>(bottom) + border + shift;
+    if (point->ScanSense == AcquisitionPoint::Positive)
+    {
+        point->SetPosition(0, x0, end(start));
+        point->SetPosition(1, x1, end(stop));
+    }
+    else
+    {
+        point->SetPosition(0, x1, end(stop));
+        point->SetPosition(1, x0, end(start));
+    }
+    return true;
+}
+
+bool QM72InspPlanGenerator::FitScanEndsToLocations(AcquisitionPoint* point)
+{
     double shift = 0.0;
     if (m_services.inspectionUnit.GetUseCameraViewRepresentation())
     {
@@ -329,18 +353,7 @@ bool QM72InspPlanGenerator::FitScanEndsToLocations(AcquisitionPoint* point)
                     0.001;
         }
     }
-    const int border = m_settings.CADBorderY;
-    if (point->ScanSense == AcquisitionPoint::Positive)
-    {
-        point->SetPosition(0, x0, static_cast<std::int32_t>(top - border + shift));
-        point->SetPosition(1, x1, static_cast<std::int32_t>(bottom + border + shift));
-    }
-    else
-    {
-        point->SetPosition(0, x1, static_cast<std::int32_t>(bottom + border + shift));
-        point->SetPosition(1, x0, static_cast<std::int32_t>(top - border + shift));
-    }
-    return true;
+    return ::FitScanEndsToLocations(point, m_useExtendedRoi, m_settings.CADBorderY, shift);
 }
 
 void QM72InspPlanGenerator::SortLocationsBySense(AcquisitionPoint& point, bool trainingToo)

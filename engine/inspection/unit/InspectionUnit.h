@@ -149,6 +149,9 @@ public:
     virtual bool InspectWithGenerator(InspectionPlanGenerator* generator, int panel, int mode);
     // Plans the panel with the product generator and runs it.
     virtual bool InspectBoard(int panel, int mode);
+    // What a plan generator of this unit is built with (the PAS runs build
+    // their own generator from it).
+    PlanGeneratorServices PlanServices();
     // False when not initialised; true also when nothing was running.
     virtual bool Abort(int inspectionArg, int acquisitionArg);
     // One location by name.

@@ -69,6 +69,18 @@ CoordinateSystemOracle& theCalibratedOracle()
     return oracle;
 }
 
+PlanGeneratorServices InspectionUnit::PlanServices()
+{
+    return PlanGeneratorServices{*this,
+                                 services_.planCalibration,
+                                 services_.planTypes,
+                                 services_.boardSampling,
+                                 services_.referencePlanes,
+                                 services_.scales,
+                                 services_.frameStore,
+                                 services_.eventPump};
+}
+
 bool InspectionUnit::Initialise(ConfigSectionPtr section)
 {
     acquisitionSection_ = section ? section->GetSection("Acquisition") : nullptr;
@@ -133,9 +145,7 @@ bool InspectionUnit::Initialise(ConfigSectionPtr section)
         return false;
     }
 
-    planGenerator_ = std::make_unique<QM72InspPlanGenerator>(PlanGeneratorServices{
-        *this, services_.planCalibration, services_.planTypes, services_.boardSampling,
-        services_.referencePlanes, services_.scales, services_.frameStore, services_.eventPump});
+    planGenerator_ = std::make_unique<QM72InspPlanGenerator>(PlanServices());
     if (!planGenerator_->Initialise(section))
     {
         UnitLogError(kStem, "Could NOT Initialise the InspectionPlanGenerator");

@@ -131,6 +131,29 @@ TEST(BoardsynthProgram, WritesTheInstallationAndSaysWhatItWrote)
         0);
     std::ifstream second(folder / "demo.scene");
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(second)), {}), scene);
+    EXPECT_FALSE(std::filesystem::exists(folder / "cad/demo.past"));
+
+    // On request, the PAS layout file: the copies and pitch, one block of
+    // the first panel's clean locations.
+    const auto layout = RunTool(Program().string(),
+                                {"--install", folder.string(), "--board", "demo", "--panels", "2",
+                                 "--locations", "12", "--seed", "3", "--noise", "1.5",
+                                 "--pas-layout", "3:2000"});
+    ASSERT_EQ(layout.exitCode, 0) << layout.errorOutput;
+    std::ifstream past(folder / "cad/demo.past");
+    std::string line;
+    ASSERT_TRUE(std::getline(past, line));
+    EXPECT_EQ(line, "Layout 3 2000");
+    ASSERT_TRUE(std::getline(past, line));
+    EXPECT_EQ(line, "s");
+    int named = 0;
+    while (std::getline(past, line) && line != "end_scan")
+    {
+        EXPECT_EQ(line.rfind("l 1:r", 0), 0u) << line;
+        ++named;
+    }
+    EXPECT_EQ(line, "end_scan");
+    EXPECT_GT(named, 0);
     std::filesystem::remove_all(folder);
 }
 
@@ -148,6 +171,8 @@ TEST(BoardsynthProgram, BadArgumentsAreRefusedWithTheReason)
         {{"--panels", "x"}, "--panels must be"}, {{"--seed", "-1"}, "--seed must be"},
         {{"--noise", "nan"}, "--noise must be"}, {{"--defects", "some"}, "all or none"},
         {{"--board", "Bad"}, "lower-case"},      {{"--colour", "red"}, "unknown argument"},
+        {{"--pas-layout", "3"}, "COPIES:PITCH_UM"}, {{"--pas-layout", "0:100"}, "COPIES:PITCH_UM"},
+        {{"--pas-layout", "101:100"}, "the PAS layout takes"},
     };
     for (const Case& c : cases)
     {

@@ -11,6 +11,7 @@
 
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/TransmitQueue.h"
+#include "engine/inspection/legacy/board/UnitBridges.h"
 #include "engine/results/legacy/StoreEntries.h"
 
 #include <algorithm>
@@ -199,9 +200,15 @@ MachineRoad::Inspect(const RoadBoard& board, std::shared_ptr<const kyv::sim::Hei
         return std::nullopt;
     }
 
+    if (pasLayout_)
+        kyv::testing::TempDrives::WriteFile(kyv::paths::ToNative("c:\\zqx\\cad\\board.past"),
+                                            *pasLayout_);
+
     boardrun::BoardEntryLinks links;
     ClearLogHistory();
+    set_pas_plan_mode(pasLayout_ ? 1 : 0);
     const int entry = insp_pcb_immediate();
+    set_pas_plan_mode(0);
     if (entry != 0 || get_abort_state() != 0 || unit.GetRunResult() ||
         kyv::testing::LogHas("Scan failed"))
     {

@@ -78,10 +78,14 @@ public:
     // From now on the runs show `tap` (not owned; none: null) their blocks
     // and ready queue entries.
     void SetTap(RoadTap* tap) { tap_ = tap; }
+    // From now on the board is inspected in PAS plan mode with `layout` as
+    // its PAS layout file (none: with the product plan).
+    void SetPasLayout(std::optional<std::string> layout) { pasLayout_ = std::move(layout); }
 
 private:
     double clockScale_;
     RoadTap* tap_ = nullptr;
+    std::optional<std::string> pasLayout_;
 };
 
 } // namespace accuracy

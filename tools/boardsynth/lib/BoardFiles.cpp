@@ -121,6 +121,23 @@ std::string HomeText(const SynthBoard& board)
            std::to_string(board.spec.tableOriginY) + " 0\n";
 }
 
+std::string PasLayoutText(const SynthBoard& board)
+{
+    std::string text = "Layout " + std::to_string(board.spec.pasLayoutCopies) + " " +
+                       std::to_string(board.spec.pasLayoutPitch) + "\ns\n";
+    std::size_t named = 0;
+    for (const SynthLocation& location : board.locations)
+    {
+        if (named == kPasLayoutBlockLocations)
+            break;
+        if (location.panel != 1 || location.kind != PlantedKind::Clean || !location.deposit)
+            continue;
+        text += "l " + location.name + "\n";
+        ++named;
+    }
+    return text + "end_scan\n";
+}
+
 kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
 {
     kyv::sim::SceneDescription scene;

@@ -107,9 +107,17 @@ struct BoardSpec
     // records whose X offset correction takes the shift back, and the
     // data/config.txt line that turns the correction on.
     int sceneShiftX = 0;
+    // A PAS layout file for the scan-position calibration (cad/<board>.past)
+    // with this many copies of each scan block, `pasLayoutPitch` microns
+    // apart; 0: none is written.
+    int pasLayoutCopies = 0;
+    int pasLayoutPitch = 0;
 };
 
 inline constexpr int kMaxSceneShiftX = 1000;
+// Copies the layout file may ask for; the pitch is kept within a board.
+inline constexpr int kMaxPasLayoutCopies = 100;
+inline constexpr int kMaxPasLayoutPitch = 100'000;
 
 // Limits of a spec (the program refuses what lies outside).
 inline constexpr int kMaxPanels = 64;
@@ -194,7 +202,12 @@ std::string PlacementText(const SynthBoard& board);      // cad/<board>.plx
 std::string LibraryEntriesText(const SynthBoard& board); // type library records
 std::string ViewFileText(const SynthBoard& board);       // cad/<board>.vew
 std::string HomeText(const SynthBoard& board);           // cad/<board>.home
-std::string TruthText(const SynthBoard& board);          // CSV with its header
+// cad/<board>.past: the Layout line of the spec's copies and pitch, then one
+// scan block of the first panel's clean locations with a deposit (at most
+// kPasLayoutBlockLocations of them), in location order.
+std::string PasLayoutText(const SynthBoard& board);
+inline constexpr std::size_t kPasLayoutBlockLocations = 8;
+std::string TruthText(const SynthBoard& board); // CSV with its header
 kyv::sim::SceneDescription SceneOf(const SynthBoard& board);
 // data/general_type_smo_nor_pas.csv for the scene's shift: per pad type at
 // orientation 0, two points at the ends of the camera's columns with the

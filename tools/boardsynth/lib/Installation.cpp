@@ -257,6 +257,9 @@ bool WriteInstallation(const SynthBoard& board, const std::filesystem::path& ins
         !Write(installation / libraryFile, MergeLibraryText(library, LibraryEntriesText(board)),
                written, error))
         return false;
+    if (board.spec.pasLayoutCopies > 0 &&
+        !Write(cad / (name + ".past"), PasLayoutText(board), written, error))
+        return false;
     if (board.spec.sceneShiftX != 0)
     {
         std::string config;

@@ -200,6 +200,10 @@ std::string CheckSpec(const BoardSpec& spec)
         return "the noise sigma must lie between 0 and 1000 microns";
     if (!std::isfinite(spec.boardLevel) || std::fabs(spec.boardLevel) > 10000)
         return "the board level must lie within 10000 microns of 0";
+    if (spec.pasLayoutCopies < 0 || spec.pasLayoutCopies > kMaxPasLayoutCopies ||
+        spec.pasLayoutPitch < 0 || spec.pasLayoutPitch > kMaxPasLayoutPitch)
+        return "the PAS layout takes 1 to " + std::to_string(kMaxPasLayoutCopies) +
+               " copies and a pitch of 0 to " + std::to_string(kMaxPasLayoutPitch) + " microns";
     return {};
 }
 

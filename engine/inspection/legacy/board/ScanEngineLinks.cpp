@@ -6,6 +6,7 @@
 #include "engine/inspection/legacy/board/UnitBridges.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
+#include "engine/inspection/plan/PASPlanGenerator.h"
 #include "engine/inspection/unit/InspectionUnit.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 
@@ -105,9 +106,15 @@ bool EngineUnitForBoard::InspectBoard(int panel, int mode)
     return unit != nullptr && unit->InspectBoard(panel, mode);
 }
 
-std::optional<bool> EngineUnitForBoard::InspectWithPasGenerator(int, int)
+std::optional<bool> EngineUnitForBoard::InspectWithPasGenerator(int panel, int mode)
 {
-    return std::nullopt;
+    InspectionUnit* unit = theInspectionUnit();
+    if (unit == nullptr)
+        return std::nullopt;
+    // One generator per PAS run: its layout copies stay on the board, the
+    // generator itself goes with the run.
+    PASPlanGenerator generator(unit->PlanServices());
+    return unit->InspectWithGenerator(&generator, panel, mode);
 }
 
 void OlderCodeForUnit::SetFidsInspected(int value)
