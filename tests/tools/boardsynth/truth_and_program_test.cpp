@@ -135,10 +135,10 @@ TEST(BoardsynthProgram, WritesTheInstallationAndSaysWhatItWrote)
 
     // On request, the PAS layout file: the copies and pitch, one block of
     // the first panel's clean locations.
-    const auto layout = RunTool(Program().string(),
-                                {"--install", folder.string(), "--board", "demo", "--panels", "2",
-                                 "--locations", "12", "--seed", "3", "--noise", "1.5",
-                                 "--pas-layout", "3:2000"});
+    const auto layout =
+        RunTool(Program().string(),
+                {"--install", folder.string(), "--board", "demo", "--panels", "2", "--locations",
+                 "12", "--seed", "3", "--noise", "1.5", "--pas-layout", "3:2000"});
     ASSERT_EQ(layout.exitCode, 0) << layout.errorOutput;
     std::ifstream past(folder / "cad/demo.past");
     std::string line;
@@ -168,10 +168,14 @@ TEST(BoardsynthProgram, BadArgumentsAreRefusedWithTheReason)
         std::string reason;
     };
     const Case cases[] = {
-        {{"--panels", "x"}, "--panels must be"}, {{"--seed", "-1"}, "--seed must be"},
-        {{"--noise", "nan"}, "--noise must be"}, {{"--defects", "some"}, "all or none"},
-        {{"--board", "Bad"}, "lower-case"},      {{"--colour", "red"}, "unknown argument"},
-        {{"--pas-layout", "3"}, "COPIES:PITCH_UM"}, {{"--pas-layout", "0:100"}, "COPIES:PITCH_UM"},
+        {{"--panels", "x"}, "--panels must be"},
+        {{"--seed", "-1"}, "--seed must be"},
+        {{"--noise", "nan"}, "--noise must be"},
+        {{"--defects", "some"}, "all or none"},
+        {{"--board", "Bad"}, "lower-case"},
+        {{"--colour", "red"}, "unknown argument"},
+        {{"--pas-layout", "3"}, "COPIES:PITCH_UM"},
+        {{"--pas-layout", "0:100"}, "COPIES:PITCH_UM"},
         {{"--pas-layout", "101:100"}, "the PAS layout takes"},
     };
     for (const Case& c : cases)
