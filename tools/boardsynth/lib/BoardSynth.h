@@ -202,7 +202,7 @@ std::string PlacementText(const SynthBoard& board);      // cad/<board>.plx
 std::string LibraryEntriesText(const SynthBoard& board); // type library records
 std::string ViewFileText(const SynthBoard& board);       // cad/<board>.vew
 std::string HomeText(const SynthBoard& board);           // cad/<board>.home
-// cad/<board>.past: the Layout line of the spec's copies and pitch, then one
+// cad/<board>.past: the Layout line of the board's copies and pitch, then one
 // scan block of the first panel's clean locations with a deposit (at most
 // kPasLayoutBlockLocations of them), in location order.
 std::string PasLayoutText(const SynthBoard& board);
