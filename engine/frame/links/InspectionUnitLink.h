@@ -22,6 +22,8 @@ struct InspectionUnitLink
     virtual ~InspectionUnitLink() = default;
     // No unit: false.
     virtual bool IsInspectionUnitActive() const { return false; }
+    // A board inspection has been started and has not ended. No unit: false.
+    virtual bool BoardInspectionRunning() const { return false; }
     virtual std::optional<CameraViewSettings> CameraView() const { return std::nullopt; }
 };
 

@@ -12,6 +12,12 @@ bool InspectionUnitForEngine::IsInspectionUnitActive() const
     return unit != nullptr && unit->IsInspectionUnitActive();
 }
 
+bool InspectionUnitForEngine::BoardInspectionRunning() const
+{
+    InspectionUnit* unit = theInspectionUnit();
+    return unit != nullptr && unit->GetInspectionStatus();
+}
+
 std::optional<CameraViewSettings> InspectionUnitForEngine::CameraView() const
 {
     InspectionUnit* unit = theInspectionUnit();

@@ -14,6 +14,7 @@ class InspectionUnitForEngine : public InspectionUnitLink, public InspectionBoar
 {
 public:
     bool IsInspectionUnitActive() const override;
+    bool BoardInspectionRunning() const override;
     std::optional<CameraViewSettings> CameraView() const override;
     std::optional<std::string> BoardName() override;
     std::optional<std::string> CurrentPanel() override;

@@ -84,7 +84,7 @@ std::string LightingController_IO::GetLightingControllerType()
 std::string LightingController_IO::GetApplicationModeName()
 {
     OperationTrace trace("GetApplicationModeName", kLightCalibration);
-    const bool colour = older_image_services().ColourInspection();
+    const bool colour = !m_bCalibratingMono && older_image_services().ColourInspection();
     switch (application_light_group())
     {
     case 0:

@@ -24,7 +24,9 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class LightingController_IO : public LightingControllerInterface
@@ -106,6 +108,21 @@ public:
                                                   const std::vector<int>& segmentFlags);
     virtual std::string CalculateBitPatternToToggleLights(const std::vector<int>& flags);
 
+    // --- the automatic light calibration and the grey card ---
+    // Each ring lit in turn over the grey card and snapped (log/BB80.pgm,
+    // log/BB70.pgm, log/BB60.pgm), through ring selects.
+    void GetRingImagesOverBallbearingForLQC410();
+    void PerformCalibrationForAllModes(std::vector<int>& achievedMeans, std::vector<int>& currents);
+    void PerformCalibration(std::vector<int>& achievedMeans, std::vector<int>& currents);
+    // 0, or -1 (spread above 80), -2 (too dark), -3 (current above 4000).
+    int SetLightingIntensityForRing(int ring, int target, int& achievedMean, int startCurrent,
+                                    int& finalCurrent);
+    double TriggerLightAndGetStats(int ring, int& mean, int& sigma, int& spread);
+    double TriggerLightAndGetStatsForLQC410(int ring, int& mean, int& sigma, int& spread);
+    void SendCalibratedCurrentToLightingController(int ring, int current);
+    void SendCalibratedCurrentToLQC410(int ring, int current);
+    int CalibrationErrors() const { return m_iCalibrationErrors; }
+
     // --- non-virtual ---
     bool OpenSerialPort(int port, int baudRate, int parity, int byteSize, int stopBits,
                         std::string& error);
@@ -131,6 +148,7 @@ public:
     const std::string& FileRevision() const { return m_sFileRevision; }
     bool HasSerialPort() const { return m_pSerialPort != nullptr; }
     void SetSuppressRingStrings(bool suppress) { m_bSuppressRingStrings = suppress; }
+    bool SuppressingRingStrings() const { return m_bSuppressRingStrings; }
 
 private:
     // The controller log's lines, when there is a log.
@@ -147,7 +165,21 @@ private:
     bool ReadGreyMeans(const std::string& path, const char* intro, const char* valueAttribute,
                        const char* lineIntro, std::vector<int>& values);
     void LogCalibratedCurrentsToFile();
-    int NotAvailable(const char* operation);
+    // A line of the calibration log "Log\\AutoCalibrationResults.log".
+    void CalibrationLog(const std::string& text);
+    // The grey card's stage position from its file; nothing when the file is
+    // missing or does not hold a readable position.
+    std::optional<std::pair<int, int>> ReadGreyCardPosition();
+    // Moves the stage to (x, y) and waits until it stands; logged when the
+    // stage cannot be reached.
+    void MoveStageTo(int x, int y);
+    // The calibration of AutoCalibrate and CalibrateOnLocation after their
+    // first steps, its results stored as calibrated values.
+    // True (logged) while a board is inspected: no calibration then.
+    bool RefusedWhileInspecting();
+    int CalibrateAndStore(std::vector<int>& achievedMeans, std::vector<int>& currents);
+    // One measurement of the grey card's 13 x 13 cells (a fresh snap).
+    double MeasureGreyCard(int& mean, int& sigma, int& spread);
 
     int m_iNumberOfRings = 0;
     std::string m_sConfigurationFilename = "data\\LightingConfigurationValues.xml";
@@ -184,6 +216,9 @@ private:
     std::vector<SubModeRecord> m_aSubModes;
     std::vector<int> m_aiCurrentsBeforeCalibration;
     bool m_bLogCurrentsOnSave = false;
+    // Set for the mono pass of the calibration: the mode is named as mono
+    // whatever the colour switch says.
+    bool m_bCalibratingMono = false;
 
     std::recursive_mutex m_lineLock; // every exchange with the controller
     XmlLibraryUse m_xmlLibrary;

@@ -50,6 +50,12 @@ SimulatedLightingController::~SimulatedLightingController()
     Stop();
 }
 
+void SimulatedLightingController::SetLightModel(std::shared_ptr<LightModel> model)
+{
+    std::lock_guard lock(mutex_);
+    lightModel_ = std::move(model);
+}
+
 void SimulatedLightingController::SetRevision(std::string revision)
 {
     std::lock_guard lock(mutex_);
@@ -196,6 +202,8 @@ void SimulatedLightingController::ApplyLqc410(const std::string& frame)
         if (!value)
             return;
         std::lock_guard lock(mutex_);
+        if (command == "SC" && lightModel_)
+            lightModel_->SetCurrent(*ring - 1, *value);
         if (command == "SC")
             currents_[*ring] = *value;
         else if (command == "SS")
@@ -212,6 +220,8 @@ void SimulatedLightingController::ApplyLqc410(const std::string& frame)
         if (!ring || !segment)
             return;
         std::lock_guard lock(mutex_);
+        if (lightModel_)
+            lightModel_->SelectRings(*ring);
         ringMask_ = *ring;
         segmentMask_ = *segment;
     }
@@ -232,6 +242,8 @@ void SimulatedLightingController::ApplyOlder(const std::string& frame)
     if (!channel || !value)
         return;
     std::lock_guard lock(mutex_);
+    if (lightModel_ && *channel >= 3)
+        lightModel_->SetCurrent(*channel - 3, *value);
     channels_[*channel] = *value;
 }
 

@@ -10,15 +10,22 @@
 // - Older controllers: frames "AD<channel>V<value>P0" end with line feed and
 //   carriage return; it keeps the value of each channel and never answers.
 //
+// With a light model it passes on what lights the grey card: the LQC410's
+// set currents of rings 1-3 and its ring selects, the older controller's
+// channels 3-5 (rings 0-2; an older controller's rings are selected by the
+// machine's light mode, not by the controller).
+//
 // Every frame is recorded with the time of the installed clock at which it
 // was complete. Fault knobs: no replies at all, characters sent before each
 // reply.
 
 #include "platform/sim/knobs/FaultKnobs.h"
+#include "platform/sim/lighting/LightModel.h"
 #include "platform/sim/serial/SerialPeer.h"
 #include "platform/time/Clock.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -53,6 +60,7 @@ public:
     FaultKnobs<SimulatedLightingController> Knobs() { return {*this, FaultKnobRows()}; }
     static std::span<const FaultKnobRow<SimulatedLightingController>> FaultKnobRows();
 
+    void SetLightModel(std::shared_ptr<LightModel> model);
     void SetRevision(std::string revision);
     void SetSilent(bool silent);
     void SetNoiseBeforeReply(std::string noise);
@@ -91,6 +99,7 @@ private:
     int ringMask_ = -1;
     int segmentMask_ = -1;
     int repliesSent_ = 0;
+    std::shared_ptr<LightModel> lightModel_;
 };
 
 } // namespace kyv::sim
