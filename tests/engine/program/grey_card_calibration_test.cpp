@@ -109,6 +109,9 @@ TEST(GreyCardCalibrationInEngine, AutoCalibrateBringsEveryRingToItsTargetAtTheSt
     ASSERT_TRUE(controller.Initialise("EvZqxKillRequest", kPort, 9600, 0, 8, 0, 0, error)) << error;
     ASSERT_TRUE(controller.GetLightValuesFromFile());
     set_current_application(kApplicationGeneral);
+    // 1574 microns for 720 pixels: the frame is 2798.2 microns wide.
+    const ScalePair xScale = older_paste_scales().XScale();
+    older_paste_scales().SetXScale({1574, 720});
 
     controller.SetGrayCardLocation(2000, 30000, 250.0);
     std::vector<int> means;
@@ -126,7 +129,7 @@ TEST(GreyCardCalibrationInEngine, AutoCalibrateBringsEveryRingToItsTargetAtTheSt
     const int frameWidth = static_cast<int>(30000 - pixels_to_microns_x(XS)) - 30000;
     EXPECT_NEAR(x, 2000, 2);
     EXPECT_NEAR(y, 30000 + frameWidth, 2);
-    EXPECT_LT(frameWidth, 0);
+    EXPECT_EQ(frameWidth, -2799); // 30000 - 2798.2, truncated
 
     const std::string calibrated =
         kyv::testing::TempDrives::ReadFile(zqx / "data" / "CalibratedLightingValues.xml");
@@ -137,6 +140,7 @@ TEST(GreyCardCalibrationInEngine, AutoCalibrateBringsEveryRingToItsTargetAtTheSt
     EXPECT_TRUE(std::filesystem::exists(zqx / "log" / "BB80.pgm"));
 
     controller.Release();
+    older_paste_scales().SetXScale(xScale);
     XS = savedWidth;
     YS = savedHeight;
     image_pitch = savedPitch;
