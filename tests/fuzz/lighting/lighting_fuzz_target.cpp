@@ -1,10 +1,11 @@
 // Feeds one input as each outside format of the lighting: a lighting
 // controller's reply, the light map, the ring-current, target and calibrated
-// files, and the LQC410 initialisation tables. None may crash, hang or keep
+// files, the LQC410 initialisation tables and the grey card's location file. None may crash, hang or keep
 // more than its bound.
 
 #include "engine/frame/xml/XmlDocument.h"
 #include "engine/frame/xml/XmlLibrary.h"
+#include "engine/lighting/device/GreyCardLocationFile.h"
 #include "engine/lighting/device/LightingControllerIO.h"
 #include "engine/lighting/device/Lqc410Initialisation.h"
 #include "engine/lighting/device/ReplyReader.h"
@@ -61,6 +62,21 @@ void LightingFiles(const std::string& input)
             std::abort();
 }
 
+// The location file: a position read is the one the document's texts give.
+void GreyCardLocation(const std::string& input)
+{
+    GreyCardCoordinate(input);
+    WriteFuzzFile("data/GrayCardLocation.xml", input);
+    LightingController_IO controller;
+    int x = 0;
+    int y = 0;
+    const bool located = controller.LocateCardPosition(x, y);
+    const XmlLibraryUse library;
+    const std::optional<GreyCardPosition> position = ReadGreyCardLocation(ParseXmlText(input));
+    if (located != position.has_value() || (position && (position->x != x || position->y != y)))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -76,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     LightingFiles(input);
+    GreyCardLocation(input);
     return 0;
 }
 
@@ -108,6 +125,12 @@ const std::vector<std::string>& FuzzPieces()
                                                     "<MaximumCurrentOutputs>",
                                                     "</MaximumCurrentOutputs>",
                                                     "<R Name=\"x\" Maximum=\"9\"/>",
+                                                    "<AutoCalibration>",
+                                                    "<CalibrationPlatePosition>",
+                                                    "<PhysicalPositionX>",
+                                                    "</PhysicalPositionX>",
+                                                    "<PhysicalPositionY>",
+                                                    "</PhysicalPositionY>",
                                                     "<!--",
                                                     "-->"};
     return pieces;
