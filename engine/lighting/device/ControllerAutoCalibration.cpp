@@ -6,8 +6,8 @@
 #include "engine/lighting/device/LightingControllerIO.h"
 
 #include "engine/board/links/ScaleLink.h"
-#include "engine/frame/utilities/SystemUtilities.h"
 #include "engine/frame/links/InspectionUnitLink.h"
+#include "engine/frame/utilities/SystemUtilities.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "engine/lighting/device/CalibrationRings.h"
@@ -100,9 +100,9 @@ int LightingController_IO::AutoCalibrate(std::vector<int>& achievedMeans,
     if (!frameWidth)
         CalibrationLog("No X pixel scale: the grey card is approached at its stored position");
     const double approach = static_cast<double>(y) - frameWidth.value_or(0.0);
-    const int approachY = static_cast<int>(
-        std::clamp(approach, static_cast<double>(std::numeric_limits<int>::min()),
-                   static_cast<double>(std::numeric_limits<int>::max())));
+    const int approachY =
+        static_cast<int>(std::clamp(approach, static_cast<double>(std::numeric_limits<int>::min()),
+                                    static_cast<double>(std::numeric_limits<int>::max())));
     MoveStageTo(x, approachY);
     return CalibrateAndStore(achievedMeans, currents);
 }
@@ -269,7 +269,8 @@ int LightingController_IO::SetLightingIntensityForRing(int ring, int target, int
             break;
         }
         scaled = scaled * scaleTarget / measured;
-        current = static_cast<int>(std::clamp(scaled, 0.0, static_cast<double>(kHighestCurrent + 1)));
+        current =
+            static_cast<int>(std::clamp(scaled, 0.0, static_cast<double>(kHighestCurrent + 1)));
         if (std::fabs(difference) <= kCloseEnough || k >= kLastIteration)
             break;
         if (current > kHighestCurrent)

@@ -84,7 +84,8 @@ TEST(GreyCardCalibrationInEngine, AutoCalibrateBringsEveryRingToItsTargetAtTheSt
     model->SetGain(2, 0.1);
     peer.SetLightModel(model);
     kyv::sim::SimulatedGrabber::Instance().SetSnapImage(
-        [&](unsigned char* pixels, int width, int height) {
+        [&](unsigned char* pixels, int width, int height)
+        {
             EXPECT_TRUE(peer.Sync());
             model->Render(pixels, width, height);
         });

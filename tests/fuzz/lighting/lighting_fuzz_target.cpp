@@ -1,7 +1,7 @@
 // Feeds one input as each outside format of the lighting: a lighting
 // controller's reply, the light map, the ring-current, target and calibrated
-// files, the LQC410 initialisation tables and the grey card's location file. None may crash, hang or keep
-// more than its bound.
+// files, the LQC410 initialisation tables and the grey card's location file. None may crash, hang
+// or keep more than its bound.
 
 #include "engine/frame/xml/XmlDocument.h"
 #include "engine/frame/xml/XmlLibrary.h"

@@ -83,7 +83,7 @@ struct RecordingStage : StageLink
     int waits = 0;
 };
 
-struct SwitchableUnit : InspectionUnitLink
+struct BoardRunSwitch : InspectionUnitLink
 {
     bool IsInspectionUnitActive() const override { return true; }
     bool BoardInspectionRunning() const override { return running; }
@@ -154,7 +154,7 @@ public:
     ModelFrameStore frameStore;
     IntensityForLighting intensity;
     RecordingStage stage;
-    SwitchableUnit unit;
+    BoardRunSwitch unit;
     LinkInstallation<AcquisitionLink> frameStoreInstalled = install_acquisition_link(frameStore);
     LinkInstallation<IntensityCalibrationLink> intensityInstalled =
         install_intensity_calibration_link(intensity);

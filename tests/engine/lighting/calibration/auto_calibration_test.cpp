@@ -14,9 +14,9 @@ namespace
 
 int Count(const std::vector<std::string>& frames, const std::string& start)
 {
-    return static_cast<int>(std::count_if(frames.begin(), frames.end(), [&](const std::string& f) {
-        return f.rfind(start, 0) == 0;
-    }));
+    return static_cast<int>(std::count_if(frames.begin(), frames.end(),
+                                          [&](const std::string& f)
+                                          { return f.rfind(start, 0) == 0; }));
 }
 
 class LqcCalibrationTest : public ::testing::Test
@@ -56,8 +56,7 @@ TEST_F(LqcCalibrationTest, OneRingsSearchForItsCurrent)
         {"start current raised to 50", 2.0, 0, false, 0, 100, 30, 0, 50, 1, "@1SC50*"},
         {"target 20 compared as 30, scaled by 20", 0.1, 0, false, 0, 20, 300, 0, 200, 1,
          "@1SC300*"},
-        {"clipped at 255, then converges", 0.1, 0, false, 0, 100, 3000, 0, 997, 3,
-         "@1SC3000*"},
+        {"clipped at 255, then converges", 0.1, 0, false, 0, 100, 3000, 0, 997, 3, "@1SC3000*"},
         {"start current above 4000", 0.1, 0, false, 0, 100, 5000, -3, 97, 0, nullptr},
         {"spread above 80", 0.1, 81, false, 0, 100, 1000, -1, 99, 1, "@1SC1000*"},
         {"no light: too dark at the sixth measurement", 0.1, 0, true, 5, 6, 100, -2, 98, 6,
@@ -73,8 +72,8 @@ TEST_F(LqcCalibrationTest, OneRingsSearchForItsCurrent)
         world.controllerWorld.peer.ClearFrames();
         int mean = -1;
         int current = -1;
-        const int result =
-            world.Controller().SetLightingIntensityForRing(0, c.target, mean, c.startCurrent, current);
+        const int result = world.Controller().SetLightingIntensityForRing(0, c.target, mean,
+                                                                          c.startCurrent, current);
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_EQ(current, c.finalCurrent) << c.what;
         const std::vector<std::string> frames = world.Frames();
@@ -102,7 +101,8 @@ TEST_F(LqcCalibrationTest, AutoCalibrateBringsEveryRingToItsTargetAndStoresTheMe
     EXPECT_EQ(world.Controller().CalibrationErrors(), 0);
     // Ring images, then the approach to the card (no pixel scale here: the
     // frame's width counts as 0 microns).
-    EXPECT_EQ(world.stage.moves, (std::vector<std::pair<int, int>>{{15000, 25000}, {15000, 25000}}));
+    EXPECT_EQ(world.stage.moves,
+              (std::vector<std::pair<int, int>>{{15000, 25000}, {15000, 25000}}));
     EXPECT_EQ(get_current_application(), 6);
     EXPECT_EQ(get_current_light_mode_number(), 33);
     EXPECT_EQ(world.controllerWorld.peer.Current(3), 900);
@@ -144,8 +144,8 @@ TEST_F(LqcCalibrationTest, WithoutALocationFileAutoCalibrateAnswersMinus2AndWrit
     std::vector<int> currents{7};
     EXPECT_EQ(world.Controller().AutoCalibrate(means, currents), -2);
     EXPECT_TRUE(world.stage.moves.empty());
-    EXPECT_FALSE(std::filesystem::exists(world.workspace.Zqx() / "data" /
-                                         "CalibratedLightingValues.xml"));
+    EXPECT_FALSE(
+        std::filesystem::exists(world.workspace.Zqx() / "data" / "CalibratedLightingValues.xml"));
     EXPECT_EQ(Count(world.Frames(), "@"), 0);
 }
 

@@ -14,7 +14,8 @@ using kyv::testing::GreyCardWorld;
 namespace
 {
 
-kyv::process::RunResult RunTool(const std::string& program, const std::vector<std::string>& arguments)
+kyv::process::RunResult RunTool(const std::string& program,
+                                const std::vector<std::string>& arguments)
 {
     kyv::process::SpawnRequest request;
     request.program = program;
@@ -73,7 +74,8 @@ TEST_F(LqcGreyCardTest, OnlyAWholePositionWithinAnIntIsALocation)
         {"<PhysicalPositionX>2147483647</PhysicalPositionX>"
          "<PhysicalPositionY>-2147483648</PhysicalPositionY>",
          std::make_pair(2147483647, -2147483647 - 1)},
-        {"<PhysicalPositionX>2147483648</PhysicalPositionX><PhysicalPositionY>1</PhysicalPositionY>",
+        {"<PhysicalPositionX>2147483648</PhysicalPositionX><PhysicalPositionY>1</"
+         "PhysicalPositionY>",
          std::nullopt},
         {"<PhysicalPositionX>99999999999999999999999</PhysicalPositionX>"
          "<PhysicalPositionY>1</PhysicalPositionY>",
