@@ -13,6 +13,7 @@ namespace
 {
 constexpr int kCtrlD = 4;
 constexpr std::size_t kReadChunk = 256;
+constexpr int kWaitCheckMs = 100;
 } // namespace
 
 bool KeyReader::Fill(int timeoutMs)
@@ -51,6 +52,16 @@ int KeyReader::ReadKey(int timeoutMs)
 {
     for (;;)
     {
+        if (pending_.empty() && timeoutMs < 0 && keepWaiting_)
+        {
+            while (!Fill(kWaitCheckMs))
+            {
+                if (ended_)
+                    return kEndOfInput;
+                if (!keepWaiting_())
+                    return kInterrupted;
+            }
+        }
         if (pending_.empty() && !Fill(timeoutMs))
             return ended_ ? kEndOfInput : kNoKey;
         std::optional<DecodedKey> decoded = DecodeKey(pending_, !ended_);
@@ -80,6 +91,8 @@ std::optional<std::string> ReadLine(KeyReader& keys,
     for (;;)
     {
         const int key = keys.ReadKey(-1);
+        if (key == KeyReader::kInterrupted)
+            return std::nullopt;
         if (key == KeyReader::kEndOfInput)
         {
             if (line.empty())
