@@ -196,3 +196,25 @@ TEST(KeyReaderOnAPipe, ReadsLinesUntilTheInputEnds)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(KeyReaderOnAPipe, AWaitEndsWhenItsCheckSaysSo)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    KeyReader keys(ends[0]);
+    int checks = 0;
+    keys.SetWaitCheck([&checks] { return ++checks < 3; });
+    EXPECT_EQ(keys.ReadKey(-1), KeyReader::kInterrupted);
+    EXPECT_EQ(checks, 3);
+    EXPECT_EQ(kyv::terminal::ReadLine(keys, {}), std::nullopt); // checks again: interrupted
+    EXPECT_FALSE(keys.Ended());
+    ASSERT_EQ(::write(ends[1], "q", 1), 1);
+    EXPECT_EQ(keys.ReadKey(-1), 'q');
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+} // namespace
