@@ -159,44 +159,44 @@ int ConsoleSession::Run(const ConsoleTool& tool, int count, char** arguments)
     CControl* control = TheControl();
     if (!control)
         return 1;
+    // Ctrl-C is counted before the terminal goes raw, so that raw mode
+    // leaves it to this program.
+    struct sigaction counting = {};
+    counting.sa_handler = CountInterrupt;
+    sigemptyset(&counting.sa_mask);
+    struct sigaction previous = {};
+    ::sigaction(SIGINT, &counting, &previous);
+    theInterrupts.store(0);
+    const int result = RunWithTerminal(tool, count, arguments, *control);
+    ::sigaction(SIGINT, &previous, nullptr);
+    return result;
+}
+
+int ConsoleSession::RunWithTerminal(const ConsoleTool& tool, int count, char** arguments,
+                                    CControl& control)
+{
     const bool terminal = ::isatty(STDIN_FILENO) != 0;
     kyv::terminal::RawMode raw(STDIN_FILENO);
     TerminalConsoleInput input(STDIN_FILENO, stdout, terminal && raw.Active());
     auto installed = install_console_input(input);
 
-    struct sigaction counting
-    {
-    };
-    counting.sa_handler = CountInterrupt;
-    sigemptyset(&counting.sa_mask);
-    struct sigaction previous
-    {
-    };
-    ::sigaction(SIGINT, &counting, &previous);
-    theInterrupts.store(0);
-
     auto run = std::make_shared<ToolRun>();
-    CRequestGuard admission(control, kRequestExclusive, true, 255);
+    CRequestGuard admission(&control, kRequestExclusive, true, 255);
     int slot = -1;
     const bool submitted =
         admission.SubmitAsynch(std::make_unique<ConsoleToolRequest>(tool, count, arguments, run),
                                &ConsoleToolRequest::Body, &slot);
-    int result = 1;
     if (!submitted)
     {
         std::fprintf(stderr, "kyvconsole: the engine refused the tool's request\n");
+        return 1;
     }
-    else
-    {
-        WaitForTool(*run, *control, slot);
-        // The request ends (and gives its slot back) once its body is done.
-        while (control->IsAsynchRequestRunning())
-            std::this_thread::sleep_for(kStatePoll);
-        std::lock_guard lock(run->mutex);
-        result = run->result;
-    }
-    ::sigaction(SIGINT, &previous, nullptr);
-    return result;
+    WaitForTool(*run, control, slot);
+    // The request ends (and gives its slot back) once its body is done.
+    while (control.IsAsynchRequestRunning())
+        std::this_thread::sleep_for(kStatePoll);
+    std::lock_guard lock(run->mutex);
+    return run->result;
 }
 
 void ConsoleSession::Stop()

@@ -15,6 +15,7 @@
 #include <string>
 
 class CComKT4;
+class CControl;
 
 class ConsoleSession
 {
@@ -32,6 +33,9 @@ public:
     ConsoleSession& operator=(const ConsoleSession&) = delete;
 
 private:
+    // The tool's request with the console input bound to standard input.
+    int RunWithTerminal(const ConsoleTool& tool, int count, char** arguments, CControl& control);
+
     std::unique_ptr<CComKT4> engine_;
     bool started_ = false;
 };

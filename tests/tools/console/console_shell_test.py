@@ -5,6 +5,7 @@ simulated machine: run inside a machine profile on a private session bus
 import os
 import re
 import select
+import signal
 import subprocess
 import sys
 import time
@@ -115,6 +116,29 @@ class ConsoleShell(unittest.TestCase):
         again = subprocess.run([console], capture_output=True, text=True, timeout=60)
         self.assertEqual(again.returncode, 0)
         self.assertIn("shell", again.stdout)
+
+    def test_ctrl_c_stops_the_tool_waiting_for_a_line(self):
+        console = os.environ["KYVCONSOLE_PROGRAM"]
+        # A script that types nothing yet: the shell waits for its line.
+        process = subprocess.Popen([console, "shell"], stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        try:
+            shown = b""
+            deadline = time.monotonic() + START_LIMIT
+            while PROMPT not in shown:
+                self.assertLess(time.monotonic(), deadline, f"no prompt; shown: {shown[-600:]!r}")
+                if select.select([process.stdout], [], [], 0.5)[0]:
+                    chunk = os.read(process.stdout.fileno(), 4096)
+                    self.assertTrue(chunk, f"the console ended early: {shown[-600:]!r}")
+                    shown += chunk
+            process.send_signal(signal.SIGINT)
+            self.assertEqual(process.wait(timeout=COMMAND_LIMIT), 0)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+            process.stdin.close()
+            process.stdout.close()
 
 
 if __name__ == "__main__":
