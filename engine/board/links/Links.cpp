@@ -16,6 +16,7 @@
 #include "engine/board/links/TableMoveLink.h"
 
 #include "engine/frame/log/Console.h"
+#include "engine/frame/log/ConsoleInput.h"
 
 #include "engine/frame/legacy/OlderLog.h"
 
@@ -45,6 +46,16 @@ constinit LinkSlot<TableMoveLink> tableMoveSlot;
 void OlderConsole::WaitKey()
 {
     console_getch();
+}
+
+bool OlderConsole::AskYesNo(const std::string& question)
+{
+    return console_input().AskYesNo(question);
+}
+
+std::string OlderConsole::PromptLine(const std::string& prompt)
+{
+    return console_input().ReadLine(prompt).value_or(std::string());
 }
 
 namespace

@@ -1,8 +1,8 @@
 #pragma once
 // The older code's console as the board code uses it: key waits, yes/no
-// questions and name prompts. In the engine the console is mute: a key wait
-// goes to the engine console's key read (which returns at once), a question
-// answers yes and a prompt yields an empty line.
+// questions and name prompts. By default they go to the console input
+// (ConsoleInput.h), which is mute in the engine: a key wait returns at once,
+// a question answers yes and a prompt yields an empty line.
 
 #include "engine/frame/links/LinkSlot.h"
 
@@ -12,8 +12,8 @@ struct OlderConsole
 {
     virtual ~OlderConsole() = default;
     virtual void WaitKey();
-    virtual bool AskYesNo(const std::string& /*question*/) { return true; }
-    virtual std::string PromptLine(const std::string& /*prompt*/) { return {}; }
+    virtual bool AskYesNo(const std::string& question);
+    virtual std::string PromptLine(const std::string& prompt);
 };
 
 OlderConsole& older_console();

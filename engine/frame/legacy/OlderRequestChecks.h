@@ -13,10 +13,12 @@ int check_wait_interrupted();
 // The same call.
 int check_stop_request();
 
-// The older code's text prompt (the prompt is not shown): when the calling
-// thread runs a request whose text is not empty, that text goes into answer
-// (answerSize bytes, cut to fit); otherwise answer keeps its content, the
-// default. 0 when the thread runs a request, 1 when it does not.
+// The older code's text prompt: when the calling thread runs a request whose
+// text is not empty, that text goes into answer (answerSize bytes, cut to
+// fit); otherwise the console input is asked with the prompt and a non-empty
+// typed line goes into answer, else answer keeps its content, the default
+// (the engine's mute console types nothing and shows no prompt). 0 when the
+// thread runs a request, 1 when it does not.
 int get_request_name(const char* prompt, char* answer, std::size_t answerSize);
 template <std::size_t N> int get_request_name(const char* prompt, char (&answer)[N])
 {

@@ -4,6 +4,7 @@
 #include "engine/frame/links/CrashLogLink.h"
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/links/OlderCodeLinks.h"
+#include "engine/frame/log/ConsoleInput.h"
 
 namespace
 {
@@ -72,6 +73,11 @@ LinkInstallation<ResultsLookupLink> install_results_lookup_link(ResultsLookupLin
 {
     return resultsSlot.Install(link);
 }
+bool OlderQuestions::AskYesNo(const std::string& question)
+{
+    return console_input().AskYesNo(question);
+}
+
 OlderQuestions& older_questions()
 {
     return questionSlot.Get();

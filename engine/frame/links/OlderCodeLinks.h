@@ -84,12 +84,12 @@ struct ResultsLookupLink
     virtual int OlderComponentCount() { return 0; }
 };
 
-// The yes/no questions and key reads of the older console (mute in the
-// engine: questions answer yes).
+// The yes/no questions of the older console: by default the console input's
+// (ConsoleInput.h), which answers yes in the engine.
 struct OlderQuestions
 {
     virtual ~OlderQuestions() = default;
-    virtual bool AskYesNo(const std::string& /*question*/) { return true; }
+    virtual bool AskYesNo(const std::string& question);
 };
 
 OlderBoardAccess& older_board_access();

@@ -1,4 +1,5 @@
 #include "engine/frame/log/Console.h"
+#include "engine/frame/log/ConsoleInput.h"
 
 #include "engine/frame/log/LogWriter.h"
 
@@ -103,5 +104,5 @@ void do_nothing() {}
 
 int console_getch()
 {
-    return -1;
+    return console_input().ReadKey();
 }

@@ -50,5 +50,6 @@ int ConsolePuts(const char* text);
 void con_putch(int character);
 // The older code's screen refresh: nothing to do.
 void do_nothing();
-// The older code's key read: no key is ever pressed (-1).
+// The older code's key read (ConsoleInput.h): waits for a key; -1 when no key
+// can come, which is always so in the engine.
 int console_getch();

@@ -3,6 +3,7 @@
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/log/Console.h"
+#include "engine/frame/log/ConsoleInput.h"
 #include "engine/image/legacy/OlderUtilities.h"
 #include "engine/image/links/AcquisitionLink.h"
 #include "engine/image/links/OlderImageLinks.h"
@@ -40,10 +41,11 @@ ConsoleToolsState& TheState()
     return state;
 }
 
-// The console's line reader: it answers at once without input in the engine.
+// The console's line reader: the mute console of the engine answers an empty
+// line at once, and so does the end of a typed input.
 std::string ReadConsoleLine()
 {
-    return {};
+    return console_input().ReadLine("").value_or(std::string());
 }
 
 const char* LineCharacter(char letter, char companion)

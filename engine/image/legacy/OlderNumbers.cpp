@@ -3,6 +3,8 @@
 
 #include "engine/image/legacy/OlderUtilities.h"
 
+#include "engine/frame/log/ConsoleInput.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -133,5 +135,5 @@ void swap_ints(int* a, int* b)
 
 int wait_stub()
 {
-    return 0;
+    return console_input().KeyWaiting() ? 1 : 0;
 }

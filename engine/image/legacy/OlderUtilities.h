@@ -71,5 +71,5 @@ int int_hypot(int x, int y);
 // atan2(y, x); for x = 0: pi/2 when y > 0, 0 when y = 0, -pi/2 when y < 0.
 double safe_atan2(double y, double x);
 void swap_ints(int* a, int* b);
-// The key test's answer: no key in the engine (0).
+// The key test: 1 when a console key is waiting (never in the engine).
 int wait_stub();

@@ -58,6 +58,16 @@ struct OlderImageServices
     virtual std::optional<int> CurrentDevicePresenceLimit() { return std::nullopt; }
     virtual std::string CurrentComponentType() { return {}; }
     virtual std::string CurrentComponentName() { return {}; }
+    // The current component's inspection box (x1, y1, x2, y2) in image
+    // pixels; nothing when no component is current.
+    virtual std::optional<std::array<int, 4>> CurrentInspectionBox() { return std::nullopt; }
+
+    // Component type editor: its option that lets the field editor's "r" key
+    // move the table to the current component (get_type_editor_option).
+    virtual bool GetTypeEditorOption() { return false; }
+    // Board: saves a changed type library and moves the XY table to the
+    // current component (goto_current_device); nothing when not available.
+    virtual std::optional<int> GotoCurrentDevice() { return std::nullopt; }
 };
 
 OlderImageServices& older_image_services();

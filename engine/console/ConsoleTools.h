@@ -1,0 +1,23 @@
+#pragma once
+// The engineering tools of the console program, one sub-command each
+// ("kyvconsole <tool> [arguments]"). A tool runs inside the engine as one
+// asynchronous request, with the console input bound to the program's
+// terminal; its printed lines reach the program's standard output.
+
+#include <span>
+
+struct ConsoleTool
+{
+    const char* name;
+    const char* summary; // one line for the list of tools
+    // The tool's arguments follow its name (arguments[0]); its exit code.
+    int (*run)(int count, char** arguments);
+};
+
+// Every tool, in the order the list shows them.
+std::span<const ConsoleTool> console_tools();
+// The tool of that name; null when there is none.
+const ConsoleTool* find_console_tool(const char* name);
+
+// The tools themselves.
+int run_console_shell(int count, char** arguments);
