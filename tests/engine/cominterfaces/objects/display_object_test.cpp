@@ -45,7 +45,9 @@ struct CountedCharts : OperatorEditsLink
 class DisplayObject : public ::testing::Test
 {
 protected:
-    DisplayObject() { SetState(kStateWaitingForBoard); }
+    // The start-up request's end (slot 0, as a later request may be) is not
+    // one of the test's.
+    DisplayObject() : seen_(engine_.Events().size()) { SetState(kStateWaitingForBoard); }
     ~DisplayObject() override { SetState(kStateWaitingForBoard); }
 
     static void SetState(int state) { TheControl()->SystemState().SetState(state, 0); }
@@ -79,9 +81,8 @@ protected:
         }
         return false;
     }
-    mutable std::size_t seen_ = 0;
-
     kyv::testing::InProcessEngine engine_;
+    mutable std::size_t seen_ = 0;
 };
 
 } // namespace
