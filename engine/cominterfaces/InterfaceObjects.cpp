@@ -1,5 +1,6 @@
 #include "engine/cominterfaces/InterfaceObjects.h"
 
+#include "engine/cominterfaces/aof/CIActionOnFailure.h"
 #include "engine/cominterfaces/calibration/CICalibration.h"
 #include "engine/cominterfaces/database/CIDatabase.h"
 #include "engine/cominterfaces/display/CIDisplay.h"
@@ -13,6 +14,7 @@ using kyv::comobject::RemoveImplementation;
 
 void InstallInterfaceObjects()
 {
+    InstallImplementation<CIActionOnFailure>();
     InstallImplementation<CIDisplay>();
     InstallImplementation<CIStage>();
     InstallImplementation<CIDatabase>();
@@ -23,6 +25,7 @@ void InstallInterfaceObjects()
 
 void RemoveInterfaceObjects()
 {
+    RemoveImplementation<CIActionOnFailure>();
     RemoveImplementation<CIDisplay>();
     RemoveImplementation<CIStage>();
     RemoveImplementation<CIDatabase>();

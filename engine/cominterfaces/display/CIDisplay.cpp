@@ -1,6 +1,185 @@
+// The synchronous display methods: snaps, clear, layout, zoom, fit, the
+// drawing of results and charts, and the CAD verification count.
+
 #include "engine/cominterfaces/display/CIDisplay.h"
+
+#include "engine/board/legacy/model/BoardMap.h"
+#include "engine/board/legacy/model/BoardModel.h"
+#include "engine/cominterfaces/aof/CurrentDevice.h"
+#include "engine/cominterfaces/display/ComponentZoom.h"
+#include "engine/cominterfaces/links/OperatorEditsLink.h"
+#include "engine/frame/startup/GlobalInfo.h"
+#include "engine/image/display/BaseDisplay.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/links/AcquisitionLink.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
+#include "engine/inspection/legacy/fiducials/FiducialLocation.h"
+#include "engine/inspection/unit/InspectionUnit.h"
+#include "engine/results/legacy/endofboard/BoardCounters.h"
+#include "engine/results/legacy/module/ResultsModule.h"
+
+namespace
+{
+
+constexpr int kPlainSnapImages = 1;
+constexpr int kColourSnapImages = 3;
+constexpr int kWindChartMode = 10;
+constexpr int kZoomTimesOne = 1;
+
+CBaseDisplay* ShownDisplay()
+{
+    CGlobalInfo* info = TheGlobalInfo();
+    return info != nullptr ? info->GetDisplay() : nullptr;
+}
+
+void SnapInto(int images)
+{
+    clear_screen();
+    acquisition_link().SnapAndShow(images);
+    if (CBaseDisplay* display = ShownDisplay())
+    {
+        display->UpdateAll();
+        display->Refresh();
+    }
+}
+
+InspectionUnit* InitialisedUnit()
+{
+    InspectionUnit* unit = theInspectionUnit();
+    return unit != nullptr && unit->IsInitialised() ? unit : nullptr;
+}
+
+// The rows of one panel as loaded from the view file, before the rows of
+// further panels were replicated.
+int RowsPerPanel()
+{
+    return real_c_row;
+}
+
+} // namespace
 
 int CIDisplay::SetListBox(int /*listBox*/)
 {
+    return 0;
+}
+
+int CIDisplay::Snap()
+{
+    SnapInto(kPlainSnapImages);
+    return 0;
+}
+
+int CIDisplay::ThreeColourSnap()
+{
+    SnapInto(kColourSnapImages);
+    return 0;
+}
+
+int CIDisplay::Clear()
+{
+    if (CBaseDisplay* display = ShownDisplay())
+    {
+        display->Clear();
+        display->Refresh();
+    }
+    return 0;
+}
+
+int CIDisplay::DrawBoardLayout(int NumOfBox)
+{
+    if (InspectionUnit* unit = InitialisedUnit())
+    {
+        unit->DrawPlanOverlay(0, 1, "RefDes", NumOfBox, false, false, 1.0);
+        return 0;
+    }
+    clear_screen();
+    show_board_summary(0, get_at_a_view(scan_context().fiducials));
+    return 0;
+}
+
+void CIDisplay::ApplyZoom(int factor)
+{
+    if (factor == kZoomTimesOne)
+        zoom_current_component(0);
+    if (CBaseDisplay* display = ShownDisplay())
+        display->ZoomCentre(factor);
+}
+
+int CIDisplay::Zoom(int factor)
+{
+    ApplyZoom(factor);
+    return 0;
+}
+
+int CIDisplay::ZoomCurrentLocation(int /*factor*/)
+{
+    zoom_current_component(1);
+    return 0;
+}
+
+int CIDisplay::ZoomAtPoint(int x, int y, int factor)
+{
+    operator_edits_link().MoveStageToImagePoint(x, y);
+    ApplyZoom(factor);
+    return 0;
+}
+
+int CIDisplay::DisplayAllOfFrame()
+{
+    if (CBaseDisplay* display = ShownDisplay())
+        display->FitToWindow();
+    return 0;
+}
+
+int CIDisplay::DrawInspectionResults(bool DrawResults, const std::string& RefDes)
+{
+    if (DrawResults)
+    {
+        InspectionUnit* unit = InitialisedUnit();
+        if (unit == nullptr)
+            return 0;
+        unit->DrawPlanOverlay(1, 0, RefDes, 0, false, false, 1.0);
+        set_current_device_name(RefDes, "IDisplay::DrawInspectionResults");
+        return 0;
+    }
+    if (CBaseDisplay* display = ShownDisplay())
+        display->Clear();
+    // The graph of one panel: the row count is that of one panel while it
+    // draws, and put back afterwards.
+    const int rowsPerPanel = RowsPerPanel();
+    const int saved = older_results_module().With(
+        [&](kyv::results::ResultsModuleState& s)
+        {
+            const int rows = s.locations.rowCount;
+            s.locations.rowCount = rowsPerPanel;
+            return rows;
+        });
+    operator_edits_link().HalvaroGraph();
+    older_results_module().With([&](kyv::results::ResultsModuleState& s)
+                                { s.locations.rowCount = saved; });
+    return 0;
+}
+
+int CIDisplay::DrawErrorImages()
+{
+    finish_board();
+    return 0;
+}
+
+int CIDisplay::DrawWindChart()
+{
+    refresh_board_display(kWindChartMode);
+    return 0;
+}
+
+int CIDisplay::DrawBullsEyeCharts()
+{
+    operator_edits_link().DrawBullseyeCharts();
+    return 0;
+}
+
+int CIDisplay::CADVerification2D(int NumOfBox)
+{
+    m_nCADVerificationBoxes.store(NumOfBox);
     return 0;
 }

@@ -68,6 +68,10 @@ int action_on_failure()
         }
         // Retry is no answer here; the operator has to choose again.
     }
+    // The operator has handed the board back: the rest of the board runs
+    // with the machine in use, and the board's end frees it (a board left
+    // in error-on-board would refuse every later one).
+    machine_link().SetStatusMachineInUse();
     LogMessage("action_on_failure", "results", LOG_LEVEL_GENERAL, LOG_EXITING, nullptr);
     return row;
 }

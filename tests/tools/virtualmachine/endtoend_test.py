@@ -10,6 +10,7 @@ the scan runs in real time."""
 
 import os
 import re
+import shlex
 import time
 import unittest
 
@@ -18,6 +19,8 @@ import machine
 import truth as truths
 
 BOARD = os.environ.get("E2E_BOARD", "e2e")
+# The system states of the type library.
+kyvErrorOnBoard = 2
 
 
 def board(**values):
@@ -182,6 +185,64 @@ class EndToEnd(unittest.TestCase):
         line = (f"Board type {BOARD}.vew contains {len(truth)} devices, "
                 f"of which {len(truth)} are inspected")
         self.assertIn(line, text)
+
+    def action_on_failure(self, method, *arguments):
+        """An IActionOnFailure method that must answer S_OK; its outputs as
+        words (busctl's quotes taken off)."""
+        reply = shlex.split(" ".join(enginebus.busctl(method, *arguments,
+                                                      interface="Veskor.IActionOnFailure")))
+        self.assertEqual(reply[1], "0", f"{method} answered {reply}")
+        return reply[2:]
+
+    def location_shown(self, method, name=""):
+        """GotoNextError, GotoPreviousError or GetCurrentResults: the name
+        and the 19 integers (after the variant's type, lower bound and
+        count)."""
+        words = self.action_on_failure(method, "ssssv", name, "", "", "", "g", "")
+        self.assertEqual(words[4:7], ["(iai)", "0", "19"], words)
+        return words[0], [int(v) for v in words[7:]]
+
+    def test_failed_board_waits_for_the_operator_and_is_released(self):
+        _, truth = self.prepare(DEFECTS)
+        # The profile's configuration asks for no action on failure ("no 1"):
+        # without that line the failed board waits for the operator.
+        config = os.path.join(machine.installation(), "data", "config.txt")
+        with open(config) as file:
+            lines = [line for line in file if not line.startswith("no ")]
+        with open(config, "w") as file:
+            file.writelines(lines)
+        defects = [name for name, row in truth.items() if row["kind"] != "clean"]
+        with machine.EngineSession() as session:
+            mark = session.monitor.mark()
+            request = enginebus.start_board()
+            end = time.monotonic() + enginebus.BOARD_LIMIT
+            while enginebus.busctl("GetSystemState")[-1] != str(kyvErrorOnBoard):
+                self.assertLess(time.monotonic(), end, "the board never waited")
+                self.assertFalse(session.monitor.since(mark, "EvAsynchRequest"),
+                                 "the board ended without waiting")
+                time.sleep(0.5)
+
+            counts = self.action_on_failure("GetInspectionResults", "vs", "g", "", "")
+            self.assertEqual(counts[:3], ["(iai)", "0", "14"], counts)
+            self.assertEqual(int(counts[3 + 13]), len(defects), "failed locations")
+
+            # Each failure once in store order, then the walk comes round:
+            # the last one stays shown, and the next call starts again.
+            results = enginebus.inspect_all_results()
+            in_store_order = [name for name in results if name in defects]
+            walk = [self.location_shown("GotoNextError")[0] for _ in range(len(defects) + 2)]
+            self.assertEqual(walk[:len(defects)], in_store_order)
+            self.assertEqual(walk[len(defects):], [in_store_order[-1], in_store_order[0]])
+
+            clean = next(name for name, row in truth.items() if row["kind"] == "clean")
+            name, values = self.location_shown("GetCurrentResults", clean)
+            self.assertEqual((name, values[5], values[16:]), (clean, 0, [0, 0, 0]))
+
+            self.action_on_failure("ReleaseBoard")
+            self.assertEqual(enginebus.wait_request_end(session.monitor, mark, request), 0)
+            enginebus.wait_until_idle()
+            self.assertEqual(enginebus.busctl("GetSystemState")[1:], ["0", "1"],
+                             "not waiting for the next board")
 
     def stage(self, method, *arguments):
         """An IStage method that must answer S_OK; its outputs."""

@@ -95,6 +95,17 @@ inline std::string Event(const std::string& name)
     return "Veskor.IEventSet." + name + " (";
 }
 
+// One method of another interface than IKT4 called with busctl; its reply as
+// busctl prints it.
+inline std::string CallOn(const std::string& interface, const std::string& method,
+                          std::vector<std::string> arguments = {})
+{
+    std::vector<std::string> words = {"--user", "call", "Veskor.KT4", "/KT4", interface, method};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const auto result = RunTool("busctl", words);
+    return result.output + result.errorOutput;
+}
+
 // One method of `interface` called with gdbus; its reply as gdbus prints it
 // (a tuple in GVariant text).
 inline std::string GdbusCall(const std::string& method, std::vector<std::string> arguments = {},

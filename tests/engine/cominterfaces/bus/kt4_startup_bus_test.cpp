@@ -59,17 +59,6 @@ protected:
     kyv::sim::SimulatedPlc plc;
 };
 
-// One method of another interface than IKT4 called with busctl; its reply as
-// busctl prints it.
-std::string CallOn(const std::string& interface, const std::string& method,
-                   std::vector<std::string> arguments = {})
-{
-    std::vector<std::string> words = {"--user", "call", "Veskor.KT4", "/KT4", interface, method};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    const auto result = RunTool("busctl", words);
-    return result.output + result.errorOutput;
-}
-
 TEST_F(Kt4OnTheBus, TheStartUpLoadsTheDefaultBoardIntoTheUnitAndWaitsForBoards)
 {
     WriteInstallation();

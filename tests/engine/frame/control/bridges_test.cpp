@@ -59,12 +59,15 @@ TEST_F(Bridges, ActionOnFailureTakesReleaseAndReworkButNotRetry)
     EXPECT_EQ(State().GetCause(), kCauseActionOnFailure);
     EXPECT_EQ(machine_.errorOnBoard.load(), 1);
     EXPECT_EQ(services_.fiducialMoves.load(), 0);
+    // The board handed back runs on with the machine in use.
+    EXPECT_EQ(machine_.machineInUse.load(), 1);
 
     ASSERT_TRUE(State().SetState(kStateMachineInUse, 0)); // the next board
     auto reworked = Answer(action_on_failure, {kAnswerRework});
     EXPECT_EQ(reworked.get(), 17);
     EXPECT_EQ(machine_.pendingFlag.load(), 1);
     EXPECT_EQ(services_.fiducialMoves.load(), 1);
+    EXPECT_EQ(machine_.machineInUse.load(), 2);
 }
 
 TEST_F(Bridges, TheOperatorsDecisionAfterAFiducialFailure)
