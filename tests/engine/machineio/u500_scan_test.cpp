@@ -15,7 +15,7 @@ using kyv::sim::U500Board;
 using kyv::sim::U500Call;
 using stage_test::StageTest;
 
-constexpr int kLinearMove = 42;
+constexpr int kScanLinearMove = 42;
 
 struct RecordingQueue : ReadyQueueLink
 {
@@ -42,7 +42,7 @@ protected:
     static std::vector<std::pair<int, int>> Segments()
     {
         std::vector<std::pair<int, int>> segments;
-        for (const U500Call& call : U500Board().Calls(kLinearMove))
+        for (const U500Call& call : U500Board().Calls(kScanLinearMove))
             segments.emplace_back(static_cast<int>(call.values[1]),
                                   static_cast<int>(call.values[3]));
         return segments;
@@ -108,13 +108,13 @@ TEST_F(U500ScanTest, TheSwitchesFrameTheSegmentsAndTheReadyQueuePausesAroundEach
     for (std::size_t i = before; i < calls.size(); ++i)
         if (calls[i].ordinal != 44 && calls[i].ordinal != 57)
             order.push_back(std::to_string(calls[i].ordinal) +
-                            (calls[i].values.empty() || calls[i].ordinal == kLinearMove
+                            (calls[i].values.empty() || calls[i].ordinal == kScanLinearMove
                                  ? ""
                                  : " " + std::to_string(static_cast<int>(calls[i].values[0]))));
     EXPECT_EQ(order, (std::vector<std::string>{"79 0", "43 160000", "34 1", "79 1", "42", "34 0",
                                                "42", "79 0"}));
     EXPECT_EQ(queue.events, (std::vector<std::string>{"pause", "resume", "pause", "resume"}));
-    EXPECT_EQ(U500Board().Calls(kLinearMove)[0].values[0], 5); // X and Z
+    EXPECT_EQ(U500Board().Calls(kScanLinearMove)[0].values[0], 5); // X and Z
 }
 
 TEST_F(U500ScanTest, ZFollowsSmallStepsAndHoldsOnLargeJumps)
@@ -140,7 +140,7 @@ TEST_F(U500ScanTest, AShortZArrayIsRefusedBeforeAnythingMoves)
     EXPECT_EQ(u500_scan_move(2000, 0, 100, z.data(), 10), -1);
     EXPECT_EQ(u500_scan_move(2000, 0, 100, nullptr, 0), -1);
     EXPECT_EQ(u500_scan_move(2000, 0, 0, z.data(), 10), -1);
-    EXPECT_TRUE(U500Board().Calls(kLinearMove).empty());
+    EXPECT_TRUE(U500Board().Calls(kScanLinearMove).empty());
     EXPECT_EQ(U500Board().CallCount(79), 0);
 }
 

@@ -15,7 +15,7 @@
 #include <optional>
 #include <thread>
 
-namespace col = PasteColumn;
+namespace pcol = PasteColumn;
 using kyv::testing::FixedScales;
 
 namespace
@@ -47,13 +47,13 @@ protected:
     {
         ResultRecord r;
         r.location = location;
-        r.Int(col::Height) = height;
-        r.Int(col::Area) = area;
-        r.Int(col::Volume) = volume;
-        r.Int(col::OffsetX) = x;
-        r.Int(col::OffsetY) = y;
-        r.Int(col::ErrorBits) = errors;
-        r.String(col::FailureTexts) = failures;
+        r.Int(pcol::Height) = height;
+        r.Int(pcol::Area) = area;
+        r.Int(pcol::Volume) = volume;
+        r.Int(pcol::OffsetX) = x;
+        r.Int(pcol::OffsetY) = y;
+        r.Int(pcol::ErrorBits) = errors;
+        r.String(pcol::FailureTexts) = failures;
         Store().AddRecord(r);
         if (commit)
             Store().Commit();

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace col = PasteColumn;
+namespace pcol = PasteColumn;
 
 namespace
 {
@@ -23,10 +23,10 @@ ResultRecord RecordOf(int value, const Location* location = nullptr)
 {
     ResultRecord r;
     r.Int(0) = value;
-    r.Int(col::ErrorBits) = value * 2;
-    r.Int(col::OffsetX) = value * 3;
-    r.Int(col::OffsetY) = value * 5;
-    r.Int(col::Skew) = value * 7;
+    r.Int(pcol::ErrorBits) = value * 2;
+    r.Int(pcol::OffsetX) = value * 3;
+    r.Int(pcol::OffsetY) = value * 5;
+    r.Int(pcol::Skew) = value * 7;
     r.Flag(0) = 1;
     r.Real(1) = 2.5;
     r.String(2) = "  Area";

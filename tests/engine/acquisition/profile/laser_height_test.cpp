@@ -15,7 +15,7 @@
 namespace
 {
 
-constexpr int kWidth = 128;
+constexpr int kSnapWidth = 128;
 constexpr int kHeight = 100;
 
 struct Frames
@@ -23,11 +23,11 @@ struct Frames
     // A frame with full bright rows and, optionally, a short bright stretch.
     void Bright(std::vector<int> rows, int shortRow = -1)
     {
-        pixels.assign(std::size_t(kWidth) * kHeight, 0);
+        pixels.assign(std::size_t(kSnapWidth) * kHeight, 0);
         for (int r : rows)
-            std::fill_n(pixels.begin() + std::ptrdiff_t(r) * kWidth, kWidth, 250);
+            std::fill_n(pixels.begin() + std::ptrdiff_t(r) * kSnapWidth, kSnapWidth, 250);
         if (shortRow >= 0)
-            std::fill_n(pixels.begin() + std::ptrdiff_t(shortRow) * kWidth, 32, 250);
+            std::fill_n(pixels.begin() + std::ptrdiff_t(shortRow) * kSnapWidth, 32, 250);
     }
     std::function<bool()> Snap()
     {
@@ -39,7 +39,7 @@ struct Frames
     }
     std::function<ProfileFrame()> Frame()
     {
-        return [this] { return ProfileFrame{pixels.data(), kWidth, kHeight}; };
+        return [this] { return ProfileFrame{pixels.data(), kSnapWidth, kHeight}; };
     }
     std::vector<unsigned char> pixels;
     int snaps = 0;
@@ -135,8 +135,8 @@ TEST(LaserHeight, NoUsableLineGivesTheNominalRow)
 
 TEST(LaserHeight, NominalRowAndWhereAHeightGoes)
 {
-    EXPECT_DOUBLE_EQ(NominalLaserRow(200, 100, 0.5, 8), 175);
-    EXPECT_DOUBLE_EQ(NominalLaserRow(200, 100, 0, 8), 200);
+    EXPECT_DOUBLE_EQ(NominalLaserRow(200.0, 100.0, 0.5, 8.0), 175);
+    EXPECT_DOUBLE_EQ(NominalLaserRow(200.0, 100.0, 0.0, 8.0), 200);
 
     std::vector<Point3> measured;
     AcquisitionPoint frame;

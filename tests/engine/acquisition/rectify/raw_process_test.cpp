@@ -15,9 +15,9 @@
 namespace
 {
 
-constexpr int kWidth = 64;
+constexpr int kRawWidth = 64;
 
-struct RecordingSink : ProgressSink
+struct RawRecordingSink : ProgressSink
 {
     int ProgressEvent(ImageSource*, int linesDone, int totalLines) override
     {
@@ -35,12 +35,12 @@ class RawProcessTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        source.width = kWidth;
-        sensor.Width = kWidth;
+        source.width = kRawWidth;
+        sensor.Width = kRawWidth;
         sensor.Height = 100;
         next.channel = &channel;
         RectifierSettings settings;
-        settings.columnCount = kWidth;
+        settings.columnCount = kRawWidth;
         settings.greyToHeight = 0.5;
         process.PrepareScan(20, settings); // margin 21 rows
     }
@@ -48,8 +48,8 @@ protected:
     // channel, started on the source.
     void Scan(int lines)
     {
-        raw.assign(std::size_t(kWidth) * lines, 248);
-        rawImage = {raw.data(), kWidth, lines};
+        raw.assign(std::size_t(kRawWidth) * lines, 248);
+        rawImage = {raw.data(), kRawWidth, lines};
         channel.ImageSlot = &rawImage;
         source.StartAcquire(&channel, nullptr, lines, 1000);
     }
@@ -57,8 +57,8 @@ protected:
     Sensor sensor;
     Channel channel{"Scan", nullptr, &sensor, true};
     FakeImageSource source;
-    RecordingSink next;
-    RawProcess process{kWidth};
+    RawRecordingSink next;
+    RawProcess process{kRawWidth};
     std::vector<unsigned char> raw;
     ScanImage rawImage;
 };
@@ -68,7 +68,7 @@ TEST_F(RawProcessTest, InitialiseSizesTheSinkWithItsMargins)
     ASSERT_TRUE(process.Initialise(nullptr, &channel, &next));
     ASSERT_NE(channel.SinkImageSlot, nullptr);
     EXPECT_EQ(channel.SinkImageSlot, process.GetSinkImage());
-    EXPECT_EQ(channel.SinkImageSlot->width, kWidth);
+    EXPECT_EQ(channel.SinkImageSlot->width, kRawWidth);
     EXPECT_EQ(channel.SinkImageSlot->lines, 100 + 2 * 21);
     EXPECT_EQ(channel.SinkImageSlot->buffer[0], 9);
 
@@ -90,7 +90,7 @@ TEST_F(RawProcessTest, ConvertsEachBlockIntoTheSinkAndPassesTheEventOn)
     EXPECT_EQ(process.ProgressEvent(&source, 0, 1500), 7);
     const ScanImage* sink = channel.SinkImageSlot;
     ASSERT_NE(sink, nullptr);
-    EXPECT_EQ(sink->buffer[0 * kWidth + 5], 9) << "nothing has arrived";
+    EXPECT_EQ(sink->buffer[0 * kRawWidth + 5], 9) << "nothing has arrived";
     source.surfaces = 1;
     EXPECT_EQ(process.ProgressEvent(&source, 1000, 1500), 7);
     // The sink grew to the scan with its margins and holds the first block.
@@ -98,11 +98,11 @@ TEST_F(RawProcessTest, ConvertsEachBlockIntoTheSinkAndPassesTheEventOn)
     sink = channel.SinkImageSlot;
     EXPECT_EQ(sink->lines, 1500 + 2 * 21);
     EXPECT_EQ(channel.SinkImageValid, 1);
-    EXPECT_EQ(sink->buffer[999 * kWidth + 5], 248);
-    EXPECT_EQ(sink->buffer[1000 * kWidth + 5], 9);
+    EXPECT_EQ(sink->buffer[999 * kRawWidth + 5], 248);
+    EXPECT_EQ(sink->buffer[1000 * kRawWidth + 5], 9);
     source.surfaces = 2;
     EXPECT_EQ(process.ProgressEvent(&source, 1500, 1500), 7);
-    EXPECT_EQ(sink->buffer[1499 * kWidth + 5], 248);
+    EXPECT_EQ(sink->buffer[1499 * kRawWidth + 5], 248);
     EXPECT_EQ(next.events,
               (std::vector<std::pair<int, int>>{{0, 1500}, {1000, 1500}, {1500, 1500}}));
     EXPECT_EQ(next.sinkValid, (std::vector<int>{1, 1, 1}));

@@ -18,7 +18,7 @@
 namespace
 {
 
-constexpr int kWidth = 640;
+constexpr int kReferenceWidth = 640;
 constexpr int kLines = 3000;
 
 // 2 microns per grey level and a laser bottom of 200 microns: the base grey
@@ -31,7 +31,7 @@ SurfaceReferenceSettings Settings()
     settings.laserBottomOffset = 200;
     settings.laserAngle = std::atan(1.0);
     settings.micronsPerLine = 20;
-    settings.frameStoreWidth = kWidth;
+    settings.frameStoreWidth = kReferenceWidth;
     settings.dynamicAlign = true;
     settings.zProfileRange = 1000;
     return settings;
@@ -40,9 +40,9 @@ SurfaceReferenceSettings Settings()
 class SurfaceReferencesTest : public ::testing::Test
 {
 protected:
-    SurfaceReferencesTest() : raw(std::size_t(kWidth) * kLines, 100)
+    SurfaceReferencesTest() : raw(std::size_t(kReferenceWidth) * kLines, 100)
     {
-        image = {raw.data(), kWidth, kLines};
+        image = {raw.data(), kReferenceWidth, kLines};
         channel.ImageSlot = &image;
         point.ScanSense = AcquisitionPoint::Positive;
         point.ScanDirection = AcquisitionPoint::ScanInY;
@@ -55,11 +55,11 @@ protected:
     {
         for (int r = 0; r < kLines; ++r)
             for (int c = first; c <= last; ++c)
-                raw[std::size_t(r) * kWidth + c] = grey;
+                raw[std::size_t(r) * kReferenceWidth + c] = grey;
     }
     ReferenceBlock Block(int linesDone)
     {
-        return {&channel, kWidth, linesDone, 1000, kLines, &marks};
+        return {&channel, kReferenceWidth, linesDone, 1000, kLines, &marks};
     }
     // The first block of a point, then the others.
     bool Raw(int linesDone)
@@ -165,7 +165,7 @@ TEST_F(SurfaceReferencesTest, AShortLastBlockTakesNoSample)
 TEST_F(SurfaceReferencesTest, AMissingLevelTakesItsNeighbours)
 {
     Paint(0, 127, 120);
-    Paint(128, kWidth - 1, 0); // no data at the centre and right windows
+    Paint(128, kReferenceWidth - 1, 0); // no data at the centre and right windows
     ASSERT_TRUE(Raw(1000));
     // Column 1 takes column 0's 120 at the first sample: z = 200 - 2 x 120.
     ASSERT_EQ(Profile().size(), 5u);
@@ -187,7 +187,7 @@ TEST_F(SurfaceReferencesTest, ABlockLongerThanTheTablesIsRefused)
     EXPECT_TRUE(Profile().empty());
     EXPECT_EQ(references.GetRawOffset(), 2500);
     block.blockLines = 1000;
-    block.width = kWidth + 1; // wider than the scan's rows
+    block.width = kReferenceWidth + 1; // wider than the scan's rows
     EXPECT_FALSE(references.ComputeZReferencesRectified(block, point, true, settings));
 }
 
@@ -251,9 +251,9 @@ protected:
 
 TEST_F(RectifiedReferences, SidesAndEdgeGiveTheLevel)
 {
-    Paint(0, kWidth - 1, 120);
-    Paint(kWidth - 1, kWidth - 1, 110); // the edge column
-    Paint(0, kWidth / 2, 90);           // the left side
+    Paint(0, kReferenceWidth - 1, 120);
+    Paint(kReferenceWidth - 1, kReferenceWidth - 1, 110); // the edge column
+    Paint(0, kReferenceWidth / 2, 90);           // the left side
     ASSERT_TRUE(Rectified(1000, true));
     ASSERT_EQ(Profile().size(), 5u);
     // Row 0 is not beyond the scan's end margin (0): the base grey.
@@ -271,7 +271,7 @@ TEST_F(RectifiedReferences, SidesAndEdgeGiveTheLevel)
 
 TEST_F(RectifiedReferences, SamplesWithinTheMarginUseTheBaseGrey)
 {
-    Paint(0, kWidth - 1, 120);
+    Paint(0, kReferenceWidth - 1, 120);
     settings.scanEndMarginMicrons = 20 * kLines; // every row is within the margin
     ASSERT_TRUE(Rectified(1000, true));
     ASSERT_EQ(Profile().size(), 5u);
@@ -294,11 +294,11 @@ TEST_F(RectifiedReferences, SamplesWithinTheMarginUseTheBaseGrey)
 TEST_F(RectifiedReferences, TheConvertedScanIsReadMirrored)
 {
     // The converted scan runs backwards: block 0 lies at its last rows.
-    std::vector<unsigned char> converted(std::size_t(kWidth) * kLines, 0);
+    std::vector<unsigned char> converted(std::size_t(kReferenceWidth) * kLines, 0);
     for (int r = kLines - 1000; r < kLines; ++r)
-        for (int c = 0; c < kWidth; ++c)
-            converted[std::size_t(r) * kWidth + c] = 120;
-    ScanImage sink{converted.data(), kWidth, kLines};
+        for (int c = 0; c < kReferenceWidth; ++c)
+            converted[std::size_t(r) * kReferenceWidth + c] = 120;
+    ScanImage sink{converted.data(), kReferenceWidth, kLines};
     channel.SinkImageSlot = &sink;
     ASSERT_TRUE(Rectified(1000, false));
     EXPECT_EQ(channel.SinkImageValid, 1);
