@@ -7,8 +7,10 @@
 #include "engine/results/links/BarcodeMachineLink.h"
 #include "platform/com/Text.h"
 #include "platform/kernel/NamedObjects.h"
+#include "platform/time/Clock.h"
 
 #include <algorithm>
+#include <chrono>
 
 using namespace kyv::results::barcode;
 
@@ -211,6 +213,13 @@ bool CSerialBarcode::HandlePacket(int& line, std::string& barcode)
         const int status = port_->ReadByte(c, kReadSliceMs);
         if (status == SERIAL_READ_TIMEOUT && !StopAsked())
             continue;
+        if (status == SERIAL_READ_FAILED)
+        {
+            // A port that keeps failing (its device gone) must not spin the
+            // thread: the next read waits a slice.
+            kyv::timing::SleepFor(std::chrono::milliseconds(kReadSliceMs));
+            return false;
+        }
         if (status != SERIAL_READ_OK)
             return false;
         const PacketAssembler::Step step = assembler.Feed(c);
