@@ -213,6 +213,7 @@ struct EngineLinkSet
     BoardCountForMachine boardCount;
     BoardRequestsForEngine boardRequests;
     MachineForResults machineForResults;
+    BarcodeMachineForReader barcodeMachine;
     ResultsUnitForEngine unitForResults;
     LinkInstallation<OlderResultsStartup> resultsStartupInstalled =
         install_older_results_startup(resultsStartup);
@@ -232,6 +233,8 @@ struct EngineLinkSet
         install_board_request_links(boardRequests);
     LinkInstallation<ResultsMachineLink> machineForResultsInstalled =
         install_results_machine_link(machineForResults);
+    LinkInstallation<BarcodeMachineLink> barcodeMachineInstalled =
+        install_barcode_machine_link(barcodeMachine);
     LinkInstallation<ResultsUnitLink> unitForResultsInstalled =
         install_results_unit_link(unitForResults);
 

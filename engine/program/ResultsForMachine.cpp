@@ -1,7 +1,12 @@
 #include "engine/program/ResultsForMachine.h"
 
 #include "engine/frame/links/InspectionUnitLink.h"
+#include "engine/machineio/awa/AWAHelper.h"
+#include "engine/machineio/devices/BaseMachineIO.h"
 #include "engine/machineio/opto22/Opto22Functions.h"
+#include "engine/machineio/plc/MachineIOTables.h"
+#include "engine/machineio/plc/SignalValues.h"
+#include "engine/machineio/wrappers/MachineIOWrappers.h"
 #include "engine/results/legacy/barcodes/PanelTallies.h"
 #include "engine/results/legacy/endofboard/BoardCounters.h"
 #include "engine/results/legacy/endofboard/EndOfBoard.h"
@@ -41,4 +46,31 @@ void BoardRequestsForEngine::SetResultsDump(bool on)
 bool MachineForResults::AutoRunInputOn()
 {
     return opto_runningonauto() != 0;
+}
+
+std::optional<bool> BarcodeMachineForReader::WaitingForGoodBarcode()
+{
+    CBaseMachineIO* io = engine_machine_io();
+    if (io == nullptr)
+        return std::nullopt;
+    const int value = io->GetOutput(plc::outWaitingForGoodBC);
+    if (value != 0 && value != 1)
+        return std::nullopt; // the link to the PLC is not up
+    return value == static_cast<int>(plc::OutputValue(true));
+}
+
+bool BarcodeMachineForReader::PulseOutput(int output, int milliseconds)
+{
+    CBaseMachineIO* io = engine_machine_io();
+    return io != nullptr && io->PulseOutput(output, milliseconds);
+}
+
+bool BarcodeMachineForReader::ScheduleAWAMove(const std::string& barcode, int rail)
+{
+    return ::ScheduleAWAMove(barcode, rail);
+}
+
+bool BarcodeMachineForReader::InitialiseBarcodeTriggeredAWA()
+{
+    return ::InitialiseBarcodeTriggeredAWA();
 }

@@ -8,6 +8,7 @@
 #include "engine/cominterfaces/kt4/links/BoardRequestLinks.h"
 #include "engine/machineio/links/BoardCycleLinks.h"
 #include "engine/machineio/links/NeighbourLinks.h"
+#include "engine/results/links/BarcodeMachineLink.h"
 #include "engine/results/links/ResultsMachineLink.h"
 
 class BoardResultsForOpto22 : public BoardResultsLink
@@ -39,4 +40,16 @@ class MachineForResults : public ResultsMachineLink
 {
 public:
     bool AutoRunInputOn() override;
+};
+
+// The serial barcode reader's machine I/O: output 27, the good-barcode
+// pulses and the barcode-triggered width adjustment, on the engine's machine
+// I/O device.
+class BarcodeMachineForReader : public BarcodeMachineLink
+{
+public:
+    std::optional<bool> WaitingForGoodBarcode() override;
+    bool PulseOutput(int output, int milliseconds) override;
+    bool ScheduleAWAMove(const std::string& barcode, int rail) override;
+    bool InitialiseBarcodeTriggeredAWA() override;
 };

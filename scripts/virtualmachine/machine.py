@@ -4,6 +4,7 @@ for bus activation, and one session of the engine from InitialiseKT4 to its
 end. Expects the profile's exports (simmachine up) in the environment."""
 
 import os
+import re
 import subprocess
 from dataclasses import dataclass
 
@@ -86,3 +87,32 @@ class EngineSession:
             if self.pid is not None and not enginebus.end_engine(self.pid):
                 raise enginebus.Failure("the engine did not end after ReleaseKT4")
         return False
+
+
+def send_barcode(text):
+    """One packet from the profile's barcode reader (simmachine up
+    --barcode-reader): the line written to its named pipe."""
+    with open(os.environ["KYV_SIM_BARCODE_PACKETS"], "w") as pipe:
+        pipe.write(text + "\n")
+
+
+# The simulated PLC's output frames: "@00WD", the start word 0235, then the
+# four output words in hexadecimal.
+OUTPUT_FRAME = re.compile(r"@00WD0235((?:[0-9A-F]{4}){4})")
+
+
+def plc_output_bit(word, bit):
+    """The states of one output bit in the frames the simulated PLC received
+    so far, in order, repeats folded (from its log, run/sim_plc.log)."""
+    path = os.path.join(os.environ["SIMMACHINE_FOLDER"], "run", "sim_plc.log")
+    states = []
+    with open(path, errors="replace") as log:
+        for line in log:
+            if "received" not in line:
+                continue
+            for words in OUTPUT_FRAME.finditer(line):
+                digits = words.group(1)[word * 4:word * 4 + 4]
+                state = bool(int(digits, 16) >> bit & 1)
+                if not states or states[-1] != state:
+                    states.append(state)
+    return states

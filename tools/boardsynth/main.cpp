@@ -42,6 +42,7 @@ constexpr const char* kUsage =
     "                        bridge on the left pad of the pair it joins),\n"
     "                        true height, area and volume (tenths of a percent of\n"
     "                        nominal), offsets in microns\n"
+    "  <name>.barcode        the board's barcode (from the seed), one line\n"
     "With --shift-x (a whole number, -1000 to 1000, not 0) every deposit of the\n"
     "scene stands that far right of its place (the truth keeps the place), and\n"
     "  data/general_type_smo_nor_pas.csv  PAS records whose X offset correction\n"

@@ -3,12 +3,14 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
+#include "engine/results/barcode/SerialBarcode.h"
 #include "engine/results/legacy/StoreEntries.h"
 #include "engine/results/legacy/barcodes/BarcodeHistoryEntries.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/barcodes/PanelTallies.h"
 #include "engine/results/legacy/endofboard/BoardCounters.h"
 #include "engine/results/legacy/endofboard/OlderResultsServices.h"
+#include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/verdict/BoardLimits.h"
 #include "platform/paths/Paths.h"
 
@@ -57,6 +59,19 @@ DevicePtr<ResultsStore> ResultsStoreForFrame::MakeResultsStore()
     if (!store)
         return {};
     return MakeDevicePtr(store.release(), DeleteDevice<ResultsStore>);
+}
+
+std::unique_ptr<CBaseBarcode>
+ResultsStoreForFrame::MakeSerialBarcode(const BarcodeReaderSettings& settings)
+{
+    return std::make_unique<CSerialBarcode>(settings);
+}
+
+int ResultsStartupForFrame::SetBarcodeTriggersAwa(bool on)
+{
+    older_results_module().With([&](kyv::results::ResultsModuleState& s)
+                                { s.barcodes.triggersAwa = on; });
+    return 1;
 }
 
 int ResultsStartupForFrame::InitResultsBuffers()

@@ -23,6 +23,7 @@ class ResultsStoreForFrame : public ResultsServiceFactory
 {
 public:
     DevicePtr<ResultsStore> MakeResultsStore() override;
+    std::unique_ptr<CBaseBarcode> MakeSerialBarcode(const BarcodeReaderSettings& settings) override;
 };
 
 // What the older start-up and configuration reader call of the results
@@ -32,6 +33,7 @@ class ResultsStartupForFrame : public OlderResultsStartup
 {
 public:
     int InitResultsBuffers() override;
+    int SetBarcodeTriggersAwa(bool on) override;
     int SetMultiBarcodeParameters(int mode, int loadInReverse, int countIncrement, int countOffset,
                                   const char* countMask, int blockSkip) override;
     int SetResultOptionFlag(int value) override;

@@ -2,6 +2,7 @@
 // that is not installed (the feature off, logged once).
 
 #include "engine/results/ResultsLog.h"
+#include "engine/results/links/BarcodeMachineLink.h"
 #include "engine/results/links/ClassifierResultsLink.h"
 #include "engine/results/links/LaserCheckLink.h"
 #include "engine/results/links/MesLink.h"
@@ -32,6 +33,7 @@ constinit LinkSlot<LaserCheckLink> theLaserSlot;
 constinit LinkSlot<MesLink> theMesSlot;
 constinit LinkSlot<RepeatabilityLink> theRepeatabilitySlot;
 constinit LinkSlot<ResultsMachineLink> theMachineSlot;
+constinit LinkSlot<BarcodeMachineLink> theBarcodeMachineSlot;
 
 } // namespace
 
@@ -332,4 +334,13 @@ ResultsMachineLink& results_machine_link()
 LinkInstallation<ResultsMachineLink> install_results_machine_link(ResultsMachineLink& link)
 {
     return theMachineSlot.Install(link);
+}
+
+BarcodeMachineLink& barcode_machine_link()
+{
+    return theBarcodeMachineSlot.Get();
+}
+LinkInstallation<BarcodeMachineLink> install_barcode_machine_link(BarcodeMachineLink& link)
+{
+    return theBarcodeMachineSlot.Install(link);
 }

@@ -178,7 +178,13 @@ TEST_F(BoardFiles, TheSettingsAreTheDefaultFileWithTheProfilesValuesAndTheRestIs
     const auto truth = ParseTruth(Read("synth.truth.csv"), error);
     ASSERT_TRUE(truth) << error;
     EXPECT_EQ(truth->size(), board.locations.size());
-    EXPECT_EQ(written.files.size(), 7u);
+    EXPECT_EQ(written.files.size(), 8u);
+    // The board's barcode: one line, "KYV" and eight characters of the seed.
+    const std::string barcode = Read("synth.barcode");
+    ASSERT_EQ(barcode.size(), 12u) << barcode;
+    EXPECT_EQ(barcode.substr(0, 3), "KYV");
+    EXPECT_EQ(barcode.back(), '\n');
+    EXPECT_EQ(barcode.find_first_not_of("0123456789ABCDEFGHJKLMNPQRSTUVWXYZ", 3), 11u);
 
     // A setting the default file does not hold is refused, and nothing written.
     WrittenFiles none;

@@ -173,6 +173,32 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(run.summary[0] + run.summary[1], len(truth), "passed and failed")
         self.assertEqual(sorted(set(f[1] for f in run.fails) - set(truth)), [])
 
+    def test_each_barcode_goes_to_one_board(self):
+        _, truth = self.prepare(CLEAN)
+        installation = machine.installation()
+        with open(os.path.join(installation, f"{BOARD}.barcode")) as file:
+            barcode = file.read().strip() + "01"  # the board number appended
+        with machine.EngineSession() as session:
+            machine.send_barcode(barcode)
+            # The reader pulses the good-barcode output (6: word 0, bit 6) for
+            # a second: on, then off again.
+            deadline = time.monotonic() + 30
+            while machine.plc_output_bit(0, 6) != [False, True, False]:
+                self.assertLess(time.monotonic(), deadline,
+                                f"output 6: {machine.plc_output_bit(0, 6)}")
+                time.sleep(0.2)
+            self.inspect(session)
+            self.inspect(session)  # no packet for this one
+        headers = []
+        for number in (1, 2):
+            with open(os.path.join(installation, "rep", f"zqx{number:03d}.rep")) as file:
+                headers.append(file.readline())
+        self.assertIn(f"BC: {barcode} ", headers[0])
+        self.assertIn("BC: BarCode0 ", headers[1])
+        with open(os.path.join(installation, "log", "errors.log")) as file:
+            boards = [line.split() for line in file if line.startswith("B ")]
+        self.assertEqual([words[1] for words in boards], [barcode, "BarCode0"], boards)
+
     def test_board_summary_counts_the_synthesised_devices(self):
         _, truth = self.prepare(CLEAN)
         about = os.path.join(machine.installation(), "log", "about_ktz.txt")

@@ -3,6 +3,7 @@
 // library file, and beside them the scene and the truth.
 
 #include "tools/boardsynth/lib/BoardSynth.h"
+#include "tools/boardsynth/lib/SeededRandom.h"
 
 #include "engine/inspection/plan/ProXmlFile.h"
 #include "platform/paths/Files.h"
@@ -167,6 +168,18 @@ std::string DeviceName(std::string_view block)
     return {};
 }
 
+// The board's barcode, as its reader would send it: "KYV" and eight
+// characters from the seed.
+std::string BoardBarcodeText(const SynthBoard& board)
+{
+    static constexpr char kAlphabet[] = "0123456789ABCDEFGHJKLMNPQRSTUVWXYZ";
+    SeededRandom random(board.spec.seed ^ 0xBA2C0DEull);
+    std::string barcode = "KYV";
+    for (int i = 0; i < 8; ++i)
+        barcode += kAlphabet[random.Below(sizeof kAlphabet - 1)];
+    return barcode + "\n";
+}
+
 } // namespace
 
 std::optional<std::filesystem::path> LibraryFileOf(const std::filesystem::path& installation,
@@ -269,6 +282,8 @@ bool WriteInstallation(const SynthBoard& board, const std::filesystem::path& ins
             !Write(installation / "data" / "config.txt", ConfigWithPasOn(config), written, error))
             return false;
     }
+    if (!Write(installation / (name + ".barcode"), BoardBarcodeText(board), written, error))
+        return false;
     const std::filesystem::path scene = installation / (name + ".scene");
     if (!kyv::sim::WriteSceneFile(scene, SceneOf(board), error))
         return false;

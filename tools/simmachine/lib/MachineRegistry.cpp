@@ -77,7 +77,21 @@ void FillHive(KeyNode& root, const ProfileSettings& settings, const PeerPorts& p
     Set(root, kt4 + "MachineIO", {{"Enabled", "1"}, {"Type", "default"}, {"Active", "Sim"}});
     SetSerialDevice(root, kt4 + "MachineIO\\Sim", kPlcPort);
     Set(root, kt4 + "MachineIO\\Sim", {{"AWAEnabled", "0"}});
-    Set(root, kt4 + "Barcode", {{"Type", "dummy"}});
+    if (ports.barcode.empty())
+        Set(root, kt4 + "Barcode", {{"Type", "dummy"}});
+    else
+    {
+        Set(root, kt4 + "Barcode", {{"Type", "general"}, {"Active", "Sim"}});
+        SetSerialDevice(root, kt4 + "Barcode\\Sim", kBarcodePort);
+        // One barcode per board, kept an hour; the reader log off.
+        Set(root, kt4 + "Barcode\\Sim",
+            {{"Lines", 1u},
+             {"MaxStoredClusters", 10u},
+             {"ExpectedMaxClusterDuration", 3600u},
+             {"BarcodesPerCluster", 1u},
+             {"InitString", ""},
+             {"LogEnabled", 0u}});
+    }
     Set(root, kt4 + "InspectionReports",
         {{"active", 0u},
          {"configFile", zqx + "config\\InspectionReportsConfig.xml"},
@@ -85,7 +99,8 @@ void FillHive(KeyNode& root, const ProfileSettings& settings, const PeerPorts& p
     Set(root, kt4 + "GUISettings", {{"UpdateErrorListDuringInspection", "True"}});
     Set(root, base + "SerialPorts",
         {{"COM" + std::to_string(kLightingPort), ports.lighting},
-         {"COM" + std::to_string(kPlcPort), ports.plc}});
+         {"COM" + std::to_string(kPlcPort), ports.plc},
+         {"COM" + std::to_string(kBarcodePort), ports.barcode}});
 }
 
 } // namespace

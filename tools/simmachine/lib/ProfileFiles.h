@@ -8,7 +8,8 @@
 // - stage and strobe: the MEI driver on the simulated motion controller
 //   (the start-up commands in "asalrc");
 // - lighting controller "default" on the pseudo-terminal of sim_lighting
-//   (COM5), machine I/O "default" on that of sim_plc (COM6);
+//   (COM5), machine I/O "default" on that of sim_plc (COM6), on request a
+//   "general" barcode reader on that of sim_barcode (COM7), else the dummy;
 // - "UpdateErrorListDuringInspection" "True" (KT-4\GUISettings);
 // - the board as the default board (data\names.txt), fiducials not needed
 //   (data\config.txt);
@@ -37,6 +38,10 @@ struct ProfileSettings
     // empty: the machine ready (air pressure, scan lasers, no stop). sim_plc
     // refuses words it cannot send.
     std::string plcInputs = {};
+    // A "general" serial barcode reader on the pseudo-terminal of
+    // sim_barcode (COM7), its packets written to the named pipe
+    // run/barcode.packets; off: the dummy reader.
+    bool barcodeReader = false;
 };
 
 // The device paths of the serial peers' pseudo-terminals.
@@ -44,10 +49,12 @@ struct PeerPorts
 {
     std::string lighting;
     std::string plc;
+    std::string barcode; // empty without a barcode reader
 };
 
 inline constexpr int kLightingPort = 5;
 inline constexpr int kPlcPort = 6;
+inline constexpr int kBarcodePort = 7;
 // The name of the component library in data\config.txt.
 using siminstall::kLibraryFile;
 

@@ -125,6 +125,16 @@ std::optional<UpResult> BringUp(const UpRequest& request, std::string& error)
                     request.startLimit, error);
     if (!plc)
         return fail();
+    std::optional<std::string> barcode = std::string();
+    if (request.settings.barcodeReader)
+    {
+        const std::string packets = (layout.Run() / kBarcodePackets).string();
+        barcode = peers.Start(kBarcodePeer, (request.peerPrograms / kBarcodePeer).string(),
+                              {"--detached", "--packets", packets}, request.startLimit, error);
+        if (!barcode)
+            return fail();
+        result.environment.emplace_back("KYV_SIM_BARCODE_PACKETS", packets);
+    }
     if (!request.displayHolder.empty())
     {
         std::vector<std::string> arguments(request.displayHolder.begin() + 1,
@@ -135,7 +145,7 @@ std::optional<UpResult> BringUp(const UpRequest& request, std::string& error)
                          request.startLimit, error))
             return fail();
     }
-    result.ports = {*lighting, *plc};
+    result.ports = {*lighting, *plc, *barcode};
     if (!WriteMachineRegistry(layout, request.settings, result.ports, error))
         return fail();
     return result;

@@ -41,6 +41,10 @@ struct UpResult
 // Names of the background programs, as their run files are called.
 inline constexpr const char* kLightingPeer = "sim_lighting";
 inline constexpr const char* kPlcPeer = "sim_plc";
+inline constexpr const char* kBarcodePeer = "sim_barcode";
+// The named pipe of the barcode reader's packets, below the run folder (its
+// path is exported as KYV_SIM_BARCODE_PACKETS).
+inline constexpr const char* kBarcodePackets = "barcode.packets";
 inline constexpr const char* kDisplayHolder = "display";
 
 // Writes the profile into the folder and starts its background programs;

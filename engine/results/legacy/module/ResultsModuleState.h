@@ -159,6 +159,8 @@ struct BoardBarcodes
     int resultOptionFlag = 0;
     int requiredBarcode = 0;
     int hasBarcode = 0;
+    // A read barcode starts the conveyor-width adjustment (set at start-up).
+    bool triggersAwa = false;
     // Panel range set for the inspection and the live one the tallies widen.
     int minPanel = 0;
     int maxPanel = 0;

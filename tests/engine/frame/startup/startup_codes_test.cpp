@@ -187,6 +187,25 @@ TEST_F(EngineStartup, AMissingBarcodeKeyInstallsTheDummyReaderAndTheLaterStepsSt
     EXPECT_NE(log.find("Finished Initialising Inspection Reports"), std::string::npos);
 }
 
+TEST_F(EngineStartup, ASerialBarcodeReaderWhosePortCannotOpenLeavesTheDummyReader)
+{
+    installation_.keys["KT-4\\Barcode"] = {{"Type", S::Text("general")},
+                                           {"Active", S::Text("Sim")}};
+    kyv::testing::RegistryValues reader = SerialValues();
+    reader["SerialPort"] = S::Number(29); // no device behind it
+    reader["Lines"] = S::Number(1);
+    reader["MaxStoredClusters"] = S::Number(4);
+    reader["ExpectedMaxClusterDuration"] = S::Number(60);
+    reader["BarcodesPerCluster"] = S::Number(1);
+    installation_.keys["KT-4\\Barcode\\Sim"] = reader;
+    WriteInstallation();
+    std::string text;
+    EXPECT_EQ(Start(&text), kyvErrorBarcode);
+    EXPECT_NE(InitialiseLog().find("Failed to initialise Barcode [Error]"), std::string::npos);
+    ASSERT_NE(TheGlobalInfo(), nullptr);
+    EXPECT_NE(dynamic_cast<CDummyBarcode*>(TheGlobalInfo()->GetBarcode()), nullptr);
+}
+
 TEST_F(EngineStartup, AControlObjectThatCannotInitialiseEndsTheStartUpWithOne)
 {
     InstallInterfaceFactory(1, [](CControl* control)

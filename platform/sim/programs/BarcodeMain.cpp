@@ -1,0 +1,162 @@
+// sim_barcode: the simulated serial barcode reader as a program.
+//
+//   sim_barcode [--packets FILE] [--detached]
+//
+// Prints the path of its pseudo-terminal. With --packets it makes FILE a
+// named pipe (or uses the one there) and sends each line written to it as one
+// barcode packet ending in CR. Logs what it receives from the engine (the
+// init string) on standard error ("sim_barcode: received <bytes>") and
+// serves until SIGTERM, SIGINT or SIGHUP, or until its standard input closes
+// (not with --detached). A pipe it made goes with it.
+
+#include "platform/sim/barcode/SimulatedBarcodeReader.h"
+#include "platform/sim/programs/PeerProgram.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr const char* kUsage =
+    "usage: sim_barcode [--packets FILE] [--detached]\n"
+    "  Serves a simulated barcode reader on a pseudo-terminal and prints its path.\n"
+    "  --packets   a named pipe (made when missing); each line written to it is\n"
+    "              sent as one packet ending in CR\n"
+    "  Ends on SIGTERM, SIGINT or SIGHUP, or when standard input closes (unless\n"
+    "  --detached). What the engine sends is logged on standard error.\n";
+
+// A line longer than this is sent in pieces of this size: the reader takes
+// at most 400 characters per packet anyway.
+constexpr std::size_t kMaximumLine = 4096;
+
+// The named pipe of packets: read without blocking, line by line.
+class PacketPipe
+{
+public:
+    bool Open(const std::string& path, std::string& error)
+    {
+        struct stat info
+        {
+        };
+        if (::lstat(path.c_str(), &info) == 0)
+        {
+            if (!S_ISFIFO(info.st_mode))
+            {
+                error = path + " exists and is not a named pipe";
+                return false;
+            }
+        }
+        else if (::mkfifo(path.c_str(), 0600) == 0)
+            made_ = path;
+        else
+        {
+            error = path + ": " + std::strerror(errno);
+            return false;
+        }
+        descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor_ < 0)
+        {
+            error = path + ": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    ~PacketPipe()
+    {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        if (!made_.empty())
+            ::unlink(made_.c_str());
+    }
+
+    // Sends every complete line that has arrived.
+    void SendLines(kyv::sim::SimulatedBarcodeReader& reader)
+    {
+        if (descriptor_ < 0)
+            return;
+        char buffer[1024];
+        for (ssize_t got = ::read(descriptor_, buffer, sizeof buffer); got > 0;
+             got = ::read(descriptor_, buffer, sizeof buffer))
+            pending_.append(buffer, static_cast<std::size_t>(got));
+        for (std::size_t end = pending_.find('\n'); end != std::string::npos;
+             end = pending_.find('\n'))
+        {
+            std::string line = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            Send(reader, line);
+        }
+        if (pending_.size() > kMaximumLine)
+        {
+            Send(reader, pending_);
+            pending_.clear();
+        }
+    }
+
+private:
+    static void Send(kyv::sim::SimulatedBarcodeReader& reader, const std::string& line)
+    {
+        if (!reader.SendPacket(line))
+            std::fprintf(stderr, "sim_barcode: the line refused a packet\n");
+        std::fprintf(stderr, "sim_barcode: sent %s\n", kyv::sim::PrintableFrame(line).c_str());
+    }
+
+    int descriptor_ = -1;
+    std::string made_;
+    std::string pending_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace kyv::sim;
+    BlockEndSignals();
+    std::string error;
+    const auto arguments = ParsePeerArguments(argc, argv, {"packets"}, error);
+    if (!arguments || !arguments->faults.empty())
+    {
+        std::fprintf(stderr, "sim_barcode: %s\n%s", arguments ? "no fault knobs" : error.c_str(),
+                     kUsage);
+        return 2;
+    }
+    if (arguments->help)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    SimulatedBarcodeReader reader;
+    if (!reader.IsOpen())
+    {
+        std::fprintf(stderr, "sim_barcode: no pseudo-terminal: %s\n", reader.Error().c_str());
+        return 1;
+    }
+    PacketPipe pipe;
+    if (const auto found = arguments->values.find("packets");
+        found != arguments->values.end() && !pipe.Open(found->second, error))
+    {
+        std::fprintf(stderr, "sim_barcode: %s\n", error.c_str());
+        return 1;
+    }
+    std::size_t logged = 0;
+    return ServePeer(reader.DevicePath(), !arguments->detached,
+                     [&]
+                     {
+                         pipe.SendLines(reader);
+                         const std::string& received = reader.Received();
+                         if (received.size() > logged)
+                         {
+                             std::fprintf(stderr, "sim_barcode: received %s\n",
+                                          PrintableFrame(received.substr(logged)).c_str());
+                             logged = received.size();
+                         }
+                         std::fflush(stderr);
+                     });
+}
