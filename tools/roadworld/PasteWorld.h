@@ -86,6 +86,13 @@ public:
                         std::to_string(histogram.GetCount()) + " mean " +
                         std::to_string(histogram.GetMean()));
     }
+    void Clear() override { calls.push_back("clear"); }
+    void SetFontScale(int x, int y) override { calls.push_back("font " + Pair(x, y)); }
+    void DrawText(int x, int y, const std::string& text) override
+    {
+        calls.push_back("text " + Pair(x, y) + " " + text);
+    }
+    void Refresh() override { calls.push_back("refresh"); }
     std::vector<std::string> calls;
 
 private:

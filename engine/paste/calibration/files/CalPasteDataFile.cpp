@@ -1,9 +1,9 @@
 #include "engine/paste/calibration/files/CalPasteDataFile.h"
 
+#include "engine/paste/calibration/files/CalibrationTextForm.h"
 #include "engine/paste/calibration/files/TextNumbers.h"
 
 #include <cmath>
-#include <sstream>
 
 namespace
 {
@@ -32,9 +32,7 @@ std::nullopt_t Refused(std::string& error, const std::string& where)
 
 std::string Real(double value)
 {
-    std::ostringstream text;
-    text << value;
-    return text.str();
+    return CalibrationReal(value);
 }
 
 } // namespace
@@ -122,23 +120,63 @@ std::optional<CalPasteFileRecords> ParseCalPasteDataFile(std::string_view text, 
     return records;
 }
 
+const char* CalPasteModeSuffix(int mode)
+{
+    switch (mode)
+    {
+    case 1:
+        return "_Scan";
+    case 2:
+        return "_ROI";
+    default:
+        return "";
+    }
+}
+
+std::string CalPasteHeaderLines(const std::string& dateTime, const std::string& boardName)
+{
+    return "! QM72 Z Calibration File Rev 1 " + dateTime + kCalPasteLineEnd + "! Laser: LaserID" +
+           kCalPasteLineEnd + "! Calibration Plate: " + boardName + kCalPasteLineEnd;
+}
+
+std::string CalPasteRecordLine(char letter, const CalPasteFileValues& v)
+{
+    std::string line;
+    switch (letter)
+    {
+    case 'g':
+        line =
+            "g " + Real(v.greyToHeight) + " ! Grey to Height conversion in microns per grey level";
+        break;
+    case 't':
+        line = "t " + Real(v.laserAngleDegrees) + " ! Theta degrees";
+        break;
+    case 'y':
+        line = "y " + Real(v.yCorrectionNegative) + " " + Real(v.yCorrectionGlobal) +
+               " ! y correction for neg scan sense, and global y correction (pixels)";
+        break;
+    case 'z':
+        line = "z " + Real(v.bottomOffset) + " ! Laser WOI bottom offset";
+        break;
+    case 'w':
+        line = "w " + std::to_string(v.woiEndY) + " " + std::to_string(v.woiHeight) +
+               " ! Laser WOI End Y Position, Laser WOI Height";
+        break;
+    case 'm':
+        line = "m " + Real(v.laserMinimumWidth) + " ! Laser Minimum Width";
+        break;
+    default:
+        return {};
+    }
+    return line + kCalPasteLineEnd;
+}
+
 std::string FormatCalPasteDataFile(const CalPasteFileValues& v, const std::string& dateTime,
                                    const std::string& boardName)
 {
-    constexpr const char* kEnd = "\r\n";
-    std::string file;
-    file += "! QM72 Z Calibration File Rev 1 " + dateTime + kEnd;
-    file += std::string("! Laser: LaserID") + kEnd;
-    file += "! Calibration Plate: " + boardName + kEnd;
-    file += "g " + Real(v.greyToHeight) + " ! Grey to Height conversion in microns per grey level" +
-            kEnd;
-    file += "t " + Real(v.laserAngleDegrees) + " ! Theta degrees" + kEnd;
-    file += "y " + Real(v.yCorrectionNegative) + " " + Real(v.yCorrectionGlobal) +
-            " ! y correction for neg scan sense, and global y correction (pixels)" + kEnd;
-    file += "z " + Real(v.bottomOffset) + " ! Laser WOI bottom offset" + kEnd;
-    file += "w " + std::to_string(v.woiEndY) + " " + std::to_string(v.woiHeight) +
-            " ! Laser WOI End Y Position, Laser WOI Height" + kEnd;
-    file += "m " + Real(v.laserMinimumWidth) + " ! Laser Minimum Width" + kEnd;
+    std::string file = CalPasteHeaderLines(dateTime, boardName);
+    for (char letter : {'g', 't', 'y', 'z', 'w', 'm'})
+        file += CalPasteRecordLine(letter, v);
     return file;
 }
 

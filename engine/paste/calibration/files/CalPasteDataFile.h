@@ -53,6 +53,19 @@ struct CalPasteFileValues
 // beyond an int.
 std::optional<CalPasteFileRecords> ParseCalPasteDataFile(std::string_view text, std::string& error);
 
+// The files' line end (the older engine wrote text mode on its platform).
+inline constexpr const char* kCalPasteLineEnd = "\r\n";
+
+// What the calibration's files of a camera-view mode carry before ".txt":
+// "_Scan" for mode 1, "_ROI" for mode 2, nothing for mode 0 (and any other).
+const char* CalPasteModeSuffix(int mode);
+
+// Lines 1 to 3: title with date and time, laser, calibration plate.
+std::string CalPasteHeaderLines(const std::string& dateTime, const std::string& boardName);
+// One record line ("g", "t", "y", "z", "w" or "m") with its comment and line
+// end; the report repeats them.
+std::string CalPasteRecordLine(char letter, const CalPasteFileValues& values);
+
 // The whole file, CR LF line ends, reals in the stream's default form.
 std::string FormatCalPasteDataFile(const CalPasteFileValues& values, const std::string& dateTime,
                                    const std::string& boardName);
