@@ -37,20 +37,15 @@ std::string Real(double value)
 
 } // namespace
 
-std::optional<CalPasteFileRecords> ParseCalPasteDataFile(std::string_view text, std::string& error)
+bool NextCalibrationRecord(std::string_view& text, std::size_t& linesRead,
+                           CalibrationRecord& record)
 {
-    if (text.size() > kCalPasteMaxFileBytes)
-    {
-        error = "the file is larger than " + std::to_string(kCalPasteMaxFileBytes) + " bytes";
-        return std::nullopt;
-    }
-    CalPasteFileRecords records;
-    for (std::size_t lineNumber = 0; lineNumber < kCalPasteMaxLines && !text.empty(); ++lineNumber)
+    while (linesRead < kCalPasteMaxLines && !text.empty())
     {
         const std::size_t lineEnd = text.find('\n');
-        std::string_view line = text.substr(0, lineEnd);
+        const std::string_view line = text.substr(0, lineEnd);
         text.remove_prefix(lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
-
+        ++linesRead;
         std::size_t wordStart = 0;
         while (wordStart < line.size() && IsBlank(line[wordStart]))
             ++wordStart;
@@ -59,9 +54,28 @@ std::optional<CalPasteFileRecords> ParseCalPasteDataFile(std::string_view text, 
             ++wordEnd;
         if (wordEnd == wordStart || line[wordStart] == '!')
             continue;
-        std::string_view rest = line.substr(wordEnd).substr(0, kCalPasteMaxRestOfLine);
-        const std::string at = " (line " + std::to_string(lineNumber + 1) + ")";
-        switch (line[wordStart])
+        record = {linesRead, line[wordStart],
+                  line.substr(wordEnd).substr(0, kCalPasteMaxRestOfLine)};
+        return true;
+    }
+    return false;
+}
+
+std::optional<CalPasteFileRecords> ParseCalPasteDataFile(std::string_view text, std::string& error)
+{
+    if (text.size() > kCalPasteMaxFileBytes)
+    {
+        error = "the file is larger than " + std::to_string(kCalPasteMaxFileBytes) + " bytes";
+        return std::nullopt;
+    }
+    CalPasteFileRecords records;
+    std::size_t linesRead = 0;
+    CalibrationRecord record;
+    while (NextCalibrationRecord(text, linesRead, record))
+    {
+        std::string_view rest = record.rest;
+        const std::string at = " (line " + std::to_string(record.lineNumber) + ")";
+        switch (record.letter)
         {
         case 'g':
             records.greyToHeight = ReadReal(rest, "g", error);

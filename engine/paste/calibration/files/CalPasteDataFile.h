@@ -15,6 +15,22 @@ inline constexpr std::size_t kCalPasteMaxRestOfLine = 1023;
 // A data file holds a handful of short lines: anything larger is no data file.
 inline constexpr std::size_t kCalPasteMaxFileBytes = 256 * 1024;
 
+// A record line of a calibration text file: its 1-based line number, the
+// first letter of its first word and the rest of the line after that word
+// (at most kCalPasteMaxRestOfLine characters).
+struct CalibrationRecord
+{
+    std::size_t lineNumber = 0;
+    char letter = 0;
+    std::string_view rest;
+};
+
+// The next record of the first kCalPasteMaxLines lines of text (blank lines
+// and comments skipped), consuming text; false at the end. linesRead starts
+// at 0.
+bool NextCalibrationRecord(std::string_view& text, std::size_t& linesRead,
+                           CalibrationRecord& record);
+
 struct CalPasteWoiRecord
 {
     double endY = 0.0;
