@@ -235,12 +235,12 @@ TEST_F(ActiveInspectorTest, ACalibrationPinReachesTheHeightCalibration)
 {
     CCalPaste& calibration = world.paste.calibration;
     calibration.ResetStatistics();
-    calibration.SetPositiveScanSense(true);
     world.plan.SetLocationCount(1);
+    ImageContainer* pin = world.Image("PIN1", "ca_0400x0400f100_200");
+    pin->Images[0].PositiveScanSense = true;
     ASSERT_TRUE(inspector.StartInspection(world.Parameters()));
     world.Feed({world.Marker(AcquisitionStartMarker), world.Marker(AcquisitionPointStartMarker),
-                world.Image("PIN1", "ca_0400x0400f100_200"),
-                world.Marker(AcquisitionPointEndMarker), world.Marker(AcquisitionEndMarker),
+                pin, world.Marker(AcquisitionPointEndMarker), world.Marker(AcquisitionEndMarker),
                 nullptr});
     ASSERT_TRUE(inspector.WaitForEnd(-1));
     const std::vector<CalPastePin> pins = calibration.GetPins();
