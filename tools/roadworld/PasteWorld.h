@@ -61,7 +61,10 @@ inline bool CalibratedTo(CCalPaste& cal, double g)
     s.greyToHeightRangeBy100 = 100;
     cal.Initialise(s);
     cal.AddMeasurement("pin", "ca_test", 50, 50 * g, 0, true);
-    cal.FinishCalibration();
+    // The run's result without its files: no report or data file is written
+    // wherever the world runs.
+    cal.ComputeGreyToHeightAndAngle();
+    cal.ResetStatistics();
     return cal.GetGreyToHeight() == g;
 }
 
