@@ -8,6 +8,7 @@
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/paste/calibration/CalibrationObjects.h"
 #include "engine/paste/calibration/area/CCalPasteArea.h"
+#include "engine/paste/measure/PasteMeasureSet.h"
 #include "platform/paths/Paths.h"
 
 #include <algorithm>
@@ -189,6 +190,30 @@ TEST(CalibrationObjects, TheAreaAndXYFoldersExistAfterStartUp)
             << folder;
     EXPECT_EQ(info.GetCalPasteArea()->GetReportFolder(),
               MakeRootedPath("rep\\calibration_qm72\\area\\"));
+}
+
+} // namespace
+
+namespace
+{
+
+// The loaded factors reach every deposit's area and volume.
+TEST_F(AreaCalibrationRun, TheDepositsCarryTheLoadedFactors)
+{
+    Write(dataFolder + CCalPasteArea::kDataFileName, "a 1.08\nv 0.95\n");
+    ASSERT_TRUE(area.Load(CCalPasteArea::kDataFileName));
+    PasteWorld world;
+    world.types.SetType("pa_test", NominalPasteType());
+    const PasteServices services{world.calibration, area,        world.unit,
+                                 world.summary,     world.types, older_paste_scales()};
+    PasteMeasureSet measures(services, {});
+    auto image = MakeImage(100, 100, 20);
+    Fill(*image, 40, 45, 59, 54, 70);
+    InspectionLocation loc = NominalLocation("pa_test");
+    ResultRecord out;
+    measure_location(measures, image.get(), nullptr, loc, out, true, 0, 0);
+    EXPECT_EQ(out.Int(PasteColumn::Area), 1080);
+    EXPECT_EQ(out.Int(PasteColumn::Volume), 950);
 }
 
 } // namespace
