@@ -38,6 +38,9 @@ struct ImageInfo
     double ReferenceLevel = 0.0;
     // The rows run against the board's Y direction.
     bool UpsideDown = false;
+    // The acquisition point the image was cut from was scanned in the
+    // positive sense (a height calibration's pins are counted by it).
+    bool PositiveScanSense = false;
     // The location's CAD centre in the image, in pixels.
     double CentreX = 0.0;
     double CentreY = 0.0;

@@ -1,8 +1,11 @@
 #pragma once
-// What the paste measures draw on the engine display: overlay colour, points,
-// lines and box outlines in display pixels, and a deposit's grey histogram.
-// The engine display object implements it; a measure draws only while its
-// location image is shown.
+// What the paste measures and calibrations draw on the engine display:
+// overlay colour, points, lines and box outlines in display pixels, a
+// deposit's grey histogram, and the calibrations' result screens (texts at a
+// font scale on a cleared display). The engine display object implements it;
+// a measure draws only while its location image is shown.
+
+#include <string>
 
 class CHistogram;
 
@@ -30,4 +33,10 @@ public:
     // The histogram's plot with its top-left corner at (x, y), as
     // CHistogram::Draw makes it.
     virtual void DrawHistogram(CHistogram& histogram, int x, int y) = 0;
+    virtual void Clear() = 0;
+    virtual void SetFontScale(int x, int y) = 0;
+    // The text with its top-left corner at (x, y), in the overlay colour.
+    virtual void DrawText(int x, int y, const std::string& text) = 0;
+    // Shows what was drawn since the last refresh.
+    virtual void Refresh() = 0;
 };

@@ -54,10 +54,9 @@ public:
 class InMemoryInspectionUnit : public PasteInspectionUnit
 {
 public:
-    // Only the representation is kept: the paste measures ask nothing else.
     std::optional<CameraViewSettings> CameraView() const override
     {
-        return CameraViewSettings{cameraView_, false};
+        return CameraViewSettings{cameraView_, applyCamViewToRoi_};
     }
     bool IsDeviceTypeInspection() const override { return deviceTypeInspection_; }
     bool IsBareBoardTraining() const override { return bareBoardTraining_; }
@@ -67,11 +66,13 @@ public:
     bool GetApplyDefectPriority() const override { return priority_.GetApply(); }
 
     void SetUseCameraViewRepresentation(bool on) { cameraView_ = on; }
+    void SetApplyCamViewToROI(bool on) { applyCamViewToRoi_ = on; }
     void SetDeviceTypeInspection(bool on) { deviceTypeInspection_ = on; }
     void SetBareBoardTraining(bool on) { bareBoardTraining_ = on; }
 
 private:
     std::atomic<bool> cameraView_{false};
+    std::atomic<bool> applyCamViewToRoi_{false};
     std::atomic<bool> deviceTypeInspection_{false};
     std::atomic<bool> bareBoardTraining_{false};
     DefectPriorityTable priority_;

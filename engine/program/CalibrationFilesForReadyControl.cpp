@@ -2,6 +2,7 @@
 
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/paste/calibration/CCalPaste.h"
+#include "engine/paste/calibration/area/CCalPasteArea.h"
 
 std::optional<bool> CalibrationFilesForReadyControl::LoadHeightCalibration(const std::string& file,
                                                                            int kind)
@@ -13,4 +14,13 @@ std::optional<bool> CalibrationFilesForReadyControl::LoadHeightCalibration(const
     if (loaded)
         calibration->SetMode(kind);
     return loaded;
+}
+
+std::optional<bool> CalibrationFilesForReadyControl::LoadAreaCalibration(const std::string& file)
+{
+    CGlobalInfo* info = TheGlobalInfo();
+    CCalPasteArea* calibration = info != nullptr ? info->GetCalPasteArea() : nullptr;
+    if (calibration == nullptr)
+        return CalibrationFilesLink::LoadAreaCalibration(file);
+    return calibration->Load(file);
 }

@@ -51,6 +51,7 @@
 #include "engine/program/LightingForFrameStore.h"
 #include "engine/program/OlderImageForEngine.h"
 #include "engine/program/OperatorQuestionsForAcquisition.h"
+#include "engine/program/PlateCalibrationForUnit.h"
 #include "engine/program/ResultsForBoardScan.h"
 #include "engine/program/ResultsForMachine.h"
 #include "engine/program/ResultsForOlderCode.h"
@@ -116,6 +117,7 @@ struct EngineLinkSet
     OperatorQuestionsForAcquisition questionsForAcquisition;
     HeightCalibrationForAcquisition heightCalibrationForAcquisition;
     CalibrationFilesForReadyControl calibrationFiles;
+    PlateCalibrationForUnit plateCalibration;
     CalibrationWindowForFrameStore calibrationWindow;
     U500ForAcquisition u500ForAcquisition;
     RingLightingForOpto22 ringLighting;
@@ -180,6 +182,8 @@ struct EngineLinkSet
         install_height_calibration_link(heightCalibrationForAcquisition);
     LinkInstallation<CalibrationFilesLink> calibrationFilesInstalled =
         install_calibration_files_link(calibrationFiles);
+    LinkInstallation<UnitPlateCalibrationLink> plateCalibrationInstalled =
+        install_unit_plate_calibration_link(plateCalibration);
     LinkInstallation<CalibrationWindowLink> calibrationWindowInstalled =
         install_calibration_window_link(calibrationWindow);
     LinkInstallation<U500Link> u500ForAcquisitionInstalled = install_u500_link(u500ForAcquisition);

@@ -61,7 +61,10 @@ inline bool CalibratedTo(CCalPaste& cal, double g)
     s.greyToHeightRangeBy100 = 100;
     cal.Initialise(s);
     cal.AddMeasurement("pin", "ca_test", 50, 50 * g, 0, true);
-    cal.FinishCalibration();
+    // The run's result without its files: no report or data file is written
+    // wherever the world runs.
+    cal.ComputeGreyToHeightAndAngle();
+    cal.ResetStatistics();
     return cal.GetGreyToHeight() == g;
 }
 
@@ -86,6 +89,13 @@ public:
                         std::to_string(histogram.GetCount()) + " mean " +
                         std::to_string(histogram.GetMean()));
     }
+    void Clear() override { calls.push_back("clear"); }
+    void SetFontScale(int x, int y) override { calls.push_back("font " + Pair(x, y)); }
+    void DrawText(int x, int y, const std::string& text) override
+    {
+        calls.push_back("text " + Pair(x, y) + " " + text);
+    }
+    void Refresh() override { calls.push_back("refresh"); }
     std::vector<std::string> calls;
 
 private:

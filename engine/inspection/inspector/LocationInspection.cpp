@@ -198,6 +198,9 @@ ActiveInspector::LocationInspection::Step ActiveInspector::LocationInspection::P
     }
     measure.name = loc.name;
     measure.type = f.type;
+    // The scan sense of the acquisition point the image was cut from: a
+    // queued image keeps its own.
+    measure.positiveScanSense = f.info->PositiveScanSense;
     measure.cadLocation = f.location;
     int sizePercent = 100;
     if (f.calibration)

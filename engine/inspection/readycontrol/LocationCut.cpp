@@ -295,6 +295,7 @@ ImageContainer* ReadyControl::CutLocation(Location& location, BlockContext& bloc
     }
     info->SourceX1 = roi.x1;
     info->SourceY1 = roi.y1;
+    info->PositiveScanSense = block.positive;
     info->SourceX2 = roi.x2;
     info->SourceY2 = roi.y2;
     if (m_drawRoi && m_imageSave && m_saveMode != 0)

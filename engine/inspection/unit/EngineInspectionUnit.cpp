@@ -15,23 +15,24 @@ std::unique_ptr<EngineInspectionUnit> EngineInspectionUnit::Make()
     // The unit's ready control makes the 3-D calibration when it starts, but
     // the unit is built around it: the first unit of a run makes it here,
     // from the same configuration.
-    if (info != nullptr && info->GetCalPaste() == nullptr)
+    if (info != nullptr && (info->GetCalPaste() == nullptr || info->GetCalPasteArea() == nullptr))
         create_calibration_objects(info->GetConfigPointer());
     CCalPaste* calibration = info != nullptr ? info->GetCalPaste() : nullptr;
+    CCalPasteArea* area = info != nullptr ? info->GetCalPasteArea() : nullptr;
     ResultsStore* store = TheResultsStore();
-    if (calibration == nullptr || store == nullptr)
+    if (calibration == nullptr || area == nullptr || store == nullptr)
     {
         UnitLogError("InspectionUnit",
-                     "The inspection unit needs the 3-D calibration and the results store");
+                     "The inspection unit needs the paste calibrations and the results store");
         return nullptr;
     }
-    std::unique_ptr<EngineInspectionUnit> made(new EngineInspectionUnit());
+    std::unique_ptr<EngineInspectionUnit> made(new EngineInspectionUnit(*area));
     EngineInspectionUnit& e = *made;
-    InspectionUnitServices services{*calibration,      e.areaCalibration_,   theResultsSummary,
-                                    e.pasteTypes_,     older_paste_scales(), *store,
-                                    e.inspectorTypes_, e.calibrations_,      e.planCalibration_,
-                                    e.planTypes_,      e.boardSampling_,     e.referencePlanes_,
-                                    e.componentTypes_, e.boardLoad_};
+    InspectionUnitServices services{
+        *calibration,         *area,        theResultsSummary, e.pasteTypes_,
+        older_paste_scales(), *store,       e.inspectorTypes_, e.calibrations_,
+        e.planCalibration_,   e.planTypes_, e.boardSampling_,  e.referencePlanes_,
+        e.componentTypes_,    e.boardLoad_};
     services.pasCorrection = &older_pas_table();
     services.display = info->GetDisplay();
     services.frameStore = info->GetFrameStore();

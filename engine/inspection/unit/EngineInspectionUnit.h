@@ -2,9 +2,11 @@
 // The engine's inspection unit with the engine's own objects around it: the
 // global information object's 3-D calibration, frame store and display, the
 // results store and summary of the process, the older type libraries, the
-// plan generator's engine answers and the board loader's. What is not built
-// yet answers as switched off: no area correction, no reference plane
-// offsets, no bare-board training.
+// plan generator's engine answers and the board loader's. The area
+// correction is theGlobalInfo's area calibration, which the inspectors also
+// notify at the end of a run on an area-calibration board. What is not built
+// yet answers as switched off: no reference plane offsets, no bare-board
+// training.
 //
 // The start-up request makes it after the frame's start-up and deletes it at
 // release; the first one makes the 3-D calibration from the engine's
@@ -16,27 +18,37 @@
 #include "engine/inspection/unit/BoardLoadForEngine.h"
 #include "engine/inspection/unit/InspectionUnit.h"
 #include "engine/paste/LegacyPasteTypeLibrary.h"
-#include "engine/paste/calibration/PasteCalibrations.h"
+#include "engine/paste/calibration/area/CCalPasteArea.h"
 
 #include <memory>
+
+// The inspectors' calibrations over theGlobalInfo's area calibration.
+class EngineInspectorCalibrations final : public InspectorCalibrations
+{
+public:
+    explicit EngineInspectorCalibrations(CCalPasteArea& area) : area_(area) {}
+    void NotifyAreaInspection() override { area_.NotifyInspection(); }
+
+private:
+    CCalPasteArea& area_;
+};
 
 class EngineInspectionUnit
 {
 public:
     // Null without the global information object (or its configuration
-    // for the 3-D calibration) or the results store (logged).
+    // for the calibrations) or the results store (logged).
     static std::unique_ptr<EngineInspectionUnit> Make();
 
     InspectionUnit& Unit() { return *unit_; }
 
 private:
-    EngineInspectionUnit() = default;
+    explicit EngineInspectionUnit(CCalPasteArea& area) : calibrations_(area) {}
 
     LegacyTypeLibrary componentTypes_;
     LegacyPasteTypeLibrary pasteTypes_;
     LegacyInspectorTypeLibrary inspectorTypes_;
-    UnitAreaCalibration areaCalibration_;
-    InspectorCalibrations calibrations_;
+    EngineInspectorCalibrations calibrations_;
     EngineHeightCalibrationForPlan planCalibration_;
     EngineTypeLibraryForPlan planTypes_;
     Opto22BoardSamplingForPlan boardSampling_;

@@ -12,6 +12,7 @@
 #include "engine/inspection/control/InspectionControl.h"
 #include "engine/inspection/plan/QM72InspPlanGenerator.h"
 #include "engine/inspection/unit/PlanAcquisitionAdapter.h"
+#include "engine/paste/calibration/CCalPaste.h"
 #include "engine/results/InspectionResults.h"
 
 namespace
@@ -31,6 +32,9 @@ InspectionUnit::InspectionUnit(InspectionUnitServices services)
                          services_.calibrations, services_.display, services_.frameStore},
       unitInstalled_(install_inspection_unit(*this))
 {
+    // The height calibration's result screen goes to the paste display.
+    if (services_.pasteDisplay != nullptr)
+        services_.heightCalibration.SetDisplay(services_.pasteDisplay);
 }
 
 InspectionUnit::~InspectionUnit() = default;

@@ -4,26 +4,14 @@
 #include "engine/paste/calibration/Scales.h"
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace
 {
 constexpr double kPi = std::numbers::pi;
-double ToRadians(double degrees)
-{
-    return degrees * kPi * (1.0 / 180.0);
-}
 double ToDegrees(double radians)
 {
     return radians * 180.0 / kPi;
-}
-
-std::string TwoDecimals(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
 }
 } // namespace
 
@@ -67,6 +55,7 @@ void CCalPaste::Initialise(const std::optional<CalibrationSettings>& settings)
 
 void CCalPaste::ResetStatistics()
 {
+    std::lock_guard run(runLock_);
     std::lock_guard lock(lock_);
     ResetLocked();
 }
@@ -85,6 +74,7 @@ void CCalPaste::ResetLocked()
 bool CCalPaste::AddMeasurement(const std::string& referenceDesignator, const std::string& typeName,
                                double grey, double height, double yOffset, bool positiveScanSense)
 {
+    std::lock_guard run(runLock_);
     std::lock_guard lock(lock_);
     const double n = numberOfInspections_;
     if (!positiveScanSense)
@@ -141,10 +131,15 @@ bool CCalPaste::AddMeasurement(const std::string& referenceDesignator, const std
 
 void CCalPaste::CountInspection()
 {
-    std::lock_guard lock(lock_);
-    ++inspectionCount_;
-    if (inspectionCount_ == 2 * numberOfInspections_)
-        FinishLocked();
+    std::lock_guard run(runLock_);
+    bool finished = false;
+    {
+        std::lock_guard lock(lock_);
+        ++inspectionCount_;
+        finished = inspectionCount_ == 2 * numberOfInspections_;
+    }
+    if (finished)
+        FinishRun();
 }
 
 void CCalPaste::ComputeGreyToHeightAndAngle()
@@ -184,46 +179,28 @@ CalPasteCheck CCalPaste::CheckLocked() const
 
 void CCalPaste::FinishCalibration()
 {
-    std::lock_guard lock(lock_);
-    FinishLocked();
+    std::lock_guard run(runLock_);
+    FinishRun();
 }
 
-void CCalPaste::FinishLocked()
+void CCalPaste::FinishRun()
 {
-    ComputeLocked();
-    // A run without pins leaves the Y corrections as they were, instead of
-    // turning them into undefined values.
-    if (pinCount_ > 0)
     {
-        yCorrectionNegative_ = ySumNegative_ / pinCount_;
-        yCorrectionGlobal_ = ySumGlobal_ / pinCount_;
+        std::lock_guard lock(lock_);
+        ComputeLocked();
+        // A run without pins leaves the Y corrections as they were, instead
+        // of turning them into undefined values.
+        if (pinCount_ > 0)
+        {
+            yCorrectionNegative_ = ySumNegative_ / pinCount_;
+            yCorrectionGlobal_ = ySumGlobal_ / pinCount_;
+        }
     }
-    const CalPasteCheck check = CheckLocked();
-    if (!check.rangeFailed && !check.angleFailed)
-    {
-        resultText_ = " GOOD";
-        rangeFailureText_ = "           --";
-        angleFailureText_.clear();
-    }
-    else
-    {
-        resultText_ = " BAD";
-        rangeFailureText_ =
-            check.rangeFailed ? "H/G Range (um/grey)   = " + TwoDecimals(check.range) + "\n" : "";
-        angleFailureText_ =
-            check.angleFailed ? "Laser Angle (degrees) = " + TwoDecimals(check.angleDegrees) : "";
-    }
-    rangeFailed_ = check.rangeFailed;
-    angleFailed_ = check.angleFailed;
-    inspectionCount_ = 0;
-    if (check.rangeFailed || check.angleFailed)
-    {
-        // Safe values: the nominal angle, and the factor that follows from it
-        // at the frame grabber's present sub-pixel factor.
-        laserAngle_ = ToRadians(nominalLaserAngle_);
-        greyToHeight_ = GreyToHeightFor(currentSubPixelFactor_);
-    }
-    calibratedSubPixelFactor_ = currentSubPixelFactor_;
+    // The screen and the report show the values as measured; each file
+    // applies the safe values its own way.
+    SaveReportForCurrentMode();
+    SaveForCurrentMode(false);
+    std::lock_guard lock(lock_);
     LogMessage("CCalPaste::FinishCalibration", "inspection", LOG_LEVEL_GENERAL, LOG_NEITHER,
                "height calibration%s: grey to height %f, laser angle %f degrees",
                resultText_.c_str(), greyToHeight_, ToDegrees(laserAngle_));
@@ -388,6 +365,17 @@ KYV_LOCKED_GET(double, GetMinimumHG, minimumHG_)
 KYV_LOCKED_GET(double, GetMaximumHG, maximumHG_)
 KYV_LOCKED_GET(double, GetHGSum, hgSum_)
 #undef KYV_LOCKED_GET
+
+bool CCalPaste::IsThreeModes() const
+{
+    std::lock_guard lock(lock_);
+    return threeModes_;
+}
+
+void CCalPaste::SetDisplay(PasteDisplay* display)
+{
+    display_.store(display);
+}
 
 void CCalPaste::SetActive(bool active)
 {

@@ -4,10 +4,15 @@
 // height; at its end the grey-to-height factor and the laser angle are
 // derived, checked against tolerances and replaced by safe values when the
 // check fails. One object, shared by every inspector thread: every operation
-// takes the object's lock.
+// takes the object's lock; the operations of a run (measurements, counting,
+// finishing, resetting) also take the run's lock, so that a finishing run
+// (which writes its report and data file) never meets a new measurement.
 
 #include "engine/frame/config/InspUnitConfigSettings.h"
 #include "engine/paste/calibration/files/CalPasteDataFile.h"
+#include "engine/paste/calibration/files/CalPasteReport.h"
+
+#include <atomic>
 
 #include <mutex>
 #include <optional>
@@ -40,6 +45,8 @@ struct CalPasteCheck
     double angleDegrees = 0.0;
 };
 
+class PasteDisplay;
+
 class CCalPaste
 {
 public:
@@ -60,6 +67,9 @@ public:
                         double grey, double height, double yOffset, bool positiveScanSense);
     // Counts one inspection run; the calibration finishes at 2 x N.
     void CountInspection();
+    // Ends the run: derives G and the angle and the Y corrections, shows the
+    // result screen, writes the report and the data file of the unit's
+    // camera-view mode and resets the statistics.
     void FinishCalibration();
     void ComputeGreyToHeightAndAngle();
 
@@ -141,12 +151,39 @@ public:
     bool SaveForCurrentMode(bool reload);
     bool RestoreMissingFile(const std::string& fileName);
 
+    // The reports (CCalPasteReport.cpp), in the report folder
+    // ("rep\calibration_qm72\height\" of the installation).
+    bool SetReportFolder(const std::string& folder);
+    std::string GetReportFolder() const;
+    // "Paste_3D_Calibration_Report" with "_Scan" / "_ROI" for modes 1 / 2.
+    static std::string ReportFileName(int mode);
+    // Shows the result screen and writes the report, temp-then-rename; an
+    // angle out of range then falls back to the nominal one (G from the
+    // calibrated sub-pixel factor). The inspection count becomes 0. False
+    // (logged) when the report cannot be written.
+    bool SaveReport(const std::string& fileName);
+    // The report of the unit's camera-view mode; nothing (false) with only
+    // the apply-to-ROI flag on.
+    bool SaveReportForCurrentMode();
+    // Draws the result screen on the display (when one is set) and sets the
+    // result and failure texts and flags.
+    void ShowResults();
+    // The engine display the result screen goes to; none: not drawn.
+    void SetDisplay(PasteDisplay* display);
+
+    // The calibration-plate runs' switch of all three camera-view modes: a
+    // member, off (nothing sets it in this engine).
+    bool IsThreeModes() const;
+
 private:
+    // The mode the inspection unit's camera-view flags select; nothing for
+    // only the apply-to-ROI flag on (no file of its own).
+    static std::optional<int> ModeOfUnit();
     // P: the Y length of 100 camera pixels in microns.
     static double MicronsPer100Pixels();
     double GreyToHeightFor(double subPixelFactor) const; // at the current angle
     void ComputeLocked();
-    void FinishLocked();
+    void FinishRun(); // the run's lock held
     void ResetLocked();
     CalPasteCheck CheckLocked() const;
     int HeightRangeLocked() const;
@@ -154,6 +191,8 @@ private:
     bool LoadFile(const std::string& fileName, bool restoreWhenMissing);
     void ResetToNominalLocked();
     CalPasteFileValues ValuesForSaveLocked();
+    CalPasteFileValues RecordValuesLocked() const;
+    CalPasteReportValues ReportValuesLocked() const;
     // Returns true when the file lacked its window or bottom offset. A
     // window within the frame store's image (any, while none answers) is
     // taken (`windowTaken`); `imageHeight` is the image's, read before the
@@ -161,6 +200,7 @@ private:
     bool ApplyLoadedLocked(const CalPasteFileRecords& records, std::optional<int> imageHeight,
                            bool& windowTaken);
 
+    std::mutex runLock_;
     mutable std::mutex lock_;
     bool active_ = false;
     double laserMinimumWidth_ = 200.0;
@@ -200,5 +240,8 @@ private:
     double hgRangeLimit_ = 0.5;
     std::vector<CalPastePin> pins_;
     std::string dataFolder_;
+    std::string reportFolder_;
     bool woiSet_ = false;
+    bool threeModes_ = false;
+    std::atomic<PasteDisplay*> display_{nullptr};
 };

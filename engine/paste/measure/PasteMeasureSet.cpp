@@ -4,6 +4,8 @@
 #include "engine/paste/PasteInspectionUnit.h"
 #include "engine/paste/PasteTypeLibrary.h"
 #include "engine/paste/calibration/PasteScales.h"
+#include "engine/paste/measure/BareBoardMeasure.h"
+#include "engine/paste/measure/HeightCalibrationMeasure.h"
 #include "engine/paste/measure/InspectionLocation.h"
 #include "engine/results/ResultRecord.h"
 
@@ -16,9 +18,13 @@ PasteMeasureChoice ChoosePasteMeasure(const std::string& type, bool bareBoardTra
 
 PasteMeasureSet::PasteMeasureSet(const PasteServices& services, const PasteSettings& settings)
     : services_(services), deposit_(std::make_unique<DepositMeasure>(services)),
+      heightCalibration_(std::make_unique<HeightCalibrationMeasure>(services)),
       default_(std::make_unique<DefaultMeasure>())
 {
     deposit_->Initialise(settings);
+    auto bareBoard = std::make_unique<BareBoardMeasure>(services);
+    bareBoard->Initialise(settings);
+    bareBoard_ = std::move(bareBoard);
 }
 
 PasteMeasureSet::~PasteMeasureSet() = default;
@@ -108,9 +114,8 @@ int PasteMeasureSet::RunPasteMeasure(CImage* image, CImage* secondImage,
     if (measure == nullptr)
     {
         LogMessage("run_paste_measure", "inspection", LOG_LEVEL_GENERAL, LOG_NEITHER,
-                   "no %s measure installed: %s (%s) not measured",
-                   choice.kind == PasteMeasureKind::BareBoard ? "bare-board" : "height-calibration",
-                   location.name.c_str(), location.type.c_str());
+                   "no measure for %s (%s): not measured", location.name.c_str(),
+                   location.type.c_str());
         return 0;
     }
     measure->SetDisplay(noDisplay ? 0 : 1);

@@ -37,7 +37,8 @@ public:
     ~PasteMeasureSet();
 
     // The measures of the height-calibration pins and of bare-board
-    // training; until they are installed such locations are not measured.
+    // training; the set starts with the paste library's own
+    // (HeightCalibrationMeasure, BareBoardMeasure), these replace them.
     void SetHeightCalibrationMeasure(std::unique_ptr<PasteMeasure> measure);
     void SetBareBoardMeasure(std::unique_ptr<PasteMeasure> measure);
 

@@ -142,6 +142,8 @@ TEST_F(CalibrationFiles, WrittenThenReadBackGivesTheSameCalibration)
 TEST_F(CalibrationFiles, AMissingFileIsRestoredFromTheNominalAngleAndReadBack)
 {
     Calibrate(cal);
+    // The finished run wrote the file; it goes missing.
+    std::filesystem::remove(Native("Paste_3D_Calibration_Data.txt"));
     const Values before = ValuesOf(cal);
     EXPECT_FALSE(cal.Load("Paste_3D_Calibration_Data.txt"));
     // The nominal angle (45) and its G at S = 4, the other values kept.

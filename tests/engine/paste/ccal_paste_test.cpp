@@ -84,7 +84,7 @@ TEST_F(HeightCalibration, RangeTooLargeFallsBackToTheNominalAngle)
     std::string rangeText, angleText;
     cal.GetCheckFailures(rangeFailed, rangeText, angleFailed, angleText);
     EXPECT_TRUE(rangeFailed);
-    EXPECT_EQ(rangeText, "H/G Range (um/grey)   = 0.60\n");
+    EXPECT_EQ(rangeText, "H/G Range (um/grey)   = 0.6\n");
     EXPECT_FALSE(angleFailed);
     EXPECT_EQ(cal.GetResultText(), " BAD");
 }

@@ -5,6 +5,7 @@
 #include "engine/board/BoardElements.h"
 
 #include "engine/paste/InspectionReportSettings.h"
+#include "engine/paste/measure/HeightCalibrationMeasure.h"
 #include "engine/paste/measure/PasteMeasureSet.h"
 #include "engine/results/ResultRecord.h"
 
@@ -128,7 +129,9 @@ TEST_F(Selection, CalibrationTargetsLeaveTheOutputUntouched)
     EXPECT_EQ(measures.Deposit().Result().Int(col::Area), 1000); // measured all the same
     EXPECT_TRUE(measures.CurrentIsCalibration());
 
-    EXPECT_EQ(Run("ca_pin", out), 0); // no height-calibration measure installed
+    // The set's own height-calibration measure.
+    EXPECT_EQ(Run("ca_pin", out), 0);
+    EXPECT_NE(dynamic_cast<HeightCalibrationMeasure*>(measures.CurrentMeasure()), nullptr);
     EXPECT_EQ(out, sentinel);
     auto pin = std::make_unique<ScriptedMeasure>();
     ScriptedMeasure* pinMeasure = pin.get();

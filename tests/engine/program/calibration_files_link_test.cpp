@@ -8,7 +8,9 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/inspection/links/CalibrationFilesLink.h"
+#include "engine/inspection/links/UnitLinks.h"
 #include "engine/paste/calibration/CCalPaste.h"
+#include "engine/paste/calibration/area/CCalPasteArea.h"
 #include "platform/paths/Paths.h"
 
 #include "support/InstalledEngineLinks.h"
@@ -99,9 +101,43 @@ TEST(CalibrationFilesForReadyControl, LoadsTheDataFileIntoTheGlobalCalibration)
     EXPECT_EQ(calibration_files_link().LoadHeightCalibration(file, 1), std::optional<bool>(true));
     EXPECT_DOUBLE_EQ(info.GetCalPaste()->GetGreyToHeight(), 4.0);
     EXPECT_EQ(info.GetCalPaste()->GetMode(), kCalPasteModeScan);
-    // The area calibration is not loaded by the program yet.
+    // Without an area calibration object nothing is loaded.
     EXPECT_FALSE(
         calibration_files_link().LoadAreaCalibration("Paste_2D_Calibration_Data.txt").has_value());
+    theGlobalInfo.store(nullptr);
+}
+
+TEST(CalibrationFilesForReadyControl, LoadsTheAreaFileIntoTheGlobalAreaCalibration)
+{
+    kyv::testing::TempDrives drives;
+    kyv::testing::InstalledEngineLinks links;
+    CGlobalInfo info;
+    info.SetCalPasteArea(
+        MakeDevicePtr<CCalPasteArea>(new CCalPasteArea, &DeleteDevice<CCalPasteArea>));
+    theGlobalInfo.store(&info);
+    const std::string file = "Paste_2D_Calibration_Data.txt";
+    EXPECT_EQ(calibration_files_link().LoadAreaCalibration(file), std::optional<bool>(false));
+    std::ofstream(kyv::paths::ToNative(MakeRootedPath("data\\" + file))) << "a 1.08\nv 0.95\n";
+    EXPECT_EQ(calibration_files_link().LoadAreaCalibration(file), std::optional<bool>(true));
+    EXPECT_DOUBLE_EQ(info.GetCalPasteArea()->GetAreaCalibration(), 1.08);
+    EXPECT_DOUBLE_EQ(info.GetCalPasteArea()->GetVolumeCalibration(), 0.95);
+    theGlobalInfo.store(nullptr);
+}
+
+TEST(PlateCalibrationForUnit, AnswersFromTheGlobalHeightCalibration)
+{
+    kyv::testing::TempDrives drives;
+    kyv::testing::InstalledEngineLinks links;
+    // No calibration: one mode, no camera value.
+    EXPECT_FALSE(unit_plate_calibration_link().ThreeModes());
+    EXPECT_FALSE(unit_plate_calibration_link().CameraValue().has_value());
+    CGlobalInfo info;
+    info.SetCalPaste(MakeDevicePtr<CCalPaste>(new CCalPaste, &DeleteDevice<CCalPaste>));
+    theGlobalInfo.store(&info);
+    EXPECT_FALSE(unit_plate_calibration_link().ThreeModes());
+    unit_plate_calibration_link().SetCurrentMode(2);
+    EXPECT_EQ(info.GetCalPaste()->GetMode(), kCalPasteModeRoi);
+    EXPECT_EQ(unit_plate_calibration_link().CameraValue(), std::optional<double>(4.0));
     theGlobalInfo.store(nullptr);
 }
 

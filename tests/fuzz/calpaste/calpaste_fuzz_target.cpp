@@ -1,6 +1,7 @@
-// Feeds one input to the height calibration's data file reader. It may not
-// crash or hang, a refused file must say why, and every value of a file it
-// takes must be finite, with a grey-to-height factor above 0; what it takes
+// Feeds one input to the height calibration's and the area calibration's
+// data file readers. They may not crash or hang, a refused file must say
+// why, and every value of a file they take must be finite, with a
+// grey-to-height factor and area and volume factors above 0; what they take
 // must survive being written and read again.
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/paste/calibration/area/CalPasteAreaText.h"
 #include "engine/paste/calibration/files/CalPasteDataFile.h"
 
 namespace
@@ -26,11 +28,35 @@ bool Finite(const std::optional<double>& value)
     return !value || std::isfinite(*value);
 }
 
+bool UsableFactor(double factor)
+{
+    return std::isfinite(factor) && factor > 0.0;
+}
+
+void CheckAreaFile(std::string_view text)
+{
+    std::string error;
+    const auto factors = ParseCalPasteAreaFile(text, error);
+    if (!factors)
+    {
+        if (error.empty())
+            Fail("the area reader refused a file without saying why");
+        return;
+    }
+    if (!UsableFactor(factors->area) || !UsableFactor(factors->volume))
+        Fail("an area or volume factor that is not finite and above 0 was taken");
+    const auto again =
+        ParseCalPasteAreaFile(FormatCalPasteAreaFile(*factors, "01-Jan-2026 00:00:00"), error);
+    if (!again || !UsableFactor(again->area) || !UsableFactor(again->volume))
+        Fail("an area file the writer made was not read back");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CheckAreaFile(text);
     std::string error;
     const auto records = ParseCalPasteDataFile(text, error);
     if (!records)

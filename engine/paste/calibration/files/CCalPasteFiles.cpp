@@ -9,6 +9,7 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/paste/calibration/CCalPaste.h"
 #include "engine/paste/calibration/Scales.h"
+#include "engine/paste/calibration/files/CalibrationFolders.h"
 #include "engine/paste/calibration/files/TextNumbers.h"
 #include "engine/paste/links/CalibrationWindowLink.h"
 #include "platform/paths/Files.h"
@@ -32,15 +33,6 @@ void LogFile(const char* where, const std::string& text)
     LogMessage(where, "inspection", LOG_LEVEL_GENERAL, LOG_NEITHER, "%s", text.c_str());
 }
 
-// The mode a pair of camera-view flags selects; nothing for the pair that
-// selects no file (only the apply-to-ROI flag on).
-std::optional<int> ModeFor(const CameraViewSettings& view)
-{
-    if (!view.useCameraViewRepresentation)
-        return view.applyCamViewToROI ? std::nullopt : std::optional<int>(kCalPasteModeOff);
-    return view.applyCamViewToROI ? kCalPasteModeRoi : kCalPasteModeScan;
-}
-
 // The sub-pixel factor that G and the angle imply, when it is one the frame
 // grabber has: a power of two from 1 to 16. Checked before any conversion,
 // so that a steep angle or a tiny G cannot overflow it.
@@ -57,25 +49,15 @@ std::optional<double> ImpliedSubPixelFactor(double microns100, double angle, dou
 
 std::string CCalPaste::DataFileName(int mode)
 {
-    switch (mode)
-    {
-    case kCalPasteModeScan:
-        return "Paste_3D_Calibration_Data_Scan.txt";
-    case kCalPasteModeRoi:
-        return "Paste_3D_Calibration_Data_ROI.txt";
-    default:
-        return "Paste_3D_Calibration_Data.txt";
-    }
+    return std::string("Paste_3D_Calibration_Data") + CalPasteModeSuffix(mode) + ".txt";
 }
 
 bool CCalPaste::SetDataFolder(const std::string& folder)
 {
-    std::error_code error;
-    const std::filesystem::path native = kyv::paths::ToNative(folder);
-    const bool usable = !folder.empty() && (std::filesystem::is_directory(native, error) ||
-                                            std::filesystem::create_directories(native, error));
+    bool usable = false;
+    const std::string chosen = CalibrationFolderOr(folder, kDataFolder, usable);
     std::lock_guard lock(lock_);
-    dataFolder_ = usable ? folder : MakeRootedPath(kDataFolder);
+    dataFolder_ = chosen;
     return usable;
 }
 
@@ -100,15 +82,7 @@ CalPasteFileValues CCalPaste::ValuesForSaveLocked()
         greyToHeight_ = GreyToHeightFor(currentSubPixelFactor_);
     }
     // The window as the frame store last applied it.
-    CalPasteFileValues values;
-    values.greyToHeight = greyToHeight_;
-    values.laserAngleDegrees = laserAngle_ * 180.0 / kPi;
-    values.yCorrectionNegative = yCorrectionNegative_;
-    values.yCorrectionGlobal = yCorrectionGlobal_;
-    values.bottomOffset = bottomOffset_;
-    values.woiEndY = static_cast<int>(std::clamp(woiEndY_, double(INT_MIN), double(INT_MAX)));
-    values.woiHeight = woiHeight_;
-    values.laserMinimumWidth = laserMinimumWidth_;
+    const CalPasteFileValues values = RecordValuesLocked();
     if (!bottomOffsetSet_)
     {
         bottomOffsetSet_ = true;
@@ -127,16 +101,10 @@ bool CCalPaste::Save(const std::string& fileName)
     }
     const char* board = get_board_name();
     const std::string dateTime = current_date_time();
-    const std::filesystem::path path = kyv::paths::ToNative(folder + fileName);
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (!kyv::files::WriteFileAtomic(
-            path, FormatCalPasteDataFile(values, dateTime, board ? board : ""), error))
-    {
-        LogFile("CCalPaste::Save",
-                "Error opening file " + folder + fileName + ": " + error.message());
+    if (!WriteCalibrationFile(folder, fileName,
+                              FormatCalPasteDataFile(values, dateTime, board ? board : ""),
+                              "CCalPaste::Save"))
         return false;
-    }
     {
         std::lock_guard lock(lock_);
         calibratedSubPixelFactor_ = currentSubPixelFactor_;
@@ -249,10 +217,18 @@ bool CCalPaste::ApplyLoadedLocked(const CalPasteFileRecords& records,
     return !woiSet_ || !bottomOffsetSet_;
 }
 
+std::optional<int> CCalPaste::ModeOfUnit()
+{
+    const CameraViewSettings view =
+        inspection_unit_link().CameraView().value_or(CameraViewSettings{});
+    if (!view.useCameraViewRepresentation)
+        return view.applyCamViewToROI ? std::nullopt : std::optional<int>(kCalPasteModeOff);
+    return view.applyCamViewToROI ? kCalPasteModeRoi : kCalPasteModeScan;
+}
+
 bool CCalPaste::SaveForCurrentMode(bool reload)
 {
-    const std::optional<int> mode =
-        ModeFor(inspection_unit_link().CameraView().value_or(CameraViewSettings{}));
+    const std::optional<int> mode = ModeOfUnit();
     if (!mode)
         return false;
     SetMode(*mode);

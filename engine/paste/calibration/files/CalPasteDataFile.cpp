@@ -1,9 +1,9 @@
 #include "engine/paste/calibration/files/CalPasteDataFile.h"
 
+#include "engine/paste/calibration/files/CalibrationTextForm.h"
 #include "engine/paste/calibration/files/TextNumbers.h"
 
 #include <cmath>
-#include <sstream>
 
 namespace
 {
@@ -32,12 +32,34 @@ std::nullopt_t Refused(std::string& error, const std::string& where)
 
 std::string Real(double value)
 {
-    std::ostringstream text;
-    text << value;
-    return text.str();
+    return CalibrationReal(value);
 }
 
 } // namespace
+
+bool NextCalibrationRecord(std::string_view& text, std::size_t& linesRead,
+                           CalibrationRecord& record)
+{
+    while (linesRead < kCalPasteMaxLines && !text.empty())
+    {
+        const std::size_t lineEnd = text.find('\n');
+        const std::string_view line = text.substr(0, lineEnd);
+        text.remove_prefix(lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
+        ++linesRead;
+        std::size_t wordStart = 0;
+        while (wordStart < line.size() && IsBlank(line[wordStart]))
+            ++wordStart;
+        std::size_t wordEnd = wordStart;
+        while (wordEnd < line.size() && !IsBlank(line[wordEnd]))
+            ++wordEnd;
+        if (wordEnd == wordStart || line[wordStart] == '!')
+            continue;
+        record = {linesRead, line[wordStart],
+                  line.substr(wordEnd).substr(0, kCalPasteMaxRestOfLine)};
+        return true;
+    }
+    return false;
+}
 
 std::optional<CalPasteFileRecords> ParseCalPasteDataFile(std::string_view text, std::string& error)
 {
@@ -47,23 +69,13 @@ std::optional<CalPasteFileRecords> ParseCalPasteDataFile(std::string_view text, 
         return std::nullopt;
     }
     CalPasteFileRecords records;
-    for (std::size_t lineNumber = 0; lineNumber < kCalPasteMaxLines && !text.empty(); ++lineNumber)
+    std::size_t linesRead = 0;
+    CalibrationRecord record;
+    while (NextCalibrationRecord(text, linesRead, record))
     {
-        const std::size_t lineEnd = text.find('\n');
-        std::string_view line = text.substr(0, lineEnd);
-        text.remove_prefix(lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
-
-        std::size_t wordStart = 0;
-        while (wordStart < line.size() && IsBlank(line[wordStart]))
-            ++wordStart;
-        std::size_t wordEnd = wordStart;
-        while (wordEnd < line.size() && !IsBlank(line[wordEnd]))
-            ++wordEnd;
-        if (wordEnd == wordStart || line[wordStart] == '!')
-            continue;
-        std::string_view rest = line.substr(wordEnd).substr(0, kCalPasteMaxRestOfLine);
-        const std::string at = " (line " + std::to_string(lineNumber + 1) + ")";
-        switch (line[wordStart])
+        std::string_view rest = record.rest;
+        const std::string at = " (line " + std::to_string(record.lineNumber) + ")";
+        switch (record.letter)
         {
         case 'g':
             records.greyToHeight = ReadReal(rest, "g", error);
@@ -122,23 +134,63 @@ std::optional<CalPasteFileRecords> ParseCalPasteDataFile(std::string_view text, 
     return records;
 }
 
+const char* CalPasteModeSuffix(int mode)
+{
+    switch (mode)
+    {
+    case 1:
+        return "_Scan";
+    case 2:
+        return "_ROI";
+    default:
+        return "";
+    }
+}
+
+std::string CalPasteHeaderLines(const std::string& dateTime, const std::string& boardName)
+{
+    return "! QM72 Z Calibration File Rev 1 " + dateTime + kCalPasteLineEnd + "! Laser: LaserID" +
+           kCalPasteLineEnd + "! Calibration Plate: " + boardName + kCalPasteLineEnd;
+}
+
+std::string CalPasteRecordLine(char letter, const CalPasteFileValues& v)
+{
+    std::string line;
+    switch (letter)
+    {
+    case 'g':
+        line =
+            "g " + Real(v.greyToHeight) + " ! Grey to Height conversion in microns per grey level";
+        break;
+    case 't':
+        line = "t " + Real(v.laserAngleDegrees) + " ! Theta degrees";
+        break;
+    case 'y':
+        line = "y " + Real(v.yCorrectionNegative) + " " + Real(v.yCorrectionGlobal) +
+               " ! y correction for neg scan sense, and global y correction (pixels)";
+        break;
+    case 'z':
+        line = "z " + Real(v.bottomOffset) + " ! Laser WOI bottom offset";
+        break;
+    case 'w':
+        line = "w " + std::to_string(v.woiEndY) + " " + std::to_string(v.woiHeight) +
+               " ! Laser WOI End Y Position, Laser WOI Height";
+        break;
+    case 'm':
+        line = "m " + Real(v.laserMinimumWidth) + " ! Laser Minimum Width";
+        break;
+    default:
+        return {};
+    }
+    return line + kCalPasteLineEnd;
+}
+
 std::string FormatCalPasteDataFile(const CalPasteFileValues& v, const std::string& dateTime,
                                    const std::string& boardName)
 {
-    constexpr const char* kEnd = "\r\n";
-    std::string file;
-    file += "! QM72 Z Calibration File Rev 1 " + dateTime + kEnd;
-    file += std::string("! Laser: LaserID") + kEnd;
-    file += "! Calibration Plate: " + boardName + kEnd;
-    file += "g " + Real(v.greyToHeight) + " ! Grey to Height conversion in microns per grey level" +
-            kEnd;
-    file += "t " + Real(v.laserAngleDegrees) + " ! Theta degrees" + kEnd;
-    file += "y " + Real(v.yCorrectionNegative) + " " + Real(v.yCorrectionGlobal) +
-            " ! y correction for neg scan sense, and global y correction (pixels)" + kEnd;
-    file += "z " + Real(v.bottomOffset) + " ! Laser WOI bottom offset" + kEnd;
-    file += "w " + std::to_string(v.woiEndY) + " " + std::to_string(v.woiHeight) +
-            " ! Laser WOI End Y Position, Laser WOI Height" + kEnd;
-    file += "m " + Real(v.laserMinimumWidth) + " ! Laser Minimum Width" + kEnd;
+    std::string file = CalPasteHeaderLines(dateTime, boardName);
+    for (char letter : {'g', 't', 'y', 'z', 'w', 'm'})
+        file += CalPasteRecordLine(letter, v);
     return file;
 }
 

@@ -15,6 +15,22 @@ inline constexpr std::size_t kCalPasteMaxRestOfLine = 1023;
 // A data file holds a handful of short lines: anything larger is no data file.
 inline constexpr std::size_t kCalPasteMaxFileBytes = 256 * 1024;
 
+// A record line of a calibration text file: its 1-based line number, the
+// first letter of its first word and the rest of the line after that word
+// (at most kCalPasteMaxRestOfLine characters).
+struct CalibrationRecord
+{
+    std::size_t lineNumber = 0;
+    char letter = 0;
+    std::string_view rest;
+};
+
+// The next record of the first kCalPasteMaxLines lines of text (blank lines
+// and comments skipped), consuming text; false at the end. linesRead starts
+// at 0.
+bool NextCalibrationRecord(std::string_view& text, std::size_t& linesRead,
+                           CalibrationRecord& record);
+
 struct CalPasteWoiRecord
 {
     double endY = 0.0;
@@ -52,6 +68,19 @@ struct CalPasteFileValues
 // not finite, a grey-to-height factor that is not above 0, a window height
 // beyond an int.
 std::optional<CalPasteFileRecords> ParseCalPasteDataFile(std::string_view text, std::string& error);
+
+// The files' line end (the older engine wrote text mode on its platform).
+inline constexpr const char* kCalPasteLineEnd = "\r\n";
+
+// What the calibration's files of a camera-view mode carry before ".txt":
+// "_Scan" for mode 1, "_ROI" for mode 2, nothing for mode 0 (and any other).
+const char* CalPasteModeSuffix(int mode);
+
+// Lines 1 to 3: title with date and time, laser, calibration plate.
+std::string CalPasteHeaderLines(const std::string& dateTime, const std::string& boardName);
+// One record line ("g", "t", "y", "z", "w" or "m") with its comment and line
+// end; the report repeats them.
+std::string CalPasteRecordLine(char letter, const CalPasteFileValues& values);
 
 // The whole file, CR LF line ends, reals in the stream's default form.
 std::string FormatCalPasteDataFile(const CalPasteFileValues& values, const std::string& dateTime,

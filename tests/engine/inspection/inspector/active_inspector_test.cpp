@@ -224,3 +224,32 @@ TEST_F(ActiveInspectorTest, AnUnsafeNameSavesNoExceptionImage)
 }
 
 } // namespace
+
+namespace
+{
+
+// A calibration pin of 400 x 400 microns at 100 % whose known height (from
+// character 17 of its type) is 200 microns reaches the height calibration
+// through the inspector's measure set, and the run on it is counted.
+TEST_F(ActiveInspectorTest, ACalibrationPinReachesTheHeightCalibration)
+{
+    CCalPaste& calibration = world.paste.calibration;
+    calibration.ResetStatistics();
+    world.plan.SetLocationCount(1);
+    ImageContainer* pin = world.Image("PIN1", "ca_0400x0400f100_200");
+    pin->Images[0].PositiveScanSense = true;
+    ASSERT_TRUE(inspector.StartInspection(world.Parameters()));
+    world.Feed({world.Marker(AcquisitionStartMarker), world.Marker(AcquisitionPointStartMarker),
+                pin, world.Marker(AcquisitionPointEndMarker), world.Marker(AcquisitionEndMarker),
+                nullptr});
+    ASSERT_TRUE(inspector.WaitForEnd(-1));
+    const std::vector<CalPastePin> pins = calibration.GetPins();
+    ASSERT_EQ(pins.size(), 1u);
+    EXPECT_EQ(pins[0].referenceDesignator, "PIN1");
+    EXPECT_DOUBLE_EQ(pins[0].heightSum, 200);
+    // The pin stands 50 grey levels above the board.
+    EXPECT_NEAR(pins[0].greySum, 50, 1);
+    EXPECT_EQ(calibration.GetInspectionCount(), 1);
+}
+
+} // namespace

@@ -82,7 +82,7 @@ TEST(InspectionUnit, EngineUnitNeedsTheFrameCalibration)
 {
     ClearLogHistory();
     EXPECT_EQ(EngineInspectionUnit::Make(), nullptr) << "no global information object";
-    EXPECT_NE(LogHistory().find("needs the 3-D calibration"), std::string::npos);
+    EXPECT_NE(LogHistory().find("needs the paste calibrations"), std::string::npos);
     EXPECT_EQ(theInspectionUnit(), nullptr);
 }
 
