@@ -19,12 +19,15 @@
 #include "engine/frame/links/OlderCodeLinks.h"
 #include "engine/frame/links/OlderStartupLinks.h"
 #include "engine/image/display/DisplayForFrame.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/image/links/AcquisitionLink.h"
+#include "engine/image/links/AcquisitionStartupForFrame.h"
 #include "engine/image/links/ImageCalibrationLink.h"
 #include "engine/image/links/ImageStartupForFrame.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "engine/inspection/BoardResultsForOverlay.h"
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
+#include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
 #include "engine/inspection/unit/UnitForEngine.h"
 #include "engine/lighting/device/ControllerForFrame.h"
 #include "engine/lighting/wiring/LightingForOlderCode.h"
@@ -94,6 +97,9 @@ struct EngineLinkSet
     LegacyTypeLibrary placementLibrary;
     StageStartupForFrame stageStartup;
     ImageStartupForFrame imageStartup;
+    AcquisitionStartupForFrame acquisitionStartup;
+    InspectionStartupForFrame inspectionStartup;
+    CorrelationForFiducials fiducialSearch;
     PasteStartupForFrame pasteStartup;
     PasteTablesForBoard pasteTables;
     IntensityForLighting intensityCalibration;
@@ -149,6 +155,12 @@ struct EngineLinkSet
         install_older_stage_startup(stageStartup);
     LinkInstallation<OlderImageStartup> imageStartupInstalled =
         install_older_image_startup(imageStartup);
+    LinkInstallation<OlderAcquisitionStartup> acquisitionStartupInstalled =
+        install_older_acquisition_startup(acquisitionStartup);
+    LinkInstallation<OlderInspectionStartup> inspectionStartupInstalled =
+        install_older_inspection_startup(inspectionStartup);
+    LinkInstallation<FiducialSearchLink> fiducialSearchInstalled =
+        install_fiducial_search_link(fiducialSearch);
     LinkInstallation<OlderPasteStartup> pasteStartupInstalled =
         install_older_paste_startup(pasteStartup);
     LinkInstallation<PasteTablesLink> pasteTablesInstalled = install_paste_tables_link(pasteTables);
@@ -266,6 +278,7 @@ void InstallEngineLinks()
     install_zode_command("MEI", &mei_command);
     install_zode_command("u500", &u500_command);
     install_zode_command("stage", &stage_command);
+    install_zode_command("screen", &screen_command);
 }
 
 void RemoveEngineLinks()
@@ -275,5 +288,7 @@ void RemoveEngineLinks()
     install_zode_command("MEI", nullptr);
     install_zode_command("u500", nullptr);
     install_zode_command("stage", nullptr);
+    install_zode_command("screen", nullptr);
+    ip_release();
     TheLinks().reset();
 }
