@@ -26,12 +26,14 @@
 #include "engine/image/links/ImageStartupForFrame.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "engine/inspection/BoardResultsForOverlay.h"
+#include "engine/inspection/legacy/board/ScalesRecordsForScan.h"
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
 #include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
 #include "engine/inspection/unit/UnitForEngine.h"
 #include "engine/lighting/device/ControllerForFrame.h"
 #include "engine/lighting/wiring/LightingForOlderCode.h"
 #include "engine/lighting/wiring/RingLightingForOpto22.h"
+#include "engine/lighting/wiring/RingTestForLightingModule.h"
 #include "engine/machineio/devices/MachineDevicesForFrame.h"
 #include "engine/machineio/legacy/StageStartupForFrame.h"
 #include "engine/machineio/legacy/TableMoveForBoard.h"
@@ -125,6 +127,7 @@ struct EngineLinkSet
     CalibrationWindowForFrameStore calibrationWindow;
     U500ForAcquisition u500ForAcquisition;
     RingLightingForOpto22 ringLighting;
+    RingTestForLightingModule ringTest;
     MachineLinkForControl machine;
     StageLinkForFrame stage;
     // The inspection unit (its owner installs the unit itself).
@@ -145,6 +148,8 @@ struct EngineLinkSet
     LinkInstallation<Opto22Link> opto22Installed = install_opto22_link(opto22_module());
     LinkInstallation<RingLightingLink> ringLightingInstalled =
         install_ring_lighting_link(ringLighting);
+    LinkInstallation<OlderLightingNeighbours> ringTestInstalled =
+        install_older_lighting_neighbours(ringTest);
     LinkInstallation<ScaleLink> scalesInstalled = install_scale_link(scales);
     LinkInstallation<OlderBoardAccess> boardAccessInstalled = install_board_access_for_frame();
     LinkInstallation<OlderBoardStartup> boardStartupInstalled =
@@ -208,6 +213,7 @@ struct EngineLinkSet
 
     // The older board scan (board entry, view scan, unit bridges).
     BoardScanLinks boardScan;
+    ScanScalesRecords scanScalesRecords;
     ResultsForBoardScan resultsForBoardScan{
         {boardResults, theResultsSummary, older_results_module()}};
     LinkInstallation<ScanResultsLink> resultsForBoardScanInstalled =

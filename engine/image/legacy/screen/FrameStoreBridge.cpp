@@ -64,9 +64,10 @@ void ShowGreyInColourChannels()
             std::memcpy(plane, vram, bytes);
 }
 
+// The leading decimal digits of a word, 0 without any.
 int WordNumber(char** words, int index)
 {
-    return std::atoi(words[index]);
+    return words[index] ? std::atoi(words[index]) : 0;
 }
 
 } // namespace
@@ -344,18 +345,19 @@ int ScreenSnapLocation(int, char** words)
     return ip_select_acquisition_buffer(WordNumber(words, 1));
 }
 
+// The minimum word counts include the subcommand's own word.
 const SubcommandEntry kScreenCommands[] = {
-    {"driver", &ScreenDriver, 0, 1, "driver <driver> (dummy excaliber dt3155)"},
-    {"malloc", &ScreenDriver, 0, 1, "malloc <display>"},
-    {"init", &ScreenInit, 0, 1, "init   <display>"},
+    {"driver", &ScreenDriver, 0, 2, "driver <driver> (dummy excaliber dt3155)"},
+    {"malloc", &ScreenDriver, 0, 2, "malloc <display>"},
+    {"init", &ScreenInit, 0, 2, "init   <display>"},
     {"snap", &ScreenSnap, 0, 0, nullptr},
     {"focus", &ScreenFocus, 0, 0, nullptr},
-    {"contrast", &ScreenContrast, 0, 1, "contrast   <value>"},
-    {"brightness", &ScreenBrightness, 0, 1, "brightness <value>"},
-    {"camera", &ScreenCamera, 0, 1, "camera     <value>"},
-    {"overlay", &ScreenOverlay, 0, 1, "overlay    <Bool value>"},
-    {"selectlut", &ScreenSelectLut, 0, 1, "selectlut  <lut>"},
-    {"setsnaploc", &ScreenSnapLocation, 0, 1, "setsnaploc <location>"},
+    {"contrast", &ScreenContrast, 0, 2, "contrast   <value>"},
+    {"brightness", &ScreenBrightness, 0, 2, "brightness <value>"},
+    {"camera", &ScreenCamera, 0, 2, "camera     <value>"},
+    {"overlay", &ScreenOverlay, 0, 2, "overlay    <Bool value>"},
+    {"selectlut", &ScreenSelectLut, 0, 2, "selectlut  <lut>"},
+    {"setsnaploc", &ScreenSnapLocation, 0, 2, "setsnaploc <location>"},
     {nullptr, nullptr, 0, 0, nullptr},
 };
 

@@ -7,6 +7,7 @@
 #include "engine/image/legacy/analysis/TemplateCorrelation.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 #include "engine/inspection/legacy/correlation/CorrSubPixel.h"
+#include "engine/lighting/legacy/BrightSpot.h"
 
 #include <algorithm>
 #include <new>
@@ -173,10 +174,14 @@ int FiducialCorrelation::GetCurTempFid(const CorrImage& image, int x1, int y1, i
     if (parms_.do_rct <= 11)
     {
         log_printf("get_cur_temp_fid: Arrow + reflowed fiducials");
-        if (!brightSpot_)
-            return 0;
-        return brightSpot_(x1, y1, x2, y2, parms_.f_col, parms_.do_rct - 10, parms_.b_col & 1, cx,
-                           cy);
+        // The centroid reads the current image: the searched one for its
+        // duration.
+        unsigned char* const saved = vram;
+        vram = const_cast<unsigned char*>(image.pixels);
+        const int score = bright_spot_centroid(x1, y1, x2, y2, parms_.f_col, cx, cy,
+                                               parms_.do_rct - 10, parms_.b_col & 1);
+        vram = saved;
+        return score;
     }
     log_printf("get_cur_temp_fid: large fiducials: the box fiducial locator is not built, "
                "the mark is not found");

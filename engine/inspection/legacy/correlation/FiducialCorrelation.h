@@ -16,7 +16,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -113,12 +112,6 @@ public:
     // The display speed of the older code (0 full display: the found centre
     // is drawn and printed).
     void SetDisplaySpeed(int fast) { fast_ = fast; }
-    // The bright-spot centroid of do_rct 10 and 11 (threshold, mode, mark):
-    // given by the owner; without it such fiducials are not found.
-    using BrightSpotLocator =
-        std::function<int(int x1, int y1, int x2, int y2, int threshold, int mode, int mark,
-                           int* cx, int* cy)>;
-    void SetBrightSpotLocator(BrightSpotLocator locator) { brightSpot_ = std::move(locator); }
 
 private:
     double ScoreAt(const CorrImage& image, int x, int y, const int* templ, int tdx, int tdy,
@@ -139,5 +132,4 @@ private:
     int foundX_ = 0;
     int foundY_ = 0;
     int fast_ = 2;
-    BrightSpotLocator brightSpot_;
 };
