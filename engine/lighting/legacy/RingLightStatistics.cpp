@@ -33,8 +33,8 @@ struct RingLight
     const char* label;
 };
 
-constexpr RingLight kRingLights[] = {{1, "hor2d-15"},  {2, "yring30"},  {4, "xring45"},
-                                     {8, "Cring45"},   {16, "zring60"}, {32, "ver2d-70"},
+constexpr RingLight kRingLights[] = {{1, "hor2d-15"}, {2, "yring30"},  {4, "xring45"},
+                                     {8, "Cring45"},  {16, "zring60"}, {32, "ver2d-70"},
                                      {64, "leds-80"}};
 
 std::string RingNow()

@@ -70,14 +70,15 @@ TEST(RingRun, TheThreeRayCases)
         int inner, outer;
     };
     for (const Case& c : {
-             Case{{10, 20, 30, 40}, 0, 0},             // nothing bright: missed
-             Case{{250, 250, 250, 250}, 0, 3},         // all bright: 0 .. n - 1
-             Case{{250, 10, 10, 10}, 0, 1},            // first alone: width 1
-             Case{{10, 250, 10, 250, 10, 10}, 1, 3},   // the last bright after the first
-             Case{{10, 10, 250, 10}, 2, 3},            // none later: to the end
+             Case{{10, 20, 30, 40}, 0, 0},           // nothing bright: missed
+             Case{{250, 250, 250, 250}, 0, 3},       // all bright: 0 .. n - 1
+             Case{{250, 10, 10, 10}, 0, 1},          // first alone: width 1
+             Case{{10, 250, 10, 250, 10, 10}, 1, 3}, // the last bright after the first
+             Case{{10, 10, 250, 10}, 2, 3},          // none later: to the end
          })
     {
-        const RingRun run = ring_run_of_profile(c.profile.data(), static_cast<int>(c.profile.size()));
+        const RingRun run =
+            ring_run_of_profile(c.profile.data(), static_cast<int>(c.profile.size()));
         EXPECT_EQ(run.inner, c.inner);
         EXPECT_EQ(run.outer, c.outer);
     }

@@ -64,8 +64,7 @@ int get_temp_fid(int x1, int y1, int x2, int y2, int* cx, int* cy)
     return scan_correlation().GetTempFid(CurrentImage(), x1, y1, x2, y2, cx, cy);
 }
 
-int corr_search_fixed(int x1, int y1, int x2, int y2, int* cx, int* cy,
-                      const unsigned char* image)
+int corr_search_fixed(int x1, int y1, int x2, int y2, int* cx, int* cy, const unsigned char* image)
 {
     return scan_correlation().CorrSearchFixed({image, image_pitch}, x1, y1, x2, y2, cx, cy);
 }

@@ -18,8 +18,7 @@ int generate_fid_template_padded(int w, int h, int b_col, int m_col, int f_col, 
 int init_temp_fid();
 int get_cur_temp_fid(int x1, int y1, int x2, int y2, int* cx, int* cy);
 int get_temp_fid(int x1, int y1, int x2, int y2, int* cx, int* cy);
-int corr_search_fixed(int x1, int y1, int x2, int y2, int* cx, int* cy,
-                      const unsigned char* image);
+int corr_search_fixed(int x1, int y1, int x2, int y2, int* cx, int* cy, const unsigned char* image);
 // data/corr2d.prm of the installation folder.
 int load_corr_search_parms();
 int save_corr_search_parms();

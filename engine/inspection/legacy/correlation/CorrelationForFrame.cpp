@@ -30,8 +30,7 @@ std::optional<int> CorrelationForFiducials::BuildTemplate()
     return do_eliptical_template();
 }
 
-std::optional<int> CorrelationForFiducials::Search(int x1, int y1, int x2, int y2, int* cx,
-                                                   int* cy)
+std::optional<int> CorrelationForFiducials::Search(int x1, int y1, int x2, int y2, int* cx, int* cy)
 {
     scan_correlation().SetDisplaySpeed(scan_context().fiducials.settings.fast);
     return get_cur_temp_fid(x1, y1, x2, y2, cx, cy);

@@ -156,17 +156,19 @@ void SmoothTemplate(int* cells, int width, int height)
     for (int x = 0; x < width; ++x)
     {
         for (int row = 0; row < height; ++row)
-            column[static_cast<std::size_t>(row)] = cells[static_cast<std::ptrdiff_t>(row) * width + x];
+            column[static_cast<std::size_t>(row)] =
+                cells[static_cast<std::ptrdiff_t>(row) * width + x];
         smooth3_twice(column.data(), height);
         for (int row = 0; row < height; ++row)
-            cells[static_cast<std::ptrdiff_t>(row) * width + x] = column[static_cast<std::size_t>(row)];
+            cells[static_cast<std::ptrdiff_t>(row) * width + x] =
+                column[static_cast<std::size_t>(row)];
     }
 }
 
 } // namespace
 
-int generate_fid_template(int tdx, int tdy, int fid_x, int fid_y, int ring_x, int ring_y,
-                          int b_col, int m_col, int f_col, int* templ, int inner_dark, int shape)
+int generate_fid_template(int tdx, int tdy, int fid_x, int fid_y, int ring_x, int ring_y, int b_col,
+                          int m_col, int f_col, int* templ, int inner_dark, int shape)
 {
     if (shape >= 10 || shape < 0)
         return 0;

@@ -13,13 +13,11 @@
 #include <new>
 
 const std::array<int, kCorrNeighbours> kCorrSpiralDx = {
-    0,  1,  1,  0,  -1, -1, -1, 0,  1,  2,  2,  2,  2,  1,  0,  -1, -2,
-    -2, -2, -2, -2, -1, 0,  1,  2,  3,  3,  3,  3,  3,  3,  2,  1,  0,
-    -1, -2, -3, -3, -3, -3, -3, -3, -3, -2, -1, 0,  1,  2,  3};
+    0, 1, 1, 0, -1, -1, -1, 0, 1, 2,  2,  2,  2,  1,  0,  -1, -2, -2, -2, -2, -2, -1, 0, 1, 2,
+    3, 3, 3, 3, 3,  3,  2,  1, 0, -1, -2, -3, -3, -3, -3, -3, -3, -3, -2, -1, 0,  1,  2, 3};
 const std::array<int, kCorrNeighbours> kCorrSpiralDy = {
-    0, 0,  -1, -1, -1, 0,  1,  1,  1,  1,  0,  -1, -2, -2, -2, -2, -2,
-    -1, 0, 1,  2,  2,  2,  2,  2,  2,  1,  0,  -1, -2, -3, -3, -3, -3,
-    -3, -3, -3, -2, -1, 0,  1,  2,  3,  3,  3,  3,  3,  3,  3};
+    0, 0, -1, -1, -1, 0,  1,  1,  1,  1,  0,  -1, -2, -2, -2, -2, -2, -1, 0, 1, 2, 2, 2, 2, 2,
+    2, 1, 0,  -1, -2, -3, -3, -3, -3, -3, -3, -3, -2, -1, 0,  1,  2,  3,  3, 3, 3, 3, 3, 3};
 
 namespace
 {
@@ -111,8 +109,8 @@ int FiducialCorrelation::DoElipticalTemplate()
     const FidTemplateParms& p = parms_;
     // The working size follows only a template actually drawn: a refused
     // one keeps the previous template and its size together.
-    if (generate_fid_template(p.tdx, p.tdy, p.fid_x, p.fid_y, p.ring_x, p.ring_y, p.b_col,
-                              p.m_col, p.f_col, template_.data(), p.inner_dark, p.do_rct) < 0)
+    if (generate_fid_template(p.tdx, p.tdy, p.fid_x, p.fid_y, p.ring_x, p.ring_y, p.b_col, p.m_col,
+                              p.f_col, template_.data(), p.inner_dark, p.do_rct) < 0)
         return -1;
     workWidth_ = p.tdx;
     workHeight_ = p.tdy;
@@ -188,17 +186,16 @@ int FiducialCorrelation::GetCurTempFid(const CorrImage& image, int x1, int y1, i
     return 0;
 }
 
-int FiducialCorrelation::GetTempFid(const CorrImage& image, int x1, int y1, int x2, int y2,
-                                    int* cx, int* cy)
+int FiducialCorrelation::GetTempFid(const CorrImage& image, int x1, int y1, int x2, int y2, int* cx,
+                                    int* cy)
 {
     log_printf("get_temp_fid: x1 = %d, y1 = %d, x2 = %d, y2 = %d, zc_mode = %d", x1, y1, x2, y2,
                parms_.zc_mode);
     if (parms_.zc_mode == 0)
         parms_.zc_mode = 2;
     const CorrSearchParms& s = search_;
-    const double score =
-        ClimbSearch(image, x1, y1, x2, y2, template_.data(), workWidth_, workHeight_, cx, cy,
-                    s.jump_x, s.jump_y, s.leap_x, s.leap_y);
+    const double score = ClimbSearch(image, x1, y1, x2, y2, template_.data(), workWidth_,
+                                     workHeight_, cx, cy, s.jump_x, s.jump_y, s.leap_x, s.leap_y);
     const int wholeX = *cx;
     const int wholeY = *cy;
     const CorrSubPixel sub = corr_sub_pixel(hood_, parms_.zc_mode);
@@ -213,16 +210,15 @@ int FiducialCorrelation::CorrSearchFixed(const CorrImage& image, int x1, int y1,
                                          int* cx, int* cy)
 {
     const CorrSearchParms& s = search_;
-    const double score =
-        ClimbSearch(image, x1, y1, x2, y2, template_.data(), workWidth_, workHeight_, cx, cy,
-                    s.jump_x, s.jump_y, s.leap_x, s.leap_y);
+    const double score = ClimbSearch(image, x1, y1, x2, y2, template_.data(), workWidth_,
+                                     workHeight_, cx, cy, s.jump_x, s.jump_y, s.leap_x, s.leap_y);
     *cx *= 100;
     *cy *= 100;
     return static_cast<int>(score);
 }
 
-double FiducialCorrelation::ScoreAt(const CorrImage& image, int x, int y, const int* templ,
-                                    int tdx, int tdy, int jx, int jy)
+double FiducialCorrelation::ScoreAt(const CorrImage& image, int x, int y, const int* templ, int tdx,
+                                    int tdy, int jx, int jy)
 {
     const double cached = grid_.Find(x, y);
     if (cached > 0 && cached <= kCorrStopLevel)
@@ -319,8 +315,8 @@ double FiducialCorrelation::ClimbSearch(const CorrImage& image, int x1, int y1, 
     int x = 0;
     int y = 0;
     hood_ = CorrNeighbourhood{};
-    double best = SearchCorr(image, x1, y1, x2, y2, templ, tdx, tdy, &x, &y, jump_x, jump_y,
-                             leap_x, leap_y);
+    double best =
+        SearchCorr(image, x1, y1, x2, y2, templ, tdx, tdy, &x, &y, jump_x, jump_y, leap_x, leap_y);
     if (best <= 0)
     {
         // Nothing scored: the box's centre, and no mark.

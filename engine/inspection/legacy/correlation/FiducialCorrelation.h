@@ -114,8 +114,8 @@ public:
     void SetDisplaySpeed(int fast) { fast_ = fast; }
 
 private:
-    double ScoreAt(const CorrImage& image, int x, int y, const int* templ, int tdx, int tdy,
-                   int jx, int jy);
+    double ScoreAt(const CorrImage& image, int x, int y, const int* templ, int tdx, int tdy, int jx,
+                   int jy);
     double EvaluateNeighbourhood(const CorrImage& image, int x, int y, const int* templ, int tdx,
                                  int tdy, int jx, int jy, int* bestK);
     void SubPixel(int* cx, int* cy) const;

@@ -51,8 +51,8 @@ SnapSettings& StoredSnapSettings()
 
 int ParseSnapSettings(std::string_view text, SnapSettings& s)
 {
-    int* const places[] = {&s.stored[0], &s.stored[1], &s.stored[2], &s.cmdType,
-                           &s.fourthStored, &s.multiSnap, nullptr, &s.inspectMode,
+    int* const places[] = {&s.stored[0],     &s.stored[1],    &s.stored[2],   &s.cmdType,
+                           &s.fourthStored,  &s.multiSnap,    nullptr,        &s.inspectMode,
                            &s.reportSetting, &s.trainingMode, &s.displaySpeed};
     int read = 0;
     std::size_t words = 0;
@@ -78,8 +78,8 @@ std::string SnapSettingsText(const SnapSettings& s)
 {
     char text[160];
     std::snprintf(text, sizeof text, "%3d %3d %3d %3d %3d %3d (snaps) %d %d %d %d", s.stored[0],
-                  s.stored[1], s.stored[2], s.cmdType, s.fourthStored, s.multiSnap,
-                  s.inspectMode, s.reportSetting, s.trainingMode, s.displaySpeed);
+                  s.stored[1], s.stored[2], s.cmdType, s.fourthStored, s.multiSnap, s.inspectMode,
+                  s.reportSetting, s.trainingMode, s.displaySpeed);
     return text;
 }
 
@@ -90,7 +90,8 @@ int parse_snap_settings_line(const char* text)
     settings.cmdType = scan.cmdType;
     settings.multiSnap = scan.multiSnap;
     settings.inspectMode = scan.inspectMode;
-    const int read = ParseSnapSettings(text ? std::string_view(text) : std::string_view(), settings);
+    const int read =
+        ParseSnapSettings(text ? std::string_view(text) : std::string_view(), settings);
     scan.cmdType = settings.cmdType;
     scan.multiSnap = settings.multiSnap;
     scan.inspectMode = settings.inspectMode;

@@ -135,8 +135,8 @@ TEST_F(FrameStoreBridgeTest, TheScreenCommandReachesTheBridge)
     EXPECT_EQ(Screen({"overlay", "1"}), 0);
     EXPECT_EQ(Screen({"contrast"}), -1) << "too few words";
     const std::vector<std::pair<FrameStoreOperation, int>> expected = {
-        {FrameStoreOperation::SetContrast, 55},    {FrameStoreOperation::SetBrightness, 12},
-        {FrameStoreOperation::SelectCamera, 2},    {FrameStoreOperation::SelectAcquireBuffer, 1},
+        {FrameStoreOperation::SetContrast, 55}, {FrameStoreOperation::SetBrightness, 12},
+        {FrameStoreOperation::SelectCamera, 2}, {FrameStoreOperation::SelectAcquireBuffer, 1},
         {FrameStoreOperation::Snap, 0},
     };
     EXPECT_EQ(store.operations, expected);

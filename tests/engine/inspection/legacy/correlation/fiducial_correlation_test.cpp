@@ -127,23 +127,24 @@ TEST_F(FiducialCorrelationTest, MarksOfKnownCentreAreFoundWithinATenthOfAPixelAt
         {"disc", 0, [r](double u, double v) { return u * u + v * v < r * r; }},
         {"rectangle", 1, [r](double u, double v) { return std::fabs(u) < r && std::fabs(v) < r; }},
         {"diamond", 2, [r](double u, double v) { return std::fabs(u) + std::fabs(v) < r; }},
-        {"cross", 4, [r](double u, double v)
+        {"cross", 4,
+         [r](double u, double v)
          { return std::fabs(u) < r && std::fabs(v) < r && (u < 0) == (v < 0); }},
     };
     unsigned seed = 1;
     for (const MarkCase& c : cases)
     {
         UseShape(c.shape);
-        for (const auto& [tx, ty] : {std::pair{151.37, 118.62}, std::pair{120.5, 101.25},
-                                     std::pair{170.81, 130.09}})
+        for (const auto& [tx, ty] :
+             {std::pair{151.37, 118.62}, std::pair{120.5, 101.25}, std::pair{170.81, 130.09}})
         {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(tx) + ", " +
                          std::to_string(ty));
             const auto plane = PaintMark(tx, ty, c.inside, ++seed);
             int cx = 0;
             int cy = 0;
-            const int score = correlation.GetCurTempFid({plane.data(), kWidth}, 80, 60, 240, 180,
-                                                        &cx, &cy);
+            const int score =
+                correlation.GetCurTempFid({plane.data(), kWidth}, 80, 60, 240, 180, &cx, &cy);
             // The templates' shapes span columns [c - half, c + half) but
             // rows c - (half - 1) .. c + (half - 1): their centre is a column
             // edge across and a row's middle down, so the found row lies
@@ -153,8 +154,7 @@ TEST_F(FiducialCorrelationTest, MarksOfKnownCentreAreFoundWithinATenthOfAPixelAt
             EXPECT_GT(score, 700);
             const auto [x, y] = correlation.FoundCorner();
             EXPECT_NEAR(correlation.BestScore(),
-                        OpenCvScore(plane, correlation.Template(), 50, 50, x, y),
-                        0.5);
+                        OpenCvScore(plane, correlation.Template(), 50, 50, x, y), 0.5);
         }
     }
 }
@@ -224,7 +224,8 @@ TEST(CorrSubPixel, ThreePointInterpolationKeepsItsZeroCases)
 TEST(FidTemplate, SizesUpTo600By600AreDrawnAndLargerOnesRefused)
 {
     std::vector<int> cells(kMaxFidTemplateCells, 7);
-    EXPECT_EQ(generate_fid_template(601, 600, 14, 14, 12, 12, 60, 180, 240, cells.data(), 0, 0), -1);
+    EXPECT_EQ(generate_fid_template(601, 600, 14, 14, 12, 12, 60, 180, 240, cells.data(), 0, 0),
+              -1);
     EXPECT_EQ(cells.front(), 7);
     EXPECT_EQ(generate_fid_template(600, 600, 14, 14, 12, 12, 60, 180, 240, cells.data(), 0, 0), 0);
     EXPECT_EQ(cells[300 * 600 + 300], 240);
@@ -246,7 +247,8 @@ TEST(FidTemplate, QuadrantCrossAndDontCareCore)
 {
     constexpr int side = 40;
     std::vector<int> cells(side * side);
-    ASSERT_EQ(generate_fid_template(side, side, 10, 10, 10, 10, 0, 100, 200, cells.data(), 0, 4), 0);
+    ASSERT_EQ(generate_fid_template(side, side, 10, 10, 10, 10, 0, 100, 200, cells.data(), 0, 4),
+              0);
     auto at = [&](int x, int y) { return cells[static_cast<std::size_t>(y * side + x)]; };
     // Upper-left and lower-right bright, the other two quadrants dark, no ring.
     EXPECT_GT(at(15, 15), 150);
@@ -254,7 +256,8 @@ TEST(FidTemplate, QuadrantCrossAndDontCareCore)
     EXPECT_LT(at(25, 15), 50);
     EXPECT_LT(at(15, 25), 50);
 
-    ASSERT_EQ(generate_fid_template(side, side, 12, 12, 12, 12, 0, 100, 200, cells.data(), 3, 0), 0);
+    ASSERT_EQ(generate_fid_template(side, side, 12, 12, 12, 12, 0, 100, 200, cells.data(), 3, 0),
+              0);
     EXPECT_EQ(at(20, 20), -1);
     EXPECT_EQ(at(18, 18), -1);
     EXPECT_GT(at(20, 12), 150);
@@ -262,8 +265,8 @@ TEST(FidTemplate, QuadrantCrossAndDontCareCore)
 
 TEST_F(FiducialCorrelationTest, ABoxSmallerThanTheTemplateScoresNothing)
 {
-    const auto plane =
-        PaintMark(150, 120, [](double u, double v) { return u * u + v * v < 196; }, 3);
+    const auto plane = PaintMark(
+        150, 120, [](double u, double v) { return u * u + v * v < 196; }, 3);
     correlation.SetEllipseParms(FidTemplateParms{});
     int cx = 0, cy = 0;
     EXPECT_EQ(correlation.GetCurTempFid({plane.data(), kWidth}, 130, 100, 170, 140, &cx, &cy), 0);
@@ -271,8 +274,8 @@ TEST_F(FiducialCorrelationTest, ABoxSmallerThanTheTemplateScoresNothing)
 
 TEST_F(FiducialCorrelationTest, LargeFiducialMethodsFindNoMarkUntilTheirLocatorExists)
 {
-    const auto plane =
-        PaintMark(150, 120, [](double u, double v) { return u * u + v * v < 196; }, 4);
+    const auto plane = PaintMark(
+        150, 120, [](double u, double v) { return u * u + v * v < 196; }, 4);
     FidTemplateParms parms;
     parms.do_rct = 12;
     correlation.SetEllipseParms(parms);
@@ -295,8 +298,8 @@ protected:
 
 TEST_F(CorrParmsFile, TheWordsAreSkippedAndTheOrderIsFixed)
 {
-    for (const char* text : {"P trigger 100 jump_x 2 jump_y 2 leap_x 4 leap_y 4\n",
-                             "P a 100 b 2 c 2 d 4 e 4\n"})
+    for (const char* text :
+         {"P trigger 100 jump_x 2 jump_y 2 leap_x 4 leap_y 4\n", "P a 100 b 2 c 2 d 4 e 4\n"})
     {
         Write(text);
         CorrSearchParms parms{1, 1, 1, 1, 1};
