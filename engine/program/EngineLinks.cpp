@@ -28,6 +28,7 @@
 #include "engine/inspection/BoardResultsForOverlay.h"
 #include "engine/inspection/legacy/board/ScalesRecordsForScan.h"
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
+#include "engine/inspection/legacy/board/StageServicesForScan.h"
 #include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
 #include "engine/inspection/unit/UnitForEngine.h"
 #include "engine/lighting/device/ControllerForFrame.h"
@@ -214,6 +215,9 @@ struct EngineLinkSet
     // The older board scan (board entry, view scan, unit bridges).
     BoardScanLinks boardScan;
     ScanScalesRecords scanScalesRecords;
+    StageServicesForScan stageServices;
+    LinkInstallation<StageServicesLink> stageServicesInstalled =
+        install_stage_services_link(stageServices);
     ResultsForBoardScan resultsForBoardScan{
         {boardResults, theResultsSummary, older_results_module()}};
     LinkInstallation<ScanResultsLink> resultsForBoardScanInstalled =
