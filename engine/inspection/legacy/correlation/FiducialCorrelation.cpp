@@ -117,36 +117,31 @@ int FiducialCorrelation::DoElipticalTemplate()
     return 0;
 }
 
-int FiducialCorrelation::GenerateScaled(int w, int h, int b_col, int m_col, int f_col, int shape,
-                                        int inner_dark)
+int FiducialCorrelation::GenerateSized(const FidTemplateParms& p)
 {
     if (Init() < 0)
         return -1;
-    const int tdx = w * 28 / 10;
-    const int tdy = h * 28 / 10;
-    if (generate_fid_template(tdx, tdy, w, h, w - 1, h - 1, b_col, m_col, f_col, template_.data(),
-                              inner_dark, shape) < 0)
+    if (generate_fid_template(p.tdx, p.tdy, p.fid_x, p.fid_y, p.ring_x, p.ring_y, p.b_col, p.m_col,
+                              p.f_col, template_.data(), p.inner_dark, p.do_rct) < 0)
         return -1;
-    workWidth_ = tdx;
-    workHeight_ = tdy;
+    workWidth_ = p.tdx;
+    workHeight_ = p.tdy;
     templateMade_ = true;
     return 0;
+}
+
+int FiducialCorrelation::GenerateScaled(int w, int h, int b_col, int m_col, int f_col, int shape,
+                                        int inner_dark)
+{
+    return GenerateSized(
+        {w * 28 / 10, h * 28 / 10, w, h, w - 1, h - 1, b_col, m_col, f_col, 0, inner_dark, shape});
 }
 
 int FiducialCorrelation::GeneratePadded(int w, int h, int b_col, int m_col, int f_col, int shape,
                                         int inner_dark)
 {
-    if (Init() < 0)
-        return -1;
-    const int tdx = 2 * w + 8;
-    const int tdy = 2 * h + 8;
-    if (generate_fid_template(tdx, tdy, w, h, w + 1, h + 1, b_col, m_col, f_col, template_.data(),
-                              inner_dark, shape) < 0)
-        return -1;
-    workWidth_ = tdx;
-    workHeight_ = tdy;
-    templateMade_ = true;
-    return 0;
+    return GenerateSized(
+        {2 * w + 8, 2 * h + 8, w, h, w + 1, h + 1, b_col, m_col, f_col, 0, inner_dark, shape});
 }
 
 int FiducialCorrelation::InitTempFid()

@@ -114,6 +114,9 @@ public:
     void SetDisplaySpeed(int fast) { fast_ = fast; }
 
 private:
+    // Draws a template of the given sizes (do_rct the shape) and makes it
+    // the working one.
+    int GenerateSized(const FidTemplateParms& parms);
     double ScoreAt(const CorrImage& image, int x, int y, const int* templ, int tdx, int tdy, int jx,
                    int jy);
     double EvaluateNeighbourhood(const CorrImage& image, int x, int y, const int* templ, int tdx,

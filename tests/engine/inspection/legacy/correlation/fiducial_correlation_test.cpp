@@ -263,6 +263,19 @@ TEST(FidTemplate, QuadrantCrossAndDontCareCore)
     EXPECT_GT(at(20, 12), 150);
 }
 
+TEST_F(FiducialCorrelationTest, ScaledAndPaddedTemplatesSetTheWorkingSize)
+{
+    ASSERT_EQ(correlation.GenerateScaled(10, 5, 60, 180, 240, 0, 0), 0);
+    EXPECT_EQ(std::pair(correlation.WorkingWidth(), correlation.WorkingHeight()),
+              std::pair(28, 14));
+    ASSERT_EQ(correlation.GeneratePadded(10, 12, 60, 180, 240, 1, 0), 0);
+    EXPECT_EQ(std::pair(correlation.WorkingWidth(), correlation.WorkingHeight()),
+              std::pair(28, 32));
+    EXPECT_EQ(correlation.Template()[16 * 28 + 14], 240);
+    EXPECT_EQ(correlation.GeneratePadded(400, 400, 60, 180, 240, 1, 0), -1);
+    EXPECT_EQ(correlation.WorkingWidth(), 28);
+}
+
 TEST_F(FiducialCorrelationTest, ABoxSmallerThanTheTemplateScoresNothing)
 {
     const auto plane = PaintMark(
