@@ -1,7 +1,7 @@
 // simmachine: the simulated machine's profile for the engine on one Linux box.
 //
 //   simmachine up <folder> --board <name> [--peers <folder>] [--fault <device>.<knob>=<value>]...
-//                 [--plc-inputs W0,W1,W2,W3]
+//                 [--plc-inputs W0,W1,W2,W3] [--fiducials]
 //   simmachine down <folder>
 //   simmachine display <width> <height>      (started by "up")
 //
@@ -33,6 +33,7 @@ constexpr const char* kUsage =
     "usage:\n"
     "  simmachine up <folder> --board <name> [--peers <folder>]\n"
     "                [--fault <device>.<knob>=<value>]... [--plc-inputs W0,W1,W2,W3]\n"
+    "                [--fiducials]\n"
     "      Writes a simulated machine's profile into <folder> (made when missing):\n"
     "      drives/c/zqx (the installation c:\\zqx\\ with data\\config.txt naming <name>\n"
     "      as the default board), registry/, xdg/, run/; starts sim_lighting and\n"
@@ -44,6 +45,8 @@ constexpr const char* kUsage =
     "      a simulator (motion, grabber, camera, portboard, u500: through KYV_SIM_FAULTS,\n"
     "      exported too; lighting, plc: as arguments of the peer). --plc-inputs: the\n"
     "      four input words sim_plc sends (decimal; default the machine ready).\n"
+    "      --fiducials: the boards' fiducials are located by the camera (data\\config.txt\n"
+    "      without \"NoFiducialsNeeded\").\n"
     "  simmachine down <folder>\n"
     "      Stops the programs \"up\" started for <folder> (from its run/*.pid).\n"
     "  simmachine display <width> <height>\n"
@@ -84,6 +87,8 @@ int Up(int argc, char** argv)
             request.settings.faults.push_back(argv[++i]);
         else if (word == "--plc-inputs" && i + 1 < argc)
             request.settings.plcInputs = argv[++i];
+        else if (word == "--fiducials")
+            request.settings.fiducialsNeeded = true;
         else
             return Usage("unknown argument: " + word);
     }

@@ -37,6 +37,9 @@ struct ProfileSettings
     // empty: the machine ready (air pressure, scan lasers, no stop). sim_plc
     // refuses words it cannot send.
     std::string plcInputs = {};
+    // The boards' fiducials are located by the camera (the configuration
+    // without "NoFiducialsNeeded").
+    bool fiducialsNeeded = false;
 };
 
 // The device paths of the serial peers' pseudo-terminals.
