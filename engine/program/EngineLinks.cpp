@@ -19,16 +19,22 @@
 #include "engine/frame/links/OlderCodeLinks.h"
 #include "engine/frame/links/OlderStartupLinks.h"
 #include "engine/image/display/DisplayForFrame.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/image/links/AcquisitionLink.h"
+#include "engine/image/links/AcquisitionStartupForFrame.h"
 #include "engine/image/links/ImageCalibrationLink.h"
 #include "engine/image/links/ImageStartupForFrame.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "engine/inspection/BoardResultsForOverlay.h"
+#include "engine/inspection/legacy/board/ScalesRecordsForScan.h"
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
+#include "engine/inspection/legacy/board/StageServicesForScan.h"
+#include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
 #include "engine/inspection/unit/UnitForEngine.h"
 #include "engine/lighting/device/ControllerForFrame.h"
 #include "engine/lighting/wiring/LightingForOlderCode.h"
 #include "engine/lighting/wiring/RingLightingForOpto22.h"
+#include "engine/lighting/wiring/RingTestForLightingModule.h"
 #include "engine/machineio/devices/MachineDevicesForFrame.h"
 #include "engine/machineio/legacy/StageStartupForFrame.h"
 #include "engine/machineio/legacy/TableMoveForBoard.h"
@@ -95,6 +101,9 @@ struct EngineLinkSet
     LegacyTypeLibrary placementLibrary;
     StageStartupForFrame stageStartup;
     ImageStartupForFrame imageStartup;
+    AcquisitionStartupForFrame acquisitionStartup;
+    InspectionStartupForFrame inspectionStartup;
+    CorrelationForFiducials fiducialSearch;
     PasteStartupForFrame pasteStartup;
     PasteTablesForBoard pasteTables;
     IntensityForLighting intensityCalibration;
@@ -121,6 +130,7 @@ struct EngineLinkSet
     CalibrationWindowForFrameStore calibrationWindow;
     U500ForAcquisition u500ForAcquisition;
     RingLightingForOpto22 ringLighting;
+    RingTestForLightingModule ringTest;
     MachineLinkForControl machine;
     StageLinkForFrame stage;
     // The inspection unit (its owner installs the unit itself).
@@ -141,6 +151,8 @@ struct EngineLinkSet
     LinkInstallation<Opto22Link> opto22Installed = install_opto22_link(opto22_module());
     LinkInstallation<RingLightingLink> ringLightingInstalled =
         install_ring_lighting_link(ringLighting);
+    LinkInstallation<OlderLightingNeighbours> ringTestInstalled =
+        install_older_lighting_neighbours(ringTest);
     LinkInstallation<ScaleLink> scalesInstalled = install_scale_link(scales);
     LinkInstallation<OlderBoardAccess> boardAccessInstalled = install_board_access_for_frame();
     LinkInstallation<OlderBoardStartup> boardStartupInstalled =
@@ -151,6 +163,12 @@ struct EngineLinkSet
         install_older_stage_startup(stageStartup);
     LinkInstallation<OlderImageStartup> imageStartupInstalled =
         install_older_image_startup(imageStartup);
+    LinkInstallation<OlderAcquisitionStartup> acquisitionStartupInstalled =
+        install_older_acquisition_startup(acquisitionStartup);
+    LinkInstallation<OlderInspectionStartup> inspectionStartupInstalled =
+        install_older_inspection_startup(inspectionStartup);
+    LinkInstallation<FiducialSearchLink> fiducialSearchInstalled =
+        install_fiducial_search_link(fiducialSearch);
     LinkInstallation<OlderPasteStartup> pasteStartupInstalled =
         install_older_paste_startup(pasteStartup);
     LinkInstallation<PasteTablesLink> pasteTablesInstalled = install_paste_tables_link(pasteTables);
@@ -200,6 +218,10 @@ struct EngineLinkSet
 
     // The older board scan (board entry, view scan, unit bridges).
     BoardScanLinks boardScan;
+    ScanScalesRecords scanScalesRecords;
+    StageServicesForScan stageServices;
+    LinkInstallation<StageServicesLink> stageServicesInstalled =
+        install_stage_services_link(stageServices);
     ResultsForBoardScan resultsForBoardScan{
         {boardResults, theResultsSummary, older_results_module()}};
     LinkInstallation<ScanResultsLink> resultsForBoardScanInstalled =
@@ -273,6 +295,7 @@ void InstallEngineLinks()
     install_zode_command("MEI", &mei_command);
     install_zode_command("u500", &u500_command);
     install_zode_command("stage", &stage_command);
+    install_zode_command("screen", &screen_command);
 }
 
 void RemoveEngineLinks()
@@ -282,5 +305,7 @@ void RemoveEngineLinks()
     install_zode_command("MEI", nullptr);
     install_zode_command("u500", nullptr);
     install_zode_command("stage", nullptr);
+    install_zode_command("screen", nullptr);
+    ip_release();
     TheLinks().reset();
 }

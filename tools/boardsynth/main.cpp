@@ -21,6 +21,7 @@ constexpr const char* kUsage =
     "Usage: boardsynth --install <folder> --board <name> --panels N --locations N\n"
     "                  --seed S --noise SIGMA_UM [--defects all|none]\n"
     "                  [--shift-x MICRONS] [--pas-layout COPIES:PITCH_UM]\n"
+    "                  [--fiducial-marks] [--placement DX,DY,DEG] [--omit-mark N]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
     "psyn_chip, psyn_square and the bridging psyn_fine in pairs), plants defects\n"
@@ -51,6 +52,12 @@ constexpr const char* kUsage =
     "With --pas-layout (1 to 100 copies, a pitch of 0 to 100000 microns)\n"
     "  cad/<name>.past       the PAS layout file: that many shifted copies of one\n"
     "                        scan block of the first panel's clean locations\n"
+    "With --fiducial-marks the scene shows every fiducial of the board as a\n"
+    "bright mark seen by the 2-D snaps only (the fiducial template's inner shape,\n"
+    "28 x 28 snap pixels); --omit-mark N leaves the N-th mark out (1 is the first\n"
+    "panel's first fiducial). --placement lays the board on the table shifted by\n"
+    "DX, DY microns (within +-5000) and turned by DEG degrees (within +-5) about\n"
+    "its origin; the board program's files stay as they are.\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";
 
@@ -63,9 +70,11 @@ struct Arguments
 
 Arguments Parse(int argc, char** argv)
 {
-    static const char* const kOptions[] = {"--install",   "--board",   "--panels",
-                                           "--locations", "--seed",    "--noise",
-                                           "--defects",   "--shift-x", "--pas-layout"};
+    static const char* const kOptions[] = {"--install",   "--board",      "--panels",
+                                           "--locations", "--seed",       "--noise",
+                                           "--defects",   "--shift-x",    "--pas-layout",
+                                           "--placement", "--omit-mark"};
+    static const char* const kFlags[] = {"--fiducial-marks"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -73,6 +82,18 @@ Arguments Parse(int argc, char** argv)
         if (word == "--help" || word == "-h")
         {
             arguments.help = true;
+            continue;
+        }
+        bool flag = false;
+        for (const char* option : kFlags)
+            flag = flag || word == option;
+        if (flag)
+        {
+            if (!arguments.values.emplace(std::string(word), "").second)
+            {
+                arguments.error = std::string(word) + " given twice";
+                return arguments;
+            }
             continue;
         }
         bool known = false;
@@ -162,6 +183,25 @@ int main(int argc, char** argv)
             !Whole(layout->second.substr(colon + 1), spec.pasLayoutPitch) ||
             spec.pasLayoutCopies < 1)
             return Fail("--pas-layout takes COPIES:PITCH_UM, both whole numbers");
+    }
+    spec.fiducialMarks = v.contains("--fiducial-marks");
+    if (const auto omit = v.find("--omit-mark"); omit != v.end())
+        if (!Whole(omit->second, spec.omitMark) || spec.omitMark < 1 || !spec.fiducialMarks)
+            return Fail("--omit-mark takes a mark number from 1, with --fiducial-marks");
+    if (const auto placement = v.find("--placement"); placement != v.end())
+    {
+        const std::string& text = placement->second;
+        const std::size_t first = text.find(',');
+        const std::size_t second = first == std::string::npos ? first : text.find(',', first + 1);
+        kyv::sim::ScenePlacement p;
+        if (second == std::string::npos || !Real(text.substr(0, first), p.dx) ||
+            !Real(text.substr(first + 1, second - first - 1), p.dy) ||
+            !Real(text.substr(second + 1), p.degrees) ||
+            std::fabs(p.dx) > kyv::sim::kMaxScenePlacementShift ||
+            std::fabs(p.dy) > kyv::sim::kMaxScenePlacementShift ||
+            std::fabs(p.degrees) > kyv::sim::kMaxScenePlacementTurn)
+            return Fail("--placement takes DX,DY,DEG: microns within +-5000, degrees within +-5");
+        spec.placement = p;
     }
     if (const std::string problem = CheckSpec(spec); !problem.empty())
         return Fail(problem);

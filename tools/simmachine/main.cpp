@@ -1,7 +1,7 @@
 // simmachine: the simulated machine's profile for the engine on one Linux box.
 //
 //   simmachine up <folder> --board <name> [--peers <folder>] [--fault <device>.<knob>=<value>]...
-//                 [--plc-inputs W0,W1,W2,W3] [--barcode-reader]
+//                 [--plc-inputs W0,W1,W2,W3] [--barcode-reader] [--fiducials]
 //   simmachine down <folder>
 //   simmachine display <width> <height>      (started by "up")
 //
@@ -33,7 +33,7 @@ constexpr const char* kUsage =
     "usage:\n"
     "  simmachine up <folder> --board <name> [--peers <folder>]\n"
     "                [--fault <device>.<knob>=<value>]... [--plc-inputs W0,W1,W2,W3]\n"
-    "                [--barcode-reader]\n"
+    "                [--barcode-reader] [--fiducials]\n"
     "      Writes a simulated machine's profile into <folder> (made when missing):\n"
     "      drives/c/zqx (the installation c:\\zqx\\ with data\\config.txt naming <name>\n"
     "      as the default board), registry/, xdg/, run/; starts sim_lighting and\n"
@@ -48,6 +48,8 @@ constexpr const char* kUsage =
     "      --barcode-reader: a \"general\" barcode reader on sim_barcode (COM7); each\n"
     "      line written to the named pipe KYV_SIM_BARCODE_PACKETS (exported) is one\n"
     "      packet.\n"
+    "      --fiducials: the boards' fiducials are located by the camera (data\\config.txt\n"
+    "      without \"NoFiducialsNeeded\").\n"
     "  simmachine down <folder>\n"
     "      Stops the programs \"up\" started for <folder> (from its run/*.pid).\n"
     "  simmachine display <width> <height>\n"
@@ -90,6 +92,8 @@ int Up(int argc, char** argv)
             request.settings.plcInputs = argv[++i];
         else if (word == "--barcode-reader")
             request.settings.barcodeReader = true;
+        else if (word == "--fiducials")
+            request.settings.fiducialsNeeded = true;
         else
             return Usage("unknown argument: " + word);
     }

@@ -38,3 +38,60 @@ std::optional<int> GlobalFrameStoreLink::SnapAndShow(int count)
         frameStore->UpdateDisplayBuffer();
     return snapped ? 0 : -1;
 }
+
+std::optional<int> GlobalFrameStoreLink::Operate(FrameStoreOperation operation, int value)
+{
+    CBaseFS* fs = TheFrameStore();
+    if (!fs)
+        return std::nullopt;
+    switch (operation)
+    {
+    case FrameStoreOperation::Snap:
+        return fs->Snap();
+    case FrameStoreOperation::MultiSnap:
+        return fs->MultiSnap(value);
+    case FrameStoreOperation::StartSnap:
+        return fs->StartSnap();
+    case FrameStoreOperation::WaitSnap:
+        return fs->WaitSnap(value);
+    case FrameStoreOperation::ResetCamera:
+        return fs->ResetCamera();
+    case FrameStoreOperation::SetCameraMode:
+        return fs->SetCameraMode(value);
+    case FrameStoreOperation::SetContrast:
+        return fs->SetContrast(value);
+    case FrameStoreOperation::SetBrightness:
+        return fs->SetBrightness(value);
+    case FrameStoreOperation::SetGain:
+        return fs->SetGain(value);
+    case FrameStoreOperation::SelectCamera:
+        return fs->SelectCamera(value);
+    case FrameStoreOperation::SelectAcquireBuffer:
+        return fs->SelectAcquireBuffer(value);
+    case FrameStoreOperation::UpdateDisplay:
+        return fs->UpdateDisplayBuffer();
+    }
+    return std::nullopt;
+}
+
+std::optional<int> GlobalFrameStoreLink::LoadImage(const unsigned char* pixels)
+{
+    CBaseFS* fs = TheFrameStore();
+    if (!fs)
+        return std::nullopt;
+    return fs->LoadImage(pixels);
+}
+
+bool GlobalFrameStoreLink::ColourDisplay() const
+{
+    CBaseFS* fs = TheFrameStore();
+    return fs && fs->GetDisplayBits() == 24;
+}
+
+std::optional<int> GlobalFrameStoreLink::CurrentAcquireBuffer() const
+{
+    CBaseFS* fs = TheFrameStore();
+    if (!fs)
+        return std::nullopt;
+    return fs->GetCurrentBuffer();
+}

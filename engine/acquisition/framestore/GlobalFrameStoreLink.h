@@ -12,4 +12,8 @@ public:
     unsigned char* ImageBuffer(int index) const override;
     std::optional<bool> FrameStoreHandlesLighting() const override;
     std::optional<int> SnapAndShow(int count) override;
+    std::optional<int> Operate(FrameStoreOperation operation, int value) override;
+    std::optional<int> LoadImage(const unsigned char* pixels) override;
+    std::optional<int> CurrentAcquireBuffer() const override;
+    bool ColourDisplay() const override;
 };

@@ -8,6 +8,23 @@
 
 #include <optional>
 
+// The frame store's operations the older code's bridge reaches.
+enum class FrameStoreOperation
+{
+    Snap,
+    MultiSnap,
+    StartSnap,
+    WaitSnap, // value: timeout, milliseconds
+    ResetCamera,
+    SetCameraMode,
+    SetContrast,
+    SetBrightness,
+    SetGain,
+    SelectCamera,
+    SelectAcquireBuffer,
+    UpdateDisplay,
+};
+
 struct AcquisitionLink
 {
     virtual ~AcquisitionLink() = default;
@@ -22,6 +39,20 @@ struct AcquisitionLink
     // Snaps `count` images and refreshes the display unless it shows colour:
     // 0, or -1 when a snap failed; nothing without a frame store.
     virtual std::optional<int> SnapAndShow(int /*count*/) { return std::nullopt; }
+    // One of the frame store's own operations with its argument (ignored
+    // where it takes none): the frame store's result (non-zero success),
+    // nothing without a frame store.
+    virtual std::optional<int> Operate(FrameStoreOperation /*operation*/, int /*value*/)
+    {
+        return std::nullopt;
+    }
+    // Copies an image of the frame store's size into its current buffer.
+    virtual std::optional<int> LoadImage(const unsigned char* /*pixels*/) { return std::nullopt; }
+    // The buffer snaps go to; nothing without a frame store.
+    virtual std::optional<int> CurrentAcquireBuffer() const { return std::nullopt; }
+    // Whether the display shows colour (the older code's colour switch
+    // follows it at ip_init).
+    virtual bool ColourDisplay() const { return false; }
 };
 
 AcquisitionLink& acquisition_link();

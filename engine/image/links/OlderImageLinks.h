@@ -31,6 +31,12 @@ struct OlderImageServices
     virtual int FastFlag() { return 0; }
     // Colour inspection switch (the plane view of the colour views).
     virtual bool ColourInspection() { return false; }
+    // The view lighting of a colour display: the light modes of mode 3; the
+    // colour view acquisition (0, or nothing when not available); the
+    // display's colour refresh (-1 when not available).
+    virtual void SetLightModes3() {}
+    virtual std::optional<int> ColourViewAcquisition(int /*moveflag*/) { return std::nullopt; }
+    virtual int ColourRefresh() { return -1; }
     // The viewport origin (x, y); nothing when unknown.
     virtual std::optional<std::pair<int, int>> GetViewport() { return std::nullopt; }
     // Hue, saturation and lightness of n pixels; false when not available.

@@ -21,6 +21,52 @@ constexpr double kMaxCells = 250'000;
 constexpr long long kMaxCellsPerDeposit = 16;
 constexpr unsigned char kBoardGrey = 60;
 constexpr unsigned char kPasteGrey = 200;
+constexpr unsigned char kFiducialGrey = 240;
+constexpr int kFiducialSamples = 4; // a side, within a snap pixel
+constexpr double kDegreesToRadians = 3.14159265358979323846 / 180;
+
+// The description with its placement applied: deposits and marks where the
+// board lies on the table.
+SceneDescription Placed(SceneDescription description)
+{
+    if (!description.placement)
+        return description;
+    const ScenePlacement& placement = *description.placement;
+    for (SceneDeposit& d : description.deposits)
+    {
+        double cx = (d.x1 + d.x2) / 2;
+        double cy = (d.y1 + d.y2) / 2;
+        const double halfX = (d.x2 - d.x1) / 2;
+        const double halfY = (d.y2 - d.y1) / 2;
+        PlaceBoardPoint(placement, cx, cy);
+        d = {cx - halfX, cy - halfY, cx + halfX, cy + halfY, d.height};
+    }
+    for (SceneFiducial& f : description.fiducials)
+        PlaceBoardPoint(placement, f.x, f.y);
+    return description;
+}
+
+// The share of the rectangle inside one of the marks.
+double FiducialShare(const std::vector<SceneFiducial>& marks, double x1, double y1, double x2,
+                     double y2)
+{
+    double share = 0;
+    for (const SceneFiducial& f : marks)
+    {
+        if (x2 < f.x - f.halfX || x1 > f.x + f.halfX || y2 < f.y - f.halfY || y1 > f.y + f.halfY)
+            continue;
+        int inside = 0;
+        for (int i = 0; i < kFiducialSamples; ++i)
+            for (int j = 0; j < kFiducialSamples; ++j)
+            {
+                const double u = (x1 + (x2 - x1) * (i + 0.5) / kFiducialSamples - f.x) / f.halfX;
+                const double v = (y1 + (y2 - y1) * (j + 0.5) / kFiducialSamples - f.y) / f.halfY;
+                inside += u * u + v * v < 1 ? 1 : 0;
+            }
+        share += static_cast<double>(inside) / (kFiducialSamples * kFiducialSamples);
+    }
+    return std::min(1.0, share);
+}
 
 // Positions to the nearest 1/16 micron, as keys of the noise.
 std::uint64_t PositionKey(double micron)
@@ -35,7 +81,18 @@ double Overlap(double a1, double a2, double b1, double b2)
 
 } // namespace
 
-BoardScene::BoardScene(SceneDescription description) : m_description(std::move(description))
+void PlaceBoardPoint(const ScenePlacement& placement, double& x, double& y)
+{
+    const double turn = placement.degrees * kDegreesToRadians;
+    const double c = std::cos(turn);
+    const double s = std::sin(turn);
+    const double px = c * x - s * y + placement.dx;
+    const double py = s * x + c * y + placement.dy;
+    x = px;
+    y = py;
+}
+
+BoardScene::BoardScene(SceneDescription description) : m_description(Placed(std::move(description)))
 {
     BuildIndex();
 }
@@ -166,19 +223,22 @@ void BoardScene::Snap(unsigned char* pixels, int width, int height, double stage
                       double stageY) const
 {
     const StageMapping& m = m_description.mapping;
-    const double centreX = m.crossOffset + m.crossScale * stageX;
-    const double centreY = m.scanOffset + m.scanScale * stageY;
-    const double size = m.snapMicronsPerPixel;
+    const double centreX = m.crossOffset + m.crossScale * stageX + m.snapOffsetX;
+    const double centreY = m.scanOffset + m.scanScale * stageY + m.snapOffsetY;
+    const double sizeX = m.snapMicronsPerPixel;
+    const double sizeY = m.snapMicronsPerRow > 0 ? m.snapMicronsPerRow : m.snapMicronsPerPixel;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
-            const double bx = centreX + (x - width / 2.0) * size;
-            const double by = centreY + (y - height / 2.0) * size;
-            const double share = std::min(1.0, Covered(bx, by, bx + size, by + size).share);
+            const double bx = centreX + (x - width / 2.0) * sizeX;
+            const double by = centreY + (y - height / 2.0) * sizeY;
+            const double share = std::min(1.0, Covered(bx, by, bx + sizeX, by + sizeY).share);
+            const double mark =
+                FiducialShare(m_description.fiducials, bx, by, bx + sizeX, by + sizeY);
+            const double grey = (kBoardGrey + share * (kPasteGrey - kBoardGrey)) * (1 - mark) +
+                                kFiducialGrey * mark;
             pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                   static_cast<std::size_t>(x)] =
-                static_cast<unsigned char>(
-                    std::lround(kBoardGrey + share * (kPasteGrey - kBoardGrey)));
+                   static_cast<std::size_t>(x)] = static_cast<unsigned char>(std::lround(grey));
         }
 }
 

@@ -46,9 +46,34 @@ struct StageMapping
     double crossScale = -0.5; // board microns per unit of the cross axis
     double scanOffset = -4954;
     double scanScale = 0.5;
-    // The 2-D camera: microns a snap pixel, centred on the board point under
-    // the stage.
+    // The 2-D camera: microns a snap pixel (a column; a row when
+    // snapMicronsPerRow is 0), centred on the board point under the stage
+    // moved by the snap's own offset (where the 2-D camera's table position
+    // differs from the scan's).
     double snapMicronsPerPixel = 20;
+    double snapMicronsPerRow = 0;
+    double snapOffsetX = 0;
+    double snapOffsetY = 0;
+};
+
+// A fiducial mark seen by the 2-D snaps only: a bright ellipse of half-axes
+// halfX, halfY microns centred at (x, y) board microns; it has no height.
+struct SceneFiducial
+{
+    double x = 0;
+    double y = 0;
+    double halfX = 0;
+    double halfY = 0;
+};
+
+// How the board lies on the table: every board point is turned by `degrees`
+// about the board origin, then shifted by (dx, dy) microns, before the stage
+// mapping. Rectangles stay axis-aligned (their centres move).
+struct ScenePlacement
+{
+    double dx = 0;
+    double dy = 0;
+    double degrees = 0;
 };
 
 // One flat-topped piece of paste: [x1, x2) by [y1, y2) board microns, its
@@ -80,13 +105,23 @@ struct SceneDescription
     // None: the grabber keeps its own.
     std::optional<SceneLaser> laser;
     std::vector<SceneDeposit> deposits;
+    std::vector<SceneFiducial> fiducials;
+    std::optional<ScenePlacement> placement;
 };
+
+// The placed board point of a board point.
+void PlaceBoardPoint(const ScenePlacement& placement, double& x, double& y);
 
 // Limits of a scene file: what a reader accepts.
 inline constexpr std::size_t kMaxSceneDeposits = 2'000'000;
 inline constexpr double kMaxSceneCoordinate = 10'000'000; // microns, either sign
 inline constexpr double kMaxSceneHeight = 100'000;        // microns, either sign
 inline constexpr std::size_t kMaxSceneFileBytes = 256u << 20;
+inline constexpr std::size_t kMaxSceneFiducials = 64;
+inline constexpr double kMaxSceneFiducialHalf = 5'000;   // microns
+inline constexpr double kMaxScenePlacementShift = 5'000; // microns, either sign
+inline constexpr double kMaxScenePlacementTurn = 5;      // degrees, either sign
+inline constexpr double kMaxSnapMicronsPerPixel = 1'000;
 
 class BoardScene final : public HeightProvider
 {
@@ -103,8 +138,8 @@ public:
     // seed and position, whatever the order of the calls.
     double Noise(double boardX, double boardY) const;
 
-    // The 2-D appearance: a grey board with bright paste, the board point
-    // under the stage at the picture's centre.
+    // The 2-D appearance: a grey board with bright paste and fiducial marks,
+    // the board point under the stage at the picture's centre.
     void Snap(unsigned char* pixels, int width, int height, double stageX, double stageY) const;
 
     const SceneDescription& Description() const { return m_description; }
@@ -143,7 +178,14 @@ private:
 //           <crossOffset> <crossScale> <scanOffset> <scanScale> <snapMicronsPerPixel>
 //   laser <zeroHeightRow> <rowsPerMicron>
 //   deposit <x1> <y1> <x2> <y2> <height>
+//   fiducial <x> <y> <halfX> <halfY>
+//   placement <dx> <dy> <degrees>
+//   snap_pixel <micronsPerColumn> <micronsPerRow>
+//   snap_offset <dx> <dy>
 // Every line is checked: numbers finite and within bounds, x1 < x2, y1 < y2,
+// at most 64 fiducials with half-axes above 0 and at most 5 mm, one
+// placement within +-5 mm and +-5 degrees, one snap pixel size (positive, at
+// most 1 mm) and one snap offset,
 // the column sign 1 or -1, the axis scales not 0 and within +-1000, the
 // microns a pixel positive, the laser row within 0 to 10000 and its rows a
 // micron positive; the first error ends the read.

@@ -104,6 +104,16 @@ public:
             return Mapping(words);
         if (tag == "laser")
             return Laser(words);
+        if (tag == "fiducial")
+            return Fiducial(words);
+        if (tag == "placement")
+            return Placement(words);
+        if (tag == "snap_pixel")
+            return SnapPixel(words);
+        if (tag == "snap_offset")
+            return Once(m_snapOffsetSeen, tag) && Count(words, 3) &&
+                   Value(words[1], kMaxSceneCoordinate, m_scene.mapping.snapOffsetX) &&
+                   Value(words[2], kMaxSceneCoordinate, m_scene.mapping.snapOffsetY);
         return Fail("unknown record \"" + std::string(tag.substr(0, 40)) + "\"");
     }
 
@@ -224,8 +234,53 @@ private:
         return true;
     }
 
+    bool Fiducial(const std::vector<std::string_view>& words)
+    {
+        if (!Count(words, 5))
+            return false;
+        if (m_scene.fiducials.size() >= kMaxSceneFiducials)
+            return Fail("more than " + std::to_string(kMaxSceneFiducials) + " fiducials");
+        SceneFiducial f;
+        if (!Value(words[1], kMaxSceneCoordinate, f.x) ||
+            !Value(words[2], kMaxSceneCoordinate, f.y) ||
+            !Value(words[3], kMaxSceneFiducialHalf, f.halfX) ||
+            !Value(words[4], kMaxSceneFiducialHalf, f.halfY))
+            return false;
+        if (!(f.halfX > 0) || !(f.halfY > 0))
+            return Fail("a fiducial's half-axes must be positive");
+        m_scene.fiducials.push_back(f);
+        return true;
+    }
+
+    bool Placement(const std::vector<std::string_view>& words)
+    {
+        if (m_scene.placement)
+            return Fail("a second \"placement\" line");
+        ScenePlacement p;
+        if (!Count(words, 4) || !Value(words[1], kMaxScenePlacementShift, p.dx) ||
+            !Value(words[2], kMaxScenePlacementShift, p.dy) ||
+            !Value(words[3], kMaxScenePlacementTurn, p.degrees))
+            return false;
+        m_scene.placement = p;
+        return true;
+    }
+
+    bool SnapPixel(const std::vector<std::string_view>& words)
+    {
+        StageMapping& m = m_scene.mapping;
+        if (!Once(m_snapPixelSeen, words.front()) || !Count(words, 3) ||
+            !Value(words[1], kMaxSnapMicronsPerPixel, m.snapMicronsPerPixel) ||
+            !Value(words[2], kMaxSnapMicronsPerPixel, m.snapMicronsPerRow))
+            return false;
+        if (!(m.snapMicronsPerPixel > 0) || !(m.snapMicronsPerRow > 0))
+            return Fail("the snap's pixel sizes must be positive");
+        return true;
+    }
+
     SceneDescription m_scene;
     std::size_t m_number = 0;
+    bool m_snapOffsetSeen = false;
+    bool m_snapPixelSeen = false;
     bool m_versionSeen = false;
     bool m_levelSeen = false;
     bool m_noiseSeen = false;
@@ -261,6 +316,17 @@ std::string SceneText(const SceneDescription& description)
         text += "# zero_height_row rows_per_micron\nlaser " +
                 Format(description.laser->zeroHeightRow) + " " +
                 Format(description.laser->rowsPerMicron) + "\n";
+    if (m.snapMicronsPerRow > 0)
+        text += "# microns_per_column microns_per_row\nsnap_pixel " +
+                Format(m.snapMicronsPerPixel) + " " + Format(m.snapMicronsPerRow) + "\n";
+    if (m.snapOffsetX != 0 || m.snapOffsetY != 0)
+        text += "snap_offset " + Format(m.snapOffsetX) + " " + Format(m.snapOffsetY) + "\n";
+    if (const auto& p = description.placement)
+        text += "# dx dy degrees\nplacement " + Format(p->dx) + " " + Format(p->dy) + " " +
+                Format(p->degrees) + "\n";
+    for (const SceneFiducial& f : description.fiducials)
+        text += "fiducial " + Format(f.x) + " " + Format(f.y) + " " + Format(f.halfX) + " " +
+                Format(f.halfY) + "\n";
     text += "# x1 y1 x2 y2 height (board microns)\n";
     for (const SceneDeposit& d : description.deposits)
         text += "deposit " + Format(d.x1) + " " + Format(d.y1) + " " + Format(d.x2) + " " +

@@ -3,6 +3,7 @@
 
 #include "LightingFixture.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/image/links/AcquisitionLink.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "engine/lighting/legacy/LightMap.h"
@@ -56,9 +57,15 @@ TEST_F(LightModesTest, TheBoardCodeSwitchesTheFiducialLightingThroughItsLink)
 {
     struct LightsNotFromTheFrameStore final : AcquisitionLink
     {
+        bool FrameStorePresent() const override { return true; }
         std::optional<bool> FrameStoreHandlesLighting() const override { return false; }
     } frameStore;
     const LinkInstallation<AcquisitionLink> acquisition = install_acquisition_link(frameStore);
+    ASSERT_EQ(ip_init(), 0);
+    struct Disconnect
+    {
+        ~Disconnect() { ip_release(); }
+    } disconnect;
     lighting_type = 1;
     EXPECT_FALSE(lighting_link().SetFiducialLightingOn().has_value());
     EXPECT_TRUE(opto.lights.empty());

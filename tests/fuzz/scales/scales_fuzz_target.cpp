@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/inspection/legacy/views/SnapSettingsLine.h"
 #include "engine/paste/calibration/scales/ScalesFileText.h"
 
 namespace
@@ -33,11 +34,29 @@ bool Acceptable(ScalePair pair, ScalePair start, ScalePair fallback)
     return quotient >= 7 && quotient < 70;
 }
 
+// The scan settings line ("t") as its owner reads it: what it takes must
+// read back the same after writing.
+void CheckSnapSettings(std::string_view record)
+{
+    SnapSettings settings;
+    const int read = ParseSnapSettings(record.substr(1), settings);
+    if (read < 0 || read > 10)
+        Fail("the scan settings line read more values than it holds");
+    SnapSettings again;
+    ParseSnapSettings(SnapSettingsText(settings), again);
+    if (SnapSettingsText(again) != SnapSettingsText(settings))
+        Fail("the scan settings line does not read back");
+}
+
 ScalesFileValues Read(std::string_view text)
 {
     ScalesFileValues values;
     for (std::string_view record : SplitScalesRecords(text))
+    {
         ApplyScalesRecord(record, values);
+        if (!record.empty() && record[0] == 't')
+            CheckSnapSettings(record);
+    }
     return values;
 }
 

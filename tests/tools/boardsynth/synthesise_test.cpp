@@ -152,6 +152,31 @@ TEST(Synthesise, NoDepositsOverlapAndEachLiesInItsOwnPanel)
         EXPECT_TRUE(names.insert(location.name).second) << location.name;
 }
 
+TEST(Synthesise, FiducialMarksAndThePlacementGoToTheSceneOnly)
+{
+    BoardSpec spec = Spec(2, 12, 5);
+    const SynthBoard plain = Synthesise(spec);
+    spec.fiducialMarks = true;
+    spec.omitMark = 3;
+    spec.placement = kyv::sim::ScenePlacement{300, -250, 0.3};
+    spec.mapping.snapMicronsPerRow = 9.2376;
+    const SynthBoard marked = Synthesise(spec);
+    EXPECT_EQ(PlacementText(marked), PlacementText(plain));
+    EXPECT_EQ(TruthText(marked), TruthText(plain));
+    const kyv::sim::SceneDescription scene = SceneOf(marked);
+    ASSERT_EQ(scene.fiducials.size(), 3u); // four fiducials, the third left out
+    EXPECT_EQ(scene.fiducials[2].x, marked.panels[1].fiducials[1].x);
+    EXPECT_EQ(scene.fiducials[0].halfX, 14 * 20);
+    EXPECT_DOUBLE_EQ(scene.fiducials[0].halfY, 14 * 9.2376);
+    ASSERT_TRUE(scene.placement);
+    EXPECT_EQ(scene.placement->degrees, 0.3);
+    EXPECT_TRUE(SceneOf(plain).fiducials.empty());
+    EXPECT_FALSE(SceneOf(plain).placement);
+
+    spec.omitMark = 5;
+    EXPECT_NE(CheckSpec(spec), "");
+}
+
 TEST(Synthesise, TheSameSpecGivesTheSameBoardAndAnotherSeedAnother)
 {
     BoardSpec spec = Spec(2, 30, 77);

@@ -177,6 +177,10 @@ TEST(BoardsynthProgram, BadArgumentsAreRefusedWithTheReason)
         {{"--pas-layout", "3"}, "COPIES:PITCH_UM"},
         {{"--pas-layout", "0:100"}, "COPIES:PITCH_UM"},
         {{"--pas-layout", "101:100"}, "the PAS layout takes"},
+        {{"--omit-mark", "1"}, "with --fiducial-marks"},
+        {{"--placement", "300,-250"}, "DX,DY,DEG"},
+        {{"--placement", "300,-250,6"}, "DX,DY,DEG"},
+        {{"--placement", "6000,0,0"}, "DX,DY,DEG"},
     };
     for (const Case& c : cases)
     {

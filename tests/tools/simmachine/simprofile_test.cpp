@@ -126,6 +126,12 @@ TEST(SimProfile, TheInstallationNamesTheBoardAndKeepsALibraryAlreadyThere)
     EXPECT_NE(config.find("\nn KT-4 dizovid.dat\n"), std::string::npos) << config;
     EXPECT_NE(config.find("\nNoFiducialsNeeded\n"), std::string::npos) << config;
     EXPECT_EQ(TempDrives::ReadFile(zqx / "data" / kLibraryFile), "DEVICE kept\n");
+    ProfileSettings located{"demo"};
+    located.fiducialsNeeded = true;
+    ASSERT_TRUE(WriteInstallationFiles(layout, located, error)) << error;
+    EXPECT_EQ(TempDrives::ReadFile(zqx / "data" / "config.txt").find("NoFiducialsNeeded"),
+              std::string::npos);
+    ASSERT_TRUE(WriteInstallationFiles(layout, ProfileSettings{"demo"}, error)) << error;
     const std::string unit = TempDrives::ReadFile(zqx / "data" / "InspUnitConfig.xml");
     for (const char* part : {"<ApplyDefectPriority>false</ApplyDefectPriority>",
                              "<Name>3DPaste</Name>", "<ImageSourceMode>3D</ImageSourceMode>",

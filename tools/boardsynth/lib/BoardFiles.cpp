@@ -156,6 +156,20 @@ kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
         deposit.x1 += board.spec.sceneShiftX;
         deposit.x2 += board.spec.sceneShiftX;
     }
+    if (board.spec.fiducialMarks)
+    {
+        const kyv::sim::StageMapping& m = board.spec.mapping;
+        const double row = m.snapMicronsPerRow > 0 ? m.snapMicronsPerRow : m.snapMicronsPerPixel;
+        int number = 0;
+        for (const SynthPanel& panel : board.panels)
+            for (const PanelFiducial& fiducial : panel.fiducials)
+                if (++number != board.spec.omitMark)
+                    scene.fiducials.push_back(
+                        {static_cast<double>(fiducial.x), static_cast<double>(fiducial.y),
+                         kFiducialMarkHalfPixels * m.snapMicronsPerPixel,
+                         kFiducialMarkHalfPixels * row});
+    }
+    scene.placement = board.spec.placement;
     return scene;
 }
 

@@ -112,7 +112,16 @@ struct BoardSpec
     // apart; 0: none is written.
     int pasLayoutCopies = 0;
     int pasLayoutPitch = 0;
+    // The scene shows the board's fiducials as marks of the 2-D snaps, but
+    // the `omitMark`-th (1-based, panel by panel; 0: none left out).
+    bool fiducialMarks = false;
+    int omitMark = 0;
+    // How the board lies on the table (the scene only).
+    std::optional<kyv::sim::ScenePlacement> placement;
 };
+
+// Half a mark's side in snap pixels: the fiducial template's inner shape.
+inline constexpr double kFiducialMarkHalfPixels = 14;
 
 inline constexpr int kMaxSceneShiftX = 1000;
 // Copies the layout file may ask for; the pitch is kept within a board.

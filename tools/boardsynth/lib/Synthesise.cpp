@@ -204,6 +204,9 @@ std::string CheckSpec(const BoardSpec& spec)
         spec.pasLayoutPitch < 0 || spec.pasLayoutPitch > kMaxPasLayoutPitch)
         return "the PAS layout takes 1 to " + std::to_string(kMaxPasLayoutCopies) +
                " copies and a pitch of 0 to " + std::to_string(kMaxPasLayoutPitch) + " microns";
+    if (spec.omitMark < 0 || spec.omitMark > 2 * spec.panels)
+        return "the mark left out must be one of the board's " + std::to_string(2 * spec.panels) +
+               " fiducials";
     return {};
 }
 

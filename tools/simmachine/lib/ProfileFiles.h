@@ -42,6 +42,9 @@ struct ProfileSettings
     // sim_barcode (COM7), its packets written to the named pipe
     // run/barcode.packets; off: the dummy reader.
     bool barcodeReader = false;
+    // The boards' fiducials are located by the camera (the configuration
+    // without "NoFiducialsNeeded").
+    bool fiducialsNeeded = false;
 };
 
 // The device paths of the serial peers' pseudo-terminals.

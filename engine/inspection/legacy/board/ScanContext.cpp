@@ -68,6 +68,7 @@ void ScanContext::Reset()
 
     panels = PanelState{};
     fiducials = FiducialScanState{};
+    correlation = FiducialCorrelation{};
     GiveFiducialHooks(*this);
 }
 

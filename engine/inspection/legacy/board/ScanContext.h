@@ -10,6 +10,7 @@
 // on the way out.
 
 #include "engine/image/display/ImagePlanes.h"
+#include "engine/inspection/legacy/correlation/FiducialCorrelation.h"
 #include "engine/inspection/legacy/fiducials/FiducialScanState.h"
 
 #include <array>
@@ -87,6 +88,9 @@ public:
     ScanFlags scan;
     PanelState panels;
     FiducialScanState fiducials;
+    // The fiducial template correlation: template, score cache, last
+    // neighbourhood and search parameters (its template lives for the run).
+    FiducialCorrelation correlation;
 
     // The thread that runs the current board; other threads only read the
     // atomic fields.

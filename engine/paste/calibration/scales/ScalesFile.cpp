@@ -10,6 +10,7 @@
 #include "engine/image/legacy/analysis/LineCorrelation.h"
 #include "engine/paste/calibration/Scales.h"
 #include "engine/paste/calibration/files/TextNumbers.h"
+#include "engine/paste/links/ScalesRecordOwners.h"
 #include "platform/paths/Files.h"
 
 #include <cstdio>
@@ -83,8 +84,9 @@ void HandOver(ScalesHandOver reader, const std::string& record)
         read_scales_a_record(record.c_str() + 1);
         break;
     case ScalesHandOver::Camera:
-        Log("parse_scales_line", LOG_NEITHER,
-            "camera brightness and contrast of the scales file: not available");
+        if (!scales_record_owner('b'))
+            Log("parse_scales_line", LOG_NEITHER,
+                "camera brightness and contrast of the scales file: not available");
         break;
     case ScalesHandOver::Unreadable:
         Log("parse_scales_line", LOG_NEITHER, "record with a value beyond an int not read: %c",
@@ -115,6 +117,24 @@ void ApplyLocked(std::string_view record)
     CommitLocked(values);
     HandOver(reader, std::string(record));
     ShareViewRecords(record, values.kept);
+    if (!record.empty())
+        if (ScalesRecordOwner* owner = scales_record_owner(record[0]))
+            owner->Read(record);
+}
+
+// The records whose owners hold their values now: written as the owners
+// have them, the kept text otherwise.
+ScalesFileValues ValuesToWriteLocked()
+{
+    ScalesFileValues values = CurrentValuesLocked();
+    ScalesKeptRecords& kept = values.kept;
+    if (ScalesRecordOwner* owner = scales_record_owner('t'))
+        if (std::optional<std::string> text = owner->Text())
+            kept.snapSettings = std::move(*text);
+    if (ScalesRecordOwner* owner = scales_record_owner('P'))
+        if (std::optional<std::string> text = owner->Text())
+            kept.fiducialAndResults = ReadScalesRecordInts(*text).values;
+    return values;
 }
 
 bool UsableFile(const std::string& path)
@@ -187,7 +207,7 @@ int WriteLocked(const char* path)
     if (kyv::cad::scales_a_record_present())
         write_scales_a_record(aRecord);
     const std::string text =
-        FormatScalesRecords(CurrentValuesLocked(), dateTime, aRecord) + *handedOver;
+        FormatScalesRecords(ValuesToWriteLocked(), dateTime, aRecord) + *handedOver;
     std::error_code error;
     if (!kyv::files::WriteFileAtomic(legacy_files::Native(path), text, error))
     {

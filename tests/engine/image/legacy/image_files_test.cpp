@@ -10,6 +10,7 @@
 #include "engine/image/legacy/files/MappedPgm.h"
 #include "engine/image/legacy/files/PgmFiles.h"
 #include "engine/image/legacy/files/PpmFiles.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/image/links/AcquisitionLink.h"
 #include "platform/process/Spawn.h"
 
@@ -101,6 +102,11 @@ TEST_F(ImageFilesTest, StackedPlanesFollowEachOther)
     std::vector<unsigned char> b(plane1_.size(), 90);
     TwoBuffers store(a.data(), b.data());
     LinkInstallation installed = install_acquisition_link(store);
+    ASSERT_EQ(ip_init(), 0);
+    struct Disconnect
+    {
+        ~Disconnect() { ip_release(); }
+    } disconnect;
     unsigned char* const before = vram;
     EXPECT_EQ(save_mono_image("img/s1.pgm", "s", 0, 0, 10, 5, 1), 5 * 10);
     EXPECT_EQ(vram, before);

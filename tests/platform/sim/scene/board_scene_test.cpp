@@ -133,4 +133,29 @@ TEST(BoardScene, ASnapShowsPasteBrightOnAGreyBoardAroundTheStagePoint)
     EXPECT_EQ(pixels[24 * 64 + 32], 60);
 }
 
+TEST(BoardScene, AMarkIsSeenBySnapsOnlyWhereThePlacementPutsIt)
+{
+    SceneDescription description = Scene({});
+    description.mapping.snapMicronsPerPixel = 20;
+    description.mapping.snapMicronsPerRow = 10;
+    description.fiducials = {{1000, 0, 280, 280}};
+    // Turned by 90 degrees about the origin, then shifted: (1000, 0) lies
+    // at (300, 1000 - 250).
+    description.placement = kyv::sim::ScenePlacement{300, -250, 90};
+    const BoardScene scene(description);
+    EXPECT_EQ(scene.HeightAtStage(0, 300, 750), 0.0) << "a mark has no height";
+    std::vector<unsigned char> pixels(64 * 128);
+    scene.Snap(pixels.data(), 64, 128, 300, 750);
+    EXPECT_EQ(pixels[64 * 64 + 32], 240);        // the centre
+    EXPECT_EQ(pixels[64 * 64 + 32 + 13], 240);   // 13 columns of 20 microns: inside
+    EXPECT_EQ(pixels[64 * 64 + 32 + 15], 60);    // 15 columns: outside
+    EXPECT_EQ(pixels[(64 + 27) * 64 + 32], 240); // 27 rows of 10 microns: inside
+    EXPECT_EQ(pixels[(64 + 29) * 64 + 32], 60);
+    // The snap's own offset moves what it sees.
+    description.mapping.snapOffsetX = 1000;
+    const BoardScene offset(description);
+    offset.Snap(pixels.data(), 64, 128, 300, 750);
+    EXPECT_EQ(pixels[64 * 64 + 32], 60);
+}
+
 } // namespace

@@ -70,6 +70,34 @@ TEST(SceneFile, WhatIsWrittenIsReadBackExactly)
     std::filesystem::remove_all(folder);
 }
 
+TEST(SceneFile, MarksPlacementAndTheSnapsPixelsAreWrittenAndReadBack)
+{
+    SceneDescription scene = Sample();
+    scene.fiducials = {{1000, 2000, 280, 129.3}, {-5000, 7000, 280, 129.3}};
+    scene.placement = kyv::sim::ScenePlacement{300, -250, 0.3};
+    scene.mapping.snapMicronsPerPixel = 20;
+    scene.mapping.snapMicronsPerRow = 9.2376;
+    scene.mapping.snapOffsetX = -12.5;
+    scene.mapping.snapOffsetY = 40;
+    std::string error;
+    const auto read = ParseScene(SceneText(scene), error);
+    ASSERT_TRUE(read) << error;
+    ExpectSame(*read, scene);
+    ASSERT_EQ(read->fiducials.size(), 2u);
+    EXPECT_EQ(read->fiducials[1].x, -5000);
+    EXPECT_EQ(read->fiducials[0].halfY, 129.3);
+    ASSERT_TRUE(read->placement);
+    EXPECT_EQ(read->placement->degrees, 0.3);
+    EXPECT_EQ(read->mapping.snapMicronsPerRow, 9.2376);
+    EXPECT_EQ(read->mapping.snapOffsetX, -12.5);
+
+    std::string many = "scene 1\n";
+    for (std::size_t i = 0; i <= kyv::sim::kMaxSceneFiducials; ++i)
+        many += "fiducial 0 0 10 10\n";
+    EXPECT_FALSE(ParseScene(many, error));
+    EXPECT_NE(error.find("more than 64 fiducials"), std::string::npos) << error;
+}
+
 TEST(SceneFile, OptionalRecordsKeepTheirDefaultsAndCommentsAreSkipped)
 {
     std::string error;
@@ -122,6 +150,18 @@ TEST(SceneFile, TheReaderRefusesBadRecordsNamingTheLine)
         {head + "laser 520 0.05\nlaser 520 0.05\n", "a second \"laser\""},
         {head + "deposit " + std::string(2000, '1') + "\n", "longer than"},
         {head + "deposit 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18\n", "too many words"},
+        {head + "fiducial 0 0 700\n", "takes 4 values"},
+        {head + "fiducial 0 0 0 700\n", "half-axes must be positive"},
+        {head + "fiducial 0 0 6000 700\n", "is not a number"},
+        {head + "placement 300 -250\n", "takes 3 values"},
+        {head + "placement 6000 0 0\n", "is not a number"},
+        {head + "placement 0 0 5.5\n", "is not a number"},
+        {head + "placement 0 0 1\nplacement 0 0 1\n", "a second \"placement\""},
+        {head + "snap_pixel 20 0\n", "positive"},
+        {head + "snap_pixel 20 2000\n", "is not a number"},
+        {head + "snap_pixel 20 9\nsnap_pixel 20 9\n", "a second"},
+        {head + "snap_offset 1 2\nsnap_offset 1 2\n", "a second"},
+        {head + "snap_offset nan 2\n", "is not a number"},
     };
     for (const Case& c : cases)
     {

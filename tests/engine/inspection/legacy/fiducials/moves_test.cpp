@@ -3,6 +3,9 @@
 
 #include "FiducialFixture.h"
 
+#include "engine/inspection/legacy/board/ScanContext.h"
+#include "engine/inspection/legacy/board/StageServicesForScan.h"
+
 #include <cstring>
 
 namespace
@@ -28,6 +31,18 @@ TEST_F(FiducialTest, GotoFidWrapsBelowOneAndAtTheCount)
         EXPECT_EQ(TablePosition(), c.at) << c.asked;
         EXPECT_EQ(get_at_a_view(state), -c.entry);
     }
+}
+
+TEST_F(FiducialTest, TheTableCodesFiducialMoveIsTheScansGotoFid)
+{
+    SetFiducials({1000, 1000}, {5000, 1000}, {1000, 6000});
+    scan_context().Reset();
+    StageServicesForScan services;
+    const auto installed = install_stage_services_link(services);
+    EXPECT_EQ(stage_services_link().GotoFiducial(2), 2);
+    EXPECT_EQ(TablePosition(), Position(5000, 1000));
+    EXPECT_EQ(get_at_a_view(scan_context().fiducials), -2);
+    scan_context().Reset();
 }
 
 TEST_F(FiducialTest, LocalPanelsShiftTheEntriesAndTheRawMoveWrapsWithoutTheOffsetInItsLimit)

@@ -1,0 +1,68 @@
+#include "engine/inspection/legacy/board/ScalesRecordsForScan.h"
+
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
+#include "engine/inspection/legacy/fiducials/FiducialLocation.h"
+#include "engine/inspection/legacy/views/SnapSettingsLine.h"
+#include "engine/paste/calibration/scales/ScalesFileText.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+constexpr std::size_t kThresholdSlot = 3;
+
+std::string_view AfterLetter(std::string_view record)
+{
+    return record.size() > 1 ? record.substr(1) : std::string_view();
+}
+
+} // namespace
+
+void CameraSkewRecord::Read(std::string_view)
+{
+    set_camera_skew_mode(scan_context().fiducials, 1);
+}
+
+void FiducialThresholdRecord::Read(std::string_view record)
+{
+    const std::array<int, 5> values = ReadScalesRecordInts(AfterLetter(record)).values;
+    values_ = values;
+    set_fid_corr_val(scan_context().fiducials, values[kThresholdSlot]);
+}
+
+std::optional<std::string> FiducialThresholdRecord::Text()
+{
+    if (!values_)
+        return std::nullopt;
+    std::array<int, 5> values = *values_;
+    values[kThresholdSlot] = get_fid_corr_val(scan_context().fiducials);
+    char text[96];
+    std::snprintf(text, sizeof text, "%d %d %d %d %d", values[0], values[1], values[2], values[3],
+                  values[4]);
+    return std::string(text);
+}
+
+void SnapSettingsRecord::Read(std::string_view record)
+{
+    // The record's text ends at its line end.
+    std::string text(AfterLetter(record));
+    parse_snap_settings_line(text.c_str());
+    read_ = true;
+}
+
+std::optional<std::string> SnapSettingsRecord::Text()
+{
+    if (!read_)
+        return std::nullopt;
+    return write_snap_settings_line();
+}
+
+void CameraBrightnessRecord::Read(std::string_view record)
+{
+    const std::array<int, 5> values = ReadScalesRecordInts(AfterLetter(record)).values;
+    ip_set_brightness(values[0]);
+    ip_set_contrast(values[1]);
+}

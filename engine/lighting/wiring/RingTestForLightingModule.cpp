@@ -1,0 +1,8 @@
+#include "engine/lighting/wiring/RingTestForLightingModule.h"
+
+#include "engine/lighting/legacy/RingLightStatistics.h"
+
+std::optional<int> RingTestForLightingModule::RingLightStatisticsTest()
+{
+    return ring_light_statistics_test();
+}
