@@ -20,7 +20,7 @@ using namespace pastetest;
 namespace
 {
 
-namespace col = BareBoardColumn;
+namespace bcol = BareBoardColumn;
 
 // A 41 x 41 image (working region 40 x 40, columns and rows 1-40) with a
 // nominal 10 x 10 pad at (20, 20): pad rectangle 15-25, interior 18-22.
@@ -60,19 +60,19 @@ TEST(BareBoardMeasure, StepOfAPadAgainstTheTrimmedBackground)
     // Oracle: 1600 pixels, 80 trimmed from each end (all 50s below, all 150s
     // above): 1399 x 50 and 41 x 150 kept.
     const double background = (1399.0 * 50 + 41.0 * 150) / 1440;
-    EXPECT_EQ(r.Int(col::PadGrey), 150);
-    EXPECT_EQ(r.Int(col::BackgroundGrey), static_cast<int>(background + 0.5));
-    EXPECT_EQ(r.Int(col::GreyStep), static_cast<int>(150 - background + 0.5));
-    EXPECT_EQ(r.Int(col::BandLow), 50);
-    EXPECT_EQ(r.Int(col::BandHigh), 150);
-    EXPECT_EQ(r.Int(col::PadStep), static_cast<int>(4.0 * (150 - background) + 0.5));
-    EXPECT_EQ(r.Int(col::Spread), static_cast<int>(4.0 * 101 + 0.5));
+    EXPECT_EQ(r.Int(bcol::PadGrey), 150);
+    EXPECT_EQ(r.Int(bcol::BackgroundGrey), static_cast<int>(background + 0.5));
+    EXPECT_EQ(r.Int(bcol::GreyStep), static_cast<int>(150 - background + 0.5));
+    EXPECT_EQ(r.Int(bcol::BandLow), 50);
+    EXPECT_EQ(r.Int(bcol::BandHigh), 150);
+    EXPECT_EQ(r.Int(bcol::PadStep), static_cast<int>(4.0 * (150 - background) + 0.5));
+    EXPECT_EQ(r.Int(bcol::Spread), static_cast<int>(4.0 * 101 + 0.5));
 
     // A search area under twice the pad measures nothing.
     run.loc.searchWidth = 14;
     run.loc.searchHeight = 14;
-    EXPECT_EQ(run.Run(*image).Int(col::PadStep), 0);
-    EXPECT_EQ(run.Run(*image).Int(col::PadGrey), 0);
+    EXPECT_EQ(run.Run(*image).Int(bcol::PadStep), 0);
+    EXPECT_EQ(run.Run(*image).Int(bcol::PadGrey), 0);
 }
 
 TEST(BareBoardMeasure, AnInteriorWithoutCountableGreyLeavesTheColumnsAtZero)
@@ -81,8 +81,8 @@ TEST(BareBoardMeasure, AnInteriorWithoutCountableGreyLeavesTheColumnsAtZero)
     Fill(*image, 15, 15, 25, 25, 5); // 18-22 hold nothing from 10 to 250
     BareBoardRun run;
     const ResultRecord& r = run.Run(*image);
-    for (int column : {col::PadGrey, col::BackgroundGrey, col::GreyStep, col::BandLow,
-                       col::BandHigh, col::PadStep, col::Spread})
+    for (int column : {bcol::PadGrey, bcol::BackgroundGrey, bcol::GreyStep, bcol::BandLow,
+                       bcol::BandHigh, bcol::PadStep, bcol::Spread})
         EXPECT_EQ(r.Int(column), 0) << column;
 }
 

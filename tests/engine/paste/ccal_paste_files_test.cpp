@@ -18,7 +18,6 @@ using namespace pastetest;
 
 namespace
 {
-constexpr double kPi = std::numbers::pi;
 
 struct UnitWithView : InspectionUnitLink
 {
@@ -147,7 +146,7 @@ TEST_F(CalibrationFiles, AMissingFileIsRestoredFromTheNominalAngleAndReadBack)
     const Values before = ValuesOf(cal);
     EXPECT_FALSE(cal.Load("Paste_3D_Calibration_Data.txt"));
     // The nominal angle (45) and its G at S = 4, the other values kept.
-    EXPECT_NEAR(cal.GetLaserAngle(), kPi / 4, 1e-5);
+    EXPECT_NEAR(cal.GetLaserAngle(), std::numbers::pi / 4, 1e-5);
     EXPECT_NEAR(cal.GetGreyToHeight(), 5.0, 1e-5);
     EXPECT_NEAR(cal.GetYCorrectionGlobal(), before.yGlobal, 1e-9);
     EXPECT_EQ(cal.GetLaserBottomOffset(), before.bottomOffset);
@@ -189,9 +188,9 @@ TEST_F(CalibrationFiles, AFileWithoutAngleFallsBackAndIsCompleted)
     // No "t": the nominal 60; G 4.5 then implies S = trunc(20 tan 60 / 4.5 + 0.5) = 8.
     Write("a.txt", "g 4.5\n");
     ASSERT_TRUE(cal.Load("a.txt"));
-    EXPECT_DOUBLE_EQ(cal.GetLaserAngle(), kPi / 3);
+    EXPECT_DOUBLE_EQ(cal.GetLaserAngle(), std::numbers::pi / 3);
     EXPECT_DOUBLE_EQ(cal.GetCalibratedSubPixelFactor(), 8.0);
-    EXPECT_NEAR(cal.GetGreyToHeight(), 2.5 * std::tan(kPi / 3), 1e-12);
+    EXPECT_NEAR(cal.GetGreyToHeight(), 2.5 * std::tan(std::numbers::pi / 3), 1e-12);
     // Rewritten with its window and bottom offset.
     const std::string text = Read("a.txt");
     EXPECT_NE(text.find("\r\nz "), std::string::npos);
@@ -201,7 +200,7 @@ TEST_F(CalibrationFiles, AFileWithoutAngleFallsBackAndIsCompleted)
 TEST_F(CalibrationFiles, ValuesOutOfRangeOnLoad)
 {
     // G and angle implying S = 3: it becomes 4, G is the file's.
-    const double g3 = 20 * std::tan(kPi / 3) / 3;
+    const double g3 = 20 * std::tan(std::numbers::pi / 3) / 3;
     std::ostringstream file;
     file.precision(10);
     file << "g " << g3 << "\nt 60\nz 100\nw 511 8\n";

@@ -21,8 +21,6 @@ using namespace pastetest;
 namespace
 {
 
-constexpr double kPi = std::numbers::pi;
-
 CalPasteReportValues ReportOfTwoPins()
 {
     CalPasteReportValues v;
@@ -167,7 +165,7 @@ TEST_F(CalPasteReportRun, ScreenShowsPinsAndAnAngleFarOffAsDashesInRed)
 TEST_F(CalPasteReportRun, AnAngleTwelveDegreesOffWritesTheBlockAndFallsBack)
 {
     // G = 5 tan(72 degrees): 12 degrees above the nominal 60.
-    const double g = 5 * std::tan(72 * kPi / 180);
+    const double g = 5 * std::tan(72 * std::numbers::pi / 180);
     cal.AddMeasurement("p1", "ca_pin", 10, 10 * g, 0, true);
     cal.ComputeGreyToHeightAndAngle();
     ASSERT_TRUE(cal.SaveReport("r.txt"));
@@ -179,8 +177,8 @@ TEST_F(CalPasteReportRun, AnAngleTwelveDegreesOffWritesTheBlockAndFallsBack)
               std::string::npos);
     EXPECT_EQ(report.find("Range of H/G"), std::string::npos);
     EXPECT_TRUE(Shown("text 355,430 Laser Angle (degrees) = --    (59-61)"));
-    EXPECT_NEAR(cal.GetLaserAngle(), kPi / 3, 1e-12);
-    EXPECT_NEAR(cal.GetGreyToHeight(), 5 * std::tan(kPi / 3), 1e-12);
+    EXPECT_NEAR(cal.GetLaserAngle(), std::numbers::pi / 3, 1e-12);
+    EXPECT_NEAR(cal.GetGreyToHeight(), 5 * std::tan(std::numbers::pi / 3), 1e-12);
 }
 
 TEST_F(CalPasteReportRun, AReportThatCannotBeWrittenChangesNothing)

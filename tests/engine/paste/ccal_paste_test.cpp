@@ -11,7 +11,6 @@ using namespace pastetest;
 
 namespace
 {
-constexpr double kHalfTurn = std::numbers::pi;
 
 // P = 2000 um per 100 pixels and S = 4: G = 20 tan(angle) / 4 = 5 tan(angle).
 class HeightCalibration : public ::testing::Test
@@ -23,9 +22,10 @@ protected:
 
 TEST_F(HeightCalibration, StartsFromTheNominalAngle)
 {
-    EXPECT_DOUBLE_EQ(cal.GetLaserAngle(), kHalfTurn / 3);
-    EXPECT_NEAR(cal.GetGreyToHeight(), 5 * std::tan(kHalfTurn / 3), 1e-12);
-    EXPECT_EQ(cal.GetLaserBottomOffset(), static_cast<int>(2000 * std::tan(kHalfTurn / 3) * 64 / 400));
+    EXPECT_DOUBLE_EQ(cal.GetLaserAngle(), std::numbers::pi / 3);
+    EXPECT_NEAR(cal.GetGreyToHeight(), 5 * std::tan(std::numbers::pi / 3), 1e-12);
+    EXPECT_EQ(cal.GetLaserBottomOffset(),
+              static_cast<int>(2000 * std::tan(std::numbers::pi / 3) * 64 / 400));
     EXPECT_DOUBLE_EQ(cal.GreyToHeight(0), 0.0);
     EXPECT_DOUBLE_EQ(cal.GreyToHeight(10), 10 * cal.GetGreyToHeight());
 }
@@ -78,8 +78,8 @@ TEST_F(HeightCalibration, RangeTooLargeFallsBackToTheNominalAngle)
     cal.AddMeasurement("P1", "ca_1", 20, 170, 0, true); // 8.5
     cal.AddMeasurement("P2", "ca_1", 20, 182, 0, true); // 9.1, range 0.6
     cal.FinishCalibration();
-    EXPECT_DOUBLE_EQ(cal.GetLaserAngle(), 60 * kHalfTurn / 180);
-    EXPECT_NEAR(cal.GetGreyToHeight(), 5 * std::tan(kHalfTurn / 3), 1e-12);
+    EXPECT_DOUBLE_EQ(cal.GetLaserAngle(), 60 * std::numbers::pi / 180);
+    EXPECT_NEAR(cal.GetGreyToHeight(), 5 * std::tan(std::numbers::pi / 3), 1e-12);
     bool rangeFailed = false, angleFailed = true;
     std::string rangeText, angleText;
     cal.GetCheckFailures(rangeFailed, rangeText, angleFailed, angleText);
@@ -94,7 +94,7 @@ TEST_F(HeightCalibration, RunWithoutPinsKeepsItsCorrections)
     cal.Initialise(CalibrationSettings{});
     cal.AddMeasurement("P1", "ca_1", 20, 174, 0.8, false); // negative sense only
     cal.FinishCalibration();
-    EXPECT_DOUBLE_EQ(cal.GetLaserAngle(), 60 * kHalfTurn / 180);
+    EXPECT_DOUBLE_EQ(cal.GetLaserAngle(), 60 * std::numbers::pi / 180);
     EXPECT_DOUBLE_EQ(cal.GetYCorrectionNegative(), 0.0);
     EXPECT_DOUBLE_EQ(cal.GetYCorrectionGlobal(), 0.0);
     EXPECT_FALSE(std::isnan(cal.GetGreyToHeight()));
@@ -166,7 +166,7 @@ TEST_F(HeightCalibration, AtMostAThousandPins)
 TEST_F(HeightCalibration, BottomOffsetOutsideTheRangeIsReplaced)
 {
     const int range = cal.GetHeightRange();
-    EXPECT_EQ(range, static_cast<int>(2000 * std::tan(kHalfTurn / 3) * 64 * 0.01));
+    EXPECT_EQ(range, static_cast<int>(2000 * std::tan(std::numbers::pi / 3) * 64 * 0.01));
     for (int offset : {range + 1, -1})
     {
         cal.SetLaserBottomOffset(offset);

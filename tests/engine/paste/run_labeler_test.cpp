@@ -11,9 +11,9 @@
 
 namespace
 {
-struct TestImage
+struct LabelerImage
 {
-    TestImage(int w, int h, int stride = 0)
+    LabelerImage(int w, int h, int stride = 0)
         : buffer(static_cast<std::size_t>((stride ? stride : w) * h), 0)
     {
         view.pixels = buffer.data();
@@ -35,7 +35,7 @@ PasteBlob Labelled(const GreyImageView& view, int threshold = 100)
 
 TEST(Labeler, DiagonalNeighboursJoin)
 {
-    TestImage img(10, 10);
+    LabelerImage img(10, 10);
     img.Set(5, 5);
     img.Set(6, 6);
     const PasteBlob blob = Labelled(img.view);
@@ -45,7 +45,7 @@ TEST(Labeler, DiagonalNeighboursJoin)
 
 TEST(Labeler, UShapeMergesIntoOneRegion)
 {
-    TestImage img(10, 10);
+    LabelerImage img(10, 10);
     for (int y = 1; y <= 5; ++y)
     {
         img.Set(2, y);
@@ -63,7 +63,7 @@ TEST(Labeler, UShapeMergesIntoOneRegion)
 
 TEST(Labeler, EqualRegionsFirstCreatedWins)
 {
-    TestImage img(12, 6);
+    LabelerImage img(12, 6);
     img.Set(8, 2);
     img.Set(9, 2);
     img.Set(2, 4);
@@ -74,7 +74,7 @@ TEST(Labeler, EqualRegionsFirstCreatedWins)
 
 TEST(Labeler, ThresholdEqualToThePixelDoesNotPass)
 {
-    TestImage img(6, 6);
+    LabelerImage img(6, 6);
     img.Set(2, 2, 100);
     PasteBlob blob;
     blob.area = -1; // left unchanged when nothing passes
@@ -86,13 +86,13 @@ TEST(Labeler, ThresholdEqualToThePixelDoesNotPass)
 
 TEST(Labeler, BoundaryOfARowAndOfASquare)
 {
-    TestImage row(10, 6);
+    LabelerImage row(10, 6);
     for (int x = 3; x <= 6; ++x)
         row.Set(x, 2);
     const PasteBlob line = Labelled(row.view);
     EXPECT_EQ(line.points, (std::vector<BlobPoint>{{3, 2}, {4, 2}, {5, 2}, {6, 2}}));
 
-    TestImage sq(10, 10);
+    LabelerImage sq(10, 10);
     for (int y = 4; y <= 6; ++y)
         for (int x = 2; x <= 4; ++x)
             sq.Set(x, y);
@@ -107,7 +107,7 @@ TEST(Labeler, BoundaryOfARowAndOfASquare)
 
 TEST(Labeler, PaddedStrideGivesTheSameResult)
 {
-    TestImage packed(13, 9), padded(13, 9, 16);
+    LabelerImage packed(13, 9), padded(13, 9, 16);
     for (auto [x, y] : {std::pair{3, 3}, {4, 3}, {4, 4}, {10, 7}, {11, 7}, {12, 8}})
     {
         packed.Set(x, y);
@@ -121,7 +121,7 @@ TEST(Labeler, PaddedStrideGivesTheSameResult)
 
 TEST(Labeler, RegionBeyondTheImageChangesNothing)
 {
-    TestImage img(10, 10);
+    LabelerImage img(10, 10);
     img.Set(5, 5);
     img.view.hasRoi = true;
     img.view.roi = PasteRect{2, 2, 10, 4}; // ends at column 12
@@ -139,7 +139,7 @@ TEST(Labeler, AgreesWithOpenCvComponents)
     for (int trial = 0; trial < 40; ++trial)
     {
         const int w = 20 + trial * 3, h = 15 + trial * 2;
-        TestImage img(w, h, (w + 7) / 8 * 8);
+        LabelerImage img(w, h, (w + 7) / 8 * 8);
         std::bernoulli_distribution on(0.35 + (trial % 4) * 0.05);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
