@@ -8,6 +8,7 @@
 #include "engine/frame/links/OlderCodeLinks.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/image/display/ImagePlanes.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/lighting/device/LightingControllerIO.h"
 #include "engine/lighting/legacy/LightModes.h"
 #include "engine/paste/calibration/Scales.h"
@@ -68,6 +69,9 @@ TEST(GreyCardCalibrationInEngine, AutoCalibrateBringsEveryRingToItsTargetAtTheSt
     ASSERT_EQ(fs.Initialise(1), 1);
     FrameStoreForFrame frameStores;
     ASSERT_TRUE(frameStores.PublishImagePlanes(fs));
+    // The older code's frame-store calls answer once connected, as the
+    // start-up connects them.
+    ASSERT_EQ(ip_init(), 0);
     const int savedWidth = XS;
     const int savedHeight = YS;
     const int savedPitch = image_pitch;
@@ -142,6 +146,7 @@ TEST(GreyCardCalibrationInEngine, AutoCalibrateBringsEveryRingToItsTargetAtTheSt
 
     controller.Release();
     older_paste_scales().SetXScale(xScale);
+    ip_release();
     XS = savedWidth;
     YS = savedHeight;
     image_pitch = savedPitch;

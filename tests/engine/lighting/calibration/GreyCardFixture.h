@@ -10,6 +10,7 @@
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/links/OlderCodeLinks.h"
 #include "engine/image/display/ImagePlanes.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/image/links/AcquisitionLink.h"
 #include "engine/paste/intensity/IntensityForLighting.h"
 #include "platform/sim/lighting/LightModel.h"
@@ -44,6 +45,14 @@ public:
         return const_cast<unsigned char*>(frame_.data());
     }
     std::optional<bool> FrameStoreHandlesLighting() const override { return false; }
+    // The older code's bridge snaps through the frame store's own
+    // operations: a snap renders the light model; the rest succeed.
+    std::optional<int> Operate(FrameStoreOperation operation, int count) override
+    {
+        if (operation == FrameStoreOperation::Snap || operation == FrameStoreOperation::MultiSnap)
+            return SnapAndShow(count) == 0 ? 1 : 0;
+        return 1;
+    }
     std::optional<int> SnapAndShow(int) override
     {
         EXPECT_TRUE(peer_.Sync());
@@ -106,9 +115,13 @@ public:
         vram = frameStore.Frame();
         frameStore.controller = &controllerWorld.controller;
         controllerWorld.peer.SetLightModel(model);
+        // The older code's frame-store calls answer once the start-up has
+        // connected them.
+        EXPECT_EQ(ip_init(), 0);
     }
     ~GreyCardWorld()
     {
+        ip_release();
         vram = saved_.vram;
         XS = saved_.xs;
         YS = saved_.ys;
