@@ -26,6 +26,7 @@
 #include "engine/results/legacy/numbering/ReportNumbering.h"
 #include "engine/results/links/OlderInspectionLink.h"
 #include "engine/results/links/ResultsUnitLink.h"
+#include "engine/results/reports/ReportEntries.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 
@@ -289,6 +290,7 @@ int save_offset_report(const std::string& path, const char* mode, int count)
     if (files.developer)
         WriteWholeFile(MakeRootedPath("rep\\developer\\") + FormatText("zqx%03d.rep", report),
                        files.developerText);
+    start_inspection_report();
     return static_cast<int>(records.size());
 }
 
