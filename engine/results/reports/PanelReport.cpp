@@ -41,6 +41,17 @@ std::optional<int> WholeInteger(const std::string& text)
     return value;
 }
 
+// The panel number a location name starts with ("2:r5" is on panel 2), as
+// the board load numbers the panels and the panel range counts them; a name
+// without one is on panel 0.
+std::optional<int> LocationPanelNumber(const std::string& name)
+{
+    const std::size_t colon = name.find(':');
+    if (colon == std::string::npos)
+        return 0;
+    return WholeInteger(name.substr(0, colon));
+}
+
 bool OffsetsNotReported(int flags, const std::string& deviceClass, int area)
 {
     return (flags & 0x1) != 0 || deviceClass == "n" || deviceClass == "d" || deviceClass == "l" ||
@@ -111,8 +122,7 @@ std::optional<ReportRow> MakeReportRow(const ResultRecord& r, bool unitColumns, 
 
     ReportRow row;
     row.errorCode = flags;
-    if (r.location != nullptr && r.location->ContainingPanel != nullptr)
-        row.panel = WholeInteger(r.location->ContainingPanel->Name);
+    row.panel = LocationPanelNumber(name);
     int x = 0, y = 0;
     result_offsets_microns(r, x, y);
     if (OffsetsNotReported(flags, deviceClass, area))

@@ -15,5 +15,5 @@ ReportProgressLog::ReportProgressLog(const std::string& logFile)
 void ReportProgressLog::Info(const std::string& text) const
 {
     if (log_)
-        log_->Write("[Info] " + text, false);
+        log_->Write(text, false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The progress log of the inspection-report and board-layout writers: one
-// "[Info]" line per message when logging is on, nothing otherwise. Shared by
+// "[Info]" line per message (the file log marks it) when logging is on,
+// nothing otherwise. Shared by
 // the report writer (which opens it) and its layout writer; safe to write from
 // several threads.
 

@@ -31,8 +31,7 @@ using kyv::testing::XmllintAccepts;
 
 struct FixtureLocation
 {
-    const char* name;
-    const char* panel;
+    const char* name; // "<panel>:<location>"
     const char* type;
     const char* feeder;
     int area, errors;
@@ -41,12 +40,6 @@ struct FixtureLocation
 class InspectionReportsTest : public ::testing::Test
 {
 protected:
-    InspectionReportsTest()
-    {
-        for (const char* name : {"1", "2", "3"})
-            panels_.emplace_back(name, 0, 0);
-    }
-
     void WriteConfig(const std::string& contents, const std::string& extra = "")
     {
         std::string text = "<?xml version=\"1.0\"?>\n<Config>\n  <File RootFolder=\"c:\\reports\" "
@@ -66,14 +59,6 @@ protected:
         return writer;
     }
 
-    const Panel* PanelNamed(const char* name)
-    {
-        for (const Panel& panel : panels_)
-            if (panel.Name == name)
-                return &panel;
-        return nullptr;
-    }
-
     ReportBoard Board(const std::vector<FixtureLocation>& rows, int reportNumber = 7)
     {
         ReportBoard board;
@@ -90,7 +75,6 @@ protected:
             location.name = row.name;
             location.DeviceType = row.type;
             location.MachineFeederHead = row.feeder;
-            location.ContainingPanel = const_cast<Panel*>(PanelNamed(row.panel));
             ResultRecord record;
             record.location = &location;
             SetInt(record, col::Presence, row.area);
@@ -109,16 +93,15 @@ protected:
 
     static std::vector<FixtureLocation> MixedBoard()
     {
-        return {{"r1", "1", "c0603", "mc3-12", 1000, 0},   {"r2", "1", "c0603", "mc3-12", 40, 0x1},
-                {"r3", "2", "c0603", "mc3-12", 1000, 0},   {"r4", "2", "c0603", "7", 1000, 0},
-                {"r5", "3", "c0603", "mc3-12", 900, 0x40}, {"r6", "3", "c0603", "", 900, 0x40}};
+        return {{"1:r1", "c0603", "mc3-12", 1000, 0},   {"1:r2", "c0603", "mc3-12", 40, 0x1},
+                {"2:r3", "c0603", "mc3-12", 1000, 0},   {"2:r4", "c0603", "7", 1000, 0},
+                {"3:r5", "c0603", "mc3-12", 900, 0x40}, {"3:r6", "c0603", "", 900, 0x40}};
     }
 
     fs::path Reports() const { return drives_.DriveC() / "reports"; }
 
     TempDrives drives_;
     kyv::testing::FixedScales scales_{2.0, 2.0, 2.0};
-    std::deque<Panel> panels_;
     std::deque<Location> locations_;
     std::atomic<bool> kill_{false};
 };
@@ -158,7 +141,7 @@ TEST_F(InspectionReportsTest, ThreePanelsGiveThreeReportsNamedFieldByField)
           "c11=\"ErrorString\"",
           // 1000 hundredths of a pixel at 2 microns a pixel: 20 microns; Y
           // -1000 + 0.5 truncated, then / 100.
-          "c0=\"r1\" c1=\"mc3\" c2=\"12\" c3=\"c0603\" c4=\"\" c5=\"1000\" c6=\"900\" c7=\"20\" "
+          "c0=\"1:r1\" c1=\"mc3\" c2=\"12\" c3=\"c0603\" c4=\"\" c5=\"1000\" c6=\"900\" c7=\"20\" "
           "c8=\"-9\" c9=\"120\" c10=\"0\" c11=\"\"",
           // Low area: offsets not reported; the error text without "<" and ">".
           "c7=\"-9999\" c8=\"-9999\" c9=\"120\" c10=\"1\""})
@@ -166,9 +149,9 @@ TEST_F(InspectionReportsTest, ThreePanelsGiveThreeReportsNamedFieldByField)
     EXPECT_EQ(first.find("&lt;"), std::string::npos);
     EXPECT_NE(first.find("LlowH"), std::string::npos);
     const std::string second = TempDrives::ReadFile(Reports() / names[1]);
-    EXPECT_NE(second.find("c0=\"r4\" c1=\"mc\" c2=\"7\""), std::string::npos);
+    EXPECT_NE(second.find("c0=\"2:r4\" c1=\"mc\" c2=\"7\""), std::string::npos);
     const std::string third = TempDrives::ReadFile(Reports() / names[2]);
-    EXPECT_NE(third.find("c0=\"r6\" c1=\"mc\" c2=\"1\""), std::string::npos);
+    EXPECT_NE(third.find("c0=\"3:r6\" c1=\"mc\" c2=\"1\""), std::string::npos);
 }
 
 TEST_F(InspectionReportsTest, ContentsModesLeaveOutPanelsWithoutListedRows)
@@ -272,11 +255,11 @@ TEST_F(InspectionReportsTest, ImagesAreCopiedWithTheBoard)
     WriteConfig("All");
     auto writer = MakeWriter();
     TempDrives::WriteFile(drives_.DriveC() / "img" / "e1.bmp", "BM");
-    writer->AddImage("c:\\img\\e1.bmp", "2:r3");
+    writer->AddImage("c:\\img\\e1.bmp", "2:2:r3");
     writer->StartForBoard(Board(MixedBoard()));
     writer->WaitUntilIdle();
     EXPECT_EQ(FileNamesIn(Reports() / "Images"),
-              (std::vector<std::string>{"demo.vew~BC2~7~2026-12-15~02-30-00~QM7~2-r3.bmp"}));
+              (std::vector<std::string>{"demo.vew~BC2~7~2026-12-15~02-30-00~QM7~2-2-r3.bmp"}));
 }
 
 } // namespace

@@ -79,9 +79,10 @@ void FillHive(KeyNode& root, const ProfileSettings& settings, const PeerPorts& p
     Set(root, kt4 + "MachineIO\\Sim", {{"AWAEnabled", "0"}});
     Set(root, kt4 + "Barcode", {{"Type", "dummy"}});
     Set(root, kt4 + "InspectionReports",
-        {{"active", 0u},
+        {{"active", 1u},
          {"configFile", zqx + "config\\InspectionReportsConfig.xml"},
-         {"logging", 0u}});
+         {"logging", 1u},
+         {"logFile", zqx + "log\\InspectionReports.log"}});
     Set(root, kt4 + "GUISettings", {{"UpdateErrorListDuringInspection", "True"}});
     Set(root, base + "SerialPorts",
         {{"COM" + std::to_string(kLightingPort), ports.lighting},
