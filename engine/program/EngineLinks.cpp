@@ -58,6 +58,7 @@
 #include "engine/program/OlderImageForEngine.h"
 #include "engine/program/OperatorQuestionsForAcquisition.h"
 #include "engine/program/PlateCalibrationForUnit.h"
+#include "engine/program/ReportLayoutForKt4.h"
 #include "engine/program/ResultsForBoardScan.h"
 #include "engine/program/ResultsForMachine.h"
 #include "engine/program/ResultsForOlderCode.h"
@@ -115,7 +116,7 @@ struct EngineLinkSet
     LightingForBoard lightingForBoard;
     OlderImageForEngine olderImage;
     LightingForFrameStore lightingForFrameStore;
-    ResultsStoreForFrame resultsStore;
+    ResultsServicesForFrame resultsServices;
     // The board results: published at each board's end by the board scan's
     // results (below), read by the older result seams through the last one.
     kyv::results::BoardResultPublisher& boardResults = engine_board_results();
@@ -189,7 +190,7 @@ struct EngineLinkSet
     LinkInstallation<FrameStoreLink> lightingForFrameStoreInstalled =
         install_frame_store_link(lightingForFrameStore);
     LinkInstallation<ResultsServiceFactory> resultsStoreInstalled =
-        install_results_service_factory(resultsStore);
+        install_results_service_factory(resultsServices);
     LinkInstallation<OverlayResultsLink> overlayResultsInstalled =
         install_overlay_results_link(overlayResults);
     LinkInstallation<LightModeLink> lightModeForAcquisitionInstalled =
@@ -246,6 +247,9 @@ struct EngineLinkSet
     LinkInstallation<ResultsLookupLink> resultsLookupInstalled =
         install_results_lookup_link(resultsLookup);
     LinkInstallation<ResultsLink> resultsForBoardInstalled = install_results_link(resultsForBoard);
+    ReportLayoutForKt4 reportLayout;
+    LinkInstallation<BoardLayoutWriterLink> reportLayoutInstalled =
+        install_board_layout_writer_link(reportLayout);
     LinkInstallation<CadPairLink> resultsLaneInstalled = install_cad_pair_link(resultsLane);
     LinkInstallation<ReportNumberLink> reportNumberInstalled =
         install_report_number_link(reportNumber);

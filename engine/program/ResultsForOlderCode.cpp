@@ -12,6 +12,7 @@
 #include "engine/results/legacy/endofboard/BoardCounters.h"
 #include "engine/results/legacy/endofboard/OlderResultsServices.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
+#include "engine/results/reports/ReportEntries.h"
 
 #include <algorithm>
 #include <climits>
@@ -88,6 +89,27 @@ bool ResultsForBoardCode::InsertBarcode(int slot, int position, const std::strin
 std::optional<int> ResultsForBoardCode::PlaceBarcodeData()
 {
     return place_barcode_data();
+}
+
+std::optional<bool> ResultsForBoardCode::IsBoardLayoutWriterActive()
+{
+    return ::IsBoardLayoutWriterActive();
+}
+
+std::optional<int> ResultsForBoardCode::FindBoardCadFile()
+{
+    find_board_cad_file();
+    return 0;
+}
+
+std::optional<int> ResultsForBoardCode::SetXMLCadFile(const std::string& boardFileName)
+{
+    return ::SetXMLCadFile(boardFileName);
+}
+
+void ResultsForBoardCode::SetReportBoardLayout(const std::string& cadName)
+{
+    report_set_board_layout(cadName);
 }
 
 int ResultsLaneForCadPair::CurrentLane()

@@ -27,6 +27,11 @@ public:
     std::optional<int> BarcodeSlotForLine(int line, int position) override;
     bool InsertBarcode(int slot, int position, const std::string& text) override;
     std::optional<int> PlaceBarcodeData() override;
+    // The inspection reports' board layouts.
+    std::optional<bool> IsBoardLayoutWriterActive() override;
+    std::optional<int> FindBoardCadFile() override;
+    std::optional<int> SetXMLCadFile(const std::string& boardFileName) override;
+    void SetReportBoardLayout(const std::string& cadName) override;
 };
 
 // The board's conveyor line is the lane of a dual-lane pair.

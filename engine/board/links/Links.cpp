@@ -123,6 +123,15 @@ std::optional<int> ResultsLink::FindBoardCadFile()
     KYV_NOT_AVAILABLE("find_board_cad_file");
     return std::nullopt;
 }
+std::optional<int> ResultsLink::SetXMLCadFile(const std::string& /*boardFileName*/)
+{
+    KYV_NOT_AVAILABLE("SetXMLCadFile");
+    return std::nullopt;
+}
+void ResultsLink::SetReportBoardLayout(const std::string& /*cadName*/)
+{
+    KYV_NOT_AVAILABLE("report_set_board_layout");
+}
 
 void InspectionRunLink::SleepSeconds(int seconds)
 {

@@ -54,6 +54,11 @@ struct ResultsLink
     // available until the results answer.
     virtual std::optional<bool> IsBoardLayoutWriterActive();
     virtual std::optional<int> FindBoardCadFile();
+    // 1 when an existing layout of that board file became the reports'
+    // layout file, 0 when the caller should write one.
+    virtual std::optional<int> SetXMLCadFile(const std::string& boardFileName);
+    // The board's CAD data was loaded: the reports name its layout file.
+    virtual void SetReportBoardLayout(const std::string& cadName);
 };
 
 ResultsLink& results_link();

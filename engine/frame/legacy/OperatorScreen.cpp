@@ -286,7 +286,7 @@ int check_and_load(char* name)
     if (!older_board_access().ViewGenerationQuiet())
         refresh_user_screen();
     host_link().SaveLotIdIfEnabled();
-    if (host_link().ReportWriterActive())
+    if (results_lookup_link().ReportWriterActive())
         older_board_access().UpdateCadRemakeFile();
     older_board_access().SetTopside(1);
     return regenerated;

@@ -72,7 +72,6 @@ struct HostLink
     }
     virtual std::optional<int> SendBoardType(const std::string& /*name*/) { return std::nullopt; }
     virtual std::optional<int> SaveLotIdIfEnabled() { return std::nullopt; }
-    virtual bool ReportWriterActive() { return false; }
 };
 
 struct ResultsLookupLink
@@ -82,6 +81,8 @@ struct ResultsLookupLink
     virtual int StoreCount() { return 0; }
     virtual std::optional<std::string> StoreName(int /*index*/) { return std::nullopt; }
     virtual int OlderComponentCount() { return 0; }
+    // Inspection reports are on (their writer exists and is active).
+    virtual bool ReportWriterActive() { return false; }
 };
 
 // The yes/no questions of the older console: by default the console input's

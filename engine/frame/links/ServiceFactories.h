@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+class BoardLayoutWriter;
 class CControl;
 class CFileBackup;
 class InspectionReportWriter;
@@ -47,11 +48,17 @@ struct ResultsServiceFactory
     {
         return {};
     }
-    // The inspection report writer, initialised (it stores its board-layout
-    // writer in the global information object itself).
+    // The inspection report writer, initialised; none when it cannot be
+    // initialised.
     virtual DevicePtr<InspectionReportWriter> MakeReportWriter(const std::string& /*configFile*/,
                                                                bool /*log*/,
                                                                const std::string& /*logFile*/)
+    {
+        return {};
+    }
+    // The board-layout writer the report writer made at its initialisation
+    // (none when its configuration is missing).
+    virtual DevicePtr<BoardLayoutWriter> TakeBoardLayoutWriter(InspectionReportWriter& /*writer*/)
     {
         return {};
     }

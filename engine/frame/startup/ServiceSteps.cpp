@@ -99,7 +99,11 @@ void CZQXFrame::InitialiseInspectionReports()
     {
         if (DevicePtr<InspectionReportWriter> writer = results_service_factory().MakeReportWriter(
                 settings.configFile, settings.log, settings.logFile))
+        {
+            globalInfo_->SetBoardLayoutWriter(
+                results_service_factory().TakeBoardLayoutWriter(*writer));
             globalInfo_->SetReportWriter(std::move(writer));
+        }
         else
             StartupInfo("Inspection reports not available in this build, skipped");
     }

@@ -12,6 +12,9 @@
 #include "engine/results/legacy/endofboard/OlderResultsServices.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/verdict/BoardLimits.h"
+#include "engine/results/reports/BoardLayoutWriter.h"
+#include "engine/results/reports/InspectionReportWriter.h"
+#include "engine/results/reports/ReportEntries.h"
 #include "platform/paths/Paths.h"
 
 #include <cstdlib>
@@ -53,7 +56,24 @@ int read_max_cad_rows()
     return read_max_cad_rows(MakeRootedPath("data\\config.txt"));
 }
 
-DevicePtr<ResultsStore> ResultsStoreForFrame::MakeResultsStore()
+DevicePtr<InspectionReportWriter>
+ResultsServicesForFrame::MakeReportWriter(const std::string& configFile, bool log,
+                                          const std::string& logFile)
+{
+    DevicePtr<InspectionReportWriter> writer =
+        MakeDevicePtr(new InspectionReportWriter(), DeleteDevice<InspectionReportWriter>);
+    if (!writer->Initialise({true, configFile, log, logFile}))
+        return {};
+    return writer;
+}
+
+DevicePtr<BoardLayoutWriter>
+ResultsServicesForFrame::TakeBoardLayoutWriter(InspectionReportWriter& writer)
+{
+    return writer.TakeLayoutWriter();
+}
+
+DevicePtr<ResultsStore> ResultsServicesForFrame::MakeResultsStore()
 {
     std::unique_ptr<ResultsStore> store = make_results_store(read_max_cad_rows());
     if (!store)
@@ -62,7 +82,7 @@ DevicePtr<ResultsStore> ResultsStoreForFrame::MakeResultsStore()
 }
 
 std::unique_ptr<CBaseBarcode>
-ResultsStoreForFrame::MakeSerialBarcode(const BarcodeReaderSettings& settings)
+ResultsServicesForFrame::MakeSerialBarcode(const BarcodeReaderSettings& settings)
 {
     return std::make_unique<CSerialBarcode>(settings);
 }
@@ -134,4 +154,9 @@ std::optional<std::string> ResultsLookupForFrame::StoreName(int index)
 int ResultsLookupForFrame::OlderComponentCount()
 {
     return get_current_result_row();
+}
+
+bool ResultsLookupForFrame::ReportWriterActive()
+{
+    return IsInspectionReportActive();
 }

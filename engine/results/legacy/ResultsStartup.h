@@ -16,14 +16,17 @@ int read_max_cad_rows();
 int read_max_cad_rows(const std::string& configFile);
 
 // What the results library makes for the frame's start-up: the results
-// store (logged and none when it cannot be configured). The other services
-// of the factory belong to the report and host-link code and stay "not
-// available" here.
-class ResultsStoreForFrame : public ResultsServiceFactory
+// store (logged and none when it cannot be configured) and the inspection
+// report writer with its board-layout writer. The host-link services stay
+// with their owner.
+class ResultsServicesForFrame : public ResultsServiceFactory
 {
 public:
     DevicePtr<ResultsStore> MakeResultsStore() override;
     std::unique_ptr<CBaseBarcode> MakeSerialBarcode(const BarcodeReaderSettings& settings) override;
+    DevicePtr<InspectionReportWriter> MakeReportWriter(const std::string& configFile, bool log,
+                                                       const std::string& logFile) override;
+    DevicePtr<BoardLayoutWriter> TakeBoardLayoutWriter(InspectionReportWriter& writer) override;
 };
 
 // What the older start-up and configuration reader call of the results
@@ -51,4 +54,5 @@ public:
     // Text 0 of committed record `index`; none outside.
     std::optional<std::string> StoreName(int index) override;
     int OlderComponentCount() override;
+    bool ReportWriterActive() override;
 };

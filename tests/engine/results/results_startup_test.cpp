@@ -37,7 +37,7 @@ TEST(ResultsStartup, TheCadRowLimitComesFromTheOlderConfigurationWithinItsRange)
 TEST(ResultsStartup, MakesTheEngineStoreForTheLimit)
 {
     kyv::testing::TempDrives drives;
-    ResultsStoreForFrame factory;
+    ResultsServicesForFrame factory;
     DevicePtr<ResultsStore> store = factory.MakeResultsStore();
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->BoardName(), "NoBoard");

@@ -11,6 +11,7 @@ the scan runs in real time."""
 import os
 import re
 import shlex
+import subprocess
 import time
 import unittest
 
@@ -35,6 +36,25 @@ DEFECTS = board(locations=12, seed=19, noise=0, defects=True)
 # along X, with the PAS records that take the shift back.
 SHIFT_X = 100
 SHIFTED = board(locations=12, seed=19, noise=0, defects=True, shift_x=SHIFT_X)
+
+
+def xmllint_accepts(path):
+    return subprocess.run(["xmllint", "--noout", path], capture_output=True).returncode == 0
+
+
+def wait_for_files(folder, pattern, count, limit=60):
+    """The names in `folder` matching `pattern` once at least `count` are
+    there and none is still being written (the report writer works on its
+    own thread after the board)."""
+    deadline = time.monotonic() + limit
+    while True:
+        names = sorted(n for n in (os.listdir(folder) if os.path.isdir(folder) else [])
+                       if re.match(pattern, n))
+        if len(names) >= count or time.monotonic() > deadline:
+            time.sleep(0.5)
+            return sorted(n for n in os.listdir(folder) if re.match(pattern, n)) \
+                if os.path.isdir(folder) else []
+        time.sleep(0.2)
 
 
 class EndToEnd(unittest.TestCase):
@@ -198,6 +218,44 @@ class EndToEnd(unittest.TestCase):
         with open(os.path.join(installation, "log", "errors.log")) as file:
             boards = [line.split() for line in file if line.startswith("B ")]
         self.assertEqual([words[1] for words in boards], [barcode, "BarCode0"], boards)
+
+    def test_inspection_reports_list_every_location_with_its_truth_bit(self):
+        files, truth = self.prepare(DEFECTS)
+        folder = os.path.join(machine.installation(), "reports")
+        with machine.EngineSession() as session:
+            # Automatic mode: the layout writer, which has written no layout
+            # yet, writes the board's.
+            reply = enginebus.busctl("SetInspectionMode", "ii", 1, 0)
+            self.assertEqual(reply[:2], ["i", "0"], reply)
+            self.inspect(session)
+            reports = wait_for_files(folder, r".*\.xml$", 1)
+        log = os.path.join(machine.installation(), "log", "InspectionReports.log")
+        self.assertTrue(reports, open(log).read() if os.path.exists(log) else "no writer's log")
+        layouts = os.listdir(os.path.join(folder, "BoardLayout"))
+        self.assertEqual(len(layouts), 1, layouts)
+        layout = os.path.join(folder, "BoardLayout", layouts[0])
+        self.assertTrue(xmllint_accepts(layout), layout)
+        with open(layout) as file:
+            text = file.read()
+        self.assertIn(f"<ElementCount>{len(truth)}</ElementCount>", text)
+
+        rows = {}
+        for name in reports:
+            path = os.path.join(folder, name)
+            self.assertTrue(xmllint_accepts(path), name)
+            with open(path) as file:
+                report = file.read()
+            self.assertIn("<ContentType>All0</ContentType>", report)
+            cad = re.search(r"<CadFile>(.*)</CadFile>", report).group(1)
+            self.assertEqual(re.split(r"[\\/]", cad)[-1], layouts[0])
+            for row in re.finditer(r'<C c0="([^"]*)".*?c10="(-?\d+)"', report):
+                self.assertNotIn(row.group(1), rows, "a location listed twice")
+                rows[row.group(1)] = int(row.group(2))
+        self.assertEqual(sorted(rows), sorted(truth))
+        wrong = [(name, rows[name], row["kind"]) for name, row in truth.items()
+                 if (row["kind"] == "clean") != (rows[name] == 0)
+                 or (row["kind"] != "clean" and not rows[name] & row["bit"])]
+        self.assertEqual(wrong, [], "report bits against the truth")
 
     def test_board_summary_counts_the_synthesised_devices(self):
         _, truth = self.prepare(CLEAN)

@@ -36,6 +36,15 @@ constexpr const char* kDriveParameters[] = {
 
 // The LQC410's start-up frames and current limits, and the rings' currents
 // of each light mode.
+// The inspection reports of every board, into the installation's "reports"
+// folder.
+constexpr const char* kInspectionReportsConfig = R"(<?xml version="1.0" ?>
+<InspectionReports>
+	<File RootFolder="c:\zqx\reports" Contents="All"/>
+	<MachineName>SimQM</MachineName>
+</InspectionReports>
+)";
+
 constexpr const char* kLqc410Initialisation = R"(<?xml version="1.0" ?>
 <LQC410Initialisation>
 	<ExposureTime>@0ET2000</ExposureTime>
@@ -122,6 +131,7 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
         {zqx / "data" / "mei" / "y.txt", DriveFile()},
         {zqx / "data" / "mei" / "z.txt", DriveFile()},
         {zqx / "config" / "logConfig.xml", siminstall::kLogConfig},
+        {zqx / "config" / "InspectionReportsConfig.xml", kInspectionReportsConfig},
     };
     for (const auto& [file, text] : files)
         if (!Write(file, text, error))

@@ -93,9 +93,10 @@ void FillHive(KeyNode& root, const ProfileSettings& settings, const PeerPorts& p
              {"LogEnabled", 0u}});
     }
     Set(root, kt4 + "InspectionReports",
-        {{"active", 0u},
+        {{"active", 1u},
          {"configFile", zqx + "config\\InspectionReportsConfig.xml"},
-         {"logging", 0u}});
+         {"logging", 1u},
+         {"logFile", zqx + "log\\InspectionReports.log"}});
     Set(root, kt4 + "GUISettings", {{"UpdateErrorListDuringInspection", "True"}});
     Set(root, base + "SerialPorts",
         {{"COM" + std::to_string(kLightingPort), ports.lighting},

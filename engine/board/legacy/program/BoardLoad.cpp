@@ -310,8 +310,8 @@ int cad_init()
     }
     const int loaded = load_all_data(0, 1, nullptr);
     KYV_FEATURE_OFF("cad_init", kCategory, "CpK parameters");
-    if (host_link().ReportWriterActive())
-        KYV_FEATURE_OFF("cad_init", kCategory, "report writer's board layout");
+    if (results_lookup_link().ReportWriterActive())
+        results_link().SetReportBoardLayout(get_view_file_name());
     LogMessage("cad_init", "general", LOG_LEVEL_GENERAL, LOG_EXITING, nullptr);
     return loaded;
 }

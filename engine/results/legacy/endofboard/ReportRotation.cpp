@@ -12,6 +12,7 @@
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
 #include "engine/results/links/OlderInspectionLink.h"
+#include "engine/results/reports/ReportEntries.h"
 
 #include <algorithm>
 
@@ -90,6 +91,7 @@ void write_blank_rep_file()
             ++s.numbering.counter;
             s.numbering.blankReportPending = true;
         });
+    start_inspection_report();
 }
 
 bool is_blank_rep_file_pending()

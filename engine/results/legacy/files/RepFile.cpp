@@ -26,6 +26,8 @@
 #include "engine/results/legacy/numbering/ReportNumbering.h"
 #include "engine/results/links/OlderInspectionLink.h"
 #include "engine/results/links/ResultsUnitLink.h"
+#include "engine/results/reports/QueuedRepFile.h"
+#include "engine/results/reports/ReportEntries.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 
@@ -241,11 +243,6 @@ int save_offset_report(const std::string& path, const char* mode, int count)
     files.main = !planes && !allOfType;
     files.twoD = older_inspection_link().PasteReport2D();
     files.developer = unit.DeveloperCopyActive();
-    if (absolute)
-    {
-        static std::atomic<bool> logged{false};
-        LogNotAvailableOnce(logged, "save_offset_report", "the report in absolute units is");
-    }
     log_training_status(path, report);
 
     const RepHeaderValues header = CurrentRepHeader();
@@ -270,9 +267,18 @@ int save_offset_report(const std::string& path, const char* mode, int count)
         records.resize(static_cast<std::size_t>(count));
     AppendLocationLines(files, records, planes, allOfType, unit.DefectPriorityApplied());
 
+    const std::string barcodeLines = PanelBarcodeLines();
+    if (absolute)
+    {
+        // Written here, in the order the reports were made (one a call).
+        const QueuedRepFile queued(path, RepHeaderLine(header, false), barcodeLines, records);
+        if (!queued.Write())
+            LogMessage("save_offset_report", "results", LOG_LEVEL_GENERAL, LOG_NEITHER,
+                       "the report %s in absolute units was not written", path.c_str());
+    }
     if (files.main)
     {
-        files.mainText += PanelBarcodeLines();
+        files.mainText += barcodeLines;
         if (mode != nullptr && mode[0] == 'a')
             files.mainText += "\n\n";
         if (!WriteReport(path, mode, files.mainText))
@@ -289,6 +295,7 @@ int save_offset_report(const std::string& path, const char* mode, int count)
     if (files.developer)
         WriteWholeFile(MakeRootedPath("rep\\developer\\") + FormatText("zqx%03d.rep", report),
                        files.developerText);
+    start_inspection_report();
     return static_cast<int>(records.size());
 }
 
