@@ -45,6 +45,7 @@
 #include "engine/paste/intensity/IntensityForLighting.h"
 #include "engine/program/CalibrationFilesForReadyControl.h"
 #include "engine/program/CalibrationWindowForFrameStore.h"
+#include "engine/program/EngineEventsForIkt4.h"
 #include "engine/program/HeightCalibrationForAcquisition.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
 #include "engine/program/LightingForAcquisition.h"
@@ -238,6 +239,9 @@ struct EngineLinkSet
     // The IKT4 object's links.
     GuiDisplayForOverlay guiDisplay;
     LinkInstallation<GuiDisplayLink> guiDisplayInstalled = install_gui_display_link(guiDisplay);
+    EngineEventsForIkt4 engineEvents;
+    LinkInstallation<EngineEventLink> engineEventsInstalled =
+        install_engine_event_link(engineEvents);
 };
 
 std::optional<EngineLinkSet>& TheLinks()

@@ -2,6 +2,7 @@
 
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/machineio/opto22/Opto22Functions.h"
+#include "engine/machineio/wrappers/MachineIOWrappers.h"
 #include "engine/results/legacy/barcodes/PanelTallies.h"
 #include "engine/results/legacy/endofboard/BoardCounters.h"
 #include "engine/results/legacy/endofboard/EndOfBoard.h"
@@ -41,4 +42,9 @@ void BoardRequestsForEngine::SetResultsDump(bool on)
 bool MachineForResults::AutoRunInputOn()
 {
     return opto_runningonauto() != 0;
+}
+
+bool MachineForResults::BoardInspectedNormally()
+{
+    return board_inspected_normally();
 }

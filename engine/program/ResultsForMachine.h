@@ -39,4 +39,5 @@ class MachineForResults : public ResultsMachineLink
 {
 public:
     bool AutoRunInputOn() override;
+    bool BoardInspectedNormally() override;
 };

@@ -7,6 +7,7 @@
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
+#include "engine/results/events/EventActions.h"
 #include "engine/results/legacy/barcodes/BarcodeHistoryEntries.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/endofboard/BoardCounters.h"
@@ -114,6 +115,11 @@ std::optional<std::string> FiducialRunForEngine::HostBoardBarcode()
 int ControlServicesForEngine::CurrentResultRow()
 {
     return get_current_result_row();
+}
+
+int ControlServicesForEngine::SendEngineEvent(int code)
+{
+    return send_engine_event(code);
 }
 
 bool FiducialRunForEngine::IntensityCalibrationActive()

@@ -57,4 +57,6 @@ class ControlServicesForEngine : public ControlServicesLink
 {
 public:
     int CurrentResultRow() override;
+    // The configured event actions (action on failure, the barcode reader).
+    int SendEngineEvent(int code) override;
 };

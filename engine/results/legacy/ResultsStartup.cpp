@@ -3,6 +3,7 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
+#include "engine/results/events/EventActions.h"
 #include "engine/results/legacy/StoreEntries.h"
 #include "engine/results/legacy/barcodes/BarcodeHistoryEntries.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
@@ -57,6 +58,19 @@ DevicePtr<ResultsStore> ResultsStoreForFrame::MakeResultsStore()
     if (!store)
         return {};
     return MakeDevicePtr(store.release(), DeleteDevice<ResultsStore>);
+}
+
+std::unique_ptr<CEventProcessor> ResultsStoreForFrame::MakeEventProcessor()
+{
+    return std::make_unique<CEventActions>();
+}
+
+bool ResultsStoreForFrame::LoadEventProcessor(CEventProcessor& processor, CControl* control,
+                                              const std::string& configFile, bool log,
+                                              const std::string& logFile)
+{
+    auto* actions = dynamic_cast<CEventActions*>(&processor);
+    return actions != nullptr && actions->Load(control, configFile, log, logFile);
 }
 
 int ResultsStartupForFrame::InitResultsBuffers()
