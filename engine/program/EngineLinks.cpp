@@ -45,7 +45,6 @@
 #include "engine/paste/intensity/IntensityForLighting.h"
 #include "engine/program/CalibrationFilesForReadyControl.h"
 #include "engine/program/CalibrationWindowForFrameStore.h"
-#include "engine/program/EngineEventsForIkt4.h"
 #include "engine/program/HeightCalibrationForAcquisition.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
 #include "engine/program/LightingForAcquisition.h"
@@ -53,6 +52,7 @@
 #include "engine/program/OlderImageForEngine.h"
 #include "engine/program/OperatorQuestionsForAcquisition.h"
 #include "engine/program/ResultsForBoardScan.h"
+#include "engine/program/ResultsForIkt4.h"
 #include "engine/program/ResultsForMachine.h"
 #include "engine/program/ResultsForOlderCode.h"
 #include "engine/program/U500ForAcquisition.h"
@@ -242,6 +242,8 @@ struct EngineLinkSet
     EngineEventsForIkt4 engineEvents;
     LinkInstallation<EngineEventLink> engineEventsInstalled =
         install_engine_event_link(engineEvents);
+    DualFilesForIkt4 dualFiles;
+    LinkInstallation<DualFilesLink> dualFilesInstalled = install_dual_files_link(dualFiles);
 };
 
 std::optional<EngineLinkSet>& TheLinks()

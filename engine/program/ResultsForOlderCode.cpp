@@ -7,6 +7,7 @@
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
+#include "engine/results/dualfiles/DualFiles.h"
 #include "engine/results/events/EventActions.h"
 #include "engine/results/legacy/barcodes/BarcodeHistoryEntries.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
@@ -125,4 +126,24 @@ int ControlServicesForEngine::SendEngineEvent(int code)
 bool FiducialRunForEngine::IntensityCalibrationActive()
 {
     return get_intensity_value() != 0;
+}
+
+const char* ResultsForBoardCode::PartnerBoard(const char* board)
+{
+    return GetPartnerBoardIF(board);
+}
+
+std::optional<int> ResultsForBoardCode::CurrentTriggerMode()
+{
+    return GetCurrentTriggerModeIF();
+}
+
+std::optional<int> ResultsForBoardCode::BlockSkipsCount()
+{
+    return GetBlockSkipsCountIF();
+}
+
+void ResultsForBoardCode::SelectDualFilePair(const char* viewFile)
+{
+    SetCurrentBoardInfoIF(viewFile);
 }

@@ -27,6 +27,10 @@ public:
     std::optional<int> BarcodeSlotForLine(int line, int position) override;
     bool InsertBarcode(int slot, int position, const std::string& text) override;
     std::optional<int> PlaceBarcodeData() override;
+    const char* PartnerBoard(const char* board) override;
+    std::optional<int> CurrentTriggerMode() override;
+    std::optional<int> BlockSkipsCount() override;
+    void SelectDualFilePair(const char* viewFile) override;
 };
 
 // The board's conveyor line is the lane of a dual-lane pair.

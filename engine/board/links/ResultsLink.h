@@ -54,6 +54,14 @@ struct ResultsLink
     // available until the results answer.
     virtual std::optional<bool> IsBoardLayoutWriterActive();
     virtual std::optional<int> FindBoardCadFile();
+    // The dual-lane pair of the loaded board program: the partner of a board
+    // (or the one fixed "no partner" text, compared by address), the pair's
+    // trigger mode and block-skips count (at least 1), and the selection of
+    // the pair by a view file name. Null / none until the results answer.
+    virtual const char* PartnerBoard(const char* /*board*/) { return nullptr; }
+    virtual std::optional<int> CurrentTriggerMode() { return std::nullopt; }
+    virtual std::optional<int> BlockSkipsCount() { return std::nullopt; }
+    virtual void SelectDualFilePair(const char* /*viewFile*/) {}
 };
 
 ResultsLink& results_link();

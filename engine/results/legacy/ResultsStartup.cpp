@@ -3,6 +3,7 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
+#include "engine/results/dualfiles/DualFiles.h"
 #include "engine/results/events/EventActions.h"
 #include "engine/results/legacy/StoreEntries.h"
 #include "engine/results/legacy/barcodes/BarcodeHistoryEntries.h"
@@ -71,6 +72,11 @@ bool ResultsStoreForFrame::LoadEventProcessor(CEventProcessor& processor, CContr
 {
     auto* actions = dynamic_cast<CEventActions*>(&processor);
     return actions != nullptr && actions->Load(control, configFile, log, logFile);
+}
+
+void ResultsStoreForFrame::DeleteDualFiles()
+{
+    ::DeleteDualFiles();
 }
 
 int ResultsStartupForFrame::InitResultsBuffers()

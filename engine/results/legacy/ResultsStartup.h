@@ -16,9 +16,9 @@ int read_max_cad_rows();
 int read_max_cad_rows(const std::string& configFile);
 
 // What the results library makes for the frame's start-up: the results
-// store (logged and none when it cannot be configured) and the event
-// actions. The other services of the factory belong to the report and
-// host-link code and stay "not available" here.
+// store (logged and none when it cannot be configured), the event actions
+// and the end of the dual-lane pair list. The other services of the factory belong to the report
+// and host-link code and stay "not available" here.
 class ResultsStoreForFrame : public ResultsServiceFactory
 {
 public:
@@ -27,6 +27,7 @@ public:
     bool LoadEventProcessor(CEventProcessor& processor, CControl* control,
                             const std::string& configFile, bool log,
                             const std::string& logFile) override;
+    void DeleteDualFiles() override;
 };
 
 // What the older start-up and configuration reader call of the results
