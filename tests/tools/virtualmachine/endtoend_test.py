@@ -34,6 +34,24 @@ SHIFT_X = 100
 SHIFTED = board(locations=12, seed=19, noise=0, defects=True, shift_x=SHIFT_X)
 
 
+# The event actions of the event-action road: InspectionStarted asks Yes or
+# No and No aborts; BoardFail runs a script with the fail count and barcode.
+EVENT_ACTIONS = """<?xml version="1.0"?>
+<Comm>
+  <Event name="InspectionStarted"><Action>
+    <MessageBox type="Synch" buttons="YesNo" style="Question">
+      <Message><Literal>Inspect this board?</Literal></Message>
+      <Response name="No"><Action><AbortInspection/></Action></Response>
+    </MessageBox></Action></Event>
+  <Event name="BoardFail"><Action>
+    <Script type="Synch" exe="sh" timeout="20000">
+      <Message><Literal>{stub} fails </Literal><Special>FailCount</Special>
+        <Literal> "</Literal><Special>Barcode</Special><Literal>"</Literal></Message>
+    </Script></Action></Event>
+</Comm>
+"""
+
+
 class EndToEnd(unittest.TestCase):
     def setUp(self):
         self.programs = os.environ["VESKOR_PROGRAM"], os.environ["BOARDSYNTH_PROGRAM"]
@@ -182,6 +200,42 @@ class EndToEnd(unittest.TestCase):
         line = (f"Board type {BOARD}.vew contains {len(truth)} devices, "
                 f"of which {len(truth)} are inspected")
         self.assertIn(line, text)
+
+    def test_event_actions_ask_abort_and_run_a_script(self):
+        """InspectionStarted asks the operator (No aborts the board) and
+        BoardFail runs a script with the fail count and the barcode."""
+        _, truth = self.prepare(DEFECTS)
+        installation = machine.installation()
+        record = os.path.join(installation, "log", "event_script.txt")
+        stub = os.path.join(installation, "event_script.sh")
+        with open(stub, "w") as file:
+            file.write(f'#!/bin/sh\nfor a in "$@"; do printf "%s\\n" "$a"; done > "{record}"\n')
+        os.makedirs(os.path.join(installation, "config"), exist_ok=True)
+        with open(os.path.join(installation, "config", "commConfig.xml"), "w") as file:
+            file.write(EVENT_ACTIONS.format(stub=stub))
+        report = os.path.join(installation, "rep", "zqx001.rep")
+        with machine.EngineSession() as session:
+            monitor = session.monitor
+            enginebus.busctl("SetMessagePipeAsActive")
+            for answer in (3, 4):  # No, then Yes
+                mark = monitor.mark()
+                request = enginebus.start_board()
+                question = monitor.wait_for(mark, "EvGeneralMessage", lambda a: True, 120,
+                                            "the operator's question")
+                self.assertIn("Inspect this board?", question)
+                enginebus.busctl("MessagePipeResponse", "i", answer)
+                enginebus.wait_request_end(monitor, mark, request)
+                enginebus.wait_until_idle()
+                if answer == 3:
+                    self.assertFalse(os.path.exists(report), "an aborted board wrote its report")
+                    self.assertFalse(os.path.exists(record), "an aborted board failed")
+                    self.assertEqual(monitor.since(mark, "EvComponentFail"), [])
+        self.assertTrue(os.path.exists(report), "the second board wrote no report")
+        with open(record) as file:
+            arguments = file.read().splitlines()
+        defects = sum(1 for row in truth.values() if row["kind"] != "clean")
+        self.assertEqual(arguments[:2], ["fails", str(defects)], arguments)
+        self.assertEqual(len(arguments), 3, arguments)
 
     def stage(self, method, *arguments):
         """An IStage method that must answer S_OK; its outputs."""
