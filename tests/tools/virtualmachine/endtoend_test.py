@@ -43,6 +43,9 @@ EVENT_ACTIONS = """<?xml version="1.0"?>
       <Message><Literal>Inspect this board?</Literal></Message>
       <Response name="No"><Action><AbortInspection/></Action></Response>
     </MessageBox></Action></Event>
+  <Event name="StartUp">{mark_start}</Event>
+  <Event name="VbActive">{mark_active}</Event>
+  <Event name="ShutDown">{mark_end}</Event>
   <Event name="BoardFail"><Action>
     <Script type="Synch" exe="sh" timeout="20000">
       <Message><Literal>{stub} fails </Literal><Special>FailCount</Special>
@@ -50,6 +53,10 @@ EVENT_ACTIONS = """<?xml version="1.0"?>
     </Script></Action></Event>
 </Comm>
 """
+# An action that appends the event's name to a file (no shell on the
+# engine's side: the program is sh with its arguments).
+MARK_ACTION = """<Action><Script type="Synch" exe="sh" timeout="20000"><Message>
+  <Literal>-c "echo $0 >> {marks}" {name}</Literal></Message></Script></Action>"""
 
 
 class EndToEnd(unittest.TestCase):
@@ -207,15 +214,20 @@ class EndToEnd(unittest.TestCase):
         _, truth = self.prepare(DEFECTS)
         installation = machine.installation()
         record = os.path.join(installation, "log", "event_script.txt")
+        marks = os.path.join(installation, "log", "event_marks.txt")
         stub = os.path.join(installation, "event_script.sh")
         with open(stub, "w") as file:
             file.write(f'#!/bin/sh\nfor a in "$@"; do printf "%s\\n" "$a"; done > "{record}"\n')
         os.makedirs(os.path.join(installation, "config"), exist_ok=True)
         with open(os.path.join(installation, "config", "commConfig.xml"), "w") as file:
-            file.write(EVENT_ACTIONS.format(stub=stub))
+            file.write(EVENT_ACTIONS.format(stub=stub, **{
+                key: MARK_ACTION.format(marks=marks, name=name) for key, name in
+                (("mark_start", "StartUp"), ("mark_active", "VbActive"),
+                 ("mark_end", "ShutDown"))}))
         report = os.path.join(installation, "rep", "zqx001.rep")
         with machine.EngineSession() as session:
             monitor = session.monitor
+            enginebus.busctl("SetMessagePipeAsActive")
             enginebus.busctl("SetMessagePipeAsActive")
             for answer in (3, 4):  # No, then Yes
                 mark = monitor.mark()
@@ -236,6 +248,9 @@ class EndToEnd(unittest.TestCase):
         defects = sum(1 for row in truth.values() if row["kind"] != "clean")
         self.assertEqual(arguments[:2], ["fails", str(defects)], arguments)
         self.assertEqual(len(arguments), 3, arguments)
+        # The frame's start and end, and the pipe made active once.
+        with open(marks) as file:
+            self.assertEqual(file.read().split(), ["StartUp", "VbActive", "ShutDown"])
 
     def stage(self, method, *arguments):
         """An IStage method that must answer S_OK; its outputs."""
