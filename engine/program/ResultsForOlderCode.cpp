@@ -14,6 +14,7 @@
 #include "engine/results/legacy/endofboard/BoardCounters.h"
 #include "engine/results/legacy/endofboard/OlderResultsServices.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
+#include "engine/results/legacy/views/ViewBoxBuffer.h"
 
 #include <algorithm>
 #include <climits>
@@ -146,4 +147,9 @@ std::optional<int> ResultsForBoardCode::BlockSkipsCount()
 void ResultsForBoardCode::SelectDualFilePair(const char* viewFile)
 {
     SetCurrentBoardInfoIF(viewFile);
+}
+
+void ResultsForBoardCode::InitViewBoxBuffer()
+{
+    vbc_init();
 }

@@ -31,6 +31,7 @@ public:
     std::optional<int> CurrentTriggerMode() override;
     std::optional<int> BlockSkipsCount() override;
     void SelectDualFilePair(const char* viewFile) override;
+    void InitViewBoxBuffer() override;
 };
 
 // The board's conveyor line is the lane of a dual-lane pair.

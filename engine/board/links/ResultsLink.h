@@ -62,6 +62,8 @@ struct ResultsLink
     virtual std::optional<int> CurrentTriggerMode() { return std::nullopt; }
     virtual std::optional<int> BlockSkipsCount() { return std::nullopt; }
     virtual void SelectDualFilePair(const char* /*viewFile*/) {}
+    // The view-box work buffer, emptied when the board data are loaded.
+    virtual void InitViewBoxBuffer() {}
 };
 
 ResultsLink& results_link();
