@@ -5,8 +5,11 @@
 #include "engine/results/ResultsStore.h"
 #include "engine/results/legacy/StoreEntries.h"
 #include "engine/results/legacy/module/RecordFields.h"
+#include "engine/results/legacy/verdict/BoardLimits.h"
 #include "engine/results/legacy/views/PositionInView.h"
+#include "engine/results/legacy/views/Reinspection.h"
 #include "engine/results/legacy/views/ViewBoxBuffer.h"
+#include "engine/results/links/OlderInspectionLink.h"
 #include "platform/paths/Paths.h"
 #include "support/TempDrives.h"
 
@@ -107,6 +110,47 @@ TEST(ViewBoxBuffer, InitEmptiesTheBuffer)
 {
     vbc_init();
     EXPECT_EQ(view_box_buffer_count(), 0);
+}
+
+// Records what the older inspection was asked, and the message level it saw.
+struct ReinspectingInspection : OlderInspectionLink
+{
+    int MessageLevelNow()
+    {
+        int level = 0, logging = 0, errors = 0;
+        get_board_options(&level, &logging, &errors);
+        return level;
+    }
+    void InspectCurrentComponent() override
+    {
+        calls += "component@" + std::to_string(MessageLevelNow());
+    }
+    void InspectCurrentBox() override { calls += "box@" + std::to_string(MessageLevelNow()); }
+    std::optional<std::pair<int, int>> FirstErrorBox() override { return std::pair{12, 34}; }
+    void CentreDisplayOn(int x, int y) override
+    {
+        calls += " centre " + std::to_string(x) + "," + std::to_string(y);
+    }
+    int LocateTwoFiducials() override { return located; }
+    int FiducialCorrelationThreshold() override { return 700; }
+    int ScanViews() override { return 5; }
+    std::string calls;
+    int located = 800;
+};
+
+TEST(Reinspection, HoldsTheMessageLevelAtZeroAndRestoresIt)
+{
+    ReinspectingInspection older;
+    LinkInstallation<OlderInspectionLink> installed = install_older_inspection_link(older);
+    set_board_options(3, 1, 30);
+    reinspect_current_component(true);
+    reinspect_current_component(false);
+    EXPECT_EQ(older.calls, "component@0 centre 12,34box@0 centre 12,34");
+    EXPECT_EQ(older.MessageLevelNow(), 3);
+
+    EXPECT_EQ(rr_inspection_pass(), 5);
+    older.located = 699;
+    EXPECT_EQ(rr_inspection_pass(), -1);
 }
 
 } // namespace
