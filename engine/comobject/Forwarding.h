@@ -4,6 +4,7 @@
 // four parallel lists of the dual-lane pairings.
 
 #include "Veskor/VeskorTypes.h"
+#include "engine/results/dualfiles/DualFileRecord.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,15 +18,6 @@ struct AlgorithmValue
     std::int32_t value = 0; // for kyvBoolean only the low byte counts (1 true)
     std::string text;       // for kyvString
     std::int32_t index = 0; // the parameter's position in its algorithm
-};
-
-// One dual-lane board-file pairing.
-struct DualFileRecord
-{
-    std::string firstFile;
-    std::string secondFile;
-    std::int32_t triggerMode = 0; // TriggerMode bits
-    std::int32_t blockSkipCount = 0;
 };
 
 // An algorithm and one of its parameters as the engine describes them.

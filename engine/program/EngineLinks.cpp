@@ -60,6 +60,7 @@
 #include "engine/program/PlateCalibrationForUnit.h"
 #include "engine/program/ReportLayoutForKt4.h"
 #include "engine/program/ResultsForBoardScan.h"
+#include "engine/program/ResultsForIkt4.h"
 #include "engine/program/ResultsForMachine.h"
 #include "engine/program/ResultsForOlderCode.h"
 #include "engine/program/U500ForAcquisition.h"
@@ -271,6 +272,11 @@ struct EngineLinkSet
     // The IKT4 object's links.
     GuiDisplayForOverlay guiDisplay;
     LinkInstallation<GuiDisplayLink> guiDisplayInstalled = install_gui_display_link(guiDisplay);
+    EngineEventsForIkt4 engineEvents;
+    LinkInstallation<EngineEventLink> engineEventsInstalled =
+        install_engine_event_link(engineEvents);
+    DualFilesForIkt4 dualFiles;
+    LinkInstallation<DualFilesLink> dualFilesInstalled = install_dual_files_link(dualFiles);
 };
 
 std::optional<EngineLinkSet>& TheLinks()

@@ -5,6 +5,7 @@
 #include "engine/inspection/InspectionUnitAccess.h"
 #include "engine/inspection/unit/InspectionUnit.h"
 #include "engine/results/board/BoardResultPublisher.h"
+#include "engine/results/events/EventActions.h"
 #include "engine/results/legacy/BoardResultsBuffer.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/endofboard/BoardCounters.h"
@@ -19,6 +20,11 @@ using kyv::results::ResultsModuleState;
 std::optional<std::string> ResultsForBoardScan::CurrentBarcode()
 {
     return services_.module.With([](ResultsModuleState& s) { return s.barcodes.current; });
+}
+
+std::optional<int> ResultsForBoardScan::EventHasOccurred(int event)
+{
+    return send_engine_event(event);
 }
 
 void ResultsForBoardScan::MarkBoardBad()

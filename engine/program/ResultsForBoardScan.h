@@ -36,6 +36,8 @@ public:
     explicit ResultsForBoardScan(BoardScanResultsServices services) : services_(services) {}
 
     std::optional<std::string> CurrentBarcode() override;
+    // The configured event actions' answer.
+    std::optional<int> EventHasOccurred(int event) override;
     void MarkBoardBad() override;
     int CheckAutoplimbBarcodes() override;
     void LoadCriticalErrors() override;

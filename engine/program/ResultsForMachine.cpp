@@ -74,3 +74,8 @@ bool BarcodeMachineForReader::InitialiseBarcodeTriggeredAWA()
 {
     return ::InitialiseBarcodeTriggeredAWA();
 }
+
+bool MachineForResults::BoardInspectedNormally()
+{
+    return board_inspected_normally();
+}

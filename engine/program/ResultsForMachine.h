@@ -40,6 +40,7 @@ class MachineForResults : public ResultsMachineLink
 {
 public:
     bool AutoRunInputOn() override;
+    bool BoardInspectedNormally() override;
 };
 
 // The serial barcode reader's machine I/O: output 27, the good-barcode

@@ -7,12 +7,15 @@
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
+#include "engine/results/dualfiles/DualFiles.h"
+#include "engine/results/events/EventActions.h"
 #include "engine/results/legacy/barcodes/BarcodeHistoryEntries.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/endofboard/BoardCounters.h"
 #include "engine/results/legacy/endofboard/OlderResultsServices.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
 #include "engine/results/reports/ReportEntries.h"
+#include "engine/results/legacy/views/ViewBoxBuffer.h"
 
 #include <algorithm>
 #include <climits>
@@ -138,7 +141,37 @@ int ControlServicesForEngine::CurrentResultRow()
     return get_current_result_row();
 }
 
+int ControlServicesForEngine::SendEngineEvent(int code)
+{
+    return send_engine_event(code);
+}
+
 bool FiducialRunForEngine::IntensityCalibrationActive()
 {
     return get_intensity_value() != 0;
+}
+
+const char* ResultsForBoardCode::PartnerBoard(const char* board)
+{
+    return GetPartnerBoardIF(board);
+}
+
+std::optional<int> ResultsForBoardCode::CurrentTriggerMode()
+{
+    return GetCurrentTriggerModeIF();
+}
+
+std::optional<int> ResultsForBoardCode::BlockSkipsCount()
+{
+    return GetBlockSkipsCountIF();
+}
+
+void ResultsForBoardCode::SelectDualFilePair(const char* viewFile)
+{
+    SetCurrentBoardInfoIF(viewFile);
+}
+
+void ResultsForBoardCode::InitViewBoxBuffer()
+{
+    vbc_init();
 }

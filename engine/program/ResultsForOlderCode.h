@@ -32,6 +32,11 @@ public:
     std::optional<int> FindBoardCadFile() override;
     std::optional<int> SetXMLCadFile(const std::string& boardFileName) override;
     void SetReportBoardLayout(const std::string& cadName) override;
+    const char* PartnerBoard(const char* board) override;
+    std::optional<int> CurrentTriggerMode() override;
+    std::optional<int> BlockSkipsCount() override;
+    void SelectDualFilePair(const char* viewFile) override;
+    void InitViewBoxBuffer() override;
 };
 
 // The board's conveyor line is the lane of a dual-lane pair.
@@ -62,4 +67,6 @@ class ControlServicesForEngine : public ControlServicesLink
 {
 public:
     int CurrentResultRow() override;
+    // The configured event actions (action on failure, the barcode reader).
+    int SendEngineEvent(int code) override;
 };

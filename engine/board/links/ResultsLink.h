@@ -59,6 +59,16 @@ struct ResultsLink
     virtual std::optional<int> SetXMLCadFile(const std::string& boardFileName);
     // The board's CAD data was loaded: the reports name its layout file.
     virtual void SetReportBoardLayout(const std::string& cadName);
+    // The dual-lane pair of the loaded board program: the partner of a board
+    // (or the one fixed "no partner" text, compared by address), the pair's
+    // trigger mode and block-skips count (at least 1), and the selection of
+    // the pair by a view file name. Null / none until the results answer.
+    virtual const char* PartnerBoard(const char* /*board*/) { return nullptr; }
+    virtual std::optional<int> CurrentTriggerMode() { return std::nullopt; }
+    virtual std::optional<int> BlockSkipsCount() { return std::nullopt; }
+    virtual void SelectDualFilePair(const char* /*viewFile*/) {}
+    // The view-box work buffer, emptied when the board data are loaded.
+    virtual void InitViewBoxBuffer() {}
 };
 
 ResultsLink& results_link();

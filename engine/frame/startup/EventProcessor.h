@@ -1,7 +1,8 @@
 #pragma once
 // The host event processor: runs the actions configured for engine events
 // (the results subsystem's event actions implement it). The frame passes it
-// the start-up and shut-down events.
+// the start-up and shut-down events; the board inspection, the barcode
+// reader, action on failure and the bus raise the others.
 
 class CEventProcessor
 {
@@ -10,5 +11,7 @@ public:
     static constexpr int kShutDown = 256;
 
     virtual ~CEventProcessor() = default;
-    virtual void ProcessEvent(int code) = 0;
+    // Runs the actions of the event; bit 0 of the answer asks the board
+    // inspection to abort.
+    virtual int ProcessEvent(int code) = 0;
 };

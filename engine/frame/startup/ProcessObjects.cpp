@@ -5,6 +5,7 @@
 #include "engine/frame/links/DeviceFactories.h"
 #include "engine/frame/startup/GlobalInfo.h"
 
+#include <mutex>
 #include <utility>
 
 std::string theMachineType;
@@ -12,7 +13,8 @@ std::string theMachineType;
 namespace
 {
 
-std::unique_ptr<CEventProcessor> theEventProcessor;
+std::mutex theEventProcessorMutex;
+std::shared_ptr<CEventProcessor> theEventProcessor;
 DevicePtr<LightingController_IO> theLightingControllerIO;
 DevicePtr<ResultsStore> theResultsStore;
 
@@ -24,12 +26,24 @@ constexpr int kStopBoardsLoadingOutput = 28;
 
 CEventProcessor* TheEventProcessor()
 {
+    std::lock_guard<std::mutex> lock(theEventProcessorMutex);
     return theEventProcessor.get();
+}
+
+std::shared_ptr<CEventProcessor> SharedEventProcessor()
+{
+    std::lock_guard<std::mutex> lock(theEventProcessorMutex);
+    return theEventProcessor;
 }
 
 void SetEventProcessor(std::unique_ptr<CEventProcessor> processor)
 {
-    theEventProcessor = std::move(processor);
+    std::shared_ptr<CEventProcessor> previous;
+    {
+        std::lock_guard<std::mutex> lock(theEventProcessorMutex);
+        previous = std::exchange(theEventProcessor, std::move(processor));
+    }
+    // The old processor goes outside the lock, once its last caller is done.
 }
 
 LightingController_IO* TheLightingControllerIO()

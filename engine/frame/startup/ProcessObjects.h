@@ -18,6 +18,9 @@ class ResultsStore;
 extern std::string theMachineType;
 
 CEventProcessor* TheEventProcessor();
+// The processor held for the caller: a thread that raises an event keeps it
+// alive while the frame's release lets it go.
+std::shared_ptr<CEventProcessor> SharedEventProcessor();
 void SetEventProcessor(std::unique_ptr<CEventProcessor> processor);
 LightingController_IO* TheLightingControllerIO();
 void SetLightingControllerIO(DevicePtr<LightingController_IO> controller);

@@ -35,15 +35,6 @@ int NiceIncrement(int priorityClass)
     }
 }
 
-// The program to start: a Windows-style path becomes the Linux path; a bare
-// name is looked for in PATH.
-std::string ProgramPath(const std::string& program)
-{
-    if (program.find_first_of("\\/:") == std::string::npos)
-        return program;
-    return kyv::paths::ToNative(program).string();
-}
-
 struct LocalNow
 {
     std::tm fields{};
@@ -113,11 +104,18 @@ void TerminateProcessById(int processId)
     kyv::process::Terminate(processId);
 }
 
+std::string HostProgramPath(const std::string& program)
+{
+    if (program.find_first_of("\\/:") == std::string::npos)
+        return program;
+    return kyv::paths::ToNative(program).string();
+}
+
 int RunProcess(const std::string& program, const std::string& arguments, bool wait, int timeoutMs,
                int priorityClass, bool /*show*/)
 {
     kyv::process::SpawnRequest request;
-    request.program = ProgramPath(program);
+    request.program = HostProgramPath(program);
     request.arguments = SplitCommandLine(arguments);
     request.wait = wait;
     request.timeout = std::chrono::milliseconds(timeoutMs < 0 ? -1 : timeoutMs);

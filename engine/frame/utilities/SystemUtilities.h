@@ -30,6 +30,10 @@ void ProcessNameById(int processId, std::string& name);
 // Ends the process at once; nothing happens when it cannot be ended.
 void TerminateProcessById(int processId);
 
+// The program to start: a Windows-style path becomes the Linux path; a bare
+// name is looked for in PATH.
+std::string HostProgramPath(const std::string& program);
+
 // Starts `program` (a Windows-style path, or a name found in PATH) with the
 // argument text `arguments` (split at blanks; double quotes group). No shell
 // is involved. -1 when it cannot be started. With `wait`: its exit code, or

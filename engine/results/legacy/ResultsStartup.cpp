@@ -4,6 +4,8 @@
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
 #include "engine/results/barcode/SerialBarcode.h"
+#include "engine/results/dualfiles/DualFiles.h"
+#include "engine/results/events/EventActions.h"
 #include "engine/results/legacy/StoreEntries.h"
 #include "engine/results/legacy/barcodes/BarcodeHistoryEntries.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
@@ -92,6 +94,24 @@ int ResultsStartupForFrame::SetBarcodeTriggersAwa(bool on)
     older_results_module().With([&](kyv::results::ResultsModuleState& s)
                                 { s.barcodes.triggersAwa = on; });
     return 1;
+}
+
+std::unique_ptr<CEventProcessor> ResultsServicesForFrame::MakeEventProcessor()
+{
+    return std::make_unique<CEventActions>();
+}
+
+bool ResultsServicesForFrame::LoadEventProcessor(CEventProcessor& processor, CControl* control,
+                                              const std::string& configFile, bool log,
+                                              const std::string& logFile)
+{
+    auto* actions = dynamic_cast<CEventActions*>(&processor);
+    return actions != nullptr && actions->Load(control, configFile, log, logFile);
+}
+
+void ResultsServicesForFrame::DeleteDualFiles()
+{
+    ::DeleteDualFiles();
 }
 
 int ResultsStartupForFrame::InitResultsBuffers()

@@ -16,9 +16,10 @@ int read_max_cad_rows();
 int read_max_cad_rows(const std::string& configFile);
 
 // What the results library makes for the frame's start-up: the results
-// store (logged and none when it cannot be configured) and the inspection
-// report writer with its board-layout writer. The host-link services stay
-// with their owner.
+// store (logged and none when it cannot be configured), the serial barcode
+// reader, the inspection report writer with its board-layout writer, the
+// event actions and the end of the dual-lane pair list. The host-link
+// services stay with their owner.
 class ResultsServicesForFrame : public ResultsServiceFactory
 {
 public:
@@ -27,6 +28,11 @@ public:
     DevicePtr<InspectionReportWriter> MakeReportWriter(const std::string& configFile, bool log,
                                                        const std::string& logFile) override;
     DevicePtr<BoardLayoutWriter> TakeBoardLayoutWriter(InspectionReportWriter& writer) override;
+    std::unique_ptr<CEventProcessor> MakeEventProcessor() override;
+    bool LoadEventProcessor(CEventProcessor& processor, CControl* control,
+                            const std::string& configFile, bool log,
+                            const std::string& logFile) override;
+    void DeleteDualFiles() override;
 };
 
 // What the older start-up and configuration reader call of the results

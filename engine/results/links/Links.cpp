@@ -176,6 +176,45 @@ std::string OlderInspectionLink::CurrentComponentName()
 {
     return {};
 }
+void OlderInspectionLink::SetLightsAndSnapCurrent()
+{
+    KYV_OFF_ONCE("lights and snap of the current location are");
+}
+void OlderInspectionLink::InspectCurrentComponent()
+{
+    KYV_OFF_ONCE("inspecting the current component again is");
+}
+void OlderInspectionLink::InspectCurrentBox()
+{
+    KYV_OFF_ONCE("inspecting the current box again is");
+}
+std::optional<std::pair<int, int>> OlderInspectionLink::FirstErrorBox()
+{
+    return std::nullopt;
+}
+void OlderInspectionLink::CentreDisplayOn(int, int)
+{
+    KYV_OFF_ONCE("centring the display is");
+}
+void OlderInspectionLink::ClearSecondaryLighting() {}
+void OlderInspectionLink::OmitRowInAllPanels(int)
+{
+    KYV_OFF_ONCE("omitting a row in all panels is");
+}
+int OlderInspectionLink::LocateTwoFiducials()
+{
+    KYV_OFF_ONCE("locating two fiducials is");
+    return -1;
+}
+int OlderInspectionLink::FiducialCorrelationThreshold()
+{
+    return 0;
+}
+int OlderInspectionLink::ScanViews()
+{
+    KYV_OFF_ONCE("scanning the views is");
+    return -1;
+}
 int OlderInspectionLink::SkewAngle(int, int)
 {
     KYV_OFF_ONCE("the older skew angle is");

@@ -83,6 +83,26 @@ struct OlderInspectionLink
     // The skew angle of an offset difference over a span (pixels x 100)
     // at the skew precision.
     virtual int SkewAngle(int difference, int span);
+
+    // The operator's second look at the current location (not built yet):
+    // lights set and images snapped for it, the whole component or its
+    // current box inspected again, the first error box of the board view
+    // (none while none), the display centred on a point, the secondary
+    // lighting application cleared.
+    virtual void SetLightsAndSnapCurrent();
+    virtual void InspectCurrentComponent();
+    virtual void InspectCurrentBox();
+    virtual std::optional<std::pair<int, int>> FirstErrorBox();
+    virtual void CentreDisplayOn(int x, int y);
+    virtual void ClearSecondaryLighting();
+    // Omits a CAD row in every panel.
+    virtual void OmitRowInAllPanels(int row);
+    // A repeatability pass: the two fiducials located (the result, compared
+    // with the fiducial correlation threshold) and the views scanned with
+    // the board's command type (the scan's result). -1 while not built.
+    virtual int LocateTwoFiducials();
+    virtual int FiducialCorrelationThreshold();
+    virtual int ScanViews();
 };
 
 OlderInspectionLink& older_inspection_link();

@@ -57,6 +57,31 @@ def wait_for_files(folder, pattern, count, limit=60):
         time.sleep(0.2)
 
 
+# The event actions of the event-action road: InspectionStarted asks Yes or
+# No and No aborts; BoardFail runs a script with the fail count and barcode.
+EVENT_ACTIONS = """<?xml version="1.0"?>
+<Comm>
+  <Event name="InspectionStarted"><Action>
+    <MessageBox type="Synch" buttons="YesNo" style="Question">
+      <Message><Literal>Inspect this board?</Literal></Message>
+      <Response name="No"><Action><AbortInspection/></Action></Response>
+    </MessageBox></Action></Event>
+  <Event name="StartUp">{mark_start}</Event>
+  <Event name="VbActive">{mark_active}</Event>
+  <Event name="ShutDown">{mark_end}</Event>
+  <Event name="BoardFail"><Action>
+    <Script type="Synch" exe="sh" timeout="20000">
+      <Message><Literal>{stub} fails </Literal><Special>FailCount</Special>
+        <Literal> "</Literal><Special>Barcode</Special><Literal>"</Literal></Message>
+    </Script></Action></Event>
+</Comm>
+"""
+# An action that appends the event's name to a file (no shell on the
+# engine's side: the program is sh with its arguments).
+MARK_ACTION = """<Action><Script type="Synch" exe="sh" timeout="20000"><Message>
+  <Literal>-c "echo $0 >> {marks}" {name}</Literal></Message></Script></Action>"""
+
+
 class EndToEnd(unittest.TestCase):
     def setUp(self):
         self.programs = os.environ["VESKOR_PROGRAM"], os.environ["BOARDSYNTH_PROGRAM"]
@@ -327,6 +352,50 @@ class EndToEnd(unittest.TestCase):
             enginebus.wait_until_idle()
             self.assertEqual(enginebus.busctl("GetSystemState")[1:], ["0", "1"],
                              "not waiting for the next board")
+
+    def test_event_actions_ask_abort_and_run_a_script(self):
+        """InspectionStarted asks the operator (No aborts the board) and
+        BoardFail runs a script with the fail count and the barcode."""
+        _, truth = self.prepare(DEFECTS)
+        installation = machine.installation()
+        record = os.path.join(installation, "log", "event_script.txt")
+        marks = os.path.join(installation, "log", "event_marks.txt")
+        stub = os.path.join(installation, "event_script.sh")
+        with open(stub, "w") as file:
+            file.write(f'#!/bin/sh\nfor a in "$@"; do printf "%s\\n" "$a"; done > "{record}"\n')
+        os.makedirs(os.path.join(installation, "config"), exist_ok=True)
+        with open(os.path.join(installation, "config", "commConfig.xml"), "w") as file:
+            file.write(EVENT_ACTIONS.format(stub=stub, **{
+                key: MARK_ACTION.format(marks=marks, name=name) for key, name in
+                (("mark_start", "StartUp"), ("mark_active", "VbActive"),
+                 ("mark_end", "ShutDown"))}))
+        report = os.path.join(installation, "rep", "zqx001.rep")
+        with machine.EngineSession() as session:
+            monitor = session.monitor
+            enginebus.busctl("SetMessagePipeAsActive")
+            enginebus.busctl("SetMessagePipeAsActive")
+            for answer in (3, 4):  # No, then Yes
+                mark = monitor.mark()
+                request = enginebus.start_board()
+                question = monitor.wait_for(mark, "EvGeneralMessage", lambda a: True, 120,
+                                            "the operator's question")
+                self.assertIn("Inspect this board?", question)
+                enginebus.busctl("MessagePipeResponse", "i", answer)
+                enginebus.wait_request_end(monitor, mark, request)
+                enginebus.wait_until_idle()
+                if answer == 3:
+                    self.assertFalse(os.path.exists(report), "an aborted board wrote its report")
+                    self.assertFalse(os.path.exists(record), "an aborted board failed")
+                    self.assertEqual(monitor.since(mark, "EvComponentFail"), [])
+        self.assertTrue(os.path.exists(report), "the second board wrote no report")
+        with open(record) as file:
+            arguments = file.read().splitlines()
+        defects = sum(1 for row in truth.values() if row["kind"] != "clean")
+        self.assertEqual(arguments[:2], ["fails", str(defects)], arguments)
+        self.assertEqual(len(arguments), 3, arguments)
+        # The frame's start and end, and the pipe made active once.
+        with open(marks) as file:
+            self.assertEqual(file.read().split(), ["StartUp", "VbActive", "ShutDown"])
 
     def stage(self, method, *arguments):
         """An IStage method that must answer S_OK; its outputs."""

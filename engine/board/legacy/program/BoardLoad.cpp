@@ -273,6 +273,9 @@ int load_all_data(int prompt, int mode, const char* extension)
                        counts.mixedViews, real_c_view);
 
     CompleteModel();
+    results_link().InitViewBoxBuffer();
+    // The dual-lane pair of this program becomes the current one.
+    results_link().SelectDualFilePair(view_file_name);
     save_shadow_graphics_if_on();
     if (mode != 2)
         clear_screen();
