@@ -224,9 +224,10 @@ TEST_F(ControllerFilesTest, ValuesOfTheCurrentModeAndTheirHistory)
     workspace.Write("data/LightingConfigurationValues.xml",
                     DataFile("LightingConfigurationValues.xml"));
     ASSERT_TRUE(controller.GetLightValuesFromFile());
-    Values();
-    Values();
-    EXPECT_EQ(controller.CurrentsBeforeCalibration().size(), 16u);
+    const std::vector<int> first = Values();
+    EXPECT_EQ(Values(), first);
+    // The currents before calibration are the first answer's eight.
+    EXPECT_EQ(controller.CurrentsBeforeCalibration(), first);
     // Too few values store nothing.
     EXPECT_FALSE(controller.SetLightingValues({1, 2, 3}, 0));
     EXPECT_EQ(Values()[0], 101);

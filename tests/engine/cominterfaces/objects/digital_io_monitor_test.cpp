@@ -1,0 +1,111 @@
+// The calibration object's digital I/O lines on the simulated port board,
+// through the engine object: the configured lines by name, and the monitor
+// that reports a changed input to the GUI until it is stopped.
+
+#include "support/InProcessEngine.h"
+
+#include "engine/frame/startup/GlobalInfo.h"
+#include "engine/machineio/devices/BaseDigitalIO.h"
+#include "engine/machineio/devices/MachineDevicesForFrame.h"
+#include "engine/machineio/opto22/Opto22Functions.h"
+#include "engine/machineio/opto22/Opto22Module.h"
+#include "platform/com/Conversions.h"
+#include "platform/sim/portboard/PortBoardSimulator.h"
+#include "support/DeviceOfType.h"
+#include "support/TempDrives.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+// Two inputs on port 0 (the second active low) and an output on port 1.
+constexpr const char* kLineMap = "! name  bit  kind  polarity\n"
+                                 "doorsopen     1 input high\n"
+                                 "plc_error     3 input low\n"
+                                 "finished      8 output high\n";
+
+class DigitalLines : public ::testing::Test
+{
+protected:
+    DigitalLines()
+    {
+        kyv::sim::PortBoard().Reset();
+        CGlobalInfo* info = TheGlobalInfo();
+        EXPECT_NE(info, nullptr);
+        if (info == nullptr)
+            return;
+        info->SetDigitalIO(kyv::testing::DeviceOfType(devices_.DigitalIOTypes(), "wrt"));
+        std::string text;
+        info->GetDigitalIO()->Initialise(text);
+        kyv::testing::TempDrives::WriteFile(
+            std::filesystem::current_path() / "data" / "opto_new.cfg", kLineMap);
+        set_opto_present(1);
+        read_opto_config();
+    }
+    ~DigitalLines() override { opto22_module().Reset(); }
+
+    std::size_t CountEvents(const std::string& line) const
+    {
+        const std::vector<std::string> events = engine_.Events();
+        return static_cast<std::size_t>(std::count(events.begin(), events.end(), line));
+    }
+
+    MachineDevicesForFrame devices_;
+    kyv::testing::InProcessEngine engine_;
+    CComKT4& object_ = engine_.Object();
+};
+
+TEST_F(DigitalLines, TheLinesComeInConfigurationOrderWithTheirPinsAndLogic)
+{
+    kyv::com::Variant inNames, inPins, inLogic, outNames, outPins, outLogic;
+    ASSERT_EQ(
+        object_.GetDigitalIONames(&inNames, &inPins, &inLogic, &outNames, &outPins, &outLogic),
+        S_OK);
+    std::vector<std::string> names;
+    std::vector<std::int32_t> numbers;
+    ASSERT_TRUE(StringVectorFromVariant(inNames, names));
+    EXPECT_EQ(names, (std::vector<std::string>{"doorsopen", "plc_error"}));
+    ASSERT_TRUE(IntVectorFromVariant(inPins, numbers));
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{1, 3}));
+    ASSERT_TRUE(IntVectorFromVariant(inLogic, numbers));
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{0, 1}));
+    ASSERT_TRUE(StringVectorFromVariant(outNames, names));
+    EXPECT_EQ(names, (std::vector<std::string>{"finished"}));
+
+    ASSERT_EQ(object_.ToggleDigitalOutput(kyv::com::Bstr("finished")), S_OK);
+    kyv::com::Variant inValues, outValues;
+    ASSERT_EQ(object_.GetDigitalIOValues(&inValues, &outValues), S_OK);
+    ASSERT_TRUE(IntVectorFromVariant(outValues, numbers));
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{1}));
+}
+
+TEST_F(DigitalLines, TheMonitorReportsAFlippedInputUntilItIsStopped)
+{
+    const std::size_t before = engine_.Events().size();
+    std::int32_t id = -1;
+    ASSERT_EQ(object_.StartMonitorDigitalIO(&id), S_OK);
+    ASSERT_GE(id, 0);
+    // "doorsopen" (bit 1) becomes active: its port bit reads low.
+    kyv::sim::PortBoard().SetInput(0, static_cast<std::uint8_t>(0xff & ~(1 << 1)));
+    ASSERT_TRUE(engine_.WaitForEvents(before + 1));
+    EXPECT_EQ(engine_.Events()[before], "DigitalIOChange 0 1 0");
+
+    // The start-up request may have had the same slot.
+    const std::string end = "AsynchRequest " + std::to_string(id) + " 0";
+    const std::size_t ended = CountEvents(end);
+    ASSERT_EQ(object_.StopAsynchRequest(id), S_OK);
+    for (int wait = 0; wait < 100 && CountEvents(end) == ended; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(CountEvents(end), ended + 1);
+    EXPECT_EQ(CountEvents("DigitalIOChange 0 1 0"), 1u);
+}
+
+} // namespace
