@@ -216,6 +216,15 @@ TEST_F(ControllerFilesTest, TargetsAndCalibratedValuesOfTheCurrentMode)
     EXPECT_TRUE(calibrated.empty());
 }
 
+TEST_F(ControllerFilesTest, SavingBeforeAnyValuesWereReadKeepsTheFile)
+{
+    const std::string original = DataFile("LightingConfigurationValues.xml");
+    workspace.Write("data/LightingConfigurationValues.xml", original);
+    controller.WriteToConfigFile({1, 2, 3, 4, 5, 6, 7, 8}, 0, 1);
+    EXPECT_EQ(TempDrives::ReadFile(workspace.Zqx() / "data" / "LightingConfigurationValues.xml"),
+              original);
+}
+
 TEST_F(ControllerFilesTest, ValuesOfTheCurrentModeAndTheirHistory)
 {
     std::vector<int> values;

@@ -280,9 +280,20 @@ class EndToEnd(unittest.TestCase):
             return ["(iai)", 0, len(values), *values]
 
         with machine.EngineSession():
+            # The set-up screen opens with the files and ring names, which
+            # reads the configuration; saving before that keeps the file.
+            values = os.path.join(machine.installation(), "data", "LQC410LightingValues.xml")
+            with open(values) as file:
+                original = file.read()
+            self.lighting("SaveLightingChanges", "vn", *ints([150] * 8), -1)
+            with open(values) as file:
+                self.assertEqual(file.read(), original)
+            self.lighting("GetLightingControllerFileAndRingNames", "ssv", "", "", "g", "")
             # The controller's values: the same answer each time.
-            answers = [self.lighting("GetLightingControllerValues", "vvv", "s", "", "s", "",
-                                     "s", "") for _ in range(3)]
+            empty = ["g", ""]  # an empty variant, which the engine fills
+            answers = [self.lighting("GetLightingControllerValues", "vvv", *empty, *empty,
+                                     *empty) for _ in range(3)]
+            self.assertIn("200", answers[0])
             self.assertEqual(answers[0], answers[1])
             self.assertEqual(answers[1], answers[2])
 
@@ -298,7 +309,6 @@ class EndToEnd(unittest.TestCase):
             self.assertEqual(self.lighting("GetLQCQueryResponse", "i", 0), ['"1.0"'])
 
             self.lighting("SaveLightingChanges", "vn", *ints([150] * 8), -1)
-            values = os.path.join(machine.installation(), "data", "LQC410LightingValues.xml")
             checked = subprocess.run(["xmllint", "--noout", values], capture_output=True,
                                      text=True)
             self.assertEqual(checked.returncode, 0, checked.stderr)

@@ -4,6 +4,8 @@
 
 #include "support/InProcessEngine.h"
 
+#include "engine/frame/control/Control.h"
+#include "engine/frame/control/SystemState.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/machineio/devices/BaseDigitalIO.h"
 #include "engine/machineio/devices/MachineDevicesForFrame.h"
@@ -29,7 +31,7 @@ namespace
 // Two inputs on port 0 (the second active low) and an output on port 1.
 constexpr const char* kLineMap = "! name  bit  kind  polarity\n"
                                  "doorsopen     1 input high\n"
-                                 "plc_error     3 input low\n"
+                                 "spare_in      3 input low\n"
                                  "finished      8 output high\n";
 
 class DigitalLines : public ::testing::Test
@@ -49,6 +51,7 @@ protected:
             std::filesystem::current_path() / "data" / "opto_new.cfg", kLineMap);
         set_opto_present(1);
         read_opto_config();
+        TheControl()->SystemState().SetState(kStateWaitingForBoard, 0);
     }
     ~DigitalLines() override { opto22_module().Reset(); }
 
@@ -63,40 +66,52 @@ protected:
     CComKT4& object_ = engine_.Object();
 };
 
+std::vector<std::string> Texts(const kyv::com::Variant& variable)
+{
+    std::vector<std::string> texts;
+    EXPECT_TRUE(StringVectorFromVariant(variable, texts));
+    return texts;
+}
+
+std::vector<std::int32_t> Numbers(const kyv::com::Variant& variable)
+{
+    std::vector<std::int32_t> numbers;
+    EXPECT_TRUE(IntVectorFromVariant(variable, numbers));
+    return numbers;
+}
+
 TEST_F(DigitalLines, TheLinesComeInConfigurationOrderWithTheirPinsAndLogic)
 {
     kyv::com::Variant inNames, inPins, inLogic, outNames, outPins, outLogic;
     ASSERT_EQ(
         object_.GetDigitalIONames(&inNames, &inPins, &inLogic, &outNames, &outPins, &outLogic),
         S_OK);
-    std::vector<std::string> names;
-    std::vector<std::int32_t> numbers;
-    ASSERT_TRUE(StringVectorFromVariant(inNames, names));
-    EXPECT_EQ(names, (std::vector<std::string>{"doorsopen", "plc_error"}));
-    ASSERT_TRUE(IntVectorFromVariant(inPins, numbers));
-    EXPECT_EQ(numbers, (std::vector<std::int32_t>{1, 3}));
-    ASSERT_TRUE(IntVectorFromVariant(inLogic, numbers));
-    EXPECT_EQ(numbers, (std::vector<std::int32_t>{0, 1}));
-    ASSERT_TRUE(StringVectorFromVariant(outNames, names));
-    EXPECT_EQ(names, (std::vector<std::string>{"finished"}));
+    EXPECT_EQ(Texts(inNames), (std::vector<std::string>{"doorsopen", "spare_in"}));
+    EXPECT_EQ(Numbers(inPins), (std::vector<std::int32_t>{1, 3}));
+    EXPECT_EQ(Numbers(inLogic), (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(Texts(outNames), (std::vector<std::string>{"finished"}));
+    EXPECT_EQ(Numbers(outPins), (std::vector<std::int32_t>{8}));
 
     ASSERT_EQ(object_.ToggleDigitalOutput(kyv::com::Bstr("finished")), S_OK);
     kyv::com::Variant inValues, outValues;
     ASSERT_EQ(object_.GetDigitalIOValues(&inValues, &outValues), S_OK);
-    ASSERT_TRUE(IntVectorFromVariant(outValues, numbers));
-    EXPECT_EQ(numbers, (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(Numbers(inValues), (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(Numbers(outValues), (std::vector<std::int32_t>{1}));
 }
 
 TEST_F(DigitalLines, TheMonitorReportsAFlippedInputUntilItIsStopped)
 {
-    const std::size_t before = engine_.Events().size();
     std::int32_t id = -1;
     ASSERT_EQ(object_.StartMonitorDigitalIO(&id), S_OK);
     ASSERT_GE(id, 0);
+    // The monitor has read the lines once (a period is 200 ms); then
     // "doorsopen" (bit 1) becomes active: its port bit reads low.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     kyv::sim::PortBoard().SetInput(0, static_cast<std::uint8_t>(0xff & ~(1 << 1)));
-    ASSERT_TRUE(engine_.WaitForEvents(before + 1));
-    EXPECT_EQ(engine_.Events()[before], "DigitalIOChange 0 1 0");
+    const std::string change = "DigitalIOChange 0 1 0";
+    for (int wait = 0; wait < 100 && CountEvents(change) == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(CountEvents(change), 1u);
 
     // The start-up request may have had the same slot.
     const std::string end = "AsynchRequest " + std::to_string(id) + " 0";
@@ -105,7 +120,7 @@ TEST_F(DigitalLines, TheMonitorReportsAFlippedInputUntilItIsStopped)
     for (int wait = 0; wait < 100 && CountEvents(end) == ended; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(CountEvents(end), ended + 1);
-    EXPECT_EQ(CountEvents("DigitalIOChange 0 1 0"), 1u);
+    EXPECT_EQ(CountEvents(change), 1u);
 }
 
 } // namespace
