@@ -271,9 +271,20 @@ class EndToEnd(unittest.TestCase):
         frames_log = os.path.join(os.environ["KYV_DRIVES"], os.pardir, "run", "sim_lighting.log")
 
         def frames():
-            with open(frames_log, errors="replace") as file:
-                return [line.split("received ", 1)[1].strip() for line in file
-                        if "received " in line]
+            """The frames sim_lighting has logged, once its log stops growing
+            (it writes each frame as it completes)."""
+            def read():
+                with open(frames_log, errors="replace") as file:
+                    return [line.split("received ", 1)[1].strip() for line in file
+                            if "received " in line]
+            last = read()
+            for _ in range(50):
+                time.sleep(0.3)
+                now = read()
+                if now == last:
+                    return now
+                last = now
+            return last
 
         def ints(values):
             # An integer array in a variant: its lower bound and elements.
