@@ -211,6 +211,15 @@ TEST_F(Kt4OnTheBus, LightingModesStepAndTheSettingsAreKept)
 
     EXPECT_EQ(Calibration("SetAlwaysPromptForRefPlaneStatus", {"i", "1"}), "i 0\n");
     EXPECT_EQ(Calibration("GetAlwaysPromptForRefPlaneStatus"), "ii 0 1\n");
+
+    // No lighting controller on this machine: the controller's methods do
+    // nothing and answer S_OK.
+    const auto lighting = [](const std::string& method, std::vector<std::string> arguments = {})
+    { return CallOn("Veskor.ILightingController", method, std::move(arguments)); };
+    EXPECT_EQ(lighting("GetLQCQueryResponse", {"i", "0"}), "is 0 \"\"\n");
+    EXPECT_EQ(lighting("SetLightingRingsForQM", {"n", "-1"}), "i 0\n");
+    EXPECT_EQ(lighting("SaveLightingChanges", {"vn", "g", "", "-1"}), "i 0\n");
+    EXPECT_EQ(lighting("SetLightingBackToPrimary"), "i 0\n");
 }
 
 } // namespace
