@@ -40,6 +40,15 @@ int CountFrames(const std::vector<std::string>& frames, const std::string& prefi
                                           { return f.rfind(prefix, 0) == 0; }));
 }
 
+// The frames that start with `prefix` once the PLC has read what was sent:
+// as soon as there are `expected`, else after two seconds.
+int CountFramesWhenRead(const kyv::sim::SimulatedPlc& plc, const std::string& prefix, int expected)
+{
+    for (int wait = 0; wait < 100 && CountFrames(plc.Frames(), prefix) < expected; ++wait)
+        std::this_thread::sleep_for(20ms);
+    return CountFrames(plc.Frames(), prefix);
+}
+
 // The PLC applies what the engine sent once it has read it: true when the
 // fourth output word's `bit` is `on` within two seconds.
 bool OutputBitBecomes(kyv::sim::SimulatedPlc& plc, int bit, bool on)
@@ -83,16 +92,17 @@ TEST_F(Kt4OnThePlc, ConveyorWidthWritesGoFiveTimesAndOutOfRangeWidthsNotAtAll)
 
     plc.ClearFrames();
     EXPECT_EQ(Calibration("SetAWAWidth", {"idd", "0", "350.5", "0"}), "i 0\n");
-    EXPECT_EQ(CountFrames(plc.Frames(), "@00WD100035050000"), 5);
+    EXPECT_EQ(CountFramesWhenRead(plc, "@00WD100035050000", 5), 5);
     EXPECT_NE(GeneralLog().find("Sending new width top PLC 350.500000, 0.000000"),
               std::string::npos);
     plc.ClearFrames();
     EXPECT_EQ(Calibration("SetAWAWidth", {"idd", "0", "1000", "0"}), "i 0\n");
-    EXPECT_EQ(CountFrames(plc.Frames(), "@00WD"), 0);
+    // Nothing arrives: the limits written next are the first write frame.
+    EXPECT_EQ(Calibration("SetAWAWidth", {"idd", "3", "50.9", "450.2"}), "i 0\n");
+    EXPECT_EQ(CountFramesWhenRead(plc, "@00WD100405094502", 1), 1);
+    EXPECT_EQ(CountFrames(plc.Frames(), "@00WD10"), 1);
 
     // Limits kept from the minimum and maximum.
-    EXPECT_EQ(Calibration("SetAWAWidth", {"idd", "3", "50.9", "450.2"}), "i 0\n");
-    EXPECT_EQ(CountFrames(plc.Frames(), "@00WD100405094502"), 1);
     EXPECT_EQ(Calibration("GetAWAMinMaxWidth", {"ii", "0", "0"}), "iii 0 50 450\n");
 }
 
