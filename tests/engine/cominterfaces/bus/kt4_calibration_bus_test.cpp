@@ -158,9 +158,17 @@ TEST_F(Kt4OnThePlc, TheErrorResetPulsesClearResetAndClearInThatOrder)
 
     plc.ClearFrames();
     EXPECT_EQ(Calibration("ResetPLCAfterError", {"i", "3"}), "i 0\n");
+    // The PLC reads the last write (both outputs off) a moment later.
+    const int both = (1 << kClearPlcErrorBit) | (1 << kResetRail1Bit);
+    std::vector<int> words = FourthOutputWords(plc.Frames());
+    for (int wait = 0; wait < 100 && (words.size() < 6 || (words.back() & both) != 0); ++wait)
+    {
+        std::this_thread::sleep_for(20ms);
+        words = FourthOutputWords(plc.Frames());
+    }
     std::vector<std::string> risen;
     int previous = 0;
-    for (const int word : FourthOutputWords(plc.Frames()))
+    for (const int word : words)
     {
         for (const auto& [bit, name] :
              {std::pair{kClearPlcErrorBit, "clear"}, std::pair{kResetRail1Bit, "reset"}})
@@ -169,7 +177,7 @@ TEST_F(Kt4OnThePlc, TheErrorResetPulsesClearResetAndClearInThatOrder)
         previous = word;
     }
     EXPECT_EQ(risen, (std::vector<std::string>{"clear", "reset", "clear"}));
-    EXPECT_EQ(previous & ((1 << kClearPlcErrorBit) | (1 << kResetRail1Bit)), 0);
+    EXPECT_EQ(previous & both, 0);
 }
 
 TEST_F(Kt4OnTheBus, LightingModesStepAndTheSettingsAreKept)
