@@ -5,6 +5,7 @@
 #include "engine/cominterfaces/database/CIDatabase.h"
 #include "engine/cominterfaces/display/CIDisplay.h"
 #include "engine/cominterfaces/inspect/CIInspect.h"
+#include "engine/cominterfaces/lighting/CILightingController.h"
 #include "engine/cominterfaces/options/CIOptions.h"
 #include "engine/cominterfaces/stage/CIStage.h"
 #include "engine/comobject/operations/InstallImplementation.h"
@@ -21,6 +22,7 @@ void InstallInterfaceObjects()
     InstallImplementation<CIOptions>();
     InstallImplementation<CIInspect>();
     InstallImplementation<CICalibration>();
+    InstallImplementation<CILightingController>();
 }
 
 void RemoveInterfaceObjects()
@@ -32,4 +34,5 @@ void RemoveInterfaceObjects()
     RemoveImplementation<CIOptions>();
     RemoveImplementation<CIInspect>();
     RemoveImplementation<CICalibration>();
+    RemoveImplementation<CILightingController>();
 }

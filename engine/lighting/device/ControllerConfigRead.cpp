@@ -17,7 +17,6 @@ namespace
 // At most this many ring elements of a mode are read.
 constexpr std::size_t kMostRingsPerMode = 32;
 // The values kept for the calibration log (the oldest go first).
-constexpr std::size_t kMostCurrentsKept = 8000;
 
 // The element children of `element`, at most kMostRingsPerMode, with their
 // attributes.
@@ -208,16 +207,16 @@ bool LightingController_IO::GetLightingControllerValues(std::vector<int>& values
     const ModeLightValues* record = FindRecord(m_aModeLightValues);
     if (!record)
         return false;
+    // The calibration log reads the first eight currents only: later
+    // calls add nothing, so the list does not grow with every call.
+    const bool keepCurrents = m_aiCurrentsBeforeCalibration.empty();
     for (int position = 0; position < ModeLightValues::kSlots; ++position)
     {
         const int value = record->slots[SlotOfPosition(position)];
         values.push_back(value);
-        m_aiCurrentsBeforeCalibration.push_back(value);
+        if (keepCurrents)
+            m_aiCurrentsBeforeCalibration.push_back(value);
     }
-    if (m_aiCurrentsBeforeCalibration.size() > kMostCurrentsKept)
-        m_aiCurrentsBeforeCalibration.erase(m_aiCurrentsBeforeCalibration.begin(),
-                                            m_aiCurrentsBeforeCalibration.begin() +
-                                                ModeLightValues::kSlots);
     return true;
 }
 

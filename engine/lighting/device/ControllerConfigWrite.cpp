@@ -67,6 +67,13 @@ void LightingController_IO::CreateLightingConfigFile()
         LogCalibratedCurrentsToFile();
     const bool qm72ii = IsQM72ii();
     const std::string& path = qm72ii ? m_sLQC410ValuesFilename : m_sConfigurationFilename;
+    // Before any values were read the file would be written without its
+    // modes: what it holds is kept.
+    if (m_aModeLightValues.empty())
+    {
+        Log(path + " is kept: no lighting values have been read", true);
+        return;
+    }
     // What the file says of its revision and controller stays in it: without
     // them an "LQC410" file would read back as an older controller's. (The
     // file is replaced whole, never removed first.)

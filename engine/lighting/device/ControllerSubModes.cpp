@@ -126,6 +126,7 @@ void LightingController_IO::ToggleThroughSubModesForCurrentApplicationMode(
     if (m_aSubModes.empty())
     {
         newSubMode.clear();
+        ringValues.clear();
         trace.Exit("no sub-modes for the current application");
         return;
     }

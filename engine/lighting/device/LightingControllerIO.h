@@ -147,6 +147,8 @@ public:
     }
     const std::string& FileRevision() const { return m_sFileRevision; }
     bool HasSerialPort() const { return m_pSerialPort != nullptr; }
+    // The machine type is a QM72ii, whose controller is an LQC410.
+    bool IsQM72ii() const;
     void SetSuppressRingStrings(bool suppress) { m_bSuppressRingStrings = suppress; }
     bool SuppressingRingStrings() const { return m_bSuppressRingStrings; }
 
@@ -158,7 +160,6 @@ private:
     bool EnsurePort();
     // Closes the port, waits 100 ms and opens it again.
     void BouncePort();
-    bool IsQM72ii() const;
     // The value order of the callers: slots 0-7, 4 and 5 exchanged on QM72ii.
     int SlotOfPosition(int position) const;
     ModeLightValues* FindRecord(std::vector<ModeLightValues>& records);

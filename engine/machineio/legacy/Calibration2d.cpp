@@ -143,13 +143,15 @@ long double Blend(const int (&table)[kCalibrationGridSize][kCalibrationGridSize]
 
 int load_2d_calibration(const char* fileName)
 {
-    grid.active = 0;
     grid.requestedName = fileName != nullptr ? fileName : "";
     if (fileName == nullptr)
         return 0;
+    // A file that cannot be opened becomes the current name but leaves the
+    // grid in use as it was.
     std::ifstream file(NativeName(fileName));
     if (!file)
         return 0;
+    grid.active = 0;
     grid.loadedName = fileName;
     grid.rows = 0;
     grid.columns = 0;

@@ -3,6 +3,7 @@
 #include "platform/sim/plc/PlcText.h"
 #include "platform/time/Clock.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kyv::sim
@@ -68,6 +69,12 @@ void SimulatedPlc::SetSilent(bool silent)
 {
     std::lock_guard lock(mutex_);
     silent_ = silent;
+}
+
+void SimulatedPlc::SetUnansweredReads(int count)
+{
+    std::lock_guard lock(mutex_);
+    unansweredReads_ = std::max(count, 0);
 }
 
 void SimulatedPlc::SetInputWord(int word, int value)
@@ -268,6 +275,11 @@ void SimulatedPlc::HandleFrame(const std::string& frame)
         std::string data;
         {
             std::lock_guard lock(mutex_);
+            if (unansweredReads_ > 0)
+            {
+                --unansweredReads_;
+                return;
+            }
             for (int i = 0; i < count && i < 100; ++i)
                 data += Hex4(memory_[start + i]);
         }

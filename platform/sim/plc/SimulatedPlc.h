@@ -49,6 +49,8 @@ public:
 
     void SetPeriod(std::chrono::milliseconds period);
     void SetSilent(bool silent);
+    // The next `count` read frames get no reply (a PLC that misses frames).
+    void SetUnansweredReads(int count);
     void SetInputWord(int word, int value);
     // Sets or clears one bit of input word 0.
     void SetInputBit(int bit, bool set);
@@ -88,6 +90,7 @@ private:
     std::chrono::milliseconds period_{500};
     std::chrono::milliseconds awaMoveTime_{2000};
     bool silent_ = false;
+    int unansweredReads_ = 0;
     bool corruptNext_ = false;
     std::string trailer_ = "*\r";
     std::string garbage_;

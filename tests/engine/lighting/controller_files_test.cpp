@@ -216,6 +216,15 @@ TEST_F(ControllerFilesTest, TargetsAndCalibratedValuesOfTheCurrentMode)
     EXPECT_TRUE(calibrated.empty());
 }
 
+TEST_F(ControllerFilesTest, SavingBeforeAnyValuesWereReadKeepsTheFile)
+{
+    const std::string original = DataFile("LightingConfigurationValues.xml");
+    workspace.Write("data/LightingConfigurationValues.xml", original);
+    controller.WriteToConfigFile({1, 2, 3, 4, 5, 6, 7, 8}, 0, 1);
+    EXPECT_EQ(TempDrives::ReadFile(workspace.Zqx() / "data" / "LightingConfigurationValues.xml"),
+              original);
+}
+
 TEST_F(ControllerFilesTest, ValuesOfTheCurrentModeAndTheirHistory)
 {
     std::vector<int> values;
@@ -224,9 +233,10 @@ TEST_F(ControllerFilesTest, ValuesOfTheCurrentModeAndTheirHistory)
     workspace.Write("data/LightingConfigurationValues.xml",
                     DataFile("LightingConfigurationValues.xml"));
     ASSERT_TRUE(controller.GetLightValuesFromFile());
-    Values();
-    Values();
-    EXPECT_EQ(controller.CurrentsBeforeCalibration().size(), 16u);
+    const std::vector<int> first = Values();
+    EXPECT_EQ(Values(), first);
+    // The currents before calibration are the first answer's eight.
+    EXPECT_EQ(controller.CurrentsBeforeCalibration(), first);
     // Too few values store nothing.
     EXPECT_FALSE(controller.SetLightingValues({1, 2, 3}, 0));
     EXPECT_EQ(Values()[0], 101);

@@ -397,11 +397,14 @@ class EndToEnd(unittest.TestCase):
         with open(marks) as file:
             self.assertEqual(file.read().split(), ["StartUp", "VbActive", "ShutDown"])
 
-    def stage(self, method, *arguments):
-        """An IStage method that must answer S_OK; its outputs."""
-        reply = enginebus.busctl(method, *arguments, interface="Veskor.IStage")
+    def answer_ok(self, interface, method, *arguments):
+        """A method of `interface` that must answer S_OK; its outputs."""
+        reply = enginebus.busctl(method, *arguments, interface=interface)
         self.assertEqual(reply[1], "0", f"{method} answered {reply}")
         return reply[2:]
+
+    def stage(self, method, *arguments):
+        return self.answer_ok("Veskor.IStage", method, *arguments)
 
     def test_stage_jogs_moves_homes_and_keeps_its_accelerations(self):
         self.prepare(CLEAN)
@@ -472,6 +475,69 @@ class EndToEnd(unittest.TestCase):
             self.assertEqual(self.stage("GetXYTableHome"), ["-1"])
             self.assertEqual(enginebus.busctl("GetSystemState")[1:], ["0", "1"],
                              "not waiting for a board")
+
+    def lighting(self, method, *arguments):
+        return self.answer_ok("Veskor.ILightingController", method, *arguments)
+
+    def test_lighting_controller_sends_queries_and_saves_its_values(self):
+        self.prepare(CLEAN)
+        frames_log = os.path.join(os.environ["KYV_DRIVES"], os.pardir, "run", "sim_lighting.log")
+
+        def frames():
+            """The frames sim_lighting has logged, once its log stops growing
+            (it writes each frame as it completes)."""
+            def read():
+                with open(frames_log, errors="replace") as file:
+                    return [line.split("received ", 1)[1].strip() for line in file
+                            if "received " in line]
+            last = read()
+            for _ in range(50):
+                time.sleep(0.3)
+                now = read()
+                if now == last:
+                    return now
+                last = now
+            return last
+
+        def ints(values):
+            # An integer array in a variant: its lower bound and elements.
+            return ["(iai)", 0, len(values), *values]
+
+        with machine.EngineSession():
+            # The set-up screen opens with the files and ring names, which
+            # reads the configuration; saving before that keeps the file.
+            values = os.path.join(machine.installation(), "data", "LQC410LightingValues.xml")
+            with open(values) as file:
+                original = file.read()
+            self.lighting("SaveLightingChanges", "vn", *ints([150] * 8), -1)
+            with open(values) as file:
+                self.assertEqual(file.read(), original)
+            self.lighting("GetLightingControllerFileAndRingNames", "ssv", "", "", "g", "")
+            # The controller's values: the same answer each time.
+            empty = ["g", ""]  # an empty variant, which the engine fills
+            answers = [self.lighting("GetLightingControllerValues", "vvv", *empty, *empty,
+                                     *empty) for _ in range(3)]
+            self.assertIn("200", answers[0])
+            self.assertEqual(answers[0], answers[1])
+            self.assertEqual(answers[1], answers[2])
+
+            # Three of the eight rings enabled: one current frame each.
+            before = len(frames())
+            rings = [1, 0, 1, 0, 0, 1, 0, 0]
+            self.lighting("SetLightingValues", "vvvnn", *ints(rings), *ints([1] * 8),
+                          *ints([101, 102, 103, 104, 105, 106, 107, 108]), -1, 0)
+            sent = frames()[before:]
+            currents = [f for f in sent if re.match(r"^@\dSC\d+\*$", f)]
+            self.assertEqual(len(currents), 3, sent)
+
+            self.assertEqual(self.lighting("GetLQCQueryResponse", "i", 0), ['"1.0"'])
+
+            self.lighting("SaveLightingChanges", "vn", *ints([150] * 8), -1)
+            checked = subprocess.run(["xmllint", "--noout", values], capture_output=True,
+                                     text=True)
+            self.assertEqual(checked.returncode, 0, checked.stderr)
+            with open(values) as file:
+                self.assertIn('Current="150"', file.read())
 
 
 if __name__ == "__main__":

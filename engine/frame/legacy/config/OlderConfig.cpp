@@ -167,6 +167,15 @@ bool load_config(int flags)
     {
         const char* path = theDataFileNames.configFile;
         std::FILE* file = OpenConfigFile(path);
+        if (!file && !state.notYetRead)
+        {
+            // A re-read that finds no file keeps the options already read:
+            // the running engine has what it needs.
+            LogMessage("load_config", "initial", LOG_LEVEL_INITIAL, LOG_EXITING,
+                       "No System Configuration file ( %s ), the options read before are kept",
+                       path);
+            return false;
+        }
         if (!file)
         {
             ConsolePrintf("\nKT-4 Fatal Error: No System Configuration file ( %s )\n", path);

@@ -4,9 +4,7 @@
 // answer as their table gives, and on machine I/O pass-through and the
 // emergency stop move the PLC's outputs as the methods say.
 
-#include "Kt4BusWorld.h"
-
-#include "platform/sim/plc/SimulatedPlc.h"
+#include "PlcBusWorld.h"
 
 namespace
 {
@@ -15,49 +13,11 @@ using namespace kt4_bus;
 
 constexpr int kWaitingForBoard = 1;
 constexpr int kEmergencyStop = 32;
-constexpr int kPlcPort = 5;
-constexpr int kAirPressureOn = 1 << 4;
 constexpr int kEmergencyStopInput = 1 << 0;
 // Outputs 4 and 5, "Passthru Rail1" and "Passthru Rail2".
 constexpr int kPassThroughOutputs = (1 << 4) | (1 << 5);
 // The general log's line of a cleared alarm.
 constexpr const char* kAlarmCleared = "Just calling ConfirmAlarmClear from Control";
-
-// The machine with machine I/O on the simulated PLC (air pressure on, no
-// emergency stop), which logs every packet.
-class Kt4OnThePlc : public Kt4OnTheBus
-{
-protected:
-    void SetUp() override
-    {
-        Kt4OnTheBus::SetUp();
-        ASSERT_TRUE(plc.IsOpen()) << plc.Error();
-        plc.SetPeriod(100ms);
-        plc.SetInputWord(0, kAirPressureOn);
-        plc.Run();
-        using I = SimulatedInstallation;
-        installation.keys["KT-4\\MachineIO"] = {
-            {"Enabled", I::Text("1")}, {"Type", I::Text("default")}, {"Active", I::Text("Sim")}};
-        installation.keys["KT-4\\MachineIO\\Sim"] = {{"SerialPort", I::Number(kPlcPort)},
-                                                     {"BaudRate", I::Number(9600)},
-                                                     {"Parity", I::Number(0)},
-                                                     {"ByteSize", I::Number(8)},
-                                                     {"StopBits", I::Number(0)},
-                                                     {"LogEnabled", I::Number(1)},
-                                                     {"AWAEnabled", I::Text("0")}};
-        installation.keys["SerialPorts"] = {{"COM5", I::Text(plc.DevicePath())}};
-    }
-
-    // Waits for `count` more input packets than now.
-    void WaitForPackets(int count)
-    {
-        const int sent = plc.InputPacketsSent();
-        while (plc.InputPacketsSent() < sent + count)
-            std::this_thread::sleep_for(20ms);
-    }
-
-    kyv::sim::SimulatedPlc plc;
-};
 
 TEST_F(Kt4OnTheBus, TheStartUpLoadsTheDefaultBoardIntoTheUnitAndWaitsForBoards)
 {
