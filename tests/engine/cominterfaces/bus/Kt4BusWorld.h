@@ -100,7 +100,9 @@ inline std::string Event(const std::string& name)
 inline std::string CallOn(const std::string& interface, const std::string& method,
                           std::vector<std::string> arguments = {})
 {
-    std::vector<std::string> words = {"--user", "call", "Veskor.KT4", "/KT4", interface, method};
+    // "--" ends busctl's options: a negative argument is not read as one.
+    std::vector<std::string> words = {"--user", "--",      "call", "Veskor.KT4",
+                                      "/KT4",   interface, method};
     words.insert(words.end(), arguments.begin(), arguments.end());
     const auto result = RunTool("busctl", words);
     return result.output + result.errorOutput;

@@ -48,17 +48,4 @@ protected:
     kyv::sim::SimulatedPlc plc;
 };
 
-// One method of another interface than IKT4 called with busctl; its reply as
-// busctl prints it.
-inline std::string CallOn(const std::string& interface, const std::string& method,
-                          std::vector<std::string> arguments = {})
-{
-    // "--" ends busctl's options: a negative argument is not read as one.
-    std::vector<std::string> words = {"--user", "--",      "call", "Veskor.KT4",
-                                      "/KT4",   interface, method};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    const auto result = RunTool("busctl", words);
-    return result.output + result.errorOutput;
-}
-
 } // namespace kt4_bus
