@@ -57,6 +57,7 @@
 #include "engine/program/U500ForAcquisition.h"
 #include "engine/results/ResultsSummary.h"
 #include "engine/results/board/BoardResultPublisher.h"
+#include "engine/results/hosts/HostsForResults.h"
 #include "engine/results/legacy/ResultsStartup.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 
@@ -214,6 +215,7 @@ struct EngineLinkSet
     BoardRequestsForEngine boardRequests;
     MachineForResults machineForResults;
     ResultsUnitForEngine unitForResults;
+    HostsForResults hostsForResults;
     LinkInstallation<OlderResultsStartup> resultsStartupInstalled =
         install_older_results_startup(resultsStartup);
     LinkInstallation<ResultsLookupLink> resultsLookupInstalled =
@@ -234,6 +236,7 @@ struct EngineLinkSet
         install_results_machine_link(machineForResults);
     LinkInstallation<ResultsUnitLink> unitForResultsInstalled =
         install_results_unit_link(unitForResults);
+    LinkInstallation<MesLink> hostsForResultsInstalled = install_mes_link(hostsForResults);
 
     // The IKT4 object's links.
     GuiDisplayForOverlay guiDisplay;

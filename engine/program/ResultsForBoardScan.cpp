@@ -5,6 +5,7 @@
 #include "engine/inspection/InspectionUnitAccess.h"
 #include "engine/inspection/unit/InspectionUnit.h"
 #include "engine/results/board/BoardResultPublisher.h"
+#include "engine/results/hosts/HostLink.h"
 #include "engine/results/legacy/BoardResultsBuffer.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/endofboard/BoardCounters.h"
@@ -29,6 +30,11 @@ void ResultsForBoardScan::MarkBoardBad()
 int ResultsForBoardScan::CheckAutoplimbBarcodes()
 {
     return check_autoplimb_barcodes();
+}
+
+std::optional<int> ResultsForBoardScan::ValidateBoard(int)
+{
+    return ::ValidateBoard();
 }
 
 void ResultsForBoardScan::LoadCriticalErrors()

@@ -38,6 +38,8 @@ public:
     std::optional<std::string> CurrentBarcode() override;
     void MarkBoardBad() override;
     int CheckAutoplimbBarcodes() override;
+    // The customer host's answer for the board.
+    std::optional<int> ValidateBoard(int mode) override;
     void LoadCriticalErrors() override;
     void ClearResultBuffer() override;
     void SetResultHeader(const std::string& text) override;

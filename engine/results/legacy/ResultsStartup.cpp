@@ -3,6 +3,7 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
+#include "engine/results/hosts/HostLink.h"
 #include "engine/results/legacy/StoreEntries.h"
 #include "engine/results/legacy/barcodes/BarcodeHistoryEntries.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
@@ -119,4 +120,9 @@ std::optional<std::string> ResultsLookupForFrame::StoreName(int index)
 int ResultsLookupForFrame::OlderComponentCount()
 {
     return get_current_result_row();
+}
+
+int ResultsStartupForFrame::InitHostLink()
+{
+    return init_host_link();
 }
