@@ -1,7 +1,9 @@
-// Feeds one input as the host link's settings file and as a host answer.
+// Feeds one input as the host link's settings file, as a host answer and as
+// the output of the MES interface program.
 // Neither reader may crash; what they accept must keep their promises.
 
 #include "engine/results/hosts/HostMessages.h"
+#include "engine/results/hosts/MesOutput.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,5 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& field : kyv::hosts::HostAnswerFields(text))
         if (field.empty() || field.find('|') != std::string::npos || field.size() > size)
             std::abort();
+    for (const char letter : {'V', 'P'})
+    {
+        const std::vector<std::string> lines = kyv::hosts::MesOutputLines(text, letter);
+        if (lines.size() > 2)
+            std::abort();
+        for (const std::string& line : lines)
+            if (line.empty() || line.size() > kyv::hosts::kMesLineChars)
+                std::abort();
+        kyv::hosts::MesAnswer(text, letter);
+    }
     return 0;
 }
