@@ -45,6 +45,7 @@
 #include "engine/paste/intensity/IntensityForLighting.h"
 #include "engine/program/CalibrationFilesForReadyControl.h"
 #include "engine/program/CalibrationWindowForFrameStore.h"
+#include "engine/program/CommandServicesForEngine.h"
 #include "engine/program/HeightCalibrationForAcquisition.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
 #include "engine/program/LightingForAcquisition.h"
@@ -216,6 +217,7 @@ struct EngineLinkSet
     MachineForResults machineForResults;
     ResultsUnitForEngine unitForResults;
     HostsForResults hostsForResults;
+    CommandServicesForEngine commandServices;
     LinkInstallation<OlderResultsStartup> resultsStartupInstalled =
         install_older_results_startup(resultsStartup);
     LinkInstallation<ResultsLookupLink> resultsLookupInstalled =
@@ -237,6 +239,8 @@ struct EngineLinkSet
     LinkInstallation<ResultsUnitLink> unitForResultsInstalled =
         install_results_unit_link(unitForResults);
     LinkInstallation<MesLink> hostsForResultsInstalled = install_mes_link(hostsForResults);
+    LinkInstallation<CommandServices> commandServicesInstalled =
+        install_command_services(commandServices);
 
     // The IKT4 object's links.
     GuiDisplayForOverlay guiDisplay;

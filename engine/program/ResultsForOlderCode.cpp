@@ -1,6 +1,7 @@
 #include "engine/program/ResultsForOlderCode.h"
 
 #include "engine/paste/intensity/IntensityCalibration.h"
+#include "engine/results/commands/CommandFile.h"
 
 #include "engine/board/BoardElements.h"
 #include "engine/frame/barcode/BaseBarcode.h"
@@ -119,4 +120,9 @@ int ControlServicesForEngine::CurrentResultRow()
 bool FiducialRunForEngine::IntensityCalibrationActive()
 {
     return get_intensity_value() != 0;
+}
+
+int ControlServicesForEngine::PollCommandFile()
+{
+    return poll_command_file();
 }

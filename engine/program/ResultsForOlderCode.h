@@ -57,4 +57,6 @@ class ControlServicesForEngine : public ControlServicesLink
 {
 public:
     int CurrentResultRow() override;
+    // The command file, polled by the machine watcher.
+    int PollCommandFile() override;
 };
