@@ -142,8 +142,7 @@ class EndToEnd(unittest.TestCase):
             self.assertEqual(session.monitor.since(mark, "EvComponentFail"), [])
             refused = peer.received("BCMP")[1:]
             self.assertEqual(len(refused), 1, peer.frames)
-            self.assertEqual(refused[0].split("|")[3:], ["", "", "00", "", "", "", "", "",
-                                                         "\x03\n"])
+            self.assertEqual(refused[0].split("|")[3:], ["", "", "00", "", "", "", "", "\x03\n"])
 
     def test_pas_correction_takes_the_scan_shift_back(self):
         files, truth = self.prepare(SHIFTED)
