@@ -51,6 +51,7 @@
 #include "engine/paste/intensity/IntensityForLighting.h"
 #include "engine/program/CalibrationFilesForReadyControl.h"
 #include "engine/program/CalibrationWindowForFrameStore.h"
+#include "engine/program/CommandServicesForEngine.h"
 #include "engine/program/HeightCalibrationForAcquisition.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
 #include "engine/program/LightingForAcquisition.h"
@@ -66,6 +67,7 @@
 #include "engine/program/U500ForAcquisition.h"
 #include "engine/results/ResultsSummary.h"
 #include "engine/results/board/BoardResultPublisher.h"
+#include "engine/results/hosts/HostsForResults.h"
 #include "engine/results/legacy/ResultsStartup.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 
@@ -243,6 +245,8 @@ struct EngineLinkSet
     MachineForResults machineForResults;
     BarcodeMachineForReader barcodeMachine;
     ResultsUnitForEngine unitForResults;
+    HostsForResults hostsForResults;
+    CommandServicesForEngine commandServices;
     LinkInstallation<OlderResultsStartup> resultsStartupInstalled =
         install_older_results_startup(resultsStartup);
     LinkInstallation<ResultsLookupLink> resultsLookupInstalled =
@@ -268,6 +272,9 @@ struct EngineLinkSet
         install_barcode_machine_link(barcodeMachine);
     LinkInstallation<ResultsUnitLink> unitForResultsInstalled =
         install_results_unit_link(unitForResults);
+    LinkInstallation<MesLink> hostsForResultsInstalled = install_mes_link(hostsForResults);
+    LinkInstallation<CommandServices> commandServicesInstalled =
+        install_command_services(commandServices);
 
     // The IKT4 object's links.
     GuiDisplayForOverlay guiDisplay;

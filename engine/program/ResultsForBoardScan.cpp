@@ -6,6 +6,7 @@
 #include "engine/inspection/unit/InspectionUnit.h"
 #include "engine/results/board/BoardResultPublisher.h"
 #include "engine/results/events/EventActions.h"
+#include "engine/results/hosts/HostLink.h"
 #include "engine/results/legacy/BoardResultsBuffer.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/endofboard/BoardCounters.h"
@@ -35,6 +36,11 @@ void ResultsForBoardScan::MarkBoardBad()
 int ResultsForBoardScan::CheckAutoplimbBarcodes()
 {
     return check_autoplimb_barcodes();
+}
+
+std::optional<int> ResultsForBoardScan::ValidateBoard(int)
+{
+    return ::ValidateBoard();
 }
 
 void ResultsForBoardScan::LoadCriticalErrors()

@@ -40,6 +40,8 @@ public:
     std::optional<int> EventHasOccurred(int event) override;
     void MarkBoardBad() override;
     int CheckAutoplimbBarcodes() override;
+    // The customer host's answer for the board.
+    std::optional<int> ValidateBoard(int mode) override;
     void LoadCriticalErrors() override;
     void ClearResultBuffer() override;
     void SetResultHeader(const std::string& text) override;

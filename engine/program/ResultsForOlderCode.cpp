@@ -1,6 +1,7 @@
 #include "engine/program/ResultsForOlderCode.h"
 
 #include "engine/paste/intensity/IntensityCalibration.h"
+#include "engine/results/commands/CommandFile.h"
 
 #include "engine/board/BoardElements.h"
 #include "engine/frame/barcode/BaseBarcode.h"
@@ -174,4 +175,9 @@ void ResultsForBoardCode::SelectDualFilePair(const char* viewFile)
 void ResultsForBoardCode::InitViewBoxBuffer()
 {
     vbc_init();
+}
+
+int ControlServicesForEngine::PollCommandFile()
+{
+    return poll_command_file();
 }

@@ -69,4 +69,6 @@ public:
     int CurrentResultRow() override;
     // The configured event actions (action on failure, the barcode reader).
     int SendEngineEvent(int code) override;
+    // The command file, polled by the machine watcher.
+    int PollCommandFile() override;
 };

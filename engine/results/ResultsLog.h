@@ -15,3 +15,11 @@ inline constexpr kyv::log::Logger kResultsLog("results", LOG_LEVEL_GENERAL);
 void LogNotAvailableOnce(std::atomic<bool>& logged, const char* function, const char* what);
 
 } // namespace kyv::results
+
+// "<what> not available" once per call site.
+#define KYV_RESULTS_OFF_ONCE(what)                                                                 \
+    do                                                                                             \
+    {                                                                                              \
+        static std::atomic<bool> kyvOffLogged{false};                                              \
+        ::kyv::results::LogNotAvailableOnce(kyvOffLogged, __func__, what);                         \
+    } while (false)

@@ -6,6 +6,7 @@
 #include "engine/results/barcode/SerialBarcode.h"
 #include "engine/results/dualfiles/DualFiles.h"
 #include "engine/results/events/EventActions.h"
+#include "engine/results/hosts/HostLink.h"
 #include "engine/results/legacy/StoreEntries.h"
 #include "engine/results/legacy/barcodes/BarcodeHistoryEntries.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
@@ -179,4 +180,9 @@ int ResultsLookupForFrame::OlderComponentCount()
 bool ResultsLookupForFrame::ReportWriterActive()
 {
     return IsInspectionReportActive();
+}
+
+int ResultsStartupForFrame::InitHostLink()
+{
+    return init_host_link();
 }

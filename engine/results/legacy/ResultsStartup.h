@@ -37,12 +37,15 @@ public:
 
 // What the older start-up and configuration reader call of the results
 // module: its buffers, the barcode settings, the bad-panel threshold and the
-// recurring-error period. The host and GEM links stay with their owners.
+// recurring-error period, and the customer host link. The GEM link stays
+// with its owner.
 class ResultsStartupForFrame : public OlderResultsStartup
 {
 public:
     int InitResultsBuffers() override;
     int SetBarcodeTriggersAwa(bool on) override;
+    // Reads the customer host link's settings and connects.
+    int InitHostLink() override;
     int SetMultiBarcodeParameters(int mode, int loadInReverse, int countIncrement, int countOffset,
                                   const char* countMask, int blockSkip) override;
     int SetResultOptionFlag(int value) override;

@@ -14,15 +14,6 @@
 #include <atomic>
 #include <cstdio>
 
-using kyv::results::LogNotAvailableOnce;
-
-#define KYV_OFF_ONCE(what)                                                                         \
-    do                                                                                             \
-    {                                                                                              \
-        static std::atomic<bool> logged{false};                                                    \
-        LogNotAvailableOnce(logged, __func__, what);                                               \
-    } while (false)
-
 namespace
 {
 
@@ -40,17 +31,17 @@ constinit LinkSlot<BarcodeMachineLink> theBarcodeMachineSlot;
 // The inspection unit and reference planes.
 bool ResultsUnitLink::DeveloperCopyActive()
 {
-    KYV_OFF_ONCE("the report's developer copy is");
+    KYV_RESULTS_OFF_ONCE("the report's developer copy is");
     return false;
 }
 bool ResultsUnitLink::DefectPriorityApplied()
 {
-    KYV_OFF_ONCE("defect priority is");
+    KYV_RESULTS_OFF_ONCE("defect priority is");
     return false;
 }
 bool ResultsUnitLink::DrawBoardWithErrors()
 {
-    KYV_OFF_ONCE("the board drawing with errors is");
+    KYV_RESULTS_OFF_ONCE("the board drawing with errors is");
     return false;
 }
 bool ResultsUnitLink::ReferencePlaneMode()
@@ -59,18 +50,18 @@ bool ResultsUnitLink::ReferencePlaneMode()
 }
 std::string ResultsUnitLink::ReferencePlaneFileName()
 {
-    KYV_OFF_ONCE("the reference-plane file is");
+    KYV_RESULTS_OFF_ONCE("the reference-plane file is");
     return {};
 }
 void ResultsUnitLink::ReportOffset(const std::string&, const std::string&, int, int)
 {
-    KYV_OFF_ONCE("the reference planes' report offset is");
+    KYV_RESULTS_OFF_ONCE("the reference planes' report offset is");
 }
 
 // The older inspection.
 std::string OlderInspectionLink::BoardDateTimeText(int kind)
 {
-    KYV_OFF_ONCE("the board date and time is");
+    KYV_RESULTS_OFF_ONCE("the board date and time is");
     switch (kind)
     {
     case 1:
@@ -85,7 +76,7 @@ std::string OlderInspectionLink::BoardDateTimeText(int kind)
 }
 void OlderInspectionLink::SetBoardDateTimeNow()
 {
-    KYV_OFF_ONCE("the board date and time is");
+    KYV_RESULTS_OFF_ONCE("the board date and time is");
 }
 int OlderInspectionLink::CycleTime()
 {
@@ -113,22 +104,22 @@ int OlderInspectionLink::PagePeriod()
 }
 std::string OlderInspectionLink::ErrorName(int, const std::string&)
 {
-    KYV_OFF_ONCE("the older error names are");
+    KYV_RESULTS_OFF_ONCE("the older error names are");
     return {};
 }
 std::string OlderInspectionLink::ErrorMaskText(int, const std::string&)
 {
-    KYV_OFF_ONCE("the older error names are");
+    KYV_RESULTS_OFF_ONCE("the older error names are");
     return {};
 }
 int OlderInspectionLink::ClassifyCombined(const std::string&, const std::string&, const int*)
 {
-    KYV_OFF_ONCE("the classification of combined components is");
+    KYV_RESULTS_OFF_ONCE("the classification of combined components is");
     return 0;
 }
 void OlderInspectionLink::PutNameAndTypeToRow(int, const std::string&, const std::string&, int)
 {
-    KYV_OFF_ONCE("the older CAD rows are");
+    KYV_RESULTS_OFF_ONCE("the older CAD rows are");
 }
 bool OlderInspectionLink::IsRowEnabled(int)
 {
@@ -140,32 +131,32 @@ bool OlderInspectionLink::RowIsReportedComponent(int)
 }
 std::optional<std::string> OlderInspectionLink::CadRowName(int)
 {
-    KYV_OFF_ONCE("the older CAD rows are");
+    KYV_RESULTS_OFF_ONCE("the older CAD rows are");
     return std::nullopt;
 }
 void OlderInspectionLink::AddPyramidRecord(const PyramidRecord&)
 {
-    KYV_OFF_ONCE("the placement (pyramid) statistics are");
+    KYV_RESULTS_OFF_ONCE("the placement (pyramid) statistics are");
 }
 void OlderInspectionLink::AccumulatePyramidData(double, double, double)
 {
-    KYV_OFF_ONCE("the placement (pyramid) statistics are");
+    KYV_RESULTS_OFF_ONCE("the placement (pyramid) statistics are");
 }
 void OlderInspectionLink::SavePyramidReport(int)
 {
-    KYV_OFF_ONCE("the placement (pyramid) report is");
+    KYV_RESULTS_OFF_ONCE("the placement (pyramid) report is");
 }
 void OlderInspectionLink::ShowFailure(int, int, int)
 {
-    KYV_OFF_ONCE("the older view moves are");
+    KYV_RESULTS_OFF_ONCE("the older view moves are");
 }
 void OlderInspectionLink::ReturnToStart()
 {
-    KYV_OFF_ONCE("the older view moves are");
+    KYV_RESULTS_OFF_ONCE("the older view moves are");
 }
 std::optional<std::pair<int, int>> OlderInspectionLink::FiducialPairCentre()
 {
-    KYV_OFF_ONCE("the fiducial pair's centre is");
+    KYV_RESULTS_OFF_ONCE("the fiducial pair's centre is");
     return std::nullopt;
 }
 int OlderInspectionLink::RepeatabilityTestMode()
@@ -217,7 +208,7 @@ int OlderInspectionLink::ScanViews()
 }
 int OlderInspectionLink::SkewAngle(int, int)
 {
-    KYV_OFF_ONCE("the older skew angle is");
+    KYV_RESULTS_OFF_ONCE("the older skew angle is");
     return 0;
 }
 
@@ -240,11 +231,11 @@ std::optional<std::pair<int, int>> ClassifierResultsLink::ErrorBoxCentre()
 }
 void ClassifierResultsLink::AddCpkSample(const CpkSample&)
 {
-    KYV_OFF_ONCE("the CpK records are");
+    KYV_RESULTS_OFF_ONCE("the CpK records are");
 }
 void ClassifierResultsLink::SaveCpk()
 {
-    KYV_OFF_ONCE("the CpK records are");
+    KYV_RESULTS_OFF_ONCE("the CpK records are");
 }
 int ClassifierResultsLink::CpkPeriod()
 {
@@ -253,15 +244,15 @@ int ClassifierResultsLink::CpkPeriod()
 void ClassifierResultsLink::CloseRepairLog() {}
 void ClassifierResultsLink::RepairFalseFail(const std::string&)
 {
-    KYV_OFF_ONCE("the chip classifier's repair is");
+    KYV_RESULTS_OFF_ONCE("the chip classifier's repair is");
 }
 void ClassifierResultsLink::CloseJointFile()
 {
-    KYV_OFF_ONCE("the joint classifier's file is");
+    KYV_RESULTS_OFF_ONCE("the joint classifier's file is");
 }
 void ClassifierResultsLink::WriteJointRecords()
 {
-    KYV_OFF_ONCE("the joint classifier's records are");
+    KYV_RESULTS_OFF_ONCE("the joint classifier's records are");
 }
 bool ClassifierResultsLink::UseColour()
 {
@@ -269,53 +260,53 @@ bool ClassifierResultsLink::UseColour()
 }
 bool ClassifierResultsLink::HasFalseFailEntry(const std::string&)
 {
-    KYV_OFF_ONCE("the chip classifier's false-fail list is");
+    KYV_RESULTS_OFF_ONCE("the chip classifier's false-fail list is");
     return false;
 }
 void ClassifierResultsLink::InsertColourFalseFail(const std::string&)
 {
-    KYV_OFF_ONCE("the colour false-fail tables are");
+    KYV_RESULTS_OFF_ONCE("the colour false-fail tables are");
 }
 void ClassifierResultsLink::ReinspectForClassifier(const std::string&, const std::string&, bool)
 {
-    KYV_OFF_ONCE("the classifier's re-inspection is");
+    KYV_RESULTS_OFF_ONCE("the classifier's re-inspection is");
 }
 
 // The laser-line check.
 int LaserCheckLink::CalibratedLaserLines()
 {
-    KYV_OFF_ONCE("the laser-line check is");
+    KYV_RESULTS_OFF_ONCE("the laser-line check is");
     return 0;
 }
 LaserRecheck LaserCheckLink::RecheckLocation(const std::string&, const std::string&)
 {
-    KYV_OFF_ONCE("the laser-line check is");
+    KYV_RESULTS_OFF_ONCE("the laser-line check is");
     return {};
 }
 void LaserCheckLink::PushEventText(const std::string&)
 {
-    KYV_OFF_ONCE("the event texts are");
+    KYV_RESULTS_OFF_ONCE("the event texts are");
 }
 
 // The MES program and host.
 std::optional<int> MesLink::CheckBarcode(const std::string&)
 {
-    KYV_OFF_ONCE("the MES barcode check is");
+    KYV_RESULTS_OFF_ONCE("the MES barcode check is");
     return std::nullopt;
 }
 void MesLink::ReportBoard(const std::string&, int, bool)
 {
-    KYV_OFF_ONCE("the MES board report is");
+    KYV_RESULTS_OFF_ONCE("the MES board report is");
 }
 void MesLink::CircuitMap(const std::string&, int)
 {
-    KYV_OFF_ONCE("the host's circuit map is");
+    KYV_RESULTS_OFF_ONCE("the host's circuit map is");
 }
 
 // The repeatability study.
 void RepeatabilityLink::AppendRrResults()
 {
-    KYV_OFF_ONCE("the repeatability study is");
+    KYV_RESULTS_OFF_ONCE("the repeatability study is");
 }
 
 ResultsUnitLink& results_unit_link()

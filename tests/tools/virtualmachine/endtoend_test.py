@@ -16,6 +16,7 @@ import time
 import unittest
 
 import enginebus
+import hostpeer
 import machine
 import truth as truths
 
@@ -156,6 +157,40 @@ class EndToEnd(unittest.TestCase):
         # location whose error bits carry the planted defect, the failed
         # locations' lines and a failed board's line in the errors log.
         self.assert_end_of_board_files(truth, "E")
+
+    def test_host_links(self):
+        """A customer host asked before each board and told of each board
+        inspected."""
+        self.prepare(CLEAN)
+        installation = machine.installation()
+        peer = hostpeer.HostPeer([("0", "00", "demo"), ("1", "00", "demo")])
+        with open(os.path.join(installation, "data", "Morvath.txt"), "w") as file:
+            file.write(peer.settings())
+        with open(os.path.join(installation, "data", "config.txt"), "a") as file:
+            file.write("morvathBrdValid 1\n")
+        with machine.EngineSession() as session:
+            run, _ = self.inspect(session)
+            self.assertEqual(run.summary[:2], [8, 0], "the board was inspected")
+            complete = peer.received("BCMP")
+            self.assertEqual(len(complete), 1, peer.frames)
+            fields = complete[0].split("|")
+            self.assertEqual(fields[:2], ["\x02", "BCMP"])
+            self.assertEqual(fields[3:7], ["", "", "00", ""])
+            self.assertTrue(fields[7].isdigit(), complete)
+            self.assertEqual(peer.received("BREQ")[0], "|".join(["\x02", "BREQ", fields[2], "", "",
+                                                                   "", "\x03\n"]))
+
+            # The host refuses the next board: not inspected, and told so.
+            mark = session.monitor.mark()
+            request = enginebus.start_board()
+            enginebus.wait_request_end(session.monitor, mark, request)
+            enginebus.wait_until_idle()
+            errors = session.monitor.since(mark, "EvSystemError")
+            self.assertIn([5], [arguments[:1] for arguments in errors])
+            self.assertEqual(session.monitor.since(mark, "EvComponentFail"), [])
+            refused = peer.received("BCMP")[1:]
+            self.assertEqual(len(refused), 1, peer.frames)
+            self.assertEqual(refused[0].split("|")[3:], ["", "", "00", "", "", "", "", "\x03\n"])
 
     def test_pas_correction_takes_the_scan_shift_back(self):
         files, truth = self.prepare(SHIFTED)

@@ -95,6 +95,8 @@ public:
     // The thread that runs the current board; other threads only read the
     // atomic fields.
     bool OnScanThread() const;
+    // A thread runs a board now.
+    bool ScanRunning() const { return owner_.load() != std::thread::id{}; }
     ScanContext();
     // Everything back to its load-time value (the engine's start, tests).
     void Reset();

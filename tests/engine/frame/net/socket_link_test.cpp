@@ -2,6 +2,7 @@
 // test, one outside it (socat).
 
 #include "engine/frame/net/SocketLink.h"
+#include "support/LoopbackPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -23,51 +24,7 @@ extern char** environ;
 namespace
 {
 
-// A listener on 127.0.0.1 at a free port, accepting one connection.
-class LoopbackPeer
-{
-public:
-    LoopbackPeer()
-    {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        EXPECT_EQ(::listen(listener_, 1), 0);
-    }
-    ~LoopbackPeer()
-    {
-        if (peer_ >= 0)
-            ::close(peer_);
-        ::close(listener_);
-    }
-    std::string Port() const { return std::to_string(port_); }
-    void Accept() { peer_ = ::accept(listener_, nullptr, nullptr); }
-    void Send(const std::string& bytes) { ::send(peer_, bytes.data(), bytes.size(), 0); }
-    std::string Receive(std::size_t count)
-    {
-        std::string bytes(count, '\0');
-        std::size_t got = 0;
-        while (got < count)
-        {
-            const ssize_t n = ::recv(peer_, bytes.data() + got, count - got, 0);
-            if (n <= 0)
-                break;
-            got += static_cast<std::size_t>(n);
-        }
-        bytes.resize(got);
-        return bytes;
-    }
-
-private:
-    int listener_ = -1;
-    int peer_ = -1;
-    unsigned port_ = 0;
-};
+using kyv::testing::LoopbackPeer;
 
 TEST(SocketLink, TalksToAPeerByDottedAddressAndPortNumber)
 {
