@@ -169,15 +169,15 @@ std::string OlderInspectionLink::CurrentComponentName()
 }
 void OlderInspectionLink::SetLightsAndSnapCurrent()
 {
-    KYV_OFF_ONCE("lights and snap of the current location are");
+    KYV_RESULTS_OFF_ONCE("lights and snap of the current location are");
 }
 void OlderInspectionLink::InspectCurrentComponent()
 {
-    KYV_OFF_ONCE("inspecting the current component again is");
+    KYV_RESULTS_OFF_ONCE("inspecting the current component again is");
 }
 void OlderInspectionLink::InspectCurrentBox()
 {
-    KYV_OFF_ONCE("inspecting the current box again is");
+    KYV_RESULTS_OFF_ONCE("inspecting the current box again is");
 }
 std::optional<std::pair<int, int>> OlderInspectionLink::FirstErrorBox()
 {
@@ -185,16 +185,16 @@ std::optional<std::pair<int, int>> OlderInspectionLink::FirstErrorBox()
 }
 void OlderInspectionLink::CentreDisplayOn(int, int)
 {
-    KYV_OFF_ONCE("centring the display is");
+    KYV_RESULTS_OFF_ONCE("centring the display is");
 }
 void OlderInspectionLink::ClearSecondaryLighting() {}
 void OlderInspectionLink::OmitRowInAllPanels(int)
 {
-    KYV_OFF_ONCE("omitting a row in all panels is");
+    KYV_RESULTS_OFF_ONCE("omitting a row in all panels is");
 }
 int OlderInspectionLink::LocateTwoFiducials()
 {
-    KYV_OFF_ONCE("locating two fiducials is");
+    KYV_RESULTS_OFF_ONCE("locating two fiducials is");
     return -1;
 }
 int OlderInspectionLink::FiducialCorrelationThreshold()
@@ -203,7 +203,7 @@ int OlderInspectionLink::FiducialCorrelationThreshold()
 }
 int OlderInspectionLink::ScanViews()
 {
-    KYV_OFF_ONCE("scanning the views is");
+    KYV_RESULTS_OFF_ONCE("scanning the views is");
     return -1;
 }
 int OlderInspectionLink::SkewAngle(int, int)
