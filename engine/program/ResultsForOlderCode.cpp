@@ -15,8 +15,8 @@
 #include "engine/results/legacy/endofboard/BoardCounters.h"
 #include "engine/results/legacy/endofboard/OlderResultsServices.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
-#include "engine/results/reports/ReportEntries.h"
 #include "engine/results/legacy/views/ViewBoxBuffer.h"
+#include "engine/results/reports/ReportEntries.h"
 
 #include <algorithm>
 #include <climits>

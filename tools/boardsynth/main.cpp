@@ -70,10 +70,9 @@ struct Arguments
 
 Arguments Parse(int argc, char** argv)
 {
-    static const char* const kOptions[] = {"--install",   "--board",      "--panels",
-                                           "--locations", "--seed",       "--noise",
-                                           "--defects",   "--shift-x",    "--pas-layout",
-                                           "--placement", "--omit-mark"};
+    static const char* const kOptions[] = {
+        "--install", "--board",   "--panels",     "--locations", "--seed",     "--noise",
+        "--defects", "--shift-x", "--pas-layout", "--placement", "--omit-mark"};
     static const char* const kFlags[] = {"--fiducial-marks"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)

@@ -103,8 +103,8 @@ std::unique_ptr<CEventProcessor> ResultsServicesForFrame::MakeEventProcessor()
 }
 
 bool ResultsServicesForFrame::LoadEventProcessor(CEventProcessor& processor, CControl* control,
-                                              const std::string& configFile, bool log,
-                                              const std::string& logFile)
+                                                 const std::string& configFile, bool log,
+                                                 const std::string& logFile)
 {
     auto* actions = dynamic_cast<CEventActions*>(&processor);
     return actions != nullptr && actions->Load(control, configFile, log, logFile);

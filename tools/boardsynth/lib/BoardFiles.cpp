@@ -164,10 +164,10 @@ kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
         for (const SynthPanel& panel : board.panels)
             for (const PanelFiducial& fiducial : panel.fiducials)
                 if (++number != board.spec.omitMark)
-                    scene.fiducials.push_back(
-                        {static_cast<double>(fiducial.x), static_cast<double>(fiducial.y),
-                         kFiducialMarkHalfPixels * m.snapMicronsPerPixel,
-                         kFiducialMarkHalfPixels * row});
+                    scene.fiducials.push_back({static_cast<double>(fiducial.x),
+                                               static_cast<double>(fiducial.y),
+                                               kFiducialMarkHalfPixels * m.snapMicronsPerPixel,
+                                               kFiducialMarkHalfPixels * row});
     }
     scene.placement = board.spec.placement;
     return scene;

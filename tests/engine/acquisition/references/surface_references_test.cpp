@@ -253,7 +253,7 @@ TEST_F(RectifiedReferences, SidesAndEdgeGiveTheLevel)
 {
     Paint(0, kReferenceWidth - 1, 120);
     Paint(kReferenceWidth - 1, kReferenceWidth - 1, 110); // the edge column
-    Paint(0, kReferenceWidth / 2, 90);           // the left side
+    Paint(0, kReferenceWidth / 2, 90);                    // the left side
     ASSERT_TRUE(Rectified(1000, true));
     ASSERT_EQ(Profile().size(), 5u);
     // Row 0 is not beyond the scan's end margin (0): the base grey.
