@@ -118,18 +118,25 @@ void LightingController_IO::MoveStageTo(int x, int y)
                        std::to_string(y) + ")");
 }
 
-void LightingController_IO::GetRingImagesOverBallbearing()
+bool LightingController_IO::MoveStageToCard()
 {
-    OperationTrace trace("GetRingImagesOverBallbearing", kLightCalibration);
-    const SavedApplication application;
     int x = 0;
     int y = 0;
     if (!LocateCardPosition(x, y))
     {
         CalibrationLog(kNoLocationFile);
-        return;
+        return false;
     }
     MoveStageTo(x, y);
+    return true;
+}
+
+void LightingController_IO::GetRingImagesOverBallbearing()
+{
+    OperationTrace trace("GetRingImagesOverBallbearing", kLightCalibration);
+    const SavedApplication application;
+    if (!MoveStageToCard())
+        return;
     const int lightMode = get_current_light_mode_number();
     set_current_application(kRingImageApplication);
     // The light codes add up: the rings are taken with modes 8, 9 and 13.
@@ -149,14 +156,8 @@ void LightingController_IO::GetRingImagesOverBallbearingForLQC410()
 {
     OperationTrace trace("GetRingImagesOverBallbearingForLQC410", kLightCalibration);
     const SavedApplication application;
-    int x = 0;
-    int y = 0;
-    if (!LocateCardPosition(x, y))
-    {
-        CalibrationLog(kNoLocationFile);
+    if (!MoveStageToCard())
         return;
-    }
-    MoveStageTo(x, y);
     set_current_application(kRingImageApplication);
     const int rings = std::min<int>(m_iNumberOfRings, kCalibrationRings.size());
     for (int i = 0; i < rings; ++i)

@@ -174,6 +174,9 @@ private:
     // Moves the stage to (x, y) and waits until it stands; logged when the
     // stage cannot be reached.
     void MoveStageTo(int x, int y);
+    // Moves the stage over the grey card's stored place; false (logged) when
+    // no place is stored.
+    bool MoveStageToCard();
     // The calibration of AutoCalibrate and CalibrateOnLocation after their
     // first steps, its results stored as calibrated values.
     // True (logged) while a board is inspected: no calibration then.
