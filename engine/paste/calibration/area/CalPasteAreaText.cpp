@@ -54,11 +54,8 @@ std::string BadAreaBlock(const std::string& dataFolder)
 
 std::optional<CalPasteAreaFactors> ParseCalPasteAreaFile(std::string_view text, std::string& error)
 {
-    if (text.size() > kCalPasteMaxFileBytes)
-    {
-        error = "the file is larger than " + std::to_string(kCalPasteMaxFileBytes) + " bytes";
+    if (!CalibrationTextFits(text, error))
         return std::nullopt;
-    }
     CalPasteAreaFactors factors;
     std::size_t linesRead = 0;
     CalibrationRecord record;

@@ -61,13 +61,18 @@ bool NextCalibrationRecord(std::string_view& text, std::size_t& linesRead,
     return false;
 }
 
+bool CalibrationTextFits(std::string_view text, std::string& error)
+{
+    if (text.size() <= kCalPasteMaxFileBytes)
+        return true;
+    error = "the file is larger than " + std::to_string(kCalPasteMaxFileBytes) + " bytes";
+    return false;
+}
+
 std::optional<CalPasteFileRecords> ParseCalPasteDataFile(std::string_view text, std::string& error)
 {
-    if (text.size() > kCalPasteMaxFileBytes)
-    {
-        error = "the file is larger than " + std::to_string(kCalPasteMaxFileBytes) + " bytes";
+    if (!CalibrationTextFits(text, error))
         return std::nullopt;
-    }
     CalPasteFileRecords records;
     std::size_t linesRead = 0;
     CalibrationRecord record;

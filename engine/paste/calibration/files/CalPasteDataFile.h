@@ -30,6 +30,9 @@ struct CalibrationRecord
 // at 0.
 bool NextCalibrationRecord(std::string_view& text, std::size_t& linesRead,
                            CalibrationRecord& record);
+// Whether text is small enough to be a calibration text file; the reason in
+// error when not.
+bool CalibrationTextFits(std::string_view text, std::string& error);
 
 struct CalPasteWoiRecord
 {
