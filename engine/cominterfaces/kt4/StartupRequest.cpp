@@ -42,11 +42,15 @@ void WaitMilliseconds(int milliseconds)
 }
 
 // Boards are noticed by the machine I/O's input changes, or by the machine
-// watcher where there is none.
+// watcher where there is none. The command file dropped into the log folder
+// is polled by the watcher on every machine.
 void WatchForBoards(CControl& control, CBaseMachineIO* machineIO)
 {
     if (machineIO != nullptr)
+    {
         install_input_change_handler(*machineIO);
+        control.StartCommandFileWatcher();
+    }
     else
         control.StartMachineWatcher();
 }

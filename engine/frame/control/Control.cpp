@@ -388,6 +388,12 @@ bool CControl::StartMachineWatcher()
     return watcher_ && watcher_->Start();
 }
 
+bool CControl::StartCommandFileWatcher()
+{
+    std::lock_guard lock(watcherMutex_);
+    return watcher_ && watcher_->StartCommandFileOnly();
+}
+
 void CControl::DropWatcher()
 {
     std::unique_ptr<CMachineWatcher> watcher;

@@ -126,6 +126,9 @@ public:
     bool PostToWorkers(CThreadPool::WorkerFunction function, void* argument,
                        const RequestContext* context, bool suspendable);
     bool StartMachineWatcher();
+    // The watcher for the command file alone, on a machine whose I/O
+    // notices boards and alarms (false when there is no watcher or it runs).
+    bool StartCommandFileWatcher();
 
     // Sets the kill request: every engine thread ends.
     void RequestKill();

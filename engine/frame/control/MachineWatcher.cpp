@@ -46,6 +46,14 @@ bool CMachineWatcher::Start()
     return false;
 }
 
+bool CMachineWatcher::StartCommandFileOnly()
+{
+    if (started_.load())
+        return false;
+    commandFileOnly_.store(true);
+    return Start();
+}
+
 void CMachineWatcher::Run(kyv::kernel::ThreadControl& control)
 {
     // Start-up settling time; the kill request cuts it short.
@@ -75,6 +83,13 @@ void CMachineWatcher::Run(kyv::kernel::ThreadControl& control)
 
 void CMachineWatcher::Pass(bool killed)
 {
+    if (!commandFileOnly_.load())
+        WatchMachine(killed);
+    control_services_link().PollCommandFile();
+}
+
+void CMachineWatcher::WatchMachine(bool killed)
+{
     MachineLink& machine = machine_link();
     if (!killed && machine.IoModulePresent())
     {
@@ -103,5 +118,4 @@ void CMachineWatcher::Pass(bool killed)
             kt4->StartInspectBoardOnArrival(&requestId); // refused starts are tried next pass
         }
     }
-    control_services_link().PollCommandFile();
 }

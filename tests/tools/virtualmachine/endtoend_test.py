@@ -192,6 +192,104 @@ class EndToEnd(unittest.TestCase):
             self.assertEqual(len(refused), 1, peer.frames)
             self.assertEqual(refused[0].split("|")[3:], ["", "", "00", "", "", "", "", "\x03\n"])
 
+    def mes_stub(self, installation):
+        """An interface program on the engine's PATH that records its
+        arguments, one line each, and prints the answer the file named by its
+        letter holds ("1" when there is none)."""
+        folder = os.path.join(installation, "mes")
+        os.makedirs(folder, exist_ok=True)
+        stub = os.path.join(folder, "plimbstdintrnt")
+        with open(stub, "w") as file:
+            file.write(f'#!/bin/sh\nprintf "%s|%s\\n" "$1" "$2" >> "{folder}/calls"\n'
+                       f'if [ -f "{folder}/answer_$1" ]; then cat "{folder}/answer_$1"; '
+                       f'else echo 1; fi\n')
+        os.chmod(stub, 0o755)
+        enginebus.set_activation_environment("PATH", folder + ":" + os.environ["PATH"])
+        return folder
+
+    @staticmethod
+    def mes_calls(folder):
+        path = os.path.join(folder, "calls")
+        if not os.path.exists(path):
+            return []
+        with open(path) as file:
+            return [line.split("|")[0] for line in file.read().splitlines()]
+
+    def test_mes_link(self):
+        """The MES validates each board before it is inspected and is told
+        whether it passed; an invalid barcode asks the operator."""
+        self.prepare(DEFECTS)
+        installation = machine.installation()
+        folder = self.mes_stub(installation)
+        with open(os.path.join(installation, "data", "config.txt"), "a") as file:
+            file.write("autoplimb 1 1 1\n")
+        with machine.EngineSession() as session:
+            run, _ = self.inspect(session)
+            self.assertGreater(len(run.fails), 0)
+            # Validated before the board, then validated and failed after it.
+            self.assertEqual(self.mes_calls(folder), ["V", "V", "F"])
+
+            # Refused: the operator is asked through the message pipe; Cancel
+            # leaves the board uninspected, OK inspects it anyway.
+            with open(os.path.join(folder, "answer_V"), "w") as file:
+                file.write("0\n")
+            enginebus.busctl("SetMessagePipeAsActive")
+            for answer, inspected in ((1, False), (0, True)):
+                mark = session.monitor.mark()
+                request = enginebus.start_board()
+                question = session.monitor.wait_for(mark, "EvGeneralMessage", lambda a: True,
+                                                    120, "the invalid-barcode question")
+                self.assertTrue(any("Invalid barcode" in str(v) for v in question), question)
+                enginebus.busctl("MessagePipeResponse", "i", answer)
+                enginebus.wait_request_end(session.monitor, mark, request)
+                enginebus.wait_until_idle()
+                self.assertEqual(bool(session.monitor.since(mark, "EvComponentFail")), inspected,
+                                 f"answer {answer}")
+        # The refused barcode is never reported pass or fail.
+        self.assertEqual(self.mes_calls(folder)[3:], ["V", "V", "V"])
+        with open(os.path.join(installation, "log", "interface.log")) as file:
+            log = file.read()
+        self.assertIn("Board has been moved to exception work center", log)
+        self.assertIn("Invalid barcode. Inspection not performed", log)
+        self.assertIn("Invalid barcode , but performing inspection anyway", log)
+
+        # A clean board is reported passed.
+        self.prepare(CLEAN)
+        os.remove(os.path.join(folder, "answer_V"))
+        os.remove(os.path.join(folder, "calls"))
+        with machine.EngineSession() as session:
+            run, _ = self.inspect(session)
+        self.assertEqual(run.fails, [])
+        self.assertEqual(self.mes_calls(folder), ["V", "V", "P"])
+
+    def test_command_file(self):
+        """A command file dropped into the running engine's log folder is run
+        by the machine watcher between the boards."""
+        self.prepare(CLEAN)
+        log = os.path.join(machine.installation(), "log")
+        with machine.EngineSession() as session:
+            self.inspect(session)
+            staged = os.path.join(log, "zqx_command.tmp")
+            with open(staged, "w") as file:
+                file.write("# from the line controller\nb ABC\nq\n")
+            os.chmod(staged, 0o644)
+            os.rename(staged, os.path.join(log, "zqx_command.txt"))
+            # The first polls look every hundredth watcher pass (20 s).
+            last = os.path.join(log, "last_zqx_command.txt")
+            end = time.monotonic() + 90
+            while not os.path.exists(last):
+                self.assertLess(time.monotonic(), end, "the command file was never run")
+                time.sleep(0.5)
+            self.assertFalse(os.path.exists(os.path.join(log, "zqx_command.txt")))
+            run, _ = self.inspect(session)
+            self.assertEqual(run.fails, [])
+        with open(os.path.join(log, "processed_commands.log")) as file:
+            processed = file.read()
+        for line in ("# from the line controller", "b ABC", "Unknown Command: q"):
+            self.assertIn(line, processed)
+        with open(last) as file:
+            self.assertEqual(file.read(), "# from the line controller\nb ABC\nq\n")
+
     def test_pas_correction_takes_the_scan_shift_back(self):
         files, truth = self.prepare(SHIFTED)
         footprints = truths.read_footprints(files.library)

@@ -151,3 +151,32 @@ TEST_F(Watcher, AnAlarmStopsAutomaticStarts)
     Passes(3);
     EXPECT_EQ(CountingKT4::starts.load(), 0);
 }
+
+namespace
+{
+
+// The watcher of a machine whose I/O notices boards and alarms itself.
+class CommandFileWatcher : public Watcher
+{
+protected:
+    void SetUp() override
+    {
+        Start();
+        ASSERT_TRUE(control_->StartCommandFileWatcher());
+        EXPECT_FALSE(control_->StartMachineWatcher());
+    }
+};
+
+} // namespace
+
+TEST_F(CommandFileWatcher, PollsTheCommandFileAndLeavesTheMachineAlone)
+{
+    machine_.outputBaseState = -1;
+    machine_.alarmBits = kCauseEmergencyStop;
+    machine_.railBusy = true;
+    SetState(kStateWaitingForBoard);
+    Passes(3);
+    EXPECT_EQ(State().GetState(), kStateWaitingForBoard);
+    EXPECT_EQ(machine_.outputBaseState.load(), -1);
+    EXPECT_EQ(CountingKT4::starts.load(), 0);
+}
