@@ -24,6 +24,9 @@ class BoardSpec:
     noise: float = 0.0  # sensor noise sigma, microns
     defects: bool = True
     shift_x: int = 0  # microns every deposit of the scene stands right of its place
+    # Heights (microns) of a height-calibration board's pins: that board
+    # instead, one location a pin.
+    calibration_pins: tuple = ()
 
 
 @dataclass
@@ -45,6 +48,8 @@ def synthesise(boardsynth, spec):
              "--noise", str(spec.noise), "--defects", "all" if spec.defects else "none"]
     if spec.shift_x:
         words += ["--shift-x", str(spec.shift_x)]
+    if spec.calibration_pins:
+        words += ["--calibration-pins", ",".join(str(h) for h in spec.calibration_pins)]
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

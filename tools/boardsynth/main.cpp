@@ -22,6 +22,7 @@ constexpr const char* kUsage =
     "                  --seed S --noise SIGMA_UM [--defects all|none]\n"
     "                  [--shift-x MICRONS] [--pas-layout COPIES:PITCH_UM]\n"
     "                  [--fiducial-marks] [--placement DX,DY,DEG] [--omit-mark N]\n"
+    "                  [--calibration-pins H1,H2,...]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
     "psyn_chip, psyn_square and the bridging psyn_fine in pairs), plants defects\n"
@@ -58,6 +59,11 @@ constexpr const char* kUsage =
     "panel's first fiducial). --placement lays the board on the table shifted by\n"
     "DX, DY microns (within +-5000) and turned by DEG degrees (within +-5) about\n"
     "its origin; the board program's files stay as they are.\n"
+    "--calibration-pins makes a height-calibration board instead: one panel of\n"
+    "1000 x 1000 micron flat pins of these heights (10 to 380 microns), one\n"
+    "location each (--locations is their number, --defects none), of the types\n"
+    "\"cal1000x1000f_pin<height>\" that carry their size and height and have no\n"
+    "library entry; the truth gives each pin's height.\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";
 
@@ -70,9 +76,10 @@ struct Arguments
 
 Arguments Parse(int argc, char** argv)
 {
-    static const char* const kOptions[] = {
-        "--install", "--board",   "--panels",     "--locations", "--seed",     "--noise",
-        "--defects", "--shift-x", "--pas-layout", "--placement", "--omit-mark"};
+    static const char* const kOptions[] = {"--install",   "--board",     "--panels",
+                                           "--locations", "--seed",      "--noise",
+                                           "--defects",   "--shift-x",   "--pas-layout",
+                                           "--placement", "--omit-mark", "--calibration-pins"};
     static const char* const kFlags[] = {"--fiducial-marks"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
@@ -201,6 +208,22 @@ int main(int argc, char** argv)
             std::fabs(p.degrees) > kyv::sim::kMaxScenePlacementTurn)
             return Fail("--placement takes DX,DY,DEG: microns within +-5000, degrees within +-5");
         spec.placement = p;
+    }
+    if (const auto pins = v.find("--calibration-pins"); pins != v.end())
+    {
+        std::string_view rest = pins->second;
+        while (true)
+        {
+            const std::size_t comma = rest.find(',');
+            int height = 0;
+            if (!Whole(std::string(rest.substr(0, comma)), height))
+                return Fail("--calibration-pins takes whole numbers of microns, comma separated");
+            spec.calibrationPins.push_back(height);
+            if (comma == std::string_view::npos ||
+                spec.calibrationPins.size() > kMaxCalibrationPins)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
     }
     if (const std::string problem = CheckSpec(spec); !problem.empty())
         return Fail(problem);

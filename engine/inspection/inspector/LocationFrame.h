@@ -4,15 +4,12 @@
 
 #include "engine/image/CImage.h"
 #include "engine/inspection/inspector/ActiveInspector.h"
+#include "engine/inspection/inspector/InspectorDisplayMutex.h"
 #include "engine/inspection/inspector/InspectorTypeLibrary.h"
 #include "engine/results/ResultRecord.h"
 
 #include <mutex>
 #include <string>
-
-// Serialises the inspectors' drawing on the one engine display (tiles and
-// plan overlay).
-std::mutex& InspectorDisplayMutex();
 
 struct ActiveInspector::LocationFrame
 {

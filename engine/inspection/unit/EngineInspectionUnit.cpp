@@ -35,6 +35,11 @@ std::unique_ptr<EngineInspectionUnit> EngineInspectionUnit::Make()
         e.componentTypes_,    e.boardLoad_};
     services.pasCorrection = &older_pas_table();
     services.display = info->GetDisplay();
+    if (services.display != nullptr)
+    {
+        e.pasteDisplay_ = std::make_unique<DisplayForPaste>(*services.display);
+        services.pasteDisplay = e.pasteDisplay_.get();
+    }
     services.frameStore = info->GetFrameStore();
     services.eventPump = info->GetControl() != nullptr ? info->GetControl()->EventPump() : nullptr;
     e.unit_ = std::make_unique<InspectionUnit>(std::move(services));

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's inspection unit with the engine's own objects around it: the
-// global information object's 3-D calibration, frame store and display, the
+// global information object's 3-D calibration, frame store and display (the
+// paste's drawing goes there too), the
 // results store and summary of the process, the older type libraries, the
 // plan generator's engine answers and the board loader's. The area
 // correction is theGlobalInfo's area calibration, which the inspectors also
@@ -16,6 +17,7 @@
 #include "engine/inspection/inspector/InspectorTypeLibrary.h"
 #include "engine/inspection/plan/EnginePlanServices.h"
 #include "engine/inspection/unit/BoardLoadForEngine.h"
+#include "engine/inspection/unit/DisplayForPaste.h"
 #include "engine/inspection/unit/InspectionUnit.h"
 #include "engine/paste/LegacyPasteTypeLibrary.h"
 #include "engine/paste/calibration/area/CCalPasteArea.h"
@@ -54,5 +56,7 @@ private:
     Opto22BoardSamplingForPlan boardSampling_;
     PlanReferencePlanes referencePlanes_;
     BoardLoadForEngine boardLoad_;
+    // The paste measures' and calibrations' screens on the engine's display.
+    std::unique_ptr<DisplayForPaste> pasteDisplay_;
     std::unique_ptr<InspectionUnit> unit_;
 };

@@ -251,10 +251,45 @@ TEST(Synthesise, SpecsOutsideTheLimitsAreRefusedWithTheReason)
         {with([](BoardSpec& s) { s.panels = 64, s.locationsPerPanel = 100000; }), "in all"},
         {with([](BoardSpec& s) { s.noiseSigma = -1; }), "noise"},
         {with([](BoardSpec& s) { s.noiseSigma = std::nan(""); }), "noise"},
+        {with(
+             [](BoardSpec& s) {
+                 s.calibrationPins = {100, 200};
+             }),
+         "calibration board"},
+        {with([](BoardSpec& s)
+              { s.panels = 1, s.locationsPerPanel = 1, s.calibrationPins = {400}; }),
+         "10 to 380"},
     };
     for (const Case& c : cases)
         EXPECT_NE(CheckSpec(c.spec).find(c.reason), std::string::npos) << c.reason;
     EXPECT_EQ(CheckSpec(Spec(2, 10, 1)), "");
+}
+
+TEST(Synthesise, ACalibrationBoardHoldsFlatPinsOfTheirTypesHeight)
+{
+    BoardSpec spec = Spec(1, 3, 5);
+    spec.plantDefects = false;
+    spec.calibrationPins = {100, 200, 300};
+    ASSERT_EQ(CheckSpec(spec), "");
+    const SynthBoard board = Synthesise(spec);
+    ASSERT_EQ(board.locations.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        const SynthLocation& pin = board.locations[i];
+        const PadType& type = board.types[pin.type];
+        const int height = spec.calibrationPins[i];
+        // The size after "cal", the height from character 17 on.
+        EXPECT_EQ(type.name.size(), 20u);
+        EXPECT_EQ(type.name.rfind("cal1000x1000f", 0), 0u) << type.name;
+        EXPECT_EQ(std::atoi(type.name.c_str() + 17), height) << type.name;
+        ASSERT_TRUE(pin.deposit);
+        EXPECT_EQ(pin.deposit->height, height);
+        EXPECT_EQ(pin.deposit->x2 - pin.deposit->x1, 1000);
+        EXPECT_EQ((pin.deposit->x1 + pin.deposit->x2) / 2, pin.x) << "a pin lies on its place";
+        EXPECT_EQ(board.truth[i].heightUm, height);
+        EXPECT_EQ(board.truth[i].kind, PlantedKind::Clean);
+    }
+    EXPECT_EQ(LibraryEntriesText(board), "") << "a c type has no library entry";
 }
 
 } // namespace

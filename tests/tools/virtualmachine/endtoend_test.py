@@ -37,6 +37,12 @@ DEFECTS = board(locations=12, seed=19, noise=0, defects=True)
 # along X, with the PAS records that take the shift back.
 SHIFT_X = 100
 SHIFTED = board(locations=12, seed=19, noise=0, defects=True, shift_x=SHIFT_X)
+# A height-calibration board: three flat pins of known heights.
+PINS = (100, 200, 300)
+CALIBRATION = board(locations=len(PINS), seed=7, noise=0, defects=False, calibration_pins=PINS)
+# The profile's camera: 4 microns a grey level, the laser at 60 degrees.
+PROFILE_GREY_TO_HEIGHT = 4.0
+PROFILE_LASER_ANGLE = 60.0
 
 
 def xmllint_accepts(path):
@@ -289,6 +295,49 @@ class EndToEnd(unittest.TestCase):
             self.assertIn(line, processed)
         with open(last) as file:
             self.assertEqual(file.read(), "# from the line controller\nb ABC\nq\n")
+
+    def test_height_calibration(self):
+        """A calibration board's pins of known heights give the laser its
+        grey-to-height factor and angle: the report and the data file of the
+        camera's mode, and one image a pin."""
+        files, truth = self.prepare(CALIBRATION)
+        installation = machine.installation()
+        data = os.path.join(installation, "data", "Paste_3D_Calibration_Data.txt")
+        reports = os.path.join(installation, "rep", "calibration_qm72", "height")
+        with open(data) as file:
+            before = file.read()
+        with machine.EngineSession() as session:
+            # The run counts two inspections a board: the calibration's one
+            # inspection is one board.
+            for _ in range(2):
+                self.inspect(session)
+                if wait_for_files(reports, r"Paste_3D_Calibration_Report.*\.txt$", 1, 5):
+                    break
+        names = wait_for_files(reports, r"Paste_3D_Calibration_Report.*\.txt$", 1)
+        self.assertEqual(len(names), 1, names)
+        with open(os.path.join(reports, names[0])) as file:
+            report = file.read().splitlines()
+        with open(data) as file:
+            written = file.read()
+        self.assertNotEqual(written, before, "the data file was not written")
+        records = {line.split()[0]: line.split()[1] for line in written.splitlines()
+                   if line[:1].isalpha() and len(line.split()) > 1}
+        self.assertAlmostEqual(float(records["g"]), PROFILE_GREY_TO_HEIGHT,
+                               delta=0.02 * PROFILE_GREY_TO_HEIGHT)
+        self.assertAlmostEqual(float(records["t"]), PROFILE_LASER_ANGLE, delta=0.5)
+        # Every pin with the height its type carries and an H/G near the
+        # camera's; no BAD CALIBRATION block.
+        pins = {line.split("\t")[0][2:]: line.split("\t") for line in report
+                if line.startswith("l ")}
+        self.assertEqual(sorted(pins), sorted(truth), report)
+        for name, row in truth.items():
+            fields = pins[name]
+            self.assertEqual(int(fields[1].strip()[17:]), row["height_um"], fields)
+            self.assertAlmostEqual(float(fields[4]), PROFILE_GREY_TO_HEIGHT,
+                                   delta=0.02 * PROFILE_GREY_TO_HEIGHT)
+        self.assertFalse([line for line in report if "BAD CALIBRATION" in line], report)
+        images = [n for n in os.listdir(reports) if n.startswith("Height_Cal_")]
+        self.assertEqual(len(images), len(truth), images)
 
     def test_pas_correction_takes_the_scan_shift_back(self):
         files, truth = self.prepare(SHIFTED)

@@ -73,7 +73,8 @@ std::string LibraryEntriesText(const SynthBoard& board)
 {
     std::string out;
     for (const PadType& type : board.types)
-        out += LibraryRecord(type);
+        if (!type.calibrationPin) // the engine reads a pin's type from its name
+            out += LibraryRecord(type);
     return out;
 }
 

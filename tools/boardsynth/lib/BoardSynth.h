@@ -74,13 +74,26 @@ struct PadType
     int upperOffsetX = 0; // microns (positive)
     int lowerOffsetY = 0;
     int upperOffsetY = 0;
-    bool bridging = false;   // the bridging check is on for this type
+    bool bridging = false; // the bridging check is on for this type
+    // A height-calibration pin: a flat deposit of exactly the nominal height
+    // whose type ("c...") names its size and height and has no library entry.
+    bool calibrationPin = false;
     int bridgeThreshold = 0; // microns
     int bridgeThickness = 0; // microns
 };
 
 // The pad types a board is made of; exactly one of them bridges.
 const std::vector<PadType>& DefaultPadTypes();
+
+// A calibration board's pins: one type a pin, "cal<w>x<l>f_pin<height>" (the
+// size in microns after "cal", the height from character 17 on, as the
+// engine's height calibration reads them), 1000 microns square.
+inline constexpr int kCalibrationPinSize = 1000;
+inline constexpr int kMinCalibrationPinHeight = 10;
+// The laser window of the machine's camera reaches 384 microns.
+inline constexpr int kMaxCalibrationPinHeight = 380;
+inline constexpr std::size_t kMaxCalibrationPins = 100;
+std::vector<PadType> CalibrationPinTypes(const std::vector<int>& heights);
 
 struct BoardSpec
 {
@@ -118,6 +131,9 @@ struct BoardSpec
     int omitMark = 0;
     // How the board lies on the table (the scene only).
     std::optional<kyv::sim::ScenePlacement> placement;
+    // Not empty: a height-calibration board, one pin of each of these heights
+    // (microns) and nothing else; one panel of as many locations, no defects.
+    std::vector<int> calibrationPins;
 };
 
 // Half a mark's side in snap pixels: the fiducial template's inner shape.

@@ -1,5 +1,7 @@
 #include "tools/boardsynth/lib/BoardSynth.h"
 
+#include <cstdio>
+
 namespace kyv::boardsynth
 {
 
@@ -53,6 +55,23 @@ const std::vector<PadType>& DefaultPadTypes()
         made.push_back(bridging);
         return made;
     }();
+    return types;
+}
+
+std::vector<PadType> CalibrationPinTypes(const std::vector<int>& heights)
+{
+    std::vector<PadType> types;
+    for (const int height : heights)
+    {
+        char name[40];
+        std::snprintf(name, sizeof name, "cal%dx%df_pin%03d", kCalibrationPinSize,
+                      kCalibrationPinSize, height);
+        PadType type = MakeType(name, "CAL-PIN-" + std::to_string(height), kCalibrationPinSize,
+                                kCalibrationPinSize);
+        type.nominalHeight = height;
+        type.calibrationPin = true;
+        types.push_back(std::move(type));
+    }
     return types;
 }
 

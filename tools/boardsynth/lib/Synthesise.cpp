@@ -149,6 +149,8 @@ std::optional<kyv::sim::SceneDeposit>
 PlantedDeposit(const PadType& type, const SynthLocation& location, SeededRandom& random)
 {
     const double nominal = type.nominalHeight;
+    if (type.calibrationPin)
+        return PadAt(type, location.x, location.y, nominal);
     switch (location.kind)
     {
     case PlantedKind::Missing:
@@ -204,6 +206,18 @@ std::string CheckSpec(const BoardSpec& spec)
         spec.pasLayoutPitch < 0 || spec.pasLayoutPitch > kMaxPasLayoutPitch)
         return "the PAS layout takes 1 to " + std::to_string(kMaxPasLayoutCopies) +
                " copies and a pitch of 0 to " + std::to_string(kMaxPasLayoutPitch) + " microns";
+    if (!spec.calibrationPins.empty())
+    {
+        if (spec.calibrationPins.size() > kMaxCalibrationPins || spec.panels != 1 ||
+            spec.plantDefects ||
+            static_cast<std::size_t>(spec.locationsPerPanel) != spec.calibrationPins.size())
+            return "a calibration board has one panel of 1 to " +
+                   std::to_string(kMaxCalibrationPins) + " pins, one location each, no defects";
+        for (const int height : spec.calibrationPins)
+            if (height < kMinCalibrationPinHeight || height > kMaxCalibrationPinHeight)
+                return "calibration pins stand " + std::to_string(kMinCalibrationPinHeight) +
+                       " to " + std::to_string(kMaxCalibrationPinHeight) + " microns high";
+    }
     if (spec.omitMark < 0 || spec.omitMark > 2 * spec.panels)
         return "the mark left out must be one of the board's " + std::to_string(2 * spec.panels) +
                " fiducials";
@@ -214,7 +228,8 @@ SynthBoard Synthesise(const BoardSpec& spec)
 {
     SynthBoard board;
     board.spec = spec;
-    board.types = DefaultPadTypes();
+    board.types = spec.calibrationPins.empty() ? DefaultPadTypes()
+                                               : CalibrationPinTypes(spec.calibrationPins);
     SeededRandom random(spec.seed);
     Planter planter(board, random);
 
