@@ -4,6 +4,7 @@
 #include "engine/frame/control/Control.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/frame/startup/ProcessObjects.h"
+#include "engine/paste/calibration/CCalPaste.h"
 #include "engine/paste/calibration/CalibrationObjects.h"
 #include "engine/paste/calibration/PasteScales.h"
 #include "engine/paste/calibration/pas/PasCalibration.h"
@@ -26,7 +27,7 @@ std::unique_ptr<EngineInspectionUnit> EngineInspectionUnit::Make()
                      "The inspection unit needs the paste calibrations and the results store");
         return nullptr;
     }
-    std::unique_ptr<EngineInspectionUnit> made(new EngineInspectionUnit(*area));
+    std::unique_ptr<EngineInspectionUnit> made(new EngineInspectionUnit(*calibration, *area));
     EngineInspectionUnit& e = *made;
     InspectionUnitServices services{
         *calibration,         *area,        theResultsSummary, e.pasteTypes_,
@@ -39,9 +40,16 @@ std::unique_ptr<EngineInspectionUnit> EngineInspectionUnit::Make()
     {
         e.pasteDisplay_ = std::make_unique<DisplayForPaste>(*services.display);
         services.pasteDisplay = e.pasteDisplay_.get();
+        area->SetDisplay(services.pasteDisplay); // the unit gives the height calibration its own
     }
     services.frameStore = info->GetFrameStore();
     services.eventPump = info->GetControl() != nullptr ? info->GetControl()->EventPump() : nullptr;
     e.unit_ = std::make_unique<InspectionUnit>(std::move(services));
     return made;
+}
+
+EngineInspectionUnit::~EngineInspectionUnit()
+{
+    height_.SetDisplay(nullptr);
+    area_.SetDisplay(nullptr);
 }

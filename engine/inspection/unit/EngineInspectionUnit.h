@@ -24,6 +24,8 @@
 
 #include <memory>
 
+class CCalPaste;
+
 // The inspectors' calibrations over theGlobalInfo's area calibration.
 class EngineInspectorCalibrations final : public InspectorCalibrations
 {
@@ -41,11 +43,21 @@ public:
     // Null without the global information object (or its configuration
     // for the calibrations) or the results store (logged).
     static std::unique_ptr<EngineInspectionUnit> Make();
+    // The calibrations, which outlive the unit, stop drawing on its display.
+    ~EngineInspectionUnit();
+    EngineInspectionUnit(const EngineInspectionUnit&) = delete;
+    EngineInspectionUnit& operator=(const EngineInspectionUnit&) = delete;
 
     InspectionUnit& Unit() { return *unit_; }
 
 private:
-    explicit EngineInspectionUnit(CCalPasteArea& area) : calibrations_(area) {}
+    EngineInspectionUnit(CCalPaste& height, CCalPasteArea& area)
+        : height_(height), area_(area), calibrations_(area)
+    {
+    }
+
+    CCalPaste& height_;
+    CCalPasteArea& area_;
 
     LegacyTypeLibrary componentTypes_;
     LegacyPasteTypeLibrary pasteTypes_;

@@ -288,6 +288,7 @@ TEST(Synthesise, ACalibrationBoardHoldsFlatPinsOfTheirTypesHeight)
         EXPECT_EQ((pin.deposit->x1 + pin.deposit->x2) / 2, pin.x) << "a pin lies on its place";
         EXPECT_EQ(board.truth[i].heightUm, height);
         EXPECT_EQ(board.truth[i].kind, PlantedKind::Clean);
+        EXPECT_EQ(pin.name, "1_pin" + std::to_string(i + 1));
     }
     EXPECT_EQ(LibraryEntriesText(board), "") << "a c type has no library entry";
 }

@@ -132,7 +132,8 @@ struct BoardSpec
     // How the board lies on the table (the scene only).
     std::optional<kyv::sim::ScenePlacement> placement;
     // Not empty: a height-calibration board, one pin of each of these heights
-    // (microns) and nothing else; one panel of as many locations, no defects.
+    // (microns) and nothing else; one panel of as many locations, no defects,
+    // named "1_pin<n>".
     std::vector<int> calibrationPins;
 };
 

@@ -260,7 +260,11 @@ SynthBoard Synthesise(const BoardSpec& spec)
             const auto add = [&](int at, bool pairStart)
             {
                 SynthLocation location;
-                location.name = std::to_string(panel.number) + ":r" + std::to_string(++number);
+                // A pin's name becomes part of its calibration image's file
+                // name, which takes no ':'.
+                location.name = std::to_string(panel.number) +
+                                (spec.calibrationPins.empty() ? ":r" : "_pin") +
+                                std::to_string(++number);
                 location.type = sites[s].type;
                 location.panel = panel.number;
                 location.x = at;
