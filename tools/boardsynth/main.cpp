@@ -62,7 +62,7 @@ constexpr const char* kUsage =
     "--calibration-pins makes a height-calibration board instead: one panel of\n"
     "1000 x 1000 micron flat pins of these heights (10 to 380 microns), one\n"
     "location each (--locations is their number, --defects none), of the types\n"
-    "\"cal1000x1000f_pin<height>\" that carry their size and height and have no\n"
+    "\"ca_1000x1000f100_<height>\" that carry their size and height and have no\n"
     "library entry; the truth gives each pin's height.\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";

@@ -256,8 +256,12 @@ TEST(Synthesise, SpecsOutsideTheLimitsAreRefusedWithTheReason)
                  s.calibrationPins = {100, 200};
              }),
          "calibration board"},
-        {with([](BoardSpec& s)
-              { s.panels = 1, s.locationsPerPanel = 1, s.calibrationPins = {400}; }),
+        {with(
+             [](BoardSpec& s)
+             {
+                 s.panels = 1, s.locationsPerPanel = 1, s.plantDefects = false;
+                 s.calibrationPins = {400};
+             }),
          "10 to 380"},
     };
     for (const Case& c : cases)
@@ -278,9 +282,9 @@ TEST(Synthesise, ACalibrationBoardHoldsFlatPinsOfTheirTypesHeight)
         const SynthLocation& pin = board.locations[i];
         const PadType& type = board.types[pin.type];
         const int height = spec.calibrationPins[i];
-        // The size after "cal", the height from character 17 on.
+        // The size after "ca_" at 100 percent, the height from character 17 on.
         EXPECT_EQ(type.name.size(), 20u);
-        EXPECT_EQ(type.name.rfind("cal1000x1000f", 0), 0u) << type.name;
+        EXPECT_EQ(type.name.rfind("ca_1000x1000f100_", 0), 0u) << type.name;
         EXPECT_EQ(std::atoi(type.name.c_str() + 17), height) << type.name;
         ASSERT_TRUE(pin.deposit);
         EXPECT_EQ(pin.deposit->height, height);

@@ -285,6 +285,7 @@ class EndToEnd(unittest.TestCase):
             end = time.monotonic() + 90
             while not os.path.exists(last):
                 self.assertLess(time.monotonic(), end, "the command file was never run")
+                enginebus.keep_alive()  # the engine ends when no client is left
                 time.sleep(0.5)
             self.assertFalse(os.path.exists(os.path.join(log, "zqx_command.txt")))
             run, _ = self.inspect(session)
@@ -304,8 +305,14 @@ class EndToEnd(unittest.TestCase):
         installation = machine.installation()
         data = os.path.join(installation, "data", "Paste_3D_Calibration_Data.txt")
         reports = os.path.join(installation, "rep", "calibration_qm72", "height")
+        # The profile's laser window of 32 rows lets the camera take 1/8
+        # pixel, which the calibration's angle counts with, while the camera
+        # keeps the calibrated 1/4: a window of 64 rows makes both 1/4, the
+        # precision the profile's 4 microns a grey level belong to.
         with open(data) as file:
-            before = file.read()
+            before = re.sub(r"(?m)^w (\d+) 32 ", r"w \1 64 ", file.read())
+        with open(data, "w") as file:
+            file.write(before)
         with machine.EngineSession() as session:
             # The run counts two inspections a board: the calibration's one
             # inspection is one board.

@@ -54,8 +54,13 @@ std::string LibraryRecord(const PadType& t)
 std::string PlacementText(const SynthBoard& board)
 {
     std::string out;
+    // A calibration board's pin names take no "<panel>:", which local
+    // fiducials would ask of every location: its one panel has none.
+    const bool localFiducials = board.spec.calibrationPins.empty();
     for (const SynthPanel& panel : board.panels)
     {
+        if (!localFiducials)
+            break;
         out += Format("l %d %d %d\n", panel.fiducials[0].x, panel.fiducials[0].y, panel.number);
         out += Format("L %d %d %d\n", panel.fiducials[1].x, panel.fiducials[1].y, panel.number);
     }

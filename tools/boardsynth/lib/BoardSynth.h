@@ -85,9 +85,10 @@ struct PadType
 // The pad types a board is made of; exactly one of them bridges.
 const std::vector<PadType>& DefaultPadTypes();
 
-// A calibration board's pins: one type a pin, "cal<w>x<l>f_pin<height>" (the
-// size in microns after "cal", the height from character 17 on, as the
-// engine's height calibration reads them), 1000 microns square.
+// A calibration board's pins: one type a pin, "ca_<w>x<l>f100_<height>"
+// ("ca" a height-calibration pin, its size in microns at 100 percent, the
+// height from character 17 on, as the engine reads them), 1000 microns
+// square.
 inline constexpr int kCalibrationPinSize = 1000;
 inline constexpr int kMinCalibrationPinHeight = 10;
 // The laser window of the machine's camera reaches 384 microns.

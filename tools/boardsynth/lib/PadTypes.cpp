@@ -64,7 +64,7 @@ std::vector<PadType> CalibrationPinTypes(const std::vector<int>& heights)
     for (const int height : heights)
     {
         char name[40];
-        std::snprintf(name, sizeof name, "cal%dx%df_pin%03d", kCalibrationPinSize,
+        std::snprintf(name, sizeof name, "ca_%dx%df100_%03d", kCalibrationPinSize,
                       kCalibrationPinSize, height);
         PadType type = MakeType(name, "CAL-PIN-" + std::to_string(height), kCalibrationPinSize,
                                 kCalibrationPinSize);

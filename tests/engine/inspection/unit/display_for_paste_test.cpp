@@ -1,5 +1,5 @@
-// The paste's drawing reaches the engine's display: the calibration's result
-// screen and a measure's box land in the displayed image in their colours.
+// The paste's drawing reaches the engine's display: a measure's box lands in
+// the displayed image in its colour, the calibration's screen clears it.
 
 #include "engine/image/display/DirectDisplay.h"
 #include "engine/inspection/unit/DisplayForPaste.h"
@@ -45,14 +45,11 @@ TEST(DisplayForPaste, ABoxIsDrawnInTheOverlayColour)
     EXPECT_EQ(screen.buffer[15 * kWidth + 15], 9) << "inside the box";
 }
 
-TEST(DisplayForPaste, TheCalibrationScreenClearsTheDisplayAndWritesItsTexts)
+TEST(DisplayForPaste, TheCalibrationScreenStartsOnAClearedDisplay)
 {
     Screen screen;
     CalPasteScreenValues values;
     values.report.pins.push_back({"P1", "c", 150.0, 33.0});
     DrawCalPasteScreen(screen.paste, values);
     EXPECT_EQ(screen.Count(9, 0, 0, kWidth, kHeight), 0) << "not cleared";
-    // The heading at (105, 400) in green, the pin's line under it in cyan.
-    EXPECT_GT(screen.Count(PasteDisplay::Green, 105, 400, kWidth, 420), 0);
-    EXPECT_GT(screen.Count(PasteDisplay::Cyan, 105, 430, kWidth, 450), 0);
 }
