@@ -188,6 +188,10 @@ void frmLogin::ShowConsole()
 
 void frmLogin::Form_Resize()
 {
+    if (handledState_ == State() && handledSize_ == size())
+        return;
+    handledState_ = State();
+    handledSize_ = size();
     TraceScope trace("frmLogin::Form_Resize", Procedure::Sub);
     SkipOnError([this] { resLogin::Resources_frmLogin(*this, languageOffset); });
     if (appClosing)
@@ -202,6 +206,32 @@ void frmLogin::Form_KeyPress()
         cmdOkay_Click();
     else
         LoginSteps::ShowSwitchRefused();
+}
+
+void frmLogin::changeEvent(QEvent* event)
+{
+    if (event->type() != QEvent::WindowStateChange)
+        return Form::changeEvent(event);
+    if (!event->spontaneous())
+    {
+        setState_ = State();
+        return Form::changeEvent(event);
+    }
+    // The window system reports the states this program set, late and only
+    // where they differ from the state now: such reports pass through a
+    // state and come back to the one set. What differs once they have all
+    // arrived is the user's.
+    QDialog::changeEvent(event);
+    QMetaObject::invokeMethod(
+        this,
+        [this]
+        {
+            if (State() == setState_)
+                return;
+            setState_ = State();
+            Guarded("Form_Resize", [this] { Form_Resize(); });
+        },
+        Qt::QueuedConnection);
 }
 
 bool frmLogin::eventFilter(QObject* watched, QEvent* event)

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <optional>
+
 namespace gui
 {
 
@@ -41,12 +43,21 @@ protected:
     void Form_Load() override;
     void Form_Resize() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Enter anywhere in the window: the level-switch check, then Okay.
     void Form_KeyPress();
     // The password typed, wiped from the box.
     void ClearPassword();
+
+    // The state and size the resize handling last acted on: the window
+    // system may report one change more than once, and a repeat must not
+    // put the load-time caption back over the level's caption.
+    std::optional<WindowState> handledState_;
+    QSize handledSize_;
+    // The state last set by this program (or acted on as the user's).
+    WindowState setState_ = WindowState::Normal;
 };
 
 } // namespace gui
