@@ -17,10 +17,20 @@
 namespace
 {
 
+std::filesystem::path machineRoot;
+
+void RemoveMachine()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(machineRoot, ignored);
+}
+
 std::filesystem::path PrepareMachine()
 {
     char pattern[] = "/tmp/kyv-fuzz-guiconfig-XXXXXX";
     const std::filesystem::path root = ::mkdtemp(pattern);
+    machineRoot = root;
+    std::atexit(RemoveMachine);
     for (const char* name : {"KYV_DRIVES", "KYV_REGISTRY"})
     {
         std::filesystem::create_directories(root / name);
