@@ -66,7 +66,8 @@ void frmInputBox::Form_Load()
 
 void frmInputBox::Form_Activate()
 {
-    TraceScope trace("frmInputBox::Form_Activate", Procedure::Sub);
+    // Not traced: it runs inside the window system's activation, and a trace
+    // waits for the engine, letting a closed box be deleted under Qt's feet.
     txtInput->selectAll();
     txtInput->setFocus();
 }
