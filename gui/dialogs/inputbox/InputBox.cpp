@@ -64,12 +64,11 @@ QVariant InputBox::InputBoxEx(const QString& prompt, const std::optional<QString
 {
     // The default text of a password box is a secret too.
     const bool password = IsSet(flags, kPassword);
-    TraceScope trace("InputBox::InputBoxEx", Procedure::Function,
-                     "Entering with parameters (%, %, %, %, %, %, %, %, %)", prompt,
-                     title.value_or(QString()),
-                     password ? TraceValue(Secret{}) : TraceValue(defaultText.value_or(QString())),
-                     x.value_or(X), y.value_or(Y), helpFile, helpContext, flags,
-                     key.value_or(QString()));
+    TraceScope trace(
+        "InputBox::InputBoxEx", Procedure::Function,
+        "Entering with parameters (%, %, %, %, %, %, %, %, %)", prompt, title.value_or(QString()),
+        password ? TraceValue(Secret{}) : TraceValue(defaultText.value_or(QString())),
+        x.value_or(X), y.value_or(Y), helpFile, helpContext, flags, key.value_or(QString()));
     QPointer<frmInputBox> box;
     try
     {
@@ -122,12 +121,7 @@ void InputBox::SetPrompt(frmInputBox& box, const QString& prompt, int flags)
 {
     TraceScope trace("InputBox::SetPrompt", Procedure::Sub);
     box.lblPrompt->setText(prompt);
-    Qt::Alignment alignment = Qt::AlignLeft;
-    if (IsSet(flags, 0x80000))
-        alignment = Qt::AlignRight;
-    else if (IsSet(flags, 0x400000))
-        alignment = Qt::AlignHCenter;
-    box.lblPrompt->setAlignment(alignment | Qt::AlignTop);
+    box.lblPrompt->setAlignment(modMessageBox::PromptAlignment(flags));
 }
 
 void InputBox::SetButtons(frmInputBox& box)
@@ -154,7 +148,7 @@ void InputBox::SetButtons(frmInputBox& box)
 void InputBox::SetModal(frmInputBox& box, int flags)
 {
     TraceScope trace("InputBox::SetModal", Procedure::Sub);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint, IsSet(flags, 0x1000) || IsSet(flags, 0x10000));
+    modMessageBox::SetTopmost(box, flags);
 }
 
 void InputBox::SetFormLocation(frmInputBox& box, double x, double y)

@@ -7,6 +7,8 @@
 // 0x800000 modeless, 0x4000000 password entry. The result 0 means the box
 // could not be shown (a modeless key already open).
 
+#include "gui/dialogs/messagebox/modMessageBox.h"
+
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -64,7 +66,7 @@ private:
     void SetButtons(frmInputBox& box);
     void SetModal(frmInputBox& box, int flags);
     void SetFormLocation(frmInputBox& box, double x, double y);
-    static bool IsSet(int flags, int value) { return (flags & value) == value; }
+    static bool IsSet(int flags, int value) { return modMessageBox::IsFlagSet(flags, value); }
 
     // Keys compare without regard to case; an empty key is a key too.
     int FindKey(const QString& key) const;

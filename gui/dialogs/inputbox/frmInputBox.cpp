@@ -74,8 +74,8 @@ void frmInputBox::Form_Activate()
 
 void frmInputBox::cmdButton_Click(int index)
 {
-    TraceScope trace("frmInputBox::cmdButton_Click", Procedure::Sub,
-                     "Entering with parameters (%)", index);
+    TraceScope trace("frmInputBox::cmdButton_Click", Procedure::Sub, "Entering with parameters (%)",
+                     index);
     buttonId_ = cmdButton[static_cast<std::size_t>(index)]->property(kInputTag).toInt();
     inputBoxText = txtInput->text();
     closedByButton_ = true;

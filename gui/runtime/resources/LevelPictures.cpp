@@ -12,7 +12,7 @@ namespace
 {
 
 // A person's head and shoulders.
-void Person(QPainter& painter, const QRectF& area, const QColor& colour)
+void LevelPerson(QPainter& painter, const QRectF& area, const QColor& colour)
 {
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(colour);
@@ -26,43 +26,42 @@ void Person(QPainter& painter, const QRectF& area, const QColor& colour)
     painter.drawPath(body);
 }
 
-// The operator: a person before a board with a green tick.
-QPixmap OperatorLevel()
+const QColor kLevelButtonFace(212, 208, 200);
+
+template <class Draw>
+QPixmap DrawnLevelPicture(int width, int height, const QColor& background, Draw draw)
 {
-    QPixmap picture(48, 48);
-    picture.fill(QColor(212, 208, 200));
+    QPixmap picture(width, height);
+    picture.fill(background);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    Person(painter, QRectF(4, 6, 26, 38), QColor(0, 110, 200));
-    painter.setPen(QPen(QColor(0, 150, 0), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(QPolygonF({QPointF(28, 28), QPointF(34, 36), QPointF(44, 18)}));
+    draw(painter);
     return picture;
 }
 
-// The engineer: a person with a spanner and a padlock (a password is needed).
-QPixmap EngineerLevel()
+// The operator: a person with a green tick.
+void OperatorLevel(QPainter& painter)
 {
-    QPixmap picture(48, 48);
-    picture.fill(QColor(212, 208, 200));
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    Person(painter, QRectF(2, 6, 26, 38), QColor(200, 120, 0));
+    LevelPerson(painter, QRectF(4, 6, 26, 38), QColor(0, 110, 200));
+    painter.setPen(QPen(QColor(0, 150, 0), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF({QPointF(28, 28), QPointF(34, 36), QPointF(44, 18)}));
+}
+
+// The engineer: a person with a padlock (a password is needed).
+void EngineerLevel(QPainter& painter)
+{
+    LevelPerson(painter, QRectF(2, 6, 26, 38), QColor(200, 120, 0));
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(QColor(230, 190, 0));
     painter.drawRect(QRectF(30, 26, 14, 12));
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::black, 2.5));
     painter.drawArc(QRectF(32, 16, 10, 16), 0, 180 * 16);
-    return picture;
 }
 
 // The chooser's picture: a circuit board with paste deposits under a lens.
-QPixmap TaskChooserPicture()
+void TaskChooserPicture(QPainter& painter)
 {
-    QPixmap picture(115, 174);
-    picture.fill(QColor(212, 208, 200));
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(0, 60, 0), 1));
     painter.setBrush(QColor(0, 120, 40));
     painter.drawRoundedRect(QRectF(8, 20, 99, 134), 4, 4);
@@ -74,19 +73,13 @@ QPixmap TaskChooserPicture()
     painter.setPen(QPen(Qt::black, 3));
     painter.drawEllipse(QRectF(40, 70, 44, 44));
     painter.drawLine(QPointF(80, 110), QPointF(100, 140));
-    return picture;
 }
 
 // The user manager: two people.
-QPixmap UserManagerIcon()
+void UserManagerIcon(QPainter& painter)
 {
-    QPixmap picture(32, 32);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    Person(painter, QRectF(12, 4, 18, 26), QColor(0, 110, 200));
-    Person(painter, QRectF(2, 8, 18, 24), QColor(200, 120, 0));
-    return picture;
+    LevelPerson(painter, QRectF(12, 4, 18, 26), QColor(0, 110, 200));
+    LevelPerson(painter, QRectF(2, 8, 18, 24), QColor(200, 120, 0));
 }
 
 } // namespace
@@ -96,13 +89,13 @@ std::optional<QPixmap> LevelPicture(int id)
     switch (id)
     {
     case kOperatorLevelBitmapId:
-        return OperatorLevel();
+        return DrawnLevelPicture(48, 48, kLevelButtonFace, OperatorLevel);
     case kTaskChooserBitmapId:
-        return TaskChooserPicture();
+        return DrawnLevelPicture(115, 174, kLevelButtonFace, TaskChooserPicture);
     case kEngineerLevelBitmapId:
-        return EngineerLevel();
+        return DrawnLevelPicture(48, 48, kLevelButtonFace, EngineerLevel);
     case kUserManagerIconId:
-        return UserManagerIcon();
+        return DrawnLevelPicture(32, 32, Qt::transparent, UserManagerIcon);
     default:
         return std::nullopt;
     }

@@ -19,7 +19,7 @@ namespace
 const QString kOnOffValue = QStringLiteral("On_Off");
 const QString kPathValue = QStringLiteral("Path");
 
-std::optional<std::int16_t> Int16Of(const QString& text)
+std::optional<std::int16_t> SettingInt16(const QString& text)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
@@ -44,10 +44,11 @@ CCustomerSettings::CCustomerSettings()
     if (sharedRegistry().QueryValue(HKEY_LOCAL_MACHINE, Key(), kOnOffValue, marker) != marker)
         return;
     sharedRegistry().CreateNewKey(HKEY_LOCAL_MACHINE, Key());
-    sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, Key(), kOnOffValue,
-                                 QString::number(m_iOn_Off), REG_SZ);
+    sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, Key(), kOnOffValue, QString::number(m_iOn_Off),
+                                 REG_SZ);
     sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, Key(), kPathValue,
-                                 installRoot + QStringLiteral("data\\CustomerSettings.xml"), REG_SZ);
+                                 installRoot + QStringLiteral("data\\CustomerSettings.xml"),
+                                 REG_SZ);
 }
 
 bool CCustomerSettings::MakeConnection()
@@ -56,7 +57,7 @@ bool CCustomerSettings::MakeConnection()
     if (!settingsDocument)
         settingsDocument = std::make_unique<XmlDocument>();
     const QString onOff = sharedRegistry().QueryValue(HKEY_LOCAL_MACHINE, Key(), kOnOffValue, {});
-    const auto number = Int16Of(onOff);
+    const auto number = SettingInt16(onOff);
     if (!number)
         trace.Step(0, "On_Off is not a number: the customer settings are off");
     m_iOn_Off = number.value_or(0);
@@ -97,7 +98,7 @@ bool CCustomerSettings::Usable(const std::vector<XmlNode>& settings) const
         return false;
     }
     for (const XmlNode& setting : settings)
-        if (setting.ChildCount() < 3 || !Int16Of(setting.Child(2).Text()))
+        if (setting.ChildCount() < 3 || !SettingInt16(setting.Child(2).Text()))
         {
             General::TraceLog(
                 "CCustomerSettings::MakeConnection", 0,
@@ -149,7 +150,7 @@ std::int16_t CCustomerSettings::ID(int index) const
         trace.Step(0, "No such setting");
         return trace.Exit(std::int16_t{0});
     }
-    return Int16Of(settingId.at(index)).value_or(0);
+    return SettingInt16(settingId.at(index)).value_or(0);
 }
 
 } // namespace gui

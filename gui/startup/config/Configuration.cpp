@@ -15,18 +15,18 @@ namespace gui::Configuration
 namespace
 {
 
-constexpr int kEnglish = 0;
-constexpr int kJapanese = 2000;
-constexpr int kFrench = 10000;
+constexpr int kEnglishOffset = 0;
+constexpr int kJapaneseOffset = 2000;
+constexpr int kFrenchOffset = 10000;
 
 std::optional<int> LanguageNamed(const QString& word)
 {
     if (word == QLatin1String("English") || word == QLatin1String("0"))
-        return kEnglish;
+        return kEnglishOffset;
     if (word == QLatin1String("Francais"))
-        return kFrench;
+        return kFrenchOffset;
     if (word == QLatin1String("Japanese"))
-        return kJapanese;
+        return kJapaneseOffset;
     return std::nullopt;
 }
 
@@ -34,11 +34,11 @@ QString LanguageLine(int offset)
 {
     switch (offset)
     {
-    case kEnglish:
+    case kEnglishOffset:
         return QStringLiteral("Language English");
-    case kJapanese:
+    case kJapaneseOffset:
         return QStringLiteral("Language Japanese");
-    case kFrench:
+    case kFrenchOffset:
         return QStringLiteral("Language Francais");
     default:
         return {};
@@ -55,7 +55,7 @@ QString InterfaceFile()
 void ReadInterfaceConfiguration()
 {
     TraceScope trace("Configuration::ReadInterfaceConfiguration", Procedure::Sub);
-    languageOffset = kEnglish;
+    languageOffset = kEnglishOffset;
     try
     {
         TextReader file = TextReader::Open(InterfaceFile());

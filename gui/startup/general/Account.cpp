@@ -23,17 +23,17 @@ const QString kPasswordValue = QStringLiteral("Password");
 const QString kLevelValue = QStringLiteral("AccessLevel");
 const QString kLastUserValue = QStringLiteral("LastUser");
 
-QString UserKey(const QString& user)
+QString AccountKey(const QString& user)
 {
     return UsersKey() + u'\\' + user;
 }
 
 QString StoredHash(const QString& user)
 {
-    return sharedRegistry().QueryValue(HKEY_LOCAL_MACHINE, UserKey(user), kPasswordValue, {});
+    return sharedRegistry().QueryValue(HKEY_LOCAL_MACHINE, AccountKey(user), kPasswordValue, {});
 }
 
-bool KnownLevel(int level)
+bool KnownAccessLevel(int level)
 {
     return level == kAdministrator || level == kEngineer || level == kDeveloper;
 }
@@ -51,9 +51,7 @@ void CreateDefaultUsers()
 
 void ShowWrongLogin()
 {
-    QString key;
-    sharedMessageBox().MsgBoxEx(TextOrEmpty(1404), 16, TextOrEmpty(1405), QString(), 0, key, 0,
-                                nullptr, QString());
+    ShowMessage(TextOrEmpty(1404), 16, TextOrEmpty(1405));
 }
 
 } // namespace
@@ -121,10 +119,10 @@ int GetUserAccessLevel(const QString& user)
         return kUnknownLevel;
     bool ok = false;
     const int level = sharedRegistry()
-                          .QueryValue(HKEY_LOCAL_MACHINE, UserKey(user), kLevelValue, {})
+                          .QueryValue(HKEY_LOCAL_MACHINE, AccountKey(user), kLevelValue, {})
                           .trimmed()
                           .toInt(&ok);
-    return ok && KnownLevel(level) ? level : kUnknownLevel;
+    return ok && KnownAccessLevel(level) ? level : kUnknownLevel;
 }
 
 bool AdministratorHasPassword()
@@ -152,9 +150,9 @@ bool AddUser(const QString& user, int level)
 {
     TraceScope trace("Account::AddUser", Procedure::Function, "Entering with parameters (%, %)",
                      user, level);
-    if (!IsValidUserName(user) || !KnownLevel(level) || UserExists(user))
+    if (!IsValidUserName(user) || !KnownAccessLevel(level) || UserExists(user))
         return false;
-    sharedRegistry().CreateNewKey(HKEY_LOCAL_MACHINE, UserKey(user));
+    sharedRegistry().CreateNewKey(HKEY_LOCAL_MACHINE, AccountKey(user));
     return SetUserAccessLevel(user, level);
 }
 
@@ -163,29 +161,28 @@ bool DeleteUser(const QString& user)
     TraceScope trace("Account::DeleteUser", Procedure::Function, "Entering with parameters (%)",
                      user);
     return UserExists(user) && user != QLatin1String(kAdministratorName) &&
-           sharedRegistry().DeleteKey(HKEY_LOCAL_MACHINE, UserKey(user));
+           sharedRegistry().DeleteKey(HKEY_LOCAL_MACHINE, AccountKey(user));
 }
 
 bool SetPassword(const QString& user, const Secret& password)
 {
-    TraceScope trace("Account::SetPassword", Procedure::Function,
-                     "Entering with parameters (%, %)", user, password);
+    TraceScope trace("Account::SetPassword", Procedure::Function, "Entering with parameters (%, %)",
+                     user, password);
     if (!UserExists(user) || password.value.isEmpty())
         return false;
     const QString hash = PasswordHash::Make(password.value);
-    return !hash.isEmpty() &&
-           sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, UserKey(user), kPasswordValue, hash,
-                                        REG_SZ);
+    return !hash.isEmpty() && sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, AccountKey(user),
+                                                           kPasswordValue, hash, REG_SZ);
 }
 
 bool SetUserAccessLevel(const QString& user, int level)
 {
     TraceScope trace("Account::SetUserAccessLevel", Procedure::Function,
                      "Entering with parameters (%, %)", user, level);
-    if (!KnownLevel(level) || !IsValidUserName(user) ||
+    if (!KnownAccessLevel(level) || !IsValidUserName(user) ||
         (user == QLatin1String(kAdministratorName) && level != kAdministrator))
         return false;
-    return sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, UserKey(user), kLevelValue,
+    return sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, AccountKey(user), kLevelValue,
                                         QString::number(level), REG_SZ);
 }
 

@@ -21,12 +21,25 @@ namespace gui::LevelSwitch
 namespace
 {
 
-constexpr const char* kSwitchTrace = "LevelSwitch";
+constexpr const char* kLevelSwitchTrace = "LevelSwitch";
 
-void NotThere(const char* what)
+void LevelWindowMissing(const char* what)
 {
-    General::TraceLog(kSwitchTrace, 0, QStringLiteral("% is not available"),
+    General::TraceLog(kLevelSwitchTrace, 0, QStringLiteral("% is not available"),
                       {QString::fromLatin1(what)});
+}
+
+// Asks a main window's seam; without one the switch goes on without it.
+template <class Link> void AskWindow(const char* what, void (Link::*call)())
+{
+    SkipOnError(
+        [what, call]
+        {
+            if (Link* link = SeamOf<Link>().Find())
+                (link->*call)();
+            else
+                LevelWindowMissing(what);
+        });
 }
 
 void FocusEngineerWindow()
@@ -35,7 +48,7 @@ void FocusEngineerWindow()
         engineer->Window().activateWindow();
 }
 
-void Park(frmLogin& login)
+void ParkLogin(frmLogin& login)
 {
     SkipOnError([&login] { login.SetState(WindowState::Minimised); });
 }
@@ -45,14 +58,7 @@ void Park(frmLogin& login)
 void EnterEngineerLevel(frmLogin& login)
 {
     TraceScope trace("LevelSwitch::EnterEngineerLevel", Procedure::Sub);
-    SkipOnError(
-        []
-        {
-            if (OperatorWindowOpenLink* operatorWindow = SeamOf<OperatorWindowOpenLink>().Find())
-                operatorWindow->CloseOperatorWindow();
-            else
-                NotThere("The operator window");
-        });
+    AskWindow("The operator window", &OperatorWindowOpenLink::CloseOperatorWindow);
     SkipOnError(
         []
         {
@@ -60,7 +66,7 @@ void EnterEngineerLevel(frmLogin& login)
                 chooser->Unload(UnloadMode::Code);
         });
     // Minimising re-applies the load-time captions: the new caption comes after.
-    Park(login);
+    ParkLogin(login);
     SkipOnError([&login] { login.setWindowTitle(TextOrEmpty(161)); });
     SkipOnError([] { General::SetManualInspectMode(); });
     SkipOnError(
@@ -71,14 +77,7 @@ void EnterEngineerLevel(frmLogin& login)
             const frmTheKT4* kt4 = LoadedInstance<frmTheKT4>();
             aofFailPosition = (kt4 ? kt4->lstFail->currentRow() : -1) + 1;
         });
-    SkipOnError(
-        []
-        {
-            if (EngineerWindowOpenLink* engineer = SeamOf<EngineerWindowOpenLink>().Find())
-                engineer->ShowEngineerWindow();
-            else
-                NotThere("The engineer window");
-        });
+    AskWindow("The engineer window", &EngineerWindowOpenLink::ShowEngineerWindow);
     SkipOnError(
         [&login]
         {
@@ -94,44 +93,23 @@ void Restored(frmLogin& login)
     const bool restoredAtEngineerLevel = normal && guiMode == 2;
     if (restoredAtEngineerLevel && engineOffline)
     {
-        Park(login);
-        SkipOnError(
-            []
-            {
-                QString key;
-                sharedMessageBox().MsgBoxEx(TextOrEmpty(1771), 48, TextOrEmpty(1771), QString(),
-                                            0, key, 0, nullptr, QString());
-            });
+        ParkLogin(login);
+        SkipOnError([] { ShowMessage(TextOrEmpty(1771), 48, TextOrEmpty(1771)); });
         FocusEngineerWindow();
         return trace.Exit();
     }
     if (restoredAtEngineerLevel && FormMod::IsFormLoaded(QStringLiteral("frmPreferences")))
     {
-        Park(login);
+        ParkLogin(login);
         FocusEngineerWindow();
         return trace.Exit();
     }
     if (restoredAtEngineerLevel)
     {
-        Park(login);
+        ParkLogin(login);
         SkipOnError([&login] { login.setWindowTitle(TextOrEmpty(162)); });
-        SkipOnError(
-            []
-            {
-                if (EngineerWindowOpenLink* engineer = SeamOf<EngineerWindowOpenLink>().Find())
-                    engineer->CloseEngineerWindow();
-                else
-                    NotThere("The engineer window");
-            });
-        OperatorWindowOpenLink* operatorOpen = SeamOf<OperatorWindowOpenLink>().Find();
-        SkipOnError(
-            [operatorOpen]
-            {
-                if (operatorOpen)
-                    operatorOpen->ShowOperatorWindow();
-                else
-                    NotThere("The operator window");
-            });
+        AskWindow("The engineer window", &EngineerWindowOpenLink::CloseEngineerWindow);
+        AskWindow("The operator window", &OperatorWindowOpenLink::ShowOperatorWindow);
         SkipOnError(
             []
             {

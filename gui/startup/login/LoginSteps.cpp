@@ -21,15 +21,8 @@ constexpr int kPasswordsDifferText = 3314;
 constexpr int kLevelRefusedText = 3319;
 constexpr int kNotStoredText = 3320;
 
-int ShowLoginBox(const QString& prompt, int flags, const QString& title)
-{
-    QString key;
-    return sharedMessageBox().MsgBoxEx(prompt, flags, title, QString(), 0, key, 0, nullptr,
-                                       QString());
-}
-
 // One password typed into a password box; nothing after Cancel.
-std::optional<QString> AskPassword(InputBox& box, int promptId)
+std::optional<QString> AskNewPassword(InputBox& box, int promptId)
 {
     const QVariant answer =
         box.InputBoxEx(TextOrEmpty(promptId), TextOrEmpty(1387), std::nullopt, std::nullopt,
@@ -50,19 +43,19 @@ bool EnsureAdministratorPassword(QWidget*)
         return true;
     Account::GetListOfUsers(); // the default users, the administrator among them
     const std::shared_ptr<InputBox> box = InputBox::Create();
-    const auto first = AskPassword(*box, kNewAdministratorPasswordText);
+    const auto first = AskNewPassword(*box, kNewAdministratorPasswordText);
     if (!first)
         return trace.Exit(false);
-    const auto second = AskPassword(*box, kRepeatPasswordText);
+    const auto second = AskNewPassword(*box, kRepeatPasswordText);
     if (!second)
         return trace.Exit(false);
     if (first->isEmpty() || *first != *second)
     {
-        ShowLoginBox(TextOrEmpty(kPasswordsDifferText), 48, TextOrEmpty(1387));
+        ShowMessage(TextOrEmpty(kPasswordsDifferText), 48, TextOrEmpty(1387));
         return trace.Exit(false);
     }
     if (!Account::SetPassword(QString::fromLatin1(Account::kAdministratorName), Secret{*first}))
-        ShowLoginBox(TextOrEmpty(kNotStoredText), 16, TextOrEmpty(1387));
+        ShowMessage(TextOrEmpty(kNotStoredText), 16, TextOrEmpty(1387));
     return trace.Exit(false);
 }
 
@@ -70,12 +63,12 @@ void RefuseUnknownLevel(const QString& user)
 {
     TraceScope trace("LoginSteps::RefuseUnknownLevel", Procedure::Sub,
                      "Entering with parameters (%)", user);
-    ShowLoginBox(TextOrEmpty(kLevelRefusedText), 16, TextOrEmpty(1387));
+    ShowMessage(TextOrEmpty(kLevelRefusedText), 16, TextOrEmpty(1387));
 }
 
 void ShowSwitchRefused()
 {
-    ShowLoginBox(TextOrEmpty(1741), 0x800040, TextOrEmpty(1387));
+    ShowMessage(TextOrEmpty(1741), 0x800040, TextOrEmpty(1387));
 }
 
 } // namespace gui::LoginSteps

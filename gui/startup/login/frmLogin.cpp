@@ -2,9 +2,9 @@
 
 #include "gui/dialogs/utilities/FormMod.h"
 #include "gui/dialogs/utilities/System.h"
-#include "gui/runtime/forms/Fonts.h"
-#include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/engine/EngineObject.h"
+#include "gui/runtime/errors/ErrorBoundary.h"
+#include "gui/runtime/forms/Fonts.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
@@ -31,7 +31,7 @@ namespace gui
 namespace
 {
 
-template <class Widget> Widget* Named(Widget* widget, const char* name)
+template <class Widget> Widget* LoginNamed(Widget* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -40,14 +40,14 @@ template <class Widget> Widget* Named(Widget* widget, const char* name)
 } // namespace
 
 frmLogin::frmLogin()
-    : Form("frmLogin"), fraUser(Named(new QGroupBox(this), "fraUser")),
-      lblUserName(Named(new QLabel(fraUser), "lblUserName")),
-      cboUserName(Named(new QComboBox(fraUser), "cboUserName")),
-      lblPassword(Named(new QLabel(fraUser), "lblPassword")),
-      txtPassWord(Named(new QLineEdit(fraUser), "txtPassWord")),
-      fraOkayCancel(Named(new QGroupBox(this), "fraOkayCancel")),
-      cmdOkay(Named(new QPushButton(fraOkayCancel), "cmdOkay")),
-      cmdCancel(Named(new QPushButton(fraOkayCancel), "cmdCancel")),
+    : Form("frmLogin"), fraUser(LoginNamed(new QGroupBox(this), "fraUser")),
+      lblUserName(LoginNamed(new QLabel(fraUser), "lblUserName")),
+      cboUserName(LoginNamed(new QComboBox(fraUser), "cboUserName")),
+      lblPassword(LoginNamed(new QLabel(fraUser), "lblPassword")),
+      txtPassWord(LoginNamed(new QLineEdit(fraUser), "txtPassWord")),
+      fraOkayCancel(LoginNamed(new QGroupBox(this), "fraOkayCancel")),
+      cmdOkay(LoginNamed(new QPushButton(fraOkayCancel), "cmdOkay")),
+      cmdCancel(LoginNamed(new QPushButton(fraOkayCancel), "cmdCancel")),
       cmdUserManager(new PictureButton("cmdUserManager", this))
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -99,7 +99,8 @@ void frmLogin::FillUserList()
 {
     TraceScope trace("frmLogin::FillUserList", Procedure::Sub);
     QStringList users = Account::GetListOfUsers();
-    std::sort(users.begin(), users.end(), [](const QString& a, const QString& b)
+    std::sort(users.begin(), users.end(),
+              [](const QString& a, const QString& b)
               { return a.compare(b, Qt::CaseInsensitive) < 0; });
     cboUserName->clear();
     cboUserName->addItems(users);
@@ -182,7 +183,8 @@ void frmLogin::ShowConsole()
     if (!console)
         return trace.Exit();
     if (engineer && engineer->lbConsoleOutput())
-        SkipOnError([&] { console->Prime(*console->lbConsoleOutput, *engineer->lbConsoleOutput()); });
+        SkipOnError([&]
+                    { console->Prime(*console->lbConsoleOutput, *engineer->lbConsoleOutput()); });
     SkipOnError([console] { console->Unload(UnloadMode::Code); });
 }
 

@@ -20,8 +20,8 @@ constexpr int kOnlyAdministrator = 3315;
 constexpr int kBadUserName = 3316;
 constexpr int kNotStored = 3320;
 
-template <class Widget> Widget* Placed(Widget* widget, const char* name, int left, int top,
-                                       int width, int height)
+template <class Widget>
+Widget* ManagerPlaced(Widget* widget, const char* name, int left, int top, int width, int height)
 {
     widget->setObjectName(QString::fromLatin1(name));
     PlaceTwips(*widget, left, top, width, height);
@@ -30,7 +30,8 @@ template <class Widget> Widget* Placed(Widget* widget, const char* name, int lef
 
 QPushButton* NewManagerButton(QWidget* window, const char* name, int textId, int top)
 {
-    auto* button = Placed(new QPushButton(TextOrEmpty(textId), window), name, 4440, top, 1575, 420);
+    auto* button =
+        ManagerPlaced(new QPushButton(TextOrEmpty(textId), window), name, 4440, top, 1575, 420);
     button->setAutoDefault(false);
     return button;
 }
@@ -46,12 +47,12 @@ QLabel* NewManagerLabel(QWidget* window, int textId, int top)
 
 frmUserManager::frmUserManager()
     : Form("frmUserManager"),
-      lblLoggedIn(Placed(new QLabel(this), "lblLoggedIn", 120, 120, 5900, 285)),
-      lstUsers(Placed(new QListWidget(this), "lstUsers", 120, 480, 2040, 2880)),
-      txtUserName(Placed(new QLineEdit(this), "txtUserName", 2280, 780, 2040, 315)),
-      cboAccessLevel(Placed(new QComboBox(this), "cboAccessLevel", 2280, 1440, 2040, 315)),
-      txtPassword(Placed(new QLineEdit(this), "txtPassword", 2280, 2100, 2040, 315)),
-      txtConfirm(Placed(new QLineEdit(this), "txtConfirm", 2280, 2760, 2040, 315)),
+      lblLoggedIn(ManagerPlaced(new QLabel(this), "lblLoggedIn", 120, 120, 5900, 285)),
+      lstUsers(ManagerPlaced(new QListWidget(this), "lstUsers", 120, 480, 2040, 2880)),
+      txtUserName(ManagerPlaced(new QLineEdit(this), "txtUserName", 2280, 780, 2040, 315)),
+      cboAccessLevel(ManagerPlaced(new QComboBox(this), "cboAccessLevel", 2280, 1440, 2040, 315)),
+      txtPassword(ManagerPlaced(new QLineEdit(this), "txtPassword", 2280, 2100, 2040, 315)),
+      txtConfirm(ManagerPlaced(new QLineEdit(this), "txtConfirm", 2280, 2760, 2040, 315)),
       cmdAddUser(NewManagerButton(this, "cmdAddUser", 3306, 480)),
       cmdDeleteUser(NewManagerButton(this, "cmdDeleteUser", 3307, 1020)),
       cmdSetPassword(NewManagerButton(this, "cmdSetPassword", 3308, 1560)),
@@ -144,9 +145,7 @@ void frmUserManager::ClearPasswords()
 
 void frmUserManager::Tell(int textId)
 {
-    QString key;
-    sharedMessageBox().MsgBoxEx(TextOrEmpty(textId), 48, windowTitle(), QString(), 0, key, 0,
-                                nullptr, QString());
+    ShowMessage(TextOrEmpty(textId), 48, windowTitle());
 }
 
 void frmUserManager::cmdAddUser_Click()

@@ -23,8 +23,8 @@ void SetLoginText(int id, const std::function<void(const QString&)>& set)
 
 void Resources_frmLogin(frmLogin& form, int languageOffset)
 {
-    TraceScope trace("resLogin::Resources_frmLogin", Procedure::Sub,
-                     "Entering with parameters (%)", languageOffset);
+    TraceScope trace("resLogin::Resources_frmLogin", Procedure::Sub, "Entering with parameters (%)",
+                     languageOffset);
     SetLoginText(1387, [&](const QString& t) { form.setWindowTitle(t); });
     SetLoginText(1386, [&](const QString& t) { form.fraUser->setTitle(t); });
     SetLoginText(37, [&](const QString& t) { form.lblUserName->setText(t); });

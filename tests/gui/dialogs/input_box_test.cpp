@@ -25,8 +25,10 @@ protected:
     {
         GuiTest::SetUp();
         box = InputBox::Create();
-        box->ConnectCallback([this](QString& key, int& result, QString& text)
-                             { callbacks.push_back({key, result, text}); });
+        box->ConnectCallback(
+            [this](QString& key, int& result, QString& text) {
+                callbacks.push_back({key, result, text});
+            });
     }
     void TearDown() override
     {
@@ -83,8 +85,7 @@ TEST_F(InputBoxes, ModalAnswersByButton)
          [](frmInputBox& shown) { QTest::keyClick(shown.txtInput, Qt::Key_Return); },
          QStringLiteral("proposed"), 1},
         {"Escape presses Cancel",
-         [](frmInputBox& shown) { QTest::keyClick(shown.txtInput, Qt::Key_Escape); }, QString(),
-         2},
+         [](frmInputBox& shown) { QTest::keyClick(shown.txtInput, Qt::Key_Escape); }, QString(), 2},
         {"the close box leaves it open, then OK",
          [](frmInputBox& shown)
          {

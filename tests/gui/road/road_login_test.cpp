@@ -5,6 +5,7 @@
 // No password reaches the engine's log or the registry in the clear.
 
 #include "RoadFixture.h"
+#include "StoredPasswords.h"
 
 #include "gui/dialogs/inputbox/frmInputBox.h"
 #include "gui/runtime/engine/EngineSession.h"
@@ -119,14 +120,7 @@ TEST_F(Road, AnEngineerLogsInWithoutAPasswordInTheClear)
     EXPECT_FALSE(log.contains(kEngineerSecret));
 
     // The registry holds argon2id hashes only.
-    const QString users = Account::UsersKey() + u'\\';
-    for (const QString& user : Account::GetListOfUsers())
-    {
-        const QString stored = sharedRegistry().QueryValue(HKEY_LOCAL_MACHINE, users + user,
-                                                           QStringLiteral("Password"), {});
-        EXPECT_TRUE(stored.isEmpty() || stored.startsWith(QStringLiteral("$argon2id$")))
-            << user.toStdString();
-    }
+    EXPECT_TRUE(guitest::OnlyArgon2idHashesStored());
     int hiveFiles = 0;
     QDirIterator files(qEnvironmentVariable("KYV_REGISTRY"), QDir::Files,
                        QDirIterator::Subdirectories);

@@ -149,9 +149,9 @@ TEST_F(Config, InterfaceLanguageFromTheFile)
 
 TEST_F(Config, InterfaceLanguageIsWrittenWithoutLineEndAndSurvivesARestart)
 {
-    for (const auto& [offset, line] : {std::pair{10000, "Language Francais"},
-                                       std::pair{2000, "Language Japanese"},
-                                       std::pair{0, "Language English"}})
+    for (const auto& [offset, line] :
+         {std::pair{10000, "Language Francais"}, std::pair{2000, "Language Japanese"},
+          std::pair{0, "Language English"}})
     {
         languageOffset = offset;
         Configuration::SaveInterfaceConfiguration();

@@ -3,6 +3,7 @@
 // fake engine (whose IOptions::GeneralLog records the trace).
 
 #include "GuiTest.h"
+#include "StoredPasswords.h"
 
 #include "gui/dialogs/inputbox/frmInputBox.h"
 #include "gui/dialogs/messagebox/frmMessageBox.h"
@@ -18,6 +19,7 @@
 #include "gui/startup/main/frmTheKT4.h"
 #include "gui/startup/windows/frmTaskchooser.h"
 
+#include <QDir>
 #include <QTest>
 #include <QWindow>
 
@@ -164,9 +166,13 @@ TEST_F(Login, RefusedLoginsChangeNoLevelAndClearThePassword)
     const QString wrong = TextOrEmpty(1404);
     const QString unknown = TextOrEmpty(3319);
     const Case cases[] = {
-        {"eng", "wrong", wrong},      {"eng", "", wrong},         {"nobody", kEngineerPassword, wrong},
-        {"", kEngineerPassword, wrong}, {"nolevel", kEngineerPassword, unknown},
-        {"badlevel", kEngineerPassword, unknown}, {"sevenlevel", kEngineerPassword, unknown},
+        {"eng", "wrong", wrong},
+        {"eng", "", wrong},
+        {"nobody", kEngineerPassword, wrong},
+        {"", kEngineerPassword, wrong},
+        {"nolevel", kEngineerPassword, unknown},
+        {"badlevel", kEngineerPassword, unknown},
+        {"sevenlevel", kEngineerPassword, unknown},
     };
     frmLogin& login = ShownLogin();
     developerMode = true;
@@ -332,26 +338,21 @@ TEST_F(Login, StoredPasswordsAreArgon2idHashesOnly)
 {
     WithAdministrator();
     User(QStringLiteral("eng"), 1, kEngineerPassword);
+    EXPECT_TRUE(guitest::OnlyArgon2idHashesStored());
+    EXPECT_EQ(guitest::StoredPasswords().size(), 4u);
     const QString users = Account::UsersKey() + u'\\';
-    for (const QString& user : Account::GetListOfUsers())
-    {
-        const QString stored = sharedRegistry().QueryValue(HKEY_LOCAL_MACHINE, users + user,
-                                                           QStringLiteral("Password"), {});
-        EXPECT_TRUE(stored.isEmpty() || stored.startsWith(QStringLiteral("$argon2id$")))
-            << user.toStdString();
-    }
     // A value that is no argon2id hash never matches, its plain text neither.
-    for (const char* stored : {"eng-pass-77", "$argon2i$v=19$m=4096,t=3,p=1$c2FsdA$aGFzaA",
-                               "$argon2id$garbage", ""})
+    for (const char* stored :
+         {"eng-pass-77", "$argon2i$v=19$m=4096,t=3,p=1$c2FsdA$aGFzaA", "$argon2id$garbage", ""})
     {
         sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, users + QStringLiteral("eng"),
                                      QStringLiteral("Password"), QString::fromLatin1(stored),
                                      REG_SZ);
-        EXPECT_FALSE(Account::ValidatePassword(QStringLiteral("eng"), Secret{QString::fromLatin1(stored)},
-                                               true))
-            << stored;
         EXPECT_FALSE(Account::ValidatePassword(QStringLiteral("eng"),
-                                               Secret{QString::fromLatin1(kEngineerPassword)}, true))
+                                               Secret{QString::fromLatin1(stored)}, true))
+            << stored;
+        EXPECT_FALSE(Account::ValidatePassword(
+            QStringLiteral("eng"), Secret{QString::fromLatin1(kEngineerPassword)}, true))
             << stored;
     }
     // No file of the registry holds a password in the clear.
@@ -364,7 +365,8 @@ TEST_F(Login, StoredPasswordsAreArgon2idHashesOnly)
         }
     EXPECT_FALSE(Traced().contains(QString::fromLatin1(kAdminPassword)));
     EXPECT_FALSE(Traced().contains(QString::fromLatin1(kEngineerPassword)));
-    EXPECT_TRUE(Traced().contains(QStringLiteral("Account::SetPassword|Entering with parameters (eng, ******)")));
+    EXPECT_TRUE(Traced().contains(
+        QStringLiteral("Account::SetPassword|Entering with parameters (eng, ******)")));
 }
 
 TEST_F(Login, OnlyTheAdministratorManagesOtherAccounts)
@@ -394,7 +396,8 @@ TEST_F(Login, OnlyTheAdministratorManagesOtherAccounts)
     login.cmdUserManager->click();
     EXPECT_FALSE(Account::UserExists(QStringLiteral("intruder")));
     EXPECT_TRUE(Account::UserExists(QStringLiteral("dev")));
-    EXPECT_TRUE(Account::ValidatePassword(QStringLiteral("eng"), Secret{QStringLiteral("new-eng")}, true));
+    EXPECT_TRUE(
+        Account::ValidatePassword(QStringLiteral("eng"), Secret{QStringLiteral("new-eng")}, true));
     EXPECT_TRUE(Account::ValidatePassword(QStringLiteral("dev"),
                                           Secret{QString::fromLatin1(kEngineerPassword)}, true));
     EXPECT_TRUE(Account::ValidatePassword(QStringLiteral("administrator"),
@@ -420,7 +423,8 @@ TEST_F(Login, OnlyTheAdministratorManagesOtherAccounts)
     Type(login, QStringLiteral("administrator"), kAdminPassword);
     login.cmdUserManager->click();
     EXPECT_EQ(Account::GetUserAccessLevel(QStringLiteral("newdev")), 2);
-    EXPECT_TRUE(Account::ValidatePassword(QStringLiteral("newdev"), Secret{QStringLiteral("pw")}, true));
+    EXPECT_TRUE(
+        Account::ValidatePassword(QStringLiteral("newdev"), Secret{QStringLiteral("pw")}, true));
     EXPECT_FALSE(Account::UserExists(QStringLiteral("dev")));
     EXPECT_FALSE(Account::UserExists(QStringLiteral("bad\\name")));
     EXPECT_TRUE(login.cboUserName->findText(QStringLiteral("newdev")) >= 0);
@@ -440,7 +444,8 @@ TEST_F(Login, TheTaskChooserSpeaksTheLanguageAndOpensTheLogin)
     const SeamInstallation level = InstallLoginLevel();
     for (const auto& [offset, title, engineer] :
          {std::tuple{0, "QM72 Task Chooser", "Train, Troubleshoot or Tune?"},
-          std::tuple{10000, "Choix de la t\u00e2che QM72", "Apprendre, d\u00e9panner ou r\u00e9gler ?"}})
+          std::tuple{10000, "Choix de la t\u00e2che QM72",
+                     "Apprendre, d\u00e9panner ou r\u00e9gler ?"}})
     {
         languageOffset = offset;
         frmTaskchooser& chooser = FormInstance<frmTaskchooser>();
@@ -460,6 +465,18 @@ TEST_F(Login, TheTaskChooserSpeaksTheLanguageAndOpensTheLogin)
         EXPECT_TRUE(login->isVisible());
         EXPECT_EQ(login->State(), WindowState::Normal);
         EXPECT_EQ(login->windowTitle(), TextOrEmpty(1387));
+        // Grabs for review, beside the test program.
+        const QString folder = QDir::current().filePath(QStringLiteral("gui-grabs"));
+        QDir().mkpath(folder);
+        const QString language = offset == 0 ? QStringLiteral("en") : QStringLiteral("fr");
+        for (const auto& [window, name] :
+             {std::pair<QWidget*, const char*>{&chooser, "taskchooser"},
+              std::pair<QWidget*, const char*>{login, "login"}})
+        {
+            const QString file = folder + u'/' + QString::fromLatin1(name) + u'-' + language +
+                                 QStringLiteral(".png");
+            EXPECT_TRUE(window->grab().save(file, "PNG")) << file.toStdString();
+        }
         chooser.Unload();
         login->Unload();
         guitest::ProcessEvents();
