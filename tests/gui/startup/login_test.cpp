@@ -61,6 +61,11 @@ protected:
     }
     void TearDown() override
     {
+        // Whatever a test did, no password it typed reached the engine's log.
+        const QString traced = Traced();
+        EXPECT_FALSE(traced.isEmpty());
+        for (const char* password : {kAdminPassword, kEngineerPassword, "new-eng"})
+            EXPECT_FALSE(traced.contains(QString::fromLatin1(password))) << password;
         GuiTest::TearDown();
         operatorSeam.Uninstall();
         engineerSeam.Uninstall();
