@@ -3,6 +3,7 @@
 // fake engine (whose IOptions::GeneralLog records the trace).
 
 #include "GuiTest.h"
+#include "MainWindowFake.h"
 #include "StoredPasswords.h"
 
 #include "gui/dialogs/inputbox/frmInputBox.h"
@@ -17,6 +18,7 @@
 #include "gui/startup/login/frmLogin.h"
 #include "gui/startup/login/frmUserManager.h"
 #include "gui/startup/main/frmTheKT4.h"
+#include "gui/startup/windows/frmConsoleOutput.h"
 #include "gui/startup/windows/frmTaskchooser.h"
 
 #include <QDir>
@@ -503,4 +505,27 @@ TEST_F(Login, TheWindowSystemsRestoreReachesTheSameSwitch)
               (QStringList{QStringLiteral("close engineer"), QStringLiteral("show operator")}));
     EXPECT_EQ(login.State(), WindowState::Minimised);
     EXPECT_EQ(login.windowTitle(), QStringLiteral("Engineer Level"));
+}
+
+TEST_F(Login, TheOpenConsoleMovesIntoTheEngineerWindow)
+{
+    WithAdministrator();
+    User(QStringLiteral("eng"), 1, kEngineerPassword);
+    guitest::MainWindowFake engineerWindow("frmEngineer");
+    auto* engineerList = new ConsoleList(engineerWindow.window);
+    engineerWindow.console = engineerList;
+    const SeamInstallation engineerLink = SeamOf<EngineerWindowLink>().Install(engineerWindow);
+    frmConsoleOutput& console = FormInstance<frmConsoleOutput>();
+    console.ShowModeless();
+    for (int i = 1; i <= 60; ++i)
+        console.lbConsoleOutput->AppendLine(QStringLiteral("line %1").arg(i));
+
+    frmLogin& login = ShownLogin();
+    Type(login, QStringLiteral("eng"), kEngineerPassword);
+    login.cmdOkay->click();
+    guitest::ProcessEvents();
+    EXPECT_EQ(LoadedInstance<frmConsoleOutput>(), nullptr);
+    ASSERT_EQ(engineerList->count(), 50);
+    EXPECT_EQ(engineerList->Line(0), QStringLiteral("line 1"));
+    EXPECT_EQ(engineerList->Line(49), QStringLiteral("line 50"));
 }
