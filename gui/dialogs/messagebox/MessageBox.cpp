@@ -168,12 +168,7 @@ void MessageBox::SetPrompt(frmMessageBox& box, int buttons, const QString& promp
                            const QString& secondPrompt)
 {
     TraceScope trace("MessageBox::SetPrompt", Procedure::Sub);
-    Qt::Alignment alignment = Qt::AlignLeft;
-    if (IsSet(buttons, 0x80000))
-        alignment = Qt::AlignRight;
-    else if (IsSet(buttons, 0x400000))
-        alignment = Qt::AlignHCenter;
-    box.lblPrompt->setAlignment(alignment | Qt::AlignTop);
+    box.lblPrompt->setAlignment(modMessageBox::PromptAlignment(buttons));
     box.lblPrompt2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FitLabel(*box.lblPrompt, prompt, box.font(), Shown(prompt));
     if (!secondPrompt.isEmpty())
@@ -264,7 +259,7 @@ int MessageBox::SetIcon(frmMessageBox& box, int buttons)
 void MessageBox::SetModal(frmMessageBox& box, int buttons)
 {
     TraceScope trace("MessageBox::SetModal", Procedure::Sub);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint, IsSet(buttons, 0x1000) || IsSet(buttons, 0x10000));
+    modMessageBox::SetTopmost(box, buttons);
 }
 
 void MessageBox::SizeForm(frmMessageBox& box, int icon, int buttonCount, bool secondPrompt)
@@ -363,6 +358,13 @@ std::shared_ptr<MessageBox> sharedMessageBoxPointer()
 {
     static std::shared_ptr<MessageBox> shared = MessageBox::Create();
     return shared;
+}
+
+int ShowMessage(const QString& prompt, int flags, const QString& title)
+{
+    QString key;
+    return sharedMessageBox().MsgBoxEx(prompt, flags, title, QString(), 0, key, 0, nullptr,
+                                       QString());
 }
 
 MessageBox& sharedMessageBox()

@@ -16,6 +16,7 @@
 // 6 Yes, 7 No, -1 a modeless box was shown, 0 the box could not be shown or
 // closed without a choice.
 
+#include "gui/dialogs/messagebox/modMessageBox.h"
 #include "gui/runtime/text/KeyedCollection.h"
 
 #include <QPixmap>
@@ -64,7 +65,7 @@ private:
     int SetIcon(frmMessageBox& box, int buttons);
     void SetModal(frmMessageBox& box, int buttons);
     void SizeForm(frmMessageBox& box, int icon, int buttonCount, bool secondPrompt);
-    static bool IsSet(int value, int mask) { return (value & mask) == mask; }
+    static bool IsSet(int value, int mask) { return modMessageBox::IsFlagSet(value, mask); }
 
     KeyedCollection<QPointer<frmMessageBox>> m_colBoxes;
     int m_lKeyCount = 0;
@@ -75,6 +76,8 @@ private:
 
 // The GUI's shared instance, created on first use.
 MessageBox& sharedMessageBox();
+// A box of the shared instance with only a prompt, flags and a title.
+int ShowMessage(const QString& prompt, int flags, const QString& title);
 std::shared_ptr<MessageBox> sharedMessageBoxPointer();
 
 } // namespace gui

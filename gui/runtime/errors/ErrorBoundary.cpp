@@ -24,4 +24,16 @@ void RunGuarded(const char* module, const char* procedure, const std::function<v
     }
 }
 
+void SkipOnError(const std::function<void()>& step)
+{
+    try
+    {
+        step();
+    }
+    catch (const std::exception&)
+    {
+        // Skipped, as the procedure's error style asks.
+    }
+}
+
 } // namespace gui

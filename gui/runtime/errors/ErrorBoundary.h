@@ -10,4 +10,8 @@ namespace gui
 
 void RunGuarded(const char* module, const char* procedure, const std::function<void()>& body);
 
+// One step of a procedure that skips a step that fails and goes on with the
+// next: an error the step raises is dropped, unreported.
+void SkipOnError(const std::function<void()>& step);
+
 } // namespace gui

@@ -41,6 +41,8 @@ std::array<std::uint32_t, 6> errorColours = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}
 int guiMode = 0;
 bool engineOffline = false;
 bool operatorInAOF = false;
+bool developerMode = false;
+int aofFailPosition = 0;
 bool emStopFullScreenAllowed = false;
 bool emStopDialogShown = false;
 bool randRRunActive = false;
@@ -56,6 +58,7 @@ int savedMousePointer = 0;
 bool dumpFormTexts = false;
 
 int messageBoxResult = 0;
+QString inputBoxText;
 
 void ResetGlobals()
 {
@@ -91,6 +94,8 @@ void ResetGlobals()
     guiMode = 0;
     engineOffline = false;
     operatorInAOF = false;
+    developerMode = false;
+    aofFailPosition = 0;
     emStopFullScreenAllowed = false;
     emStopDialogShown = false;
     randRRunActive = false;
@@ -104,6 +109,7 @@ void ResetGlobals()
     savedMousePointer = 0;
     dumpFormTexts = false;
     messageBoxResult = 0;
+    inputBoxText.clear();
 }
 
 } // namespace gui

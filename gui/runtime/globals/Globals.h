@@ -84,6 +84,11 @@ extern std::array<std::uint32_t, 6> errorColours;
 extern int guiMode; // 0 none, 1 operator window, 2 engineer window
 extern bool engineOffline;
 extern bool operatorInAOF;
+// The logged-in engineer has the developer level.
+extern bool developerMode;
+// The fail-list entry (1-based, 0 none) selected when the engineer logged in
+// during an operator action-on-failure stop.
+extern int aofFailPosition;
 extern bool emStopFullScreenAllowed;
 extern bool emStopDialogShown;
 extern bool randRRunActive;
@@ -101,6 +106,8 @@ extern bool dumpFormTexts;
 
 // The result of the last message box that closed with a result.
 extern int messageBoxResult;
+// The text field of the input box whose button was pressed last.
+extern QString inputBoxText;
 
 // Back to the values the program starts with (tests).
 void ResetGlobals();

@@ -1,5 +1,7 @@
 #include "gui/runtime/resources/Pictures.h"
 
+#include "gui/runtime/resources/LevelPictures.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -159,7 +161,7 @@ std::optional<QPixmap> ProgramPicture(int id)
 {
     if (id == kProgramIconId)
         return ProgramIcon();
-    return std::nullopt;
+    return LevelPicture(id);
 }
 
 } // namespace gui

@@ -19,5 +19,11 @@ QPixmap MessageBoxIcon(int index);
 std::optional<QPixmap> ProgramPicture(int id);
 
 inline constexpr int kProgramIconId = 101;
+// The task chooser's operator (2) and engineer (49) buttons and its picture
+// (40); the login's user-manager button (102).
+inline constexpr int kOperatorLevelBitmapId = 2;
+inline constexpr int kTaskChooserBitmapId = 40;
+inline constexpr int kEngineerLevelBitmapId = 49;
+inline constexpr int kUserManagerIconId = 102;
 
 } // namespace gui

@@ -125,6 +125,12 @@ QStringList CRegistry::SubKeys(std::int32_t lPredefinedKey, const QString& sKeyN
     return names;
 }
 
+bool CRegistry::DeleteKey(std::int32_t lPredefinedKey, const QString& sKeyName)
+{
+    const auto hive = HiveOf(lPredefinedKey);
+    return hive && kyv::registry::DeleteKey(*hive, KeyPath(sKeyName)) == kyv::registry::kSuccess;
+}
+
 CRegistry& sharedRegistry()
 {
     static CRegistry registry;

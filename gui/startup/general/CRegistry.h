@@ -41,6 +41,8 @@ public:
     bool RegistryKeyExists(std::int32_t lPredefinedKey, const QString& sKeyName) const;
     // The names of the key's subkeys in the store's order.
     QStringList SubKeys(std::int32_t lPredefinedKey, const QString& sKeyName) const;
+    // Deletes a key without subkeys; false when it is missing or has some.
+    bool DeleteKey(std::int32_t lPredefinedKey, const QString& sKeyName);
 };
 
 // The GUI's one registry object, created on first use.

@@ -85,6 +85,27 @@ public:
     virtual void GotoEngineerLevel() = 0;
 };
 
+// Opening and closing the main window of each level; the login switches
+// between them. Without one the switch traces that the window is not there
+// and shows no main window.
+class OperatorWindowOpenLink
+{
+public:
+    virtual ~OperatorWindowOpenLink() = default;
+    // Shows the operator window, modeless (loading it first).
+    virtual void ShowOperatorWindow() = 0;
+    // Closes it when it is loaded.
+    virtual void CloseOperatorWindow() = 0;
+};
+
+class EngineerWindowOpenLink
+{
+public:
+    virtual ~EngineerWindowOpenLink() = default;
+    virtual void ShowEngineerWindow() = 0;
+    virtual void CloseEngineerWindow() = 0;
+};
+
 // Shown when the task chooser unloads; without it nothing is shown.
 class StagingFormLink
 {

@@ -12,9 +12,12 @@
 #include "gui/runtime/trace/TraceLog.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/client/StartupClient.h"
+#include "gui/startup/config/CCustomerSettings.h"
+#include "gui/startup/config/Configuration.h"
 #include "gui/startup/general/Account.h"
 #include "gui/startup/general/General.h"
 #include "gui/startup/general/MachineIOSetting.h"
+#include "gui/startup/login/LoginLevel.h"
 #include "gui/startup/main/frmTheKT4.h"
 #include "gui/startup/windows/frmConsoleOutput.h"
 #include "gui/startup/windows/frmSplash.h"
@@ -90,10 +93,14 @@ void Main()
         return trace.Exit();
     }
     Step("Main", [] { General::InitialiseData(); });
+    Step("Main", [] { Configuration::ReadInterfaceConfiguration(); });
     showConfirmationDialogs = true;
     Step("Main", [] { windowsUserName = Account::GetUser(); });
+    Step("Main", [] { customerSettings = std::make_unique<CCustomerSettings>(); });
     Step("Main", [] { MachineIOSetting::IsMachineIOEnabled(); });
     plcQuery = std::make_shared<CPLCQuery>();
+    // The task chooser's engineer button opens the login from now on.
+    static SeamInstallation loginLevel = InstallLoginLevel();
     Step("Main", [] { FormInstance<frmTaskchooser>(); });
 }
 

@@ -9,6 +9,7 @@
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/client/StartupClient.h"
 #include "gui/startup/links/LaterWindows.h"
+#include "gui/startup/windows/resTaskchooser.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,10 +20,9 @@ namespace gui
 namespace
 {
 
-QLabel* NewLabel(QWidget* window, const char* name, int id, int left, int top, int width,
-                 int height)
+QLabel* NewLabel(QWidget* window, const char* name, int left, int top, int width, int height)
 {
-    auto* label = new QLabel(TextOrEmpty(id), window);
+    auto* label = new QLabel(window);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(WindowsFont(QStringLiteral("Arial"), 9));
     label->setWordWrap(true);
@@ -55,9 +55,9 @@ frmTaskchooser::frmTaskchooser()
     : Form("frmTaskchooser"), Picture1(new QLabel(this)),
       cmdGotoEngineerLevel(new PictureButton("cmdGotoEngineerLevel", this)),
       cmdGotoOperatorLevel(new PictureButton("cmdGotoOperatorLevel", this)),
-      lblEngineer(NewLabel(this, "lblEngineer", 405, 4035, 2580, 2895, 435)),
-      lblTaskCh_0(NewLabel(this, "lblTaskCh_0", 406, 4110, 1545, 2265, 435)),
-      Label2(NewLabel(this, "Label2", 407, 360, 210, 2850, 435)), Frame1(new QFrame(this))
+      lblEngineer(NewLabel(this, "lblEngineer", 4035, 2580, 2895, 435)),
+      lblTaskCh_0(NewLabel(this, "lblTaskCh_0", 4110, 1545, 2265, 435)),
+      Label2(NewLabel(this, "Label2", 360, 210, 2850, 435)), Frame1(new QFrame(this))
 {
     setWindowTitle(QStringLiteral("QM72 Task Chooser"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -83,6 +83,7 @@ frmTaskchooser::frmTaskchooser()
 void frmTaskchooser::Form_Load()
 {
     TraceScope trace("frmTaskchooser::Form_Load", Procedure::Sub);
+    resTaskchooser::Resources_frmTaskchooser(*this, languageOffset);
     // An engine that cannot tell is taken as one with its machine.
     RunGuarded("frmTaskchooser", "Form_Load", [] { engineOffline = StartupClient().IsOffline(); });
     if (engineOffline)

@@ -27,7 +27,7 @@ public:
     void SetSelectedReferencePlane(const QString& caption) override { referencePlane = caption; }
     void SetBarcodePanel(const QString& caption) override { barcode = caption; }
     void UpdateStatusBar() override { ++statusBarUpdates; }
-    gui::ConsoleList* lbConsoleOutput() override { return nullptr; }
+    gui::ConsoleList* lbConsoleOutput() override { return console; }
     void ProcessStateChange(int state, int cause) override;
     void SetProgressWidth(int twips) override;
     void ShowPLCEvent(const QString& text) override;
@@ -49,6 +49,8 @@ public:
     QString barcode = QStringLiteral("unset");
     QString selectedProgram;
     int statusBarUpdates = 0;
+    // The window's console list; none unless a test gives one.
+    gui::ConsoleList* console = nullptr;
 };
 
 } // namespace guitest
