@@ -7,6 +7,7 @@
 #include "engine/board/legacy/LegacyText.h"
 #include "engine/board/legacy/cad/BoardSummary.h"
 #include "engine/board/legacy/cad/FiducialTypes.h"
+#include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/links/InspectionRunLink.h"
 #include "engine/frame/legacy/OlderFileLists.h"
@@ -202,8 +203,8 @@ int list_database_files(const std::string& folder, std::vector<std::string>& lis
             ++listed;
         }
     }
-    legacy_output::Console("%d database files loaded from <%s> from %d\n", listed,
-                           folder.c_str(), found);
+    legacy_output::Console("%d database files loaded from <%s> from %d\n", listed, folder.c_str(),
+                           found);
     return listed;
 }
 
@@ -236,8 +237,7 @@ std::string designator_type_letter()
 {
     if (!typeLetterOverride.empty())
         return typeLetterOverride;
-    const std::string name =
-        inspection_run_link().CurrentComponentName().value_or(std::string());
+    const std::string name = inspection_run_link().CurrentComponentName().value_or(std::string());
     for (const char c : name)
     {
         if (std::islower(static_cast<unsigned char>(c)) == 0)
@@ -284,4 +284,14 @@ const std::vector<std::string>& renamed_types()
 int& types_changed_flag()
 {
     return typesChanged;
+}
+
+int goto_current_device(int /*ignored*/)
+{
+    if (typesChanged != 0)
+        save_component_library();
+    const std::optional<std::string> current = inspection_run_link().CurrentComponentName();
+    if (!current.has_value())
+        return -1;
+    return inspection_run_link().GotoDevice(*current, 1).value_or(-1);
 }

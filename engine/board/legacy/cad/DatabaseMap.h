@@ -48,3 +48,7 @@ int remember_renamed_type(const std::string& type);
 const std::vector<std::string>& renamed_types();
 // The types-changed flag the database tools and the COM layer share.
 int& types_changed_flag();
+
+// Saves the library when types changed and moves to the current component
+// with inspection.
+int goto_current_device(int ignored);
