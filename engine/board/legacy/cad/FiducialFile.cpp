@@ -56,10 +56,10 @@ void ReadTypeLine(FiducialParms& p, std::string_view rest, int index)
     int v[kTypeValues];
     const int read = ScanFidInts(rest, v, kTypeValues);
     FiducialType& t = p.types[static_cast<size_t>(index)];
-    int* const typeFields[] = {&t.TX,   &t.TY,   &t.PX,     &t.PY,         &t.SX,
-                               &t.SY,   &t.BCOL, &t.MCOL,   &t.FCOL,       &t.ZCMODE,
-                               &p.view_x_ofs, &p.view_y_ofs, &t.INNER, &t.Rect, &t.F_LEDs,
-                               &p.bs_thresh};
+    int* const typeFields[] = {&t.TX,    &t.TY,     &t.PX,         &t.PY,
+                               &t.SX,    &t.SY,     &t.BCOL,       &t.MCOL,
+                               &t.FCOL,  &t.ZCMODE, &p.view_x_ofs, &p.view_y_ofs,
+                               &t.INNER, &t.Rect,   &t.F_LEDs,     &p.bs_thresh};
     for (int i = 0; i < read; ++i)
         *typeFields[i] = v[i];
     if (t.ZCMODE == 0)
@@ -102,7 +102,8 @@ int ParseFiducialFile(const std::vector<std::string>& lines, const std::string& 
             ReadTypeLine(p, line.size() > 2 ? std::string_view(line).substr(2) : "", typeLines);
             ++typeLines;
             break;
-        case 'v': {
+        case 'v':
+        {
             const std::vector<std::string> words = legacy_text::Words(line);
             if (words.size() >= 2 && ScanFidInts(words[1], v, 1) == 1)
                 p.view_optimiser = v[0];
@@ -168,8 +169,8 @@ std::string FormatFiducialFile(const std::string& databasePath)
         const FiducialType& t = p.types[static_cast<size_t>(i)];
         text += legacy_text::Format(
             "p %4d %4d %4d %4d %4d %4d %4d %4d %4d %4d %4d %4d %3d %d %d %d\n", t.TX, t.TY, t.PX,
-            t.PY, t.SX, t.SY, t.BCOL, t.MCOL, t.FCOL, t.ZCMODE, p.view_x_ofs, p.view_y_ofs,
-            t.INNER, t.Rect, t.F_LEDs, p.bs_thresh);
+            t.PY, t.SX, t.SY, t.BCOL, t.MCOL, t.FCOL, t.ZCMODE, p.view_x_ofs, p.view_y_ofs, t.INNER,
+            t.Rect, t.F_LEDs, p.bs_thresh);
     }
     text += legacy_text::Format("view_optimiser %d\n", p.view_optimiser);
     text += legacy_text::Format("l %d %d\n", p.search_x, p.search_y);
@@ -179,8 +180,16 @@ std::string FormatFiducialFile(const std::string& databasePath)
     if (const std::optional<std::string> gains = inspection_run_link().InspectionGainLines())
         text += *gains;
     text += legacy_text::Format("T %d\n", p.correlation_value);
-    if (!databasePath.empty())
-        text += legacy_text::Format("Map_database %s\n", databasePath.c_str());
+    // A line the reader's buffer would cut would map the board to another
+    // file; the map keeps such a database alone.
+    const std::string mapLine = legacy_text::Format("Map_database %s\n", databasePath.c_str());
+    if (databasePath.empty())
+        return text;
+    if (mapLine.size() > kFidLineBuffer - 1)
+        legacy_output::Log("database path %.40s... too long for the fiducial file, not written",
+                           databasePath.c_str());
+    else
+        text += mapLine;
     return text;
 }
 
@@ -230,8 +239,8 @@ int load_fiducial_parms(int editor)
     }
     else
     {
-        legacy_output::Console("\n Warning: Using previous Board fiducial file (Cannot Open %s) !\n",
-                               path.c_str());
+        legacy_output::Console(
+            "\n Warning: Using previous Board fiducial file (Cannot Open %s) !\n", path.c_str());
         save_fiducial_parms();
         inspection_run_link().SleepSeconds(3);
         if (editor == 0)
