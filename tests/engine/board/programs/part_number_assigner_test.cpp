@@ -7,7 +7,7 @@
 namespace
 {
 
-struct TestUnit : AssignmentUnit
+struct AssignmentTestUnit : AssignmentUnit
 {
     bool initialised = true;
     int resets = 0;
@@ -16,7 +16,7 @@ struct TestUnit : AssignmentUnit
     void ResetImageCoordinates() override { ++resets; }
 };
 
-struct TestSource : BoardInfoSource
+struct AssignmentTestSource : BoardInfoSource
 {
     bool autoBridge = false;
     std::vector<std::string> bridgeLocations;
@@ -75,8 +75,8 @@ protected:
 
     BoardInfo board_;
     FakeTypeLibrary library_;
-    TestSource source_;
-    TestUnit unit_;
+    AssignmentTestSource source_;
+    AssignmentTestUnit unit_;
 };
 
 TEST_F(PartNumberAssignerTest, WithoutTheSettingLocationsKeepTheirTypes)
