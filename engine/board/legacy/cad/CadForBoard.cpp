@@ -4,6 +4,7 @@
 #include "engine/board/legacy/cad/BoardSummary.h"
 #include "engine/board/legacy/cad/DatabaseMap.h"
 #include "engine/board/legacy/cad/OddParts.h"
+#include "engine/board/legacy/cad/PartNumberTools.h"
 
 std::optional<std::string> CadForBoard::MakePartKey(const std::string& name,
                                                     const std::string& viewFile)
@@ -45,4 +46,12 @@ std::optional<std::vector<std::string>> CadForBoard::ListDatabaseFiles()
         paths.push_back(entry.substr(0, end));
     }
     return paths;
+}
+
+std::optional<std::string> CadForBoard::SelectTypeFromList()
+{
+    std::string type;
+    if (selecttn("", type, 0) < 0)
+        return std::nullopt;
+    return type;
 }

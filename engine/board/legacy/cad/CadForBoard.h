@@ -14,4 +14,5 @@ public:
     std::optional<int> UpdateCadRemakeFile() override;
     std::optional<std::string> MapBoardDatabase(const std::string& board) override;
     std::optional<std::vector<std::string>> ListDatabaseFiles() override;
+    std::optional<std::string> SelectTypeFromList() override;
 };
