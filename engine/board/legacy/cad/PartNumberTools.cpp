@@ -36,6 +36,16 @@ std::string RowText(const char* field, std::size_t room)
     return std::string(field, ::strnlen(field, room));
 }
 
+// Adds a text of the current component's row (its part number or shape) to
+// the type.
+void AddCurrentRowText(const std::string& type, char (RowRecord::*field)[128])
+{
+    const std::optional<std::string> name = inspection_run_link().CurrentComponentName();
+    const int row = name.has_value() ? find_row_by_name(name->c_str()) : -1;
+    if (row >= 0)
+        add_part_number(type, RowText(row_table[row].*field, 128), 0);
+}
+
 } // namespace
 
 const UnknownParts& unknown_parts()
@@ -52,13 +62,8 @@ int type_list_key(int key, const char* typeArg)
     switch (key)
     {
     case 1002:
-    {
-        const std::optional<std::string> name = run.CurrentComponentName();
-        const int row = name.has_value() ? find_row_by_name(name->c_str()) : -1;
-        if (row >= 0)
-            add_part_number(type, RowText(row_table[row].part_number, 128), 0);
+        AddCurrentRowText(type, &RowRecord::part_number);
         return kSelsAddPartNumber;
-    }
     case 1003:
     {
         const std::string newName =
@@ -89,13 +94,8 @@ int type_list_key(int key, const char* typeArg)
         return kSelsAddPartNumber;
     }
     case 1007:
-    {
-        const std::optional<std::string> name = run.CurrentComponentName();
-        const int row = name.has_value() ? find_row_by_name(name->c_str()) : -1;
-        if (row >= 0)
-            add_part_number(type, RowText(row_table[row].shape, 128), 0);
+        AddCurrentRowText(type, &RowRecord::shape);
         return kSelsAddPartNumber;
-    }
     case 1009:
         export_type(type.c_str(), 1);
         return 1;
