@@ -248,8 +248,14 @@ int load_fiducial_parms(int editor)
         legacy_output::Log("failed to open %s for Fiducial Loading", path.c_str());
         inspection_run_link().ReloadInspectionGains();
     }
+    bool changed = false;
     if (editor != 0)
+    {
+        changed = run_fiducial_editor() != 0;
         check_fiducial_parms();
+    }
     update_corr_parms();
+    if (changed)
+        save_fiducial_parms();
     return lines.has_value() ? 0 : -1;
 }

@@ -102,3 +102,7 @@ int delete_fiducial_type(int index);
 int test_locate_fiducial(int name, int option1, int option2);
 int measure_fiducial_score(int x, int y);
 int auto_train_fiducial(int x, int y);
+// The editor form: the changed flag; its key handler (function keys 1001 to
+// 1009) keeps the form open (1) or reports changed values (2).
+int run_fiducial_editor();
+int fiducial_editor_key(int key);

@@ -218,6 +218,50 @@ TEST_F(FiducialFileTest, InterfaceTableCrossesTheViewOffsets)
     EXPECT_EQ(kyv::cad::fiducial_parameter_address(20, 0), nullptr);
 }
 
+TEST_F(FiducialFileTest, EditorKeysInsertCycleAndDeleteTypes)
+{
+    Write("cad/board1.fid", kFidFile);
+    load_fiducial_parms(0);
+    kyv::cad::FiducialParms& p = fiducial_parms();
+    EXPECT_EQ(fiducial_editor_key(1007), 2); // insert a copy of type 1
+    EXPECT_EQ(p.max_fiducial, 3);
+    EXPECT_EQ(p.types[2].TX, 1500);
+    fiducial_editor_key(1007);
+    fiducial_editor_key(1007); // a fifth does not fit
+    EXPECT_EQ(p.max_fiducial, 4);
+    for (int expected : {1, 2, 3, 0})
+    {
+        fiducial_editor_key(1006);
+        EXPECT_EQ(p.current_fiducial_type, expected);
+    }
+    p.current_fiducial_type = 3;
+    fiducial_editor_key(1008); // the last one: the current type moves back
+    EXPECT_EQ(p.max_fiducial, 3);
+    EXPECT_EQ(p.current_fiducial_type, 2);
+    fiducial_editor_key(1008);
+    fiducial_editor_key(1008);
+    const std::size_t beeps = console.size();
+    EXPECT_EQ(fiducial_editor_key(1008), 1); // one type left: a beep
+    EXPECT_EQ(p.max_fiducial, 1);
+    EXPECT_EQ(console.substr(beeps), "\a");
+}
+
+TEST_F(FiducialFileTest, EditorLocatesTheAskedFiducialAndKeepsItsScore)
+{
+    fidRun_.score = [](const std::array<int, 12>&) -> std::optional<int> { return 777; };
+    struct Answer : ScriptedConsole
+    {
+        std::string PromptLine(const std::string&) override { return "7"; }
+    } answer;
+    LinkInstallation<OlderConsole> installed = install_older_console(answer);
+    fiducial_parms().fiducial_name = 3;
+    EXPECT_EQ(fiducial_editor_key(1002), 1);
+    EXPECT_EQ(fiducial_parms().fiducial_name, 1); // outside 1-4
+    EXPECT_EQ(fiducial_parms().last_result, 777);
+    // The mute console ends the form at once, unchanged.
+    EXPECT_EQ(load_fiducial_parms(1), -1);
+}
+
 class AutoTrainTest : public FiducialFileTest
 {
 protected:
