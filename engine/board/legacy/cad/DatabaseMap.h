@@ -52,3 +52,32 @@ int& types_changed_flag();
 // Saves the library when types changed and moves to the current component
 // with inspection.
 int goto_current_device(int ignored);
+
+// Writes to `target` the types of `source` that the program and its
+// alternatives use, then loads it; both must be plain relative paths. 1, or
+// -1 when refused or the source cannot be loaded.
+int extract_board_database(int ignored, const std::string& target, const std::string& source);
+
+namespace kyv::cad
+{
+
+// The database module's operations for the COM database and CAD interfaces,
+// in their order.
+struct DatabaseModule
+{
+    int (*addPartNumber)(const std::string& type, const std::string& partNumber, int ask);
+    int (*gotoCurrentDevice)(int ignored);
+    int (*rememberRenamedType)(const std::string& type);
+    int (*nextUnknownPart)();
+    int (*listUnknownPartNumbers)();
+    int (*findBoardDatabase)(const std::string& board, std::string& path);
+    int (*rowsExamined)();
+    int& (*typesChanged)();
+    int (*findDatabases)(std::vector<std::string>& list);
+    int (*adml)(const std::string& board, const std::string& database);
+    int (*extractBoardDatabase)(int ignored, const std::string& target, const std::string& source);
+    std::string (*makeBoardPartName)(const std::string& name, const std::string& boardFile);
+};
+const DatabaseModule& database_module();
+
+} // namespace kyv::cad

@@ -82,6 +82,20 @@ TEST_F(PartNumberToolsTest, AddedPartNumberFindsItsTypeAndMarksTypesChanged)
     EXPECT_NE(console.find("WARNING: PART NUMBER <x> NOT ADDED !"), std::string::npos);
 }
 
+TEST_F(PartNumberToolsTest, BoardDatabaseHoldsTheTypesItsRowsUse)
+{
+    Write("data/big.dat", TypeText("r0805") + TypeText("c0603") + TypeText("q1"));
+    Row("r1", "r0805", "PN-A");
+    EXPECT_EQ(extract_board_database(0, "cad/board1.dat", "data/big.dat"), 1);
+    const std::string extracted = Read("cad/board1.dat");
+    EXPECT_NE(extracted.find("DEVICE    r0805"), std::string::npos) << extracted;
+    EXPECT_EQ(extracted.find("DEVICE    q1"), std::string::npos);
+    EXPECT_EQ(get_database_name(), "cad/board1.dat");
+    EXPECT_EQ(extract_board_database(0, "../board1.dat", "data/big.dat"), -1);
+    EXPECT_EQ(extract_board_database(0, "cad/board1.dat", "/etc/passwd"), -1);
+    EXPECT_EQ(kyv::cad::database_module().extractBoardDatabase, &extract_board_database);
+}
+
 TEST_F(PartNumberToolsTest, TypeMarksNameOddPartsAndOthersBlank)
 {
     Write("data/odd_parts.bin", "comment can\ntype   shield   0    0    0\n"
