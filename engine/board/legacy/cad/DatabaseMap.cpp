@@ -186,9 +186,10 @@ int count_board_types_in_file(const std::string& file, const std::string& keywor
 int list_database_files(const std::string& folder, std::vector<std::string>& list,
                         const std::string& board, int /*progress*/)
 {
-    std::array<char*, kListedFilesPerFolder + 1> names{};
+    // The lister keeps one entry less than it is given, for the list's end.
+    std::array<char*, kListedFilesPerFolder + 2> names{};
     const std::string pattern = folder + "/*.dat";
-    const int found = list_files(pattern.c_str(), names.data(), kListedFilesPerFolder, 0);
+    const int found = list_files(pattern.c_str(), names.data(), kListedFilesPerFolder + 1, 0);
     legacy_output::Console("%d files loaded from %s\n", found, folder.c_str());
     int listed = 0;
     for (int i = 0; i < found && names[static_cast<size_t>(i)] != nullptr; ++i)
