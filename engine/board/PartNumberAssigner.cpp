@@ -35,8 +35,7 @@ bool read_auto_assign_setting(const BoardInfo& board)
     if (!config || !config->IsValid())
         return true;
     const bool setting = config->GetBoolValue("AutoAssignToPartNumAlg", true);
-    const std::string record =
-        legacy_text::Format("%s\n%i\n", board.Name.c_str(), setting ? 0 : 1);
+    const std::string record = legacy_text::Format("%s\n%i\n", board.Name.c_str(), setting ? 0 : 1);
     std::error_code error;
     const std::string target = MakeRootedPath("getBNPN.txt");
     if (!kyv::files::WriteFileAtomic(kyv::paths::ToNative(target), record, error))

@@ -4,6 +4,7 @@
 #include "engine/board/links/BoardCameraGeometry.h"
 #include "engine/board/links/CadLink.h"
 #include "engine/board/links/CimLink.h"
+#include "engine/board/links/ConveyorLink.h"
 #include "engine/board/links/DisplayGrabLink.h"
 #include "engine/board/links/DisplayLink.h"
 #include "engine/board/links/InspectionRunLink.h"
@@ -14,7 +15,6 @@
 #include "engine/board/links/ResultsLink.h"
 #include "engine/board/links/ScaleLink.h"
 #include "engine/board/links/TableMoveLink.h"
-#include "engine/board/links/ConveyorLink.h"
 
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/ConsoleInput.h"

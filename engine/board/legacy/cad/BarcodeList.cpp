@@ -73,7 +73,8 @@ int ParseBarcodeList(const std::vector<std::string>& lines, const std::string& s
         const std::vector<std::string> words = legacy_text::Words(line);
         switch (line[0])
         {
-        case 'b': {
+        case 'b':
+        {
             if (s.loading_lines >= kBarcodeListEntries)
             {
                 legacy_output::Console("barcode list overflow for %s\n", line.c_str());
@@ -145,8 +146,7 @@ int search_barcode_list(const std::string& barcode, std::string& file)
     CadSwitchState& s = theCadSwitchState;
     legacy_output::Log("str = %s, file = %s, do_bad_panels = %d, bc_debug= %d, "
                        "barcode_loading_lines = %d",
-                       barcode.c_str(), file.c_str(), s.do_bad_panels, s.bc_debug,
-                       s.loading_lines);
+                       barcode.c_str(), file.c_str(), s.do_bad_panels, s.bc_debug, s.loading_lines);
     const std::string target = ApplyBarcodePattern(barcode);
     legacy_output::Log("target barcode = %s", target.c_str());
     for (std::size_t i = 0; i < s.barcodes.size(); ++i)
@@ -172,8 +172,8 @@ using kyv::cad::cad_switch_state;
 
 int load_barcode_list()
 {
-    const auto lines = legacy_files::ReadLines(kyv::cad::kBarcodeListFile,
-                                               kyv::cad::kBarcodeLineBuffer);
+    const auto lines =
+        legacy_files::ReadLines(kyv::cad::kBarcodeListFile, kyv::cad::kBarcodeLineBuffer);
     if (!lines.has_value())
         return -1;
     const int count = kyv::cad::ParseBarcodeList(*lines, kyv::cad::kBarcodeListFile);
@@ -204,9 +204,8 @@ int match_barcode_strings(const char* bc1, const char* bc2)
 {
     kyv::cad::CadSwitchState& s = cad_switch_state();
     const std::string first = bc1 != nullptr ? bc1 : "";
-    legacy_output::Log("bc1 = %s, bc2 = %s, barcode_match_mode = %d, bc_debug = %d",
-                       first.c_str(), bc2 != nullptr ? bc2 : "(null)", s.barcode_match_mode,
-                       s.bc_debug);
+    legacy_output::Log("bc1 = %s, bc2 = %s, barcode_match_mode = %d, bc_debug = %d", first.c_str(),
+                       bc2 != nullptr ? bc2 : "(null)", s.barcode_match_mode, s.bc_debug);
     s.barcode_file = "xxx";
     const std::string current = get_view_file_name();
     legacy_output::Log("matching 2 barcodes <%s> <%s>", first.c_str(), bc2 != nullptr ? bc2 : "");

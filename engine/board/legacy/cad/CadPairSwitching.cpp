@@ -169,9 +169,9 @@ void check_and_load_correct_file()
         legacy_output::Log("returning");
         return;
     }
-    s.board_type_input =
-        conveyor_link().OptoReadInput(s.selected_line == 2 ? "boardtype_l2" : "boardtype")
-            .value_or(s.board_type_input);
+    s.board_type_input = conveyor_link()
+                             .OptoReadInput(s.selected_line == 2 ? "boardtype_l2" : "boardtype")
+                             .value_or(s.board_type_input);
     const std::string partner = PartnerOfCurrentBoard();
     legacy_output::Log("cTemp1 = %s, cTemp2 = %s", get_view_file_name(), partner.c_str());
     if (partner.empty())

@@ -39,8 +39,9 @@ FidWindow SearchWindowAbout(int x, int y)
     hx += hx % 2;
     const int right = std::max(XS - 1 - kFidWindowMargin, kFidWindowMargin);
     const int bottom = std::max(YS - 1 - kFidWindowMargin, kFidWindowMargin);
-    return {std::clamp(x - hx, kFidWindowMargin, right), std::clamp(y - hy, kFidWindowMargin, bottom),
-            std::clamp(x + hx, kFidWindowMargin, right), std::clamp(y + hy, kFidWindowMargin, bottom)};
+    return {
+        std::clamp(x - hx, kFidWindowMargin, right), std::clamp(y - hy, kFidWindowMargin, bottom),
+        std::clamp(x + hx, kFidWindowMargin, right), std::clamp(y + hy, kFidWindowMargin, bottom)};
 }
 
 void PrepareFiducialSearch()

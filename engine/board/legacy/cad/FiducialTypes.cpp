@@ -57,10 +57,10 @@ int* fiducial_parameter_address(int parameter, int alternate)
     // The view offsets cross over in this table: the interface's x offset is
     // the file's V_YOFS and its y offset V_XOFS; clients rely on it.
     int* const table[kFiducialParameterCount] = {
-        &t.TX,       &t.TY,         &t.PX,         &t.PY,         &t.SX,
-        &t.SY,       &t.BCOL,       &t.MCOL,       &t.FCOL,       &t.INNER,
+        &t.TX,         &t.TY,         &t.PX,       &t.PY,       &t.SX,
+        &t.SY,         &t.BCOL,       &t.MCOL,     &t.FCOL,     &t.INNER,
         &p.view_y_ofs, &p.view_x_ofs, &p.search_x, &p.search_y, &p.fiducial_threshold,
-        &t.Rect,     &t.F_LEDs,     &t.F_LEDs,     &t.F_LEDs,     &p.force_barcode};
+        &t.Rect,       &t.F_LEDs,     &t.F_LEDs,   &t.F_LEDs,   &p.force_barcode};
     if (parameter < 0 || parameter >= kFiducialParameterCount)
         return nullptr;
     return table[parameter];
@@ -104,10 +104,18 @@ void update_corr_parms()
                        t.PX, t.PY, t.SX, t.SY, t.INNER);
     using kyv::cad::FidPixelsX;
     using kyv::cad::FidPixelsY;
-    const std::array<int, 12> values = {FidPixelsX(t.TX), FidPixelsY(t.TY), FidPixelsX(t.PX),
-                                        FidPixelsY(t.PY), FidPixelsX(t.SX), FidPixelsY(t.SY),
-                                        t.BCOL,        t.MCOL,        t.FCOL,
-                                        t.ZCMODE,      FidPixelsX(t.INNER), t.Rect};
+    const std::array<int, 12> values = {FidPixelsX(t.TX),
+                                        FidPixelsY(t.TY),
+                                        FidPixelsX(t.PX),
+                                        FidPixelsY(t.PY),
+                                        FidPixelsX(t.SX),
+                                        FidPixelsY(t.SY),
+                                        t.BCOL,
+                                        t.MCOL,
+                                        t.FCOL,
+                                        t.ZCMODE,
+                                        FidPixelsX(t.INNER),
+                                        t.Rect};
     inspection_run_link().SetEllipseParms(values);
     inspection_run_link().SetBoardViewOfs(p.view_x_ofs, p.view_y_ofs);
     results_link().SetBarcodeLineMap(p.force_barcode);

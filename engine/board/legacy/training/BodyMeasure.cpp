@@ -74,8 +74,7 @@ std::pair<double, double> BodyEdges(const std::vector<int>& diff, int start)
     const int n = static_cast<int>(diff.size());
     const int half = n / 2;
     const double first = start + find_max_subpixel(diff.data(), half) / 100.0;
-    const double second =
-        start + half + find_min_subpixel(diff.data() + half, n - half) / 100.0;
+    const double second = start + half + find_min_subpixel(diff.data() + half, n - half) / 100.0;
     return {first, second};
 }
 
@@ -112,8 +111,8 @@ int measure_body_box(int x0, int y0, int x1, int y1, int /*draw*/, int* side1, i
     const int quarterCount = std::max(static_cast<int>(bodyLength / 4), 1);
     const int nearFirst = static_cast<int>(ends.first) + eighth;
     const int nearSecond = static_cast<int>(ends.second) - eighth;
-    const auto edgesA =
-        BodyEdges(BodyProfile(vertical, acrossStart, nearFirst, breadth, quarterCount), acrossStart);
+    const auto edgesA = BodyEdges(
+        BodyProfile(vertical, acrossStart, nearFirst, breadth, quarterCount), acrossStart);
     const auto edgesB = BodyEdges(
         BodyProfile(vertical, acrossStart, nearSecond, breadth, quarterCount), acrossStart);
     vram = shown;

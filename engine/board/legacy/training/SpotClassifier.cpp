@@ -144,8 +144,7 @@ int CSpotClassifier::FitCircle(int x, int y)
         p[1][0] = x, p[1][1] = y - u;
         p[2][0] = l < r ? x + r : x - l, p[2][1] = y;
     }
-    const double ax = p[0][0], ay = p[0][1], bx = p[1][0], by = p[1][1], cx = p[2][0],
-                 cy = p[2][1];
+    const double ax = p[0][0], ay = p[0][1], bx = p[1][0], by = p[1][1], cx = p[2][0], cy = p[2][1];
     const double det = 2.0 * (ax * (by - cy) + bx * (cy - ay) + cx * (ay - by));
     if (std::fabs(det) < 1e-9)
     {
@@ -173,8 +172,7 @@ int spot_radius_scaled()
     const std::optional<double> unitsPerPixel = scale_link().PixelsToMicronsX(1.0);
     if (!unitsPerPixel.has_value())
     {
-        legacy_output::Log("spot_radius_scaled: no scales, radius %d in pixels",
-                           spotResult.radius);
+        legacy_output::Log("spot_radius_scaled: no scales, radius %d in pixels", spotResult.radius);
         return spotResult.radius;
     }
     return spotResult.radius * static_cast<int>(*unitsPerPixel);
