@@ -31,6 +31,22 @@ public:
     // view file's board), -999 when absent; a hit makes its type current.
     virtual int lookup_location_type(const std::string& locationName) = 0;
 
+    // The type the part-number table gives a part number (empty or "n0000"
+    // when none).
+    virtual std::string type_of_part_number(const std::string& /*partNumber*/)
+    {
+        return std::string();
+    }
+    // Makes the type current for the named component; false when the type is
+    // missing.
+    virtual bool select_dev_type(const std::string& type, const std::string& /*component*/)
+    {
+        if (find_dev_type(type) < 0)
+            return false;
+        set_cur_dev_type(type);
+        return true;
+    }
+
     // SEARCH values 1 and 2 of the current type, in microns.
     virtual void get_cur_dev_search_raw(int& search1, int& search2) = 0;
     // BODY values 1 and 2 of a named type.

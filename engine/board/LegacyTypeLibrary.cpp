@@ -61,6 +61,18 @@ int LegacyTypeLibrary::lookup_location_type(const std::string& locationName)
     return ::select_type_by_part_number(locationName.c_str());
 }
 
+std::string LegacyTypeLibrary::type_of_part_number(const std::string& partNumber)
+{
+    Lock lock(legacy_type_library_mutex());
+    return ::type_of_part_number(partNumber.c_str());
+}
+
+bool LegacyTypeLibrary::select_dev_type(const std::string& type, const std::string& component)
+{
+    Lock lock(legacy_type_library_mutex());
+    return ::select_dev_type(type.c_str(), component.c_str()) >= 0;
+}
+
 void LegacyTypeLibrary::get_cur_dev_search_raw(int& search1, int& search2)
 {
     Lock lock(legacy_type_library_mutex());

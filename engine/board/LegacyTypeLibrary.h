@@ -20,6 +20,8 @@ public:
     void set_cur_dev_type(const std::string& name) override;
     std::string GetCurDevType() override;
     int lookup_location_type(const std::string& locationName) override;
+    std::string type_of_part_number(const std::string& partNumber) override;
+    bool select_dev_type(const std::string& type, const std::string& component) override;
 
     void get_cur_dev_search_raw(int& search1, int& search2) override;
     void get_dev_type_body(const std::string& name, int& body1, int& body2) override;

@@ -49,6 +49,7 @@
 #include "engine/paste/calibration/ScalesForBoard.h"
 #include "engine/paste/calibration/pas/PasteTablesForBoard.h"
 #include "engine/paste/intensity/IntensityForLighting.h"
+#include "engine/program/BoardProgramsForEngine.h"
 #include "engine/program/CalibrationFilesForReadyControl.h"
 #include "engine/program/CalibrationWindowForFrameStore.h"
 #include "engine/program/CommandServicesForEngine.h"
@@ -134,7 +135,7 @@ struct EngineLinkSet
     CalibrationWindowForFrameStore calibrationWindow;
     U500ForAcquisition u500ForAcquisition;
     RingLightingForOpto22 ringLighting;
-    RingTestForLightingModule ringTest;
+    LightingNeighboursForEngine ringTest;
     MachineLinkForControl machine;
     StageLinkForFrame stage;
     // The inspection unit (its owner installs the unit itself).
@@ -234,10 +235,17 @@ struct EngineLinkSet
     // The older results module's answers, and the engine's to it.
     ResultsStartupForFrame resultsStartup;
     ResultsLookupForFrame resultsLookup;
-    ResultsForBoardCode resultsForBoard;
-    ResultsLaneForCadPair resultsLane;
+    ResultsForBoardPrograms resultsForBoard;
+    CadPairForEngine resultsLane;
     ReportNumberForEngine reportNumber;
-    FiducialRunForEngine fiducialRun;
+    FiducialFileForRun fiducialRun;
+    BarcodeListForMachine barcodeList;
+    PartNumbersForUnit partNumbers;
+    ConveyorForBoard conveyor;
+    LinkInstallation<BarcodeListLink> barcodeListInstalled = install_barcode_list_link(barcodeList);
+    LinkInstallation<PartNumberAssignmentLink> partNumbersInstalled =
+        install_part_number_assignment_link(partNumbers);
+    LinkInstallation<ConveyorLink> conveyorInstalled = install_conveyor_link(conveyor);
     ControlServicesForEngine controlServices;
     BoardResultsForOpto22 resultsForOpto22;
     BoardCountForMachine boardCount;

@@ -1,5 +1,7 @@
 #include "engine/program/OlderImageForEngine.h"
 
+#include "engine/board/legacy/cad/DatabaseMap.h"
+
 #include "engine/components/boxes/ColourThresholdMap.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 
@@ -13,4 +15,9 @@ bool OlderImageForEngine::DrawColourThresholdMap(int x1, int y1, int x2, int y2,
     // The map is available; a box it refuses is simply not painted.
     draw_colour_threshold_map(x1, y1, x2, y2, threshold);
     return true;
+}
+
+std::optional<int> OlderImageForEngine::GotoCurrentDevice()
+{
+    return goto_current_device(0);
 }

@@ -13,4 +13,6 @@ public:
     int FastFlag() override;
     // The component algorithms paint the map.
     bool DrawColourThresholdMap(int x1, int y1, int x2, int y2, int threshold) override;
+    // The field editor's key for the current component.
+    std::optional<int> GotoCurrentDevice() override;
 };

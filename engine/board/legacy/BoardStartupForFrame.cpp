@@ -2,6 +2,8 @@
 
 #include "engine/board/legacy/LegacyText.h"
 #include "engine/board/legacy/cad/BoardSummary.h"
+#include "engine/board/legacy/cad/CadSwitching.h"
+#include "engine/board/legacy/cad/FiducialTypes.h"
 #include "engine/board/legacy/cad/OddParts.h"
 #include "engine/board/legacy/geometry/FiducialModel.h"
 #include "engine/board/legacy/geometry/LocalFiducials.h"
@@ -27,6 +29,27 @@ int BoardStartupForFrame::LoadComponentLibrary(int flag)
 int BoardStartupForFrame::CadInit()
 {
     return cad_init();
+}
+
+int BoardStartupForFrame::LoadBarcodeList()
+{
+    return load_barcode_list();
+}
+
+int BoardStartupForFrame::SaveFiducialParms()
+{
+    return save_fiducial_parms();
+}
+
+int BoardStartupForFrame::ReadUseDualFile(const char* line)
+{
+    return read_use_dual_file(line);
+}
+
+int BoardStartupForFrame::SetAwaEnabled(int flag)
+{
+    set_awa_enabled(flag);
+    return 0;
 }
 
 int BoardStartupForFrame::PutNames()

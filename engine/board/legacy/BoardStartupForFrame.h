@@ -15,6 +15,10 @@ public:
     int LoadComponentLibrary(int flag) override;
     int CadInit() override;
     int PutNames() override;
+    int LoadBarcodeList() override;
+    int SaveFiducialParms() override;
+    int ReadUseDualFile(const char* line) override;
+    int SetAwaEnabled(int flag) override;
     std::optional<std::string> DefaultTypeNameFile() override;
     std::optional<BoardDeviceCounts> CountPlacementDevices() override;
     int PrintBoardSummary() override;

@@ -8,6 +8,7 @@
 
 #include "engine/frame/links/LinkSlot.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -101,6 +102,28 @@ struct InspectionRunLink
     virtual std::optional<int> ReshiftRow(const std::string& name, int x, int y, int dx, int dy);
     // Builds the free-floating polarity boxes of a split component.
     virtual std::optional<int> SetupFreeFloatingPolarity(const std::string& name);
+    // The fiducial file's calls into the run (template, offsets, gains,
+    // threshold, view limit, fiducial moves). Each is logged once as not
+    // available and does nothing until the run answers it.
+    // The twelve template values in pixels: TX TY PX PY SX SY BCOL MCOL FCOL
+    // ZCMODE INNER Rect.
+    virtual std::optional<int> SetEllipseParms(const std::array<int, 12>& values);
+    virtual std::optional<int> SetBoardViewOfs(int x, int y);
+    virtual std::optional<int> SetMaximumViews(int views);
+    virtual std::optional<int> SetFidCorrVal(int value);
+    virtual std::optional<int> FidCorrVal();
+    // The gain lines the fiducial file carries ("c" and "g" lines, each with
+    // its line end), their reading and the reload from the gains file.
+    virtual std::optional<std::string> InspectionGainLines();
+    virtual std::optional<int> ParseGainLine(const std::string& line);
+    virtual std::optional<int> ReloadInspectionGains();
+    // Builds the correlation template of the current parameters.
+    virtual std::optional<int> PrepareFiducialCorrelation();
+    virtual std::optional<int> GotoFid(int fiducial);
+    virtual std::optional<int> SaveFiducialImage(int fiducial, int score);
+    virtual std::optional<int> GotoView(int view);
+    // Hands the loaded board program to the inspection unit.
+    virtual std::optional<int> LoadDefaultBoard();
     // Waits, through the host library when the host link is installed.
     virtual void SleepSeconds(int seconds);
 };

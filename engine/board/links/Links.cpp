@@ -4,6 +4,7 @@
 #include "engine/board/links/BoardCameraGeometry.h"
 #include "engine/board/links/CadLink.h"
 #include "engine/board/links/CimLink.h"
+#include "engine/board/links/ConveyorLink.h"
 #include "engine/board/links/DisplayGrabLink.h"
 #include "engine/board/links/DisplayLink.h"
 #include "engine/board/links/InspectionRunLink.h"
@@ -40,12 +41,18 @@ constinit LinkSlot<ResultsLink> resultsSlot;
 constinit LinkSlot<ScaleLink> scaleSlot;
 constinit LinkSlot<PasteTablesLink> pasteTablesSlot;
 constinit LinkSlot<TableMoveLink> tableMoveSlot;
+constinit LinkSlot<ConveyorLink> conveyorSlot;
 
 } // namespace
 
 void OlderConsole::WaitKey()
 {
     console_getch();
+}
+
+int OlderConsole::ReadKey()
+{
+    return console_input().ReadKey();
 }
 
 bool OlderConsole::AskYesNo(const std::string& question)
@@ -113,6 +120,71 @@ std::optional<int> InspectionRunLink::SetupFreeFloatingPolarity(const std::strin
     KYV_NOT_AVAILABLE("setup_free_floating_polarity");
     return std::nullopt;
 }
+std::optional<int> InspectionRunLink::SetEllipseParms(const std::array<int, 12>& /*values*/)
+{
+    KYV_NOT_AVAILABLE("set_ellipse_parms");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::SetBoardViewOfs(int /*x*/, int /*y*/)
+{
+    KYV_NOT_AVAILABLE("set_board_view_ofs");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::SetMaximumViews(int /*views*/)
+{
+    KYV_NOT_AVAILABLE("set_maximum_views");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::SetFidCorrVal(int /*value*/)
+{
+    KYV_NOT_AVAILABLE("set_fid_corr_val");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::FidCorrVal()
+{
+    KYV_NOT_AVAILABLE("get_fid_corr_val");
+    return std::nullopt;
+}
+std::optional<std::string> InspectionRunLink::InspectionGainLines()
+{
+    KYV_NOT_AVAILABLE("save_inspection_gains");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::ParseGainLine(const std::string& /*line*/)
+{
+    KYV_NOT_AVAILABLE("parse_gain_line");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::ReloadInspectionGains()
+{
+    KYV_NOT_AVAILABLE("reload_inspection_gains");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::PrepareFiducialCorrelation()
+{
+    KYV_NOT_AVAILABLE("corr_2d_init");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::GotoFid(int /*fiducial*/)
+{
+    KYV_NOT_AVAILABLE("goto_fid");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::SaveFiducialImage(int /*fiducial*/, int /*score*/)
+{
+    KYV_NOT_AVAILABLE("save_fiducial_image");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::GotoView(int /*view*/)
+{
+    KYV_NOT_AVAILABLE("goto_view");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::LoadDefaultBoard()
+{
+    KYV_NOT_AVAILABLE("LoadDefaultBoard");
+    return std::nullopt;
+}
 std::optional<bool> ResultsLink::IsBoardLayoutWriterActive()
 {
     KYV_NOT_AVAILABLE("IsBoardLayoutWriterActive");
@@ -127,6 +199,10 @@ std::optional<int> ResultsLink::SetXMLCadFile(const std::string& /*boardFileName
 {
     KYV_NOT_AVAILABLE("SetXMLCadFile");
     return std::nullopt;
+}
+void ResultsLink::SetBarcodeLineMap(int /*forceBarcode*/)
+{
+    KYV_NOT_AVAILABLE("set_barcode_line_map");
 }
 void ResultsLink::SetReportBoardLayout(const std::string& /*cadName*/)
 {
@@ -244,4 +320,12 @@ TableMoveLink& table_move_link()
 LinkInstallation<TableMoveLink> install_table_move_link(TableMoveLink& link)
 {
     return tableMoveSlot.Install(link);
+}
+ConveyorLink& conveyor_link()
+{
+    return conveyorSlot.Get();
+}
+LinkInstallation<ConveyorLink> install_conveyor_link(ConveyorLink& link)
+{
+    return conveyorSlot.Install(link);
 }

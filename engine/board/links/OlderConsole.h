@@ -12,6 +12,8 @@ struct OlderConsole
 {
     virtual ~OlderConsole() = default;
     virtual void WaitKey();
+    // The next key; -1 when no key can come (the mute console).
+    virtual int ReadKey();
     virtual bool AskYesNo(const std::string& question);
     virtual std::string PromptLine(const std::string& prompt);
 };

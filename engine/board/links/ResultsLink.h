@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 // The run whose saved scans are replayed: its report number (0 for none)
 // and its time-stamp text.
@@ -67,6 +68,21 @@ struct ResultsLink
     virtual std::optional<int> CurrentTriggerMode() { return std::nullopt; }
     virtual std::optional<int> BlockSkipsCount() { return std::nullopt; }
     virtual void SelectDualFilePair(const char* /*viewFile*/) {}
+    // The forced-barcode setting of the board's fiducial file becomes the
+    // barcode line map.
+    virtual void SetBarcodeLineMap(int forceBarcode);
+    // The barcodes of the board entry: whether barcodes are read at all,
+    // the two newest of the mapped conveyor line, the current one, the
+    // line's stored other barcode (match mode 3) and the board marked bad.
+    // No barcodes until the results answer.
+    virtual bool BarcodesEnabled() { return false; }
+    virtual std::optional<std::pair<std::string, std::string>> LastTwoBarcodes()
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<std::string> AnnounceBoardBarcode() { return std::nullopt; }
+    virtual void WriteInBarcodeData(const std::string& /*barcode*/) {}
+    virtual void MarkBoardBad() {}
     // The view-box work buffer, emptied when the board data are loaded.
     virtual void InitViewBoxBuffer() {}
 };

@@ -2,7 +2,9 @@
 
 #include "engine/board/legacy/cad/BoardPartNames.h"
 #include "engine/board/legacy/cad/BoardSummary.h"
+#include "engine/board/legacy/cad/DatabaseMap.h"
 #include "engine/board/legacy/cad/OddParts.h"
+#include "engine/board/legacy/cad/PartNumberTools.h"
 
 std::optional<std::string> CadForBoard::MakePartKey(const std::string& name,
                                                     const std::string& viewFile)
@@ -23,4 +25,33 @@ std::optional<int> CadForBoard::FindOddType(const std::string& type)
 std::optional<int> CadForBoard::UpdateCadRemakeFile()
 {
     return ::UpdateCadRemakeFile();
+}
+
+std::optional<std::string> CadForBoard::MapBoardDatabase(const std::string& board)
+{
+    std::string path;
+    if (find_board_database(board, path) > 0)
+        return path;
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> CadForBoard::ListDatabaseFiles()
+{
+    std::vector<std::string> listed;
+    find_databases(listed, 0);
+    std::vector<std::string> paths;
+    for (const std::string& entry : listed)
+    {
+        const std::size_t end = entry.find(' ');
+        paths.push_back(entry.substr(0, end));
+    }
+    return paths;
+}
+
+std::optional<std::string> CadForBoard::SelectTypeFromList()
+{
+    std::string type;
+    if (selecttn("", type, 0) < 0)
+        return std::nullopt;
+    return type;
 }

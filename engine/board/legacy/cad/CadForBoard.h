@@ -12,4 +12,7 @@ public:
     std::optional<int> DeleteOddType(const std::string& type) override;
     std::optional<int> FindOddType(const std::string& type) override;
     std::optional<int> UpdateCadRemakeFile() override;
+    std::optional<std::string> MapBoardDatabase(const std::string& board) override;
+    std::optional<std::vector<std::string>> ListDatabaseFiles() override;
+    std::optional<std::string> SelectTypeFromList() override;
 };

@@ -3,6 +3,8 @@
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
+#include "engine/board/legacy/cad/CadSwitching.h"
+#include "engine/board/legacy/cad/FiducialTypes.h"
 #include "engine/board/legacy/geometry/LocalFiducials.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
@@ -122,7 +124,7 @@ void PrepareTablesForRows()
         std::strncmp(view_file_name, "loc_", 4) == 0 && older_config().locationFileMode != 0 ? 1
                                                                                              : 0);
     legacy_output::Log("About to load_fiducial parms from (%s)", view_file_name);
-    KYV_FEATURE_OFF(kLoad, kCategory, "board fiducial parameters");
+    load_fiducial_parms(0);
     reset_library_error_counts();
     load_board_database();
     KYV_FEATURE_OFF(kLoad, kCategory, "type thresholds and colour presence tables");
@@ -287,7 +289,7 @@ int load_all_data(int prompt, int mode, const char* extension)
     legacy_output::Log("About to load cpk results");
     KYV_FEATURE_OFF(kLoad, kCategory, "CpK results");
     if (bw != 0)
-        KYV_FEATURE_OFF(kLoad, kCategory, "conveyor width prompt");
+        auto_width_adjust_prompt(bw);
     if (legacy_start_mode == 0)
         legacy_output::Console("%4d Rows,%4d Views,%3d Fiducials loaded from %s, %d unknown\n",
                                c_row, c_view, fid_count - 1, view_file_name, counts.missingTypes);

@@ -5,8 +5,10 @@
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/UnitBridges.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
+#include "engine/inspection/legacy/correlation/CorrelationEntries.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/plan/PASPlanGenerator.h"
+#include "engine/inspection/unit/DefaultBoard.h"
 #include "engine/inspection/unit/InspectionUnit.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 
@@ -44,6 +46,47 @@ std::optional<int> BoardScanRunLink::Do1Fid(int x1, int y1, int x2, int y2, int 
                                             int b, int c)
 {
     return do_1_fid_outputs(scan_context().fiducials, x1, y1, x2, y2, outputs, a, b, c);
+}
+
+std::optional<int> BoardScanRunLink::SetEllipseParms(const std::array<int, 12>& v)
+{
+    set_ellipse_parms(
+        FidTemplateParms{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11]});
+    return 0;
+}
+
+std::optional<int> BoardScanRunLink::PrepareFiducialCorrelation()
+{
+    corr_2d_init();
+    return do_eliptical_template();
+}
+
+std::optional<int> BoardScanRunLink::SetFidCorrVal(int value)
+{
+    set_fid_corr_val(scan_context().fiducials, value);
+    return 0;
+}
+
+std::optional<int> BoardScanRunLink::FidCorrVal()
+{
+    return get_fid_corr_val(scan_context().fiducials);
+}
+
+std::optional<int> BoardScanRunLink::GotoFid(int fiducial)
+{
+    return goto_fid(scan_context().fiducials, fiducial);
+}
+
+std::optional<int> BoardScanRunLink::SaveFiducialImage(int fiducial, int score)
+{
+    save_fiducial_image(scan_context().fiducials, fiducial, score);
+    return 0;
+}
+
+std::optional<int> BoardScanRunLink::LoadDefaultBoard()
+{
+    ::LoadDefaultBoard();
+    return 0;
 }
 
 std::optional<int> BoardCycleTimes::InspectionCycleTime()

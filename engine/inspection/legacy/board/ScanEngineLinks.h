@@ -23,6 +23,15 @@ public:
     std::optional<int> RequestRedoLighting() override;
     std::optional<int> Do1Fid(int x1, int y1, int x2, int y2, int outputs[4], int a, int b,
                               int c) override;
+    // The board's fiducial file hands its template, threshold and teach
+    // moves to the fiducial location.
+    std::optional<int> SetEllipseParms(const std::array<int, 12>& values) override;
+    std::optional<int> PrepareFiducialCorrelation() override;
+    std::optional<int> SetFidCorrVal(int value) override;
+    std::optional<int> FidCorrVal() override;
+    std::optional<int> GotoFid(int fiducial) override;
+    std::optional<int> SaveFiducialImage(int fiducial, int score) override;
+    std::optional<int> LoadDefaultBoard() override;
 };
 
 class BoardCycleTimes : public InspectionTimesLink
