@@ -24,6 +24,7 @@ class BoardSpec:
     noise: float = 0.0  # sensor noise sigma, microns
     defects: bool = True
     shift_x: int = 0  # microns every deposit of the scene stands right of its place
+    pad_steps: bool = False  # a bare-board copper step under every deposit, its vendor's plane
 
 
 @dataclass
@@ -45,6 +46,8 @@ def synthesise(boardsynth, spec):
              "--noise", str(spec.noise), "--defects", "all" if spec.defects else "none"]
     if spec.shift_x:
         words += ["--shift-x", str(spec.shift_x)]
+    if spec.pad_steps:
+        words.append("--pad-steps")
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

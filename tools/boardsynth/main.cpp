@@ -22,6 +22,7 @@ constexpr const char* kUsage =
     "                  --seed S --noise SIGMA_UM [--defects all|none]\n"
     "                  [--shift-x MICRONS] [--pas-layout COPIES:PITCH_UM]\n"
     "                  [--fiducial-marks] [--placement DX,DY,DEG] [--omit-mark N]\n"
+    "                  [--pad-steps]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
     "psyn_chip, psyn_square and the bridging psyn_fine in pairs), plants defects\n"
@@ -58,6 +59,11 @@ constexpr const char* kUsage =
     "panel's first fiducial). --placement lays the board on the table shifted by\n"
     "DX, DY microns (within +-5000) and turned by DEG degrees (within +-5) about\n"
     "its origin; the board program's files stay as they are.\n"
+    "With --pad-steps every deposit stands on a bare-board copper step of a\n"
+    "seeded 20 to 40 microns (the truth keeps the paste's own height), and\n"
+    "  cad/<name>.vendor_a.ref   the reference-plane file with those steps\n"
+    "  cad/<name>.pro.xml        forces vendor_a's plane (RefPlaneEnabled,\n"
+    "                        ForceUseOfSpecificRefPlane, RefPlaneOverride)\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";
 
@@ -73,7 +79,7 @@ Arguments Parse(int argc, char** argv)
     static const char* const kOptions[] = {
         "--install", "--board",   "--panels",     "--locations", "--seed",     "--noise",
         "--defects", "--shift-x", "--pas-layout", "--placement", "--omit-mark"};
-    static const char* const kFlags[] = {"--fiducial-marks"};
+    static const char* const kFlags[] = {"--fiducial-marks", "--pad-steps"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -184,6 +190,7 @@ int main(int argc, char** argv)
             return Fail("--pas-layout takes COPIES:PITCH_UM, both whole numbers");
     }
     spec.fiducialMarks = v.contains("--fiducial-marks");
+    spec.padSteps = v.contains("--pad-steps");
     if (const auto omit = v.find("--omit-mark"); omit != v.end())
         if (!Whole(omit->second, spec.omitMark) || spec.omitMark < 1 || !spec.fiducialMarks)
             return Fail("--omit-mark takes a mark number from 1, with --fiducial-marks");
@@ -212,7 +219,11 @@ int main(int argc, char** argv)
         return Fail(error);
     const SynthBoard board = Synthesise(spec);
     WrittenFiles written;
-    if (!WriteInstallation(board, installation, *library, DefaultProXmlSettings(), written, error))
+    ProXmlSettings settings = DefaultProXmlSettings();
+    if (spec.padSteps)
+        for (auto& value : RefPlaneProXmlSettings())
+            settings.push_back(std::move(value));
+    if (!WriteInstallation(board, installation, *library, settings, written, error))
         return Fail(error);
     for (const auto& file : written.files)
         std::printf("wrote %s\n", file.string().c_str());

@@ -55,8 +55,15 @@ bool ProXmlText(const ProXmlSettings& settings, std::string& text, std::string& 
         const std::size_t end = start == std::string::npos ? start : text.find(close, start);
         if (end == std::string::npos)
         {
-            error = "the board settings have no value \"" + name + "\"";
-            return false;
+            // A value the default lacks goes last under the root.
+            const std::size_t root = text.rfind("</Config>");
+            if (root == std::string::npos)
+            {
+                error = "the board settings have no root";
+                return false;
+            }
+            text.insert(root, "\t<" + name + ">" + XmlEscaped(value) + close + "\n");
+            continue;
         }
         text.replace(start + 1, end - start - 1, XmlEscaped(value));
     }
@@ -214,6 +221,14 @@ std::optional<std::filesystem::path> LibraryFileOf(const std::filesystem::path& 
     return std::filesystem::path("data") / name;
 }
 
+ProXmlSettings RefPlaneProXmlSettings()
+{
+    return {{"RefPlaneEnabled", "True"},
+            {"RefFromPAD", "True"},
+            {"ForceUseOfSpecificRefPlane", "True"},
+            {"RefPlaneOverride", kRefPlaneVendor}};
+}
+
 ProXmlSettings DefaultProXmlSettings()
 {
     // The scan's resolution is the scene's pixel; the speed that of the
@@ -269,6 +284,9 @@ bool WriteInstallation(const SynthBoard& board, const std::filesystem::path& ins
         !Write(cad / (name + ".home"), HomeText(board), written, error) ||
         !Write(installation / libraryFile, MergeLibraryText(library, LibraryEntriesText(board)),
                written, error))
+        return false;
+    if (board.spec.padSteps &&
+        !Write(cad / (name + "." + kRefPlaneVendor + ".ref"), RefPlaneText(board), written, error))
         return false;
     if (board.spec.pasLayoutCopies > 0 &&
         !Write(cad / (name + ".past"), PasLayoutText(board), written, error))
