@@ -219,11 +219,7 @@ int main(int argc, char** argv)
         return Fail(error);
     const SynthBoard board = Synthesise(spec);
     WrittenFiles written;
-    ProXmlSettings settings = DefaultProXmlSettings();
-    if (spec.padSteps)
-        for (auto& value : RefPlaneProXmlSettings())
-            settings.push_back(std::move(value));
-    if (!WriteInstallation(board, installation, *library, settings, written, error))
+    if (!WriteInstallation(board, installation, *library, DefaultProXmlSettings(), written, error))
         return Fail(error);
     for (const auto& file : written.files)
         std::printf("wrote %s\n", file.string().c_str());

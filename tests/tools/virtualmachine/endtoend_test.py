@@ -46,6 +46,21 @@ def xmllint_accepts(path):
     return subprocess.run(["xmllint", "--noout", path], capture_output=True).returncode == 0
 
 
+def rewrite(path, change):
+    """Replaces the file's text by change(text)."""
+    with open(path) as file:
+        text = file.read()
+    with open(path, "w") as file:
+        file.write(change(text))
+
+
+def clean_locations(truth):
+    """The clean locations that no bridge joins."""
+    partners = truths.bridge_partners(truth)
+    return [name for name, row in truth.items()
+            if row["kind"] == "clean" and name not in partners]
+
+
 def read_pad_steps(name):
     """The vendor's offsets of the synthesised board: location -> step."""
     path = os.path.join(machine.installation(), "cad", f"{name}.vendor_a.ref")
@@ -223,16 +238,12 @@ class EndToEnd(unittest.TestCase):
         self.assertIn(f"<XPixels>{x_pair[1]}</XPixels>", xml)
 
         # Without the line that turns PAS on, the offsets read the shift.
-        config = os.path.join(data, "config.txt")
-        with open(config) as file:
-            lines = [line for line in file if not line.startswith("PA")]
-        with open(config, "w") as file:
-            file.writelines(lines)
+        rewrite(os.path.join(data, "config.txt"),
+                lambda text: "".join(line for line in text.splitlines(keepends=True)
+                                     if not line.startswith("PA")))
         with machine.EngineSession() as session:
             _, uncorrected = self.inspect(session)
-        partners = truths.bridge_partners(truth)
-        clean = [name for name, row in truth.items()
-                 if row["kind"] == "clean" and name not in partners]
+        clean = clean_locations(truth)
         self.assertTrue(clean)
         for name in clean:
             shifted = truth[name]["offset_x_um"] + SHIFT_X
@@ -255,17 +266,12 @@ class EndToEnd(unittest.TestCase):
 
         # Reference planes off: every clean deposit reads its step higher.
         settings = os.path.join(machine.installation(), "cad", f"{BOARD}.pro.xml")
+        rewrite(settings, lambda text: re.sub(r"(<RefPlaneEnabled[^>]*>)True<", r"\1False<", text))
         with open(settings) as file:
-            text = file.read()
-        off = re.sub(r"(<RefPlaneEnabled[^>]*>)True<", r"\1False<", text)
-        self.assertNotEqual(off, text)
-        with open(settings, "w") as file:
-            file.write(off)
+            self.assertIn(">False</RefPlaneEnabled>", file.read())
         with machine.EngineSession() as session:
             _, raw = self.inspect(session)
-        partners = truths.bridge_partners(truth)
-        clean = [name for name, row in truth.items()
-                 if row["kind"] == "clean" and name not in partners]
+        clean = clean_locations(truth)
         self.assertTrue(clean)
         lower = [(name, raw[name][0].height, results[name][0].height) for name in clean
                  if raw[name][0].height <= results[name][0].height]
