@@ -11,6 +11,7 @@
 #include "engine/paste/DefectPriorityTable.h"
 
 #include <atomic>
+#include <string>
 
 // Defect categories in the order the configuration numbers them.
 enum DefectCategory : int
@@ -47,6 +48,9 @@ public:
     virtual void SetDefectPriority(int rank, int category) = 0;
     virtual void SetApplyDefectPriority(bool apply) = 0;
     virtual bool GetApplyDefectPriority() const = 0;
+    // The reference plane the panel log recorded for the board; empty when
+    // none (or while the panel log does not record planes).
+    virtual std::string GetLoggedReferencePlane() { return {}; }
 };
 
 // The inspection-unit state kept in memory; safe to read from every

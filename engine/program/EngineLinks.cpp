@@ -60,6 +60,7 @@
 #include "engine/program/OlderImageForEngine.h"
 #include "engine/program/OperatorQuestionsForAcquisition.h"
 #include "engine/program/PlateCalibrationForUnit.h"
+#include "engine/program/RefPlanesForEngine.h"
 #include "engine/program/ReportLayoutForKt4.h"
 #include "engine/program/ResultsForBoardScan.h"
 #include "engine/program/ResultsForIkt4.h"
@@ -246,6 +247,11 @@ struct EngineLinkSet
     LinkInstallation<PartNumberAssignmentLink> partNumbersInstalled =
         install_part_number_assignment_link(partNumbers);
     LinkInstallation<ConveyorLink> conveyorInstalled = install_conveyor_link(conveyor);
+    FiducialRunForEngine fiducialRun;
+    RefPlanesForFrame refPlanesForFrame;
+    RefPlanesForUnit refPlanesForUnit;
+    RefPlanesForPanel refPlanesForPanel;
+    ProXmlDefaultsForPlan proXmlDefaults;
     ControlServicesForEngine controlServices;
     BoardResultsForOpto22 resultsForOpto22;
     BoardCountForMachine boardCount;
@@ -267,6 +273,14 @@ struct EngineLinkSet
     LinkInstallation<ReportNumberLink> reportNumberInstalled =
         install_report_number_link(reportNumber);
     LinkInstallation<FiducialRunLink> fiducialRunInstalled = install_fiducial_run_link(fiducialRun);
+    LinkInstallation<PasteServiceFactory> refPlanesForFrameInstalled =
+        install_paste_service_factory(refPlanesForFrame);
+    LinkInstallation<UnitReferencePlanesLink> refPlanesForUnitInstalled =
+        install_unit_reference_planes_link(refPlanesForUnit);
+    LinkInstallation<PasteCalibrationLink> refPlanesForPanelInstalled =
+        install_paste_calibration_link(refPlanesForPanel);
+    LinkInstallation<ProXmlDefaultsLink> proXmlDefaultsInstalled =
+        install_pro_xml_defaults_link(proXmlDefaults);
     LinkInstallation<ControlServicesLink> controlServicesInstalled =
         install_control_services_link(controlServices);
     LinkInstallation<BoardResultsLink> resultsForOpto22Installed =

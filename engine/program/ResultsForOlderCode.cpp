@@ -1,6 +1,9 @@
 #include "engine/program/ResultsForOlderCode.h"
 
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/paste/intensity/IntensityCalibration.h"
+#include "engine/paste/refplanes/FiducialGreyStatistics.h"
+#include "engine/paste/refplanes/RefPlaneManager.h"
 #include "engine/results/commands/CommandFile.h"
 
 #include "engine/board/BoardElements.h"
@@ -150,6 +153,23 @@ int ControlServicesForEngine::SendEngineEvent(int code)
 bool FiducialRunForEngine::IntensityCalibrationActive()
 {
     return get_intensity_value() != 0;
+}
+
+bool FiducialRunForEngine::ReferencePlaneEnabled()
+{
+    return ref_plane_enabled() != 0;
+}
+
+void FiducialRunForEngine::AccumulateFiducialGreyStatistics(int, int, int, int, int cx, int cy,
+                                                            int fid)
+{
+    // The current grey image, as the fiducial search left it.
+    accumulate_fiducial_grey_statistics(vram, XS, YS, image_pitch, &cx, &cy, fid);
+}
+
+void FiducialRunForEngine::ResetFiducialGreyStatistics()
+{
+    reset_fiducial_grey_statistics();
 }
 
 const char* ResultsForBoardCode::PartnerBoard(const char* board)

@@ -60,6 +60,12 @@ public:
     std::optional<std::string> HostBoardBarcode() override;
     // While the intensity setting of data/config.txt is non-zero.
     bool IntensityCalibrationActive() override;
+    // The reference planes: the board's settings switch them on, and the
+    // grey statistics round each found fiducial recognise its vendor.
+    bool ReferencePlaneEnabled() override;
+    void AccumulateFiducialGreyStatistics(int x1, int y1, int x2, int y2, int cx, int cy,
+                                          int fid) override;
+    void ResetFiducialGreyStatistics() override;
 };
 
 // The control code's services; the results answer their row.

@@ -347,4 +347,20 @@ bool RemoveFile(const fs::path& file, std::error_code& error)
     return true;
 }
 
+std::optional<bool> IsReadOnly(const fs::path& file)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (error || !fs::exists(status))
+        return std::nullopt;
+    return (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+bool SetReadOnly(const fs::path& file, bool readOnly, std::error_code& error)
+{
+    fs::permissions(file, fs::perms::owner_write,
+                    readOnly ? fs::perm_options::remove : fs::perm_options::add, error);
+    return !error;
+}
+
 } // namespace kyv::files

@@ -86,4 +86,11 @@ bool MoveFile(const std::filesystem::path& source, const std::filesystem::path& 
 // link is removed itself.
 bool RemoveFile(const std::filesystem::path& file, std::error_code& error);
 
+// The Windows read-only attribute of a file: set while its owner may not
+// write it. Nothing for a file that cannot be examined.
+std::optional<bool> IsReadOnly(const std::filesystem::path& file);
+// Sets or clears it (the owner's write permission; the other permissions
+// stay); false when the permissions cannot be changed.
+bool SetReadOnly(const std::filesystem::path& file, bool readOnly, std::error_code& error);
+
 } // namespace kyv::files

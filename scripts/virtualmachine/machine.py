@@ -27,6 +27,7 @@ class BoardSpec:
     # Heights (microns) of a height-calibration board's pins: that board
     # instead, one location a pin.
     calibration_pins: tuple = ()
+    pad_steps: bool = False  # a bare-board copper step under every deposit, its vendor's plane
 
 
 @dataclass
@@ -50,6 +51,8 @@ def synthesise(boardsynth, spec):
         words += ["--shift-x", str(spec.shift_x)]
     if spec.calibration_pins:
         words += ["--calibration-pins", ",".join(str(h) for h in spec.calibration_pins)]
+    if spec.pad_steps:
+        words.append("--pad-steps")
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

@@ -23,6 +23,7 @@ constexpr const char* kUsage =
     "                  [--shift-x MICRONS] [--pas-layout COPIES:PITCH_UM]\n"
     "                  [--fiducial-marks] [--placement DX,DY,DEG] [--omit-mark N]\n"
     "                  [--calibration-pins H1,H2,...]\n"
+    "                  [--pad-steps]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
     "psyn_chip, psyn_square and the bridging psyn_fine in pairs), plants defects\n"
@@ -64,6 +65,11 @@ constexpr const char* kUsage =
     "location each (--locations is their number, --defects none), of the types\n"
     "\"ca_1000x1000f100_<height>\" that carry their size and height and have no\n"
     "library entry; the truth gives each pin's height.\n"
+    "With --pad-steps every deposit stands on a bare-board copper step of a\n"
+    "seeded 20 to 40 microns (the truth keeps the paste's own height), and\n"
+    "  cad/<name>.vendor_a.ref   the reference-plane file with those steps\n"
+    "  cad/<name>.pro.xml        forces vendor_a's plane (RefPlaneEnabled,\n"
+    "                        ForceUseOfSpecificRefPlane, RefPlaneOverride)\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";
 
@@ -76,11 +82,10 @@ struct Arguments
 
 Arguments Parse(int argc, char** argv)
 {
-    static const char* const kOptions[] = {"--install",   "--board",     "--panels",
-                                           "--locations", "--seed",      "--noise",
-                                           "--defects",   "--shift-x",   "--pas-layout",
-                                           "--placement", "--omit-mark", "--calibration-pins"};
-    static const char* const kFlags[] = {"--fiducial-marks"};
+    static const char* const kOptions[] = {
+        "--install",   "--board",   "--panels",     "--locations", "--seed",      "--noise",
+        "--defects",   "--shift-x", "--pas-layout", "--placement", "--omit-mark", "--calibration-pins"};
+    static const char* const kFlags[] = {"--fiducial-marks", "--pad-steps"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -191,6 +196,7 @@ int main(int argc, char** argv)
             return Fail("--pas-layout takes COPIES:PITCH_UM, both whole numbers");
     }
     spec.fiducialMarks = v.contains("--fiducial-marks");
+    spec.padSteps = v.contains("--pad-steps");
     if (const auto omit = v.find("--omit-mark"); omit != v.end())
         if (!Whole(omit->second, spec.omitMark) || spec.omitMark < 1 || !spec.fiducialMarks)
             return Fail("--omit-mark takes a mark number from 1, with --fiducial-marks");

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/board/BoardLoadServices.h"
+#include "engine/board/plx/AutoBridgeDefaults.h"
 #include "engine/board/plx/PLXBoardInfoSource.h"
 #include "engine/frame/config/ConfigSection.h"
 #include "engine/frame/registry/RootPaths.h"
@@ -14,39 +15,14 @@
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 
-namespace
-{
-
-const char* const kAutoBridgeFile = "data\\AutoBridgeConfig.xml";
-
-std::string DefaultAutoBridgeText()
-{
-    std::string text;
-    for (const char* line :
-         {"<?xml version=\"1.0\" ?>", "<Config>", "\t<Active>FALSE</Active>",
-          "\t<MinLongSideToShortSideRatioBy100>250</MinLongSideToShortSideRatioBy100>",
-          "\t<MaxLongSideMicrons>3175</MaxLongSideMicrons>",
-          "\t<MaxBGASizeMicrons>750</MaxBGASizeMicrons>", "</Config>"})
-    {
-        text += line;
-        text += kXmlLineEnd;
-    }
-    return text;
-}
-
-} // namespace
-
 bool PLXBoardInfoSource::ReadAutoBridgeConfig(bool forceAutoBridge)
 {
-    const std::string path = MakeRootedPath(kAutoBridgeFile);
-    const std::filesystem::path native = kyv::paths::ToNative(path);
-    if (!std::ifstream(native))
+    const std::string path = MakeRootedPath(kAutoBridgeConfigFile);
+    if (!std::ifstream(kyv::paths::ToNative(path)))
     {
-        std::error_code error;
-        if (!kyv::files::WriteFileAtomic(native, DefaultAutoBridgeText(), error))
-        {
-            m_services.LogLine(true, "Could not create " + path + " - " + error.message());
-        }
+        std::string error;
+        if (!WriteDefaultAutoBridgeConfig(path, error))
+            m_services.LogLine(true, "Could not create " + path + " - " + error);
     }
 
     // Read with the configuration files' own rules: "true" in any case and

@@ -57,6 +57,9 @@ struct StageLink
     virtual std::optional<int> ResetOutputsAfterBoard() { return std::nullopt; }
     virtual std::optional<int> SetOutputBaseState(int /*state*/) { return std::nullopt; }
     virtual void ClearSoftStop() {}
+    // Re-initialises the XY table (re-initialise with 1, initialise, then
+    // the table's accelerations and speeds again).
+    virtual std::optional<int> ReinitialiseTable() { return std::nullopt; }
 };
 
 struct HostLink

@@ -1,4 +1,5 @@
 #include "engine/inspection/plan/EnginePlanServices.h"
+#include "engine/paste/refplanes/RefPlaneManager.h"
 
 #include "engine/acquisition/links/AcquisitionLinks.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
@@ -86,4 +87,10 @@ PlanGeneratorServices EnginePlanServices::Services()
                                  older_paste_scales(),
                                  info != nullptr ? info->GetFrameStore() : nullptr,
                                  nullptr};
+}
+
+bool EngineReferencePlanesForPlan::IsBareBoardTraining()
+{
+    const RefPlaneManager* planes = TheRefPlaneManager();
+    return planes != nullptr && planes->InBareBoardTraining();
 }

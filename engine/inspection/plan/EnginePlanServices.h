@@ -2,8 +2,9 @@
 // The plan generator's services as the engine answers them: the component
 // type library of the older code, the 3-D height calibration of the global
 // information object, the engine's scales and frame store. The inspection
-// unit (installed by its owner), board sampling and the reference planes
-// answer "not available" until their owners hand in their own.
+// unit (installed by its owner) and board sampling answer "not available"
+// until their owners hand in their own; the reference planes are
+// theGlobalInfo's.
 
 #include "engine/inspection/plan/PlanGeneratorServices.h"
 
@@ -33,6 +34,14 @@ public:
     bool SetSampleEveryN(int n) override;
 };
 
+// Bare-board training as theGlobalInfo's reference planes keep it (not
+// training without them).
+class EngineReferencePlanesForPlan final : public PlanReferencePlanes
+{
+public:
+    bool IsBareBoardTraining() override;
+};
+
 class EnginePlanServices
 {
 public:
@@ -52,5 +61,5 @@ private:
     EngineTypeLibraryForPlan m_typeLibrary;
     EngineHeightCalibrationForPlan m_calibration;
     Opto22BoardSamplingForPlan m_boardSampling;
-    PlanReferencePlanes m_noReferencePlanes;
+    EngineReferencePlanesForPlan m_noReferencePlanes;
 };

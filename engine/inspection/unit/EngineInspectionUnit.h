@@ -5,9 +5,8 @@
 // results store and summary of the process, the older type libraries, the
 // plan generator's engine answers and the board loader's. The area
 // correction is theGlobalInfo's area calibration, which the inspectors also
-// notify at the end of a run on an area-calibration board. What is not built
-// yet answers as switched off: no reference plane offsets, no bare-board
-// training.
+// notify at the end of a run on an area-calibration board. The reference
+// planes of theGlobalInfo give the location offsets and the training flag.
 //
 // The start-up request makes it after the frame's start-up and deletes it at
 // release; the first one makes the 3-D calibration from the engine's
@@ -21,17 +20,25 @@
 #include "engine/inspection/unit/InspectionUnit.h"
 #include "engine/paste/LegacyPasteTypeLibrary.h"
 #include "engine/paste/calibration/area/CCalPasteArea.h"
+#include "engine/paste/refplanes/RefPlaneManager.h"
 
 #include <memory>
 
 class CCalPaste;
 
-// The inspectors' calibrations over theGlobalInfo's area calibration.
+// The inspectors' calibrations over theGlobalInfo's area calibration and
+// reference planes.
 class EngineInspectorCalibrations final : public InspectorCalibrations
 {
 public:
     explicit EngineInspectorCalibrations(CCalPasteArea& area) : area_(area) {}
     void NotifyAreaInspection() override { area_.NotifyInspection(); }
+    // The selected vendor's offset of the location (0 without planes).
+    int LocationOffset(const std::string& type, const std::string& name) const override
+    {
+        const RefPlaneManager* planes = TheRefPlaneManager();
+        return planes != nullptr ? planes->GetLocationOffset(name, type) : 0;
+    }
 
 private:
     CCalPasteArea& area_;
@@ -66,7 +73,7 @@ private:
     EngineHeightCalibrationForPlan planCalibration_;
     EngineTypeLibraryForPlan planTypes_;
     Opto22BoardSamplingForPlan boardSampling_;
-    PlanReferencePlanes referencePlanes_;
+    EngineReferencePlanesForPlan referencePlanes_;
     BoardLoadForEngine boardLoad_;
     // The paste measures' and calibrations' screens on the engine's display.
     std::unique_ptr<DisplayForPaste> pasteDisplay_;

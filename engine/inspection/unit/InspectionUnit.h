@@ -185,6 +185,12 @@ public:
     // The recorded reference plane of the panel on an off-line station, or
     // an empty text.
     virtual void GetPanelReferencePlane(std::string& plane);
+    std::string GetLoggedReferencePlane() override
+    {
+        std::string plane;
+        GetPanelReferencePlane(plane);
+        return plane;
+    }
     bool IsDeviceTypeInspection() const override;
     bool IsDeviceTypeInspection() override;
     bool GetUseCameraViewRepresentation() override;

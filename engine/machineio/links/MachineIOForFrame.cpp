@@ -125,6 +125,14 @@ std::optional<int> StageLinkForFrame::WaitForTable()
     return wait_xytable();
 }
 
+std::optional<int> StageLinkForFrame::ReinitialiseTable()
+{
+    xy_reinit(1);
+    const int initialised = xy_init();
+    xy_apply_speeds();
+    return initialised;
+}
+
 std::optional<int> StageLinkForFrame::Disable()
 {
     return xy_disable();

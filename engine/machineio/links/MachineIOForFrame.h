@@ -50,4 +50,5 @@ public:
     std::optional<int> ResetOutputsAfterBoard() override;
     std::optional<int> SetOutputBaseState(int state) override;
     void ClearSoftStop() override;
+    std::optional<int> ReinitialiseTable() override;
 };

@@ -208,3 +208,44 @@ TEST_F(BoardFiles, TheLibraryFileIsTheOneTheConfigurationNames)
 }
 
 } // namespace
+
+TEST_F(BoardFiles, PadStepsStandUnderTheDepositsAndMakeTheVendorsPlane)
+{
+    BoardSpec spec = board.spec;
+    spec.padSteps = true;
+    const SynthBoard stepped = Synthesise(spec);
+    WrittenFiles files;
+    std::string error;
+    ASSERT_TRUE(WriteInstallation(stepped, root_ / "stepped", "data/dizovid.dat",
+                                  DefaultProXmlSettings(), files, error))
+        << error;
+    // The same board, its deposits on copper.
+    ASSERT_EQ(stepped.truth.size(), board.truth.size());
+    for (std::size_t i = 0; i < board.truth.size(); ++i)
+        EXPECT_EQ(stepped.truth[i].heightUm, board.truth[i].heightUm);
+    const std::string ref = Read("stepped/cad/synth.vendor_a.ref");
+    EXPECT_EQ(ref.rfind("#QM72 Reference Plane File\r\n\r\n#Vendor vendor_a\r\n", 0), 0u);
+    const auto scene = kyv::sim::ReadSceneFile(root_ / "stepped" / "synth.scene", error);
+    ASSERT_TRUE(scene) << error;
+    std::size_t steps = 0;
+    for (const SynthLocation& location : stepped.locations)
+    {
+        if (!location.deposit)
+        {
+            EXPECT_EQ(location.stepUm, 0);
+            continue;
+        }
+        ++steps;
+        EXPECT_GE(location.stepUm, kMinPadStep);
+        EXPECT_LE(location.stepUm, kMaxPadStep);
+        EXPECT_NE(ref.find("d " + location.name + " " + stepped.types[location.type].name + " " +
+                           std::to_string(location.stepUm) + " 0\r\n"),
+                  std::string::npos)
+            << location.name;
+    }
+    EXPECT_EQ(scene->deposits.size(), SceneOf(board).deposits.size() + steps);
+    const std::string proXml = Read("stepped/cad/synth.pro.xml");
+    for (const char* value : {">True</RefPlaneEnabled>", ">True</ForceUseOfSpecificRefPlane>",
+                              ">vendor_a</RefPlaneOverride>"})
+        EXPECT_NE(proXml.find(value), std::string::npos) << value;
+}

@@ -43,10 +43,35 @@ CALIBRATION = board(locations=len(PINS), seed=7, noise=0, defects=False, calibra
 # The profile's camera: 4 microns a grey level, the laser at 60 degrees.
 PROFILE_GREY_TO_HEIGHT = 4.0
 PROFILE_LASER_ANGLE = 60.0
+# The same on bare boards whose pads stand on copper steps, with the steps'
+# vendor plane forced by the board settings.
+STEPPED = board(locations=12, seed=19, noise=0, defects=True, pad_steps=True)
 
 
 def xmllint_accepts(path):
     return subprocess.run(["xmllint", "--noout", path], capture_output=True).returncode == 0
+
+
+def rewrite(path, change):
+    """Replaces the file's text by change(text)."""
+    with open(path) as file:
+        text = file.read()
+    with open(path, "w") as file:
+        file.write(change(text))
+
+
+def clean_locations(truth):
+    """The clean locations that no bridge joins."""
+    partners = truths.bridge_partners(truth)
+    return [name for name, row in truth.items()
+            if row["kind"] == "clean" and name not in partners]
+
+
+def read_pad_steps(name):
+    """The vendor's offsets of the synthesised board: location -> step."""
+    path = os.path.join(machine.installation(), "cad", f"{name}.vendor_a.ref")
+    with open(path) as file:
+        return {w[1]: int(w[3]) for w in (line.split() for line in file) if w and w[0] == "d"}
 
 
 def wait_for_files(folder, pattern, count, limit=60):
@@ -367,21 +392,50 @@ class EndToEnd(unittest.TestCase):
         self.assertIn(f"<XPixels>{x_pair[1]}</XPixels>", xml)
 
         # Without the line that turns PAS on, the offsets read the shift.
-        config = os.path.join(data, "config.txt")
-        with open(config) as file:
-            lines = [line for line in file if not line.startswith("PA")]
-        with open(config, "w") as file:
-            file.writelines(lines)
+        rewrite(os.path.join(data, "config.txt"),
+                lambda text: "".join(line for line in text.splitlines(keepends=True)
+                                     if not line.startswith("PA")))
         with machine.EngineSession() as session:
             _, uncorrected = self.inspect(session)
-        partners = truths.bridge_partners(truth)
-        clean = [name for name, row in truth.items()
-                 if row["kind"] == "clean" and name not in partners]
+        clean = clean_locations(truth)
         self.assertTrue(clean)
         for name in clean:
             shifted = truth[name]["offset_x_um"] + SHIFT_X
             self.assertLessEqual(abs(uncorrected[name][0].x - shifted), scales[0],
                                  f"{name}: {uncorrected[name][0].x}, the shift {shifted}")
+
+    def test_reference_plane_takes_the_bare_boards_steps_off(self):
+        files, truth = self.prepare(STEPPED)
+        steps = read_pad_steps(BOARD)
+        self.assertTrue(steps and all(20 <= step <= 40 for step in steps.values()), steps)
+        with machine.EngineSession() as session:
+            mark = session.monitor.mark()
+            run, results = self.inspect(session)
+            self.assertEqual(session.monitor.since(mark, "EvRefPlaneSelected")[:1], [[1]])
+        calls = truths.calls_against_truth(truth, run.fails)
+        self.assertEqual(truths.problems_of(calls), [])
+        self.assertEqual(sorted(calls.planted), sorted(truths.KINDS), "a kind not planted")
+        self.assertEqual(truths.out_of_bounds(truth, results, truths.read_footprints(files.library),
+                                              truths.read_scales(files.scene)), [])
+
+        # Reference planes off: every clean deposit reads its step higher.
+        settings = os.path.join(machine.installation(), "cad", f"{BOARD}.pro.xml")
+        rewrite(settings, lambda text: re.sub(r"(<RefPlaneEnabled[^>]*>)True<", r"\1False<", text))
+        with open(settings) as file:
+            self.assertIn(">False</RefPlaneEnabled>", file.read())
+        with machine.EngineSession() as session:
+            _, raw = self.inspect(session)
+        clean = clean_locations(truth)
+        self.assertTrue(clean)
+        lower = [(name, raw[name][0].height, results[name][0].height) for name in clean
+                 if raw[name][0].height <= results[name][0].height]
+        self.assertEqual(lower, [], "not higher without the plane")
+        # Each within the road's bounds of its paste on its step.
+        stepped = {name: dict(row, height_um=row["height_um"] + steps.get(name, 0))
+                   for name, row in truth.items()}
+        bounds = truths.out_of_bounds(stepped, raw, truths.read_footprints(files.library),
+                                      truths.read_scales(files.scene))
+        self.assertEqual([problem for problem in bounds if " height " in problem], [])
 
     def test_lost_scan_gives_the_results_of_the_undisturbed_run(self):
         _, truth = self.prepare(CLEAN)

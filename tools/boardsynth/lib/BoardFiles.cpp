@@ -157,6 +157,15 @@ kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
             scene.deposits.push_back(*location.deposit);
     for (const PasteStrip& strip : board.strips)
         scene.deposits.push_back(strip.strip);
+    // The copper under the paste: the scene adds the heights of deposits
+    // that overlap.
+    for (const SynthLocation& location : board.locations)
+        if (location.deposit && location.stepUm > 0)
+        {
+            kyv::sim::SceneDeposit copper = *location.deposit;
+            copper.height = location.stepUm;
+            scene.deposits.push_back(copper);
+        }
     for (kyv::sim::SceneDeposit& deposit : scene.deposits)
     {
         deposit.x1 += board.spec.sceneShiftX;
@@ -177,6 +186,22 @@ kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
     }
     scene.placement = board.spec.placement;
     return scene;
+}
+
+std::string RefPlaneText(const SynthBoard& board)
+{
+    std::string out = "#QM72 Reference Plane File\r\n\r\n#Vendor " + std::string(kRefPlaneVendor) +
+                      "\r\n#Date 01/01/26 00:00:00\r\n#RefPlaneAverage 0\r\n";
+    for (int fid = 1; fid <= 3; ++fid)
+        for (const char* tag : {"#MeanGreyLevelAtFid", "#MedianGreyLevelAtFid", "#KurtOfGreyAtFid",
+                                "#SkewOfGreyAtFid", "#StdDevOfGreyAtFid"})
+            out += tag + std::to_string(fid) + " 0\r\n";
+    out += "#FidHeights 0 0 0 0 \r\n\r\n#Start of Ref Offsets\r\n";
+    for (const SynthLocation& location : board.locations)
+        if (location.stepUm > 0)
+            out += "d " + location.name + " " + board.types[location.type].name + " " +
+                   std::to_string(location.stepUm) + " 0\r\n";
+    return out + "#RefDes Collisions 0\r\n";
 }
 
 std::string PasRecordsText(const SynthBoard& board)

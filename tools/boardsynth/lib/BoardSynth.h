@@ -136,7 +136,17 @@ struct BoardSpec
     // (microns) and nothing else; one panel of as many locations, no defects,
     // named "1_pin<n>".
     std::vector<int> calibrationPins;
+    // Every deposit stands on a bare-board copper step of a seeded 20 to 40
+    // microns (a scene deposit under the paste); the board program gets
+    // the vendor kRefPlaneVendor's reference-plane file with those steps and
+    // the board settings that force its plane.
+    bool padSteps = false;
 };
+
+// The bare-board vendor of the pad steps and its step range (microns).
+inline constexpr const char* kRefPlaneVendor = "vendor_a";
+inline constexpr int kMinPadStep = 20;
+inline constexpr int kMaxPadStep = 40;
 
 // Half a mark's side in snap pixels: the fiducial template's inner shape.
 inline constexpr double kFiducialMarkHalfPixels = 14;
@@ -179,6 +189,8 @@ struct SynthLocation
     PlantedKind kind = PlantedKind::Clean;
     // The planted deposit (none for a missing one).
     std::optional<kyv::sim::SceneDeposit> deposit;
+    // The bare board's copper step under the deposit (microns; 0: none).
+    int stepUm = 0;
 };
 
 // A strip of paste joining two neighbouring deposits of the bridging type.
@@ -235,6 +247,8 @@ std::string HomeText(const SynthBoard& board);           // cad/<board>.home
 std::string PasLayoutText(const SynthBoard& board);
 inline constexpr std::size_t kPasLayoutBlockLocations = 8;
 std::string TruthText(const SynthBoard& board); // CSV with its header
+// cad/<board>.<kRefPlaneVendor>.ref: the pad steps as the vendor's offsets.
+std::string RefPlaneText(const SynthBoard& board);
 kyv::sim::SceneDescription SceneOf(const SynthBoard& board);
 // data/general_type_smo_nor_pas.csv for the scene's shift: per pad type at
 // orientation 0, two points at the ends of the camera's columns with the
@@ -251,6 +265,9 @@ inline constexpr const char* kTruthHeader =
 // The board settings values written over the default file.
 using ProXmlSettings = std::vector<std::pair<std::string, std::string>>;
 ProXmlSettings DefaultProXmlSettings();
+// The board settings that switch the reference planes on and force the pad
+// steps' vendor.
+ProXmlSettings RefPlaneProXmlSettings();
 
 // What one write of an installation produced.
 struct WrittenFiles

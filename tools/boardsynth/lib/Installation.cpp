@@ -38,28 +38,43 @@ std::string XmlEscaped(std::string_view text)
     return out;
 }
 
+// Sets a top-level value of the board settings text; false when it has no
+// such value.
+bool SetProXmlValue(std::string& text, const std::string& name, const std::string& value)
+{
+    // A top-level element: one tab at the start of its line.
+    const std::string open = "\n\t<" + name;
+    const std::string close = "</" + name + ">";
+    std::size_t at = text.find(open + " ");
+    if (at == std::string::npos)
+        at = text.find(open + ">");
+    const std::size_t start = at == std::string::npos ? at : text.find('>', at);
+    const std::size_t end = start == std::string::npos ? start : text.find(close, start);
+    if (end == std::string::npos)
+        return false;
+    text.replace(start + 1, end - start - 1, XmlEscaped(value));
+    return true;
+}
+
 // The default board settings with the top-level values of `settings`; an
-// unknown name is an error.
-bool ProXmlText(const ProXmlSettings& settings, std::string& text, std::string& error)
+// unknown name is an error. With the pad steps, the reference-plane values
+// too, those the default lacks added last under the root.
+bool ProXmlText(const ProXmlSettings& settings, bool padSteps, std::string& text,
+                std::string& error)
 {
     text = DefaultProXmlText();
     for (const auto& [name, value] : settings)
-    {
-        // A top-level element: one tab at the start of its line.
-        const std::string open = "\n\t<" + name;
-        const std::string close = "</" + name + ">";
-        std::size_t at = text.find(open + " ");
-        if (at == std::string::npos)
-            at = text.find(open + ">");
-        const std::size_t start = at == std::string::npos ? at : text.find('>', at);
-        const std::size_t end = start == std::string::npos ? start : text.find(close, start);
-        if (end == std::string::npos)
+        if (!SetProXmlValue(text, name, value))
         {
             error = "the board settings have no value \"" + name + "\"";
             return false;
         }
-        text.replace(start + 1, end - start - 1, XmlEscaped(value));
-    }
+    if (!padSteps)
+        return true;
+    for (const auto& [name, value] : RefPlaneProXmlSettings())
+        if (!SetProXmlValue(text, name, value))
+            text.insert(text.rfind("</Config>"),
+                        "\t<" + name + ">" + XmlEscaped(value) + "</" + name + ">\n");
     return true;
 }
 
@@ -214,6 +229,14 @@ std::optional<std::filesystem::path> LibraryFileOf(const std::filesystem::path& 
     return std::filesystem::path("data") / name;
 }
 
+ProXmlSettings RefPlaneProXmlSettings()
+{
+    return {{"RefPlaneEnabled", "True"},
+            {"RefFromPAD", "True"},
+            {"ForceUseOfSpecificRefPlane", "True"},
+            {"RefPlaneOverride", kRefPlaneVendor}};
+}
+
 ProXmlSettings DefaultProXmlSettings()
 {
     // The scan's resolution is the scene's pixel; the speed that of the
@@ -247,7 +270,7 @@ bool WriteInstallation(const SynthBoard& board, const std::filesystem::path& ins
     const std::string& name = board.spec.name;
     const std::filesystem::path cad = installation / "cad";
     std::string proXml;
-    if (!ProXmlText(settings, proXml, error))
+    if (!ProXmlText(settings, board.spec.padSteps, proXml, error))
         return false;
     if (libraryFile.is_absolute() || libraryFile.empty())
     {
@@ -269,6 +292,9 @@ bool WriteInstallation(const SynthBoard& board, const std::filesystem::path& ins
         !Write(cad / (name + ".home"), HomeText(board), written, error) ||
         !Write(installation / libraryFile, MergeLibraryText(library, LibraryEntriesText(board)),
                written, error))
+        return false;
+    if (board.spec.padSteps &&
+        !Write(cad / (name + "." + kRefPlaneVendor + ".ref"), RefPlaneText(board), written, error))
         return false;
     if (board.spec.pasLayoutCopies > 0 &&
         !Write(cad / (name + ".past"), PasLayoutText(board), written, error))

@@ -303,6 +303,14 @@ SynthBoard Synthesise(const BoardSpec& spec)
         board.strips.push_back(strip);
         ++i;
     }
+    if (spec.padSteps)
+    {
+        // A stream of its own: the board is the same with or without steps.
+        SeededRandom steps(spec.seed ^ 0x5EED5743ull);
+        for (SynthLocation& location : board.locations)
+            if (location.deposit)
+                location.stepUm = static_cast<int>(steps.Between(kMinPadStep, kMaxPadStep + 1));
+    }
     for (std::size_t i = 0; i < board.locations.size(); ++i)
         board.truth.push_back(TruthOf(board, i));
     return board;
