@@ -247,7 +247,6 @@ struct EngineLinkSet
     LinkInstallation<PartNumberAssignmentLink> partNumbersInstalled =
         install_part_number_assignment_link(partNumbers);
     LinkInstallation<ConveyorLink> conveyorInstalled = install_conveyor_link(conveyor);
-    FiducialRunForEngine fiducialRun;
     RefPlanesForFrame refPlanesForFrame;
     RefPlanesForUnit refPlanesForUnit;
     RefPlanesForPanel refPlanesForPanel;

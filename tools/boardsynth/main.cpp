@@ -82,9 +82,10 @@ struct Arguments
 
 Arguments Parse(int argc, char** argv)
 {
-    static const char* const kOptions[] = {
-        "--install",   "--board",   "--panels",     "--locations", "--seed",      "--noise",
-        "--defects",   "--shift-x", "--pas-layout", "--placement", "--omit-mark", "--calibration-pins"};
+    static const char* const kOptions[] = {"--install",   "--board",     "--panels",
+                                           "--locations", "--seed",      "--noise",
+                                           "--defects",   "--shift-x",   "--pas-layout",
+                                           "--placement", "--omit-mark", "--calibration-pins"};
     static const char* const kFlags[] = {"--fiducial-marks", "--pad-steps"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
