@@ -294,6 +294,29 @@ TEST_F(AlgorithmObject, RectangleSuggestsTwoTerminalTypesClosestFirst)
     EXPECT_TRUE(TextList(none).empty());
 }
 
+TEST_F(AlgorithmObject, SearchAreaTakesTwiceTheCornerDistance)
+{
+    // The test engine's display shows its image unscaled: display points are
+    // image points. A location the placement table does not hold stands at
+    // 0 degrees, which swaps the two distances.
+    ASSERT_EQ(object_.GetSearchComponentArea(Bstr("r1"), Bstr(kPasteType), 30, 20, 20, 15), S_OK);
+    EXPECT_EQ(Planted(kPasteType).params[0], 10); // "Search Area X (um)"
+    EXPECT_EQ(Planted(kPasteType).params[1], 20); // "Search Area Y (um)"
+    // A split location's name moves the pair one description on.
+    ASSERT_EQ(object_.GetSearchComponentArea(Bstr("r1_a"), Bstr(kPasteType), 30, 20, 27, 19),
+              S_OK);
+    EXPECT_EQ(Planted(kPasteType).params[1], 2);
+    EXPECT_EQ(Planted(kPasteType).params[2], 6);
+
+    // A type without parameters, and a busy machine, change nothing.
+    const DeviceTypeRecord before = Planted("r0805");
+    ASSERT_EQ(object_.GetSearchComponentArea(Bstr("r1"), Bstr("r0805"), 30, 20, 0, 0), S_OK);
+    EXPECT_EQ(std::memcmp(&Planted("r0805"), &before, sizeof before), 0);
+    TheControl()->SystemState().SetState(kStateMachineInUse, 0);
+    ASSERT_EQ(object_.GetSearchComponentArea(Bstr("r1"), Bstr(kPasteType), 60, 40, 0, 0), S_OK);
+    EXPECT_EQ(Planted(kPasteType).params[0], 10);
+}
+
 TEST(AlgorithmTable, ModeFilterKeepsOrderAndFullTablePositions)
 {
     using namespace kyv::cominterfaces;
