@@ -362,6 +362,18 @@ class EndToEnd(unittest.TestCase):
             enginebus.wait_until_idle()
             self.assertEqual(self.unit_log_loads(), 2)
 
+            # The unit's board: its name, no panel offset lines, and a
+            # location's type changed in it before the next board.
+            self.assertEqual(self.board("GetLastBoardInspectedName"), [f'"{BOARD}"'])
+            self.assertEqual(self.answer_ok("Veskor.ICad", "IsOLineCad"), ["0"])
+            results = enginebus.inspect_all_results()
+            first, second = sorted(results)[:2]
+            other = results[second][0].device
+            self.assertNotEqual(results[first][0].device, other)
+            self.answer_ok("Veskor.ICad", "UpdateCAD", "ss", first, other)
+            _, results = self.inspect(session)
+            self.assertEqual(results[first][0].device, other)
+
             # Output 28 ("Stop Boards Loading": word 1, bit 12) on, then off.
             self.board("BlockBoardsFromLoading", "i", 1)
             self.board("BlockBoardsFromLoading", "i", 0)

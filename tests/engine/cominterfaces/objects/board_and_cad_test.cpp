@@ -267,3 +267,4 @@ TEST_F(BoardAndCad, InsertMarkLeavesItsRectangleAndCrossInTheOverlayList)
     EXPECT_EQ(rectangle, 4);
     EXPECT_EQ(cross, 2);
 }
+
