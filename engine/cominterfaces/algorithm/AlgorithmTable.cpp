@@ -112,8 +112,7 @@ std::string key_letters_of(const std::string& name)
 {
     if (name.empty())
         return {};
-    const char first =
-        static_cast<char>(std::tolower(static_cast<unsigned char>(name.front())));
+    const char first = static_cast<char>(std::tolower(static_cast<unsigned char>(name.front())));
     if (first == 's' || first == 'h' || first == 'f')
         return name.substr(0, 2);
     if (first == 'p')

@@ -32,8 +32,8 @@ struct ParameterRow
 {
     ParameterDescription description;
     ParameterSource source = ParameterSource::Record;
-    int parameter = 0;                       // for ParameterSource::Record
-    unsigned modes = kAlgorithmModesAll;     // the machine modes that enable it
+    int parameter = 0;                   // for ParameterSource::Record
+    unsigned modes = kAlgorithmModesAll; // the machine modes that enable it
 };
 
 struct AlgorithmRow

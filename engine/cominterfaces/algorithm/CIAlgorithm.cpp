@@ -15,13 +15,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
-using kyv::cominterfaces::AlgorithmRow;
 using kyv::cominterfaces::algorithm_table;
+using kyv::cominterfaces::AlgorithmRow;
 using kyv::cominterfaces::current_algorithm_mode;
 using kyv::cominterfaces::key_letters_of;
 
@@ -142,8 +142,8 @@ int CIAlgorithm::GetAlgorithmValues(const std::string& AlgorithmName, kyv::com::
     {
         std::lock_guard lock(legacy_type_library_mutex());
         if (const DeviceTypeRecord* record = LockedLibraryType(AlgorithmName))
-            list = kyv::cominterfaces::read_parameter_values(*record, *row,
-                                                             current_algorithm_mode());
+            list =
+                kyv::cominterfaces::read_parameter_values(*record, *row, current_algorithm_mode());
     }
     StoreAlgorithmValues(list, values, indices);
     return 0;
@@ -163,8 +163,7 @@ int CIAlgorithm::SetAlgorithmValues(const std::string& AlgorithmName,
     return 0;
 }
 
-int CIAlgorithm::GetMostLikelyPrimaryAlgorithm(const std::string& location,
-                                               std::string* keyLetters)
+int CIAlgorithm::GetMostLikelyPrimaryAlgorithm(const std::string& location, std::string* keyLetters)
 {
     keyLetters->clear();
     for (const AlgorithmRow& row : algorithm_table())
@@ -225,9 +224,11 @@ int CIAlgorithm::GetSearchComponentArea(const std::string& location, const std::
     const int first = location.find('_') != std::string::npos ? 3 : 2;
     std::vector<AlgorithmValue> list(2);
     list[0].index = first;
-    list[0].value = static_cast<std::int32_t>(std::min<long long>(swap ? twiceY : twiceX, INT32_MAX));
+    list[0].value =
+        static_cast<std::int32_t>(std::min<long long>(swap ? twiceY : twiceX, INT32_MAX));
     list[1].index = first + 1;
-    list[1].value = static_cast<std::int32_t>(std::min<long long>(swap ? twiceX : twiceY, INT32_MAX));
+    list[1].value =
+        static_cast<std::int32_t>(std::min<long long>(swap ? twiceX : twiceY, INT32_MAX));
     // Only integer descriptions take the distances.
     for (const AlgorithmValue& value : list)
     {

@@ -24,7 +24,8 @@ public:
                            kyv::com::Variant* indices) override;
     int SetAlgorithmValues(const std::string& AlgorithmName, const kyv::com::Variant& values,
                            const kyv::com::Variant& indices) override;
-    int GetMostLikelyPrimaryAlgorithm(const std::string& location, std::string* keyLetters) override;
+    int GetMostLikelyPrimaryAlgorithm(const std::string& location,
+                                      std::string* keyLetters) override;
     int GetKeyLettersForAlgorithm(const std::string& algorithm, std::string* keyLetters) override;
     int IsValidAlgorithmName(const std::string& AlgorithmName, bool* isValid) override;
     // Twice the centre-to-corner distance (image pixels) into the type's

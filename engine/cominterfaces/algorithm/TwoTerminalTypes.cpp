@@ -37,9 +37,9 @@ long long BodyDistance(const DeviceTypeRecord& record, int sideA, int sideB)
 
 } // namespace
 
-std::vector<std::string> best_fitting_two_terminal_types(const DeviceTypeRecord* records,
-                                                         int count, char typeLetter, int sideA,
-                                                         int sideB, std::size_t limit)
+std::vector<std::string> best_fitting_two_terminal_types(const DeviceTypeRecord* records, int count,
+                                                         char typeLetter, int sideA, int sideB,
+                                                         std::size_t limit)
 {
     struct Candidate
     {
@@ -55,7 +55,8 @@ std::vector<std::string> best_fitting_two_terminal_types(const DeviceTypeRecord*
         candidates.push_back({BodyDistance(record, sideA, sideB), i});
     }
     std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+                     [](const Candidate& a, const Candidate& b)
+                     { return a.distance < b.distance; });
     std::vector<std::string> names;
     for (std::size_t i = 0; i < candidates.size() && i < limit; ++i)
     {

@@ -16,8 +16,8 @@ namespace kyv::cominterfaces
 // 0), closest first: a type's distance is the smaller of |length - a| +
 // |width - b| and |length - b| + |width - a| for the sides a, b (microns).
 // Equal distances keep library order.
-std::vector<std::string> best_fitting_two_terminal_types(const DeviceTypeRecord* records,
-                                                         int count, char typeLetter, int sideA,
-                                                         int sideB, std::size_t limit);
+std::vector<std::string> best_fitting_two_terminal_types(const DeviceTypeRecord* records, int count,
+                                                         char typeLetter, int sideA, int sideB,
+                                                         std::size_t limit);
 
 } // namespace kyv::cominterfaces

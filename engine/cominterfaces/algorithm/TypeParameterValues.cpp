@@ -69,9 +69,8 @@ std::vector<AlgorithmValue> read_parameter_values(const DeviceTypeRecord& record
 {
     std::vector<AlgorithmValue> values;
     for (int position : enabled_positions(algorithm.parameters, mode))
-        values.push_back(ValueOf(record, algorithm,
-                                 algorithm.parameters[static_cast<std::size_t>(position)],
-                                 position));
+        values.push_back(ValueOf(
+            record, algorithm, algorithm.parameters[static_cast<std::size_t>(position)], position));
     return values;
 }
 

@@ -24,8 +24,8 @@ public:
     int SetBlockSkipMode(int BlockSkipMode_) override;
     // Measures the block-skip marks (stage and camera only when the hardware
     // is free; otherwise the lists come back empty).
-    int InspectBlockSkips(std::vector<std::string>* Names, std::vector<std::int32_t>* PresenceValues,
-                          int* Threshold) override;
+    int InspectBlockSkips(std::vector<std::string>* Names,
+                          std::vector<std::int32_t>* PresenceValues, int* Threshold) override;
     int GetPanels(int* firstPanel, int* panelCount) override;
     // Loads the unit's board again, unless the board must not change now.
     int ReloadBoard(bool AutoBridging) override;

@@ -60,8 +60,8 @@ int CICad::MarkInsertLocation(int x, int y, int sizeX, int sizeY, int angle)
     // The display's offset: where its view's origin lies in the image.
     int offsetX = 0, offsetY = 0;
     display->ViewToImage(offsetX, offsetY);
-    kyv::cominterfaces::draw_insert_mark(*display, older_paste_scales(), x + offsetX,
-                                         y + offsetY, sizeX, sizeY, angle);
+    kyv::cominterfaces::draw_insert_mark(*display, older_paste_scales(), x + offsetX, y + offsetY,
+                                         sizeX, sizeY, angle);
     display->Refresh();
     return 0;
 }

@@ -275,11 +275,11 @@ TEST_F(AlgorithmObject, RectangleSuggestsTwoTerminalTypesClosestFirst)
     body("c0805", 2000, 1250, 2); // another type letter
     // Ranked on the sides in microns, either way round.
     const std::vector<std::string> expected{"r0805", "r0603", "r1206"};
-    EXPECT_EQ(kyv::cominterfaces::best_fitting_two_terminal_types(dev_types, n_dev_types, 'r',
-                                                                  2000, 1250, 5),
+    EXPECT_EQ(kyv::cominterfaces::best_fitting_two_terminal_types(dev_types, n_dev_types, 'r', 2000,
+                                                                  1250, 5),
               expected);
-    EXPECT_EQ(kyv::cominterfaces::best_fitting_two_terminal_types(dev_types, n_dev_types, 'r',
-                                                                  1250, 2000, 2),
+    EXPECT_EQ(kyv::cominterfaces::best_fitting_two_terminal_types(dev_types, n_dev_types, 'r', 1250,
+                                                                  2000, 2),
               std::vector<std::string>(expected.begin(), expected.begin() + 2));
 
     // Through the engine: the same candidates, whatever the scales make of
@@ -303,8 +303,7 @@ TEST_F(AlgorithmObject, SearchAreaTakesTwiceTheCornerDistance)
     EXPECT_EQ(Planted(kPasteType).params[0], 10); // "Search Area X (um)"
     EXPECT_EQ(Planted(kPasteType).params[1], 20); // "Search Area Y (um)"
     // A split location's name moves the pair one description on.
-    ASSERT_EQ(object_.GetSearchComponentArea(Bstr("r1_a"), Bstr(kPasteType), 30, 20, 27, 19),
-              S_OK);
+    ASSERT_EQ(object_.GetSearchComponentArea(Bstr("r1_a"), Bstr(kPasteType), 30, 20, 27, 19), S_OK);
     EXPECT_EQ(Planted(kPasteType).params[1], 2);
     EXPECT_EQ(Planted(kPasteType).params[2], 6);
 
@@ -343,7 +342,8 @@ TEST(AlgorithmTable, ModeFilterKeepsOrderAndFullTablePositions)
         const std::vector<ParameterDescription> shown = enabled_descriptions(rows, c.mode);
         ASSERT_EQ(shown.size(), c.positions.size());
         for (std::size_t i = 0; i < shown.size(); ++i)
-            EXPECT_EQ(shown[i].name, rows[static_cast<std::size_t>(c.positions[i])].description.name);
+            EXPECT_EQ(shown[i].name,
+                      rows[static_cast<std::size_t>(c.positions[i])].description.name);
     }
     // The built-in descriptions are enabled in every mode.
     const std::vector<ParameterRow>& paste = algorithm_table().front().parameters;

@@ -230,9 +230,10 @@ TEST_F(BoardAndCad, WidthRewritesThePlacementFileWithAWidthLineOnlyAbove100)
 {
     OneDevicePlacement("widthtest");
     ASSERT_EQ(object_.UpdatePLXWidth(250000), S_OK);
-    const std::string golden = "P 1\n"
-                               "w 250000\n"
-                               "d    1000    2000 r1       pa_300x200f1   0 PN1                         SH\n";
+    const std::string golden =
+        "P 1\n"
+        "w 250000\n"
+        "d    1000    2000 r1       pa_300x200f1   0 PN1                         SH\n";
     EXPECT_EQ(ReadFile(plx_cad_path("widthtest.plx")), golden);
     ASSERT_EQ(object_.UpdatePLXWidth(50), S_OK);
     EXPECT_EQ(ReadFile(plx_cad_path("widthtest.plx")).find("\nw "), std::string::npos);
@@ -267,4 +268,3 @@ TEST_F(BoardAndCad, InsertMarkLeavesItsRectangleAndCrossInTheOverlayList)
     EXPECT_EQ(rectangle, 4);
     EXPECT_EQ(cross, 2);
 }
-
