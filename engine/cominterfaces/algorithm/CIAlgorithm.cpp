@@ -172,6 +172,11 @@ int CIAlgorithm::GetMostLikelyPrimaryAlgorithm(const std::string& location, std:
             *keyLetters = row.description.keyLetters;
             return 0;
         }
+    const bool anyShapePatterns =
+        std::any_of(algorithm_table().begin(), algorithm_table().end(),
+                    [](const AlgorithmRow& row) { return !row.shapePatterns.empty(); });
+    if (!anyShapePatterns)
+        return 0;
     const int device = find_plx_device(LowerCase(location).c_str());
     if (device < 0 || device >= thePlacementTable.d_count)
         return 0;

@@ -3,22 +3,26 @@
 #include "engine/board/BoardInfo.h"
 #include "engine/board/plx/PlacementTable.h"
 #include "engine/cominterfaces/cad/InsertMark.h"
+#include "engine/frame/control/RequestGates.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/image/display/BaseDisplay.h"
 #include "engine/inspection/unit/InspectionUnit.h"
 #include "engine/paste/calibration/PasteScales.h"
 
+#include <memory>
+
 namespace
 {
 
-// The unit's loaded board description; null without one.
-BoardInfo* BoardInUse()
+// The unit's loaded board description, kept alive beside a reload; none
+// without one.
+std::shared_ptr<const BoardInfo> BoardInUse()
 {
     InspectionUnit* unit = theInspectionUnit();
     if (unit == nullptr || !unit->IsInitialised())
         return nullptr;
-    BoardInfo* board = unit->GetBoardInfo();
+    std::shared_ptr<const BoardInfo> board = unit->SharedBoardInfo();
     return board != nullptr && board->Loaded ? board : nullptr;
 }
 
@@ -32,7 +36,13 @@ int CICad::CountPanels(int* nNumPanels)
 
 int CICad::UpdateCAD(const std::string& RefDes, const std::string& NewAlgorithm)
 {
-    BoardInfo* board = BoardInUse();
+    // Never beside a running inspection: its inspectors read the types.
+    CBoardChangeGate gate(Control());
+    if (!gate.Admitted())
+        return 0;
+    // The unit's description is its own and not const; the unit hands it
+    // out read-only to those that keep results pointing into it.
+    const std::shared_ptr<BoardInfo> board = std::const_pointer_cast<BoardInfo>(BoardInUse());
     if (board == nullptr)
         return 0;
     for (Location& location : board->Locations)
@@ -68,7 +78,7 @@ int CICad::MarkInsertLocation(int x, int y, int sizeX, int sizeY, int angle)
 
 int CICad::IsOLineCad(bool* IsOLine)
 {
-    const BoardInfo* board = BoardInUse();
+    const std::shared_ptr<const BoardInfo> board = BoardInUse();
     *IsOLine = board != nullptr && board->PanelsFromOffsetLines;
     return 0;
 }

@@ -15,7 +15,7 @@ public:
 
     int CountPanels(int* nNumPanels) override;
     // The location's type in the loaded board description; nothing without
-    // one or for a name it does not hold.
+    // one, for a name it does not hold, or beside a running inspection.
     int UpdateCAD(const std::string& RefDes, const std::string& NewAlgorithm) override;
     // Keeps the width and writes the placement file again ("w" above 100).
     int UpdatePLXWidth(int newWidth) override;

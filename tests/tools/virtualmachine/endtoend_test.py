@@ -339,6 +339,19 @@ class EndToEnd(unittest.TestCase):
                   errors="replace") as file:
             return file.read().count("Loading Board ")
 
+    def during_inspection(self, session, action):
+        """`action` while a board's first swath is acquired; then the board
+        to its end."""
+        mark = session.monitor.mark()
+        request = enginebus.start_board()
+        session.monitor.wait_for(
+            mark, "ConsoleLine",
+            lambda a: enginebus.console_text(a).startswith(enginebus.SWATH_WAITING),
+            enginebus.BOARD_LIMIT, "first swath")
+        action()
+        enginebus.wait_request_end(session.monitor, mark, request)
+        enginebus.wait_until_idle()
+
     def test_board_queries_reload_and_the_block_on_loading(self):
         self.prepare(CLEAN)
         with machine.EngineSession() as session:
@@ -351,26 +364,21 @@ class EndToEnd(unittest.TestCase):
             self.board("ReloadBoard", "n", 0)
             self.assertEqual(self.unit_log_loads(), 2)
             # Beside a running inspection the board stays as it is.
-            mark = session.monitor.mark()
-            request = enginebus.start_board()
-            session.monitor.wait_for(
-                mark, "ConsoleLine",
-                lambda a: enginebus.console_text(a).startswith(enginebus.SWATH_WAITING),
-                enginebus.BOARD_LIMIT, "first swath")
-            self.board("ReloadBoard", "n", 0)
-            enginebus.wait_request_end(session.monitor, mark, request)
-            enginebus.wait_until_idle()
+            self.during_inspection(session, lambda: self.board("ReloadBoard", "n", 0))
             self.assertEqual(self.unit_log_loads(), 2)
 
             # The unit's board: its name, no panel offset lines, and a
-            # location's type changed in it before the next board.
+            # location's type changed in it, not beside a running inspection.
             self.assertEqual(self.board("GetLastBoardInspectedName"), [f'"{BOARD}"'])
             self.assertEqual(self.answer_ok("Veskor.ICad", "IsOLineCad"), ["0"])
             results = enginebus.inspect_all_results()
             first, second = sorted(results)[:2]
-            other = results[second][0].device
-            self.assertNotEqual(results[first][0].device, other)
-            self.answer_ok("Veskor.ICad", "UpdateCAD", "ss", first, other)
+            own, other = results[first][0].device, results[second][0].device
+            self.assertNotEqual(own, other)
+            change = lambda: self.answer_ok("Veskor.ICad", "UpdateCAD", "ss", first, other)
+            self.during_inspection(session, change)
+            self.assertEqual(enginebus.inspect_all_results()[first][0].device, own)
+            change()
             _, results = self.inspect(session)
             self.assertEqual(results[first][0].device, other)
 
