@@ -395,12 +395,18 @@ class EndToEnd(unittest.TestCase):
         self.prepare(CLEAN)
         with machine.EngineSession():
             self.assertEqual(self.board("IsBoardReadyForInspection"), ["-1"])
+
+            def switched_on():
+                return [True in machine.plc_output_bit(word, 12) for word in (1, 0)]
+
+            self.assertEqual(switched_on(), [False, False])
             self.board("EjectBoardForReview")
             # "Stop Boards Loading" (28: word 1, bit 12) and the unclamp (12:
-            # word 0, bit 12) switched on.
+            # word 0, bit 12) switched on. Output 28 is not required to stay
+            # on: the rail's busy state resets it whenever it sees the board
+            # leave.
             deadline = time.monotonic() + 30
-            while (machine.plc_output_bit(1, 12)[-1:] != [True]
-                   or machine.plc_output_bit(0, 12)[-1:] != [True]):
+            while switched_on() != [True, True]:
                 self.assertLess(time.monotonic(), deadline,
                                 f"outputs 28 and 12: {machine.plc_output_bit(1, 12)}, "
                                 f"{machine.plc_output_bit(0, 12)}")
