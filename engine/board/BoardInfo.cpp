@@ -38,6 +38,7 @@ bool BoardInfo::Load(bool forceAutoBridge)
     ThreeFiducials = false;
     CurrentPanelName = "0";
     PanelNumbered = false;
+    PanelsFromOffsetLines = false;
     if (Source == nullptr)
     {
         return false;
@@ -56,6 +57,7 @@ void BoardInfo::Clear()
     ThreeFiducials = false;
     CurrentPanelName = "0";
     PanelNumbered = false;
+    PanelsFromOffsetLines = false;
 }
 
 void BoardInfo::SetCurrentPanel(int n)

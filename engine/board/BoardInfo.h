@@ -84,6 +84,8 @@ public:
     bool ThreeFiducials = false;
     std::string CurrentPanelName = "1";
     bool PanelNumbered = false;
+    // The panels come from the placement file's "O" (panel offset) lines.
+    bool PanelsFromOffsetLines = false;
     bool RealLocalFiducials = false;
     bool CaTypes = false;
     bool UseExtendedAreas = false;

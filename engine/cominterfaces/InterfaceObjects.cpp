@@ -1,6 +1,9 @@
 #include "engine/cominterfaces/InterfaceObjects.h"
 
+#include "engine/cominterfaces/algorithm/CIAlgorithm.h"
 #include "engine/cominterfaces/aof/CIActionOnFailure.h"
+#include "engine/cominterfaces/board/CIBoard.h"
+#include "engine/cominterfaces/cad/CICad.h"
 #include "engine/cominterfaces/calibration/CICalibration.h"
 #include "engine/cominterfaces/database/CIDatabase.h"
 #include "engine/cominterfaces/display/CIDisplay.h"
@@ -23,6 +26,9 @@ void InstallInterfaceObjects()
     InstallImplementation<CIInspect>();
     InstallImplementation<CICalibration>();
     InstallImplementation<CILightingController>();
+    InstallImplementation<CIAlgorithm>();
+    InstallImplementation<CIBoard>();
+    InstallImplementation<CICad>();
 }
 
 void RemoveInterfaceObjects()
@@ -35,4 +41,7 @@ void RemoveInterfaceObjects()
     RemoveImplementation<CIInspect>();
     RemoveImplementation<CICalibration>();
     RemoveImplementation<CILightingController>();
+    RemoveImplementation<CIAlgorithm>();
+    RemoveImplementation<CIBoard>();
+    RemoveImplementation<CICad>();
 }

@@ -451,6 +451,7 @@ void PlxLoad::ReplicateLocationsOverPanels()
         }
     }
     m_board.PanelNumbered = true;
+    m_board.PanelsFromOffsetLines = true;
     Panel& first = m_board.Panels.front();
     const size_t fileLocations = m_board.Locations.size();
     for (size_t i = 0; i < fileLocations; ++i)

@@ -538,6 +538,88 @@ class EndToEnd(unittest.TestCase):
                 f"of which {len(truth)} are inspected")
         self.assertIn(line, text)
 
+    def board(self, method, *arguments):
+        return self.answer_ok("Veskor.IBoard", method, *arguments)
+
+    def unit_log_loads(self):
+        """How many board loads the inspection unit's log holds."""
+        with open(os.path.join(machine.installation(), "log", "InspectionUnit.log"),
+                  errors="replace") as file:
+            return file.read().count("Loading Board ")
+
+    def during_inspection(self, session, action):
+        """`action` while a board's first swath is acquired; then the board
+        to its end."""
+        mark = session.monitor.mark()
+        request = enginebus.start_board()
+        session.monitor.wait_for(
+            mark, "ConsoleLine",
+            lambda a: enginebus.console_text(a).startswith(enginebus.SWATH_WAITING),
+            enginebus.BOARD_LIMIT, "first swath")
+        action()
+        enginebus.wait_request_end(session.monitor, mark, request)
+        enginebus.wait_until_idle()
+
+    def test_board_queries_reload_and_the_block_on_loading(self):
+        self.prepare(CLEAN)
+        with machine.EngineSession() as session:
+            self.assertEqual(self.board("GetBoardTemplate"), [f'"{BOARD}"'])
+            # One panel, numbered from 0 as the unit's board description
+            # numbers the panels of a board without panel offsets.
+            self.assertEqual(self.board("GetPanels"), ["0", "1"])
+
+            self.assertEqual(self.unit_log_loads(), 1)
+            self.board("ReloadBoard", "n", 0)
+            self.assertEqual(self.unit_log_loads(), 2)
+            # Beside a running inspection the board stays as it is.
+            self.during_inspection(session, lambda: self.board("ReloadBoard", "n", 0))
+            self.assertEqual(self.unit_log_loads(), 2)
+
+            # The unit's board: its name, no panel offset lines, and a
+            # location's type changed in it, not beside a running inspection.
+            self.assertEqual(self.board("GetLastBoardInspectedName"), [f'"{BOARD}"'])
+            self.assertEqual(self.answer_ok("Veskor.ICad", "IsOLineCad"), ["0"])
+            results = enginebus.inspect_all_results()
+            first, second = sorted(results)[:2]
+            own, other = results[first][0].device, results[second][0].device
+            self.assertNotEqual(own, other)
+            change = lambda: self.answer_ok("Veskor.ICad", "UpdateCAD", "ss", first, other)
+            self.during_inspection(session, change)
+            self.assertEqual(enginebus.inspect_all_results()[first][0].device, own)
+            change()
+            _, results = self.inspect(session)
+            self.assertEqual(results[first][0].device, other)
+
+            # Output 28 ("Stop Boards Loading": word 1, bit 12) on, then off.
+            self.board("BlockBoardsFromLoading", "i", 1)
+            self.board("BlockBoardsFromLoading", "i", 0)
+            deadline = time.monotonic() + 30
+            while machine.plc_output_bit(1, 12)[-2:] != [True, False]:
+                self.assertLess(time.monotonic(), deadline,
+                                f"output 28: {machine.plc_output_bit(1, 12)}")
+                time.sleep(0.2)
+
+    def test_board_on_rail_1_is_held_for_review(self):
+        self.prepare(CLEAN)
+        with machine.EngineSession():
+            self.assertEqual(self.board("IsBoardReadyForInspection"), ["-1"])
+
+            def switched_on():
+                return [True in machine.plc_output_bit(word, 12) for word in (1, 0)]
+
+            self.assertEqual(switched_on(), [False, False])
+            self.board("EjectBoardForReview")
+            # "Stop Boards Loading" (28: word 1, bit 12) and the unclamp (12:
+            # word 0, bit 12) switched on. Output 28 is not required to stay
+            # on: the rail's busy state resets it whenever it sees the board
+            # leave.
+            deadline = time.monotonic() + 30
+            while switched_on() != [True, True]:
+                self.assertLess(time.monotonic(), deadline,
+                                f"outputs 28 and 12: {machine.plc_output_bit(1, 12)}, "
+                                f"{machine.plc_output_bit(0, 12)}")
+                time.sleep(0.2)
+
     def action_on_failure(self, method, *arguments):
         """An IActionOnFailure method that must answer S_OK; its outputs as
         words (busctl's quotes taken off)."""

@@ -226,11 +226,11 @@ TEST_F(PartialInterface, AMethodWithoutABodyIsNotImplementedInEveryState)
         EXPECT_EQ(object_.SetLogEnabled(VARIANT_TRUE), E_NOTIMPL); // ready states only
         EXPECT_EQ(object_.ResetBoardCounter(), E_NOTIMPL);
         // An interface without an object.
-        Bstr name("unchanged");
-        EXPECT_EQ(object_.GetBoardTemplate(&name), E_NOTIMPL);
-        EXPECT_EQ(name, Bstr("unchanged"));
+        Bstr status("unchanged");
+        EXPECT_EQ(object_.GetTrainingStatus(&status), E_NOTIMPL);
+        EXPECT_EQ(status, Bstr("unchanged"));
     }
     EXPECT_TRUE(LogHas("IOptions::SetLogEnabled: not built"));
-    EXPECT_TRUE(LogHas("IBoard::GetBoardTemplate: not built"));
+    EXPECT_TRUE(LogHas("IColour::GetTrainingStatus: not built"));
     EXPECT_TRUE(PartialOptions::Calls().empty());
 }
