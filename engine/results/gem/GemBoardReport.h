@@ -58,6 +58,10 @@ inline constexpr int kGemFailureBits = 0x140f;
 // Adds the failed components listed to `cumulativeErrors`.
 GemBoardReport build_gem_board_report(const GemBoardFacts& facts, long& cumulativeErrors);
 
+// Sends a built report, message by message, ending with
+// "ProcessingCompleted" (nothing while the link is down).
+void send_gem_board_report(const GemBoardReport& report);
+
 // Sends the report of the board just inspected while the link is up; the
 // number of result records walked (0 with the link down).
 int send_gem_board_results();

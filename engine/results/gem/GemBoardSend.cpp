@@ -98,9 +98,17 @@ int send_gem_board_results()
     const GemBoardReport report = build_gem_board_report(facts, cumulative);
     gemCumulativeErrors = cumulative;
 
-    SendGemGroup(report.counters);
     log_printf("Starting GEM Format for %d components", static_cast<int>(facts.records.size()));
     log_printf("Ending   GEM Format for %d components", report.listed);
+    send_gem_board_report(report);
+    return static_cast<int>(facts.records.size());
+}
+
+void send_gem_board_report(const GemBoardReport& report)
+{
+    if (!gem_link_up())
+        return;
+    SendGemGroup(report.counters);
     ServiceTimedOutputs();
     SendGemGroup(report.totals);
     ServiceTimedOutputs();
@@ -112,5 +120,4 @@ int send_gem_board_results()
     }
     gem_send_text(kGemStateMessage, "ProcessingCompleted", kGemReportTimeoutMs);
     log_printf("gem processing finished");
-    return static_cast<int>(facts.records.size());
 }

@@ -229,6 +229,14 @@ std::vector<std::string> GemServerStandIn::Record() const
     return record_;
 }
 
+void GemServerStandIn::ClearRecord()
+{
+    std::lock_guard lock(mutex_);
+    record_.clear();
+    messages_.clear();
+    acknowledgements_.clear();
+}
+
 std::vector<RecordedMessage> GemServerStandIn::Messages() const
 {
     std::lock_guard lock(mutex_);

@@ -56,6 +56,8 @@ public:
 
     // Every frame received, as "<VERB> ..." lines in order (texts unescaped).
     std::vector<std::string> Record() const;
+    // Forgets what was recorded so far (long runs).
+    void ClearRecord();
     std::vector<RecordedMessage> Messages() const;
     std::optional<std::string> Acknowledgement(long id) const;
     // Waits until `done` holds on the record (checked at each new frame) or
