@@ -144,6 +144,6 @@ bool ResultsForBoardScan::HostStopRequested()
     if (!gem_link_up() || older_config().remoteHostControl == 0 ||
         (gem_abort_requested() == 0 && gem_stop_requested() == 0))
         return false;
-    gem_send_text(kGemAbortMessage, "ABORT", 0);
+    gem_send_text(kGemKindAbort, "ABORT", 0);
     return true;
 }

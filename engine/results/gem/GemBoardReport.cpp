@@ -7,11 +7,11 @@
 namespace
 {
 
-constexpr std::size_t kPieceRoom = 26;
-constexpr std::size_t kItemRoom = 160;
-constexpr std::size_t kWordRoom = 25;
-constexpr std::size_t kMachineRoom = 14;
-constexpr std::size_t kSummaryMachines = 10;
+constexpr std::size_t kGemPieceRoom = 26;
+constexpr std::size_t kGemItemRoom = 160;
+constexpr std::size_t kGemWordRoom = 25;
+constexpr std::size_t kGemMachineRoom = 14;
+constexpr std::size_t kGemSummaryMachines = 10;
 
 enum GemDefectClass
 {
@@ -59,7 +59,7 @@ bool ListedForGem(const GemReportRecord& record)
            record.name.find('_') == std::string::npos;
 }
 
-int DefectClassOf(int flags)
+int GemDefectClassOf(int flags)
 {
     if (flags & 0x1)
         return kGemMissing;
@@ -70,7 +70,7 @@ int DefectClassOf(int flags)
     return kGemPolarity;
 }
 
-std::string Formatted(const char* format, long value)
+std::string GemFormatted(const char* format, long value)
 {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
@@ -80,20 +80,21 @@ std::string Formatted(const char* format, long value)
 // The component item: an open list of the machine, name, type, presence,
 // feeder, an empty text, an empty U2 and the conveyor line; at most 160
 // characters (the name is cut inside its quotes to fit).
-std::string ComponentItem(const std::string& machine, const std::string& name,
-                          const std::string& type, const std::string& feeder,
-                          const GemReportRecord& record, int line)
+std::string GemComponentItem(const std::string& machine, const std::string& name,
+                             const std::string& type, const std::string& feeder,
+                             const GemReportRecord& record, int line)
 {
-    const std::string head = "{L " + gem_ascii_item(machine, kItemRoom);
-    const std::string tail = gem_ascii_item(type, kPieceRoom) +
-                             gem_cut(gem_number_item("I2", record.presence), kPieceRoom) +
-                             gem_ascii_item(feeder, kPieceRoom) + gem_ascii_item("", kPieceRoom) +
-                             "{U2 } " + gem_number_item("U2", line);
+    const std::string head = "{L " + gem_ascii_item(machine, kGemItemRoom);
+    const std::string tail = gem_ascii_item(type, kGemPieceRoom) +
+                             gem_cut(gem_number_item("I2", record.presence), kGemPieceRoom) +
+                             gem_ascii_item(feeder, kGemPieceRoom) +
+                             gem_ascii_item("", kGemPieceRoom) + "{U2 } " +
+                             gem_number_item("U2", line);
     const std::size_t used = head.size() + tail.size();
-    return head + gem_ascii_item(name, used < kItemRoom ? kItemRoom - used : 0) + tail;
+    return head + gem_ascii_item(name, used < kGemItemRoom ? kGemItemRoom - used : 0) + tail;
 }
 
-void AddToSummary(std::vector<GemSummaryEntry>& summary, const std::string& machine, int kind)
+void AddToGemSummary(std::vector<GemSummaryEntry>& summary, const std::string& machine, int kind)
 {
     for (GemSummaryEntry& entry : summary)
         if (entry.machine == machine)
@@ -101,25 +102,25 @@ void AddToSummary(std::vector<GemSummaryEntry>& summary, const std::string& mach
             entry.counts[static_cast<std::size_t>(kind)] += 1;
             return;
         }
-    if (summary.size() == kSummaryMachines)
+    if (summary.size() == kGemSummaryMachines)
         return; // further machines are not counted
     summary.push_back({machine, {}});
     summary.back().counts[static_cast<std::size_t>(kind)] = 1;
 }
 
-void AppendFiducialScores(const std::vector<std::array<double, 3>>& scores, std::string& text)
+void AppendGemFiducialScores(const std::vector<std::array<double, 3>>& scores, std::string& text)
 {
     for (std::size_t f = 0; f < scores.size() && f < 16; ++f)
     {
         const std::array<double, 3>& s = scores[f];
         if (static_cast<int>(s[0]) == 0)
             break;
-        text += Formatted("%ld ", static_cast<long>(s[0]));
+        text += GemFormatted("%ld ", static_cast<long>(s[0]));
         if (static_cast<int>(s[1]) != 0)
         {
-            text += Formatted("%ld ", static_cast<long>(s[1]));
+            text += GemFormatted("%ld ", static_cast<long>(s[1]));
             if (static_cast<int>(s[2]) != 0)
-                text += Formatted("%ld ", static_cast<long>(s[2]));
+                text += GemFormatted("%ld ", static_cast<long>(s[2]));
         }
     }
 }
@@ -130,12 +131,12 @@ GemBoardReport build_gem_board_report(const GemBoardFacts& facts, long& cumulati
 {
     GemBoardReport report;
     report.counters = {"BoardBarCode " + facts.barcode,
-                       Formatted("BadBoards %ld", facts.badBoards),
-                       Formatted("GoodBoards %ld", facts.goodBoards),
-                       Formatted("BoardCount %ld", facts.boardCount),
-                       Formatted("TotalComponentsPassed %ld", facts.passed),
-                       Formatted("TotalBadFiducials %ld", facts.badFiducials),
-                       Formatted("TotalComponentsOmitted %ld", facts.omitted)};
+                       GemFormatted("BadBoards %ld", facts.badBoards),
+                       GemFormatted("GoodBoards %ld", facts.goodBoards),
+                       GemFormatted("BoardCount %ld", facts.boardCount),
+                       GemFormatted("TotalComponentsPassed %ld", facts.passed),
+                       GemFormatted("TotalBadFiducials %ld", facts.badFiducials),
+                       GemFormatted("TotalComponentsOmitted %ld", facts.omitted)};
 
     GemReportTexts t;
     std::vector<GemSummaryEntry> summary;
@@ -151,19 +152,20 @@ GemBoardReport build_gem_board_report(const GemBoardFacts& facts, long& cumulati
         const std::string type = gem_safe_name(record.partType);
         const std::string placement = gem_safe_name(record.placement);
         const std::size_t dash = placement.find('-');
-        const std::string machine = gem_cut(placement.substr(0, dash), kMachineRoom);
-        const std::string feeder =
-            dash == std::string::npos ? "N/A" : gem_cut(placement.substr(dash + 1), kMachineRoom);
+        const std::string machine = gem_cut(placement.substr(0, dash), kGemMachineRoom);
+        const std::string feeder = dash == std::string::npos
+                                       ? "N/A"
+                                       : gem_cut(placement.substr(dash + 1), kGemMachineRoom);
         const std::string item =
-            ComponentItem(machine, name, type, feeder, record, facts.conveyorLine);
+            GemComponentItem(machine, name, type, feeder, record, facts.conveyorLine);
 
         if ((record.flags & kGemFailureBits) != 0 && report.failed < facts.maxFailed)
         {
             report.failed += 1;
-            t.failedParts += gem_cut(name, kWordRoom - 1) + " ";
-            t.errorCodes += gem_cut(Formatted("%ld", record.flags), kWordRoom - 1) + " ";
-            const int kind = DefectClassOf(record.flags);
-            AddToSummary(summary, machine, kind);
+            t.failedParts += gem_cut(name, kGemWordRoom - 1) + " ";
+            t.errorCodes += gem_cut(GemFormatted("%ld", record.flags), kGemWordRoom - 1) + " ";
+            const int kind = GemDefectClassOf(record.flags);
+            AddToGemSummary(summary, machine, kind);
             t.componentDefects += item + gem_number_item("U2", record.flags) + "} ";
             t.classes[static_cast<std::size_t>(kind)] += item + "} ";
             classCounts[static_cast<std::size_t>(kind)] += 1;
@@ -171,19 +173,19 @@ GemBoardReport build_gem_board_report(const GemBoardFacts& facts, long& cumulati
         t.xStructs += item + gem_number_item("I2", record.xMicrons) + "} ";
         t.yStructs += item + gem_number_item("I2", record.yMicrons) + "} ";
         t.thetaStructs += item + gem_number_item("I2", record.skew) + "} ";
-        t.inspectedParts += " " + gem_cut(name, kWordRoom - 1);
-        t.machines += " " + gem_cut(machine, kWordRoom - 1);
-        t.feeders += " " + gem_cut(feeder, kWordRoom - 1);
-        t.partTypes += " " + gem_cut(type, kWordRoom - 1);
-        t.xOffsets += Formatted(" %ld", record.xMicrons);
-        t.yOffsets += Formatted(" %ld", record.yMicrons);
-        t.thetaOffsets += Formatted(" %ld", record.skew);
-        t.presences += Formatted(" %ld", record.presence);
+        t.inspectedParts += " " + gem_cut(name, kGemWordRoom - 1);
+        t.machines += " " + gem_cut(machine, kGemWordRoom - 1);
+        t.feeders += " " + gem_cut(feeder, kGemWordRoom - 1);
+        t.partTypes += " " + gem_cut(type, kGemWordRoom - 1);
+        t.xOffsets += GemFormatted(" %ld", record.xMicrons);
+        t.yOffsets += GemFormatted(" %ld", record.yMicrons);
+        t.thetaOffsets += GemFormatted(" %ld", record.skew);
+        t.presences += GemFormatted(" %ld", record.presence);
     }
 
     for (const GemSummaryEntry& entry : summary)
     {
-        t.defectSummary += "{L " + gem_ascii_item(entry.machine, kItemRoom);
+        t.defectSummary += "{L " + gem_ascii_item(entry.machine, kGemItemRoom);
         int sum = 0;
         for (int count : entry.counts)
         {
@@ -192,15 +194,15 @@ GemBoardReport build_gem_board_report(const GemBoardFacts& facts, long& cumulati
         }
         t.defectSummary += gem_number_item("U2", sum) + "} ";
     }
-    AppendFiducialScores(facts.fiducialScores, t.fiducialScores);
+    AppendGemFiducialScores(facts.fiducialScores, t.fiducialScores);
 
     cumulativeErrors += report.failed;
-    report.totals = {Formatted("CumulativeErrors %ld", cumulativeErrors),
-                     Formatted("TotalBadComponents %ld", report.failed),
-                     Formatted("TotalComponentsMissing %ld", classCounts[kGemMissing]),
-                     Formatted("TotalComponentsOffset %ld", classCounts[kGemOffset]),
-                     Formatted("TotalComponentsSkewed %ld", classCounts[kGemSkew]),
-                     Formatted("TotalComponentsPolarity %ld", classCounts[kGemPolarity])};
+    report.totals = {GemFormatted("CumulativeErrors %ld", cumulativeErrors),
+                     GemFormatted("TotalBadComponents %ld", report.failed),
+                     GemFormatted("TotalComponentsMissing %ld", classCounts[kGemMissing]),
+                     GemFormatted("TotalComponentsOffset %ld", classCounts[kGemOffset]),
+                     GemFormatted("TotalComponentsSkewed %ld", classCounts[kGemSkew]),
+                     GemFormatted("TotalComponentsPolarity %ld", classCounts[kGemPolarity])};
     report.texts = {t.fiducialScores,
                     t.failedParts,
                     t.errorCodes,

@@ -39,7 +39,7 @@ GemReportRecord GemRecordOf(const ResultRecord& record)
 
 // Omitted locations of the board: a whole one counts one, a part of a split
 // component one sixth.
-int OmittedCount(const std::vector<GemReportRecord>& records)
+int GemOmittedCount(const std::vector<GemReportRecord>& records)
 {
     int whole = 0;
     int parts = 0;
@@ -66,7 +66,7 @@ GemBoardFacts GatherGemFacts()
     facts.conveyorLine = get_conveyor_line() != 0 ? 1 : 0;
     for (const ResultRecord& record : CommittedRecords())
         facts.records.push_back(GemRecordOf(record));
-    facts.omitted = OmittedCount(facts.records);
+    facts.omitted = GemOmittedCount(facts.records);
     const GemLinkServices& services = gem_link_services();
     if (services.badFiducials)
         facts.badFiducials = services.badFiducials();
@@ -75,7 +75,7 @@ GemBoardFacts GatherGemFacts()
     return facts;
 }
 
-void ServiceTimedOutputs()
+void ServiceGemTimedOutputs()
 {
     if (const GemLinkServices& services = gem_link_services(); services.serviceTimedOutputs)
         services.serviceTimedOutputs();
@@ -84,7 +84,7 @@ void ServiceTimedOutputs()
 void SendGemGroup(const std::vector<std::string>& texts)
 {
     for (const std::string& text : texts)
-        gem_send_text(kGemTextMessage, text, kGemReportTimeoutMs);
+        gem_send_text(kGemKindText, text, kGemReportTimeoutMs);
 }
 
 } // namespace
@@ -109,15 +109,15 @@ void send_gem_board_report(const GemBoardReport& report)
     if (!gem_link_up())
         return;
     SendGemGroup(report.counters);
-    ServiceTimedOutputs();
+    ServiceGemTimedOutputs();
     SendGemGroup(report.totals);
-    ServiceTimedOutputs();
+    ServiceGemTimedOutputs();
     for (std::size_t i = 0; i < report.texts.size(); ++i)
     {
-        gem_send_text(kGemTextMessage, report.texts[i], kGemReportTimeoutMs);
+        gem_send_text(kGemKindText, report.texts[i], kGemReportTimeoutMs);
         if (i % 4 == 3)
-            ServiceTimedOutputs();
+            ServiceGemTimedOutputs();
     }
-    gem_send_text(kGemStateMessage, "ProcessingCompleted", kGemReportTimeoutMs);
+    gem_send_text(kGemKindState, "ProcessingCompleted", kGemReportTimeoutMs);
     log_printf("gem processing finished");
 }

@@ -77,6 +77,9 @@ int gem_send_text(int kind, const std::string& text, int timeoutMs)
 int init_gem_link()
 {
     const OlderConfigSettings& config = older_config();
+    // The callbacks' state outlives the library's reader thread, which
+    // may still run while the process exits.
+    gem_command_state();
     ConsolePrintf("GEM Initializing ...\n");
     log_printf("GEM: Security Host set to %s", config.securityHost);
     kyv::gem::gem_set_security_host(config.securityHost);
@@ -90,25 +93,24 @@ int init_gem_link()
     }
     gemLinkUp = true;
     ConsolePrintf("Connection to GEMServer successfully established.\n");
-    gem_send_text(kGemTextMessage, "ProcessState INIT", kGemStartupTimeoutMs);
+    gem_send_text(kGemKindText, "ProcessState INIT", kGemStartupTimeoutMs);
     kyv::gem::gem_register_callback(kyv::gem::kRemoteCommandCallback, &gem_remote_command);
     kyv::gem::gem_register_callback(kyv::gem::kEquipmentConstantCallback, &gem_equipment_constant);
-    gem_send_text(kGemCommandsMessage, "ABORT STOP START PP-SELECT", kGemStartupTimeoutMs);
+    gem_send_text(kGemKindCommands, "ABORT STOP START PP-SELECT", kGemStartupTimeoutMs);
     kyv::gem::gem_start();
     clear_gem_command_flags();
     UpDateCadList();
     const GemLinkServices& services = gem_link_services();
     const std::string version = services.softwareVersion ? services.softwareVersion() : "";
-    gem_send_text(kGemTextMessage, "SOFTREV " + version, kGemStartupTimeoutMs);
-    gem_send_text(kGemTextMessage, std::string("MDLN ") + MachineNameForGem(),
-                  kGemStartupTimeoutMs);
+    gem_send_text(kGemKindText, "SOFTREV " + version, kGemStartupTimeoutMs);
+    gem_send_text(kGemKindText, std::string("MDLN ") + MachineNameForGem(), kGemStartupTimeoutMs);
     return gemLinkUp ? 1 : -1;
 }
 
 void close_gem_link()
 {
     ConsolePrintf("\n\nClosing Communications with GEM Server..\n");
-    gem_send_text(kGemTextMessage, "ProcessState SHUTDOWN", kGemStartupTimeoutMs);
+    gem_send_text(kGemKindText, "ProcessState SHUTDOWN", kGemStartupTimeoutMs);
     kyv::gem::gem_disconnect();
     gemLinkUp = false;
 }
@@ -140,7 +142,7 @@ int UpDateCadList()
     if (error)
     {
         log_printf("[GEM] UpDateCadList: Couldn't open pipe");
-        gem_send_text(kGemErrorMessage, "UpDateCadList: Couldn't open pipe", kGemStartupTimeoutMs);
+        gem_send_text(kGemKindError, "UpDateCadList: Couldn't open pipe", kGemStartupTimeoutMs);
         return -1;
     }
     std::string text = "CadList {";
@@ -158,7 +160,7 @@ int UpDateCadList()
         text += name.substr(0, kCadListEntryRoom);
     }
     text += "}";
-    gem_send_text(kGemTextMessage, text, kGemStartupTimeoutMs);
+    gem_send_text(kGemKindText, text, kGemStartupTimeoutMs);
     return 1;
 }
 
@@ -177,7 +179,7 @@ int send_board_type_to_gem(const std::string& name)
         return 0;
     std::string board = name;
     strip_extension(board);
-    gem_send_text(kGemTextMessage, "BoardType " + board, kGemStartupTimeoutMs);
+    gem_send_text(kGemKindText, "BoardType " + board, kGemStartupTimeoutMs);
     return 1;
 }
 
@@ -193,7 +195,7 @@ std::string gem_remote_command(const kyv::gem::HostRequest& request)
 {
     if (older_config().remoteHostControl == 0)
     {
-        gem_send_text(kGemErrorMessage, "Command Rejected: KT-4 under local control",
+        gem_send_text(kGemKindError, "Command Rejected: KT-4 under local control",
                       kGemStartupTimeoutMs);
         return "5";
     }

@@ -20,11 +20,11 @@
 #include <vector>
 
 // Message kinds.
-inline constexpr int kGemStateMessage = 25603;
-inline constexpr int kGemTextMessage = 25613;
-inline constexpr int kGemErrorMessage = 25635;
-inline constexpr int kGemAbortMessage = 25641;
-inline constexpr int kGemCommandsMessage = 25647;
+inline constexpr int kGemKindState = 25603;
+inline constexpr int kGemKindText = 25613;
+inline constexpr int kGemKindError = 25635;
+inline constexpr int kGemKindAbort = 25641;
+inline constexpr int kGemKindCommands = 25647;
 
 // What the link needs of the rest of the engine; the engine program sets
 // them at start-up.

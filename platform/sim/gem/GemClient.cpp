@@ -14,12 +14,12 @@ namespace kyv::gem
 namespace
 {
 
-constexpr int kConnectTimeoutMs = 2000;
+constexpr int kGemConnectTimeoutMs = 2000;
 // A send with no time of its own still gets this long to hand its frame over.
-constexpr int kShortestWriteMs = 200;
-constexpr int kReadPollMs = 50;
+constexpr int kGemShortestWriteMs = 200;
+constexpr int kGemReadPollMs = 50;
 
-std::optional<std::uint16_t> PortFromText(std::string_view text)
+std::optional<std::uint16_t> GemPortFromText(std::string_view text)
 {
     unsigned value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -44,7 +44,7 @@ std::optional<std::uint16_t> ConfiguredGemServerPort()
         return port >= 1 && port <= 65535 ? std::optional<std::uint16_t>(port) : std::nullopt;
     }
     if (value.IsStringType())
-        return PortFromText(value.AsString());
+        return GemPortFromText(value.AsString());
     return std::nullopt;
 }
 
@@ -59,15 +59,15 @@ bool GemClient::Connect(int channel, const std::string& host)
     const std::optional<std::uint16_t> port = ConfiguredGemServerPort();
     const std::optional<in_addr> address = net::LookUpHost(host);
     if (!port || !address || socket_.Open() != 0 ||
-        socket_.Connect(*address, *port, kConnectTimeoutMs) != 0)
+        socket_.Connect(*address, *port, kGemConnectTimeoutMs) != 0)
     {
         socket_.Close();
         return false;
     }
     connected_ = true;
-    if (!WriteFrame("SECURITY " + EscapeLineText(securityHost_), kConnectTimeoutMs) ||
+    if (!WriteFrame("SECURITY " + EscapeLineText(securityHost_), kGemConnectTimeoutMs) ||
         !WriteFrame("CONNECT " + std::to_string(channel) + " " + EscapeLineText(host),
-                    kConnectTimeoutMs))
+                    kGemConnectTimeoutMs))
     {
         socket_.Close();
         return false;
@@ -83,7 +83,7 @@ int GemClient::Send(int kind, const std::string& text, int timeoutMs)
         return -1;
     const std::string frame = "SEND " + std::to_string(kind) + " " + std::to_string(timeoutMs) +
                               " " + EscapeLineText(text);
-    return WriteFrame(frame, std::max(timeoutMs, kShortestWriteMs)) ? 0 : -1;
+    return WriteFrame(frame, std::max(timeoutMs, kGemShortestWriteMs)) ? 0 : -1;
 }
 
 void GemClient::Register(int kind, HostRequestCallback callback)
@@ -96,22 +96,23 @@ void GemClient::Register(int kind, HostRequestCallback callback)
             equipmentConstant_ = std::move(callback);
     }
     if (connected_)
-        WriteFrame("REGISTER " + std::to_string(kind), kConnectTimeoutMs);
+        WriteFrame("REGISTER " + std::to_string(kind), kGemConnectTimeoutMs);
 }
 
 void GemClient::Start()
 {
     if (connected_)
-        WriteFrame("START", kConnectTimeoutMs);
+        WriteFrame("START", kGemConnectTimeoutMs);
 }
 
 void GemClient::Disconnect()
 {
     if (connected_)
-        WriteFrame("DISCONNECT", kShortestWriteMs);
+        WriteFrame("DISCONNECT", kGemShortestWriteMs);
     stopReading_ = true;
     if (reader_.joinable())
         reader_.join();
+    std::lock_guard lock(writeMutex_);
     connected_ = false;
     socket_.Close();
 }
@@ -139,7 +140,7 @@ void GemClient::ReadLoop()
     {
         int error = 0;
         const std::optional<std::size_t> got =
-            socket_.Receive(buffer, sizeof buffer, kReadPollMs, error);
+            socket_.Receive(buffer, sizeof buffer, kGemReadPollMs, error);
         if (!got)
         {
             if (error == ETIMEDOUT)
@@ -172,7 +173,7 @@ void GemClient::HandleServerLine(std::string_view line)
         return; // replies are not used
     const std::string answer = Answer(*frame);
     WriteFrame("ACK " + std::to_string(frame->id) + " " + EscapeLineText(answer),
-               kConnectTimeoutMs);
+               kGemConnectTimeoutMs);
 }
 
 std::string GemClient::Answer(const ServerFrame& frame)

@@ -81,8 +81,8 @@ bool GemNameFits(std::string_view name)
     return !name.empty() && name.size() <= kMaximumNameLength;
 }
 
-std::optional<ServerFrame> ParseCommand(std::string_view rest, ServerFrame frame,
-                                        std::string& error)
+std::optional<ServerFrame> ParseGemCommand(std::string_view rest, ServerFrame frame,
+                                           std::string& error)
 {
     const std::string_view name = TakeLineWord(rest);
     if (!GemNameFits(name))
@@ -156,7 +156,7 @@ std::optional<ServerFrame> ParseServerFrame(std::string_view line, std::string& 
     if (verb == "COMMAND")
     {
         frame.kind = ServerFrame::Kind::Command;
-        return ParseCommand(rest, std::move(frame), error);
+        return ParseGemCommand(rest, std::move(frame), error);
     }
     frame.kind = ServerFrame::Kind::Constant;
     const std::string_view name = TakeLineWord(rest);

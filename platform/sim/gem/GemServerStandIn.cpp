@@ -14,8 +14,8 @@ namespace kyv::gem
 namespace
 {
 
-constexpr int kServePollMs = 50;
-constexpr int kWriteTimeoutMs = 2000;
+constexpr int kGemServePollMs = 50;
+constexpr int kGemWriteTimeoutMs = 2000;
 
 int StandInNumber(std::string_view word)
 {
@@ -24,7 +24,7 @@ int StandInNumber(std::string_view word)
     return value;
 }
 
-bool SendEverything(int fd, const std::string& bytes, int timeoutMs)
+bool SendEverythingToGemClient(int fd, const std::string& bytes, int timeoutMs)
 {
     std::size_t sent = 0;
     while (sent < bytes.size())
@@ -87,7 +87,7 @@ void GemServerStandIn::Serve()
     while (!stop_)
     {
         pollfd p{listener_, POLLIN, 0};
-        if (poll(&p, 1, kServePollMs) <= 0)
+        if (poll(&p, 1, kGemServePollMs) <= 0)
             continue;
         const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
@@ -117,7 +117,7 @@ void GemServerStandIn::ServeClient(int client)
     while (!stop_ && !dropClient_)
     {
         pollfd p{client, POLLIN, 0};
-        if (poll(&p, 1, kServePollMs) <= 0)
+        if (poll(&p, 1, kGemServePollMs) <= 0)
             continue;
         const ssize_t got = ::recv(client, buffer.data(), buffer.size(), 0);
         if (got < 0 && (errno == EINTR || errno == EAGAIN))
@@ -191,7 +191,7 @@ bool GemServerStandIn::WriteToClient(const std::string& line)
         std::lock_guard lock(mutex_);
         client = client_;
     }
-    return client >= 0 && SendEverything(client, line + "\n", kWriteTimeoutMs);
+    return client >= 0 && SendEverythingToGemClient(client, line + "\n", kGemWriteTimeoutMs);
 }
 
 std::optional<long> GemServerStandIn::InjectCommand(const std::string& name,

@@ -10,6 +10,7 @@
 #include "engine/results/board/BoardResultPublisher.h"
 #include "engine/results/gem/GemBoardReport.h"
 #include "engine/results/gem/GemLink.h"
+#include "engine/results/gem/GemLotFile.h"
 #include "engine/results/gem/HostLinkForEngine.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "platform/paths/Paths.h"
@@ -208,7 +209,7 @@ TEST_F(GemLinkTest, NoServerLeavesTheLinkOff)
     EXPECT_EQ(init_gem_link(), -1);
     EXPECT_FALSE(gem_link_up());
     EXPECT_EQ(send_gem_board_results(), 0);
-    EXPECT_EQ(gem_send_text(kGemTextMessage, "x", 0), 0);
+    EXPECT_EQ(gem_send_text(kGemKindText, "x", 0), 0);
 }
 
 TEST_F(GemLinkTest, ServerGoneMidRunTakesTheLinkDown)
@@ -219,11 +220,11 @@ TEST_F(GemLinkTest, ServerGoneMidRunTakesTheLinkDown)
     // The reader notices the closed connection, or the next send fails.
     for (int i = 0; i < 50 && gem_link_up(); ++i)
     {
-        gem_send_text(kGemTextMessage, "ProcessState WAITING_FOR_BOARD", 0);
+        gem_send_text(kGemKindText, "ProcessState WAITING_FOR_BOARD", 0);
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_FALSE(gem_link_up());
-    EXPECT_EQ(gem_send_text(kGemTextMessage, "after", 0), 0);
+    EXPECT_EQ(gem_send_text(kGemKindText, "after", 0), 0);
 }
 
 TEST_F(GemLinkTest, BoardResultsEndWithProcessingCompleted)
@@ -235,6 +236,18 @@ TEST_F(GemLinkTest, BoardResultsEndWithProcessingCompleted)
     for (const kyv::gem::RecordedMessage& message : messages)
         EXPECT_TRUE(message.wellFormed) << message.text;
     EXPECT_TRUE(Holds(server_.Record(), "SEND 25613 5000 DefectSummary "));
+}
+
+TEST_F(GemLinkTest, LotFileOnlyWithOutputLevelBit3)
+{
+    const std::filesystem::path lot = Rooted("data\\lot_id_file.dat");
+    older_config().printerLevel = 0x7;
+    save_lot_id_if_enabled();
+    EXPECT_FALSE(std::filesystem::exists(lot));
+    older_config().printerLevel = 0x8;
+    save_lot_id_if_enabled();
+    older_config().printerLevel = 0;
+    EXPECT_EQ(TempDrives::ReadFile(lot), "d rep/zqx001.rep lot_1 1\n");
 }
 
 } // namespace
