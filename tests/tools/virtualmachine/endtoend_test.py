@@ -344,7 +344,7 @@ class EndToEnd(unittest.TestCase):
     def test_gem_host_sees_each_board_and_aborts_one(self):
         """The SECS/GEM host (sim_gem): the board's announcements and report
         against the planted truth; an ABORT under remote control stops the
-        next board."""
+        next board; with the server gone a board is still inspected."""
         _, truth = self.prepare(DEFECTS)
         with machine.EngineSession() as session:
             self.inspect(session)
@@ -379,6 +379,12 @@ class EndToEnd(unittest.TestCase):
             lines = [enginebus.console_text(a) for a in session.monitor.since(mark, "ConsoleLine")]
             self.assertIn("Setting aborted=2", [line.strip() for line in lines])
             self.assertEqual(record.count("SEND 25603 5000 ProcessingCompleted"), 2)
+
+            # The server goes away: the link goes off and the next board completes.
+            send_gem_command("DROP")
+            wait_for_gem_record(lambda r: "CLOSED" in r)
+            run, _ = self.inspect(session)
+            self.assertEqual(len(run.summary), 13, "no EvResultsSummary")
 
     def test_board_summary_counts_the_synthesised_devices(self):
         _, truth = self.prepare(CLEAN)
