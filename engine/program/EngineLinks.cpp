@@ -14,6 +14,7 @@
 #include "engine/cominterfaces/InterfaceObjects.h"
 #include "engine/cominterfaces/kt4/CIKT4.h"
 #include "engine/cominterfaces/kt4/GuiDisplayForOverlay.h"
+#include "engine/comobject/EngineVersion.h"
 #include "engine/frame/legacy/ZodeShell.h"
 #include "engine/frame/links/DeviceFactories.h"
 #include "engine/frame/links/OlderCodeLinks.h"
@@ -27,9 +28,11 @@
 #include "engine/image/links/OlderImageLinks.h"
 #include "engine/inspection/BoardResultsForOverlay.h"
 #include "engine/inspection/legacy/board/ScalesRecordsForScan.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
 #include "engine/inspection/legacy/board/StageServicesForScan.h"
 #include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
+#include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/unit/UnitForEngine.h"
 #include "engine/lighting/device/ControllerForFrame.h"
 #include "engine/lighting/wiring/LightingForOlderCode.h"
@@ -44,6 +47,7 @@
 #include "engine/machineio/links/ControlMachineControlLink.h"
 #include "engine/machineio/links/MachineIOForFrame.h"
 #include "engine/machineio/links/Opto22Link.h"
+#include "engine/machineio/opto22/Opto22Functions.h"
 #include "engine/machineio/opto22/Opto22Module.h"
 #include "engine/paste/calibration/PasteStartupForFrame.h"
 #include "engine/paste/calibration/ScalesForBoard.h"
@@ -69,6 +73,8 @@
 #include "engine/program/U500ForAcquisition.h"
 #include "engine/results/ResultsSummary.h"
 #include "engine/results/board/BoardResultPublisher.h"
+#include "engine/results/gem/GemLink.h"
+#include "engine/results/gem/HostLinkForEngine.h"
 #include "engine/results/hosts/HostsForResults.h"
 #include "engine/results/legacy/ResultsStartup.h"
 #include "engine/results/legacy/module/ResultsModule.h"
@@ -296,6 +302,9 @@ struct EngineLinkSet
     LinkInstallation<MesLink> hostsForResultsInstalled = install_mes_link(hostsForResults);
     LinkInstallation<CommandServices> commandServicesInstalled =
         install_command_services(commandServices);
+    // The SECS/GEM link is the engine's host link.
+    HostLinkForEngine hostLink;
+    LinkInstallation<HostLink> hostLinkInstalled = install_host_link(hostLink);
 
     // The IKT4 object's links.
     GuiDisplayForOverlay guiDisplay;
@@ -328,6 +337,11 @@ void InstallEngineLinks()
 {
     TheLinks().reset();
     TheLinks().emplace();
+    set_gem_link_services({[] { return std::string(kEngineVersionText); },
+                           [] { opto_timed_state_due(); },
+                           []
+                           { return get_fiducial_failure(scan_context().fiducials) != 0 ? 1 : 0; },
+                           {}});
     InstallKT4Implementation();
     InstallInterfaceObjects();
     install_zode_command("MEI", &mei_command);

@@ -1,11 +1,14 @@
 #include "engine/program/ResultsForBoardScan.h"
 
+#include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/inspection/InspectionUnitAccess.h"
 #include "engine/inspection/unit/InspectionUnit.h"
 #include "engine/results/board/BoardResultPublisher.h"
 #include "engine/results/events/EventActions.h"
+#include "engine/results/gem/GemLink.h"
+#include "engine/results/gem/GemLotFile.h"
 #include "engine/results/hosts/HostLink.h"
 #include "engine/results/legacy/BoardResultsBuffer.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
@@ -113,4 +116,34 @@ bool ResultsForBoardScan::BoardMarkedBad()
 void ResultsForBoardScan::ResetBoardCount()
 {
     reset_board_count();
+}
+
+namespace
+{
+// "ProcessingStarted" waits this long at most.
+constexpr int kGemEventTimeoutMs = 2000;
+} // namespace
+
+void ResultsForBoardScan::DumpGemData()
+{
+    dump_gem_data();
+}
+
+void ResultsForBoardScan::SendGemEvent(int event, const std::string& text)
+{
+    gem_send_text(event, text, kGemEventTimeoutMs);
+}
+
+void ResultsForBoardScan::ClearGemCommandFlags()
+{
+    clear_gem_command_flags();
+}
+
+bool ResultsForBoardScan::HostStopRequested()
+{
+    if (!gem_link_up() || older_config().remoteHostControl == 0 ||
+        (gem_abort_requested() == 0 && gem_stop_requested() == 0))
+        return false;
+    gem_send_text(kGemKindAbort, "ABORT", 0);
+    return true;
 }

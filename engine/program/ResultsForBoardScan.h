@@ -43,6 +43,11 @@ public:
     // The customer host's answer for the board.
     std::optional<int> ValidateBoard(int mode) override;
     void LoadCriticalErrors() override;
+    // The SECS/GEM link's share of the scan.
+    void DumpGemData() override;
+    void SendGemEvent(int event, const std::string& text) override;
+    void ClearGemCommandFlags() override;
+    bool HostStopRequested() override;
     void ClearResultBuffer() override;
     void SetResultHeader(const std::string& text) override;
     void ResetResultView() override;

@@ -7,6 +7,7 @@
 #include "engine/machineio/plc/MachineIOTables.h"
 #include "engine/machineio/plc/SignalValues.h"
 #include "engine/machineio/wrappers/MachineIOWrappers.h"
+#include "engine/results/gem/GemBoardReport.h"
 #include "engine/results/legacy/barcodes/PanelTallies.h"
 #include "engine/results/legacy/endofboard/BoardCounters.h"
 #include "engine/results/legacy/endofboard/EndOfBoard.h"
@@ -16,6 +17,11 @@
 int BoardResultsForOpto22::BadItems()
 {
     return get_bad_count();
+}
+
+void BoardResultsForOpto22::SendGemBoardResults()
+{
+    send_gem_board_results();
 }
 
 void BoardResultsForOpto22::DumpResultsData()

@@ -16,6 +16,8 @@ class BoardResultsForOpto22 : public BoardResultsLink
 public:
     int BadItems() override;
     void DumpResultsData() override;
+    // The board's report to the SECS/GEM host at its release.
+    void SendGemBoardResults() override;
 };
 
 class BoardCountForMachine : public BoardCountLink

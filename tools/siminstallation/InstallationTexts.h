@@ -53,6 +53,8 @@ struct MachineConfigOptions
     // Nobody stands at a simulated machine that runs boards: a failed board
     // goes on without waiting for the operator's action ("no 1").
     bool noOperatorAction = false;
+    // The SECS/GEM link on, under the host's remote control.
+    bool secsGem = false;
 };
 
 // data\config.txt.
@@ -60,7 +62,8 @@ inline std::string MachineConfigText(const MachineConfigOptions& options)
 {
     return std::string("! simulated machine\nn KT-4 ") + kLibraryFile + "\nw 0 1 512 3\n" +
            (options.noFiducialsNeeded ? "NoFiducialsNeeded\n" : "") +
-           (options.noOperatorAction ? "no 1\n" : "");
+           (options.noOperatorAction ? "no 1\n" : "") +
+           (options.secsGem ? "G 1 localhost\nremotehostcontrol 1\n" : "");
 }
 
 // The "/Config/InspectionUnit" element of the rig.

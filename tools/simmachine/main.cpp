@@ -33,7 +33,7 @@ constexpr const char* kUsage =
     "usage:\n"
     "  simmachine up <folder> --board <name> [--peers <folder>]\n"
     "                [--fault <device>.<knob>=<value>]... [--plc-inputs W0,W1,W2,W3]\n"
-    "                [--barcode-reader] [--fiducials]\n"
+    "                [--barcode-reader] [--fiducials] [--gem-server]\n"
     "      Writes a simulated machine's profile into <folder> (made when missing):\n"
     "      drives/c/zqx (the installation c:\\zqx\\ with data\\config.txt naming <name>\n"
     "      as the default board), registry/, xdg/, run/; starts sim_lighting and\n"
@@ -50,6 +50,9 @@ constexpr const char* kUsage =
     "      packet.\n"
     "      --fiducials: the boards' fiducials are located by the camera (data\\config.txt\n"
     "      without \"NoFiducialsNeeded\").\n"
+    "      --gem-server: a SECS/GEM host on sim_gem (its port in the registry, \"G 1\"\n"
+    "      and \"remotehostcontrol 1\" in data\\config.txt); its record is the file\n"
+    "      KYV_SIM_GEM_RECORD, each line written to KYV_SIM_GEM_COMMANDS is injected.\n"
     "  simmachine down <folder>\n"
     "      Stops the programs \"up\" started for <folder> (from its run/*.pid).\n"
     "  simmachine display <width> <height>\n"
@@ -94,6 +97,8 @@ int Up(int argc, char** argv)
             request.settings.barcodeReader = true;
         else if (word == "--fiducials")
             request.settings.fiducialsNeeded = true;
+        else if (word == "--gem-server")
+            request.settings.gemServer = true;
         else
             return Usage("unknown argument: " + word);
     }

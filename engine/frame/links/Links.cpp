@@ -5,6 +5,10 @@
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/links/OlderCodeLinks.h"
 #include "engine/frame/log/ConsoleInput.h"
+#include "platform/time/Clock.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace
 {
@@ -56,6 +60,10 @@ StageLink& stage_link()
 LinkInstallation<StageLink> install_stage_link(StageLink& link)
 {
     return stageSlot.Install(link);
+}
+void HostLink::ServicedWait(int milliseconds)
+{
+    kyv::timing::SleepFor(std::chrono::milliseconds(std::max(milliseconds, 0)));
 }
 HostLink& host_link()
 {

@@ -75,6 +75,9 @@ struct HostLink
     }
     virtual std::optional<int> SendBoardType(const std::string& /*name*/) { return std::nullopt; }
     virtual std::optional<int> SaveLotIdIfEnabled() { return std::nullopt; }
+    // Waits while the host link keeps being served; without a host link the
+    // engine's (injectable) clock sleeps.
+    virtual void ServicedWait(int milliseconds);
 };
 
 struct ResultsLookupLink

@@ -6,6 +6,7 @@
 #include "engine/results/barcode/SerialBarcode.h"
 #include "engine/results/dualfiles/DualFiles.h"
 #include "engine/results/events/EventActions.h"
+#include "engine/results/gem/GemLink.h"
 #include "engine/results/hosts/HostLink.h"
 #include "engine/results/legacy/StoreEntries.h"
 #include "engine/results/legacy/barcodes/BarcodeHistoryEntries.h"
@@ -185,4 +186,20 @@ bool ResultsLookupForFrame::ReportWriterActive()
 int ResultsStartupForFrame::InitHostLink()
 {
     return init_host_link();
+}
+
+int ResultsStartupForFrame::InitGemLink()
+{
+    return init_gem_link();
+}
+
+int ResultsStartupForFrame::CloseGemLink()
+{
+    close_gem_link();
+    return 0;
+}
+
+int ResultsStartupForFrame::SendBoardTypeToGem(const char* board)
+{
+    return send_board_type_to_gem(board != nullptr ? board : "");
 }

@@ -37,8 +37,7 @@ public:
 
 // What the older start-up and configuration reader call of the results
 // module: its buffers, the barcode settings, the bad-panel threshold and the
-// recurring-error period, and the customer host link. The GEM link stays
-// with its owner.
+// recurring-error period, the customer host link and the SECS/GEM link.
 class ResultsStartupForFrame : public OlderResultsStartup
 {
 public:
@@ -46,6 +45,10 @@ public:
     int SetBarcodeTriggersAwa(bool on) override;
     // Reads the customer host link's settings and connects.
     int InitHostLink() override;
+    // The SECS/GEM link.
+    int InitGemLink() override;
+    int CloseGemLink() override;
+    int SendBoardTypeToGem(const char* board) override;
     int SetMultiBarcodeParameters(int mode, int loadInReverse, int countIncrement, int countOffset,
                                   const char* countMask, int blockSkip) override;
     int SetResultOptionFlag(int value) override;

@@ -73,7 +73,7 @@ TEST(SimProfile, TheHiveChoosesTheRealDeviceTypesOnThePeersPorts)
     const ProfileLayout layout(folder.path);
     std::string error;
     ASSERT_TRUE(WriteMachineRegistry(layout, ProfileSettings{"demo", 640, 480},
-                                     {"/dev/pts/71", "/dev/pts/72"}, error))
+                                     {"/dev/pts/71", "/dev/pts/72", "", ""}, error))
         << error;
     const auto parsed = kyv::registry::ParseRegedit4(
         TempDrives::ReadFile(layout.Registry() / "HKEY_LOCAL_MACHINE.reg"));

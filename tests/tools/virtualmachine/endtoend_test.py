@@ -114,6 +114,30 @@ MARK_ACTION = """<Action><Script type="Synch" exe="sh" timeout="20000"><Message>
   <Literal>-c "echo $0 >> {marks}" {name}</Literal></Message></Script></Action>"""
 
 
+def gem_record():
+    """sim_gem's record: each frame it received, line ends unescaped."""
+    with open(os.environ["KYV_SIM_GEM_RECORD"]) as file:
+        return [line.rstrip("\n").replace("\\n", "\n") for line in file]
+
+
+def wait_for_gem_record(done, limit=120):
+    """The record once `done` holds for it; fails after `limit` seconds."""
+    deadline = time.monotonic() + limit
+    while True:
+        record = gem_record()
+        if done(record):
+            return record
+        if time.monotonic() > deadline:
+            raise AssertionError("sim_gem's record: " + "\n".join(record[-40:]))
+        time.sleep(0.2)
+
+
+def send_gem_command(line):
+    """Injects a remote command or equipment constant through sim_gem."""
+    with open(os.environ["KYV_SIM_GEM_COMMANDS"], "a") as file:
+        file.write(line + "\n")
+
+
 class EndToEnd(unittest.TestCase):
     def setUp(self):
         self.programs = os.environ["VESKOR_PROGRAM"], os.environ["BOARDSYNTH_PROGRAM"]
@@ -524,6 +548,51 @@ class EndToEnd(unittest.TestCase):
                  if (row["kind"] == "clean") != (rows[name] == 0)
                  or (row["kind"] != "clean" and not rows[name] & row["bit"])]
         self.assertEqual(wrong, [], "report bits against the truth")
+
+    def test_gem_host_sees_each_board_and_aborts_one(self):
+        """The SECS/GEM host (sim_gem): the board's announcements and report
+        against the planted truth; an ABORT under remote control stops the
+        next board; with the server gone a board is still inspected."""
+        _, truth = self.prepare(DEFECTS)
+        with machine.EngineSession() as session:
+            self.inspect(session)
+            record = wait_for_gem_record(lambda r: "SEND 25603 5000 ProcessingCompleted" in r)
+            texts = [line.split(" ", 3)[3] for line in record if line.startswith("SEND ")]
+            for text in (f"BoardType {BOARD}", "ProcessingStarted", "ProcessingStopped",
+                         "ProcessingCompleted"):
+                self.assertIn(text, texts)
+            self.assertTrue(any(t.startswith("BoardBarCode ") for t in texts), texts)
+            self.assertEqual([line for line in record if line.startswith("MALFORMED")], [])
+            missing = [name for name, row in truth.items() if row["kind"] == "missing"]
+            self.assertIn(f"TotalComponentsMissing {len(missing)}", texts)
+            failed = next(t for t in texts if t.startswith("PartsFailedList "))
+            self.assertEqual(sorted(failed.split()[1:]),
+                             sorted(name for name, row in truth.items()
+                                    if row["kind"] != "clean" and row["bit"] & 0x140f))
+
+            # The host aborts the second board while it is scanned.
+            mark = session.monitor.mark()
+            request = enginebus.start_board()
+            session.monitor.wait_for(
+                mark, "ConsoleLine",
+                lambda a: enginebus.console_text(a).startswith(enginebus.SWATH_WAITING),
+                enginebus.BOARD_LIMIT, "first swath")
+            send_gem_command("COMMAND ABORT AbortLevel=1")
+            enginebus.wait_request_end(session.monitor, mark, request)
+            enginebus.wait_until_idle()
+            record = wait_for_gem_record(lambda r: "SEND 25641 0 ABORT" in r)
+            injected = [line.split()[1] for line in record if line.startswith("INJECT ")]
+            self.assertIn(f"ACK {injected[-1]} 4", record)
+            # The panel loop leaves the board as aborted.
+            lines = [enginebus.console_text(a) for a in session.monitor.since(mark, "ConsoleLine")]
+            self.assertIn("Setting aborted=2", [line.strip() for line in lines])
+            self.assertEqual(record.count("SEND 25603 5000 ProcessingCompleted"), 2)
+
+            # The server goes away: the link goes off and the next board completes.
+            send_gem_command("DROP")
+            wait_for_gem_record(lambda r: "CLOSED" in r)
+            run, _ = self.inspect(session)
+            self.assertEqual(len(run.summary), 13, "no EvResultsSummary")
 
     def test_board_summary_counts_the_synthesised_devices(self):
         _, truth = self.prepare(CLEAN)

@@ -98,6 +98,9 @@ void FillHive(KeyNode& root, const ProfileSettings& settings, const PeerPorts& p
          {"logging", 1u},
          {"logFile", zqx + "log\\InspectionReports.log"}});
     Set(root, kt4 + "GUISettings", {{"UpdateErrorListDuringInspection", "True"}});
+    if (!ports.gemServer.empty())
+        Set(root, base + "GemServer",
+            {{"Port", static_cast<std::uint32_t>(std::stoul(ports.gemServer))}});
     Set(root, base + "SerialPorts",
         {{"COM" + std::to_string(kLightingPort), ports.lighting},
          {"COM" + std::to_string(kPlcPort), ports.plc},

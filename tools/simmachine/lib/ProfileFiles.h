@@ -45,6 +45,11 @@ struct ProfileSettings
     // The boards' fiducials are located by the camera (the configuration
     // without "NoFiducialsNeeded").
     bool fiducialsNeeded = false;
+    // A SECS/GEM host: sim_gem on loopback, its port in the registry
+    // (SOFTWARE\Kyvora\GemServer, Port), data\config.txt with "G 1" and
+    // "remotehostcontrol 1"; its record in run/gem.record, the lines written
+    // to run/gem.commands injected.
+    bool gemServer = false;
 };
 
 // The device paths of the serial peers' pseudo-terminals.
@@ -52,7 +57,8 @@ struct PeerPorts
 {
     std::string lighting;
     std::string plc;
-    std::string barcode; // empty without a barcode reader
+    std::string barcode;   // empty without a barcode reader
+    std::string gemServer; // sim_gem's port; empty without a GEM host
 };
 
 inline constexpr int kLightingPort = 5;

@@ -135,6 +135,19 @@ std::optional<UpResult> BringUp(const UpRequest& request, std::string& error)
             return fail();
         result.environment.emplace_back("KYV_SIM_BARCODE_PACKETS", packets);
     }
+    std::optional<std::string> gemServer = std::string();
+    if (request.settings.gemServer)
+    {
+        const std::string record = (layout.Run() / kGemRecord).string();
+        const std::string commands = (layout.Run() / kGemCommands).string();
+        gemServer = peers.Start(kGemPeer, (request.peerPrograms / kGemPeer).string(),
+                                {"--detached", "--record", record, "--commands", commands},
+                                request.startLimit, error);
+        if (!gemServer)
+            return fail();
+        result.environment.emplace_back("KYV_SIM_GEM_RECORD", record);
+        result.environment.emplace_back("KYV_SIM_GEM_COMMANDS", commands);
+    }
     if (!request.displayHolder.empty())
     {
         std::vector<std::string> arguments(request.displayHolder.begin() + 1,
@@ -145,7 +158,7 @@ std::optional<UpResult> BringUp(const UpRequest& request, std::string& error)
                          request.startLimit, error))
             return fail();
     }
-    result.ports = {*lighting, *plc, *barcode};
+    result.ports = {*lighting, *plc, *barcode, *gemServer};
     if (!WriteMachineRegistry(layout, request.settings, result.ports, error))
         return fail();
     return result;

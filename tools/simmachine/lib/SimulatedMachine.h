@@ -45,6 +45,11 @@ inline constexpr const char* kBarcodePeer = "sim_barcode";
 // The named pipe of the barcode reader's packets, below the run folder (its
 // path is exported as KYV_SIM_BARCODE_PACKETS).
 inline constexpr const char* kBarcodePackets = "barcode.packets";
+inline constexpr const char* kGemPeer = "sim_gem";
+// sim_gem's record and command files below the run folder (exported as
+// KYV_SIM_GEM_RECORD and KYV_SIM_GEM_COMMANDS).
+inline constexpr const char* kGemRecord = "gem.record";
+inline constexpr const char* kGemCommands = "gem.commands";
 inline constexpr const char* kDisplayHolder = "display";
 
 // Writes the profile into the folder and starts its background programs;

@@ -67,6 +67,8 @@ struct OlderConfigSettings
     // "G".
     int gemInstalled = 0;
     char securityHost[kTextRoom] = "localhost";
+    // "remotehostcontrol": the SECS/GEM host may command the machine.
+    int remoteHostControl = 0;
     // "H".
     int boardLoadingSetting = 0;
     // "I" (besides the error image settings).

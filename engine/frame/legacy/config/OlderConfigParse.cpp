@@ -398,6 +398,10 @@ void ParseLowerR(const char* line, OlderConfigSettings& s)
     {
         std::sscanf(line, "%*s %d %d", &s.df[0], &s.df[1]);
     }
+    else if (StartsWith(line, "remotehostcontrol"))
+    {
+        std::sscanf(line, "%*s %d", &s.remoteHostControl);
+    }
 }
 
 void ParseLowerS(const char* line, OlderConfigSettings& s)

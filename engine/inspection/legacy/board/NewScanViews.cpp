@@ -72,7 +72,7 @@ double ScanViews(int cmd)
              "known_bad_panels= %d, bad_panels_threshold = %d, remotehostcontrol= %d",
              cmd, scan.needsRedoLighting, scan.inspectMode, scan.lastErrorSaved,
              config.gemInstalled, c_view, panels.modeKnownPanels, config.autoBadPanel,
-             panels.knownBadPanelsMode, panels.badPanelsThreshold, 0);
+             panels.knownBadPanelsMode, panels.badPanelsThreshold, config.remoteHostControl);
     SCAN_LOG(kScan, "starting new_scan_views");
     if (!road.Available())
     {
@@ -97,7 +97,10 @@ double ScanViews(int cmd)
     }
 
     if (config.gemInstalled != 0)
+    {
         results.SendGemEvent(25603, "ProcessingStarted");
+        results.ClearGemCommandFlags();
+    }
     scan.currentPanel = 0;
     road.SetNormalGain();
     if (c_view <= 0)
@@ -151,6 +154,13 @@ double ScanViews(int cmd)
         {
             scan.exitCount = 1;
             scan.quitRr = 1;
+            break;
+        }
+        if (results.HostStopRequested())
+        {
+            SCAN_LOG(kScan, "the host asked to stop: aborting the inspection");
+            scan.quitRr = 1;
+            scan.aborted = 1;
             break;
         }
         if (scan.fast < 2)

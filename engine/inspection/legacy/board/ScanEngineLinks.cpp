@@ -149,6 +149,13 @@ bool EngineUnitForBoard::InspectBoard(int panel, int mode)
     return unit != nullptr && unit->InspectBoard(panel, mode);
 }
 
+void EngineUnitForBoard::AbortRun()
+{
+    InspectionUnit* unit = theInspectionUnit();
+    if (unit != nullptr && unit->IsInitialised())
+        unit->Abort(0, 1);
+}
+
 std::optional<bool> EngineUnitForBoard::InspectWithPasGenerator(int panel, int mode)
 {
     InspectionUnit* unit = theInspectionUnit();

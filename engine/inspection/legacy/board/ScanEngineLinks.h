@@ -59,6 +59,7 @@ public:
     BoardInfo* Board() override;
     void PrepareResults() override;
     bool InspectBoard(int panel, int mode) override;
+    void AbortRun() override;
     // No PAS plan generator is built yet.
     std::optional<bool> InspectWithPasGenerator(int panel, int mode) override;
 };

@@ -1,5 +1,6 @@
 #include "engine/inspection/legacy/board/UnitBridges.h"
 
+#include "engine/inspection/legacy/board/HostStopWatch.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/links/BoardUnitLink.h"
 #include "engine/inspection/legacy/board/links/PasteCalibrationLink.h"
@@ -193,6 +194,9 @@ int RunReferencePlaneCheck(int index)
     }
     else
     {
+        // The host's stop or abort is checked while the unit runs, as the
+        // older path checks it between views.
+        HostStopWatch watch([unit] { unit->AbortRun(); });
         aborted = unit->InspectBoard(panel, go);
     }
     return aborted ? -1 : 0;

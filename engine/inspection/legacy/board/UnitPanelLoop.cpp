@@ -15,6 +15,7 @@
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/legacy/model/SlopeModel.h"
 #include "engine/board/links/ResultsLink.h"
+#include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/machineio/legacy/XyHoming.h"
@@ -65,9 +66,15 @@ double inspect_panels_with_unit()
     ScanFlags& scan = c.scan;
     PanelState& panels = c.panels;
 
+    ScanResultsLink& results = scan_results_link();
     scan.lastErrorSaved = 0;
     set_status_machine_in_use();
-    scan_results_link().ClearResultBuffer();
+    results.ClearResultBuffer();
+    if (older_config().gemInstalled != 0)
+    {
+        results.SendGemEvent(25603, "ProcessingStarted");
+        results.ClearGemCommandFlags();
+    }
     scan.quitRr = 0;
     scan.aborted = 0;
     panels.unitPathAbort = 0;
@@ -102,8 +109,12 @@ double inspect_panels_with_unit()
             if (LocatePanelFiducials(i) == -1.0)
                 return -1.0;
         }
-        if ((mode && PanelGood(panels, i - minPanel)) || (!mode && !allBad))
+        if (results.HostStopRequested())
+            scan.quitRr = 1;
+        else if ((mode && PanelGood(panels, i - minPanel)) || (!mode && !allBad))
             result = InspectPanelWithInspectionUnit(i);
+        if (scan.quitRr == 0 && results.HostStopRequested())
+            scan.quitRr = 1;
         if (scan.quitRr != 0)
         {
             scan.aborted = 1;

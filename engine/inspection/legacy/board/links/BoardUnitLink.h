@@ -22,6 +22,8 @@ struct BoardUnitLink
     // Runs the panel (mode 1, or 0 while a soft stop is pending): true when
     // the run was aborted.
     virtual bool InspectBoard(int panel, int mode) = 0;
+    // Ends a run in progress from another thread (acquisition included).
+    virtual void AbortRun() {}
     // The run with a PAS plan generator: true when aborted; none while no
     // PAS plan generator can be built.
     virtual std::optional<bool> InspectWithPasGenerator(int panel, int mode) = 0;

@@ -79,6 +79,14 @@ void ScanResultsLink::SendGemEvent(int, const std::string&)
 {
     FEATURE_OFF("SECS/GEM events");
 }
+void ScanResultsLink::ClearGemCommandFlags()
+{
+    FEATURE_OFF("SECS/GEM remote commands");
+}
+bool ScanResultsLink::HostStopRequested()
+{
+    return false;
+}
 void ScanResultsLink::ClearResultBuffer()
 {
     FEATURE_OFF("result buffer");

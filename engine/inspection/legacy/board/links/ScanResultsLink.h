@@ -29,6 +29,11 @@ struct ScanResultsLink
     virtual void LoadCriticalErrors();
     virtual void DumpGemData();
     virtual void SendGemEvent(int event, const std::string& text);
+    // Clears the host's remote-command flags as an inspection starts.
+    virtual void ClearGemCommandFlags();
+    // True when the host has asked, under remote control, to stop or abort
+    // the inspection; "ABORT" has then gone to the host.
+    virtual bool HostStopRequested();
     virtual void ClearResultBuffer();
     // The board line of the result file.
     virtual void SetResultHeader(const std::string& text);
