@@ -17,7 +17,8 @@ constexpr const char* kPlaceholderType = "n0000";
 
 BoardLocationNames RowNames(const RowRecord& row)
 {
-    return {std::string(legacy_text::View(row.name)), std::string(legacy_text::View(row.part_number)),
+    return {std::string(legacy_text::View(row.name)),
+            std::string(legacy_text::View(row.part_number)),
             std::string(legacy_text::View(row.shape)), std::string(legacy_text::View(row.type))};
 }
 

@@ -68,8 +68,7 @@ public:
     // Lists of library names by the naming rules of the global types.
     int GetStencilThicknessGlobals(std::vector<std::string>* globalStencilTypes) override;
     int GetTypesWithStencilThickness(std::vector<std::string>* raStencilThicknessTypes,
-                                     const std::string& stencilheight,
-                                     bool nominalHeight) override;
+                                     const std::string& stencilheight, bool nominalHeight) override;
     int GetPackageAlgorithms(std::vector<std::string>* raPackageAlgorithms) override;
     int GetPackagePartNumAlgs(std::vector<std::string>* raAlgorithms) override;
     int GetAlgsGivenPackage(const std::string& shape,

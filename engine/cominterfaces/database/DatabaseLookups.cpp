@@ -93,8 +93,7 @@ const std::string& BoardField(const BoardLocationNames& row, int designator)
 
 // The names Find and AdvancedFind answer: board names (stopping after the
 // limit) or library names, filtered by the trained status.
-std::vector<std::string> FindNames(const std::string& target, int designator, int flags,
-                                   int status)
+std::vector<std::string> FindNames(const std::string& target, int designator, int flags, int status)
 {
     std::vector<std::string> found;
     if (designator == kByDeviceType)

@@ -75,8 +75,8 @@ bool IsJudgedType(const std::string& type)
 
 } // namespace
 
-int CIDatabase::Set2DGlobalThresholds(int upperArea, int lowerArea, int pasteThresh,
-                                      int padThresh, int horOffset, int verOffset, int bridging,
+int CIDatabase::Set2DGlobalThresholds(int upperArea, int lowerArea, int pasteThresh, int padThresh,
+                                      int horOffset, int verOffset, int bridging,
                                       int /*singleImage*/, int LeaveLocalSettings)
 {
     if (ApplyGlobalThresholds(pasteThresh, padThresh, LeaveLocalSettings))

@@ -130,18 +130,20 @@ int CIDatabase::CreateGlobalTypes(std::vector<std::string>* globalTypes)
     return 0;
 }
 
-int CIDatabase::GetMinMaxBridgeBoxAdjustments(
-    const std::string& deviceType, int* adjustment1, int* adjustment2, int* adjustment3,
-    int* adjustment4, int* adjustment5, int* adjustment6, int* adjustment7, int* adjustment8,
-    int* adjustment9, int* adjustment10, int* adjustment11, int* adjustment12, int* adjustment13,
-    int* adjustment14, int* adjustment15, int* adjustment16)
+int CIDatabase::GetMinMaxBridgeBoxAdjustments(const std::string& deviceType, int* adjustment1,
+                                              int* adjustment2, int* adjustment3, int* adjustment4,
+                                              int* adjustment5, int* adjustment6, int* adjustment7,
+                                              int* adjustment8, int* adjustment9, int* adjustment10,
+                                              int* adjustment11, int* adjustment12,
+                                              int* adjustment13, int* adjustment14,
+                                              int* adjustment15, int* adjustment16)
 {
     int lengthX = 0, lengthY = 0;
     if (!TypeBodyLengths(deviceType, lengthX, lengthY))
         lengthX = lengthY = 0;
     // Library values may be anything an int holds: worked out wide, clamped.
     const long long d = lengthX, o = lengthY;
-    const long long wide[16] = {-3 * d / 2, d, -o, o, -d, d, -o, o,
+    const long long wide[16] = {-3 * d / 2, d, -o,         o, -d, d, -o, o,
                                 -d,         d, -3 * o / 2, o, -d, d, -o, o};
     int values[16];
     for (int k = 0; k < 16; ++k)

@@ -109,54 +109,54 @@ std::vector<std::string> TypesWithStencilThickness(const std::vector<std::string
                                                    const std::string& height, bool nominalHeight)
 {
     return SelectNames(libraryNames,
-                  [&](const std::string& name)
-                  {
-                      if (!IsPasteType(name))
-                          return false;
-                      const std::size_t f = name.find('f');
-                      const std::size_t x =
-                          f == std::string::npos ? std::string::npos : name.find('x', f + 1);
-                      if (x == std::string::npos)
-                          return nominalHeight;
-                      return name.substr(x + 1) == height;
-                  });
+                       [&](const std::string& name)
+                       {
+                           if (!IsPasteType(name))
+                               return false;
+                           const std::size_t f = name.find('f');
+                           const std::size_t x =
+                               f == std::string::npos ? std::string::npos : name.find('x', f + 1);
+                           if (x == std::string::npos)
+                               return nominalHeight;
+                           return name.substr(x + 1) == height;
+                       });
 }
 
 std::vector<std::string> PackageAlgorithms(const std::vector<std::string>& libraryNames)
 {
     return SelectNames(libraryNames,
-                  [](const std::string& name) { return NameStartsWith(name, "pa_9999_"); });
+                       [](const std::string& name) { return NameStartsWith(name, "pa_9999_"); });
 }
 
 std::vector<std::string> PackagePartNumAlgs(const std::vector<std::string>& libraryNames)
 {
     return SelectNames(libraryNames,
-                  [](const std::string& name)
-                  {
-                      const std::size_t f = name.find('f');
-                      return IsPasteType(name) && f != std::string::npos &&
-                             name.find('_', f + 1) != std::string::npos;
-                  });
+                       [](const std::string& name)
+                       {
+                           const std::size_t f = name.find('f');
+                           return IsPasteType(name) && f != std::string::npos &&
+                                  name.find('_', f + 1) != std::string::npos;
+                       });
 }
 
 std::vector<std::string> AlgsGivenPackage(const std::vector<std::string>& libraryNames,
                                           const std::string& package)
 {
     return SelectNames(libraryNames,
-                  [&](const std::string& name)
-                  {
-                      const std::size_t f = name.find('f');
-                      const std::size_t u =
-                          f == std::string::npos ? std::string::npos : name.find('_', f + 1);
-                      return IsPasteType(name) && u != std::string::npos &&
-                             name.substr(u + 1) == package;
-                  });
+                       [&](const std::string& name)
+                       {
+                           const std::size_t f = name.find('f');
+                           const std::size_t u =
+                               f == std::string::npos ? std::string::npos : name.find('_', f + 1);
+                           return IsPasteType(name) && u != std::string::npos &&
+                                  name.substr(u + 1) == package;
+                       });
 }
 
 std::vector<std::string> TypesOfLetter(const std::vector<std::string>& libraryNames, char letter)
 {
     return SelectNames(libraryNames, [&](const std::string& name)
-                  { return letter != 0 && !name.empty() && name[0] == letter; });
+                       { return letter != 0 && !name.empty() && name[0] == letter; });
 }
 
 } // namespace kyv::cominterfaces

@@ -381,7 +381,8 @@ std::string LibraryBackupName(const std::string& library, const std::string& suf
 {
     const std::size_t slash = library.find_last_of("/\\");
     const std::size_t dot = library.rfind('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (hasExtension ? library.substr(0, dot) : library) + suffix + ".dat";
 }
 
