@@ -41,6 +41,19 @@ protected:
         ASSERT_EQ(object_.SetDeviceTypeParameters(Bstr(type), Bstr(comment), list), S_OK);
     }
 
+    // Dated copies of the loaded library's file in its folder.
+    static std::vector<std::string> LibraryBackups()
+    {
+        std::vector<std::string> backups;
+        for (const auto& entry : std::filesystem::directory_iterator(Rooted("data")))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("fixture", 0) == 0 && name != "fixture.dat")
+                backups.push_back(name);
+        }
+        return backups;
+    }
+
     static std::vector<std::int32_t> Record(const char* type)
     {
         std::lock_guard lock(legacy_type_library_mutex());
@@ -117,20 +130,11 @@ TEST_F(DatabaseEdits, SimilarTypeOfAnInvalidNameIsRefused)
 
 TEST_F(DatabaseEdits, GlobalThresholdsBackUpAndSaveTheLoadedLibrary)
 {
-    for (const auto& entry : std::filesystem::directory_iterator(Rooted("data")))
-        ASSERT_NE(entry.path().filename().string().rfind("fixture", 0) == 0 &&
-                      entry.path().filename() != "fixture.dat",
-                  true);
+    ASSERT_TRUE(LibraryBackups().empty());
     const std::string before = ReadRooted("data/fixture.dat");
     ASSERT_EQ(object_.Set2DGlobalThresholds(1300, 700, -1, -1, 90, 80, -1, 0, 0), S_OK);
 
-    std::vector<std::string> backups;
-    for (const auto& entry : std::filesystem::directory_iterator(Rooted("data")))
-    {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("fixture", 0) == 0 && name != "fixture.dat")
-            backups.push_back(name);
-    }
+    const std::vector<std::string> backups = LibraryBackups();
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(ReadRooted("data/" + backups[0]), before);
     EXPECT_NE(Console().find("Deposits changed out of"), std::string::npos) << Console();
