@@ -7,6 +7,7 @@
 #include "engine/inspection/unit/InspectionUnit.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace kyv::cominterfaces
 {
@@ -40,8 +41,11 @@ std::vector<BoardLocationNames> LoadedBoardLocations()
     if (inspection_unit_link().IsInspectionUnitActive())
     {
         std::vector<BoardLocationNames> locations;
+        // Held shared: a board load that replaces the description meanwhile
+        // leaves this one alive until the copy is made.
         InspectionUnit* unit = theInspectionUnit();
-        const BoardInfo* board = unit != nullptr ? unit->GetBoardInfo() : nullptr;
+        const std::shared_ptr<const BoardInfo> board =
+            unit != nullptr ? unit->SharedBoardInfo() : nullptr;
         if (board == nullptr)
             return locations;
         for (const Location& l : board->Locations)
