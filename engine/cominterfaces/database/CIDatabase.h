@@ -1,8 +1,15 @@
 #pragma once
-// The IDatabase implementation object (interface place 8): so far only the
-// GUI's start-up call. Further IDatabase methods add their bodies here.
+// The IDatabase implementation object (interface place 8): the lookups over
+// the loaded board and the component type library, the type parameters and
+// library edits, and the 2-D global thresholds. Bodies live by topic:
+// DatabaseLookups.cpp, LibraryEdits.cpp, LibraryLists.cpp and
+// GlobalThresholds.cpp.
 
 #include "Veskor/IDatabaseOperations.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 class CIDatabase : public kyv::comobject::IDatabaseOperations
 {
@@ -12,4 +19,71 @@ public:
     // Reads the alternative device types again, as the library load does;
     // until the inspection run answers, nothing is loaded (logged once).
     int LoadAlternativeTypes() override;
+
+    // Lookups over the board and the library.
+    int Find(const std::string& target, int Designator, int flags,
+             std::vector<std::string>* results) override;
+    int AdvancedFind(const std::string& target, int Designator, int TrainedStatus, int flags,
+                     std::vector<std::string>* results) override;
+    int GetLocations(int TrainedStatus, std::vector<std::string>* locations) override;
+    int GetViews(int TrainedStatus, std::vector<std::string>* views) override;
+    int GetShapes(int TrainedStatus, std::vector<std::string>* shapes) override;
+    int GetPartNumbers(int TrainedStatus, std::vector<std::string>* partNumbers) override;
+    int GetAssociatedLocations(const std::string& descriptor, int relatedTo, int TrainedStatus,
+                               std::vector<std::string>* locations) override;
+    int FindLocationsGivenData(const std::string& shape, const std::string& PartNum,
+                               std::vector<std::string>* raLocations) override;
+    int FindPartNumsGivenShape(const std::string& shape,
+                               std::vector<std::string>* raPartNumbers) override;
+    int GetTypeAssociatedWithLocation(const std::string& location, std::string* type) override;
+    int GetPartNumberAssociatedWithLocation(const std::string& location,
+                                            std::string* PartNum) override;
+    int GetAssignedDeviceType(std::string* Component, std::string* type) override;
+    int GetDeviceTypes(int AlgorithmTypes, std::vector<std::string>* specificDeviceTypes) override;
+    int GetCurrentDatabaseName(std::string* pbstrDatabase) override;
+    int QueryDatabaseSizeInfo(int* currentSize, int* maxSize) override;
+
+    // Type parameters and library edits.
+    int GetDeviceTypeParameters(std::string* deviceType, std::string* comment,
+                                std::vector<std::int32_t>* deviceTypeParameters) override;
+    int SetDeviceTypeParameters(const std::string& deviceType, const std::string& comment,
+                                const std::vector<std::int32_t>& deviceTypeParameters) override;
+    int AddSimilarDeviceType(const std::string& SimilarType, const std::string& NewType) override;
+    int CommitChangesToDatabase() override;
+    int CreateGlobalTypes(std::vector<std::string>* globalTypes) override;
+    int GetMinMaxBridgeBoxAdjustments(const std::string& deviceType, int* adjustment1,
+                                      int* adjustment2, int* adjustment3, int* adjustment4,
+                                      int* adjustment5, int* adjustment6, int* adjustment7,
+                                      int* adjustment8, int* adjustment9, int* adjustment10,
+                                      int* adjustment11, int* adjustment12, int* adjustment13,
+                                      int* adjustment14, int* adjustment15,
+                                      int* adjustment16) override;
+    int GetMinMaxSearchAreas(int* MinSearchArea, int* MaxSearchArea) override;
+    int FindSearchAreaXInRange(int* SearchAreaX, const std::string& deviceType) override;
+    int FindSearchAreaYInRange(int* SearchAreaY, const std::string& deviceType) override;
+    int IsMvcEnabled(bool* Enabled) override;
+    int ConvertToColourDB() override;
+    int SetAutoAssignOfDeposits(int AutoAssign) override;
+
+    // Lists of library names by the naming rules of the global types.
+    int GetStencilThicknessGlobals(std::vector<std::string>* globalStencilTypes) override;
+    int GetTypesWithStencilThickness(std::vector<std::string>* raStencilThicknessTypes,
+                                     const std::string& stencilheight, bool nominalHeight) override;
+    int GetPackageAlgorithms(std::vector<std::string>* raPackageAlgorithms) override;
+    int GetPackagePartNumAlgs(std::vector<std::string>* raAlgorithms) override;
+    int GetAlgsGivenPackage(const std::string& shape,
+                            std::vector<std::string>* raAlgorithms) override;
+
+    // The 2-D global thresholds and the results judged again.
+    int Set2DGlobalThresholds(int upperArea, int lowerArea, int pasteThresh, int padThresh,
+                              int horOffset, int verOffset, int bridging, int singleImage,
+                              int LeaveLocalSettings) override;
+    int GetPastePadThresholds(int* pasteThresh, int* padThresh) override;
+    int Get2DPassFailGlobalThresholds(std::vector<std::int32_t>* thresholds) override;
+    int GetPasteModeFlagAndGlobalBridging(int* PasteMode, int* bridging) override;
+    int SetPasteModeFlag(int PasteModeFlag) override;
+    int GetWantDelta(int* WantDeltas) override;
+    int SetWantDelta(int WantDeltas) override;
+    int RecalculateResults() override;
+    int GetRealPoint(int nInX, int nInY, int* nOutX, int* nOutY) override;
 };

@@ -171,6 +171,9 @@ public:
     virtual void PrepareResults();
     virtual bool GetInspectionStatus();
     virtual bool ResetImageCoordinates(const std::string& deviceType, bool allTypes);
+    // The services the unit's paste measures judge with (results judged
+    // again after a limit changed use them too).
+    const PasteServices& GetPasteServices() const { return pasteServices_; }
     int GetMaxSearchArea() override;
     int GetMinSearchArea() override;
     virtual const std::string& GetLastBoardName();

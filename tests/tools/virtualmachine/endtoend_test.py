@@ -688,6 +688,49 @@ class EndToEnd(unittest.TestCase):
                                 f"outputs 28 and 12: {machine.plc_output_bit(1, 12)}, "
                                 f"{machine.plc_output_bit(0, 12)}")
                 time.sleep(0.2)
+    def database(self, method, *arguments):
+        """An IDatabase method that must answer S_OK; its outputs as words
+        (busctl's quotes taken off)."""
+        reply = shlex.split(" ".join(enginebus.busctl(method, *arguments,
+                                                      interface="Veskor.IDatabase")))
+        self.assertEqual(reply[1], "0", f"{method} answered {reply}")
+        return reply[2:]
+
+    def test_database_finds_the_board_and_judges_it_again_with_new_limits(self):
+        _, truth = self.prepare(CLEAN)
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+            self.assertEqual(run.fails, [])
+            # Every location of the board, each once: a variant of a text
+            # array, its lower bound and count before the names.
+            found = self.database("Find", "siiv", "", 0, 0, "g", "")
+            self.assertEqual(found[:3], ["(ias)", "0", str(len(truth))], found)
+            self.assertEqual(sorted(found[3:]), sorted(truth))
+            whole = self.database("Find", "siiv", next(iter(truth)).upper(), 0, 1, "g", "")
+            self.assertEqual(whole[3:], [next(iter(truth))], "whole word, any case")
+
+            # A pad type's upper height limit below every height measured.
+            pad_type = results[next(iter(truth))][0].device
+            typed = sorted(name for name, found in results.items()
+                           if found[0].device == pad_type)
+            name, comment, *values = self.database("GetDeviceTypeParameters", "sv",
+                                                   pad_type, "g", "")
+            self.assertEqual(name, pad_type)
+            self.assertEqual(values[:3], ["(iai)", "0", "72"], values)
+            limits = [int(v) for v in values[3:]]
+            lowest = min(found[0].height for name, found in results.items()
+                         if name in typed)
+            upper_height = 69  # kyvHEIGHT_THR_UP
+            limits[upper_height] = max(lowest // 2, 1)
+            self.database("SetDeviceTypeParameters", "ssv", pad_type, comment, "(iai)", 0,
+                          len(limits), *limits)
+            self.database("RecalculateResults")
+            again = enginebus.inspect_all_results()
+        failed = sorted(name for name, found in again.items() if "Height" in found[0].errors)
+        self.assertEqual(failed, typed, "the pad type's locations fail on height")
+        unchanged = {name: found[0].errors for name, found in again.items() if name not in typed}
+        self.assertEqual(unchanged, {name: found[0].errors for name, found in results.items()
+                                     if name not in typed})
 
     def action_on_failure(self, method, *arguments):
         """An IActionOnFailure method that must answer S_OK; its outputs as

@@ -372,6 +372,22 @@ int copy_alternatives_for_type(const char* type, const std::string& libraryPath)
     return count;
 }
 
+namespace
+{
+
+// The dated copy of a library file: its name up to the extension, the
+// suffix, then ".dat".
+std::string LibraryBackupName(const std::string& library, const std::string& suffix)
+{
+    const std::size_t slash = library.find_last_of("/\\");
+    const std::size_t dot = library.rfind('.');
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? library.substr(0, dot) : library) + suffix + ".dat";
+}
+
+} // namespace
+
 int change_paste_thresholds(int a, int b, int d, int e, int sizeMode, int onlyDefaults)
 {
     if (a == 0 && b == 0 && d == 0 && e == 0 && sizeMode < 0)
@@ -400,8 +416,10 @@ int change_paste_thresholds(int a, int b, int d, int e, int sizeMode, int onlyDe
     const std::time_t now = std::time(nullptr);
     std::strftime(stamp, sizeof stamp, "%a_%b_%d_%H_%M_%S_%Y", std::localtime(&now));
     const std::string suffix = std::string(stamp).substr(0, 20);
-    const std::string library = MakeRootedPath("data\\dizovid.dat");
-    legacy_files::Copy(library, MakeRootedPath("data\\dizovid") + suffix + ".dat");
+    // The file the save below rewrites is the loaded library's, which need
+    // not be the default one: that is the file to keep a copy of.
+    const std::string library = library_file_name;
+    legacy_files::Copy(library, LibraryBackupName(library, suffix));
     legacy_output::Console("Previous Dizovid.dat backed up to qorncad%s.dat for safety\n",
                            suffix.c_str());
     inspection_run_link().SleepSeconds(2);

@@ -32,8 +32,13 @@ int lastLoggedRecord = -1;
 
 bool ValidTypeName(std::string_view name)
 {
-    return !name.empty() && std::islower(static_cast<unsigned char>(name[0])) && name[0] != 'i' &&
-           name[0] != 'o';
+    // The library file separates its words by blanks: a name with a blank or
+    // a control character would come back from the file as another name.
+    const bool oneWord =
+        std::all_of(name.begin(), name.end(),
+                    [](char c) { return std::isgraph(static_cast<unsigned char>(c)) != 0; });
+    return !name.empty() && oneWord && std::islower(static_cast<unsigned char>(name[0])) &&
+           name[0] != 'i' && name[0] != 'o';
 }
 
 // A name given as an argument, or asked for at the console.

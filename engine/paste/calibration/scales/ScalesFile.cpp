@@ -343,6 +343,12 @@ ScalesIntensityValues scales_intensity_values()
     return {v.intensityWeight, v.pasteThresholds, v.targetGreyMean};
 }
 
+void set_scales_intensity_weight(int weight)
+{
+    std::lock_guard guard(State().lock);
+    State().values.intensityWeight = weight;
+}
+
 BoardThresholdValues scales_board_thresholds()
 {
     std::lock_guard guard(State().lock);

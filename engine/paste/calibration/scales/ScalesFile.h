@@ -55,6 +55,8 @@ struct ScalesIntensityValues
     int targetGreyMean = 90;
 };
 ScalesIntensityValues scales_intensity_values();
+// Sets the weight ("w"); the next save writes it.
+void set_scales_intensity_weight(int weight);
 
 // What the board threshold file keeps of the scales file's values: the "p"
 // record's low and top base thresholds and the "S" record's fourth value.
