@@ -24,6 +24,9 @@ class BoardSpec:
     noise: float = 0.0  # sensor noise sigma, microns
     defects: bool = True
     shift_x: int = 0  # microns every deposit of the scene stands right of its place
+    fiducial_marks: bool = False  # the board's fiducials painted for the 2-D snaps
+    placement: tuple = None  # (dx microns, dy microns, degrees) the board lies off its place
+    omit_mark: int = 0  # the n-th mark (1 the first) left out
 
 
 @dataclass
@@ -45,6 +48,12 @@ def synthesise(boardsynth, spec):
              "--noise", str(spec.noise), "--defects", "all" if spec.defects else "none"]
     if spec.shift_x:
         words += ["--shift-x", str(spec.shift_x)]
+    if spec.fiducial_marks:
+        words += ["--fiducial-marks"]
+    if spec.placement:
+        words += ["--placement", ",".join(str(v) for v in spec.placement)]
+    if spec.omit_mark:
+        words += ["--omit-mark", str(spec.omit_mark)]
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

@@ -37,6 +37,15 @@ DEFECTS = board(locations=12, seed=19, noise=0, defects=True)
 # along X, with the PAS records that take the shift back.
 SHIFT_X = 100
 SHIFTED = board(locations=12, seed=19, noise=0, defects=True, shift_x=SHIFT_X)
+# The defect board with its fiducial marks, lying on the table shifted by
+# (+300, -250) microns and turned by 0.3 degrees.
+PLACEMENT = (300, -250, 0.3)
+PLACED = board(locations=12, seed=19, noise=0, defects=True, fiducial_marks=True,
+               placement=PLACEMENT)
+PLACED_CLEAN = board(locations=8, seed=23, noise=0, defects=False, fiducial_marks=True,
+                     placement=PLACEMENT)
+# The system state's change causes of the type library.
+kyvCauseFiducialError = 32
 
 
 def xmllint_accepts(path):
@@ -142,8 +151,11 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(run.summary[:2], [len(truth), 0], "passed, failed")
         self.assert_end_of_board_files(truth, "P")
 
-    def test_defect_board_finds_each_planted_defect_and_measures_within_bounds(self):
-        files, truth = self.prepare(DEFECTS)
+    def inspect_defect_board(self, spec):
+        """One board of every planted kind inspected: each kind found on its
+        location with its bit, no false call, every location once within the
+        bounds; the board's truth."""
+        files, truth = self.prepare(spec)
         with machine.EngineSession() as session:
             run, results = self.inspect(session)
         calls = truths.calls_against_truth(truth, run.fails)
@@ -153,6 +165,10 @@ class EndToEnd(unittest.TestCase):
         bounds = truths.out_of_bounds(truth, results, truths.read_footprints(files.library),
                                       truths.read_scales(files.scene))
         self.assertEqual(bounds, [])
+        return truth
+
+    def test_defect_board_finds_each_planted_defect_and_measures_within_bounds(self):
+        truth = self.inspect_defect_board(DEFECTS)
         # The board's end wrote its report under the first number, a line per
         # location whose error bits carry the planted defect, the failed
         # locations' lines and a failed board's line in the errors log.
@@ -252,6 +268,50 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(len(run.summary), 13, "no EvResultsSummary")
         self.assertEqual(run.summary[0] + run.summary[1], len(truth), "passed and failed")
         self.assertEqual(sorted(set(f[1] for f in run.fails) - set(truth)), [])
+
+    def test_placed_board_is_located_by_its_fiducials(self):
+        """The camera finds the marks of a board lying off its place, and the
+        deposits are measured where they really are."""
+        self.inspect_defect_board(PLACED)
+
+    def test_placed_board_without_its_location_fails_the_offsets(self):
+        """Without the camera's location the placement bites: every clean
+        deposit is measured off its place."""
+        _, truth = self.prepare(PLACED_CLEAN)
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+        failed = {name for _, name, _ in run.fails}
+        clean = sorted(name for name, row in truth.items() if row["kind"] == "clean")
+        self.assertEqual(sorted(failed), clean)
+        self.assert_each_location_once(truth, results)
+
+    def test_missing_mark_stops_the_board_and_the_next_is_inspected(self):
+        """A mark left out: the location reports a fiducial error and waits;
+        a stop ends the board without results and frees the machine, and the
+        next board, with all its marks, is inspected whole."""
+        _, truth = self.prepare(board(locations=8, seed=23, noise=0, defects=False,
+                                      fiducial_marks=True, placement=PLACEMENT, omit_mark=2))
+        with machine.EngineSession() as session:
+            mark = session.monitor.mark()
+            request = enginebus.start_board()
+            session.monitor.wait_for(mark, "EvStateChange",
+                                     lambda a: kyvCauseFiducialError in a[1:2],
+                                     enginebus.BOARD_LIMIT, "a fiducial error")
+            enginebus.busctl("StopAsynchRequest", "i", request)
+            enginebus.wait_request_end(session.monitor, mark, request)
+            enginebus.wait_until_idle()
+            self.assertEqual(session.monitor.since(mark, "EvComponentFail"), [])
+            self.assertEqual(session.monitor.since(mark, "EvResultsSummary"), [])
+            self.assertEqual(enginebus.busctl("GetSystemState")[1:], ["0", "1"],
+                             "not waiting for the next board")
+
+        # The simulated camera reads its scene when the engine starts.
+        machine.synthesise(self.programs[1], PLACED_CLEAN)
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+        self.assertEqual(run.fails, [])
+        self.assert_each_location_once(truth, results)
+        self.assertEqual(run.summary[:2], [len(truth), 0], "passed, failed")
 
     def test_each_barcode_goes_to_one_board(self):
         _, truth = self.prepare(CLEAN)

@@ -113,8 +113,10 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
                             std::string& error)
 {
     const fs::path zqx = layout.Installation();
-    const std::string config = siminstall::MachineConfigText(
-        {.noFiducialsNeeded = !settings.fiducialsNeeded, .noOperatorAction = true});
+    const std::string config =
+        siminstall::MachineConfigText({.noFiducialsNeeded = !settings.fiducialsNeeded,
+                                       .noOperatorAction = true,
+                                       .rotationOnlyTransform = settings.fiducialsNeeded});
     const std::string unitConfig =
         siminstall::InspectionUnitConfigFile(siminstall::InspectionUnitSection(
             {siminstall::SimulatedRig::GrabberAndMei, settings.frameWidth, settings.frameHeight}));
