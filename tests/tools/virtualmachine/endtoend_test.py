@@ -8,6 +8,7 @@ with VESKOR_PROGRAM and BOARDSYNTH_PROGRAM naming the programs and the
 demo's driver (scripts/virtualmachine) on PYTHONPATH. Waits are hang guards:
 the scan runs in real time."""
 
+import math
 import os
 import re
 import shlex
@@ -273,6 +274,26 @@ class EndToEnd(unittest.TestCase):
         """The camera finds the marks of a board lying off its place, and the
         deposits are measured where they really are."""
         self.inspect_defect_board(PLACED)
+        # Each board fiducial found within a snap pixel (20 microns a column,
+        # 9.24 a row) of where the placement put it: the location logs the
+        # correction, the planted offset's opposite, of fiducials 1 and 2.
+        installation = machine.installation()
+        with open(os.path.join(installation, "cad", f"{BOARD}.vew")) as file:
+            marks = [tuple(int(v) for v in line.split()[1:3]) for line in file
+                     if line.startswith("F:")]
+        with open(os.path.join(installation, "log", "fiducials.log")) as file:
+            located = [line for line in file if line.startswith("XO ")]
+        self.assertEqual(len(marks), 2)
+        self.assertEqual(len(located), 1, located)
+        words = located[0].replace("(", " ").replace(")", " ").split()
+        corrections = [(int(words[1]), int(words[3])), (int(words[4]), int(words[5]))]
+        dx, dy, degrees = PLACEMENT
+        turn = math.radians(degrees)
+        for (x, y), (cx, cy) in zip(marks, corrections):
+            px = x * math.cos(turn) - y * math.sin(turn) + dx - x
+            py = x * math.sin(turn) + y * math.cos(turn) + dy - y
+            self.assertLessEqual(abs(cx + px), 20, (x, y, cx, px))
+            self.assertLessEqual(abs(cy + py), 9.24, (x, y, cy, py))
 
     def test_placed_board_without_its_location_fails_the_offsets(self):
         """Without the camera's location the placement bites: every clean
