@@ -28,6 +28,9 @@ class BoardSpec:
     # instead, one location a pin.
     calibration_pins: tuple = ()
     pad_steps: bool = False  # a bare-board copper step under every deposit, its vendor's plane
+    fiducial_marks: bool = False  # the board's fiducials painted for the 2-D snaps
+    placement: tuple = None  # (dx microns, dy microns, degrees) the board lies off its place
+    omit_mark: int = 0  # the n-th mark (1 the first) left out
 
 
 @dataclass
@@ -53,6 +56,12 @@ def synthesise(boardsynth, spec):
         words += ["--calibration-pins", ",".join(str(h) for h in spec.calibration_pins)]
     if spec.pad_steps:
         words.append("--pad-steps")
+    if spec.fiducial_marks:
+        words += ["--fiducial-marks"]
+    if spec.placement:
+        words += ["--placement", ",".join(str(v) for v in spec.placement)]
+    if spec.omit_mark:
+        words += ["--omit-mark", str(spec.omit_mark)]
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

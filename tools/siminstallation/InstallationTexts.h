@@ -55,6 +55,10 @@ struct MachineConfigOptions
     bool noOperatorAction = false;
     // The SECS/GEM link on, under the host's remote control.
     bool secsGem = false;
+    // The board transform the fiducials give keeps their rotation and
+    // offset only ("0 0 40 1": no shear, transform control 0x28, ordering
+    // on): two marks across a board measure no scale.
+    bool rotationOnlyTransform = false;
 };
 
 // data\config.txt.
@@ -63,7 +67,8 @@ inline std::string MachineConfigText(const MachineConfigOptions& options)
     return std::string("! simulated machine\nn KT-4 ") + kLibraryFile + "\nw 0 1 512 3\n" +
            (options.noFiducialsNeeded ? "NoFiducialsNeeded\n" : "") +
            (options.noOperatorAction ? "no 1\n" : "") +
-           (options.secsGem ? "G 1 localhost\nremotehostcontrol 1\n" : "");
+           (options.secsGem ? "G 1 localhost\nremotehostcontrol 1\n" : "") +
+           (options.rotationOnlyTransform ? "0 0 40 1\n" : "");
 }
 
 // The "/Config/InspectionUnit" element of the rig.

@@ -35,6 +35,7 @@ constexpr int kBusyOperationStarted = 3;
 constexpr int kBusyOperationFinished = 4;
 
 constexpr int kStatusWaitingForBoard = 0;
+constexpr int kStatusErrorOnBoard = 1;
 constexpr int kStatusMachineInUse = 4;
 
 // The object's answer when the request was not started.
@@ -100,7 +101,8 @@ int Submit(CRequestGuard& admission, CRequestGuard::Body body,
 // Runs one board's inspection. A stop request (or the kill) that interrupts
 // one of the control object's waits ends the inspection, not the body: the
 // body still closes the request and the rails' busy states.
-template <typename Inspection> int InspectUntilStopped(Inspection inspection)
+template <typename Inspection>
+int InspectUntilStopped(Inspection inspection, bool* stopped = nullptr)
 {
     try
     {
@@ -108,16 +110,20 @@ template <typename Inspection> int InspectUntilStopped(Inspection inspection)
     }
     catch (CControl::WaitOutcome)
     {
+        if (stopped)
+            *stopped = true;
         return -1;
     }
 }
 
 // A board that ended without handing the machine over (to the operator's
 // action on failure, an error or a pass-through) leaves the machine free:
-// the next board may be requested.
-void FreeMachineAfterBoard()
+// the next board may be requested. So does a board whose operator's question
+// a stop ended: nobody is left to answer it.
+void FreeMachineAfterBoard(bool stopped = false)
 {
-    if (get_process_state() == kStatusMachineInUse)
+    const int state = get_process_state();
+    if (state == kStatusMachineInUse || (stopped && state == kStatusErrorOnBoard))
         SetStatus(kStatusWaitingForBoard);
 }
 
@@ -229,14 +235,16 @@ void CIKT4::StartInspectBoardRequest(CAsynchRequest& base)
     if (!IsOffline())
         if (const std::optional<int> report = report_number_link().ReportFileNumber())
             set_scale_index(*report);
+    bool stopped = false;
     InspectUntilStopped(
         [&]
         {
             if (request.automatic)
                 return opto_board_cycle();
             return insp_pcb_immediate();
-        });
-    FreeMachineAfterBoard();
+        },
+        &stopped);
+    FreeMachineAfterBoard(stopped);
     EndRequest(request);
     BusyEvent(kBusyOperationFinished);
 

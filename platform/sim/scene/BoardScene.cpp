@@ -81,6 +81,12 @@ double Overlap(double a1, double a2, double b1, double b2)
 
 } // namespace
 
+double ScalesMicronsPerRow(const SceneLaser& laser)
+{
+    constexpr double kEngineLaserAngleDegrees = 60;
+    return 1.0 / (laser.rowsPerMicron * std::tan(kEngineLaserAngleDegrees * kDegreesToRadians));
+}
+
 void PlaceBoardPoint(const ScenePlacement& placement, double& x, double& y)
 {
     const double turn = placement.degrees * kDegreesToRadians;
@@ -227,11 +233,13 @@ void BoardScene::Snap(unsigned char* pixels, int width, int height, double stage
     const double centreY = m.scanOffset + m.scanScale * stageY + m.snapOffsetY;
     const double sizeX = m.snapMicronsPerPixel;
     const double sizeY = m.snapMicronsPerRow > 0 ? m.snapMicronsPerRow : m.snapMicronsPerPixel;
+    // The picture's rows run down the board: board Y falls from row to row,
+    // as the engine reads a snap.
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
             const double bx = centreX + (x - width / 2.0) * sizeX;
-            const double by = centreY + (y - height / 2.0) * sizeY;
+            const double by = centreY - (y + 1 - height / 2.0) * sizeY;
             const double share = std::min(1.0, Covered(bx, by, bx + sizeX, by + sizeY).share);
             const double mark =
                 FiducialShare(m_description.fiducials, bx, by, bx + sizeX, by + sizeY);

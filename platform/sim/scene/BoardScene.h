@@ -96,6 +96,12 @@ struct SceneLaser
     double rowsPerMicron = 0.0625;
 };
 
+// The microns a row of the machine's scales file for this laser: a camera
+// row of laser shift seen at the engine's default laser angle of 60 degrees.
+// The 2-D snaps of a board with fiducial marks show the board at this row
+// size, so that the engine's conversions of a found mark hold.
+double ScalesMicronsPerRow(const SceneLaser& laser);
+
 struct SceneDescription
 {
     double boardLevel = 0; // microns

@@ -152,22 +152,38 @@ TEST(Synthesise, NoDepositsOverlapAndEachLiesInItsOwnPanel)
         EXPECT_TRUE(names.insert(location.name).second) << location.name;
 }
 
-TEST(Synthesise, FiducialMarksAndThePlacementGoToTheSceneOnly)
+TEST(Synthesise, FiducialMarksAndThePlacementGoToTheSceneAndTheBoardGetsTwoOfItsMarks)
 {
     BoardSpec spec = Spec(2, 12, 5);
     const SynthBoard plain = Synthesise(spec);
     spec.fiducialMarks = true;
     spec.omitMark = 3;
     spec.placement = kyv::sim::ScenePlacement{300, -250, 0.3};
-    spec.mapping.snapMicronsPerRow = 9.2376;
     const SynthBoard marked = Synthesise(spec);
     EXPECT_EQ(PlacementText(marked), PlacementText(plain));
     EXPECT_EQ(TruthText(marked), TruthText(plain));
+    // The board's fiducials: the first panel's first mark and the last
+    // panel's second, ahead of the panels' own.
+    const std::string view = ViewFileText(marked);
+    const auto& first = marked.panels[0].fiducials[0];
+    const auto& last = marked.panels[1].fiducials[1];
+    EXPECT_NE(view.find("F: " + std::to_string(first.x) + " " + std::to_string(first.y) +
+                        " 1\nF: " + std::to_string(last.x) + " " + std::to_string(last.y) + " 2\n"),
+              std::string::npos)
+        << view;
+    EXPECT_EQ(ViewFileText(plain).find("F:"), std::string::npos);
+
     const kyv::sim::SceneDescription scene = SceneOf(marked);
     ASSERT_EQ(scene.fiducials.size(), 3u); // four fiducials, the third left out
     EXPECT_EQ(scene.fiducials[2].x, marked.panels[1].fiducials[1].x);
     EXPECT_EQ(scene.fiducials[0].halfX, 14 * 20);
-    EXPECT_DOUBLE_EQ(scene.fiducials[0].halfY, 14 * 9.2376);
+    // Rows at the scales file's size; the snap stands at the table origin's
+    // place, 46 microns off the scan's.
+    EXPECT_NEAR(scene.mapping.snapMicronsPerRow, 9.2376, 1e-4);
+    EXPECT_DOUBLE_EQ(scene.fiducials[0].halfY, 14 * scene.mapping.snapMicronsPerRow);
+    EXPECT_EQ(scene.mapping.snapOffsetX, 0);
+    EXPECT_EQ(scene.mapping.snapOffsetY, -46);
+    EXPECT_EQ(SceneOf(plain).mapping.snapMicronsPerRow, 0);
     ASSERT_TRUE(scene.placement);
     EXPECT_EQ(scene.placement->degrees, 0.3);
     EXPECT_TRUE(SceneOf(plain).fiducials.empty());

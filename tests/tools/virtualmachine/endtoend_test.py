@@ -8,6 +8,7 @@ with VESKOR_PROGRAM and BOARDSYNTH_PROGRAM naming the programs and the
 demo's driver (scripts/virtualmachine) on PYTHONPATH. Waits are hang guards:
 the scan runs in real time."""
 
+import math
 import os
 import re
 import shlex
@@ -46,6 +47,15 @@ PROFILE_LASER_ANGLE = 60.0
 # The same on bare boards whose pads stand on copper steps, with the steps'
 # vendor plane forced by the board settings.
 STEPPED = board(locations=12, seed=19, noise=0, defects=True, pad_steps=True)
+# The defect board with its fiducial marks, lying on the table shifted by
+# (+300, -250) microns and turned by 0.3 degrees.
+PLACEMENT = (300, -250, 0.3)
+PLACED = board(locations=12, seed=19, noise=0, defects=True, fiducial_marks=True,
+               placement=PLACEMENT)
+PLACED_CLEAN = board(locations=8, seed=23, noise=0, defects=False, fiducial_marks=True,
+                     placement=PLACEMENT)
+# The system state's change causes of the type library.
+kyvCauseFiducialError = 32
 
 
 def xmllint_accepts(path):
@@ -197,8 +207,11 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(run.summary[:2], [len(truth), 0], "passed, failed")
         self.assert_end_of_board_files(truth, "P")
 
-    def test_defect_board_finds_each_planted_defect_and_measures_within_bounds(self):
-        files, truth = self.prepare(DEFECTS)
+    def inspect_defect_board(self, spec):
+        """One board of every planted kind inspected: each kind found on its
+        location with its bit, no false call, every location once within the
+        bounds; the board's truth."""
+        files, truth = self.prepare(spec)
         with machine.EngineSession() as session:
             run, results = self.inspect(session)
         calls = truths.calls_against_truth(truth, run.fails)
@@ -208,6 +221,10 @@ class EndToEnd(unittest.TestCase):
         bounds = truths.out_of_bounds(truth, results, truths.read_footprints(files.library),
                                       truths.read_scales(files.scene))
         self.assertEqual(bounds, [])
+        return truth
+
+    def test_defect_board_finds_each_planted_defect_and_measures_within_bounds(self):
+        truth = self.inspect_defect_board(DEFECTS)
         # The board's end wrote its report under the first number, a line per
         # location whose error bits carry the planted defect, the failed
         # locations' lines and a failed board's line in the errors log.
@@ -484,6 +501,70 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(len(run.summary), 13, "no EvResultsSummary")
         self.assertEqual(run.summary[0] + run.summary[1], len(truth), "passed and failed")
         self.assertEqual(sorted(set(f[1] for f in run.fails) - set(truth)), [])
+
+    def test_placed_board_is_located_by_its_fiducials(self):
+        """The camera finds the marks of a board lying off its place, and the
+        deposits are measured where they really are."""
+        self.inspect_defect_board(PLACED)
+        # Each board fiducial found within a snap pixel (20 microns a column,
+        # 9.24 a row) of where the placement put it: the location logs the
+        # correction, the planted offset's opposite, of fiducials 1 and 2.
+        installation = machine.installation()
+        with open(os.path.join(installation, "cad", f"{BOARD}.vew")) as file:
+            marks = [tuple(int(v) for v in line.split()[1:3]) for line in file
+                     if line.startswith("F:")]
+        with open(os.path.join(installation, "log", "fiducials.log")) as file:
+            located = [line for line in file if line.startswith("XO ")]
+        self.assertEqual(len(marks), 2)
+        self.assertEqual(len(located), 1, located)
+        words = located[0].replace("(", " ").replace(")", " ").split()
+        corrections = [(int(words[1]), int(words[3])), (int(words[4]), int(words[5]))]
+        dx, dy, degrees = PLACEMENT
+        turn = math.radians(degrees)
+        for (x, y), (cx, cy) in zip(marks, corrections):
+            px = x * math.cos(turn) - y * math.sin(turn) + dx - x
+            py = x * math.sin(turn) + y * math.cos(turn) + dy - y
+            self.assertLessEqual(abs(cx + px), 20, (x, y, cx, px))
+            self.assertLessEqual(abs(cy + py), 9.24, (x, y, cy, py))
+
+    def test_placed_board_without_its_location_fails_the_offsets(self):
+        """Without the camera's location the placement bites: every clean
+        deposit is measured off its place."""
+        _, truth = self.prepare(PLACED_CLEAN)
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+        failed = {name for _, name, _ in run.fails}
+        clean = sorted(name for name, row in truth.items() if row["kind"] == "clean")
+        self.assertEqual(sorted(failed), clean)
+        self.assert_each_location_once(truth, results)
+
+    def test_missing_mark_stops_the_board_and_the_next_is_inspected(self):
+        """A mark left out: the location reports a fiducial error and waits;
+        a stop ends the board without results and frees the machine, and the
+        next board, with all its marks, is inspected whole."""
+        _, truth = self.prepare(board(locations=8, seed=23, noise=0, defects=False,
+                                      fiducial_marks=True, placement=PLACEMENT, omit_mark=2))
+        with machine.EngineSession() as session:
+            mark = session.monitor.mark()
+            request = enginebus.start_board()
+            session.monitor.wait_for(mark, "EvStateChange",
+                                     lambda a: kyvCauseFiducialError in a[1:2],
+                                     enginebus.BOARD_LIMIT, "a fiducial error")
+            enginebus.busctl("StopAsynchRequest", "i", request)
+            enginebus.wait_request_end(session.monitor, mark, request)
+            enginebus.wait_until_idle()
+            self.assertEqual(session.monitor.since(mark, "EvComponentFail"), [])
+            self.assertEqual(session.monitor.since(mark, "EvResultsSummary"), [])
+            self.assertEqual(enginebus.busctl("GetSystemState")[1:], ["0", "1"],
+                             "not waiting for the next board")
+
+        # The simulated camera reads its scene when the engine starts.
+        machine.synthesise(self.programs[1], PLACED_CLEAN)
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+        self.assertEqual(run.fails, [])
+        self.assert_each_location_once(truth, results)
+        self.assertEqual(run.summary[:2], [len(truth), 0], "passed, failed")
 
     def test_each_barcode_goes_to_one_board(self):
         _, truth = self.prepare(CLEAN)

@@ -88,6 +88,15 @@ std::string ViewFileText(const SynthBoard& board)
     std::string out = "!\n!   " + board.spec.name + ".vew: " + std::to_string(board.panels.size()) +
                       " Views, " + std::to_string(board.locations.size()) + " Rows\n!\n";
     out += Format("S: %d %d %d %d\n", 0, 0, board.width, board.length);
+    // A board whose marks the camera finds is located by two of them: the
+    // first panel's first fiducial and the last panel's second.
+    if (board.spec.fiducialMarks && !board.panels.empty())
+    {
+        const PanelFiducial& first = board.panels.front().fiducials[0];
+        const PanelFiducial& second = board.panels.back().fiducials[1];
+        out += Format("F: %d %d %d\n", first.x, first.y, 1);
+        out += Format("F: %d %d %d\n", second.x, second.y, 2);
+    }
     for (const SynthPanel& panel : board.panels)
         for (const PanelFiducial& fiducial : panel.fiducials)
             out += Format("L: %d %d %d\n", fiducial.x, fiducial.y, panel.number);
@@ -173,8 +182,16 @@ kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
     }
     if (board.spec.fiducialMarks)
     {
-        const kyv::sim::StageMapping& m = board.spec.mapping;
-        const double row = m.snapMicronsPerRow > 0 ? m.snapMicronsPerRow : m.snapMicronsPerPixel;
+        // The snaps show the board at the scales file's microns a row, the
+        // size the engine converts a found mark with.
+        scene.mapping.snapMicronsPerRow = kyv::sim::ScalesMicronsPerRow(board.spec.laser);
+        // The 2-D camera takes its picture standing still: it sees the board
+        // where the table's origin puts it, without the lag of the scan the
+        // mapping's offsets were found under.
+        scene.mapping.snapOffsetX = -board.spec.tableOriginX - scene.mapping.crossOffset;
+        scene.mapping.snapOffsetY = -board.spec.tableOriginY - scene.mapping.scanOffset;
+        const kyv::sim::StageMapping& m = scene.mapping;
+        const double row = m.snapMicronsPerRow;
         int number = 0;
         for (const SynthPanel& panel : board.panels)
             for (const PanelFiducial& fiducial : panel.fiducials)

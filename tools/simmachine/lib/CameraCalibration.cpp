@@ -26,7 +26,6 @@ namespace kyv::simmachine
 namespace
 {
 
-constexpr double kPi = 3.14159265358979323846;
 // The laser's angle the engine's calibration expects by default.
 constexpr double kLaserAngleDegrees = 60;
 // The engine's grey levels a camera row.
@@ -53,8 +52,7 @@ ScalePair Pair(double micronsPerPixel)
 std::string ScalesFileText()
 {
     const double x = kyv::sim::StageMapping{}.micronsPerColumn;
-    const double y = GreyToHeight(kyv::sim::SceneLaser{}) * kSubPixelFactor /
-                     std::tan(kLaserAngleDegrees * kPi / 180.0);
+    const double y = kyv::sim::ScalesMicronsPerRow(kyv::sim::SceneLaser{});
     ScalesFileValues values;
     values.x = Pair(x);
     values.y = Pair(y);

@@ -116,7 +116,8 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
     const std::string config =
         siminstall::MachineConfigText({.noFiducialsNeeded = !settings.fiducialsNeeded,
                                        .noOperatorAction = true,
-                                       .secsGem = settings.gemServer});
+                                       .secsGem = settings.gemServer,
+                                       .rotationOnlyTransform = settings.fiducialsNeeded});
     const std::string unitConfig =
         siminstall::InspectionUnitConfigFile(siminstall::InspectionUnitSection(
             {siminstall::SimulatedRig::GrabberAndMei, settings.frameWidth, settings.frameHeight}));

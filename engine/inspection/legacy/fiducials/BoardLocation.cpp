@@ -6,6 +6,7 @@
 #include "engine/frame/legacy/OlderFiles.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/log/Console.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/legacy/fiducials/FiducialLog.h"
@@ -73,6 +74,13 @@ double halvaro_2_fids(FiducialScanState& s)
     {
         s.configGeneration = older_config_generation();
         f.fiducialsNeeded = older_config().fiducialsNeeded;
+    }
+    // The search boxes lie about the centre of the camera's image as the
+    // frame store delivers it.
+    if (XS > 0 && YS > 0)
+    {
+        f.imageWidth = XS;
+        f.imageHeight = YS;
     }
     if (f.fiducialsNeeded == 0)
     {

@@ -151,6 +151,16 @@ TEST(BoardScene, AMarkIsSeenBySnapsOnlyWhereThePlacementPutsIt)
     EXPECT_EQ(pixels[64 * 64 + 32 + 15], 60);    // 15 columns: outside
     EXPECT_EQ(pixels[(64 + 27) * 64 + 32], 240); // 27 rows of 10 microns: inside
     EXPECT_EQ(pixels[(64 + 29) * 64 + 32], 60);
+    // Rows run down the board: a mark 200 microns further along Y lies 20
+    // rows above the centre.
+    description.fiducials = {{300, 950, 50, 50}};
+    description.placement.reset();
+    const BoardScene above(description);
+    above.Snap(pixels.data(), 64, 128, 300, 750);
+    EXPECT_EQ(pixels[(64 - 20) * 64 + 32], 240);
+    EXPECT_EQ(pixels[(64 + 20) * 64 + 32], 60);
+    description.fiducials = {{1000, 0, 280, 280}};
+    description.placement = kyv::sim::ScenePlacement{300, -250, 90};
     // The snap's own offset moves what it sees.
     description.mapping.snapOffsetX = 1000;
     const BoardScene offset(description);
