@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace
 {
@@ -188,6 +189,18 @@ TEST(Synthesise, FiducialMarksAndThePlacementGoToTheSceneAndTheBoardGetsTwoOfIts
     EXPECT_EQ(scene.placement->degrees, 0.3);
     EXPECT_TRUE(SceneOf(plain).fiducials.empty());
     EXPECT_FALSE(SceneOf(plain).placement);
+
+    // The board's fiducial type: the engine truncates microns / pixel size
+    // back to the marks' pixels (template 50, mark 14, ring 12, both axes).
+    std::istringstream fid(
+        FiducialTypesText(marked).substr(FiducialTypesText(marked).find("\np ") + 3));
+    int sizes[6] = {};
+    for (int& size : sizes)
+        fid >> size;
+    const double row = scene.mapping.snapMicronsPerRow;
+    const int expected[6] = {50, 50, 14, 14, 12, 12};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(static_cast<int>(sizes[i] / (i % 2 == 0 ? 20.0 : row)), expected[i]) << i;
 
     spec.omitMark = 5;
     EXPECT_NE(CheckSpec(spec), "");

@@ -5,6 +5,7 @@
 #include "tools/boardsynth/lib/BoardSynth.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace kyv::boardsynth
@@ -219,6 +220,25 @@ std::string RefPlaneText(const SynthBoard& board)
             out += "d " + location.name + " " + board.types[location.type].name + " " +
                    std::to_string(location.stepUm) + " 0\r\n";
     return out + "#RefDes Collisions 0\r\n";
+}
+
+std::string FiducialTypesText(const SynthBoard& board)
+{
+    const kyv::sim::StageMapping mapping = SceneOf(board).mapping;
+    // The engine truncates microns / pixel size: 0.4 of a pixel more keeps
+    // each size on its pixel count whatever the rounding of the division.
+    const auto microns = [](double pixels, double size)
+    { return std::to_string(static_cast<int>(std::lround((pixels + 0.4) * size))); };
+    const double x = mapping.snapMicronsPerPixel;
+    const double y = mapping.snapMicronsPerRow > 0 ? mapping.snapMicronsPerRow : x;
+    // The marks are bright ellipses of kFiducialMarkHalfPixels on the bare
+    // board, inside a template of kFiducialTemplatePixels, with a ring.
+    return "!   TX   TY   PX   PY   SX   SY BCOL MCOL FCOL ZCMODE V_XOFS V_YOFS INNER Rect "
+           "F_LEDs BS_Thresh\np " +
+           microns(kFiducialTemplatePixels, x) + " " + microns(kFiducialTemplatePixels, y) + " " +
+           microns(kFiducialMarkHalfPixels, x) + " " + microns(kFiducialMarkHalfPixels, y) + " " +
+           microns(kFiducialRingHalfPixels, x) + " " + microns(kFiducialRingHalfPixels, y) +
+           " 60 180 240 2 0 0 0 0 0 0\n";
 }
 
 std::string PasRecordsText(const SynthBoard& board)

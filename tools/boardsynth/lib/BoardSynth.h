@@ -150,6 +150,9 @@ inline constexpr int kMaxPadStep = 40;
 
 // Half a mark's side in snap pixels: the fiducial template's inner shape.
 inline constexpr double kFiducialMarkHalfPixels = 14;
+// The board's fiducial template around a mark, and its ring, in snap pixels.
+inline constexpr double kFiducialTemplatePixels = 50;
+inline constexpr double kFiducialRingHalfPixels = 12;
 
 inline constexpr int kMaxSceneShiftX = 1000;
 // Copies the layout file may ask for; the pitch is kept within a board.
@@ -250,6 +253,10 @@ std::string TruthText(const SynthBoard& board); // CSV with its header
 // cad/<board>.<kRefPlaneVendor>.ref: the pad steps as the vendor's offsets.
 std::string RefPlaneText(const SynthBoard& board);
 kyv::sim::SceneDescription SceneOf(const SynthBoard& board);
+// cad/<board>.fid with --fiducial-marks: the board's one fiducial type, the
+// template of the painted marks (sizes in microns that the engine turns back
+// into the marks' snap pixels).
+std::string FiducialTypesText(const SynthBoard& board);
 // data/general_type_smo_nor_pas.csv for the scene's shift: per pad type at
 // orientation 0, two points at the ends of the camera's columns with the
 // X offset correction of the shift.

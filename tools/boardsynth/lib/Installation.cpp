@@ -296,6 +296,9 @@ bool WriteInstallation(const SynthBoard& board, const std::filesystem::path& ins
     if (board.spec.padSteps &&
         !Write(cad / (name + "." + kRefPlaneVendor + ".ref"), RefPlaneText(board), written, error))
         return false;
+    if (board.spec.fiducialMarks &&
+        !Write(cad / (name + ".fid"), FiducialTypesText(board), written, error))
+        return false;
     if (board.spec.pasLayoutCopies > 0 &&
         !Write(cad / (name + ".past"), PasLayoutText(board), written, error))
         return false;
