@@ -18,6 +18,8 @@
 #include <tuple>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 
@@ -299,10 +301,13 @@ TEST_F(FiducialCorrelationTest, LargeFiducialMethodsFindNoMarkUntilTheirLocatorE
 class CorrParmsFile : public ::testing::Test
 {
 protected:
+    // The tests run in parallel processes whose fixtures can share an
+    // address (the sanitizer's allocator is deterministic): the process id
+    // keeps their folders apart.
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() /
-        ("corr2d_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-         std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        ("corr2d_" + std::to_string(::getpid()) + "_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::path file = folder / "corr2d.prm";
     void SetUp() override { std::filesystem::create_directories(folder); }
     void TearDown() override { std::filesystem::remove_all(folder); }
