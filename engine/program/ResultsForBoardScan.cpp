@@ -139,10 +139,14 @@ void ResultsForBoardScan::ClearGemCommandFlags()
     clear_gem_command_flags();
 }
 
+bool ResultsForBoardScan::HostControlActive()
+{
+    return gem_link_up() && older_config().remoteHostControl != 0;
+}
+
 bool ResultsForBoardScan::HostStopRequested()
 {
-    if (!gem_link_up() || older_config().remoteHostControl == 0 ||
-        (gem_abort_requested() == 0 && gem_stop_requested() == 0))
+    if (!HostControlActive() || (gem_abort_requested() == 0 && gem_stop_requested() == 0))
         return false;
     gem_send_text(kGemKindAbort, "ABORT", 0);
     return true;

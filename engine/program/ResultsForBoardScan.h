@@ -48,6 +48,7 @@ public:
     void SendGemEvent(int event, const std::string& text) override;
     void ClearGemCommandFlags() override;
     bool HostStopRequested() override;
+    bool HostControlActive() override;
     void ClearResultBuffer() override;
     void SetResultHeader(const std::string& text) override;
     void ResetResultView() override;

@@ -250,16 +250,25 @@ def swath_acquisitions(monitor, mark):
     return times
 
 
-def stop_board_midway(monitor):
-    """A board request stopped with StopAsynchRequest while its first swath
-    is acquired; the cause its end carries."""
+def board_with_action_midway(monitor, action):
+    """A board request with `action(request)` called while its first swath
+    is acquired, then to its end; the mark taken before the request and the
+    cause its end carries."""
     mark = monitor.mark()
     request = start_board()
     monitor.wait_for(mark, "ConsoleLine", lambda a: console_text(a).startswith(SWATH_WAITING),
                      BOARD_LIMIT, "first swath")
-    busctl("StopAsynchRequest", "i", request)
+    action(request)
     cause = wait_request_end(monitor, mark, request)
     wait_until_idle()
+    return mark, cause
+
+
+def stop_board_midway(monitor):
+    """A board request stopped with StopAsynchRequest while its first swath
+    is acquired; the cause its end carries."""
+    _, cause = board_with_action_midway(
+        monitor, lambda request: busctl("StopAsynchRequest", "i", request))
     return cause
 
 

@@ -3,6 +3,8 @@
 // the fiducial grey statistics learned per fiducial slot, whose averages
 // recognise the vendor's boards.
 
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -40,20 +42,36 @@ public:
     int GetPlaneAverage() const { return planeAverage_; }
 
 private:
-    struct IntegerStatistic
+    // Per-slot sums and sample counts of one statistic.
+    template <typename Sum> struct SlotStatistic
     {
-        std::vector<long long> sum;
+        std::vector<Sum> sum;
         std::vector<int> count;
+
+        void Resize(std::size_t size)
+        {
+            sum.resize(size, Sum{});
+            count.resize(size, 0);
+        }
+        bool Holds(int slot) const
+        {
+            return slot >= 0 && static_cast<std::size_t>(slot) < sum.size();
+        }
+        bool Add(Sum value, int slot)
+        {
+            if (!Holds(slot) || count[slot] == std::numeric_limits<int>::max())
+                return false;
+            sum[slot] += value;
+            ++count[slot];
+            return true;
+        }
+        Sum Average(int slot) const
+        {
+            return Holds(slot) && count[slot] != 0 ? sum[slot] / count[slot] : Sum{};
+        }
     };
-    struct RealStatistic
-    {
-        std::vector<double> sum;
-        std::vector<int> count;
-    };
-    static bool Add(IntegerStatistic& statistic, int value, int slot);
-    static bool Add(RealStatistic& statistic, double value, int slot);
-    static int Average(const IntegerStatistic& statistic, int slot);
-    static double Average(const RealStatistic& statistic, int slot);
+    using IntegerStatistic = SlotStatistic<long long>;
+    using RealStatistic = SlotStatistic<double>;
 
     std::string name_;
     std::string date_;

@@ -652,15 +652,8 @@ class EndToEnd(unittest.TestCase):
                                     if row["kind"] != "clean" and row["bit"] & 0x140f))
 
             # The host aborts the second board while it is scanned.
-            mark = session.monitor.mark()
-            request = enginebus.start_board()
-            session.monitor.wait_for(
-                mark, "ConsoleLine",
-                lambda a: enginebus.console_text(a).startswith(enginebus.SWATH_WAITING),
-                enginebus.BOARD_LIMIT, "first swath")
-            send_gem_command("COMMAND ABORT AbortLevel=1")
-            enginebus.wait_request_end(session.monitor, mark, request)
-            enginebus.wait_until_idle()
+            mark, _ = enginebus.board_with_action_midway(
+                session.monitor, lambda _: send_gem_command("COMMAND ABORT AbortLevel=1"))
             record = wait_for_gem_record(lambda r: "SEND 25641 0 ABORT" in r)
             injected = [line.split()[1] for line in record if line.startswith("INJECT ")]
             self.assertIn(f"ACK {injected[-1]} 4", record)
@@ -697,19 +690,6 @@ class EndToEnd(unittest.TestCase):
                   errors="replace") as file:
             return file.read().count("Loading Board ")
 
-    def during_inspection(self, session, action):
-        """`action` while a board's first swath is acquired; then the board
-        to its end."""
-        mark = session.monitor.mark()
-        request = enginebus.start_board()
-        session.monitor.wait_for(
-            mark, "ConsoleLine",
-            lambda a: enginebus.console_text(a).startswith(enginebus.SWATH_WAITING),
-            enginebus.BOARD_LIMIT, "first swath")
-        action()
-        enginebus.wait_request_end(session.monitor, mark, request)
-        enginebus.wait_until_idle()
-
     def test_board_queries_reload_and_the_block_on_loading(self):
         self.prepare(CLEAN)
         with machine.EngineSession() as session:
@@ -722,7 +702,8 @@ class EndToEnd(unittest.TestCase):
             self.board("ReloadBoard", "n", 0)
             self.assertEqual(self.unit_log_loads(), 2)
             # Beside a running inspection the board stays as it is.
-            self.during_inspection(session, lambda: self.board("ReloadBoard", "n", 0))
+            enginebus.board_with_action_midway(
+                session.monitor, lambda _: self.board("ReloadBoard", "n", 0))
             self.assertEqual(self.unit_log_loads(), 2)
 
             # The unit's board: its name, no panel offset lines, and a
@@ -734,7 +715,7 @@ class EndToEnd(unittest.TestCase):
             own, other = results[first][0].device, results[second][0].device
             self.assertNotEqual(own, other)
             change = lambda: self.answer_ok("Veskor.ICad", "UpdateCAD", "ss", first, other)
-            self.during_inspection(session, change)
+            enginebus.board_with_action_midway(session.monitor, lambda _: change())
             self.assertEqual(enginebus.inspect_all_results()[first][0].device, own)
             change()
             _, results = self.inspect(session)

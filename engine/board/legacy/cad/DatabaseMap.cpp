@@ -45,6 +45,25 @@ std::string ListedDatabasePath(const std::string& entry)
     return MapWordOf(legacy_text::Words(entry), 0);
 }
 
+// How many records of the file begin with keyword and are taken by accept
+// (called once for each such record, in file order); -1 when the file cannot
+// be read.
+template <typename Accept>
+int CountKeywordRecords(const std::string& file, const std::string& keyword, Accept accept)
+{
+    const auto lines = legacy_files::ReadLines(file, kDatabaseMapLineBuffer);
+    if (!lines.has_value())
+        return -1;
+    int count = 0;
+    for (const std::string& line : *lines)
+    {
+        const std::vector<std::string> words = legacy_text::Words(line);
+        if (MapWordOf(words, 0) == keyword && accept(words))
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 int find_board_database(const std::string& board, std::string& path)
@@ -151,36 +170,22 @@ std::string write_map_database_line()
 
 int count_file_records(const std::string& file, int printFlag, const std::string& keyword)
 {
-    const auto lines = legacy_files::ReadLines(file, kDatabaseMapLineBuffer);
-    if (!lines.has_value())
-        return -1;
-    int count = 0;
-    for (const std::string& line : *lines)
-    {
-        const std::vector<std::string> words = legacy_text::Words(line);
-        if (MapWordOf(words, 0) != keyword)
-            continue;
-        ++count;
-        if ((printFlag & 1) != 0)
-            legacy_output::Console("%-19s ", MapWordOf(words, 1).c_str());
-    }
-    return count;
+    return CountKeywordRecords(file, keyword,
+                               [&](const std::vector<std::string>& words)
+                               {
+                                   if ((printFlag & 1) != 0)
+                                       legacy_output::Console("%-19s ",
+                                                              MapWordOf(words, 1).c_str());
+                                   return true;
+                               });
 }
 
 int count_board_types_in_file(const std::string& file, const std::string& keyword,
                               const std::string& board)
 {
-    const auto lines = legacy_files::ReadLines(file, kDatabaseMapLineBuffer);
-    if (!lines.has_value())
-        return -1;
-    int count = 0;
-    for (const std::string& line : *lines)
-    {
-        const std::vector<std::string> words = legacy_text::Words(line);
-        if (MapWordOf(words, 0) == keyword && words.size() >= 2 && type_in_plx(words[1], board) > 0)
-            ++count;
-    }
-    return count;
+    return CountKeywordRecords(file, keyword,
+                               [&](const std::vector<std::string>& words)
+                               { return words.size() >= 2 && type_in_plx(words[1], board) > 0; });
 }
 
 int list_database_files(const std::string& folder, std::vector<std::string>& list,

@@ -4,6 +4,7 @@
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/links/BoardUnitLink.h"
 #include "engine/inspection/legacy/board/links/PasteCalibrationLink.h"
+#include "engine/inspection/legacy/board/links/ScanResultsLink.h"
 
 #include "engine/board/BoardInfo.h"
 #include "engine/board/legacy/geometry/PanelGeometry.h"
@@ -12,6 +13,7 @@
 #include "engine/machineio/status/ProcessStates.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -195,8 +197,11 @@ int RunReferencePlaneCheck(int index)
     else
     {
         // The host's stop or abort is checked while the unit runs, as the
-        // older path checks it between views.
-        HostStopWatch watch([unit] { unit->AbortRun(); });
+        // older path checks it between views; without a host in control
+        // nothing could ask, and no watcher runs beside the panel.
+        std::optional<HostStopWatch> watch;
+        if (scan_results_link().HostControlActive())
+            watch.emplace([unit] { unit->AbortRun(); });
         aborted = unit->InspectBoard(panel, go);
     }
     return aborted ? -1 : 0;

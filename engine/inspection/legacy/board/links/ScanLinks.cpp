@@ -87,6 +87,10 @@ bool ScanResultsLink::HostStopRequested()
 {
     return false;
 }
+bool ScanResultsLink::HostControlActive()
+{
+    return false;
+}
 void ScanResultsLink::ClearResultBuffer()
 {
     FEATURE_OFF("result buffer");

@@ -34,6 +34,9 @@ struct ScanResultsLink
     // True when the host has asked, under remote control, to stop or abort
     // the inspection; "ABORT" has then gone to the host.
     virtual bool HostStopRequested();
+    // True while a host could ask that: its link is up and the machine is
+    // under its remote control.
+    virtual bool HostControlActive();
     virtual void ClearResultBuffer();
     // The board line of the result file.
     virtual void SetResultHeader(const std::string& text);
