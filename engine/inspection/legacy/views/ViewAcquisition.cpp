@@ -24,51 +24,52 @@ namespace
 {
 
 // Separates an acquisition start from the lighting change after it.
-constexpr int kLightingChangeWaitMs = 20;
-constexpr int kGramBuffer = 1;
-constexpr int kSecondBuffer = 2;
-constexpr int kThirdBuffer = 3;
+constexpr int kViewLightingChangeWaitMs = 20;
+constexpr int kViewGramBuffer = 1;
+constexpr int kViewSecondBuffer = 2;
+constexpr int kViewThirdBuffer = 3;
 
-ViewLightingState& Lighting()
+ViewLightingState& AcquisitionLightingState()
 {
     return scan_context().lighting;
 }
 
-void Call(const std::function<int()>& lighting)
+void CallViewLighting(const std::function<int()>& lighting)
 {
     if (lighting)
         lighting();
 }
 
-void WaitAfterStart()
+void WaitAfterSnapStart()
 {
-    ViewLightingState& s = Lighting();
+    ViewLightingState& s = AcquisitionLightingState();
     if (scan_context().scan.asynchAcquire > 0 && s.hooks.sleepMs)
-        s.hooks.sleepMs(kLightingChangeWaitMs);
+        s.hooks.sleepMs(kViewLightingChangeWaitMs);
 }
 
 // One extra image: its lighting, the snap into dest, the next lighting
 // pre-set, the snap's end without a move.
-void TakeImage(const std::function<int()>& lighting, int dest, const std::function<int()>& next)
+void TakeExtraViewImage(const std::function<int()>& lighting, int dest,
+                        const std::function<int()>& next)
 {
-    Call(lighting);
+    CallViewLighting(lighting);
     new_snap_start(scan_context().scan.multiSnap, dest);
-    WaitAfterStart();
-    Call(next);
+    WaitAfterSnapStart();
+    CallViewLighting(next);
     new_snap_end_and_move(0, 0);
 }
 
 // The primary image; its end starts the table move when asked.
-void TakePrimary(int moveflag)
+void TakePrimaryViewImage(int moveflag)
 {
-    Call(Lighting().hooks.primary);
+    CallViewLighting(AcquisitionLightingState().hooks.primary);
     new_snap_start(scan_context().scan.multiSnap, 0);
     new_snap_end_and_move(0, moveflag);
 }
 
 // XS x YS bytes between planes of their own pitches; nothing when either
 // is missing.
-void CopyPlane(unsigned char* to, int toPitch, const unsigned char* from, int fromPitch)
+void CopyViewPlane(unsigned char* to, int toPitch, const unsigned char* from, int fromPitch)
 {
     if (to == nullptr || from == nullptr || to == from || XS <= 0 || YS <= 0)
         return;
@@ -78,21 +79,21 @@ void CopyPlane(unsigned char* to, int toPitch, const unsigned char* from, int fr
                      static_cast<std::size_t>(XS));
 }
 
-unsigned char FirstByte(const unsigned char* plane)
+unsigned char FirstViewPlaneByte(const unsigned char* plane)
 {
     return plane != nullptr ? plane[0] : 0;
 }
 
-unsigned Low32(const void* p)
+unsigned ViewPlaneAddress(const void* p)
 {
     return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p) & 0xffffffffu);
 }
 
 // Step 1 of both paths.
-void StartView(const ViewLightingState& s, int moveflag, bool colour)
+void StartViewAcquisition(const ViewLightingState& s, int moveflag, bool colour)
 {
     clear_xy_moved_flag();
-    ViewLightingState& lighting = Lighting();
+    ViewLightingState& lighting = AcquisitionLightingState();
     get_xytable_position(&lighting.viewStartX, &lighting.viewStartY);
     if (colour)
         log_printf("fvl m=%d, s2i= %d s3=%d s4=%d s5=%d", moveflag, s.needsSaveSecondImage,
@@ -106,27 +107,29 @@ void StartView(const ViewLightingState& s, int moveflag, bool colour)
         vram2[0] = 0;
 }
 
-void LogBuffers()
+void LogViewBuffers()
 {
-    log_printf("fire view lit: vr= %8x %8x %8x", Low32(vram), Low32(vram2), Low32(vram3));
-    log_printf("fire view lit: %d %d %d", FirstByte(vram), FirstByte(vram2), FirstByte(vram3));
+    log_printf("fire view lit: vr= %8x %8x %8x", ViewPlaneAddress(vram), ViewPlaneAddress(vram2),
+               ViewPlaneAddress(vram3));
+    log_printf("fire view lit: %d %d %d", FirstViewPlaneByte(vram), FirstViewPlaneByte(vram2),
+               FirstViewPlaneByte(vram3));
 }
 
 // Step 4 of the monochrome path, 5 of the colour one.
-void TakeSecondImage(ViewLightingState& s)
+void TakeSecondViewImage(ViewLightingState& s)
 {
-    Call(s.hooks.secondary);
-    const bool bufferThere = ip_select_acquisition_buffer(kSecondBuffer) == 0;
-    new_snap_start(scan_context().scan.multiSnap, kSecondBuffer);
-    WaitAfterStart();
-    Call(s.hooks.quickPrimary);
+    CallViewLighting(s.hooks.secondary);
+    const bool bufferThere = ip_select_acquisition_buffer(kViewSecondBuffer) == 0;
+    new_snap_start(scan_context().scan.multiSnap, kViewSecondBuffer);
+    WaitAfterSnapStart();
+    CallViewLighting(s.hooks.quickPrimary);
     new_snap_end_and_move(0, 0);
     if (!bufferThere)
-        CopyPlane(vram2, image_pitch, vram, image_pitch);
+        CopyViewPlane(vram2, image_pitch, vram, image_pitch);
     cache_image_for_rotation(vram2, s.needsCaching);
 }
 
-void EndView(const ViewLightingState& s)
+void EndViewAcquisition(const ViewLightingState& s)
 {
     log_printf("fvl: end LedsDelay=%d, MixedV=%d", s.ledsDelay, s.mixedView);
     timestamp_event("fvl: end MixedV=%d", s.mixedView);
@@ -136,7 +139,7 @@ void EndView(const ViewLightingState& s)
 
 void update_gram_if_needed()
 {
-    ViewLightingState& s = Lighting();
+    ViewLightingState& s = AcquisitionLightingState();
     if (s.gramNeedsUpdate != 0 && scan_context().scan.fast < 2)
     {
         timestamp_event("upd_gram starting", 0);
@@ -150,21 +153,21 @@ int fire_view_lights_and_acquire_images(int moveflag)
 {
     if (do_colour != 0)
         return colour_fire_view_lights_and_acquire_images(moveflag);
-    ViewLightingState& s = Lighting();
-    StartView(s, moveflag, false);
+    ViewLightingState& s = AcquisitionLightingState();
+    StartViewAcquisition(s, moveflag, false);
     if (s.needsSaveFourthImage != 0)
     {
-        TakeImage(s.hooks.fourth, kGramBuffer, s.hooks.quickTertiary);
-        CopyPlane(vram4, image_pitch, gram, gram_pitch);
+        TakeExtraViewImage(s.hooks.fourth, kViewGramBuffer, s.hooks.quickTertiary);
+        CopyViewPlane(vram4, image_pitch, gram, gram_pitch);
     }
     if (s.needsSaveThirdImage != 0)
-        TakeImage(s.hooks.tertiary, kGramBuffer, s.hooks.secondary);
+        TakeExtraViewImage(s.hooks.tertiary, kViewGramBuffer, s.hooks.secondary);
     if (s.needsSaveSecondImage != 0)
-        TakeSecondImage(s);
-    TakePrimary(moveflag);
+        TakeSecondViewImage(s);
+    TakePrimaryViewImage(moveflag);
     if (s.needsSaveThirdImage != 0)
-        CopyPlane(vram3, image_pitch, gram, gram_pitch);
-    LogBuffers();
+        CopyViewPlane(vram3, image_pitch, gram, gram_pitch);
+    LogViewBuffers();
     if (s.secondaryImageDisplay == 2 && s.needsSaveThirdImage != 0)
     {
         cache_image_for_rotation(vram, s.needsCaching);
@@ -174,43 +177,45 @@ int fire_view_lights_and_acquire_images(int moveflag)
         ip_load_image(vram2);
     else
         ip_load_image(vram);
-    EndView(s);
+    EndViewAcquisition(s);
     cache_image_for_rotation(vram, s.needsCaching);
     return 0;
 }
 
 int colour_fire_view_lights_and_acquire_images(int moveflag)
 {
-    ViewLightingState& s = Lighting();
-    StartView(s, moveflag, true);
+    ViewLightingState& s = AcquisitionLightingState();
+    StartViewAcquisition(s, moveflag, true);
     if (s.needsSaveFifthImage != 0)
     {
-        TakeImage(s.hooks.pasteMono, kThirdBuffer, s.hooks.quickFourth);
-        if (!s.fifthImage.empty())
-            CopyPlane(s.fifthImage.data(), XS, vram3, image_pitch);
+        TakeExtraViewImage(s.hooks.pasteMono, kViewThirdBuffer, s.hooks.quickFourth);
+        // The buffer was made for the frame's size; a frame of another size
+        // since leaves it out.
+        if (XS > 0 && YS > 0 && s.fifthImage.size() == static_cast<std::size_t>(XS) * YS)
+            CopyViewPlane(s.fifthImage.data(), XS, vram3, image_pitch);
     }
     if (s.needsSaveFourthImage != 0)
     {
-        TakeImage(s.hooks.fourth, kThirdBuffer, s.hooks.quickTertiary);
-        CopyPlane(vram4, image_pitch, vram3, image_pitch);
+        TakeExtraViewImage(s.hooks.fourth, kViewThirdBuffer, s.hooks.quickTertiary);
+        CopyViewPlane(vram4, image_pitch, vram3, image_pitch);
     }
     if (s.needsSaveThirdImage != 0)
     {
-        TakeImage(s.hooks.tertiary, kThirdBuffer, s.hooks.secondary);
+        TakeExtraViewImage(s.hooks.tertiary, kViewThirdBuffer, s.hooks.secondary);
         cache_image_for_rotation(vram3, s.needsCaching);
     }
     if (s.needsSaveSecondImage != 0)
-        TakeSecondImage(s);
-    TakePrimary(moveflag);
-    LogBuffers();
-    EndView(s);
+        TakeSecondViewImage(s);
+    TakePrimaryViewImage(moveflag);
+    LogViewBuffers();
+    EndViewAcquisition(s);
     // The next view's first lighting goes on while the table moves.
     if (s.viewApplication != kApplicationGeneral && moveflag == 1)
     {
         if (s.needsSaveThirdImage != 0)
-            Call(s.hooks.quickTertiary);
+            CallViewLighting(s.hooks.quickTertiary);
         else if (s.needsSaveSecondImage != 0)
-            Call(s.hooks.quickSecondary);
+            CallViewLighting(s.hooks.quickSecondary);
     }
     cache_image_for_rotation(vram, s.needsCaching);
     if (scan_context().scan.fast < 3)
@@ -220,7 +225,7 @@ int colour_fire_view_lights_and_acquire_images(int moveflag)
 
 int set_component_lighting_and_snap()
 {
-    ViewLightingState& s = Lighting();
+    ViewLightingState& s = AcquisitionLightingState();
     // No alternative types carry lighting flags until the alternatives
     // table is built: nothing to mark.
     const int view = s.currentView;
@@ -233,6 +238,6 @@ int set_component_lighting_and_snap()
 
 int set_primary_lighting()
 {
-    Call(Lighting().hooks.primary);
+    CallViewLighting(AcquisitionLightingState().hooks.primary);
     return 0;
 }

@@ -18,26 +18,27 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace
 {
 
-constexpr const char* kRequirements = "set_view_lighting_requirements";
+constexpr const char* kLightingRequirements = "set_view_lighting_requirements";
 // A row turned more than this off a right angle is inspected rotated.
-constexpr int kRightAngleSlackDegrees = 5;
+constexpr int kLightingRightAngleSlack = 5;
 
-ViewLightingState& Lighting()
+ViewLightingState& RecordsLightingState()
 {
     return scan_context().lighting;
 }
 
-bool ViewOnBoard(int view)
+bool LightingViewOnBoard(int view)
 {
     return view_table != nullptr && row_table != nullptr && view >= 0 && view < c_view;
 }
 
 // The rows of a view that lie in the row table.
-template <typename Each> void ForEachRow(int view, Each each)
+template <typename Each> void ForEachLightingRow(int view, Each each)
 {
     const ViewRecord& v = view_table[view];
     for (int k = 0; k < v.row_count; ++k)
@@ -48,80 +49,96 @@ template <typename Each> void ForEachRow(int view, Each each)
     }
 }
 
-int RotatedRows(int view)
+int RotatedLightingRows(int view)
 {
     int rotated = 0;
-    ForEachRow(view,
-               [&rotated](const RowRecord& row)
-               {
-                   const int offRightAngle = ((row.values5_8[3] % 90) + 90) % 90;
-                   rotated += offRightAngle > kRightAngleSlackDegrees ? 1 : 0;
-               });
+    ForEachLightingRow(view,
+                       [&rotated](const RowRecord& row)
+                       {
+                           const int offRightAngle = ((row.values5_8[3] % 90) + 90) % 90;
+                           rotated += offRightAngle > kLightingRightAngleSlack ? 1 : 0;
+                       });
     return rotated;
 }
 
-std::string TypeName(const RowRecord& row)
+std::string LightingRowTypeName(const RowRecord& row)
 {
     return std::string(row.type, strnlen(row.type, sizeof row.type));
 }
 
-void CountRowKinds(int view, ViewLightingState& s)
+void CountLightingRowKinds(int view, ViewLightingState& s)
 {
-    ForEachRow(view,
-               [&s](const RowRecord& row)
-               {
-                   const std::string type = TypeName(row);
-                   if (type.rfind("pa", 0) == 0)
-                       ++s.hasPaste;
-                   else if (!type.empty() && type[0] == 'n')
-                       ++s.hasDummy;
-                   else
-                       ++s.hasComps;
-               });
+    ForEachLightingRow(view,
+                       [&s](const RowRecord& row)
+                       {
+                           const std::string type = LightingRowTypeName(row);
+                           if (type.rfind("pa", 0) == 0)
+                               ++s.hasPaste;
+                           else if (!type.empty() && type[0] == 'n')
+                               ++s.hasDummy;
+                           else
+                               ++s.hasComps;
+                       });
 }
 
-// The buffer of a mixed view's extra image, allocated on first need; false
-// (logged) when the memory is not there.
-bool FourthImageBuffer()
+// A plane of the frame's size for a mixed view's extra image, made on first
+// need; false when the frame has no size, is beyond any camera's, or the
+// memory is not there.
+bool LightingFramePlane(std::vector<unsigned char>& plane)
 {
-    if (vram4 != nullptr)
-        return true;
-    if (XS > 0 && YS > 0 && allocate_spare_planes(XS, YS))
-        return true;
-    SCAN_LOG(kRequirements, "vram4 could not be allocated: the view goes without its fourth image");
-    return false;
-}
-
-bool FifthImageBuffer(ViewLightingState& s)
-{
-    const std::size_t size =
-        XS > 0 && YS > 0 ? static_cast<std::size_t>(XS) * static_cast<std::size_t>(YS) : 0;
-    if (size != 0 && s.fifthImage.size() == size)
+    constexpr std::size_t kMostPixels = std::size_t{1} << 26;
+    if (XS <= 0 || YS <= 0)
+        return false;
+    const std::size_t size = static_cast<std::size_t>(XS) * static_cast<std::size_t>(YS);
+    if (size > kMostPixels)
+        return false;
+    if (plane.size() == size)
         return true;
     try
     {
-        if (size != 0)
-        {
-            s.fifthImage.assign(size, 0);
-            return true;
-        }
+        plane.assign(size, 0);
+        return true;
     }
     catch (const std::bad_alloc&)
     {
-        s.fifthImage.clear();
+        plane.clear();
+        return false;
     }
+}
+
+// vram4, when the frame store's start-up left it missing: a plane of the
+// process's own (the image planes' release leaves it alone).
+bool LightingFourthPlane()
+{
+    static std::vector<unsigned char> ownFourthPlane;
+    if (vram4 != nullptr)
+        return true;
+    if (LightingFramePlane(ownFourthPlane))
+    {
+        vram4 = ownFourthPlane.data();
+        return true;
+    }
+    SCAN_LOG(kLightingRequirements,
+             "vram4 could not be allocated: the view goes without its fourth image");
+    return false;
+}
+
+bool LightingFifthPlane(ViewLightingState& s)
+{
+    if (LightingFramePlane(s.fifthImage))
+        return true;
     SCAN_LOG(
-        kRequirements,
+        kLightingRequirements,
         "the fifth-image buffer could not be allocated: the view goes without its fifth image");
     return false;
 }
 
 // Step 6: paste and components by type name on a machine of light type 2.
 // True when the view is paste only and was switched to the paste lighting.
-bool PasteAndComponents(int view, ViewLightingState& s)
+bool LightingPasteAndComponents(int view, ViewLightingState& s)
 {
-    CountRowKinds(view, s);
-    SCAN_LOG(kRequirements, "has_paste = %d, has_comps = %d, has_dummy = %d", s.hasPaste,
+    CountLightingRowKinds(view, s);
+    SCAN_LOG(kLightingRequirements, "has_paste = %d, has_comps = %d, has_dummy = %d", s.hasPaste,
              s.hasComps, s.hasDummy);
     if (s.hasPaste == 0)
         return false;
@@ -131,9 +148,9 @@ bool PasteAndComponents(int view, ViewLightingState& s)
         s.mixedPr1System = 1;
         set_light_modes(3);
         if ((s.useFourthImage & 1) != 0)
-            s.needsSaveFourthImage = FourthImageBuffer() ? 1 : 0;
+            s.needsSaveFourthImage = LightingFourthPlane() ? 1 : 0;
         if (s.useFourthImage == 3)
-            s.needsSaveFifthImage = FifthImageBuffer(s) ? 1 : 0;
+            s.needsSaveFifthImage = LightingFifthPlane(s) ? 1 : 0;
         return false;
     }
     if (s.application == kApplicationPaste)
@@ -145,42 +162,43 @@ bool PasteAndComponents(int view, ViewLightingState& s)
     do_colour = 0;
     s.mixedPr1System = 1;
     set_light_modes(2);
-    SCAN_LOG(kRequirements, "paste only - returning");
+    SCAN_LOG(kLightingRequirements, "paste only - returning");
     return true;
 }
 
 // Step 7: what each row's type asks for.
-void RowTypeLighting(int view, ViewLightingState& s)
+void RowTypeLightingNeeds(int view, ViewLightingState& s)
 {
     const bool alternativeLedFiducials = fiducial_needs_alternative_leds() != 0;
-    ForEachRow(view,
-               [&s, alternativeLedFiducials](const RowRecord& row)
-               {
-                   char type[sizeof row.type + 1] = {};
-                   std::memcpy(type, row.type, sizeof row.type);
-                   int a = 0, b = 0, c = 0, d = 0, e = 0, flags = 0, flags2 = 0;
-                   if (type[0] != '\0' &&
-                       get_dev_type_leads_rotated(type, &a, &b, &c, &d, &e, &flags, &flags2) == 0)
-                   {
-                       if ((flags & 4) != 0 && type[0] != 'p')
-                           s.needsSaveFourthImage = 1;
-                       if ((flags & 3) != 0)
-                           s.needsSaveSecondImage = 1;
-                       if ((flags & 2) != 0 && (s.application == kApplicationPost ||
-                                                s.application == kApplicationGeneral))
-                           s.needsSaveThirdImage = 1;
-                       if ((flags2 & 1) != 0)
-                           s.needsSaveSecondImage = 1;
-                   }
-                   // No alternative types carry lighting flags until the
-                   // alternatives table is built.
-                   const std::string name(row.name, strnlen(row.name, sizeof row.name));
-                   if (alternativeLedFiducials && name_has_f_after_underscore(name))
-                       s.needsSaveSecondImage = 1;
-               });
+    ForEachLightingRow(
+        view,
+        [&s, alternativeLedFiducials](const RowRecord& row)
+        {
+            char type[sizeof row.type + 1] = {};
+            std::memcpy(type, row.type, sizeof row.type);
+            int a = 0, b = 0, c = 0, d = 0, e = 0, flags = 0, flags2 = 0;
+            if (type[0] != '\0' &&
+                get_dev_type_leads_rotated(type, &a, &b, &c, &d, &e, &flags, &flags2) == 0)
+            {
+                if ((flags & 4) != 0 && type[0] != 'p')
+                    s.needsSaveFourthImage = 1;
+                if ((flags & 3) != 0)
+                    s.needsSaveSecondImage = 1;
+                if ((flags & 2) != 0 &&
+                    (s.application == kApplicationPost || s.application == kApplicationGeneral))
+                    s.needsSaveThirdImage = 1;
+                if ((flags2 & 1) != 0)
+                    s.needsSaveSecondImage = 1;
+            }
+            // No alternative types carry lighting flags until the
+            // alternatives table is built.
+            const std::string name(row.name, strnlen(row.name, sizeof row.name));
+            if (alternativeLedFiducials && name_has_f_after_underscore(name))
+                s.needsSaveSecondImage = 1;
+        });
 }
 
-ViewLightingRecord RecordOf(const ViewLightingState& s)
+ViewLightingRecord LightingRecordOf(const ViewLightingState& s)
 {
     ViewLightingRecord r;
     r.componentRows = s.hasComps;
@@ -202,7 +220,7 @@ ViewLightingRecord RecordOf(const ViewLightingState& s)
 
 void set_light_modes(int n)
 {
-    ViewLightingState& s = Lighting();
+    ViewLightingState& s = RecordsLightingState();
     s.needsSaveSecondImage = n > 1 ? 1 : 0;
     s.needsSaveThirdImage = n > 2 ? 1 : 0;
     s.needsSaveFourthImage = n > 3 ? 1 : 0;
@@ -216,7 +234,7 @@ void set_light_modes_3()
 
 void clear_secondary_application()
 {
-    ViewLightingState& s = Lighting();
+    ViewLightingState& s = RecordsLightingState();
     if (s.oldApplication == -1)
         return;
     set_current_application(s.oldApplication);
@@ -227,7 +245,7 @@ void clear_secondary_application()
 
 void set_view_lighting_requirements(int view)
 {
-    ViewLightingState& s = Lighting();
+    ViewLightingState& s = RecordsLightingState();
     s.needsSaveFourthImage = s.needsSaveFifthImage = 0;
     s.needsSaveSecondImage = s.needsSaveThirdImage = 0;
     s.needsCaching = 0;
@@ -236,24 +254,24 @@ void set_view_lighting_requirements(int view)
     clear_secondary_application();
     s.application = get_current_application();
     s.viewApplication = s.application;
-    if (!ViewOnBoard(view))
+    if (!LightingViewOnBoard(view))
     {
-        SCAN_LOG(kRequirements, "view %d not on the board", view);
+        SCAN_LOG(kLightingRequirements, "view %d not on the board", view);
         return;
     }
-    s.needsCaching = RotatedRows(view);
+    s.needsCaching = RotatedLightingRows(view);
     if (do_colour != 0)
     {
         set_light_modes(3);
         if (s.useFourthImage == 0)
         {
-            SCAN_LOG(kRequirements, "returning on use_fourth_image = 0");
+            SCAN_LOG(kLightingRequirements, "returning on use_fourth_image = 0");
             return;
         }
     }
     if (s.singleImagePasteMode != 0 && s.application == kApplicationPaste)
     {
-        SCAN_LOG(kRequirements, "returning on single image paste");
+        SCAN_LOG(kLightingRequirements, "returning on single image paste");
         return;
     }
     if (s.application == kApplicationWave)
@@ -261,10 +279,10 @@ void set_view_lighting_requirements(int view)
     if (s.application == kApplicationPaste || s.application == kApplicationPost ||
         s.application == kApplicationWave)
         s.needsSaveSecondImage = 1;
-    if (is_light_type_two() != 0 && PasteAndComponents(view, s))
+    if (is_light_type_two() != 0 && LightingPasteAndComponents(view, s))
         return;
-    RowTypeLighting(view, s);
-    SCAN_LOG(kRequirements, "view %d: %d rows, s2i= %d s3=%d s4=%d s5=%d", view,
+    RowTypeLightingNeeds(view, s);
+    SCAN_LOG(kLightingRequirements, "view %d: %d rows, s2i= %d s3=%d s4=%d s5=%d", view,
              view_table[view].row_count, s.needsSaveSecondImage, s.needsSaveThirdImage,
              s.needsSaveFourthImage, s.needsSaveFifthImage);
 }
@@ -272,17 +290,17 @@ void set_view_lighting_requirements(int view)
 void store_view_lighting_record(int view)
 {
     set_view_lighting_requirements(view);
-    ViewLightingState& s = Lighting();
+    ViewLightingState& s = RecordsLightingState();
     if (view < 0 || view >= c_view)
         return;
     if (s.records.size() < static_cast<std::size_t>(c_view))
         s.records.resize(static_cast<std::size_t>(c_view));
-    s.records[static_cast<std::size_t>(view)] = RecordOf(s);
+    s.records[static_cast<std::size_t>(view)] = LightingRecordOf(s);
 }
 
 void restore_view_lighting_record(int view)
 {
-    ViewLightingState& s = Lighting();
+    ViewLightingState& s = RecordsLightingState();
     if (view < 0 || static_cast<std::size_t>(view) >= s.records.size())
     {
         SCAN_LOG("restore_view_lighting_record", "no lighting record for view %d", view);
@@ -310,7 +328,7 @@ void restore_view_lighting_record(int view)
 
 int set_all_views_lighting_requirements()
 {
-    ViewLightingState& s = Lighting();
+    ViewLightingState& s = RecordsLightingState();
     const OlderConfigSettings& config = older_config();
     s.useFourthImage = config.uf;
     s.ledsDelay = config.ledsDelayMs;
@@ -330,18 +348,18 @@ int set_all_views_lighting_requirements()
 
 int get_mixed_pr1_system()
 {
-    return Lighting().mixedPr1System;
+    return RecordsLightingState().mixedPr1System;
 }
 
 int get_view_image_mode()
 {
-    const ViewLightingState& s = Lighting();
+    const ViewLightingState& s = RecordsLightingState();
     return s.mixedView + 2 * s.needsSaveFourthImage;
 }
 
 std::string view_list_text(std::time_t when)
 {
-    const ViewLightingState& s = Lighting();
+    const ViewLightingState& s = RecordsLightingState();
     std::string text;
     char line[256];
     std::snprintf(line, sizeof line, "h  %s has %d Views  at %s - Dc=%d Ap=%d\n", view_file_name,

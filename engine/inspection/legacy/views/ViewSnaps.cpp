@@ -25,7 +25,7 @@ void SleepMs(int ms)
 }
 
 // After snaps: the display follows unless the display speed leaves it out.
-void NoteSnapsTaken(int snaps)
+void NoteViewSnapsTaken(int snaps)
 {
     if (snaps <= 0)
         return;
@@ -60,7 +60,7 @@ int new_snap_end_and_move(int snaps, int moveflag)
             result = ip_multi_snap(snaps);
         if (moveflag != 0)
             do_move();
-        NoteSnapsTaken(snaps);
+        NoteViewSnapsTaken(snaps);
         return result;
     }
     if (snaps > 0)
@@ -82,6 +82,6 @@ int new_snap_end_and_move(int snaps, int moveflag)
     }
     if (ip_asynch_snap_end() < 0)
         result = -1;
-    NoteSnapsTaken(snaps);
+    NoteViewSnapsTaken(snaps);
     return result;
 }

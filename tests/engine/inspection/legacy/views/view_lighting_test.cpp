@@ -197,6 +197,24 @@ TEST_F(ViewLightingTest, AMixedViewTakesItsImagesFourthFirstAndPrimaryLast)
     EXPECT_EQ(trace, colour);
 }
 
+TEST_F(ViewLightingTest, AMixedViewWithoutRoomForItsExtraImagesIsTakenWithoutThem)
+{
+    Machine(kApplicationPaste);
+    Board({{Row("pa_0603", 0), Row("chip", 0)}});
+    older_config().uf = 3;
+    vram4 = nullptr;
+    XS = YS = 1 << 14; // beyond any camera's frame: no plane is made for it
+    set_all_views_lighting_requirements();
+    restore_view_lighting_record(0);
+    EXPECT_EQ(context.lighting.mixedView, 1);
+    EXPECT_EQ(context.lighting.needsSaveSecondImage, 1);
+    EXPECT_EQ(context.lighting.needsSaveThirdImage, 1);
+    EXPECT_EQ(context.lighting.needsSaveFourthImage, 0);
+    EXPECT_EQ(context.lighting.needsSaveFifthImage, 0);
+    EXPECT_EQ(vram4, nullptr);
+    clear_secondary_application();
+}
+
 TEST_F(ViewLightingTest, AsynchronousSnapsWaitBetweenStartAndLightingSynchronousOnesDoNot)
 {
     Machine(kApplicationPaste);
