@@ -33,6 +33,7 @@
 #include "engine/inspection/legacy/board/StageServicesForScan.h"
 #include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
+#include "engine/inspection/legacy/views/ViewRoadForEngine.h"
 #include "engine/inspection/unit/UnitForEngine.h"
 #include "engine/lighting/device/ControllerForFrame.h"
 #include "engine/lighting/wiring/LightingForOlderCode.h"
@@ -234,6 +235,8 @@ struct EngineLinkSet
     StageServicesForScan stageServices;
     LinkInstallation<StageServicesLink> stageServicesInstalled =
         install_stage_services_link(stageServices);
+    ViewRoadForEngine viewRoad;
+    LinkInstallation<ViewRoadLink> viewRoadInstalled = install_view_road_link(viewRoad);
     ResultsForBoardScan resultsForBoardScan{
         {boardResults, theResultsSummary, older_results_module()}};
     LinkInstallation<ScanResultsLink> resultsForBoardScanInstalled =

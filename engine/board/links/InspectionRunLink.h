@@ -18,6 +18,11 @@ struct InspectionRunLink
 {
     virtual ~InspectionRunLink() = default;
     virtual std::optional<int> RequestRedoLighting() { return std::nullopt; }
+    // Builds the loaded views' lighting records: non-zero when some view
+    // is mixed or paste-only (its view list is then worth writing).
+    virtual std::optional<int> SetAllViewsLightingRequirements() { return std::nullopt; }
+    // Writes the views' lighting list to the older path.
+    virtual std::optional<int> WriteViewList(const std::string& /*path*/) { return std::nullopt; }
     virtual std::optional<int> LoadAlternativeTypes() { return std::nullopt; }
     virtual std::optional<std::string> AlternativeTypesFileName() { return std::nullopt; }
     virtual std::optional<int> DeleteAlternative(const std::string& /*type*/)

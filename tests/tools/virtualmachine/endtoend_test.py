@@ -509,23 +509,31 @@ class EndToEnd(unittest.TestCase):
         # Each board fiducial found within a snap pixel (20 microns a column,
         # 9.24 a row) of where the placement put it: the location logs the
         # correction, the planted offset's opposite, of fiducials 1 and 2.
+        # The board's marks are located first, then each local-fiducial
+        # panel's first two.
         installation = machine.installation()
         with open(os.path.join(installation, "cad", f"{BOARD}.vew")) as file:
-            marks = [tuple(int(v) for v in line.split()[1:3]) for line in file
-                     if line.startswith("F:")]
+            lines = [line.split() for line in file]
+        board_marks = [(int(w[1]), int(w[2])) for w in lines if w and w[0] == "F:"]
+        local = {}
+        for w in lines:
+            if w and w[0] == "L:":
+                local.setdefault(int(w[3]), []).append((int(w[1]), int(w[2])))
+        mark_pairs = [board_marks] + [local[panel][:2] for panel in sorted(local)]
         with open(os.path.join(installation, "log", "fiducials.log")) as file:
             located = [line for line in file if line.startswith("XO ")]
-        self.assertEqual(len(marks), 2)
-        self.assertEqual(len(located), 1, located)
-        words = located[0].replace("(", " ").replace(")", " ").split()
-        corrections = [(int(words[1]), int(words[3])), (int(words[4]), int(words[5]))]
+        self.assertEqual(len(board_marks), 2)
+        self.assertEqual(len(located), len(mark_pairs), located)
         dx, dy, degrees = PLACEMENT
         turn = math.radians(degrees)
-        for (x, y), (cx, cy) in zip(marks, corrections):
-            px = x * math.cos(turn) - y * math.sin(turn) + dx - x
-            py = x * math.sin(turn) + y * math.cos(turn) + dy - y
-            self.assertLessEqual(abs(cx + px), 20, (x, y, cx, px))
-            self.assertLessEqual(abs(cy + py), 9.24, (x, y, cy, py))
+        for marks, line in zip(mark_pairs, located):
+            words = line.replace("(", " ").replace(")", " ").split()
+            corrections = [(int(words[1]), int(words[3])), (int(words[4]), int(words[5]))]
+            for (x, y), (cx, cy) in zip(marks, corrections):
+                px = x * math.cos(turn) - y * math.sin(turn) + dx - x
+                py = x * math.sin(turn) + y * math.cos(turn) + dy - y
+                self.assertLessEqual(abs(cx + px), 20, (x, y, cx, px))
+                self.assertLessEqual(abs(cy + py), 9.24, (x, y, cy, py))
 
     def test_placed_board_without_its_location_fails_the_offsets(self):
         """Without the camera's location the placement bites: every clean
@@ -565,6 +573,38 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(run.fails, [])
         self.assert_each_location_once(truth, results)
         self.assertEqual(run.summary[:2], [len(truth), 0], "passed, failed")
+
+    def test_views_lighting_follows_the_loaded_board(self):
+        """The board load builds each view's lighting record: every view of
+        the program once, every planted location a row of one view. On this
+        paste machine (application 6, not light type 2) with its colour
+        display each view takes the second and third images, none a fourth
+        or fifth, and no view mixes paste and components, so no view list is
+        written."""
+        _, truth = self.prepare(PLACED)
+        installation = machine.installation()
+        rlt = os.path.join(installation, "cad", f"{BOARD}.rlt")
+        if os.path.exists(rlt):
+            os.remove(rlt)
+        with machine.EngineSession():
+            enginebus.wait_until_idle()
+        with open(os.path.join(installation, "cad", f"{BOARD}.vew")) as file:
+            views = sum(1 for line in file if line.startswith("V:"))
+        with open(os.path.join(installation, "log", "generalLog.log"), errors="replace") as file:
+            log = file.read().splitlines()
+        built = [line for line in log if "building all views lighting requirements for" in line]
+        self.assertEqual(len(built), 1, built)
+        self.assertIn(f"requirements for {views} views", built[0])
+        pattern = re.compile(r"view (\d+): (\d+) rows, s2i= (\d) s3=(\d) s4=(\d) s5=(\d)")
+        records = [pattern.search(line) for line in log
+                   if "set_view_lighting_requirements" in line and " rows, s2i=" in line]
+        self.assertTrue(all(records), records)
+        self.assertEqual([int(r.group(1)) for r in records], list(range(views)))
+        self.assertEqual(sum(int(r.group(2)) for r in records), len(truth))
+        for r in records:
+            self.assertEqual(r.group(3, 4, 5, 6), ("1", "1", "0", "0"), r.group(0))
+        self.assertTrue(any("returning mixed_pr1_system = 0" in line for line in log))
+        self.assertFalse(os.path.exists(rlt))
 
     def test_each_barcode_goes_to_one_board(self):
         _, truth = self.prepare(CLEAN)

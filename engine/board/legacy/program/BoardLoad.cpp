@@ -57,6 +57,15 @@ std::string ViewFilePath()
     return std::string(cad_directory()) + "/" + view_file_name;
 }
 
+// The view list beside the view file: its name with ".rlt" for the extension.
+std::string ViewListPath()
+{
+    std::string stem = view_file_name;
+    if (const std::size_t dot = stem.rfind('.'); dot != std::string::npos)
+        stem.erase(dot);
+    return std::string(cad_directory()) + "/" + stem + ".rlt";
+}
+
 std::string NowText()
 {
     const std::time_t now = std::time(nullptr);
@@ -226,7 +235,15 @@ void ReloadInspectionTables()
     WriteFiducialFile();
     if (lighting_link().CurrentApplication().value_or(0) == kJointClassifierApplication)
         KYV_FEATURE_OFF(kLoad, kCategory, "joint classifier");
-    KYV_FEATURE_OFF(kLoad, kCategory, "omit list, view lighting list and pad table");
+    KYV_FEATURE_OFF(kLoad, kCategory, "omit list");
+    // The views' lighting: the list is written when some view mixes paste
+    // and components or is paste only.
+    const std::optional<int> mixed = inspection_run_link().SetAllViewsLightingRequirements();
+    if (!mixed)
+        KYV_FEATURE_OFF(kLoad, kCategory, "view lighting list");
+    else if (*mixed != 0)
+        inspection_run_link().WriteViewList(ViewListPath());
+    KYV_FEATURE_OFF(kLoad, kCategory, "pad table");
 }
 
 // When the view file does not open: the table is homed all the same, so

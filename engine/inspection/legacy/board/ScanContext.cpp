@@ -2,20 +2,26 @@
 
 #include "engine/inspection/legacy/board/UnitBridges.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
-#include "engine/inspection/legacy/board/links/ViewRoadLink.h"
+#include "engine/inspection/legacy/views/ViewLighting.h"
 
 namespace
 {
 
-// What the fiducial location asks of the scan. The view road of a
-// local-fiducial view comes with the older view road.
+// What the fiducial location asks of the scan. The local-fiducial view's
+// images and lighting are the view lighting's; the rest of its view road
+// comes with the older view road.
 void GiveFiducialHooks(ScanContext& context)
 {
     FiducialScanHooks& hooks = context.fiducials.hooks;
     hooks.abortState = [&context] { return context.scan.aborted.load(); };
     hooks.emergencyAbort = [] { emergency_abort(); };
     hooks.prepareUnitResults = [] { InspectionUnitPrepareResults(); };
-    hooks.clearSecondaryApplication = [] { view_road_link().ClearSecondaryApplication(); };
+    hooks.acquireViewImages = [](int view, int moveflag)
+    {
+        restore_view_lighting_record(view);
+        return fire_view_lights_and_acquire_images(moveflag);
+    };
+    hooks.clearSecondaryApplication = [] { clear_secondary_application(); };
 }
 
 } // namespace
@@ -69,6 +75,7 @@ void ScanContext::Reset()
     panels = PanelState{};
     fiducials = FiducialScanState{};
     correlation = FiducialCorrelation{};
+    lighting = ViewLightingState{};
     GiveFiducialHooks(*this);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/inspection/legacy/correlation/FiducialCorrelation.h"
 #include "engine/inspection/legacy/fiducials/FiducialScanState.h"
+#include "engine/inspection/legacy/views/ViewLightingState.h"
 
 #include <array>
 #include <atomic>
@@ -91,6 +92,8 @@ public:
     // The fiducial template correlation: template, score cache, last
     // neighbourhood and search parameters (its template lives for the run).
     FiducialCorrelation correlation;
+    // The views' lighting records and the current view's image needs.
+    ViewLightingState lighting;
 
     // The thread that runs the current board; other threads only read the
     // atomic fields.

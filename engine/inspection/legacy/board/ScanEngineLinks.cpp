@@ -7,6 +7,7 @@
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/inspection/legacy/correlation/CorrelationEntries.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
+#include "engine/inspection/legacy/views/ViewLighting.h"
 #include "engine/inspection/plan/PASPlanGenerator.h"
 #include "engine/inspection/unit/DefaultBoard.h"
 #include "engine/inspection/unit/InspectionUnit.h"
@@ -40,6 +41,16 @@ std::optional<int> BoardScanRunLink::RequestRedoLighting()
 {
     request_redo_lighting();
     return 0;
+}
+
+std::optional<int> BoardScanRunLink::SetAllViewsLightingRequirements()
+{
+    return set_all_views_lighting_requirements();
+}
+
+std::optional<int> BoardScanRunLink::WriteViewList(const std::string& path)
+{
+    return write_view_list(path.c_str());
 }
 
 std::optional<int> BoardScanRunLink::Do1Fid(int x1, int y1, int x2, int y2, int outputs[4], int a,

@@ -21,6 +21,8 @@ public:
     std::optional<int> LastFiducialPanel() override;
     std::optional<int> LocalFiducialCount() override;
     std::optional<int> RequestRedoLighting() override;
+    std::optional<int> SetAllViewsLightingRequirements() override;
+    std::optional<int> WriteViewList(const std::string& path) override;
     std::optional<int> Do1Fid(int x1, int y1, int x2, int y2, int outputs[4], int a, int b,
                               int c) override;
     // The board's fiducial file hands its template, threshold and teach

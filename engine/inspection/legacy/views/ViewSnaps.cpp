@@ -3,10 +3,8 @@
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
+#include "engine/inspection/legacy/views/ViewLighting.h"
 #include "engine/machineio/legacy/XyCompat.h"
-
-#include <chrono>
-#include <thread>
 
 namespace
 {
@@ -18,10 +16,25 @@ bool Synchronous(const ScanFlags& scan)
     return scan.asynchAcquire < 1 || scan.asynchAcquire > 999;
 }
 
+// The scan's waits are the lighting hooks' (host-aware in the engine).
 void SleepMs(int ms)
 {
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const ViewLightingState& lighting = scan_context().lighting;
+    if (ms > 0 && lighting.hooks.sleepMs)
+        lighting.hooks.sleepMs(ms);
+}
+
+// After snaps: the display follows unless the display speed leaves it out.
+void NoteViewSnapsTaken(int snaps)
+{
+    if (snaps <= 0)
+        return;
+    ScanContext& context = scan_context();
+    context.lighting.gramNeedsUpdate = 1;
+    if (context.scan.fast > 1)
+        context.lighting.gramNeedsUpdate = 0;
+    else
+        update_gram_if_needed();
 }
 
 } // namespace
@@ -47,6 +60,7 @@ int new_snap_end_and_move(int snaps, int moveflag)
             result = ip_multi_snap(snaps);
         if (moveflag != 0)
             do_move();
+        NoteViewSnapsTaken(snaps);
         return result;
     }
     if (snaps > 0)
@@ -58,8 +72,16 @@ int new_snap_end_and_move(int snaps, int moveflag)
     log_printf("NSEND before sleep mtd= %d", scan.multiTimeDelay);
     SleepMs(scan.asynchAcquire);
     if (moveflag != 0)
+    {
+        int x = 0;
+        int y = 0;
+        get_xytable_position(&x, &y);
+        log_printf("NSE: DX1 = %3d, DY1= %3d", x - scan_context().lighting.viewStartX,
+                   y - scan_context().lighting.viewStartY);
         do_move();
+    }
     if (ip_asynch_snap_end() < 0)
         result = -1;
+    NoteViewSnapsTaken(snaps);
     return result;
 }
