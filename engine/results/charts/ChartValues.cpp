@@ -29,7 +29,8 @@ double cpk_of_mean_sigma(int mean, int sigma, int width)
     if (k == 0.0)
         k = 0.001;
     const double cpk = (1.0 - k) * cp;
-    kyv::results::kResultsLog.Line("cpk_of_mean_sigma", "cpk for mean of %4d, Sigma %3d, Pw %3d is %4.2f",
-                                   mean, used, width, cpk);
+    kyv::results::kResultsLog.Line("cpk_of_mean_sigma",
+                                   "cpk for mean of %4d, Sigma %3d, Pw %3d is %4.2f", mean, used,
+                                   width, cpk);
     return cpk;
 }

@@ -80,8 +80,8 @@ int get_machine_pws_values(const std::string& name, int& widthX, int& widthY)
     std::lock_guard lock(theMachinesMutex);
     if (!theMachines)
     {
-        const auto lines = ReadLines("machines.pws", kMachinesLineRoom, kMachinesMostLines,
-                                     kMachinesMostBytes);
+        const auto lines =
+            ReadLines("machines.pws", kMachinesLineRoom, kMachinesMostLines, kMachinesMostBytes);
         theMachines = lines ? ParseMachinesTable(*lines) : std::vector<MachineProcessWidths>();
         kResultsLog.Line("get_machine_pws_values", "Opening machines.pws: i = %d, FD = %x",
                          static_cast<int>(theMachines->size()), lines ? 1u : 0u);

@@ -103,21 +103,22 @@ void DrawScatterFrame(const ScatterValues& values, int left, int top, int right,
     if (stencil != "*")
     {
         display_set_colour(2);
-        dsp_str(FormatText("%-5s  %3d parts", stencil.c_str(), static_cast<int>(values.skews.size()))
-                    .c_str(),
-                cx - 50, top - 26);
+        dsp_str(
+            FormatText("%-5s  %3d parts", stencil.c_str(), static_cast<int>(values.skews.size()))
+                .c_str(),
+            cx - 50, top - 26);
     }
     display_set_colour(colourX);
-    draw_statistics_caption(values.xs.data(), static_cast<int>(values.xs.size()), "X", cx,
-                            top - 10, processWidthX);
+    draw_statistics_caption(values.xs.data(), static_cast<int>(values.xs.size()), "X", cx, top - 10,
+                            processWidthX);
     display_set_colour(colourY);
     draw_statistics_caption(values.ys.data(), static_cast<int>(values.ys.size()), "Y", cx, top + 6,
                             processWidthY);
     if (older_config().skewValues[0] != 0)
     {
         display_set_colour(4);
-        draw_statistics_caption(values.skews.data(), static_cast<int>(values.skews.size()),
-                                "Theta", cx, top + 22, 0);
+        draw_statistics_caption(values.skews.data(), static_cast<int>(values.skews.size()), "Theta",
+                                cx, top + 22, 0);
     }
 }
 

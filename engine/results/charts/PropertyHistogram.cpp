@@ -2,20 +2,22 @@
 
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/log/LogWriter.h"
+#include "engine/frame/startup/ProcessObjects.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ScreenText.h"
 #include "engine/image/legacy/profiles/ProfileFilters.h"
 #include "engine/image/legacy/profiles/ProfileOutput.h"
+#include "engine/results/ResultsStore.h"
 #include "engine/results/charts/ChartValues.h"
 #include "engine/results/legacy/compressed/SplitOffsets.h"
 #include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/legacy/module/ResultsModule.h"
-#include "engine/results/legacy/module/StoreAccess.h"
 #include "engine/results/links/OlderInspectionLink.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace kyv::results
 {
@@ -60,20 +62,31 @@ int PropertyValueOf(const ResultRecord& r, int property, int sign)
     }
 }
 
+// The device type and name of a record's location, without copies.
+std::string_view TypeOf(const ResultRecord& r)
+{
+    return r.location != nullptr ? std::string_view(r.location->DeviceType) : std::string_view();
+}
+std::string_view NameOf(const ResultRecord& r)
+{
+    return r.location != nullptr ? std::string_view(r.location->name) : std::string_view();
+}
+
 bool HistogramKeeps(const ResultRecord& r, int property, const std::string& classFilter,
                     char modeLetter)
 {
     if (IntOf(r, hcol::Counted) <= 0)
         return false;
-    const std::string cls = device_type_class(DeviceType(r));
-    const char first = cls.empty() ? '\0' : cls.front();
+    const std::string_view type = TypeOf(r);
+    const char first = type.empty() ? '\0' : type.front();
     if (first == 'd' || first == 'l' || first == 'n' || first == 'z')
         return false;
-    if (cls != "p" && (IntOf(r, hcol::Errors) & 0x1) != 0)
+    // Only the class "p" keeps its missing locations.
+    if (device_type_class(type) != "p" && (IntOf(r, hcol::Errors) & 0x1) != 0)
         return false;
-    if (LocationName(r).find('_') != std::string::npos)
+    if (NameOf(r).find('_') != std::string_view::npos)
         return false;
-    if (classFilter != "*" && classFilter != std::string(1, first))
+    if (classFilter != "*" && (classFilter.size() != 1 || classFilter.front() != first))
         return false;
     const int area = IntOf(r, hcol::Presence);
     return !(property == 0 && modeLetter == 'p' && (area == hcol::NotMeasured || area == 0));
@@ -95,11 +108,9 @@ void FinishStatistics(PropertyTally& tally, int property)
 
 } // namespace
 
-std::string device_type_class(const std::string& deviceType)
+std::string_view device_type_class(std::string_view deviceType)
 {
-    if (deviceType.rfind("pa", 0) == 0)
-        return "pa";
-    return deviceType.substr(0, 1);
+    return deviceType.substr(0, deviceType.rfind("pa", 0) == 0 ? 2 : 1);
 }
 
 int PropertyBin(int property, int value)
@@ -141,37 +152,42 @@ PropertyTally TallyProperty(int property, int x, int sign, const std::string& cl
 {
     PropertyTally tally;
     const bool unit = inspection_unit_link().IsInspectionUnitActive();
-    const int rows = older_results_module().With([](ResultsModuleState& s)
-                                                 { return s.locations.rowCount; });
+    const int rows =
+        older_results_module().With([](ResultsModuleState& s) { return s.locations.rowCount; });
     if (!unit && rows < 1)
         return tally;
-    std::vector<ResultRecord> records = CommittedRecords();
-    if (!unit && records.size() > static_cast<std::size_t>(rows))
-        records.resize(static_cast<std::size_t>(rows));
+    const ResultsStore* store = TheResultsStore();
+    if (store == nullptr)
+        return tally;
     const char modeLetter = older_inspection_link().CurrentModeLetter();
     const bool known = property >= 0 && property <= 9 && property != 5;
-    for (const ResultRecord& r : records)
-    {
-        if (!HistogramKeeps(r, property, classFilter, modeLetter))
-            continue;
-        const int value = known ? PropertyValueOf(r, property, sign) : 0;
-        const int bin = PropertyBin(property, value);
-        tally.sum += value;
-        tally.count += 1;
-        tally.bins[static_cast<std::size_t>(bin)] += kHistogramStep;
-        if (value < tally.smallest)
+    int visited = 0;
+    store->ForEachCommitted(
+        [&](const ResultRecord& r)
         {
-            tally.smallest = value;
-            tally.smallestAt = x + bin;
-        }
-        if (value > tally.largest)
-        {
-            tally.largest = value;
-            tally.largestAt = x + bin;
-        }
-        if (KeepsValues(property))
-            tally.values.push_back(property == 6 ? value : value * 0.1);
-    }
+            if (!unit && visited >= rows)
+                return;
+            ++visited;
+            if (!HistogramKeeps(r, property, classFilter, modeLetter))
+                return;
+            const int value = known ? PropertyValueOf(r, property, sign) : 0;
+            const int bin = PropertyBin(property, value);
+            tally.sum += value;
+            tally.count += 1;
+            tally.bins[static_cast<std::size_t>(bin)] += kHistogramStep;
+            if (value < tally.smallest)
+            {
+                tally.smallest = value;
+                tally.smallestAt = x + bin;
+            }
+            if (value > tally.largest)
+            {
+                tally.largest = value;
+                tally.largestAt = x + bin;
+            }
+            if (KeepsValues(property))
+                tally.values.push_back(property == 6 ? value : value * 0.1);
+        });
     FinishStatistics(tally, property);
     return tally;
 }
@@ -219,8 +235,8 @@ int draw_property_histogram(int* values, int property, int x, int top, int botto
         return 0;
     std::memset(values, 0, sizeof(int) * kHistogramBuffer);
     const bool unit = inspection_unit_link().IsInspectionUnitActive();
-    if (!unit && older_results_module().With([](ResultsModuleState& s)
-                                             { return s.locations.rowCount; }) < 1)
+    if (!unit &&
+        older_results_module().With([](ResultsModuleState& s) { return s.locations.rowCount; }) < 1)
         return 0;
     const PropertyTally tally =
         TallyProperty(property, x, sign, classFilter != nullptr ? classFilter : "*");
@@ -251,8 +267,8 @@ int draw_property_histogram(int* values, int property, int x, int top, int botto
     }
     else
     {
-        const std::string caption = FormatText("%s (%3.1f Microns)", name.c_str(),
-                                               static_cast<double>(tally.sum) / count);
+        const std::string caption =
+            FormatText("%s (%3.1f Microns)", name.c_str(), static_cast<double>(tally.sum) / count);
         dsp_str(caption.c_str(), CentredOn(x + 100, caption), bottom + 10);
         display_line(x + 100, top, x + 100, bottom);
     }

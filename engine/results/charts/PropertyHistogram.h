@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kyv::results
@@ -37,7 +38,7 @@ struct PropertyTally
 
 // The device type class of a location: "pa" for a type beginning with "pa",
 // else its first letter.
-std::string device_type_class(const std::string& deviceType);
+std::string_view device_type_class(std::string_view deviceType);
 
 // The bin of a value of the property (clamped: below 0 gives 0, above 200
 // gives 199); any other property gives bin 0.

@@ -89,7 +89,9 @@ void halvaro_graph()
             const int signX = (options & 0x8) != 0 ? -1 : 1;
             const int signY = (options & 0x2) != 0 ? -1 : 1;
             DrawHistogram(swapped ? 9 : 8, 0, d, "X Offset", kHistogramColour, signX);
-            DrawHistogram(swapped ? 8 : 9, 0, d + h, "Y Offset", kHistogramColour, signY);
+            // The band above the X chart: a band below it would begin 15
+            // rows above the viewport's bottom and leave the chart unseen.
+            DrawHistogram(swapped ? 8 : 9, 0, d - h, "Y Offset", kHistogramColour, signY);
         }
     }
     refresh_screen();

@@ -23,9 +23,9 @@ std::string draw_statistics_caption(const int* values, int count, const char* la
     if (older_config().skewValues[1] != 0 && count <= 10)
         text = FormatText("%5s Mean %4d  Ra %4d", name, static_cast<int>(mean), highest - lowest);
     else if (processWidth != 0)
-        text = FormatText("%5s Mean %5.1f  S %3.1f CpK %4.2f", name, mean, sigma,
-                          cpk_of_mean_sigma(static_cast<int>(mean), static_cast<int>(sigma),
-                                            processWidth));
+        text = FormatText(
+            "%5s Mean %5.1f  S %3.1f CpK %4.2f", name, mean, sigma,
+            cpk_of_mean_sigma(static_cast<int>(mean), static_cast<int>(sigma), processWidth));
     else
         text = FormatText("%5s Mean %5.1f  S %4.1f", name, mean, sigma);
     if (x > 150)
