@@ -55,7 +55,7 @@ bool ScatterShows(const ResultRecord& r, int index, const std::string& stencil)
 
 // The offsets as the chart options orient them: 0x4 exchanges X and Y,
 // 0x2 negates Y, 0x8 negates X.
-std::pair<int, int> Oriented(int x, int y)
+std::pair<int, int> ScatterOriented(int x, int y)
 {
     const int options = older_config().yFirst;
     if ((options & 0x4) != 0)
@@ -67,7 +67,7 @@ std::pair<int, int> Oriented(int x, int y)
     return {x, y};
 }
 
-void Collect(ScatterValues& values, const ResultRecord& r, int x, int y)
+void CollectScatterValues(ScatterValues& values, const ResultRecord& r, int x, int y)
 {
     using namespace kyv::results;
     const int flags = IntOf(r, scol::Errors);
@@ -143,8 +143,8 @@ int draw_offset_scatter(int left, int top, int right, int bottom, const std::str
         const ResultRecord& r = records[static_cast<std::size_t>(index)];
         if (!ScatterShows(r, index, stencil))
             continue;
-        const auto [x, y] = Oriented(ResultXMicrons(r), ResultYMicrons(r));
-        Collect(values, r, x, y);
+        const auto [x, y] = ScatterOriented(ResultXMicrons(r), ResultYMicrons(r));
+        CollectScatterValues(values, r, x, y);
         display_set_colour(IntOf(r, OlderColumn::Errors) != 0 ? 1 : 2);
         display_ellipse(cx + x / scale, cy - y / scale, 2, 2);
         ++plotted;

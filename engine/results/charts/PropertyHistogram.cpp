@@ -63,11 +63,11 @@ int PropertyValueOf(const ResultRecord& r, int property, int sign)
 }
 
 // The device type and name of a record's location, without copies.
-std::string_view TypeOf(const ResultRecord& r)
+std::string_view HistogramTypeOf(const ResultRecord& r)
 {
     return r.location != nullptr ? std::string_view(r.location->DeviceType) : std::string_view();
 }
-std::string_view NameOf(const ResultRecord& r)
+std::string_view HistogramNameOf(const ResultRecord& r)
 {
     return r.location != nullptr ? std::string_view(r.location->name) : std::string_view();
 }
@@ -77,14 +77,14 @@ bool HistogramKeeps(const ResultRecord& r, int property, const std::string& clas
 {
     if (IntOf(r, hcol::Counted) <= 0)
         return false;
-    const std::string_view type = TypeOf(r);
+    const std::string_view type = HistogramTypeOf(r);
     const char first = type.empty() ? '\0' : type.front();
     if (first == 'd' || first == 'l' || first == 'n' || first == 'z')
         return false;
     // Only the class "p" keeps its missing locations.
     if (device_type_class(type) != "p" && (IntOf(r, hcol::Errors) & 0x1) != 0)
         return false;
-    if (NameOf(r).find('_') != std::string_view::npos)
+    if (HistogramNameOf(r).find('_') != std::string_view::npos)
         return false;
     if (classFilter != "*" && (classFilter.size() != 1 || classFilter.front() != first))
         return false;
