@@ -67,6 +67,7 @@
 #include "engine/program/PlateCalibrationForUnit.h"
 #include "engine/program/RefPlanesForEngine.h"
 #include "engine/program/ReportLayoutForKt4.h"
+#include "engine/program/ResultChartsForDisplay.h"
 #include "engine/program/ResultsForBoardScan.h"
 #include "engine/program/ResultsForIkt4.h"
 #include "engine/program/ResultsForMachine.h"
@@ -277,6 +278,10 @@ struct EngineLinkSet
     ReportLayoutForKt4 reportLayout;
     LinkInstallation<BoardLayoutWriterLink> reportLayoutInstalled =
         install_board_layout_writer_link(reportLayout);
+    // The display object's result charts.
+    ResultChartsForDisplay resultCharts;
+    LinkInstallation<ResultChartsLink> resultChartsInstalled =
+        install_result_charts_link(resultCharts);
     LinkInstallation<CadPairLink> resultsLaneInstalled = install_cad_pair_link(resultsLane);
     LinkInstallation<ReportNumberLink> reportNumberInstalled =
         install_report_number_link(reportNumber);

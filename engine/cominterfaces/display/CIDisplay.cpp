@@ -8,6 +8,7 @@
 #include "engine/cominterfaces/aof/CurrentDevice.h"
 #include "engine/cominterfaces/display/ComponentZoom.h"
 #include "engine/cominterfaces/links/OperatorEditsLink.h"
+#include "engine/cominterfaces/links/ResultChartsLink.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/image/display/BaseDisplay.h"
 #include "engine/image/display/DisplayApi.h"
@@ -154,7 +155,7 @@ int CIDisplay::DrawInspectionResults(bool DrawResults, const std::string& RefDes
             s.locations.rowCount = rowsPerPanel;
             return rows;
         });
-    operator_edits_link().HalvaroGraph();
+    result_charts_link().HalvaroGraph();
     older_results_module().With([&](kyv::results::ResultsModuleState& s)
                                 { s.locations.rowCount = saved; });
     return 0;
@@ -174,7 +175,7 @@ int CIDisplay::DrawWindChart()
 
 int CIDisplay::DrawBullsEyeCharts()
 {
-    operator_edits_link().DrawBullseyeCharts();
+    result_charts_link().DrawBullseyeCharts();
     return 0;
 }
 

@@ -3,7 +3,7 @@
 
 #include "engine/cominterfaces/display/CIDisplay.h"
 
-#include "engine/cominterfaces/links/OperatorEditsLink.h"
+#include "engine/cominterfaces/links/ResultChartsLink.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/legacy/OlderRequestChecks.h"
 #include "engine/frame/startup/GlobalInfo.h"
@@ -96,7 +96,7 @@ void CIDisplay::StartAnimatedWindChartRequest(CAsynchRequest& request)
 {
     CWindChartRequest& chart = static_cast<CWindChartRequest&>(request);
     set_status_machine_in_use();
-    OperatorEditsLink& charts = operator_edits_link();
+    ResultChartsLink& charts = result_charts_link();
     // At least once, also for no iterations.
     for (;;)
     {

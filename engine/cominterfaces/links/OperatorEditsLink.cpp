@@ -56,22 +56,6 @@ bool OperatorEditsLink::MoveStageToImagePoint(int, int)
     return false;
 }
 
-void OperatorEditsLink::HalvaroGraph()
-{
-    KYV_EDITS_OFF_ONCE("the results graph");
-}
-
-void OperatorEditsLink::DrawBullseyeCharts()
-{
-    KYV_EDITS_OFF_ONCE("the bulls-eye charts");
-}
-
-int OperatorEditsLink::AnimateWindChart(int, int, int)
-{
-    KYV_EDITS_OFF_ONCE("the animated wind chart");
-    return 1;
-}
-
 OperatorEditsLink& operator_edits_link()
 {
     return operatorEditsSlot.Get();

@@ -3,10 +3,9 @@
 // that install themselves later: the board edits of the view navigation
 // (omit a location in every panel, turn it or switch its type letter), the
 // error masks and skip points of the component types, the re-inspection of
-// the current component, the table move to a display point, and the result
-// charts of the older results code. Until an owner installs the link each
-// does nothing, logged once: no mask is kept (0, both off), no chart drawn,
-// and no stage object moves the table.
+// the current component and the table move to a display point. Until an
+// owner installs the link each does nothing, logged once: no mask is kept
+// (0, both off) and no stage object moves the table.
 
 #include "engine/frame/links/LinkSlot.h"
 
@@ -33,12 +32,6 @@ struct OperatorEditsLink
     // The stage object's move to a display point and its snap; false when
     // there is no stage object (then nothing moved).
     virtual bool MoveStageToImagePoint(int x, int y);
-
-    // The result charts of the last board.
-    virtual void HalvaroGraph();
-    virtual void DrawBullseyeCharts();
-    // Non-zero when the animation has come to its end.
-    virtual int AnimateWindChart(int start, int length, int chartMode);
 };
 
 OperatorEditsLink& operator_edits_link();

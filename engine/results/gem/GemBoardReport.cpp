@@ -1,5 +1,6 @@
 #include "engine/results/gem/GemBoardReport.h"
 
+#include "engine/results/charts/ChartValues.h"
 #include "engine/results/gem/GemSecsItems.h"
 
 #include <cstdio>
@@ -152,7 +153,8 @@ GemBoardReport build_gem_board_report(const GemBoardFacts& facts, long& cumulati
         const std::string type = gem_safe_name(record.partType);
         const std::string placement = gem_safe_name(record.placement);
         const std::size_t dash = placement.find('-');
-        const std::string machine = gem_cut(placement.substr(0, dash), kGemMachineRoom);
+        std::string machine;
+        get_feeder_machine(placement, machine, static_cast<int>(kGemMachineRoom));
         const std::string feeder = dash == std::string::npos
                                        ? "N/A"
                                        : gem_cut(placement.substr(dash + 1), kGemMachineRoom);

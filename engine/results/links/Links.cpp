@@ -192,6 +192,26 @@ void OlderInspectionLink::OmitRowInAllPanels(int)
 {
     KYV_RESULTS_OFF_ONCE("omitting a row in all panels is");
 }
+char OlderInspectionLink::CurrentModeLetter()
+{
+    return 0;
+}
+int OlderInspectionLink::RowAspect(int)
+{
+    return 3; // no CAD row shapes: both offsets of every row count
+}
+bool OlderInspectionLink::PasteAspectOption()
+{
+    return false;
+}
+bool OlderInspectionLink::MixedLightingViews()
+{
+    return false;
+}
+std::string OlderInspectionLink::CurrentDeviceTypeName()
+{
+    return {};
+}
 int OlderInspectionLink::LocateTwoFiducials()
 {
     KYV_RESULTS_OFF_ONCE("locating two fiducials is");

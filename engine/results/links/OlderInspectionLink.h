@@ -97,6 +97,17 @@ struct OlderInspectionLink
     virtual void ClearSecondaryLighting();
     // Omits a CAD row in every panel.
     virtual void OmitRowInAllPanels(int row);
+    // What the result charts read of the older inspection (not built yet):
+    // its current mode letter ('p' while inspecting paste; 0 for none), the
+    // shape of a CAD row (1 taller than wide, 2 wider, 3 square), its
+    // option that takes only one offset of a paste row by that shape,
+    // whether the board's views mix lighting kinds, and the current device
+    // type's name.
+    virtual char CurrentModeLetter();
+    virtual int RowAspect(int row);
+    virtual bool PasteAspectOption();
+    virtual bool MixedLightingViews();
+    virtual std::string CurrentDeviceTypeName();
     // A repeatability pass: the two fiducials located (the result, compared
     // with the fiducial correlation threshold) and the views scanned with
     // the board's command type (the scan's result). -1 while not built.

@@ -4,6 +4,7 @@
 // files in order around a stub "error_proc.bat"; the bad-share limit that
 // keeps a board from being saved; the board-log verdicts.
 
+#include "LocationRecords.h"
 #include "engine/board/BoardElements.h"
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
@@ -134,13 +135,8 @@ protected:
 
     void AddRow(const Row& row)
     {
-        Location& location = locations_.emplace_back();
-        location.name = row.name;
-        location.DeviceType = row.type;
-        location.MachineFeederHead = row.feeder;
-        ResultRecord r(ResultRecord::kIntegers, ResultRecord::kFlags, ResultRecord::kReals,
-                       ResultRecord::kStrings);
-        r.location = &location;
+        ResultRecord r =
+            kyv::testing::RecordOfNewLocation(locations_, row.name, row.type, row.feeder);
         SetInt(r, col::Presence, row.area);
         SetInt(r, col::Volume, row.volume);
         SetInt(r, col::Height, row.height);

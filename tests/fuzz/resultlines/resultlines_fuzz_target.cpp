@@ -1,8 +1,10 @@
 // Feeds the rest of one input to the reader of one of the results module's
 // small line files, picked by the input's first byte: "log/last_rep_file.txt",
-// "data/bad_barcodes.txt", "log/falsefail.log", "difference_deltas.txt" or a
-// board's ".hot" file. None may crash, hang or keep more than its bounds.
+// "data/bad_barcodes.txt", "log/falsefail.log", "difference_deltas.txt", a
+// board's ".hot" file or "machines.pws". None may crash, hang or keep more
+// than its bounds.
 
+#include "engine/results/charts/MachinesTable.h"
 #include "engine/results/legacy/barcodes/BadBarcodes.h"
 #include "engine/results/legacy/compressed/CompressedResults.h"
 #include "engine/results/legacy/module/ResultFiles.h"
@@ -22,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
     const std::vector<std::string> lines = SplitLines(input, 256, 100000);
-    switch (data[0] % 5)
+    switch (data[0] % 6)
     {
     case 0:
         if (const int last = LastReportNumberFromLines(lines, 512); last < 0)
@@ -49,8 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (ParseDifferences(lines).size() > 3000)
             std::abort();
         break;
-    default:
+    case 4:
         if (HotComponents(lines).size() > 1000)
+            std::abort();
+        break;
+    default:
+        for (const MachineProcessWidths& entry : ParseMachinesTable(lines))
+            if (entry.name.empty() || entry.name.size() > kMachineNameRoom)
+                std::abort();
+        if (ParseMachinesTable(lines).size() > kMostMachines)
             std::abort();
         break;
     }
@@ -60,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 const std::vector<std::string>& FuzzPieces()
 {
     static const std::vector<std::string> pieces = {
-        "rep/zqx",    "512",         ".rep",        " 0 ",  "b ", "p ", "F ",
-        "R ",         "d ",          "n",           "-",    "\n", "\t", " ",
-        "2147483647", "-2147483648", "99999999999", "1-R1", "0"};
+        "rep/zqx",  "512", ".rep",       " 0 ",         "b ",          "p ",   "F ",
+        "R ",       "d ",  "n",          "-",           "\n",          "\t",   " ",
+        "machine ", "m",   "2147483647", "-2147483648", "99999999999", "1-R1", "0"};
     return pieces;
 }

@@ -1078,6 +1078,62 @@ class EndToEnd(unittest.TestCase):
             with open(values) as file:
                 self.assertIn('Current="150"', file.read())
 
+    def display(self, method, *arguments):
+        """An IDisplay method that must answer S_OK; its outputs as words."""
+        reply = enginebus.busctl(method, *arguments, interface="Veskor.IDisplay")
+        self.assertEqual(reply[1], "0", f"{method} answered {reply}")
+        return reply[2:]
+
+    def replay_reports(self, session, first, count):
+        """One pass of the report replay (StartAnimatedWindChart) to its end;
+        the request's cause."""
+        mark = session.monitor.mark()
+        request = int(self.display("StartAnimatedWindChart", "iii", first, count, 1)[0])
+        self.assertGreaterEqual(request, 0, "the replay was refused")
+        cause = enginebus.wait_request_end(session.monitor, mark, request, limit=120)
+        enginebus.wait_until_idle()
+        return cause
+
+    def test_result_charts_and_the_replay_of_the_boards_report(self):
+        """After a board the results graph and the bulls-eye charts are drawn;
+        the replay, started past the board's report number, wraps round to
+        its report and reads it back into the results (heights changed in the
+        file show in the engine's results); over a folder without reports it
+        ends by itself."""
+        _, truth = self.prepare(DEFECTS)
+        report = os.path.join(machine.installation(), "rep", "zqx001.rep")
+        with machine.EngineSession() as session:
+            _, results = self.inspect(session)
+            self.display("DrawInspectionResults", "ns", 0, "")
+            self.display("DrawBullsEyeCharts")
+
+            # Every measured location's height in the report raised by 1000.
+            with open(report) as file:
+                lines = file.read().split("\n")
+            expected = {}
+            for i in range(3, len(lines)):
+                words = lines[i].split()
+                if len(words) < 9:
+                    continue
+                missing = int(words[8], 16) & 0x1 or words[5] == "-9999"
+                words[7] = str(int(words[7]) + 1000)
+                expected[words[0]] = 0 if missing else int(words[7])
+                lines[i] = " ".join(words)
+            self.assertEqual(sorted(expected), sorted(truth))
+            with open(report, "w") as file:
+                file.write("\n".join(lines))
+
+            self.assertEqual(self.replay_reports(session, 2, 1), 0)
+            replayed = enginebus.inspect_all_results()
+            self.assertEqual(truths.results_problems(truth, replayed), [])
+            self.assertEqual({name: found[0].height for name, found in replayed.items()},
+                             expected)
+            self.assertEqual({name: found[0].area for name, found in replayed.items()},
+                             {name: found[0].area for name, found in results.items()})
+
+            os.remove(report)
+            self.assertEqual(self.replay_reports(session, 1, 3), 0)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

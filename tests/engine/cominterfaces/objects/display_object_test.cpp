@@ -5,7 +5,7 @@
 #include "support/InProcessEngine.h"
 
 #include "engine/cominterfaces/aof/CurrentDevice.h"
-#include "engine/cominterfaces/links/OperatorEditsLink.h"
+#include "engine/cominterfaces/links/ResultChartsLink.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
 #include "engine/frame/startup/GlobalInfo.h"
@@ -29,7 +29,7 @@ namespace
 using kyv::com::Variant;
 using kyv::results::ResultsModuleState;
 
-struct CountedCharts : OperatorEditsLink
+struct CountedCharts : ResultChartsLink
 {
     int AnimateWindChart(int, int, int chartMode) override
     {
@@ -39,7 +39,7 @@ struct CountedCharts : OperatorEditsLink
     }
     std::atomic<int> frames{0};
     std::atomic<int> lastMode{0};
-    LinkInstallation<OperatorEditsLink> installed = install_operator_edits_link(*this);
+    LinkInstallation<ResultChartsLink> installed = install_result_charts_link(*this);
 };
 
 class DisplayObject : public ::testing::Test
