@@ -92,8 +92,7 @@ Arguments Parse(int argc, char** argv)
                                            "--locations", "--seed",      "--noise",
                                            "--defects",   "--shift-x",   "--pas-layout",
                                            "--placement", "--omit-mark", "--calibration-pins"};
-    static const char* const kFlags[] = {"--fiducial-marks", "--pad-steps",
-                                         "--part-number-types"};
+    static const char* const kFlags[] = {"--fiducial-marks", "--pad-steps", "--part-number-types"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {

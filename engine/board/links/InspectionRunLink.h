@@ -131,8 +131,7 @@ struct InspectionRunLink
     virtual std::optional<int> TestNewPartType(const std::string& type, int show, int retryErrors);
     // Moves to the first component whose name or type matches the text
     // (kind 0 upper-cases it, others lower-case it); -1 when there is none.
-    virtual std::optional<int> GotoDeviceOrType(const std::string& text, int kind,
-                                                int useGotoView);
+    virtual std::optional<int> GotoDeviceOrType(const std::string& text, int kind, int useGotoView);
     // Inspects the named (current) component now.
     virtual std::optional<int> InspectComponentNow(const std::string& component);
     // Sets the run's inspection mode (3: 3-D only); the mode it replaced.

@@ -56,16 +56,16 @@ inline constexpr int kBitHighY = 0x800;
 // height.
 struct PadType
 {
-    std::string name;       // library type name, lower case ("psyn_chip")
-    std::string partNumber; // the part number the placement file names
+    std::string name;         // library type name, lower case ("psyn_chip")
+    std::string partNumber;   // the part number the placement file names
     std::string shape = "S1"; // the shape the placement file names
-    int padWidth = 0;       // microns along board X
-    int padLength = 0;      // microns along board Y
-    int searchWidth = 0;    // microns
-    int searchLength = 0;   // microns
-    int nominalHeight = 0;  // microns
-    int pasteThreshold = 0; // microns above the board where paste starts
-    int lowerHeight = 0;    // microns
+    int padWidth = 0;         // microns along board X
+    int padLength = 0;        // microns along board Y
+    int searchWidth = 0;      // microns
+    int searchLength = 0;     // microns
+    int nominalHeight = 0;    // microns
+    int pasteThreshold = 0;   // microns above the board where paste starts
+    int lowerHeight = 0;      // microns
     int upperHeight = 0;
     int lowerArea = 0; // percent of nominal
     int upperArea = 0;

@@ -232,8 +232,8 @@ SynthBoard Synthesise(const BoardSpec& spec)
     SynthBoard board;
     board.spec = spec;
     board.types = !spec.calibrationPins.empty() ? CalibrationPinTypes(spec.calibrationPins)
-                  : spec.partNumberTypes         ? PartNumberPadTypes()
-                                                 : DefaultPadTypes();
+                  : spec.partNumberTypes        ? PartNumberPadTypes()
+                                                : DefaultPadTypes();
     SeededRandom random(spec.seed);
     Planter planter(board, random);
 
