@@ -31,6 +31,7 @@ class BoardSpec:
     fiducial_marks: bool = False  # the board's fiducials painted for the 2-D snaps
     placement: tuple = None  # (dx microns, dy microns, degrees) the board lies off its place
     omit_mark: int = 0  # the n-th mark (1 the first) left out
+    part_number_types: bool = False  # the locations' types made from part numbers and shapes
 
 
 @dataclass
@@ -62,6 +63,8 @@ def synthesise(boardsynth, spec):
         words += ["--placement", ",".join(str(v) for v in spec.placement)]
     if spec.omit_mark:
         words += ["--omit-mark", str(spec.omit_mark)]
+    if spec.part_number_types:
+        words.append("--part-number-types")
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

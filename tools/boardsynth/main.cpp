@@ -23,7 +23,7 @@ constexpr const char* kUsage =
     "                  [--shift-x MICRONS] [--pas-layout COPIES:PITCH_UM]\n"
     "                  [--fiducial-marks] [--placement DX,DY,DEG] [--omit-mark N]\n"
     "                  [--calibration-pins H1,H2,...]\n"
-    "                  [--pad-steps]\n"
+    "                  [--pad-steps] [--part-number-types]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
     "psyn_chip, psyn_square and the bridging psyn_fine in pairs), plants defects\n"
@@ -70,6 +70,12 @@ constexpr const char* kUsage =
     "  cad/<name>.vendor_a.ref   the reference-plane file with those steps\n"
     "  cad/<name>.pro.xml        forces vendor_a's plane (RefPlaneEnabled,\n"
     "                        ForceUseOfSpecificRefPlane, RefPlaneOverride)\n"
+    "With --part-number-types each pad type has a shape of its own (S1, S2, S3)\n"
+    "and the part number P<width>X<length>F100 (its pad in microns); the library\n"
+    "gets each shape's paste template pa_9999_<shape> with its pad type's values\n"
+    "and search area in percent, and cad/<name>.pro.xml AutoAssignToPartNumAlg\n"
+    "false: the board load gives each location the type\n"
+    "pa_<width>x<length>f100_<shape> made from its shape's template.\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";
 
@@ -86,7 +92,7 @@ Arguments Parse(int argc, char** argv)
                                            "--locations", "--seed",      "--noise",
                                            "--defects",   "--shift-x",   "--pas-layout",
                                            "--placement", "--omit-mark", "--calibration-pins"};
-    static const char* const kFlags[] = {"--fiducial-marks", "--pad-steps"};
+    static const char* const kFlags[] = {"--fiducial-marks", "--pad-steps", "--part-number-types"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -198,6 +204,7 @@ int main(int argc, char** argv)
     }
     spec.fiducialMarks = v.contains("--fiducial-marks");
     spec.padSteps = v.contains("--pad-steps");
+    spec.partNumberTypes = v.contains("--part-number-types");
     if (const auto omit = v.find("--omit-mark"); omit != v.end())
         if (!Whole(omit->second, spec.omitMark) || spec.omitMark < 1 || !spec.fiducialMarks)
             return Fail("--omit-mark takes a mark number from 1, with --fiducial-marks");
@@ -242,7 +249,11 @@ int main(int argc, char** argv)
         return Fail(error);
     const SynthBoard board = Synthesise(spec);
     WrittenFiles written;
-    if (!WriteInstallation(board, installation, *library, DefaultProXmlSettings(), written, error))
+    ProXmlSettings settings = DefaultProXmlSettings();
+    if (spec.partNumberTypes)
+        for (const auto& setting : PartNumberTypeProXmlSettings())
+            settings.push_back(setting);
+    if (!WriteInstallation(board, installation, *library, settings, written, error))
         return Fail(error);
     for (const auto& file : written.files)
         std::printf("wrote %s\n", file.string().c_str());

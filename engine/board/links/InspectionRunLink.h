@@ -129,6 +129,18 @@ struct InspectionRunLink
     virtual std::optional<int> GotoView(int view);
     // Hands the loaded board program to the inspection unit.
     virtual std::optional<int> LoadDefaultBoard();
+    // The component tools of the type list. Each is logged once as not
+    // available and does nothing until the run answers it.
+    // Tries the type on the current component (show: classify the result;
+    // retryErrors: the box inspection's retry setting).
+    virtual std::optional<int> TestNewPartType(const std::string& type, int show, int retryErrors);
+    // Moves to the first component whose name or type matches the text
+    // (kind 0 upper-cases it, others lower-case it); -1 when there is none.
+    virtual std::optional<int> GotoDeviceOrType(const std::string& text, int kind, int useGotoView);
+    // Inspects the named (current) component now.
+    virtual std::optional<int> InspectComponentNow(const std::string& component);
+    // Sets the run's inspection mode (3: 3-D only); the mode it replaced.
+    virtual std::optional<int> SetInspectionMode(int mode);
     // Waits, through the host library when the host link is installed.
     virtual void SleepSeconds(int seconds);
 };

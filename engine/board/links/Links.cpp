@@ -125,6 +125,28 @@ std::optional<int> InspectionRunLink::SetEllipseParms(const std::array<int, 12>&
     KYV_NOT_AVAILABLE("set_ellipse_parms");
     return std::nullopt;
 }
+std::optional<int> InspectionRunLink::TestNewPartType(const std::string& /*type*/, int /*show*/,
+                                                      int /*retryErrors*/)
+{
+    KYV_NOT_AVAILABLE("test_new_part_type");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::GotoDeviceOrType(const std::string& /*text*/, int /*kind*/,
+                                                       int /*useGotoView*/)
+{
+    KYV_NOT_AVAILABLE("goto_device_or_type");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::InspectComponentNow(const std::string& /*component*/)
+{
+    KYV_NOT_AVAILABLE("inspect_component_now");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::SetInspectionMode(int /*mode*/)
+{
+    KYV_NOT_AVAILABLE("inspection mode");
+    return std::nullopt;
+}
 std::optional<int> InspectionRunLink::SetBoardViewOfs(int /*x*/, int /*y*/)
 {
     KYV_NOT_AVAILABLE("set_board_view_ofs");

@@ -9,12 +9,14 @@
 
 #include "engine/board/BoardInfo.h"
 #include "engine/board/LegacyTypeLibrary.h"
+#include "engine/board/PartNumberAssigner.h"
 #include "engine/board/legacy/program/ViewFile.h"
 #include "engine/board/plx/PLXBoardInfoSource.h"
 #include "engine/board/plx/PlxFakes.h"
 #include "engine/paste/LegacyPasteTypeLibrary.h"
 
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -32,9 +34,27 @@ const std::string kExistingLibrary = "!   library\n!\n\n"
                                      "BODY      1   1   0   0   0   0\n"
                                      "THRESH    1   1   1   1   1   1   1   1   1   1   1   1\n\n";
 
+// A board program loaded from its placement file by the engine's loader.
+struct PlacementLoad
+{
+    LegacyTypeLibrary library;
+    FakeBoardServices services;
+    std::unique_ptr<PLXBoardInfoSource> source;
+    BoardInfo board;
+};
+
 class BoardFiles : public LegacyFixture
 {
 protected:
+    static void LoadPlacement(const std::string& name, PlacementLoad& load)
+    {
+        ASSERT_TRUE(load.library.load_board_database());
+        load.source = std::make_unique<PLXBoardInfoSource>(
+            "c:\\zqx\\cad\\" + name, 0, 0, 0, 0, false, 0, 0, load.library, load.services);
+        load.board.Source = load.source.get();
+        ASSERT_TRUE(load.board.Load(false));
+    }
+
     void SetUp() override
     {
         LegacyFixture::SetUp();
@@ -110,14 +130,10 @@ TEST_F(BoardFiles, TheLibraryHoldsEachPadTypesValuesAndKeepsItsOtherRecords)
 
 TEST_F(BoardFiles, ThePlacementFileLoadsEveryLocationOnItsPanelWithItsType)
 {
-    LegacyTypeLibrary library;
-    ASSERT_TRUE(library.load_board_database());
-    FakeBoardServices services;
-    PLXBoardInfoSource source("c:\\zqx\\cad\\synth", 0, 0, 0, 0, false, 0, 0, library, services);
-    BoardInfo loaded;
-    loaded.Source = &source;
-    ASSERT_TRUE(loaded.Load(false));
-    EXPECT_TRUE(services.errors.empty()) << services.errors.front();
+    PlacementLoad load;
+    ASSERT_NO_FATAL_FAILURE(LoadPlacement("synth", load));
+    const BoardInfo& loaded = load.board;
+    EXPECT_TRUE(load.services.errors.empty()) << load.services.errors.front();
     ASSERT_EQ(loaded.Panels.size(), board.panels.size());
     ASSERT_EQ(loaded.Locations.size(), board.locations.size());
     for (const Location& location : loaded.Locations)
@@ -248,4 +264,58 @@ TEST_F(BoardFiles, PadStepsStandUnderTheDepositsAndMakeTheVendorsPlane)
     for (const char* value : {">True</RefPlaneEnabled>", ">True</ForceUseOfSpecificRefPlane>",
                               ">vendor_a</RefPlaneOverride>"})
         EXPECT_NE(proXml.find(value), std::string::npos) << value;
+}
+
+namespace
+{
+
+struct ReadyUnit : AssignmentUnit
+{
+    bool Exists() const override { return true; }
+    bool IsInitialised() const override { return true; }
+    void ResetImageCoordinates() override {}
+};
+
+} // namespace
+
+TEST_F(BoardFiles, PartNumberTypesAreMadeFromTheShapeTemplatesWithThePadSizes)
+{
+    BoardSpec spec = board.spec;
+    spec.name = "pnt";
+    spec.partNumberTypes = true;
+    const SynthBoard numbered = Synthesise(spec);
+    WrittenFiles files;
+    std::string error;
+    ProXmlSettings settings = DefaultProXmlSettings();
+    settings.push_back(PartNumberTypeProXmlSettings().front());
+    ASSERT_TRUE(WriteInstallation(numbered, root_, "data/dizovid.dat", settings, files, error))
+        << error;
+    EXPECT_NE(Read("cad/pnt.pro.xml").find(">false</AutoAssignToPartNumAlg>"), std::string::npos);
+
+    forget_current_database();
+    PlacementLoad load;
+    ASSERT_NO_FATAL_FAILURE(LoadPlacement("pnt", load));
+    const BoardInfo& loaded = load.board;
+    PartNumberAssigner assigner(load.board, load.library);
+    ReadyUnit unit;
+    after_board_load(assigner, *load.source, unit);
+
+    ASSERT_EQ(loaded.Locations.size(), numbered.locations.size());
+    for (const Location& location : loaded.Locations)
+    {
+        SCOPED_TRACE(location.name);
+        const PadType& type = numbered.types[Planted(location.name).type];
+        EXPECT_EQ(location.DeviceType, AssignedTypeName(type));
+        // The type made from its shape's template: the template's limits,
+        // the pad size its name carries and the search area in proportion.
+        const DeviceTypeRecord& made = Type(location.DeviceType.c_str());
+        const DeviceTypeRecord& shape = Type(ShapeTemplateName(type).c_str());
+        EXPECT_EQ(made.params[dev_param::kBodyW], type.padWidth);
+        EXPECT_EQ(made.params[dev_param::kBodyL], type.padLength);
+        EXPECT_EQ(made.params[dev_param::kSearchW], type.searchWidth);
+        EXPECT_EQ(made.params[dev_param::kSearchH], type.searchLength);
+        EXPECT_EQ(made.params[37], shape.params[37]);
+        EXPECT_EQ(made.params[38], type.bridging ? 3 : 0);
+        EXPECT_EQ(made.params[dev_param::kPresence], shape.params[dev_param::kPresence]);
+    }
 }

@@ -54,6 +54,9 @@ PLACED = board(locations=12, seed=19, noise=0, defects=True, fiducial_marks=True
                placement=PLACEMENT)
 PLACED_CLEAN = board(locations=8, seed=23, noise=0, defects=False, fiducial_marks=True,
                      placement=PLACEMENT)
+# The defect board whose locations take their types from their part numbers
+# and shapes at the board's load.
+PART_NUMBER_TYPES = board(locations=12, seed=19, noise=0, defects=True, part_number_types=True)
 # The system state's change causes of the type library.
 kyvCauseFiducialError = 32
 
@@ -82,6 +85,16 @@ def read_pad_steps(name):
     path = os.path.join(machine.installation(), "cad", f"{name}.vendor_a.ref")
     with open(path) as file:
         return {w[1]: int(w[3]) for w in (line.split() for line in file) if w and w[0] == "d"}
+
+
+def placement_part_number_types(name):
+    """location -> (the placement file's type, the type its part number and
+    shape give it: "pa_" + the part number without its first character + "_"
+    + the shape, lower case)."""
+    path = os.path.join(machine.installation(), "cad", f"{name}.plx")
+    with open(path) as file:
+        rows = [line.split() for line in file if line.startswith("d ")]
+    return {w[3]: (w[4], f"pa_{w[6][1:]}_{w[9]}".lower()) for w in rows}
 
 
 def wait_for_files(folder, pattern, count, limit=60):
@@ -221,14 +234,31 @@ class EndToEnd(unittest.TestCase):
         bounds = truths.out_of_bounds(truth, results, truths.read_footprints(files.library),
                                       truths.read_scales(files.scene))
         self.assertEqual(bounds, [])
-        return truth
+        return truth, results
 
     def test_defect_board_finds_each_planted_defect_and_measures_within_bounds(self):
-        truth = self.inspect_defect_board(DEFECTS)
+        truth, _ = self.inspect_defect_board(DEFECTS)
         # The board's end wrote its report under the first number, a line per
         # location whose error bits carry the planted defect, the failed
         # locations' lines and a failed board's line in the errors log.
         self.assert_end_of_board_files(truth, "E")
+
+    def test_part_number_types_are_assigned_at_the_load(self):
+        """Every location of a board whose settings ask for part-number types
+        inspected with the type made from its part number and its shape's
+        template: each planted defect found on its location, no clean one
+        failed; the start-up wrote the board's fiducial file."""
+        truth, results = self.inspect_defect_board(PART_NUMBER_TYPES)
+        expected = placement_part_number_types(BOARD)
+        self.assertEqual(sorted(expected), sorted(truth))
+        self.assertEqual({name: found[0].device for name, found in results.items()},
+                         {name: assigned for name, (_, assigned) in expected.items()})
+        self.assertEqual(len({assigned for _, assigned in expected.values()}), 3, expected)
+        self.assertTrue(all(placed != assigned for placed, assigned in expected.values()))
+        with open(os.path.join(machine.installation(), "cad", f"{BOARD}.fid")) as file:
+            lines = file.read().splitlines()
+        self.assertTrue(any(line.startswith("p ") for line in lines), lines)
+        self.assertIn("Map_database data/dizovid.dat", lines)
 
     def test_host_links(self):
         """A customer host asked before each board and told of each board

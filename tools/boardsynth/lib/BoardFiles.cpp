@@ -27,12 +27,24 @@ constexpr int kPresence = 100;
 constexpr int kSkew = 1300;
 constexpr int kNominalPasteFactor = 90;
 
-std::string LibraryRecord(const PadType& t)
+// The search area in percent of the pad, as a paste template's BOUND values
+// give it to the types made from it.
+int SearchPercent(int search, int pad)
+{
+    return pad > 0 ? (search * 100 + pad / 2) / pad : 0;
+}
+
+// A template's record also carries its search area in percent (BOUND).
+std::string LibraryRecord(const PadType& t, const std::string& name, const std::string& partNumber,
+                          bool shapeTemplate)
 {
     std::string out;
-    out += "USER      " + t.partNumber + "\n";
-    out += "DEVICE    " + t.name + "\n";
+    out += "USER      " + partNumber + "\n";
+    out += "DEVICE    " + name + "\n";
     out += Format("SEARCH  %5d   %5d\n", t.searchWidth, t.searchLength);
+    if (shapeTemplate)
+        out += Format("BOUND   %5d   %5d       0\n", SearchPercent(t.searchWidth, t.padWidth),
+                      SearchPercent(t.searchLength, t.padLength));
     out += Format("BODY    %5d   %5d       0       0       0       0\n", t.padWidth, t.padLength);
     out += Format("LEADS       0       0       0       0       0   %5d\n", kSegmentationLabeller);
     out += Format("THRESH  %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d\n",
@@ -70,7 +82,7 @@ std::string PlacementText(const SynthBoard& board)
         const PadType& type = board.types[location.type];
         out += "d " + std::to_string(location.x) + " " + std::to_string(location.y) + " " +
                location.name + " " + type.name + " 0 " + type.partNumber + " mca-1 " +
-               location.name + " S1\n";
+               location.name + " " + type.shape + "\n";
     }
     return out;
 }
@@ -80,7 +92,11 @@ std::string LibraryEntriesText(const SynthBoard& board)
     std::string out;
     for (const PadType& type : board.types)
         if (!type.calibrationPin) // the engine reads a pin's type from its name
-            out += LibraryRecord(type);
+            out += LibraryRecord(type, type.name, type.partNumber, false);
+    // The shape templates the board load makes the locations' own types from.
+    if (board.spec.partNumberTypes)
+        for (const PadType& type : board.types)
+            out += LibraryRecord(type, ShapeTemplateName(type), "PN9999_" + type.shape, true);
     return out;
 }
 
@@ -122,7 +138,7 @@ std::string ViewFileText(const SynthBoard& board)
                 Format("R: %6d %6d %6d %6d    0    0    0    0  1 %7s  0  0  0 %9s %12s %6d "
                        "%s %s\n",
                        x1 - vx, vy - y2, x2 - vx, vy - y1, location.name.c_str(), type.name.c_str(),
-                       type.partNumber.c_str(), view, location.name.c_str(), "S1");
+                       type.partNumber.c_str(), view, location.name.c_str(), type.shape.c_str());
         }
         ++view;
     }

@@ -56,15 +56,16 @@ inline constexpr int kBitHighY = 0x800;
 // height.
 struct PadType
 {
-    std::string name;       // library type name, lower case ("psyn_chip")
-    std::string partNumber; // the part number the placement file names
-    int padWidth = 0;       // microns along board X
-    int padLength = 0;      // microns along board Y
-    int searchWidth = 0;    // microns
-    int searchLength = 0;   // microns
-    int nominalHeight = 0;  // microns
-    int pasteThreshold = 0; // microns above the board where paste starts
-    int lowerHeight = 0;    // microns
+    std::string name;         // library type name, lower case ("psyn_chip")
+    std::string partNumber;   // the part number the placement file names
+    std::string shape = "S1"; // the shape the placement file names
+    int padWidth = 0;         // microns along board X
+    int padLength = 0;        // microns along board Y
+    int searchWidth = 0;      // microns
+    int searchLength = 0;     // microns
+    int nominalHeight = 0;    // microns
+    int pasteThreshold = 0;   // microns above the board where paste starts
+    int lowerHeight = 0;      // microns
     int upperHeight = 0;
     int lowerArea = 0; // percent of nominal
     int upperArea = 0;
@@ -84,6 +85,18 @@ struct PadType
 
 // The pad types a board is made of; exactly one of them bridges.
 const std::vector<PadType>& DefaultPadTypes();
+
+// The same pad types for a board whose locations get their types from their
+// part numbers and shapes: each type its own shape ("S1", "S2", ...) and the
+// part number "P<width>X<length>F100" (microns), which the automatic paste
+// type reads back as its pad size, "pa_<width>x<length>f100_<shape>" once the
+// board load has assigned it.
+std::vector<PadType> PartNumberPadTypes();
+// The type a location of such a pad type is assigned, and the shape's paste
+// template ("pa_9999_<shape>") the library carries with the pad type's
+// values.
+std::string AssignedTypeName(const PadType& type);
+std::string ShapeTemplateName(const PadType& type);
 
 // A calibration board's pins: one type a pin, "ca_<w>x<l>f100_<height>"
 // ("ca" a height-calibration pin, its size in microns at 100 percent, the
@@ -141,6 +154,10 @@ struct BoardSpec
     // the vendor kRefPlaneVendor's reference-plane file with those steps and
     // the board settings that force its plane.
     bool padSteps = false;
+    // The locations' types come from their part numbers: PartNumberPadTypes,
+    // the shape templates in the library and the board setting
+    // "AutoAssignToPartNumAlg" false.
+    bool partNumberTypes = false;
 };
 
 // The bare-board vendor of the pad steps and its step range (microns).
@@ -275,6 +292,8 @@ ProXmlSettings DefaultProXmlSettings();
 // The board settings that switch the reference planes on and force the pad
 // steps' vendor.
 ProXmlSettings RefPlaneProXmlSettings();
+// The board setting that has the board load assign part-number types.
+ProXmlSettings PartNumberTypeProXmlSettings();
 
 // What one write of an installation produced.
 struct WrittenFiles

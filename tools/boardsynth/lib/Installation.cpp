@@ -237,6 +237,11 @@ ProXmlSettings RefPlaneProXmlSettings()
             {"RefPlaneOverride", kRefPlaneVendor}};
 }
 
+ProXmlSettings PartNumberTypeProXmlSettings()
+{
+    return {{"AutoAssignToPartNumAlg", "false"}};
+}
+
 ProXmlSettings DefaultProXmlSettings()
 {
     // The scan's resolution is the scene's pixel; the speed that of the

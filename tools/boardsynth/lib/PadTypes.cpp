@@ -1,5 +1,6 @@
 #include "tools/boardsynth/lib/BoardSynth.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace kyv::boardsynth
@@ -56,6 +57,41 @@ const std::vector<PadType>& DefaultPadTypes()
         return made;
     }();
     return types;
+}
+
+std::vector<PadType> PartNumberPadTypes()
+{
+    std::vector<PadType> types = DefaultPadTypes();
+    for (std::size_t i = 0; i < types.size(); ++i)
+    {
+        PadType& type = types[i];
+        type.shape = "S" + std::to_string(i + 1);
+        type.partNumber =
+            "P" + std::to_string(type.padWidth) + "X" + std::to_string(type.padLength) + "F100";
+    }
+    return types;
+}
+
+namespace
+{
+
+std::string LowerText(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+std::string AssignedTypeName(const PadType& type)
+{
+    return "pa_" + LowerText(type.partNumber.substr(1)) + "_" + LowerText(type.shape);
+}
+
+std::string ShapeTemplateName(const PadType& type)
+{
+    return "pa_9999_" + LowerText(type.shape);
 }
 
 std::vector<PadType> CalibrationPinTypes(const std::vector<int>& heights)

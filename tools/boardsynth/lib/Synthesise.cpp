@@ -218,6 +218,9 @@ std::string CheckSpec(const BoardSpec& spec)
                 return "calibration pins stand " + std::to_string(kMinCalibrationPinHeight) +
                        " to " + std::to_string(kMaxCalibrationPinHeight) + " microns high";
     }
+    if (spec.partNumberTypes && !spec.calibrationPins.empty())
+        return "a calibration board's pins take their types from their names, not from part "
+               "numbers";
     if (spec.omitMark < 0 || spec.omitMark > 2 * spec.panels)
         return "the mark left out must be one of the board's " + std::to_string(2 * spec.panels) +
                " fiducials";
@@ -228,8 +231,9 @@ SynthBoard Synthesise(const BoardSpec& spec)
 {
     SynthBoard board;
     board.spec = spec;
-    board.types = spec.calibrationPins.empty() ? DefaultPadTypes()
-                                               : CalibrationPinTypes(spec.calibrationPins);
+    board.types = !spec.calibrationPins.empty() ? CalibrationPinTypes(spec.calibrationPins)
+                  : spec.partNumberTypes        ? PartNumberPadTypes()
+                                                : DefaultPadTypes();
     SeededRandom random(spec.seed);
     Planter planter(board, random);
 

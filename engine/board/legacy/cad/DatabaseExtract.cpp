@@ -53,7 +53,7 @@ int extract_board_database(int /*ignored*/, const std::string& target, const std
         return -1;
     }
     save_program_types(target, 0);
-    legacy_output::Log("merge_library_files: not available");
+    merge_library_files(target, source);
     LoadDatabaseAfresh(source);
     inspection_run_link().LoadAlternativeTypes();
     legacy_output::Console("\nSaving database %s\n\n", target.c_str());

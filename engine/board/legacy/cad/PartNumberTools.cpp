@@ -61,6 +61,11 @@ int type_list_key(int key, const char* typeArg)
     InspectionRunLink& run = inspection_run_link();
     switch (key)
     {
+    case 1001:
+        run.TestNewPartType(type, 1, 0);
+        legacy_output::Console(
+            " Name    Feeder     Part Number Presence   X     X     Y    Skew\n");
+        return 1;
     case 1002:
         AddCurrentRowText(type, &RowRecord::part_number);
         return kSelsAddPartNumber;
@@ -82,6 +87,13 @@ int type_list_key(int key, const char* typeArg)
         types_changed_flag() = 1;
         legacy_output::Log("just_deleted [%s]", type.c_str());
         return kSelsRebuild;
+    case 1005:
+        if (run.GotoDeviceOrType(type, 1, 1).value_or(-1) < 0)
+        {
+            legacy_output::Console("\n\t  Device Type NOT present on board !\n");
+            run.SleepSeconds(1);
+        }
+        return 1;
     case 1006:
     {
         const std::string newName = older_console().PromptLine("  Enter New Type Name > ");
@@ -176,6 +188,16 @@ int next_unknown_part()
     u.cursor = cursor + 1 < static_cast<int>(u.groups.size()) ? cursor + 1 : 0;
     inspection_run_link().GotoDevice(u.groups[static_cast<size_t>(u.cursor)].firstRow, 1);
     return 0;
+}
+
+int inspect_component_mode3(const std::string& component)
+{
+    InspectionRunLink& run = inspection_run_link();
+    const std::optional<int> before = run.SetInspectionMode(3);
+    const int result = run.InspectComponentNow(component).value_or(-1);
+    if (before.has_value())
+        run.SetInspectionMode(*before);
+    return result;
 }
 
 char type_mark_letter(const std::string& type)

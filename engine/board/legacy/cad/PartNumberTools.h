@@ -43,3 +43,6 @@ char type_mark_letter(const std::string& type);
 // The type chosen from the list (default "r0805"); -1 with "No_Files" when
 // the library has no types, -1 when the list was left without a choice.
 int selecttn(const std::string& defaultType, std::string& type, int options);
+// Inspects the component now with the run's inspection mode 3 for the call
+// (the mode before it is put back); the run's result, -1 when it has none.
+int inspect_component_mode3(const std::string& component);

@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstring>
 #include <ctime>
+#include <set>
 
 using legacy_text::Format;
 using legacy_text::View;
@@ -320,6 +321,66 @@ int save_program_types(const std::string& path, int print)
 int save_program_and_alternative_types(const std::string& path, int print)
 {
     return SaveTypesWhere(path, print, &TypeInProgramOrAlternatives);
+}
+
+int merge_library_files(const std::string& target, const std::string& source)
+{
+    const auto held = legacy_files::ReadLines(target, kLibraryLineLength);
+    const auto offered = legacy_files::ReadLines(source, kLibraryLineLength);
+    if (!held.has_value() || !offered.has_value())
+    {
+        legacy_output::Log("merge_library_files: cannot read %s or %s", target.c_str(),
+                           source.c_str());
+        return -1;
+    }
+    std::set<std::string> names;
+    for (const std::string& line : *held)
+        if (Tag(line) == 'D')
+            names.insert(legacy_text::Lower(SecondWord(line)));
+    // A record of the source: its part-number and comment lines, its DEVICE
+    // line and the value lines up to the next record. Blank, header and
+    // debug-level lines belong to the file, not to a record.
+    std::string merged;
+    for (const std::string& line : *held)
+        merged += line + "\n";
+    std::string leading;
+    bool copying = false;
+    int added = 0;
+    for (const std::string& line : *offered)
+    {
+        const char tag = Tag(line);
+        if (line.find_first_not_of(" \t\r") == std::string::npos || tag == '!' || tag == 'Z')
+            continue;
+        if (tag == 'U' || tag == '#')
+        {
+            copying = false;
+            leading += line + "\n";
+            continue;
+        }
+        if (tag == 'D')
+        {
+            copying = names.insert(legacy_text::Lower(SecondWord(line))).second;
+            if (copying)
+            {
+                merged += "\n" + leading + line + "\n";
+                ++added;
+            }
+            leading.clear();
+            continue;
+        }
+        if (copying)
+            merged += line + "\n";
+    }
+    if (!legacy_files::WriteAtomic(target, merged))
+    {
+        library_error(LIBERR_WRITE, target.c_str());
+        return -1;
+    }
+    forget_current_database();
+    load_library_file(target);
+    legacy_output::Log("merge_library_files: %d types of %s added to %s", added, source.c_str(),
+                       target.c_str());
+    return added;
 }
 
 int make_board_alternatives(const std::string& databasePath, const std::string& libraryPath)

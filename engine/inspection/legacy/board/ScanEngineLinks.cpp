@@ -100,6 +100,14 @@ std::optional<int> BoardScanRunLink::LoadDefaultBoard()
     return 0;
 }
 
+std::optional<int> BoardScanRunLink::SetInspectionMode(int mode)
+{
+    int& current = scan_context().scan.inspectMode;
+    const int before = current;
+    current = mode;
+    return before;
+}
+
 std::optional<int> BoardCycleTimes::InspectionCycleTime()
 {
     return static_cast<int>(board_cycle_time());

@@ -34,6 +34,7 @@ public:
     std::optional<int> GotoFid(int fiducial) override;
     std::optional<int> SaveFiducialImage(int fiducial, int score) override;
     std::optional<int> LoadDefaultBoard() override;
+    std::optional<int> SetInspectionMode(int mode) override;
 };
 
 class BoardCycleTimes : public InspectionTimesLink

@@ -3,11 +3,45 @@
 #include "engine/board/legacy/cad/DatabaseMap.h"
 #include "engine/board/legacy/cad/OddParts.h"
 #include "engine/board/legacy/cad/PartNumberTools.h"
+#include "engine/board/legacy/library/DatabaseMaintenance.h"
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
+
+// The run's component tools as the type list and the database module use
+// them: what they were asked, and the inspection mode while inspecting.
+struct ComponentToolsRun : TestRun
+{
+    std::vector<std::string> tried;
+    std::vector<std::string> sought;
+    bool typeOnBoard = true;
+    std::optional<int> mode = 1; // empty: the run keeps no mode
+    std::vector<int> modesWhenInspected;
+    std::optional<int> TestNewPartType(const std::string& type, int, int) override
+    {
+        tried.push_back(type);
+        return 0;
+    }
+    std::optional<int> GotoDeviceOrType(const std::string& text, int, int) override
+    {
+        sought.push_back(text);
+        return typeOnBoard ? 1 : -1;
+    }
+    std::optional<int> InspectComponentNow(const std::string& component) override
+    {
+        modesWhenInspected.push_back(mode.value_or(-1));
+        return component == "r1" ? 0 : -1;
+    }
+    std::optional<int> SetInspectionMode(int value) override
+    {
+        if (!mode.has_value())
+            return std::nullopt;
+        return std::exchange(*mode, value);
+    }
+};
 
 class PartNumberToolsTest : public ProgramFilesTest
 {
@@ -94,6 +128,61 @@ TEST_F(PartNumberToolsTest, BoardDatabaseHoldsTheTypesItsRowsUse)
     EXPECT_EQ(extract_board_database(0, "../board1.dat", "data/big.dat"), -1);
     EXPECT_EQ(extract_board_database(0, "cad/board1.dat", "/etc/passwd"), -1);
     EXPECT_EQ(kyv::cad::database_module().extractBoardDatabase, &extract_board_database);
+}
+
+TEST_F(PartNumberToolsTest, TypeListTriesTheTypeAndFindsItsComponents)
+{
+    ComponentToolsRun run;
+    const auto installed = install_inspection_run_link(run);
+    EXPECT_EQ(kyv::cad::type_list_key(1001, "c0603"), 1);
+    EXPECT_EQ(run.tried, std::vector<std::string>{"c0603"});
+    EXPECT_NE(console.find(" Name    Feeder     Part Number Presence   X     X     Y    Skew\n"),
+              std::string::npos);
+    EXPECT_EQ(kyv::cad::type_list_key(1005, "c0603"), 1);
+    EXPECT_EQ(console.find("Device Type NOT present"), std::string::npos);
+    EXPECT_EQ(run.sleptSeconds, 0);
+    run.typeOnBoard = false;
+    EXPECT_EQ(kyv::cad::type_list_key(1005, "q1"), 1);
+    EXPECT_EQ(run.sought, (std::vector<std::string>{"c0603", "q1"}));
+    EXPECT_NE(console.find("\n\t  Device Type NOT present on board !\n"), std::string::npos);
+    EXPECT_EQ(run.sleptSeconds, 1);
+}
+
+TEST_F(PartNumberToolsTest, ComponentIsInspectedInModeThreeAndTheModeIsPutBack)
+{
+    ComponentToolsRun run;
+    const auto installed = install_inspection_run_link(run);
+    run.mode = 2;
+    EXPECT_EQ(inspect_component_mode3("r1"), 0);
+    EXPECT_EQ(inspect_component_mode3("r9"), -1);
+    EXPECT_EQ(run.modesWhenInspected, (std::vector<int>{3, 3}));
+    EXPECT_EQ(run.mode, 2);
+    // A run that keeps no mode still inspects; one that cannot inspect gives -1.
+    run.mode.reset();
+    EXPECT_EQ(inspect_component_mode3("r1"), 0);
+    TestRun none;
+    const auto noTools = install_inspection_run_link(none);
+    EXPECT_EQ(inspect_component_mode3("r1"), -1);
+}
+
+TEST_F(PartNumberToolsTest, MergeAddsTheSourcesOtherTypesAndKeepsTheTargetsOwn)
+{
+    Write("cad/board1.dat", "USER PN-R\n" + TypeText("r0805", "CAMDATA 7 0 0 0\n"));
+    Write("data/big.dat", "! header\nUSER PN-R2\n" + TypeText("r0805") + "\nUSER PN-Q1 PN-Q2\n" +
+                              "# a transistor\n" + TypeText("q1", "CAMDATA 9 0 0 0\n"));
+    EXPECT_EQ(merge_library_files("cad/board1.dat", "data/big.dat"), 1);
+    EXPECT_EQ(get_database_name(), "cad/board1.dat");
+    EXPECT_EQ(Type("r0805").params[37], 7);
+    EXPECT_EQ(Type("q1").params[37], 9);
+    EXPECT_EQ(type_of_part_number("PN-Q2"), "q1");
+    EXPECT_EQ(type_of_part_number("PN-R"), "r0805");
+    EXPECT_EQ(type_of_part_number("PN-R2"), "n0000");
+    const std::string merged = Read("cad/board1.dat");
+    EXPECT_NE(merged.find("# a transistor"), std::string::npos) << merged;
+    // Again: nothing left to add.
+    EXPECT_EQ(merge_library_files("cad/board1.dat", "data/big.dat"), 0);
+    EXPECT_EQ(merge_library_files("cad/board1.dat", "data/none.dat"), -1);
+    EXPECT_EQ(Read("cad/board1.dat"), merged);
 }
 
 TEST_F(PartNumberToolsTest, TypeMarksNameOddPartsAndOthersBlank)
