@@ -28,6 +28,7 @@ class LaterWindowsFake final : public gui::EngineerDisplayLink,
                                public gui::FidFailEngineerLink,
                                public gui::ComponentSearchLink,
                                public gui::LightingControllerPageLink,
+                               public gui::AwaCalibrationLink,
                                public gui::PreferencesWindowLink,
                                public gui::BackupTimerLink,
                                public gui::AwaPageLink
