@@ -3,16 +3,15 @@
 // General.ProcessKeyDown, as the engineer window's preview does.
 
 #include "EngineEventsFixture.h"
+#include "KeyPreview.h"
 #include "LaterWindowFakes.h"
 
 #include "gui/dialogs/forms/frmMessage.h"
-#include "gui/runtime/controls/InputCodes.h"
 #include "gui/runtime/forms/Form.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/startup/stage/KeyHandling.h"
 
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -26,24 +25,6 @@ using guitest::OutI4;
 
 namespace
 {
-
-// The engineer window's key preview: every key goes to ProcessKeyDown first.
-class KeyPreview final : public QWidget
-{
-public:
-    bool swallowed = false;
-    int passedShift = -1;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const VbKey key = KeyOf(*event);
-        int code = key.keyCode;
-        int shift = key.shift;
-        General::ProcessKeyDown(code, shift);
-        swallowed = code == 0 && shift == 0;
-    }
-};
 
 class Keys : public EngineEvents
 {
@@ -64,7 +45,7 @@ protected:
         return CallsMade();
     }
 
-    KeyPreview preview;
+    guitest::KeyPreview preview;
     LaterWindowsFake windows;
 };
 
