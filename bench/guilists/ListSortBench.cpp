@@ -62,7 +62,8 @@ void LVSortC(benchmark::State& state, int column, int kind)
 {
     gui::ListViewControl list("theListView");
     Fill(list);
-    const auto byAdding = [](const gui::ListItem& row) { return static_cast<double>(row.AppValue()); };
+    const auto byAdding = [](const gui::ListItem& row)
+    { return static_cast<double>(row.AppValue()); };
     for (auto _ : state)
     {
         state.PauseTiming();

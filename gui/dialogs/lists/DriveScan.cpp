@@ -86,7 +86,8 @@ void CheckForDir(const QString& folder, const QString& name)
         if (entry.isFolder && entry.name == name)
             return;
     const QString path = WithBackslash(folder) + name;
-    const QString native = QString::fromStdString(kyv::paths::ToNative(path.toStdString()).string());
+    const QString native =
+        QString::fromStdString(kyv::paths::ToNative(path.toStdString()).string());
     if (!QDir().mkdir(native))
         Raise(kErrPathFileAccess);
 }
@@ -104,8 +105,8 @@ bool FormatWIN32TimeDate(std::uint64_t fileTime, QString& text)
     // 100-nanosecond intervals from 1601-01-01 to 1970-01-01.
     constexpr std::uint64_t kUnixEpoch = 116444736000000000ULL;
     constexpr std::uint64_t kTicksPerMs = 10000;
-    const qint64 ms = static_cast<qint64>(fileTime / kTicksPerMs) -
-                      static_cast<qint64>(kUnixEpoch / kTicksPerMs);
+    const qint64 ms =
+        static_cast<qint64>(fileTime / kTicksPerMs) - static_cast<qint64>(kUnixEpoch / kTicksPerMs);
     const QDateTime time = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
     if (!time.isValid() || time.date().year() > 9999)
         return false;

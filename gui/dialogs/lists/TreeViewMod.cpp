@@ -26,8 +26,7 @@ void AddWithPlaceholder(TreeModel& tree, TreeNode& parent, const QString& text)
 
 } // namespace
 
-void Insert_End_String_Array(TreeModel& tree, const QString& parentKey,
-                             const QStringList& strings)
+void Insert_End_String_Array(TreeModel& tree, const QString& parentKey, const QStringList& strings)
 {
     TraceScope trace("TreeViewMod::Insert_End_String_Array", Procedure::Sub,
                      "Entering with parameters (%, %)", parentKey, strings.size());
@@ -35,8 +34,7 @@ void Insert_End_String_Array(TreeModel& tree, const QString& parentKey,
         tree.Add(&tree.Item(parentKey), QString(), text);
 }
 
-void Insert_String_Array_At_Node(TreeModel& tree, const TreeNode& node,
-                                 const QStringList& strings)
+void Insert_String_Array_At_Node(TreeModel& tree, const TreeNode& node, const QStringList& strings)
 {
     TraceScope trace("TreeViewMod::Insert_String_Array_At_Node", Procedure::Sub,
                      "Entering with parameters (%, %)", node.Index(), strings.size());

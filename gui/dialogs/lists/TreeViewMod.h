@@ -20,11 +20,9 @@ namespace gui::TreeViewMod
 {
 
 // Children of the node with that key (error 35601 when none has it).
-void Insert_End_String_Array(TreeModel& tree, const QString& parentKey,
-                             const QStringList& strings);
+void Insert_End_String_Array(TreeModel& tree, const QString& parentKey, const QStringList& strings);
 // Each with a placeholder child.
-void Insert_String_Array_At_Node(TreeModel& tree, const TreeNode& node,
-                                 const QStringList& strings);
+void Insert_String_Array_At_Node(TreeModel& tree, const TreeNode& node, const QStringList& strings);
 void Insert_End_String_At_Node(TreeModel& tree, const TreeNode& node, const QString& text);
 // Each with image 3.
 void Insert_End_String_Array_At_Node(TreeModel& tree, const TreeNode& node,

@@ -4,7 +4,6 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-
 namespace gui
 {
 

@@ -25,8 +25,7 @@ void StartupClient::CADVerification2D(int boxes) const
     Check(Need(&EngineInterfaces::display).CADVerification2D(boxes));
 }
 
-StartupClient::StageStep StartupClient::MoveStage(int direction, int moveSize,
-                                                  int moveOption) const
+StartupClient::StageStep StartupClient::MoveStage(int direction, int moveSize, int moveOption) const
 {
     std::int32_t dx = 0;
     std::int32_t dy = 0;

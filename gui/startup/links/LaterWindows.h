@@ -311,11 +311,11 @@ class AwaPageLink
 public:
     enum class Timer
     {
-        ProcessTimeout,        // tmrAWAProcessTimeout
-        MoveToSetPosition,     // tmrAWAMoveToSetPosition
-        MoveToBoardWidth,      // tmrMoveToBoardWidthFromPLX
-        AxisHomingFinished,    // tmrAWAAxisHomingFinished
-        PollCurrentWidth,      // TmrPollCurrentAWaConveyorWidth
+        ProcessTimeout,     // tmrAWAProcessTimeout
+        MoveToSetPosition,  // tmrAWAMoveToSetPosition
+        MoveToBoardWidth,   // tmrMoveToBoardWidthFromPLX
+        AxisHomingFinished, // tmrAWAAxisHomingFinished
+        PollCurrentWidth,   // TmrPollCurrentAWaConveyorWidth
     };
     virtual ~AwaPageLink() = default;
     virtual bool IsLoaded() const = 0;

@@ -107,8 +107,8 @@ double ReadPlxBoardWidth(const QString& board)
         return 0;
     try
     {
-        TextReader reader = TextReader::Open(installRoot + QStringLiteral("cad/") + board +
-                                             QStringLiteral(".plx"));
+        TextReader reader =
+            TextReader::Open(installRoot + QStringLiteral("cad/") + board + QStringLiteral(".plx"));
         while (!reader.AtEnd())
             if (const std::optional<double> width = PlxWidthOfLine(reader.ReadLine()))
                 return *width;
@@ -147,8 +147,8 @@ void SetConveyorWidthFromBoard(const QString& board)
     QString key;
     const QString prompt = TextOrEmpty(1866) + QStringLiteral(" ") + board + TextOrEmpty(1867) +
                            QStringLiteral("\r\n") + TextOrEmpty(1809);
-    sharedMessageBox().MsgBoxEx(prompt, 0x30 | 0x1000000 /* no buttons */, TextOrEmpty(1621), QString(), 0,
-                                key, 4000, nullptr, QString());
+    sharedMessageBox().MsgBoxEx(prompt, 0x30 | 0x1000000 /* no buttons */, TextOrEmpty(1621),
+                                QString(), 0, key, 4000, nullptr, QString());
 }
 
 bool VerifyAWAPLXCtrlAndMove(double width)
@@ -163,8 +163,7 @@ bool VerifyAWAPLXCtrlAndMove(double width)
     using Step = TimedSteps::Step;
     std::vector<Step> steps;
     steps.push_back(
-        {0,
-         []
+        {0, []
          {
              awaMovingSeen = false;
              awaTimeoutTicks = 4;
@@ -175,31 +174,29 @@ bool VerifyAWAPLXCtrlAndMove(double width)
              StartupClient().SetMachineIOOutput(QStringLiteral("Enable AWA"), true);
              FormInstance<frmWait>().Wait(
                  nullptr,
-                 QStringLiteral("Moving to width of board that has just been loaded. Please wait ... "),
+                 QStringLiteral(
+                     "Moving to width of board that has just been loaded. Please wait ... "),
                  false);
          }});
-    steps.push_back({6000,
-                     [width]
-                     {
-                         TraceLog(kVerifyName, 1,
-                                  QStringLiteral("Have just waited four seconds for awa to initialize"));
-                         TraceLog(kVerifyName, 1,
-                                  QStringLiteral("Have set the new width in the PLC dm area"));
-                         StartupClient().SetAWAWidth(width);
-                     }});
-    steps.push_back({500, [width] { StartupClient().SetAWAWidth(width); }});
     steps.push_back(
-        {500,
-         []
+        {6000, [width]
          {
-             plxBoardWidth = 0;
-             TraceLog(kVerifyName, -1, QStringLiteral("Have just waited another half a second"));
-             TraceLog(kVerifyName, -1,
-                      QStringLiteral("Pulsing the Move AWA output for one second"));
-             StartupClient().PulseMachineIOOutput(QStringLiteral("Move AWA"), 1000);
+             TraceLog(kVerifyName, 1,
+                      QStringLiteral("Have just waited four seconds for awa to initialize"));
+             TraceLog(kVerifyName, 1, QStringLiteral("Have set the new width in the PLC dm area"));
+             StartupClient().SetAWAWidth(width);
          }});
-    steps.push_back({500,
-                     []
+    steps.push_back({500, [width] { StartupClient().SetAWAWidth(width); }});
+    steps.push_back({500, []
+                     {
+                         plxBoardWidth = 0;
+                         TraceLog(kVerifyName, -1,
+                                  QStringLiteral("Have just waited another half a second"));
+                         TraceLog(kVerifyName, -1,
+                                  QStringLiteral("Pulsing the Move AWA output for one second"));
+                         StartupClient().PulseMachineIOOutput(QStringLiteral("Move AWA"), 1000);
+                     }});
+    steps.push_back({500, []
                      {
                          TraceLog(kVerifyName, -1,
                                   QStringLiteral("Have just waited another half a second before "

@@ -111,17 +111,17 @@ std::optional<std::uint32_t> ColourFromText(const QString& text)
 
 void ReadErrorColours()
 {
-    static const char* const names[] = {"HeightErrorColour", "AreaErrorColour",
-                                        "VolumeErrorColour", "BridgeErrorColour",
-                                        "XErrorColour",      "YErrorColour"};
+    static const char* const names[] = {"HeightErrorColour", "AreaErrorColour", "VolumeErrorColour",
+                                        "BridgeErrorColour", "XErrorColour",    "YErrorColour"};
     static_assert(std::size(names) == std::tuple_size_v<decltype(errorColours)>);
     for (std::size_t i = 0; i < std::size(names); ++i)
     {
         const QString text = ReadMachineValue("GUISettings", names[i], QStringLiteral("&HFF"));
         const std::optional<std::uint32_t> colour = ColourFromText(text);
         if (!colour)
-            TraceLog("General::ReadErrorColours", 0,
-                     QStringLiteral("%1 is not a colour: red is used").arg(QLatin1String(names[i])));
+            TraceLog(
+                "General::ReadErrorColours", 0,
+                QStringLiteral("%1 is not a colour: red is used").arg(QLatin1String(names[i])));
         errorColours[i] = colour.value_or(0xFF);
     }
 }
@@ -144,8 +144,8 @@ void GetBackupStatus()
         WriteMachineValue("Backup", "automaticBackup", QStringLiteral("0"), REG_DWORD);
         WriteMachineValue("Backup", "backupInterval", QStringLiteral("daily"), REG_SZ);
         WriteMachineValue("Backup", "backupTime", QStringLiteral("17:00"), REG_SZ);
-        WriteMachineValue("Backup", "configFile", installRoot + QStringLiteral("config\\BackupFiles.xml"),
-                          REG_SZ);
+        WriteMachineValue("Backup", "configFile",
+                          installRoot + QStringLiteral("config\\BackupFiles.xml"), REG_SZ);
         WriteMachineValue("Backup", "lastBackupDate", QStringLiteral("01/01/2000"), REG_SZ);
         WriteMachineValue("Backup", "logFile", logFolder + QStringLiteral("BackupFiles.log"),
                           REG_SZ);

@@ -42,8 +42,7 @@ struct Edges
 
 Edges EdgesOf(double x, double y)
 {
-    return {x < kPanEdge, x > viewPortWidth - kPanEdge, y < kPanEdge,
-            y > viewPortHeight - kPanEdge};
+    return {x<kPanEdge, x> viewPortWidth - kPanEdge, y<kPanEdge, y> viewPortHeight - kPanEdge};
 }
 
 // Screen up is the stage's east, screen right its south.
@@ -89,8 +88,8 @@ void UpdateFiducialEditor(int fiducial)
 
 } // namespace
 
-void JogToComponent(const QString& location, int designator, bool openEditor,
-                    bool showInformation, std::optional<bool> updateAssistant)
+void JogToComponent(const QString& location, int designator, bool openEditor, bool showInformation,
+                    std::optional<bool> updateAssistant)
 {
     TraceScope trace("General::JogToComponent", Procedure::Sub,
                      "Entering with parameters (%, %, %, %)", location, designator, openEditor,
@@ -246,7 +245,8 @@ void SaveImageInDir(const QString& proposedName)
     }
     catch (const RuntimeError& error)
     {
-        TraceLog("General::SaveImageInDir", 0, QStringLiteral("No image saved: ") + error.Description());
+        TraceLog("General::SaveImageInDir", 0,
+                 QStringLiteral("No image saved: ") + error.Description());
     }
     holder.Unload(UnloadMode::Code);
 }
@@ -267,8 +267,8 @@ void AutoCheckFiducial(int x, int y)
         return;
     }
     GotoFiducial(fiducial);
-    Dialogs().StandardBox(
-        {TextOrEmpty(914) + Str(fiducial) + TextOrEmpty(1209), 64, TextOrEmpty(1208), QString(), 0});
+    Dialogs().StandardBox({TextOrEmpty(914) + Str(fiducial) + TextOrEmpty(1209), 64,
+                           TextOrEmpty(1208), QString(), 0});
 }
 
 void SetFiducialAtPoint(int fiducial, int x, int y)

@@ -17,15 +17,15 @@ namespace gui::General
 // How close to an edge of the view port (pixels) a point pans.
 inline constexpr int kPanEdge = 50;
 
-void JogToComponent(const QString& location, int designator, bool openEditor,
-                    bool showInformation, std::optional<bool> updateAssistant = std::nullopt);
+void JogToComponent(const QString& location, int designator, bool openEditor, bool showInformation,
+                    std::optional<bool> updateAssistant = std::nullopt);
 
 struct PanResult
 {
     bool panned = false; // the point was at an edge and a move was asked for
     int dx = 0;          // display pixels the engine moved
     int dy = 0;
-    int direction = -1;  // when dragging: the direction asked
+    int direction = -1; // when dragging: the direction asked
 };
 // A point of the view port within kPanEdge pixels of an edge pans the stage
 // (or, while dragging or in action on failure, only the display). While

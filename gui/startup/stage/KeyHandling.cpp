@@ -109,9 +109,9 @@ void EndPartMover()
     Form* engineer = EngineerForm();
     if (!engineer)
         return;
-    for (const char* name : {"cmdInspect", "cmdRelease", "cmdPreferences", "cmdFind", "cmdView",
-                             "cmdViewby", "cmdWindow", "theListView", "theTreeView",
-                             "theInspectionTreeView"})
+    for (const char* name :
+         {"cmdInspect", "cmdRelease", "cmdPreferences", "cmdFind", "cmdView", "cmdViewby",
+          "cmdWindow", "theListView", "theTreeView", "theInspectionTreeView"})
         if (QWidget* control = engineer->findChild<QWidget*>(QString::fromLatin1(name)))
             control->setEnabled(true);
 }
@@ -395,9 +395,8 @@ void GotoPreviousView()
 
 void ProcessPrevNext(QWidget& previous, QWidget& next)
 {
-    TraceScope trace("General::ProcessPrevNext", Procedure::Sub,
-                     "Entering with parameters (%, %)", previous.metaObject()->className(),
-                     next.metaObject()->className());
+    TraceScope trace("General::ProcessPrevNext", Procedure::Sub, "Entering with parameters (%, %)",
+                     previous.metaObject()->className(), next.metaObject()->className());
     try
     {
         EngineerDisplayLink* engineer = SeamOf<EngineerDisplayLink>().Find();

@@ -53,8 +53,8 @@ bool LightingFileMissing(const QString& file, int textId)
     if (PreferencesWindowLink* preferences = SeamOf<PreferencesWindowLink>().Find())
         preferences->Hide();
     QString key;
-    sharedMessageBox().MsgBoxEx(TextOrEmpty(textId), 0x10, TextOrEmpty(1542), QString(), 0, key,
-                                0, nullptr, QString());
+    sharedMessageBox().MsgBoxEx(TextOrEmpty(textId), 0x10, TextOrEmpty(1542), QString(), 0, key, 0,
+                                nullptr, QString());
     return true;
 }
 
@@ -74,7 +74,7 @@ bool LightingControllerFilesCheck()
             page->ShowModeless(EngineerOwner());
         else
             General::TraceLog("RW38General::LightingControllerFilesCheck", 0,
-                     QStringLiteral("The lighting-controller page is not available"));
+                              QStringLiteral("The lighting-controller page is not available"));
     }
     return missing;
 }
@@ -95,8 +95,8 @@ void ReTrain(const QString& location, int itemType, bool jogToComponent)
 
 void SetDeviceType(const QString& deviceType, bool openEditor)
 {
-    TraceScope trace("RW38General::SetDeviceType", Procedure::Sub, "Entering with parameters (%, %)",
-                     deviceType, openEditor);
+    TraceScope trace("RW38General::SetDeviceType", Procedure::Sub,
+                     "Entering with parameters (%, %)", deviceType, openEditor);
     if (deviceType.isEmpty())
         return trace.Exit();
     untrainedTypeSelected = deviceType.left(8) == QLatin1String("pa_9999_");
@@ -119,7 +119,7 @@ void SetDeviceType(const QString& deviceType, bool openEditor)
             opened->InitialiseForm();
         else
             General::TraceLog("RW38General::SetDeviceType", 0,
-                     QStringLiteral("The device editor is not available"));
+                              QStringLiteral("The device editor is not available"));
     }
     numberedUntrainedType = General::GetUntrainedTypeNumber(deviceType) > 0;
 }
@@ -220,9 +220,10 @@ void InitialiseCustomerOperatorSettings()
     if (CheckPreferneces(kOperatorMayChooseBoard))
         return;
     OperatorWindowLink* operatorWindow = SeamOf<OperatorWindowLink>().Find();
-    QWidget* button = operatorWindow ? operatorWindow->Window().findChild<QWidget*>(
-                                           QStringLiteral("cmdBoardSelect"))
-                                     : nullptr;
+    QWidget* button =
+        operatorWindow
+            ? operatorWindow->Window().findChild<QWidget*>(QStringLiteral("cmdBoardSelect"))
+            : nullptr;
     if (button)
         button->setVisible(false);
 }

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t end = input.find('\n');
     const std::string_view name = input.substr(0, end);
-    const std::string_view file = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
+    const std::string_view file =
+        end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
     const QString board = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 
     std::error_code ignored;
@@ -65,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     for (const QString& line :
          QString::fromLatin1(file.data(), static_cast<qsizetype>(file.size())).split(u'\n'))
-        if (const auto lineWidth = gui::General::PlxWidthOfLine(line); lineWidth && !std::isfinite(*lineWidth))
+        if (const auto lineWidth = gui::General::PlxWidthOfLine(line);
+            lineWidth && !std::isfinite(*lineWidth))
             std::abort();
     return 0;
 }

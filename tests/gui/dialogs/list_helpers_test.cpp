@@ -80,7 +80,8 @@ TEST_F(Lists, TheCadFolderListedAndTheLoadedProgramSelected)
     const ListItem& big = list.ListItems().Item(QStringLiteral("Row0"));
     EXPECT_EQ(big.Text(), QStringLiteral("A1"));
     EXPECT_EQ(big.SubItem(1), QStringLiteral("5368709120"));
-    EXPECT_TRUE(big.SubItem(2).startsWith(QStringLiteral("05-Mar-2024 "))) << big.SubItem(2).toStdString();
+    EXPECT_TRUE(big.SubItem(2).startsWith(QStringLiteral("05-Mar-2024 ")))
+        << big.SubItem(2).toStdString();
     EXPECT_EQ(big.Icon(), 2);
     ASSERT_NE(list.SelectedItem(), nullptr);
     EXPECT_EQ(list.SelectedItem()->Text(), QStringLiteral("D4"));

@@ -37,7 +37,7 @@ TablePoint TablePosition()
     std::int32_t logicalX = 0;
     std::int32_t logicalY = 0;
     EXPECT_GE(EngineSession::Current()->Interfaces().stage->GetXYCoordinates(&x, &y, &logicalX,
-                                                                            &logicalY),
+                                                                             &logicalY),
               0);
     return {x, y};
 }

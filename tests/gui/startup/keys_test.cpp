@@ -219,7 +219,8 @@ TEST_F(Keys, InspectAndStepInTheOperatorsAndEngineersStops)
     Type(Qt::Key_N, Qt::ControlModifier);
     EXPECT_TRUE(preview.swallowed);
     EXPECT_EQ(windows.calls, QStringList{"OperatorNextError(2)"});
-    EXPECT_EQ(Type(Qt::Key_I, Qt::ControlModifier), QStringList{"IActionOnFailure::InspectCurrent()"});
+    EXPECT_EQ(Type(Qt::Key_I, Qt::ControlModifier),
+              QStringList{"IActionOnFailure::InspectCurrent()"});
 
     // The device editor keeps Ctrl+I.
     windows.Install<DeviceEditorLink>();

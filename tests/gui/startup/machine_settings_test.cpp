@@ -43,13 +43,13 @@ protected:
     void Write(const char* key, const char* value, const QString& data)
     {
         sharedRegistry().CreateNewKey(HKEY_LOCAL_MACHINE, Key(key));
-        sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, Key(key), QString::fromLatin1(value),
-                                     data, REG_SZ);
+        sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, Key(key), QString::fromLatin1(value), data,
+                                     REG_SZ);
     }
     QString Read(const char* key, const char* value) const
     {
-        return sharedRegistry().QueryValue(HKEY_LOCAL_MACHINE, Key(key),
-                                           QString::fromLatin1(value), QStringLiteral("<none>"));
+        return sharedRegistry().QueryValue(HKEY_LOCAL_MACHINE, Key(key), QString::fromLatin1(value),
+                                           QStringLiteral("<none>"));
     }
     void Board(const char* name, const std::string& text)
     {
@@ -67,7 +67,9 @@ protected:
     }
     void RecordTimes(const char* method)
     {
-        engine.On(method, {S_OK, {}, [this](const RecordedCall& call)
+        engine.On(method, {S_OK,
+                           {},
+                           [this](const RecordedCall& call)
                            {
                                QString name = QString::fromStdString(call.FullName());
                                if (auto output = call.Input("sOutput"))
@@ -107,10 +109,9 @@ TEST_F(Machine, WidthAdjustmentSetting)
     for (const Case& c : cases)
     {
         sharedRegistry().CreateNewKey(HKEY_LOCAL_MACHINE, Key("MachineIO\\default"));
-        sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, Key("MachineIO\\default"),
-                                     QStringLiteral("AWAEnabled"),
-                                     QString::fromLatin1(c.awaEnabled ? c.awaEnabled : "-1"),
-                                     REG_SZ);
+        sharedRegistry().SetKeyValue(
+            HKEY_LOCAL_MACHINE, Key("MachineIO\\default"), QStringLiteral("AWAEnabled"),
+            QString::fromLatin1(c.awaEnabled ? c.awaEnabled : "-1"), REG_SZ);
         if (c.value)
             Write("MachineIO\\default", "AwaPlxControlEnabled", QString::fromLatin1(c.value));
         else
@@ -131,9 +132,9 @@ TEST_F(Machine, WidthLinesOfThePlacementFile)
         std::optional<double> width;
     };
     const Case cases[] = {
-        {"W 254000", 254},  {"w254000", 254},  {"  W12.5", 0.0125}, {"Width 100", 0},
-        {"W", 0},           {"\tW -5\t", -0.005}, {"X 100", std::nullopt}, {"", std::nullopt},
-        {"W 1e5", 0.001},   {"W 12.5.3", 0.0125},
+        {"W 254000", 254}, {"w254000", 254},     {"  W12.5", 0.0125},     {"Width 100", 0},
+        {"W", 0},          {"\tW -5\t", -0.005}, {"X 100", std::nullopt}, {"", std::nullopt},
+        {"W 1e5", 0.001},  {"W 12.5.3", 0.0125},
     };
     for (const Case& c : cases)
         EXPECT_EQ(General::PlxWidthOfLine(QString::fromLatin1(c.line)), c.width) << c.line;
@@ -198,18 +199,18 @@ TEST_F(Machine, TheControllersStepsRunTimedWhileTheWindowsGoOn)
     EXPECT_FALSE(General::VerifyAWAPLXCtrlAndMove(100));
 
     services.timers.Advance(10000);
-    EXPECT_EQ(TimedCalls(), (QStringList{"0 ICalibration::GetSetMachineIOOutput Enable AWA",
-                                         "6000 ICalibration::SetAWAWidth",
-                                         "6500 ICalibration::SetAWAWidth",
-                                         "7000 ICalibration::PulseMachineIOOutput Move AWA"}));
+    EXPECT_EQ(TimedCalls(),
+              (QStringList{"0 ICalibration::GetSetMachineIOOutput Enable AWA",
+                           "6000 ICalibration::SetAWAWidth", "6500 ICalibration::SetAWAWidth",
+                           "7000 ICalibration::PulseMachineIOOutput Move AWA"}));
     for (const RecordedCall& call : engine.CallsOf("ICalibration::SetAWAWidth"))
         EXPECT_EQ(call.Input("dWidth")->GetR8(), 254);
     EXPECT_EQ(engine.CallsOf("ICalibration::PulseMachineIOOutput")[0].Input("iTimeout")->GetI4(),
               1000);
     EXPECT_EQ(plxBoardWidth, 0);
-    EXPECT_EQ(page.calls, (QStringList{"tmrAWAProcessTimeout.Enabled=1",
-                                       "tmrAWAMoveToSetPosition.Enabled=1",
-                                       "tmrMoveToBoardWidthFromPLX.Enabled=1"}));
+    EXPECT_EQ(page.calls,
+              (QStringList{"tmrAWAProcessTimeout.Enabled=1", "tmrAWAMoveToSetPosition.Enabled=1",
+                           "tmrMoveToBoardWidthFromPLX.Enabled=1"}));
     // Done: the next call runs.
     EXPECT_TRUE(General::VerifyAWAPLXCtrlAndMove(100));
     // Nothing at all while the width does not follow the board program.
@@ -273,8 +274,10 @@ TEST_F(Machine, BackupDefaultsOnTheFirstRun)
 
 TEST_F(Machine, OutputsSensorsAndTheMachineModel)
 {
-    engine.Once("ICalibration::GetMachineIOOutputStatus", {S_OK, {OutBool("bStatus", false)}, {}, {}});
-    engine.Once("ICalibration::GetMachineIOOutputStatus", {S_OK, {OutBool("bStatus", true)}, {}, {}});
+    engine.Once("ICalibration::GetMachineIOOutputStatus",
+                {S_OK, {OutBool("bStatus", false)}, {}, {}});
+    engine.Once("ICalibration::GetMachineIOOutputStatus",
+                {S_OK, {OutBool("bStatus", true)}, {}, {}});
     EXPECT_TRUE(General::IsBoardPresent()) << "a board on rail 2 only";
     EXPECT_EQ(engine.CountOf("ICalibration::GetMachineIOOutputStatus"), 2);
 

@@ -125,8 +125,8 @@ TEST_F(Stage, TheDisplaysPointer)
         int edge; // panEdgeCursor after, from 0
     };
     const Case cases[] = {
-        {600, 10, 7, 0}, {600, 470, 9, 0}, {600, 240, 5, 5}, {10, 10, 8, 0},
-        {10, 470, 10, 0}, {10, 240, 6, 6}, {320, 10, 3, 3}, {320, 470, 4, 4}, {320, 240, 0, 0},
+        {600, 10, 7, 0}, {600, 470, 9, 0}, {600, 240, 5, 5}, {10, 10, 8, 0},   {10, 470, 10, 0},
+        {10, 240, 6, 6}, {320, 10, 3, 3},  {320, 470, 4, 4}, {320, 240, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -238,8 +238,8 @@ TEST_F(Stage, Fiducials)
     windows.Install<FidFailEngineerLink>();
     engine.Returns("IFiducial::GetFiducialAtPoint", {OutI4("fiducial", 2)});
     General::AutoCheckFiducial(5, 6);
-    EXPECT_EQ(CallsMade(), (QStringList{"IFiducial::GetFiducialAtPoint(5,6)",
-                                        "IFiducial::GotoFiducial(2)"}));
+    EXPECT_EQ(CallsMade(),
+              (QStringList{"IFiducial::GetFiducialAtPoint(5,6)", "IFiducial::GotoFiducial(2)"}));
     EXPECT_EQ(displayViewMode, 17);
     EXPECT_TRUE(stageKeysActive);
     ASSERT_EQ(services.dialogs.ShownBoxes().size(), 1u);

@@ -168,8 +168,9 @@ TEST_F(Training, CustomerSettingsDecideTheChecks)
     Settings({{1, "TRUE"}, {2, "FALSE"}});
     RW38General::FalseFailCheck();
     EXPECT_TRUE(services.dialogs.ShownBoxes().empty());
-    EXPECT_EQ(engine.CallsOf("IDatabase::SetCurrentComponent")[0].Input("scomponent")->GetBstr().str(),
-              "U7");
+    EXPECT_EQ(
+        engine.CallsOf("IDatabase::SetCurrentComponent")[0].Input("scomponent")->GetBstr().str(),
+        "U7");
     // Customer settings off: it always asks.
     Settings({{1, "TRUE"}, {2, "FALSE"}}, false);
     Reason(QStringLiteral("r"), 0);
@@ -190,7 +191,8 @@ TEST_F(Training, OperatorSettingsHideTheBoardSelection)
     Settings({{1, "FALSE"}}, false);
     RW38General::InitialiseCustomerOperatorSettings();
     EXPECT_FALSE(select->isHidden());
-    EXPECT_EQ(engine.CallsOf("IOptions::GetSetAOFEnabled")[0].Input("AOFEnabled")->GetBool(), VARIANT_TRUE);
+    EXPECT_EQ(engine.CallsOf("IOptions::GetSetAOFEnabled")[0].Input("AOFEnabled")->GetBool(),
+              VARIANT_TRUE);
     Settings({{1, "FALSE"}});
     RW38General::InitialiseCustomerOperatorSettings();
     EXPECT_TRUE(select->isHidden());

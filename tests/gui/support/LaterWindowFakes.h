@@ -38,7 +38,10 @@ public:
     ~LaterWindowsFake() override;
 
     // Installs the link until the fake goes.
-    template <class Link> void Install() { installed_.push_back(gui::SeamOf<Link>().Install(*this)); }
+    template <class Link> void Install()
+    {
+        installed_.push_back(gui::SeamOf<Link>().Install(*this));
+    }
     void UninstallAll() { installed_.clear(); }
 
     // EngineerDisplayLink

@@ -89,7 +89,7 @@ void ListViewControl::SetExtendedStyle(int style)
     constexpr int kFullRowSelect = 0x20;
     extendedStyle_ = style;
     report_->setSelectionBehavior((style & kFullRowSelect) != 0 ? QAbstractItemView::SelectRows
-                                                                 : QAbstractItemView::SelectItems);
+                                                                : QAbstractItemView::SelectItems);
 }
 
 void ListViewControl::SetColumnWidth(int column, int width)
