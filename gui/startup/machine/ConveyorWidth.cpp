@@ -25,7 +25,7 @@ namespace
 
 constexpr const char* kVerifyName = "General::VerifyAWAPLXCtrlAndMove";
 
-bool IsBlank(QChar c)
+bool IsWidthBlank(QChar c)
 {
     return c == u' ' || c == u'\t';
 }
@@ -34,9 +34,9 @@ QString TrimBlanks(const QString& text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
-    while (first < last && IsBlank(text[first]))
+    while (first < last && IsWidthBlank(text[first]))
         ++first;
-    while (last > first && IsBlank(text[last - 1]))
+    while (last > first && IsWidthBlank(text[last - 1]))
         --last;
     return text.mid(first, last - first);
 }

@@ -164,7 +164,7 @@ bool StepKey(bool next)
 }
 
 // Ctrl+F; true when swallowed.
-bool FindKey()
+bool FindShortcut()
 {
     if (displayViewMode == kTextEditorView)
     {
@@ -288,7 +288,7 @@ void ProcessKeyDown(int& keyCode, int& shift)
     }
     else if (keyCode == 'F')
     {
-        if (ctrlHeld && FindKey())
+        if (ctrlHeld && FindShortcut())
             Swallow(keyCode, shift);
     }
     else if (keyCode == 'O')

@@ -31,7 +31,7 @@ Form* EngineerOwner()
 
 // Shows the training assistant over the engineer window, refreshed; null
 // (traced) while the assistant's feature is not there.
-TrainingAssistantLink* ShowTrainingAssistant(const char* procedure)
+TrainingAssistantLink* OpenTrainingAssistant(const char* procedure)
 {
     TrainingAssistantOpenLink* opener = SeamOf<TrainingAssistantOpenLink>().Find();
     if (opener)
@@ -82,14 +82,14 @@ bool LightingControllerFilesCheck()
 void Train(const QString& selectedItem, int itemType, const QString& target, bool jogToComponent)
 {
     TraceScope trace("RW38General::Train", Procedure::Sub);
-    if (TrainingAssistantLink* assistant = ShowTrainingAssistant("RW38General::Train"))
+    if (TrainingAssistantLink* assistant = OpenTrainingAssistant("RW38General::Train"))
         assistant->UpdateTrainingAssistant(itemType, selectedItem, target, jogToComponent);
 }
 
 void ReTrain(const QString& location, int itemType, bool jogToComponent)
 {
     TraceScope trace("RW38General::ReTrain", Procedure::Sub);
-    if (TrainingAssistantLink* assistant = ShowTrainingAssistant("RW38General::ReTrain"))
+    if (TrainingAssistantLink* assistant = OpenTrainingAssistant("RW38General::ReTrain"))
         assistant->UpdateReTrain(location, itemType, jogToComponent);
 }
 
