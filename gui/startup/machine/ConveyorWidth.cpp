@@ -201,7 +201,16 @@ bool VerifyAWAPLXCtrlAndMove(double width)
                          TraceLog(kVerifyName, -1,
                                   QStringLiteral("Have just waited another half a second before "
                                                  "moving to new board width"));
+                         if (SeamOf<AwaPageLink>().Find())
+                         {
+                             SetAwaTimer(AwaPageLink::Timer::MoveToBoardWidth, true);
+                             return;
+                         }
+                         // Nothing watches the move's end: the wait ends here.
                          SetAwaTimer(AwaPageLink::Timer::MoveToBoardWidth, true);
+                         awaBoardWidthMovePending = false;
+                         if (frmWait* wait = LoadedInstance<frmWait>())
+                             wait->CancelWait();
                      }});
     return WidthSequence().Start(std::move(steps));
 }

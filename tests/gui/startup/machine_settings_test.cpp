@@ -179,6 +179,9 @@ TEST_F(Machine, ConveyorWidthFromTheBoardProgram)
     EXPECT_EQ(engine.CountOf("ICalibration::GetSetMachineIOOutput"), 1);
     services.timers.Advance(8000);
     EXPECT_EQ(engine.CountOf("ICalibration::SetAWAWidth"), 2);
+    // Without the width page nothing watches the move: the wait ends with it.
+    EXPECT_FALSE(awaBoardWidthMovePending);
+    EXPECT_EQ(LoadedInstance<frmWait>(), nullptr);
 }
 
 TEST_F(Machine, TheControllersStepsRunTimedWhileTheWindowsGoOn)
