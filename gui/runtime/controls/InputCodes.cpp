@@ -53,6 +53,8 @@ int KeyCodeOf(int key)
         return 45;
     case Qt::Key_Delete:
         return 46;
+    case Qt::Key_Menu:
+        return 93;
     case Qt::Key_Minus:
         return 189;
     default:
@@ -105,7 +107,12 @@ int VbButton(Qt::MouseButton button)
 
 VbKey KeyOf(const QKeyEvent& event)
 {
-    return {KeyCodeOf(event.key()), VbShift(event.modifiers()), CharCodeOf(event)};
+    // The numeric keypad's digits have codes of their own (96-105).
+    const int key = event.key();
+    const bool keypadDigit =
+        (event.modifiers() & Qt::KeypadModifier) && key >= Qt::Key_0 && key <= Qt::Key_9;
+    return {keypadDigit ? 96 + (key - Qt::Key_0) : KeyCodeOf(key), VbShift(event.modifiers()),
+            CharCodeOf(event)};
 }
 
 } // namespace gui

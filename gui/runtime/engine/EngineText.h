@@ -4,6 +4,7 @@
 // routines).
 
 #include "platform/com/Bstr.h"
+#include "platform/com/HResult.h"
 
 #include <QString>
 
@@ -12,5 +13,10 @@ namespace gui
 
 kyv::com::Bstr ToEngineText(const QString& text);
 QString FromEngineText(const kyv::com::Bstr& text);
+
+inline VARIANT_BOOL ToEngineBool(bool value)
+{
+    return value ? VARIANT_TRUE : VARIANT_FALSE;
+}
 
 } // namespace gui

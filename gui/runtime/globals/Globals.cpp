@@ -53,6 +53,29 @@ bool stageKeysActive = false;
 bool operatorLevelActive = false;
 bool guiVariantSwitch = false;
 
+int displayViewMode = 0;
+bool partMoverActive = false;
+bool linkedFilesShown = false;
+bool xyPositionShown = false;
+int panEdgeCursor = 0;
+std::int64_t boardLayoutBoxCount = 0;
+int operatorDisplayMode = 0;
+QString currentFailLocation;
+
+QString currentDeviceType;
+bool untrainedTypeSelected = false;
+bool numberedUntrainedType = false;
+bool typeFromLocation = false;
+bool reverseLogicMode = false;
+
+double plxBoardWidth = 0;
+double awaTargetWidth = 0;
+bool awaBoardWidthMovePending = false;
+bool awaMovingSeen = false;
+int awaTimeoutTicks = 0;
+int awaTimeoutCount = 0;
+QString lightingControllerRevisions;
+
 bool appClosing = false;
 int savedMousePointer = 0;
 bool dumpFormTexts = false;
@@ -105,6 +128,26 @@ void ResetGlobals()
     stageKeysActive = false;
     operatorLevelActive = false;
     guiVariantSwitch = false;
+    displayViewMode = 0;
+    partMoverActive = false;
+    linkedFilesShown = false;
+    xyPositionShown = false;
+    panEdgeCursor = 0;
+    boardLayoutBoxCount = 0;
+    operatorDisplayMode = 0;
+    currentFailLocation.clear();
+    currentDeviceType.clear();
+    untrainedTypeSelected = false;
+    numberedUntrainedType = false;
+    typeFromLocation = false;
+    reverseLogicMode = false;
+    plxBoardWidth = 0;
+    awaTargetWidth = 0;
+    awaBoardWidthMovePending = false;
+    awaMovingSeen = false;
+    awaTimeoutTicks = 0;
+    awaTimeoutCount = 0;
+    lightingControllerRevisions.clear();
     appClosing = false;
     savedMousePointer = 0;
     dumpFormTexts = false;

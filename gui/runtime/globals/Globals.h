@@ -99,6 +99,39 @@ extern bool stageKeysActive;
 extern bool operatorLevelActive;
 extern bool guiVariantSwitch;
 
+// The engineer's main display and the shared keys: the view mode
+// (0 camera view, 7 entire frame, 17 going to a fiducial, 18 2-D CAD
+// verification, 19 pick area to verify, ...), the part mover, the linked
+// files list, the XY-table page's live position, the last straight pan arrow
+// shown at an edge (3 up, 4 down, 5 right, 6 left) and the boxes drawn in
+// the pick-area view (wide: no 16-bit wrap).
+extern int displayViewMode;
+extern bool partMoverActive;
+extern bool linkedFilesShown;
+extern bool xyPositionShown;
+extern int panEdgeCursor;
+extern std::int64_t boardLayoutBoxCount;
+// The operator window's error view (1 2-D view, 2 image, 3 deposit graphic,
+// 0 none yet) and the component it shows.
+extern int operatorDisplayMode;
+extern QString currentFailLocation;
+
+// Device types and false fails.
+extern QString currentDeviceType;
+extern bool untrainedTypeSelected;
+extern bool numberedUntrainedType;
+extern bool typeFromLocation;
+extern bool reverseLogicMode;
+
+// The conveyor's automatic width adjustment and the lighting controller.
+extern double plxBoardWidth;
+extern double awaTargetWidth;
+extern bool awaBoardWidthMovePending;
+extern bool awaMovingSeen;
+extern int awaTimeoutTicks;
+extern int awaTimeoutCount;
+extern QString lightingControllerRevisions;
+
 // Window utilities.
 extern bool appClosing;
 extern int savedMousePointer;

@@ -97,6 +97,61 @@ public:
     };
     DatabaseSize DatabaseSizeInfo() const;
     QString CurrentDatabaseName() const;
+
+    // The display, the stage, fiducials and views (StartupClientStage.cpp).
+    void Zoom(int factor) const;
+    void ClearDisplay() const;
+    void DrawBoardLayout(int boxes) const;
+    void CADVerification2D(int boxes) const;
+    struct StageStep
+    {
+        int dx = 0;
+        int dy = 0;
+    };
+    // The distances the engine moved, in display pixels.
+    StageStep MoveStage(int direction, int moveSize, int moveOption) const;
+    void JogToComponent(const QString& location, int designator) const;
+    void SetCurrentComponent(const QString& location, int designator) const;
+    void InspectCurDevType(bool zoomIn, bool inDeviceEditor) const;
+    void SaveImage(const QString& file) const;
+    int FiducialAtPoint(int x, int y) const;
+    void SetFiducialAtPoint(int fiducial, int x, int y) const;
+    void GotoFiducial(int fiducial) const;
+    void RetryInspection() const;
+    void InspectCurrent() const;
+    bool HasInspectedFids() const;
+    void ToggleInspectionDisplayType() const;
+    void GotoNextView() const;
+    void GotoPreviousView() const;
+    void InspectCurrentView() const;
+    bool ReverseLogicMode() const;
+    void SetAOFEnabled(bool enabled) const;
+    void MarkCurrentLocationAsFalseFail(const QString& reason) const;
+    void SaveChangesToAOF() const;
+    void InpectAllRowsForLargeSoic() const;
+    void PartMover(int direction) const;
+    void IncreaseDecreaseShiftAmount(int option) const;
+
+    // Machine outputs, the conveyor width and the lighting controller
+    // (StartupClientMachine.cpp).
+    bool MachineIOOutputStatus(const QString& name) const;
+    void SetMachineIOOutput(const QString& name, bool on) const;
+    void PulseMachineIOOutput(const QString& name, int milliseconds) const;
+    void SetAWAWidth(double width) const;
+    struct WidthLimits
+    {
+        int minimum = 0;
+        int maximum = 0;
+    };
+    WidthLimits AWAMinMaxWidth() const;
+    void SetLightingRingsForQM(bool rings) const;
+    QString LightingControllerRevisions() const;
+    struct LightingFiles
+    {
+        QString configuration;
+        QString targetMeans;
+    };
+    LightingFiles LightingControllerFiles() const;
 };
 
 } // namespace gui

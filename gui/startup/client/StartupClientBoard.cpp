@@ -47,7 +47,7 @@ bool StartupClient::IsOLineCad() const
 void StartupClient::DeleteComponent(const QString& location, bool allPanels) const
 {
     Check(Need(&EngineInterfaces::cad)
-              .DeleteComponent(ToEngineText(location), allPanels ? VARIANT_TRUE : VARIANT_FALSE));
+              .DeleteComponent(ToEngineText(location), ToEngineBool(allPanels)));
 }
 
 StartupClient::CurrentData StartupClient::CurrentLocationData() const

@@ -15,6 +15,8 @@
 #include "gui/startup/inspection/EngineWaits.h"
 #include "gui/startup/inspection/InspectionControl.h"
 #include "gui/startup/links/LaterWindows.h"
+#include "gui/startup/machine/ConveyorWidth.h"
+#include "gui/startup/machine/MachineSettings.h"
 
 #include <cmath>
 
@@ -126,11 +128,7 @@ void SetBoardTemplate(const QString& board, int level, Form* window)
 
     if (awaPlxControlEnabled)
     {
-        ConveyorWidthLink* conveyor = SeamOf<ConveyorWidthLink>().Find();
-        if (!conveyor)
-            TraceLog("General::SetBoardTemplate", 0,
-                     QStringLiteral("The conveyor width is not available"));
-        else if (conveyor->IsBoardPresent())
+        if (IsBoardPresent())
         {
             AskUser(TextOrEmpty(1623) + QStringLiteral("\r\n") + TextOrEmpty(1624), kExclamation,
                     TextOrEmpty(1621));
@@ -138,7 +136,7 @@ void SetBoardTemplate(const QString& board, int level, Form* window)
             return trace.Exit();
         }
         else
-            conveyor->SetConveyorWidthFromBoard(board);
+            SetConveyorWidthFromBoard(board);
     }
     restorePointer();
     if (EngineerWindow())

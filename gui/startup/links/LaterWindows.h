@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <optional>
 
@@ -19,6 +20,7 @@ namespace gui
 class ConsoleList;
 class Form;
 class TreeModel;
+class TreeNode;
 
 // The operator window, while it is loaded.
 class OperatorWindowLink
@@ -147,6 +149,21 @@ class CopyProgressLink : public LaterWindowLink
 class MaintenanceWindowLink : public LaterWindowLink
 {
 };
+// The engineer's fiducial-failure window, closed after a retry; the
+// component search frmFindNew and the lighting-controller page, opened
+// modeless over the engineer window; the conveyor-width calibration window.
+class FidFailEngineerLink : public LaterWindowLink
+{
+};
+class ComponentSearchLink : public LaterWindowLink
+{
+};
+class LightingControllerPageLink : public LaterWindowLink
+{
+};
+class AwaCalibrationLink : public LaterWindowLink
+{
+};
 
 // The PLC-error window. Without it nothing is shown; the PLC diagnostics
 // log is written all the same.
@@ -157,16 +174,6 @@ public:
     virtual void SetTexts(const QString& error, const QString& fix) = 0;
 };
 
-// The conveyor width that follows the board program (machine settings).
-// Without it the width is left as it is.
-class ConveyorWidthLink
-{
-public:
-    virtual ~ConveyorWidthLink() = default;
-    virtual bool IsBoardPresent() = 0;
-    virtual void SetConveyorWidthFromBoard(const QString& board) = 0;
-};
-
 // The device editor while it is loaded. Without it nothing is refreshed.
 class DeviceEditorLink
 {
@@ -174,6 +181,22 @@ public:
     virtual ~DeviceEditorLink() = default;
     virtual void RefreshProperties() = 0;
     virtual void SetInspectAllStatus(int status) = 0;
+    // Saves the options of the type now open (reads untrainedTypeSelected
+    // and numberedUntrainedType).
+    virtual void SaveOption() = 0;
+    virtual void SetDeviceTypeChangedFlag(bool changed) = 0;
+    // Fills the editor for currentDeviceType (reads typeFromLocation).
+    virtual void InitialiseForm() = 0;
+    virtual void SetEditingGlobalType(bool editing) = 0;
+};
+
+// Opening the device editor, modeless and owned by the engineer window; it
+// installs DeviceEditorLink while loaded. Without it the editor stays shut.
+class DeviceEditorOpenLink
+{
+public:
+    virtual ~DeviceEditorOpenLink() = default;
+    virtual void ShowDeviceEditor(Form* owner) = 0;
 };
 
 // The training assistant while it is loaded: after a remake the display
@@ -183,6 +206,19 @@ class TrainingAssistantLink
 public:
     virtual ~TrainingAssistantLink() = default;
     virtual void JogToCurrentLocation(const QString& location) = 0;
+    virtual void UpdateTrainingAssistant(int itemType, const QString& selectedItem,
+                                         const QString& target, bool jogToComponent) = 0;
+    virtual void UpdateReTrain(const QString& location, int itemType, bool jogToComponent) = 0;
+    virtual void Refresh() = 0;
+};
+
+// Opening the training assistant, modeless and owned by the engineer window;
+// it installs TrainingAssistantLink while loaded. Without it nothing opens.
+class TrainingAssistantOpenLink
+{
+public:
+    virtual ~TrainingAssistantOpenLink() = default;
+    virtual void ShowTrainingAssistant(Form* owner) = 0;
 };
 
 // A list question of the message pipe: the selected entry, or nothing when
@@ -202,6 +238,103 @@ class BoardLoadedLink
 public:
     virtual ~BoardLoadedLink() = default;
     virtual void BoardLoaded() = 0;
+};
+
+// The engineer window's display, views and the targets of the shared keys,
+// while it is loaded. Without it the keys that reach it do nothing (traced).
+class EngineerDisplayLink
+{
+public:
+    virtual ~EngineerDisplayLink() = default;
+    // The display picture box picMainDisplay.
+    virtual QWidget& picMainDisplay() = 0;
+    // Records the view in displayViewMode; quiet: the view is not redrawn.
+    virtual void SetViewMode(int mode, bool quiet) = 0;
+    virtual void DisplaySelectedComponentInfo() = 0;
+    virtual void DisplayCurrentData(bool flag, const QString& location) = 0;
+    virtual void Find_Next_String() = 0;
+    virtual void ProcessKeyboardAccessToMenus() = 0;
+    virtual void cmdFindText_Click() = 0;
+    virtual void Inspect() = 0;
+    // A node is selected in theTreeView or theInspectionTreeView.
+    virtual bool TreeNodeSelected() const = 0;
+    // The node selected in theInspectionTreeView; null when none is.
+    virtual TreeNode* SelectedInspectionNode() = 0;
+};
+
+// The operator window's error stepping and false fails, while it is loaded.
+class OperatorErrorsLink
+{
+public:
+    virtual ~OperatorErrorsLink() = default;
+    virtual void OperatorNextError(int& errorView) = 0;
+    virtual void OperatorPreviousError(int& errorView) = 0;
+    virtual void ReInspect() = 0;
+    virtual void FalseFailComponent() = 0;
+    // fComponentFalseFailed: the shown component was counted as false fail.
+    virtual bool ComponentFalseFailed() const = 0;
+    virtual void SetComponentFalseFailed(bool counted) = 0;
+};
+
+// The engineer's action-on-failure window while it is loaded: stepping
+// through the failures of the inspection tree.
+class ActionOnFailureLink
+{
+public:
+    virtual ~ActionOnFailureLink() = default;
+    virtual void NextError() = 0;
+    virtual void PreviousError() = 0;
+};
+
+// The fiducial editor while it is loaded.
+class FiducialEditorLink
+{
+public:
+    virtual ~FiducialEditorLink() = default;
+    virtual void UpdateForFiducial(int fiducial) = 0;
+};
+
+// The preference window while it is loaded.
+class PreferencesWindowLink
+{
+public:
+    virtual ~PreferencesWindowLink() = default;
+    virtual void Hide() = 0;
+    virtual void Close() = 0;
+};
+
+// The conveyor-width page, installed for the program's life by its feature.
+// Without it the width limits come from the engine and its timers are not
+// started (traced).
+class AwaPageLink
+{
+public:
+    enum class Timer
+    {
+        ProcessTimeout,     // tmrAWAProcessTimeout
+        MoveToSetPosition,  // tmrAWAMoveToSetPosition
+        MoveToBoardWidth,   // tmrMoveToBoardWidthFromPLX
+        AxisHomingFinished, // tmrAWAAxisHomingFinished
+        PollCurrentWidth,   // TmrPollCurrentAWaConveyorWidth
+    };
+    virtual ~AwaPageLink() = default;
+    virtual bool IsLoaded() const = 0;
+    // Loads the page and its limits (millimetres) from the engine.
+    virtual void GetMinMaxWidthsFromRegistry() = 0;
+    virtual int MinimumWidth() const = 0;
+    virtual int MaximumWidth() const = 0;
+    virtual void SetTimerEnabled(Timer timer, bool enabled) = 0;
+    virtual void EnableAllAWAControls(bool enable) = 0;
+    virtual void Close() = 0;
+};
+
+// The backup window's timer frmBackup.tmrBackupFiles. Without it automatic
+// backup does not run (traced).
+class BackupTimerLink
+{
+public:
+    virtual ~BackupTimerLink() = default;
+    virtual void StartBackupTimer() = 0;
 };
 
 } // namespace gui

@@ -18,6 +18,7 @@
 #include "gui/startup/general/General.h"
 #include "gui/startup/general/MachineIOSetting.h"
 #include "gui/startup/login/LoginLevel.h"
+#include "gui/startup/machine/MachineSettings.h"
 #include "gui/startup/main/frmTheKT4.h"
 #include "gui/startup/windows/frmConsoleOutput.h"
 #include "gui/startup/windows/frmSplash.h"
@@ -102,6 +103,7 @@ void Main()
     // The task chooser's engineer button opens the login from now on.
     static SeamInstallation loginLevel = InstallLoginLevel();
     Step("Main", [] { FormInstance<frmTaskchooser>(); });
+    Step("Main", [] { General::ReadAWASettings(); });
 }
 
 void CreateEngineObject()
@@ -157,6 +159,8 @@ void CompleteInitialisation()
     Step("CompleteInitialisation", [] { FormInstance<frmTaskchooser>().ShowModeless(nullptr); });
     Step("CompleteInitialisation", [&] { engine.SetMessagePipeAsActive(); });
     Step("CompleteInitialisation", [] { FormInstance<frmTaskchooser>().CheckPLCPrograms(); });
+    Step("CompleteInitialisation", [] { General::GetBackupStatus(); });
+    Step("CompleteInitialisation", [] { General::ReadErrorColours(); });
 }
 
 QString BuildTextColumn(const QString& text, const QString& width, bool rightAlign)

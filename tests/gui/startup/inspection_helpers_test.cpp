@@ -3,6 +3,7 @@
 // end.
 
 #include "EngineEventsFixture.h"
+#include "LaterWindowFakes.h"
 
 #include "gui/dialogs/messagebox/frmMessageBox.h"
 #include "gui/runtime/errors/RuntimeError.h"
@@ -416,15 +417,8 @@ TEST_F(Helpers, LoadAndInspectBoardLoadsOnlyAnotherProgram)
 
 TEST_F(Helpers, RemakeRebuildsAndRefreshesTheWindows)
 {
-    class EditorFake final : public DeviceEditorLink
-    {
-    public:
-        void RefreshProperties() override { ++refreshed; }
-        void SetInspectAllStatus(int value) override { status = value; }
-        int refreshed = 0;
-        int status = -1;
-    } editor;
-    const auto installed = SeamOf<DeviceEditorLink>().Install(editor);
+    guitest::LaterWindowsFake editor;
+    editor.Install<DeviceEditorLink>();
     TakeEngine();
     MainWindow(2);
     engine.Returns("IFiducial::GetFiducialCount", {OutI4("fiducialCount", 3)});
@@ -434,10 +428,10 @@ TEST_F(Helpers, RemakeRebuildsAndRefreshesTheWindows)
     EXPECT_FALSE(remakePending);
     EXPECT_TRUE(CallsMade().contains(QStringLiteral("IDatabase::Remake(3)")));
     EXPECT_EQ(engineerWindow.calls, QStringList{QStringLiteral("InitialiseTreeView(B1)")});
-    EXPECT_EQ(editor.refreshed, 1);
+    EXPECT_EQ(editor.calls, QStringList{QStringLiteral("RefreshProperties")});
 
     // The device editor's inspect-all status comes with its event.
     engine.Events().EvInspectAll(7);
     Deliver();
-    EXPECT_EQ(editor.status, 7);
+    EXPECT_EQ(editor.calls.last(), QStringLiteral("SetInspectAllStatus(7)"));
 }

@@ -357,3 +357,28 @@ TEST(BuildTextColumn, PadsToTheColumnOrLeavesTheText)
               QStringLiteral("abcdef"));
     EXPECT_EQ(MainMod::BuildTextColumn(QString(), QStringLiteral("0"), false), QString());
 }
+
+TEST_F(Startup, MachineSettingsAreReadInTheirSteps)
+{
+    const QString root = QStringLiteral("SOFTWARE\\Kyvora\\KT-4\\");
+    sharedRegistry().CreateNewKey(HKEY_LOCAL_MACHINE, root + QStringLiteral("MachineIO\\default"));
+    sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, root + QStringLiteral("MachineIO\\default"),
+                                 QStringLiteral("AwaPlxControlEnabled"), QStringLiteral("1"),
+                                 REG_SZ);
+    sharedRegistry().CreateNewKey(HKEY_LOCAL_MACHINE, root + QStringLiteral("GUISettings"));
+    sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, root + QStringLiteral("GUISettings"),
+                                 QStringLiteral("XErrorColour"), QStringLiteral("&H0000FF00"),
+                                 REG_SZ);
+    MainMod::Main();
+    EXPECT_TRUE(awaPlxControlEnabled);
+    EXPECT_EQ(errorColours[kXColour], 0xFFu) << "read when the start-up completes";
+    EXPECT_FALSE(sharedRegistry().RegistryKeyExists(HKEY_LOCAL_MACHINE, root + "Backup"));
+
+    CompleteStartup();
+    EXPECT_EQ(errorColours[kXColour], 0xFF00u);
+    EXPECT_EQ(errorColours[kHeightColour], 0xFFu);
+    EXPECT_EQ(sharedRegistry().QueryValue(HKEY_LOCAL_MACHINE, root + "Backup",
+                                          QStringLiteral("backupTime"), QString()),
+              QStringLiteral("17:00"));
+    EXPECT_TRUE(services.dialogs.ShownBoxes().empty());
+}

@@ -199,6 +199,17 @@ void ListModel::SortBy(const std::function<double(const ListItem&)>& valueOf, bo
         });
 }
 
+void ListModel::SortWith(const std::function<bool(const ListItem&, const ListItem&)>& before)
+{
+    Reorder(
+        [&]
+        {
+            std::stable_sort(rows_.begin(), rows_.end(),
+                             [&](const std::unique_ptr<ListItem>& x,
+                                 const std::unique_ptr<ListItem>& y) { return before(*x, *y); });
+        });
+}
+
 void ListModel::SetImageLists(const ImageList* icons, const ImageList* smallIcons)
 {
     icons_ = icons;

@@ -100,6 +100,9 @@ public:
     // Rows in the order of a number per row (smaller first, or larger first
     // when descending); rows of equal numbers keep their order.
     void SortBy(const std::function<double(const ListItem&)>& valueOf, bool descending);
+    // Rows in the order of a comparison (true: the first goes before the
+    // second); rows it does not order keep their order.
+    void SortWith(const std::function<bool(const ListItem&, const ListItem&)>& before);
 
     // The pictures of the icon view (large) and the other views (small).
     void SetImageLists(const ImageList* icons, const ImageList* smallIcons);

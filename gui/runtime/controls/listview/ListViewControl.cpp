@@ -84,6 +84,14 @@ void ListViewControl::EnsureVisible(const ListItem& item)
     ShownView()->scrollTo(items_.IndexOf(item));
 }
 
+void ListViewControl::SetExtendedStyle(int style)
+{
+    constexpr int kFullRowSelect = 0x20;
+    extendedStyle_ = style;
+    report_->setSelectionBehavior((style & kFullRowSelect) != 0 ? QAbstractItemView::SelectRows
+                                                                : QAbstractItemView::SelectItems);
+}
+
 void ListViewControl::SetColumnWidth(int column, int width)
 {
     if (view_ != View::Report || column < 1 || column > items_.ColumnCount())

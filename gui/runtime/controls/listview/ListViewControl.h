@@ -50,6 +50,10 @@ public:
     void SetColumnWidth(int column, int width);
     int ColumnWidth(int column) const;
 
+    // The extended style bits; 0x20 selects whole rows in the report view.
+    int ExtendedStyle() const { return extendedStyle_; }
+    void SetExtendedStyle(int style);
+
     using MouseHandler = std::function<void(int button, int shift, int x, int y)>;
     void OnMouseDown(MouseHandler handler) { mouseDown_.Connect(std::move(handler)); }
     void OnMouseUp(MouseHandler handler) { mouseUp_.Connect(std::move(handler)); }
@@ -79,6 +83,7 @@ private:
     QTreeView* report_;
     QListView* icons_;
     View view_ = View::Icon;
+    int extendedStyle_ = 0;
     ControlEvent<int, int, int, int> mouseDown_;
     ControlEvent<int, int, int, int> mouseUp_;
     ControlEvent<ListItem&, int> itemClick_;
