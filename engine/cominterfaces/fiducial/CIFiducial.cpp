@@ -43,8 +43,7 @@ int CIFiducial::GetFiducialCount(int* fiducialCount)
     return 0;
 }
 
-int CIFiducial::GetAlternativeFiducialCount(int* alternativeFiducialCount,
-                                            CRequestGuard& admission)
+int CIFiducial::GetAlternativeFiducialCount(int* alternativeFiducialCount, CRequestGuard& admission)
 {
     *alternativeFiducialCount = 1;
     if (!admission.Acquire())

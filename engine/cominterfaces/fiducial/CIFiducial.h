@@ -25,13 +25,15 @@ public:
     // The number of fiducials of the loaded board program.
     int GetFiducialCount(int* fiducialCount) override;
     // 1 to 4; a refused call answers 1 (written before the admission).
-    int GetAlternativeFiducialCount(int* alternativeFiducialCount, CRequestGuard& admission) override;
+    int GetAlternativeFiducialCount(int* alternativeFiducialCount,
+                                    CRequestGuard& admission) override;
     // For 1 to 3: the table to that fiducial, made current, a new picture.
     int GotoFiducial(int fiducialNumber) override;
     // For 1 to 3: the fiducial scored in a fresh image with the current
     // alternative, or with -1 each alternative in turn until one reaches the
     // presence threshold; the score is also kept as the last result.
-    int InspectFiducial(int fiducialNumber, bool inspectAlternatives, int* inspectionScore) override;
+    int InspectFiducial(int fiducialNumber, bool inspectAlternatives,
+                        int* inspectionScore) override;
     // Trains the current alternative on the current image about its centre.
     int AutoTrain() override;
     // The 20 values of the alternative; nothing for one that does not exist.

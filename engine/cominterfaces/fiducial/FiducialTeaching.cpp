@@ -37,15 +37,18 @@ CBaseDisplay* FiducialDisplay()
     return info != nullptr ? info->GetDisplay() : nullptr;
 }
 
-// Whether fiducial n's table position lies within the search area about
-// the table point.
+// Whether fiducial n's place lies within the search area about the table
+// point (table microns: the board's place plus the table's origin).
 bool ExpectedNear(FiducialWork& work, int n, TablePoint point)
 {
     int x = 0;
     int y = 0;
     geta_fid(work.Scan(), n, &x, &y);
-    x += work.Scan().settings.lineOffsetX;
-    y += work.Scan().settings.lineOffsetY;
+    int originX = 0;
+    int originY = 0;
+    get_xy_origin(&originX, &originY);
+    x += work.Scan().settings.lineOffsetX + originX;
+    y += work.Scan().settings.lineOffsetY + originY;
     const kyv::cad::FiducialParms& p = fiducial_parms();
     return std::llabs(static_cast<long long>(point.x) - x) <= std::llabs(p.search_x) &&
            std::llabs(static_cast<long long>(point.y) - y) <= std::llabs(p.search_y);
@@ -80,8 +83,8 @@ int CIFiducial::InspectFiducial(int fiducialNumber, bool inspectAlternatives, in
         for (int alternative = 0; alternative < p.max_fiducial; ++alternative)
         {
             set_alternate_fid_parms(alternative);
-            score = kyv::cominterfaces::ScoreInFreshPicture(work, Control(), fiducialNumber,
-                                                            XS / 2, YS / 2);
+            score = kyv::cominterfaces::ScoreInFreshPicture(work, Control(), fiducialNumber, XS / 2,
+                                                            YS / 2);
             if (score >= p.fiducial_threshold)
                 break;
         }
@@ -123,8 +126,8 @@ int CIFiducial::SetFiducialAtPoint(int fiducialNumber, int x, int y)
     const TablePoint target = kyv::cominterfaces::DisplayPointToTable(*display, x, y);
     if (xy_move_abs_checked(target.x, target.y) < 0)
     {
-        LogFiducial("IFiducial::SetFiducialAtPoint", "the move to %d, %d was refused: nothing taught",
-                    target.x, target.y);
+        LogFiducial("IFiducial::SetFiducialAtPoint",
+                    "the move to %d, %d was refused: nothing taught", target.x, target.y);
         return 0;
     }
     wait_xytable();

@@ -42,9 +42,8 @@ int BoardFiducialCount()
 void ShowNewPicture(CControl* control)
 {
     CInterfaceImplBase* object =
-        control != nullptr
-            ? control->GetInterface(kyv::comobject::IDisplayOperations::kPlace)
-            : nullptr;
+        control != nullptr ? control->GetInterface(kyv::comobject::IDisplayOperations::kPlace)
+                           : nullptr;
     if (auto* display = dynamic_cast<CIDisplay*>(object))
     {
         display->Snap();
