@@ -14,9 +14,11 @@
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/machineio/legacy/XyCompat.h"
 #include "engine/machineio/legacy/XyTable.h"
+#include "engine/paste/calibration/PasteScales.h"
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 using kyv::cad::fiducial_parms;
 using kyv::cominterfaces::FiducialWork;
@@ -31,10 +33,36 @@ constexpr const char* kTeachingCaller = "COM";
 // The pause at the first fiducial of a visit, in which a stop is noticed.
 constexpr int kVisitPauseMilliseconds = 500;
 
-CBaseDisplay* FiducialDisplay()
+// Display points further out than this cannot lie on any picture; they are
+// refused before the display's arithmetic sees them.
+constexpr int kDisplayPointLimit = 1 << 20;
+
+struct PicturePoint
+{
+    TablePoint image; // pixels of the picture shown
+    TablePoint table; // where it lies on the table
+};
+
+// The display point on the picture shown, and on the table; nothing for a
+// point off the picture or without a display.
+std::optional<PicturePoint> PointOnPicture(int x, int y)
 {
     CGlobalInfo* info = TheGlobalInfo();
-    return info != nullptr ? info->GetDisplay() : nullptr;
+    const CBaseDisplay* display = info != nullptr ? info->GetDisplay() : nullptr;
+    if (display == nullptr || std::abs(static_cast<long long>(x)) > kDisplayPointLimit ||
+        std::abs(static_cast<long long>(y)) > kDisplayPointLimit)
+        return std::nullopt;
+    int imageX = x;
+    int imageY = y;
+    display->ViewToImage(imageX, imageY);
+    if (imageX < 0 || imageY < 0 || imageX >= display->Width() || imageY >= display->Height())
+        return std::nullopt;
+    TablePoint table;
+    xy_location(&table.x, &table.y);
+    return PicturePoint{{imageX, imageY},
+                        kyv::cominterfaces::ImagePointToTable(imageX, imageY, display->Width(),
+                                                              display->Height(),
+                                                              older_paste_scales(), table)};
 }
 
 // Whether fiducial n's place lies within the search area about the table
@@ -117,13 +145,14 @@ int CIFiducial::SetFiducialAtPoint(int fiducialNumber, int x, int y)
     if (!IsFiducialNumber(fiducialNumber))
         return 0;
     FiducialWork work;
-    const CBaseDisplay* display = FiducialDisplay();
-    if (display == nullptr)
+    const std::optional<PicturePoint> point = PointOnPicture(x, y);
+    if (!point.has_value())
     {
-        LogFiducial("IFiducial::SetFiducialAtPoint", "%s", "no display: nothing taught");
+        LogFiducial("IFiducial::SetFiducialAtPoint", "%d, %d is not on the picture: nothing taught",
+                    x, y);
         return 0;
     }
-    const TablePoint target = kyv::cominterfaces::DisplayPointToTable(*display, x, y);
+    const TablePoint target = point->table;
     if (xy_move_abs_checked(target.x, target.y) < 0)
     {
         LogFiducial("IFiducial::SetFiducialAtPoint",
@@ -139,22 +168,19 @@ int CIFiducial::SetFiducialAtPoint(int fiducialNumber, int x, int y)
 int CIFiducial::GetFiducialAtPoint(int x, int y, int* fiducial)
 {
     FiducialWork work;
-    const CBaseDisplay* display = FiducialDisplay();
-    if (display == nullptr)
+    const std::optional<PicturePoint> point = PointOnPicture(x, y);
+    if (!point.has_value())
         return 0;
-    const TablePoint point = kyv::cominterfaces::DisplayPointToTable(*display, x, y);
-    int imageX = x;
-    int imageY = y;
-    display->ViewToImage(imageX, imageY);
     const int count = kyv::cominterfaces::BoardFiducialCount();
     const int saved = fiducial_parms().fiducial_name;
     for (int n = 1; n <= count; ++n)
     {
-        if (!ExpectedNear(work, n, point))
+        if (!ExpectedNear(work, n, point->table))
             continue;
         fiducial_parms().fiducial_name = n;
         update_corr_parms();
-        if (measure_fiducial_score(imageX, imageY) >= fiducial_parms().fiducial_threshold)
+        if (measure_fiducial_score(point->image.x, point->image.y) >=
+            fiducial_parms().fiducial_threshold)
         {
             *fiducial = n;
             break;

@@ -241,6 +241,20 @@ TEST_F(FiducialObject, NumbersOutsideOneToThreeDoNothing)
     EXPECT_EQ(FiducialFileNow(), "");
 }
 
+TEST_F(FiducialObject, PointsOffThePictureFindAndTeachNothing)
+{
+    constexpr std::int32_t kFar = 2147483647;
+    for (const auto& [x, y] :
+         {std::pair{-1, 10}, std::pair{10, -1}, std::pair{kFar, -kFar - 1}, std::pair{1 << 21, 0}})
+    {
+        std::int32_t found = -7;
+        EXPECT_EQ(object_.GetFiducialAtPoint(x, y, &found), S_OK);
+        EXPECT_EQ(found, 0) << x << ", " << y;
+        EXPECT_EQ(object_.SetFiducialAtPoint(1, x, y), S_OK);
+    }
+    EXPECT_EQ(FiducialFileNow(), "");
+}
+
 TEST_F(FiducialObject, StretchValuesAreTheTransformsScalesAsLfTexts)
 {
     panel_transform saved;
