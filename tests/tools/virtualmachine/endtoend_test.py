@@ -1177,6 +1177,13 @@ class EndToEnd(unittest.TestCase):
                 self.assertEqual(file.read(), f"o {BOARD + '.vew':>16} {-10000:7d} {5000:7d} "
                                               f"{0:7d}\n")
             self.assertEqual(self.board_marks()[0], (marks[0][0] + 20000, marks[0][1]))
+            # Teaching it at a point of the picture 100 pixels left of its
+            # centre: the table moves there and the origin with it.
+            taught = self.table_at()
+            width, height, _ = self.display_surface()
+            fiducial("SetFiducialAtPoint", "iii", 1, width // 2 - 100, height // 2)
+            self.assertEqual(self.table_at(), [taught[0] - 2000, taught[1]])
+            self.assertEqual(self.board_marks()[0], (taught[0] - 2000, taught[1]))
 
     def test_fiducial_object_tries_each_alternative_on_a_missing_mark(self):
         self.prepare(board(locations=8, seed=23, noise=0, defects=False, fiducial_marks=True,

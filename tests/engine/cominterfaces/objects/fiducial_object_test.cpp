@@ -74,14 +74,33 @@ protected:
     }
     static void SetState(int state) { TheControl()->SystemState().SetState(state, 0); }
 
-    int Count(HRESULT (CComKT4::*method)(std::int32_t*))
+    // The one value a method answers (it must answer S_OK).
+    template <class Call> static int Answer(Call call)
     {
         std::int32_t value = -7;
-        EXPECT_EQ((object_.*method)(&value), S_OK);
+        EXPECT_EQ(call(&value), S_OK);
         return value;
     }
-    int Alternatives() { return Count(&CComKT4::GetAlternativeFiducialCount); }
-    int CurrentAlternative() { return Count(&CComKT4::GetCurrentAlternativeFiducial); }
+    int FiducialCount()
+    {
+        return Answer([this](std::int32_t* v) { return object_.GetFiducialCount(v); });
+    }
+    int Alternatives()
+    {
+        return Answer([this](std::int32_t* v) { return object_.GetAlternativeFiducialCount(v); });
+    }
+    int CurrentAlternative()
+    {
+        return Answer([this](std::int32_t* v) { return object_.GetCurrentAlternativeFiducial(v); });
+    }
+    int CurrentFiducial()
+    {
+        return Answer([this](std::int32_t* v) { return object_.GetCurrentFiducial(v); });
+    }
+    int NoFidFailForOperators()
+    {
+        return Answer([this](std::int32_t* v) { return object_.GetNoFidFailForOperators(v); });
+    }
 
     kyv::testing::InProcessEngine engine_;
     CComKT4& object_ = engine_.Object();
@@ -208,19 +227,19 @@ TEST_F(FiducialObject, RefusedCallsAnswerNoFiducialsOneAlternativeAndFiducialOne
     fiducial_parms().fiducial_name = 2;
     older_config().noFiducialFailForOperators = 1;
     SetState(kStateEmergencyStop);
-    EXPECT_EQ(Count(&CComKT4::GetFiducialCount), 0);
+    EXPECT_EQ(FiducialCount(), 0);
     EXPECT_EQ(Alternatives(), 1);
-    EXPECT_EQ(Count(&CComKT4::GetCurrentFiducial), 1);
+    EXPECT_EQ(CurrentFiducial(), 1);
     std::int32_t request = 0;
     EXPECT_EQ(object_.StartVisitingBothFiducials(&request), S_OK);
     EXPECT_EQ(request, -1);
     // The operators' setting is read in any state.
-    EXPECT_EQ(Count(&CComKT4::GetNoFidFailForOperators), 1);
+    EXPECT_EQ(NoFidFailForOperators(), 1);
     older_config().noFiducialFailForOperators = 0;
 
     SetState(kStateWaitingForBoard);
     EXPECT_EQ(Alternatives(), 3);
-    EXPECT_EQ(Count(&CComKT4::GetCurrentFiducial), 2);
+    EXPECT_EQ(CurrentFiducial(), 2);
 }
 
 TEST_F(FiducialObject, NumbersOutsideOneToThreeDoNothing)
@@ -236,7 +255,7 @@ TEST_F(FiducialObject, NumbersOutsideOneToThreeDoNothing)
         EXPECT_EQ(object_.SetFiducialPosition(number), S_OK);
         EXPECT_EQ(object_.SetFiducialAtPoint(number, 10, 10), S_OK);
     }
-    EXPECT_EQ(Count(&CComKT4::GetCurrentFiducial), 2);
+    EXPECT_EQ(CurrentFiducial(), 2);
     EXPECT_EQ(fiducial_parms().last_result, 77);
     EXPECT_EQ(FiducialFileNow(), "");
 }
