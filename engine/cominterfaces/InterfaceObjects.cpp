@@ -7,6 +7,7 @@
 #include "engine/cominterfaces/calibration/CICalibration.h"
 #include "engine/cominterfaces/database/CIDatabase.h"
 #include "engine/cominterfaces/display/CIDisplay.h"
+#include "engine/cominterfaces/fiducial/CIFiducial.h"
 #include "engine/cominterfaces/inspect/CIInspect.h"
 #include "engine/cominterfaces/lighting/CILightingController.h"
 #include "engine/cominterfaces/options/CIOptions.h"
@@ -29,6 +30,7 @@ void InstallInterfaceObjects()
     InstallImplementation<CIAlgorithm>();
     InstallImplementation<CIBoard>();
     InstallImplementation<CICad>();
+    InstallImplementation<CIFiducial>();
 }
 
 void RemoveInterfaceObjects()
@@ -44,4 +46,5 @@ void RemoveInterfaceObjects()
     RemoveImplementation<CIAlgorithm>();
     RemoveImplementation<CIBoard>();
     RemoveImplementation<CICad>();
+    RemoveImplementation<CIFiducial>();
 }

@@ -28,6 +28,7 @@ class Plain:
     prepare: list = field(default_factory=list)  # the forwarder's local, if any
     argument: str = ""
     store: list = field(default_factory=list)    # written back after the call
+    guard: list = field(default_factory=list)    # answers before anything is read
 
 
 @dataclass
@@ -36,6 +37,12 @@ class Operation:
     kind: str              # "plain", "admitted" or "handed" (the body gets its admission)
     admission_text: str
     params: list           # Plain, in the method's order
+    answers_code: bool = False  # the forwarder answers the body's code
+
+    @property
+    def answers(self):
+        """Whether the forwarder's call answers an HRESULT of its own."""
+        return self.answers_code or any(p.guard for p in self.params)
 
 
 def _value_kind(tm, rules, iface, m, p):
@@ -67,6 +74,17 @@ def _is_request_id(p, asynchronous):
 
 
 def plain_parameter(tm, rules, iface, m, p, asynchronous):
+    """How the forwarder hands p to the operation, with the check of a list
+    the method cannot do without."""
+    plain = _plain_parameter(tm, rules, iface, m, p, asynchronous)
+    chosen = rules.parameter_rules(iface, m, p)
+    if "list-required" in chosen:
+        test = "convert::HoldsInts" if "int-list" in chosen else "convert::HoldsTexts"
+        plain.guard = [f"if (!{test}({tm.identifier(p.name)}))", "    return E_INVALIDARG;"]
+    return plain
+
+
+def _plain_parameter(tm, rules, iface, m, p, asynchronous):
     """How the forwarder hands p to the operation. Outputs always reach the
     operation as a local of the forwarder (never a null pointer), written back
     only when the caller wants the value."""
@@ -147,7 +165,8 @@ def operations_of(tm, rules, iface):
         else:
             kind = "admitted"
         params = [plain_parameter(tm, rules, iface, m, p, asynchronous) for p in m.params]
-        ops.append(Operation(m, kind, m.admission, params))
+        ops.append(Operation(m, kind, m.admission, params,
+                             rules.method_has(iface, m, "answers-code")))
     return ops
 
 
@@ -326,13 +345,21 @@ def forwarding_source(model, tm, rules, iface):
                 f"    return Forward<{name}Operations>(",
                 f"        LeaseImplementation({name}Operations::kPlace), Method::{m.name},",
                 f"        [&] {{ return Refuse(kName, {_c_string(m.name)}); }},",
-                f"        [&]({name}Operations& object) {{"]
+                f"        [&]({name}Operations& object){' -> HRESULT' if op.answers else ''} {{"]
+        for p in op.params:
+            out += [f"            {line}" for line in p.guard]
         for p in op.params:
             out += [f"            {line}" for line in p.prepare]
         call_args = ", ".join(p.argument for p in op.params)
-        out.append(f"            {name}Calls(object).{m.name}({call_args});")
+        call = f"{name}Calls(object).{m.name}({call_args})"
+        out.append(f"            const std::optional<int> code = {call};" if op.answers_code
+                   else f"            {call};")
         for p in op.params:
             out += [f"            {line}" for line in p.store]
+        if op.answers_code:
+            out.append("            return static_cast<HRESULT>(code.value_or(0));")
+        elif op.answers:
+            out.append("            return S_OK;")
         out += ["        });", "}", ""]
     out += [f"}} // namespace {NAMESPACE}", ""]
     return "\n".join(out)

@@ -20,6 +20,13 @@ One statement a line; "#" starts a comment. Words are separated by blanks.
                                               incoming value is not read
     IX.Method.Param in-only                   an [in,out] parameter that is
                                               not written back
+    IX.Method.Param int-list list-required    the forwarder answers E_INVALIDARG,
+                                              and calls nothing, when the
+                                              variable holds no array of the
+                                              list's element type
+    IX.Method answers-code                    the forwarder answers the body's
+                                              code (1: S_FALSE) in place of
+                                              S_OK; a refused call answers 0
 
 Every interface with methods needs a place; every name must exist in the
 definition file, and every rule must suit its method or parameter.
@@ -30,8 +37,9 @@ from dataclasses import dataclass, field
 from cxxtypes import admission
 from idlparse import IdlError
 
-METHOD_RULES = {"engine-object", "admits-in-body"}
-PARAMETER_RULES = {"int-list", "text-list", "any-non-zero", "out-only", "in-only"}
+METHOD_RULES = {"engine-object", "admits-in-body", "answers-code"}
+PARAMETER_RULES = {"int-list", "text-list", "any-non-zero", "out-only", "in-only",
+                   "list-required"}
 # The control object's places: 17, of which 4 is never handed out.
 PLACE_COUNT = 17
 RESERVED_PLACE = 4
@@ -68,6 +76,9 @@ def _check_parameter_rule(rule, param, rules_so_far, where):
             raise IdlError(f"{where}: {rule} needs an [in,out] parameter")
         if rules_so_far & {"out-only", "in-only"}:
             raise IdlError(f"{where}: out-only and in-only exclude each other")
+    elif rule == "list-required":
+        if not rules_so_far & {"int-list", "text-list"} or not param.is_in:
+            raise IdlError(f"{where}: list-required follows the list rule of an input")
 
 
 def _check_method_rule(rule, iface, method, where):
@@ -76,6 +87,11 @@ def _check_method_rule(rule, iface, method, where):
         if not admitted or asynchronous:
             raise IdlError(f"{where}: admits-in-body is for synchronous methods with an "
                            "admission (asynchronous ones are always handed theirs)")
+    elif rule == "answers-code":
+        _, _, asynchronous, _ = admission(method.admission, where)
+        if asynchronous:
+            raise IdlError(f"{where}: answers-code is for synchronous methods (an "
+                           "asynchronous one answers with its request id)")
 
 
 def parse(text, model, filename="<operations>"):

@@ -9,6 +9,7 @@
 
 #include <mutex>
 #include <shared_mutex>
+#include <type_traits>
 #include <utility>
 
 namespace kyv::comobject
@@ -44,15 +45,23 @@ private:
 };
 
 // Runs `call` on the leased object when it gives `method` a body and answers
-// S_OK; otherwise lets the object go and answers `refuse()`.
+// S_OK, or what `call` answers when it answers an HRESULT of its own;
+// otherwise lets the object go and answers `refuse()`.
 template <class Operations, class Refuse, class Call>
 HRESULT Forward(ImplementationLease lease, typename Operations::Method method, Refuse&& refuse,
                 Call&& call)
 {
     if (Operations* object = lease.As<Operations>(); object && object->HasBody(method))
     {
-        call(*object);
-        return S_OK;
+        if constexpr (std::is_void_v<std::invoke_result_t<Call&, Operations&>>)
+        {
+            call(*object);
+            return S_OK;
+        }
+        else
+        {
+            return call(*object);
+        }
     }
     lease.End();
     return refuse();

@@ -46,6 +46,16 @@ std::vector<std::string> Texts(const Variant& variable)
     return list;
 }
 
+bool HoldsInts(const Variant* variable)
+{
+    return variable != nullptr && GetVariantArray(*variable, kyv::com::VT_I4) != nullptr;
+}
+
+bool HoldsTexts(const Variant* variable)
+{
+    return variable != nullptr && GetVariantArray(*variable, kyv::com::VT_BSTR) != nullptr;
+}
+
 void StoreBool(VARIANT_BOOL* target, bool value)
 {
     if (target)

@@ -38,6 +38,10 @@ kyv::com::Variant Take(kyv::com::Variant* variable);
 // list.
 std::vector<std::int32_t> Ints(const kyv::com::Variant& variable);
 std::vector<std::string> Texts(const kyv::com::Variant& variable);
+// Whether the variable holds an array of integers (of texts); a null
+// pointer holds none.
+bool HoldsInts(const kyv::com::Variant* variable);
+bool HoldsTexts(const kyv::com::Variant* variable);
 
 // Integers, enumerations and reals.
 template <class Target, class Value> void StoreValue(Target* target, Value value)

@@ -12,6 +12,7 @@ import math
 import os
 import re
 import shlex
+import struct
 import subprocess
 import time
 import unittest
@@ -1163,6 +1164,171 @@ class EndToEnd(unittest.TestCase):
 
             os.remove(report)
             self.assertEqual(self.replay_reports(session, 1, 3), 0)
+    # The fiducial object: the parameters' places of fiducialParameters.
+    kyvBAD_CORR_VAL = 14
+    FIDUCIAL_VALUES = [1100, 500, 300, 140, 260, 120, 60, 180, 240, 0, 7, 9, 3200, 3100, 650, 0, 2]
+    # What the fiducial file holds after FIDUCIAL_VALUES: the view offsets cross
+    # over (element 10 is V_YOFS, 11 V_XOFS), the LED mode is the type's F_LEDs,
+    # and the ring, given inside the inner size, is fitted round it.
+    FIDUCIAL_FILE = (
+        "!   TX   TY   PX   PY   SX   SY BCOL MCOL FCOL ZCMODE V_XOFS V_YOFS INNER Rect F_LEDs "
+        "BS_Thresh\n"
+        "p 1100  500  300  140  302  142   60  180  240    2    9    7   0 0 2 0\n"
+        "view_optimiser 0\n"
+        "l 3200 3100\n"
+        "s 0 0\n"
+        "b 0\n"
+        "m 4000\n"
+        "T 600\n"
+        "Map_database data/dizovid.dat\n")
+
+    def fiducial(self, method, *arguments):
+        return self.answer_ok("Veskor.IFiducial", method, *arguments)
+
+    def fiducial_file(self):
+        with open(os.path.join(machine.installation(), "cad", f"{BOARD}.fid")) as file:
+            return file.read()
+
+    def board_marks(self):
+        """The board's fiducials (the view file's "F:" lines) and the table's
+        origin (the board program's home file): where the table stands at
+        each fiducial."""
+        installation = machine.installation()
+        with open(os.path.join(installation, "cad", f"{BOARD}.vew")) as file:
+            marks = [tuple(int(v) for v in line.split()[1:3]) for line in file
+                     if line.startswith("F:")]
+        with open(os.path.join(installation, "cad", f"{BOARD}.home")) as file:
+            origin = [int(v) for v in file.read().split()[2:4]]
+        return [(x + origin[0], y + origin[1]) for x, y in marks]
+
+    def table_at(self):
+        return [int(v) for v in self.stage("GetXYCoordinates")[:2]]
+
+    @staticmethod
+    def display_surface():
+        """The picture on the display surface: its width, height and pixels
+        (8 bits, top row first)."""
+        space = os.environ["KYV_DISPLAY_NAMESPACE"]
+        name = next(n for n in os.listdir("/dev/shm") if space in n and "ZqxImageMap" in n)
+        with open(os.path.join("/dev/shm", name), "rb") as file:
+            data = file.read()
+        width, height = struct.unpack_from("<2i", data, 0)
+        return width, height, data[1120:1120 + width * height]
+
+    def brightest_at_centre(self):
+        width, height, pixels = self.display_surface()
+        rows = range(height // 2 - 20, height // 2 + 20)
+        return max(max(pixels[y * width + width // 2 - 20:y * width + width // 2 + 20])
+                   for y in rows)
+
+    def test_fiducial_object_goes_to_inspects_and_teaches_the_marks(self):
+        self.prepare(PLACED_CLEAN)
+        fiducial = self.fiducial
+        with machine.EngineSession() as session:
+            self.assertEqual(fiducial("GetFiducialCount"), ["2"])
+            marks = self.board_marks()
+            threshold = int(fiducial("GetFiducialParameters", "iv", 0, "(iai)", 0, 0)
+                            [3 + self.kyvBAD_CORR_VAL])
+
+            # To each fiducial: the table stands there, the display shows its
+            # mark (grey 240 on a board of 60), it scores and is found there.
+            self.assertLess(self.brightest_at_centre(), 200, "a mark before any move")
+            for number in (1, 2):
+                fiducial("GotoFiducial", "i", number)
+                self.assertEqual(self.table_at(), list(marks[number - 1]))
+                self.assertGreaterEqual(self.brightest_at_centre(), 200, number)
+                self.assertEqual(fiducial("GetCurrentFiducial"), [str(number)])
+                score = int(fiducial("InspectFiducial", "in", number, 0)[0])
+                self.assertGreaterEqual(score, threshold, number)
+                width, height, _ = self.display_surface()
+                self.assertEqual(fiducial("GetFiducialAtPoint", "ii", width // 2, height // 2),
+                                 [str(number)])
+            # Numbers beyond 1-3 do nothing.
+            fiducial("GotoFiducial", "i", 4)
+            self.assertEqual(self.table_at(), list(marks[1]))
+
+            # The visit of both fiducials, whole, and stopped after its first.
+            for stop, last in ((False, marks[1]), (True, marks[0])):
+                fiducial("GotoFiducial", "i", 2 if stop else 1)
+                mark = session.monitor.mark()
+                request = int(fiducial("StartVisitingBothFiducials")[0])
+                if stop:
+                    enginebus.busctl("StopAsynchRequest", "i", request)
+                session.monitor.wait_for(mark, "EvAsynchRequest", lambda a: a[0] == request,
+                                         60, "the end of the visit")
+                self.assertEqual(self.table_at(), list(last), f"stopped: {stop}")
+
+            # Parameters: too few change nothing (S_FALSE); 17 are stored and
+            # written; 17-19 of 20 are ignored; a text is no list.
+            before = self.fiducial_file()
+            reply = enginebus.busctl("SetFiducialParameters", "iv", 0, "(iai)", 0, 16,
+                                     *self.FIDUCIAL_VALUES[:16], interface="Veskor.IFiducial")
+            self.assertEqual(reply[1], "1", reply)
+            self.assertEqual(self.fiducial_file(), before)
+            fiducial("SetFiducialParameters", "iv", 0, "(iai)", 0, 17, *self.FIDUCIAL_VALUES)
+            self.assertEqual(self.fiducial_file(), self.FIDUCIAL_FILE)
+            fiducial("SetFiducialParameters", "iv", 0, "(iai)", 0, 20, *self.FIDUCIAL_VALUES,
+                     1, 1, 5)
+            self.assertEqual(self.fiducial_file(), self.FIDUCIAL_FILE)
+            reply = enginebus.busctl("SetFiducialParameters", "iv", 0, "s", "17",
+                                     interface="Veskor.IFiducial")
+            self.assertEqual(int(reply[1]), -2147024809, "E_INVALIDARG")
+            values = fiducial("GetFiducialParameters", "iv", 0, "(iai)", 0, 5, 9, 9, 9, 9, 9)
+            self.assertEqual(values[:3], ["(iai)", "0", "20"])
+            fitted = self.FIDUCIAL_VALUES[:4] + [302, 142] + self.FIDUCIAL_VALUES[6:]
+            self.assertEqual([int(v) for v in values[3:20]], fitted)
+
+            # Alternatives: up to four, the current one kept; the last one
+            # current hands over to the new last when deleted; down to one.
+            for count in (2, 3, 4, 4):
+                fiducial("AddAlternativeFiducial", "i", 0)
+                self.assertEqual(fiducial("GetAlternativeFiducialCount"), [str(count)])
+                self.assertEqual(fiducial("GetCurrentAlternativeFiducial"), ["0"])
+            fiducial("SetCurrentAlternativeFiducial", "i", 3)
+            fiducial("SetCurrentAlternativeFiducial", "i", 7)
+            self.assertEqual(fiducial("GetCurrentAlternativeFiducial"), ["3"])
+            fiducial("DeleteAlternativeFiducial", "i", 3)
+            self.assertEqual(fiducial("GetCurrentAlternativeFiducial"), ["2"])
+            for count in (2, 1, 1):
+                fiducial("DeleteAlternativeFiducial", "i", 0)
+                self.assertEqual(fiducial("GetAlternativeFiducialCount"), [str(count)])
+
+            # Teaching fiducial 1 after a jog east of 1000 display pixels (20
+            # microns each): the board's origin moves with the table.
+            fiducial("GotoFiducial", "i", 1)
+            self.assertEqual(self.stage("Move", "iii", 0, 0, 1), ["1000", "0"])
+            fiducial("SetFiducialPosition", "i", 1)
+            with open(os.path.join(machine.installation(), "cad", f"{BOARD}.home")) as file:
+                self.assertEqual(file.read(), f"o {BOARD + '.vew':>16} {-10000:7d} {5000:7d} "
+                                              f"{0:7d}\n")
+            self.assertEqual(self.board_marks()[0], (marks[0][0] + 20000, marks[0][1]))
+            # Teaching it at a point of the picture 100 pixels left of its
+            # centre: the table moves there and the origin with it.
+            taught = self.table_at()
+            width, height, _ = self.display_surface()
+            fiducial("SetFiducialAtPoint", "iii", 1, width // 2 - 100, height // 2)
+            self.assertEqual(self.table_at(), [taught[0] - 2000, taught[1]])
+            self.assertEqual(self.board_marks()[0], (taught[0] - 2000, taught[1]))
+
+    def test_fiducial_object_tries_each_alternative_on_a_missing_mark(self):
+        self.prepare(board(locations=8, seed=23, noise=0, defects=False, fiducial_marks=True,
+                           placement=PLACEMENT, omit_mark=2))
+        fiducial = self.fiducial
+        with machine.EngineSession():
+            threshold = int(fiducial("GetFiducialParameters", "iv", 0, "(iai)", 0, 0)
+                            [3 + self.kyvBAD_CORR_VAL])
+            fiducial("AddAlternativeFiducial", "i", 0)
+            fiducial("AddAlternativeFiducial", "i", 0)
+            fiducial("GotoFiducial", "i", 2)
+            score = int(fiducial("InspectFiducial", "in", 2, -1)[0])
+            self.assertLess(score, threshold)
+            # Every alternative tried: the last one is left current.
+            self.assertEqual(fiducial("GetCurrentAlternativeFiducial"), ["2"])
+            width, height, _ = self.display_surface()
+            self.assertEqual(fiducial("GetFiducialAtPoint", "ii", width // 2, height // 2), ["0"])
+            # The mark that is there still scores.
+            fiducial("GotoFiducial", "i", 1)
+            self.assertGreaterEqual(int(fiducial("InspectFiducial", "in", 1, 0)[0]), threshold)
 
 
 if __name__ == "__main__":

@@ -34,13 +34,13 @@ WIDE = SMALL.replace("""    HRESULT Tune(Shade shade, [in, optional, defaultvalu
 OPERATIONS = """# the probe's engine side
 IProbe place 3
 IProbe.Echo engine-object
-IProbe.Report admits-in-body
+IProbe.Report admits-in-body answers-code
 IProbe.Swap.values int-list
 IProbe.Start.any any-non-zero
 IProbe.Start.name out-only
 IProbe.Start.label in-only
 IProbe.Start.names text-list
-IProbe.Start.counts int-list
+IProbe.Start.counts int-list list-required
 """
 
 
@@ -210,6 +210,8 @@ class OperationsRulesTest(unittest.TestCase):
             "any-non-zero of an output": "IProbe.Swap.done any-non-zero",
             "out-only of an input": "IProbe.Swap.count out-only",
             "in-only and out-only": "IProbe.Start.name in-only out-only",
+            "list-required without a list": "IProbe.Swap.count list-required",
+            "answers-code of an asynchronous method": "IProbe.Start answers-code",
             "admits-in-body of an asynchronous method": "IProbe.Start admits-in-body",
             "admits-in-body without admission": "IProbe.Tune admits-in-body",
             "the reserved place": "IProbe place 4",
@@ -315,6 +317,12 @@ class OperationsGeneratorTest(unittest.TestCase):
             with self.subTest(line=line):
                 self.assertIn(line, text)
         self.assertNotIn("StoreText(label", text)
+        # A list the method cannot do without is checked before anything is
+        # read; a method that answers its code hands it on.
+        self.assertIn("if (!convert::HoldsInts(counts))\n                return E_INVALIDARG;",
+                      text)
+        self.assertIn("const std::optional<int> code = IProbeCalls(object).Report(", text)
+        self.assertIn("return static_cast<HRESULT>(code.value_or(0));", text)
         # The engine object answers Echo: its forwarder stays abstract.
         header = self.read("ProbeForwarders.h")
         self.assertIn("class IProbeForwarder : public ::IProbe", header)

@@ -18,7 +18,7 @@ constexpr std::int32_t kNotImplemented = static_cast<std::int32_t>(0x80004001);
 
 // The methods whose bodies are built (the options, stage, calibration,
 // lighting-controller, start-up, action-on-failure, display, algorithm,
-// board and CAD objects):
+// board, CAD and fiducial objects):
 // their own tests cover them.
 const std::set<std::string> kBuilt = {
     "Veskor.IActionOnFailure.GetInspectionResults",
@@ -202,6 +202,24 @@ const std::set<std::string> kBuilt = {
     "Veskor.IStage.SetCrosshairState",
     "Veskor.IStage.HomeZAxis",
     "Veskor.IStage.MoveToRealPoint",
+    "Veskor.IFiducial.GetFiducialCount",
+    "Veskor.IFiducial.GetAlternativeFiducialCount",
+    "Veskor.IFiducial.GotoFiducial",
+    "Veskor.IFiducial.InspectFiducial",
+    "Veskor.IFiducial.AutoTrain",
+    "Veskor.IFiducial.GetFiducialParameters",
+    "Veskor.IFiducial.SetFiducialParameters",
+    "Veskor.IFiducial.SetFiducialPosition",
+    "Veskor.IFiducial.SetFiducialAtPoint",
+    "Veskor.IFiducial.GetFiducialAtPoint",
+    "Veskor.IFiducial.StartVisitingBothFiducials",
+    "Veskor.IFiducial.GetCurrentFiducial",
+    "Veskor.IFiducial.GetCurrentAlternativeFiducial",
+    "Veskor.IFiducial.SetCurrentAlternativeFiducial",
+    "Veskor.IFiducial.AddAlternativeFiducial",
+    "Veskor.IFiducial.DeleteAlternativeFiducial",
+    "Veskor.IFiducial.GetStretchValues",
+    "Veskor.IFiducial.GetNoFidFailForOperators",
 };
 
 // The value of attribute `name` in the element text `element`.

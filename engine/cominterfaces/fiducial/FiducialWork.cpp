@@ -1,0 +1,72 @@
+#include "engine/cominterfaces/fiducial/FiducialWork.h"
+
+#include "Veskor/IDisplayOperations.h"
+#include "engine/board/legacy/cad/FiducialTypes.h"
+#include "engine/board/legacy/model/BoardModel.h"
+#include "engine/cominterfaces/display/CIDisplay.h"
+#include "engine/frame/control/Control.h"
+#include "engine/inspection/legacy/fiducials/FiducialLocation.h"
+#include "engine/lighting/legacy/LightingSetters.h"
+#include "engine/machineio/legacy/XyCompat.h"
+
+#include <algorithm>
+
+namespace kyv::cominterfaces
+{
+namespace
+{
+
+constexpr int kLastFiducialNumber = 3;
+
+std::mutex& FiducialBodiesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+FiducialWork::FiducialWork() : lock_(FiducialBodiesMutex()), claim_(scan_context()) {}
+
+bool IsFiducialNumber(int n)
+{
+    return n >= 1 && n <= kLastFiducialNumber;
+}
+
+int BoardFiducialCount()
+{
+    // The table's entry 0 is no fiducial: the count starts at 1.
+    return std::max(get_fid_count() - 1, 0);
+}
+
+void ShowNewPicture(CControl* control)
+{
+    CInterfaceImplBase* object =
+        control != nullptr ? control->GetInterface(kyv::comobject::IDisplayOperations::kPlace)
+                           : nullptr;
+    if (auto* display = dynamic_cast<CIDisplay*>(object))
+    {
+        display->Snap();
+        return;
+    }
+    LogFiducial("IFiducial", "%s", "no display object: no new picture");
+}
+
+int MoveToFiducialAndShow(FiducialWork& work, CControl* control, int n)
+{
+    const int moved = goto_fid(work.Scan(), n);
+    kyv::cad::fiducial_parms().fiducial_name = n;
+    wait_xytable();
+    ShowNewPicture(control);
+    return moved;
+}
+
+int ScoreInFreshPicture(FiducialWork& /*work*/, CControl* control, int n, int x, int y)
+{
+    kyv::cad::fiducial_parms().fiducial_name = n;
+    set_fiducial_lighting_as_needed();
+    ShowNewPicture(control);
+    return measure_fiducial_score(x, y);
+}
+
+} // namespace kyv::cominterfaces
