@@ -1,0 +1,135 @@
+// A synthesised board program whose view file is gone is loaded through the
+// engine's links with check_and_load: the placement file is made into a new
+// view file (placement pipeline, scan, route) and loaded, and the loaded
+// board holds every planted location once, in its own panel, with the type
+// and part number of the synthesiser's own view file.
+
+#include "OlderCodeFolder.h"
+
+#include "engine/board/legacy/cad/route/RouteOptimiser.h"
+#include "engine/board/legacy/cad/viewgen/ViewFromPlacement.h"
+#include "engine/board/legacy/library/LibraryLookup.h"
+#include "engine/board/legacy/model/BoardModel.h"
+#include "engine/board/legacy/model/RouteOrder.h"
+#include "engine/board/legacy/program/ViewOffsets.h"
+#include "engine/frame/legacy/OperatorScreen.h"
+#include "support/InstalledEngineLinks.h"
+#include "tools/boardsynth/lib/BoardSynth.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace
+{
+
+struct RowSeen
+{
+    std::string type;
+    std::string partNumber;
+    int view = 0;
+};
+
+// name -> what the rows of a view file say of it, and the views by index.
+std::map<std::string, RowSeen> RowsOfFile(const std::string& text)
+{
+    std::map<std::string, RowSeen> rows;
+    std::istringstream in(text);
+    int view = -1;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind("V:", 0) == 0)
+            ++view;
+        if (line.rfind("R:", 0) != 0)
+            continue;
+        int v[9] = {}, w[3] = {};
+        char name[64] = {}, type[64] = {}, part[128] = {};
+        if (std::sscanf(line.c_str(), "R: %d %d %d %d %d %d %d %d %d %63s %d %d %d %63s %127s",
+                        &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], name,
+                        &w[0], &w[1], &w[2], type, part) == 15)
+            rows[name] = RowSeen{type, part, view};
+    }
+    return rows;
+}
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ViewGenerationRoad : public kyv::testing::OlderCodeFolder
+{
+protected:
+    ViewGenerationRoad()
+    {
+        kyv::route::ResetRouteOptimiser();
+        kyv::cad::forget_last_view_made();
+        kyv::cad::reset_view_offsets();
+    }
+    ~ViewGenerationRoad() override
+    {
+        kyv::route::ResetRouteOptimiser();
+        reset_route_order_table();
+        view_size[0] = view_size[1] = 0;
+    }
+    kyv::testing::InstalledEngineLinks links;
+};
+
+TEST_F(ViewGenerationRoad, BoardWithoutViewFileIsRegeneratedOnLoadWithEveryLocationOnce)
+{
+    kyv::boardsynth::BoardSpec spec;
+    spec.name = "vgroad";
+    spec.panels = 2;
+    spec.locationsPerPanel = 24;
+    const kyv::boardsynth::SynthBoard board = kyv::boardsynth::Synthesise(spec);
+    kyv::boardsynth::WrittenFiles written;
+    std::string error;
+    ASSERT_TRUE(kyv::boardsynth::WriteInstallation(board, std::filesystem::current_path(),
+                                                   "data/dizovid.dat",
+                                                   kyv::boardsynth::DefaultProXmlSettings(),
+                                                   written, error))
+        << error;
+    const std::map<std::string, RowSeen> planted = RowsOfFile(ReadText("cad/vgroad.vew"));
+    ASSERT_EQ(planted.size(), board.locations.size());
+    std::filesystem::remove("cad/vgroad.vew");
+
+    ASSERT_GE(load_comp_data(1), 0);
+    route_opt_alloc();
+    // The camera's view as the scales give it: 15.36 x 11.52 mm.
+    view_size[0] = 15360;
+    view_size[1] = 11520;
+    char name[64] = "vgroad";
+    EXPECT_EQ(check_and_load(name), 1) << "the view file was made again";
+
+    ASSERT_TRUE(std::filesystem::exists("cad/vgroad.vew"));
+    EXPECT_TRUE(std::filesystem::exists("cad/vgroad.pls"));
+    const std::map<std::string, RowSeen> made = RowsOfFile(ReadText("cad/vgroad.vew"));
+    EXPECT_EQ(made.size(), planted.size());
+    std::map<int, std::set<char>> panelsOfView;
+    for (const auto& [location, truth] : planted)
+    {
+        SCOPED_TRACE(location);
+        const auto found = made.find(location);
+        ASSERT_NE(found, made.end());
+        EXPECT_EQ(found->second.type, truth.type);
+        EXPECT_EQ(found->second.partNumber, truth.partNumber);
+        panelsOfView[found->second.view].insert(location[0]);
+    }
+    for (const auto& [view, panels] : panelsOfView)
+        EXPECT_EQ(panels.size(), 1u) << "view " << view << " mixes panels";
+
+    // The loaded model is the new file, and its rows are every location.
+    EXPECT_EQ(std::string(view_file_name), "vgroad.vew");
+    EXPECT_EQ(c_row, static_cast<int>(planted.size()));
+    EXPECT_EQ(route_order(real_c_view).size(), static_cast<std::size_t>(real_c_view));
+}
+
+} // namespace
