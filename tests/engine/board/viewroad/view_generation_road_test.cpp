@@ -7,6 +7,7 @@
 #include "OlderCodeFolder.h"
 
 #include "engine/board/legacy/cad/route/RouteOptimiser.h"
+#include "engine/board/legacy/cad/viewgen/PlacementScan.h"
 #include "engine/board/legacy/cad/viewgen/ViewFromPlacement.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/legacy/model/BoardModel.h"
@@ -18,12 +19,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -133,3 +137,69 @@ TEST_F(ViewGenerationRoad, BoardWithoutViewFileIsRegeneratedOnLoadWithEveryLocat
 }
 
 } // namespace
+
+namespace
+{
+
+// A board whose devices are all of unknown type, and one of a known type.
+constexpr const char* kUnknownBoard = "f 0 0\nf 20000 0\nf 20000 20000\n"
+                                      "d 1000 1000 r1 n0000 0 PN1 mca-1 r1 SH1\n"
+                                      "d 3000 1000 r2 n0000 0 PN1 mca-1 r2 SH1\n";
+
+class ViewGenerationRequests : public ViewGenerationRoad
+{
+protected:
+    ViewGenerationRequests()
+    {
+        std::filesystem::create_directories("cad");
+        std::ofstream("data/dizovid.dat") << "";
+        load_comp_data(1);
+        view_size[0] = 15360;
+        view_size[1] = 11520;
+    }
+    static void WriteText(const std::string& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+};
+
+} // namespace
+
+TEST_F(ViewGenerationRequests, AllUnknownBoardIsMadeOnlyOnTheSecondRequest)
+{
+    WriteText("cad/unknown.plx", kUnknownBoard);
+    EXPECT_EQ(make_vew_from_plx("unknown", 0, 0), 1);
+    EXPECT_FALSE(std::filesystem::exists("cad/unknown.vew"));
+    EXPECT_EQ(make_vew_from_plx("unknown", 0, 0), 0);
+    EXPECT_TRUE(std::filesystem::exists("cad/unknown.vew"));
+    EXPECT_EQ(RowsOfFile(ReadText("cad/unknown.vew")).size(), 2u);
+}
+
+TEST_F(ViewGenerationRequests, WriterKilledBeforeTheRenameLeavesTheOldViewFile)
+{
+    WriteText("cad/kill.plx", kUnknownBoard);
+    make_vew_from_plx("kill", 0, 0);
+    ASSERT_EQ(make_vew_from_plx("kill", 0, 0), 0);
+    // The loaded file (in route order) and the scan's own, each whole.
+    const std::string before = ReadText("cad/kill.vew");
+    ASSERT_GT(scan_devs("kill.plx"), 0);
+    const std::string scanned = ReadText("cad/kill.vew");
+    ASSERT_NE(before, scanned);
+    for (int round = 0; round < 20; ++round)
+    {
+        WriteText("cad/kill.vew", before);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            for (;;)
+                scan_devs("kill.plx");
+        }
+        ::usleep(static_cast<useconds_t>(300 + 211 * round));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string now = ReadText("cad/kill.vew");
+        EXPECT_TRUE(now == before || now == scanned) << "round " << round << ":\n" << now;
+    }
+}
