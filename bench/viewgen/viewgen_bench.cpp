@@ -27,10 +27,10 @@ kyv::viewgen::GeneratorTexts BoardTexts(int parts)
     kyv::viewgen::GeneratorTexts texts;
     texts.scale = std::vector<std::string>{"v 768 576", "x 20 1", "y 20 1"};
     texts.library = std::vector<std::string>{
-        "DEVICE r0603", "SEARCH 1600 800",  "LEADS 1 1 0 0 1", "FILTER 1 1",
-        "DEVICE c0805", "SEARCH 2000 1250", "LEADS 1 1 0 0 1", "FILTER 1 1",
+        "DEVICE r0603",   "SEARCH 1600 800",  "LEADS 1 1 0 0 1", "FILTER 1 1",
+        "DEVICE c0805",   "SEARCH 2000 1250", "LEADS 1 1 0 0 1", "FILTER 1 1",
         "DEVICE u_soic8", "SEARCH 5000 4000", "LEADS 1 1 0 0 1", "FILTER 1 1",
-        "DEVICE n0000", "SEARCH 1000 1000", "LEADS 1 1 0 0 1", "FILTER 1 1"};
+        "DEVICE n0000",   "SEARCH 1000 1000", "LEADS 1 1 0 0 1", "FILTER 1 1"};
     texts.skip = std::vector<std::string>{};
     texts.oddParts = std::vector<std::string>{};
     texts.placementName = "cad/big.plx";
@@ -121,9 +121,9 @@ std::vector<int> NearestNeighbourTwoOpt(const std::vector<kyv::route::RoutePoint
     order.push_back(n - 1);
     auto cost = [&](int a, int b)
     {
-        return kyv::route::EdgeCost(points[static_cast<std::size_t>(order[static_cast<std::size_t>(a)])],
-                                    points[static_cast<std::size_t>(order[static_cast<std::size_t>(b)])],
-                                    vs);
+        return kyv::route::EdgeCost(
+            points[static_cast<std::size_t>(order[static_cast<std::size_t>(a)])],
+            points[static_cast<std::size_t>(order[static_cast<std::size_t>(b)])], vs);
     };
     for (int pass = 0; pass < 5; ++pass)
     {

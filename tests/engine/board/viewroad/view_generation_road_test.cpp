@@ -6,6 +6,7 @@
 
 #include "OlderCodeFolder.h"
 
+#include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/cad/route/RouteOptimiser.h"
 #include "engine/board/legacy/cad/viewgen/PlacementScan.h"
 #include "engine/board/legacy/cad/viewgen/ViewFromPlacement.h"
@@ -37,6 +38,10 @@ struct RowSeen
     std::string type;
     std::string partNumber;
     int view = 0;
+    // The row's centre on the board (its view's centre plus the row's box,
+    // whose y runs downwards).
+    int x = 0;
+    int y = 0;
 };
 
 // name -> what the rows of a view file say of it, and the views by index.
@@ -44,19 +49,19 @@ std::map<std::string, RowSeen> RowsOfFile(const std::string& text)
 {
     std::map<std::string, RowSeen> rows;
     std::istringstream in(text);
-    int view = -1;
+    int view = -1, vx = 0, vy = 0;
     for (std::string line; std::getline(in, line);)
     {
-        if (line.rfind("V:", 0) == 0)
+        if (line.rfind("V:", 0) == 0 && std::sscanf(line.c_str(), "V: %d %d", &vx, &vy) == 2)
             ++view;
         if (line.rfind("R:", 0) != 0)
             continue;
         int v[9] = {}, w[3] = {};
         char name[64] = {}, type[64] = {}, part[128] = {};
         if (std::sscanf(line.c_str(), "R: %d %d %d %d %d %d %d %d %d %63s %d %d %d %63s %127s",
-                        &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], name,
-                        &w[0], &w[1], &w[2], type, part) == 15)
-            rows[name] = RowSeen{type, part, view};
+                        &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], name, &w[0],
+                        &w[1], &w[2], type, part) == 15)
+            rows[name] = RowSeen{type, part, view, vx + (v[0] + v[2]) / 2, vy - (v[1] + v[3]) / 2};
     }
     return rows;
 }
@@ -96,10 +101,9 @@ TEST_F(ViewGenerationRoad, BoardWithoutViewFileIsRegeneratedOnLoadWithEveryLocat
     const kyv::boardsynth::SynthBoard board = kyv::boardsynth::Synthesise(spec);
     kyv::boardsynth::WrittenFiles written;
     std::string error;
-    ASSERT_TRUE(kyv::boardsynth::WriteInstallation(board, std::filesystem::current_path(),
-                                                   "data/dizovid.dat",
-                                                   kyv::boardsynth::DefaultProXmlSettings(),
-                                                   written, error))
+    ASSERT_TRUE(kyv::boardsynth::WriteInstallation(
+        board, std::filesystem::current_path(), "data/dizovid.dat",
+        kyv::boardsynth::DefaultProXmlSettings(), written, error))
         << error;
     const std::map<std::string, RowSeen> planted = RowsOfFile(ReadText("cad/vgroad.vew"));
     ASSERT_EQ(planted.size(), board.locations.size());
@@ -118,14 +122,18 @@ TEST_F(ViewGenerationRoad, BoardWithoutViewFileIsRegeneratedOnLoadWithEveryLocat
     const std::map<std::string, RowSeen> made = RowsOfFile(ReadText("cad/vgroad.vew"));
     EXPECT_EQ(made.size(), planted.size());
     std::map<int, std::set<char>> panelsOfView;
-    for (const auto& [location, truth] : planted)
+    for (const kyv::boardsynth::SynthLocation& location : board.locations)
     {
-        SCOPED_TRACE(location);
-        const auto found = made.find(location);
+        SCOPED_TRACE(location.name);
+        const RowSeen& truth = planted.at(location.name);
+        const auto found = made.find(location.name);
         ASSERT_NE(found, made.end());
         EXPECT_EQ(found->second.type, truth.type);
         EXPECT_EQ(found->second.partNumber, truth.partNumber);
-        panelsOfView[found->second.view].insert(location[0]);
+        // Where the synthesiser put the pad, within the halving of odd sizes.
+        EXPECT_NEAR(found->second.x, location.x, 1);
+        EXPECT_NEAR(found->second.y, location.y, 1);
+        panelsOfView[found->second.view].insert(location.name[0]);
     }
     for (const auto& [view, panels] : panelsOfView)
         EXPECT_EQ(panels.size(), 1u) << "view " << view << " mixes panels";
@@ -162,8 +170,6 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
     }
 };
-
-} // namespace
 
 TEST_F(ViewGenerationRequests, AllUnknownBoardIsMadeOnlyOnTheSecondRequest)
 {
@@ -203,3 +209,22 @@ TEST_F(ViewGenerationRequests, WriterKilledBeforeTheRenameLeavesTheOldViewFile)
         EXPECT_TRUE(now == before || now == scanned) << "round " << round << ":\n" << now;
     }
 }
+
+TEST_F(ViewGenerationRequests, WithoutRouteArraysTheViewsKeepTheirOrder)
+{
+    std::string logged;
+    legacy_output::SetObserver([&logged](legacy_output::Channel, const std::string& text)
+                               { logged += text + "\n"; });
+    kyv::route::ResetRouteOptimiser(true);
+    EXPECT_EQ(route_opt_alloc(), 0);
+    WriteText("cad/noroute.plx", kUnknownBoard);
+    make_vew_from_plx("noroute", 0, 0);
+    ASSERT_EQ(make_vew_from_plx("noroute", 0, 0), 0);
+    legacy_output::SetObserver({});
+    EXPECT_NE(logged.find("no route arrays, the view order is kept"), std::string::npos);
+    EXPECT_NE(logged.find("Cannot Alloc vector in sa6"), std::string::npos);
+    EXPECT_EQ(logged.find("Board Routing Optimiser"), std::string::npos);
+    EXPECT_EQ(RowsOfFile(ReadText("cad/noroute.vew")).size(), 2u);
+}
+
+} // namespace

@@ -18,6 +18,7 @@
 #include <ctime>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace
@@ -78,17 +79,18 @@ void ClearAndDraw(const std::vector<kyv::route::RoutePoint>& points, const std::
 }
 
 // The view centres framed by the fiducials; whether point 0 is a start
-// fiducial of its own.
-bool FillPoints(std::vector<kyv::route::RoutePoint>& points)
+// fiducial of its own. Nothing when the board has more points than the
+// arrays hold (the views then keep their order).
+std::optional<bool> FillPoints(std::vector<kyv::route::RoutePoint>& points)
 {
     std::vector<std::pair<int, int>> centres;
     get_route_points(&centres);
+    points.clear();
     if (centres.size() > static_cast<std::size_t>(kRoutePoints))
     {
-        legacy_output::Log("route: %zu points, the first %d kept", centres.size(), kRoutePoints);
-        centres.resize(static_cast<std::size_t>(kRoutePoints));
+        legacy_output::Log("route: %zu points, more than %d", centres.size(), kRoutePoints);
+        return std::nullopt;
     }
-    points.clear();
     for (const auto& [x, y] : centres)
         points.push_back({x, y});
     return static_cast<int>(centres.size()) == real_c_view + 2;
@@ -166,13 +168,18 @@ void optimise_view_route(int /*flag*/)
     std::unique_lock lock(routeMutex);
     RouteState& s = routeState;
     std::vector<kyv::route::RoutePoint> points;
-    const bool separateStart = FillPoints(points);
+    const std::optional<bool> separateStart = FillPoints(points);
     std::vector<int> order(points.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i);
     ClearAndDraw(points, order, "Before Optimisation");
     reset_route_order_table();
-    if (!s.allocated || s.arraysMissing)
+    if (!separateStart.has_value())
+    {
+        legacy_output::Log(
+            "optimise_view_route: too many views for the route, their order is kept");
+    }
+    else if (!s.allocated || s.arraysMissing)
     {
         // Without its arrays the optimiser keeps the views in file order.
         legacy_output::Log("optimise_view_route: no route arrays, the view order is kept");
@@ -199,7 +206,8 @@ void optimise_view_route(int /*flag*/)
         };
         order = kyv::route::AnnealRoute(points, s.vs, s.seed, view_file_name, hooks).order;
     }
-    set_route_order_table(ViewsInOrder(order, separateStart));
+    if (separateStart.has_value())
+        set_route_order_table(ViewsInOrder(order, *separateStart));
     lock.unlock();
     write_view_file(0);
     lock.lock();
