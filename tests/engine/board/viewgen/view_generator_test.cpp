@@ -20,11 +20,13 @@ const std::vector<std::string> kScale{"v 768 576", "x 20 1", "y 20 1"};
 
 std::vector<std::string> Library()
 {
-    return {"DEVICE r0603", "SEARCH 1000 500",    "LEADS 100 200 0 0 300", "FILTER 2 3",
-            "DEVICE n0000", "SEARCH 1000 1000",   "LEADS 1 1 0 0 1",       "FILTER 1 1",
-            "DEVICE big",   "SEARCH 40000 40000", "LEADS 1 1 0 0 1",       "FILTER 1 1",
-            "DEVICE u_qfp", "SEARCH 3000 3000",   "LEADS 100 400 0 0 700", "FILTER 1 1",
-            "DEVICE bga",   "SEARCH 3000 3000",   "LEADS 1 1 0 0 1",       "FILTER 4 9"};
+    return {"DEVICE r0603",  "SEARCH 1000 500",    "LEADS 100 200 0 0 300", "FILTER 2 3",
+            "DEVICE n0000",  "SEARCH 1000 1000",   "LEADS 1 1 0 0 1",       "FILTER 1 1",
+            "DEVICE big",    "SEARCH 40000 40000", "LEADS 1 1 0 0 1",       "FILTER 1 1",
+            "DEVICE u_qfp",  "SEARCH 3000 3000",   "LEADS 100 400 0 0 700", "FILTER 1 1",
+            "DEVICE can",    "SEARCH 1000 1000",   "LEADS 1 1 0 0 1",       "FILTER 1 1",
+            "DEVICE shield", "SEARCH 1000 1000",   "LEADS 1 1 0 0 1",       "FILTER 1 1",
+            "DEVICE bga",    "SEARCH 3000 3000",   "LEADS 1 1 0 0 1",       "FILTER 4 9"};
 }
 
 std::string DeviceLine(const std::string& name, int x, int y, const std::string& type = "r0603",
@@ -48,14 +50,15 @@ struct GeneratorRun
 };
 
 GeneratorRun Generate(std::vector<std::string> placement, std::vector<std::string> skip = {},
-                      std::vector<std::string> scale = kScale, int set = 0)
+                      std::vector<std::string> scale = kScale, int set = 0,
+                      std::vector<std::string> odd = {})
 {
     GeneratorTexts texts;
     texts.scale = scale;
     texts.library = Library();
     texts.placement = placement;
     texts.skip = skip;
-    texts.oddParts = std::vector<std::string>{};
+    texts.oddParts = odd;
     texts.placementName = "cad/board.plx";
     texts.skipName = "cad/board.skp";
     GeneratorRun run;
@@ -229,4 +232,25 @@ TEST(ViewGenerator, EveryBucketedBoxLiesInExactlyOneViewOfEveryStrategy)
                 EXPECT_LT(packing.score, 200) << "views hold several boxes";
             }
         }
+}
+
+TEST(ViewGenerator, OddTypesTakeTheirRulerByWholeName)
+{
+    // "can" is listed with a ruler turned a quarter; "can2" only shares its
+    // start and "shield" has no ruler at all.
+    const std::vector<std::string> odd{"type can 90 0 0", "ruler 0 0 3000 5000 1",
+                                       "type can2 0 0 0", "ruler 0 0 100 100 1",
+                                       "type shield 0 0 0"};
+    const GeneratorRun run =
+        Generate({DeviceLine("q1", 1000, 1000, "r0603"), "d 5000 1000 k1 can 0 PN1 mca-1 w9 SH1",
+                  "d 9000 1000 k2 shield 0 PN1 mca-1 w9 SH1"},
+                 {}, kScale, 0, odd);
+    ASSERT_TRUE(run.made.made) << run.All();
+    const auto rows = Rows(run.made.viewFile);
+    // x takes b and y takes a, exchanged once for the odd angle of 90.
+    EXPECT_EQ(rows.at("k1")[4], 3000);
+    EXPECT_EQ(rows.at("k1")[5], 5000);
+    EXPECT_EQ(rows.count("k2"), 0u);
+    EXPECT_NE(run.log.greedy.find("Dropped k2: odd type shield has no ruler"), std::string::npos)
+        << run.log.greedy;
 }
