@@ -5,6 +5,7 @@
 #include "engine/board/legacy/cad/CadSwitching.h"
 #include "engine/board/legacy/cad/FiducialTypes.h"
 #include "engine/board/legacy/cad/OddParts.h"
+#include "engine/board/legacy/cad/route/RouteOptimiser.h"
 #include "engine/board/legacy/geometry/FiducialModel.h"
 #include "engine/board/legacy/geometry/LocalFiducials.h"
 #include "engine/board/legacy/geometry/PanelGeometry.h"
@@ -115,5 +116,22 @@ int BoardStartupForFrame::SetFidModel(int level, int clean)
 int BoardStartupForFrame::SetLocFileMode(int mode)
 {
     set_loc_file_mode(mode);
+    return 0;
+}
+
+int BoardStartupForFrame::RouteOptAlloc()
+{
+    return route_opt_alloc();
+}
+
+int BoardStartupForFrame::SetRouteYWeight(int weight)
+{
+    set_route_y_weight(weight);
+    return 0;
+}
+
+int BoardStartupForFrame::SetRouteOptimiserMode(int mode)
+{
+    set_route_optimiser_mode(mode);
     return 0;
 }

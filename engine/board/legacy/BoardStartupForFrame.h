@@ -1,8 +1,8 @@
 #pragma once
 // The board description's part of the older start-up and configuration: the
 // default board name, the component library, the odd parts, the start-up
-// board load, the names file, the type-name file, the placement counts and
-// board summary, the placement-file load and location-file modes, the panel
+// board load, the route optimiser and its settings, the names file, the type-name file, the
+// placement counts and board summary, the placement-file load and location-file modes, the panel
 // transform and fiducial model settings and the slope settings.
 
 #include "engine/frame/links/OlderStartupLinks.h"
@@ -26,5 +26,8 @@ public:
     int CorrRot(int shear, int control, int third) override;
     int SetFidModel(int level, int clean) override;
     int SetLocFileMode(int mode) override;
+    int RouteOptAlloc() override;
+    int SetRouteYWeight(int weight) override;
+    int SetRouteOptimiserMode(int mode) override;
     int ReadSlopeConfig(const char* line) override;
 };

@@ -23,6 +23,12 @@ struct InspectionRunLink
     virtual std::optional<int> SetAllViewsLightingRequirements() { return std::nullopt; }
     // Writes the views' lighting list to the older path.
     virtual std::optional<int> WriteViewList(const std::string& /*path*/) { return std::nullopt; }
+    // Moves the rows of views with few rows into other views and writes the
+    // view file again (pass 1 or 2 of the view generation, with its option).
+    virtual std::optional<int> MergeSmallViews(int /*pass*/, int /*option*/)
+    {
+        return std::nullopt;
+    }
     virtual std::optional<int> LoadAlternativeTypes() { return std::nullopt; }
     virtual std::optional<std::string> AlternativeTypesFileName() { return std::nullopt; }
     virtual std::optional<int> DeleteAlternative(const std::string& /*type*/)

@@ -5,6 +5,9 @@
 #include "engine/board/legacy/cad/DatabaseMap.h"
 #include "engine/board/legacy/cad/OddParts.h"
 #include "engine/board/legacy/cad/PartNumberTools.h"
+#include "engine/board/legacy/cad/viewgen/ViewFromPlacement.h"
+#include "engine/board/legacy/model/BoardModel.h"
+#include "engine/board/legacy/model/RouteOrder.h"
 
 std::optional<std::string> CadForBoard::MakePartKey(const std::string& name,
                                                     const std::string& viewFile)
@@ -54,4 +57,14 @@ std::optional<std::string> CadForBoard::SelectTypeFromList()
     if (selecttn("", type, 0) < 0)
         return std::nullopt;
     return type;
+}
+
+std::optional<int> CadForBoard::MakeViewFromPlacement(const std::string& name)
+{
+    return make_vew_from_plx(name.c_str(), 0, 0);
+}
+
+std::optional<std::vector<int>> CadForBoard::RouteOrder()
+{
+    return route_order(real_c_view);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The CAD pipeline's answers to the older board code's CadLink: board part
-// names, odd types and the CAD remake hook.
+// names, odd types, the CAD remake hook, the view file made from the
+// placement file and the route order of the views.
 
 #include "engine/board/links/CadLink.h"
 
@@ -15,4 +16,6 @@ public:
     std::optional<std::string> MapBoardDatabase(const std::string& board) override;
     std::optional<std::vector<std::string>> ListDatabaseFiles() override;
     std::optional<std::string> SelectTypeFromList() override;
+    std::optional<int> MakeViewFromPlacement(const std::string& name) override;
+    std::optional<std::vector<int>> RouteOrder() override;
 };

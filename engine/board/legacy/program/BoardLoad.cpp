@@ -10,6 +10,7 @@
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"
 #include "engine/board/legacy/model/BoardModel.h"
+#include "engine/board/legacy/model/RouteOrder.h"
 #include "engine/board/legacy/program/PlacementLoad.h"
 #include "engine/board/legacy/program/ViewFile.h"
 #include "engine/board/links/InspectionRunLink.h"
@@ -101,7 +102,7 @@ void ResetForNewBoard()
     clear_board_model();
     clear_display();
     KYV_FEATURE_OFF(kLoad, kCategory, "dual-lane board information");
-    KYV_FEATURE_OFF(kLoad, kCategory, "route order reset");
+    reset_route_order_table();
 }
 
 // Step 3: the name of the view file to read.
