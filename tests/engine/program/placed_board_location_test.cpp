@@ -34,6 +34,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -159,13 +160,24 @@ public:
     placedsynth::SynthBoard board;
 };
 
-class PlacedBoardLocation : public ::testing::TestWithParam<kyv::sim::ScenePlacement>
+struct PlacedBoardCase
+{
+    const char* name;
+    kyv::sim::ScenePlacement placement;
+    friend void PrintTo(const PlacedBoardCase& c, std::ostream* out)
+    {
+        *out << c.placement.dx << ", " << c.placement.dy << " microns, " << c.placement.degrees
+             << " degrees";
+    }
+};
+
+class PlacedBoardLocation : public ::testing::TestWithParam<PlacedBoardCase>
 {
 };
 
 TEST_P(PlacedBoardLocation, BothMarksAreFoundWhereTheyLieAndTheTransformCarriesTheBoard)
 {
-    const kyv::sim::ScenePlacement placement = GetParam();
+    const kyv::sim::ScenePlacement placement = GetParam().placement;
     const FreshOlderState fresh;
     PlacedBoardMachine machine(placement);
     kyv::testing::InstalledEngineLinks links;
@@ -244,8 +256,11 @@ TEST_P(PlacedBoardLocation, BothMarksAreFoundWhereTheyLieAndTheTransformCarriesT
 // The road's placement, a larger turn the other way with a larger shift,
 // and a shift alone.
 INSTANTIATE_TEST_SUITE_P(Placements, PlacedBoardLocation,
-                         ::testing::Values(kyv::sim::ScenePlacement{300, -250, 0.3},
-                                           kyv::sim::ScenePlacement{-1200, 900, -2.0},
-                                           kyv::sim::ScenePlacement{800, 600, 0}));
+                         ::testing::Values(PlacedBoardCase{"RoadPlacement", {300, -250, 0.3}},
+                                           PlacedBoardCase{"TurnedBackAndShiftedFurther",
+                                                           {-1200, 900, -2.0}},
+                                           PlacedBoardCase{"ShiftedOnly", {800, 600, 0}}),
+                         [](const ::testing::TestParamInfo<PlacedBoardCase>& info)
+                         { return info.param.name; });
 
 } // namespace
