@@ -4,11 +4,9 @@
 // model the controller drives; the MEI stage on the simulated motion
 // controller; the intensity code and the scales of the paste subsystem.
 
-#include "engine/acquisition/framestore/FrameStoreForFrame.h"
 #include "engine/frame/links/OlderCodeLinks.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/image/display/ImagePlanes.h"
-#include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/lighting/device/LightingControllerIO.h"
 #include "engine/lighting/legacy/LightModes.h"
 #include "engine/paste/calibration/Scales.h"
@@ -18,6 +16,7 @@
 #include "platform/sim/lighting/SimulatedLightingController.h"
 
 #include "support/InstalledEngineLinks.h"
+#include "support/OlderCodeFrameStore.h"
 #include "tools/roadworld/AcquisitionWorld.h"
 #include "tools/roadworld/StageWorld.h"
 
@@ -63,21 +62,11 @@ TEST(GreyCardCalibrationInEngine, AutoCalibrateBringsEveryRingToItsTargetAtTheSt
     ASSERT_TRUE(stage_test::StartedMeiScanStage());
     ASSERT_EQ(stage_test::RunCommand(stage_command, {"stage", "maxstepsize", "1000000"}), 1000000);
 
-    // The frame store publishes its buffers as the older image planes.
-    kyv::testing::GlobalGrabber grabber("CAMERA_A501K");
-    CEuresysFS& fs = grabber.FrameStore();
-    ASSERT_EQ(fs.Initialise(1), 1);
-    FrameStoreForFrame frameStores;
-    ASSERT_TRUE(frameStores.PublishImagePlanes(fs));
-    // The older code's frame-store calls answer once connected, as the
+    // The frame store publishes its buffers as the older image planes, and
+    // the older code's frame-store calls answer once connected, as the
     // start-up connects them.
-    ASSERT_EQ(ip_init(), 0);
-    const int savedWidth = XS;
-    const int savedHeight = YS;
-    const int savedPitch = image_pitch;
-    XS = fs.GetWidth();
-    YS = fs.GetHeight();
-    image_pitch = XS;
+    kyv::testing::OlderCodeFrameStore frameStore("CAMERA_A501K");
+    ASSERT_TRUE(frameStore.Connect());
 
     kyv::sim::SimulatedLightingController peer(kyv::sim::LightingControllerFamily::LQC410);
     ASSERT_TRUE(peer.IsOpen()) << peer.Error();
@@ -146,11 +135,6 @@ TEST(GreyCardCalibrationInEngine, AutoCalibrateBringsEveryRingToItsTargetAtTheSt
 
     controller.Release();
     older_paste_scales().SetXScale(xScale);
-    ip_release();
-    XS = savedWidth;
-    YS = savedHeight;
-    image_pitch = savedPitch;
-    frameStores.WithdrawImagePlanes();
 }
 
 } // namespace
