@@ -37,6 +37,11 @@ using kyv::sim::SimulatedGrabber;
 // Waits run 50 times faster than real time; the grabber makes its lines in
 // real time.
 constexpr double kScale = 0.02;
+// The scans on the MEI stage wait for every line of a swath, which the
+// grabber makes in real time as the stage's pulses arrive: their waits run
+// only 5 times faster, so that a loaded machine (or a sanitizer's build)
+// still sees the swath end inside the scan's time-out.
+constexpr double kMeiScale = 0.2;
 
 // A chip location of 1000 x 1000 microns centred at (x, y), owned by
 // swath `owner`.
@@ -125,7 +130,7 @@ private:
 class CameraScanTest : public ::testing::Test, protected AcquisitionFixture
 {
 protected:
-    CameraScanTest() : AcquisitionFixture(kScale)
+    explicit CameraScanTest(double scale = kScale) : AcquisitionFixture(scale)
     {
         auto* store = new CEuresysFS(1280, 1024);
         info.SetFrameStore(MakeDevicePtr<CBaseFS>(store, &DeleteDevice<CBaseFS>));
@@ -250,7 +255,7 @@ TEST_F(CameraScanTest, ATimeOutAfterEverySurfaceArrivedIsASuccess)
 class MeiCameraScanTest : public CameraScanTest
 {
 protected:
-    MeiCameraScanTest()
+    MeiCameraScanTest() : CameraScanTest(kMeiScale)
     {
         stage_test::PrepareStage(devices.temp.DriveC() / "zqx");
         SimulatedGrabber::Instance().SetLineTrigger(
