@@ -72,7 +72,7 @@ std::shared_ptr<EngineObject> BusEngineConnection::CreateObject()
     auto keepAlive =
         std::make_shared<std::pair<std::shared_ptr<kyv::bus::ClientLink>,
                                    std::shared_ptr<kyv::bus::proxy::KT4Proxy>>>(link_, proxies_);
-    return std::make_shared<EngineObject>(interfaces, keepAlive, Hub());
+    return MakeObject(interfaces, keepAlive);
 }
 
 } // namespace gui

@@ -5,6 +5,7 @@
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/errors/RuntimeError.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -13,21 +14,21 @@ namespace gui
 {
 
 EngineObject::EngineObject(EngineInterfaces interfaces, std::shared_ptr<void> keepAlive,
-                           EventHub& hub)
-    : interfaces_(interfaces), keepAlive_(std::move(keepAlive)), hub_(hub)
+                           std::shared_ptr<EventHub> hub)
+    : interfaces_(interfaces), keepAlive_(std::move(keepAlive)), hub_(std::move(hub))
 {
 }
 
 EngineObject::~EngineObject()
 {
-    hub_.Disconnect(this);
+    hub_->Disconnect(this);
 }
 
 void EngineObject::ConnectEvents(IEventSet* sink, const QString& ownerName)
 {
-    hub_.Disconnect(this);
+    hub_->Disconnect(this);
     if (sink)
-        hub_.Connect(this, sink, ownerName);
+        hub_->Connect(this, sink, ownerName);
 }
 
 class EventHub::Entry final : public kyv::bus::forward::IEventSetForwarder
@@ -70,6 +71,12 @@ void EventHub::Disconnect(const EngineObject* object)
 {
     std::erase_if(connections_,
                   [object](const Connection& connection) { return connection.object == object; });
+}
+
+void EventHub::Close()
+{
+    QCoreApplication::removePostedEvents(&uiThreadObject_);
+    connections_.clear();
 }
 
 void EventHub::Deliver(const std::function<void(IEventSet&)>& event)

@@ -4,6 +4,10 @@
 // Every object the windows create is such a reference on the one connection;
 // the connection's event hub hands each event, on the UI thread, to every
 // object that connected a sink (each sink handles the events it wants).
+// The hub is shared by the connection and its objects: an object may outlive
+// the connection (a window or the session still holding one when the program
+// or a test ends) and still disconnects from a hub that lives, though the
+// hub delivers nothing more once the connection has gone.
 
 #include "Veskor/VeskorInterfaces.h"
 
@@ -43,7 +47,8 @@ class EngineObject
 {
 public:
     // keepAlive holds what the interfaces belong to for the object's life.
-    EngineObject(EngineInterfaces interfaces, std::shared_ptr<void> keepAlive, EventHub& hub);
+    EngineObject(EngineInterfaces interfaces, std::shared_ptr<void> keepAlive,
+                 std::shared_ptr<EventHub> hub);
     ~EngineObject();
     EngineObject(const EngineObject&) = delete;
     EngineObject& operator=(const EngineObject&) = delete;
@@ -59,7 +64,7 @@ public:
 private:
     EngineInterfaces interfaces_;
     std::shared_ptr<void> keepAlive_;
-    EventHub& hub_;
+    std::shared_ptr<EventHub> hub_;
 };
 
 // The one place where engine events and console lines cross from the bus
@@ -79,6 +84,10 @@ public:
 
     void Connect(const EngineObject* object, IEventSet* sink, const QString& ownerName);
     void Disconnect(const EngineObject* object);
+
+    // The connection has gone, and its feeds with it: what is still queued
+    // is dropped and every sink disconnected.
+    void Close();
 
 private:
     class Entry;
@@ -100,14 +109,22 @@ private:
 class EngineConnection
 {
 public:
-    virtual ~EngineConnection() = default;
+    virtual ~EngineConnection() { hub_->Close(); }
     // A new engine object; raises the run-time error of the failure (462
     // when the engine cannot be started or reached).
     virtual std::shared_ptr<EngineObject> CreateObject() = 0;
-    EventHub& Hub() { return hub_; }
+    EventHub& Hub() { return *hub_; }
+
+protected:
+    // An object on this connection's hub, which it keeps alive.
+    std::shared_ptr<EngineObject> MakeObject(EngineInterfaces interfaces,
+                                             std::shared_ptr<void> keepAlive) const
+    {
+        return std::make_shared<EngineObject>(interfaces, std::move(keepAlive), hub_);
+    }
 
 private:
-    EventHub hub_;
+    std::shared_ptr<EventHub> hub_ = std::make_shared<EventHub>();
 };
 
 // The connection in use (set by the program or a test; the caller keeps it

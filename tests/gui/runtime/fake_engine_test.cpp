@@ -114,3 +114,20 @@ TEST_F(FakeEngineTest, EventSequencesReachTheGuiInOrder)
                                                   "fail 256 R1 P1", "fail 256 R2 P2", "state 32/2",
                                                   "request 0/0", "request 12/3"}));
 }
+
+TEST_F(FakeEngineTest, AnObjectMayOutliveItsConnection)
+{
+    // A window or the session may still hold its object when the connection
+    // ends: what was queued is dropped with the connection, and the object
+    // still disconnects and goes without touching a freed hub.
+    auto object = Engine().CreateObject();
+    StateLog log;
+    object->ConnectEvents(&log, QStringLiteral("frmTheKT4"));
+    engine.EmergencyStop(kyvDoorOpen);
+    connection.reset();
+    guitest::ProcessEvents();
+    EXPECT_TRUE(log.seen.empty());
+    object->ConnectEvents(nullptr, {});
+    object->ConnectEvents(&log, QStringLiteral("frmTheKT4"));
+    object.reset();
+}

@@ -46,13 +46,13 @@ protected:
     QStringList clicks;
 };
 
-const MenuEntry& EntryOf(const std::vector<MenuEntry>& entries, const QString& id)
+// A copy: the entries are often a temporary that ends with the call's line.
+MenuEntry EntryOf(const std::vector<MenuEntry>& entries, const QString& id)
 {
     for (const MenuEntry& entry : entries)
         if (entry.id == id)
             return entry;
-    static const MenuEntry none;
-    return none;
+    return {};
 }
 
 } // namespace
@@ -63,7 +63,7 @@ TEST_F(ToolBar, OneStatePerIdSeenInEveryMenuAndFoundInAnyCase)
     bar.Tools("ID_EDITFID").SetVisible(false);
     for (const char* menu : {"ID_OnComponent", "ID_FiducialOnTree"})
     {
-        const MenuEntry& entry = EntryOf(bar.MenuEntries(menu), "ID_EditFid");
+        const MenuEntry entry = EntryOf(bar.MenuEntries(menu), "ID_EditFid");
         EXPECT_FALSE(entry.enabled) << menu;
         EXPECT_FALSE(entry.visible) << menu;
     }

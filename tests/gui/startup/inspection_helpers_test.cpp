@@ -47,13 +47,17 @@ protected:
         sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("EngineWaitSeconds"),
                                      QString::number(seconds), REG_SZ);
     }
-    // Sends the event while a procedure waits.
-    static void Soon(std::function<void()> send) { QTimer::singleShot(50, std::move(send)); }
+    // Sends the event while a procedure waits; a send still pending when the
+    // test ends is dropped with the fixture.
+    void Soon(std::function<void()> send) { QTimer::singleShot(50, &pending_, std::move(send)); }
     QString LastBoxPrompt() const
     {
         return services.dialogs.ShownBoxes().empty() ? QString()
                                                      : services.dialogs.ShownBoxes().back().prompt;
     }
+
+private:
+    QObject pending_;
 };
 
 } // namespace
@@ -200,12 +204,15 @@ TEST_F(Helpers, EjectBoardWaitsForWaitingForBoard)
 {
     TakeEngine();
     systemState = 16;
-    engine.On("IActionOnFailure::ReleaseBoard",
-              {S_OK,
-               {},
-               [this](const RecordedCall&)
-               { Soon([this] { engine.Events().EvStateChange(kyvWaitingForBoard, kyvNoAlarm); }); },
-               {}});
+    // Only the release that ends the inspection brings the board state: a
+    // second one would send it again, into the emergency-stop case below.
+    engine.Once(
+        "IActionOnFailure::ReleaseBoard",
+        {S_OK,
+         {},
+         [this](const RecordedCall&)
+         { Soon([this] { engine.Events().EvStateChange(kyvWaitingForBoard, kyvNoAlarm); }); },
+         {}});
     General::EjectBoard();
     EXPECT_EQ(CallsMade(), (QStringList{QStringLiteral("IActionOnFailure::ReleaseBoard()"),
                                         QStringLiteral("IActionOnFailure::ReleaseBoard()"),
@@ -214,7 +221,7 @@ TEST_F(Helpers, EjectBoardWaitsForWaitingForBoard)
     // An emergency stop ends the wait, with a message and nothing more.
     systemState = 16;
     engine.ClearCalls();
-    engine.On(
+    engine.Once(
         "IActionOnFailure::ReleaseBoard",
         {S_OK, {}, [this](const RecordedCall&) { Soon([this] { engine.EmergencyStop(1); }); }, {}});
     General::EjectBoard();

@@ -9,6 +9,7 @@
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/pipe/CMessagePipe.h"
 
+#include <QPointer>
 #include <QTest>
 
 using namespace gui;
@@ -109,7 +110,8 @@ TEST_F(MessagePipe, QuestionsAreShownAndAnswered)
 TEST_F(MessagePipe, AsynchronousNoticesAreNotAnswered)
 {
     Ask(kyvMsgNone, kyvMsgExclamation, true, 5000, "~~1510~~");
-    frmMessageBox* notice = nullptr;
+    // The notice unloads itself and is deleted once it has timed out.
+    QPointer<frmMessageBox> notice;
     for (Form* form : FormRegistry::Loaded())
         if (form->objectName() == QLatin1String("frmMessageBox"))
             notice = static_cast<frmMessageBox*>(form);
@@ -119,7 +121,7 @@ TEST_F(MessagePipe, AsynchronousNoticesAreNotAnswered)
               QStringLiteral("Warning: XY Table Software Limits not Set:  XY Table Speed reduced"));
     services.timers.Advance(5000);
     guitest::ProcessEvents();
-    EXPECT_FALSE(notice->IsLoaded());
+    EXPECT_TRUE(notice.isNull() || !notice->IsLoaded());
     EXPECT_TRUE(Responses().empty());
 }
 

@@ -41,7 +41,7 @@ std::shared_ptr<gui::EngineObject> FakeConnection::CreateObject()
                                      .images = &engine_,
                                      .cad = &engine_,
                                      .lightingController = &engine_};
-    return std::make_shared<gui::EngineObject>(interfaces, nullptr, Hub());
+    return MakeObject(interfaces, nullptr);
 }
 
 } // namespace guitest
