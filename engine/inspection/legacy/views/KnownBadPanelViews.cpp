@@ -128,10 +128,10 @@ int load_critical_types()
 {
     std::vector<std::string>& types = CriticalTypeList();
     types.clear();
-    const auto lines = legacy_files::ReadLines("data/CriticalTypeList.txt", 191);
+    const auto lines = legacy_files::ReadLines("data/CriticalTypes.txt", 191);
     if (!lines)
     {
-        ConsolePrintf("NO CriticalTypeList File!\n");
+        ConsolePrintf("NO CriticalTypes File!\n");
         return 0;
     }
     for (const std::string& line : *lines)
