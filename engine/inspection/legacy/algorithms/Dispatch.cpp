@@ -11,6 +11,7 @@
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/model/BoardModel.h"
+#include "engine/board/links/ScaleLink.h"
 #include "engine/frame/links/FeatureOff.h"
 #include "engine/frame/log/Console.h"
 #include "engine/image/display/DisplayApi.h"
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace
 {
@@ -162,10 +164,16 @@ void show_device_dimensions(int dsp)
 {
     CurTypeGeometry& g = DispatchOfScan().geometry;
     g = CurTypeGeometry{};
+    // The search box in camera pixels: the converted accessor leaves the
+    // scan axis to the inspection unit, so the 2-D camera's own scales
+    // convert the raw size here.
     int sw = 0, sh = 0;
-    get_cur_dev_search(&sw, &sh);
-    g.searchWidth = sw;
-    g.searchHeight = sh;
+    get_cur_dev_search_raw(&sw, &sh);
+    if (angle_is_90_or_270(cur_orientation))
+        std::swap(sw, sh);
+    const ScaleLink& scales = scale_link();
+    g.searchWidth = static_cast<int>(scales.MicronsToPixelsX(sw).value_or(0.0));
+    g.searchHeight = static_cast<int>(scales.MicronsToPixelsY(sh).value_or(0.0));
     get_cur_dev_body_pixels(&g.bodyLengthX, &g.bodyLengthY, &g.bodyOffsetX, &g.bodyOffsetY,
                             &g.bodyColour, &g.bodyFlags);
     get_cur_dev_leads(&g.leads[0], &g.leads[1], &g.leads[2], &g.leads[3], &g.leads[4], &g.ledsOn);
