@@ -31,6 +31,7 @@ class BoardSpec:
     fiducial_marks: bool = False  # the board's fiducials painted for the 2-D snaps
     placement: tuple = None  # (dx microns, dy microns, degrees) the board lies off its place
     omit_mark: int = 0  # the n-th mark (1 the first) left out
+    camera_views: bool = False  # views the 2-D camera covers, the pads' 2-D presence values
 
 
 @dataclass
@@ -62,6 +63,8 @@ def synthesise(boardsynth, spec):
         words += ["--placement", ",".join(str(v) for v in spec.placement)]
     if spec.omit_mark:
         words += ["--omit-mark", str(spec.omit_mark)]
+    if spec.camera_views:
+        words += ["--camera-views"]
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

@@ -22,9 +22,9 @@ struct OlderClassifierLink
     virtual int TrainOrClassifyPads(const ClassifierBox& box, const std::string& name,
                                     const std::string& type, int ori, bool rotated);
     // The chip profile measure over a profile of n samples.
-    virtual int MvcBoxLines(const int* profile, int n, int start, int length, int origin,
-                            int from, int to, int alongX, const std::string& name,
-                            const std::string& type, int ori);
+    virtual int MvcBoxLines(const int* profile, int n, int start, int length, int origin, int from,
+                            int to, int alongX, const std::string& name, const std::string& type,
+                            int ori);
     // The chip classifier on an end-box feature vector: a presence or -1.
     virtual int MvcClassify(const int* features, int n, const std::string& name,
                             const std::string& type, int presence);

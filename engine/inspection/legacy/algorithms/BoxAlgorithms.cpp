@@ -228,8 +228,7 @@ int proc_box_stats(int x1, int y1, int x2, int y2, int dsp, int ori, const std::
 }
 
 int histogram_presence_entry(int x1, int y1, int x2, int y2, int dsp, int ori,
-                             const std::string& name, const std::string& type,
-                             AlgResults& results)
+                             const std::string& name, const std::string& type, AlgResults& results)
 {
     CurTypeGeometry& g = BoxAlgorithmsDispatch().geometry;
     const ClassifierBox box{x1, y1, x2, y2};
@@ -299,8 +298,8 @@ int histogram_presence_entry(int x1, int y1, int x2, int y2, int dsp, int ori,
     results[kResultEndOffset1] = offsetAcross * 100;
     results[kResultEndOffset2] = offsetAcross * 100;
     const int centreFromStart = across ? cx - x1 : cy - y1;
-    results[kResultAcrossOffset] = static_cast<int>(centreFromStart * 100 - bodyAlong * 50) -
-                                   start + offsetAlong * 100;
+    results[kResultAcrossOffset] =
+        static_cast<int>(centreFromStart * 100 - bodyAlong * 50) - start + offsetAlong * 100;
     return 1;
 }
 

@@ -17,8 +17,7 @@ int combine_box_statistics(int s, int m, const std::array<int, 3>& mean,
 int proc_box_stats(int x1, int y1, int x2, int y2, int dsp, int ori, const std::string& type,
                    AlgResults& results);
 int histogram_presence_entry(int x1, int y1, int x2, int y2, int dsp, int ori,
-                             const std::string& name, const std::string& type,
-                             AlgResults& results);
+                             const std::string& name, const std::string& type, AlgResults& results);
 int focus_of_box(int x1, int y1, int x2, int y2, int dsp, int ori, const std::string& name,
                  AlgResults& results);
 int no_algorithm_entry(int x1, int y1, int x2, int y2, AlgResults& results);

@@ -77,8 +77,7 @@ void box_size_and_centre(int x1, int y1, int x2, int y2, int* w, int* h, int* cx
     *cy = (y1 + y2) / 2;
 }
 
-int box_hist_mean_sigma(int x1, int y1, int x2, int y2, int* mean, int* sigma, int draw,
-                        int colour)
+int box_hist_mean_sigma(int x1, int y1, int x2, int y2, int* mean, int* sigma, int draw, int colour)
 {
     if (draw != 0 && get_fast_flag() == 0)
     {
@@ -175,8 +174,7 @@ int sumuplines(const unsigned char* image, int x1, int y1, int x2, int y2, int* 
 namespace
 {
 
-int TwoPointFilterMaximum(int* profile, int* work, int length, int filtSize, int reducer,
-                          int index)
+int TwoPointFilterMaximum(int* profile, int* work, int length, int filtSize, int reducer, int index)
 {
     smooth3_in_place(profile, length);
     smooth3_in_place(profile, length);

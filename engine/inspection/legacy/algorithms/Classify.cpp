@@ -39,21 +39,21 @@ constexpr std::array<ClassifyNameRow, kErrorNameTables> kBuiltInErrorNames = {{
      " Overdrilled", " Underdrilled", " Too Large", " Bad Fiducial", " Polarity", " Too Large", "",
      "", "", "", ""},
     {" Missing", " X Offset", " ", " Y Offset", " Too Large", " Height", " Volume", " Blocked",
-     " Too Deep      ", " Too Small     ", " Too Large", " Bad Fiducial", " Polarity",
-     " b        ", "", "", "", "", ""},
+     " Too Deep      ", " Too Small     ", " Too Large", " Bad Fiducial", " Polarity", " b        ",
+     "", "", "", "", ""},
 }};
 
 // Count fields and the bits they raise.
 constexpr std::array<std::pair<int, int>, 10> kClassifyCountBits = {{{9, 0x200},
-                                                            {15, 0x4000},
-                                                            {10, 0x100},
-                                                            {11, 0x200},
-                                                            {13, 0x2000},
-                                                            {16, 0x20},
-                                                            {19, 0x8000},
-                                                            {21, 0x10000},
-                                                            {20, 0x20000},
-                                                            {22, 0x40000}}};
+                                                                     {15, 0x4000},
+                                                                     {10, 0x100},
+                                                                     {11, 0x200},
+                                                                     {13, 0x2000},
+                                                                     {16, 0x20},
+                                                                     {19, 0x8000},
+                                                                     {21, 0x10000},
+                                                                     {20, 0x20000},
+                                                                     {22, 0x40000}}};
 
 ClassifyLimits& ClassifyCurrentLimits()
 {
@@ -64,6 +64,10 @@ void ClassifyLoadLimits()
 {
     ClassifyLimits& l = ClassifyCurrentLimits();
     get_cur_dev_pres_ofs_skew(&l.presence, &l.vertical, &l.horizontal, &l.skew);
+    // The limits come through the camera's scales, whose signs follow the
+    // axes' directions: an offset limit is a magnitude.
+    l.vertical = std::abs(l.vertical);
+    l.horizontal = std::abs(l.horizontal);
     l.skewDivisor = static_cast<int>(scan_context().road.dispatch.skewPrecision);
 }
 
@@ -221,6 +225,8 @@ int classify_component_results(const AlgResults& r, const std::string& name, int
     const std::string line =
         ClassifyFormat("%-9s %-9s %12s %4d %5d %5d %5d %4d", name.c_str(), c.feeder.c_str(),
                        c.partNumber.c_str(), r[0], r[1] / 100, r[2] / 100, r[3] / 100, r[4]);
+    SCAN_LOG("classify_component_results", "limits P= %d, V= %d, H= %d, skew= %d: %s", l.presence,
+             l.vertical, l.horizontal, l.skew, line.c_str());
     if (mask != 0 && displayLevel != 0)
         post_component_fail(mask, name, c.partNumber);
     return show_result(mask, line, displayLevel, nameField, type);
@@ -253,7 +259,8 @@ std::string error_mask_text(int mask, const std::string& type)
     std::string text;
     for (int bit = 0; bit < kErrorBits; ++bit)
         if ((mask & (1 << bit)) != 0)
-            text += " " + t.names[static_cast<std::size_t>(t.selected)][static_cast<std::size_t>(bit)];
+            text +=
+                " " + t.names[static_cast<std::size_t>(t.selected)][static_cast<std::size_t>(bit)];
     return text;
 }
 

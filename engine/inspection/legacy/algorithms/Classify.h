@@ -27,8 +27,8 @@ void reset_error_names();
 // 0 for 'n' types and commands other than 5 and 9, else the classification.
 int classify(const AlgResults& results, int command, const std::string& name, int displayLevel,
              const std::string& type);
-int classify_component_results(const AlgResults& results, const std::string& name,
-                               int displayLevel, int forceFull, const std::string& type);
+int classify_component_results(const AlgResults& results, const std::string& name, int displayLevel,
+                               int forceFull, const std::string& type);
 // Selects the named type for the component first: -1 when it is not there.
 int classify_chip_cap(const AlgResults& results, const std::string& name, const std::string& type,
                       int displayLevel);

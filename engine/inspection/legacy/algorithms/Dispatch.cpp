@@ -65,8 +65,7 @@ AlgEntry DispatchBuiltInEntry(char letter, const std::string& type)
     case 'p':
         if (paste)
             return {};
-        return [](const AlgEntryCall& c, AlgResults& r)
-        {
+        return [](const AlgEntryCall& c, AlgResults& r) {
             return histogram_presence_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.name, c.type,
                                             r);
         };
@@ -226,13 +225,14 @@ void get_component_corrections(int, int* ori)
     ScanContext& c = scan_context();
     get_view_fiducial_correction(c.fiducials, c.road.component.row, c.road.component.view,
                                  &d.correctX, &d.correctY);
-    apply_view_offset_corrections(c.fiducials, c.road.component.row, &d.correctX, &d.correctY);
+    apply_view_offset_corrections(c.fiducials, c.road.component.offsetX, c.road.component.offsetY,
+                                  &d.correctX, &d.correctY);
     if (ori != nullptr)
         quantise_orientation(ori);
 }
 
-void correct_corrections_for_piv(const std::string& name, const std::string& type, int ori,
-                                 int* fx, int* fy, int* presence)
+void correct_corrections_for_piv(const std::string& name, const std::string& type, int ori, int* fx,
+                                 int* fy, int* presence)
 {
     *presence = 0;
     if (DispatchNameIsSplit(name))
@@ -268,8 +268,7 @@ int proc_pcb_dev(int x1, int y1, int x2, int y2, AlgResults& results, int dsp,
         // Rotating the image area comes with the image rotation of the
         // type-offsets issue; until then the part is inspected at its
         // quantised orientation.
-        SCAN_LOG("proc_pcb_dev", "rotating %12s, ori = %3d, angle = %3d", name.c_str(), ori,
-                 angle);
+        SCAN_LOG("proc_pcb_dev", "rotating %12s, ori = %3d, angle = %3d", name.c_str(), ori, angle);
         DispatchStepSkipped("image area rotation");
         rot = angle;
         ori -= rot;
@@ -378,8 +377,8 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
         const int r = entry(AlgEntryCall{x1, y1, x2, y2, dsp, ori, name, type}, results);
         SCAN_LOG("test_a_single_component", "result = %d", r);
         const bool paste = type.size() >= 2 && type[1] == 'a';
-        const bool noAlgorithm = letter < 'a' || letter > 'z' ||
-                                 std::strchr("ghimno", letter) != nullptr;
+        const bool noAlgorithm =
+            letter < 'a' || letter > 'z' || std::strchr("ghimno", letter) != nullptr;
         if (letter == 'd' || (letter == 'p' && !paste) || noAlgorithm)
             doCorrect = 0;
     }
@@ -412,8 +411,8 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
         }
     }
     else
-        SCAN_LOG("test_a_single_component", "do correct = %d, PTP= %d, FCX= %d, FCY= %d",
-                 doCorrect, d.pinToPad, fx, fy);
+        SCAN_LOG("test_a_single_component", "do correct = %d, PTP= %d, FCX= %d, FCY= %d", doCorrect,
+                 d.pinToPad, fx, fy);
 
     if (!type_letter_has_no_offsets(type))
     {
@@ -422,7 +421,8 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
             SCAN_LOG("test_a_single_component", "Skew_Correct = %d", d.skewCorrection);
             results[kResultSkew] -= static_cast<int>(d.skewCorrection * d.skewPrecision);
         }
-        if (std::strchr("cbstqr", letter) != nullptr && letter != '\0' && !DispatchNameIsSplit(name) &&
+        if (std::strchr("cbstqr", letter) != nullptr && letter != '\0' &&
+            !DispatchNameIsSplit(name) &&
             DispatchStepFilled(steps, steps.correctSkewForBoardRotation, "board-rotation skew"))
             steps.correctSkewForBoardRotation(&results[kResultSkew]);
     }

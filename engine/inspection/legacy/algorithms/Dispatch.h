@@ -35,8 +35,8 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
 void show_device_dimensions(int dsp);
 void get_component_corrections(int dsp, int* ori);
 void quantise_orientation(int* ori);
-void correct_corrections_for_piv(const std::string& name, const std::string& type, int ori,
-                                 int* fx, int* fy, int* presence);
+void correct_corrections_for_piv(const std::string& name, const std::string& type, int ori, int* fx,
+                                 int* fy, int* presence);
 void set_result_x_position(int v);
 void set_result_y_position(int v);
 int get_result_x_position();

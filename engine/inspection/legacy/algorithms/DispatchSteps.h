@@ -23,7 +23,7 @@ struct OlderRoadSteps
                        const std::string& type)>
         saveComponentImage;
     std::function<void(const std::string& name, const std::string& type, int ori,
-                        AlgResults& results)>
+                       AlgResults& results)>
         correctResultsForOffsets;
     std::function<void(int* skew)> correctSkewForBoardRotation;
     std::function<void(const std::string& type, int ori, int cx, int cy, int h, int t, int b,
@@ -38,8 +38,8 @@ struct OlderRoadSteps
     std::function<void(int h, int t, int b)> drawComponentOutline;
     // Position-in-view correction: adds to the two fractions, gives the
     // presence correction; false when the component has no record.
-    std::function<bool(const std::string& name, const std::string& type, int ori, int* fx,
-                       int* fy, int* presence)>
+    std::function<bool(const std::string& name, const std::string& type, int ori, int* fx, int* fy,
+                       int* presence)>
         positionInViewCorrection;
     std::function<bool(const std::string& name)> isFreeFloatingPolarity;
 };

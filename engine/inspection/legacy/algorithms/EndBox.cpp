@@ -67,8 +67,8 @@ EndSpot EndBoxSpotIn(int x, int y, int threshold, bool spread)
     EndSpot s;
     s.count = bright_spot_centroid(x, y, x + r.bw, y + r.bh, threshold, &s.x100, &s.y100, 1, 0);
     if (spread)
-        bright_spot_spread(x, y, x + r.bw, y + r.bh, threshold, s.x100, s.y100, s.count,
-                           &s.spreadY, &s.spreadX);
+        bright_spot_spread(x, y, x + r.bw, y + r.bh, threshold, s.x100, s.y100, s.count, &s.spreadY,
+                           &s.spreadX);
     return s;
 }
 
@@ -159,8 +159,8 @@ std::array<int, 11> end_box_features(AlgResults& results)
     f[8] = alongX ? std::abs(a.y100 - b.y100) : std::abs(a.x100 - b.x100);
     f[9] = (a.spreadY + b.spreadY) / 2;
     f[10] = (a.spreadX + b.spreadX) / 2;
-    const int presence = older_classifier_link().MvcClassify(f.data(), 11, c.name, c.type,
-                                                             results[kResultPresence]);
+    const int presence =
+        older_classifier_link().MvcClassify(f.data(), 11, c.name, c.type, results[kResultPresence]);
     if (presence != -1)
         results[kResultPresence] = presence;
     return f;

@@ -35,10 +35,9 @@ std::string AltFileFor(const std::string& library)
         return kDefaultAltFile;
     const std::size_t dot = library.find_last_of('.');
     const std::size_t slash = library.find_last_of("/\\");
-    const std::string stem =
-        dot != std::string::npos && (slash == std::string::npos || dot > slash)
-            ? library.substr(0, dot)
-            : library;
+    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                                 ? library.substr(0, dot)
+                                 : library;
     return stem + ".alt";
 }
 
@@ -133,9 +132,8 @@ int load_alternative_types()
     auto lines = legacy_files::ReadLines(s.fileName, 4096);
     if (!lines && s.fileName != kDefaultAltFile)
     {
-        legacy_files::Append("log/alt_type_load.log",
-                             "Failed to Load " + s.fileName + " for DB " + get_database_name() +
-                                 "\n");
+        legacy_files::Append("log/alt_type_load.log", "Failed to Load " + s.fileName + " for DB " +
+                                                          get_database_name() + "\n");
         s.fileName = kDefaultAltFile;
         lines = legacy_files::ReadLines(s.fileName, 4096);
     }
@@ -164,7 +162,8 @@ std::string alternative_types_text()
         for (int k = 0; k < r.count; ++k)
             if (!r.names[static_cast<std::size_t>(k)].empty())
             {
-                std::snprintf(field, sizeof field, "%12s ", r.names[static_cast<std::size_t>(k)].c_str());
+                std::snprintf(field, sizeof field, "%12s ",
+                              r.names[static_cast<std::size_t>(k)].c_str());
                 out += field;
             }
         out += "\nm ";

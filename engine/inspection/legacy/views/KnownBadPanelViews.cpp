@@ -27,7 +27,8 @@ std::vector<std::string>& CriticalTypeList()
 bool KnownPanelIsBad(int panel)
 {
     const PanelState& p = scan_context().panels;
-    return panel >= 0 && panel < kKnownBadEntries && p.knownBad[static_cast<std::size_t>(panel)] != 0;
+    return panel >= 0 && panel < kKnownBadEntries &&
+           p.knownBad[static_cast<std::size_t>(panel)] != 0;
 }
 
 // The leading number of a component name (at most 10 digits, 0-255).
@@ -89,8 +90,8 @@ int component_is_in_a_bad_panel(const char* name)
         SCAN_LOG("component_is_in_a_bad_panel", "panel = %d, returning 1", panel);
         return 1;
     }
-    SCAN_LOG("component_is_in_a_bad_panel",
-             "panel = %d, component not in a bad panel, returning 0", panel);
+    SCAN_LOG("component_is_in_a_bad_panel", "panel = %d, component not in a bad panel, returning 0",
+             panel);
     return 0;
 }
 

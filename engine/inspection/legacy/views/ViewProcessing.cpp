@@ -16,13 +16,13 @@
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/legacy/model/BoardModel.h"
+#include "engine/board/links/ScaleLink.h"
 #include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/log/Console.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/display/ScreenText.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
-#include "engine/board/links/ScaleLink.h"
 #include "engine/results/legacy/locations/LocationPasses.h"
 
 #include <algorithm>
@@ -173,8 +173,8 @@ void build_all_row_record(int x1, int y1, int x2, int y2, int lar, const char* n
     a.searchX = px2 - px1;
     a.searchY = py2 - py1;
     a.name = std::string(name != nullptr ? name : "").substr(0, 20);
-    SCAN_LOG("build_all_row_record", "builds ar record [ %4d %4d   %4d %4d ] for %d %s", a.x1,
-             a.y1, a.x2, a.y2, lar, a.name.c_str());
+    SCAN_LOG("build_all_row_record", "builds ar record [ %4d %4d   %4d %4d ] for %d %s", a.x1, a.y1,
+             a.x2, a.y2, lar, a.name.c_str());
     SCAN_LOG("build_all_row_record", "spsx1 %7s %9s = %6d, Direct= %6d, Microns=%d for row %3d",
              a.name.c_str(), type != nullptr ? type : "", a.searchX, px2 - px1, a.widthMicrons,
              lar);
@@ -194,7 +194,8 @@ void load_current_component(const RowRecord& row)
     c.partNumber = row.part_number;
     c.feeder = row.view_text;
     c.shape = row.shape;
-    c.secondName = static_cast<unsigned char>(row.parent_name[0]) > ' ' ? row.parent_name : row.name;
+    c.secondName =
+        static_cast<unsigned char>(row.parent_name[0]) > ' ' ? row.parent_name : row.name;
     c.orientation = row.values5_8[3];
     cur_orientation = c.orientation;
     if (ViewProcessingValidView(c.view))
@@ -210,9 +211,10 @@ void process_1_component(int row, int view, int lar, int cmd)
 {
     ScanContext& ctx = scan_context();
     CurrentComponent& c = ViewProcessingComponent();
-    SCAN_LOG("process_1_component", "i = %d, row = %d, view = %d, cmd = %d, cur_row = %d", lar,
-             row, view, cmd, c.row);
-    if (row < 0 || row >= c_row || lar < 0 || lar >= static_cast<int>(ViewProcessingRoad().allRows.size()))
+    SCAN_LOG("process_1_component", "i = %d, row = %d, view = %d, cmd = %d, cur_row = %d", lar, row,
+             view, cmd, c.row);
+    if (row < 0 || row >= c_row || lar < 0 ||
+        lar >= static_cast<int>(ViewProcessingRoad().allRows.size()))
     {
         SCAN_LOG("process_1_component", "row %d (%d of the view) is not on the board", row, lar);
         return;
@@ -291,7 +293,8 @@ int inspect_box()
         c.type = c.bakType;
     c.oldType = c.type;
     c.er = 0;
-    if (c.placed == 0 && select_dev_type(c.type.c_str(), c.name.c_str()) == kViewProcessingUnknownType)
+    if (c.placed == 0 &&
+        select_dev_type(c.type.c_str(), c.name.c_str()) == kViewProcessingUnknownType)
     {
         SCAN_LOG("inspect_box", "device not in database, returning");
         ctx.scan.aborted = 1;
@@ -538,7 +541,8 @@ double proc_1_view(int view, int cmd, int moveflag)
     if (ctx.scan.tdelay != 0)
     {
         timestamp_event("Time_delay = %d (msec)", ctx.scan.tdelay);
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(ctx.scan.tdelay, 0, 10000)));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::clamp(ctx.scan.tdelay, 0, 10000)));
     }
     fire_view_lights_and_acquire_images(moveflag);
     SCAN_LOG("proc_1_view", "about to build ar (all row) records");
@@ -549,8 +553,7 @@ double proc_1_view(int view, int cmd, int moveflag)
         if (r < 0 || r >= c_row)
             break;
         const RowRecord& row = row_table[r];
-        build_all_row_record(row.box[0], row.box[1], row.box[2], row.box[3], j, row.name,
-                             row.type);
+        build_all_row_record(row.box[0], row.box[1], row.box[2], row.box[3], j, row.name, row.type);
     }
     ctx.scan.rowz = v.row_count;
     SCAN_LOG("proc_1_view", "about to process components");

@@ -20,12 +20,10 @@ namespace
 {
 
 constexpr int kViewSelectionPattern[11][10] = {
-    {0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
-    {0, 0, 1, 0, 0, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1, 0},
-    {1, 0, 1, 0, 0, 1, 0, 0, 1, 0}, {1, 0, 1, 0, 1, 0, 1, 0, 1, 0},
-    {1, 0, 1, 0, 1, 0, 1, 0, 1, 1}, {1, 0, 1, 1, 1, 0, 1, 0, 1, 1},
-    {1, 1, 1, 0, 1, 1, 1, 0, 1, 1}, {1, 1, 1, 0, 1, 1, 1, 1, 1, 1},
-    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}};
+    {0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 0, 0, 0, 1, 0},
+    {0, 0, 1, 0, 0, 1, 0, 0, 1, 0}, {1, 0, 1, 0, 0, 1, 0, 0, 1, 0}, {1, 0, 1, 0, 1, 0, 1, 0, 1, 0},
+    {1, 0, 1, 0, 1, 0, 1, 0, 1, 1}, {1, 0, 1, 1, 1, 0, 1, 0, 1, 1}, {1, 1, 1, 0, 1, 1, 1, 0, 1, 1},
+    {1, 1, 1, 0, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}};
 
 ViewsTableState& ScanViewsTable()
 {
@@ -241,8 +239,9 @@ int get_view_from_table(int position)
 void generate_view_table(int show, int views)
 {
     ViewsTableState& t = ScanViewsTable();
-    SCAN_LOG("generate_view_table", "dsp = %d, max_view = %d, maximum_views = %d, fixed_percent = %d",
-             show, views, t.maximumViews, t.fixedPercent);
+    SCAN_LOG("generate_view_table",
+             "dsp = %d, max_view = %d, maximum_views = %d, fixed_percent = %d", show, views,
+             t.maximumViews, t.fixedPercent);
     FillViewsTable();
     t.maximumViews = std::clamp(t.maximumViews, 10, kDefaultMaximumViews);
     const int programViews = std::max(c_view, 1);
@@ -259,14 +258,15 @@ void generate_view_table(int show, int views)
     }
     EndViewsTable(chosen);
     t.startSelView += 1;
-    SCAN_LOG("generate_view_table", "MV = %3d, Views = %3d, Vp = %3d, Views in use= %3d, Board = %s",
-             t.maximumViews, programViews, t.viewPercent, chosen, get_view_file_name());
-    SCAN_LOG("generate_view_table", "view_percent = %d, start_sel_view = %d, j = %d",
-             t.viewPercent, t.startSelView, chosen);
+    SCAN_LOG("generate_view_table",
+             "MV = %3d, Views = %3d, Vp = %3d, Views in use= %3d, Board = %s", t.maximumViews,
+             programViews, t.viewPercent, chosen, get_view_file_name());
+    SCAN_LOG("generate_view_table", "view_percent = %d, start_sel_view = %d, j = %d", t.viewPercent,
+             t.startSelView, chosen);
     if (show != 0 && n > 0)
     {
-        ConsolePrintf("\nA percentage of %3d generates %d views out of %d (%d %%)\n",
-                      t.viewPercent, chosen, n, chosen * 100 / n);
+        ConsolePrintf("\nA percentage of %3d generates %d views out of %d (%d %%)\n", t.viewPercent,
+                      chosen, n, chosen * 100 / n);
         if (chosen < 100)
             for (int k = 0; k < chosen; ++k)
                 ConsolePrintf("%3d ", t.entries[static_cast<std::size_t>(k)]);

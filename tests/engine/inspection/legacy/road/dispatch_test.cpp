@@ -17,14 +17,15 @@ protected:
         RoadFixture::SetUp();
         // SEARCH 300 x 400 microns: 30 x 20 pixels; BODY 200 x 400.
         std::string types;
-        for (const char* name : {"c1", "c2", "c3", "c4", "c5", "c6", "m1", "n1", "q1", "pa1",
-                                 "pb1"})
+        for (const char* name :
+             {"c1", "c2", "c3", "c4", "c5", "c6", "m1", "n1", "q1", "pa1", "pb1"})
             types += "DEVICE " + std::string(name) +
                      "\nSEARCH 300 400\nBODY 200 400 0 0 0 0\n"
                      "THRESH 20 20000 20000 500 50 60 70 80 90 95 11 12\n"
                      "CAMDATA 2 0 0 0\n\n";
         LoadLibrary(types);
-        register_alg_entry("c", [this](const AlgEntryCall& call, AlgResults& r)
+        register_alg_entry("c",
+                           [this](const AlgEntryCall& call, AlgResults& r)
                            {
                                calls.push_back(call);
                                r[0] = presenceByType.count(call.type) != 0
@@ -32,7 +33,8 @@ protected:
                                           : 100;
                                return 1;
                            });
-        register_alg_entry("pa", [this](const AlgEntryCall& call, AlgResults& r)
+        register_alg_entry("pa",
+                           [this](const AlgEntryCall& call, AlgResults& r)
                            {
                                calls.push_back(call);
                                r[0] = 77;
@@ -226,7 +228,8 @@ TEST_F(InspectBox, ReverseLogicRetriesPassingComponentsAndKeepsTheLast)
 
 TEST_F(InspectBox, TheStoredOffsetsChangeSign)
 {
-    register_alg_entry("c", [](const AlgEntryCall&, AlgResults& r)
+    register_alg_entry("c",
+                       [](const AlgEntryCall&, AlgResults& r)
                        {
                            r[0] = 100;
                            r[1] = 300;

@@ -73,7 +73,7 @@ TEST_F(ViewsTable, ViewsWithPartsOfSplitComponentsAreAlwaysTaken)
 
 TEST_F(ViewsTable, ViewsLyingOnlyOnKnownBadPanelsAreLeftOut)
 {
-    AddViews(30); // panels 1, 2, 3 of ten views each
+    AddViews(30);                           // panels 1, 2, 3 of ten views each
     const int empty = AddView(50000, 0, 2); // no rows, a panel: counts one row
     set_known_bad_panel(2, 1);
     EXPECT_EQ(view_has_all_bad_panels(empty), 1);
