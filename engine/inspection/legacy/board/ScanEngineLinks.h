@@ -34,6 +34,16 @@ public:
     std::optional<int> GotoFid(int fiducial) override;
     std::optional<int> SaveFiducialImage(int fiducial, int score) override;
     std::optional<int> LoadDefaultBoard() override;
+    // The older view road's alternative types, current component and
+    // known-bad panels.
+    std::optional<int> LoadAlternativeTypes() override;
+    std::optional<std::string> AlternativeTypesFileName() override;
+    std::optional<int> DeleteAlternative(const std::string& type) override;
+    std::optional<int> FindPrimaryAlternative(const std::string& type) override;
+    std::optional<bool> IsInAlternativeTable(const std::string& type) override;
+    std::optional<int> SetCurrentComponentType(const std::string& type) override;
+    bool SetBoardBadPanels(const std::vector<int>& flags, int checked) override;
+    std::optional<int> FormatBadPanelText(char* buffer, int size) override;
 };
 
 class BoardCycleTimes : public InspectionTimesLink
@@ -90,6 +100,11 @@ public:
     int AbortState() override;
     int InspectionMode() override;
     bool FiducialFailContinued() override;
+    // The older view road's error names and classification.
+    std::string ErrorName(int flags, const std::string& type) override;
+    std::string ErrorMaskText(int flags, const std::string& type) override;
+    int ClassifyCombined(const std::string& parent, const std::string& type,
+                         const int values[6]) override;
 };
 
 struct BoardScanLinks
