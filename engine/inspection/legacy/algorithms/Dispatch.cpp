@@ -8,6 +8,7 @@
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
+#include "engine/inspection/legacy/views/SkipLists.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/model/BoardModel.h"
@@ -359,7 +360,7 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
              "name = %s, pin_to_pad = %d, skew_correction = %d, comp_draw = %d",
              x1, y1, x2, y2, dsp, ori, rotated, type.c_str(), name.c_str(), d.pinToPad,
              d.skewCorrection, d.compDraw);
-    d.perComponentErrorMask = 0;
+    d.perComponentErrorMask = get_comp_error_mask(name);
 
     int doCorrect = 1;
     DispatchNoAlgorithmFlag() = false;
@@ -454,6 +455,7 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
     if (d.compDraw == 1 && !DispatchNameIsSplit(name) &&
         DispatchStepFilled(steps, steps.drawComponentOutline, "component outline"))
         steps.drawComponentOutline(d.raw[3] / 100, d.raw[1] / 100, d.raw[2] / 100);
+    clear_results_by_mask(d.perComponentErrorMask, results);
     SCAN_LOG("test_a_single_component", "default return, per_component_error_mask= %d",
              d.perComponentErrorMask);
     return 1;

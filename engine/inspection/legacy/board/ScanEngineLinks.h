@@ -44,6 +44,8 @@ public:
     std::optional<int> SetCurrentComponentType(const std::string& type) override;
     bool SetBoardBadPanels(const std::vector<int>& flags, int checked) override;
     std::optional<int> FormatBadPanelText(char* buffer, int size) override;
+    std::optional<bool> FindSkipEntry(const std::string& name) override;
+    std::optional<int> ReloadSkipFile() override;
 };
 
 class BoardCycleTimes : public InspectionTimesLink

@@ -3,6 +3,7 @@
 #include "engine/inspection/legacy/algorithms/Classify.h"
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
 #include "engine/inspection/legacy/views/KnownBadPanelViews.h"
+#include "engine/inspection/legacy/views/SkipLists.h"
 #include "engine/inspection/legacy/views/ViewLighting.h"
 #include "engine/inspection/legacy/views/ViewProcessing.h"
 #include "engine/inspection/legacy/views/ViewsTable.h"
@@ -35,6 +36,11 @@ int ViewRoadForEngine::ViewFromTable(int i)
 void ViewRoadForEngine::ClearSecondaryApplication()
 {
     clear_secondary_application();
+}
+
+void ViewRoadForEngine::WriteSkipFile()
+{
+    write_skip_file();
 }
 
 void ViewRoadForEngine::CloseAltLog()

@@ -17,6 +17,7 @@ public:
     void GenerateViewTableFromKnownBadPanels(int count) override;
     int ViewFromTable(int i) override;
     void ClearSecondaryApplication() override;
+    void WriteSkipFile() override;
     void CloseAltLog() override;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
 #include "engine/inspection/legacy/views/KnownBadPanelViews.h"
+#include "engine/inspection/legacy/views/SkipLists.h"
 
 #include "engine/board/legacy/library/LibraryLookup.h"
 
@@ -58,6 +59,16 @@ bool BoardScanRunLink::SetBoardBadPanels(const std::vector<int>& flags, int chec
 std::optional<int> BoardScanRunLink::FormatBadPanelText(char* buffer, int size)
 {
     return known_bad_panels_text(buffer, size);
+}
+
+std::optional<bool> BoardScanRunLink::FindSkipEntry(const std::string& name)
+{
+    return find_skip_entry(name) >= 0;
+}
+
+std::optional<int> BoardScanRunLink::ReloadSkipFile()
+{
+    return load_skip_file();
 }
 
 std::string ScanForResults::ErrorName(int flags, const std::string& type)
