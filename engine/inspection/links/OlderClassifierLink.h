@@ -28,6 +28,16 @@ struct OlderClassifierLink
     // The chip classifier on an end-box feature vector: a presence or -1.
     virtual int MvcClassify(const int* features, int n, const std::string& name,
                             const std::string& type, int presence);
+    // The chip classifier's and the colour classifier's training modes (0
+    // while none trains).
+    virtual int MvcTrainingMode() { return 0; }
+    virtual int ColourTrainingMode() { return 0; }
+    // The chip classifier's last result for the component: false when it
+    // has none.
+    virtual bool LastMvcResult(const std::string& /*name*/, int* /*value*/, int* /*confidence*/)
+    {
+        return false;
+    }
     virtual int ChipJointInspectPost(const std::string& type, const ClassifierBox& box, int depth,
                                      int ori, int dsp, AlgResults& results);
     virtual int CheckPadRowError(const ClassifierBox& box, int dsp, int ori,

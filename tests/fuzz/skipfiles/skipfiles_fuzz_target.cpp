@@ -1,9 +1,10 @@
 // Feeds one input to the older view road's file readers: as a skip file,
-// an alternative types file, a saved-image list, the error names and the
-// critical types. None may crash or hang, and each table stays within its
+// an alternative types file, a saved-image list, a type thresholds file,
+// the error names and the critical types. None may crash or hang, and each table stays within its
 // bounds.
 
 #include "engine/inspection/legacy/algorithms/Classify.h"
+#include "engine/inspection/legacy/algorithms/TypeStats.h"
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
 #include "engine/inspection/legacy/views/KnownBadPanelViews.h"
 #include "engine/inspection/legacy/views/SkipLists.h"
@@ -55,6 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& name : error_name_table().names[0])
         if (name.size() > kErrorNameChars)
             std::abort();
+    type_stats() = TypeStatsState{};
+    read_type_thresholds_text(text);
+    if (type_stats().records.size() > kMaxTypeStats)
+        std::abort();
+    for (const TypePresenceStats& r : type_stats().records)
+        if (r.split < 0 || r.split >= kPresenceBins || r.goodEnd > kPresenceBins)
+            std::abort();
+    (void)type_thresholds_text();
     kyv::fuzz::WriteInput("data/CriticalTypes.txt", data, size);
     load_critical_types();
     if (critical_types().size() > kMaxCriticalTypes)

@@ -5,6 +5,7 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
+#include "engine/inspection/links/OlderClassifierLink.h"
 
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
@@ -217,7 +218,16 @@ int classify_component_results(const AlgResults& r, const std::string& name, int
                 mask |= bit;
     if (l.skew == 1 && !type.empty() && type[0] == 'd')
         mask = (mask & 1) == 0 ? 0x40 : 0;
-    if (mask != 0)
+    OlderClassifierLink& classifiers = older_classifier_link();
+    if (classifiers.MvcTrainingMode() == 4)
+        mask = 0;
+    bool renameBit5 = true;
+    if (classifiers.ColourTrainingMode() == 1 && (mask & 1) != 0)
+    {
+        mask = 0;
+        renameBit5 = false;
+    }
+    if (mask != 0 && renameBit5)
         error_name_table().names[0][5] = is_light_type_one() != 0 ? " Height" : " Text";
 
     const CurrentComponent& c = road.component;
