@@ -15,6 +15,7 @@
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ScreenText.h"
 #include "engine/lighting/legacy/LightModes.h"
+#include "engine/results/legacy/verdict/BoardLimits.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -245,12 +246,21 @@ int classify_component_results(const AlgResults& r, const std::string& name, int
 int show_result(int mask, const std::string& line, int displayLevel, const std::string& nameField,
                 const std::string&)
 {
+    int printLevel = 0;
+    int resultsMode = 0;
+    get_board_options(&printLevel, &resultsMode, nullptr);
     const int fast = get_fast_flag();
-    if ((mask != 0 && fast != 2) || (displayLevel > 1 && fast == 0))
+    ErrorNameTable& t = error_name_table();
+    t.lastResultText = (printLevel & 2) != 0 ? line : nameField;
+    if ((mask != 0 && fast != 2) || (displayLevel > 1 && fast == 0 && resultsMode != 2))
         ConsolePrintf("%s%s", line.c_str(), ClassifyAppendMaskNames(mask, 0).c_str());
-    if (mask != 0 && fast == 0)
-        show_error_names(mask);
-    SCAN_LOG("show_result", "%s%s", nameField.c_str(), ClassifyAppendMaskNames(mask, 1).c_str());
+    if (mask != 0 || printLevel > 2)
+    {
+        t.lastResultText += ClassifyAppendMaskNames(mask, 1);
+        if (mask != 0 && fast == 0)
+            show_error_names(mask);
+    }
+    SCAN_LOG("show_result", "%s", t.lastResultText.c_str());
     return mask;
 }
 

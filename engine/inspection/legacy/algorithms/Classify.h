@@ -18,6 +18,8 @@ struct ErrorNameTable
     std::array<std::array<std::string, kErrorBits>, kErrorNameTables> names;
     int selected = 0;
     int loaded = 0;
+    // The last classified component's result text.
+    std::string lastResultText;
 };
 
 ErrorNameTable& error_name_table();
