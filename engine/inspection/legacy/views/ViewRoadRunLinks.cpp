@@ -6,6 +6,7 @@
 #include "engine/inspection/legacy/algorithms/Classify.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
+#include "engine/inspection/legacy/board/UnitBridges.h"
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
 #include "engine/inspection/legacy/views/KnownBadPanelViews.h"
 #include "engine/inspection/legacy/views/SkipLists.h"
@@ -85,6 +86,10 @@ std::string ScanForResults::ErrorMaskText(int flags, const std::string& type)
 int ScanForResults::ClassifyCombined(const std::string& parent, const std::string& type,
                                      const int values[6])
 {
+    // The unit's paste measures are judged by the unit, not by the 2-D
+    // limits of the older road.
+    if (IsInspectionUnitActive() != 0)
+        return 0;
     AlgResults results{};
     std::copy_n(values, 6, results.begin());
     const int mask = classify_chip_cap(results, parent, type, 0);
