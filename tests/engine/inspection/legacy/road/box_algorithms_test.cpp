@@ -7,6 +7,7 @@
 #include "engine/inspection/legacy/algorithms/BoxAlgorithms.h"
 #include "engine/inspection/legacy/algorithms/BoxPrimitives.h"
 #include "engine/inspection/legacy/algorithms/EndBox.h"
+#include "engine/inspection/legacy/algorithms/LineProfiles.h"
 
 #include <numeric>
 
@@ -160,4 +161,18 @@ TEST_F(BoxAlgorithms, EdgeAngleUsesTheKeptFactor)
     r[2] = 0;
     edge_angle_degrees(r, 100, 1);
     EXPECT_EQ(r[4], static_cast<int>(std::atan2(100.0, 10000.0) * 10 * 57.295780490442965));
+}
+
+TEST_F(BoxAlgorithms, LineProfilesFindTheBrightWindowFromTheCentre)
+{
+    EXPECT_EQ(line_profile_band(100), 11);
+    EXPECT_EQ(line_profile_band(20), 5);
+    Fill(60, 40, 70, 60, 200); // a bright window of 10 in a line of 100 from x 10
+    // Without subpixel: 50 (n - d - 2 l) with l = 50.
+    EXPECT_EQ(measure_h_line_profile(10, 50, 110, 10, 0, 1, 0), 50 * (100 - 10 - 100));
+    // A line past the bottom moves up by the excess (rows 4..95: n = 92, the
+    // window from row 40 at l = 36).
+    EXPECT_EQ(measure_v_line_profile(65, 0, 100, 10, 0, 1, 0), 50 * (92 - 10 - 72));
+    // One past the left edge loses the part outside (x 0..80, l = 60).
+    EXPECT_EQ(measure_h_line_profile(-10, 50, 90, 10, 0, 1, 0), 50 * (80 - 10 - 120));
 }
