@@ -5,6 +5,7 @@
 #include "engine/inspection/legacy/board/ScanLog.h"
 
 #include "engine/board/legacy/LegacyFiles.h"
+#include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
 
@@ -121,7 +122,29 @@ int read_alternative_types_text(const std::string& text)
             }
         }
     }
+    mark_alternatives_with_lighting_flags();
     return static_cast<int>(s.records.size());
+}
+
+bool mark_alternatives_with_lighting_flags()
+{
+    bool any = false;
+    for (AltTypeRecord& r : alternative_types().records)
+    {
+        r.lightingFlag = 0;
+        for (int k = 0; k < r.count; ++k)
+        {
+            std::string name = r.names[static_cast<std::size_t>(k)];
+            if (name.empty() || find_dev_type(name.c_str()) < 0)
+                continue;
+            int a = 0, b = 0, c = 0, d = 0, e = 0, flags = 0, flags2 = 0;
+            if (get_dev_type_leads_rotated(name.data(), &a, &b, &c, &d, &e, &flags, &flags2) == 0 &&
+                (flags != 0 || flags2 != 0))
+                r.lightingFlag = 1;
+        }
+        any = any || r.lightingFlag != 0;
+    }
+    return any;
 }
 
 int load_alternative_types()
@@ -299,6 +322,7 @@ int add_primary_alternative(const std::string& primaryText, const std::string& a
         r.modes[static_cast<std::size_t>(k)] = std::clamp(mode, 0, 7);
         r.count = std::max(r.count, k + 1);
         s.changed = true;
+        mark_alternatives_with_lighting_flags();
         SCAN_LOG("add_primary_alternative", "Alternative type %12s added at %2d %d for PT %12s",
                  alternative.c_str(), k, mode, primary.c_str());
         return 1;
@@ -331,6 +355,7 @@ int apply_alternative_command(const std::string& primary, const std::string& alt
         r.names[kAltNamesPerRecord - 1].clear();
         r.count -= 1;
         s.changed = true;
+        mark_alternatives_with_lighting_flags();
         SCAN_LOG("apply_alternative_command", "Alternative type %12s deleted at %2d %d for PT %12s",
                  alternative.c_str(), k, 0, primary.c_str());
         return 1;

@@ -43,6 +43,9 @@ int ga_type(const std::string& primary, std::string& out, int tryNumber, int err
 int tiat(const std::string& type);
 int find_primary_alternative(const std::string& type);
 int get_alternative_lighting_flag(const std::string& type);
+// Marks the records any of whose types carries lighting flags (the type
+// library's two lead flag words); true when any is marked.
+bool mark_alternatives_with_lighting_flags();
 // Blanks the type wherever it stands; the number removed (-1 when none).
 int delete_alternative(const std::string& type);
 // 1 placed, 0 no room, -1 refused (no failure mode chosen), -2 table full.

@@ -77,3 +77,15 @@ TEST_F(AlternativeTypes, AnotherLibraryReadsItsOwnFileAndFallsBack)
     EXPECT_EQ(get_alternative_types_file_name(), "data/other.alt");
     EXPECT_EQ(alternative_types().records[0].names[0], "c2");
 }
+
+TEST_F(AlternativeTypes, RecordsWithLightingFlagsAreMarked)
+{
+    LoadLibrary(TypeText("c1") + TypeText("c2", "LEADS 0 0 0 0 0 1\n") + TypeText("c3"));
+    Write("data/alternative_types.dat", "a c1 c2\na c3\n");
+    ASSERT_EQ(load_alternative_types(), 2);
+    EXPECT_EQ(get_alternative_lighting_flag("c1"), 1);
+    EXPECT_EQ(get_alternative_lighting_flag("c3"), 0);
+    EXPECT_EQ(get_alternative_lighting_flag("c9"), 0);
+    EXPECT_EQ(apply_alternative_command("c1", "c2"), 1);
+    EXPECT_EQ(get_alternative_lighting_flag("c1"), 0);
+}
