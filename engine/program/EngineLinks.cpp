@@ -238,6 +238,9 @@ struct EngineLinkSet
         install_stage_services_link(stageServices);
     ViewRoadForEngine viewRoad;
     LinkInstallation<ViewRoadLink> viewRoadInstalled = install_view_road_link(viewRoad);
+    ViewRoadStartup viewRoadStartup;
+    LinkInstallation<OlderInspectionStartup> viewRoadStartupInstalled =
+        install_older_inspection_startup(viewRoadStartup);
     ResultsForBoardScan resultsForBoardScan{
         {boardResults, theResultsSummary, older_results_module()}};
     LinkInstallation<ScanResultsLink> resultsForBoardScanInstalled =

@@ -32,6 +32,7 @@ class BoardSpec:
     placement: tuple = None  # (dx microns, dy microns, degrees) the board lies off its place
     omit_mark: int = 0  # the n-th mark (1 the first) left out
     part_number_types: bool = False  # the locations' types made from part numbers and shapes
+    camera_views: bool = False  # views the 2-D camera covers, the pads' 2-D presence values
 
 
 @dataclass
@@ -65,6 +66,8 @@ def synthesise(boardsynth, spec):
         words += ["--omit-mark", str(spec.omit_mark)]
     if spec.part_number_types:
         words.append("--part-number-types")
+    if spec.camera_views:
+        words += ["--camera-views"]
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

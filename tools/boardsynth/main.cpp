@@ -23,7 +23,7 @@ constexpr const char* kUsage =
     "                  [--shift-x MICRONS] [--pas-layout COPIES:PITCH_UM]\n"
     "                  [--fiducial-marks] [--placement DX,DY,DEG] [--omit-mark N]\n"
     "                  [--calibration-pins H1,H2,...]\n"
-    "                  [--pad-steps] [--part-number-types]\n"
+    "                  [--pad-steps] [--part-number-types] [--camera-views]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
     "psyn_chip, psyn_square and the bridging psyn_fine in pairs), plants defects\n"
@@ -76,6 +76,10 @@ constexpr const char* kUsage =
     "and search area in percent, and cad/<name>.pro.xml AutoAssignToPartNumAlg\n"
     "false: the board load gives each location the type\n"
     "pa_<width>x<length>f100_<shape> made from its shape's template.\n"
+    "With --camera-views the view file's views are cells the 2-D camera covers\n"
+    "(each view's rows inside the snap around its position), the snaps see the\n"
+    "board at the scales file's sizes, and the pad types carry the 2-D presence\n"
+    "limit and settings that read paste present and bare board absent.\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";
 
@@ -92,7 +96,8 @@ Arguments Parse(int argc, char** argv)
                                            "--locations", "--seed",      "--noise",
                                            "--defects",   "--shift-x",   "--pas-layout",
                                            "--placement", "--omit-mark", "--calibration-pins"};
-    static const char* const kFlags[] = {"--fiducial-marks", "--pad-steps", "--part-number-types"};
+    static const char* const kFlags[] = {"--fiducial-marks", "--pad-steps", "--part-number-types",
+                                         "--camera-views"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -205,6 +210,7 @@ int main(int argc, char** argv)
     spec.fiducialMarks = v.contains("--fiducial-marks");
     spec.padSteps = v.contains("--pad-steps");
     spec.partNumberTypes = v.contains("--part-number-types");
+    spec.cameraViews = v.contains("--camera-views");
     if (const auto omit = v.find("--omit-mark"); omit != v.end())
         if (!Whole(omit->second, spec.omitMark) || spec.omitMark < 1 || !spec.fiducialMarks)
             return Fail("--omit-mark takes a mark number from 1, with --fiducial-marks");

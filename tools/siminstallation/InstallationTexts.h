@@ -35,6 +35,9 @@ struct UnitConfigOptions
     // The replayed scans' width (FileReplay); the grabber rig's scans are
     // the frame's width.
     int scanWidth = 2352;
+    // The unit inspects the boards; false: they take the older 2-D view
+    // road.
+    bool active = true;
 };
 
 // The name of the component library in data\config.txt.
@@ -91,7 +94,8 @@ inline std::string InspectionUnitSection(const UnitConfigOptions& options)
                                         : "<Name>File</Name><Camera>CAM</Camera><Width>" +
                                               std::to_string(options.scanWidth) + "</Width>";
     return R"(<InspectionUnit>
-    <Active>true</Active>
+    <Active>)" +
+           std::string(options.active ? "true" : "false") + R"(</Active>
     <Log><Active>true</Active></Log>
     <UseCameraViewRepresentation>false</UseCameraViewRepresentation>
     <ApplyCamViewToROI>false</ApplyCamViewToROI>

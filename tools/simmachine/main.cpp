@@ -33,7 +33,7 @@ constexpr const char* kUsage =
     "usage:\n"
     "  simmachine up <folder> --board <name> [--peers <folder>]\n"
     "                [--fault <device>.<knob>=<value>]... [--plc-inputs W0,W1,W2,W3]\n"
-    "                [--barcode-reader] [--fiducials] [--gem-server]\n"
+    "                [--barcode-reader] [--fiducials] [--gem-server] [--older-road]\n"
     "      Writes a simulated machine's profile into <folder> (made when missing):\n"
     "      drives/c/zqx (the installation c:\\zqx\\ with data\\config.txt naming <name>\n"
     "      as the default board), registry/, xdg/, run/; starts sim_lighting and\n"
@@ -53,6 +53,8 @@ constexpr const char* kUsage =
     "      --gem-server: a SECS/GEM host on sim_gem (its port in the registry, \"G 1\"\n"
     "      and \"remotehostcontrol 1\" in data\\config.txt); its record is the file\n"
     "      KYV_SIM_GEM_RECORD, each line written to KYV_SIM_GEM_COMMANDS is injected.\n"
+    "      --older-road: the inspection unit's configuration \"Active\" false, so the\n"
+    "      boards take the older 2-D view road.\n"
     "  simmachine down <folder>\n"
     "      Stops the programs \"up\" started for <folder> (from its run/*.pid).\n"
     "  simmachine display <width> <height>\n"
@@ -97,6 +99,8 @@ int Up(int argc, char** argv)
             request.settings.barcodeReader = true;
         else if (word == "--fiducials")
             request.settings.fiducialsNeeded = true;
+        else if (word == "--older-road")
+            request.settings.olderRoad = true;
         else if (word == "--gem-server")
             request.settings.gemServer = true;
         else

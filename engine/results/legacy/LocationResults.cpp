@@ -1,14 +1,17 @@
 #include "engine/results/legacy/LocationResults.h"
 
 #include "engine/board/BoardElements.h"
+#include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/links/ScaleLink.h"
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultRecord.h"
 #include "engine/results/ResultsStore.h"
+#include "engine/results/legacy/module/RecordFields.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -129,8 +132,18 @@ void get_inspect_all_results(InspectAllResults& lists)
             lists.volumes.push_back(IntegerOf(record, PasteColumn::Volume));
             offsets.push_back(RawOffsetsOf(record));
             const Location* location = record.location;
-            lists.designators.push_back(location != nullptr ? location->name : std::string());
-            lists.deviceTypes.push_back(location != nullptr ? location->DeviceType : std::string());
+            // The older 2-D road without the unit's board: the record's CAD
+            // row names it.
+            const int row = IntegerOf(record, OlderColumn::Row);
+            const bool cadRow = location == nullptr && row >= 0 && row < c_row;
+            lists.designators.push_back(location != nullptr ? location->name
+                                        : cadRow            ? std::string(get_row_name(row))
+                                                            : std::string());
+            lists.deviceTypes.push_back(
+                location != nullptr ? location->DeviceType
+                : cadRow            ? std::string(row_table[row].type,
+                                                  strnlen(row_table[row].type, sizeof row_table[row].type))
+                                    : std::string());
             lists.errorTexts.push_back(PasteColumn::FailureTexts < record.StringCount()
                                            ? record.String(PasteColumn::FailureTexts)
                                            : std::string());

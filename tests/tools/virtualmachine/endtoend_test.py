@@ -60,6 +60,9 @@ PLACED_CLEAN = board(locations=8, seed=23, noise=0, defects=False, fiducial_mark
 PART_NUMBER_TYPES = board(locations=12, seed=19, noise=0, defects=True, part_number_types=True)
 # The system state's change causes of the type library.
 kyvCauseFiducialError = 32
+# The demo board's defect set in views the 2-D camera covers, for the older
+# 2-D view road (the profile brought up with --older-road).
+OLDER_ROAD = machine.BoardSpec(name=BOARD, camera_views=True)
 
 
 def xmllint_accepts(path):
@@ -1329,6 +1332,28 @@ class EndToEnd(unittest.TestCase):
             # The mark that is there still scores.
             fiducial("GotoFiducial", "i", 1)
             self.assertGreaterEqual(int(fiducial("InspectFiducial", "in", 1, 0)[0]), threshold)
+
+
+    def test_older_road_finds_each_missing_deposit_by_its_2d_presence(self):
+        """Without an active inspection unit the board goes view by view
+        through the older 2-D road: each missing deposit raises
+        EvComponentFail with bit 0x1 on its location, no clean location
+        fails (a 2-D presence check does not judge the 3-D kinds), every
+        location has one result and the board ends with cause 0, the machine
+        waiting for the next board."""
+        _, truth = self.prepare(OLDER_ROAD)
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+            enginebus.wait_until_idle()
+        bits = truths.failed_bits(run.fails)
+        missing = sorted(n for n, r in truth.items() if r["kind"] == "missing")
+        self.assertTrue(missing, "no missing deposit planted")
+        self.assertEqual([n for n in missing if not bits.get(n, 0) & 0x1], [],
+                         "missing deposits without bit 0x1")
+        clean = [n for n, r in truth.items() if r["kind"] == "clean"]
+        self.assertEqual([(n, hex(bits[n])) for n in clean if n in bits], [],
+                         "clean locations failed")
+        self.assert_each_location_once(truth, results)
 
 
 if __name__ == "__main__":

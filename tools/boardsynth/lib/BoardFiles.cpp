@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace kyv::boardsynth
 {
@@ -36,8 +39,13 @@ int SearchPercent(int search, int pad)
 
 // A template's record also carries its search area in percent (BOUND).
 std::string LibraryRecord(const PadType& t, const std::string& name, const std::string& partNumber,
-                          bool shapeTemplate)
+                          bool shapeTemplate, bool cameraViews)
 {
+    // The 2-D histogram presence reads the pad's mean grey over its body
+    // (CAMDATA 1 = 2: half sizes of half the body, CAMDATA 4 = 0: the mean).
+    const int presence = cameraViews ? kCameraPresenceLimit : kPresence;
+    const int camdata1 = cameraViews ? 2 : t.pasteThreshold;
+    const int camdata4 = cameraViews ? 0 : kNominalPasteFactor;
     std::string out;
     out += "USER      " + partNumber + "\n";
     out += "DEVICE    " + name + "\n";
@@ -48,18 +56,56 @@ std::string LibraryRecord(const PadType& t, const std::string& name, const std::
     out += Format("BODY    %5d   %5d       0       0       0       0\n", t.padWidth, t.padLength);
     out += Format("LEADS       0       0       0       0       0   %5d\n", kSegmentationLabeller);
     out += Format("THRESH  %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d\n",
-                  kPresence, t.upperOffsetX, t.upperOffsetY, kSkew, t.lowerArea, t.lowerHeight,
+                  presence, t.upperOffsetX, t.upperOffsetY, kSkew, t.lowerArea, t.lowerHeight,
                   t.lowerVolume, t.upperArea, t.upperHeight, t.upperVolume, t.lowerOffsetX,
                   t.lowerOffsetY);
     out += "FILTER      0       0       0       0\n";
-    out +=
-        Format("CAMDATA %5d   %5d   %5d   %5d\n", t.pasteThreshold, t.bridging ? kBridgingMode : 0,
-               t.bridging ? t.bridgeThreshold : 0, kNominalPasteFactor);
+    out += Format("CAMDATA %5d   %5d   %5d   %5d\n", camdata1, t.bridging ? kBridgingMode : 0,
+                  t.bridging ? t.bridgeThreshold : 0, camdata4);
     // Area fill and volume fill 100 %: rectangular pads.
     out += Format("PASTE     400     300     100     600   %5d      11   %5d     100\n",
                   t.bridging ? t.bridgeThickness : 0, t.nominalHeight);
     out += "\n";
     return out;
+}
+
+struct ViewGroup
+{
+    int x = 0;
+    int y = 0;
+    std::vector<std::size_t> locations;
+};
+
+int CellOf(int v, int size)
+{
+    return v >= 0 ? v / size : -((-v + size - 1) / size);
+}
+
+std::vector<ViewGroup> ViewGroups(const SynthBoard& board)
+{
+    std::vector<ViewGroup> groups;
+    if (!board.spec.cameraViews)
+    {
+        for (const SynthPanel& panel : board.panels)
+        {
+            ViewGroup group{panel.fiducials[0].x, panel.fiducials[0].y, {}};
+            for (std::size_t i = 0; i < board.locations.size(); ++i)
+                if (board.locations[i].panel == panel.number)
+                    group.locations.push_back(i);
+            groups.push_back(std::move(group));
+        }
+        return groups;
+    }
+    std::map<std::pair<int, int>, std::vector<std::size_t>> cells;
+    for (std::size_t i = 0; i < board.locations.size(); ++i)
+        cells[{CellOf(board.locations[i].x, kCameraViewCellX),
+               CellOf(board.locations[i].y, kCameraViewCellY)}]
+            .push_back(i);
+    for (auto& [cell, locations] : cells)
+        groups.push_back({cell.first * kCameraViewCellX + kCameraViewCellX / 2,
+                          cell.second * kCameraViewCellY + kCameraViewCellY / 2,
+                          std::move(locations)});
+    return groups;
 }
 
 } // namespace
@@ -92,17 +138,19 @@ std::string LibraryEntriesText(const SynthBoard& board)
     std::string out;
     for (const PadType& type : board.types)
         if (!type.calibrationPin) // the engine reads a pin's type from its name
-            out += LibraryRecord(type, type.name, type.partNumber, false);
+            out += LibraryRecord(type, type.name, type.partNumber, false, board.spec.cameraViews);
     // The shape templates the board load makes the locations' own types from.
     if (board.spec.partNumberTypes)
         for (const PadType& type : board.types)
-            out += LibraryRecord(type, ShapeTemplateName(type), "PN9999_" + type.shape, true);
+            out += LibraryRecord(type, ShapeTemplateName(type), "PN9999_" + type.shape, true,
+                                 board.spec.cameraViews);
     return out;
 }
 
 std::string ViewFileText(const SynthBoard& board)
 {
-    std::string out = "!\n!   " + board.spec.name + ".vew: " + std::to_string(board.panels.size()) +
+    const std::vector<ViewGroup> groups = ViewGroups(board);
+    std::string out = "!\n!   " + board.spec.name + ".vew: " + std::to_string(groups.size()) +
                       " Views, " + std::to_string(board.locations.size()) + " Rows\n!\n";
     out += Format("S: %d %d %d %d\n", 0, 0, board.width, board.length);
     // A board whose marks the camera finds is located by two of them: the
@@ -117,18 +165,18 @@ std::string ViewFileText(const SynthBoard& board)
     for (const SynthPanel& panel : board.panels)
         for (const PanelFiducial& fiducial : panel.fiducials)
             out += Format("L: %d %d %d\n", fiducial.x, fiducial.y, panel.number);
-    // One view a panel, at the panel's first fiducial; rows are relative to
-    // their view with Y running downwards.
+    // One view a panel, at the panel's first fiducial, or with camera views
+    // one a camera cell holding locations; rows are relative to their view
+    // with Y running downwards.
     int view = 0;
-    for (const SynthPanel& panel : board.panels)
+    for (const ViewGroup& group : groups)
     {
-        const int vx = panel.fiducials[0].x;
-        const int vy = panel.fiducials[0].y;
+        const int vx = group.x;
+        const int vy = group.y;
         out += Format("V: %d %d 0 0\n", vx, vy);
-        for (const SynthLocation& location : board.locations)
+        for (const std::size_t index : group.locations)
         {
-            if (location.panel != panel.number)
-                continue;
+            const SynthLocation& location = board.locations[index];
             const PadType& type = board.types[location.type];
             const int x1 = location.x - type.padWidth / 2;
             const int x2 = location.x + type.padWidth / 2;
@@ -197,7 +245,7 @@ kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
         deposit.x1 += board.spec.sceneShiftX;
         deposit.x2 += board.spec.sceneShiftX;
     }
-    if (board.spec.fiducialMarks)
+    if (board.spec.fiducialMarks || board.spec.cameraViews)
     {
         // The snaps show the board at the scales file's microns a row, the
         // size the engine converts a found mark with.
@@ -207,6 +255,9 @@ kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
         // mapping's offsets were found under.
         scene.mapping.snapOffsetX = -board.spec.tableOriginX - scene.mapping.crossOffset;
         scene.mapping.snapOffsetY = -board.spec.tableOriginY - scene.mapping.scanOffset;
+    }
+    if (board.spec.fiducialMarks)
+    {
         const kyv::sim::StageMapping& m = scene.mapping;
         const double row = m.snapMicronsPerRow;
         int number = 0;

@@ -158,7 +158,20 @@ struct BoardSpec
     // the shape templates in the library and the board setting
     // "AutoAssignToPartNumAlg" false.
     bool partNumberTypes = false;
+    // Views the 2-D camera covers (each view's rows inside the snap around
+    // its position) and the pad types' values of the 2-D histogram presence
+    // check (presence limit, CAMDATA), so that the older 2-D view road reads
+    // paste present and bare board absent.
+    bool cameraViews = false;
 };
+
+// The camera views' cells (board microns): well inside a snap of the
+// simulated camera less the view margins.
+inline constexpr int kCameraViewCellX = 12000;
+inline constexpr int kCameraViewCellY = 8000;
+// The 2-D presence limit: a grey level between the scene's bare board (60)
+// and its paste (200).
+inline constexpr int kCameraPresenceLimit = 130;
 
 // The bare-board vendor of the pad steps and its step range (microns).
 inline constexpr const char* kRefPlaneVendor = "vendor_a";

@@ -118,9 +118,11 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
                                        .noOperatorAction = true,
                                        .secsGem = settings.gemServer,
                                        .rotationOnlyTransform = settings.fiducialsNeeded});
-    const std::string unitConfig =
-        siminstall::InspectionUnitConfigFile(siminstall::InspectionUnitSection(
-            {siminstall::SimulatedRig::GrabberAndMei, settings.frameWidth, settings.frameHeight}));
+    const std::string unitConfig = siminstall::InspectionUnitConfigFile(
+        siminstall::InspectionUnitSection({.rig = siminstall::SimulatedRig::GrabberAndMei,
+                                           .frameWidth = settings.frameWidth,
+                                           .frameHeight = settings.frameHeight,
+                                           .active = !settings.olderRoad}));
     const std::pair<fs::path, std::string> files[] = {
         {zqx / "asalrc", kStartupCommands},
         {zqx / "data" / "config.txt", config},

@@ -45,6 +45,9 @@ struct ProfileSettings
     // The boards' fiducials are located by the camera (the configuration
     // without "NoFiducialsNeeded").
     bool fiducialsNeeded = false;
+    // The inspection unit's configuration "Active" false: the boards take
+    // the older 2-D view road.
+    bool olderRoad = false;
     // A SECS/GEM host: sim_gem on loopback, its port in the registry
     // (SOFTWARE\Kyvora\GemServer, Port), data\config.txt with "G 1" and
     // "remotehostcontrol 1"; its record in run/gem.record, the lines written

@@ -4,7 +4,9 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/legacy/views/SnapSettingsLine.h"
+#include "engine/inspection/legacy/views/ViewsTable.h"
 #include "engine/paste/calibration/scales/ScalesFileText.h"
+#include "engine/results/legacy/verdict/BoardLimits.h"
 
 #include <cstdio>
 #include <string>
@@ -31,6 +33,8 @@ void FiducialThresholdRecord::Read(std::string_view record)
     const std::array<int, 5> values = ReadScalesRecordInts(AfterLetter(record)).values;
     values_ = values;
     set_fid_corr_val(scan_context().fiducials, values[kThresholdSlot]);
+    // The first three are the older results' board options.
+    set_board_options(values[0], values[1], values[2]);
 }
 
 std::optional<std::string> FiducialThresholdRecord::Text()
@@ -39,10 +43,16 @@ std::optional<std::string> FiducialThresholdRecord::Text()
         return std::nullopt;
     std::array<int, 5> values = *values_;
     values[kThresholdSlot] = get_fid_corr_val(scan_context().fiducials);
+    get_board_options(&values[0], &values[1], &values[2]);
     char text[96];
     std::snprintf(text, sizeof text, "%d %d %d %d %d", values[0], values[1], values[2], values[3],
                   values[4]);
     return std::string(text);
+}
+
+std::optional<std::string> MaximumViewsRecord::Text()
+{
+    return std::to_string(get_maximum_views());
 }
 
 void SnapSettingsRecord::Read(std::string_view record)

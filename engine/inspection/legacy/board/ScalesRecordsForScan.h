@@ -1,8 +1,10 @@
 #pragma once
 // The scales file's records the board scan owns: "s" switches the
 // fiducial location's skew correction on, the fourth value of "P" is the
-// fiducial acceptance threshold, "t" is the scan settings line, and "b"
-// sets the frame store's brightness and contrast (never written back).
+// fiducial acceptance threshold and its first three the older results'
+// board options, "t" is the scan settings line, "b" sets the frame store's
+// brightness and contrast (never written back), and the first value of "n"
+// is written from the views table's maximum (reading does not take it).
 
 #include "engine/paste/links/ScalesRecordOwners.h"
 
@@ -22,6 +24,13 @@ public:
 
 private:
     std::optional<std::array<int, 5>> values_;
+};
+
+class MaximumViewsRecord final : public ScalesRecordOwner
+{
+public:
+    void Read(std::string_view) override {}
+    std::optional<std::string> Text() override;
 };
 
 class SnapSettingsRecord final : public ScalesRecordOwner
@@ -46,10 +55,13 @@ struct ScanScalesRecords
     FiducialThresholdRecord threshold;
     SnapSettingsRecord snaps;
     CameraBrightnessRecord brightness;
+    MaximumViewsRecord maximumViews;
     LinkInstallation<ScalesRecordOwner> skewInstalled = install_scales_record_owner('s', skew);
     LinkInstallation<ScalesRecordOwner> thresholdInstalled =
         install_scales_record_owner('P', threshold);
     LinkInstallation<ScalesRecordOwner> snapsInstalled = install_scales_record_owner('t', snaps);
     LinkInstallation<ScalesRecordOwner> brightnessInstalled =
         install_scales_record_owner('b', brightness);
+    LinkInstallation<ScalesRecordOwner> maximumViewsInstalled =
+        install_scales_record_owner('n', maximumViews);
 };

@@ -3,13 +3,15 @@
 #include "engine/inspection/legacy/board/UnitBridges.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/inspection/legacy/views/ViewLighting.h"
+#include "engine/inspection/legacy/views/ViewProcessing.h"
+
+#include "engine/board/legacy/model/BoardModel.h"
 
 namespace
 {
 
 // What the fiducial location asks of the scan. The local-fiducial view's
-// images and lighting are the view lighting's; the rest of its view road
-// comes with the older view road.
+// images and lighting are the view lighting's, its rows the view road's.
 void GiveFiducialHooks(ScanContext& context)
 {
     FiducialScanHooks& hooks = context.fiducials.hooks;
@@ -22,6 +24,21 @@ void GiveFiducialHooks(ScanContext& context)
         return fire_view_lights_and_acquire_images(moveflag);
     };
     hooks.clearSecondaryApplication = [] { clear_secondary_application(); };
+    hooks.showViewProgress = [](int view) { show_view_progress(view); };
+    hooks.buildAllRowRecord = [](int row)
+    {
+        if (row < 0 || row >= c_row || row_table == nullptr)
+            return;
+        const RowRecord& r = row_table[row];
+        const int view = scan_context().road.component.view;
+        const int first = view >= 0 && view < c_view ? view_table[view].first_row : 0;
+        build_all_row_record(r.box[0], r.box[1], r.box[2], r.box[3], row - first, r.name, r.type);
+    };
+    hooks.processComponent = [](int row, int view, int k, int cmd)
+    {
+        process_1_component(row, view, k, cmd);
+        return 0;
+    };
 }
 
 } // namespace
@@ -76,6 +93,7 @@ void ScanContext::Reset()
     fiducials = FiducialScanState{};
     correlation = FiducialCorrelation{};
     lighting = ViewLightingState{};
+    road = ViewRoadState{};
     GiveFiducialHooks(*this);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/inspection/legacy/correlation/FiducialCorrelation.h"
 #include "engine/inspection/legacy/fiducials/FiducialScanState.h"
 #include "engine/inspection/legacy/views/ViewLightingState.h"
+#include "engine/inspection/legacy/views/ViewRoadState.h"
 
 #include <array>
 #include <atomic>
@@ -94,6 +95,8 @@ public:
     FiducialCorrelation correlation;
     // The views' lighting records and the current view's image needs.
     ViewLightingState lighting;
+    // The older view road: views table, current component, dispatch.
+    ViewRoadState road;
 
     // The thread that runs the current board; other threads only read the
     // atomic fields.

@@ -35,6 +35,18 @@ public:
     std::optional<int> SaveFiducialImage(int fiducial, int score) override;
     std::optional<int> LoadDefaultBoard() override;
     std::optional<int> SetInspectionMode(int mode) override;
+    // The older view road's alternative types, current component and
+    // known-bad panels.
+    std::optional<int> LoadAlternativeTypes() override;
+    std::optional<std::string> AlternativeTypesFileName() override;
+    std::optional<int> DeleteAlternative(const std::string& type) override;
+    std::optional<int> FindPrimaryAlternative(const std::string& type) override;
+    std::optional<bool> IsInAlternativeTable(const std::string& type) override;
+    std::optional<int> SetCurrentComponentType(const std::string& type) override;
+    bool SetBoardBadPanels(const std::vector<int>& flags, int checked) override;
+    std::optional<int> FormatBadPanelText(char* buffer, int size) override;
+    std::optional<bool> FindSkipEntry(const std::string& name) override;
+    std::optional<int> ReloadSkipFile() override;
 };
 
 class BoardCycleTimes : public InspectionTimesLink
@@ -91,6 +103,11 @@ public:
     int AbortState() override;
     int InspectionMode() override;
     bool FiducialFailContinued() override;
+    // The older view road's error names and classification.
+    std::string ErrorName(int flags, const std::string& type) override;
+    std::string ErrorMaskText(int flags, const std::string& type) override;
+    int ClassifyCombined(const std::string& parent, const std::string& type,
+                         const int values[6]) override;
 };
 
 struct BoardScanLinks

@@ -42,8 +42,9 @@ int check_estop_and_recover(FiducialScanState& s);
 // Move corrections (hundredths of a pixel).
 void record_move_difference(FiducialScanState& s, int view);
 void correct_fiducial_for_move_differences(FiducialScanState& s, int* lx, int* ly);
-// row: the current component's row (its x and y offsets).
-void apply_view_offset_corrections(FiducialScanState& s, int row, int* x, int* y);
+// offsetX, offsetY: the current component's x and y offsets (the sub-pixel
+// parts of its box corner, hundredths of a pixel).
+void apply_view_offset_corrections(FiducialScanState& s, int offsetX, int offsetY, int* x, int* y);
 // For the current component (row) in its view.
 void get_view_fiducial_correction(FiducialScanState& s, int row, int view, int* dx, int* dy);
 int correct_view_fiducial(FiducialScanState& s, int view, int* correct_x, int* correct_y);

@@ -33,16 +33,11 @@ void ApplyBits(int bits, int dx, int dy, int* x, int* y)
 
 } // namespace
 
-void apply_view_offset_corrections(FiducialScanState& s, int row, int* x, int* y)
+void apply_view_offset_corrections(FiducialScanState& s, int offsetX, int offsetY, int* x, int* y)
 {
     if (s.settings.viewOffsetFlags > 16)
         *x = *y = 0;
-    if (ValidRow(row))
-    {
-        const RowRecord& r = row_table[row];
-        ApplyBits(s.settings.viewOffsetFlags, (r.box[0] + r.box[2]) / 2, (r.box[1] + r.box[3]) / 2,
-                  x, y);
-    }
+    ApplyBits(s.settings.viewOffsetFlags, offsetX, offsetY, x, y);
     ApplyBits(s.settings.secondMoveFlags, s.moveDx, s.moveDy, x, y);
 }
 

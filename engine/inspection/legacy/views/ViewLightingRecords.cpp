@@ -1,5 +1,6 @@
 // Which images each view needs, and the per-view records that keep it.
 
+#include "engine/inspection/legacy/views/AlternativeTypes.h"
 #include "engine/inspection/legacy/views/ViewLighting.h"
 
 #include "engine/board/legacy/LegacyFiles.h"
@@ -190,8 +191,10 @@ void RowTypeLightingNeeds(int view, ViewLightingState& s)
                 if ((flags2 & 1) != 0)
                     s.needsSaveSecondImage = 1;
             }
-            // No alternative types carry lighting flags until the
-            // alternatives table is built.
+            // A type whose alternatives carry lighting flags needs the
+            // second image for their retries.
+            if (type[0] != '\0' && get_alternative_lighting_flag(type) != 0)
+                s.needsSaveSecondImage = 1;
             const std::string name(row.name, strnlen(row.name, sizeof row.name));
             if (alternativeLedFiducials && name_has_f_after_underscore(name))
                 s.needsSaveSecondImage = 1;

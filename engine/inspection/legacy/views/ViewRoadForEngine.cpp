@@ -1,13 +1,65 @@
 #include "engine/inspection/legacy/views/ViewRoadForEngine.h"
 
+#include "engine/inspection/legacy/algorithms/Classify.h"
+#include "engine/inspection/legacy/views/AlternativeTypes.h"
+#include "engine/inspection/legacy/views/KnownBadPanelViews.h"
+#include "engine/inspection/legacy/views/SkipLists.h"
 #include "engine/inspection/legacy/views/ViewLighting.h"
+#include "engine/inspection/legacy/views/ViewProcessing.h"
+#include "engine/inspection/legacy/views/ViewsTable.h"
+
+double ViewRoadForEngine::Process1View(int view, int cmd, int moveflag)
+{
+    return proc_1_view(view, cmd, moveflag);
+}
 
 void ViewRoadForEngine::SetAllViewsLightingRequirements()
 {
     set_all_views_lighting_requirements();
 }
 
+void ViewRoadForEngine::GenerateViewTable(int, int count)
+{
+    generate_view_table(0, count);
+}
+
+void ViewRoadForEngine::GenerateViewTableFromKnownBadPanels(int count)
+{
+    generate_view_table_based_on_known_bad_panels(count);
+}
+
+int ViewRoadForEngine::ViewFromTable(int i)
+{
+    return get_view_from_table(i);
+}
+
 void ViewRoadForEngine::ClearSecondaryApplication()
 {
     clear_secondary_application();
+}
+
+void ViewRoadForEngine::WriteSkipFile()
+{
+    write_skip_file();
+}
+
+void ViewRoadForEngine::CloseAltLog()
+{
+    close_alt_log();
+}
+
+int ViewRoadStartup::LoadErrorNames()
+{
+    return load_error_names();
+}
+
+int ViewRoadStartup::LoadCriticalTypes()
+{
+    return load_critical_types();
+}
+
+int ViewRoadStartup::LoadAlternativeTypes()
+{
+    alternative_types().loadNeeded = false;
+    return load_alternative_types();
 }

@@ -1,14 +1,30 @@
 #pragma once
-// The engine's object of the older view road: the view lighting answers the
-// scan's lighting calls. The rest of the road (view processing, views table,
-// image saving) is not built, so the road stays unavailable and the scan
-// refuses the older view path.
+// The engine's object of the older view road: view processing, the views
+// table and the view lighting answer the scan; the road's start-up loads
+// (error names, alternative and critical types) answer the older start-up.
 
 #include "engine/inspection/legacy/board/links/ViewRoadLink.h"
+
+#include "engine/frame/links/OlderStartupLinks.h"
 
 class ViewRoadForEngine : public ViewRoadLink
 {
 public:
+    bool Available() const override { return true; }
+    double Process1View(int view, int cmd, int moveflag) override;
     void SetAllViewsLightingRequirements() override;
+    void GenerateViewTable(int first, int count) override;
+    void GenerateViewTableFromKnownBadPanels(int count) override;
+    int ViewFromTable(int i) override;
     void ClearSecondaryApplication() override;
+    void WriteSkipFile() override;
+    void CloseAltLog() override;
+};
+
+class ViewRoadStartup : public OlderInspectionStartup
+{
+public:
+    int LoadErrorNames() override;
+    int LoadCriticalTypes() override;
+    int LoadAlternativeTypes() override;
 };

@@ -134,6 +134,9 @@ ScalesFileValues ValuesToWriteLocked()
     if (ScalesRecordOwner* owner = scales_record_owner('P'))
         if (std::optional<std::string> text = owner->Text())
             kept.fiducialAndResults = ReadScalesRecordInts(*text).values;
+    if (ScalesRecordOwner* owner = scales_record_owner('n'))
+        if (std::optional<std::string> text = owner->Text())
+            kept.maximumViews = ReadScalesRecordInts(*text).values[0];
     return values;
 }
 

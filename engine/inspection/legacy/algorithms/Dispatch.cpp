@@ -1,0 +1,530 @@
+// The per-device inspection dispatch.
+
+#include "engine/inspection/legacy/algorithms/Dispatch.h"
+
+#include "engine/inspection/legacy/algorithms/BoxAlgorithms.h"
+#include "engine/inspection/legacy/algorithms/DispatchSteps.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
+#include "engine/inspection/legacy/board/ScanLog.h"
+#include "engine/inspection/legacy/board/ViewScan.h"
+#include "engine/inspection/legacy/fiducials/FiducialLocation.h"
+#include "engine/inspection/legacy/views/SkipLists.h"
+
+#include "engine/board/legacy/library/DeviceTypeAccessors.h"
+#include "engine/board/legacy/model/BoardModel.h"
+#include "engine/board/links/ScaleLink.h"
+#include "engine/frame/links/FeatureOff.h"
+#include "engine/frame/log/Console.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
+#include "engine/lighting/legacy/LightModes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace
+{
+
+constexpr std::size_t kDispatchPcbDevNameChars = 49;
+
+DispatchState& DispatchOfScan()
+{
+    return scan_context().road.dispatch;
+}
+
+struct DispatchAlgEntryTable
+{
+    std::mutex mutex;
+    std::map<std::string, AlgEntry> entries;
+};
+
+DispatchAlgEntryTable& DispatchRegisteredEntries()
+{
+    static DispatchAlgEntryTable table;
+    return table;
+}
+
+bool& DispatchNoAlgorithmFlag()
+{
+    static bool flag = false;
+    return flag;
+}
+
+// The built-in entries of this road; the rest are registered by their
+// issues.
+AlgEntry DispatchBuiltInEntry(char letter, const std::string& type)
+{
+    const bool paste = type.size() >= 2 && type[0] == 'p' && type[1] == 'a';
+    switch (letter)
+    {
+    case 'd':
+        return [](const AlgEntryCall& c, AlgResults& r)
+        { return proc_box_stats(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.type, r); };
+    case 'p':
+        if (paste)
+            return {};
+        return [](const AlgEntryCall& c, AlgResults& r) {
+            return histogram_presence_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.name, c.type,
+                                            r);
+        };
+    case 'y':
+        return [](const AlgEntryCall& c, AlgResults& r)
+        { return focus_of_box(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.name, r); };
+    default:
+        break;
+    }
+    if (letter < 'a' || letter > 'z' || std::strchr("ghimno", letter) != nullptr)
+        return [](const AlgEntryCall& c, AlgResults& r)
+        { return no_algorithm_entry(c.x1, c.y1, c.x2, c.y2, r); };
+    return {};
+}
+
+std::string DispatchEntryKey(const std::string& type)
+{
+    if (type.size() >= 2 && type[0] == 'p' && type[1] == 'a')
+        return "pa";
+    return type.empty() ? std::string() : type.substr(0, 1);
+}
+
+AlgEntry DispatchFindEntry(const std::string& type)
+{
+    const char letter = type.empty() ? '\0' : type[0];
+    if (AlgEntry builtIn = DispatchBuiltInEntry(letter, type))
+        return builtIn;
+    DispatchAlgEntryTable& t = DispatchRegisteredEntries();
+    std::lock_guard lock(t.mutex);
+    const auto it = t.entries.find(DispatchEntryKey(type));
+    return it == t.entries.end() ? AlgEntry{} : it->second;
+}
+
+bool DispatchNameIsSplit(const std::string& name)
+{
+    return name.find('_') != std::string::npos;
+}
+
+char DispatchTypeLetter(const std::string& type)
+{
+    return type.empty() ? '\0' : type[0];
+}
+
+void DispatchStepSkipped(const char* what)
+{
+    // Each unfilled step logs once per process.
+    static std::mutex mutex;
+    static std::map<std::string, bool> logged;
+    std::lock_guard lock(mutex);
+    if (!logged[what])
+    {
+        logged[what] = true;
+        SCAN_LOG("test_a_single_component", "%s not available: step skipped", what);
+    }
+}
+
+bool DispatchStepFilled(const OlderRoadSteps&, const auto& step, const char* what)
+{
+    if (step)
+        return true;
+    DispatchStepSkipped(what);
+    return false;
+}
+
+bool DispatchIsFreeFloatingPolarity(const std::string& name)
+{
+    const OlderRoadSteps& steps = older_road_steps();
+    return steps.isFreeFloatingPolarity && steps.isFreeFloatingPolarity(name);
+}
+
+} // namespace
+
+OlderRoadSteps& older_road_steps()
+{
+    static OlderRoadSteps steps;
+    return steps;
+}
+
+void register_alg_entry(const std::string& letter, AlgEntry entry)
+{
+    DispatchAlgEntryTable& t = DispatchRegisteredEntries();
+    std::lock_guard lock(t.mutex);
+    if (entry)
+        t.entries[letter] = std::move(entry);
+    else
+        t.entries.erase(letter);
+}
+
+bool alg_entry_registered(const std::string& type)
+{
+    return static_cast<bool>(DispatchFindEntry(type));
+}
+
+void show_device_dimensions(int dsp)
+{
+    CurTypeGeometry& g = DispatchOfScan().geometry;
+    g = CurTypeGeometry{};
+    // The search box in camera pixels: the converted accessor leaves the
+    // scan axis to the inspection unit, so the 2-D camera's own scales
+    // convert the raw size here.
+    int sw = 0, sh = 0;
+    get_cur_dev_search_raw(&sw, &sh);
+    if (angle_is_90_or_270(cur_orientation))
+        std::swap(sw, sh);
+    const ScaleLink& scales = scale_link();
+    g.searchWidth = static_cast<int>(scales.MicronsToPixelsX(sw).value_or(0.0));
+    g.searchHeight = static_cast<int>(scales.MicronsToPixelsY(sh).value_or(0.0));
+    get_cur_dev_body_pixels(&g.bodyLengthX, &g.bodyLengthY, &g.bodyOffsetX, &g.bodyOffsetY,
+                            &g.bodyColour, &g.bodyFlags);
+    get_cur_dev_leads(&g.leads[0], &g.leads[1], &g.leads[2], &g.leads[3], &g.leads[4], &g.ledsOn);
+    get_cur_dev_pads(&g.pads[0], &g.pads[1], &g.pads[2], &g.pads[3], &g.pads[4], &g.padValue6);
+    get_cur_dev_num_pins(&g.numPins[0], &g.numPins[1], &g.numPins[2], &g.numPins[3]);
+    int vert = 0, horiz = 0, skew = 0;
+    get_cur_dev_pres_ofs_skew(&g.presenceLimit, &vert, &horiz, &skew);
+    g.offsetLimit = vert;
+    get_cur_dev_camdata(&g.camdata[0], &g.camdata[1], &g.camdata[2], &g.camdata[3]);
+    get_cur_dev_filter_values(&g.filter[0], &g.filter[1], &g.filter[2], &g.filter[3]);
+    get_cur_dev_extra(g.extra.data(), 0xff);
+    if (dsp >= 2)
+    {
+        ConsolePrintf("\n Body :  Len X[%d] Y[%d], Ofs X[%d] Y[%d] ",
+                      static_cast<int>(g.bodyLengthX), static_cast<int>(g.bodyLengthY),
+                      static_cast<int>(g.bodyOffsetX), static_cast<int>(g.bodyOffsetY));
+        ConsolePrintf("\n Lead :  Len X[%d] Y[%d], Ofs X[%d] Y[%d], Pitch [%d] ", g.leads[0],
+                      g.leads[1], g.leads[2], g.leads[3], g.leads[4]);
+        ConsolePrintf("\n Pads :  Len X[%d] Y[%d], Ofs X[%d] Y[%d], Pitch [%d] ", g.pads[0],
+                      g.pads[1], g.pads[2], g.pads[3], g.pads[4]);
+        ConsolePrintf("\n Sides:  North [%d], South [%d], East [%d], West [%d] ", g.numPins[0],
+                      g.numPins[1], g.numPins[2], g.numPins[3]);
+        ConsolePrintf("\n Procs:      1 [%d],     2 [%d],    3 [%d],    4 [%d] \n", g.camdata[0],
+                      g.camdata[1], g.camdata[2], g.camdata[3]);
+    }
+}
+
+void quantise_orientation(int* ori)
+{
+    DispatchState& d = DispatchOfScan();
+    const int raw = *ori;
+    if (raw == 0 || raw == 90 || raw == 180 || raw == 270)
+    {
+        d.skewCorrection = 0;
+        return;
+    }
+    const int q = (raw + 45) / 90;
+    const int n = 90 * q;
+    d.skewCorrection = raw - n;
+    if (raw % 90 != 45)
+        *ori = n;
+    SCAN_LOG("quantise_orientation",
+             "ORI: Raw [%3d], New [%3d]; Quadrant [%3d], Correct [%3d], NewOri= %3d", raw, n, q,
+             d.skewCorrection, *ori);
+}
+
+void get_component_corrections(int, int* ori)
+{
+    DispatchState& d = DispatchOfScan();
+    ScanContext& c = scan_context();
+    get_view_fiducial_correction(c.fiducials, c.road.component.row, c.road.component.view,
+                                 &d.correctX, &d.correctY);
+    apply_view_offset_corrections(c.fiducials, c.road.component.offsetX, c.road.component.offsetY,
+                                  &d.correctX, &d.correctY);
+    if (ori != nullptr)
+        quantise_orientation(ori);
+}
+
+void correct_corrections_for_piv(const std::string& name, const std::string& type, int ori, int* fx,
+                                 int* fy, int* presence)
+{
+    *presence = 0;
+    if (DispatchNameIsSplit(name))
+    {
+        SCAN_LOG("correct_corrections_for_piv", "large comp, returning");
+        return;
+    }
+    const OlderRoadSteps& steps = older_road_steps();
+    if (!DispatchStepFilled(steps, steps.positionInViewCorrection, "position-in-view correction"))
+        return;
+    steps.positionInViewCorrection(name, type, ori, fx, fy, presence);
+}
+
+int proc_pcb_dev(int x1, int y1, int x2, int y2, AlgResults& results, int dsp,
+                 const std::string& type, const std::string& name, int ori)
+{
+    DispatchState& d = DispatchOfScan();
+    SCAN_LOG("proc_pcb_dev",
+             "proc_pcb_dev \t x1 = %d, y1 = %d, x2 = %d, y2 = %d, dsp = %d, type = %s, name = %s, "
+             "ori = %d, app = %d",
+             x1, y1, x2, y2, dsp, type.c_str(), name.c_str(), ori, get_current_application());
+    if (profile_work_buffer == nullptr || vram == nullptr)
+    {
+        ConsolePrintf("\n\n Memory Allocation Error in Inspection Software !\a\n");
+        SCAN_LOG("proc_pcb_dev", "Memory problem with work buffers, returning -1");
+        return -1;
+    }
+    d.pcbDevName = name.substr(0, kDispatchPcbDevNameChars);
+    const int angle = (ori + 360) % 90;
+    int rot = 0;
+    if (angle > 5 && angle < 85 && DispatchTypeLetter(type) != 'n')
+    {
+        // Rotating the image area comes with the image rotation of the
+        // type-offsets issue; until then the part is inspected at its
+        // quantised orientation.
+        SCAN_LOG("proc_pcb_dev", "rotating %12s, ori = %3d, angle = %3d", name.c_str(), ori, angle);
+        DispatchStepSkipped("image area rotation");
+        rot = angle;
+        ori -= rot;
+        cur_orientation -= rot;
+    }
+    show_device_dimensions(dsp);
+    SCAN_LOG("proc_pcb_dev", "ori = %d", ori);
+    get_component_corrections(dsp, &ori);
+    d.pinToPad = 0;
+
+    const int dx = d.correctX / 100;
+    const int dy = d.correctY / 100;
+    x1 -= dx;
+    x2 -= dx;
+    y1 += dy;
+    y2 += dy;
+    results.fill(0);
+    d.centreX = (x1 + x2) / 2;
+    d.centreY = (y1 + y2) / 2;
+    SCAN_LOG("proc_pcb_dev", "x1 = %d, y1 = %d, x2 = %d, y2 = %d", x1, y1, x2, y2);
+    if (dsp != 0)
+        d.compDraw = 0;
+    else
+    {
+        d.compDraw = 1;
+        if (!DispatchNameIsSplit(name))
+        {
+            const int sx = d.geometry.searchWidth;
+            const int sy = d.geometry.searchHeight;
+            x1 = d.centreX - sx / 2;
+            x2 = x1 + sx;
+            y1 = d.centreY - sy / 2;
+            y2 = y1 + sy;
+            SCAN_LOG("proc_pcb_dev",
+                     "not doing a large component: x1 = %d, y1 = %d, x2 = %d, y2 = %d, correct_x "
+                     "= %d, correct_y = %d",
+                     x1, y1, x2, y2, d.correctX, d.correctY);
+        }
+        else
+            SCAN_LOG("proc_pcb_dev", "large component");
+    }
+    const auto inside = [](int v, int n) { return v >= 0 && v < n; };
+    if (!inside(x1, XS) || !inside(x2, XS) || !inside(y1, YS) || !inside(y2, YS))
+    {
+        ConsolePrintf("\n Error : Image Coords( X1 %d,  Y1 %d,  X2 %d,  Y2 %d )\n", x1, y1, x2, y2);
+        SCAN_LOG("proc_pcb_dev", "Image Coords Error ( X1 %4d Y1 %4d  X2%4d Y2 %4d ) for %10s %s",
+                 x1, y1, x2, y2, name.c_str(), type.c_str());
+        SCAN_LOG("proc_pcb_dev", "co-ords off edge of image, returning -1");
+        if (rot != 0)
+            cur_orientation += rot;
+        return -1;
+    }
+    if (get_fast_flag() == 0)
+    {
+        display_set_colour(2);
+        display_box(x1, y1, x2, y2);
+    }
+    d.lastX1 = x1 - 8;
+    d.lastY1 = y1 - 8;
+    d.lastX2 = x2 + 8;
+    d.lastY2 = y2 + 8;
+    const OlderRoadSteps& steps = older_road_steps();
+    const bool saveAfter = DispatchTypeLetter(type) == 's';
+    const auto save = [&]
+    {
+        if (scan_context().entry.wantTotalSave != 0 && DispatchTypeLetter(type) != 'n' &&
+            DispatchStepFilled(steps, steps.saveComponentImage, "component image save"))
+            steps.saveComponentImage({d.lastX1, d.lastY1, d.lastX2, d.lastY2}, ori, name, type);
+    };
+    if (!saveAfter)
+        save();
+    const int r = test_a_single_component(x1, y1, x2, y2, dsp, ori, name, type, results, rot);
+    if (saveAfter)
+        save();
+    SCAN_LOG("proc_pcb_dev", "returning result = %d", r);
+    return r;
+}
+
+int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
+                            const std::string& name, const std::string& type, AlgResults& results,
+                            int rotated)
+{
+    DispatchState& d = DispatchOfScan();
+    const OlderRoadSteps& steps = older_road_steps();
+    const char letter = DispatchTypeLetter(type);
+    SCAN_LOG("test_a_single_component",
+             "x1 = %d, y1 = %d, x2 = %d, y2 = %d, dsp = %d, ori = %d, rotated = %d, type = %s, "
+             "name = %s, pin_to_pad = %d, skew_correction = %d, comp_draw = %d",
+             x1, y1, x2, y2, dsp, ori, rotated, type.c_str(), name.c_str(), d.pinToPad,
+             d.skewCorrection, d.compDraw);
+    d.perComponentErrorMask = get_comp_error_mask(name);
+
+    int doCorrect = 1;
+    DispatchNoAlgorithmFlag() = false;
+    const AlgEntry entry = DispatchFindEntry(type);
+    if (!entry)
+    {
+        SCAN_LOG("test_a_single_component",
+                 "no algorithm registered for type %s (letter '%c'): component failed",
+                 type.c_str(), letter);
+        DispatchNoAlgorithmFlag() = true;
+        doCorrect = 0;
+    }
+    else
+    {
+        const int r = entry(AlgEntryCall{x1, y1, x2, y2, dsp, ori, name, type}, results);
+        SCAN_LOG("test_a_single_component", "result = %d", r);
+        const bool paste = type.size() >= 2 && type[1] == 'a';
+        const bool noAlgorithm =
+            letter < 'a' || letter > 'z' || std::strchr("ghimno", letter) != nullptr;
+        if (letter == 'd' || (letter == 'p' && !paste) || noAlgorithm)
+            doCorrect = 0;
+    }
+
+    int fx = -(d.correctX % 100);
+    int fy = d.correctY % 100;
+    SCAN_LOG("test_a_single_component", "FinCX = %3d %3d, DC=%d for %s [ %4d %4d ]", fx, fy,
+             doCorrect, name.c_str(), results[2], results[3]);
+    d.raw = results;
+    if (doCorrect == 1)
+    {
+        int pc = 0;
+        correct_corrections_for_piv(name, type, ori, &fx, &fy, &pc);
+        if ((d.pinToPad & 1) != 0)
+            fx = 0;
+        if ((d.pinToPad & 2) != 0)
+            fy = 0;
+        results[kResultPresence] -= pc;
+        if (angle_is_0_or_180(ori))
+        {
+            results[3] += fy;
+            results[1] += fx;
+            results[2] += fx;
+        }
+        else
+        {
+            results[3] += fx;
+            results[1] += fy;
+            results[2] += fy;
+        }
+    }
+    else
+        SCAN_LOG("test_a_single_component", "do correct = %d, PTP= %d, FCX= %d, FCY= %d", doCorrect,
+                 d.pinToPad, fx, fy);
+
+    if (!type_letter_has_no_offsets(type))
+    {
+        if (d.skewCorrection > -10 && d.skewCorrection < 10)
+        {
+            SCAN_LOG("test_a_single_component", "Skew_Correct = %d", d.skewCorrection);
+            results[kResultSkew] -= static_cast<int>(d.skewCorrection * d.skewPrecision);
+        }
+        if (std::strchr("cbstqr", letter) != nullptr && letter != '\0' &&
+            !DispatchNameIsSplit(name) &&
+            DispatchStepFilled(steps, steps.correctSkewForBoardRotation, "board-rotation skew"))
+            steps.correctSkewForBoardRotation(&results[kResultSkew]);
+    }
+    if (!DispatchNameIsSplit(name) &&
+        DispatchStepFilled(steps, steps.correctResultsForOffsets, "type offset correction"))
+        steps.correctResultsForOffsets(name, type, ori, results);
+    if (letter == 'n')
+    {
+        SCAN_LOG("test_a_single_component", "zeroing results");
+        for (int i = 1; i <= 4; ++i)
+            results[static_cast<std::size_t>(i)] = 0;
+    }
+    if (!DispatchNameIsSplit(name))
+    {
+        const bool shift = ok_to_shift_polarity() != 0;
+        const int h = shift ? d.raw[3] / 100 : 0;
+        const int t = shift ? d.raw[1] / 100 : 0;
+        const int b = shift ? d.raw[2] / 100 : 0;
+        if (DispatchStepFilled(steps, steps.checkOfsOrientation, "orientation check"))
+            steps.checkOfsOrientation(type, ori, d.centreX, d.centreY, h, t, b,
+                                      &results[kResultSkew], dsp);
+    }
+    else if (DispatchIsFreeFloatingPolarity(name) &&
+             DispatchStepFilled(steps, steps.checkFfpOrientation, "free-floating polarity check"))
+        steps.checkFfpOrientation(d.centreX, d.centreY, name, type, results, ori, 0);
+    allow_polarity_shift();
+    results[kResultRotation] = rotated;
+    cur_orientation += rotated;
+    if (d.compDraw == 1 && !DispatchNameIsSplit(name) &&
+        DispatchStepFilled(steps, steps.drawComponentOutline, "component outline"))
+        steps.drawComponentOutline(d.raw[3] / 100, d.raw[1] / 100, d.raw[2] / 100);
+    clear_results_by_mask(d.perComponentErrorMask, results);
+    SCAN_LOG("test_a_single_component", "default return, per_component_error_mask= %d",
+             d.perComponentErrorMask);
+    return 1;
+}
+
+void set_result_x_position(int v)
+{
+    DispatchOfScan().resultX = v;
+}
+void set_result_y_position(int v)
+{
+    DispatchOfScan().resultY = v;
+}
+int get_result_x_position()
+{
+    return DispatchOfScan().resultX;
+}
+int get_result_y_position()
+{
+    return DispatchOfScan().resultY;
+}
+int get_error_mask()
+{
+    return DispatchOfScan().perComponentErrorMask;
+}
+void set_ptp_bits(int bits)
+{
+    DispatchOfScan().pinToPad |= bits;
+}
+bool type_letter_has_no_offsets(const std::string& type)
+{
+    return !type.empty() && std::strchr("adln", type[0]) != nullptr;
+}
+bool is_valid_device_type_name(const std::string& name)
+{
+    return !name.empty() && name[0] >= 'a' && name[0] <= 'z' && name[0] != 'i' && name[0] != 'o';
+}
+
+namespace
+{
+
+bool DispatchRowQualifies(int row, const char* letters)
+{
+    if (row < 0 || row >= c_row || row_table == nullptr)
+        return false;
+    const RowRecord& r = row_table[row];
+    return std::strchr(r.name, '_') == nullptr && r.type[0] != '\0' &&
+           std::strchr(letters, r.type[0]) == nullptr;
+}
+
+} // namespace
+
+bool row_is_cpk_component(int row)
+{
+    return DispatchRowQualifies(row, "nulzw");
+}
+bool row_is_reported_component(int row)
+{
+    return DispatchRowQualifies(row, "ndulw");
+}
+void set_orientation_measure_flag(int v)
+{
+    DispatchOfScan().orientationMeasureFlag = v;
+}
+const AlgResults& raw_alg_results()
+{
+    return DispatchOfScan().raw;
+}
+bool last_component_had_no_algorithm()
+{
+    return DispatchNoAlgorithmFlag();
+}

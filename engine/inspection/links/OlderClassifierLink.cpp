@@ -1,0 +1,58 @@
+#include "engine/inspection/links/OlderClassifierLink.h"
+
+#include "engine/frame/links/FeatureOff.h"
+
+namespace
+{
+
+constinit LinkSlot<OlderClassifierLink> olderClassifierSlot;
+
+#define CLASSIFIER_OFF(what) KYV_FEATURE_OFF("older classifiers", "inspection", what)
+
+} // namespace
+
+OlderClassifierLink& older_classifier_link()
+{
+    return olderClassifierSlot.Get();
+}
+
+LinkInstallation<OlderClassifierLink> install_older_classifier_link(OlderClassifierLink& link)
+{
+    return olderClassifierSlot.Install(link);
+}
+
+int OlderClassifierLink::TrainOrClassifyPads(const ClassifierBox&, const std::string&,
+                                             const std::string&, int, bool)
+{
+    CLASSIFIER_OFF("pad classifier");
+    return -1;
+}
+int OlderClassifierLink::MvcBoxLines(const int*, int, int, int, int, int, int, int,
+                                     const std::string&, const std::string&, int)
+{
+    CLASSIFIER_OFF("chip profile classifier");
+    return -1;
+}
+int OlderClassifierLink::MvcClassify(const int*, int, const std::string&, const std::string&, int)
+{
+    CLASSIFIER_OFF("chip classifier");
+    return -1;
+}
+int OlderClassifierLink::ChipJointInspectPost(const std::string&, const ClassifierBox&, int, int,
+                                              int, AlgResults&)
+{
+    CLASSIFIER_OFF("joint inspection after placement");
+    return -1;
+}
+int OlderClassifierLink::CheckPadRowError(const ClassifierBox&, int, int, const std::string&,
+                                          const std::string&, AlgResults&)
+{
+    CLASSIFIER_OFF("pad-row judgement");
+    return -1;
+}
+int OlderClassifierLink::JudgeLeadRow(const ClassifierBox&, int, int, const std::string&,
+                                      const std::string&, int, AlgResults&)
+{
+    CLASSIFIER_OFF("lead-row judgement");
+    return -1;
+}

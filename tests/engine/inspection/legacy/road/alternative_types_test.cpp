@@ -1,0 +1,91 @@
+// Alternative types: the file read and written, the retries chosen by the
+// failure modes, the editing operations.
+
+#include "RoadFixture.h"
+
+#include "engine/inspection/legacy/views/AlternativeTypes.h"
+
+class AlternativeTypes : public RoadFixture
+{
+protected:
+    void SetUp() override
+    {
+        RoadFixture::SetUp();
+        LoadLibrary(TypeText("c1") + TypeText("c2") + TypeText("c3") + TypeText("c4") +
+                    TypeText("c5") + TypeText("d1"));
+    }
+};
+
+TEST_F(AlternativeTypes, FailureModesChooseTheRetries)
+{
+    Write("data/alternative_types.dat", "a c1 c2 c3 c4 c5\nm 7 0 3 7 7\n");
+    ASSERT_EQ(load_alternative_types(), 1);
+    alternative_types().loadNeeded = false;
+    std::string type;
+    EXPECT_EQ(ga_type("c1", type, 1, 0x400), -1); // mode 0 retries only on Missing
+    EXPECT_EQ(type, "c1");
+    EXPECT_EQ(ga_type("c1", type, 1, 0x401), 1);
+    EXPECT_EQ(type, "c2");
+    EXPECT_EQ(ga_type("c1", type, 2, 0x400), 2); // mode 3: Missing + Skew
+    EXPECT_EQ(type, "c3");
+    EXPECT_EQ(ga_type("c1", type, 5, 0x1), 0); // past the names: the primary, which ends it
+    EXPECT_EQ(ga_type("c9", type, 1, 0x1), -1);
+    EXPECT_EQ(ga_type("c1", type, -1, 0x1), -1);
+    EXPECT_EQ(tiat("c4"), 1);
+    EXPECT_EQ(tiat("d1"), 0);
+    EXPECT_EQ(find_primary_alternative("c1"), 0);
+    EXPECT_EQ(find_primary_alternative("c2"), -1);
+}
+
+TEST_F(AlternativeTypes, UnknownTypesAreDroppedAndModesFollowTheLastRecord)
+{
+    Write("data/alternative_types.dat", "a c1 zz c2\nm 1 2 3 4 5\na zz c3\nm 9 9 9 9 9\n");
+    ASSERT_EQ(load_alternative_types(), 1);
+    const AltTypeRecord& r = alternative_types().records[0];
+    EXPECT_EQ(r.count, 2);
+    EXPECT_EQ(r.names[1], "c2");
+    EXPECT_EQ(r.modes[0], 7); // clamped from 9 by the second "m" line
+    EXPECT_EQ(r.modes[1], 7);
+}
+
+TEST_F(AlternativeTypes, TheFileRoundTripsThroughSaveAndLoad)
+{
+    ASSERT_EQ(load_alternative_types(), -1);
+    EXPECT_EQ(add_primary_alternative("c1", "c2", 0), 1);
+    EXPECT_EQ(add_primary_alternative("c1", "c3", 3), 1);
+    EXPECT_EQ(add_primary_alternative("d1", "", -1), -1); // no menu answer: aborted
+    EXPECT_EQ(save_alternative_types(0), 2);
+    const std::string saved = Read("data/alternative_types.dat");
+    ASSERT_EQ(load_alternative_types(), 2);
+    EXPECT_EQ(alternative_types_text(), saved);
+    EXPECT_EQ(alternative_types().records[0].modes[2], 3);
+    EXPECT_EQ(delete_alternative("c9"), -1);
+    EXPECT_EQ(delete_alternative("c2"), 1);
+    EXPECT_EQ(apply_alternative_command("c1", "c3"), 1);
+    EXPECT_EQ(apply_alternative_command("d1", ""), 1);
+    EXPECT_EQ(apply_alternative_command("c5", ""), 0);
+}
+
+TEST_F(AlternativeTypes, AnotherLibraryReadsItsOwnFileAndFallsBack)
+{
+    LoadLibrary(TypeText("c1") + TypeText("c2"), "data/other.dat");
+    Write("data/alternative_types.dat", "a c1 c2\n");
+    EXPECT_EQ(load_alternative_types(), 1);
+    EXPECT_EQ(get_alternative_types_file_name(), "data/alternative_types.dat");
+    Write("data/other.alt", "a c2 c1\n");
+    EXPECT_EQ(load_alternative_types(), 1);
+    EXPECT_EQ(get_alternative_types_file_name(), "data/other.alt");
+    EXPECT_EQ(alternative_types().records[0].names[0], "c2");
+}
+
+TEST_F(AlternativeTypes, RecordsWithLightingFlagsAreMarked)
+{
+    LoadLibrary(TypeText("c1") + TypeText("c2", "LEADS 0 0 0 0 0 1\n") + TypeText("c3"));
+    Write("data/alternative_types.dat", "a c1 c2\na c3\n");
+    ASSERT_EQ(load_alternative_types(), 2);
+    EXPECT_EQ(get_alternative_lighting_flag("c1"), 1);
+    EXPECT_EQ(get_alternative_lighting_flag("c3"), 0);
+    EXPECT_EQ(get_alternative_lighting_flag("c9"), 0);
+    EXPECT_EQ(apply_alternative_command("c1", "c2"), 1);
+    EXPECT_EQ(get_alternative_lighting_flag("c1"), 0);
+}
