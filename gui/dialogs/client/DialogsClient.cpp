@@ -12,4 +12,12 @@ QString DialogsClient::LoadedBoardTemplate() const
     return FromEngineText(board);
 }
 
+QPoint DialogsClient::RealPoint(int x, int y) const
+{
+    std::int32_t realX = 0;
+    std::int32_t realY = 0;
+    (void)Need(&EngineInterfaces::database).GetRealPoint(x, y, &realX, &realY);
+    return {realX, realY};
+}
+
 } // namespace gui

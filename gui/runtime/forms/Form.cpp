@@ -102,6 +102,9 @@ bool Form::Unload(UnloadMode mode)
         unloading_ = false;
         throw;
     }
+    for (const auto& [listener, handler] : std::vector(unloadListeners_))
+        if (listener)
+            SkipOnError(handler);
     loaded_ = false;
     // Owned windows stay open (they are not part of this window).
     for (QObject* child : children())
@@ -111,6 +114,18 @@ bool Form::Unload(UnloadMode mode)
     FormRegistry::Removed(*this);
     deleteLater();
     return true;
+}
+
+void Form::OnUnload(QObject& listener, std::function<void()> handler)
+{
+    RemoveUnloadListener(listener);
+    unloadListeners_.emplace_back(&listener, std::move(handler));
+}
+
+void Form::RemoveUnloadListener(const QObject& listener)
+{
+    std::erase_if(unloadListeners_, [&listener](const auto& entry)
+                  { return !entry.first || entry.first == &listener; });
 }
 
 void Form::ShowModeless(QWidget* owner)

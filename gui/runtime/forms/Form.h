@@ -19,6 +19,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace gui
 {
@@ -85,6 +87,12 @@ public:
     // (a window that shows the engine's frames binds the display again).
     void OnActivation(std::function<void()> bind) { onActivation_ = std::move(bind); }
 
+    // Helpers attached to the window (its placement memory) hear its unload
+    // after its own unload handler, while it still stands; a listener that
+    // has gone is passed over. One handler per listener: a second replaces it.
+    void OnUnload(QObject& listener, std::function<void()> handler);
+    void RemoveUnloadListener(const QObject& listener);
+
     // Runs a handler of this window; an error it raises is shown by
     // General::KyvErrorHandler with this window's name.
     void Guarded(const char* procedure, const std::function<void()>& handler);
@@ -114,6 +122,7 @@ private:
     QStringList systemMenu_;
     QPointer<QAbstractButton> cancelButton_;
     std::function<void()> onActivation_;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> unloadListeners_;
 };
 
 } // namespace gui

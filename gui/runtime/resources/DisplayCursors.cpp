@@ -105,6 +105,26 @@ QPixmap FourWayMove()
     return picture;
 }
 
+// A hollow cross 19 pixels wide and high about (10, 10), outlined in white.
+QPixmap HollowCross()
+{
+    QPixmap picture = BlankCursor();
+    QPainter painter(&picture);
+    QPainterPath cross;
+    cross.addRect(QRectF(1, 8, 19, 5));
+    cross = cross.united(
+        []
+        {
+            QPainterPath upright;
+            upright.addRect(QRectF(8, 1, 5, 19));
+            return upright;
+        }());
+    painter.setPen(QPen(Qt::white, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(cross.simplified());
+    return picture;
+}
+
 } // namespace
 
 std::optional<QCursor> DisplayCursor(int number)
@@ -135,6 +155,8 @@ std::optional<QCursor> DisplayCursor(int number)
         return QCursor(Magnifier(false), 0, 0);
     case 105:
         return QCursor(FourWayMove(), 16, 15);
+    case 106:
+        return QCursor(HollowCross(), 10, 10);
     default:
         return std::nullopt;
     }

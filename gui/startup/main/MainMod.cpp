@@ -1,4 +1,5 @@
 #include "gui/startup/main/MainMod.h"
+#include "gui/startup/stage/TableJogSeam.h"
 
 #include "gui/dialogs/messagebox/MessageBox.h"
 #include "gui/dialogs/utilities/CPLCQuery.h"
@@ -102,6 +103,8 @@ void Main()
     plcQuery = std::make_shared<CPLCQuery>();
     // The task chooser's engineer button opens the login from now on.
     static SeamInstallation loginLevel = InstallLoginLevel();
+    // Regions drawn on the display jog the table at its edges.
+    static SeamInstallation tableJog = InstallTableJog();
     Step("Main", [] { FormInstance<frmTaskchooser>(); });
     Step("Main", [] { General::ReadAWASettings(); });
 }

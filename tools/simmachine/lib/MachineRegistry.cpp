@@ -65,7 +65,11 @@ void FillHive(KeyNode& root, const ProfileSettings& settings, const PeerPorts& p
     Set(root, base + "QMSeries", {{"ConfigFilePirra", zqx + "data\\InspUnitConfig.xml"}});
     Set(root, kt4 + "MachineType", {{"Type", "QM72ii"}});
     Set(root, kt4 + "FrameStore", {{"Type", "euresys"}, {"Active", "Sim"}});
-    Set(root, kt4 + "FrameStore\\Sim", {{"IntegrationTime", 25000u}});
+    // The frame size the GUI binds its display surface for.
+    Set(root, kt4 + "FrameStore\\Sim",
+        {{"IntegrationTime", 25000u},
+         {"FrameWidth", std::to_string(settings.frameWidth)},
+         {"FrameHeight", std::to_string(settings.frameHeight)}});
     Set(root, kt4 + "Display", {{"Type", "direct"}, {"Active", "Sim"}});
     Set(root, kt4 + "Display\\Sim",
         {{"ViewPortWidth", static_cast<std::uint32_t>(settings.frameWidth)},
