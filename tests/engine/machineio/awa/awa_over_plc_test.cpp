@@ -13,7 +13,16 @@ using namespace plc_test;
 namespace
 {
 
-class AwaOverPlcTest : public PlcFixture
+// The fast clock, installed before the fixture's simulated PLC starts and
+// removed only after its packet thread has ended (a base constructed first
+// is destroyed last): that thread sleeps on it until the very end.
+struct AwaFastClock
+{
+    kyv::timing::TestClock clock{0.05};
+    kyv::timing::ScopedClock scopedClock{clock};
+};
+
+class AwaOverPlcTest : private AwaFastClock, public PlcFixture
 {
 protected:
     AwaOverPlcTest()
@@ -33,8 +42,6 @@ protected:
         std::filesystem::current_path(previousFolder_);
     }
 
-    kyv::timing::TestClock clock{0.05};
-    kyv::timing::ScopedClock scopedClock{clock};
     CGlobalInfo info;
 
 private:
