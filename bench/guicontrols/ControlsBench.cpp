@@ -5,6 +5,7 @@
 
 #include "bench/support/MedianRatioReporter.h"
 #include "bench/support/QtBenchMain.h"
+#include "bench/support/StableSortPeer.h"
 #include "gui/runtime/controls/listview/ListModel.h"
 #include "gui/runtime/controls/tree/TreeControl.h"
 #include "gui/runtime/text/Conversions.h"
@@ -121,17 +122,7 @@ void StableSortOfConvertedKeys(benchmark::State& state)
     std::vector<std::pair<double, int>> shuffled;
     for (int i = 0; i < kRows; ++i)
         shuffled.emplace_back(Sizes()[static_cast<std::size_t>(i)].toDouble(), i);
-    std::vector<std::pair<double, int>> rows;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        rows = shuffled;
-        state.ResumeTiming();
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        benchmark::DoNotOptimize(rows.front().second);
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    kyv::bench::StableSortKeyedRows(state, shuffled);
 }
 BENCHMARK(StableSortOfConvertedKeys)->Repetitions(5)->Unit(benchmark::kMillisecond);
 

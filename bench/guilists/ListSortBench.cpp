@@ -5,6 +5,7 @@
 
 #include "bench/support/MedianRatioReporter.h"
 #include "bench/support/QtBenchMain.h"
+#include "bench/support/StableSortPeer.h"
 #include "gui/dialogs/lists/ListViewMod.h"
 #include "gui/runtime/controls/listview/ListViewControl.h"
 #include "gui/runtime/files/FileDates.h"
@@ -85,17 +86,7 @@ void StableSortOfConvertedKeys(benchmark::State& state, bool dates)
                                  : ShuffledCells().sizes[row].toDouble();
         shuffled.emplace_back(key, i);
     }
-    std::vector<std::pair<double, int>> rows;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        rows = shuffled;
-        state.ResumeTiming();
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        benchmark::DoNotOptimize(rows.front().second);
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    kyv::bench::StableSortKeyedRows(state, shuffled);
 }
 
 BENCHMARK_CAPTURE(LVSortC, ByNumber, 1, gui::ListViewMod::kSortByNumber)

@@ -5,6 +5,7 @@
 // another letter case shares its extra value when saved, and reading stops
 // at such a repeat).
 
+#include "fuzz/driver/FuzzWorkspace.h"
 #include "gui/dialogs/mru/MRU.h"
 #include "gui/runtime/controls/toolbar/ToolBarControl.h"
 #include "gui/runtime/controls/values/ValueControls.h"
@@ -22,14 +23,6 @@ namespace
 
 constexpr int kRoom = 5;
 
-std::filesystem::path listRoot;
-
-void RemoveLists()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(listRoot, ignored);
-}
-
 struct MruHarness
 {
     MruHarness()
@@ -38,11 +31,8 @@ struct MruHarness
         static char name[] = "fuzz_mrulist";
         static char* argv[] = {name, nullptr};
         application = new QApplication(argc, argv);
-        char pattern[] = "/tmp/kyv-fuzz-mrulist-XXXXXX";
-        listRoot = ::mkdtemp(pattern);
-        std::atexit(RemoveLists);
-        ::setenv("KYV_DRIVES", listRoot.c_str(), 1);
-        temp = listRoot / "c" / "Temp";
+        // c:\Temp of the fuzz program's own drives.
+        temp = kyv::fuzz::Installation().parent_path() / "Temp";
         std::filesystem::create_directories(temp);
         window = new QWidget();
         window->setObjectName(QStringLiteral("frmFuzz"));

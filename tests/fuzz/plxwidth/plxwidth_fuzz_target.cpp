@@ -3,6 +3,7 @@
 // width is always a finite number; a name that is not a plain file name
 // never reaches the file system; nothing crashes, hangs or raises.
 
+#include "fuzz/driver/FuzzWorkspace.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/startup/machine/ConveyorWidth.h"
 #include "platform/paths/Paths.h"
@@ -20,22 +21,10 @@
 namespace
 {
 
-std::filesystem::path machineRoot;
-
-void RemoveMachine()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(machineRoot, ignored);
-}
-
+// The fuzz program's own installation; the GUI's root names it.
 std::filesystem::path PrepareMachine()
 {
-    char pattern[] = "/tmp/kyv-fuzz-plxwidth-XXXXXX";
-    machineRoot = ::mkdtemp(pattern);
-    std::atexit(RemoveMachine);
-    ::setenv("KYV_DRIVES", machineRoot.c_str(), 1);
-    const std::filesystem::path cad = machineRoot / "c" / "zqx" / "cad";
-    std::filesystem::create_directories(cad);
+    const std::filesystem::path cad = kyv::fuzz::Installation() / "cad";
     gui::installRoot = QStringLiteral("c:\\zqx\\");
     return cad;
 }

@@ -4,6 +4,7 @@
 
 #include "gui/dialogs/utilities/FormMod.h"
 #include "gui/runtime/engine/EngineObject.h"
+#include "gui/runtime/engine/EngineSession.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
@@ -113,6 +114,18 @@ bool RoadFixture::StartTheGui()
 {
     gui::MainMod::Main();
     return gui::WaitUntil([] { return !gui::initialisationPending; }, kStartGuardMs);
+}
+
+MachinePoint StagePosition()
+{
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t logicalX = 0;
+    std::int32_t logicalY = 0;
+    EXPECT_GE(gui::EngineSession::Current()->Interfaces().stage->GetXYCoordinates(&x, &y, &logicalX,
+                                                                                  &logicalY),
+              0);
+    return {x, y};
 }
 
 } // namespace guitest

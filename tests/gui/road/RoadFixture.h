@@ -46,4 +46,16 @@ private:
 // The synthesised board's name (the profile's).
 inline constexpr const char* kRoadBoard = "road";
 
+// A point of the machine's table (microns).
+struct MachinePoint
+{
+    int x = 0;
+    int y = 0;
+    bool operator==(const MachinePoint&) const = default;
+};
+
+// Where the table stands, as the engine's stage object answers
+// (GetXYCoordinates); a refused call fails the test.
+MachinePoint StagePosition();
+
 } // namespace guitest

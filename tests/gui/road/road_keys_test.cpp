@@ -23,36 +23,20 @@ using Road = guitest::RoadFixture;
 namespace
 {
 
-struct TablePoint
-{
-    int x = 0;
-    int y = 0;
-    bool operator==(const TablePoint&) const = default;
-};
-
-TablePoint TablePosition()
-{
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t logicalX = 0;
-    std::int32_t logicalY = 0;
-    EXPECT_GE(EngineSession::Current()->Interfaces().stage->GetXYCoordinates(&x, &y, &logicalX,
-                                                                             &logicalY),
-              0);
-    return {x, y};
-}
+using guitest::MachinePoint;
+using guitest::StagePosition;
 
 // Types the key and returns how far the table moved once it stands still.
-TablePoint Moved(guitest::KeyPreview& preview, Qt::Key key, Qt::KeyboardModifiers modifiers)
+MachinePoint Moved(guitest::KeyPreview& preview, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    const TablePoint before = TablePosition();
+    const MachinePoint before = StagePosition();
     QTest::keyClick(&preview, key, modifiers);
-    TablePoint now = TablePosition();
+    MachinePoint now = StagePosition();
     // The table settles: two equal readings a little apart.
     for (int i = 0; i < 50; ++i)
     {
         QTest::qWait(100);
-        const TablePoint next = TablePosition();
+        const MachinePoint next = StagePosition();
         if (next == now && !(now == before))
             break;
         now = next;
@@ -73,21 +57,21 @@ TEST_F(Road, KeysMoveTheSimulatedStage)
 
     // Room to the east: the table starts near its travel's end there, so
     // three large steps west (Ctrl+keypad 2) first.
-    const TablePoint west = Moved(preview, Qt::Key_2, Qt::KeypadModifier | Qt::ControlModifier);
-    ASSERT_FALSE(west == TablePoint{}) << "Ctrl+keypad 2 did not move the stage";
+    const MachinePoint west = Moved(preview, Qt::Key_2, Qt::KeypadModifier | Qt::ControlModifier);
+    ASSERT_FALSE(west == MachinePoint{}) << "Ctrl+keypad 2 did not move the stage";
     Moved(preview, Qt::Key_2, Qt::KeypadModifier | Qt::ControlModifier);
     Moved(preview, Qt::Key_2, Qt::KeypadModifier | Qt::ControlModifier);
 
-    const TablePoint medium = Moved(preview, Qt::Key_8, Qt::KeypadModifier);
-    ASSERT_FALSE(medium == TablePoint{}) << "keypad 8 did not move the stage";
+    const MachinePoint medium = Moved(preview, Qt::Key_8, Qt::KeypadModifier);
+    ASSERT_FALSE(medium == MachinePoint{}) << "keypad 8 did not move the stage";
     // East is one axis of the table.
     EXPECT_TRUE(medium.x == 0 || medium.y == 0) << medium.x << "," << medium.y;
     EXPECT_EQ(west.x * medium.x + west.y * medium.y < 0, true) << "east is against west";
 
-    const TablePoint large = Moved(preview, Qt::Key_8, Qt::KeypadModifier | Qt::ControlModifier);
+    const MachinePoint large = Moved(preview, Qt::Key_8, Qt::KeypadModifier | Qt::ControlModifier);
     EXPECT_EQ(large.x, 10 * medium.x);
     EXPECT_EQ(large.y, 10 * medium.y);
-    const TablePoint up = Moved(preview, Qt::Key_Up, Qt::NoModifier);
+    const MachinePoint up = Moved(preview, Qt::Key_Up, Qt::NoModifier);
     EXPECT_EQ(up, large);
     EXPECT_FALSE(preview.swallowed);
 
@@ -95,11 +79,11 @@ TEST_F(Road, KeysMoveTheSimulatedStage)
     auto* colour = new Form("frmColour");
     colour->Tag = QStringLiteral("2");
     colour->Load();
-    const TablePoint before = TablePosition();
+    const MachinePoint before = StagePosition();
     QTest::keyClick(&preview, Qt::Key_8, Qt::KeypadModifier);
     QTest::keyClick(&preview, Qt::Key_Up);
     QTest::keyClick(&preview, Qt::Key_Left);
     QTest::qWait(500);
-    EXPECT_EQ(TablePosition(), before);
+    EXPECT_EQ(StagePosition(), before);
     colour->Unload(UnloadMode::Code);
 }

@@ -34,23 +34,8 @@ using Road = guitest::RoadFixture;
 namespace
 {
 
-struct MachinePoint
-{
-    int x = 0;
-    int y = 0;
-};
-
-MachinePoint StagePosition()
-{
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t logicalX = 0;
-    std::int32_t logicalY = 0;
-    EXPECT_GE(EngineSession::Current()->Interfaces().stage->GetXYCoordinates(&x, &y, &logicalX,
-                                                                             &logicalY),
-              0);
-    return {x, y};
-}
+using guitest::MachinePoint;
+using guitest::StagePosition;
 
 MachinePoint RealPoint(int x, int y)
 {

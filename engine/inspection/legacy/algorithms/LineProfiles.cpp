@@ -57,6 +57,23 @@ int LineResult(int n, int d, int subpixel, int nominal, const LinePeak& peak)
     return 50 * (n - d - 2 * peak.l);
 }
 
+// Fits the span [first, last) of a row or column into [0, limit]: a start
+// before the image shortens it, an end past the image moves it back.
+void FitSpan(int& first, int& last, int limit)
+{
+    if (first < 0)
+    {
+        last += first;
+        first = 0;
+    }
+    if (last >= limit)
+    {
+        first += last - limit;
+        last = limit;
+    }
+    first = std::clamp(first, 0, limit);
+}
+
 } // namespace
 
 int line_profile_band(int n)
@@ -66,18 +83,8 @@ int line_profile_band(int n)
 
 int measure_h_line_profile(int x1, int y, int x2, int d, int subpixel, int mode, int nominal)
 {
-    if (x1 < 0)
-    {
-        x2 += x1;
-        x1 = 0;
-    }
-    if (x2 >= XS)
-    {
-        x1 += x2 - XS;
-        x2 = XS;
-    }
+    FitSpan(x1, x2, XS);
     y = std::clamp(y, 0, YS - 1);
-    x1 = std::clamp(x1, 0, XS);
     const int n = x2 - x1;
     if (n < 1 || vram == nullptr)
         return 0;
@@ -105,18 +112,8 @@ int measure_h_line_profile(int x1, int y, int x2, int d, int subpixel, int mode,
 
 int measure_v_line_profile(int x, int y1, int y2, int d, int subpixel, int mode, int nominal)
 {
-    if (y1 < 0)
-    {
-        y2 += y1;
-        y1 = 0;
-    }
-    if (y2 >= YS)
-    {
-        y1 += y2 - YS;
-        y2 = YS;
-    }
+    FitSpan(y1, y2, YS);
     x = std::clamp(x, 0, XS - 1);
-    y1 = std::clamp(y1, 0, YS);
     const int n = y2 - y1;
     if (n < 1 || vram == nullptr)
         return 0;
