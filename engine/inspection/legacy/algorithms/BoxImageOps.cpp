@@ -11,8 +11,11 @@
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/Histograms.h"
 
+#include "platform/ipl/Filters.h"
+
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <numeric>
 
 namespace
@@ -39,6 +42,28 @@ bool OpsClamp(int& x1, int& y1, int& x2, int& y2)
 bool OpsInside(int x, int y)
 {
     return x >= 0 && y >= 0 && x < XS && y < YS;
+}
+
+// An 8-bit GRAY header over a whole plane of the older code with the box as
+// its region.
+std::unique_ptr<kyv::ipl::ImageHeader> OpsPlaneHeader(unsigned char* pixels,
+                                                      const kyv::ipl::Roi& roi)
+{
+    kyv::ipl::HeaderSpec spec;
+    spec.colorModel = "GRAY";
+    spec.channelSeq = "GRAY";
+    spec.align = 4;
+    spec.width = image_pitch;
+    spec.height = YS;
+    spec.roi = roi;
+    auto header = kyv::ipl::CreateImageHeader(spec);
+    if (header)
+    {
+        header->imageData = pixels;
+        header->widthStep = image_pitch;
+        header->imageSize = image_pitch * YS;
+    }
+    return header;
 }
 
 } // namespace
@@ -254,18 +279,30 @@ void local_threshold_image(int x1, int y1, int x2, int y2, const unsigned char* 
         wy = 5;
     SCAN_LOG("local_threshold_image", "local threshhold image");
     const int g = box_mean(x1, y1, x2, y2, image);
+    // Column sums over the rows r0 .. r1 of the current row's window, kept
+    // running from row to row: a row leaving the window is taken off, a row
+    // entering it added, so each pixel is read a fixed number of times
+    // whatever the window height.
+    const int width = x2 - x1 + 1;
+    std::vector<long long> columns(static_cast<std::size_t>(width), 0);
+    const auto addRow = [&](int r, int sign)
+    {
+        const unsigned char* row = image + OpsAt(x1, r);
+        for (int k = 0; k < width; ++k)
+            columns[static_cast<std::size_t>(k)] += sign * static_cast<long long>(row[k]);
+    };
+    int windowFirst = y1;
+    int windowLast = y1 - 1; // empty
     std::vector<long long> ring(static_cast<std::size_t>(2 * wx), 0);
     for (int i = y1; i <= y2; ++i)
     {
         const int r0 = std::max(i - wy, y1);
         const int r1 = std::min(i + wy, y2);
-        const auto columnSum = [&](int x)
-        {
-            long long sum = 0;
-            for (int r = r0; r <= r1; ++r)
-                sum += image[OpsAt(x, r)];
-            return sum;
-        };
+        for (; windowLast < r1; ++windowLast)
+            addRow(windowLast + 1, 1);
+        for (; windowFirst < r0; ++windowFirst)
+            addRow(windowFirst, -1);
+        const auto columnSum = [&](int x) { return columns[static_cast<std::size_t>(x - x1)]; };
         long long total = 0;
         for (int k = 0; k < wx; ++k)
         {
@@ -276,9 +313,10 @@ void local_threshold_image(int x1, int y1, int x2, int y2, const unsigned char* 
         }
         std::size_t oldest = 0;
         const long long divisor = std::max<long long>(static_cast<long long>(r1 - r0) * 2 * wx, 1);
+        const unsigned char* source = image + OpsAt(0, i);
         for (int x = x1; x <= x2; ++x)
         {
-            const int pixel = image[OpsAt(x, i)];
+            const int pixel = source[x];
             const int tx = x + ox;
             const int ty = i + oy;
             if (OpsInside(tx, ty))
@@ -290,7 +328,8 @@ void local_threshold_image(int x1, int y1, int x2, int y2, const unsigned char* 
                 const long long sum = columnSum(x + wx);
                 total += sum - ring[oldest];
                 ring[oldest] = sum;
-                oldest = (oldest + 1) % ring.size();
+                if (++oldest == ring.size())
+                    oldest = 0;
             }
         }
     }
@@ -351,4 +390,24 @@ void multi_box_mean(int x, int y, int w, int h, int step, int alongX, int count,
     const int n = used > 0 ? used : 1;
     *mean = static_cast<int>(means / n);
     *sigma = static_cast<int>(sigmas / n);
+}
+
+int create_ipl_box_headers(unsigned char* destination, unsigned char* source, int x1, int y1,
+                           int x2, int y2, int iterations)
+{
+    if (destination == nullptr || source == nullptr || x1 < 0 || y1 < 0 || x2 <= x1 || y2 <= y1 ||
+        x2 > std::min(XS, image_pitch) || y2 > YS)
+    {
+        SCAN_LOG("create_ipl_box_headers", "box (%d, %d)-(%d, %d) refused", x1, y1, x2, y2);
+        return -1;
+    }
+    const kyv::ipl::Roi roi{0, x1, y1, x2 - x1, y2 - y1};
+    auto from = OpsPlaneHeader(source, roi);
+    auto to = OpsPlaneHeader(destination, roi);
+    if (!from || !to || kyv::ipl::Erode(*from, *to, iterations) != kyv::ipl::Status::Ok)
+    {
+        SCAN_LOG("create_ipl_box_headers", "erosion of (%d, %d)-(%d, %d) failed", x1, y1, x2, y2);
+        return -1;
+    }
+    return 0;
 }

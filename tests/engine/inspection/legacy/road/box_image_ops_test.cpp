@@ -112,6 +112,87 @@ TEST_F(BoxImageOps, LocalThresholdKeepsPixelsBrighterThanTheirSurround)
     EXPECT_EQ(out[static_cast<std::size_t>(10 * kW + 10)], 7); // outside the box
 }
 
+namespace
+{
+
+// The local threshold image as defined, each window sum taken afresh: the
+// oracle of the running sums.
+std::vector<unsigned char> LocalThresholdByDefinition(const std::vector<unsigned char>& image,
+                                                      int width, int x1, int y1, int x2, int y2,
+                                                      int wx, int wy, int margin)
+{
+    std::vector<unsigned char> out(image.size(), 7);
+    long long all = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            all += image[static_cast<std::size_t>(y * width + x)];
+    const int g = static_cast<int>(all / ((x2 - x1 + 1) * (y2 - y1 + 1)));
+    const auto column = [&](int x, int r0, int r1)
+    {
+        long long sum = 0;
+        for (int r = r0; r <= r1; ++r)
+            sum += image[static_cast<std::size_t>(r * width + x)];
+        return sum;
+    };
+    for (int i = y1; i <= y2; ++i)
+    {
+        const int r0 = std::max(i - wy, y1);
+        const int r1 = std::min(i + wy, y2);
+        // The ring holds the first wx columns twice, then each later column
+        // replaces the oldest entry.
+        std::vector<long long> ring;
+        for (int k = 0; k < wx; ++k)
+        {
+            const long long sum = x1 + k <= x2 ? column(x1 + k, r0, r1) : 0;
+            ring.push_back(sum);
+            ring.push_back(sum);
+        }
+        std::size_t oldest = 0;
+        const long long divisor = std::max<long long>(static_cast<long long>(r1 - r0) * 2 * wx, 1);
+        for (int x = x1; x <= x2; ++x)
+        {
+            long long total = 0;
+            for (const long long v : ring)
+                total += v;
+            const int pixel = image[static_cast<std::size_t>(i * width + x)];
+            out[static_cast<std::size_t>(i * width + x)] =
+                total / divisor < pixel && g + margin < pixel ? static_cast<unsigned char>(pixel)
+                                                              : 0;
+            if (x + wx <= x2)
+            {
+                ring[oldest] = column(x + wx, r0, r1);
+                oldest = (oldest + 1) % ring.size();
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(BoxImageOps, LocalThresholdRunningSumsMatchTheDefinition)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round)
+    {
+        for (unsigned char& p : image_)
+            p = static_cast<unsigned char>(random() % 256);
+        const int x1 = static_cast<int>(random() % (kW - 1));
+        const int y1 = static_cast<int>(random() % (kH - 1));
+        const int x2 = x1 + static_cast<int>(random() % static_cast<unsigned>(kW - x1));
+        const int y2 = y1 + static_cast<int>(random() % static_cast<unsigned>(kH - y1));
+        const int wx = 1 + static_cast<int>(random() % 12);
+        const int wy = 1 + static_cast<int>(random() % 12);
+        const int margin = static_cast<int>(random() % 60) - 30;
+        std::vector<unsigned char> out(image_.size(), 7);
+        local_threshold_image(x1, y1, x2, y2, vram, out.data(), 0, 0, wx, wy, margin);
+        const std::vector<unsigned char> expected =
+            LocalThresholdByDefinition(image_, kW, x1, y1, x2, y2, wx, wy, margin);
+        ASSERT_EQ(out, expected) << "box " << x1 << "," << y1 << "-" << x2 << "," << y2
+                                 << " windows " << wx << " x " << wy;
+    }
+}
+
 TEST_F(BoxImageOps, LongRunsAreBlankedAndFramesCounted)
 {
     Fill(10, 10, 30, 11, 200); // a run of 20
