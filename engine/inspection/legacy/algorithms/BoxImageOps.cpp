@@ -284,16 +284,22 @@ void local_threshold_image(int x1, int y1, int x2, int y2, const unsigned char* 
     // entering it added, so each pixel is read a fixed number of times
     // whatever the window height.
     const int width = x2 - x1 + 1;
-    std::vector<long long> columns(static_cast<std::size_t>(width), 0);
+    std::vector<int> columns(static_cast<std::size_t>(width), 0);
     const auto addRow = [&](int r, int sign)
     {
         const unsigned char* row = image + OpsAt(x1, r);
         for (int k = 0; k < width; ++k)
-            columns[static_cast<std::size_t>(k)] += sign * static_cast<long long>(row[k]);
+            columns[static_cast<std::size_t>(k)] += sign * row[k];
     };
+    // The window of each pixel is a ring of 2 wx column sums that starts
+    // with the first wx columns entered twice, each later column replacing
+    // the oldest entry. The entries, in the order they enter, are column
+    // k / 2 for k < 2 wx and column k - wx after that, so the entry leaving
+    // at step j is known without keeping the ring.
+    const auto column = [&](int k) { return columns[static_cast<std::size_t>(k)]; };
+    const int threshold = g + margin;
     int windowFirst = y1;
     int windowLast = y1 - 1; // empty
-    std::vector<long long> ring(static_cast<std::size_t>(2 * wx), 0);
     for (int i = y1; i <= y2; ++i)
     {
         const int r0 = std::max(i - wy, y1);
@@ -302,36 +308,43 @@ void local_threshold_image(int x1, int y1, int x2, int y2, const unsigned char* 
             addRow(windowLast + 1, 1);
         for (; windowFirst < r0; ++windowFirst)
             addRow(windowFirst, -1);
-        const auto columnSum = [&](int x) { return columns[static_cast<std::size_t>(x - x1)]; };
+        const int ty = i + oy;
+        if (ty < 0 || ty >= YS)
+            continue;
         long long total = 0;
-        for (int k = 0; k < wx; ++k)
-        {
-            const long long sum = x1 + k <= x2 ? columnSum(x1 + k) : 0;
-            ring[static_cast<std::size_t>(2 * k)] = sum;
-            ring[static_cast<std::size_t>(2 * k + 1)] = sum;
-            total += 2 * sum;
-        }
-        std::size_t oldest = 0;
+        for (int k = 0; k < wx && k < width; ++k)
+            total += 2LL * column(k);
         const long long divisor = std::max<long long>(static_cast<long long>(r1 - r0) * 2 * wx, 1);
-        const unsigned char* source = image + OpsAt(0, i);
-        for (int x = x1; x <= x2; ++x)
+        const unsigned char* source = image + OpsAt(x1, i);
+        unsigned char* target = out + OpsAt(0, ty);
+        // The sums are never negative, so total / divisor < pixel is
+        // total < pixel * divisor.
+        const auto emit = [&](int j)
         {
-            const int pixel = source[x];
-            const int tx = x + ox;
-            const int ty = i + oy;
-            if (OpsInside(tx, ty))
-                out[OpsAt(tx, ty)] = total / divisor < pixel && g + margin < pixel
-                                         ? static_cast<unsigned char>(pixel)
-                                         : 0;
-            if (x + wx <= x2)
-            {
-                const long long sum = columnSum(x + wx);
-                total += sum - ring[oldest];
-                ring[oldest] = sum;
-                if (++oldest == ring.size())
-                    oldest = 0;
-            }
+            const int pixel = source[j];
+            const int tx = x1 + j + ox;
+            if (tx >= 0 && tx < XS)
+                target[tx] = pixel > threshold && total < pixel * divisor
+                                 ? static_cast<unsigned char>(pixel)
+                                 : 0;
+        };
+        // Columns still enter while j + wx < width; the first 2 wx leaving
+        // entries are the doubled first columns.
+        const int entering = std::max(width - wx, 0);
+        const int doubled = std::min(2 * wx, entering);
+        int j = 0;
+        for (; j < doubled; ++j)
+        {
+            emit(j);
+            total += column(j + wx) - column(j / 2);
         }
+        for (; j < entering; ++j)
+        {
+            emit(j);
+            total += column(j + wx) - column(j - wx);
+        }
+        for (; j < width; ++j)
+            emit(j);
     }
     SCAN_LOG("local_threshold_image", "end local threshhold image");
 }

@@ -236,3 +236,31 @@ TEST_F(BoxAlgorithms, RegionStatisticsPlaceTheBodyByItsCorrelationEdges)
     EXPECT_EQ(r[3], 777);
     EXPECT_TRUE(alg_entry_registered("u0805"));
 }
+
+TEST_F(BoxAlgorithms, LedsOnChoosesTheImagePlaneOfTheBoxStatistics)
+{
+    std::fill(second_.begin(), second_.end(), 180); // the second image
+    CurTypeGeometry& g = Geometry();
+    g.bodyLengthX = 10;
+    g.bodyLengthY = 10;
+    g.ledsOn = 2 | 1; // the highest bit wins: plane 2
+    unsigned char* const current = vram;
+    AlgResults r{};
+    older_config().colourBoxStatistics = 0; // no multi-image setting: the current image
+    proc_box_stats(40, 40, 50, 50, 0, 0, "d1", r);
+    EXPECT_EQ(r[0], 40);
+    older_config().colourBoxStatistics = 1;
+    proc_box_stats(40, 40, 50, 50, 0, 0, "d1", r);
+    EXPECT_EQ(r[0], 180);
+    EXPECT_EQ(vram, current) << "the current image is put back";
+    g.ledsOn = 1; // plane 1: the first image
+    proc_box_stats(40, 40, 50, 50, 0, 0, "d1", r);
+    EXPECT_EQ(r[0], 40);
+    unsigned char* const third = vram3;
+    vram3 = nullptr;
+    g.ledsOn = 4; // plane 3 is not there: the current image stays
+    proc_box_stats(40, 40, 50, 50, 0, 0, "d1", r);
+    EXPECT_EQ(r[0], 40);
+    vram3 = third;
+    older_config().colourBoxStatistics = 0;
+}
