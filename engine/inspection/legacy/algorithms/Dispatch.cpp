@@ -520,8 +520,16 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
     allow_polarity_shift();
     results[kResultRotation] = rotated;
     cur_orientation += rotated;
-    if (d.compDraw == 1 && !DispatchNameIsSplit(name) &&
-        DispatchStepFilled(steps, steps.drawComponentOutline, "component outline"))
+    if ((d.leadToPadCoverageFlag & 1) != 0)
+    {
+        // The coverage check takes the name's part after its first ':'.
+        const std::size_t colon = name.find(':');
+        const std::string placement = colon == std::string::npos ? name : name.substr(colon + 1);
+        if (DispatchStepFilled(steps, steps.areaCoverage, "area coverage"))
+            steps.areaCoverage(placement, type, ori, {x1, y1, x2, y2}, results);
+    }
+    else if (d.compDraw == 1 && !DispatchNameIsSplit(name) &&
+             DispatchStepFilled(steps, steps.drawComponentOutline, "component outline"))
         steps.drawComponentOutline(d.raw[3] / 100, d.raw[1] / 100, d.raw[2] / 100);
     clear_results_by_mask(d.perComponentErrorMask, results);
     SCAN_LOG("test_a_single_component", "default return, per_component_error_mask= %d",

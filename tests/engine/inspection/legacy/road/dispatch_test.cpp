@@ -6,6 +6,8 @@
 
 #include "engine/image/legacy/analysis/ImageRotation.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
+#include "engine/inspection/legacy/algorithms/DispatchSteps.h"
+#include "engine/inspection/legacy/algorithms/InspAlgFunctionTable.h"
 #include "engine/inspection/legacy/views/ViewProcessing.h"
 
 #include <optional>
@@ -295,4 +297,33 @@ TEST_F(DispatchFixture, SkewedPartsHaveTheirImageAreaTurned)
     release_image_planes(); // the fixture puts the first two planes back
     vram3 = third;
     gram = graphics;
+}
+
+TEST_F(DispatchFixture, TheComTableGivesTheCentreAndTheCoverageSwitch)
+{
+    const InspAlgFunctionTable& table = insp_alg_function_table();
+    int a = 5, b = 6;
+    table.getUnsetPair(&a, &b);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+    AlgResults r{};
+    ASSERT_EQ(Run("c1", 40, 40, 60, 62, 1, 0, r), 1);
+    int x = -1, y = -1;
+    table.getCorrectedCentre(&x, &y);
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 51);
+    EXPECT_FALSE(table.inspectListedImages) << "filled by the saved-image issue";
+
+    // With the coverage switch on, the coverage check takes the component
+    // after the algorithm, by its name after the first ':'.
+    std::vector<std::string> covered;
+    older_road_steps().areaCoverage =
+        [&](const std::string& name, const std::string&, int, const DispatchBox&, AlgResults&)
+    { covered.push_back(name); };
+    *table.leadToPadCoverageFlag = 1;
+    ASSERT_EQ(Run("c1", 40, 40, 60, 60, 1, 0, r), 1);
+    *table.leadToPadCoverageFlag = 0;
+    ASSERT_EQ(Run("c1", 40, 40, 60, 60, 1, 0, r), 1);
+    older_road_steps().areaCoverage = {};
+    EXPECT_EQ(covered, std::vector<std::string>{"r1"});
 }
