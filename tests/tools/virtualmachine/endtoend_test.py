@@ -63,6 +63,7 @@ kyvCauseFiducialError = 32
 # The demo board's defect set in views the 2-D camera covers, for the older
 # 2-D view road (the profile brought up with --older-road).
 OLDER_ROAD = machine.BoardSpec(name=BOARD, camera_views=True)
+OLDER_ROAD_REGION = machine.BoardSpec(name=BOARD, camera_views=True, region_types=True)
 
 
 def xmllint_accepts(path):
@@ -1341,7 +1342,19 @@ class EndToEnd(unittest.TestCase):
         fails (a 2-D presence check does not judge the 3-D kinds), every
         location has one result and the board ends with cause 0, the machine
         waiting for the next board."""
-        _, truth = self.prepare(OLDER_ROAD)
+        self.assert_older_road_finds_missing_deposits(OLDER_ROAD)
+
+    def test_older_road_region_statistics_find_each_missing_deposit(self):
+        """The same board with region statistics types ('u'): the whole
+        search area's mean finds each missing deposit (bit 0x1), and the
+        line correlation's edge pair places every clean deposit inside its
+        offset limits, so no clean location fails."""
+        self.assert_older_road_finds_missing_deposits(OLDER_ROAD_REGION)
+
+    def assert_older_road_finds_missing_deposits(self, spec):
+        """Each missing deposit fails with bit 0x1, no clean location
+        fails, every location has one result."""
+        _, truth = self.prepare(spec)
         with machine.EngineSession() as session:
             run, results = self.inspect(session)
             enginebus.wait_until_idle()

@@ -234,6 +234,11 @@ SynthBoard Synthesise(const BoardSpec& spec)
     board.types = !spec.calibrationPins.empty() ? CalibrationPinTypes(spec.calibrationPins)
                   : spec.partNumberTypes        ? PartNumberPadTypes()
                                                 : DefaultPadTypes();
+    // The region statistics' types go by the letter 'u'.
+    if (spec.cameraViews && spec.regionTypes)
+        for (PadType& type : board.types)
+            if (!type.name.empty() && type.name[0] == 'p')
+                type.name[0] = 'u';
     SeededRandom random(spec.seed);
     Planter planter(board, random);
 

@@ -82,6 +82,10 @@ struct DispatchState
     double skewPrecision = 10;
     int orientationMeasureFlag = 0;
     int canShiftPolarity = 0;
+    // Bit 0: the area coverage check runs after the algorithm (set by the
+    // coverage data's loader through the COM table).
+    int leadToPadCoverageFlag = 0;
+    int doOcr = 0;
 };
 
 struct ClassifyLimits
