@@ -211,7 +211,9 @@ public:
     void SetDefectPriority(int rank, int category) override;
     void SetApplyDefectPriority(bool apply) override;
     bool GetApplyDefectPriority() const override;
-    // Writes the priority table (not available yet: logged, false).
+    // Writes the priority table into the configuration file (after a dated
+    // backup) and makes the file the engine's configuration again
+    // (UnitDefectPriority.cpp).
     virtual bool SavePriorityXML();
     // The last run was aborted.
     virtual bool GetRunResult();

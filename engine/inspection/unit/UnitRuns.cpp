@@ -140,11 +140,15 @@ bool InspectionUnit::InspectWithGenerator(InspectionPlanGenerator* generator, in
 bool InspectionUnit::PlanAndRunPanel(InspectionPlanGenerator& generator, bool productGenerator,
                                      int panel, int mode)
 {
-    std::vector<Location*> list;
-    ReadInclusionList(list, *board_, panel);
     MakePanelCurrent(panel);
+    // The saved settings may reload the board: its locations are listed
+    // after that.
     if (productGenerator && IsOffLine())
         RestorePanelSettings();
+    if (!board_)
+        return false;
+    std::vector<Location*> list;
+    ReadInclusionList(list, *board_, panel);
 
     UnitPlateCalibrationLink& plate = unit_plate_calibration_link();
     const int reps = board_->CaTypes ? PrepareCalibrationPlateRuns() : 1;
