@@ -21,6 +21,7 @@
 #include "engine/board/BoardInfo.h"
 #include "engine/board/legacy/geometry/FiducialModel.h"
 #include "engine/board/legacy/geometry/PanelLogName.h"
+#include "engine/board/legacy/geometry/RunQueries.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/inspection/acquisitioncontrol/AcquisitionControlBase.h"
@@ -66,8 +67,10 @@ std::string ReplayRoot()
 // scale name cannot be part of a path.
 std::optional<PanelLogName> CurrentPanelLogName(const BoardInfo& board, const char* operation)
 {
+    // The local-fiducial part follows the older code's count, so that its
+    // fiducial-model lines and these key lines name one file.
     PanelLogName name{board.Name, get_scale_index(), get_scale_name(),
-                      std::atoi(board.CurrentPanelName.c_str()), board.RealLocalFiducials};
+                      std::atoi(board.CurrentPanelName.c_str()), local_fiducial_count() > 0};
     if (const std::optional<std::string> problem = panel_log_name_problem(name))
     {
         UnitLogError(kPanelLogStem, std::string(operation) + ": " + *problem);
@@ -133,7 +136,7 @@ void InspectionUnit::SavePlanFile(AcquisitionPlan* plan, int saveType, int, int 
         return;
     const std::string path =
         savingScans
-            ? ScanFolder(*name) + "\\" + SavedPlanFileName(*name, board_->RealLocalFiducials, panel)
+            ? ScanFolder(*name) + "\\" + SavedPlanFileName(*name, name->localFiducials, panel)
             : MakeRootedPath("temp\\spi_plan_" + name->board +
                              (name->number != 0 ? std::to_string(name->number) : "") + ".xml");
     planGenerator_->WritePlanFile(path, plan);

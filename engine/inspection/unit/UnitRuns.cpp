@@ -75,6 +75,7 @@ bool InspectionUnit::IsOffLine() const
 
 bool InspectionUnit::RunInspection(AcquisitionPlan* plan, int mode)
 {
+    const std::lock_guard gate(runGate_);
     aborted_ = false;
     UnitLogInfo(kStem, "Starting to inspect InspectionPlan");
     if (plan == nullptr || !readyQueue_ || !inspectionControl_ || !acquisitionControl_)

@@ -39,6 +39,19 @@ protected:
             for (int panel = 1; panel <= 2; ++panel)
                 WriteScan(folder + "board#" + std::to_string(scan) + "_Panel" +
                           std::to_string(panel) + tag + ".pgm");
+        // The run's panel log under the replay folder ("c:/temp" joined to
+        // the board name): the machine's fiducial model and the bridging
+        // setting it inspected with (the installation's own).
+        const std::string run = "board#" + std::to_string(rep) + "@" + scale;
+        TempDrives::WriteFile(drives_ / "c" / "tempboard" / run /
+                                  ("fidmodelboard" + std::to_string(rep) + "@" + scale + ".log"),
+                              "Fiducial model parameters for panel 0\nModel type: 0\n"
+                              "UseExtraImageDataForBridging\t: 0\n");
+        // The board settings the machine copied beside its scans: no board
+        // profiling, so the scans are all the plan's points.
+        TempDrives::WriteFile(drives_ / "c" / "zqx" / "img" / "scans" / "board" / run /
+                                  "board.pro.xml",
+                              "<Config><Active>false</Active></Config>\n");
     }
 
     int Questions() { return BusMonitor::Count(Monitor().Seen(), Event("EvGeneralMessage")); }
@@ -50,11 +63,6 @@ protected:
         ASSERT_TRUE(WaitForEnd(id, count)) << Monitor().Seen();
         EXPECT_EQ(Monitor().Seen().find("There is no image file"), std::string::npos)
             << Monitor().Seen();
-        // The saved run's fiducial model, which an off-line station replays
-        // the board with, is not read yet: such a board ends before its scan.
-        if (GeneralLog().find("load_fid_model_log: the run's report number and time stamp are "
-                              "not available") != std::string::npos)
-            GTEST_SKIP() << "the off-line station cannot replay the saved run's fiducial model yet";
         ExpectBoardRecords();
     }
 };
@@ -69,8 +77,6 @@ TEST_F(Kt4OffLine, TheOneSetOfTheBoardIsTakenAndTheNextBoardAsksOnce)
     // Report 12 and scale "S" without a question: their scans are replayed.
     const int first = IntAnswer("StartInspectBoard");
     ASSERT_NO_FATAL_FAILURE(InspectedWhole(first));
-    if (IsSkipped())
-        return;
     EXPECT_EQ(Questions(), 0) << Monitor().Seen();
 
     // The board just inspected: once more with the same images?

@@ -8,6 +8,7 @@
 #include "engine/acquisition/plan/AcquisitionPoint.h"
 #include "engine/acquisition/profile/LaserNominalRow.h"
 #include "engine/board/BoardInfo.h"
+#include "engine/board/links/InspectionRunLink.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/inspection/plan/QM72InspPlanGenerator.h"
 #include "engine/inspection/unit/PanelLogFile.h"
@@ -44,9 +45,20 @@ fs::path Native(const std::string& enginePath)
     return kyv::paths::ToNative(enginePath);
 }
 
-// A unit with the (empty) board "brd" of panel 3, scale 2 "S".
+// The older code's count of local fiducials.
+struct LocalFiducials : InspectionRunLink
+{
+    std::optional<int> LocalFiducialCount() override { return count; }
+    int count = 2;
+};
+
+// A unit with the (empty) board "brd" of panel 3, scale 2 "S", with local
+// fiducials.
 struct PanelLogWorld : unittest::UnitWorld
 {
+    LocalFiducials localFiducials;
+    LinkInstallation<InspectionRunLink> localFiducialsInstalled =
+        install_inspection_run_link(localFiducials);
     const std::string scanRun = "c:\\zqx\\img\\scans\\brd\\brd#2@S";
     const std::string replayRun = "c:\\tempbrd\\brd#2@S";
 
@@ -57,7 +69,6 @@ struct PanelLogWorld : unittest::UnitWorld
         EXPECT_FALSE(unit->LoadBoard("c:\\zqx\\cad\\brd", 0));
         Board().Name = "brd";
         Board().CurrentPanelName = "3";
-        Board().RealLocalFiducials = true;
         set_scale_index(2);
         set_scale_name("S");
         fs::create_directories(Native(scanRun));
@@ -165,7 +176,6 @@ TEST(PanelLogRestore, SettingsAreAppliedAndTheBridgingChangeReloadsOnce)
     EXPECT_EQ(world.Board().CurrentPanelName, "3") << "the reload keeps the panel";
     // The board file is missing: the reloaded board is named again.
     world.Board().Name = "brd";
-    world.Board().RealLocalFiducials = true;
     world.unit->RestorePanelSettings();
     EXPECT_EQ(world.Reloads(), 1) << "the same log needs no second reload";
 
