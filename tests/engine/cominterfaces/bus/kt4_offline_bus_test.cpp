@@ -91,8 +91,6 @@ TEST_F(Kt4OffLine, TheOneSetOfTheBoardIsTakenAndTheNextBoardAsksOnce)
     // Report 12 and scale "S" without a question: their scans are replayed.
     const int first = IntAnswer("StartInspectBoard");
     ASSERT_NO_FATAL_FAILURE(InspectedWhole(first));
-    if (IsSkipped())
-        return;
     EXPECT_EQ(Questions(), 0) << Monitor().Seen();
 
     // The board just inspected: once more with the same images?
