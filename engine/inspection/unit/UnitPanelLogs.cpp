@@ -34,6 +34,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -139,6 +141,12 @@ void InspectionUnit::SavePlanFile(AcquisitionPlan* plan, int saveType, int, int 
             ? ScanFolder(*name) + "\\" + SavedPlanFileName(*name, name->localFiducials, panel)
             : MakeRootedPath("temp\\spi_plan_" + name->board +
                              (name->number != 0 ? std::to_string(name->number) : "") + ".xml");
+    if (!savingScans)
+    {
+        // The installation's temp folder may not be there yet.
+        std::error_code ignored;
+        std::filesystem::create_directories(kyv::paths::ToNative(FolderOf(path)), ignored);
+    }
     planGenerator_->WritePlanFile(path, plan);
 }
 
