@@ -5,7 +5,10 @@
 #include "RoadFixture.h"
 
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
+#include "engine/inspection/legacy/algorithms/DispatchSteps.h"
+#include "engine/inspection/legacy/views/SkipLists.h"
 #include "engine/inspection/legacy/views/ViewProcessing.h"
+#include "engine/inspection/links/FiducialRunLink.h"
 
 #include <optional>
 
@@ -259,4 +262,38 @@ TEST_F(InspectBox, AMissingTypeAbortsTheScan)
     scan_context().road.component.placed = 0;
     EXPECT_EQ(inspect_box(), 1);
     EXPECT_EQ(scan_context().scan.aborted.load(), 1);
+}
+
+namespace
+{
+
+// The free disk space the results measured at the last board's end.
+struct MeasuredDiskSpace : FiducialRunLink
+{
+    int space = 100;
+    std::optional<int> DiskSpaceAvailable() override { return space; }
+};
+
+} // namespace
+
+TEST_F(InspectBox, AComponentOnTheBoardsSavedImageListIsSavedUpToItsLimit)
+{
+    MeasuredDiskSpace disk;
+    const auto measured = install_fiducial_run_link(disk);
+    std::vector<std::string> saved;
+    older_road_steps().saveComponentToSavedImages =
+        [&](const std::string& name, const std::string& board, int x1, int, int, int)
+    { saved.push_back(name + " " + board + " " + std::to_string(x1)); };
+    set_view_file_name("board1.vew");
+    Write("cad/board1.svc", "s 1:r1 2 1\n");
+    reset_svc_position();
+    for (int board = 0; board < 3; ++board)
+        inspect_box();
+    EXPECT_EQ(saved, (std::vector<std::string>{"1:r1 board1.vew 40", "1:r1 board1.vew 40"}));
+    // With the disk nearly full nothing is saved.
+    reset_svc_position();
+    disk.space = 4;
+    inspect_box();
+    EXPECT_EQ(saved.size(), 2u);
+    older_road_steps().saveComponentToSavedImages = {};
 }
