@@ -263,7 +263,7 @@ int copy_alternative_types_to_library(const std::string& target, const std::stri
     const int index = find_primary_alternative(cut_alternative_type_name(primary));
     if (index < 0)
         return 0;
-    // A copy: the library reloads below change the table's storage.
+    // A copy: the record stays as it is while the libraries are swapped.
     const AltTypeRecord r = alternative_types().records[static_cast<std::size_t>(index)];
     int copied = 0;
     for (int k = 1; k < r.count; ++k)

@@ -200,3 +200,22 @@ TEST_F(AlternativeTypeEditing, AFullRecordTakesNoFurtherAlternative)
     EXPECT_EQ(add_primary_alternative("c1", "c4", 6), 1);
     EXPECT_EQ(alternative_types().records[0].modes[3], 6);
 }
+
+TEST_F(AlternativeTypeEditing, APrimarysAlternativesAreCopiedIntoAnotherLibrary)
+{
+    Write("data/alternative_types.dat", "a c1 c2 c3\nm 7 0 3 7 7\n");
+    ASSERT_EQ(load_alternative_types(), 1);
+    const std::string source = "data/dizovid.dat";
+    Write("data/target.dat", TypeText("d1"));
+    LoadLibrary(TypeText("d1") + TypeText("c3"), "data/target.dat");
+    // c2 is new to the target; c3 is there and the engineer keeps it.
+    kyv::testing::ScriptedConsoleInput answers;
+    answers.Answer(false).Answer(true);
+    EXPECT_EQ(copy_alternative_types_to_library("data/target.dat", source, "c1"), 1);
+    EXPECT_EQ(database_name, "data/target.dat");
+    EXPECT_GE(find_dev_type("c2"), 0);
+    EXPECT_LT(find_dev_type("c4"), 0);
+    EXPECT_EQ(copy_alternative_types_to_library("data/target.dat", source, "c9"), 0);
+    // Replacing c2 from a library that cannot be read: refused.
+    EXPECT_EQ(copy_alternative_types_to_library("data/target.dat", "data/none.dat", "c1"), -1);
+}
