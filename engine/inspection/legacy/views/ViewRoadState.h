@@ -108,6 +108,9 @@ struct ViewRoadState
     DispatchState dispatch;
     ClassifyLimits limits;
     int reverseLogic = 0;
-    int canRetryErrors = 0;
+    // A failing component is tried again with its type's alternatives: the
+    // table is there for that. The type test of the engineering screens
+    // sets it for its own inspection.
+    int canRetryErrors = 1;
     int inMultiTest = 0;
 };

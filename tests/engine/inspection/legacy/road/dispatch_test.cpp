@@ -8,7 +8,9 @@
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
 #include "engine/inspection/legacy/algorithms/DispatchSteps.h"
 #include "engine/inspection/legacy/algorithms/InspAlgFunctionTable.h"
+#include "engine/inspection/legacy/views/SkipLists.h"
 #include "engine/inspection/legacy/views/ViewProcessing.h"
+#include "engine/inspection/links/FiducialRunLink.h"
 
 #include <optional>
 
@@ -326,4 +328,36 @@ TEST_F(DispatchFixture, TheComTableGivesTheCentreAndTheCoverageSwitch)
     ASSERT_EQ(Run("c1", 40, 40, 60, 60, 1, 0, r), 1);
     older_road_steps().areaCoverage = {};
     EXPECT_EQ(covered, std::vector<std::string>{"r1"});
+namespace
+{
+
+// The free disk space the results measured at the last board's end.
+struct MeasuredDiskSpace : FiducialRunLink
+{
+    int space = 100;
+    std::optional<int> DiskSpaceAvailable() override { return space; }
+};
+
+} // namespace
+
+TEST_F(InspectBox, AComponentOnTheBoardsSavedImageListIsSavedUpToItsLimit)
+{
+    MeasuredDiskSpace disk;
+    const auto measured = install_fiducial_run_link(disk);
+    std::vector<std::string> saved;
+    older_road_steps().saveComponentToSavedImages =
+        [&](const std::string& name, const std::string& board, int x1, int, int, int)
+    { saved.push_back(name + " " + board + " " + std::to_string(x1)); };
+    set_view_file_name("board1.vew");
+    Write("cad/board1.svc", "s 1:r1 2 1\n");
+    reset_svc_position();
+    for (int board = 0; board < 3; ++board)
+        inspect_box();
+    EXPECT_EQ(saved, (std::vector<std::string>{"1:r1 board1.vew 40", "1:r1 board1.vew 40"}));
+    // With the disk nearly full nothing is saved.
+    reset_svc_position();
+    disk.space = 4;
+    inspect_box();
+    EXPECT_EQ(saved.size(), 2u);
+    older_road_steps().saveComponentToSavedImages = {};
 }
