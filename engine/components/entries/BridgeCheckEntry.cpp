@@ -18,7 +18,7 @@ int soic_bridge_check_entry(int x1, int y1, int x2, int y2, int dsp, int /*ori*/
     log_printf("starting bridge check at %3d %3d %3d %3d GT=%3d", x1, y1, x2, y2, threshold);
     const int r = soic_bridge_check(x1, y1, x2, y2, threshold, dsp, -1, 0);
     log_printf("Ending   bridge check Res=%d", r);
-    results[kyv_rsBRIDGING] = r;
-    results[kyv_rsPRESENCE] = 200;
+    results[kResultBridging] = r;
+    results[kResultPresence] = 200;
     return r;
 }

@@ -20,13 +20,13 @@ int search_location_entry(int x1, int y1, int x2, int y2, int dsp, int ori, AlgR
     int kernel[4] = {};
     get_corr_kernel(kernel);
     const int extent = across ? x2 - x1 : y2 - y1;
-    results[kyv_rsHOR_OFS] =
+    results[kResultAcrossOffset] =
         (extent - std::abs(kernel[1]) - std::abs(kernel[0])) * 50 - corr_peak_position;
     if (dsp > 1 && get_fast_flag() == 0)
         display_box(x1, y1, x2, y2);
-    results[kyv_rsPRESENCE] = score;
-    results[kyv_rsTOP_OFS] = 0;
-    results[kyv_rsBOT_OFS] = 0;
-    results[kyv_rsSKEW] = 0;
+    results[kResultPresence] = score;
+    results[kResultEndOffset1] = 0;
+    results[kResultEndOffset2] = 0;
+    results[kResultSkew] = 0;
     return 1;
 }

@@ -56,3 +56,27 @@ int OlderClassifierLink::JudgeLeadRow(const ClassifierBox&, int, int, const std:
     CLASSIFIER_OFF("lead-row judgement");
     return -1;
 }
+void OlderClassifierLink::StartComponent(const ClassifierBox&)
+{
+    CLASSIFIER_OFF("per-component resets of the component algorithms");
+}
+int OlderClassifierLink::ExtendImage(const std::string&, int, const std::string&, ClassifierBox&)
+{
+    CLASSIFIER_OFF("pad table box widening");
+    return 0;
+}
+int OlderClassifierLink::SoicBridgeCheck(const ClassifierBox&, int, int, int, int)
+{
+    CLASSIFIER_OFF("bridge check");
+    return -1;
+}
+int OlderClassifierLink::TraceBlobBorder(int, int, int, ClassifierBorderTrace*)
+{
+    CLASSIFIER_OFF("blob border tracer");
+    return -1;
+}
+int OlderClassifierLink::DrawErrorBoxes(int)
+{
+    CLASSIFIER_OFF("error boxes");
+    return 0;
+}

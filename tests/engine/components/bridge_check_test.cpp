@@ -75,11 +75,11 @@ TEST_F(BridgeCheck, EntryThresholdFromProcsOne)
     AlgResults r{};
     scan_context().road.dispatch.geometry.camdata[0] = 90;
     EXPECT_EQ(soic_bridge_check_entry(40, 40, 46, 60, 0, 0, r), 1);
-    EXPECT_EQ(r[kyv_rsBRIDGING], 1);
-    EXPECT_EQ(r[kyv_rsPRESENCE], 200);
+    EXPECT_EQ(r[kResultBridging], 1);
+    EXPECT_EQ(r[kResultPresence], 200);
     scan_context().road.dispatch.geometry.camdata[0] = 300;
     EXPECT_EQ(soic_bridge_check_entry(40, 40, 46, 60, 0, 0, r), 0);
-    EXPECT_EQ(r[kyv_rsBRIDGING], 0);
+    EXPECT_EQ(r[kResultBridging], 0);
 }
 
 TEST_F(BridgeCheck, TwinBandFilters)

@@ -20,25 +20,12 @@ enum AlgResultIndex : int
     kResultAcrossOffset = 3,
     kResultSkew = 4,
     kResultRotation = 8,
-};
-
-// The type library's names of the first result fields.
-enum ComponentParameters : int
-{
-    kyv_rsPRESENCE = 0,
-    kyv_rsTOP_OFS = 1,
-    kyv_rsBOT_OFS = 2,
-    kyv_rsHOR_OFS = 3,
-    kyv_rsSKEW = 4,
-    kyv_rsAREA = 5,
-    kyv_rsHEIGHT = 6,
-    kyv_rsVOLUME = 7,
-    kyv_rsROTATED = 8,
-    kyv_rsBRIDGING = 9,
-    kyv_rsTWEEZE = 10,
-    kyv_rsSOLDER_JOINT = 11,
-    kyv_rsPRESENCE2 = 12,
-    kyv_rsROW_OFFSET = 13,
+    // The bus's kyv_rsBRIDGING, kyv_rsTWEEZE, kyv_rsSOLDER_JOINT and
+    // kyv_rsROW_OFFSET (its generated header is not below this library).
+    kResultBridging = 9,
+    kResultTweeze = 10,
+    kResultSolderJoint = 11,
+    kResultRowOffset = 13,
 };
 
 struct CurTypeGeometry

@@ -9,6 +9,7 @@
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/legacy/views/SkipLists.h"
+#include "engine/inspection/links/OlderClassifierLink.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/model/BoardModel.h"
@@ -331,6 +332,14 @@ int proc_pcb_dev(int x1, int y1, int x2, int y2, AlgResults& results, int dsp,
     d.lastY1 = y1 - 8;
     d.lastX2 = x2 + 8;
     d.lastY2 = y2 + 8;
+    {
+        ClassifierBox last{d.lastX1, d.lastY1, d.lastX2, d.lastY2};
+        older_classifier_link().ExtendImage(type, ori, name, last);
+        d.lastX1 = last.x1;
+        d.lastY1 = last.y1;
+        d.lastX2 = last.x2;
+        d.lastY2 = last.y2;
+    }
     const OlderRoadSteps& steps = older_road_steps();
     const bool saveAfter = DispatchTypeLetter(type) == 's';
     const auto save = [&]
@@ -360,6 +369,7 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
              "name = %s, pin_to_pad = %d, skew_correction = %d, comp_draw = %d",
              x1, y1, x2, y2, dsp, ori, rotated, type.c_str(), name.c_str(), d.pinToPad,
              d.skewCorrection, d.compDraw);
+    older_classifier_link().StartComponent({x1, y1, x2, y2});
     d.perComponentErrorMask = get_comp_error_mask(name);
 
     int doCorrect = 1;
