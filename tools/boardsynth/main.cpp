@@ -24,6 +24,7 @@ constexpr const char* kUsage =
     "                  [--fiducial-marks] [--placement DX,DY,DEG] [--omit-mark N]\n"
     "                  [--calibration-pins H1,H2,...]\n"
     "                  [--pad-steps] [--part-number-types] [--camera-views]\n"
+    "                  [--bridge-boxes]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
     "psyn_chip, psyn_square and the bridging psyn_fine in pairs), plants defects\n"
@@ -80,6 +81,9 @@ constexpr const char* kUsage =
     "(each view's rows inside the snap around its position), the snaps see the\n"
     "board at the scales file's sizes, and the pad types carry the 2-D presence\n"
     "limit and settings that read paste present and bare board absent.\n"
+    "With --bridge-boxes (and --camera-views) each pair of psyn_fine pads gets a\n"
+    "location of the bridge-check type wgap in the gap between its pads: a bridge\n"
+    "where a strip joins the pair, clean elsewhere.\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";
 
@@ -97,7 +101,7 @@ Arguments Parse(int argc, char** argv)
                                            "--defects",   "--shift-x",   "--pas-layout",
                                            "--placement", "--omit-mark", "--calibration-pins"};
     static const char* const kFlags[] = {"--fiducial-marks", "--pad-steps", "--part-number-types",
-                                         "--camera-views"};
+                                         "--camera-views", "--bridge-boxes"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -211,6 +215,7 @@ int main(int argc, char** argv)
     spec.padSteps = v.contains("--pad-steps");
     spec.partNumberTypes = v.contains("--part-number-types");
     spec.cameraViews = v.contains("--camera-views");
+    spec.bridgeBoxes = v.contains("--bridge-boxes");
     if (const auto omit = v.find("--omit-mark"); omit != v.end())
         if (!Whole(omit->second, spec.omitMark) || spec.omitMark < 1 || !spec.fiducialMarks)
             return Fail("--omit-mark takes a mark number from 1, with --fiducial-marks");
