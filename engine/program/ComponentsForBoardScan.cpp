@@ -6,6 +6,9 @@
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/entries/BridgeCheckEntry.h"
 #include "engine/components/entries/LocationSearchEntry.h"
+#include "engine/components/leadrow/LeadRowJudge.h"
+#include "engine/components/leadrow/LeadRowState.h"
+#include "engine/components/leadrow/RowEdgeVectors.h"
 #include "engine/components/leadrow/SoicBridgeCheck.h"
 #include "engine/components/pads/PadClassification.h"
 #include "engine/components/pads/PadTable.h"
@@ -65,6 +68,7 @@ void ComponentsForBoardScan::StartComponent(const ClassifierBox& box)
 {
     set_comp_box(box.x1, box.y1, box.x2, box.y2);
     clear_error_boxes();
+    set_pad_flags_from_type();
     set_dsp_reg_for_row(box.x1, box.y1, box.x2, box.y2);
     set_pad_aux_value(0);
 }
@@ -93,6 +97,41 @@ int ComponentsForBoardScan::TraceBlobBorder(int x, int y, int threshold, Classif
 int ComponentsForBoardScan::DrawErrorBoxes(int mode)
 {
     return draw_error_boxes(mode);
+}
+
+int ComponentsForBoardScan::CheckPadRowError(const ClassifierBox& box, int dsp, int ori,
+                                             const std::string& name, const std::string& type,
+                                             AlgResults& results)
+{
+    return judge_pad_row_edge(box.x1, box.y1, box.x2, box.y2, dsp, ori, name, type, results);
+}
+
+int ComponentsForBoardScan::JudgeLeadRow(const ClassifierBox& box, int dsp, int ori,
+                                         const std::string& name, const std::string& type,
+                                         int padValue6, AlgResults& results)
+{
+    return judge_lead_row(box.x1, box.y1, box.x2, box.y2, dsp, ori, name, type, padValue6, results,
+                          0);
+}
+
+int ComponentsForBoardScan::StartRowEdgeVectors(int joints)
+{
+    return start_row_edge_vectors(joints);
+}
+
+void ComponentsForBoardScan::FinishRowEdgeVectors()
+{
+    finish_row_edge_vectors();
+}
+
+void ComponentsForBoardScan::ResetRowEdgeState()
+{
+    reset_row_edge_state();
+}
+
+void ComponentsForBoardScan::SetPadFlagsFromType()
+{
+    set_pad_flags_from_type();
 }
 
 void ComponentsForBoardScan::SetPadPairValues(int a, int b)

@@ -31,6 +31,14 @@ public:
                         int flag) override;
     int TraceBlobBorder(int x, int y, int threshold, ClassifierBorderTrace* out) override;
     int DrawErrorBoxes(int mode) override;
+    int CheckPadRowError(const ClassifierBox& box, int dsp, int ori, const std::string& name,
+                         const std::string& type, AlgResults& results) override;
+    int JudgeLeadRow(const ClassifierBox& box, int dsp, int ori, const std::string& name,
+                     const std::string& type, int padValue6, AlgResults& results) override;
+    int StartRowEdgeVectors(int joints) override;
+    void FinishRowEdgeVectors() override;
+    void ResetRowEdgeState() override;
+    void SetPadFlagsFromType() override;
 
     void SetPadPairValues(int a, int b) override;
 };

@@ -26,6 +26,8 @@ struct EdgePoints
     bool Skipped(int i) const { return y[static_cast<std::size_t>(i)] == FIT_LINE_SKIPPED_Y; }
     bool Far(int i, const int* values, int thresh) const
     {
+        if (values[i] == kEdgeNotFound)
+            return false;
         const double r = slope * i + intercept - values[i];
         return r > thresh || r < -thresh;
     }
@@ -41,7 +43,8 @@ struct EdgePoints
     void Restore(const int* values)
     {
         for (int i = 0; i < n; ++i)
-            y[static_cast<std::size_t>(i)] = values[i];
+            y[static_cast<std::size_t>(i)] =
+                values[i] == kEdgeNotFound ? FIT_LINE_SKIPPED_Y : values[i];
     }
 };
 
@@ -67,7 +70,7 @@ int RepairBridgedRow(EdgePoints& p, const int* values)
     for (int i = 0; i < p.n; ++i)
     {
         const int b = values[i] / 100;
-        if (values[i] < 0 || b >= kEdgeBins)
+        if (values[i] == kEdgeNotFound || values[i] < 0 || b >= kEdgeBins)
             continue;
         ++bins[static_cast<std::size_t>(b)];
         mn = std::min(mn, b);
@@ -98,6 +101,8 @@ int RepairBridgedRow(EdgePoints& p, const int* values)
     p.Restore(values);
     for (int i = 0; i < p.n; ++i)
     {
+        if (values[i] == kEdgeNotFound)
+            continue;
         const int level = values[i] / 100;
         const bool drop = below <= p.n / 2 ? level < pivot : level > pivot;
         if (drop)
@@ -136,6 +141,8 @@ int straighten_edge_vector(const int* y, int n, int* fitted, int thresh)
         int best = -1, bestCount = INT_MAX, bestSlope = 0;
         for (int h = 0; h < n; ++h)
         {
+            if (y[h] == kEdgeNotFound)
+                continue;
             p.y[static_cast<std::size_t>(h)] = FIT_LINE_SKIPPED_Y;
             p.Fit();
             const int count = p.CountFar(y, thresh, h);

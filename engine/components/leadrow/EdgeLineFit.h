@@ -4,7 +4,11 @@
 // tried out first, a bridged row repaired by splitting at its widest gap),
 // and the measurements are replaced by the line.
 
+#include <climits>
+
 inline constexpr int kMaxEdgePoints = 128;
+// A measurement that found no edge: left out of the fit, given the line.
+inline constexpr int kEdgeNotFound = INT_MIN;
 
 // y and fitted hold n values (n at most 128; more are not looked at). The
 // number of excluded points; fitted is the line, or a copy of y when more

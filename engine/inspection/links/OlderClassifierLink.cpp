@@ -80,3 +80,25 @@ int OlderClassifierLink::DrawErrorBoxes(int)
     CLASSIFIER_OFF("error boxes");
     return 0;
 }
+int OlderClassifierLink::StartRowEdgeVectors(int)
+{
+    CLASSIFIER_OFF("row edge vectors");
+    return 0;
+}
+void OlderClassifierLink::FinishRowEdgeVectors()
+{
+    CLASSIFIER_OFF("row edge vectors");
+}
+void OlderClassifierLink::ResetRowEdgeState()
+{
+    CLASSIFIER_OFF("row edge vectors");
+}
+void OlderClassifierLink::SetPadFlagsFromType()
+{
+    CLASSIFIER_OFF("pad flags of the type");
+}
+std::optional<int> OlderClassifierLink::SaveJointImage(const ClassifierBox&, int, int)
+{
+    CLASSIFIER_OFF("joint-image classifier");
+    return std::nullopt;
+}

@@ -12,6 +12,7 @@
 
 #include "engine/frame/links/LinkSlot.h"
 
+#include <optional>
 #include <string>
 
 struct ClassifierBox
@@ -69,6 +70,16 @@ struct OlderClassifierLink
     virtual int TraceBlobBorder(int x, int y, int threshold, ClassifierBorderTrace* out);
     // Draws the component's error boxes (with labels unless mode 5); their number.
     virtual int DrawErrorBoxes(int mode);
+    // The row edge vectors of a joint row: the recording pass starts (1 when
+    // it runs), is finished into fitted vectors, and the state is cleared.
+    virtual int StartRowEdgeVectors(int joints);
+    virtual void FinishRowEdgeVectors();
+    virtual void ResetRowEdgeState();
+    // Copies the current type's pad flags into the row state.
+    virtual void SetPadFlagsFromType();
+    // The joint-image classifier's count for a joint's box (side as the
+    // record takes it); none while it is not there.
+    virtual std::optional<int> SaveJointImage(const ClassifierBox& box, int side, int joint);
 };
 
 OlderClassifierLink& older_classifier_link();

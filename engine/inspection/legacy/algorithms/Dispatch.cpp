@@ -4,6 +4,7 @@
 
 #include "engine/inspection/legacy/algorithms/BoxAlgorithms.h"
 #include "engine/inspection/legacy/algorithms/DispatchSteps.h"
+#include "engine/inspection/legacy/algorithms/RowJointChecks.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
@@ -370,6 +371,7 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
              x1, y1, x2, y2, dsp, ori, rotated, type.c_str(), name.c_str(), d.pinToPad,
              d.skewCorrection, d.compDraw);
     older_classifier_link().StartComponent({x1, y1, x2, y2});
+    reset_joint_counter();
     d.perComponentErrorMask = get_comp_error_mask(name);
 
     int doCorrect = 1;
@@ -466,6 +468,7 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
         DispatchStepFilled(steps, steps.drawComponentOutline, "component outline"))
         steps.drawComponentOutline(d.raw[3] / 100, d.raw[1] / 100, d.raw[2] / 100);
     clear_results_by_mask(d.perComponentErrorMask, results);
+    reset_joint_counter();
     SCAN_LOG("test_a_single_component", "default return, per_component_error_mask= %d",
              d.perComponentErrorMask);
     return 1;
