@@ -43,10 +43,12 @@ struct DispatchAlgEntryTable
     std::map<std::string, AlgEntry> entries;
 };
 
+// Never destroyed: the engine program's objects remove their entries when
+// they go, which at the process's exit may be after this table's turn.
 DispatchAlgEntryTable& DispatchRegisteredEntries()
 {
-    static DispatchAlgEntryTable table;
-    return table;
+    static DispatchAlgEntryTable* const table = new DispatchAlgEntryTable;
+    return *table;
 }
 
 bool& DispatchNoAlgorithmFlag()
