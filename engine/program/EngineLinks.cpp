@@ -57,9 +57,14 @@
 #include "engine/program/BoardProgramsForEngine.h"
 #include "engine/program/CalibrationFilesForReadyControl.h"
 #include "engine/program/CalibrationWindowForFrameStore.h"
+#include "engine/program/ClassifierModesForMachine.h"
 #include "engine/program/CommandServicesForEngine.h"
+#include "engine/program/ComponentsForBoardLoad.h"
+#include "engine/program/ComponentsForBoardScan.h"
+#include "engine/program/ComponentsForResults.h"
 #include "engine/program/HeightCalibrationForAcquisition.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
+#include "engine/program/InspectionStartupForEngine.h"
 #include "engine/program/LightingForAcquisition.h"
 #include "engine/program/LightingForFrameStore.h"
 #include "engine/program/OlderImageForEngine.h"
@@ -116,7 +121,9 @@ struct EngineLinkSet
     StageStartupForFrame stageStartup;
     ImageStartupForFrame imageStartup;
     AcquisitionStartupForFrame acquisitionStartup;
-    InspectionStartupForFrame inspectionStartup;
+    // The correlation, the view road and the component algorithms answer
+    // the older start-up through one object.
+    InspectionStartupForEngine inspectionStartup;
     CorrelationForFiducials fiducialSearch;
     PasteStartupForFrame pasteStartup;
     PasteTablesForBoard pasteTables;
@@ -238,9 +245,21 @@ struct EngineLinkSet
         install_stage_services_link(stageServices);
     ViewRoadForEngine viewRoad;
     LinkInstallation<ViewRoadLink> viewRoadInstalled = install_view_road_link(viewRoad);
-    ViewRoadStartup viewRoadStartup;
-    LinkInstallation<OlderInspectionStartup> viewRoadStartupInstalled =
-        install_older_inspection_startup(viewRoadStartup);
+    // The component algorithms and classifiers.
+    ComponentsForBoardScan componentsForScan;
+    LinkInstallation<OlderClassifierLink> componentsForScanInstalled =
+        install_older_classifier_link(componentsForScan);
+    LinkInstallation<ClassifierLink> padRowsForScanInstalled =
+        install_classifier_link(componentsForScan);
+    ComponentsForResults componentsForResults;
+    LinkInstallation<ClassifierResultsLink> componentsForResultsInstalled =
+        install_classifier_results_link(componentsForResults);
+    ClassifierModesForMachine classifierModes;
+    LinkInstallation<TrainingModesLink> classifierModesInstalled =
+        install_training_modes_link(classifierModes);
+    ComponentsForBoardLoad componentsForBoardLoad;
+    LinkInstallation<ClassifiersLink> componentsForBoardLoadInstalled =
+        install_classifiers_link(componentsForBoardLoad);
     ResultsForBoardScan resultsForBoardScan{
         {boardResults, theResultsSummary, older_results_module()}};
     LinkInstallation<ScanResultsLink> resultsForBoardScanInstalled =

@@ -34,6 +34,7 @@ class BoardSpec:
     part_number_types: bool = False  # the locations' types made from part numbers and shapes
     camera_views: bool = False  # views the 2-D camera covers, the pads' 2-D presence values
     region_types: bool = False  # with camera_views: the pads are 2-D region statistics ('u') types
+    bridge_boxes: bool = False  # with camera_views: a 2-D bridge check in every bridging pair's gap
 
 
 @dataclass
@@ -71,6 +72,8 @@ def synthesise(boardsynth, spec):
         words += ["--camera-views"]
     if spec.region_types:
         words += ["--region-types"]
+    if spec.bridge_boxes:
+        words += ["--bridge-boxes"]
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

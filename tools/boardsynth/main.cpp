@@ -25,6 +25,7 @@ constexpr const char* kUsage =
     "                  [--calibration-pins H1,H2,...]\n"
     "                  [--pad-steps] [--part-number-types] [--camera-views]\n"
     "                  [--region-types]\n"
+    "                  [--bridge-boxes]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
     "psyn_chip, psyn_square and the bridging psyn_fine in pairs), plants defects\n"
@@ -85,6 +86,9 @@ constexpr const char* kUsage =
     "(usyn_chip, usyn_square, usyn_fine): the whole box's presence limit and\n"
     "the pads' edge-pair kernel in their FILTER values, and the view file's rows\n"
     "hold each pad with 250 microns of board around it.\n"
+    "With --bridge-boxes (and --camera-views) each pair of psyn_fine pads gets a\n"
+    "location of the bridge-check type wgap in the gap between its pads: a bridge\n"
+    "where a strip joins the pair, clean elsewhere.\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";
 
@@ -101,8 +105,9 @@ Arguments Parse(int argc, char** argv)
                                            "--locations", "--seed",      "--noise",
                                            "--defects",   "--shift-x",   "--pas-layout",
                                            "--placement", "--omit-mark", "--calibration-pins"};
-    static const char* const kFlags[] = {"--fiducial-marks", "--pad-steps", "--part-number-types",
-                                         "--camera-views", "--region-types"};
+    static const char* const kFlags[] = {"--fiducial-marks",    "--pad-steps",
+                                         "--part-number-types", "--camera-views",
+                                         "--region-types",      "--bridge-boxes"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -219,6 +224,7 @@ int main(int argc, char** argv)
     spec.regionTypes = v.contains("--region-types");
     if (spec.regionTypes && !spec.cameraViews)
         return Fail("--region-types goes with --camera-views");
+    spec.bridgeBoxes = v.contains("--bridge-boxes");
     if (const auto omit = v.find("--omit-mark"); omit != v.end())
         if (!Whole(omit->second, spec.omitMark) || spec.omitMark < 1 || !spec.fiducialMarks)
             return Fail("--omit-mark takes a mark number from 1, with --fiducial-marks");

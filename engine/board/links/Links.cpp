@@ -4,6 +4,7 @@
 #include "engine/board/links/BoardCameraGeometry.h"
 #include "engine/board/links/CadLink.h"
 #include "engine/board/links/CimLink.h"
+#include "engine/board/links/ClassifiersLink.h"
 #include "engine/board/links/ConveyorLink.h"
 #include "engine/board/links/DisplayGrabLink.h"
 #include "engine/board/links/DisplayLink.h"
@@ -40,6 +41,7 @@ constinit LinkSlot<PartNumberAssignmentLink> partNumberSlot;
 constinit LinkSlot<ResultsLink> resultsSlot;
 constinit LinkSlot<ScaleLink> scaleSlot;
 constinit LinkSlot<PasteTablesLink> pasteTablesSlot;
+constinit LinkSlot<ClassifiersLink> classifiersSlot;
 constinit LinkSlot<TableMoveLink> tableMoveSlot;
 constinit LinkSlot<ConveyorLink> conveyorSlot;
 
@@ -334,6 +336,14 @@ PasteTablesLink& paste_tables_link()
 LinkInstallation<PasteTablesLink> install_paste_tables_link(PasteTablesLink& link)
 {
     return pasteTablesSlot.Install(link);
+}
+ClassifiersLink& classifiers_link()
+{
+    return classifiersSlot.Get();
+}
+LinkInstallation<ClassifiersLink> install_classifiers_link(ClassifiersLink& link)
+{
+    return classifiersSlot.Install(link);
 }
 TableMoveLink& table_move_link()
 {

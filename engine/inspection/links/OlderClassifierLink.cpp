@@ -61,3 +61,49 @@ bool OlderClassifierLink::ProfilesOfImages(bool, int, int, int, int*, int*, int*
     CLASSIFIER_OFF("profiles of the three images");
     return false;
 }
+void OlderClassifierLink::StartComponent(const ClassifierBox&)
+{
+    CLASSIFIER_OFF("per-component resets of the component algorithms");
+}
+int OlderClassifierLink::ExtendImage(const std::string&, int, const std::string&, ClassifierBox&)
+{
+    CLASSIFIER_OFF("pad table box widening");
+    return 0;
+}
+int OlderClassifierLink::SoicBridgeCheck(const ClassifierBox&, int, int, int, int)
+{
+    CLASSIFIER_OFF("bridge check");
+    return -1;
+}
+int OlderClassifierLink::TraceBlobBorder(int, int, int, ClassifierBorderTrace*)
+{
+    CLASSIFIER_OFF("blob border tracer");
+    return -1;
+}
+int OlderClassifierLink::DrawErrorBoxes(int)
+{
+    CLASSIFIER_OFF("error boxes");
+    return 0;
+}
+int OlderClassifierLink::StartRowEdgeVectors(int)
+{
+    CLASSIFIER_OFF("row edge vectors");
+    return 0;
+}
+void OlderClassifierLink::FinishRowEdgeVectors()
+{
+    CLASSIFIER_OFF("row edge vectors");
+}
+void OlderClassifierLink::ResetRowEdgeState()
+{
+    CLASSIFIER_OFF("row edge vectors");
+}
+void OlderClassifierLink::SetPadFlagsFromType()
+{
+    CLASSIFIER_OFF("pad flags of the type");
+}
+std::optional<int> OlderClassifierLink::SaveJointImage(const ClassifierBox&, int, int)
+{
+    CLASSIFIER_OFF("joint-image classifier");
+    return std::nullopt;
+}

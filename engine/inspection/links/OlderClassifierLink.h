@@ -1,19 +1,29 @@
 #pragma once
 // What the older 2-D algorithms ask of the component classifiers and lead-row
 // judgements (the pad classifier, the chip profile measure, the joint check
-// after placement, the pad-row and lead-row judgements). The classifier
-// issues install it; until one is there every question answers -1, which
-// leaves the algorithm's own measure in place (logged once).
+// after placement, the pad-row and lead-row judgements), and of the
+// component algorithms' shared tools (the per-component resets, the box
+// widening by the pad table, the bridge check, the blob border tracer, the
+// error boxes). The component issues install it; until one is there every
+// question answers -1 (or changes nothing), which leaves the algorithm's own
+// measure in place (logged once).
 
 #include "engine/inspection/legacy/algorithms/AlgResults.h"
 
 #include "engine/frame/links/LinkSlot.h"
 
+#include <optional>
 #include <string>
 
 struct ClassifierBox
 {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// One traced blob border: enclosed area, perimeter and bounding box.
+struct ClassifierBorderTrace
+{
+    int area = 0, perimeter = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
 };
 
 struct OlderClassifierLink
@@ -51,6 +61,31 @@ struct OlderClassifierLink
                                   int* third, int step, int band);
     virtual int JudgeLeadRow(const ClassifierBox& box, int dsp, int ori, const std::string& name,
                              const std::string& type, int padValue6, AlgResults& results);
+    // Before a component's algorithm: the component box stored, the error
+    // boxes cleared, the type's pad flags copied, the row registers set to the
+    // box and the pads-classified flag cleared.
+    virtual void StartComponent(const ClassifierBox& box);
+    // Widens the last box to the type's pad extent; bit 1 width, bit 2 height.
+    virtual int ExtendImage(const std::string& type, int ori, const std::string& name,
+                            ClassifierBox& box);
+    // 1 when solder bridges the gap box, 0 not, -1 without the check.
+    virtual int SoicBridgeCheck(const ClassifierBox& box, int threshold, int dsp, int direction,
+                                int flag);
+    // The blob's enclosed area from its border traced from (x, y) in 'u';
+    // -1 without the tracer.
+    virtual int TraceBlobBorder(int x, int y, int threshold, ClassifierBorderTrace* out);
+    // Draws the component's error boxes (with labels unless mode 5); their number.
+    virtual int DrawErrorBoxes(int mode);
+    // The row edge vectors of a joint row: the recording pass starts (1 when
+    // it runs), is finished into fitted vectors, and the state is cleared.
+    virtual int StartRowEdgeVectors(int joints);
+    virtual void FinishRowEdgeVectors();
+    virtual void ResetRowEdgeState();
+    // Copies the current type's pad flags into the row state.
+    virtual void SetPadFlagsFromType();
+    // The joint-image classifier's count for a joint's box (side as the
+    // record takes it); none while it is not there.
+    virtual std::optional<int> SaveJointImage(const ClassifierBox& box, int side, int joint);
 };
 
 OlderClassifierLink& older_classifier_link();

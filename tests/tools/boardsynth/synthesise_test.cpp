@@ -376,4 +376,38 @@ TEST(Synthesise, RegionTypesGoByTheirLetterWithTheirKernelAndRoomAroundThePads)
     EXPECT_EQ(rows, 12);
 }
 
+TEST(Synthesise, BridgeBoxesStandInEveryBridgingPairsGap)
+{
+    BoardSpec spec = Spec(2, 40, 5);
+    spec.cameraViews = true;
+    spec.bridgeBoxes = true;
+    const SynthBoard board = Synthesise(spec);
+    std::set<std::string> names;
+    std::size_t boxes = 0, joined = 0;
+    for (std::size_t i = 0; i < board.locations.size(); ++i)
+    {
+        const SynthLocation& l = board.locations[i];
+        EXPECT_TRUE(names.insert(l.name).second) << l.name;
+        if (board.types[l.type].name != "wgap")
+            continue;
+        ++boxes;
+        EXPECT_FALSE(l.deposit.has_value());
+        // The strip of a joined pair crosses the box; an open gap is bare.
+        const bool crossed = std::any_of(board.strips.begin(), board.strips.end(),
+                                         [&](const PasteStrip& s)
+                                         {
+                                             return s.strip.x1 < l.x - 150 &&
+                                                    s.strip.x2 > l.x + 150 && s.strip.y1 < l.y &&
+                                                    s.strip.y2 > l.y;
+                                         });
+        EXPECT_EQ(crossed, l.kind == PlantedKind::Bridge) << l.name;
+        EXPECT_EQ(board.truth[i].bit, crossed ? kBitBridge : 0);
+        joined += crossed ? 1 : 0;
+    }
+    EXPECT_EQ(boxes, 2u * 10u); // 40 locations: 10 pairs a panel
+    EXPECT_GE(joined, 1u);
+    spec.cameraViews = false;
+    EXPECT_FALSE(CheckSpec(spec).empty());
+}
+
 } // namespace

@@ -64,6 +64,9 @@ kyvCauseFiducialError = 32
 # 2-D view road (the profile brought up with --older-road).
 OLDER_ROAD = machine.BoardSpec(name=BOARD, camera_views=True)
 OLDER_ROAD_REGION = machine.BoardSpec(name=BOARD, camera_views=True, region_types=True)
+# The same with a 2-D bridge check (type wgap, letter 'w') in the gap of
+# every bridging pair.
+OLDER_ROAD_BRIDGES = machine.BoardSpec(name=BOARD, camera_views=True, bridge_boxes=True)
 
 
 def xmllint_accepts(path):
@@ -1367,6 +1370,30 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual([(n, hex(bits[n])) for n in clean if n in bits], [],
                          "clean locations failed")
         self.assert_each_location_once(truth, results)
+
+    def test_older_road_bridge_check_finds_each_joined_pair(self):
+        """The 2-D bridge check of letter 'w' looks at the gap of every
+        bridging pair on the older road: each gap that a strip of paste
+        crosses raises bit 0x200 on its location, no open gap fails, and
+        every location has one result."""
+        _, truth = self.prepare(OLDER_ROAD_BRIDGES)
+        with open(os.path.join(machine.installation(), "cad", f"{BOARD}.plx")) as file:
+            gaps = [words[3] for words in (line.split() for line in file)
+                    if len(words) > 4 and words[0] == "d" and words[4] == "wgap"]
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+            enginebus.wait_until_idle()
+        bits = truths.failed_bits(run.fails)
+        joined = sorted(n for n in gaps if truth[n]["kind"] == "bridge")
+        open_gaps = sorted(n for n in gaps if truth[n]["kind"] == "clean")
+        self.assertTrue(joined, "no joined pair planted")
+        self.assertTrue(open_gaps, "no open pair")
+        self.assertEqual([n for n in joined if not bits.get(n, 0) & 0x200], [],
+                         "joined pairs without bit 0x200")
+        self.assertEqual([(n, hex(bits[n])) for n in open_gaps if n in bits], [],
+                         "open gaps failed")
+        self.assert_each_location_once(truth, results)
+
 
     def test_older_road_retries_a_failing_location_with_its_alternative_type(self):
         """On the older 2-D view road a location whose own type asks more

@@ -168,7 +168,15 @@ struct BoardSpec
     // kernel of the line correlation in their FILTER values; the view file's
     // rows hold the pads with kRegionBoxMargin around them.
     bool regionTypes = false;
+    // With cameraViews: a location of the bridge-check type (BridgeBoxType)
+    // in the gap of every pair of the bridging type, after the panel's
+    // other locations: planted a bridge where a strip joins the pair.
+    bool bridgeBoxes = false;
 };
+
+// The 2-D bridge check's type ("w" its algorithm letter): a box inside the
+// 400-micron gap of a bridging pair, as tall as the pads.
+PadType BridgeBoxType();
 
 // The camera views' cells (board microns): well inside a snap of the
 // simulated camera less the view margins.

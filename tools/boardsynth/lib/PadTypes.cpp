@@ -38,6 +38,15 @@ PadType MakeType(std::string name, std::string partNumber, int width, int length
 
 } // namespace
 
+PadType BridgeBoxType()
+{
+    // 50 microns inside either pad's edge; the search box is the box.
+    PadType type = MakeType("wgap", "WGAP", 300, 400);
+    type.searchWidth = type.padWidth;
+    type.searchLength = type.padLength;
+    return type;
+}
+
 const std::vector<PadType>& DefaultPadTypes()
 {
     static const std::vector<PadType> types = []

@@ -182,6 +182,38 @@ PlantedDeposit(const PadType& type, const SynthLocation& location, SeededRandom&
     return PadAt(type, location.x + dx, location.y + dy, std::round(height));
 }
 
+// The bridge-check locations in the gaps of the bridging pairs, numbered
+// on after each panel's last location.
+void AddBridgeBoxes(SynthBoard& board)
+{
+    const std::size_t boxType = board.types.size();
+    board.types.push_back(BridgeBoxType());
+    std::vector<int> numbers(board.panels.size() + 1, 0);
+    for (const SynthLocation& location : board.locations)
+        ++numbers[static_cast<std::size_t>(location.panel)];
+    const std::size_t count = board.locations.size();
+    for (std::size_t i = 0; i + 1 < count; ++i)
+    {
+        const SynthLocation a = board.locations[i];
+        const SynthLocation& b = board.locations[i + 1];
+        if (!board.types[a.type].bridging || !board.types[b.type].bridging || a.y != b.y ||
+            b.x - a.x != 2 * kPairHalfPitch)
+            continue;
+        const bool joined = std::any_of(board.strips.begin(), board.strips.end(),
+                                        [i](const PasteStrip& strip) { return strip.from == i; });
+        SynthLocation box;
+        box.name = std::to_string(a.panel) + ":r" +
+                   std::to_string(++numbers[static_cast<std::size_t>(a.panel)]);
+        box.type = boxType;
+        box.panel = a.panel;
+        box.x = (a.x + b.x) / 2;
+        box.y = a.y;
+        box.kind = joined ? PlantedKind::Bridge : PlantedKind::Clean;
+        board.locations.push_back(std::move(box));
+        ++i;
+    }
+}
+
 } // namespace
 
 std::string CheckSpec(const BoardSpec& spec)
@@ -221,6 +253,8 @@ std::string CheckSpec(const BoardSpec& spec)
     if (spec.partNumberTypes && !spec.calibrationPins.empty())
         return "a calibration board's pins take their types from their names, not from part "
                "numbers";
+    if (spec.bridgeBoxes && !spec.cameraViews)
+        return "bridge boxes are looked at by the 2-D camera: they need the camera views";
     if (spec.omitMark < 0 || spec.omitMark > 2 * spec.panels)
         return "the mark left out must be one of the board's " + std::to_string(2 * spec.panels) +
                " fiducials";
@@ -312,6 +346,8 @@ SynthBoard Synthesise(const BoardSpec& spec)
         board.strips.push_back(strip);
         ++i;
     }
+    if (spec.bridgeBoxes)
+        AddBridgeBoxes(board);
     if (spec.padSteps)
     {
         // A stream of its own: the board is the same with or without steps.

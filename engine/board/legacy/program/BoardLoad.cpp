@@ -13,6 +13,7 @@
 #include "engine/board/legacy/model/RouteOrder.h"
 #include "engine/board/legacy/program/PlacementLoad.h"
 #include "engine/board/legacy/program/ViewFile.h"
+#include "engine/board/links/ClassifiersLink.h"
 #include "engine/board/links/InspectionRunLink.h"
 #include "engine/board/links/LightingLink.h"
 #include "engine/board/links/OlderConsole.h"
@@ -246,7 +247,8 @@ void ReloadInspectionTables()
         KYV_FEATURE_OFF(kLoad, kCategory, "view lighting list");
     else if (*mixed != 0)
         inspection_run_link().WriteViewList(ViewListPath());
-    KYV_FEATURE_OFF(kLoad, kCategory, "pad table");
+    if (!classifiers_link().LoadPadTable().has_value())
+        KYV_FEATURE_OFF(kLoad, kCategory, "pad table");
 }
 
 // When the view file does not open: the table is homed all the same, so

@@ -215,7 +215,9 @@ void ParseLowerB(const char* line, OlderConfigSettings& s)
 {
     const char second = At(line, 1);
     const char third = At(line, 2);
-    if (second == 'u' && third == 'l')
+    if (second == 'l')
+        older_inspection_startup().SetupBlobAnalysis(line);
+    else if (second == 'u' && third == 'l')
     {
         std::sscanf(line, "%*s %d %d", &s.zFourth, &s.bulSecond);
     }

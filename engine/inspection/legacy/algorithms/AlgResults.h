@@ -20,6 +20,12 @@ enum AlgResultIndex : int
     kResultAcrossOffset = 3,
     kResultSkew = 4,
     kResultRotation = 8,
+    // The bus's kyv_rsBRIDGING, kyv_rsTWEEZE, kyv_rsSOLDER_JOINT and
+    // kyv_rsROW_OFFSET (its generated header is not below this library).
+    kResultBridging = 9,
+    kResultTweeze = 10,
+    kResultSolderJoint = 11,
+    kResultRowOffset = 13,
 };
 
 struct CurTypeGeometry

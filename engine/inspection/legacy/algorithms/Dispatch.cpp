@@ -4,11 +4,13 @@
 
 #include "engine/inspection/legacy/algorithms/BoxAlgorithms.h"
 #include "engine/inspection/legacy/algorithms/DispatchSteps.h"
+#include "engine/inspection/legacy/algorithms/RowJointChecks.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/legacy/views/SkipLists.h"
+#include "engine/inspection/links/OlderClassifierLink.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/model/BoardModel.h"
@@ -45,10 +47,12 @@ struct DispatchAlgEntryTable
     std::map<std::string, AlgEntry> entries;
 };
 
+// Never destroyed: the engine program's objects remove their entries when
+// they go, which at the process's exit may be after this table's turn.
 DispatchAlgEntryTable& DispatchRegisteredEntries()
 {
-    static DispatchAlgEntryTable table;
-    return table;
+    static DispatchAlgEntryTable* const table = new DispatchAlgEntryTable;
+    return *table;
 }
 
 bool& DispatchNoAlgorithmFlag()
@@ -399,6 +403,14 @@ int proc_pcb_dev(int x1, int y1, int x2, int y2, AlgResults& results, int dsp,
     d.lastY1 = y1 - 8;
     d.lastX2 = x2 + 8;
     d.lastY2 = y2 + 8;
+    {
+        ClassifierBox last{d.lastX1, d.lastY1, d.lastX2, d.lastY2};
+        older_classifier_link().ExtendImage(type, ori, name, last);
+        d.lastX1 = last.x1;
+        d.lastY1 = last.y1;
+        d.lastX2 = last.x2;
+        d.lastY2 = last.y2;
+    }
     const OlderRoadSteps& steps = older_road_steps();
     const bool saveAfter = DispatchTypeLetter(type) == 's';
     const auto save = [&]
@@ -428,6 +440,8 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
              "name = %s, pin_to_pad = %d, skew_correction = %d, comp_draw = %d",
              x1, y1, x2, y2, dsp, ori, rotated, type.c_str(), name.c_str(), d.pinToPad,
              d.skewCorrection, d.compDraw);
+    older_classifier_link().StartComponent({x1, y1, x2, y2});
+    reset_joint_counter();
     d.perComponentErrorMask = get_comp_error_mask(name);
 
     int doCorrect = 1;
@@ -532,6 +546,7 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
              DispatchStepFilled(steps, steps.drawComponentOutline, "component outline"))
         steps.drawComponentOutline(d.raw[3] / 100, d.raw[1] / 100, d.raw[2] / 100);
     clear_results_by_mask(d.perComponentErrorMask, results);
+    reset_joint_counter();
     SCAN_LOG("test_a_single_component", "default return, per_component_error_mask= %d",
              d.perComponentErrorMask);
     return 1;

@@ -1,0 +1,34 @@
+#pragma once
+// The main of a benchmark program whose kernels race an OpenCV peer: OpenCV
+// on one thread, the benchmarks run with the median reporter, then for each
+// kernel K the ratio of "OursK" to "OpenCvK" (median real time) printed.
+
+#include "bench/common/MedianTimes.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/core/utility.hpp>
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+
+namespace kyv::bench
+{
+
+inline int RunAgainstOpenCv(int argc, char** argv, std::initializer_list<const char*> kernels)
+{
+    benchmark::Initialize(&argc, argv);
+    cv::setNumThreads(1);
+    MedianTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nratio ours / OpenCV (medians; OpenCV on %d thread):\n", cv::getNumThreads());
+    for (const char* kernel : kernels)
+    {
+        const std::string ours = std::string("Ours") + kernel + "/real_time";
+        const std::string peer = std::string("OpenCv") + kernel + "/real_time";
+        std::printf("  %-12s %6.2f\n", kernel, reporter.Ratio(ours, peer));
+    }
+    return 0;
+}
+
+} // namespace kyv::bench

@@ -1,0 +1,140 @@
+#include "engine/program/ComponentsForBoardScan.h"
+
+#include "engine/components/blobs/BorderTrace.h"
+#include "engine/components/boxes/ErrorBoxes.h"
+#include "engine/components/classifier/MvcClassify.h"
+#include "engine/components/classifier/TrainingModes.h"
+#include "engine/components/entries/BridgeCheckEntry.h"
+#include "engine/components/entries/LocationSearchEntry.h"
+#include "engine/components/leadrow/LeadRowJudge.h"
+#include "engine/components/leadrow/LeadRowState.h"
+#include "engine/components/leadrow/RowEdgeVectors.h"
+#include "engine/components/leadrow/SoicBridgeCheck.h"
+#include "engine/components/pads/PadClassification.h"
+#include "engine/components/pads/PadTable.h"
+#include "engine/inspection/legacy/algorithms/Dispatch.h"
+
+#include <array>
+
+ComponentsForBoardScan::ComponentsForBoardScan()
+{
+    register_alg_entry("j", [](const AlgEntryCall& c, AlgResults& r)
+                       { return search_location_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
+    register_alg_entry("w",
+                       [](const AlgEntryCall& c, AlgResults& r) {
+                           return soic_bridge_check_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r);
+                       });
+}
+
+ComponentsForBoardScan::~ComponentsForBoardScan()
+{
+    register_alg_entry("j", {});
+    register_alg_entry("w", {});
+}
+
+int ComponentsForBoardScan::TrainOrClassifyPads(const ClassifierBox& box, const std::string& name,
+                                                const std::string& type, int ori, bool /*rotated*/)
+{
+    return Train_or_classify_pads(box.x1, box.y1, box.x2, box.y2, name, type, ori, 0, 0, 0, 0);
+}
+
+int ComponentsForBoardScan::MvcClassify(const int* features, int n, const std::string& name,
+                                        const std::string& type, int presence)
+{
+    // The classifier keeps 20 values of every vector it is handed.
+    std::array<int, kMvcVectorValues> vector{};
+    for (int i = 0; i < n && i < kMvcVectorValues; ++i)
+        vector[static_cast<std::size_t>(i)] = features[i];
+    return mvc_classify(vector.data(), n, name, type, presence);
+}
+
+int ComponentsForBoardScan::MvcTrainingMode()
+{
+    return get_mvc_training_mode();
+}
+
+bool ComponentsForBoardScan::LastMvcResult(const std::string& name, int* value, int* confidence)
+{
+    int last[4] = {};
+    get_last_mvc_result(last, name);
+    if (value != nullptr)
+        *value = last[0];
+    if (confidence != nullptr)
+        *confidence = last[1];
+    return last[0] != 0 || last[1] != 0;
+}
+
+void ComponentsForBoardScan::StartComponent(const ClassifierBox& box)
+{
+    set_comp_box(box.x1, box.y1, box.x2, box.y2);
+    clear_error_boxes();
+    set_pad_flags_from_type();
+    set_dsp_reg_for_row(box.x1, box.y1, box.x2, box.y2);
+    set_pad_aux_value(0);
+}
+
+int ComponentsForBoardScan::ExtendImage(const std::string& type, int ori, const std::string& name,
+                                        ClassifierBox& box)
+{
+    return extend_image(type, ori, name, &box.x1, &box.y1, &box.x2, &box.y2);
+}
+
+int ComponentsForBoardScan::SoicBridgeCheck(const ClassifierBox& box, int threshold, int dsp,
+                                            int direction, int flag)
+{
+    return soic_bridge_check(box.x1, box.y1, box.x2, box.y2, threshold, dsp, direction, flag);
+}
+
+int ComponentsForBoardScan::TraceBlobBorder(int x, int y, int threshold, ClassifierBorderTrace* out)
+{
+    BorderTrace t;
+    const int area = trace_blob_border(x, y, x, y, 'u', 0, threshold, 0, &t);
+    if (out != nullptr)
+        *out = {t.area, t.perimeter, t.minX, t.maxX, t.minY, t.maxY};
+    return area;
+}
+
+int ComponentsForBoardScan::DrawErrorBoxes(int mode)
+{
+    return draw_error_boxes(mode);
+}
+
+int ComponentsForBoardScan::CheckPadRowError(const ClassifierBox& box, int dsp, int ori,
+                                             const std::string& name, const std::string& type,
+                                             AlgResults& results)
+{
+    return judge_pad_row_edge(box.x1, box.y1, box.x2, box.y2, dsp, ori, name, type, results);
+}
+
+int ComponentsForBoardScan::JudgeLeadRow(const ClassifierBox& box, int dsp, int ori,
+                                         const std::string& name, const std::string& type,
+                                         int padValue6, AlgResults& results)
+{
+    return judge_lead_row(box.x1, box.y1, box.x2, box.y2, dsp, ori, name, type, padValue6, results,
+                          0);
+}
+
+int ComponentsForBoardScan::StartRowEdgeVectors(int joints)
+{
+    return start_row_edge_vectors(joints);
+}
+
+void ComponentsForBoardScan::FinishRowEdgeVectors()
+{
+    finish_row_edge_vectors();
+}
+
+void ComponentsForBoardScan::ResetRowEdgeState()
+{
+    reset_row_edge_state();
+}
+
+void ComponentsForBoardScan::SetPadFlagsFromType()
+{
+    set_pad_flags_from_type();
+}
+
+void ComponentsForBoardScan::SetPadPairValues(int a, int b)
+{
+    set_pad_pair_values(a, b);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The component algorithms and classifiers as the board road asks them:
+// the algorithm entries of their letters ('j' location search, 'w' bridge
+// check), the classifier questions of the older 2-D algorithms, the
+// per-component resets, the pad table's box widening, the bridge check and
+// blob tracer, and the board scan's reset of the pad-row counters. Later
+// component issues add their answers here.
+
+#include "engine/inspection/legacy/board/links/ClassifierLink.h"
+#include "engine/inspection/links/OlderClassifierLink.h"
+
+class ComponentsForBoardScan final : public OlderClassifierLink, public ClassifierLink
+{
+public:
+    // Registers the algorithm entries; the destructor removes them.
+    ComponentsForBoardScan();
+    ~ComponentsForBoardScan() override;
+    ComponentsForBoardScan(const ComponentsForBoardScan&) = delete;
+    ComponentsForBoardScan& operator=(const ComponentsForBoardScan&) = delete;
+
+    int TrainOrClassifyPads(const ClassifierBox& box, const std::string& name,
+                            const std::string& type, int ori, bool rotated) override;
+    int MvcClassify(const int* features, int n, const std::string& name, const std::string& type,
+                    int presence) override;
+    int MvcTrainingMode() override;
+    bool LastMvcResult(const std::string& name, int* value, int* confidence) override;
+    void StartComponent(const ClassifierBox& box) override;
+    int ExtendImage(const std::string& type, int ori, const std::string& name,
+                    ClassifierBox& box) override;
+    int SoicBridgeCheck(const ClassifierBox& box, int threshold, int dsp, int direction,
+                        int flag) override;
+    int TraceBlobBorder(int x, int y, int threshold, ClassifierBorderTrace* out) override;
+    int DrawErrorBoxes(int mode) override;
+    int CheckPadRowError(const ClassifierBox& box, int dsp, int ori, const std::string& name,
+                         const std::string& type, AlgResults& results) override;
+    int JudgeLeadRow(const ClassifierBox& box, int dsp, int ori, const std::string& name,
+                     const std::string& type, int padValue6, AlgResults& results) override;
+    int StartRowEdgeVectors(int joints) override;
+    void FinishRowEdgeVectors() override;
+    void ResetRowEdgeState() override;
+    void SetPadFlagsFromType() override;
+
+    void SetPadPairValues(int a, int b) override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// The component classifiers as the older results module asks them: the chip
+// classifier's training mode and the first error box of the last component.
+// Later classifier issues add their answers here.
+
+#include "engine/results/links/ClassifierResultsLink.h"
+
+class ComponentsForResults final : public ClassifierResultsLink
+{
+public:
+    int MvcTrainingMode() override;
+    std::optional<std::pair<int, int>> ErrorBoxCentre() override;
+};

@@ -1,0 +1,46 @@
+#include "engine/program/InspectionStartupForEngine.h"
+
+#include "engine/components/blobs/BlobParams.h"
+#include "engine/components/pads/PadClassification.h"
+
+int InspectionStartupForEngine::LoadCorrSearchParms()
+{
+    return correlation_.LoadCorrSearchParms();
+}
+
+int InspectionStartupForEngine::SaveCorrSearchParms()
+{
+    return correlation_.SaveCorrSearchParms();
+}
+
+std::optional<int> InspectionStartupForEngine::SnapsPerView()
+{
+    return correlation_.SnapsPerView();
+}
+
+int InspectionStartupForEngine::LoadErrorNames()
+{
+    return viewRoad_.LoadErrorNames();
+}
+
+int InspectionStartupForEngine::LoadCriticalTypes()
+{
+    return viewRoad_.LoadCriticalTypes();
+}
+
+int InspectionStartupForEngine::LoadAlternativeTypes()
+{
+    return viewRoad_.LoadAlternativeTypes();
+}
+
+int InspectionStartupForEngine::SetupBlobAnalysis(const char* line)
+{
+    setup_blob_analysis(line);
+    return 0;
+}
+
+int InspectionStartupForEngine::SetPadWindowSizes(int a, int b)
+{
+    set_pad_auto_learn_counts(a, b);
+    return 0;
+}

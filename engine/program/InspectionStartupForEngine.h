@@ -1,0 +1,26 @@
+#pragma once
+// The engine's one answer to the older start-up's inspection questions: the
+// correlation parameters and snaps (the board scan's correlation), the error
+// names, alternative and critical types (the older view road), and the
+// component algorithms' configuration lines (blob analysis, pad auto-learn
+// counts). One object, because the start-up link holds one answer.
+
+#include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
+#include "engine/inspection/legacy/views/ViewRoadForEngine.h"
+
+class InspectionStartupForEngine final : public OlderInspectionStartup
+{
+public:
+    int LoadCorrSearchParms() override;
+    int SaveCorrSearchParms() override;
+    std::optional<int> SnapsPerView() override;
+    int LoadErrorNames() override;
+    int LoadCriticalTypes() override;
+    int LoadAlternativeTypes() override;
+    int SetupBlobAnalysis(const char* line) override;
+    int SetPadWindowSizes(int a, int b) override;
+
+private:
+    InspectionStartupForFrame correlation_;
+    ViewRoadStartup viewRoad_;
+};

@@ -1,0 +1,264 @@
+// The lead row: the procs switches, the tweeze judge with its overrides,
+// the lead-end edge finder, the measurement of a painted row, the judgement
+// of a painted bridge with its error box and labels, and the row joint
+// checks (box choice, image bounds, raw dark samples, the joint-image
+// classifier's count).
+
+#include "ComponentsFixture.h"
+
+#include "engine/components/boxes/ErrorBoxes.h"
+#include "engine/components/leadrow/EdgeLineFit.h"
+#include "engine/components/leadrow/LeadEdgeFinder.h"
+#include "engine/components/leadrow/LeadRowJudge.h"
+#include "engine/components/leadrow/LeadRowMeasure.h"
+#include "engine/components/leadrow/LeadRowState.h"
+#include "engine/components/leadrow/LeadRowSweep.h"
+#include "engine/components/leadrow/RowTweezeCheck.h"
+#include "engine/inspection/legacy/algorithms/RowJointChecks.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
+#include "engine/inspection/legacy/views/SkipLists.h"
+#include "engine/inspection/links/OlderClassifierLink.h"
+#include "engine/paste/calibration/Scales.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+constexpr int kRowLeads = 8;
+constexpr int kRowPitch = 15;     // pixels (150 microns at 10 a pixel)
+constexpr int kRowLeadWidth = 5;  // pixels
+constexpr int kRowFirstLead = 52; // first lead's first column
+constexpr int kLeadTip = 70;      // up row: leads from here down
+
+class LeadRowJudge : public ComponentsTest
+{
+protected:
+    LeadRowJudge() : ComponentsTest(320, 200) {}
+    void SetUp() override
+    {
+        ComponentsTest::SetUp();
+        savedX_ = older_paste_scales().XScale();
+        savedY_ = older_paste_scales().YScale();
+        older_paste_scales().SetXScale({10, 1});
+        older_paste_scales().SetYScale({10, 1});
+        lead_row_state() = LeadRowState{};
+        start_lead_row("U1_n8", kRowLeads);
+    }
+    void TearDown() override
+    {
+        lead_row_state() = LeadRowState{};
+        scan_context().road.dispatch.geometry = CurTypeGeometry{};
+        older_paste_scales().SetXScale(savedX_);
+        older_paste_scales().SetYScale(savedY_);
+        ComponentsTest::TearDown();
+    }
+    unsigned char& Grey(int x, int y)
+    {
+        return red_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                    static_cast<std::size_t>(x)];
+    }
+    void Paint(int x1, int y1, int x2, int y2, int v)
+    {
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x)
+                Grey(x, y) = static_cast<unsigned char>(v);
+    }
+    // Eight bright leads of an up (north) row on a dark board, one of them
+    // moved `shift` pixels along the row.
+    void PaintRow(int shifted = -1, int shift = 0)
+    {
+        Fill(red_, width_, [](int, int) { return 40; });
+        for (int i = 0; i < kRowLeads; ++i)
+        {
+            const int x = kRowFirstLead + i * kRowPitch + (i == shifted ? shift : 0);
+            Paint(x, kLeadTip, x + kRowLeadWidth - 1, 110, 220);
+        }
+    }
+    static double PaintedCentre(int i) { return kRowFirstLead + i * kRowPitch + 2.0; }
+    static LeadRowSettings RowSettings()
+    {
+        LeadRowSettings s;
+        s.leadLength = 50; // the lead's width along the row: 5 pixels
+        s.pitch = 10 * kRowPitch;
+        s.edgeThreshold = 30;
+        s.bridgeThreshold = 160;
+        s.jointThreshold = 160;
+        s.verticalOffsetLimit = 32;
+        return s;
+    }
+    // The row box: 20 pixels either side of the leads, y 60 .. 120.
+    static constexpr int kX1 = kRowFirstLead - 20;
+    static constexpr int kX2 = kRowFirstLead + (kRowLeads - 1) * kRowPitch + kRowLeadWidth + 20;
+    static constexpr int kY1 = 60, kY2 = 120;
+    ScalePair savedX_, savedY_;
+};
+
+TEST_F(LeadRowJudge, ProcsSwitchTheChecks)
+{
+    const LeadRowSwitches off = decode_lead_row_procs(100, 9);
+    EXPECT_FALSE(off.bridge || off.joint || off.tweeze || off.noLineFit);
+    EXPECT_EQ(off.edgeMode, 0);
+    const LeadRowSwitches p99 = decode_lead_row_procs(99, 9);
+    EXPECT_TRUE(p99.bridge);
+    EXPECT_FALSE(p99.joint || p99.tweeze || p99.noLineFit);
+    EXPECT_EQ(p99.edgeMode, 1);
+    const LeadRowSwitches p302 = decode_lead_row_procs(302, 9);
+    EXPECT_TRUE(p302.bridge && p302.joint && p302.tweeze);
+    EXPECT_FALSE(p302.noLineFit);
+    EXPECT_EQ(p302.edgeMode, 9);
+    EXPECT_FALSE(decode_lead_row_procs(99, 3).bridge);
+}
+
+TEST_F(LeadRowJudge, TweezeJudgesTheSpacingAndHonoursOverrides)
+{
+    // Ten leads at 500 microns (50 pixels), the fifth moved 110 microns.
+    std::vector<int> positions(10), fails(10);
+    for (int i = 0; i < 10; ++i)
+        positions[static_cast<std::size_t>(i)] = 5000 * i + (i == 4 ? 1100 : 0);
+    EXPECT_EQ(tweeze_check(positions.data(), 10, 20, fails.data()), 2);
+    EXPECT_EQ(fails[3], 1);
+    EXPECT_EQ(fails[4], 1);
+    EXPECT_EQ(lead_row_state().errorFlags[3] & 4, 4);
+
+    lead_row_state().skipFlags[3] = 'D';
+    EXPECT_EQ(tweeze_check(positions.data(), 10, 20, fails.data()), 1);
+    EXPECT_EQ(fails[3], 0);
+    EXPECT_EQ(tweeze_check(positions.data(), 2, 20, fails.data()), 0);
+}
+
+TEST_F(LeadRowJudge, EdgeFinderDropsCloseEdgesAndReportsNone)
+{
+    LeadEdgeSearch search;
+    search.up = true;
+    search.mode = 1;
+    search.edgeThreshold = 10;
+    for (const auto& [gap, edges] : {std::pair{8, 1}, std::pair{9, 2}})
+    {
+        std::vector<int> p(60, 20);
+        for (int i = 20; i < 60; ++i)
+            p[static_cast<std::size_t>(i)] = i < 20 + gap ? 120 : 220;
+        LeadEdgeResult r;
+        gme(p.data(), 60, search, r);
+        EXPECT_EQ(r.count, edges) << "edges " << gap << " samples apart";
+    }
+    std::vector<int> flat(60, 100);
+    LeadEdgeResult r;
+    EXPECT_EQ(gme(flat.data(), 60, search, r), kEdgeNotFound);
+    EXPECT_EQ(r.e1, 0);
+}
+
+TEST_F(LeadRowJudge, PaintedLeadsAreLocatedWithinHalfAPixel)
+{
+    PaintRow();
+    lead_row_state().settings = RowSettings();
+    LeadRowInput in;
+    in.x1 = kX1;
+    in.y1 = kY1;
+    in.x2 = kX2;
+    in.y2 = kY2;
+    in.up = true;
+    in.leadLength = 50;
+    in.pitchX10 = 10 * 10 * kRowPitch;
+    in.nj = kRowLeads;
+    LeadRowOutput out;
+    EXPECT_EQ(measure_h_lead_row(in, out), kRowLeads + 1);
+    const double cx = (kX1 + kX2) / 2;
+    for (int i = 0; i < kRowLeads; ++i)
+        EXPECT_NEAR(cx + out.leadOffsets[static_cast<std::size_t>(i + 1)] / 100.0, PaintedCentre(i),
+                    0.5)
+            << "lead " << i;
+    EXPECT_NEAR(out.leadOffsets[0], 100 * ((PaintedCentre(0) + PaintedCentre(7)) / 2 - cx), 50);
+    // Every lead's tip straightened onto one line near the painted tip.
+    const double cy = (kY1 + kY2) / 2;
+    for (int i = 1; i <= kRowLeads; ++i)
+        EXPECT_NEAR(cy + out.endOffsets[static_cast<std::size_t>(i)] / 100.0, kLeadTip, 2.0);
+}
+
+TEST_F(LeadRowJudge, PaintedBridgeIsFoundBoxedAndCounted)
+{
+    PaintRow();
+    // Solder across the gap between the fourth and fifth leads.
+    Paint(PaintedCentre(3), 88, PaintedCentre(4), 91, 230);
+    LeadRowSettings s = RowSettings();
+    s.switches.bridge = true;
+    AlgResults r{};
+    judge_lead_row_with(kX1, kY1, kX2, kY2, 0, "U1_n8", "s8", 0, s, r);
+    EXPECT_EQ(r[kResultBridging], 1);
+    EXPECT_EQ(lead_row_state().errorFlags[4] & 2, 2);
+    ASSERT_GE(error_boxes().count, 1);
+    EXPECT_STREQ(error_boxes().boxes[0].label.data(), "Bridge");
+    EXPECT_EQ(r[kResultTweeze], 0);
+
+    add_comp_error_mask("U1_n8", 1);
+    judge_lead_row_with(kX1, kY1, kX2, kY2, 0, "U1_n8", "s8", 0, s, r);
+    EXPECT_EQ(r[kResultBridging], 0) << "Br Skip";
+    add_comp_error_mask("U1_n8", 0);
+}
+
+TEST_F(LeadRowJudge, TweezedLeadAndRowOffsetInTheJudgement)
+{
+    PaintRow(4, 4);
+    LeadRowSettings s = RowSettings();
+    s.switches.tweeze = true;
+    s.offsetCheck = true;
+    AlgResults r{};
+    judge_lead_row_with(kX1, kY1, kX2, kY2, 0, "U1_n8", "s8", 0, s, r);
+    EXPECT_EQ(r[kResultTweeze], 2);
+    // The even row's centre lies 0.5 pixels off the box's: beyond 0.32.
+    PaintRow();
+    judge_lead_row_with(kX1, kY1, kX2, kY2, 0, "U1_n8", "s8", 0, s, r);
+    EXPECT_EQ(r[kResultTweeze], 0);
+    EXPECT_EQ(r[kResultRowOffset], 1);
+    s.verticalOffsetLimit = 200;
+    judge_lead_row_with(kX1, kY1, kX2, kY2, 0, "U1_n8", "s8", 0, s, r);
+    EXPECT_EQ(r[kResultRowOffset], 0);
+    // More leads than the row state holds: the first 128 are judged.
+    judge_lead_row_with(kX1, kY1, kX2, kY2, 0, "U1_n200", "s8", 0, s, r);
+    EXPECT_GE(r[kResultPresence], 0);
+    // The row tweeze check of a SOIC row finds the two gaps of a moved lead.
+    PaintRow(4, 4);
+    EXPECT_EQ(
+        check_row_tweeze_h(kX1, 95, kX2 - kX1, kRowLeadWidth, 5, 10 * 10 * kRowPitch, kRowLeads),
+        2);
+}
+
+// The joint-image classifier's count for every joint.
+struct JointImageCount final : OlderClassifierLink
+{
+    int count = 0;
+    std::optional<int> SaveJointImage(const ClassifierBox&, int, int) override { return count; }
+};
+
+TEST_F(LeadRowJudge, RowJointChecks)
+{
+    std::vector<int> used;
+    for (int i = 0; i < 8; ++i)
+        if (row_box_used(i, 8, 2))
+            used.push_back(i);
+    EXPECT_EQ(used, (std::vector<int>{0, 1, 2, 5, 6, 7}));
+
+    Fill(red_, width_, [](int, int) { return 200; });
+    reset_joint_counter();
+    EXPECT_EQ(chsj(100, height_ - 5, 20, 10, 100, 1, 1, 0, 0), 0) << "band reaching YS";
+    EXPECT_EQ(joint_counter(), 0);
+    // One raw dark pixel a row: smoothing lifts it, the raw test counts it.
+    for (int y = 45; y <= 55; ++y)
+        Grey(100, y) = 0;
+    EXPECT_EQ(chsj(100, 50, 20, 12, 100, 3, 1, 0, 0), 0) << "5 dark rows of 3 needed";
+    EXPECT_EQ(joint_counter(), 1);
+    for (int x = 195; x <= 205; ++x)
+        Grey(x, 50) = 0;
+    EXPECT_EQ(cvsj(200, 50, 12, 20, 100, 3, 1, 1, 0), 0) << "raw minimum of each column";
+    EXPECT_EQ(cvsj(250, 50, 12, 20, 100, 1, 1, 2, 0), 1) << "no dark column";
+
+    JointImageCount classifier;
+    auto installed = install_older_classifier_link(classifier);
+    classifier.count = 3;
+    EXPECT_EQ(chsj(100, 50, 20, 12, 161, 2, 1, 3, 0), 0);
+    classifier.count = 1;
+    EXPECT_EQ(chsj(100, 50, 20, 12, 161, 2, 1, 4, 0), 1) << "the classifier's count, not the rows";
+}
+
+} // namespace

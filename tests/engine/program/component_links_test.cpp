@@ -1,0 +1,119 @@
+// The component algorithms' seams as the engine program installs them: the
+// 'j' and 'w' letters in the dispatch, the per-component resets, the pad
+// table's board load, the board scan's reset of the pad-row counters, the
+// classifier questions of the results and the machine status line, and the
+// configuration's "bl" and "pr" lines reaching the blob settings and the
+// auto-learn counts.
+
+#include "engine/board/legacy/model/BoardModel.h"
+#include "engine/board/links/ClassifiersLink.h"
+#include "engine/components/blobs/BlobParams.h"
+#include "engine/components/boxes/ErrorBoxes.h"
+#include "engine/components/classifier/TrainingModes.h"
+#include "engine/components/pads/PadClassification.h"
+#include "engine/components/pads/PadTable.h"
+#include "engine/frame/legacy/config/OlderConfig.h"
+#include "engine/frame/links/OlderStartupLinks.h"
+#include "engine/frame/registry/RootPaths.h"
+#include "engine/inspection/legacy/algorithms/Dispatch.h"
+#include "engine/inspection/legacy/board/links/ClassifierLink.h"
+#include "engine/inspection/links/OlderClassifierLink.h"
+#include "engine/machineio/links/NeighbourLinks.h"
+#include "engine/results/links/ClassifierResultsLink.h"
+
+#include "support/InstalledEngineLinks.h"
+#include "support/TempDrives.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+
+class ComponentLinks : public ::testing::Test
+{
+protected:
+    ComponentLinks()
+    {
+        previous_ = std::filesystem::current_path();
+        const std::filesystem::path root = drives_.DriveC() / "zqx";
+        std::filesystem::create_directories(root / "data");
+        std::filesystem::create_directories(root / "cad");
+        std::filesystem::create_directories(root / "log");
+        std::filesystem::current_path(root);
+        SetInstallationRoot("c:\\zqx\\");
+        reset_older_config();
+    }
+    ~ComponentLinks() override
+    {
+        set_mvc_training_mode(0);
+        reset_blob_params();
+        set_pad_auto_learn_counts(9, 9);
+        pad_table() = PadTable{};
+        set_view_file_name("");
+        reset_older_config();
+        std::filesystem::current_path(previous_);
+    }
+    kyv::testing::TempDrives drives_;
+    std::filesystem::path previous_;
+};
+
+TEST_F(ComponentLinks, LettersAndClassifierQuestionsAreAnswered)
+{
+    EXPECT_FALSE(alg_entry_registered("jloc"));
+    {
+        kyv::testing::InstalledEngineLinks links;
+        EXPECT_TRUE(alg_entry_registered("jloc"));
+        EXPECT_TRUE(alg_entry_registered("wgap"));
+
+        set_mvc_training_mode(2);
+        EXPECT_EQ(older_classifier_link().MvcTrainingMode(), 2);
+        EXPECT_EQ(classifier_results_link().MvcTrainingMode(), 2);
+        EXPECT_EQ(training_modes_link().MvcTrainingMode(), 2);
+        set_mvc_training_mode(0);
+        EXPECT_EQ(training_modes_link().MvcTrainingMode(), 0);
+
+        add_error_box(10, 10, 20, 30, 1, "Bridge");
+        EXPECT_EQ(classifier_results_link().ErrorBoxCentre(), std::make_pair(15, 20));
+        older_classifier_link().StartComponent({1, 2, 3, 4});
+        EXPECT_EQ(error_boxes().count, 0);
+        EXPECT_EQ(classifier_results_link().ErrorBoxCentre(), std::nullopt);
+
+        set_pad_pair_values(5, 7);
+        classifier_link().SetPadPairValues(0, 0);
+        int good = -1, rows = -1;
+        get_pad_pair_values(&good, &rows);
+        EXPECT_EQ(std::make_pair(good, rows), std::make_pair(0, 0));
+    }
+    EXPECT_FALSE(alg_entry_registered("wgap"));
+}
+
+TEST_F(ComponentLinks, BoardLoadReadsThePadTable)
+{
+    kyv::testing::InstalledEngineLinks links;
+    std::ofstream("cad/padded.tpp") << "b 10\nt QFP44 90\np 200 300 0 1500 1 p1 s\n";
+    set_view_file_name("padded.vew");
+    EXPECT_EQ(classifiers_link().LoadPadTable(), 1);
+    EXPECT_EQ(classifiers_link().LoadPadTable(), -1);
+    EXPECT_EQ(find_pad_type("QFP44", 90, nullptr, nullptr), 0);
+}
+
+TEST_F(ComponentLinks, ConfigurationLinesReachBlobsAndAutoLearnCounts)
+{
+    kyv::testing::InstalledEngineLinks links;
+    std::ofstream("data/config.txt") << "bl 4 1.5 1.5 2 2 2 2 2 1 0\npr 4 6\n";
+    ASSERT_TRUE(load_config(2));
+    EXPECT_TRUE(blob_params().enabled);
+    EXPECT_DOUBLE_EQ(blob_params().values[1], 1.5);
+    int accept = 0, learn = 0;
+    get_pad_auto_learn_counts(&accept, &learn);
+    EXPECT_EQ(std::make_pair(accept, learn), std::make_pair(4, 6));
+    EXPECT_TRUE(std::filesystem::exists("log/new_chips_alg.log"));
+    // The one start-up object answers the correlation's and the view
+    // road's questions as well.
+    EXPECT_TRUE(older_inspection_startup().SnapsPerView().has_value());
+}
+
+} // namespace
