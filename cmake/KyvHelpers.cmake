@@ -100,6 +100,7 @@ function(kyv_fuzz name)
     add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/tests/fuzz/driver/FuzzDriver.cpp)
     set(args -runs=${A_RUNS})
   endif()
+  kyv_reuse_precompiled_header(${name} "${KYV_PCH_FOR_LIBRARIES}")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   # libFuzzer adds what it finds to its corpus folder: give it a copy.
