@@ -31,6 +31,7 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
 #include "engine/inspection/legacy/board/StageServicesForScan.h"
+#include "engine/inspection/legacy/colour/ColourTablesForLighting.h"
 #include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/legacy/views/ViewRoadForEngine.h"
@@ -233,6 +234,8 @@ struct EngineLinkSet
     // The older board scan (board entry, view scan, unit bridges).
     BoardScanLinks boardScan;
     ScanScalesRecords scanScalesRecords;
+    // The colour classification's tables for the lighting module's record.
+    ColourTablesLinks colourTables;
     StageServicesForScan stageServices;
     LinkInstallation<StageServicesLink> stageServicesInstalled =
         install_stage_services_link(stageServices);

@@ -4,6 +4,7 @@
 
 #include "engine/components/boxes/ColourThresholdMap.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
+#include "engine/inspection/legacy/colour/ColourModel.h"
 
 int OlderImageForEngine::FastFlag()
 {
@@ -20,4 +21,11 @@ bool OlderImageForEngine::DrawColourThresholdMap(int x1, int y1, int x2, int y2,
 std::optional<int> OlderImageForEngine::GotoCurrentDevice()
 {
     return goto_current_device(0);
+}
+
+bool OlderImageForEngine::RgbToHsl(const int* red, const int* green, const int* blue, int* hue,
+                                   int* saturation, int* lightness, int n)
+{
+    rgb_to_hsl_arrays(red, green, blue, hue, saturation, lightness, n);
+    return true;
 }

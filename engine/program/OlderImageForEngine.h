@@ -15,4 +15,7 @@ public:
     bool DrawColourThresholdMap(int x1, int y1, int x2, int y2, int threshold) override;
     // The field editor's key for the current component.
     std::optional<int> GotoCurrentDevice() override;
+    // The colour classification's colour model.
+    bool RgbToHsl(const int* red, const int* green, const int* blue, int* hue, int* saturation,
+                  int* lightness, int n) override;
 };

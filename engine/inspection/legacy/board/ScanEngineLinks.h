@@ -47,6 +47,10 @@ public:
     std::optional<int> FormatBadPanelText(char* buffer, int size) override;
     std::optional<bool> FindSkipEntry(const std::string& name) override;
     std::optional<int> ReloadSkipFile() override;
+    // The colour tables follow the component library's type edits.
+    std::optional<int> CopyColourLut(const std::string& from, const std::string& to) override;
+    std::optional<int> RenameColourLut(const std::string& from, const std::string& to) override;
+    std::optional<int> DeleteColourLut(const std::string& type) override;
 };
 
 class BoardCycleTimes : public InspectionTimesLink
