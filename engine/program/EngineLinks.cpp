@@ -27,11 +27,11 @@
 #include "engine/image/links/ImageStartupForFrame.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "engine/inspection/BoardResultsForOverlay.h"
+#include "engine/inspection/legacy/algorithms/AlgorithmEntriesForEngine.h"
 #include "engine/inspection/legacy/board/ScalesRecordsForScan.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
 #include "engine/inspection/legacy/board/StageServicesForScan.h"
-#include "engine/inspection/legacy/colour/ColourTablesForLighting.h"
 #include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/legacy/views/ViewRoadForEngine.h"
@@ -234,8 +234,9 @@ struct EngineLinkSet
     // The older board scan (board entry, view scan, unit bridges).
     BoardScanLinks boardScan;
     ScanScalesRecords scanScalesRecords;
-    // The colour classification's tables for the lighting module's record.
-    ColourTablesLinks colourTables;
+    // The older road's 2-D algorithm entries, their scales records and
+    // colour tables.
+    AlgorithmEntriesForEngine olderAlgorithms;
     StageServicesForScan stageServices;
     LinkInstallation<StageServicesLink> stageServicesInstalled =
         install_stage_services_link(stageServices);

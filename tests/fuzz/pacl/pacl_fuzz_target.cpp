@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 const std::vector<std::string>& FuzzPieces()
 {
     static const std::vector<std::string> pieces = {
-        "Lut ", "Size ", "Pr ", "Ab ", "Mode ", "Blue ", "!", "\n", " ", "\r", "16", "32",
-        "99999", "-1", "0", "2147483647", "-2147483648", "99999999999", "r0805", "x"};
+        "Lut ", "Size ",      "Pr ",         "Ab ",         "Mode ", "Blue ", "!",
+        "\n",   " ",          "\r",          "16",          "32",    "99999", "-1",
+        "0",    "2147483647", "-2147483648", "99999999999", "r0805", "x"};
     return pieces;
 }

@@ -247,8 +247,7 @@ std::optional<int> BoardScanRunLink::CopyColourLut(const std::string& from, cons
     return copy_colour_lut(from, to);
 }
 
-std::optional<int> BoardScanRunLink::RenameColourLut(const std::string& from,
-                                                     const std::string& to)
+std::optional<int> BoardScanRunLink::RenameColourLut(const std::string& from, const std::string& to)
 {
     return rename_colour_lut(from, to);
 }

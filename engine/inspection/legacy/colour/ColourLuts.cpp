@@ -72,8 +72,8 @@ int create_colour_lut(const std::string& name, int satLevels)
     if (static_cast<int>(s.slots.size()) >= kMaxColourLuts)
     {
         // Reusing a slot would train one type's colours into another's.
-        SCAN_LOG("create_colour_lut", "no free colour table for <%s>: all %d in use",
-                 name.c_str(), kMaxColourLuts);
+        SCAN_LOG("create_colour_lut", "no free colour table for <%s>: all %d in use", name.c_str(),
+                 kMaxColourLuts);
         return -1;
     }
     s.slots.push_back(MakeColourLut(name, satLevels));

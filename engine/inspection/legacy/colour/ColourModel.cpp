@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-void rgb_to_hsl_arrays(const int* red, const int* green, const int* blue, int* hue,
-                       int* saturation, int* lightness, int count)
+void rgb_to_hsl_arrays(const int* red, const int* green, const int* blue, int* hue, int* saturation,
+                       int* lightness, int count)
 {
     for (int i = 0; i < count; ++i)
     {

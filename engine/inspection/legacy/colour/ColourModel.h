@@ -5,5 +5,5 @@
 // and a negative hue wraps to 256 + hue.
 
 // Converts count pixels; inputs 0-255.
-void rgb_to_hsl_arrays(const int* red, const int* green, const int* blue, int* hue,
-                       int* saturation, int* lightness, int count);
+void rgb_to_hsl_arrays(const int* red, const int* green, const int* blue, int* hue, int* saturation,
+                       int* lightness, int count);

@@ -34,10 +34,7 @@ constexpr const char* kAutoTrainLog = "log/auto_train.txt";
 struct ColourRows
 {
     std::vector<int> r, g, b, h, s, l;
-    explicit ColourRows(int n)
-        : r(static_cast<std::size_t>(n)), g(r), b(r), h(r), s(r), l(r)
-    {
-    }
+    explicit ColourRows(int n) : r(static_cast<std::size_t>(n)), g(r), b(r), h(r), s(r), l(r) {}
 };
 
 // One row of a plane, positions outside the image read at its edge.
@@ -124,8 +121,8 @@ int hist_col(int x1, int y1, int x2, int y2, int mode, int slot)
             if (shade)
                 shade_row(x1, y, width, planes[p], p);
         }
-        rgb_to_hsl_arrays(rows.r.data(), rows.g.data(), rows.b.data(), rows.h.data(),
-                          rows.s.data(), rows.l.data(), width);
+        rgb_to_hsl_arrays(rows.r.data(), rows.g.data(), rows.b.data(), rows.h.data(), rows.s.data(),
+                          rows.l.data(), width);
         for (std::size_t i = 0; i < static_cast<std::size_t>(width); ++i)
         {
             const int hue = rows.h[i];
@@ -173,8 +170,8 @@ int hist_col(int x1, int y1, int x2, int y2, int mode, int slot)
     SCAN_LOG("hist_col",
              "shcolr: %3d %3d %3d %3d : pr= %d Ab = %d pam= %d NP= %4d  %%Pr= %3d  Ab= %3d  Sc= "
              "%3d",
-             r.meanHue, r.meanSaturation, r.meanLightness, n, presence, absence, mode,
-             s.workCount, r.presencePercent, r.absencePercent, r.score);
+             r.meanHue, r.meanSaturation, r.meanLightness, n, presence, absence, mode, s.workCount,
+             r.presencePercent, r.absencePercent, r.score);
     return r.score;
 }
 
@@ -195,10 +192,9 @@ int colour_presence_check(int x1, int y1, int x2, int y2, const std::string& nam
         return score;
     const int flags = ColourAutoTrainFlags();
     const ColourHistogramResult r = s.last;
-    const std::string line =
-        ColourFormat("Pr = %3d Ab= %3d for %10s %12s Score= %3d Hue%3d at %s\n",
-                     r.presencePercent, r.absencePercent, name.c_str(), type.c_str(), score,
-                     r.meanHue, ColourNowText().c_str());
+    const std::string line = ColourFormat(
+        "Pr = %3d Ab= %3d for %10s %12s Score= %3d Hue%3d at %s\n", r.presencePercent,
+        r.absencePercent, name.c_str(), type.c_str(), score, r.meanHue, ColourNowText().c_str());
     bool written = false;
     // The operator's level is not known to the engine: only the host's
     // control counts as a level above 2.
@@ -232,9 +228,8 @@ int colour_presence_check(int x1, int y1, int x2, int y2, const std::string& nam
     score = hist_col(x1, y1, x2, y2, 3, slot);
     const ColourHistogramResult& again = s.last;
     const std::string taught =
-        ColourFormat("Pr2= %3d Ab= %3d for %10s %12s Score= %3d EC= %2d\n",
-                     again.presencePercent, again.absencePercent, name.c_str(), type.c_str(),
-                     score, cellsTaught);
+        ColourFormat("Pr2= %3d Ab= %3d for %10s %12s Score= %3d EC= %2d\n", again.presencePercent,
+                     again.absencePercent, name.c_str(), type.c_str(), score, cellsTaught);
     if ((flags & 4) != 0)
         legacy_files::Append(kAutoTrainLog, taught);
     ConsolePrintf("%s", taught.c_str());

@@ -107,7 +107,7 @@ int load_colour_presence_tables()
         s.trainingMode = read.trainingMode;
     ConsolePrintf("%s read [OK] for %d Colour P/A lut sets\n", path.c_str(),
                   static_cast<int>(s.slots.size()));
-    SCAN_LOG("load_colour_presence_tables", "%s read [OK] for %d Colour P/A lut sets",
-             path.c_str(), static_cast<int>(s.slots.size()));
+    SCAN_LOG("load_colour_presence_tables", "%s read [OK] for %d Colour P/A lut sets", path.c_str(),
+             static_cast<int>(s.slots.size()));
     return static_cast<int>(s.slots.size());
 }

@@ -191,7 +191,8 @@ struct PaclReader
 
 std::string pacl_text(const std::vector<ColourLut>& slots, int intCal, int mode)
 {
-    std::string out = "!\n! Colour presence Absence Luts   IntCal= " + std::to_string(intCal) + "\n";
+    std::string out =
+        "!\n! Colour presence Absence Luts   IntCal= " + std::to_string(intCal) + "\n";
     char text[128];
     for (const ColourLut& lut : slots)
     {

@@ -16,7 +16,7 @@ std::string pacl_text(const std::vector<ColourLut>& slots, int intCal, int mode)
 struct PaclReadResult
 {
     std::vector<ColourLut> slots;
-    int trainingMode = -1; // -1: no "Mode" line
+    int trainingMode = -1;          // -1: no "Mode" line
     std::vector<std::string> notes; // what was left out
 };
 

@@ -1,0 +1,23 @@
+#include "engine/inspection/legacy/algorithms/AlgorithmEntriesForEngine.h"
+
+#include "engine/inspection/legacy/algorithms/Dispatch.h"
+#include "engine/inspection/legacy/paste2d/Paste2d.h"
+
+namespace
+{
+
+constexpr const char* kEntryLetters[] = {"pa"};
+
+} // namespace
+
+AlgorithmEntriesForEngine::AlgorithmEntriesForEngine()
+{
+    register_alg_entry("pa", [](const AlgEntryCall& c, AlgResults& r)
+                       { return paste2d(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.name, c.type, r); });
+}
+
+AlgorithmEntriesForEngine::~AlgorithmEntriesForEngine()
+{
+    for (const char* letter : kEntryLetters)
+        register_alg_entry(letter, {});
+}
