@@ -10,7 +10,7 @@
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/inspection/legacy/views/SkipLists.h"
 #include "engine/inspection/legacy/views/ViewLighting.h"
-#include "engine/inspection/links/OlderPasteMeasuresLink.h"
+#include "engine/inspection/links/OlderMeasuresLink.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/image/display/DisplayApi.h"
@@ -138,7 +138,7 @@ void PasteBlank(const PasteTypeValues& t, const PasteBoxGeometry& b, const unsig
 int PasteBridgeCount(const PasteBox& box, int direction)
 {
     const Paste2dState& s = paste2d_state();
-    return older_paste_measures_link().SoicBridgeCheck(box, s.psthr, 2, -1, direction).value_or(0);
+    return older_measures_link().SoicBridgeCheck(box, s.psthr, 2, -1, direction).value_or(0);
 }
 
 // Entry 9: the bridges below (A) and right of (B) the deposit.
@@ -150,14 +150,12 @@ void PasteBridging(const PasteTypeValues& t, const PasteBoxGeometry& b, const st
     const int mask = get_comp_error_mask(name);
     const int W = t.insetW;
     const int H = t.depthH;
-    const PasteBox a{std::clamp(b.x1 + W * b.w / 80, b.x1, b.cx),
-                     std::clamp(b.y2 - H * b.h / 40, b.y1, b.y2),
-                     std::clamp(b.x2 - W * b.w / 80, b.cx, b.x2),
-                     std::clamp(b.y2 + H * b.h / 20, b.y2, YS)};
-    const PasteBox right{std::clamp(b.x2 - H * b.w / 40, b.x1, b.x2),
-                         std::clamp(b.y1 + W * b.h / 80, b.y1, b.cy),
-                         std::clamp(b.x2 + H * b.w / 20, b.x2, XS),
-                         std::clamp(b.y2 - W * b.h / 80, b.cy, b.y2)};
+    const PasteBox a{
+        std::clamp(b.x1 + W * b.w / 80, b.x1, b.cx), std::clamp(b.y2 - H * b.h / 40, b.y1, b.y2),
+        std::clamp(b.x2 - W * b.w / 80, b.cx, b.x2), std::clamp(b.y2 + H * b.h / 20, b.y2, YS)};
+    const PasteBox right{
+        std::clamp(b.x2 - H * b.w / 40, b.x1, b.x2), std::clamp(b.y1 + W * b.h / 80, b.y1, b.cy),
+        std::clamp(b.x2 + H * b.w / 20, b.x2, XS), std::clamp(b.y2 - W * b.h / 80, b.cy, b.y2)};
     if ((t.proc4 & 4) != 0 && t.bx == t.by)
     {
         SCAN_LOG("paste2d", " Doing bridging in 2 directions for %s, mask = %d", name.c_str(),
@@ -168,8 +166,7 @@ void PasteBridging(const PasteTypeValues& t, const PasteBoxGeometry& b, const st
     }
     if ((t.proc4 & 2) != 0 && (mask & 1) == 0)
     {
-        SCAN_LOG("paste2d", " Doing bridging in 1 direction for %s, mask = %d", name.c_str(),
-                 mask);
+        SCAN_LOG("paste2d", " Doing bridging in 1 direction for %s, mask = %d", name.c_str(), mask);
         results[9] = b.wide ? PasteBridgeCount(a, 1) : PasteBridgeCount(right, 0);
     }
 }
@@ -277,8 +274,8 @@ int paste_area_figure(long long countTenths, int bx, int by, int p)
     const long long nominal = static_cast<long long>(bx) * by / 100 * p;
     if (nominal == 0)
         return 0;
-    const double area = pixels_to_microns_x(pixels_to_microns_y(static_cast<double>(countTenths) *
-                                                                100.0));
+    const double area =
+        pixels_to_microns_x(pixels_to_microns_y(static_cast<double>(countTenths) * 100.0));
     const double figure = area / static_cast<double>(nominal);
     return static_cast<int>(std::clamp(figure, -2147483648.0, 2147483647.0));
 }
@@ -402,8 +399,8 @@ int paste2d(int x1, int y1, int x2, int y2, int dsp, int ori, const std::string&
         count_paste_pixels(vram, x1, y1, x2, y2, s.psthr, &cx, &cy, dsp > 1 && !PasteFast() ? 1 : 0,
                            (t.leadFlags & 16) != 0 ? 1 : 0, t.leadFlags >> 5);
     SCAN_LOG("paste2d",
-             "paste2d: psthr= %3d ppthr= %3d blcol= %3d blran= %3d, Pix_cnt = %3d, ori=%d",
-             s.psthr, s.ppthr, s.blcol, s.blran, count, ori);
+             "paste2d: psthr= %3d ppthr= %3d blcol= %3d blran= %3d, Pix_cnt = %3d, ori=%d", s.psthr,
+             s.ppthr, s.blcol, s.blran, count, ori);
     if (PasteStatisticsCall())
         SCAN_LOG("paste2d", "indbasedit= %d, mb1= %3d, mb2 = %3d", 0, mb1, mb2);
     if (!PasteFast())
@@ -413,8 +410,7 @@ int paste2d(int x1, int y1, int x2, int y2, int dsp, int ori, const std::string&
         display_line(cx / 100, cy / 100 - 3, cx / 100, cy / 100 + 3);
     }
     if ((t.bodyFlags & 64) != 0)
-        results[4] = static_cast<int>(
-            pixels_to_microns_x(2.0 * std::sqrt(count * 0.1 / 3.14159)));
+        results[4] = static_cast<int>(pixels_to_microns_x(2.0 * std::sqrt(count * 0.1 / 3.14159)));
     results[5] = count;
     results[kResultPresence] = paste_area_figure(count, t.bx, t.by, t.p);
     if (split)
@@ -425,9 +421,8 @@ int paste2d(int x1, int y1, int x2, int y2, int dsp, int ori, const std::string&
     return 1;
 }
 
-int single_low_image_paste_inspect(int x1, int y1, int x2, int y2, int ori,
-                                   const std::string& name, const std::string& type,
-                                   AlgResults& results)
+int single_low_image_paste_inspect(int x1, int y1, int x2, int y2, int ori, const std::string& name,
+                                   const std::string& type, AlgResults& results)
 {
     Paste2dState& s = paste2d_state();
     PastePlanesScope planes;
@@ -442,12 +437,13 @@ int single_low_image_paste_inspect(int x1, int y1, int x2, int y2, int ori,
     {
         s.psthr = 180;
         const PasteBox box{x1, y1, x2, y2};
-        count = 10LL * older_paste_measures_link().MarkPasteColourPixels(box).value_or(0);
+        count = 10LL * older_measures_link().MarkPasteColourPixels(box).value_or(0);
         bool traced = false;
         if (t.leadFlags > 0 && vram != nullptr)
         {
             draw_box_frame(vram, x1, y1, x2, y2, 0);
-            if (const std::optional<TracedBlob> blob = paste_trace_box_blob(vram, b.x1, b.y1, b.x2, b.y2, 200))
+            if (const std::optional<TracedBlob> blob =
+                    paste_trace_box_blob(vram, b.x1, b.y1, b.x2, b.y2, 200))
             {
                 count = 10LL * blob->area;
                 cx = 10 * blob->cx10;
@@ -478,8 +474,7 @@ int single_low_image_paste_inspect(int x1, int y1, int x2, int y2, int ori,
     PasteProcThresholds(t, b, false);
     PasteBridging(t, b, name, results);
     if (!colourPixels)
-        count = count_paste_pixels(vram, x1, y1, x2, y2, s.psthr, &cx, &cy, 0, 0,
-                                   t.leadFlags / 32);
+        count = count_paste_pixels(vram, x1, y1, x2, y2, s.psthr, &cx, &cy, 0, 0, t.leadFlags / 32);
     if (!PasteFast())
     {
         display_set_colour(do_colour != 0 ? 3 : 1);

@@ -38,9 +38,8 @@ void paste2d_view_ended();
 
 int paste2d(int x1, int y1, int x2, int y2, int dsp, int ori, const std::string& name,
             const std::string& type, AlgResults& results);
-int single_low_image_paste_inspect(int x1, int y1, int x2, int y2, int ori,
-                                   const std::string& name, const std::string& type,
-                                   AlgResults& results);
+int single_low_image_paste_inspect(int x1, int y1, int x2, int y2, int ori, const std::string& name,
+                                   const std::string& type, AlgResults& results);
 int smoothed_paste_inspect(int x1, int y1, int x2, int y2, int ori, const std::string& name,
                            const std::string& type, AlgResults& results);
 

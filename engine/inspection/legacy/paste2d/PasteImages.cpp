@@ -44,8 +44,8 @@ bool PasteHasMmx()
     return has;
 }
 
-void PasteFilter(const unsigned char* source, unsigned char* target, int x1, int y1, int x2,
-                 int y2, bool cross)
+void PasteFilter(const unsigned char* source, unsigned char* target, int x1, int y1, int x2, int y2,
+                 bool cross)
 {
     if (cross)
         smooth_cross_weighted(source, target, x1, y1, x2, y2, image_pitch);
@@ -66,8 +66,8 @@ void paste_smooth_image(unsigned char* image, int x1, int y1, int x2, int y2, bo
     copy_image_area(scratch.data(), image, x1, y1, x2 + 1, y2 + 1);
 }
 
-void paste_smooth_region(unsigned char* image, int bx1, int by1, int bx2, int by2, int rx1,
-                         int ry1, int rx2, int ry2)
+void paste_smooth_region(unsigned char* image, int bx1, int by1, int bx2, int by2, int rx1, int ry1,
+                         int rx2, int ry2)
 {
     if (image == nullptr || XS <= 0 || YS <= 0)
         return;
@@ -100,8 +100,9 @@ void paste_marked_centroid(int x1, int y1, int x2, int y2, int* cx, int* cy)
         *cx = x1 * 100;
         *cy = y1 * 100;
     }
-    SCAN_LOG("single_low_image_paste_inspect", "Counting pixels at 200 in mem: %lld in %d at %4d %4d",
-             n, (x2 - x1 + 1) * (y2 - y1 + 1), *cx, *cy);
+    SCAN_LOG("single_low_image_paste_inspect",
+             "Counting pixels at 200 in mem: %lld in %d at %4d %4d", n,
+             (x2 - x1 + 1) * (y2 - y1 + 1), *cx, *cy);
 }
 
 bool paste_save_plane(const unsigned char* image, const std::string& name, int n,
@@ -134,8 +135,8 @@ bool paste_save_colour_test_image(int x1, int y1, int x2, int y2)
     y2 = std::clamp(y2, 0, YS - 1);
     const int w = std::max(x2 - x1 + 1, 1);
     const int h = std::max(y2 - y1 + 1, 1);
-    std::string file = "P6\n# colour_paste_testing\n" + std::to_string(w) + " " +
-                       std::to_string(h) + "\n255\n";
+    std::string file =
+        "P6\n# colour_paste_testing\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
     const unsigned char* planes[3] = {vram, vram2, vram3};
     for (int y = y1; y < y1 + h; ++y)
         for (int x = x1; x < x1 + w; ++x)

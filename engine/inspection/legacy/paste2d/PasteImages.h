@@ -1,9 +1,9 @@
 #pragma once
 // The image steps of the 2-D paste inspection around the count: smoothing an
-// image plane over a box, the marked paste-colour pixels of a colour view, and the diagnostic images it saves (names checked, under the
-// installation folder).
+// image plane over a box, the marked paste-colour pixels of a colour view, and the diagnostic
+// images it saves (names checked, under the installation folder).
 
-#include "engine/inspection/links/OlderPasteMeasuresLink.h"
+#include "engine/inspection/links/OlderMeasuresLink.h"
 
 #include <optional>
 #include <string>
@@ -14,8 +14,8 @@
 void paste_smooth_image(unsigned char* image, int x1, int y1, int x2, int y2, bool cross);
 // The region (rx1, ry1)-(rx2, ry2) of image smoothed, and only the box
 // (bx1, by1)-(bx2, by2) of the result written back.
-void paste_smooth_region(unsigned char* image, int bx1, int by1, int bx2, int by2, int rx1,
-                         int ry1, int rx2, int ry2);
+void paste_smooth_region(unsigned char* image, int bx1, int by1, int bx2, int by2, int rx1, int ry1,
+                         int rx2, int ry2);
 // The mean position (hundredths) of the scratch plane's pixels at 200 in
 // the box, at least one pixel assumed.
 void paste_marked_centroid(int x1, int y1, int x2, int y2, int* cx, int* cy);

@@ -2,7 +2,7 @@
 
 #include "engine/inspection/legacy/paste2d/PastePixels.h"
 
-#include "engine/inspection/links/OlderPasteMeasuresLink.h"
+#include "engine/inspection/links/OlderMeasuresLink.h"
 
 #include "engine/board/legacy/library/TypeMaintenance.h"
 #include "engine/image/display/DisplayApi.h"
@@ -94,8 +94,8 @@ int PasteRaiseMiddle(unsigned char* image, int x1, int y1, int x2, int y2, int t
 
 } // namespace
 
-std::optional<TracedBlob> paste_trace_box_blob(unsigned char* image, int x1, int y1, int x2,
-                                               int y2, int thr)
+std::optional<TracedBlob> paste_trace_box_blob(unsigned char* image, int x1, int y1, int x2, int y2,
+                                               int thr)
 {
     const long long boxArea = std::max(static_cast<long long>(x2 - x1) * (y2 - y1), 1LL);
     for (int f : kPasteScanRowFractions)
@@ -109,7 +109,7 @@ std::optional<TracedBlob> paste_trace_box_blob(unsigned char* image, int x1, int
         if (x >= x2 || x >= XS)
             continue;
         std::optional<TracedBlob> blob =
-            older_paste_measures_link().TraceBlobBorder(image, x, y, 117, 2, thr);
+            older_measures_link().TraceBlobBorder(image, x, y, 117, 2, thr);
         if (blob && static_cast<long long>(blob->area) * 100 / boxArea > 20)
             return blob;
     }
@@ -123,8 +123,8 @@ void smooth_3x3_mean(const unsigned char* source, unsigned char* target, int x1,
                 [](const unsigned char* row, int x, int p) { return PasteBlock(row, x, p) / 9; });
 }
 
-void smooth_3x3_weighted(const unsigned char* source, unsigned char* target, int x1, int y1,
-                         int x2, int y2, int pitch)
+void smooth_3x3_weighted(const unsigned char* source, unsigned char* target, int x1, int y1, int x2,
+                         int y2, int pitch)
 {
     PasteSmooth(source, target, x1, y1, x2, y2, pitch,
                 [](const unsigned char* row, int x, int p)

@@ -4,7 +4,7 @@
 // pixel count with its centroid. Images are XS x YS bytes, rows image_pitch
 // apart; every rectangle is held inside the image.
 
-#include "engine/inspection/links/OlderPasteMeasuresLink.h"
+#include "engine/inspection/links/OlderMeasuresLink.h"
 
 #include <optional>
 
@@ -14,8 +14,8 @@
 // neighbours (sum / 6).
 void smooth_3x3_mean(const unsigned char* source, unsigned char* target, int x1, int y1, int x2,
                      int y2, int pitch);
-void smooth_3x3_weighted(const unsigned char* source, unsigned char* target, int x1, int y1,
-                         int x2, int y2, int pitch);
+void smooth_3x3_weighted(const unsigned char* source, unsigned char* target, int x1, int y1, int x2,
+                         int y2, int pitch);
 void smooth_cross_weighted(const unsigned char* source, unsigned char* target, int x1, int y1,
                            int x2, int y2, int pitch);
 // Rows y1 and y2 from x1 to x2 and columns x1 and x2 + 1 for rows y1 to
@@ -32,8 +32,8 @@ int count_paste_pixels(unsigned char* image, int x1, int y1, int x2, int y2, int
 
 // The blob traced from the first pixel at or above thr on the scan rows of
 // the box that covers more than 20 % of it; nothing when none does.
-std::optional<TracedBlob> paste_trace_box_blob(unsigned char* image, int x1, int y1, int x2,
-                                               int y2, int thr);
+std::optional<TracedBlob> paste_trace_box_blob(unsigned char* image, int x1, int y1, int x2, int y2,
+                                               int thr);
 
 // The scan-row fractions of the box height where a blob trace is tried.
 inline constexpr int kPasteScanRowFractions[4] = {2, 3, 1, 0};

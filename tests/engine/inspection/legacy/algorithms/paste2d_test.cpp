@@ -6,9 +6,9 @@
 #include "RoadFixture.h"
 
 #include "engine/inspection/legacy/paste2d/Paste2d.h"
-#include "engine/inspection/legacy/paste2d/PasteRecords.h"
 #include "engine/inspection/legacy/paste2d/PastePixels.h"
-#include "engine/inspection/links/OlderPasteMeasuresLink.h"
+#include "engine/inspection/legacy/paste2d/PasteRecords.h"
+#include "engine/inspection/links/OlderMeasuresLink.h"
 
 #include "engine/inspection/legacy/views/SkipLists.h"
 
@@ -24,7 +24,7 @@ namespace
 {
 
 // Counts its calls and answers a bridge count by direction.
-struct CountingBridges final : OlderPasteMeasuresLink
+struct CountingBridges final : OlderMeasuresLink
 {
     std::optional<int> SoicBridgeCheck(const PasteBox& box, int, int, int, int direction) override
     {
@@ -52,7 +52,7 @@ protected:
         older_paste_scales().SetYScale({20, 1});
         paste2d_state() = Paste2dState{};
         set_paste_mode_flag(0);
-        bridgesInstalled_ = install_older_paste_measures_link(bridges_);
+        bridgesInstalled_ = install_older_measures_link(bridges_);
     }
     void TearDown() override
     {
@@ -68,14 +68,14 @@ protected:
     {
         LoadLibrary("DEVICE pa1\nSEARCH 300 300\nBODY " + std::to_string(bx) + " " +
                     std::to_string(by) +
-                    " 0 0 0 0\nTHRESH 20 20000 20000 500 50 60 70 80 90 95 11 12\nPASTE 1 0 " + std::to_string(paste) +
-                    " 0 0 0 0 0\n\n");
+                    " 0 0 0 0\nTHRESH 20 20000 20000 500 50 60 70 80 90 95 11 12\nPASTE 1 0 " +
+                    std::to_string(paste) + " 0 0 0 0 0\n\n");
         Geometry() = CurTypeGeometry{};
     }
     CurTypeGeometry& Geometry() { return scan_context().road.dispatch.geometry; }
 
     CountingBridges bridges_;
-    LinkInstallation<OlderPasteMeasuresLink> bridgesInstalled_;
+    LinkInstallation<OlderMeasuresLink> bridgesInstalled_;
     ScalePair savedX_{}, savedY_{};
 };
 
@@ -159,9 +159,9 @@ TEST_F(Paste2dTest, BridgingRules)
     // Two directions on a square body (A's count first), both bits on a
     // square body (the one-direction result last), two directions on a
     // non-square body (none), a masked-off direction (0 for it).
-    for (const Case& c : {Case{400, 400, 4, 0, 3, 2}, Case{400, 400, 6, 0, 5, 3},
-                          Case{400, 200, 4, 0, 0, 0}, Case{400, 400, 4, 2, 5, 1},
-                          Case{400, 400, 2, 1, 0, 0}})
+    for (const Case& c :
+         {Case{400, 400, 4, 0, 3, 2}, Case{400, 400, 6, 0, 5, 3}, Case{400, 200, 4, 0, 0, 0},
+          Case{400, 400, 4, 2, 5, 1}, Case{400, 400, 2, 1, 0, 0}})
     {
         PasteType(c.bx, c.by, 100);
         Geometry().camdata[3] = c.proc4;
