@@ -24,6 +24,7 @@ constexpr const char* kUsage =
     "                  [--fiducial-marks] [--placement DX,DY,DEG] [--omit-mark N]\n"
     "                  [--calibration-pins H1,H2,...]\n"
     "                  [--pad-steps] [--part-number-types] [--camera-views]\n"
+    "                  [--paste-2d]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
     "psyn_chip, psyn_square and the bridging psyn_fine in pairs), plants defects\n"
@@ -80,6 +81,8 @@ constexpr const char* kUsage =
     "(each view's rows inside the snap around its position), the snaps see the\n"
     "board at the scales file's sizes, and the pad types carry the 2-D presence\n"
     "limit and settings that read paste present and bare board absent.\n"
+    "With --paste-2d (and --camera-views) the pad types are 2-D paste types\n"
+    "(pasyn_chip, pasyn_square, pasyn_fine) whose deposits the older road counts.\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";
 
@@ -97,7 +100,7 @@ Arguments Parse(int argc, char** argv)
                                            "--defects",   "--shift-x",   "--pas-layout",
                                            "--placement", "--omit-mark", "--calibration-pins"};
     static const char* const kFlags[] = {"--fiducial-marks", "--pad-steps", "--part-number-types",
-                                         "--camera-views"};
+                                         "--camera-views", "--paste-2d"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -211,6 +214,7 @@ int main(int argc, char** argv)
     spec.padSteps = v.contains("--pad-steps");
     spec.partNumberTypes = v.contains("--part-number-types");
     spec.cameraViews = v.contains("--camera-views");
+    spec.paste2d = v.contains("--paste-2d");
     if (const auto omit = v.find("--omit-mark"); omit != v.end())
         if (!Whole(omit->second, spec.omitMark) || spec.omitMark < 1 || !spec.fiducialMarks)
             return Fail("--omit-mark takes a mark number from 1, with --fiducial-marks");

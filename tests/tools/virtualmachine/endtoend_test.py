@@ -63,6 +63,7 @@ kyvCauseFiducialError = 32
 # The demo board's defect set in views the 2-D camera covers, for the older
 # 2-D view road (the profile brought up with --older-road).
 OLDER_ROAD = machine.BoardSpec(name=BOARD, camera_views=True)
+OLDER_ROAD_PASTE_2D = machine.BoardSpec(name=BOARD, camera_views=True, paste_2d=True)
 
 
 def xmllint_accepts(path):
@@ -1341,7 +1342,12 @@ class EndToEnd(unittest.TestCase):
         fails (a 2-D presence check does not judge the 3-D kinds), every
         location has one result and the board ends with cause 0, the machine
         waiting for the next board."""
-        _, truth = self.prepare(OLDER_ROAD)
+        self.check_older_road_missing_deposits(OLDER_ROAD)
+
+    def check_older_road_missing_deposits(self, spec):
+        """Each missing deposit fails with bit 0x1 on its location, no clean
+        location fails and every location has one result."""
+        _, truth = self.prepare(spec)
         with machine.EngineSession() as session:
             run, results = self.inspect(session)
             enginebus.wait_until_idle()
@@ -1354,6 +1360,13 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual([(n, hex(bits[n])) for n in clean if n in bits], [],
                          "clean locations failed")
         self.assert_each_location_once(truth, results)
+
+    def test_older_road_measures_each_deposit_by_its_2d_paste_area(self):
+        """The same road with 2-D paste types ("pa"): each deposit's paste
+        pixels give its area figure, so a missing deposit (bare board below
+        the paste threshold) fails with bit 0x1 on its location, no clean
+        location fails, and every location has one result."""
+        self.check_older_road_missing_deposits(OLDER_ROAD_PASTE_2D)
 
 
 if __name__ == "__main__":

@@ -54,7 +54,11 @@ std::string LibraryRecord(const PadType& t, const std::string& name, const std::
         out += Format("BOUND   %5d   %5d       0\n", SearchPercent(t.searchWidth, t.padWidth),
                       SearchPercent(t.searchLength, t.padLength));
     out += Format("BODY    %5d   %5d       0       0       0       0\n", t.padWidth, t.padLength);
-    out += Format("LEADS       0       0       0       0       0   %5d\n", kSegmentationLabeller);
+    // A 2-D paste type's lead flags would ask for blanking and smoothing:
+    // its deposits are counted plainly.
+    const bool paste2d = cameraViews && name.starts_with("pa");
+    out += Format("LEADS       0       0       0       0       0   %5d\n",
+                  paste2d ? 0 : kSegmentationLabeller);
     out += Format("THRESH  %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d\n",
                   presence, t.upperOffsetX, t.upperOffsetY, kSkew, t.lowerArea, t.lowerHeight,
                   t.lowerVolume, t.upperArea, t.upperHeight, t.upperVolume, t.lowerOffsetX,

@@ -96,6 +96,8 @@ std::vector<PadType> PartNumberPadTypes();
 // template ("pa_9999_<shape>") the library carries with the pad type's
 // values.
 std::string AssignedTypeName(const PadType& type);
+// The default pad types named as 2-D paste types.
+std::vector<PadType> Paste2dPadTypes();
 std::string ShapeTemplateName(const PadType& type);
 
 // A calibration board's pins: one type a pin, "ca_<w>x<l>f100_<height>"
@@ -163,6 +165,10 @@ struct BoardSpec
     // check (presence limit, CAMDATA), so that the older 2-D view road reads
     // paste present and bare board absent.
     bool cameraViews = false;
+    // With cameraViews: the pad types are 2-D paste types (names beginning
+    // "pa"), whose area figure the older road measures against the same
+    // presence limit.
+    bool paste2d = false;
 };
 
 // The camera views' cells (board microns): well inside a snap of the

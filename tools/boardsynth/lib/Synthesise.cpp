@@ -221,6 +221,8 @@ std::string CheckSpec(const BoardSpec& spec)
     if (spec.partNumberTypes && !spec.calibrationPins.empty())
         return "a calibration board's pins take their types from their names, not from part "
                "numbers";
+    if (spec.paste2d && (!spec.cameraViews || spec.partNumberTypes))
+        return "2-D paste types are measured in the camera views, with their own names";
     if (spec.omitMark < 0 || spec.omitMark > 2 * spec.panels)
         return "the mark left out must be one of the board's " + std::to_string(2 * spec.panels) +
                " fiducials";
@@ -233,6 +235,7 @@ SynthBoard Synthesise(const BoardSpec& spec)
     board.spec = spec;
     board.types = !spec.calibrationPins.empty() ? CalibrationPinTypes(spec.calibrationPins)
                   : spec.partNumberTypes        ? PartNumberPadTypes()
+                  : spec.paste2d                ? Paste2dPadTypes()
                                                 : DefaultPadTypes();
     SeededRandom random(spec.seed);
     Planter planter(board, random);

@@ -162,8 +162,8 @@ int body_edges_entry(int x1, int y1, int x2, int y2, int dsp, int ori, AlgResult
 
     if ((g.bodyFlags & 64) != 0 && older_classifier_link().MvcTrainingMode() > 0)
     {
-        const int r = older_classifier_link().TrainOrClassifyPads(
-            ClassifierBox{x1, y1, x2, y2}, d.pcbDevName, "", ori, false);
+        const int r = older_classifier_link().TrainOrClassifyPads(ClassifierBox{x1, y1, x2, y2},
+                                                                  d.pcbDevName, "", ori, false);
         results[kResultPresence] = r;
         if (r < 100)
             return 1;

@@ -48,8 +48,8 @@ bool BrightIsSplitRow(const std::string& name)
 }
 
 // The body edge along a profile of n samples read at (x, y), hundredths.
-int BrightProfileEdge(bool vertical, int x, int y, int n, int step, int count, int width,
-                      bool dark, std::vector<int>& profile)
+int BrightProfileEdge(bool vertical, int x, int y, int n, int step, int count, int width, bool dark,
+                      std::vector<int>& profile)
 {
     profile.assign(static_cast<std::size_t>(std::max(n, 1)), 0);
     std::vector<int> filtered(profile.size(), 0);
@@ -78,8 +78,7 @@ BrightLocated BrightProfileLocate(int x1, int y1, int w, int h, int cx, int cy, 
     std::vector<int> profile;
     b.U = BrightProfileEdge(true, cx, y1, h, w / 7, 7, blY, dark, profile);
     b.V = b.U / 100;
-    b.N = BrightProfileEdge(false, x1, y1 + b.U / 100 + blY / 2, w, blY / 6, 4, blX, dark,
-                            profile);
+    b.N = BrightProfileEdge(false, x1, y1 + b.U / 100 + blY / 2, w, blY / 6, 4, blX, dark, profile);
     b.O = b.N / 100;
     if ((g.bodyFlags & 4) != 0 && !along)
         b.g = older_classifier_link().MvcBoxLines(profile.data(), w, b.O, blX, x1, cy - blY / 3,

@@ -98,7 +98,8 @@ int polarity_box_presence(int x, int y, int mode, int stat, AlgResults& results)
             const int sx = bx + (1 - k) * ox;
             const int sy = by + (1 - k) * oy;
             PresenceBoxStats(sx - lx, sy - ly, sx + lx, sy + ly, 4 + k,
-                             &mean[static_cast<std::size_t>(k)], &sigma[static_cast<std::size_t>(k)]);
+                             &mean[static_cast<std::size_t>(k)],
+                             &sigma[static_cast<std::size_t>(k)]);
         }
     }
     else
@@ -245,8 +246,9 @@ int centre_outer_check(int x1, int y1, int x2, int y2, int dsp, int ori, const s
         get_v_ruler_clipped(cx + offset, y1, n, outer2.data(), 1, std::max(m / 12, 1), 1);
     }
     smooth3_twice(centre.data(), n);
-    const int centreMean = PresenceMean(centre, static_cast<std::size_t>(std::max(margin + 2 * L / 5, 0)),
-                                        static_cast<std::size_t>(std::max(L / 5, 1)));
+    const int centreMean =
+        PresenceMean(centre, static_cast<std::size_t>(std::max(margin + 2 * L / 5, 0)),
+                     static_cast<std::size_t>(std::max(L / 5, 1)));
     const int bodyMean = PresenceMean(centre, static_cast<std::size_t>(std::max(margin, 0)),
                                       static_cast<std::size_t>(L));
     const int d = bodyMean - centreMean;

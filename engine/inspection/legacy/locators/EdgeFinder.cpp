@@ -3,10 +3,10 @@
 #include "engine/inspection/legacy/locators/EdgeLocators.h"
 
 #include "engine/inspection/legacy/algorithms/EndBox.h"
-#include "engine/inspection/legacy/bright/BrightBox.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
+#include "engine/inspection/legacy/bright/BrightBox.h"
 
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"
@@ -185,8 +185,7 @@ int box_edges_locate(int cx, int cy, int w, int h, int bodyX, int bodyY, int alo
         polarity_box_presence(locatedX - bodyX / 2, locatedY - bodyY / 2, g.leads[4], g.camdata[3],
                               results);
     else
-        results[kResultPresence] =
-            static_cast<int>(st.greySum / std::max(st.edgeCount, 1));
+        results[kResultPresence] = static_cast<int>(st.greySum / std::max(st.edgeCount, 1));
     vram = saved;
     return results[kResultPresence];
 }

@@ -151,8 +151,10 @@ int hough_refine(const std::vector<HoughPoint>& points, const std::vector<double
             current.clear();
             for (int rho = radius - 2; rho <= radius + 3; ++rho)
             {
-                const int x = static_cast<int>(std::lround(points[i].x / 100.0 - rho * std::cos(theta)));
-                const int y = static_cast<int>(std::lround(points[i].y / 100.0 - rho * std::sin(theta)));
+                const int x =
+                    static_cast<int>(std::lround(points[i].x / 100.0 - rho * std::cos(theta)));
+                const int y =
+                    static_cast<int>(std::lround(points[i].y / 100.0 - rho * std::sin(theta)));
                 if (x < x1 || x > x2 || y < y1 || y > y2)
                     continue;
                 const int cell = (y - y1) * ww + (x - x1);
@@ -185,8 +187,8 @@ int hough_refine(const std::vector<HoughPoint>& points, const std::vector<double
         }
     SCAN_LOG("hough_refine",
              "Hough, Old X,Y= %3d %3d, New= %3d %3d, j= %d llls=%d, DX= %3d %3d, M=%4d, T=%d",
-             *centreX / 100, *centreY / 100, bestX, bestY, static_cast<int>(points.size()),
-             radius, bestX - *centreX / 100, bestY - *centreY / 100, best, 2);
+             *centreX / 100, *centreY / 100, bestX, bestY, static_cast<int>(points.size()), radius,
+             bestX - *centreX / 100, bestY - *centreY / 100, best, 2);
     if (best > 2)
     {
         *centreX = bestX * 100;

@@ -244,8 +244,8 @@ TEST_F(Locators, LeadSideRules)
     {
         int south, east, west, angle;
     };
-    for (const Case& c : {Case{1, 1, 0, 180}, Case{0, 1, 1, 90}, Case{0, 0, 1, 270},
-                          Case{0, 0, 0, 0}})
+    for (const Case& c :
+         {Case{1, 1, 0, 180}, Case{0, 1, 1, 90}, Case{0, 0, 1, 270}, Case{0, 0, 0, 0}})
     {
         Geometry().numPins = {0, c.south, c.east, c.west};
         int angle = 0;
