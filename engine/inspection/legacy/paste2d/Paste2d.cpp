@@ -211,7 +211,7 @@ void PasteSplitOffsets(const PasteTypeValues& t, const PasteBoxGeometry& b, int 
     }
 }
 
-// Restores the planes an entry pointed elsewhere, and counts the call.
+// Restores the planes an entry pointed elsewhere.
 class PastePlanesScope
 {
 public:
@@ -220,7 +220,6 @@ public:
     {
         vram = first_;
         vram2 = second_;
-        ++paste2d_state().callCount;
     }
     PastePlanesScope(const PastePlanesScope&) = delete;
     PastePlanesScope& operator=(const PastePlanesScope&) = delete;
@@ -284,6 +283,9 @@ int paste2d(int x1, int y1, int x2, int y2, int dsp, int ori, const std::string&
             const std::string& type, AlgResults& results)
 {
     Paste2dState& s = paste2d_state();
+    // The planes as the caller had them come back at the end, whatever the
+    // steps below point them at.
+    const PastePlanesScope planes;
     ip_select_image_buffer(0);
     if (s.workBuffer.size() != static_cast<std::size_t>(image_pitch) * YS)
     {
@@ -299,9 +301,7 @@ int paste2d(int x1, int y1, int x2, int y2, int dsp, int ori, const std::string&
     const int useFourth = scan_context().lighting.useFourthImage;
     const int mixed = get_view_image_mode();
 
-    // Step 4 first: the variants work on the first image itself.
-    std::optional<PastePlanesScope> planes;
-    planes.emplace();
+    // The variants work on the first image itself.
     if (do_colour != 0 && useFourth == 3)
     {
         if (vram4 != nullptr)
@@ -313,15 +313,9 @@ int paste2d(int x1, int y1, int x2, int y2, int dsp, int ori, const std::string&
             vram2 = fifth.data();
     }
     else if ((get_paste_mode_flag() & 1) != 0 || do_colour != 0)
-    {
-        planes.reset(); // the variant restores and counts itself
         return single_low_image_paste_inspect(x1, y1, x2, y2, ori, name, type, results);
-    }
     else if ((get_paste_mode_flag() & 2) != 0)
-    {
-        planes.reset();
         return smoothed_paste_inspect(x1, y1, x2, y2, ori, name, type, results);
-    }
     else if ((mixed & 1) != 0)
     {
         vram = vram3;
@@ -418,6 +412,7 @@ int paste2d(int x1, int y1, int x2, int y2, int dsp, int ori, const std::string&
     else
         PasteOffsets(t, b, ori, cx, cy, results);
     s.firstComponent = false;
+    ++s.callCount;
     return 1;
 }
 
@@ -483,6 +478,7 @@ int single_low_image_paste_inspect(int x1, int y1, int x2, int y2, int ori, cons
     }
     results[kResultPresence] = paste_area_figure(count, t.bx, t.by, t.p);
     PasteOffsets(t, b, ori, cx, cy, results);
+    ++s.callCount;
     return 1;
 }
 
@@ -500,6 +496,7 @@ int smoothed_paste_inspect(int x1, int y1, int x2, int y2, int ori, const std::s
                                          0, t.leadFlags / 32);
     results[kResultPresence] = paste_area_figure(count, t.bx, t.by, t.p);
     PasteOffsets(t, b, ori, cx, cy, results);
+    ++paste2d_state().callCount;
     return 1;
 }
 
