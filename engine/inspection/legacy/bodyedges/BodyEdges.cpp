@@ -162,8 +162,9 @@ int body_edges_entry(int x1, int y1, int x2, int y2, int dsp, int ori, AlgResult
 
     if ((g.bodyFlags & 64) != 0 && older_classifier_link().MvcTrainingMode() > 0)
     {
+        const CurrentComponent& c = scan_context().road.component;
         const int r = older_classifier_link().TrainOrClassifyPads(ClassifierBox{x1, y1, x2, y2},
-                                                                  d.pcbDevName, "", ori, false);
+                                                                  c.name, c.type, ori, false);
         results[kResultPresence] = r;
         if (r < 100)
             return 1;

@@ -42,6 +42,12 @@ ColourLutState& colour_luts()
     return state;
 }
 
+std::unique_lock<std::recursive_mutex> lock_colour_luts()
+{
+    static std::recursive_mutex lock;
+    return std::unique_lock(lock);
+}
+
 int colour_cell(const ColourLut& lut, int hue, int saturation, int lightness)
 {
     return hue * lut.hueLevels / 256 +
@@ -57,6 +63,7 @@ int colour_sat_levels_for(const std::string& name)
 
 int find_colour_lut(const std::string& name)
 {
+    const auto held = lock_colour_luts();
     const std::vector<ColourLut>& slots = colour_luts().slots;
     if (name.empty())
         return -1;
@@ -68,6 +75,7 @@ int find_colour_lut(const std::string& name)
 
 int create_colour_lut(const std::string& name, int satLevels)
 {
+    const auto held = lock_colour_luts();
     ColourLutState& s = colour_luts();
     if (static_cast<int>(s.slots.size()) >= kMaxColourLuts)
     {
@@ -87,6 +95,7 @@ int create_colour_lut(const std::string& name, int satLevels)
 
 int collut(const std::string& type)
 {
+    const auto held = lock_colour_luts();
     ColourLutState& s = colour_luts();
     if (s.hold)
         return s.lastSlot;
@@ -106,11 +115,13 @@ int collut(const std::string& type)
 
 void free_colour_luts()
 {
+    const auto held = lock_colour_luts();
     colour_luts().slots.clear();
 }
 
 int clear_colour_luts()
 {
+    const auto held = lock_colour_luts();
     if (!ColourLutsColourOn())
         return 0;
     ColourLutState& s = colour_luts();
@@ -129,6 +140,7 @@ int clear_colour_luts()
 
 int delete_colour_lut(const std::string& type)
 {
+    const auto held = lock_colour_luts();
     if (!ColourLutsColourOn())
         return 0;
     if (type.empty())
@@ -144,6 +156,7 @@ int delete_colour_lut(const std::string& type)
 
 int rename_colour_lut(const std::string& oldName, const std::string& newName)
 {
+    const auto held = lock_colour_luts();
     if (!ColourLutsColourOn())
         return 0;
     if (oldName.empty() || newName.empty() || find_colour_lut(newName) >= 0)
@@ -159,6 +172,7 @@ int rename_colour_lut(const std::string& oldName, const std::string& newName)
 
 int copy_colour_lut(const std::string& from, const std::string& to)
 {
+    const auto held = lock_colour_luts();
     if (!ColourLutsColourOn())
         return 0;
     if (from.empty() || to.empty())
@@ -191,11 +205,13 @@ int copy_colour_lut(const std::string& from, const std::string& to)
 
 void set_colour_lut_hold(bool flag)
 {
+    const auto held = lock_colour_luts();
     colour_luts().hold = flag;
 }
 
 void set_colour_training_mode(int mode)
 {
+    const auto held = lock_colour_luts();
     ColourLutState& s = colour_luts();
     const int previous = s.trainingMode;
     s.trainingMode = std::clamp(mode, 0, 3);

@@ -2,10 +2,12 @@
 // The colour presence and absence tables of the older inspection: one slot
 // per device type (or one-letter type group) over a quantised hue x
 // saturation x lightness space, their maintenance from the component
-// library, and the .pacl file that keeps them. Only the older inspection's
-// thread uses them.
+// library, and the .pacl file that keeps them. The older inspection's thread
+// measures with them while bus requests (type edits, the lighting record)
+// maintain them: every function below holds the tables' lock.
 
 #include <array>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,9 @@ struct ColourLutState
     int marginalCases = 0;
     int useColour = 0; // the colour measure enters the classification
 };
+
+// The tables' lock for a caller that reads the state directly.
+std::unique_lock<std::recursive_mutex> lock_colour_luts();
 
 ColourLutState& colour_luts();
 

@@ -90,6 +90,7 @@ int ColourAutoTrainFlags()
 
 int hist_col(int x1, int y1, int x2, int y2, int mode, int slot)
 {
+    const auto held = lock_colour_luts();
     ColourLutState& s = colour_luts();
     const int width = std::clamp(x2 - x1, 6, kColourMaxBoxSide);
     const int height = std::clamp(y2 - y1, 5, kColourMaxBoxSide);
@@ -178,6 +179,7 @@ int hist_col(int x1, int y1, int x2, int y2, int mode, int slot)
 int colour_presence_check(int x1, int y1, int x2, int y2, const std::string& name,
                           const std::string& type)
 {
+    const auto held = lock_colour_luts();
     ColourLutState& s = colour_luts();
     const std::string board = base_name(get_board_name());
     if (s.loadedBoard != board)
@@ -239,6 +241,7 @@ int colour_presence_check(int x1, int y1, int x2, int y2, const std::string& nam
 
 int false_fail_last_colour_data()
 {
+    const auto held = lock_colour_luts();
     const ColourLutState& s = colour_luts();
     const std::array<int, 4>& b = s.lastBox;
     return hist_col(b[0], b[1], b[2], b[3], 1, s.lastSlot);
@@ -246,6 +249,7 @@ int false_fail_last_colour_data()
 
 void get_colour_result_record(int record[4])
 {
+    const auto held = lock_colour_luts();
     const ColourLutState& s = colour_luts();
     const bool use = s.useColour != 0;
     const int score = s.last.score;
@@ -257,5 +261,6 @@ void get_colour_result_record(int record[4])
 
 int get_last_colour_presence()
 {
+    const auto held = lock_colour_luts();
     return colour_luts().last.score;
 }

@@ -48,6 +48,7 @@ std::optional<std::string> PaclReadFile(const std::string& path)
 
 int save_colour_presence_tables(int mode)
 {
+    const auto held = lock_colour_luts();
     ColourLutState& s = colour_luts();
     const std::string text = pacl_text(s.slots, older_config().colourPresenceTable, mode);
     ConsolePrintf("\nSaving Colour Tables: Mode %d ...\n", mode);
@@ -76,6 +77,7 @@ int save_colour_presence_tables(int mode)
 
 int load_colour_presence_tables()
 {
+    const auto held = lock_colour_luts();
     if (do_colour < 1)
         return -1;
     ColourLutState& s = colour_luts();

@@ -40,6 +40,7 @@ struct PasteTypeValues
     int north = 0, south = 0;
     int depthH = 10, insetW = 10; // bridging box percentages
     double offX = 0, offY = 0;
+    int bodyColour = 0; // BODY value 9, logged only
     int bodyFlags = 0;
     int leadFlags = 0;
     int padX = 0, padY = 0;
@@ -82,6 +83,7 @@ PasteTypeValues PasteReadType(const std::string& type, int ori)
     t.insetW = PastePercentOr10(g.numPins[3]);
     t.offX = g.bodyOffsetX;
     t.offY = g.bodyOffsetY;
+    t.bodyColour = g.bodyColour;
     t.bodyFlags = g.bodyFlags;
     t.leadFlags = g.ledsOn;
     t.padX = g.pads[0];
@@ -364,7 +366,7 @@ int paste2d(int x1, int y1, int x2, int y2, int dsp, int ori, const std::string&
     s.psthr = std::clamp(s.psthr, 0, 255);
     s.ppthr = std::clamp(s.ppthr, 0, 255);
     s.blran = std::clamp(s.blran, 0, 95);
-    s.blcol = t.bodyFlags;
+    s.blcol = t.bodyColour;
     if ((mixed & 16) != 0)
         t.leadFlags &= 0xF8;
     int mb1 = 0, mb2 = 0;

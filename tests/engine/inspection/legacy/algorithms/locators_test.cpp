@@ -8,6 +8,7 @@
 
 #include "engine/inspection/legacy/algorithms/BoxAlgorithms.h"
 #include "engine/inspection/legacy/algorithms/BoxPrimitives.h"
+#include "engine/inspection/legacy/algorithms/Dispatch.h"
 #include "engine/inspection/legacy/bodyedges/BodyEdges.h"
 #include "engine/inspection/legacy/bright/BrightBox.h"
 #include "engine/inspection/legacy/locators/EdgeLocators.h"
@@ -305,4 +306,18 @@ TEST_F(Locators, AlongYWithoutBodyLengthXHasNoSkew)
     r[4] = 77;
     body_edges_entry(30, 10, 90, 90, 0, 90, r);
     EXPECT_EQ(r[4], 0);
+}
+
+TEST_F(Locators, BodyFlags99KeepTheCrossOffsetAgainstTheBoxCentre)
+{
+    Fill(40, 33, 80, 63, 200); // a bright 40 x 30 body 3 rows below the box centre
+    Geometry().bodyLengthX = 40;
+    Geometry().bodyLengthY = 30;
+    Geometry().camdata = {4, 0, 0, 0};
+    Geometry().bodyFlags = 99;
+    AlgResults r{};
+    ASSERT_EQ(brightbox(30, 20, 90, 70, 0, 0, "r1", "b1", r), 1);
+    // Along X the located body's centre row is the result's y position.
+    EXPECT_EQ(r[3], 100 * 45 - get_result_y_position());
+    EXPECT_NEAR(get_result_y_position(), 4800, 100);
 }

@@ -5,6 +5,8 @@
 
 #include "RoadFixture.h"
 
+#include "engine/inspection/legacy/algorithms/AlgorithmEntriesForEngine.h"
+#include "engine/inspection/legacy/algorithms/Dispatch.h"
 #include "engine/inspection/legacy/paste2d/Paste2d.h"
 #include "engine/inspection/legacy/paste2d/PastePixels.h"
 #include "engine/inspection/legacy/paste2d/PasteRecords.h"
@@ -15,6 +17,7 @@
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/paste/calibration/PasteScales.h"
 #include "engine/paste/calibration/scales/BoardThresholdFile.h"
+#include "engine/paste/calibration/scales/ScalesFile.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -213,4 +216,30 @@ TEST_F(Paste2dTest, ERecordKeptAndSmoothingValuesRead)
     EXPECT_EQ(paste2d_state().smoothDivisorX, 4);
     EXPECT_EQ(paste2d_state().smoothDivisorY, 3); // 0 is no divisor
     EXPECT_EQ(records.smoothing.Text().value_or(""), "1 4 3");
+}
+
+TEST_F(Paste2dTest, TheScalesFileWritesTheOwnedRecordsBack)
+{
+    reset_scales_file_state();
+    const AlgorithmEntriesForEngine entries;
+    parse_scales_line("E 2 3 4");
+    parse_scales_line("S 1 5 6 7 8");
+    EXPECT_EQ(paste2d_state().smoothDivisorX, 5);
+    paste2d_state().smoothDivisorY = 9; // changed since: written as it is now
+    ASSERT_EQ(write_scales_file("data/scales_out.txt"), 1);
+    const std::string text = Read("data/scales_out.txt");
+    EXPECT_NE(text.find("S 1 5 9 7 8\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("E   2   3   4   1 128  14   1  50   1   5\n"), std::string::npos) << text;
+    reset_scales_file_state();
+}
+
+TEST_F(Paste2dTest, TheEngineRegistersTheEntriesOfItsLetters)
+{
+    {
+        const AlgorithmEntriesForEngine entries;
+        for (const char* type : {"b1", "q1", "pa1"})
+            EXPECT_TRUE(alg_entry_registered(type)) << type;
+    }
+    for (const char* type : {"b1", "q1", "pa1"})
+        EXPECT_FALSE(alg_entry_registered(type)) << type; // removed with the engine's links
 }
