@@ -43,7 +43,9 @@ struct DispatchAlgEntryTable
 
 DispatchAlgEntryTable& DispatchRegisteredEntries()
 {
-    static DispatchAlgEntryTable table;
+    // Never destroyed: the engine's links remove their entries when the
+    // process ends, after the function statics made later are gone.
+    static DispatchAlgEntryTable& table = *new DispatchAlgEntryTable;
     return table;
 }
 
