@@ -81,16 +81,17 @@ function(kyv_bench name)
 endfunction()
 
 # kyv_fuzz(NAME SOURCES ... LIBS ... [RUNS n]): the fuzz target of one outside
-# format, in a folder beside its corpus/ folder. With clang it is a libFuzzer
-# program; with g++ the project's driver (tests/fuzz/driver) replays the
-# corpus and a fixed-seed stream of inputs made from it, so CI needs no clang.
+# format, in a folder beside its corpus/ folder. With KYV_LIBFUZZER (clang) it
+# is a libFuzzer program; otherwise the project's driver (tests/fuzz/driver)
+# replays the corpus and a fixed-seed stream of inputs made from it, the same
+# inputs every run.
 # Either way CTest runs the corpus and a short seeded pass, labelled fuzz.
 function(kyv_fuzz name)
   cmake_parse_arguments(A "" "RUNS" "SOURCES;LIBS" ${ARGN})
   if(NOT A_RUNS)
     set(A_RUNS 3000)
   endif()
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  if(KYV_LIBFUZZER)
     add_executable(${name} ${A_SOURCES})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)

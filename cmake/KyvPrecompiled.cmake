@@ -20,6 +20,13 @@ set(KYV_STD_HEADERS
     <string_view> <system_error> <tuple> <type_traits> <typeinfo>
     <unordered_map> <utility> <vector>)
 
+# The Qt headers that many of the GUI's sources include.
+set(KYV_QT_HEADERS
+    <QComboBox> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo>
+    <QGuiApplication> <QHash> <QKeyEvent> <QLabel> <QLineEdit> <QMouseEvent>
+    <QObject> <QPainter> <QPixmap> <QPointer> <QPushButton> <QScreen> <QString>
+    <QStringList> <QTimer> <QTreeView> <QVariant> <QWidget>)
+
 # kyv_precompiled_header(NAME HEADERS ... [LIBS ...]): a library that builds
 # one precompiled header with the flags of the current folder. LIBS lends it
 # the usage requirements (definitions) of the libraries its users link.

@@ -7,6 +7,7 @@
 // The unit is one object: it installs itself as the inspection-unit link and
 // is handed to the paste services, so both ask the same answers.
 
+#include "engine/frame/config/InspUnitConfigSettings.h"
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/paste/DefectPriorityTable.h"
 
@@ -51,6 +52,17 @@ public:
     // The reference plane the panel log recorded for the board; empty when
     // none (or while the panel log does not record planes).
     virtual std::string GetLoggedReferencePlane() { return {}; }
+    // Takes the switch and the ranks of the configuration's priority section.
+    void ApplyDefectPrioritySettings(const DefectPrioritySettings& settings)
+    {
+        SetApplyDefectPriority(settings.applyDefectPriority);
+        SetDefectPriority(settings.area, kDefectArea);
+        SetDefectPriority(settings.offsetX, kDefectOffsetX);
+        SetDefectPriority(settings.offsetY, kDefectOffsetY);
+        SetDefectPriority(settings.height, kDefectHeight);
+        SetDefectPriority(settings.volume, kDefectVolume);
+        SetDefectPriority(settings.bridging, kDefectBridging);
+    }
 };
 
 // The inspection-unit state kept in memory; safe to read from every

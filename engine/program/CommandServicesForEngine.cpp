@@ -3,8 +3,11 @@
 #include "engine/cominterfaces/kt4/links/BoardRequestLinks.h"
 #include "engine/image/legacy/files/SystemSnapshot.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
+#include "engine/inspection/legacy/views/AlternativeTypeEdits.h"
+#include "engine/inspection/legacy/views/AlternativeTypes.h"
 #include "engine/machineio/legacy/XyTable.h"
 #include "engine/machineio/status/ProcessStates.h"
+#include "engine/results/commands/CommandLine.h"
 
 bool CommandServicesForEngine::BoardScanRunning()
 {
@@ -39,4 +42,25 @@ void CommandServicesForEngine::RunRrStudy(const std::string& script)
 void CommandServicesForEngine::RunRrTest(int iterations)
 {
     board_request_links().RunRRTest(iterations);
+}
+
+void CommandServicesForEngine::AlternativePartTypes(const std::vector<std::string>& words)
+{
+    const auto word = [&](std::size_t i) { return i < words.size() ? words[i] : std::string(); };
+    const std::string verb = word(1);
+    if (verb.starts_with('i'))
+    {
+        // The failure mode: the fifth word's value, 7 (every error) without one.
+        const std::string mode = word(4);
+        add_primary_alternative(word(2), word(3),
+                                mode.empty() ? 7 : kyv::commands::LeadingInteger(mode));
+    }
+    else if (verb.starts_with('d'))
+    {
+        apply_alternative_command(word(2), word(3));
+    }
+    else if (verb.starts_with('s'))
+    {
+        save_alternative_types(1);
+    }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The command file's owners in the engine: the board scan's state, the soft
-// stop, the snapshot, the XY table and the repeatability requests. The
-// database, classifier and CpK commands stay with their owners.
+// stop, the snapshot, the XY table, the repeatability requests and the
+// alternative part types. The database, classifier and CpK commands stay
+// with their owners.
 
 #include "engine/results/commands/CommandServices.h"
 
@@ -15,4 +16,8 @@ public:
     void SetXyAccelerations(const std::string& x, const std::string& y) override;
     void RunRrStudy(const std::string& script) override;
     void RunRrTest(int iterations) override;
+    // "a i <primary> <alternative> [mode]" adds (mode 7 unless given),
+    // "a d <primary> [alternative]" deletes the alternative or the primary's
+    // record, "a s" saves the table.
+    void AlternativePartTypes(const std::vector<std::string>& words) override;
 };

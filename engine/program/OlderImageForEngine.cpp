@@ -1,6 +1,7 @@
 #include "engine/program/OlderImageForEngine.h"
 
 #include "engine/board/legacy/cad/DatabaseMap.h"
+#include "engine/board/legacy/library/DeviceTypeAccessors.h"
 
 #include "engine/components/boxes/ColourThresholdMap.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
@@ -21,6 +22,22 @@ bool OlderImageForEngine::DrawColourThresholdMap(int x1, int y1, int x2, int y2,
 std::optional<int> OlderImageForEngine::GotoCurrentDevice()
 {
     return goto_current_device(0);
+}
+
+std::optional<std::array<int, 4>> OlderImageForEngine::CurrentDeviceFilterOffsets()
+{
+    std::array<int, 4> offsets{};
+    if (get_cur_dev_filter_values(nullptr, nullptr, nullptr, offsets.data()) != 0)
+        return std::nullopt;
+    return offsets;
+}
+
+std::optional<int> OlderImageForEngine::CurrentDevicePresenceLimit()
+{
+    int presence = 0;
+    if (get_cur_dev_pres_ofs_skew(&presence, nullptr, nullptr, nullptr) != 0)
+        return std::nullopt;
+    return presence;
 }
 
 bool OlderImageForEngine::RgbToHsl(const int* red, const int* green, const int* blue, int* hue,

@@ -1,7 +1,8 @@
 #pragma once
 // What the older image code asks of the engine: the lighting's answers, the
-// board scan's display speed (a fast board skips the image displays) and the
-// component algorithms' colour threshold map.
+// board scan's display speed (a fast board skips the image displays), the
+// component algorithms' colour threshold map and the current device type's
+// correlation settings.
 
 #include "engine/lighting/wiring/LightingForOlderCode.h"
 
@@ -13,6 +14,10 @@ public:
     int FastFlag() override;
     // The component algorithms paint the map.
     bool DrawColourThresholdMap(int x1, int y1, int x2, int y2, int threshold) override;
+    // The line correlation's kernel and presence limit: the current device
+    // type's FILTER values in pixels and its presence limit.
+    std::optional<std::array<int, 4>> CurrentDeviceFilterOffsets() override;
+    std::optional<int> CurrentDevicePresenceLimit() override;
     // The field editor's key for the current component.
     std::optional<int> GotoCurrentDevice() override;
     // The colour classification's colour model.

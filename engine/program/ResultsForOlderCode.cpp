@@ -8,6 +8,7 @@
 
 #include "engine/board/BoardElements.h"
 #include "engine/frame/barcode/BaseBarcode.h"
+#include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
@@ -54,6 +55,11 @@ std::optional<char> ResultsForBoardCode::ResultColourCode(int /*row*/, int /*mod
 std::optional<int> ResultsForBoardCode::ReportFileNumber()
 {
     return get_rep_file_number();
+}
+
+std::optional<ReplayRun> ResultsForBoardCode::ReplayRunState()
+{
+    return ReplayRun{get_scale_index(), get_scale_name()};
 }
 
 std::optional<int> ResultsForBoardCode::MultiBarcodeMode()

@@ -19,6 +19,9 @@ public:
     // Every row's result is drawn in the result colour "M".
     std::optional<char> ResultColourCode(int row, int mode) override;
     std::optional<int> ReportFileNumber() override;
+    // The replayed run is the frame's scale index and name, which the
+    // off-line station's choice of a saved image set sets.
+    std::optional<ReplayRun> ReplayRunState() override;
     std::optional<int> MultiBarcodeMode() override;
     std::optional<int> NoBarcodeOnBlockSkip() override;
     std::optional<int> MinPanel() override;

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -314,6 +316,25 @@ bool CopyFile(const fs::path& source, const fs::path& destination, bool failIfEx
     fs::copy_options options =
         failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
     return fs::copy_file(source, destination, options, error) && !error;
+}
+
+bool CopyFileAtomic(const fs::path& source, const fs::path& destination, std::error_code& error)
+{
+    error.clear();
+    std::ifstream in(source, std::ios::binary);
+    if (!in)
+    {
+        error = std::make_error_code(std::errc::no_such_file_or_directory);
+        return false;
+    }
+    const std::string content((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    if (in.bad())
+    {
+        error = std::make_error_code(std::errc::io_error);
+        return false;
+    }
+    return WriteFileAtomic(destination, content, error);
 }
 
 bool MoveFile(const fs::path& source, const fs::path& destination, std::error_code& error)

@@ -77,6 +77,11 @@ bool WriteFileAtomic(const std::filesystem::path& target, std::string_view conte
 bool CopyFile(const std::filesystem::path& source, const std::filesystem::path& destination,
               bool failIfExists, std::error_code& error);
 
+// Copies one file over its destination temp-then-rename (WriteFileAtomic):
+// a reader sees the old destination or the whole copy.
+bool CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::path& destination,
+                    std::error_code& error);
+
 // Renames, or copies and removes across volumes. An existing destination
 // file is replaced.
 bool MoveFile(const std::filesystem::path& source, const std::filesystem::path& destination,

@@ -33,6 +33,7 @@ class BoardSpec:
     omit_mark: int = 0  # the n-th mark (1 the first) left out
     part_number_types: bool = False  # the locations' types made from part numbers and shapes
     camera_views: bool = False  # views the 2-D camera covers, the pads' 2-D presence values
+    region_types: bool = False  # with camera_views: the pads are 2-D region statistics ('u') types
     paste_2d: bool = False  # with camera_views: the pad types are 2-D paste types ("pa")
 
 
@@ -69,6 +70,8 @@ def synthesise(boardsynth, spec):
         words.append("--part-number-types")
     if spec.camera_views:
         words += ["--camera-views"]
+    if spec.region_types:
+        words += ["--region-types"]
     if spec.paste_2d:
         words += ["--paste-2d"]
     done = subprocess.run(words, capture_output=True, text=True)

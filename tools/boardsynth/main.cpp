@@ -24,6 +24,7 @@ constexpr const char* kUsage =
     "                  [--fiducial-marks] [--placement DX,DY,DEG] [--omit-mark N]\n"
     "                  [--calibration-pins H1,H2,...]\n"
     "                  [--pad-steps] [--part-number-types] [--camera-views]\n"
+    "                  [--region-types]\n"
     "                  [--paste-2d]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
@@ -81,6 +82,10 @@ constexpr const char* kUsage =
     "(each view's rows inside the snap around its position), the snaps see the\n"
     "board at the scales file's sizes, and the pad types carry the 2-D presence\n"
     "limit and settings that read paste present and bare board absent.\n"
+    "With --region-types as well the pad types are the 2-D region statistics'\n"
+    "(usyn_chip, usyn_square, usyn_fine): the whole box's presence limit and\n"
+    "the pads' edge-pair kernel in their FILTER values, and the view file's rows\n"
+    "hold each pad with 250 microns of board around it.\n"
     "With --paste-2d (and --camera-views) the pad types are 2-D paste types\n"
     "(pasyn_chip, pasyn_square, pasyn_fine) whose deposits the older road counts.\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
@@ -100,7 +105,7 @@ Arguments Parse(int argc, char** argv)
                                            "--defects",   "--shift-x",   "--pas-layout",
                                            "--placement", "--omit-mark", "--calibration-pins"};
     static const char* const kFlags[] = {"--fiducial-marks", "--pad-steps", "--part-number-types",
-                                         "--camera-views", "--paste-2d"};
+                                         "--camera-views", "--region-types", "--paste-2d"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -214,6 +219,9 @@ int main(int argc, char** argv)
     spec.padSteps = v.contains("--pad-steps");
     spec.partNumberTypes = v.contains("--part-number-types");
     spec.cameraViews = v.contains("--camera-views");
+    spec.regionTypes = v.contains("--region-types");
+    if (spec.regionTypes && !spec.cameraViews)
+        return Fail("--region-types goes with --camera-views");
     spec.paste2d = v.contains("--paste-2d");
     if (const auto omit = v.find("--omit-mark"); omit != v.end())
         if (!Whole(omit->second, spec.omitMark) || spec.omitMark < 1 || !spec.fiducialMarks)

@@ -170,6 +170,27 @@ struct BoardEntryLinks
     }
 };
 
+// A board world whose acquisition is the paste acquisition over its own
+// inspector world, initialised with the product plans' scan speed and the
+// two-panel board loaded; null when either fails.
+inline std::unique_ptr<BoardWorld> MakePasteBoardWorld()
+{
+    auto self = std::make_shared<BoardWorld*>(nullptr);
+    auto world = std::make_unique<BoardWorld>(
+        [self]
+        {
+            auto control = std::make_unique<PasteAcquisition>();
+            control->world = &(*self)->inspector;
+            return control;
+        });
+    *self = world.get();
+    if (!world->unit->Initialise(UnitSection(
+            "<InspectionPlanGenerator><ScanSpeed>100</ScanSpeed></InspectionPlanGenerator>")) ||
+        !world->LoadTwoPanelBoard())
+        return nullptr;
+    return world;
+}
+
 inline int CountInText(const std::string& text, const std::string& needle)
 {
     int count = 0;

@@ -66,14 +66,18 @@ public:
         return true;
     }
     void SetPadSize(const std::string&, const std::string&, int, int, int) override {}
-    bool StoredImagePadSize(const std::string&, int& w, int& h) override
+    bool StoredImagePadSize(const std::string& designator, int& w, int& h) override
     {
-        w = h = 0;
-        return false;
+        const auto found = storedPadCentres.find(designator);
+        w = found != storedPadCentres.end() ? found->second.first : 0;
+        h = found != storedPadCentres.end() ? found->second.second : 0;
+        return found != storedPadCentres.end();
     }
     std::string Parameters(const std::string&) override { return {}; }
 
     std::map<std::string, DeviceTypeGeometry> types;
+    // The pad centre (hundredths of a pixel) of a saved image, by location.
+    std::map<std::string, std::pair<int, int>> storedPadCentres;
 };
 
 // Counts the aborts the inspector asks for.

@@ -53,9 +53,9 @@ public:
     void SetScanSave(bool, int, int) override {}
     bool GetScanSave(int& saveType, int& count) override
     {
-        saveType = 0;
-        count = 0;
-        return false;
+        saveType = scanSaveType;
+        count = scanSaveCount;
+        return scanSaveCount > 0;
     }
     bool IsAcquiring() override { return false; }
     void SetAcquiring(bool) override {}
@@ -63,6 +63,9 @@ public:
     bool IsLeftToRight() override { return true; }
 
     bool initialiseResult = true;
+    // Scans are saved while the count is above 0.
+    int scanSaveType = 0;
+    int scanSaveCount = 0;
     ReadyQueue* queue = nullptr;
     std::function<bool(ReadyQueue&)> acquire;
     std::atomic<int> acquires{0};

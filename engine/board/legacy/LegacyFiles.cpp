@@ -53,7 +53,9 @@ std::optional<std::vector<std::string>> ReadLines(std::string_view olderPath,
     std::size_t cut = 0;
     while (std::getline(in, line))
     {
-        if (!line.empty() && line.back() == '\r')
+        // Every carriage return before the line end goes: a line read and
+        // written back must read the same the next time.
+        while (!line.empty() && line.back() == '\r')
             line.pop_back();
         // Engine text is UTF-8: a Latin-1 file's names are converted here.
         line = kyv::com::ToUtf8Text(line);

@@ -30,6 +30,9 @@ struct InspectionRunLink
         return std::nullopt;
     }
     virtual std::optional<int> LoadAlternativeTypes() { return std::nullopt; }
+    // Reads the board's type presence statistics (cad/<board>.tyt): the
+    // types read, 0 for the file read last, -2 without the file.
+    virtual std::optional<int> LoadTypeThresholds() { return std::nullopt; }
     virtual std::optional<std::string> AlternativeTypesFileName() { return std::nullopt; }
     virtual std::optional<int> DeleteAlternative(const std::string& /*type*/)
     {

@@ -2,18 +2,13 @@
 
 #include "engine/frame/config/ConfigSection.h"
 #include "engine/frame/config/InspUnitConfigPointer.h"
+#include "engine/frame/config/InspUnitConfigStore.h"
 #include "engine/frame/config/InspUnitConfigUpgrade.h"
 #include "engine/frame/config/OfflineStation.h"
 #include "engine/frame/log/LogFile.h"
 #include "engine/frame/log/Logger.h"
-#include "engine/frame/registry/RegistryKey.h"
-#include "engine/frame/registry/RootPaths.h"
-#include "platform/paths/Files.h"
-#include "platform/paths/Paths.h"
 #include "platform/time/Clock.h"
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace
@@ -28,36 +23,6 @@ bool ExitWith(const std::string& text)
     return false;
 }
 
-// The configuration file name from the registry; false (and logged) when it
-// cannot be read.
-bool ReadConfigFileName(std::string& fileName)
-{
-    const std::string keyPath = MakeRegistryKeyPath("QMSeries");
-    CRegistryKey key;
-    if (!key.Connect(HKEY_LOCAL_MACHINE))
-        return ExitWith("Can't connect to 'HKEY_LOCAL_MACHINE'");
-    if (!key.Open(keyPath.c_str(), KEY_READ))
-        return ExitWith("Can't access '" + keyPath + "'");
-    if (!key.ReadStringValue("ConfigFilePirra", fileName))
-        return ExitWith("Couldn't get ConfigFilePirra");
-    return true;
-}
-
-// Copies the file to its backup name, temp-then-rename; false when either
-// file cannot be read or written.
-bool BackUp(const std::string& fileName, const std::string& backupName)
-{
-    std::ifstream source(kyv::paths::ToNative(fileName), std::ios::binary);
-    if (!source)
-        return false;
-    const std::string content((std::istreambuf_iterator<char>(source)),
-                              std::istreambuf_iterator<char>());
-    if (source.bad())
-        return false;
-    std::error_code error;
-    return kyv::files::WriteFileAtomic(kyv::paths::ToNative(backupName), content, error);
-}
-
 } // namespace
 
 bool InitialiseConfigFile(CLog* startupLog)
@@ -66,11 +31,10 @@ bool InitialiseConfigFile(CLog* startupLog)
     if (startupLog && startupLog->IsOpen())
         startupLog->Write("Initialising ConfigFile", false);
 
-    std::string fileName;
-    if (!ReadConfigFileName(fileName))
+    const std::optional<std::string> found = FindInspUnitConfigFile(kConfigLog, kFunction);
+    if (!found)
         return false;
-    if (IsNonDefaultRegistryRoot())
-        fileName = MakeRootedPath(fileName);
+    const std::string& fileName = *found;
 
     {
         ConfigSectionPtr loaded = XMLConfig::Load(fileName, "");
@@ -85,7 +49,7 @@ bool InitialiseConfigFile(CLog* startupLog)
         {
             const std::string backupName =
                 InspUnitConfigBackupName(fileName, kyv::timing::CurrentClock().WallNow());
-            if (!BackUp(fileName, backupName))
+            if (!BackUpInspUnitConfig(fileName, backupName))
                 return ExitWith("Couldn't backup original xml file, didn't save now file");
             if (!loaded->Save(fileName))
                 kConfigLog.Line(kFunction, "Couldn't save upgraded xml file %s, it stays as it was",

@@ -56,3 +56,8 @@ int OlderClassifierLink::JudgeLeadRow(const ClassifierBox&, int, int, const std:
     CLASSIFIER_OFF("lead-row judgement");
     return -1;
 }
+bool OlderClassifierLink::ProfilesOfImages(bool, int, int, int, int*, int*, int*, int, int)
+{
+    CLASSIFIER_OFF("profiles of the three images");
+    return false;
+}

@@ -43,6 +43,12 @@ struct OlderClassifierLink
     virtual int CheckPadRowError(const ClassifierBox& box, int dsp, int ori,
                                  const std::string& name, const std::string& type,
                                  AlgResults& results);
+    // The same profile of n samples, averaged over band lines step apart,
+    // from the current, the second and the third image (along a row when
+    // horizontal, else down a column); false while the joint measures are
+    // not there.
+    virtual bool ProfilesOfImages(bool horizontal, int x, int y, int n, int* first, int* second,
+                                  int* third, int step, int band);
     virtual int JudgeLeadRow(const ClassifierBox& box, int dsp, int ori, const std::string& name,
                              const std::string& type, int padValue6, AlgResults& results);
 };

@@ -1,6 +1,5 @@
 #include "engine/inspection/unit/InspectionUnit.h"
 
-#include "engine/acquisition/UnitLog.h"
 #include "engine/acquisition/queue/ReadyQueue.h"
 #include "engine/board/BoardInfo.h"
 #include "engine/board/links/BoardCameraGeometry.h"
@@ -14,13 +13,6 @@
 #include "engine/inspection/unit/PlanAcquisitionAdapter.h"
 #include "engine/paste/calibration/CCalPaste.h"
 #include "engine/results/InspectionResults.h"
-
-namespace
-{
-
-constexpr const char* kStem = "InspectionUnit";
-
-} // namespace
 
 InspectionUnit::InspectionUnit(InspectionUnitServices services)
     : services_(std::move(services)), frameStore_(services_.frameStore),
@@ -191,12 +183,6 @@ void InspectionUnit::SetApplyDefectPriority(bool apply)
 bool InspectionUnit::GetApplyDefectPriority() const
 {
     return priority_.GetApply();
-}
-
-bool InspectionUnit::SavePriorityXML()
-{
-    UnitLogError(kStem, "Saving the defect priority is not available");
-    return false;
 }
 
 bool InspectionUnit::GetRunResult()

@@ -33,6 +33,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@ class CResultsSummary;
 class ComponentTypeLibrary;
 class CoordinateSystemOracle;
 class CTransmitQueue;
+class ImageContainer;
 class InspectionControl;
 class InspectionPlanGenerator;
 class InspectorTypeLibrary;
@@ -211,10 +213,21 @@ public:
     void SetDefectPriority(int rank, int category) override;
     void SetApplyDefectPriority(bool apply) override;
     bool GetApplyDefectPriority() const override;
-    // Writes the priority table (not available yet: logged, false).
+    // Writes the priority table into the configuration file (after a dated
+    // backup) and makes the file the engine's configuration again
+    // (UnitDefectPriority.cpp).
     virtual bool SavePriorityXML();
     // The last run was aborted.
     virtual bool GetRunResult();
+    // Images already in memory (UnitSavedImages.cpp), each inspected as the
+    // first location of the board whose name contains its text: one image,
+    // waited for (slot 13), or images[i] as names[i] for every i (slot 30).
+    // The containers come from their pools and go back to them. Refused
+    // (logged; the containers go back) while another run or such call is
+    // going, without a board or a matching location, or when no plan is made.
+    virtual void InspectLocationList(const std::string& name, ImageContainer* image);
+    virtual void InspectLocationList2(std::vector<std::string> names,
+                                      std::vector<ImageContainer*> images);
     void SetAnchorYStartOffset(int offset) override;
     virtual int GetAnchorYStartOffset();
     virtual void SetPanelFlag(bool on);
@@ -292,6 +305,17 @@ private:
     bool PlanAndRunPanel(InspectionPlanGenerator& generator, bool ownGenerator, int panel,
                          int mode);
     bool IsOffLine() const;
+    // The first location whose name contains `text` (board order), or null.
+    Location* FindLocationContaining(const std::string& text);
+    // Makes the location's panel current (a number outside the board: 0).
+    void MakeLocationPanelCurrent(const Location& location);
+    // Both saved-image calls; a batch clears the results summary first.
+    void InspectSavedImages(const std::vector<std::string>& names,
+                            std::vector<ImageContainer*> images, bool batch);
+    // Starts the inspectors on the plan, enqueues the stream and the end
+    // entry, waits for the end of the inspection and closes the queue; false
+    // (nothing enqueued) when the inspectors cannot start.
+    bool RunSavedImageStream(AcquisitionPlan& plan, const std::vector<ImageContainer*>& stream);
     // A general message to the GUI (type 1, category 1, icon 114); logged
     // when nobody can be told.
     void PostGeneralMessage(bool asynchronous, int displayTime, const std::string& text);
@@ -300,6 +324,8 @@ private:
     bool initialised_ = false;
     std::atomic<bool> active_{false};
     std::atomic<bool> aborted_{false};
+    // Held by every run: a saved-image call that finds it taken is refused.
+    std::mutex runGate_;
     // Shared: a published board result keeps the description its records
     // point into (BoardResult.h).
     std::shared_ptr<BoardInfo> board_;

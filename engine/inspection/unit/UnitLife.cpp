@@ -125,6 +125,11 @@ bool InspectionUnit::Initialise(ConfigSectionPtr section)
         useCameraViewRepresentation_ = settings.useCameraViewRepresentation;
         configuredApplyCamViewToROI_ = settings.applyCamViewToROI;
         applyCamViewToROI_ = settings.applyCamViewToROI;
+        // The priority page shows (and a save writes) what the file holds
+        // before any paste measure has read it.
+        if (ConfigSectionPtr priority = section->GetSection("Inspection/DefectPriority");
+            priority && priority->IsValid())
+            ApplyDefectPrioritySettings(ReadDefectPrioritySettings(priority));
     }
 
     acquisitionControl_ = services_.makeAcquisitionControl ? services_.makeAcquisitionControl()

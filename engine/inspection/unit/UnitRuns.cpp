@@ -75,6 +75,7 @@ bool InspectionUnit::IsOffLine() const
 
 bool InspectionUnit::RunInspection(AcquisitionPlan* plan, int mode)
 {
+    const std::lock_guard gate(runGate_);
     aborted_ = false;
     UnitLogInfo(kStem, "Starting to inspect InspectionPlan");
     if (plan == nullptr || !readyQueue_ || !inspectionControl_ || !acquisitionControl_)
@@ -140,11 +141,15 @@ bool InspectionUnit::InspectWithGenerator(InspectionPlanGenerator* generator, in
 bool InspectionUnit::PlanAndRunPanel(InspectionPlanGenerator& generator, bool productGenerator,
                                      int panel, int mode)
 {
-    std::vector<Location*> list;
-    ReadInclusionList(list, *board_, panel);
     MakePanelCurrent(panel);
+    // The saved settings may reload the board: its locations are listed
+    // after that.
     if (productGenerator && IsOffLine())
         RestorePanelSettings();
+    if (!board_)
+        return false;
+    std::vector<Location*> list;
+    ReadInclusionList(list, *board_, panel);
 
     UnitPlateCalibrationLink& plate = unit_plate_calibration_link();
     const int reps = board_->CaTypes ? PrepareCalibrationPlateRuns() : 1;

@@ -51,17 +51,7 @@ void DepositMeasure::Initialise(const PasteSettings& settings)
     load_inspection_report_settings();
     segmentationType_ = settings_.pasteSegmentationType == "Labeler" ? 2 : 0;
     if (settings_.defectPriority)
-    {
-        const DefectPrioritySettings& p = *settings_.defectPriority;
-        PasteInspectionUnit& unit = services_.inspectionUnit;
-        unit.SetApplyDefectPriority(p.applyDefectPriority);
-        unit.SetDefectPriority(p.area, kDefectArea);
-        unit.SetDefectPriority(p.offsetX, kDefectOffsetX);
-        unit.SetDefectPriority(p.offsetY, kDefectOffsetY);
-        unit.SetDefectPriority(p.height, kDefectHeight);
-        unit.SetDefectPriority(p.volume, kDefectVolume);
-        unit.SetDefectPriority(p.bridging, kDefectBridging);
-    }
+        services_.inspectionUnit.ApplyDefectPrioritySettings(*settings_.defectPriority);
 }
 
 void DepositMeasure::Measure()

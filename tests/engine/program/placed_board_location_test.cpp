@@ -21,8 +21,11 @@
 #include "engine/paste/calibration/scales/ScalesFile.h"
 #include "platform/kernel/NamedObjects.h"
 
+#include "support/FreshOlderBoardState.h"
 #include "support/InstalledEngineLinks.h"
 #include "support/OlderCodeFrameStore.h"
+#include "support/SceneOnGrabber.h"
+#include "support/SimulatedBoardInstallation.h"
 #include "support/WorkingFolder.h"
 #include "tools/boardsynth/lib/BoardSynth.h"
 #include "tools/roadworld/AcquisitionWorld.h"
@@ -72,55 +75,6 @@ TablePoint WhereTransformed(int x, int y)
     return {mx / 100.0, my / 100.0};
 }
 
-// The synthesised board with its marks as the grabber's scene at power-on,
-// back to the plain power-on scene afterwards.
-class SceneOnGrabber
-{
-public:
-    explicit SceneOnGrabber(const std::filesystem::path& scene)
-    {
-        setenv("KYV_SIM_SCENE", scene.c_str(), 1);
-        kyv::sim::SimulatedGrabber::Instance().Reset();
-    }
-    ~SceneOnGrabber()
-    {
-        unsetenv("KYV_SIM_SCENE");
-        kyv::sim::SimulatedGrabber::Instance().Reset();
-    }
-    SceneOnGrabber(const SceneOnGrabber&) = delete;
-    SceneOnGrabber& operator=(const SceneOnGrabber&) = delete;
-};
-
-// The older board model, panel geometry, configuration, scales and scan
-// state as at the engine's start, before and after each case.
-class FreshOlderState
-{
-public:
-    FreshOlderState() { Reset(); }
-    ~FreshOlderState()
-    {
-        Reset();
-        older_paste_scales().SetXScale(x_);
-        older_paste_scales().SetYScale(y_);
-    }
-    FreshOlderState(const FreshOlderState&) = delete;
-    FreshOlderState& operator=(const FreshOlderState&) = delete;
-
-private:
-    static void Reset()
-    {
-        clear_board_model();
-        reset_panel_geometry();
-        reset_fid_models();
-        reset_older_config();
-        reset_scales_file_state();
-        scan_context().Reset();
-    }
-
-    ScalePair x_ = older_paste_scales().XScale();
-    ScalePair y_ = older_paste_scales().YScale();
-};
-
 // The simulated machine with a synthesised board lying at `placement`.
 class PlacedBoardMachine
 {
@@ -138,21 +92,8 @@ public:
         EXPECT_EQ(placedsynth::CheckSpec(spec), "");
         board = placedsynth::Synthesise(spec);
 
-        for (const char* folder : {"data", "log", "cad"})
-            std::filesystem::create_directories(zqx / folder);
-        // The simulated machine's configuration with its fiducials needed,
-        // and its scales file.
-        kyv::testing::TempDrives::WriteFile(
-            zqx / "data" / "config.txt",
-            kyv::siminstall::MachineConfigText({.rotationOnlyTransform = true}));
-        kyv::testing::TempDrives::WriteFile(zqx / "data" / "scale.wqn",
-                                            kyv::simmachine::ScalesFileText());
-        placedsynth::WrittenFiles written;
-        std::string error;
-        EXPECT_TRUE(placedsynth::WriteInstallation(
-            board, zqx, std::filesystem::path("data") / kyv::siminstall::kLibraryFile,
-            placedsynth::DefaultProXmlSettings(), written, error))
-            << error;
+        // The simulated machine's configuration with its fiducials needed.
+        kyv::testing::InstallSynthesisedBoard(zqx, board, {.rotationOnlyTransform = true});
     }
 
     kyv::testing::SimulatedDevices devices;
@@ -178,11 +119,11 @@ class PlacedBoardLocation : public ::testing::TestWithParam<PlacedBoardCase>
 TEST_P(PlacedBoardLocation, BothMarksAreFoundWhereTheyLieAndTheTransformCarriesTheBoard)
 {
     const kyv::sim::ScenePlacement placement = GetParam().placement;
-    const FreshOlderState fresh;
+    const kyv::testing::FreshOlderBoardState fresh;
     PlacedBoardMachine machine(placement);
     kyv::testing::InstalledEngineLinks links;
     const kyv::testing::WorkingFolder inInstallation(machine.zqx);
-    const SceneOnGrabber scene(machine.zqx / "placed.scene");
+    const kyv::testing::SceneOnGrabber scene(machine.zqx / "placed.scene");
     ASSERT_EQ(kyv::sim::SimulatedGrabber::Instance().SceneFileError(), "");
     // Signalled as the control object keeps it: no emergency stop.
     const auto emergencyStop =

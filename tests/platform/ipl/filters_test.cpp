@@ -98,8 +98,9 @@ TEST(IplFilters, BlurOffCentreAnchorMatchesOpenCv)
     {
         cv::Mat expected;
         cv::blur(src, expected, cv::Size(kw, kh), cv::Point(ax, ay), cv::BORDER_REPLICATE);
-        const cv::Mat got =
-            Ours(src, {}, [&](auto& a, auto& b) { return Blur(a, b, kw, kh, ax, ay); });
+        const cv::Mat got = Ours(src, {},
+                                 [kw = kw, kh = kh, ax = ax, ay = ay](auto& a, auto& b)
+                                 { return Blur(a, b, kw, kh, ax, ay); });
         const auto d = Compare(got, expected);
         EXPECT_LE(d.max, 1) << kw << "x" << kh << " anchor " << ax << "," << ay << ": "
                             << d.Describe();
@@ -170,8 +171,9 @@ TEST(IplFilters, MedianOfOtherWindowsMatchesReference)
                                          {9, 3, 4, 1}})
     {
         const cv::Mat expected = ReferenceMedian(src, kw, kh, ax, ay);
-        const cv::Mat got =
-            Ours(src, {}, [&](auto& a, auto& b) { return MedianFilter(a, b, kw, kh, ax, ay); });
+        const cv::Mat got = Ours(src, {},
+                                 [kw = kw, kh = kh, ax = ax, ay = ay](auto& a, auto& b)
+                                 { return MedianFilter(a, b, kw, kh, ax, ay); });
         EXPECT_EQ(Compare(got, expected).max, 0)
             << kw << "x" << kh << " anchor " << ax << "," << ay;
     }

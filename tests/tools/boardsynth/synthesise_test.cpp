@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -324,6 +327,53 @@ TEST(Synthesise, ACalibrationBoardHoldsFlatPinsOfTheirTypesHeight)
         EXPECT_EQ(pin.name, "1_pin" + std::to_string(i + 1));
     }
     EXPECT_EQ(LibraryEntriesText(board), "") << "a c type has no library entry";
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(Synthesise, RegionTypesGoByTheirLetterWithTheirKernelAndRoomAroundThePads)
+{
+    BoardSpec spec = Spec(1, 12, 5);
+    spec.cameraViews = true;
+    const SynthBoard plain = Synthesise(spec);
+    spec.regionTypes = true;
+    const SynthBoard region = Synthesise(spec);
+    ASSERT_EQ(region.types.size(), plain.types.size());
+    const std::string library = LibraryEntriesText(region);
+    for (std::size_t i = 0; i < region.types.size(); ++i)
+    {
+        const PadType& type = region.types[i];
+        EXPECT_EQ(type.name, "u" + plain.types[i].name.substr(1));
+        EXPECT_NE(library.find("DEVICE    " + type.name + "\n"), std::string::npos);
+        // Taps 50 outside, 150 inside each edge: the peak 100 before the pad.
+        const int l = type.padLength;
+        char filter[80];
+        std::snprintf(filter, sizeof filter, "FILTER  %5d   %5d   %5d   %5d\n", -50, 150, l + 50,
+                      -(l + 150));
+        EXPECT_NE(library.find(filter), std::string::npos) << type.name;
+    }
+    EXPECT_NE(library.find("THRESH     75 "), std::string::npos) << "the whole box's limit";
+    // Each row's box is its pad with 250 microns around it.
+    std::istringstream plainRows(ViewFileText(plain));
+    std::istringstream regionRows(ViewFileText(region));
+    std::string a, b;
+    int rows = 0;
+    while (std::getline(plainRows, a) && std::getline(regionRows, b))
+    {
+        if (a.rfind("R:", 0) != 0)
+            continue;
+        int p[4] = {}, r[4] = {};
+        std::sscanf(a.c_str(), "R: %d %d %d %d", &p[0], &p[1], &p[2], &p[3]);
+        std::sscanf(b.c_str(), "R: %d %d %d %d", &r[0], &r[1], &r[2], &r[3]);
+        EXPECT_EQ((std::vector<int>{r[0], r[1], r[2], r[3]}),
+                  (std::vector<int>{p[0] - 250, p[1] - 250, p[2] + 250, p[3] + 250}))
+            << b;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 12);
 }
 
 } // namespace

@@ -181,6 +181,7 @@ TEST(BoardsynthProgram, BadArgumentsAreRefusedWithTheReason)
         {{"--placement", "300,-250"}, "DX,DY,DEG"},
         {{"--placement", "300,-250,6"}, "DX,DY,DEG"},
         {{"--placement", "6000,0,0"}, "DX,DY,DEG"},
+        {{"--region-types", "--pad-steps"}, "goes with --camera-views"},
     };
     for (const Case& c : cases)
     {

@@ -63,6 +63,7 @@ kyvCauseFiducialError = 32
 # The demo board's defect set in views the 2-D camera covers, for the older
 # 2-D view road (the profile brought up with --older-road).
 OLDER_ROAD = machine.BoardSpec(name=BOARD, camera_views=True)
+OLDER_ROAD_REGION = machine.BoardSpec(name=BOARD, camera_views=True, region_types=True)
 OLDER_ROAD_PASTE_2D = machine.BoardSpec(name=BOARD, camera_views=True, paste_2d=True)
 
 
@@ -1342,11 +1343,18 @@ class EndToEnd(unittest.TestCase):
         fails (a 2-D presence check does not judge the 3-D kinds), every
         location has one result and the board ends with cause 0, the machine
         waiting for the next board."""
-        self.check_older_road_missing_deposits(OLDER_ROAD)
+        self.assert_older_road_finds_missing_deposits(OLDER_ROAD)
 
-    def check_older_road_missing_deposits(self, spec):
-        """Each missing deposit fails with bit 0x1 on its location, no clean
-        location fails and every location has one result."""
+    def test_older_road_region_statistics_find_each_missing_deposit(self):
+        """The same board with region statistics types ('u'): the whole
+        search area's mean finds each missing deposit (bit 0x1), and the
+        line correlation's edge pair places every clean deposit inside its
+        offset limits, so no clean location fails."""
+        self.assert_older_road_finds_missing_deposits(OLDER_ROAD_REGION)
+
+    def assert_older_road_finds_missing_deposits(self, spec):
+        """Each missing deposit fails with bit 0x1, no clean location
+        fails, every location has one result."""
         _, truth = self.prepare(spec)
         with machine.EngineSession() as session:
             run, results = self.inspect(session)
@@ -1366,7 +1374,67 @@ class EndToEnd(unittest.TestCase):
         pixels give its area figure, so a missing deposit (bare board below
         the paste threshold) fails with bit 0x1 on its location, no clean
         location fails, and every location has one result."""
-        self.check_older_road_missing_deposits(OLDER_ROAD_PASTE_2D)
+        self.assert_older_road_finds_missing_deposits(OLDER_ROAD_PASTE_2D)
+
+    def test_older_road_retries_a_failing_location_with_its_alternative_type(self):
+        """On the older 2-D view road a location whose own type asks more
+        presence than any paste gives fails with bit 0x1; when that type has
+        alternatives (failure modes 7, 0, 3, 7) the location is tried again
+        with its first alternative, its paste's own type, and raises no
+        EvComponentFail, while a location of such a type without alternatives
+        still fails. Every location keeps one result."""
+        _, truth = self.prepare(OLDER_ROAD)
+        clean = [n for n, r in truth.items() if r["kind"] == "clean"]
+        self.assertGreaterEqual(len(clean), 2, "too few clean locations")
+        rescued, strict = clean[0], clean[1]
+        installation = machine.installation()
+        own_types = strict_types(os.path.join(installation, "cad", BOARD + ".vew"),
+                                 {rescued: "pstricta", strict: "pstrictb"})
+        library = os.path.join(installation, "data", "dizovid.dat")
+        rewrite(library, lambda text: text + strict_type_record(text, own_types[rescued],
+                                                                "pstricta")
+                + strict_type_record(text, own_types[strict], "pstrictb"))
+        with open(os.path.join(installation, "data", "alternative_types.dat"), "w") as file:
+            file.write(f"a pstricta {own_types[rescued]}\nm 7 0 3 7 7\n")
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+            enginebus.wait_until_idle()
+        bits = truths.failed_bits(run.fails)
+        self.assertNotIn(rescued, bits, "the alternative type did not rescue the location")
+        self.assertEqual(bits.get(strict, 0) & 0x1, 0x1, "the strict type did not fail")
+        self.assertEqual([(n, hex(bits[n])) for n in clean if n in bits and n != strict], [],
+                         "clean locations failed")
+        self.assert_each_location_once(truth, results)
+
+
+def strict_types(view_file, new_types):
+    """Gives the named locations' rows of the view file their new types; the
+    rows' own types by location."""
+    own = {}
+
+    def change(text):
+        lines = []
+        for line in text.splitlines(keepends=True):
+            words = line.split()
+            if len(words) > 14 and words[0] == "R:" and words[10] in new_types:
+                own[words[10]] = words[14]
+                line = line.replace(f" {words[14]} ", f" {new_types[words[10]]} ", 1)
+            lines.append(line)
+        return "".join(lines)
+
+    rewrite(view_file, change)
+    return own
+
+
+def strict_type_record(library, own_type, name):
+    """The library record of `own_type` as type `name` whose presence limit
+    (the first THRESH value) no paste reaches."""
+    for record in library.split("\n\n"):
+        if re.search(rf"^DEVICE\s+{re.escape(own_type)}\s*$", record, re.M):
+            record = re.sub(r"^DEVICE\s+\S+", f"DEVICE    {name}", record, count=1, flags=re.M)
+            record = re.sub(r"^(THRESH\s+)-?\d+", r"\g<1>250", record, count=1, flags=re.M)
+            return record.strip("\n") + "\n\n"
+    raise AssertionError(f"no library record of {own_type}")
 
 
 if __name__ == "__main__":

@@ -38,16 +38,32 @@ int SearchPercent(int search, int pad)
 }
 
 // A template's record also carries its search area in percent (BOUND).
-std::string LibraryRecord(const PadType& t, const std::string& name, const std::string& partNumber,
-                          bool shapeTemplate, bool cameraViews)
+// The region statistics' line correlation finds the pad's two edges along
+// its length: taps (microns) just outside and just inside each edge, so that
+// the peak stands kRegionEdgeMargin before the pad and the inner taps'
+// midpoint is the pad's centre.
+std::string RegionKernelLine(const PadType& t)
 {
+    const int m = kRegionEdgeMargin;
+    return Format("FILTER  %5d   %5d   %5d   %5d\n", -m / 2, 3 * m / 2, t.padLength + m / 2,
+                  -(t.padLength + 3 * m / 2));
+}
+
+std::string LibraryRecord(const PadType& t, const std::string& name, const std::string& partNumber,
+                          bool shapeTemplate, const BoardSpec& spec)
+{
+    const bool cameraViews = spec.cameraViews;
+    const bool region = cameraViews && spec.regionTypes;
     // The 2-D histogram presence reads the pad's mean grey over its body
-    // (CAMDATA 1 = 2: half sizes of half the body, CAMDATA 4 = 0: the mean).
-    // A 2-D paste type counts the pixels above the scales file's paste
-    // threshold (no CAMDATA override, no bridging, no blanking); its area
-    // figure meets the same presence limit.
+    // (CAMDATA 1 = 2: half sizes of half the body, CAMDATA 4 = 0: the mean);
+    // the region statistics read the mean of the whole search area. A 2-D
+    // paste type counts the pixels above the scales file's paste threshold
+    // (no CAMDATA override, no bridging, no blanking); its area figure meets
+    // the camera's presence limit.
     const bool paste2d = cameraViews && name.starts_with("pa");
-    const int presence = cameraViews ? kCameraPresenceLimit : kPresence;
+    const int presence = region        ? kRegionPresenceLimit
+                         : cameraViews ? kCameraPresenceLimit
+                                       : kPresence;
     const int camdata1 = paste2d ? 0 : cameraViews ? 2 : t.pasteThreshold;
     const int camdata4 = cameraViews ? 0 : kNominalPasteFactor;
     const bool bridging = t.bridging && !paste2d;
@@ -65,7 +81,7 @@ std::string LibraryRecord(const PadType& t, const std::string& name, const std::
                   presence, t.upperOffsetX, t.upperOffsetY, kSkew, t.lowerArea, t.lowerHeight,
                   t.lowerVolume, t.upperArea, t.upperHeight, t.upperVolume, t.lowerOffsetX,
                   t.lowerOffsetY);
-    out += "FILTER      0       0       0       0\n";
+    out += region ? RegionKernelLine(t) : "FILTER      0       0       0       0\n";
     out += Format("CAMDATA %5d   %5d   %5d   %5d\n", camdata1, bridging ? kBridgingMode : 0,
                   bridging ? t.bridgeThreshold : 0, camdata4);
     // Area fill and volume fill 100 %: rectangular pads.
@@ -144,12 +160,12 @@ std::string LibraryEntriesText(const SynthBoard& board)
     std::string out;
     for (const PadType& type : board.types)
         if (!type.calibrationPin) // the engine reads a pin's type from its name
-            out += LibraryRecord(type, type.name, type.partNumber, false, board.spec.cameraViews);
+            out += LibraryRecord(type, type.name, type.partNumber, false, board.spec);
     // The shape templates the board load makes the locations' own types from.
     if (board.spec.partNumberTypes)
         for (const PadType& type : board.types)
             out += LibraryRecord(type, ShapeTemplateName(type), "PN9999_" + type.shape, true,
-                                 board.spec.cameraViews);
+                                 board.spec);
     return out;
 }
 
@@ -184,10 +200,15 @@ std::string ViewFileText(const SynthBoard& board)
         {
             const SynthLocation& location = board.locations[index];
             const PadType& type = board.types[location.type];
-            const int x1 = location.x - type.padWidth / 2;
-            const int x2 = location.x + type.padWidth / 2;
-            const int y1 = location.y - type.padLength / 2;
-            const int y2 = location.y + type.padLength / 2;
+            // The region statistics measure the row's box whole: it holds
+            // the pad's surroundings that the kernel's outer taps see.
+            const int margin = board.spec.regionTypes ? 2 * kRegionBoxMargin : 0;
+            const int width = type.padWidth + margin;
+            const int length = type.padLength + margin;
+            const int x1 = location.x - width / 2;
+            const int x2 = location.x + width / 2;
+            const int y1 = location.y - length / 2;
+            const int y2 = location.y + length / 2;
             out +=
                 Format("R: %6d %6d %6d %6d    0    0    0    0  1 %7s  0  0  0 %9s %12s %6d "
                        "%s %s\n",

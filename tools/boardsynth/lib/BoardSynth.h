@@ -96,8 +96,6 @@ std::vector<PadType> PartNumberPadTypes();
 // template ("pa_9999_<shape>") the library carries with the pad type's
 // values.
 std::string AssignedTypeName(const PadType& type);
-// The default pad types named as 2-D paste types.
-std::vector<PadType> Paste2dPadTypes();
 std::string ShapeTemplateName(const PadType& type);
 
 // A calibration board's pins: one type a pin, "ca_<w>x<l>f100_<height>"
@@ -165,6 +163,11 @@ struct BoardSpec
     // check (presence limit, CAMDATA), so that the older 2-D view road reads
     // paste present and bare board absent.
     bool cameraViews = false;
+    // With cameraViews: the pad types are the 2-D region statistics' ('u'
+    // instead of 'p'), with its whole-area presence limit and the edge-pair
+    // kernel of the line correlation in their FILTER values; the view file's
+    // rows hold the pads with kRegionBoxMargin around them.
+    bool regionTypes = false;
     // With cameraViews: the pad types are 2-D paste types (names beginning
     // "pa"), whose area figure the older road measures against the same
     // presence limit.
@@ -178,6 +181,15 @@ inline constexpr int kCameraViewCellY = 8000;
 // The 2-D presence limit: a grey level between the scene's bare board (60)
 // and its paste (200).
 inline constexpr int kCameraPresenceLimit = 130;
+// The region statistics' presence limit: the mean grey of the row's whole
+// box, where the paste covers a third or more (bare board about 60, with
+// paste above 100).
+inline constexpr int kRegionPresenceLimit = 75;
+// Microns the region kernel's taps stand off the pad's edges, and the
+// microns of board around each pad in the rows' boxes (room for the taps
+// and the peak before the pad).
+inline constexpr int kRegionEdgeMargin = 100;
+inline constexpr int kRegionBoxMargin = 250;
 
 // The bare-board vendor of the pad steps and its step range (microns).
 inline constexpr const char* kRefPlaneVendor = "vendor_a";

@@ -72,14 +72,6 @@ std::vector<PadType> PartNumberPadTypes()
     return types;
 }
 
-std::vector<PadType> Paste2dPadTypes()
-{
-    std::vector<PadType> types = DefaultPadTypes();
-    for (PadType& type : types)
-        type.name = "pa" + type.name.substr(1); // "psyn_chip" -> "pasyn_chip"
-    return types;
-}
-
 namespace
 {
 

@@ -221,7 +221,7 @@ std::string CheckSpec(const BoardSpec& spec)
     if (spec.partNumberTypes && !spec.calibrationPins.empty())
         return "a calibration board's pins take their types from their names, not from part "
                "numbers";
-    if (spec.paste2d && (!spec.cameraViews || spec.partNumberTypes))
+    if (spec.paste2d && (!spec.cameraViews || spec.partNumberTypes || spec.regionTypes))
         return "2-D paste types are measured in the camera views, with their own names";
     if (spec.omitMark < 0 || spec.omitMark > 2 * spec.panels)
         return "the mark left out must be one of the board's " + std::to_string(2 * spec.panels) +
@@ -235,8 +235,16 @@ SynthBoard Synthesise(const BoardSpec& spec)
     board.spec = spec;
     board.types = !spec.calibrationPins.empty() ? CalibrationPinTypes(spec.calibrationPins)
                   : spec.partNumberTypes        ? PartNumberPadTypes()
-                  : spec.paste2d                ? Paste2dPadTypes()
                                                 : DefaultPadTypes();
+    // The region statistics' types go by the letter 'u'.
+    if (spec.cameraViews && spec.regionTypes)
+        for (PadType& type : board.types)
+            if (!type.name.empty() && type.name[0] == 'p')
+                type.name[0] = 'u';
+    // The 2-D paste types go by the letters "pa": "psyn_chip" -> "pasyn_chip".
+    if (spec.cameraViews && spec.paste2d)
+        for (PadType& type : board.types)
+            type.name = "pa" + type.name.substr(1);
     SeededRandom random(spec.seed);
     Planter planter(board, random);
 

@@ -11,12 +11,17 @@
 #include "engine/inspection/links/OlderClassifierLink.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
+#include "engine/board/legacy/library/TypeMaintenance.h"
+#include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/links/FeatureOff.h"
 #include "engine/frame/log/Console.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/ClippedRulers.h"
 #include "engine/image/legacy/analysis/Histograms.h"
+#include "engine/image/legacy/analysis/ImageBoxes.h"
+#include "engine/image/legacy/analysis/LineCorrelation.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 #include "engine/lighting/legacy/LightModes.h"
 
@@ -69,6 +74,25 @@ bool BoxAlongX(int ori)
 }
 
 } // namespace
+
+LedsOnImagePlane::LedsOnImagePlane(int ledsOn) : previous_(vram)
+{
+    if (do_colour != 0 || older_config().colourBoxStatistics == 0)
+        return;
+    unsigned char* const planes[3] = {vram, vram2, vram3};
+    for (int bit = 2; bit >= 0; --bit)
+        if ((ledsOn & (1 << bit)) != 0)
+        {
+            if (planes[bit] != nullptr)
+                vram = planes[bit];
+            return;
+        }
+}
+
+LedsOnImagePlane::~LedsOnImagePlane()
+{
+    vram = previous_;
+}
 
 bool presence_declares_absent(int limit, int measure)
 {
@@ -149,6 +173,7 @@ int proc_box_stats(int x1, int y1, int x2, int y2, int dsp, int ori, const std::
     {
         std::array<int, 3> mean{};
         std::array<int, 3> sigma{};
+        const LedsOnImagePlane plane(g.ledsOn);
         for (int n = 1, k = 0; n >= -1; --n, ++k)
         {
             const int xa = x1 + (w - bw) / 2 + n * static_cast<int>(g.bodyOffsetX);
@@ -171,6 +196,8 @@ int proc_box_stats(int x1, int y1, int x2, int y2, int dsp, int ori, const std::
             if (n == 1 && m < 1)
                 break;
         }
+        if (in_database_editor() && g.ledsOn != 0 && do_colour == 0)
+            show_image_area(vram, x1, y1, x2 + 1, y2 + 1);
         results[kResultPresence] = combine_box_statistics(s, m, mean, sigma);
         SCAN_LOG("proc_box_stats",
                  "spbs: Means %3d %3d %3d, StdDevs %3d %3d %3d, Mode= %d, CVM=%3d, Res=%4d",
@@ -297,6 +324,66 @@ int histogram_presence_entry(int x1, int y1, int x2, int y2, int dsp, int ori,
     const int centreFromStart = across ? cx - x1 : cy - y1;
     results[kResultAcrossOffset] =
         static_cast<int>(centreFromStart * 100 - bodyAlong * 50) - start + offsetAlong * 100;
+    return 1;
+}
+
+int region_stats_entry(int x1, int y1, int x2, int y2, int dsp, int ori, AlgResults& results)
+{
+    const CurTypeGeometry& g = BoxAlgorithmsDispatch().geometry;
+    display_set_colour(4);
+    corr_set_smoothing(1);
+    int w = 0, h = 0, cx = 0, cy = 0;
+    box_size_and_centre(x1, y1, x2, y2, &w, &h, &cx, &cy);
+    // The band runs across the body through the box centre, a quarter body
+    // length either side of it; its bounds are truncated to whole pixels.
+    const bool alongX = BoxAlongX(ori);
+    const double quarter = (alongX ? g.bodyLengthX : g.bodyLengthY) / 4.0;
+    int bx1 = x1, by1 = y1, bx2 = x2, by2 = y2;
+    if (alongX)
+    {
+        bx1 = static_cast<int>(cx - quarter);
+        bx2 = static_cast<int>(cx + quarter);
+    }
+    else
+    {
+        by1 = static_cast<int>(cy - quarter);
+        by2 = static_cast<int>(cy + quarter);
+    }
+    if (BoxAlgorithmsDrawing())
+        display_box(bx1, by1, bx2, by2);
+    corr_line(bx1, by1, bx2, by2, 1, 0, 0);
+    const int peak = corr_peak_position;      // hundredths from the band start
+    const int peakPixel = corr_last_position; // whole pixels
+    std::array<int, 4> kernel{};
+    get_corr_kernel(kernel.data());
+    const int k1 = kernel[1];
+    const int k2 = kernel[2];
+    if (BoxAlgorithmsDrawing())
+    {
+        display_set_colour(1);
+        for (const int k : {k1, k2})
+        {
+            const int at = peakPixel + std::abs(k);
+            if (alongX)
+                display_line(x1, y1 + at, x2, y1 + at);
+            else
+                display_line(x1 + at, y1, x1 + at, y2);
+        }
+    }
+    int mean = 0, sigma = 0;
+    BoxHistogramStats(x1, y1, x2, y2, &mean, &sigma);
+    results[kResultPresence] = BoxSingleValue(g.camdata[3], mean, sigma);
+    if (dsp > 1)
+        ConsolePrintf("\n COMP REGION: Mean  %d , Sigma  %d \n", mean, sigma);
+    if (presence_declares_absent(g.presenceLimit, results[kResultPresence]))
+        return 1;
+    const int centreFromStart = alongX ? cy - y1 : cx - x1;
+    const int bodyOffset = static_cast<int>(alongX ? g.bodyOffsetY : g.bodyOffsetX);
+    results[kResultAcrossOffset] =
+        (centreFromStart * 2 - std::abs(k1 + k2)) * 50 - peak + bodyOffset * 100;
+    results[kResultEndOffset1] = 0;
+    results[kResultEndOffset2] = 0;
+    results[kResultSkew] = 0;
     return 1;
 }
 

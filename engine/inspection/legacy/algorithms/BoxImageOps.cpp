@@ -11,8 +11,11 @@
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/Histograms.h"
 
+#include "platform/ipl/Filters.h"
+
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <numeric>
 
 namespace
@@ -39,6 +42,28 @@ bool OpsClamp(int& x1, int& y1, int& x2, int& y2)
 bool OpsInside(int x, int y)
 {
     return x >= 0 && y >= 0 && x < XS && y < YS;
+}
+
+// An 8-bit GRAY header over a whole plane of the older code with the box as
+// its region.
+std::unique_ptr<kyv::ipl::ImageHeader> OpsPlaneHeader(unsigned char* pixels,
+                                                      const kyv::ipl::Roi& roi)
+{
+    kyv::ipl::HeaderSpec spec;
+    spec.colorModel = "GRAY";
+    spec.channelSeq = "GRAY";
+    spec.align = 4;
+    spec.width = image_pitch;
+    spec.height = YS;
+    spec.roi = roi;
+    auto header = kyv::ipl::CreateImageHeader(spec);
+    if (header)
+    {
+        header->imageData = pixels;
+        header->widthStep = image_pitch;
+        header->imageSize = image_pitch * YS;
+    }
+    return header;
 }
 
 } // namespace
@@ -254,45 +279,72 @@ void local_threshold_image(int x1, int y1, int x2, int y2, const unsigned char* 
         wy = 5;
     SCAN_LOG("local_threshold_image", "local threshhold image");
     const int g = box_mean(x1, y1, x2, y2, image);
-    std::vector<long long> ring(static_cast<std::size_t>(2 * wx), 0);
+    // Column sums over the rows r0 .. r1 of the current row's window, kept
+    // running from row to row: a row leaving the window is taken off, a row
+    // entering it added, so each pixel is read a fixed number of times
+    // whatever the window height.
+    const int width = x2 - x1 + 1;
+    std::vector<int> columns(static_cast<std::size_t>(width), 0);
+    const auto addRow = [&](int r, int sign)
+    {
+        const unsigned char* row = image + OpsAt(x1, r);
+        for (int k = 0; k < width; ++k)
+            columns[static_cast<std::size_t>(k)] += sign * row[k];
+    };
+    // The window of each pixel is a ring of 2 wx column sums that starts
+    // with the first wx columns entered twice, each later column replacing
+    // the oldest entry. The entries, in the order they enter, are column
+    // k / 2 for k < 2 wx and column k - wx after that, so the entry leaving
+    // at step j is known without keeping the ring.
+    const auto column = [&](int k) { return columns[static_cast<std::size_t>(k)]; };
+    const int threshold = g + margin;
+    int windowFirst = y1;
+    int windowLast = y1 - 1; // empty
     for (int i = y1; i <= y2; ++i)
     {
         const int r0 = std::max(i - wy, y1);
         const int r1 = std::min(i + wy, y2);
-        const auto columnSum = [&](int x)
-        {
-            long long sum = 0;
-            for (int r = r0; r <= r1; ++r)
-                sum += image[OpsAt(x, r)];
-            return sum;
-        };
+        for (; windowLast < r1; ++windowLast)
+            addRow(windowLast + 1, 1);
+        for (; windowFirst < r0; ++windowFirst)
+            addRow(windowFirst, -1);
+        const int ty = i + oy;
+        if (ty < 0 || ty >= YS)
+            continue;
         long long total = 0;
-        for (int k = 0; k < wx; ++k)
-        {
-            const long long sum = x1 + k <= x2 ? columnSum(x1 + k) : 0;
-            ring[static_cast<std::size_t>(2 * k)] = sum;
-            ring[static_cast<std::size_t>(2 * k + 1)] = sum;
-            total += 2 * sum;
-        }
-        std::size_t oldest = 0;
+        for (int k = 0; k < wx && k < width; ++k)
+            total += 2LL * column(k);
         const long long divisor = std::max<long long>(static_cast<long long>(r1 - r0) * 2 * wx, 1);
-        for (int x = x1; x <= x2; ++x)
+        const unsigned char* source = image + OpsAt(x1, i);
+        unsigned char* target = out + OpsAt(0, ty);
+        // The sums are never negative, so total / divisor < pixel is
+        // total < pixel * divisor.
+        const auto emit = [&](int j)
         {
-            const int pixel = image[OpsAt(x, i)];
-            const int tx = x + ox;
-            const int ty = i + oy;
-            if (OpsInside(tx, ty))
-                out[OpsAt(tx, ty)] = total / divisor < pixel && g + margin < pixel
-                                         ? static_cast<unsigned char>(pixel)
-                                         : 0;
-            if (x + wx <= x2)
-            {
-                const long long sum = columnSum(x + wx);
-                total += sum - ring[oldest];
-                ring[oldest] = sum;
-                oldest = (oldest + 1) % ring.size();
-            }
+            const int pixel = source[j];
+            const int tx = x1 + j + ox;
+            if (tx >= 0 && tx < XS)
+                target[tx] = pixel > threshold && total < pixel * divisor
+                                 ? static_cast<unsigned char>(pixel)
+                                 : 0;
+        };
+        // Columns still enter while j + wx < width; the first 2 wx leaving
+        // entries are the doubled first columns.
+        const int entering = std::max(width - wx, 0);
+        const int doubled = std::min(2 * wx, entering);
+        int j = 0;
+        for (; j < doubled; ++j)
+        {
+            emit(j);
+            total += column(j + wx) - column(j / 2);
         }
+        for (; j < entering; ++j)
+        {
+            emit(j);
+            total += column(j + wx) - column(j - wx);
+        }
+        for (; j < width; ++j)
+            emit(j);
     }
     SCAN_LOG("local_threshold_image", "end local threshhold image");
 }
@@ -351,4 +403,24 @@ void multi_box_mean(int x, int y, int w, int h, int step, int alongX, int count,
     const int n = used > 0 ? used : 1;
     *mean = static_cast<int>(means / n);
     *sigma = static_cast<int>(sigmas / n);
+}
+
+int create_ipl_box_headers(unsigned char* destination, unsigned char* source, int x1, int y1,
+                           int x2, int y2, int iterations)
+{
+    if (destination == nullptr || source == nullptr || x1 < 0 || y1 < 0 || x2 <= x1 || y2 <= y1 ||
+        x2 > std::min(XS, image_pitch) || y2 > YS)
+    {
+        SCAN_LOG("create_ipl_box_headers", "box (%d, %d)-(%d, %d) refused", x1, y1, x2, y2);
+        return -1;
+    }
+    const kyv::ipl::Roi roi{0, x1, y1, x2 - x1, y2 - y1};
+    auto from = OpsPlaneHeader(source, roi);
+    auto to = OpsPlaneHeader(destination, roi);
+    if (!from || !to || kyv::ipl::Erode(*from, *to, iterations) != kyv::ipl::Status::Ok)
+    {
+        SCAN_LOG("create_ipl_box_headers", "erosion of (%d, %d)-(%d, %d) failed", x1, y1, x2, y2);
+        return -1;
+    }
+    return 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Image operations of the 2-D algorithms on a box: darkening, copies with
 // long bright runs blanked, frames, bright-blob labelling with box merging,
-// the local threshold image, frame histograms and rows of boxes. Images are
+// the local threshold image, erosion of a box, frame histograms and rows of
+// boxes. Images are
 // XS x YS bytes, rows image_pitch apart. Not re-entrant.
 
 #include <vector>
@@ -40,6 +41,13 @@ bool copy_box_record(std::vector<BlobBox>& boxes, const BlobBox& box);
 // else 0.
 void local_threshold_image(int x1, int y1, int x2, int y2, const unsigned char* image,
                            unsigned char* out, int ox, int oy, int wx, int wy, int margin);
+// Erodes the box (x1, y1)-(x2, y2) of source into the same box of
+// destination, iterations times (3 x 3 minimum; neighbours outside the box
+// read from the images, the image's edge repeated), through image headers
+// of image_pitch x YS over both. 0, or -1 for a box outside the image or
+// headers that cannot be made.
+int create_ipl_box_headers(unsigned char* destination, unsigned char* source, int x1, int y1,
+                           int x2, int y2, int iterations);
 // Mean and sigma of the box less the cross of the inner bands; the mean.
 int hist_frame_region(int x1, int y1, int x2, int y2, int ix1, int iy1, int ix2, int iy2,
                       const unsigned char* image, int* mean, int* sigma);

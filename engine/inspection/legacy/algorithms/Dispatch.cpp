@@ -13,10 +13,13 @@
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/links/ScaleLink.h"
+#include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/links/FeatureOff.h"
 #include "engine/frame/log/Console.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"
+#include "engine/image/legacy/analysis/ImageRotation.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/lighting/legacy/LightModes.h"
 
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -72,6 +76,9 @@ AlgEntry DispatchBuiltInEntry(char letter, const std::string& type)
             return histogram_presence_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.name, c.type,
                                             r);
         };
+    case 'u':
+        return [](const AlgEntryCall& c, AlgResults& r)
+        { return region_stats_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); };
     case 'y':
         return [](const AlgEntryCall& c, AlgResults& r)
         { return focus_of_box(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.name, r); };
@@ -139,6 +146,50 @@ bool DispatchIsFreeFloatingPolarity(const std::string& name)
     return steps.isFreeFloatingPolarity && steps.isFreeFloatingPolarity(name);
 }
 
+// Application 3 measures on the frame store's buffer that the type's
+// leds_on bit 0 names, unless the type is a bright box lit by its second
+// image or the machine inspects in colour. A frame store without that
+// buffer leaves the current image as it was.
+void DispatchSelectFrameStoreImage(int ledsOn, char letter)
+{
+    if (((ledsOn & 2) != 0 && letter == 'b') || do_colour != 0)
+        return;
+    unsigned char* const previous = vram;
+    if (ip_select_image_buffer(ledsOn & 1) != 0 || vram == nullptr)
+        vram = previous;
+}
+
+// Turns the box area of the planes the component is measured on by rot
+// degrees about its centre, each from its cached unrotated copy.
+void DispatchRotateBoxArea(const DispatchBox& box, int rot, int ledsOn)
+{
+    struct Plane
+    {
+        unsigned char* image;
+        int cacheKind;
+    };
+    std::vector<Plane> planes;
+    const int application = get_current_application();
+    if (do_colour != 0)
+        planes = {{vram, 0}, {vram2, 1}, {vram3, 2}};
+    else if (application == 9 || application == 12)
+        planes = {{vram, 0}, {vram2, 1}};
+    else if ((ledsOn & 1) != 0)
+        planes = {{vram2, 1}};
+    else
+        planes = {{vram, 0}};
+    bool draw = get_fast_flag() == 0;
+    for (const Plane& plane : planes)
+    {
+        if (plane.image == nullptr)
+            continue;
+        if (rotate_image_area(plane.image, box.x1, box.y1, box.x2, box.y2, rot, draw ? 1 : 0,
+                              plane.cacheKind) < 0)
+            SCAN_LOG("proc_pcb_dev", "image area of plane %d not rotated", plane.cacheKind);
+        draw = false;
+    }
+}
+
 } // namespace
 
 OlderRoadSteps& older_road_steps()
@@ -185,7 +236,9 @@ void show_device_dimensions(int dsp)
     get_cur_dev_pres_ofs_skew(&g.presenceLimit, &vert, &horiz, &skew);
     g.offsetLimit = vert;
     get_cur_dev_camdata(&g.camdata[0], &g.camdata[1], &g.camdata[2], &g.camdata[3]);
-    get_cur_dev_filter_values(&g.filter[0], &g.filter[1], &g.filter[2], &g.filter[3]);
+    // The four FILTER values as stored (the pixel conversion of the
+    // correlation kernel is not wanted here).
+    get_cur_raw_filt_data_mask(g.filter.data(), 0);
     get_cur_dev_extra(g.extra.data(), 0xff);
     if (dsp >= 2)
     {
@@ -265,15 +318,30 @@ int proc_pcb_dev(int x1, int y1, int x2, int y2, AlgResults& results, int dsp,
     }
     d.pcbDevName = name.substr(0, kDispatchPcbDevNameChars);
     const int angle = (ori + 360) % 90;
+    int lead[5] = {};
+    int ledsOn = 0;
+    get_cur_dev_leads(&lead[0], &lead[1], &lead[2], &lead[3], &lead[4], &ledsOn);
+    SCAN_LOG("proc_pcb_dev",
+             "lead_len_x = %d, lead_len_y = %d, lead_x_ofs = %d, lead_y_ofs = %d, lead_pitch = "
+             "%d, leds_on = %d, angle = %d",
+             lead[0], lead[1], lead[2], lead[3], lead[4], ledsOn, angle);
+    if (get_current_application() == kApplicationGeneral)
+        DispatchSelectFrameStoreImage(ledsOn, DispatchTypeLetter(type));
     int rot = 0;
     if (angle > 5 && angle < 85 && DispatchTypeLetter(type) != 'n')
     {
-        // Rotating the image area comes with the image rotation of the
-        // type-offsets issue; until then the part is inspected at its
-        // quantised orientation.
         SCAN_LOG("proc_pcb_dev", "rotating %12s, ori = %3d, angle = %3d", name.c_str(), ori, angle);
-        DispatchStepSkipped("image area rotation");
+        const int reverse = older_config().reverseRotate;
         rot = angle;
+        if ((reverse & 1) != 0)
+            rot = -angle;
+        else if ((reverse & 2) != 0)
+            rot = 90 - angle;
+        if ((reverse & 4) != 0)
+            ori += 90;
+        else if ((reverse & 8) != 0)
+            ori -= 90;
+        DispatchRotateBoxArea({x1, y1, x2, y2}, rot, ledsOn);
         ori -= rot;
         cur_orientation -= rot;
     }
@@ -454,8 +522,16 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
     allow_polarity_shift();
     results[kResultRotation] = rotated;
     cur_orientation += rotated;
-    if (d.compDraw == 1 && !DispatchNameIsSplit(name) &&
-        DispatchStepFilled(steps, steps.drawComponentOutline, "component outline"))
+    if ((d.leadToPadCoverageFlag & 1) != 0)
+    {
+        // The coverage check takes the name's part after its first ':'.
+        const std::size_t colon = name.find(':');
+        const std::string placement = colon == std::string::npos ? name : name.substr(colon + 1);
+        if (DispatchStepFilled(steps, steps.areaCoverage, "area coverage"))
+            steps.areaCoverage(placement, type, ori, {x1, y1, x2, y2}, results);
+    }
+    else if (d.compDraw == 1 && !DispatchNameIsSplit(name) &&
+             DispatchStepFilled(steps, steps.drawComponentOutline, "component outline"))
         steps.drawComponentOutline(d.raw[3] / 100, d.raw[1] / 100, d.raw[2] / 100);
     clear_results_by_mask(d.perComponentErrorMask, results);
     SCAN_LOG("test_a_single_component", "default return, per_component_error_mask= %d",

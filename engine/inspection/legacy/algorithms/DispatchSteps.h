@@ -42,6 +42,11 @@ struct OlderRoadSteps
                        int* presence)>
         positionInViewCorrection;
     std::function<bool(const std::string& name)> isFreeFloatingPolarity;
+    // Saves the component's box into the board's saved-images folder (a
+    // service image the board's .svc list asked for).
+    std::function<void(const std::string& name, const std::string& boardFile, int x1, int y1,
+                       int x2, int y2)>
+        saveComponentToSavedImages;
 };
 
 OlderRoadSteps& older_road_steps();

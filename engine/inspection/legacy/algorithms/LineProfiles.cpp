@@ -3,11 +3,11 @@
 #include "engine/inspection/legacy/algorithms/LineProfiles.h"
 
 #include "engine/inspection/legacy/algorithms/BoxPrimitives.h"
+#include "engine/inspection/legacy/algorithms/ColourRulers.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"
-#include "engine/image/legacy/analysis/ImageAccess.h"
 #include "engine/image/legacy/profiles/ProfileFilters.h"
 #include "engine/image/legacy/profiles/ProfilePeaks.h"
 
@@ -96,7 +96,7 @@ int measure_h_line_profile(int x1, int y, int x2, int d, int subpixel, int mode,
         display_line(x1, y, x2, y);
     }
     std::vector<int> profile(static_cast<std::size_t>(n) + 1, 0);
-    get_h_ruler(x1, y, n, profile.data(), 1, 1, h);
+    get_h_ruler_colour_unclipped(x1, y, n, profile.data(), 1, 1, h);
     const LinePeak peak = BestWindow(profile, n, d, subpixel, mode);
     if (drawing)
     {
@@ -125,7 +125,7 @@ int measure_v_line_profile(int x, int y1, int y2, int d, int subpixel, int mode,
         display_line(x, y1, x, y2);
     }
     std::vector<int> profile(static_cast<std::size_t>(n) + 1, 0);
-    get_v_ruler(x, y1, n, profile.data(), 1, 1, w);
+    get_v_ruler_colour_unclipped(x, y1, n, profile.data(), 1, 1, w);
     const LinePeak peak = BestWindow(profile, n, d, subpixel, mode);
     if (drawing)
     {

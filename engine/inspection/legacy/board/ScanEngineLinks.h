@@ -38,6 +38,7 @@ public:
     // The older view road's alternative types, current component and
     // known-bad panels.
     std::optional<int> LoadAlternativeTypes() override;
+    std::optional<int> LoadTypeThresholds() override;
     std::optional<std::string> AlternativeTypesFileName() override;
     std::optional<int> DeleteAlternative(const std::string& type) override;
     std::optional<int> FindPrimaryAlternative(const std::string& type) override;

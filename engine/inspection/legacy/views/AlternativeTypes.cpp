@@ -42,15 +42,15 @@ std::string AltFileFor(const std::string& library)
     return stem + ".alt";
 }
 
-std::string AltCut(const std::string& name)
+} // namespace
+
+std::string cut_alternative_type_name(const std::string& name)
 {
     std::size_t end = 0;
     while (end < name.size() && std::isgraph(static_cast<unsigned char>(name[end])) != 0)
         ++end;
     return name.substr(0, std::min<std::size_t>(end, kAltNameChars));
 }
-
-} // namespace
 
 AlternativeTypesState& alternative_types()
 {
@@ -92,7 +92,7 @@ int read_alternative_types_text(const std::string& text)
                 continue;
             }
             AltTypeRecord r;
-            r.names[0] = AltCut(primary);
+            r.names[0] = cut_alternative_type_name(primary);
             r.modes[0] = primary[0] == 'd' ? 0 : 7;
             std::string alternative;
             while (r.count < kAltNamesPerRecord && words >> alternative)
@@ -103,7 +103,7 @@ int read_alternative_types_text(const std::string& text)
                              "alt: secondary type [%s] not found in database", alternative.c_str());
                     continue;
                 }
-                r.names[static_cast<std::size_t>(r.count)] = AltCut(alternative);
+                r.names[static_cast<std::size_t>(r.count)] = cut_alternative_type_name(alternative);
                 r.modes[static_cast<std::size_t>(r.count)] = alternative[0] == 'd' ? 0 : 7;
                 ++r.count;
             }
@@ -242,7 +242,7 @@ int ga_type(const std::string& primary, std::string& out, int tryNumber, int err
              primary.c_str(), tryNumber, r.count, index, name.c_str(), error, mask);
     if (name.empty() || std::isgraph(static_cast<unsigned char>(name[0])) == 0)
         return -1;
-    out = AltCut(name);
+    out = cut_alternative_type_name(name);
     return tryNumber;
 }
 
@@ -285,82 +285,6 @@ int delete_alternative(const std::string& type)
     s.loadNeeded = false;
     load_alternative_types();
     return removed;
-}
-
-int add_primary_alternative(const std::string& primaryText, const std::string& alternative,
-                            int mode)
-{
-    AlternativeTypesState& s = alternative_types();
-    const std::string primary = AltCut(primaryText);
-    int index = AltRecordOf(primary);
-    if (index < 0)
-    {
-        if (s.records.size() >= kMaxAltRecords)
-        {
-            SCAN_LOG("add_primary_alternative",
-                     "Error: Primary Alternative Type Table Overlfow for <%s>", primary.c_str());
-            return -2;
-        }
-        AltTypeRecord r;
-        r.names[0] = primary;
-        s.records.push_back(r);
-        index = static_cast<int>(s.records.size()) - 1;
-        SCAN_LOG("add_primary_alternative", "Alter Adding primary <%s> at i=%d, MA= %d",
-                 primary.c_str(), index, kMaxAltRecords);
-    }
-    // The engine has no console for the failure-mode menu: without a mode
-    // the insertion ends as aborted.
-    if (alternative.empty() || mode < 0)
-        return -1;
-    AltTypeRecord& r = s.records[static_cast<std::size_t>(index)];
-    for (int k = 1; k < kAltNamesPerRecord; ++k)
-    {
-        std::string& slot = r.names[static_cast<std::size_t>(k)];
-        if (!slot.empty() && slot != alternative)
-            continue;
-        slot = AltCut(alternative);
-        r.modes[static_cast<std::size_t>(k)] = std::clamp(mode, 0, 7);
-        r.count = std::max(r.count, k + 1);
-        s.changed = true;
-        mark_alternatives_with_lighting_flags();
-        SCAN_LOG("add_primary_alternative", "Alternative type %12s added at %2d %d for PT %12s",
-                 alternative.c_str(), k, mode, primary.c_str());
-        return 1;
-    }
-    return 0;
-}
-
-int apply_alternative_command(const std::string& primary, const std::string& alternative)
-{
-    AlternativeTypesState& s = alternative_types();
-    const int index = AltRecordOf(primary);
-    if (index < 0)
-        return 0;
-    if (alternative.empty())
-    {
-        s.records.erase(s.records.begin() + index);
-        s.changed = true;
-        return index;
-    }
-    AltTypeRecord& r = s.records[static_cast<std::size_t>(index)];
-    for (int k = 1; k < r.count; ++k)
-    {
-        if (r.names[static_cast<std::size_t>(k)] != alternative)
-            continue;
-        for (int j = k; j + 1 < kAltNamesPerRecord; ++j)
-        {
-            r.names[static_cast<std::size_t>(j)] = r.names[static_cast<std::size_t>(j) + 1];
-            r.modes[static_cast<std::size_t>(j)] = r.modes[static_cast<std::size_t>(j) + 1];
-        }
-        r.names[kAltNamesPerRecord - 1].clear();
-        r.count -= 1;
-        s.changed = true;
-        mark_alternatives_with_lighting_flags();
-        SCAN_LOG("apply_alternative_command", "Alternative type %12s deleted at %2d %d for PT %12s",
-                 alternative.c_str(), k, 0, primary.c_str());
-        return 1;
-    }
-    return -1;
 }
 
 int close_alt_log()

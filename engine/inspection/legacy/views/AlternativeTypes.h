@@ -48,9 +48,9 @@ int get_alternative_lighting_flag(const std::string& type);
 bool mark_alternatives_with_lighting_flags();
 // Blanks the type wherever it stands; the number removed (-1 when none).
 int delete_alternative(const std::string& type);
-// 1 placed, 0 no room, -1 refused (no failure mode chosen), -2 table full.
-int add_primary_alternative(const std::string& primary, const std::string& alternative, int mode);
-int apply_alternative_command(const std::string& primary, const std::string& alternative);
+// A type name as the table keeps it: up to its first blank or control
+// character, at most kAltNameChars characters.
+std::string cut_alternative_type_name(const std::string& name);
 int close_alt_log();
 // The text of the table as the file holds it.
 std::string alternative_types_text();

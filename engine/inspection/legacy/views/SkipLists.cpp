@@ -366,8 +366,17 @@ int read_service_list_text(const std::string& text)
 int service_image_due(const std::string& name, const std::string& boardFile, int boardNumber)
 {
     SkipListsState& s = skip_lists();
+    // Another board's list names other components: the board's own list
+    // is read, with its own counters.
+    if (s.serviceLoaded && s.serviceBoard != boardFile)
+    {
+        SCAN_LOG("service_image_due", "board %s follows %s: its own list is loaded",
+                 boardFile.c_str(), s.serviceBoard.c_str());
+        s.serviceLoaded = false;
+    }
     if (!s.serviceLoaded)
     {
+        s.serviceBoard = boardFile;
         const std::string path = service_list_path(boardFile);
         const auto lines = path.empty() ? std::nullopt : legacy_files::ReadLines(path, 4096);
         std::string text;

@@ -49,6 +49,7 @@ struct SkipListsState
     std::string lastWritten;
     std::vector<ServiceImage> serviceImages;
     bool serviceLoaded = false;
+    std::string serviceBoard; // the board file whose list is loaded
     int servicePeriod = 1;
     int lastServiceFound = -1;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/inspection/legacy/algorithms/Classify.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
+#include "engine/inspection/legacy/algorithms/DispatchSteps.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
@@ -12,6 +13,7 @@
 #include "engine/inspection/legacy/paste2d/Paste2d.h"
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
 #include "engine/inspection/legacy/views/KnownBadPanelViews.h"
+#include "engine/inspection/legacy/views/SkipLists.h"
 #include "engine/inspection/legacy/views/ViewLighting.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
@@ -19,11 +21,13 @@
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/links/ScaleLink.h"
 #include "engine/frame/legacy/TimingUtilities.h"
+#include "engine/frame/links/FeatureOff.h"
 #include "engine/frame/log/Console.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/display/ScreenText.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
+#include "engine/inspection/links/FiducialRunLink.h"
 #include "engine/results/legacy/locations/LocationPasses.h"
 
 #include <algorithm>
@@ -109,6 +113,28 @@ bool ViewProcessingSwitchType(CurrentComponent& c, int iter, int mask, bool* mis
     }
     update_search_area();
     return true;
+}
+
+// Free disk space above `level` (the results' measure); none known is none.
+bool ViewProcessingDiskSpaceAbove(int level)
+{
+    return fiducial_run_link().DiskSpaceAvailable().value_or(0) > level;
+}
+
+// The board's saved-image list asks for this component's image now: saved
+// through the image saving, when it is there.
+void ViewProcessingSaveServiceImage(const CurrentComponent& c, int boardNumber)
+{
+    if (!ViewProcessingDiskSpaceAbove(4) ||
+        service_image_due(c.name, view_file_name, boardNumber) != 1)
+        return;
+    const OlderRoadSteps& steps = older_road_steps();
+    if (!steps.saveComponentToSavedImages)
+    {
+        KYV_FEATURE_OFF("inspect_box", "inspection", "saved component images");
+        return;
+    }
+    steps.saveComponentToSavedImages(c.name, view_file_name, c.x1, c.y1, c.x2, c.y2);
 }
 
 void ViewProcessingStoreResult(const CurrentComponent& c)
@@ -366,6 +392,7 @@ int inspect_box()
             ViewProcessingDrawBox(5, c.x1 + 5, c.y1 + 5, c.x2 - 5, c.y2 - 5);
         ctx.scan.failedComponents += 1;
     }
+    ViewProcessingSaveServiceImage(c, ctx.scan.fileNumber);
     SCAN_LOG("inspect_box", "after image saving stuff");
     for (int i = 1; i <= 3; ++i)
         c.results[static_cast<std::size_t>(i)] = -c.results[static_cast<std::size_t>(i)];
@@ -489,27 +516,6 @@ int get_component_centre_x()
 int get_component_centre_y()
 {
     return ViewProcessingComponent().centreY;
-}
-
-void show_view_progress(int view)
-{
-    const ScanContext& ctx = scan_context();
-    if (c_view < 1 || ctx.scan.inInspect == 0 || ctx.scan.fast != 0 ||
-        !ViewProcessingValidView(view))
-        return;
-    char text[32];
-    std::snprintf(text, sizeof text, "%3d %%", view * 100 / c_view);
-    display_set_colour(4);
-    dsp_str(text, 8, 16);
-    char bad[kKnownBadEntries + 1];
-    if (known_bad_panels_text(bad, sizeof bad) > 0)
-        dsp_str(bad, 8, 0);
-    if (ctx.scan.failedComponents != 0)
-    {
-        std::snprintf(text, sizeof text, "%3d E", ctx.scan.failedComponents);
-        display_set_colour(1);
-        dsp_str(text, 8, 30);
-    }
 }
 
 double proc_1_view(int view, int cmd, int moveflag)

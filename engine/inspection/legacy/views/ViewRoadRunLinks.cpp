@@ -4,6 +4,7 @@
 // components for the older results.
 
 #include "engine/inspection/legacy/algorithms/Classify.h"
+#include "engine/inspection/legacy/algorithms/TypeStats.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
 #include "engine/inspection/legacy/board/UnitBridges.h"
@@ -19,6 +20,11 @@ std::optional<int> BoardScanRunLink::LoadAlternativeTypes()
 {
     alternative_types().loadNeeded = false;
     return load_alternative_types();
+}
+
+std::optional<int> BoardScanRunLink::LoadTypeThresholds()
+{
+    return load_type_thresholds();
 }
 
 std::optional<std::string> BoardScanRunLink::AlternativeTypesFileName()

@@ -82,6 +82,10 @@ struct DispatchState
     double skewPrecision = 10;
     int orientationMeasureFlag = 0;
     int canShiftPolarity = 0;
+    // Bit 0: the area coverage check runs after the algorithm (set by the
+    // coverage data's loader through the COM table).
+    int leadToPadCoverageFlag = 0;
+    int doOcr = 0;
 };
 
 struct ClassifyLimits
@@ -104,6 +108,9 @@ struct ViewRoadState
     DispatchState dispatch;
     ClassifyLimits limits;
     int reverseLogic = 0;
-    int canRetryErrors = 0;
+    // A failing component is tried again with its type's alternatives: the
+    // table is there for that. The type test of the engineering screens
+    // sets it for its own inspection.
+    int canRetryErrors = 1;
     int inMultiTest = 0;
 };

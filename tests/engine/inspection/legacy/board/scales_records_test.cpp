@@ -1,7 +1,8 @@
 // The scales file's records the board scan owns, read and written back
 // through the engine's owners: "t" the scan settings line, "P" the fiducial
-// threshold, "s" the skew correction, "b" the frame store's brightness and
-// contrast (never written back).
+// threshold and the board options, "s" the skew correction, "b" the frame
+// store's brightness and contrast (never written back), "n" the views
+// table's maximum.
 
 #include "engine/frame/legacy/OlderCodeFolder.h"
 
@@ -11,7 +12,9 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/legacy/views/SnapSettingsLine.h"
+#include "engine/inspection/legacy/views/ViewsTable.h"
 #include "engine/paste/calibration/scales/ScalesFile.h"
+#include "engine/results/legacy/verdict/BoardLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +78,24 @@ TEST_F(ScanScalesRecordsTest, RecordsAreReadIntoTheScanAndWrittenBackFromIt)
     EXPECT_NE(written.find("\nt 128  60  60   5 180   2 (snaps) 1 1 0 0\n"), std::string::npos)
         << written;
     EXPECT_EQ(written.find("\nb "), std::string::npos);
+}
+
+TEST_F(ScanScalesRecordsTest, MaximumViewsAndBoardOptionsAreWrittenFromTheirOwners)
+{
+    Write("data/scale.wqn", "X 192400 5200\nY 125800 3400\nP 4 1 9 650 5\nn 40 7 3\n");
+    const int maximumBefore = get_maximum_views();
+    ASSERT_EQ(read_scales(), 1);
+    int level = -1, logging = -1, errors = -1;
+    get_board_options(&level, &logging, &errors);
+    EXPECT_EQ((std::vector<int>{level, logging, errors}), (std::vector<int>{4, 1, 9}));
+    EXPECT_EQ(get_maximum_views(), maximumBefore) << "reading does not take the maximum";
+
+    set_board_options(2, 0, 5);
+    set_maximum_views(250); // stores it and saves the scales file
+    EXPECT_EQ(get_maximum_views(), 250);
+    const std::string written = Read("data/scale.wqn");
+    EXPECT_NE(written.find("\nP 2 0 5 650 5\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\nn 250 7 3\n"), std::string::npos) << written;
 }
 
 TEST(SnapSettingsText, ReadsAsFarAsWholeNumbersGoAndSkipsTheWord)

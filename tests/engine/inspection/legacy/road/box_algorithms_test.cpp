@@ -4,8 +4,11 @@
 #include "RoadFixture.h"
 
 #include "engine/image/legacy/analysis/ImageAccess.h"
+#include "engine/image/legacy/analysis/LineCorrelation.h"
+#include "engine/image/links/OlderImageLinks.h"
 #include "engine/inspection/legacy/algorithms/BoxAlgorithms.h"
 #include "engine/inspection/legacy/algorithms/BoxPrimitives.h"
+#include "engine/inspection/legacy/algorithms/Dispatch.h"
 #include "engine/inspection/legacy/algorithms/EndBox.h"
 #include "engine/inspection/legacy/algorithms/LineProfiles.h"
 
@@ -175,4 +178,89 @@ TEST_F(BoxAlgorithms, LineProfilesFindTheBrightWindowFromTheCentre)
     EXPECT_EQ(measure_v_line_profile(65, 0, 100, 10, 0, 1, 0), 50 * (92 - 10 - 72));
     // One past the left edge loses the part outside (x 0..80, l = 60).
     EXPECT_EQ(measure_h_line_profile(-10, 50, 90, 10, 0, 1, 0), 50 * (80 - 10 - 120));
+}
+
+namespace
+{
+
+// The current device's correlation kernel, as the type library gives it.
+struct KernelOfTheTest final : OlderImageServices
+{
+    std::array<int, 4> kernel{};
+    std::optional<std::array<int, 4>> CurrentDeviceFilterOffsets() override { return kernel; }
+    std::optional<int> CurrentDevicePresenceLimit() override { return 0; }
+};
+
+} // namespace
+
+TEST_F(BoxAlgorithms, RegionStatisticsPlaceTheBodyByItsCorrelationEdges)
+{
+    // A bright body 9 pixels long across a box (20, 20)-(80, 60) centred on
+    // 40; the kernel's inner taps (2 and 10) put the body's centre at the
+    // peak + 6, so a centred body is 0 off and each pixel of shift 100.
+    KernelOfTheTest services;
+    services.kernel = {-1, 2, 10, -11};
+    const LinkInstallation<OlderImageServices> installed = install_older_image_services(services);
+    corr_reset_mode();
+    CurTypeGeometry& g = Geometry();
+    g.bodyLengthX = 40;
+    g.bodyLengthY = 40;
+    struct Case
+    {
+        int ori, shift, offset;
+    };
+    for (const Case c :
+         {Case{0, 0, 0}, Case{0, 3, -300}, Case{180, -2, 200}, Case{90, 0, 0}, Case{270, 4, -400}})
+    {
+        std::fill(image_.begin(), image_.end(), 40);
+        const bool alongX = c.ori == 0 || c.ori == 180;
+        if (alongX)
+            Fill(20, 36 + c.shift, 81, 45 + c.shift, 200);
+        else
+            Fill(36 + c.shift, 20, 45 + c.shift, 81, 200);
+        AlgResults r{};
+        r.fill(9);
+        const int x2 = alongX ? 80 : 60;
+        const int y2 = alongX ? 60 : 80;
+        ASSERT_EQ(region_stats_entry(20, 20, x2, y2, 0, c.ori, r), 1);
+        EXPECT_EQ(r[3], c.offset) << "ori " << c.ori << " shift " << c.shift;
+        EXPECT_EQ((std::vector<int>{r[1], r[2], r[4]}), (std::vector<int>{0, 0, 0}));
+        EXPECT_EQ(r[0], box_mean(20, 20, x2 - 1, y2 - 1, vram)) << "the whole box's mean";
+    }
+    // Absent above 50 (a limit of -50): the offsets are left as they were.
+    g.presenceLimit = -50;
+    AlgResults r{};
+    r[3] = 777;
+    EXPECT_EQ(region_stats_entry(20, 20, 80, 60, 0, 0, r), 1);
+    EXPECT_GT(r[0], 50);
+    EXPECT_EQ(r[3], 777);
+    EXPECT_TRUE(alg_entry_registered("u0805"));
+}
+
+TEST_F(BoxAlgorithms, LedsOnChoosesTheImagePlaneOfTheBoxStatistics)
+{
+    std::fill(second_.begin(), second_.end(), 180); // the second image
+    CurTypeGeometry& g = Geometry();
+    g.bodyLengthX = 10;
+    g.bodyLengthY = 10;
+    g.ledsOn = 2 | 1; // the highest bit wins: plane 2
+    unsigned char* const current = vram;
+    AlgResults r{};
+    older_config().colourBoxStatistics = 0; // no multi-image setting: the current image
+    proc_box_stats(40, 40, 50, 50, 0, 0, "d1", r);
+    EXPECT_EQ(r[0], 40);
+    older_config().colourBoxStatistics = 1;
+    proc_box_stats(40, 40, 50, 50, 0, 0, "d1", r);
+    EXPECT_EQ(r[0], 180);
+    EXPECT_EQ(vram, current) << "the current image is put back";
+    g.ledsOn = 1; // plane 1: the first image
+    proc_box_stats(40, 40, 50, 50, 0, 0, "d1", r);
+    EXPECT_EQ(r[0], 40);
+    unsigned char* const third = vram3;
+    vram3 = nullptr;
+    g.ledsOn = 4; // plane 3 is not there: the current image stays
+    proc_box_stats(40, 40, 50, 50, 0, 0, "d1", r);
+    EXPECT_EQ(r[0], 40);
+    vram3 = third;
+    older_config().colourBoxStatistics = 0;
 }

@@ -4,8 +4,13 @@
 
 #include "RoadFixture.h"
 
+#include "engine/image/legacy/analysis/ImageRotation.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
+#include "engine/inspection/legacy/algorithms/DispatchSteps.h"
+#include "engine/inspection/legacy/algorithms/InspAlgFunctionTable.h"
+#include "engine/inspection/legacy/views/SkipLists.h"
 #include "engine/inspection/legacy/views/ViewProcessing.h"
+#include "engine/inspection/links/FiducialRunLink.h"
 
 #include <optional>
 
@@ -259,4 +264,100 @@ TEST_F(InspectBox, AMissingTypeAbortsTheScan)
     scan_context().road.component.placed = 0;
     EXPECT_EQ(inspect_box(), 1);
     EXPECT_EQ(scan_context().scan.aborted.load(), 1);
+}
+
+TEST_F(DispatchFixture, SkewedPartsHaveTheirImageAreaTurned)
+{
+    unsigned char* const third = vram3;
+    unsigned char* const graphics = gram;
+    ASSERT_TRUE(allocate_spare_planes(kW, kH)); // which lets the planes go
+    vram = image_.data();
+    vram2 = second_.data();
+    Fill(30, 49, 71, 52, 220); // a bar along x through the box centre (50, 50)
+    ASSERT_EQ(cache_image_for_rotation(vram, 1), 0);
+    const std::vector<unsigned char> before = image_;
+    AlgResults r{};
+    ASSERT_EQ(Run("c1", 40, 40, 60, 60, 1, 30, r), 1);
+    EXPECT_EQ(r[8], 30);
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < image_.size(); ++i)
+        changed += image_[i] != before[i] ? 1 : 0;
+    EXPECT_GT(changed, 20u) << "the bar is turned";
+    EXPECT_EQ(image_[static_cast<std::size_t>(50 * kW + 50)], 220) << "about the centre";
+    EXPECT_EQ(image_[static_cast<std::size_t>(50 * kW + 30)], 220) << "outside the box stays";
+    // The reverse-rotate bits: bit 0 turns the other way (inspected at 60,
+    // i.e. 90 without a skew correction), bit 2 adds a quarter.
+    older_config().reverseRotate = 1;
+    ASSERT_EQ(Run("c1", 40, 40, 60, 60, 1, 30, r), 1);
+    EXPECT_EQ(r[8], -30);
+    EXPECT_EQ(calls.back().ori, 90);
+    older_config().reverseRotate = 2 | 4;
+    ASSERT_EQ(Run("c1", 40, 40, 60, 60, 1, 30, r), 1);
+    EXPECT_EQ(r[8], 60);
+    EXPECT_EQ(calls.back().ori, 90); // 30 + 90 - 60; without bit 2 it would be 0
+    older_config().reverseRotate = 0;
+    release_image_planes(); // the fixture puts the first two planes back
+    vram3 = third;
+    gram = graphics;
+}
+
+TEST_F(DispatchFixture, TheComTableGivesTheCentreAndTheCoverageSwitch)
+{
+    const InspAlgFunctionTable& table = insp_alg_function_table();
+    int a = 5, b = 6;
+    table.getUnsetPair(&a, &b);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+    AlgResults r{};
+    ASSERT_EQ(Run("c1", 40, 40, 60, 62, 1, 0, r), 1);
+    int x = -1, y = -1;
+    table.getCorrectedCentre(&x, &y);
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 51);
+    EXPECT_FALSE(table.inspectListedImages) << "filled by the saved-image issue";
+
+    // With the coverage switch on, the coverage check takes the component
+    // after the algorithm, by its name after the first ':'.
+    std::vector<std::string> covered;
+    older_road_steps().areaCoverage =
+        [&](const std::string& name, const std::string&, int, const DispatchBox&, AlgResults&)
+    { covered.push_back(name); };
+    *table.leadToPadCoverageFlag = 1;
+    ASSERT_EQ(Run("c1", 40, 40, 60, 60, 1, 0, r), 1);
+    *table.leadToPadCoverageFlag = 0;
+    ASSERT_EQ(Run("c1", 40, 40, 60, 60, 1, 0, r), 1);
+    older_road_steps().areaCoverage = {};
+    EXPECT_EQ(covered, std::vector<std::string>{"r1"});
+namespace
+{
+
+// The free disk space the results measured at the last board's end.
+struct MeasuredDiskSpace : FiducialRunLink
+{
+    int space = 100;
+    std::optional<int> DiskSpaceAvailable() override { return space; }
+};
+
+} // namespace
+
+TEST_F(InspectBox, AComponentOnTheBoardsSavedImageListIsSavedUpToItsLimit)
+{
+    MeasuredDiskSpace disk;
+    const auto measured = install_fiducial_run_link(disk);
+    std::vector<std::string> saved;
+    older_road_steps().saveComponentToSavedImages =
+        [&](const std::string& name, const std::string& board, int x1, int, int, int)
+    { saved.push_back(name + " " + board + " " + std::to_string(x1)); };
+    set_view_file_name("board1.vew");
+    Write("cad/board1.svc", "s 1:r1 2 1\n");
+    reset_svc_position();
+    for (int board = 0; board < 3; ++board)
+        inspect_box();
+    EXPECT_EQ(saved, (std::vector<std::string>{"1:r1 board1.vew 40", "1:r1 board1.vew 40"}));
+    // With the disk nearly full nothing is saved.
+    reset_svc_position();
+    disk.space = 4;
+    inspect_box();
+    EXPECT_EQ(saved.size(), 2u);
+    older_road_steps().saveComponentToSavedImages = {};
 }

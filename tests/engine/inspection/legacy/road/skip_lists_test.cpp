@@ -95,6 +95,13 @@ TEST_F(SkipLists, SavedImagesAreDueUpToTheirLimit)
     EXPECT_EQ(service_image_due("1:r1", "board1.vew", 6), 0);
     EXPECT_EQ(service_image_due("1:r2", "board1.vew", 6), 1);
     EXPECT_EQ(service_image_due("1:r9", "board1.vew", 6), 0);
+    // Another board reads its own list with its own counters.
+    Write("cad/board2.svc", "s 1:r1 1 1\n");
+    EXPECT_EQ(service_image_due("1:r2", "board2.vew", 7), 0);
+    EXPECT_EQ(service_image_due("1:r1", "board2.vew", 7), 1);
+    EXPECT_EQ(service_image_due("1:r1", "board2.vew", 8), 0);
+    // Restarted: the counters begin again.
     reset_svc_position();
+    EXPECT_EQ(service_image_due("1:r1", "board2.vew", 9), 1);
     EXPECT_EQ(service_image_due("1:r1", "../x.vew", 1), 0);
 }

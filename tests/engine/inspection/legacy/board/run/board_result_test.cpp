@@ -42,16 +42,8 @@ class BoardResultRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        made_ = std::make_unique<BoardWorld>(
-            [this]
-            {
-                auto control = std::make_unique<PasteAcquisition>();
-                control->world = &made_->inspector;
-                return control;
-            });
-        ASSERT_TRUE(World().unit->Initialise(UnitSection(
-            "<InspectionPlanGenerator><ScanSpeed>100</ScanSpeed></InspectionPlanGenerator>")));
-        ASSERT_NO_FATAL_FAILURE(World().LoadTwoPanelBoard());
+        made_ = MakePasteBoardWorld();
+        ASSERT_TRUE(made_);
         results_.emplace(BoardScanResultsServices{publisher, World().inspector.paste.summary,
                                                   older_results_module(),
                                                   &World().inspector.store});

@@ -1,0 +1,176 @@
+// Images already in memory through the engine's inspection unit: one image
+// at once (slot 13, through the older code's bridge) and a batch (slot 30,
+// through the bridge's pending lists). Every image gets its result, the
+// previous panel is current again, the containers go back to their pools,
+// and the calls are refused (nothing inspected) where they cannot run.
+
+#include "BoardRunWorld.h"
+
+#include "engine/acquisition/ICPool.h"
+#include "engine/acquisition/ImageContainer.h"
+#include "engine/board/BoardInfo.h"
+#include "engine/inspection/unit/OlderCodeBridges.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <thread>
+
+namespace
+{
+
+using namespace boardrun;
+
+// A 100 x 100 image of the nominal deposit inside a wider buffer.
+struct SavedImage
+{
+    static constexpr int kPitch = 160;
+    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(kPitch * 120, 20);
+    SavedImage()
+    {
+        for (int y = 45; y <= 54; ++y)
+            std::fill_n(pixels.begin() + y * kPitch + 40 + 10, 20, 70);
+    }
+    std::uint8_t* Data() { return pixels.data(); }
+};
+
+class SavedImages : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        made_ = MakePasteBoardWorld();
+        ASSERT_TRUE(made_);
+        World().unit->GetBoardInfo()->CurrentPanelName = "2";
+        // As the board entry does once a board is loaded.
+        World().unit->PrepareResults();
+        // Where the saved images' pads stand (the type library keeps it).
+        for (const char* location : {"1:r1", "2:r1"})
+            World().inspector.types.storedPadCentres[location] = {4950, 4950};
+    }
+    void TearDown() override
+    {
+        for (ImageContainer* left : take_pending_images().containers)
+            left->Pool->Return(left);
+    }
+    BoardWorld& World() { return *made_; }
+    std::string CurrentPanel() { return World().unit->GetBoardInfo()->CurrentPanelName; }
+    // The location of the single-location result.
+    std::string CurrentLocation()
+    {
+        const ResultRecord record = World().inspector.store.CurrentRecord();
+        return record.location != nullptr ? record.location->name : "-";
+    }
+
+    SavedImage image;
+
+private:
+    std::unique_ptr<BoardWorld> made_;
+};
+
+TEST_F(SavedImages, OneImageIsInspectedAsTheFirstMatchingLocation)
+{
+    // "r1" names both panels' locations: the first in board order is taken.
+    EXPECT_EQ(
+        inspect_image_in_engine(image.Data(), 10, 0, 110, 100, SavedImage::kPitch, "r1", "ignored"),
+        1);
+    EXPECT_EQ(CurrentLocation(), "1:r1");
+    EXPECT_EQ(CurrentPanel(), "2") << "the previous panel is current again";
+
+    // The corners in either order give the same image.
+    EXPECT_EQ(
+        inspect_image_in_engine(image.Data(), 110, 100, 10, 0, SavedImage::kPitch, "2:r1", nullptr),
+        1);
+    EXPECT_EQ(CurrentLocation(), "2:r1");
+    EXPECT_TRUE(World().CommittedNames().empty()) << "one image is a single-location result";
+}
+
+TEST_F(SavedImages, ImagesOutsideTheBoardOrTheirBufferAreNotInspected)
+{
+    EXPECT_EQ(
+        inspect_image_in_engine(image.Data(), 0, 0, 100, 100, SavedImage::kPitch, "r9", nullptr),
+        0);
+    EXPECT_EQ(
+        inspect_image_in_engine(image.Data(), -5, 0, 100, 100, SavedImage::kPitch, "r1", nullptr),
+        0);
+    EXPECT_EQ(
+        inspect_image_in_engine(image.Data(), 0, 0, 200, 100, SavedImage::kPitch, "r1", nullptr),
+        0);
+    EXPECT_TRUE(World().CommittedNames().empty());
+    EXPECT_EQ(CurrentLocation(), "-");
+}
+
+TEST_F(SavedImages, ABatchOfTwoPanelsIsInspectedWhole)
+{
+    add_image_to_container(image.Data(), 10, 0, 110, 100, SavedImage::kPitch, "2:r1", nullptr);
+    add_image_to_container(image.Data(), 10, 0, 110, 100, SavedImage::kPitch, "1:r1", nullptr);
+    EXPECT_EQ(pending_image_count(), 2u);
+    ASSERT_TRUE(inspect_pending_images());
+    EXPECT_EQ(pending_image_count(), 0u);
+    std::vector<std::string> names = World().CommittedNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"1:r1", "2:r1"}));
+    EXPECT_EQ(CurrentPanel(), "2");
+
+    // A name no location has: the lists stay for the caller.
+    add_image_to_container(image.Data(), 10, 0, 110, 100, SavedImage::kPitch, "r9", nullptr);
+    EXPECT_FALSE(inspect_pending_images());
+    EXPECT_EQ(pending_image_count(), 1u);
+
+    // An empty batch ends at once.
+    for (ImageContainer* left : take_pending_images().containers)
+        left->Pool->Return(left);
+    World().unit->InspectLocationList2({}, {});
+    EXPECT_EQ(World().CommittedNames().size(), 2u);
+}
+
+TEST_F(SavedImages, APanelOutsideTheBoardIsPlannedAsPanelZero)
+{
+    World().unit->GetBoardInfo()->CurrentPanelName = "-3";
+    EXPECT_EQ(
+        inspect_image_in_engine(image.Data(), 10, 0, 110, 100, SavedImage::kPitch, "2:r1", nullptr),
+        1);
+    EXPECT_EQ(CurrentLocation(), "2:r1");
+    EXPECT_EQ(CurrentPanel(), "0");
+}
+
+TEST_F(SavedImages, ACallDuringARunIsRefusedAndItsImagesGoBack)
+{
+    auto* acquisition = static_cast<PasteAcquisition*>(World().unit->GetAcquisitionControl());
+    acquisition->hold = true;
+    std::thread run([&] { World().unit->InspectBoard(1, 1); });
+    ASSERT_EQ(acquisition->held.Wait(std::chrono::seconds(10)), kyv::kernel::WaitStatus::Signalled);
+
+    ICPool pool(1, 10, 1);
+    ImageContainer* container = pool.Get();
+    ASSERT_NE(container->AddImage(image.Data(), 100, 100, SavedImage::kPitch, false), nullptr);
+    World().unit->InspectLocationList("1:r1", container);
+    EXPECT_EQ(pool.FreeCount(), 1) << "the refused image went back to its pool";
+
+    acquisition->release.Set();
+    run.join();
+    EXPECT_EQ(World().CommittedNames().size(), 2u) << "the board run's own results only";
+}
+
+TEST(OlderCodeHelpers, TextAndMemoryHelpers)
+{
+    EXPECT_EQ(parse_int_between("type [12] x", "[", "]"), 12);
+    EXPECT_EQ(parse_int_between("type [12 x", "[", "]"), 0);
+    EXPECT_EQ(parse_int_between("type [ab] x", "[", "]"), 0);
+    EXPECT_EQ(parse_int_between("] 5 [", "[", "]"), 0);
+
+    int values[5] = {1, 2, 3, 4, 5};
+    move_int_array(values, values + 1, 3);
+    EXPECT_EQ(std::vector<int>(values, values + 5), (std::vector<int>{1, 1, 2, 3, 5}));
+    fill_int_array(values, 2, 9);
+    EXPECT_EQ(values[1], 9);
+    char text[] = "abcdef";
+    EXPECT_EQ(move_memory(text, text + 2, 3), 3u);
+    EXPECT_STREQ(text, "ababcf");
+    void* block = malloc_block(16);
+    EXPECT_NE(block, nullptr);
+    std::free(block);
+}
+
+} // namespace
