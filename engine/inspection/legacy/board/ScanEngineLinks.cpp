@@ -256,3 +256,8 @@ std::optional<int> BoardScanRunLink::DeleteColourLut(const std::string& type)
 {
     return delete_colour_lut(type);
 }
+
+std::optional<int> BoardScanRunLink::LoadColourPresenceTables()
+{
+    return load_colour_presence_tables();
+}

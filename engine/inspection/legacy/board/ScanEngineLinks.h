@@ -39,6 +39,7 @@ public:
     // known-bad panels.
     std::optional<int> LoadAlternativeTypes() override;
     std::optional<int> LoadTypeThresholds() override;
+    std::optional<int> LoadColourPresenceTables() override;
     std::optional<std::string> AlternativeTypesFileName() override;
     std::optional<int> DeleteAlternative(const std::string& type) override;
     std::optional<int> FindPrimaryAlternative(const std::string& type) override;

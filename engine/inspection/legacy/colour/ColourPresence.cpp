@@ -9,7 +9,6 @@
 
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
-#include "engine/board/legacy/model/BoardModel.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/links/OlderCodeLinks.h"
 #include "engine/frame/log/Console.h"
@@ -181,9 +180,6 @@ int colour_presence_check(int x1, int y1, int x2, int y2, const std::string& nam
 {
     const auto held = lock_colour_luts();
     ColourLutState& s = colour_luts();
-    const std::string board = base_name(get_board_name());
-    if (s.loadedBoard != board)
-        load_colour_presence_tables();
     const int mode = s.trainingMode;
     const int slot = collut(type);
     s.lastBox = {x1, y1, x2, y2};

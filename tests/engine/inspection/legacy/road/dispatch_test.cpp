@@ -328,6 +328,8 @@ TEST_F(DispatchFixture, TheComTableGivesTheCentreAndTheCoverageSwitch)
     ASSERT_EQ(Run("c1", 40, 40, 60, 60, 1, 0, r), 1);
     older_road_steps().areaCoverage = {};
     EXPECT_EQ(covered, std::vector<std::string>{"r1"});
+}
+
 namespace
 {
 
