@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -109,5 +110,17 @@ private:
     std::map<std::string, Times> medians_;
     std::map<std::string, std::vector<Times>> samples_;
 };
+
+// Prints one "ours / peer" line of real-time and processor-time ratios of
+// two benchmarks that UseRealTime; nothing when either did not run.
+inline void PrintRealTimeRatio(const MedianTimeReporter& reporter, const char* label,
+                               const std::string& ours, const std::string& peer)
+{
+    const double real = reporter.Ratio(ours + "/real_time", peer + "/real_time");
+    if (real > 0)
+        std::printf("  %-52s %6.2f %6.2f\n", label, real,
+                    reporter.Ratio(ours + "/real_time", peer + "/real_time",
+                                   MedianTimeReporter::Clock::Cpu));
+}
 
 } // namespace kyv::bench

@@ -27,6 +27,7 @@
 #include "engine/image/links/ImageStartupForFrame.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "engine/inspection/BoardResultsForOverlay.h"
+#include "engine/inspection/legacy/algorithms/AlgorithmEntriesForEngine.h"
 #include "engine/inspection/legacy/board/ScalesRecordsForScan.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
@@ -240,6 +241,9 @@ struct EngineLinkSet
     // The older board scan (board entry, view scan, unit bridges).
     BoardScanLinks boardScan;
     ScanScalesRecords scanScalesRecords;
+    // The older road's 2-D algorithm entries, their scales records and
+    // colour tables.
+    AlgorithmEntriesForEngine olderAlgorithms;
     StageServicesForScan stageServices;
     LinkInstallation<StageServicesLink> stageServicesInstalled =
         install_stage_services_link(stageServices);

@@ -5,6 +5,7 @@
 
 #include "engine/components/boxes/ColourThresholdMap.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
+#include "engine/inspection/legacy/colour/ColourModel.h"
 
 int OlderImageForEngine::FastFlag()
 {
@@ -37,4 +38,11 @@ std::optional<int> OlderImageForEngine::CurrentDevicePresenceLimit()
     if (get_cur_dev_pres_ofs_skew(&presence, nullptr, nullptr, nullptr) != 0)
         return std::nullopt;
     return presence;
+}
+
+bool OlderImageForEngine::RgbToHsl(const int* red, const int* green, const int* blue, int* hue,
+                                   int* saturation, int* lightness, int n)
+{
+    rgb_to_hsl_arrays(red, green, blue, hue, saturation, lightness, n);
+    return true;
 }

@@ -20,4 +20,7 @@ public:
     std::optional<int> CurrentDevicePresenceLimit() override;
     // The field editor's key for the current component.
     std::optional<int> GotoCurrentDevice() override;
+    // The colour classification's colour model.
+    bool RgbToHsl(const int* red, const int* green, const int* blue, int* hue, int* saturation,
+                  int* lightness, int n) override;
 };

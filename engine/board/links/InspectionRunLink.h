@@ -33,6 +33,8 @@ struct InspectionRunLink
     // Reads the board's type presence statistics (cad/<board>.tyt): the
     // types read, 0 for the file read last, -2 without the file.
     virtual std::optional<int> LoadTypeThresholds() { return std::nullopt; }
+    // The board's colour presence tables (cad/<board>.pacl): the slots read.
+    virtual std::optional<int> LoadColourPresenceTables() { return std::nullopt; }
     virtual std::optional<std::string> AlternativeTypesFileName() { return std::nullopt; }
     virtual std::optional<int> DeleteAlternative(const std::string& /*type*/)
     {

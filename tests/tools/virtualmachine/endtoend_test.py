@@ -67,6 +67,7 @@ OLDER_ROAD_REGION = machine.BoardSpec(name=BOARD, camera_views=True, region_type
 # The same with a 2-D bridge check (type wgap, letter 'w') in the gap of
 # every bridging pair.
 OLDER_ROAD_BRIDGES = machine.BoardSpec(name=BOARD, camera_views=True, bridge_boxes=True)
+OLDER_ROAD_PASTE_2D = machine.BoardSpec(name=BOARD, camera_views=True, paste_2d=True)
 
 
 def xmllint_accepts(path):
@@ -1394,6 +1395,12 @@ class EndToEnd(unittest.TestCase):
                          "open gaps failed")
         self.assert_each_location_once(truth, results)
 
+    def test_older_road_measures_each_deposit_by_its_2d_paste_area(self):
+        """The same road with 2-D paste types ("pa"): each deposit's paste
+        pixels give its area figure, so a missing deposit (bare board below
+        the paste threshold) fails with bit 0x1 on its location, no clean
+        location fails, and every location has one result."""
+        self.assert_older_road_finds_missing_deposits(OLDER_ROAD_PASTE_2D)
 
     def test_older_road_retries_a_failing_location_with_its_alternative_type(self):
         """On the older 2-D view road a location whose own type asks more

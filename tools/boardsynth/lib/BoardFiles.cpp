@@ -56,12 +56,17 @@ std::string LibraryRecord(const PadType& t, const std::string& name, const std::
     const bool region = cameraViews && spec.regionTypes;
     // The 2-D histogram presence reads the pad's mean grey over its body
     // (CAMDATA 1 = 2: half sizes of half the body, CAMDATA 4 = 0: the mean);
-    // the region statistics read the mean of the whole search area.
+    // the region statistics read the mean of the whole search area. A 2-D
+    // paste type counts the pixels above the scales file's paste threshold
+    // (no CAMDATA override, no bridging, no blanking); its area figure meets
+    // the camera's presence limit.
+    const bool paste2d = cameraViews && name.starts_with("pa");
     const int presence = region        ? kRegionPresenceLimit
                          : cameraViews ? kCameraPresenceLimit
                                        : kPresence;
-    const int camdata1 = cameraViews ? 2 : t.pasteThreshold;
+    const int camdata1 = paste2d ? 0 : cameraViews ? 2 : t.pasteThreshold;
     const int camdata4 = cameraViews ? 0 : kNominalPasteFactor;
+    const bool bridging = t.bridging && !paste2d;
     std::string out;
     out += "USER      " + partNumber + "\n";
     out += "DEVICE    " + name + "\n";
@@ -70,14 +75,15 @@ std::string LibraryRecord(const PadType& t, const std::string& name, const std::
         out += Format("BOUND   %5d   %5d       0\n", SearchPercent(t.searchWidth, t.padWidth),
                       SearchPercent(t.searchLength, t.padLength));
     out += Format("BODY    %5d   %5d       0       0       0       0\n", t.padWidth, t.padLength);
-    out += Format("LEADS       0       0       0       0       0   %5d\n", kSegmentationLabeller);
+    out += Format("LEADS       0       0       0       0       0   %5d\n",
+                  paste2d ? 0 : kSegmentationLabeller);
     out += Format("THRESH  %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d   %5d\n",
                   presence, t.upperOffsetX, t.upperOffsetY, kSkew, t.lowerArea, t.lowerHeight,
                   t.lowerVolume, t.upperArea, t.upperHeight, t.upperVolume, t.lowerOffsetX,
                   t.lowerOffsetY);
     out += region ? RegionKernelLine(t) : "FILTER      0       0       0       0\n";
-    out += Format("CAMDATA %5d   %5d   %5d   %5d\n", camdata1, t.bridging ? kBridgingMode : 0,
-                  t.bridging ? t.bridgeThreshold : 0, camdata4);
+    out += Format("CAMDATA %5d   %5d   %5d   %5d\n", camdata1, bridging ? kBridgingMode : 0,
+                  bridging ? t.bridgeThreshold : 0, camdata4);
     // Area fill and volume fill 100 %: rectangular pads.
     out += Format("PASTE     400     300     100     600   %5d      11   %5d     100\n",
                   t.bridging ? t.bridgeThickness : 0, t.nominalHeight);

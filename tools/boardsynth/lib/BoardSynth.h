@@ -172,6 +172,10 @@ struct BoardSpec
     // in the gap of every pair of the bridging type, after the panel's
     // other locations: planted a bridge where a strip joins the pair.
     bool bridgeBoxes = false;
+    // With cameraViews: the pad types are 2-D paste types (names beginning
+    // "pa"), whose area figure the older road measures against the same
+    // presence limit.
+    bool paste2d = false;
 };
 
 // The 2-D bridge check's type ("w" its algorithm letter): a box inside the

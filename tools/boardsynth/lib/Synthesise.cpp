@@ -255,6 +255,9 @@ std::string CheckSpec(const BoardSpec& spec)
                "numbers";
     if (spec.bridgeBoxes && !spec.cameraViews)
         return "bridge boxes are looked at by the 2-D camera: they need the camera views";
+    if (spec.paste2d &&
+        (!spec.cameraViews || spec.partNumberTypes || spec.regionTypes || spec.bridgeBoxes))
+        return "2-D paste types are measured in the camera views, with their own names";
     if (spec.omitMark < 0 || spec.omitMark > 2 * spec.panels)
         return "the mark left out must be one of the board's " + std::to_string(2 * spec.panels) +
                " fiducials";
@@ -273,6 +276,10 @@ SynthBoard Synthesise(const BoardSpec& spec)
         for (PadType& type : board.types)
             if (!type.name.empty() && type.name[0] == 'p')
                 type.name[0] = 'u';
+    // The 2-D paste types go by the letters "pa": "psyn_chip" -> "pasyn_chip".
+    if (spec.cameraViews && spec.paste2d)
+        for (PadType& type : board.types)
+            type.name = "pa" + type.name.substr(1);
     SeededRandom random(spec.seed);
     Planter planter(board, random);
 

@@ -140,7 +140,8 @@ void PrepareTablesForRows()
     load_board_database();
     if (!inspection_run_link().LoadTypeThresholds().has_value())
         KYV_FEATURE_OFF(kLoad, kCategory, "type thresholds");
-    KYV_FEATURE_OFF(kLoad, kCategory, "colour presence tables");
+    if (!inspection_run_link().LoadColourPresenceTables().has_value())
+        KYV_FEATURE_OFF(kLoad, kCategory, "colour presence tables");
     legacy_output::Log("LOAD_ALL_DATA: Before parsing vew file.");
     const std::string loading = legacy_text::Format("Loading CAD layout file (%s) at %s\n",
                                                     ViewFilePath().c_str(), NowText().c_str());

@@ -7,6 +7,7 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
+#include "engine/inspection/legacy/locators/EdgeLocators.h"
 #include "engine/inspection/links/OlderClassifierLink.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
@@ -158,11 +159,7 @@ int proc_box_stats(int x1, int y1, int x2, int y2, int dsp, int ori, const std::
     const int bh = static_cast<int>(g.bodyLengthY) != 0 ? static_cast<int>(g.bodyLengthY) : h;
     const ClassifierBox box{x1, y1, x2, y2};
     if ((m & 8) != 0)
-    {
-        // The Hough locator comes with the locators' issue.
-        KYV_FEATURE_OFF("proc_box_stats", "inspection", "Hough locator");
-        return 1;
-    }
+        return locate_by_hough(cx, cy, w, h, BoxAlongX(ori) ? 1 : 0, m & 1, results);
     if ((g.bodyFlags & 64) != 0)
     {
         const int r = older_classifier_link().TrainOrClassifyPads(box, d.pcbDevName, type, ori,

@@ -5,6 +5,7 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
+#include "engine/inspection/legacy/colour/ColourLuts.h"
 #include "engine/inspection/links/OlderClassifierLink.h"
 
 #include "engine/board/legacy/LegacyFiles.h"
@@ -223,7 +224,8 @@ int classify_component_results(const AlgResults& r, const std::string& name, int
     if (classifiers.MvcTrainingMode() == 4)
         mask = 0;
     bool renameBit5 = true;
-    if (classifiers.ColourTrainingMode() == 1 && (mask & 1) != 0)
+    // Training colour presence: an absent verdict is what is being taught.
+    if (colour_luts().trainingMode == 1 && (mask & 1) != 0)
     {
         mask = 0;
         renameBit5 = false;

@@ -51,8 +51,10 @@ struct DispatchAlgEntryTable
 // they go, which at the process's exit may be after this table's turn.
 DispatchAlgEntryTable& DispatchRegisteredEntries()
 {
-    static DispatchAlgEntryTable* const table = new DispatchAlgEntryTable;
-    return *table;
+    // Never destroyed: the engine's links remove their entries when the
+    // process ends, after the function statics made later are gone.
+    static DispatchAlgEntryTable& table = *new DispatchAlgEntryTable;
+    return table;
 }
 
 bool& DispatchNoAlgorithmFlag()

@@ -3,6 +3,7 @@
 #include "engine/inspection/legacy/algorithms/TypeStats.h"
 
 #include "engine/inspection/legacy/board/ScanLog.h"
+#include "engine/inspection/legacy/colour/ColourLuts.h"
 #include "engine/inspection/links/OlderClassifierLink.h"
 
 #include "engine/board/legacy/LegacyFiles.h"
@@ -243,9 +244,11 @@ int multi_mode_classify(const std::string& name, const std::string& text, int* d
         legacy_files::Append("log/multi_mode_classifier.log",
                              "!\n! Starting MM classifier log at " + std::string(when) + "\n!\n");
     }
-    // The colour classification is not built: its measure keeps only its
-    // threshold.
-    s.measures[0] = {0, 0, 120, 0};
+    // The colour record: score, |presence % - absence %|, threshold 120,
+    // pass (all but the threshold 0 while colour does not count).
+    int colour[4] = {};
+    get_colour_result_record(colour);
+    s.measures[0] = {colour[0], colour[1], colour[2], colour[3]};
     int value = 0;
     int confidence = 0;
     if (classifiers.LastMvcResult(name, &value, &confidence))

@@ -5,6 +5,7 @@
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/UnitBridges.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
+#include "engine/inspection/legacy/colour/ColourLuts.h"
 #include "engine/inspection/legacy/correlation/CorrelationEntries.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/legacy/views/ViewLighting.h"
@@ -239,4 +240,24 @@ int ScanForResults::InspectionMode()
 bool ScanForResults::FiducialFailContinued()
 {
     return get_fid_fail_continued(scan_context().fiducials) != 0;
+}
+
+std::optional<int> BoardScanRunLink::CopyColourLut(const std::string& from, const std::string& to)
+{
+    return copy_colour_lut(from, to);
+}
+
+std::optional<int> BoardScanRunLink::RenameColourLut(const std::string& from, const std::string& to)
+{
+    return rename_colour_lut(from, to);
+}
+
+std::optional<int> BoardScanRunLink::DeleteColourLut(const std::string& type)
+{
+    return delete_colour_lut(type);
+}
+
+std::optional<int> BoardScanRunLink::LoadColourPresenceTables()
+{
+    return load_colour_presence_tables();
 }

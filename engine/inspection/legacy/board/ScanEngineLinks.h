@@ -39,6 +39,7 @@ public:
     // known-bad panels.
     std::optional<int> LoadAlternativeTypes() override;
     std::optional<int> LoadTypeThresholds() override;
+    std::optional<int> LoadColourPresenceTables() override;
     std::optional<std::string> AlternativeTypesFileName() override;
     std::optional<int> DeleteAlternative(const std::string& type) override;
     std::optional<int> FindPrimaryAlternative(const std::string& type) override;
@@ -48,6 +49,10 @@ public:
     std::optional<int> FormatBadPanelText(char* buffer, int size) override;
     std::optional<bool> FindSkipEntry(const std::string& name) override;
     std::optional<int> ReloadSkipFile() override;
+    // The colour tables follow the component library's type edits.
+    std::optional<int> CopyColourLut(const std::string& from, const std::string& to) override;
+    std::optional<int> RenameColourLut(const std::string& from, const std::string& to) override;
+    std::optional<int> DeleteColourLut(const std::string& type) override;
 };
 
 class BoardCycleTimes : public InspectionTimesLink

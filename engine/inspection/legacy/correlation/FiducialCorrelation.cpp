@@ -1,5 +1,7 @@
 #include "engine/inspection/legacy/correlation/FiducialCorrelation.h"
 
+#include "engine/inspection/legacy/locators/EdgeLocators.h"
+
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
 #include "engine/image/display/DisplayApi.h"
@@ -176,9 +178,15 @@ int FiducialCorrelation::GetCurTempFid(const CorrImage& image, int x1, int y1, i
         vram = saved;
         return score;
     }
-    log_printf("get_cur_temp_fid: large fiducials: the box fiducial locator is not built, "
-               "the mark is not found");
-    return 0;
+    log_printf("get_cur_temp_fid: large fiducials");
+    // The box locator reads the current image: the searched one for its
+    // duration. A dark background means a bright mark.
+    unsigned char* const saved = vram;
+    vram = const_cast<unsigned char*>(image.pixels);
+    const int score = boxfid(x1, y1, x2, y2, parms_.fid_x, parms_.fid_y,
+                             parms_.b_col < parms_.f_col ? 1 : 0, cx, cy);
+    vram = saved;
+    return score;
 }
 
 int FiducialCorrelation::GetTempFid(const CorrImage& image, int x1, int y1, int x2, int y2, int* cx,

@@ -10,6 +10,7 @@
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/inspection/legacy/board/links/ScanFiducialsLink.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
+#include "engine/inspection/legacy/paste2d/Paste2d.h"
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
 #include "engine/inspection/legacy/views/KnownBadPanelViews.h"
 #include "engine/inspection/legacy/views/SkipLists.h"
@@ -566,6 +567,8 @@ double proc_1_view(int view, int cmd, int moveflag)
     for (int k = 0; k < v.row_count && ctx.scan.aborted.load() == 0; ++k)
         process_1_component(v.first_row + k, view, k, cmd);
     clear_secondary_application();
+    // The 2-D paste work buffer starts clean for the next view.
+    paste2d_view_ended();
     show_view_progress(view);
     SCAN_LOG("proc_1_view", "default returning 0");
     return 0.0;

@@ -13,6 +13,8 @@
 #include "engine/paste/links/ScalesRecordOwners.h"
 #include "platform/paths/Files.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -137,6 +139,18 @@ ScalesFileValues ValuesToWriteLocked()
     if (ScalesRecordOwner* owner = scales_record_owner('n'))
         if (std::optional<std::string> text = owner->Text())
             kept.maximumViews = ReadScalesRecordInts(*text).values[0];
+    if (ScalesRecordOwner* owner = scales_record_owner('E'))
+        if (std::optional<std::string> text = owner->Text())
+            kept.paste2dRecord = std::move(*text);
+    // The owner of "S" holds its first three values; the others stay here.
+    if (ScalesRecordOwner* owner = scales_record_owner('S'))
+        if (std::optional<std::string> text = owner->Text())
+        {
+            const ScalesRecordInts owned = ReadScalesRecordInts(*text);
+            std::array<int, 5> settings = kept.paste2dSettings.value_or(std::array<int, 5>{});
+            std::copy_n(owned.values.begin(), 3, settings.begin());
+            kept.paste2dSettings = settings;
+        }
     return values;
 }
 

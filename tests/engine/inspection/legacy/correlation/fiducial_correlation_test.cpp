@@ -287,15 +287,17 @@ TEST_F(FiducialCorrelationTest, ABoxSmallerThanTheTemplateScoresNothing)
     EXPECT_EQ(correlation.GetCurTempFid({plane.data(), kWidth}, 130, 100, 170, 140, &cx, &cy), 0);
 }
 
-TEST_F(FiducialCorrelationTest, LargeFiducialMethodsFindNoMarkUntilTheirLocatorExists)
+TEST_F(FiducialCorrelationTest, LargeFiducialMethodsUseTheBoxLocator)
 {
     const auto plane = PaintMark(
-        150, 120, [](double u, double v) { return u * u + v * v < 196; }, 4);
+        150, 120, [](double u, double v) { return std::abs(u) < 14 && std::abs(v) < 14; }, 4);
     FidTemplateParms parms;
-    parms.do_rct = 12;
+    parms.do_rct = 12; // background 60 below the mark's 240: a bright mark
     correlation.SetEllipseParms(parms);
     int cx = 0, cy = 0;
-    EXPECT_EQ(correlation.GetCurTempFid({plane.data(), kWidth}, 80, 60, 240, 180, &cx, &cy), 0);
+    EXPECT_GT(correlation.GetCurTempFid({plane.data(), kWidth}, 80, 60, 240, 180, &cx, &cy), 500);
+    EXPECT_NEAR(cx, 15000, 150);
+    EXPECT_NEAR(cy, 12000, 150);
 }
 
 class CorrParmsFile : public ::testing::Test

@@ -1,0 +1,20 @@
+#pragma once
+// The lighting module's record hands its colour-table operations to the
+// colour classification: clearing the tables and saving them to the .pacl
+// file. The engine program holds one for its life.
+
+#include "engine/lighting/links/InspectionRunLightingLink.h"
+
+class ColourTablesForLighting final : public InspectionRunLightingLink
+{
+public:
+    std::optional<int> ClearColourLuts() override;
+    std::optional<int> SaveColourPresenceTables(int mode) override;
+};
+
+struct ColourTablesLinks
+{
+    ColourTablesForLighting lighting;
+    LinkInstallation<InspectionRunLightingLink> lightingInstalled =
+        install_inspection_run_lighting_link(lighting);
+};

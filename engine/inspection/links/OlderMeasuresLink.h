@@ -1,0 +1,52 @@
+#pragma once
+// What the older 2-D paste, bright-box and lead-row algorithms ask of the
+// component measures and the paste calibration: the border trace of a
+// bright blob, the paste-colour pixels of a colour
+// view, the laser-line check of a box and the solder-joint check. Their
+// owners install it; until then no blob is traced, no
+// colour pixel is found, no laser line is checked and no joint judged (each
+// logged once), which leaves the algorithm's own measures in place.
+
+#include "engine/inspection/legacy/algorithms/AlgResults.h"
+
+#include "engine/frame/links/LinkSlot.h"
+
+#include <optional>
+#include <string>
+
+struct PasteBox
+{
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// A traced blob: its area in pixels, its hole figure, its bounding box and
+// its centre in tenths of a pixel.
+struct TracedBlob
+{
+    int area = 0;
+    int holes = 0;
+    PasteBox bounds;
+    int cx10 = 0, cy10 = 0;
+};
+
+struct OlderMeasuresLink
+{
+    virtual ~OlderMeasuresLink() = default;
+    // The blob whose border passes (x, y) at the threshold in the image
+    // (trace_blob_border); nothing when none is traced.
+    virtual std::optional<TracedBlob> TraceBlobBorder(unsigned char* image, int x, int y, int value,
+                                                      int step, int threshold);
+    // Marks the paste-colour pixels of the box with 200 in the scratch plane
+    // (mark_paste_colour_pixels); their number.
+    virtual std::optional<int> MarkPasteColourPixels(const PasteBox& box);
+    // The laser lines across the box (check_laser_lines_in_box): the result.
+    virtual std::optional<int> CheckLaserLinesInBox(const PasteBox& box, int ori,
+                                                    AlgResults& results);
+    // One solder joint (inspect_joint): 0 when it fails.
+    virtual std::optional<int> InspectJoint(const std::string& type, const std::string& name,
+                                            const PasteBox& joint, int direction, int t1, int t2,
+                                            int t3);
+};
+
+OlderMeasuresLink& older_measures_link();
+LinkInstallation<OlderMeasuresLink> install_older_measures_link(OlderMeasuresLink& link);
