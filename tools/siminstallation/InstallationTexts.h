@@ -43,6 +43,17 @@ struct UnitConfigOptions
 // The name of the component library in data\config.txt.
 inline constexpr const char* kLibraryFile = "dizovid.dat";
 
+// An off-line station: the engine under a registry root of its own, which
+// makes it replay saved scans (the File image source) from the transfer
+// program's off-line folder instead of driving the machine.
+inline constexpr const char* kMachineRegistryRoot = "SOFTWARE\\Kyvora\\";
+inline constexpr const char* kOfflineRegistryRoot = "SOFTWARE\\KyvoraOffline\\";
+inline constexpr const char* kTransferProgramKey =
+    "SOFTWARE\\Tessary Technologies\\QM72\\QM_TransferProg";
+// The off-line folder on drive c: and its name as the engine reads it.
+inline constexpr const char* kOfflineFolderName = "offline";
+inline constexpr const char* kOfflineFolder = "c:\\offline";
+
 // config\logConfig.xml.
 inline constexpr const char* kLogConfig =
     "<?xml version=\"1.0\" ?>\n"
