@@ -121,8 +121,8 @@ TEST(SimProfile, AnOfflineStationHasItsOwnRootAndReplaysTheOfflineFolder)
     std::string error;
     ASSERT_TRUE(layout.MakeFolders(error)) << error;
     ASSERT_TRUE(WriteInstallationFiles(layout, offline, error)) << error;
-    ASSERT_TRUE(WriteMachineRegistry(layout, offline, {"/dev/pts/71", "/dev/pts/72", "", ""},
-                                     error))
+    ASSERT_TRUE(
+        WriteMachineRegistry(layout, offline, {"/dev/pts/71", "/dev/pts/72", "", ""}, error))
         << error;
     const std::string hive = TempDrives::ReadFile(layout.Registry() / "HKEY_LOCAL_MACHINE.reg");
     const auto parsed = kyv::registry::ParseRegedit4(hive);

@@ -118,14 +118,14 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
                                        .noOperatorAction = true,
                                        .secsGem = settings.gemServer,
                                        .rotationOnlyTransform = settings.fiducialsNeeded});
-    const std::string unitConfig = siminstall::InspectionUnitConfigFile(
-        siminstall::InspectionUnitSection({.rig = settings.offline
-                                                      ? siminstall::SimulatedRig::FileReplay
-                                                      : siminstall::SimulatedRig::GrabberAndMei,
-                                           .frameWidth = settings.frameWidth,
-                                           .frameHeight = settings.frameHeight,
-                                           .scanWidth = settings.frameWidth,
-                                           .active = !settings.olderRoad}));
+    const std::string unitConfig =
+        siminstall::InspectionUnitConfigFile(siminstall::InspectionUnitSection(
+            {.rig = settings.offline ? siminstall::SimulatedRig::OfflineStation
+                                     : siminstall::SimulatedRig::GrabberAndMei,
+             .frameWidth = settings.frameWidth,
+             .frameHeight = settings.frameHeight,
+             .scanWidth = settings.frameWidth,
+             .active = !settings.olderRoad}));
     const std::pair<fs::path, std::string> files[] = {
         {zqx / "asalrc", kStartupCommands},
         {zqx / "data" / "config.txt", config},

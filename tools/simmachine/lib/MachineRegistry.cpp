@@ -111,7 +111,8 @@ void FillHive(KeyNode& root, const ProfileSettings& settings, const PeerPorts& p
     if (!ports.gemServer.empty())
         Set(root, base + "GemServer",
             {{"Port", static_cast<std::uint32_t>(std::stoul(ports.gemServer))}});
-    Set(root, base + "SerialPorts",
+    // The platform's port names, a key of its own whatever the root.
+    Set(root, std::string(siminstall::kMachineRegistryRoot) + "SerialPorts",
         {{"COM" + std::to_string(kLightingPort), ports.lighting},
          {"COM" + std::to_string(kPlcPort), ports.plc},
          {"COM" + std::to_string(kBarcodePort), ports.barcode}});
