@@ -34,6 +34,11 @@ class BoardSpec:
     part_number_types: bool = False  # the locations' types made from part numbers and shapes
     camera_views: bool = False  # views the 2-D camera covers, the pads' 2-D presence values
     region_types: bool = False  # with camera_views: the pads are 2-D region statistics ('u') types
+    # "N@SCALE": the board's image set as the machine saves it, for an
+    # off-line station (simmachine up --offline); the saved plan's first scan
+    # moved that many microns along X.
+    saved_scans: str = ""
+    move_saved_plan: int = 0
 
 
 @dataclass
@@ -71,6 +76,10 @@ def synthesise(boardsynth, spec):
         words += ["--camera-views"]
     if spec.region_types:
         words += ["--region-types"]
+    if spec.saved_scans:
+        words += ["--saved-scans", spec.saved_scans]
+    if spec.move_saved_plan:
+        words += ["--move-saved-plan", str(spec.move_saved_plan)]
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")
