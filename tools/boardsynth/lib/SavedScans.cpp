@@ -54,8 +54,8 @@ namespace
 // Where the engine's paths put the station's folders.
 constexpr const char* kStationInstallation = "c:\\zqx\\";
 constexpr const char* kStationOfflineFolder = "c:\\offline";
-constexpr const char* kSavedScaleFileMaxName = "16";
-constexpr std::size_t kMaxScaleNameLength = 16;
+constexpr const char* kStationUnitConfig = "c:\\zqx\\data\\InspUnitConfig.xml";
+constexpr std::size_t kMaxScaleNameLength = 16; // as the error says
 // Lines rendered beyond the plan's scan length: the station trims what it
 // does not ask for, and pads what is missing with rows of no data.
 constexpr int kSavedScanSpareLines = 64;
@@ -158,8 +158,7 @@ std::optional<StationSettings> ReadStation(const fs::path& installation,
                                            const ProXmlSettings& boardSettings, std::string& error)
 {
     StationSettings station;
-    if (ConfigSectionPtr file =
-            XMLConfig::Load(std::string(kStationInstallation) + "data\\InspUnitConfig.xml"))
+    if (ConfigSectionPtr file = XMLConfig::Load(kStationUnitConfig))
         station.unitSection = file->GetSection("/Config/InspectionUnit");
     if (!station.unitSection || !station.unitSection->IsValid())
     {
@@ -304,8 +303,8 @@ std::optional<SavedSetRequest> ParseSavedSet(const std::string& text, std::strin
         !kyv::paths::IsSafeName(request.scale) || request.scale.find('#') != std::string::npos ||
         request.scale.find('@') != std::string::npos)
     {
-        error = std::string("--saved-scans: the scale must be a plain file name of at most ") +
-                kSavedScaleFileMaxName + " characters without '#' or '@'";
+        error = "--saved-scans: the scale must be a plain file name of at most 16 characters "
+                "without '#' or '@'";
         return std::nullopt;
     }
     return request;
