@@ -98,7 +98,8 @@ TEST_F(SavedSetOfAStation, TheScansShowTheBoardWhereThePlanPutsItBesideTheLogAnd
     const fs::path scan = drives / "c/offline/saved/saved#3@T/saved#0_Panel0_rep3@T.pgm";
     const fs::path run = drives / "c/tempsaved/saved#3@T";
     const std::string plan = TempDrives::ReadFile(run / "spi_plan_saved3@T.xml");
-    EXPECT_TRUE(kyv::testing::RunTool("xmllint", {"--noout", (run / "spi_plan_saved3@T.xml").string()}));
+    EXPECT_TRUE(
+        kyv::testing::RunTool("xmllint", {"--noout", (run / "spi_plan_saved3@T.xml").string()}));
     EXPECT_TRUE(fs::exists(zqx / "img/scans/saved/saved#3@T/saved.pro.xml"));
 
     // The station's window (rows 496 to 527, four steps a row) through the

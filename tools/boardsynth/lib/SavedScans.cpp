@@ -266,8 +266,8 @@ std::string ScanImage(const kyv::sim::BoardScene& scene, const StationSettings& 
 // The engine's paths of the station's drives: c:\zqx is `installation`.
 bool EnterStation(const fs::path& installation, std::string& error)
 {
-    const fs::path absolute = fs::absolute(installation).lexically_normal();
-    const fs::path folder = absolute.filename().empty() ? absolute.parent_path() : absolute;
+    const fs::path folder =
+        installation.filename().empty() ? installation.parent_path() : installation;
     if (folder.filename() != "zqx" || folder.parent_path().filename() != "c")
     {
         error = "--saved-scans needs the station's installation as <drives>/c/zqx";
@@ -310,9 +310,12 @@ std::optional<SavedSetRequest> ParseSavedSet(const std::string& text, std::strin
     return request;
 }
 
-bool WriteSavedScans(const SynthBoard& board, const fs::path& installation,
+bool WriteSavedScans(const SynthBoard& board, const fs::path& installationGiven,
                      const SavedSetRequest& request, WrittenFiles& written, std::string& error)
 {
+    // The program works inside the installation from here: a relative name
+    // would no longer lead there.
+    const fs::path installation = fs::absolute(installationGiven).lexically_normal();
     if (!EnterStation(installation, error))
         return false;
     const std::string& name = board.spec.name;
