@@ -3,12 +3,14 @@
 // truth an inspection must find.
 
 #include "tools/boardsynth/lib/BoardSynth.h"
+#include "tools/boardsynth/lib/SavedScans.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,9 +26,8 @@ constexpr const char* kUsage =
     "                  [--fiducial-marks] [--placement DX,DY,DEG] [--omit-mark N]\n"
     "                  [--calibration-pins H1,H2,...]\n"
     "                  [--pad-steps] [--part-number-types] [--camera-views]\n"
-    "                  [--region-types]\n"
-    "                  [--bridge-boxes]\n"
-    "                  [--paste-2d]\n"
+    "                  [--region-types] [--bridge-boxes] [--paste-2d]\n"
+    "                  [--saved-scans N@SCALE [--move-saved-plan DX]]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
     "psyn_chip, psyn_square and the bridging psyn_fine in pairs), plants defects\n"
@@ -92,6 +93,14 @@ constexpr const char* kUsage =
     "where a strip joins the pair, clean elsewhere.\n"
     "With --paste-2d (and --camera-views) the pad types are 2-D paste types\n"
     "(pasyn_chip, pasyn_square, pasyn_fine) whose deposits the older road counts.\n"
+    "With --saved-scans (the installation an off-line station's, <drives>/c/zqx,\n"
+    "brought up by simmachine up --offline) also the board's image set N@SCALE as\n"
+    "a machine saves it while inspecting the board: a raw 3-D scan per swath of\n"
+    "the station's own plan for the board, rendered by the simulated camera, under\n"
+    "c:/offline/<name>/<name>#N@SCALE; the panel log and the saved plan\n"
+    "(spi_plan_<name>N@SCALE.xml) under c:/temp<name>/<name>#N@SCALE; the board\n"
+    "settings under img/scans. --move-saved-plan moves the saved plan's first scan\n"
+    "by DX microns along X (a whole number, not 0, within +-100000); the scans stay.\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";
 
@@ -104,10 +113,11 @@ struct Arguments
 
 Arguments Parse(int argc, char** argv)
 {
-    static const char* const kOptions[] = {"--install",   "--board",     "--panels",
-                                           "--locations", "--seed",      "--noise",
-                                           "--defects",   "--shift-x",   "--pas-layout",
-                                           "--placement", "--omit-mark", "--calibration-pins"};
+    static const char* const kOptions[] = {
+        "--install",     "--board",          "--panels",    "--locations",
+        "--seed",        "--noise",          "--defects",   "--shift-x",
+        "--pas-layout",  "--placement",      "--omit-mark", "--calibration-pins",
+        "--saved-scans", "--move-saved-plan"};
     static const char* const kFlags[] = {
         "--fiducial-marks", "--pad-steps",    "--part-number-types", "--camera-views",
         "--region-types",   "--bridge-boxes", "--paste-2d"};
@@ -265,6 +275,19 @@ int main(int argc, char** argv)
     }
     if (const std::string problem = CheckSpec(spec); !problem.empty())
         return Fail(problem);
+    std::optional<SavedSetRequest> savedSet;
+    if (const auto saved = v.find("--saved-scans"); saved != v.end())
+    {
+        std::string problem;
+        savedSet = ParseSavedSet(saved->second, problem);
+        if (!savedSet)
+            return Fail(problem);
+    }
+    if (const auto move = v.find("--move-saved-plan"); move != v.end())
+        if (!savedSet || !Whole(move->second, savedSet->moveFirstScanX) ||
+            savedSet->moveFirstScanX == 0 || std::abs(savedSet->moveFirstScanX) > kMaxSavedPlanMove)
+            return Fail("--move-saved-plan takes DX microns (not 0, within +-100000) with "
+                        "--saved-scans");
 
     const std::filesystem::path installation = v.at("--install");
     std::string error;
@@ -278,6 +301,8 @@ int main(int argc, char** argv)
         for (const auto& setting : PartNumberTypeProXmlSettings())
             settings.push_back(setting);
     if (!WriteInstallation(board, installation, *library, settings, written, error))
+        return Fail(error);
+    if (savedSet && !WriteSavedScans(board, installation, *savedSet, written, error))
         return Fail(error);
     for (const auto& file : written.files)
         std::printf("wrote %s\n", file.string().c_str());

@@ -8,7 +8,10 @@
 //   shadow (the simulated camera sees none), the scan at 100 mm/s;
 // - `SimulatedRig::FileReplay`: the bus tests' machine, a dummy stage and
 //   strobe, the File image source replaying the scans of the off-line image
-//   folder.
+//   folder;
+// - `SimulatedRig::OfflineStation`: the profile's off-line station, the File
+//   image source and dummy stage of the bus tests' machine with the image
+//   processing and scan settings of the grabber rig.
 //
 // Both: the unit active with its log, no camera view, the board's own scan
 // settings (board profiling on), defect priority off, the laser under the
@@ -24,6 +27,10 @@ enum class SimulatedRig
 {
     GrabberAndMei,
     FileReplay,
+    // The off-line station of the simulated machine: the machine's image
+    // processing and scan settings, its saved scans replayed by the File
+    // image source on a dummy stage and strobe.
+    OfflineStation,
 };
 
 struct UnitConfigOptions
@@ -42,6 +49,17 @@ struct UnitConfigOptions
 
 // The name of the component library in data\config.txt.
 inline constexpr const char* kLibraryFile = "dizovid.dat";
+
+// An off-line station: the engine under a registry root of its own, which
+// makes it replay saved scans (the File image source) from the transfer
+// program's off-line folder instead of driving the machine.
+inline constexpr const char* kMachineRegistryRoot = "SOFTWARE\\Kyvora\\";
+inline constexpr const char* kOfflineRegistryRoot = "SOFTWARE\\KyvoraOffline\\";
+inline constexpr const char* kTransferProgramKey =
+    "SOFTWARE\\Tessary Technologies\\QM72\\QM_TransferProg";
+// The off-line folder on drive c: and its name as the engine reads it.
+inline constexpr const char* kOfflineFolderName = "offline";
+inline constexpr const char* kOfflineFolder = "c:\\offline";
 
 // config\logConfig.xml.
 inline constexpr const char* kLogConfig =
@@ -78,11 +96,14 @@ inline std::string MachineConfigText(const MachineConfigOptions& options)
 inline std::string InspectionUnitSection(const UnitConfigOptions& options)
 {
     const bool grabber = options.rig == SimulatedRig::GrabberAndMei;
+    // The simulated machine's camera sees no laser shadow and scans at
+    // 100 mm/s; a station replaying its scans inspects them alike.
+    const bool machineCamera = options.rig != SimulatedRig::FileReplay;
     const std::string frameWidth = std::to_string(options.frameWidth);
     const std::string frameHeight = std::to_string(options.frameHeight);
     const std::string source = grabber ? "Euresys" : "File";
     const std::string areaCorrection =
-        grabber ? "\n        <ApplyAreaCorrection>false</ApplyAreaCorrection>" : "";
+        machineCamera ? "\n        <ApplyAreaCorrection>false</ApplyAreaCorrection>" : "";
     const std::string motion = grabber ? R"(<MotionControl><Type>MEI</Type></MotionControl>
       <StrobeControl><Type>MEI</Type><MEI><PulseEvery>20</PulseEvery>
         <PulseDuration>5</PulseDuration></MEI></StrobeControl>)"
@@ -118,7 +139,7 @@ inline std::string InspectionUnitSection(const UnitConfigOptions& options)
       </Calibration>
     </Inspection>
     <InspectionPlanGenerator><ScanSpeed>)" +
-           (grabber ? "100000" : "100") + R"(</ScanSpeed>
+           (machineCamera ? "100000" : "100") + R"(</ScanSpeed>
       <BoardProfiling><Active>true</Active></BoardProfiling></InspectionPlanGenerator>
     <Acquisition>
       )" + motion +

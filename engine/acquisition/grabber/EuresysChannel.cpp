@@ -2,6 +2,7 @@
 // look-up table.
 #include "engine/acquisition/UnitLog.h"
 #include "engine/acquisition/grabber/EuresysFS.h"
+#include "engine/acquisition/grabber/ScanLookUpTable.h"
 #include "engine/acquisition/links/AcquisitionLinks.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@ namespace
 {
 
 constexpr char kStem[] = "EuresysFS";
-constexpr std::uint8_t kNoDataGrey = 9;
 
 } // namespace
 
@@ -106,17 +106,10 @@ bool CEuresysFS::LoadLut()
             return false;
         m_lutHandle = static_cast<McHandle>(surface);
     }
-    const double scaled = m_windowHeight * height_calibration_link().SubPixelFactor().value_or(
-                                               kStartingSubPixelFactor);
-    const int offset = static_cast<int>(std::trunc(kLutEntries - scaled));
-    m_lutBuffer[0] = kNoDataGrey;
-    for (int i = 1; i < kLutEntries; ++i)
-    {
-        // The camera's row position counted from the bottom of the window,
-        // plus 9; rows below the window bottom give 0, not a wrapped byte.
-        const int value = kLutEntries - offset - i + kNoDataGrey;
-        m_lutBuffer[i] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
-    }
+    const auto table = ScanLookUpTable(
+        m_windowHeight,
+        height_calibration_link().SubPixelFactor().value_or(kStartingSubPixelFactor));
+    std::copy(table.begin(), table.end(), m_lutBuffer.get());
     if ((m_lastResult = McSetParamInt(m_channel, kMcLutEnable, 1)) != kMcOk ||
         (m_lastResult = McSetParamInt(m_channel, kMcLutSurface, m_lutHandle)) != kMcOk)
         return false;

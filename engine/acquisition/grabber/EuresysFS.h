@@ -20,6 +20,7 @@ class CEuresysFS : public CBaseFS
 {
 public:
     static constexpr int kLutEntries = 256;
+    static_assert(kLutEntries == 256, "the 3-D look-up table has 256 entries");
 
     // The 2-D image size; the camera type comes from the acquisition
     // configuration ("Camera" of the first image source).

@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 
 constexpr McHandle kChannelTag = 0x80000000u;
 constexpr McHandle kSurfaceTag = 0x40000000u;
-constexpr int kLutEntries = 256;
+constexpr int kLutEntries = kScanLutEntries;
 // Lines written per step of the driver thread, so that other calls get in.
 constexpr int kLinesPerStep = 256;
 
@@ -59,10 +59,8 @@ struct Run
     long long linesDone = 0;
     long long lineInSurface = 0;
     int surfacesFilled = 0;
-    int windowStart = 0;
-    int windowHeight = 0;
-    double subPixel = 1;
-    std::vector<std::uint8_t> lut;
+    // The camera's window, sub-pixel steps and the loaded look-up table.
+    ScanLineWindow window;
     std::int64_t lastProgressNs = 0;
     int missingInLast = -1;
     bool triggerViolation = false;
@@ -302,18 +300,18 @@ void GrabberState::Activate(McHandle handle, GrabberChannel& channel)
         const bool a402k = camera.Model() == CameraModel::A402k;
         if (window.width && *window.width > 0)
             run.width = static_cast<int>(*window.width);
-        run.windowStart = static_cast<int>(window.start.value_or(a402k ? 850 : 500));
-        run.windowHeight = static_cast<int>(window.height.value_or(a402k ? 32 : 64));
+        run.window.start = static_cast<int>(window.start.value_or(a402k ? 850 : 500));
+        run.window.height = static_cast<int>(window.height.value_or(a402k ? 32 : 64));
         const auto values = camera.AlgorithmValues();
         const auto precision = values.find(PrecisionKey(camera.Model()));
-        run.subPixel =
+        run.window.subPixel =
             precision == values.end() ? 1.0 : std::ldexp(1.0, int(precision->second & 7));
         if (channel.Param(kMcLutEnable) == 1)
             if (auto lut = surfaces.find(static_cast<McHandle>(channel.Param(kMcLutSurface)));
                 lut != surfaces.end() && lut->second.address && lut->second.size >= kLutEntries)
             {
                 const auto* table = reinterpret_cast<const std::uint8_t*>(lut->second.address);
-                run.lut.assign(table, table + kLutEntries);
+                run.window.lut.assign(table, table + kLutEntries);
             }
         const long long frames = std::max<std::intptr_t>(1, channel.Param(kMcSeqLengthFrames));
         long long surfaceLines = 0;
@@ -383,20 +381,7 @@ void GrabberState::StepSnap(McHandle handle, GrabberChannel& channel, std::vecto
 
 void GrabberState::WriteLine(const Run& run, unsigned char* row, double stageX, double stageY) const
 {
-    const double windowEnd = run.windowStart + run.windowHeight;
-    for (int x = 0; x < run.width; ++x)
-    {
-        const double height = heights ? heights->HeightAtStage(x, stageX, stageY) : 0.0;
-        const double cameraRow = geometry.zeroHeightRow - height * geometry.rowsPerMicron;
-        int raw = 0;
-        if (cameraRow >= run.windowStart && cameraRow < windowEnd)
-        {
-            const long position = std::lround((cameraRow - run.windowStart) * run.subPixel);
-            if (position >= 1 && position < kLutEntries)
-                raw = static_cast<int>(position);
-        }
-        row[x] = run.lut.empty() ? static_cast<unsigned char>(raw) : run.lut[raw];
-    }
+    RenderScanLine(heights.get(), geometry, run.window, row, run.width, stageX, stageY);
 }
 
 void GrabberState::StepScan(McHandle handle, GrabberChannel& channel, std::vector<Delivery>& out)

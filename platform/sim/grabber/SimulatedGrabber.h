@@ -17,6 +17,7 @@
 // enabled with 5) and to McWaitSignal. The acquisition time-out of a channel
 // that receives no line ends it with signal 7.
 
+#include "platform/sim/grabber/ScanLineRenderer.h"
 #include "platform/sim/grabber/SceneProviders.h"
 #include "platform/sim/knobs/FaultKnobs.h"
 #include "platform/vendor/grabber/FrameGrabberDriver.h"
@@ -30,14 +31,6 @@
 
 namespace kyv::sim
 {
-
-// Where the laser line lies on the camera: the absolute camera row at height
-// 0 and how many rows one micron of height moves it up.
-struct LaserGeometry
-{
-    double zeroHeightRow = 540;
-    double rowsPerMicron = 0.1;
-};
 
 using SnapImage = std::function<void(unsigned char* pixels, int width, int height)>;
 

@@ -182,6 +182,10 @@ TEST(BoardsynthProgram, BadArgumentsAreRefusedWithTheReason)
         {{"--placement", "300,-250,6"}, "DX,DY,DEG"},
         {{"--placement", "6000,0,0"}, "DX,DY,DEG"},
         {{"--region-types", "--pad-steps"}, "goes with --camera-views"},
+        {{"--saved-scans", "1"}, "N@SCALE"},
+        {{"--saved-scans", "0@S"}, "N@SCALE"},
+        {{"--saved-scans", "1@a/b"}, "plain file name"},
+        {{"--move-saved-plan", "2"}, "with --saved-scans"},
     };
     for (const Case& c : cases)
     {

@@ -112,6 +112,44 @@ TEST(SimProfile, TheHiveChoosesTheRealDeviceTypesOnThePeersPorts)
         EXPECT_EQ(values[key], value) << key;
 }
 
+TEST(SimProfile, AnOfflineStationHasItsOwnRootAndReplaysTheOfflineFolder)
+{
+    TempFolder folder;
+    const ProfileLayout layout(folder.path);
+    ProfileSettings offline{"demo"};
+    offline.offline = true;
+    std::string error;
+    ASSERT_TRUE(layout.MakeFolders(error)) << error;
+    ASSERT_TRUE(WriteInstallationFiles(layout, offline, error)) << error;
+    ASSERT_TRUE(
+        WriteMachineRegistry(layout, offline, {"/dev/pts/71", "/dev/pts/72", "", ""}, error))
+        << error;
+    const std::string hive = TempDrives::ReadFile(layout.Registry() / "HKEY_LOCAL_MACHINE.reg");
+    const auto parsed = kyv::registry::ParseRegedit4(hive);
+    ASSERT_EQ(parsed.error, "");
+    std::map<std::string, std::string> values;
+    for (const auto& entry : parsed.entries)
+        if (entry.kind == kyv::registry::Regedit4Entry::Kind::Value && entry.value.IsStringType())
+            values[entry.keyPath + "|" + entry.value.name] = entry.value.AsString();
+    EXPECT_EQ(values["SOFTWARE\\Tessary Technologies\\QM72|RegRoot"], "SOFTWARE\\KyvoraOffline\\");
+    // Under its own root the station reads its configuration's name relative
+    // to the installation folder.
+    EXPECT_EQ(values["SOFTWARE\\KyvoraOffline\\QMSeries|ConfigFilePirra"],
+              "data\\InspUnitConfig.xml");
+    EXPECT_EQ(values["SOFTWARE\\KyvoraOffline\\KT-4\\FrameStore|Type"], "euresys");
+    EXPECT_EQ(values["SOFTWARE\\Tessary Technologies\\QM72\\QM_TransferProg|OfflineDirectory"],
+              "c:\\offline");
+    EXPECT_EQ(hive.find("SOFTWARE\\Kyvora\\KT-4"), std::string::npos) << hive;
+    EXPECT_TRUE(fs::is_directory(layout.Installation().parent_path() / "offline"));
+    // The 3-D sensor replays files of the simulated camera's width.
+    const std::string unit =
+        TempDrives::ReadFile(layout.Installation() / "data" / "InspUnitConfig.xml");
+    EXPECT_NE(unit.find("<Name>File</Name><Camera>CAM</Camera><Width>1280</Width>"),
+              std::string::npos)
+        << unit;
+    EXPECT_EQ(unit.find("Euresys"), std::string::npos) << unit;
+}
+
 TEST(SimProfile, TheInstallationNamesTheBoardAndKeepsALibraryAlreadyThere)
 {
     TempFolder folder;

@@ -62,6 +62,12 @@ PART_NUMBER_TYPES = board(locations=12, seed=19, noise=0, defects=True, part_num
 kyvCauseFiducialError = 32
 # The demo board's defect set in views the 2-D camera covers, for the older
 # 2-D view road (the profile brought up with --older-road).
+# The defect board's image set as the machine saved it, for the off-line
+# station (the profile brought up with --offline); the same set with its saved
+# plan's first scan moved 2 microns along X.
+OFFLINE = board(locations=12, seed=19, noise=0, defects=True, saved_scans="1@S")
+OFFLINE_MOVED_PLAN = board(locations=12, seed=19, noise=0, defects=True, saved_scans="1@S",
+                           move_saved_plan=2)
 OLDER_ROAD = machine.BoardSpec(name=BOARD, camera_views=True)
 OLDER_ROAD_REGION = machine.BoardSpec(name=BOARD, camera_views=True, region_types=True)
 # The same with a 2-D bridge check (type wgap, letter 'w') in the gap of
@@ -251,6 +257,39 @@ class EndToEnd(unittest.TestCase):
         # location whose error bits carry the planted defect, the failed
         # locations' lines and a failed board's line in the errors log.
         self.assert_end_of_board_files(truth, "E")
+
+    def inspect_saved_set(self, spec):
+        """The board of `spec` replayed from its saved set on the off-line
+        station: every planted kind found with its bit, no false call, every
+        location once within the bounds, no image file missing; the general
+        messages of the board."""
+        files, truth = self.prepare(spec)
+        with machine.EngineSession() as session:
+            mark = session.monitor.mark()
+            run, results = self.inspect(session)
+            lines = session.monitor.since(mark, "ConsoleLine")
+            messages = session.monitor.since(mark, "EvGeneralMessage")
+        texts = " ".join(str(arguments) for arguments in lines + messages)
+        self.assertNotIn("There is no image file", texts)
+        self.assertNotIn("not found!", texts, "the panel log was not read")
+        calls = truths.calls_against_truth(truth, run.fails)
+        self.assertEqual(truths.problems_of(calls), [])
+        self.assertEqual(sorted(calls.planted), sorted(truths.KINDS), "a kind not planted")
+        self.assert_each_location_once(truth, results)
+        bounds = truths.out_of_bounds(truth, results, truths.read_footprints(files.library),
+                                      truths.read_scales(files.scene))
+        self.assertEqual(bounds, [])
+        return [" ".join(str(value) for value in arguments) for arguments in messages]
+
+    def test_offline_station_inspects_the_saved_set_whole(self):
+        # The board's one set is taken without a question, and its plan is
+        # the station's own.
+        messages = self.inspect_saved_set(OFFLINE)
+        self.assertEqual(messages, [])
+
+    def test_offline_station_tells_of_a_moved_plan_and_inspects_the_board(self):
+        messages = self.inspect_saved_set(OFFLINE_MOVED_PLAN)
+        self.assertTrue(any("PlanChanged2" in message for message in messages), messages)
 
     def test_part_number_types_are_assigned_at_the_load(self):
         """Every location of a board whose settings ask for part-number types

@@ -118,11 +118,14 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
                                        .noOperatorAction = true,
                                        .secsGem = settings.gemServer,
                                        .rotationOnlyTransform = settings.fiducialsNeeded});
-    const std::string unitConfig = siminstall::InspectionUnitConfigFile(
-        siminstall::InspectionUnitSection({.rig = siminstall::SimulatedRig::GrabberAndMei,
-                                           .frameWidth = settings.frameWidth,
-                                           .frameHeight = settings.frameHeight,
-                                           .active = !settings.olderRoad}));
+    const std::string unitConfig =
+        siminstall::InspectionUnitConfigFile(siminstall::InspectionUnitSection(
+            {.rig = settings.offline ? siminstall::SimulatedRig::OfflineStation
+                                     : siminstall::SimulatedRig::GrabberAndMei,
+             .frameWidth = settings.frameWidth,
+             .frameHeight = settings.frameHeight,
+             .scanWidth = settings.frameWidth,
+             .active = !settings.olderRoad}));
     const std::pair<fs::path, std::string> files[] = {
         {zqx / "asalrc", kStartupCommands},
         {zqx / "data" / "config.txt", config},
@@ -147,6 +150,18 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
     std::error_code failure;
     if (!fs::exists(library, failure) && !Write(library, "", error))
         return false;
+    if (settings.offline)
+    {
+        // The saved image sets the station replays (the board synthesiser
+        // writes them there).
+        const fs::path offline = zqx.parent_path() / siminstall::kOfflineFolderName;
+        fs::create_directories(offline, failure);
+        if (failure)
+        {
+            error = "cannot make " + offline.string() + ": " + failure.message();
+            return false;
+        }
+    }
     for (const char* folder : {"log", "res", "cad", "tmp"})
     {
         fs::create_directories(zqx / folder, failure);

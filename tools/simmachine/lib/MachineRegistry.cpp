@@ -25,7 +25,6 @@ using registry::KeyNode;
 using registry::RegistryValue;
 
 constexpr const char* kProductKey = "SOFTWARE\\Tessary Technologies\\QM72";
-constexpr const char* kRegistryRoot = "SOFTWARE\\Kyvora\\";
 constexpr const char* kInstallationRoot = "c:\\zqx\\";
 constexpr std::uint32_t kBaudRate = 9600;
 
@@ -58,11 +57,18 @@ void SetSerialDevice(KeyNode& root, const std::string& key, int port)
 
 void FillHive(KeyNode& root, const ProfileSettings& settings, const PeerPorts& ports)
 {
-    const std::string base = kRegistryRoot;
+    const std::string base =
+        settings.offline ? siminstall::kOfflineRegistryRoot : siminstall::kMachineRegistryRoot;
     const std::string kt4 = base + "KT-4\\";
     const std::string zqx = kInstallationRoot;
     Set(root, kProductKey, {{"RegRoot", base}, {"ZqxRoot", zqx}});
-    Set(root, base + "QMSeries", {{"ConfigFilePirra", zqx + "data\\InspUnitConfig.xml"}});
+    // Under its own root an off-line station takes the name relative to the
+    // installation folder.
+    Set(root, base + "QMSeries",
+        {{"ConfigFilePirra", (settings.offline ? "" : zqx) + "data\\InspUnitConfig.xml"}});
+    if (settings.offline)
+        Set(root, siminstall::kTransferProgramKey,
+            {{"OfflineDirectory", std::string(siminstall::kOfflineFolder)}});
     Set(root, kt4 + "MachineType", {{"Type", "QM72ii"}});
     Set(root, kt4 + "FrameStore", {{"Type", "euresys"}, {"Active", "Sim"}});
     // The frame size the GUI binds its display surface for.
@@ -105,7 +111,8 @@ void FillHive(KeyNode& root, const ProfileSettings& settings, const PeerPorts& p
     if (!ports.gemServer.empty())
         Set(root, base + "GemServer",
             {{"Port", static_cast<std::uint32_t>(std::stoul(ports.gemServer))}});
-    Set(root, base + "SerialPorts",
+    // The platform's port names, a key of its own whatever the root.
+    Set(root, std::string(siminstall::kMachineRegistryRoot) + "SerialPorts",
         {{"COM" + std::to_string(kLightingPort), ports.lighting},
          {"COM" + std::to_string(kPlcPort), ports.plc},
          {"COM" + std::to_string(kBarcodePort), ports.barcode}});

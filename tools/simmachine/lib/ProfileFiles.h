@@ -53,6 +53,11 @@ struct ProfileSettings
     // "remotehostcontrol 1"; its record in run/gem.record, the lines written
     // to run/gem.commands injected.
     bool gemServer = false;
+    // An off-line station: the device keys under a registry root of their
+    // own (SOFTWARE\KyvoraOffline\), the inspection unit's 3-D sensor the
+    // File image source replaying saved scans of the frame's width, and the
+    // transfer program's "OfflineDirectory" naming c:\offline (made empty).
+    bool offline = false;
 };
 
 // The device paths of the serial peers' pseudo-terminals.
