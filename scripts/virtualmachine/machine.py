@@ -35,6 +35,7 @@ class BoardSpec:
     camera_views: bool = False  # views the 2-D camera covers, the pads' 2-D presence values
     region_types: bool = False  # with camera_views: the pads are 2-D region statistics ('u') types
     bridge_boxes: bool = False  # with camera_views: a 2-D bridge check in every bridging pair's gap
+    location_search: bool = False  # with camera_views: the square pads searched by letter 'j'
 
 
 @dataclass
@@ -74,6 +75,8 @@ def synthesise(boardsynth, spec):
         words += ["--region-types"]
     if spec.bridge_boxes:
         words += ["--bridge-boxes"]
+    if spec.location_search:
+        words += ["--location-search"]
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

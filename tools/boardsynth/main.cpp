@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "                  [--calibration-pins H1,H2,...]\n"
     "                  [--pad-steps] [--part-number-types] [--camera-views]\n"
     "                  [--region-types]\n"
-    "                  [--bridge-boxes]\n"
+    "                  [--bridge-boxes] [--location-search]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
     "psyn_chip, psyn_square and the bridging psyn_fine in pairs), plants defects\n"
@@ -89,6 +89,11 @@ constexpr const char* kUsage =
     "With --bridge-boxes (and --camera-views) each pair of psyn_fine pads gets a\n"
     "location of the bridge-check type wgap in the gap between its pads: a bridge\n"
     "where a strip joins the pair, clean elsewhere.\n"
+    "With --location-search (and --camera-views, not --region-types) the square\n"
+    "pads are of the location search's type jsyn_square: the line correlation's\n"
+    "edge-pair kernel in its FILTER values finds the pad along its length, and\n"
+    "the view file's rows hold each such pad with 250 microns of board before\n"
+    "and after it.\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";
 
@@ -105,9 +110,9 @@ Arguments Parse(int argc, char** argv)
                                            "--locations", "--seed",      "--noise",
                                            "--defects",   "--shift-x",   "--pas-layout",
                                            "--placement", "--omit-mark", "--calibration-pins"};
-    static const char* const kFlags[] = {"--fiducial-marks",    "--pad-steps",
-                                         "--part-number-types", "--camera-views",
-                                         "--region-types",      "--bridge-boxes"};
+    static const char* const kFlags[] = {
+        "--fiducial-marks", "--pad-steps",    "--part-number-types", "--camera-views",
+        "--region-types",   "--bridge-boxes", "--location-search"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -225,6 +230,7 @@ int main(int argc, char** argv)
     if (spec.regionTypes && !spec.cameraViews)
         return Fail("--region-types goes with --camera-views");
     spec.bridgeBoxes = v.contains("--bridge-boxes");
+    spec.locationSearch = v.contains("--location-search");
     if (const auto omit = v.find("--omit-mark"); omit != v.end())
         if (!Whole(omit->second, spec.omitMark) || spec.omitMark < 1 || !spec.fiducialMarks)
             return Fail("--omit-mark takes a mark number from 1, with --fiducial-marks");

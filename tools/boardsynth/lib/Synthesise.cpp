@@ -253,6 +253,9 @@ std::string CheckSpec(const BoardSpec& spec)
     if (spec.partNumberTypes && !spec.calibrationPins.empty())
         return "a calibration board's pins take their types from their names, not from part "
                "numbers";
+    if (spec.locationSearch && (!spec.cameraViews || spec.regionTypes))
+        return "the location search's types are looked at by the 2-D camera: they need the "
+               "camera views and not the region types";
     if (spec.bridgeBoxes && !spec.cameraViews)
         return "bridge boxes are looked at by the 2-D camera: they need the camera views";
     if (spec.omitMark < 0 || spec.omitMark > 2 * spec.panels)
@@ -273,6 +276,10 @@ SynthBoard Synthesise(const BoardSpec& spec)
         for (PadType& type : board.types)
             if (!type.name.empty() && type.name[0] == 'p')
                 type.name[0] = 'u';
+    if (spec.cameraViews && spec.locationSearch)
+        for (PadType& type : board.types)
+            if (type.name == "psyn_square")
+                type.name = kSearchTypeName;
     SeededRandom random(spec.seed);
     Planter planter(board, random);
 
