@@ -42,13 +42,13 @@ TEST_F(ProfileEndZones, LongBrightRunsByType)
         int expected;
     };
     const Case cases[] = {
-        {"s16", {{10, 21}, {30, 41}}, 220, 2},       // two runs of 12
-        {"s16", {{10, 21}, {30, 33}}, 220, 1},       // a short run does not count
-        {"s16", {{10, 21}}, 180, 0},                 // 180 is not bright for other types
-        {"c0603", {{10, 21}}, 180, 1},               // but is for chips
-        {"c0603", {{10, 21}, {30, 33}}, 220, 2},     // a chip's short run counts
-        {"r0805", {{10, 21}, {30, 36}}, 220, 0},     // a lead-sized run: 0 at once
-        {"c0603", {{10, 21}, {140, 159}}, 220, 1},   // open at the line's end
+        {"s16", {{10, 21}, {30, 41}}, 220, 2},     // two runs of 12
+        {"s16", {{10, 21}, {30, 33}}, 220, 1},     // a short run does not count
+        {"s16", {{10, 21}}, 180, 0},               // 180 is not bright for other types
+        {"c0603", {{10, 21}}, 180, 1},             // but is for chips
+        {"c0603", {{10, 21}, {30, 33}}, 220, 2},   // a chip's short run counts
+        {"r0805", {{10, 21}, {30, 36}}, 220, 0},   // a lead-sized run: 0 at once
+        {"c0603", {{10, 21}, {140, 159}}, 220, 1}, // open at the line's end
     };
     for (const Case& c : cases)
     {
@@ -91,8 +91,8 @@ TEST_F(ProfileEndZones, JudgedZonesMarkLinesCrossingManyLongRuns)
     // Rows vertical: the profile runs over x from x1 = 10; columns judged.
     std::fill(red_.begin(), red_.end(), 40);
     // Column 11 (zone 1) crosses three long bright runs, column 12 one.
-    for (int y : {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 30, 31, 32, 33, 34, 35, 36, 37, 38,
-                  39, 40, 41, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71})
+    for (int y : {5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 30, 31, 32, 33, 34, 35,
+                  36, 37, 38, 39, 40, 41, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71})
         red_[static_cast<std::size_t>(y * width_ + 11)] = 220;
     for (int y = 5; y <= 16; ++y)
         red_[static_cast<std::size_t>(y * width_ + 12)] = 220;
