@@ -41,6 +41,7 @@ class BoardSpec:
     # moved that many microns along X.
     saved_scans: str = ""
     move_saved_plan: int = 0
+    location_search: bool = False  # with camera_views: the square pads searched by letter 'j'
 
 
 @dataclass
@@ -86,6 +87,8 @@ def synthesise(boardsynth, spec):
         words += ["--saved-scans", spec.saved_scans]
     if spec.move_saved_plan:
         words += ["--move-saved-plan", str(spec.move_saved_plan)]
+    if spec.location_search:
+        words += ["--location-search"]
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

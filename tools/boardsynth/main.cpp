@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "                  [--fiducial-marks] [--placement DX,DY,DEG] [--omit-mark N]\n"
     "                  [--calibration-pins H1,H2,...]\n"
     "                  [--pad-steps] [--part-number-types] [--camera-views]\n"
-    "                  [--region-types] [--bridge-boxes] [--paste-2d]\n"
+    "                  [--region-types] [--bridge-boxes] [--paste-2d] [--location-search]\n"
     "                  [--saved-scans N@SCALE [--move-saved-plan DX]]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
@@ -101,6 +101,11 @@ constexpr const char* kUsage =
     "(spi_plan_<name>N@SCALE.xml) under c:/temp<name>/<name>#N@SCALE; the board\n"
     "settings under img/scans. --move-saved-plan moves the saved plan's first scan\n"
     "by DX microns along X (a whole number, not 0, within +-100000); the scans stay.\n"
+    "With --location-search (and --camera-views, not --region-types) the square\n"
+    "pads are of the location search's type jsyn_square: the line correlation's\n"
+    "edge-pair kernel in its FILTER values finds the pad along its length, and\n"
+    "the view file's rows hold each such pad with 250 microns of board before\n"
+    "and after it.\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";
 
@@ -120,7 +125,7 @@ Arguments Parse(int argc, char** argv)
         "--saved-scans", "--move-saved-plan"};
     static const char* const kFlags[] = {
         "--fiducial-marks", "--pad-steps",    "--part-number-types", "--camera-views",
-        "--region-types",   "--bridge-boxes", "--paste-2d"};
+        "--region-types",   "--bridge-boxes", "--paste-2d",          "--location-search"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -239,6 +244,7 @@ int main(int argc, char** argv)
         return Fail("--region-types goes with --camera-views");
     spec.bridgeBoxes = v.contains("--bridge-boxes");
     spec.paste2d = v.contains("--paste-2d");
+    spec.locationSearch = v.contains("--location-search");
     if (const auto omit = v.find("--omit-mark"); omit != v.end())
         if (!Whole(omit->second, spec.omitMark) || spec.omitMark < 1 || !spec.fiducialMarks)
             return Fail("--omit-mark takes a mark number from 1, with --fiducial-marks");

@@ -14,6 +14,7 @@
 #include "engine/components/leadrow/LeadRowState.h"
 #include "engine/components/leadrow/LeadRowSweep.h"
 #include "engine/components/leadrow/RowTweezeCheck.h"
+#include "engine/components/leadrow/SoicBridgeCheck.h"
 #include "engine/inspection/legacy/algorithms/RowJointChecks.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/views/SkipLists.h"
@@ -259,6 +260,38 @@ TEST_F(LeadRowJudge, RowJointChecks)
     EXPECT_EQ(chsj(100, 50, 20, 12, 161, 2, 1, 3, 0), 0);
     classifier.count = 1;
     EXPECT_EQ(chsj(100, 50, 20, 12, 161, 2, 1, 4, 0), 1) << "the classifier's count, not the rows";
+}
+
+// The engine's answer to the row checks' bridge question: the component
+// library's bridge check.
+struct GapBridgeCheck final : OlderClassifierLink
+{
+    int SoicBridgeCheck(const ClassifierBox& b, int threshold, int dsp, int direction,
+                        int flag) override
+    {
+        return soic_bridge_check(b.x1, b.y1, b.x2, b.y2, threshold, dsp, direction, flag);
+    }
+};
+
+TEST_F(LeadRowJudge, MultiBoxBridgeCheckCountsTheBridgedGapsItLooksAt)
+{
+    PaintRow();
+    // Solder across the gaps after leads 0, 3 and 6.
+    for (const int i : {0, 3, 6})
+        Paint(kRowFirstLead + i * kRowPitch + kRowLeadWidth, 88,
+              kRowFirstLead + (i + 1) * kRowPitch - 1, 91, 230);
+    GapBridgeCheck link;
+    auto installed = install_older_classifier_link(link);
+    // Eight 6 x 10 boxes centred in the gaps, 15 pixels (150 tenths) apart.
+    const int firstGap = kRowFirstLead + kRowLeadWidth + (kRowPitch - kRowLeadWidth) / 2;
+    clear_error_boxes();
+    EXPECT_EQ(multi_box_bridge_check(firstGap, 90, 6, 10, 10 * kRowPitch, 1, 8, 160, 0, 0, 0), 3);
+    EXPECT_EQ(error_boxes().count, 3);
+    EXPECT_EQ(multi_box_bridge_check(firstGap, 90, 6, 10, 10 * kRowPitch, 1, 8, 160, 2, 0, 0), 2)
+        << "the middle two boxes skipped";
+    EXPECT_EQ(multi_box_bridge_check(firstGap, 90, 6, 10, 10 * kRowPitch, 1, 8, 240, 0, 0, 0), 0)
+        << "solder below the threshold";
+    EXPECT_EQ(multi_box_bridge_check(firstGap, 90, 6, 10, 10 * kRowPitch, 1, 0, 160, 0, 0, 0), 0);
 }
 
 } // namespace

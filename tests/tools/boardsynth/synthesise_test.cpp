@@ -411,3 +411,58 @@ TEST(Synthesise, BridgeBoxesStandInEveryBridgingPairsGap)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(Synthesise, LocationSearchSquaresCarryTheirDarkTapsFirstAndRoomAlongTheirLength)
+{
+    BoardSpec spec = Spec(1, 12, 5);
+    spec.cameraViews = true;
+    const SynthBoard plain = Synthesise(spec);
+    spec.locationSearch = true;
+    const SynthBoard search = Synthesise(spec);
+    ASSERT_EQ(search.types.size(), plain.types.size());
+    const std::string library = LibraryEntriesText(search);
+    for (std::size_t i = 0; i < search.types.size(); ++i)
+    {
+        const bool square = plain.types[i].name == "psyn_square";
+        EXPECT_EQ(search.types[i].name, square ? kSearchTypeName : plain.types[i].name);
+    }
+    // The two dark taps first: their midpoint is the pad's centre.
+    char filter[80];
+    std::snprintf(filter, sizeof filter, "FILTER  %5d   %5d   %5d   %5d\n", -50, -750, 150, 650);
+    const std::size_t record = library.find(std::string("DEVICE    ") + kSearchTypeName + "\n");
+    ASSERT_NE(record, std::string::npos);
+    const std::size_t next = library.find("USER", record);
+    EXPECT_NE(library.substr(record, next - record).find(filter), std::string::npos);
+    EXPECT_NE(library.substr(record, next - record).find("THRESH     30 "), std::string::npos);
+    EXPECT_EQ(library.find("FILTER     -50"), library.rfind("FILTER     -50")) << "one type";
+    // Only the search type's rows grow, 250 microns before and after along
+    // the length.
+    std::istringstream plainRows(ViewFileText(plain));
+    std::istringstream searchRows(ViewFileText(search));
+    std::string a, b;
+    int grown = 0;
+    while (std::getline(plainRows, a) && std::getline(searchRows, b))
+    {
+        if (a.rfind("R:", 0) != 0)
+            continue;
+        int p[4] = {}, r[4] = {};
+        std::sscanf(a.c_str(), "R: %d %d %d %d", &p[0], &p[1], &p[2], &p[3]);
+        std::sscanf(b.c_str(), "R: %d %d %d %d", &r[0], &r[1], &r[2], &r[3]);
+        const int d = b.find(kSearchTypeName) != std::string::npos ? 250 : 0;
+        grown += d != 0 ? 1 : 0;
+        EXPECT_EQ((std::vector<int>{r[0], r[1], r[2], r[3]}),
+                  (std::vector<int>{p[0], p[1] - d, p[2], p[3] + d}))
+            << b;
+    }
+    EXPECT_GT(grown, 0);
+    spec.regionTypes = true;
+    EXPECT_FALSE(CheckSpec(spec).empty());
+    spec.regionTypes = false;
+    spec.cameraViews = false;
+    EXPECT_FALSE(CheckSpec(spec).empty());
+}
+
+} // namespace

@@ -74,6 +74,9 @@ OLDER_ROAD_REGION = machine.BoardSpec(name=BOARD, camera_views=True, region_type
 # every bridging pair.
 OLDER_ROAD_BRIDGES = machine.BoardSpec(name=BOARD, camera_views=True, bridge_boxes=True)
 OLDER_ROAD_PASTE_2D = machine.BoardSpec(name=BOARD, camera_views=True, paste_2d=True)
+# The same with the square pads searched by line correlation only (type
+# jsyn_square, letter 'j').
+OLDER_ROAD_SEARCH = machine.BoardSpec(name=BOARD, camera_views=True, location_search=True)
 
 
 def xmllint_accepts(path):
@@ -1440,6 +1443,38 @@ class EndToEnd(unittest.TestCase):
         the paste threshold) fails with bit 0x1 on its location, no clean
         location fails, and every location has one result."""
         self.assert_older_road_finds_missing_deposits(OLDER_ROAD_PASTE_2D)
+
+    def test_older_road_location_search_finds_each_square_pad(self):
+        """The location search of letter 'j' finds each square pad along its
+        length by the line correlation: a missing deposit scores below the
+        presence limit (bit 0x1), every clean square deposit is found at its
+        planted offset along the length and passes (no bit), and every
+        location has one result."""
+        _, truth = self.prepare(OLDER_ROAD_SEARCH)
+        with open(os.path.join(machine.installation(), "cad", f"{BOARD}.plx")) as file:
+            searched = {words[3] for words in (line.split() for line in file)
+                        if len(words) > 4 and words[0] == "d" and words[4] == "jsyn_square"}
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+            enginebus.wait_until_idle()
+        bits = truths.failed_bits(run.fails)
+        missing = sorted(n for n in searched if truth[n]["kind"] == "missing")
+        clean = sorted(n for n in searched if truth[n]["kind"] == "clean")
+        self.assertTrue(missing, "no square deposit left out")
+        self.assertTrue(clean, "no clean square deposit")
+        self.assertEqual([n for n in missing if not bits.get(n, 0) & 0x1], [],
+                         "missing square deposits without bit 0x1")
+        self.assertEqual([(n, hex(bits[n])) for n in clean if n in bits], [],
+                         "clean square deposits failed")
+        # The search reports the box centre less the found centre along the
+        # pad's length in the image, whose rows run opposite to the board's
+        # y: the planted offset with its sign turned, within about a pixel.
+        found = {n: results[n][0].y for n in clean if len(results.get(n, [])) == 1}
+        self.assertEqual(sorted(found), clean)
+        self.assertEqual([(n, found[n], truth[n]["offset_y_um"]) for n in clean
+                          if abs(found[n] + truth[n]["offset_y_um"]) > 15], [],
+                         "clean square deposits found away from their planted offset")
+        self.assert_each_location_once(truth, results)
 
     def test_older_road_retries_a_failing_location_with_its_alternative_type(self):
         """On the older 2-D view road a location whose own type asks more

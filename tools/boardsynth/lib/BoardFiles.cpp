@@ -41,12 +41,23 @@ int SearchPercent(int search, int pad)
 // The region statistics' line correlation finds the pad's two edges along
 // its length: taps (microns) just outside and just inside each edge, so that
 // the peak stands kRegionEdgeMargin before the pad and the inner taps'
-// midpoint is the pad's centre.
-std::string RegionKernelLine(const PadType& t)
+// midpoint is the pad's centre. The location search reads its offset from
+// the kernel's first two taps: there the two dark taps come first, their
+// midpoint the pad's centre as well.
+std::string EdgePairKernelLine(const PadType& t, bool darkTapsFirst)
 {
     const int m = kRegionEdgeMargin;
-    return Format("FILTER  %5d   %5d   %5d   %5d\n", -m / 2, 3 * m / 2, t.padLength + m / 2,
-                  -(t.padLength + 3 * m / 2));
+    const int before = -m / 2;
+    const int after = -(t.padLength + 3 * m / 2);
+    const int start = 3 * m / 2;
+    const int end = t.padLength + m / 2;
+    return darkTapsFirst ? Format("FILTER  %5d   %5d   %5d   %5d\n", before, after, start, end)
+                         : Format("FILTER  %5d   %5d   %5d   %5d\n", before, start, end, after);
+}
+
+bool IsSearchType(const PadType& t)
+{
+    return t.name == kSearchTypeName;
 }
 
 std::string LibraryRecord(const PadType& t, const std::string& name, const std::string& partNumber,
@@ -54,6 +65,7 @@ std::string LibraryRecord(const PadType& t, const std::string& name, const std::
 {
     const bool cameraViews = spec.cameraViews;
     const bool region = cameraViews && spec.regionTypes;
+    const bool search = cameraViews && spec.locationSearch && IsSearchType(t);
     // The 2-D histogram presence reads the pad's mean grey over its body
     // (CAMDATA 1 = 2: half sizes of half the body, CAMDATA 4 = 0: the mean);
     // the region statistics read the mean of the whole search area. A 2-D
@@ -62,6 +74,7 @@ std::string LibraryRecord(const PadType& t, const std::string& name, const std::
     // the camera's presence limit.
     const bool paste2d = cameraViews && name.starts_with("pa");
     const int presence = region        ? kRegionPresenceLimit
+                         : search      ? kSearchPresenceLimit
                          : cameraViews ? kCameraPresenceLimit
                                        : kPresence;
     const int camdata1 = paste2d ? 0 : cameraViews ? 2 : t.pasteThreshold;
@@ -81,7 +94,8 @@ std::string LibraryRecord(const PadType& t, const std::string& name, const std::
                   presence, t.upperOffsetX, t.upperOffsetY, kSkew, t.lowerArea, t.lowerHeight,
                   t.lowerVolume, t.upperArea, t.upperHeight, t.upperVolume, t.lowerOffsetX,
                   t.lowerOffsetY);
-    out += region ? RegionKernelLine(t) : "FILTER      0       0       0       0\n";
+    out += region || search ? EdgePairKernelLine(t, search)
+                            : "FILTER      0       0       0       0\n";
     out += Format("CAMDATA %5d   %5d   %5d   %5d\n", camdata1, bridging ? kBridgingMode : 0,
                   bridging ? t.bridgeThreshold : 0, camdata4);
     // Area fill and volume fill 100 %: rectangular pads.
@@ -202,9 +216,13 @@ std::string ViewFileText(const SynthBoard& board)
             const PadType& type = board.types[location.type];
             // The region statistics measure the row's box whole: it holds
             // the pad's surroundings that the kernel's outer taps see.
+            // The location search's along the pad's length only, so
+            // that its profile runs along the length.
             const int margin = board.spec.regionTypes ? 2 * kRegionBoxMargin : 0;
+            const int searchMargin =
+                board.spec.locationSearch && IsSearchType(type) ? 2 * kRegionBoxMargin : 0;
             const int width = type.padWidth + margin;
-            const int length = type.padLength + margin;
+            const int length = type.padLength + margin + searchMargin;
             const int x1 = location.x - width / 2;
             const int x2 = location.x + width / 2;
             const int y1 = location.y - length / 2;

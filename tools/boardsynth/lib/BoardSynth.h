@@ -176,7 +176,19 @@ struct BoardSpec
     // "pa"), whose area figure the older road measures against the same
     // presence limit.
     bool paste2d = false;
+    // With cameraViews (not with regionTypes): the square pads' type is the
+    // location search's ('j', kSearchTypeName), found along its length by
+    // the line correlation with the edge-pair kernel whose first two taps,
+    // the dark ones, stand either side of the pad; its view rows hold the
+    // pad with kRegionBoxMargin of board before and after it along its length.
+    bool locationSearch = false;
 };
+
+// The location search's type name (letter 'j') and its presence limit: the
+// correlation score of the pad's edge pair (bare board scores about 0, a
+// deposit some 70 grey levels).
+inline constexpr const char* kSearchTypeName = "jsyn_square";
+inline constexpr int kSearchPresenceLimit = 30;
 
 // The 2-D bridge check's type ("w" its algorithm letter): a box inside the
 // 400-micron gap of a bridging pair, as tall as the pads.

@@ -253,10 +253,13 @@ std::string CheckSpec(const BoardSpec& spec)
     if (spec.partNumberTypes && !spec.calibrationPins.empty())
         return "a calibration board's pins take their types from their names, not from part "
                "numbers";
+    if (spec.locationSearch && (!spec.cameraViews || spec.regionTypes))
+        return "the location search's types are looked at by the 2-D camera: they need the "
+               "camera views and not the region types";
     if (spec.bridgeBoxes && !spec.cameraViews)
         return "bridge boxes are looked at by the 2-D camera: they need the camera views";
-    if (spec.paste2d &&
-        (!spec.cameraViews || spec.partNumberTypes || spec.regionTypes || spec.bridgeBoxes))
+    if (spec.paste2d && (!spec.cameraViews || spec.partNumberTypes || spec.regionTypes ||
+                         spec.bridgeBoxes || spec.locationSearch))
         return "2-D paste types are measured in the camera views, with their own names";
     if (spec.omitMark < 0 || spec.omitMark > 2 * spec.panels)
         return "the mark left out must be one of the board's " + std::to_string(2 * spec.panels) +
@@ -280,6 +283,10 @@ SynthBoard Synthesise(const BoardSpec& spec)
     if (spec.cameraViews && spec.paste2d)
         for (PadType& type : board.types)
             type.name = "pa" + type.name.substr(1);
+    if (spec.cameraViews && spec.locationSearch)
+        for (PadType& type : board.types)
+            if (type.name == "psyn_square")
+                type.name = kSearchTypeName;
     SeededRandom random(spec.seed);
     Planter planter(board, random);
 
