@@ -1,5 +1,7 @@
 // One width change end to end: the AWA handshake through CPLCMachineIO and
-// the simulated PLC, on a clock twenty times faster than real time.
+// the simulated PLC, on a clock five times faster than real time: faster, the
+// handshake's five-second wait for the move to start shrinks below what the
+// PLC's packet thread needs on a loaded machine under the sanitizers.
 
 #include "plc/PlcFixture.h"
 
@@ -18,7 +20,7 @@ namespace
 // is destroyed last): that thread sleeps on it until the very end.
 struct AwaFastClock
 {
-    kyv::timing::TestClock clock{0.05};
+    kyv::timing::TestClock clock{0.2};
     kyv::timing::ScopedClock scopedClock{clock};
 };
 
