@@ -73,11 +73,11 @@ inline constexpr const char* kOfflineFolder = "c:\\offline";
 
 // The "/Config/InspectionUnit" section of the simulated machine; the frame
 // takes its image size from the 2-D sensor.
-inline std::string UnitSection()
+inline std::string UnitSection(int scanWidth = kScanWidth)
 {
-    return kyv::siminstall::InspectionUnitSection(
-        {kyv::siminstall::SimulatedRig::FileReplay, SimulatedInstallation::kImageWidth,
-         SimulatedInstallation::kImageHeight, kScanWidth});
+    return kyv::siminstall::InspectionUnitSection({kyv::siminstall::SimulatedRig::FileReplay,
+                                                   SimulatedInstallation::kImageWidth,
+                                                   SimulatedInstallation::kImageHeight, scanWidth});
 }
 
 // The name the engine gives its own image set: the computer's.
@@ -244,11 +244,10 @@ protected:
     }
 
     // One scan under the off-line image folder: a flat board with a raised
-    // block in the middle of its lines.
-    void WriteScan(const std::string& relative) const
+    // block in the middle of its lines; `width` columns wide.
+    void WriteScan(const std::string& relative, int width = kScanWidth) const
     {
         constexpr int kLines = 400;
-        const int width = kScanWidth;
         std::string image =
             "P5\n" + std::to_string(width) + " " + std::to_string(kLines) + "\n255\n";
         for (int line = 0; line < kLines; ++line)
