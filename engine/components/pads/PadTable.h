@@ -37,7 +37,7 @@ struct PadTable
     std::vector<Pad> pads;
     std::vector<PadType> types;
     int bias = 0;
-    std::string lastPath = "xxx";
+    std::string lastPath; // the file load_pad_table read last; empty before the first
 };
 
 // The engine's table (the board load writes it; the scan thread reads it).
