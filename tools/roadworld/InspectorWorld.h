@@ -68,16 +68,18 @@ public:
     void SetPadSize(const std::string&, const std::string&, int, int, int) override {}
     bool StoredImagePadSize(const std::string& designator, int& w, int& h) override
     {
-        const auto found = storedPadCentres.find(designator);
-        w = found != storedPadCentres.end() ? found->second.first : 0;
-        h = found != storedPadCentres.end() ? found->second.second : 0;
-        return found != storedPadCentres.end();
+        const auto found = storedPadSizes.find(designator);
+        const bool known = found != storedPadSizes.end();
+        w = known ? found->second.first : 0;
+        h = known ? found->second.second : 0;
+        return known;
     }
     std::string Parameters(const std::string&) override { return {}; }
 
     std::map<std::string, DeviceTypeGeometry> types;
-    // The pad centre (hundredths of a pixel) of a saved image, by location.
-    std::map<std::string, std::pair<int, int>> storedPadCentres;
+    // The pad size (hundredths of a pixel) of a saved image's type, by
+    // location; the inspection takes it as the image's pad centre.
+    std::map<std::string, std::pair<int, int>> storedPadSizes;
 };
 
 // Counts the aborts the inspector asks for.

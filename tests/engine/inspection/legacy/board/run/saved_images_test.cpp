@@ -47,7 +47,7 @@ protected:
         World().unit->PrepareResults();
         // Where the saved images' pads stand (the type library keeps it).
         for (const char* location : {"1:r1", "2:r1"})
-            World().inspector.types.storedPadCentres[location] = {4950, 4950};
+            World().inspector.types.storedPadSizes[location] = {4950, 4950};
     }
     void TearDown() override
     {
