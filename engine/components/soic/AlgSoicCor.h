@@ -80,7 +80,6 @@ public:
     // along x.
     int GetSlope100() const;
     int GetChannel() const { return channel_; }
-    void SetChannel(int channel) { channel_ = channel; }
 
     // The steps.
     bool IsGeometryValid() const;
