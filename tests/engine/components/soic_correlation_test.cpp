@@ -11,6 +11,7 @@
 #include "engine/components/soic/AlgSoicCor.h"
 #include "engine/components/soic/SoicCorrelationRun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -160,6 +161,29 @@ TEST_F(SoicCorrelation, SearchAreasAreDrawnUnlessTheFastFlagIsSet)
         }
         EXPECT_FALSE(display_->lines.empty()); // rows and combs
     }
+}
+
+TEST_F(SoicCorrelation, AVerboseRunDrawsTheBandGraphsAndMeasuresAlike)
+{
+    // Channel setting 10: red with the verbose display (area mode 2: both
+    // band analysers' graphs, at y 220 and 480).
+    SoicCase c = kModeCases[1].soic;
+    PaintedSoic part(c);
+    const auto quiet = Search(part, c);
+    ASSERT_EQ(quiet->Inspect(), 0);
+    const auto verbose = Search(part, c, 0, 10);
+    ASSERT_EQ(verbose->Display(), 2);
+    ASSERT_EQ(verbose->Inspect(), 0);
+    EXPECT_EQ(verbose->GetRow1Across(), quiet->GetRow1Across());
+    EXPECT_EQ(verbose->GetRow2Across(), quiet->GetRow2Across());
+    EXPECT_EQ(verbose->GetRow1Along(), quiet->GetRow1Along());
+    EXPECT_EQ(verbose->GetRow2Along(), quiet->GetRow2Along());
+    EXPECT_EQ(verbose->Robustness(), quiet->Robustness());
+    for (const int y : {220, 480})
+        EXPECT_TRUE(std::any_of(display_->lines.begin(), display_->lines.end(),
+                                [y](const RecordingDisplay::Line& l)
+                                { return l.colour == 4 && l.y0 == y && l.y1 == y + 128; }))
+            << y;
 }
 
 TEST_F(SoicCorrelation, CombTemplatesLeaveTheSkippedTeethEmpty)
