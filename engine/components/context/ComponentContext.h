@@ -6,6 +6,8 @@
 // component at a time on that thread); the one exception is the request to
 // reload the local offsets, which a bus request sets (atomic).
 
+#include "engine/components/context/SoicCorrelationProfiles.h"
+
 #include <array>
 #include <atomic>
 
@@ -85,6 +87,9 @@ public:
     // Set at start, so that the first lookup reads the file, and by a reload
     // request from a bus request's thread.
     std::atomic<bool> localOffsetsReload{true};
+
+    // The SOIC correlation search's profiles, empty between runs.
+    SoicCorrelationProfiles soicProfiles;
 
     // Everything back to its start-up value (tests).
     void Reset();
