@@ -17,6 +17,7 @@ void ComponentContext::Reset()
     soicPitch = 100;
     soicLocalOffsets = {};
     localOffsetsReload = true;
+    featureFinder = FeatureFinderState{};
 }
 
 ComponentContext& component_context()
