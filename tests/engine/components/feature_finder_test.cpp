@@ -2,10 +2,8 @@
 // side slopes, the shape values of degenerate blobs, the joint axis and
 // pairing, the pad fill, and whole runs on painted chips.
 
-#include "ComponentsFixture.h"
+#include "ChipTypeLibrary.h"
 
-#include "engine/board/legacy/library/ComponentLibrary.h"
-#include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/components/context/ComponentContext.h"
 #include "engine/components/features/Feature.h"
 #include "platform/sim/scene/PartPainter.h"
@@ -22,30 +20,9 @@ namespace
 using kyv::components::component_context;
 using kyv::components::LabelMatrix;
 
-class FeatureFinder : public ComponentsTest
+class FeatureFinder : public ChipTypeTest
 {
 protected:
-    FeatureFinder() : ComponentsTest(200, 260) {}
-    void TearDown() override
-    {
-        forget_current_database();
-        ComponentsTest::TearDown();
-    }
-
-    // A chip type with its four FILTER values and GENERAL_p value 2 (pad
-    // fill on when 1), made current.
-    void LoadChipType(std::array<int, 4> filter, int padFill = 0)
-    {
-        std::ofstream("data/dizovid.dat", std::ios::binary)
-            << "DEVICE c0805\nSEARCH 100 200\nBODY 1 2 3 4 5 6\n"
-               "THRESH 10 20 30 40 50 60 70 80 90 95 11 12\nFILTER "
-            << filter[0] << ' ' << filter[1] << ' ' << filter[2] << ' ' << filter[3]
-            << "\nGENERAL_p 0 " << padFill << " 0 0 0 0\n\n";
-        forget_current_database();
-        ASSERT_EQ(load_library_file("data/dizovid.dat"), 1);
-        ASSERT_GE(select_type("c0805"), 0);
-    }
-
     // A finder over the box (10, 10)-(70, 130) at 0 degrees, or the given
     // box, on the grey plane; region 1 is current.
     std::unique_ptr<CFeature> Finder(int orientation = 0, CFeature::Settings settings = {},
