@@ -3,66 +3,54 @@
 
 #include "engine/components/features/Feature.h"
 #include "engine/components/features/FeatureLog.h"
+#include "engine/image/display/ImagePlanes.h"
 
 #include <algorithm>
-#include <array>
+#include <cstddef>
 #include <vector>
 
 namespace
 {
 
-// The smallest positive label among the eight neighbours of (i, j); 0 when
-// none is positive.
-int SmallestNeighbour(const kyv::components::LabelMatrix& m, int i, int j)
-{
-    int smallest = 0;
-    for (int dj = -1; dj <= 1; ++dj)
-        for (int di = -1; di <= 1; ++di)
-        {
-            if (di == 0 && dj == 0)
-                continue;
-            const int v = m.At(i + di, j + dj);
-            if (v > 0 && (smallest == 0 || v < smallest))
-                smallest = v;
-        }
-    return smallest;
-}
-
 // One visit of the cells of columns 1..w-1 and rows 1..h-1, calling
-// visit(i, j): column by column or row by row, forwards or backwards.
-struct VisitOrder
+// visit(i, j): column by column or row by row, forwards or backwards (fixed
+// at compile time, so that the loops stay plain).
+template <bool ColumnMajor, bool Forwards, class Visit> void VisitCells(int w, int h, Visit& visit)
 {
-    bool columnMajor;
-    bool forwards;
-};
-
-template <class Visit> void VisitCells(int w, int h, VisitOrder order, Visit& visit)
-{
-    const int outer = order.columnMajor ? w : h;
-    const int inner = order.columnMajor ? h : w;
+    const int outer = ColumnMajor ? w : h;
+    const int inner = ColumnMajor ? h : w;
     for (int a = 1; a <= outer - 1; ++a)
+    {
+        const int p = Forwards ? a : outer - a;
         for (int b = 1; b <= inner - 1; ++b)
         {
-            const int p = order.forwards ? a : outer - a;
-            const int q = order.forwards ? b : inner - b;
-            if (order.columnMajor)
+            const int q = Forwards ? b : inner - b;
+            if constexpr (ColumnMajor)
                 visit(p, q);
             else
                 visit(q, p);
         }
+    }
 }
 
-// The propagation's four passes and the relabelling's.
-constexpr std::array<VisitOrder, 4> kPropagation{
-    {{true, false}, {true, true}, {false, true}, {false, false}}};
-constexpr std::array<VisitOrder, 4> kRelabelling{
-    {{true, true}, {false, true}, {true, false}, {false, false}}};
-
-template <class Visit>
-void FourPasses(int w, int h, const std::array<VisitOrder, 4>& orders, Visit visit)
+// The propagation's four passes: columns backwards, columns forwards, rows
+// forwards, rows backwards.
+template <class Visit> void PropagationPasses(int w, int h, Visit visit)
 {
-    for (const VisitOrder order : orders)
-        VisitCells(w, h, order, visit);
+    VisitCells<true, false>(w, h, visit);
+    VisitCells<true, true>(w, h, visit);
+    VisitCells<false, true>(w, h, visit);
+    VisitCells<false, false>(w, h, visit);
+}
+
+// The relabelling's: columns forwards, rows forwards, columns backwards,
+// rows backwards.
+template <class Visit> void RelabellingPasses(int w, int h, Visit visit)
+{
+    VisitCells<true, true>(w, h, visit);
+    VisitCells<false, true>(w, h, visit);
+    VisitCells<true, false>(w, h, visit);
+    VisitCells<false, false>(w, h, visit);
 }
 
 } // namespace
@@ -71,16 +59,22 @@ int CFeature::LabelBlobs()
 {
     kFeatureLog.Entering("CFeature::LabelBlobs", "Begining Blob search");
     labels_.FillLabels(0, labels_.Columns() - 1, labels_.Rows() - 1);
-    const auto bright = [&](int i, int j)
-    { return j >= 0 && i >= 0 && Pixel(rx0_ + i, ry0_ + j) == 255; };
+    // Raster pass over the region's rows, reading each row and the one
+    // above it (none above row 0) through pointers.
+    const std::ptrdiff_t step = std::max(pixel_step, 1);
     int next = 0;
     for (int j = 0; j <= h_ - 1; ++j)
+    {
+        const unsigned char* row = &Pixel(rx0_, ry0_ + j);
+        const unsigned char* above = j > 0 ? &Pixel(rx0_, ry0_ + j - 1) : nullptr;
+        const auto bright = [&](const unsigned char* line, int i)
+        { return line != nullptr && line[i * step] == 255; };
         for (int i = 1; i <= w_ - 1; ++i)
         {
-            if (!bright(i, j))
+            if (!bright(row, i))
                 continue;
-            if (bright(i - 1, j) || bright(i - 1, j - 1) || bright(i, j - 1) ||
-                bright(i + 1, j - 1))
+            if (bright(row, i - 1) || bright(above, i - 1) || bright(above, i) ||
+                bright(above, i + 1))
             {
                 int smallest = 0;
                 for (const int v : {labels_.At(i - 1, j), labels_.At(i - 1, j - 1),
@@ -92,6 +86,7 @@ int CFeature::LabelBlobs()
             else
                 labels_(i, j) = ++next;
         }
+    }
     // The count is the highest label the raster pass gave inside the
     // propagation's cells: labels only fall from there, so every label
     // left is within it, and a blob that needed two labels (a U) still
@@ -100,12 +95,12 @@ int CFeature::LabelBlobs()
     for (int i = 1; i <= w_ - 1; ++i)
         for (int j = 1; j <= h_ - 1; ++j)
             highest = std::max(highest, static_cast<int>(labels_(i, j)));
-    FourPasses(w_, h_, kPropagation,
-               [&](int i, int j)
-               {
-                   if (labels_(i, j) != 0)
-                       labels_(i, j) = SmallestNeighbour(labels_, i, j);
-               });
+    PropagationPasses(w_, h_,
+                      [&](int i, int j)
+                      {
+                          if (labels_(i, j) != 0)
+                              labels_(i, j) = labels_.SmallestNeighbour(i, j);
+                      });
     kFeatureLog.Exiting("CFeature::LabelBlobs", "Blob Label finished iMaxLabel = %d ", highest);
     return highest;
 }
@@ -160,14 +155,14 @@ void CFeature::RelabelPieces(LabelMatrix& m, int label, int e1, int e2, int& pie
     scratch_.FillLabels(0, scratch_.Columns() - 1, scratch_.Rows() - 1);
     marks_.FillLabels(0, marks_.Columns() - 1, marks_.Rows() - 1);
     int next = 0;
-    FourPasses(w_, h_, kRelabelling,
-               [&](int i, int j)
-               {
-                   if (m(i, j) != label)
-                       return;
-                   const int smallest = SmallestNeighbour(marks_, i, j);
-                   marks_(i, j) = smallest > 0 ? smallest : ++next;
-               });
+    RelabellingPasses(w_, h_,
+                      [&](int i, int j)
+                      {
+                          if (m(i, j) != label)
+                              return;
+                          const int smallest = marks_.SmallestNeighbour(i, j);
+                          marks_(i, j) = smallest > 0 ? smallest : ++next;
+                      });
     pieces = 0;
     for (int i = 1; i <= w_ - 1; ++i)
         for (int j = 1; j <= h_ - 1; ++j)

@@ -28,6 +28,21 @@ public:
     std::int32_t At(int i, int j) const { return Inside(i, j) ? cells_[Index(i, j)] : 0; }
     bool Inside(int i, int j) const { return i >= 0 && j >= 0 && i < columns_ && j < rows_; }
 
+    // The smallest positive label among the eight neighbours of a cell
+    // that has all of them inside the matrix (the finder's cells 1..W-1,
+    // 1..H-1); 0 when none is positive.
+    std::int32_t SmallestNeighbour(int i, int j) const
+    {
+        const std::int32_t* c = cells_.data() + Index(i, j);
+        const std::ptrdiff_t r = rows_;
+        std::int32_t smallest = 0;
+        for (const std::int32_t v :
+             {c[-r - 1], c[-r], c[-r + 1], c[-1], c[1], c[r - 1], c[r], c[r + 1]})
+            if (v > 0 && (smallest == 0 || v < smallest))
+                smallest = v;
+        return smallest;
+    }
+
     // Every cell of columns 0..w and rows 0..h set to value.
     void FillLabels(std::int32_t value, int w, int h);
     // Columns 0..w, rows 0..h of from into this matrix.
