@@ -212,6 +212,39 @@ TEST_F(FeatureFinder, OnlyABlobReachingTheMiddleIsCut)
     }
 }
 
+TEST_F(FeatureFinder, ASlantedJointIsCutAcrossItsAxisUnlessTheCutModeIsStraight)
+{
+    // At 90 degrees, pass 1: a joint whose top and bottom rise 0.3 rows a
+    // column reaches the middle of the box. Its side slope (about 17
+    // degrees) cuts it along lines u = i - 0.3 v; cut mode 3 cuts columns.
+    for (const int cutMode : {0, 3})
+    {
+        std::fill(red_.begin(), red_.end(), 0);
+        auto f = Finder(90, CFeature::Settings{0, 1, cutMode}, {10, 10, 130, 70});
+        for (int u = 5; u <= 59; ++u)
+            Rect(10 + u, 10 + 10 + static_cast<int>(0.3 * u), 10 + u,
+                 10 + 40 + static_cast<int>(0.3 * u), 255);
+        f->SetLabelCount(f->LabelBlobs());
+        f->SelectJointBlob(1);
+        const int label = f->Selected().label;
+        ASSERT_GT(label, 0);
+        std::array<int, 2> first{}, last{};
+        EXPECT_NEAR(f->EstimateSideSlope(1, first, last), -0.3, 0.02);
+        ASSERT_EQ(f->CalculateFeatures(1), 1);
+        const auto lastColumn = [&](int row)
+        { return f->Labels().FindInLine(true, true, row, label, f->W(), f->H()); };
+        // Slanted (s = -0.298): the end lines through the blob's first cell
+        // (5, 11) and last cell (59, 27) have intercepts 8.58 and 67.05; the
+        // outer end, where the lines only graze the blob's corner, counts 3
+        // cells a line against 28 at the inner end, so the first line below
+        // 0.6 x 28 from 67.05 - 38 down (13) is a neck: what lies beyond it
+        // and from 67.05 - 35 on goes, and row 30 keeps columns up to 22,
+        // row 40 up to 19. Straight: columns from 5 + 27 on go.
+        EXPECT_EQ(lastColumn(30), cutMode == 0 ? 22 : 31) << "cut mode " << cutMode;
+        EXPECT_EQ(lastColumn(40), cutMode == 0 ? 19 : 31) << "cut mode " << cutMode;
+    }
+}
+
 TEST_F(FeatureFinder, AStraightCutKeepsThePartBeyondTheNeck)
 {
     auto f = Finder();
