@@ -282,32 +282,28 @@ void CFeature::FindJointEnds()
     FeatureFinderState& state = State();
     FeatureJoint& j1 = state.joints[0];
     FeatureJoint& j2 = state.joints[1];
-    // Five grey pixels across the axis at (x, y) are all 0; a pixel outside
-    // the image is not.
-    const auto dark = [&](int x, int y, bool acrossX)
+    // The five grey pixels x - 2 .. x + 2 of row y are all 0 (along the row
+    // at every orientation); a pixel outside the image is not.
+    const auto dark = [&](int x, int y)
     {
-        for (int k = -2; k <= 2; ++k)
-        {
-            const int px = acrossX ? x + k : x;
-            const int py = acrossX ? y : y + k;
-            if (vram == nullptr || px < 0 || py < 0 || px >= XS || py >= YS ||
-                vram[static_cast<std::size_t>(py) * static_cast<std::size_t>(image_pitch) +
+        for (int px = x - 2; px <= x + 2; ++px)
+            if (vram == nullptr || px < 0 || y < 0 || px >= XS || y >= YS ||
+                vram[static_cast<std::size_t>(y) * static_cast<std::size_t>(image_pitch) +
                      static_cast<std::size_t>(px)] != 0)
                 return false;
-        }
         return true;
     };
     if (orientation_ == 0 || (orientation_ == 180 && j1.centreY > by0_ && j1.centreY < by1_ &&
                               j2.centreY > by0_ && j2.centreY < by1_))
     {
         for (int y = j1.centreY; y > by0_; --y)
-            if (dark(j1.centreX, y, true))
+            if (dark(j1.centreX, y))
             {
                 j1.yStart = y;
                 break;
             }
         for (int y = j2.centreY; y < by1_; ++y)
-            if (dark(j2.centreX, y, true))
+            if (dark(j2.centreX, y))
             {
                 j2.yEnd = y;
                 break;
@@ -317,13 +313,13 @@ void CFeature::FindJointEnds()
                                j2.centreX > bx0_ && j2.centreX < bx1_))
     {
         for (int x = j1.centreX; x > bx0_; --x)
-            if (dark(x, j1.centreY, true))
+            if (dark(x, j1.centreY))
             {
                 j1.xStart = x;
                 break;
             }
         for (int x = j2.centreX; x < bx1_; ++x)
-            if (dark(x, j2.centreY, true))
+            if (dark(x, j2.centreY))
             {
                 j2.xEnd = x;
                 break;

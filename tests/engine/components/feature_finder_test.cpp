@@ -359,6 +359,31 @@ TEST_F(FeatureFinder, PairingAcceptsJointsWithinTheExpectedDistance)
     }
 }
 
+TEST_F(FeatureFinder, TheFirstAcceptablePairInTheTestOrderWins)
+{
+    LoadChipType({2, 0, 1, 0});
+    CFeature::Settings settings;
+    settings.expectedDistance = 100;
+    settings.trainingMode = 3;
+    auto f = Finder(0, settings, {10, 10, 70, 250});
+    // Region 1: B1 (49 cells) at y 100, B2 (25) at y 90; region 2: C1 (49)
+    // at y 190, C2 (25) at y 200, all within 2 pixels across. (B1, C1) is
+    // 90 apart, too near; (B2, C1) and (B1, C2) are both 100 apart, and
+    // (B2, C1) is tested first.
+    Cells(f->SavedLabels(), 20, 87, 26, 93, 1);
+    Cells(f->SavedLabels(), 20, 78, 24, 82, 2);
+    f->SetRegionOneLabelCount(2);
+    f->MakeRegionCurrent(2);
+    Cells(f->Labels(), 20, 57, 26, 63, 1);
+    Cells(f->Labels(), 22, 68, 26, 72, 2);
+    f->CheckBiggestBlob(2);
+    ASSERT_EQ(f->PairFound(), 1);
+    const FeatureFinderState& state = component_context().featureFinder;
+    EXPECT_EQ(state.joints[0].centreY, 90);
+    EXPECT_EQ(state.joints[1].centreY, 190);
+    EXPECT_EQ(f->Selected().label, 1);
+}
+
 TEST_F(FeatureFinder, PadFillIsTheDarkShareOfTheWindowHeldToTheImage)
 {
     auto f = Finder();
@@ -441,6 +466,18 @@ TEST_F(FeatureFinder, JointCentresOfAPaintedChipLieWithinAPixel)
         EXPECT_NEAR(x2, turned ? cx + offset : cx, 1.0) << c.orientation;
         EXPECT_NEAR(y2, turned ? cy : cy + offset, 1.0) << c.orientation;
         EXPECT_EQ(pair, 0);
+        // Neither joint slanted: one range across the axis for both. The
+        // outer ends: the first background line beyond each joint, which
+        // ends 40 from the chip's centre (at 90 degrees the five pixels
+        // tested lie along the row, so the end is two columns further out).
+        const FeatureFinderState& state = component_context().featureFinder;
+        const FeatureJoint& j1 = state.joints[0];
+        const FeatureJoint& j2 = state.joints[1];
+        EXPECT_EQ(turned ? j1.yStart : j1.xStart, turned ? j2.yStart : j2.xStart);
+        EXPECT_EQ(turned ? j1.yEnd : j1.xEnd, turned ? j2.yEnd : j2.xEnd);
+        const int along = turned ? 2 : 0;
+        EXPECT_NEAR(turned ? j1.xStart : j1.yStart, (turned ? cx : cy) - 40 - along, 1.5);
+        EXPECT_NEAR(turned ? j2.xEnd : j2.yEnd, (turned ? cx : cy) + 40 + 1 + along, 1.5);
         for (const double v : {f->Block().circularity[0], f->Block().compactness[1],
                                f->Block().ratio[0], f->Block().ratio[1]})
             EXPECT_FALSE(std::isnan(v));
