@@ -167,6 +167,21 @@ TEST_F(ChipLocator, APaintedTombstoneIsReported)
     }
 }
 
+TEST_F(ChipLocator, PadFillsAreMeasuredWhenTheTypeAsks)
+{
+    // Bare board beyond both joints: all dark, full fills; GENERAL_p value
+    // 2 = 0 measures nothing.
+    for (const int asked : {1, 0})
+    {
+        LoadChipType({0, 0, 0, 0}, {0, asked, 0, 0, 0, 0});
+        const CChipComponent locator = PaintAndLocate(0);
+        EXPECT_EQ(locator.Fill1(), asked != 0 ? 100 : 0);
+        EXPECT_EQ(locator.Fill2(), asked != 0 ? 100 : 0);
+        EXPECT_EQ(locator.ShowJointFill(101), true);
+        EXPECT_EQ(locator.ShowJointFill(1), asked == 0);
+    }
+}
+
 TEST_F(ChipLocator, TheBoxIsRestoredAndTheCentreTestedForBrightness)
 {
     LoadChipType({0, 0, 0, 0});
