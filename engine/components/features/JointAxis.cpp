@@ -16,17 +16,13 @@
 #include <vector>
 
 using kyv::components::LineView;
+using kyv::components::SlopeDegrees;
 
 namespace
 {
 
 constexpr int kStartEdge = -1;
 constexpr int kEndEdge = -2;
-
-int SlopeDegrees(double s)
-{
-    return static_cast<int>(std::atan(s) * 180 / 3.14159);
-}
 
 // Pairs the edge marks met along one scan line (cells in order): a start
 // with the next end further along, an end with the next start; a pair marks

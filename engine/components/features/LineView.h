@@ -6,10 +6,17 @@
 
 #include "engine/components/features/LabelMatrix.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace kyv::components
 {
+
+// The finder's angle of a slope: degrees, truncated towards zero.
+inline int SlopeDegrees(double s)
+{
+    return static_cast<int>(std::atan(s) * 180 / 3.14159);
+}
 
 class LineView
 {
