@@ -18,6 +18,7 @@ void ComponentContext::Reset()
     soicLocalOffsets = {};
     localOffsetsReload = true;
     soicProfiles.Free();
+    featureFinder = FeatureFinderState{};
 }
 
 ComponentContext& component_context()

@@ -67,6 +67,27 @@ struct LocalOffsetTable
     int count = 0;
 };
 
+// The feature finder's joint geometry of the last chip it ran on (image
+// pixels): each joint's centre and its x and y ranges (start, end), the two
+// joint axis slopes and the count of slanted joints within a run. A run
+// overwrites what it measures; the rest keeps the previous run's values.
+struct FeatureJoint
+{
+    int centreX = 0;
+    int centreY = 0;
+    int xStart = 0;
+    int xEnd = 0;
+    int yStart = 0;
+    int yEnd = 0;
+};
+
+struct FeatureFinderState
+{
+    std::array<FeatureJoint, 2> joints{};
+    std::array<double, 2> slopes{};
+    int slantedJoints = 0;
+};
+
 namespace kyv::components
 {
 
@@ -90,6 +111,8 @@ public:
 
     // The SOIC correlation search's profiles, empty between runs.
     SoicCorrelationProfiles soicProfiles;
+    // The feature finder's joint geometry, read by the chip locator.
+    FeatureFinderState featureFinder;
 
     // Everything back to its start-up value (tests).
     void Reset();

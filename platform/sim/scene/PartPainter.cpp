@@ -64,6 +64,43 @@ PartPainter& PartPainter::AddBody(double cx, double cy, double width, double hei
     return Add({cx, cy, width, height, angle, kPaintedBodyGrey});
 }
 
+PartPainter& PartPainter::AddChip(const PaintedChip& chip)
+{
+    const double radians = chip.angleDegrees * 3.141592653589793 / 180;
+    const double c = std::cos(radians);
+    const double s = std::sin(radians);
+    // A rectangle centred `along` the axis from the chip's centre, with its
+    // lengths along and across the axis, turned with the chip.
+    const auto part = [&](double along, double alongSize, double acrossSize, double grey)
+    {
+        const double u = chip.sideBySide ? along : 0;
+        const double v = chip.sideBySide ? 0 : along;
+        Add({chip.centreX + u * c - v * s, chip.centreY + u * s + v * c,
+             chip.sideBySide ? alongSize : acrossSize, chip.sideBySide ? acrossSize : alongSize,
+             chip.angleDegrees, grey});
+    };
+    const double half = chip.length / 2;
+    part(0, chip.length, chip.width, kPaintedBodyGrey);
+    for (const int end : {1, 2})
+    {
+        const double sign = end == 1 ? -1 : 1;
+        if (chip.liftedEnd == end)
+        {
+            // Standing up, the termination shows only its top face.
+            const double shortLength = chip.terminationLength / 2;
+            part(sign * (half - shortLength / 2), shortLength, chip.width,
+                 kPaintedLiftedTerminationGrey);
+            continue;
+        }
+        part(sign * (half - chip.terminationLength / 2), chip.terminationLength, chip.width,
+             kPaintedTerminationGrey);
+        if (chip.jointLength > 0)
+            part(sign * (half + chip.jointLength / 2), chip.jointLength, chip.jointWidth,
+                 kPaintedJointGrey);
+    }
+    return *this;
+}
+
 PartPainter& PartPainter::SetBlur(int window)
 {
     blur_ = window;

@@ -33,6 +33,30 @@ struct PaintedRectangle
     double grey = 0;
 };
 
+// Two-terminal chips with their solder joints: a dark body, a bright
+// termination at each end and beyond it the joint, a brighter blob of
+// solder. The chip's axis is vertical (joints one above the other, parts at
+// 0 and 180 degrees) or, when sideBySide, horizontal; the whole chip then
+// turns by angleDegrees about its centre. A lifted end (a tombstone: 1 the
+// first end, top or left; 2 the second) has a short, brighter termination
+// and no joint.
+inline constexpr double kPaintedJointGrey = 240;
+inline constexpr double kPaintedLiftedTerminationGrey = 255;
+
+struct PaintedChip
+{
+    double centreX = 0;
+    double centreY = 0;
+    double length = 0; // along the axis, terminations included
+    double width = 0;  // across the axis
+    double terminationLength = 0;
+    double jointLength = 0; // each joint beyond its termination, along the axis
+    double jointWidth = 0;
+    double angleDegrees = 0;
+    bool sideBySide = false;
+    int liftedEnd = 0;
+};
+
 class PartPainter
 {
 public:
@@ -44,6 +68,8 @@ public:
     PartPainter& AddTermination(double cx, double cy, double width, double height,
                                 double angle = 0);
     PartPainter& AddBody(double cx, double cy, double width, double height, double angle = 0);
+    // A chip with its terminations and joints (see PaintedChip).
+    PartPainter& AddChip(const PaintedChip& chip);
     // A box blur of window x window pixels (odd; 1 or less: none), the
     // image's edge repeated beyond it.
     PartPainter& SetBlur(int window);

@@ -106,6 +106,18 @@ protected:
             plane[i] = static_cast<unsigned char>(
                 f(static_cast<int>(i % width), static_cast<int>(i / width)));
     }
+    // The grey (red) plane's pixel, and a filled rectangle of it.
+    unsigned char& Grey(int x, int y)
+    {
+        return red_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                    static_cast<std::size_t>(x)];
+    }
+    void Rect(int x1, int y1, int x2, int y2, int value)
+    {
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x)
+                Grey(x, y) = static_cast<unsigned char>(value);
+    }
     unsigned char& Screen(int x, int y)
     {
         return screen_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +

@@ -40,17 +40,6 @@ protected:
         scan_context().road.dispatch.geometry = CurTypeGeometry{};
         ComponentsTest::TearDown();
     }
-    unsigned char& Grey(int x, int y)
-    {
-        return red_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                    static_cast<std::size_t>(x)];
-    }
-    void Rect(int x1, int y1, int x2, int y2, int value)
-    {
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x)
-                Grey(x, y) = static_cast<unsigned char>(value);
-    }
 };
 
 TEST_F(Blobs, SettingsNeedTenNumbersAndNoZeroDivisor)
