@@ -551,3 +551,15 @@ TEST_F(PolarityFixture, DispatchStepTurnsAReversedPart)
     EXPECT_EQ(r[kResultSkew], 0);
     register_alg_entry("c", {});
 }
+
+TEST_F(PolarityFixture, TurnedPolarityBoxClassifiesAsPolarity)
+{
+    AlgResults r{};
+    r[kResultSkew] = 1800;
+    // Without the polarity checks installed a box is judged by its counts.
+    EXPECT_EQ(classify_component_results(r, "u1_ga", 0, 0, "f_half"), 0);
+    PolarityForEngine polarity;
+    EXPECT_EQ(classify_component_results(r, "u1_ga", 0, 0, "f_half"), 0x1000);
+    r[kResultSkew] = 0;
+    EXPECT_EQ(classify_component_results(r, "u1_ga", 0, 0, "f_half"), 0);
+}
