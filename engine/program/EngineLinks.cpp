@@ -34,6 +34,7 @@
 #include "engine/inspection/legacy/board/StageServicesForScan.h"
 #include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
+#include "engine/inspection/legacy/polarity/PolarityForEngine.h"
 #include "engine/inspection/legacy/views/ViewRoadForEngine.h"
 #include "engine/inspection/unit/UnitForEngine.h"
 #include "engine/lighting/device/ControllerForFrame.h"
@@ -244,6 +245,8 @@ struct EngineLinkSet
     // The older road's 2-D algorithm entries, their scales records and
     // colour tables.
     AlgorithmEntriesForEngine olderAlgorithms;
+    // The older road's orientation and free-floating polarity checks.
+    PolarityForEngine polarity;
     StageServicesForScan stageServices;
     LinkInstallation<StageServicesLink> stageServicesInstalled =
         install_stage_services_link(stageServices);

@@ -42,6 +42,7 @@ class BoardSpec:
     saved_scans: str = ""
     move_saved_plan: int = 0
     location_search: bool = False  # with camera_views: the square pads searched by letter 'j'
+    polarity_marks: bool = False  # with camera_views: polarised parts, some planted reversed
 
 
 @dataclass
@@ -89,6 +90,8 @@ def synthesise(boardsynth, spec):
         words += ["--move-saved-plan", str(spec.move_saved_plan)]
     if spec.location_search:
         words += ["--location-search"]
+    if spec.polarity_marks:
+        words += ["--polarity-marks"]
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

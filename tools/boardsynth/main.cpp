@@ -27,6 +27,7 @@ constexpr const char* kUsage =
     "                  [--calibration-pins H1,H2,...]\n"
     "                  [--pad-steps] [--part-number-types] [--camera-views]\n"
     "                  [--region-types] [--bridge-boxes] [--paste-2d] [--location-search]\n"
+    "                  [--polarity-marks]\n"
     "                  [--saved-scans N@SCALE [--move-saved-plan DX]]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
@@ -106,6 +107,10 @@ constexpr const char* kUsage =
     "edge-pair kernel in its FILTER values finds the pad along its length, and\n"
     "the view file's rows hold each such pad with 250 microns of board before\n"
     "and after it.\n"
+    "With --polarity-marks (and --camera-views) each panel gets a row of polarised\n"
+    "parts (type psyn_polar) along its top margin: a pad with a mark of paste 700\n"
+    "microns to its right, which the type's orientation record looks for; every\n"
+    "third part is planted reversed (its mark on the left).\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";
 
@@ -124,8 +129,9 @@ Arguments Parse(int argc, char** argv)
         "--pas-layout",  "--placement",      "--omit-mark", "--calibration-pins",
         "--saved-scans", "--move-saved-plan"};
     static const char* const kFlags[] = {
-        "--fiducial-marks", "--pad-steps",    "--part-number-types", "--camera-views",
-        "--region-types",   "--bridge-boxes", "--paste-2d",          "--location-search"};
+        "--fiducial-marks", "--pad-steps",       "--part-number-types",
+        "--camera-views",   "--region-types",    "--bridge-boxes",
+        "--paste-2d",       "--location-search", "--polarity-marks"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -245,6 +251,9 @@ int main(int argc, char** argv)
     spec.bridgeBoxes = v.contains("--bridge-boxes");
     spec.paste2d = v.contains("--paste-2d");
     spec.locationSearch = v.contains("--location-search");
+    spec.polarityMarks = v.contains("--polarity-marks");
+    if (spec.polarityMarks && !spec.cameraViews)
+        return Fail("--polarity-marks goes with --camera-views");
     if (const auto omit = v.find("--omit-mark"); omit != v.end())
         if (!Whole(omit->second, spec.omitMark) || spec.omitMark < 1 || !spec.fiducialMarks)
             return Fail("--omit-mark takes a mark number from 1, with --fiducial-marks");
@@ -319,6 +328,9 @@ int main(int argc, char** argv)
                 board.locations.size());
     for (const PlantedKind kind : AllKinds())
         std::printf(", %s %d", std::string(KindName(kind)).c_str(), planted[kind]);
+    if (spec.polarityMarks)
+        std::printf(", %s %d", std::string(KindName(PlantedKind::Reversed)).c_str(),
+                    planted[PlantedKind::Reversed]);
     std::printf("\n");
     return 0;
 }

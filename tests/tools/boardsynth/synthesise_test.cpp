@@ -57,6 +57,9 @@ TEST(Synthesise, EveryKindIsPlantedFarOutsideItsLimitAndCleanDepositsFarInside)
         const int lowArea = 10 * type.lowerArea, highArea = 10 * type.upperArea;
         switch (t.kind)
         {
+        case PlantedKind::Reversed:
+            ADD_FAILURE() << "a board without polarity marks plants no reversed part";
+            break;
         case PlantedKind::Clean:
         case PlantedKind::Bridge:
             EXPECT_EQ(t.bit, t.kind == PlantedKind::Clean ? 0 : kBitBridge);
@@ -461,6 +464,48 @@ TEST(Synthesise, LocationSearchSquaresCarryTheirDarkTapsFirstAndRoomAlongTheirLe
     spec.regionTypes = true;
     EXPECT_FALSE(CheckSpec(spec).empty());
     spec.regionTypes = false;
+    spec.cameraViews = false;
+    EXPECT_FALSE(CheckSpec(spec).empty());
+}
+
+TEST(Synthesise, PolarisedPartsCarryTheirMarkOnTheirSide)
+{
+    BoardSpec spec = Spec(2, 40, 5);
+    spec.cameraViews = true;
+    spec.polarityMarks = true;
+    const SynthBoard board = Synthesise(spec);
+    std::set<std::string> names;
+    std::size_t parts = 0, reversed = 0;
+    for (std::size_t i = 0; i < board.locations.size(); ++i)
+    {
+        const SynthLocation& l = board.locations[i];
+        EXPECT_TRUE(names.insert(l.name).second) << l.name;
+        if (board.types[l.type].name != "psyn_polar")
+            continue;
+        ++parts;
+        ASSERT_TRUE(l.deposit.has_value()) << l.name;
+        // Exactly one mark beside the part: right of it, left when reversed.
+        const int side = l.kind == PlantedKind::Reversed ? -1 : 1;
+        const auto marks =
+            std::count_if(board.marks.begin(), board.marks.end(),
+                          [&](const kyv::sim::SceneDeposit& m) {
+                              return (m.x1 + m.x2) / 2 == l.x + side * kPolarityMarkOffset &&
+                                     (m.y1 + m.y2) / 2 == l.y;
+                          });
+        EXPECT_EQ(marks, 1) << l.name;
+        EXPECT_EQ(board.truth[i].bit, side < 0 ? kBitPolarity : 0) << l.name;
+        EXPECT_EQ(board.truth[i].kind, l.kind);
+        reversed += side < 0 ? 1 : 0;
+    }
+    EXPECT_EQ(parts, board.marks.size());
+    EXPECT_GE(reversed, 1u);
+    EXPECT_LT(reversed, parts);
+    // The type's orientation record looks for the mark on the right.
+    const std::string library = LibraryEntriesText(board);
+    const std::size_t record = library.find("DEVICE    psyn_polar");
+    ASSERT_NE(record, std::string::npos);
+    EXPECT_NE(library.find("Orient0   700       0      80      80", record), std::string::npos);
+    EXPECT_EQ(library.find("Orient0"), library.find("Orient0", record));
     spec.cameraViews = false;
     EXPECT_FALSE(CheckSpec(spec).empty());
 }

@@ -77,6 +77,9 @@ OLDER_ROAD_PASTE_2D = machine.BoardSpec(name=BOARD, camera_views=True, paste_2d=
 # The same with the square pads searched by line correlation only (type
 # jsyn_square, letter 'j').
 OLDER_ROAD_SEARCH = machine.BoardSpec(name=BOARD, camera_views=True, location_search=True)
+# The same with a row of polarised parts (type psyn_polar, a mark of paste
+# beside the pad) along each panel's top margin, some planted reversed.
+OLDER_ROAD_POLARITY = machine.BoardSpec(name=BOARD, camera_views=True, polarity_marks=True)
 
 
 def xmllint_accepts(path):
@@ -1504,6 +1507,32 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(bits.get(strict, 0) & 0x1, 0x1, "the strict type did not fail")
         self.assertEqual([(n, hex(bits[n])) for n in clean if n in bits and n != strict], [],
                          "clean locations failed")
+        self.assert_each_location_once(truth, results)
+
+    def test_older_road_polarity_finds_each_reversed_part(self):
+        """The orientation check compares each polarised part's mark spot
+        with the mirrored spot: a part planted reversed fails with the
+        polarity bit 0x1000 over the bus, every part placed the right way
+        round passes, and every location has one result."""
+        _, truth = self.prepare(OLDER_ROAD_POLARITY)
+        with open(os.path.join(machine.installation(), "cad", f"{BOARD}.plx")) as file:
+            polarised = {words[3] for words in (line.split() for line in file)
+                         if len(words) > 4 and words[0] == "d" and words[4] == "psyn_polar"}
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+            enginebus.wait_until_idle()
+        bits = truths.failed_bits(run.fails)
+        reversed_parts = sorted(n for n in polarised if truth[n]["kind"] == "reversed")
+        right_way = sorted(n for n in polarised if truth[n]["kind"] == "clean")
+        self.assertTrue(reversed_parts, "no part planted reversed")
+        self.assertTrue(right_way, "no part the right way round")
+        self.assertEqual([n for n in reversed_parts if not bits.get(n, 0) & 0x1000], [],
+                         "reversed parts without bit 0x1000")
+        self.assertEqual([(n, hex(bits[n])) for n in right_way if n in bits], [],
+                         "parts the right way round failed")
+        self.assertEqual([(n, hex(b)) for n, b in bits.items()
+                          if b & 0x1000 and n not in reversed_parts], [],
+                         "polarity failed elsewhere")
         self.assert_each_location_once(truth, results)
 
 

@@ -98,6 +98,14 @@ std::string LibraryRecord(const PadType& t, const std::string& name, const std::
                             : "FILTER      0       0       0       0\n";
     out += Format("CAMDATA %5d   %5d   %5d   %5d\n", camdata1, bridging ? kBridgingMode : 0,
                   bridging ? t.bridgeThreshold : 0, camdata4);
+    // The polarised part's orientation record: spot 1 on the mark (sense 1,
+    // the brightest), spot 2 mirrored, the mean of each (mode 0); the centre
+    // stays where the placement puts it (value 12), the mark being placed
+    // so.
+    if (cameraViews && name == PolarisedPartType().name)
+        out +=
+            Format("Orient0 %5d       0   %5d   %5d      0      0      1   %3d  0   0   0 1 0\n",
+                   kPolarityMarkOffset, kPolaritySpotHalf, kPolaritySpotHalf, kPolarityThreshold);
     // Area fill and volume fill 100 %: rectangular pads.
     out += Format("PASTE     400     300     100     600   %5d      11   %5d     100\n",
                   t.bridging ? t.bridgeThickness : 0, t.nominalHeight);
@@ -276,6 +284,7 @@ kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
             scene.deposits.push_back(*location.deposit);
     for (const PasteStrip& strip : board.strips)
         scene.deposits.push_back(strip.strip);
+    scene.deposits.insert(scene.deposits.end(), board.marks.begin(), board.marks.end());
     // The copper under the paste: the scene adds the heights of deposits
     // that overlap.
     for (const SynthLocation& location : board.locations)

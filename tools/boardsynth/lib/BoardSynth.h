@@ -31,13 +31,17 @@ enum class PlantedKind
     OffsetX,
     OffsetY,
     Bridge,
+    // A polarised part placed the wrong way round (its mark on the other
+    // side).
+    Reversed,
 };
 
 // "clean", "missing", "insufficient", "excess", "offset_x", "offset_y",
-// "bridge".
+// "bridge", "reversed".
 std::string_view KindName(PlantedKind kind);
 std::optional<PlantedKind> KindFromName(std::string_view name);
-// Every kind, clean first.
+// Every kind of deposit, clean first (a reversed part is no deposit's kind:
+// only the polarised parts are planted so).
 const std::vector<PlantedKind>& AllKinds();
 
 // The error bits a planted kind must raise.
@@ -49,6 +53,7 @@ inline constexpr int kBitInsufficient = 0x100; // volume below its limit
 inline constexpr int kBitBridge = 0x200;
 inline constexpr int kBitHighX = 0x400;
 inline constexpr int kBitHighY = 0x800;
+inline constexpr int kBitPolarity = 0x1000;
 
 // A paste pad type of the library: its pad, search area and limits. Pads
 // are rectangles (area fill 100 %, volume fill 100 %): the nominal area is
@@ -182,7 +187,22 @@ struct BoardSpec
     // the dark ones, stand either side of the pad; its view rows hold the
     // pad with kRegionBoxMargin of board before and after it along its length.
     bool locationSearch = false;
+    // With cameraViews: a row of polarised parts (PolarisedPartType) along
+    // each panel's top margin, one a site column: a pad with a mark of paste
+    // kPolarityMarkOffset to its right, which the type's orientation record
+    // looks for; every third part (column + panel a multiple of three plus
+    // one) is planted reversed, its mark on the left.
+    bool polarityMarks = false;
 };
+
+// The polarised part's type ('p', the 2-D histogram presence) and its
+// orientation record: the reference spot on the mark, the second spot
+// mirrored, the reference brighter within kPolarityThreshold grey levels.
+PadType PolarisedPartType();
+inline constexpr int kPolarityMarkOffset = 700; // microns right of the pad's centre
+inline constexpr int kPolarityMarkSize = 300;   // microns square
+inline constexpr int kPolaritySpotHalf = 80;    // microns, inside the mark
+inline constexpr int kPolarityThreshold = 40;   // grey levels
 
 // The location search's type name (letter 'j') and its presence limit: the
 // correlation score of the pad's edge pair (bare board scores about 0, a
@@ -293,6 +313,9 @@ struct SynthBoard
     std::vector<SynthPanel> panels;
     std::vector<SynthLocation> locations;
     std::vector<PasteStrip> strips;
+    // The polarised parts' marks (the scene shows them; no location owns
+    // them).
+    std::vector<kyv::sim::SceneDeposit> marks;
     std::vector<TruthRecord> truth; // one per location, in location order
     // The board's extent (microns), fiducials and pads included.
     int width = 0;

@@ -47,6 +47,16 @@ PadType BridgeBoxType()
     return type;
 }
 
+PadType PolarisedPartType()
+{
+    // The search area stops short of the mark, so that the presence's body
+    // edge sees the pad alone.
+    PadType type = MakeType("psyn_polar", "PSYN-POLAR", 600, 400);
+    type.searchWidth = type.padWidth + 2 * 150;
+    type.searchLength = type.padLength + 2 * 300;
+    return type;
+}
+
 const std::vector<PadType>& DefaultPadTypes()
 {
     static const std::vector<PadType> types = []

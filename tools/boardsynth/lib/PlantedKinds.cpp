@@ -14,7 +14,7 @@ struct KindEntry
     std::string_view name;
 };
 
-constexpr std::array<KindEntry, 7> kKinds = {{
+constexpr std::array<KindEntry, 8> kKinds = {{
     {PlantedKind::Clean, "clean"},
     {PlantedKind::Missing, "missing"},
     {PlantedKind::Insufficient, "insufficient"},
@@ -22,6 +22,7 @@ constexpr std::array<KindEntry, 7> kKinds = {{
     {PlantedKind::OffsetX, "offset_x"},
     {PlantedKind::OffsetY, "offset_y"},
     {PlantedKind::Bridge, "bridge"},
+    {PlantedKind::Reversed, "reversed"},
 }};
 
 } // namespace
@@ -48,7 +49,8 @@ const std::vector<PlantedKind>& AllKinds()
     {
         std::vector<PlantedKind> all;
         for (const KindEntry& entry : kKinds)
-            all.push_back(entry.kind);
+            if (entry.kind != PlantedKind::Reversed)
+                all.push_back(entry.kind);
         return all;
     }();
     return kinds;

@@ -173,6 +173,7 @@ PlantedDeposit(const PadType& type, const SynthLocation& location, SeededRandom&
     }
     case PlantedKind::Bridge:
         return PadAt(type, location.x, location.y, nominal);
+    case PlantedKind::Reversed: // the pad is clean, its mark stands elsewhere
     case PlantedKind::Clean:
         break;
     }
@@ -212,6 +213,16 @@ void AddBridgeBoxes(SynthBoard& board)
         board.locations.push_back(std::move(box));
         ++i;
     }
+}
+
+// The mark of a polarised part: right of its pad, left when reversed.
+kyv::sim::SceneDeposit PolarityMark(const SynthLocation& location, const PadType& type)
+{
+    const int side = location.kind == PlantedKind::Reversed ? -1 : 1;
+    const double x = location.x + side * kPolarityMarkOffset;
+    const double half = kPolarityMarkSize / 2.0;
+    return {x - half, location.y - half, x + half, location.y + half,
+            static_cast<double>(type.nominalHeight)};
 }
 
 } // namespace
@@ -256,6 +267,8 @@ std::string CheckSpec(const BoardSpec& spec)
     if (spec.locationSearch && (!spec.cameraViews || spec.regionTypes))
         return "the location search's types are looked at by the 2-D camera: they need the "
                "camera views and not the region types";
+    if (spec.polarityMarks && !spec.cameraViews)
+        return "polarity marks are looked at by the 2-D camera: they need the camera views";
     if (spec.bridgeBoxes && !spec.cameraViews)
         return "bridge boxes are looked at by the 2-D camera: they need the camera views";
     if (spec.paste2d && (!spec.cameraViews || spec.partNumberTypes || spec.regionTypes ||
@@ -295,6 +308,10 @@ SynthBoard Synthesise(const BoardSpec& spec)
     const int rows = static_cast<int>((sites.size() + columns - 1) / columns);
     const int panelWidth = columns * kSitePitchX + 2 * kPanelMargin;
     const int panelLength = rows * kSitePitchY + 2 * kPanelMargin;
+    // The polarised parts' type comes after the sites took theirs.
+    const std::size_t polarType = board.types.size();
+    if (spec.polarityMarks)
+        board.types.push_back(PolarisedPartType());
     for (int p = 0; p < spec.panels; ++p)
     {
         SynthPanel panel;
@@ -337,6 +354,20 @@ SynthBoard Synthesise(const BoardSpec& spec)
             else
                 add(x, false);
         }
+        // The polarised parts along the top margin, between the last row of
+        // sites and the panel's edge.
+        for (int column = 0; spec.polarityMarks && column < columns; ++column)
+        {
+            SynthLocation part;
+            part.name = std::to_string(panel.number) + ":r" + std::to_string(++number);
+            part.type = polarType;
+            part.panel = panel.number;
+            part.x = panel.originX + column * kSitePitchX + kSitePitchX / 2;
+            part.y = panel.originY + rows * kSitePitchY + kPanelMargin / 3;
+            part.kind =
+                (column + panel.number) % 3 == 1 ? PlantedKind::Reversed : PlantedKind::Clean;
+            board.locations.push_back(std::move(part));
+        }
         board.width = left + panelWidth + kBoardMargin;
         board.length = bottom + panelLength + kBoardMargin;
     }
@@ -345,6 +376,9 @@ SynthBoard Synthesise(const BoardSpec& spec)
 
     for (SynthLocation& location : board.locations)
         location.deposit = PlantedDeposit(board.types[location.type], location, random);
+    for (const SynthLocation& location : board.locations)
+        if (spec.polarityMarks && location.type == polarType)
+            board.marks.push_back(PolarityMark(location, board.types[location.type]));
     for (std::size_t i = 0; i + 1 < board.locations.size(); ++i)
     {
         const SynthLocation& a = board.locations[i];

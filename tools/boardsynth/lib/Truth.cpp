@@ -27,6 +27,8 @@ int RequiredBit(PlantedKind kind, int offsetX, int offsetY)
         return offsetY > 0 ? kBitHighY : kBitLowY;
     case PlantedKind::Bridge:
         return kBitBridge;
+    case PlantedKind::Reversed:
+        return kBitPolarity;
     case PlantedKind::Clean:
         break;
     }

@@ -2,6 +2,8 @@
 
 #include "engine/inspection/legacy/algorithms/Classify.h"
 
+#include "engine/inspection/legacy/algorithms/DispatchSteps.h"
+
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
@@ -218,6 +220,13 @@ int classify_component_results(const AlgResults& r, const std::string& name, int
         for (const auto& [index, bit] : kClassifyCountBits)
             if (r[static_cast<std::size_t>(index)] > 0)
                 mask |= bit;
+    // A free-floating polarity box whose record found the part turned.
+    if (countFields && (q == 180 || q == 1800))
+    {
+        const OlderRoadSteps& steps = older_road_steps();
+        if (steps.isFreeFloatingPolarity && steps.isFreeFloatingPolarity(name))
+            mask |= 0x1000;
+    }
     if (l.skew == 1 && !type.empty() && type[0] == 'd')
         mask = (mask & 1) == 0 ? 0x40 : 0;
     OlderClassifierLink& classifiers = older_classifier_link();

@@ -53,6 +53,12 @@ public:
     std::optional<int> CopyColourLut(const std::string& from, const std::string& to) override;
     std::optional<int> RenameColourLut(const std::string& from, const std::string& to) override;
     std::optional<int> DeleteColourLut(const std::string& type) override;
+    // The free-floating polarity boxes: which names are boxes, their sizes
+    // for the view generation, their creation when a component is split.
+    std::optional<bool> IsFfpComponent(const std::string& name) override;
+    std::optional<int> FfpComponentSize(const std::string& name, int angle, int* w,
+                                        int* h) override;
+    std::optional<int> SetupFreeFloatingPolarity(const std::string& name) override;
 };
 
 class BoardCycleTimes : public InspectionTimesLink
