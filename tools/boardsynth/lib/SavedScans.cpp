@@ -13,6 +13,7 @@
 #include "engine/board/BoardInfo.h"
 #include "engine/board/BoardLoadServices.h"
 #include "engine/board/LegacyTypeLibrary.h"
+#include "engine/board/PanelRunPlanning.h"
 #include "engine/board/legacy/geometry/FiducialModel.h"
 #include "engine/board/legacy/geometry/FiducialModelLog.h"
 #include "engine/board/legacy/geometry/PanelLogName.h"
@@ -411,6 +412,8 @@ bool WriteSavedScans(const SynthBoard& board, const fs::path& installationGiven,
     for (const Panel& panel : loaded.Panels)
     {
         loaded.CurrentPanelName = panel.Name;
+        // Each panel's scans are those of the machine's run of that panel.
+        const PanelRunPlanning panelRun(loaded);
         const int panelNumber = std::atoi(panel.Name.c_str());
         std::unique_ptr<AcquisitionPlan> plan(
             generator.GeneratePlan(&loaded, {}, &acquisition, false, ""));
