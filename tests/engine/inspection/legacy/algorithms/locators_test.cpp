@@ -167,6 +167,89 @@ TEST_F(Locators, RefinementMovesToTheVotedCentre)
     EXPECT_EQ(cy, 4000);
 }
 
+// A 256 x 256 image of the test's own, grey 40, as the current image.
+class CorrelationLocator : public Locators
+{
+protected:
+    static constexpr int kSide = 256;
+    void SetUp() override
+    {
+        Locators::SetUp();
+        big_.assign(kSide * kSide, 40);
+        vram = big_.data();
+        XS = YS = image_pitch = kSide;
+    }
+    // A bright disc of radius r whose centre is the pixel (px, py).
+    void BigDisc(int px, int py, double r)
+    {
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                if ((x - px) * (x - px) + (y - py) * (y - py) < r * r)
+                    big_[static_cast<std::size_t>(y * kSide + x)] = 200;
+    }
+    std::vector<unsigned char> big_;
+};
+
+TEST_F(CorrelationLocator, FindsThePaintedDiscWithinHalfAPixel)
+{
+    // The box (16, 16)-(240, 240) at a quarter of the resolution is 56 x 56;
+    // the disc of radius 40 a template of 28 x 28 there.
+    for (const auto& [px, py] : {std::pair{124, 136}, std::pair{100, 92}})
+    {
+        std::fill(big_.begin(), big_.end(), 40);
+        BigDisc(px, py, 40);
+        const std::vector<unsigned char> before = big_;
+        AlgResults r{};
+        ASSERT_EQ(locate_by_correlation(16, 16, 240, 240, 128, 128, 224, 224, 40, 1, r), 1);
+        EXPECT_NEAR(128 - r[1] / 100.0, px, 0.5);
+        EXPECT_EQ(r[2], r[1]);
+        EXPECT_NEAR(128 - r[3] / 100.0, py, 0.5);
+        EXPECT_EQ(r[kResultPresence], 200) << "the grey inside the disc";
+        EXPECT_EQ(big_, before) << "the box's image is put back";
+        // Across (90 degrees) the axes change places.
+        locate_by_correlation(16, 16, 240, 240, 128, 128, 224, 224, 40, 0, r);
+        EXPECT_NEAR(128 - r[3] / 100.0, px, 0.5);
+        EXPECT_NEAR(128 - r[1] / 100.0, py, 0.5);
+    }
+}
+
+TEST_F(CorrelationLocator, WithoutAMatchTheBoxCentreStands)
+{
+    // A flat box scores nothing; a disc too large for any template makes
+    // none. Either way the offsets are 0 and the image is untouched.
+    for (const int radius : {40, 1200})
+    {
+        const std::vector<unsigned char> before = big_;
+        AlgResults r{};
+        r.fill(7);
+        ASSERT_EQ(locate_by_correlation(16, 16, 240, 240, 128, 128, 224, 224, radius, 1, r), 1);
+        EXPECT_EQ((std::vector<int>{r[1], r[2], r[3]}), (std::vector<int>{0, 0, 0})) << radius;
+        EXPECT_EQ(r[kResultPresence], 40) << radius;
+        EXPECT_EQ(big_, before) << radius;
+    }
+}
+
+TEST_F(CorrelationLocator, BrightBoxHandsARoundBodyToIt)
+{
+    BigDisc(140, 120, 40);
+    Geometry().bodyLengthX = Geometry().bodyLengthY = 80; // a radius of 40
+    Geometry().camdata = {4, 0, 16, 0};
+    Geometry().searchWidth = Geometry().searchHeight = 80;
+    AlgResults r{};
+    ASSERT_EQ(brightbox(16, 16, 240, 240, 0, 0, "r1", "b1", r), 1);
+    EXPECT_NEAR(128 - r[1] / 100.0, 140, 0.5);
+    EXPECT_NEAR(128 - r[3] / 100.0, 120, 0.5);
+    EXPECT_EQ(Geometry().bodyLengthX, 0);
+    // A search area smaller than the body: not searched, results untouched.
+    Geometry().bodyLengthX = Geometry().bodyLengthY = 80;
+    Geometry().searchWidth = 79;
+    AlgResults untouched{};
+    untouched.fill(7);
+    brightbox(16, 16, 240, 240, 0, 0, "r1", "b1", untouched);
+    EXPECT_EQ(untouched[1], 7);
+    EXPECT_EQ(untouched[3], 7);
+}
+
 TEST_F(Locators, BoxFiducialPresence)
 {
     Fill(0, 0, kW, kH, 200);
