@@ -1,9 +1,10 @@
 #pragma once
 // The edge and centre locators of the box algorithms: the profile edge
 // finder and the edge-pair locator built on it, the Hough centre locator, the
-// correlation locator and the box-fiducial locator of the template fiducials. Positions are image
-// pixels, results hundredths of a pixel. Scan thread only: the edge
-// statistics and the smoothing count persist between calls.
+// correlation locator and the box-fiducial locator of the template
+// fiducials. Positions are image pixels, results hundredths of a pixel. Scan
+// thread only: the edge statistics and the smoothing count persist between
+// calls.
 
 #include "engine/inspection/legacy/algorithms/AlgResults.h"
 
@@ -18,6 +19,10 @@ struct EdgeStatistics
     int lastStrength = 0; // derivative magnitude / 9
     long long strengthSum = 0;
     int smoothing = 0; // SM: extra passes of the edge finder, 0-7
+    // The Hough locator's last fit (mean distance of its points from the
+    // circle, pixels) and the vote maximum of its refinement (0 unrefined).
+    int houghFit = 0;
+    int houghRefineVotes = 0;
 };
 
 EdgeStatistics& edge_statistics();

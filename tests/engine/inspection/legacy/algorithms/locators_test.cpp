@@ -1,8 +1,9 @@
 // The edge and centre locators, the bright box and the body edges on painted
 // images: the edge finder's bound, the edge-pair offsets, the Hough locator
-// against OpenCV's HoughCircles, its planes and refinement, the box
-// fiducial, the bright box's clamps, polarity and dark-diode cases, and the
-// body edges' lead side and lead-gap modes.
+// against OpenCV's HoughCircles, its planes and refinement, the correlation
+// locator, the box fiducial, the bright box's clamps, polarity and
+// dark-diode cases, and the body edges' lead side, negative correlation and
+// lead-gap modes.
 
 #include "RoadFixture.h"
 
@@ -13,6 +14,9 @@
 #include "engine/inspection/legacy/bright/BrightBox.h"
 #include "engine/inspection/legacy/locators/EdgeLocators.h"
 #include "engine/inspection/links/OlderClassifierLink.h"
+
+#include "engine/image/legacy/analysis/LineCorrelation.h"
+#include "engine/image/links/OlderImageLinks.h"
 
 #include "engine/lighting/legacy/LightModes.h"
 #include "engine/paste/calibration/PasteScales.h"
@@ -250,6 +254,38 @@ TEST_F(CorrelationLocator, BrightBoxHandsARoundBodyToIt)
     EXPECT_EQ(untouched[3], 7);
 }
 
+TEST_F(Locators, HoughRefinesAPoorFitOnlyAboveFour)
+{
+    // Upright ellipses of half-width 12 seen as circles: the taller, the
+    // worse the fit. CAMDATA 3 bit 1 refines a fit above 4, bit 2 any fit.
+    struct Case
+    {
+        double halfHeight;
+        int camdata3, fit;
+        bool refined;
+    };
+    for (const Case& c :
+         {Case{24, 2, 3, false}, Case{30, 2, 5, true}, Case{24, 4, 3, true}, Case{30, 0, 5, false}})
+    {
+        Fill(0, 0, kW, kH, 40);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+            {
+                const double u = (x + 0.5 - 64) / 12.0;
+                const double v = (y + 0.5 - 48) / c.halfHeight;
+                if (u * u + v * v < 1)
+                    image_[static_cast<std::size_t>(y * kW + x)] = 210;
+            }
+        Geometry().filter = {0, 3, 1, 0};
+        Geometry().camdata = {0, 0, c.camdata3, 0};
+        AlgResults r{};
+        ASSERT_EQ(locate_by_hough(64, 48, 40, 94, 1, 0, r), 1);
+        EXPECT_EQ(edge_statistics().houghFit, c.fit) << c.halfHeight;
+        EXPECT_EQ(edge_statistics().houghRefineVotes > 2, c.refined)
+            << c.halfHeight << " " << c.camdata3;
+    }
+}
+
 TEST_F(Locators, BoxFiducialPresence)
 {
     Fill(0, 0, kW, kH, 200);
@@ -378,6 +414,32 @@ TEST_F(Locators, LeadGapModes)
     ASSERT_EQ(bridges.boxes.size(), 4u); // mode 6: 1/4 and 3/4 on both rows
     EXPECT_EQ(bridges.boxes[0].x1, 10 + 20 - 3);
     EXPECT_EQ(bridges.boxes[0].y2, 45 + 2);
+}
+
+// The current type's correlation kernel, as the type library gives it.
+struct TypeKernel final : OlderImageServices
+{
+    std::array<int, 4> offsets{};
+    std::optional<std::array<int, 4>> CurrentDeviceFilterOffsets() override { return offsets; }
+    std::optional<int> CurrentDevicePresenceLimit() override { return 0; }
+};
+
+TEST_F(Locators, ANegativeBodyCorrelationIsStoredAsZero)
+{
+    // Four subtracting taps over a flat grey of 5: the response is -5
+    // everywhere along the band.
+    TypeKernel kernel;
+    kernel.offsets = {-1, -2, -3, -4};
+    const auto installed = install_older_image_services(kernel);
+    corr_reset_mode();
+    Fill(0, 0, kW, kH, 5);
+    Geometry().bodyLengthX = Geometry().bodyLengthY = 20;
+    Geometry().leads = {6, 6, 0, 0, 0};
+    AlgResults r{};
+    r[kResultPresence] = 77;
+    ASSERT_EQ(body_edges_entry(20, 20, 80, 70, 0, 0, r), 1);
+    EXPECT_EQ(corr_last_value, -5);
+    EXPECT_EQ(r[kResultPresence], 0);
 }
 
 TEST_F(Locators, AlongYWithoutBodyLengthXHasNoSkew)
