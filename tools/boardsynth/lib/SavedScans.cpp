@@ -474,9 +474,9 @@ bool WriteSavedScans(const SynthBoard& board, const fs::path& installationGiven,
         }
         written.files.push_back(nativeLog);
 
-        const std::string planPath = logPath.substr(0, logPath.find_last_of("\\/")) +
-                                     "\\spi_plan_" + name + std::to_string(request.number) + "@" +
-                                     request.scale + ".xml";
+        const std::string planPath =
+            logPath.substr(0, logPath.find_last_of("\\/")) + "\\" +
+            saved_plan_file_name(logName, loaded.InspectionPanelRuns() > 1, panelNumber);
         if (!generator.WritePlanFile(planPath, plan.get()))
         {
             error = "cannot write the saved plan " + planPath;
