@@ -59,8 +59,9 @@ def installation():
 def synthesise(boardsynth, spec):
     """Writes the board into the profile's installation (the board must be
     the one the profile was brought up with)."""
-    words = [boardsynth, "--install", installation(), "--board", spec.name, "--panels", str(spec.panels),
-             "--locations", str(spec.locations), "--seed", str(spec.seed),
+    words = [boardsynth, "--install", installation(), "--board", spec.name,
+             "--panels", str(spec.panels), "--locations", str(spec.locations),
+             "--seed", str(spec.seed),
              "--noise", str(spec.noise), "--defects", "all" if spec.defects else "none"]
     if spec.shift_x:
         words += ["--shift-x", str(spec.shift_x)]
