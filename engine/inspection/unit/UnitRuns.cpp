@@ -94,12 +94,12 @@ bool InspectionUnit::RunInspection(AcquisitionPlan* plan, int mode)
     const bool updateErrorList = UpdateErrorListDuringInspection();
     readyQueue_->Reset();
     readyQueue_->SetActive(true);
-    inspectionControl_->StartInspection(board_.get(), plan, mode, updateErrorList);
     // A later panel of a board inspected panel by panel counts on in the
     // results summary that the board's first panel began (and the last run
     // held); like a location list, its acquisition does not reset it.
     if (runContinuesBoard_)
         services_.resultsSummary.Resume();
+    inspectionControl_->StartInspection(board_.get(), plan, mode, updateErrorList);
     if (!acquisitionControl_->Acquire(plan, singleLocationInspection_ || runContinuesBoard_))
     {
         UnitLogError(kStem, "StartAcquire Failed!");
