@@ -207,6 +207,20 @@ bool BoardInfo::GetFirstPanelRect(std::int32_t* x1, std::int32_t* y1, std::int32
     return true;
 }
 
+int BoardInfo::InspectionPanelRuns() const
+{
+    return RealLocalFiducials ? static_cast<int>(Panels.size()) : 1;
+}
+
+void BoardInfo::KeepOwnPanelLocations()
+{
+    for (Panel& panel : Panels)
+    {
+        std::erase_if(panel.Elements, [&panel](const Location* location)
+                      { return location->ContainingPanel != &panel; });
+    }
+}
+
 void BoardInfo::AddLocations(const std::vector<Location>& locations)
 {
     for (Panel& panel : Panels)

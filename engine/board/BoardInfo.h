@@ -59,6 +59,14 @@ public:
     bool GetCurrentPanelRect(std::int32_t* x1, std::int32_t* y1, std::int32_t* x2, std::int32_t* y2,
                              std::int32_t marginX, std::int32_t marginY, bool panelOnly);
 
+    // The runs a board inspection hands to the inspection unit: one per
+    // panel when the panels carry their own fiducials, else one over the
+    // whole board.
+    int InspectionPanelRuns() const;
+    // Drops from every panel's own list the locations of other panels that a
+    // whole-board plan appended to it.
+    void KeepOwnPanelLocations();
+
     // Appends copies of the locations and relinks every element list.
     void AddLocations(const std::vector<Location>& locations);
     // The same, under the name the PAS plan generator uses for its location

@@ -45,8 +45,10 @@ public:
 
     // Every counter and the hold flag to zero.
     void Clear();
-    // From now on no counter changes, until Clear.
+    // From now on no counter changes, until Clear or Resume.
     void Hold() { held_.store(true); }
+    // The counters change again from where they stand.
+    void Resume() { held_.store(false); }
     bool IsHeld() const { return held_.load(); }
     int Get(Counter counter) const { return counters_[static_cast<std::size_t>(counter)].load(); }
 

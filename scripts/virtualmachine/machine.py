@@ -19,7 +19,8 @@ class BoardSpec:
     the report's come from the same deposits; its clean deposits are enough
     for a sigma to mean something."""
     name: str = "demo"
-    locations: int = 60
+    panels: int = 1
+    locations: int = 60  # a panel
     seed: int = 1
     noise: float = 0.0  # sensor noise sigma, microns
     defects: bool = True
@@ -59,8 +60,9 @@ def installation():
 def synthesise(boardsynth, spec):
     """Writes the board into the profile's installation (the board must be
     the one the profile was brought up with)."""
-    words = [boardsynth, "--install", installation(), "--board", spec.name, "--panels", "1",
-             "--locations", str(spec.locations), "--seed", str(spec.seed),
+    words = [boardsynth, "--install", installation(), "--board", spec.name,
+             "--panels", str(spec.panels), "--locations", str(spec.locations),
+             "--seed", str(spec.seed),
              "--noise", str(spec.noise), "--defects", "all" if spec.defects else "none"]
     if spec.shift_x:
         words += ["--shift-x", str(spec.shift_x)]

@@ -343,6 +343,9 @@ private:
     int minSearchArea_ = 120;
     bool useExtraImageDataForBridging_ = false;
     std::atomic<bool> singleLocationInspection_{false};
+    // The run is a later panel of a board inspected panel by panel: it adds
+    // to the results summary the board's first panel began.
+    bool runContinuesBoard_ = false;
     std::unique_ptr<PLXBoardInfoSource> boardSource_;
     std::string lastBoardName_;
     std::unique_ptr<ResultOverlay> overlay_;

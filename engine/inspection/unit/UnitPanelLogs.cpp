@@ -87,15 +87,12 @@ std::string ScanFolder(const PanelLogName& name)
     return panel_log_board_folder(ScanRoot(), name) + "\\" + panel_log_run_folder(name);
 }
 
-// "spi_plan_" + board + number (when not 0) + panel part + "@" + scale.
-std::string SavedPlanFileName(const PanelLogName& name, bool withPanel, int panel)
+// Whether the saved plan's name carries the panel. A board inspected one
+// panel at a time has a plan per panel, which one shared file would lose to
+// the last panel's: it is named by panel as a board with local fiducials.
+bool PlanFilePerPanel(const BoardInfo& board, const PanelLogName& name)
 {
-    std::string file = "spi_plan_" + name.board;
-    if (name.number != 0)
-        file += std::to_string(name.number);
-    if (withPanel)
-        file += "_Panel" + std::to_string(panel);
-    return file + "@" + name.stamp + ".xml";
+    return name.localFiducials || board.InspectionPanelRuns() > 1;
 }
 
 // The folder of a path ("a\b\c.log" -> "a\b").
@@ -138,7 +135,8 @@ void InspectionUnit::SavePlanFile(AcquisitionPlan* plan, int saveType, int, int 
         return;
     const std::string path =
         savingScans
-            ? ScanFolder(*name) + "\\" + SavedPlanFileName(*name, name->localFiducials, panel)
+            ? ScanFolder(*name) + "\\" +
+                  saved_plan_file_name(*name, PlanFilePerPanel(*board_, *name), panel)
             : MakeRootedPath("temp\\spi_plan_" + name->board +
                              (name->number != 0 ? std::to_string(name->number) : "") + ".xml");
     if (!savingScans)
@@ -220,8 +218,8 @@ void InspectionUnit::RestorePanelSettings()
     if (!name)
         return;
     const std::string logPath = read_panel_log_path(ReplayRoot(), *name);
-    savedPlanPath_ =
-        FolderOf(logPath) + "\\" + SavedPlanFileName(*name, name->localFiducials, name->panel);
+    savedPlanPath_ = FolderOf(logPath) + "\\" +
+                     saved_plan_file_name(*name, PlanFilePerPanel(*board_, *name), name->panel);
     const PanelLogSettings s = ReadPanelLogFile(logPath);
 
     if (s.laserNominalY)

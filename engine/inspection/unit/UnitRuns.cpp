@@ -9,6 +9,7 @@
 #include "engine/acquisition/plan/AcquisitionPoint.h"
 #include "engine/acquisition/queue/ReadyQueue.h"
 #include "engine/board/BoardInfo.h"
+#include "engine/board/PanelRunPlanning.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/registry/RegistryKey.h"
 #include "engine/frame/registry/RootPaths.h"
@@ -93,8 +94,13 @@ bool InspectionUnit::RunInspection(AcquisitionPlan* plan, int mode)
     const bool updateErrorList = UpdateErrorListDuringInspection();
     readyQueue_->Reset();
     readyQueue_->SetActive(true);
+    // A later panel of a board inspected panel by panel counts on in the
+    // results summary that the board's first panel began (and the last run
+    // held); like a location list, its acquisition does not reset it.
+    if (runContinuesBoard_)
+        services_.resultsSummary.Resume();
     inspectionControl_->StartInspection(board_.get(), plan, mode, updateErrorList);
-    if (!acquisitionControl_->Acquire(plan, singleLocationInspection_))
+    if (!acquisitionControl_->Acquire(plan, singleLocationInspection_ || runContinuesBoard_))
     {
         UnitLogError(kStem, "StartAcquire Failed!");
         inspectionControl_->AbortInspection(true);
@@ -148,6 +154,14 @@ bool InspectionUnit::PlanAndRunPanel(InspectionPlanGenerator& generator, bool pr
         RestorePanelSettings();
     if (!board_)
         return false;
+    const std::shared_ptr<BoardInfo> board = board_;
+    const PanelRunPlanning ownPanel(*board);
+    runContinuesBoard_ = board->InspectionPanelRuns() > 1 && panel > 0;
+    struct EndOfPanel
+    {
+        bool& continues;
+        ~EndOfPanel() { continues = false; }
+    } const endOfPanel{runContinuesBoard_};
     std::vector<Location*> list;
     ReadInclusionList(list, *board_, panel);
 

@@ -68,6 +68,9 @@ kyvCauseFiducialError = 32
 OFFLINE = board(locations=12, seed=19, noise=0, defects=True, saved_scans="1@S")
 OFFLINE_MOVED_PLAN = board(locations=12, seed=19, noise=0, defects=True, saved_scans="1@S",
                            move_saved_plan=2)
+# The same board of two panels, each inspected in a run of its own.
+OFFLINE_TWO_PANELS = board(panels=2, locations=12, seed=19, noise=0, defects=True,
+                           saved_scans="1@S")
 OLDER_ROAD = machine.BoardSpec(name=BOARD, camera_views=True)
 OLDER_ROAD_REGION = machine.BoardSpec(name=BOARD, camera_views=True, region_types=True)
 # The same with a 2-D bridge check (type wgap, letter 'w') in the gap of
@@ -268,7 +271,7 @@ class EndToEnd(unittest.TestCase):
         """The board of `spec` replayed from its saved set on the off-line
         station: every planted kind found with its bit, no false call, every
         location once within the bounds, no image file missing; the general
-        messages of the board."""
+        messages of the board, its results summary and its truth."""
         files, truth = self.prepare(spec)
         with machine.EngineSession() as session:
             mark = session.monitor.mark()
@@ -285,17 +288,28 @@ class EndToEnd(unittest.TestCase):
         bounds = truths.out_of_bounds(truth, results, truths.read_footprints(files.library),
                                       truths.read_scales(files.scene))
         self.assertEqual(bounds, [])
-        return [" ".join(str(value) for value in arguments) for arguments in messages]
+        return ([" ".join(str(value) for value in arguments) for arguments in messages],
+                run.summary, truth)
 
     def test_offline_station_inspects_the_saved_set_whole(self):
         # The board's one set is taken without a question, and its plan is
         # the station's own.
-        messages = self.inspect_saved_set(OFFLINE)
+        messages, _, _ = self.inspect_saved_set(OFFLINE)
         self.assertEqual(messages, [])
 
     def test_offline_station_tells_of_a_moved_plan_and_inspects_the_board(self):
-        messages = self.inspect_saved_set(OFFLINE_MOVED_PLAN)
+        messages, _, _ = self.inspect_saved_set(OFFLINE_MOVED_PLAN)
         self.assertTrue(any("PlanChanged2" in message for message in messages), messages)
+
+    def test_offline_station_inspects_each_panel_of_a_saved_set_once(self):
+        # Each panel's run replays its own panel's scans: every location of
+        # both panels recorded once, and the board's results summary counts
+        # them all.
+        messages, summary, truth = self.inspect_saved_set(OFFLINE_TWO_PANELS)
+        self.assertEqual(messages, [], "each panel's plan is the one saved for it")
+        self.assertEqual(len({name.split(":")[0] for name in truth}), 2, sorted(truth))
+        self.assertEqual(len(summary), 13, "no EvResultsSummary")
+        self.assertEqual(summary[0] + summary[1], len(truth), "passed and failed of the board")
 
     def test_part_number_types_are_assigned_at_the_load(self):
         """Every location of a board whose settings ask for part-number types

@@ -13,6 +13,7 @@
 #include "engine/board/BoardInfo.h"
 #include "engine/board/BoardLoadServices.h"
 #include "engine/board/LegacyTypeLibrary.h"
+#include "engine/board/PanelRunPlanning.h"
 #include "engine/board/legacy/geometry/FiducialModel.h"
 #include "engine/board/legacy/geometry/FiducialModelLog.h"
 #include "engine/board/legacy/geometry/PanelLogName.h"
@@ -411,6 +412,8 @@ bool WriteSavedScans(const SynthBoard& board, const fs::path& installationGiven,
     for (const Panel& panel : loaded.Panels)
     {
         loaded.CurrentPanelName = panel.Name;
+        // Each panel's scans are those of the machine's run of that panel.
+        const PanelRunPlanning panelRun(loaded);
         const int panelNumber = std::atoi(panel.Name.c_str());
         std::unique_ptr<AcquisitionPlan> plan(
             generator.GeneratePlan(&loaded, {}, &acquisition, false, ""));
@@ -471,9 +474,9 @@ bool WriteSavedScans(const SynthBoard& board, const fs::path& installationGiven,
         }
         written.files.push_back(nativeLog);
 
-        const std::string planPath = logPath.substr(0, logPath.find_last_of("\\/")) +
-                                     "\\spi_plan_" + name + std::to_string(request.number) + "@" +
-                                     request.scale + ".xml";
+        const std::string planPath =
+            logPath.substr(0, logPath.find_last_of("\\/")) + "\\" +
+            saved_plan_file_name(logName, loaded.InspectionPanelRuns() > 1, panelNumber);
         if (!generator.WritePlanFile(planPath, plan.get()))
         {
             error = "cannot write the saved plan " + planPath;

@@ -47,3 +47,13 @@ std::optional<std::string> panel_log_name_problem(const PanelLogName& name)
         return "time stamp \"" + name.stamp + "\" cannot be part of a file name";
     return std::nullopt;
 }
+
+std::string saved_plan_file_name(const PanelLogName& name, bool withPanel, int panel)
+{
+    std::string file = "spi_plan_" + name.board;
+    if (name.number != 0)
+        file += std::to_string(name.number);
+    if (withPanel)
+        file += "_Panel" + std::to_string(panel);
+    return file + "@" + name.stamp + ".xml";
+}

@@ -37,6 +37,10 @@ std::string written_panel_log_path(const std::string& scanRoot, const PanelLogNa
 // the older reader always did), then \runFolder\file.
 std::string read_panel_log_path(const std::string& replayRoot, const PanelLogName& name);
 
+// The saved plan beside the log: "spi_plan_" + board + number (when not 0)
+// + "_Panel" + panel (when withPanel) + "@" + stamp + ".xml".
+std::string saved_plan_file_name(const PanelLogName& name, bool withPanel, int panel);
+
 // Why the name's parts cannot become path parts (a board or stamp with a
 // separator, a drive colon or a control character), or nothing when they can.
 std::optional<std::string> panel_log_name_problem(const PanelLogName& name);

@@ -90,10 +90,8 @@ int GetLoadedBoardPanelCount()
 {
     if (Unit() == nullptr)
         return 0;
-    BoardInfo* board = LoadedBoard();
-    if (board == nullptr || !board->RealLocalFiducials)
-        return 1;
-    return static_cast<int>(board->Panels.size());
+    const BoardInfo* board = LoadedBoard();
+    return board != nullptr ? board->InspectionPanelRuns() : 1;
 }
 
 bool select_inspection_unit_panel(int index)

@@ -16,7 +16,6 @@
 #include "engine/inspection/links/OlderClassifierLink.h"
 #include "engine/inspection/links/OlderMeasuresLink.h"
 
-#include "engine/frame/links/FeatureOff.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/display/ScreenText.h"
@@ -215,8 +214,7 @@ int brightbox(int x1, int y1, int x2, int y2, int dsp, int ori, const std::strin
         {
             g.bodyLengthX = 0;
             g.bodyLengthY = 0;
-            // The disc search of the correlation locator is not built here.
-            KYV_FEATURE_OFF("brightbox", "inspection", "correlation locator");
+            locate_by_correlation(x1, y1, x2, y2, cx, cy, w, h, j / 2, along ? 1 : 0, results);
             return 1;
         }
         if (get_fast_flag() == 0)

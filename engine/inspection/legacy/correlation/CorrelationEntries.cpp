@@ -1,7 +1,10 @@
 #include "engine/inspection/legacy/correlation/CorrelationEntries.h"
 
+#include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"
+#include "engine/image/legacy/screen/ScreenDrawing.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
+#include "engine/inspection/legacy/board/ViewScan.h"
 
 #include <cassert>
 
@@ -67,6 +70,30 @@ int get_temp_fid(int x1, int y1, int x2, int y2, int* cx, int* cy)
 int corr_search_fixed(int x1, int y1, int x2, int y2, int* cx, int* cy, const unsigned char* image)
 {
     return scan_correlation().CorrSearchFixed({image, image_pitch}, x1, y1, x2, y2, cx, cy);
+}
+
+int find_ellipse_centre(int x1, int y1, int x2, int y2, int, int* cx, int* cy, int ax, int ay,
+                        const unsigned char* image)
+{
+    constexpr int kBackground = 60;
+    constexpr int kRing = 140;
+    constexpr int kEllipse = 180;
+    if (corr_2d_init() < 0 ||
+        generate_fid_template_padded(ax, ay, kBackground, kRing, kEllipse, 0, 0) < 0)
+        return -1;
+    int x = 0;
+    int y = 0;
+    corr_search_fixed(x1, y1, x2, y2, &x, &y, image);
+    if (get_fast_flag() == 0)
+    {
+        display_set_colour(4);
+        display_box(x1, y1, x2, y2);
+        display_set_colour(2);
+        draw_cross(x / 100, y / 100);
+    }
+    *cx = x / 100;
+    *cy = y / 100;
+    return 0;
 }
 
 int load_corr_search_parms()

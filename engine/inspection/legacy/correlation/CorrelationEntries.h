@@ -19,6 +19,12 @@ int init_temp_fid();
 int get_cur_temp_fid(int x1, int y1, int x2, int y2, int* cx, int* cy);
 int get_temp_fid(int x1, int y1, int x2, int y2, int* cx, int* cy);
 int corr_search_fixed(int x1, int y1, int x2, int y2, int* cx, int* cy, const unsigned char* image);
+// The centre (whole pixels) of the best match in the box of `image` of an
+// ellipse of half-axes ax, ay (grey 180 in a ring of 140 on 60); drawn
+// unless fast. 0, or -1 (the centre untouched) when the correlation or the
+// template cannot be made.
+int find_ellipse_centre(int x1, int y1, int x2, int y2, int dsp, int* cx, int* cy, int ax, int ay,
+                        const unsigned char* image);
 // data/corr2d.prm of the installation folder.
 int load_corr_search_parms();
 int save_corr_search_parms();

@@ -1,9 +1,10 @@
 #pragma once
 // The edge and centre locators of the box algorithms: the profile edge
-// finder and the edge-pair locator built on it, the Hough centre locator and
-// the box-fiducial locator of the template fiducials. Positions are image
-// pixels, results hundredths of a pixel. Scan thread only: the edge
-// statistics and the smoothing count persist between calls.
+// finder and the edge-pair locator built on it, the Hough centre locator, the
+// correlation locator and the box-fiducial locator of the template
+// fiducials. Positions are image pixels, results hundredths of a pixel. Scan
+// thread only: the edge statistics and the smoothing count persist between
+// calls.
 
 #include "engine/inspection/legacy/algorithms/AlgResults.h"
 
@@ -18,6 +19,10 @@ struct EdgeStatistics
     int lastStrength = 0; // derivative magnitude / 9
     long long strengthSum = 0;
     int smoothing = 0; // SM: extra passes of the edge finder, 0-7
+    // The Hough locator's last fit (mean distance of its points from the
+    // circle, pixels) and the vote maximum of its refinement (0 unrefined).
+    int houghFit = 0;
+    int houghRefineVotes = 0;
 };
 
 EdgeStatistics& edge_statistics();
@@ -48,6 +53,13 @@ int locate_by_hough(int cx, int cy, int w, int h, int along, int dark, AlgResult
 // there when the sum is above 2.
 int hough_refine(const std::vector<HoughPoint>& points, const std::vector<double>& angles,
                  int radius, int* centreX, int* centreY, int x1, int y1, int x2, int y2);
+
+// The correlation locator: a disc of the radius searched at a quarter of the
+// resolution in the box (its image put back after); element 0 the grey mean
+// at the disc (or at its lead box), the offsets of (cx, cy) from the disc's
+// centre as the Hough locator places them. 1.
+int locate_by_correlation(int x1, int y1, int x2, int y2, int cx, int cy, int w, int h, int radius,
+                          int along, AlgResults& results);
 
 // The box fiducial: its centre (hundredths) and presence 0-1000.
 int boxfid(int x1, int y1, int x2, int y2, int hx, int hy, int bright, int* xOut, int* yOut);

@@ -239,6 +239,8 @@ int locate_by_hough(int cx, int cy, int w, int h, int along, int dark, AlgResult
         worst->kind = 0;
         fit = HoughFitRound(best);
     }
+    st.houghFit = fit.fit;
+    st.houghRefineVotes = 0;
     if ((fit.fit > 4 && (g.camdata[2] & 2) != 0) || (g.camdata[2] & 4) != 0)
     {
         std::vector<double> angles;
@@ -247,8 +249,9 @@ int locate_by_hough(int cx, int cy, int w, int h, int along, int dark, AlgResult
                                         static_cast<double>(p.x - fit.cx100)));
         const int fx = fit.cx100 / 100;
         const int fy = fit.cy100 / 100;
-        hough_refine(best.points, angles, best.maxRowWidth / 2, &fit.cx100, &fit.cy100, fx - w / 8,
-                     fy - h / 8, fx + w / 8, fy + h / 8);
+        st.houghRefineVotes =
+            hough_refine(best.points, angles, best.maxRowWidth / 2, &fit.cx100, &fit.cy100,
+                         fx - w / 8, fy - h / 8, fx + w / 8, fy + h / 8);
     }
     if (get_fast_flag() == 0)
     {

@@ -77,15 +77,7 @@ protected:
         EXPECT_EQ(Monitor().Seen().find("PlanChanged"), std::string::npos) << Monitor().Seen();
         // The scans hold every location's region: none is refused by the cut.
         EXPECT_EQ(UnitLog().find("Invalod ROI"), std::string::npos) << UnitLog();
-        // Known fault left open: a board inspected panel by panel runs each
-        // panel over the whole board's location list, so every location is
-        // recorded once per panel while the summary counts it once.
-        const std::size_t records = InspectAllResults().at(0).size();
-        const std::vector<int> summary = LastSummary();
-        if (summary.size() == 13u &&
-            records == 2 * static_cast<std::size_t>(summary[0] + summary[1]))
-            GTEST_SKIP() << "each panel's run inspects the whole board: every location is "
-                            "recorded once per panel";
+        // Each panel's run plans its own panel: every location once.
         ExpectBoardRecords();
     }
 };

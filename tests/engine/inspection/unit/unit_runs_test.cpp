@@ -362,3 +362,72 @@ TEST(BoardLoading, LoadedBoardReplacesThePreviousOne)
 }
 
 } // namespace
+
+namespace
+{
+
+// What each plan is asked for: the current panel, whether only its own
+// locations are planned, and the names in its location list.
+class PanelListGenerator : public ScriptedGenerator
+{
+public:
+    AcquisitionPlan* GeneratePlan(BoardInfo* board, const std::vector<Location*>& requested,
+                                  PlanAcquisitionControl* acquisition, bool reverse,
+                                  const std::string& filter) override
+    {
+        std::string seen = board->CurrentPanelName + (board->CurrentPanelOnly ? " own:" : " all:");
+        for (const Panel& panel : board->Panels)
+            if (panel.Name == board->CurrentPanelName)
+                for (const Location* location : panel.Elements)
+                    seen += " " + location->name;
+        plans.push_back(seen);
+        return ScriptedGenerator::GeneratePlan(board, requested, acquisition, reverse, filter);
+    }
+    std::vector<std::string> plans;
+};
+
+void LoadTwoPanels(UnitWorld& world, bool localFiducials)
+{
+    FakeType chip;
+    chip.search1 = 2000;
+    chip.search2 = 1000;
+    chip.body1 = 1000;
+    chip.body2 = 500;
+    world.componentTypes.types["r0603"] = chip;
+    const std::string fiducials =
+        localFiducials ? "l 100 200 1\nL 900 200 1\nl 3100 200 2\nL 3900 200 2\n" : "";
+    kyv::testing::TempDrives::WriteFile(kyv::paths::ToNative("c:\\zqx\\cad\\panels.plx"),
+                                        fiducials + "d 1000 2000 1:r1 r0603 0 PN1 mca-1 1:r1 S1\n"
+                                                    "d 4000 2000 2:r1 r0603 0 PN1 mca-1 2:r1 S1\n");
+    ASSERT_TRUE(world.unit->Initialise(EmptySection()));
+    ASSERT_TRUE(world.unit->LoadBoard("c:\\zqx\\cad\\panels", 0));
+}
+
+TEST(PanelRuns, ABoardInspectedPanelByPanelPlansEachPanelOnce)
+{
+    UnitWorld world;
+    ASSERT_NO_FATAL_FAILURE(LoadTwoPanels(world, true));
+    BoardInfo& board = *world.unit->GetBoardInfo();
+    ASSERT_EQ(board.InspectionPanelRuns(), 2);
+    // A whole-board plan (an overlay, say) left panel 1's location in
+    // panel 0's list.
+    board.Panels[0].Elements.push_back(board.Panels[1].Elements.front());
+    PanelListGenerator generator;
+    world.unit->InspectWithGenerator(&generator, 0, 1);
+    world.unit->InspectWithGenerator(&generator, 1, 1);
+    EXPECT_EQ(generator.plans, (std::vector<std::string>{"0 own: 1:r1", "1 own: 2:r1"}));
+    EXPECT_FALSE(board.CurrentPanelOnly) << "whole-board plans are made as before after the run";
+}
+
+TEST(PanelRuns, ABoardInspectedInOneRunPlansTheWholeBoard)
+{
+    UnitWorld world;
+    ASSERT_NO_FATAL_FAILURE(LoadTwoPanels(world, false));
+    ASSERT_EQ(world.unit->GetBoardInfo()->InspectionPanelRuns(), 1);
+    PanelListGenerator generator;
+    world.unit->InspectWithGenerator(&generator, 0, 1);
+    ASSERT_EQ(generator.plans.size(), 1u);
+    EXPECT_EQ(generator.plans[0].substr(0, 6), "0 all:");
+}
+
+} // namespace

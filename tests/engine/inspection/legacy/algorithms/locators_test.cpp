@@ -1,8 +1,9 @@
 // The edge and centre locators, the bright box and the body edges on painted
 // images: the edge finder's bound, the edge-pair offsets, the Hough locator
-// against OpenCV's HoughCircles, its planes and refinement, the box
-// fiducial, the bright box's clamps, polarity and dark-diode cases, and the
-// body edges' lead side and lead-gap modes.
+// against OpenCV's HoughCircles, its planes and refinement, the correlation
+// locator, the box fiducial, the bright box's clamps, polarity and
+// dark-diode cases, and the body edges' lead side, negative correlation and
+// lead-gap modes.
 
 #include "RoadFixture.h"
 
@@ -13,6 +14,9 @@
 #include "engine/inspection/legacy/bright/BrightBox.h"
 #include "engine/inspection/legacy/locators/EdgeLocators.h"
 #include "engine/inspection/links/OlderClassifierLink.h"
+
+#include "engine/image/legacy/analysis/LineCorrelation.h"
+#include "engine/image/links/OlderImageLinks.h"
 
 #include "engine/lighting/legacy/LightModes.h"
 #include "engine/paste/calibration/PasteScales.h"
@@ -167,6 +171,121 @@ TEST_F(Locators, RefinementMovesToTheVotedCentre)
     EXPECT_EQ(cy, 4000);
 }
 
+// A 256 x 256 image of the test's own, grey 40, as the current image.
+class CorrelationLocator : public Locators
+{
+protected:
+    static constexpr int kSide = 256;
+    void SetUp() override
+    {
+        Locators::SetUp();
+        big_.assign(kSide * kSide, 40);
+        vram = big_.data();
+        XS = YS = image_pitch = kSide;
+    }
+    // A bright disc of radius r whose centre is the pixel (px, py).
+    void BigDisc(int px, int py, double r)
+    {
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                if ((x - px) * (x - px) + (y - py) * (y - py) < r * r)
+                    big_[static_cast<std::size_t>(y * kSide + x)] = 200;
+    }
+    std::vector<unsigned char> big_;
+};
+
+TEST_F(CorrelationLocator, FindsThePaintedDiscWithinHalfAPixel)
+{
+    // The box (16, 16)-(240, 240) at a quarter of the resolution is 56 x 56;
+    // the disc of radius 40 a template of 28 x 28 there.
+    for (const auto& [px, py] : {std::pair{124, 136}, std::pair{100, 92}})
+    {
+        std::fill(big_.begin(), big_.end(), 40);
+        BigDisc(px, py, 40);
+        const std::vector<unsigned char> before = big_;
+        AlgResults r{};
+        ASSERT_EQ(locate_by_correlation(16, 16, 240, 240, 128, 128, 224, 224, 40, 1, r), 1);
+        EXPECT_NEAR(128 - r[1] / 100.0, px, 0.5);
+        EXPECT_EQ(r[2], r[1]);
+        EXPECT_NEAR(128 - r[3] / 100.0, py, 0.5);
+        EXPECT_EQ(r[kResultPresence], 200) << "the grey inside the disc";
+        EXPECT_EQ(big_, before) << "the box's image is put back";
+        // Across (90 degrees) the axes change places.
+        locate_by_correlation(16, 16, 240, 240, 128, 128, 224, 224, 40, 0, r);
+        EXPECT_NEAR(128 - r[3] / 100.0, px, 0.5);
+        EXPECT_NEAR(128 - r[1] / 100.0, py, 0.5);
+    }
+}
+
+TEST_F(CorrelationLocator, WithoutAMatchTheBoxCentreStands)
+{
+    // A flat box scores nothing; a disc too large for any template makes
+    // none. Either way the offsets are 0 and the image is untouched.
+    for (const int radius : {40, 1200})
+    {
+        const std::vector<unsigned char> before = big_;
+        AlgResults r{};
+        r.fill(7);
+        ASSERT_EQ(locate_by_correlation(16, 16, 240, 240, 128, 128, 224, 224, radius, 1, r), 1);
+        EXPECT_EQ((std::vector<int>{r[1], r[2], r[3]}), (std::vector<int>{0, 0, 0})) << radius;
+        EXPECT_EQ(r[kResultPresence], 40) << radius;
+        EXPECT_EQ(big_, before) << radius;
+    }
+}
+
+TEST_F(CorrelationLocator, BrightBoxHandsARoundBodyToIt)
+{
+    BigDisc(140, 120, 40);
+    Geometry().bodyLengthX = Geometry().bodyLengthY = 80; // a radius of 40
+    Geometry().camdata = {4, 0, 16, 0};
+    Geometry().searchWidth = Geometry().searchHeight = 80;
+    AlgResults r{};
+    ASSERT_EQ(brightbox(16, 16, 240, 240, 0, 0, "r1", "b1", r), 1);
+    EXPECT_NEAR(128 - r[1] / 100.0, 140, 0.5);
+    EXPECT_NEAR(128 - r[3] / 100.0, 120, 0.5);
+    EXPECT_EQ(Geometry().bodyLengthX, 0);
+    // A search area smaller than the body: not searched, results untouched.
+    Geometry().bodyLengthX = Geometry().bodyLengthY = 80;
+    Geometry().searchWidth = 79;
+    AlgResults untouched{};
+    untouched.fill(7);
+    brightbox(16, 16, 240, 240, 0, 0, "r1", "b1", untouched);
+    EXPECT_EQ(untouched[1], 7);
+    EXPECT_EQ(untouched[3], 7);
+}
+
+TEST_F(Locators, HoughRefinesAPoorFitOnlyAboveFour)
+{
+    // Upright ellipses of half-width 12 seen as circles: the taller, the
+    // worse the fit. CAMDATA 3 bit 1 refines a fit above 4, bit 2 any fit.
+    struct Case
+    {
+        double halfHeight;
+        int camdata3, fit;
+        bool refined;
+    };
+    for (const Case& c :
+         {Case{24, 2, 3, false}, Case{30, 2, 5, true}, Case{24, 4, 3, true}, Case{30, 0, 5, false}})
+    {
+        Fill(0, 0, kW, kH, 40);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+            {
+                const double u = (x + 0.5 - 64) / 12.0;
+                const double v = (y + 0.5 - 48) / c.halfHeight;
+                if (u * u + v * v < 1)
+                    image_[static_cast<std::size_t>(y * kW + x)] = 210;
+            }
+        Geometry().filter = {0, 3, 1, 0};
+        Geometry().camdata = {0, 0, c.camdata3, 0};
+        AlgResults r{};
+        ASSERT_EQ(locate_by_hough(64, 48, 40, 94, 1, 0, r), 1);
+        EXPECT_EQ(edge_statistics().houghFit, c.fit) << c.halfHeight;
+        EXPECT_EQ(edge_statistics().houghRefineVotes > 2, c.refined)
+            << c.halfHeight << " " << c.camdata3;
+    }
+}
+
 TEST_F(Locators, BoxFiducialPresence)
 {
     Fill(0, 0, kW, kH, 200);
@@ -295,6 +414,32 @@ TEST_F(Locators, LeadGapModes)
     ASSERT_EQ(bridges.boxes.size(), 4u); // mode 6: 1/4 and 3/4 on both rows
     EXPECT_EQ(bridges.boxes[0].x1, 10 + 20 - 3);
     EXPECT_EQ(bridges.boxes[0].y2, 45 + 2);
+}
+
+// The current type's correlation kernel, as the type library gives it.
+struct TypeKernel final : OlderImageServices
+{
+    std::array<int, 4> offsets{};
+    std::optional<std::array<int, 4>> CurrentDeviceFilterOffsets() override { return offsets; }
+    std::optional<int> CurrentDevicePresenceLimit() override { return 0; }
+};
+
+TEST_F(Locators, ANegativeBodyCorrelationIsStoredAsZero)
+{
+    // Four subtracting taps over a flat grey of 5: the response is -5
+    // everywhere along the band.
+    TypeKernel kernel;
+    kernel.offsets = {-1, -2, -3, -4};
+    const auto installed = install_older_image_services(kernel);
+    corr_reset_mode();
+    Fill(0, 0, kW, kH, 5);
+    Geometry().bodyLengthX = Geometry().bodyLengthY = 20;
+    Geometry().leads = {6, 6, 0, 0, 0};
+    AlgResults r{};
+    r[kResultPresence] = 77;
+    ASSERT_EQ(body_edges_entry(20, 20, 80, 70, 0, 0, r), 1);
+    EXPECT_EQ(corr_last_value, -5);
+    EXPECT_EQ(r[kResultPresence], 0);
 }
 
 TEST_F(Locators, AlongYWithoutBodyLengthXHasNoSkew)

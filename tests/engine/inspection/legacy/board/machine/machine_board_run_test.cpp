@@ -102,21 +102,20 @@ private:
 
 // The board under the camera: a box of paste 150 microns high and 1000 by
 // 500 microns wide under each location (both at board Y 2000, X 1000 and
-// 11000). The one scan of each panel is centred at board X 6130, with 20
-// microns a column; along the swath the controller's scan axis reads 11820
-// microns more than the board's Y.
+// 11000, one a panel). Each panel's one scan is centred 130 microns right of
+// its panel's location (its CAD extent's centre and 50 more), with 20 microns
+// a column, so the box lies under the same columns in both scans; along the
+// swath the controller's scan axis reads 11820 microns more than the board's
+// Y.
 double PasteBoxes(int column, double stageY)
 {
-    constexpr double kCentreX = 6130;
+    constexpr double kScanCentreRightOfLocation = 130;
     constexpr double kMicronsPerColumn = 20;
     const double boardY = stageY - 11820;
     if (boardY < 2000 - 250 || boardY > 2000 + 250)
         return 0;
-    const double boardX = kCentreX + (column - 640) * kMicronsPerColumn;
-    for (const double x : {1000.0, 11000.0})
-        if (boardX >= x - 500 && boardX <= x + 500)
-            return 150;
-    return 0;
+    const double fromLocation = kScanCentreRightOfLocation + (column - 640) * kMicronsPerColumn;
+    return std::abs(fromLocation) <= 500 ? 150 : 0;
 }
 
 class MachineBoardRun : public ::testing::Test
@@ -178,9 +177,9 @@ TEST_F(MachineBoardRun, ATwoPanelBoardIsAcquiredOnTheMachineAndInspectedPanelByP
     EXPECT_FALSE(world->unit->GetRunResult());
     EXPECT_FALSE(kyv::testing::LogHas("Scan failed")) << log;
 
-    // Each panel's plan holds its own location first, then the other
-    // panel's; each run streams them as one scan.
-    const std::vector<std::vector<std::string>> panelLocations{{"1:r1", "2:r1"}, {"2:r1", "1:r1"}};
+    // Each panel's plan holds its own location only; each run streams it as
+    // one scan.
+    const std::vector<std::vector<std::string>> panelLocations{{"1:r1"}, {"2:r1"}};
     std::vector<std::string> expected;
     std::vector<std::string> records;
     for (const std::vector<std::string>& locations : panelLocations)
@@ -206,8 +205,7 @@ TEST_F(MachineBoardRun, ATwoPanelBoardIsAcquiredOnTheMachineAndInspectedPanelByP
         const auto last = std::find_if(committed.rbegin(), committed.rend(),
                                        [&](const auto& seen) { return seen.first == run; });
         ASSERT_NE(last, committed.rend());
-        EXPECT_EQ(last->second,
-                  std::vector<std::string>(records.begin(), records.begin() + 2 * run));
+        EXPECT_EQ(last->second, std::vector<std::string>(records.begin(), records.begin() + run));
     }
     EXPECT_EQ(world->CommittedNames(), records);
     // Each image is cut round its location: the box is found at the

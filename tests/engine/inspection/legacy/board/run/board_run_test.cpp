@@ -1,7 +1,8 @@
 // A two-panel board with fiducials not needed goes through the board entry
 // to the engine's inspection unit: each panel is made current and planned by
-// the product generator, acquired (a nominal deposit per planned location)
-// and inspected, and the board ends with its finished events.
+// the product generator over its own locations, acquired (a nominal deposit
+// per planned location) and inspected, and the board ends with its finished
+// events.
 
 #include "BoardRunWorld.h"
 
@@ -44,12 +45,9 @@ TEST(BoardRun, ATwoPanelBoardReachesTheUnitPanelByPanel)
     EXPECT_EQ(links.results.drawn, 1);
     EXPECT_EQ(get_abort_state(), 0);
     EXPECT_EQ(acquisition->acquires, 2) << log;
-    // The second panel's run commits a record per planned location, its own
-    // panel's first.
-    const std::vector<std::string> names = world.CommittedNames();
-    ASSERT_GE(names.size(), 2u) << log;
-    EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
-              (std::vector<std::string>{"2:r1", "1:r1"}));
+    // Each panel's run plans and commits its own panel's location: every
+    // location once.
+    EXPECT_EQ(world.CommittedNames(), (std::vector<std::string>{"1:r1", "2:r1"})) << log;
 }
 
 } // namespace

@@ -150,7 +150,8 @@ TEST_F(SavedImages, ACallDuringARunIsRefusedAndItsImagesGoBack)
 
     acquisition->release.Set();
     run.join();
-    EXPECT_EQ(World().CommittedNames().size(), 2u) << "the board run's own results only";
+    EXPECT_EQ(World().CommittedNames(), (std::vector<std::string>{"2:r1"}))
+        << "the panel run's own result only";
 }
 
 TEST(OlderCodeHelpers, TextAndMemoryHelpers)
