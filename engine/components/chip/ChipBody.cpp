@@ -6,6 +6,7 @@
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/ClippedRulers.h"
 #include "engine/image/legacy/analysis/ImageAccess.h"
 #include "engine/image/legacy/profiles/ProfileFilters.h"
@@ -41,13 +42,25 @@ struct ChipAxes
     int searchAlong;
 };
 
+// A length of the type held to what an image can hold (a length beyond it
+// finds nothing either way, and its hundredths would not fit an int).
+int ChipLength(double pixels)
+{
+    const double longest = 2.0 * std::max({XS, YS, 1});
+    return static_cast<int>(std::clamp(pixels, 0.0, longest));
+}
+
 ChipAxes ChipAxesOf(int x1, int y1, int x2, int y2, int w, int h, const CurTypeGeometry& g)
 {
-    const int bodyX = static_cast<int>(g.bodyLengthX);
-    const int bodyY = static_cast<int>(g.bodyLengthY);
+    const int bodyX = ChipLength(g.bodyLengthX);
+    const int bodyY = ChipLength(g.bodyLengthY);
+    const int leadX = ChipLength(g.leads[0]);
+    const int leadY = ChipLength(g.leads[1]);
+    w = ChipLength(w);
+    h = ChipLength(h);
     if (w < h)
-        return {true, y1, y2, x1, x2, h, w, g.leads[1], g.leads[0], bodyY, g.searchHeight};
-    return {false, x1, x2, y1, y2, w, h, g.leads[0], g.leads[1], bodyX, g.searchWidth};
+        return {true, y1, y2, x1, x2, h, w, leadY, leadX, bodyY, ChipLength(g.searchHeight)};
+    return {false, x1, x2, y1, y2, w, h, leadX, leadY, bodyX, ChipLength(g.searchWidth)};
 }
 
 // n samples along the axis (alongAxis) or across it, starting at `from` on
@@ -198,8 +211,8 @@ int locate_chip_body(int x1, int y1, int x2, int y2, int w, int h, int* x100, in
 int check_chip_body_edges(int x1, int y1, int x2, int y2, int ori)
 {
     CurTypeGeometry& g = scan_context().road.dispatch.geometry;
-    const int lx = static_cast<int>(g.bodyLengthX);
-    const int ly = static_cast<int>(g.bodyLengthY);
+    const int lx = ChipLength(g.bodyLengthX);
+    const int ly = ChipLength(g.bodyLengthY);
     const bool turned = angle_is_90_or_270(ori);
     const int wb = turned ? lx + 1 : lx / 2 + 1;
     const int hb = turned ? ly / 2 + 1 : ly + 1;

@@ -214,10 +214,7 @@ int measure_colour_basic_stats(const std::string& name, const std::string& partN
         {
             const auto b = measuringBox();
             display_set_colour(1);
-            if (ColourDrawing())
-                box_mean_sigma(b[0], b[1], b[2], b[3], &m.lightness, &m.sigmaRed);
-            else
-                box_mean_sigma_plain(b[0], b[1], b[2], b[3], &m.lightness, &m.sigmaRed);
+            box_mean_sigma(b[0], b[1], b[2], b[3], &m.lightness, &m.sigmaRed);
         }
         ChangeMeasures([&](ColourMeasures& kept) { kept = m; });
         LogMessage("measure_colour_basic_stats", "inspection", LOG_LEVEL_GENERAL, LOG_EXITING,
