@@ -18,7 +18,8 @@ struct PasteChecksLink
 };
 
 // The board inspection run's later 2-D tools: the colour box profiles and
-// the segment profiles of a box.
+// the segment profiles of a box, the colour-plane recolouring of a box, and
+// inspecting one component once more.
 struct BoardRunLink
 {
     virtual ~BoardRunLink() = default;
