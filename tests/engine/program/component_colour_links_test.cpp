@@ -1,5 +1,6 @@
 // The component colour measures' seams as the engine program installs them:
-// the "REMAP" line of the configuration, the colour measures reaching the
+// the "REMAP" line of the configuration, the dispatch's colour measures of a
+// painted three-plane chip, the colour measures reaching the
 // board run's colour presence tables (check, training, false-fail learning,
 // saving on leaving mode 2), the results' use-colour question and the
 // machine status line's colour training mode.
@@ -12,6 +13,8 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
+#include "engine/inspection/legacy/algorithms/Dispatch.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/colour/ColourLuts.h"
 #include "engine/inspection/links/OlderClassifierLink.h"
 #include "engine/machineio/links/NeighbourLinks.h"
@@ -159,6 +162,21 @@ TEST_F(ComponentColourLinks, CopperAtTheChipsEndsIsRecolouredWhenTheTypeAsks)
     for (const int x : {50, 110})
         EXPECT_EQ(red_[60 * kColourWidth + x], 60) << x;
     EXPECT_EQ(red_[60 * kColourWidth + 80], 40); // the chip keeps its colour
+}
+
+TEST_F(ComponentColourLinks, TheDispatchMeasuresAChipButNotABridgeBoxOrASplitName)
+{
+    kyv::testing::InstalledEngineLinks links;
+    const ScanThreadClaim claim(scan_context());
+    do_colour = 1;
+    AlgResults r{};
+    test_a_single_component(56, 48, 104, 72, 1, 0, "C3", "c0805", r, 0);
+    EXPECT_EQ(last_colour_measures().green, 160);
+    EXPECT_EQ(last_colour_measures().partNumber, scan_context().road.component.partNumber);
+    reset_colour_measures();
+    test_a_single_component(56, 48, 104, 72, 1, 0, "W1", "wgap", r, 0);
+    test_a_single_component(56, 48, 104, 72, 1, 0, "C3_a", "c0805", r, 0);
+    EXPECT_EQ(last_colour_measures().green, 0);
 }
 
 } // namespace
