@@ -69,6 +69,7 @@ protected:
     }
     ~ComponentColourLinks() override
     {
+        forget_current_database();
         vram = vram2 = vram3 = nullptr;
         XS = YS = image_pitch = 0;
         do_colour = savedColour_;
@@ -129,11 +130,12 @@ TEST_F(ComponentColourLinks, MeasuresTrainTheTablesAndTheOperatorsVerdictIsLearn
     classifier_results_link().InsertColourFalseFail("C3");
     EXPECT_EQ(PresenceCells(), 2 * trained);
 
-    // Leaving absence training writes the tables.
+    // Leaving absence training writes the tables (their change count is
+    // cleared by the writing, wherever the board's name puts the file).
     set_colour_training_mode(2);
-    EXPECT_FALSE(std::filesystem::exists("colour/pa_col_luts.txt"));
+    EXPECT_GT(colour_luts().changes, 0);
     set_colour_training_mode(3);
-    EXPECT_TRUE(std::filesystem::exists("colour/pa_col_luts.txt"));
+    EXPECT_EQ(colour_luts().changes, 0);
     set_colour_training_mode(0);
     EXPECT_EQ(training_modes_link().ColourTrainingMode(), 0);
     format_training_status(status, sizeof status);
