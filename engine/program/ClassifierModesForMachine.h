@@ -1,5 +1,6 @@
 #pragma once
-// The chip classifier's training mode for the machine status line.
+// The chip classifier's and the colour training modes for the machine
+// status line.
 
 #include "engine/machineio/links/NeighbourLinks.h"
 
@@ -7,4 +8,5 @@ class ClassifierModesForMachine final : public TrainingModesLink
 {
 public:
     std::optional<int> MvcTrainingMode() override;
+    std::optional<int> ColourTrainingMode() override;
 };

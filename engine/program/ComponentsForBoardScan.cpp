@@ -4,6 +4,7 @@
 #include "engine/components/boxes/ErrorBoxes.h"
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/components/classifier/TrainingModes.h"
+#include "engine/components/colour/ColourMeasures.h"
 #include "engine/components/entries/BridgeCheckEntry.h"
 #include "engine/components/entries/LocationSearchEntry.h"
 #include "engine/components/leadrow/LeadRowJudge.h"
@@ -137,4 +138,12 @@ void ComponentsForBoardScan::SetPadFlagsFromType()
 void ComponentsForBoardScan::SetPadPairValues(int a, int b)
 {
     set_pad_pair_values(a, b);
+}
+
+void ComponentsForBoardScan::MeasureColourBasicStats(const std::string& name,
+                                                     const std::string& partNumber,
+                                                     const std::string& type, int ori,
+                                                     const ClassifierBox& box)
+{
+    measure_colour_basic_stats(name, partNumber, type, ori, box.x1, box.y1, box.x2, box.y2);
 }

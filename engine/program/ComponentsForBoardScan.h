@@ -39,6 +39,9 @@ public:
     void FinishRowEdgeVectors() override;
     void ResetRowEdgeState() override;
     void SetPadFlagsFromType() override;
+    void MeasureColourBasicStats(const std::string& name, const std::string& partNumber,
+                                 const std::string& type, int ori,
+                                 const ClassifierBox& box) override;
 
     void SetPadPairValues(int a, int b) override;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/components/boxes/ErrorBoxes.h"
 #include "engine/components/classifier/TrainingModes.h"
+#include "engine/components/colour/ColourMeasures.h"
 
 int ComponentsForResults::MvcTrainingMode()
 {
@@ -14,4 +15,14 @@ std::optional<std::pair<int, int>> ComponentsForResults::ErrorBoxCentre()
     if (get_error_box_centre(&x, &y) == 0)
         return std::nullopt;
     return std::make_pair(x, y);
+}
+
+bool ComponentsForResults::UseColour()
+{
+    return get_use_colour_flag() != 0;
+}
+
+void ComponentsForResults::InsertColourFalseFail(const std::string& name)
+{
+    check_and_insert_colour_ff_into_luts(name, 1);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The component classifiers as the older results module asks them: the chip
-// classifier's training mode and the first error box of the last component.
+// classifier's training mode, the first error box of the last component, and
+// the colour measure's false-fail learning.
 // Later classifier issues add their answers here.
 
 #include "engine/results/links/ClassifierResultsLink.h"
@@ -10,4 +11,6 @@ class ComponentsForResults final : public ClassifierResultsLink
 public:
     int MvcTrainingMode() override;
     std::optional<std::pair<int, int>> ErrorBoxCentre() override;
+    bool UseColour() override;
+    void InsertColourFalseFail(const std::string& name) override;
 };

@@ -60,6 +60,7 @@
 #include "engine/program/CalibrationFilesForReadyControl.h"
 #include "engine/program/CalibrationWindowForFrameStore.h"
 #include "engine/program/ClassifierModesForMachine.h"
+#include "engine/program/ColourTablesForComponents.h"
 #include "engine/program/CommandServicesForEngine.h"
 #include "engine/program/ComponentsForBoardLoad.h"
 #include "engine/program/ComponentsForBoardScan.h"
@@ -258,6 +259,10 @@ struct EngineLinkSet
         install_older_classifier_link(componentsForScan);
     LinkInstallation<ClassifierLink> padRowsForScanInstalled =
         install_classifier_link(componentsForScan);
+    // The colour measures of the components reach the colour presence tables.
+    ColourTablesForComponents colourTables;
+    LinkInstallation<ColourPresenceLink> colourTablesInstalled =
+        install_colour_presence_link(colourTables);
     ComponentsForResults componentsForResults;
     LinkInstallation<ClassifierResultsLink> componentsForResultsInstalled =
         install_classifier_results_link(componentsForResults);

@@ -1,6 +1,7 @@
 #include "engine/program/InspectionStartupForEngine.h"
 
 #include "engine/components/blobs/BlobParams.h"
+#include "engine/components/colour/CopperLevel.h"
 #include "engine/components/pads/PadClassification.h"
 
 int InspectionStartupForEngine::LoadCorrSearchParms()
@@ -43,4 +44,9 @@ int InspectionStartupForEngine::SetPadWindowSizes(int a, int b)
 {
     set_pad_auto_learn_counts(a, b);
     return 0;
+}
+
+int InspectionStartupForEngine::SetCopperLevel(const char* line)
+{
+    return set_copper_level(line);
 }

@@ -3,7 +3,8 @@
 // correlation parameters and snaps (the board scan's correlation), the error
 // names, alternative and critical types (the older view road), and the
 // component algorithms' configuration lines (blob analysis, pad auto-learn
-// counts). One object, because the start-up link holds one answer.
+// counts, the copper colour of the "REMAP" line). One object, because the start-up link holds one
+// answer.
 
 #include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
 #include "engine/inspection/legacy/views/ViewRoadForEngine.h"
@@ -19,6 +20,7 @@ public:
     int LoadAlternativeTypes() override;
     int SetupBlobAnalysis(const char* line) override;
     int SetPadWindowSizes(int a, int b) override;
+    int SetCopperLevel(const char* line) override;
 
 private:
     InspectionStartupForFrame correlation_;

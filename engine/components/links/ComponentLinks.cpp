@@ -8,6 +8,8 @@ namespace
 constinit LinkSlot<PasteChecksLink> pasteChecksSlot;
 constinit LinkSlot<BoardRunLink> boardRunSlot;
 constinit LinkSlot<TypeEditorLink> typeEditorSlot;
+constinit LinkSlot<ColourPresenceLink> colourPresenceSlot;
+constinit LinkSlot<SavedImageRunLink> savedImageRunSlot;
 
 #define COMPONENT_LINK_OFF(what) KYV_FEATURE_OFF("component algorithms", "inspection", what)
 
@@ -30,6 +32,60 @@ void BoardRunLink::SegmentProfiles(int, int, int, int, int, int, int)
     COMPONENT_LINK_OFF("segment profiles");
 }
 
+std::optional<int> BoardRunLink::RecolourBox(int, int, int, int)
+{
+    COMPONENT_LINK_OFF("colour-plane recolouring of a box");
+    return std::nullopt;
+}
+
+bool BoardRunLink::InspectComponentAgain(const std::string&)
+{
+    COMPONENT_LINK_OFF("inspecting a component once more");
+    return false;
+}
+
+std::optional<int> ColourPresenceLink::ColourPresenceCheck(int, int, int, int, const std::string&,
+                                                           const std::string&)
+{
+    COMPONENT_LINK_OFF("colour presence check");
+    return std::nullopt;
+}
+
+std::optional<std::array<int, 4>> ColourPresenceLink::LastCheckedBox()
+{
+    COMPONENT_LINK_OFF("last colour-checked box");
+    return std::nullopt;
+}
+
+bool ColourPresenceLink::LearnLastBox(int)
+{
+    COMPONENT_LINK_OFF("colour presence tables' learning");
+    return false;
+}
+
+bool ColourPresenceLink::SaveTables()
+{
+    COMPONENT_LINK_OFF("saving of the colour presence tables");
+    return false;
+}
+
+std::optional<int> ColourPresenceLink::TrainingMode()
+{
+    return std::nullopt;
+}
+
+void ColourPresenceLink::SetTrainingMode(int)
+{
+    COMPONENT_LINK_OFF("colour training mode");
+}
+
+void ColourPresenceLink::SetUseColour(bool) {}
+
+void SavedImageRunLink::AddStatisticsValues(const int*, int)
+{
+    COMPONENT_LINK_OFF("saved-image run statistics");
+}
+
 void TypeEditorLink::InspectCurDevType()
 {
     COMPONENT_LINK_OFF("type editor's inspection of the current type");
@@ -50,6 +106,22 @@ BoardRunLink& board_run_link()
 LinkInstallation<BoardRunLink> install_board_run_link(BoardRunLink& link)
 {
     return boardRunSlot.Install(link);
+}
+ColourPresenceLink& colour_presence_link()
+{
+    return colourPresenceSlot.Get();
+}
+LinkInstallation<ColourPresenceLink> install_colour_presence_link(ColourPresenceLink& link)
+{
+    return colourPresenceSlot.Install(link);
+}
+SavedImageRunLink& saved_image_run_link()
+{
+    return savedImageRunSlot.Get();
+}
+LinkInstallation<SavedImageRunLink> install_saved_image_run_link(SavedImageRunLink& link)
+{
+    return savedImageRunSlot.Install(link);
 }
 TypeEditorLink& type_editor_link()
 {

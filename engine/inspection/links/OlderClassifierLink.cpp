@@ -107,3 +107,8 @@ std::optional<int> OlderClassifierLink::SaveJointImage(const ClassifierBox&, int
     CLASSIFIER_OFF("joint-image classifier");
     return std::nullopt;
 }
+void OlderClassifierLink::MeasureColourBasicStats(const std::string&, const std::string&,
+                                                  const std::string&, int, const ClassifierBox&)
+{
+    CLASSIFIER_OFF("colour measures of the component");
+}

@@ -86,6 +86,12 @@ struct OlderClassifierLink
     // The joint-image classifier's count for a joint's box (side as the
     // record takes it); none while it is not there.
     virtual std::optional<int> SaveJointImage(const ClassifierBox& box, int side, int joint);
+
+    // Before the algorithm of a component: the colour measures of its box
+    // (channel statistics, the colour presence check, copper recolouring).
+    virtual void MeasureColourBasicStats(const std::string& name, const std::string& partNumber,
+                                         const std::string& type, int ori,
+                                         const ClassifierBox& box);
 };
 
 OlderClassifierLink& older_classifier_link();

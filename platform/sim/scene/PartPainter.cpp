@@ -114,7 +114,29 @@ PartPainter& PartPainter::SetNoise(double sigma, std::uint64_t seed)
     return *this;
 }
 
-void PartPainter::Cover(const PaintedRectangle& r, std::vector<double>& grey) const
+PartPainter& PartPainter::AddColoured(const PaintedRectangle& rectangle,
+                                      const PaintedColour& colour)
+{
+    PaintedRectangle coloured = rectangle;
+    coloured.grey = (colour.red + colour.green + colour.blue) / 3;
+    coloured.colour = colour;
+    return Add(coloured);
+}
+
+PartPainter& PartPainter::AddCopper(double cx, double cy, double width, double height, double angle)
+{
+    return AddColoured({cx, cy, width, height, angle, 0}, kPaintedCopperColour);
+}
+
+void PartPainter::PaintColour(unsigned char* red, unsigned char* green, unsigned char* blue,
+                              int pitch) const
+{
+    PaintPlane(0, red, pitch);
+    PaintPlane(1, green, pitch);
+    PaintPlane(2, blue, pitch);
+}
+
+void PartPainter::Cover(const PaintedRectangle& r, double paint, std::vector<double>& grey) const
 {
     const double radians = r.angleDegrees * 3.141592653589793 / 180;
     const double c = std::cos(radians);
@@ -160,7 +182,7 @@ void PartPainter::Cover(const PaintedRectangle& r, std::vector<double>& grey) co
             }
             double& value = grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                                  static_cast<std::size_t>(x)];
-            value += share * (r.grey - value);
+            value += share * (paint - value);
         }
 }
 
@@ -200,18 +222,33 @@ void PartPainter::Blur(std::vector<double>& grey) const
 
 void PartPainter::Paint(unsigned char* pixels, int pitch) const
 {
+    PaintPlane(-1, pixels, pitch);
+}
+
+void PartPainter::PaintPlane(int plane, unsigned char* pixels, int pitch) const
+{
     std::vector<double> grey(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
                              boardGrey_);
     for (const PaintedRectangle& r : rectangles_)
-        Cover(r, grey);
+    {
+        double paint = r.grey;
+        if (plane >= 0 && r.colour)
+            paint = plane == 0 ? r.colour->red : plane == 1 ? r.colour->green : r.colour->blue;
+        Cover(r, paint, grey);
+    }
     Blur(grey);
+    // The grey picture keeps the seed as given; each colour plane has noise of
+    // its own.
+    const std::uint64_t seed =
+        plane < 0 ? noiseSeed_
+                  : noiseSeed_ + 0x9E3779B97F4A7C15ULL * static_cast<std::uint64_t>(plane + 1);
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
         {
             double value = grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                                 static_cast<std::size_t>(x)];
             if (noiseSigma_ > 0)
-                value += SeededGaussian(noiseSigma_, noiseSeed_, static_cast<std::uint64_t>(x),
+                value += SeededGaussian(noiseSigma_, seed, static_cast<std::uint64_t>(x),
                                         static_cast<std::uint64_t>(y));
             pixels[static_cast<std::ptrdiff_t>(y) * pitch + x] =
                 static_cast<unsigned char>(std::lround(std::clamp(value, 0.0, 255.0)));

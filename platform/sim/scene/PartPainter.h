@@ -12,6 +12,7 @@
 // screen about its centre.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kyv::sim
@@ -23,6 +24,18 @@ inline constexpr double kPaintedPadGrey = 170;
 inline constexpr double kPaintedTerminationGrey = 230;
 inline constexpr double kPaintedBodyGrey = 30;
 
+// A colour on the three colour planes (red, green, blue).
+struct PaintedColour
+{
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+};
+
+// Bare copper, near the colour the copper recolouring looks for by default
+// (210, 100, 50).
+inline constexpr PaintedColour kPaintedCopperColour{212, 98, 54};
+
 struct PaintedRectangle
 {
     double centreX = 0;
@@ -31,6 +44,8 @@ struct PaintedRectangle
     double height = 0; // along y before turning
     double angleDegrees = 0;
     double grey = 0;
+    // Its colour on the colour planes; none: its grey on all three.
+    std::optional<PaintedColour> colour;
 };
 
 // Two-terminal chips with their solder joints: a dark body, a bright
@@ -80,11 +95,22 @@ public:
     void Paint(unsigned char* pixels, int pitch) const;
     std::vector<unsigned char> Paint() const;
 
+    // Colour pictures: a rectangle of its own colour (its grey the mean of
+    // the three), copper, and the three colour planes of the picture. The
+    // board and grey rectangles paint their grey on every plane; each plane
+    // has noise of its own.
+    PartPainter& AddColoured(const PaintedRectangle& rectangle, const PaintedColour& colour);
+    PartPainter& AddCopper(double cx, double cy, double width, double height, double angle = 0);
+    void PaintColour(unsigned char* red, unsigned char* green, unsigned char* blue,
+                     int pitch) const;
+
     int Width() const { return width_; }
     int Height() const { return height_; }
 
 private:
-    void Cover(const PaintedRectangle& rectangle, std::vector<double>& grey) const;
+    // plane -1: the grey picture; 0, 1, 2: red, green, blue.
+    void PaintPlane(int plane, unsigned char* pixels, int pitch) const;
+    void Cover(const PaintedRectangle& rectangle, double value, std::vector<double>& grey) const;
     void Blur(std::vector<double>& grey) const;
 
     int width_;

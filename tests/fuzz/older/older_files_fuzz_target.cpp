@@ -1,12 +1,15 @@
 // Feeds one input as each of the older code's hand-edited files: the machine
 // options (data/config.txt, line by line and through the loader, which also
-// reads it as the fail table), the stretch-machine list and the barcode file.
-// None may crash, hang or write past a field.
+// reads it as the fail table; its "REMAP" lines reach the copper level), the
+// stretch-machine list and the barcode file. None may crash, hang or write
+// past a field.
 
+#include "engine/components/colour/CopperLevel.h"
 #include "engine/frame/barcode/SubstituteBarcodes.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/legacy/startup/StretchMachines.h"
+#include "engine/frame/links/OlderStartupLinks.h"
 #include "fuzz/common/FuzzWorkspace.h"
 
 #include <cstdint>
@@ -15,9 +18,23 @@
 #include <string>
 #include <vector>
 
+namespace
+{
+
+// The "REMAP" line's reader, as the engine program answers it.
+struct CopperStartup final : OlderInspectionStartup
+{
+    int SetCopperLevel(const char* line) override { return set_copper_level(line); }
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     UseFuzzWorkspace();
+    static CopperStartup copper;
+    static const LinkInstallation<OlderInspectionStartup> copperInstalled =
+        install_older_inspection_startup(copper);
     const std::string input(reinterpret_cast<const char*>(data), size);
     reset_older_config();
     reset_data_file_names();

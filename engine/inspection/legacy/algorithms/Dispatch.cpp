@@ -123,6 +123,15 @@ char DispatchTypeLetter(const std::string& type)
     return type.empty() ? '\0' : type[0];
 }
 
+// The colour measures run before every algorithm but those of the letters
+// e, n, p, k, h, w, l and j, and never for a split component (a name with
+// '_').
+bool DispatchMeasuresColour(const std::string& name, char letter)
+{
+    const bool excluded = letter != '\0' && std::strchr("enpkhwlj", letter) != nullptr;
+    return !excluded && !DispatchNameIsSplit(name);
+}
+
 void DispatchStepSkipped(const char* what)
 {
     // Each unfilled step logs once per process.
@@ -444,6 +453,9 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
              d.skewCorrection, d.compDraw);
     older_classifier_link().StartComponent({x1, y1, x2, y2});
     reset_joint_counter();
+    if (DispatchMeasuresColour(name, letter))
+        older_classifier_link().MeasureColourBasicStats(
+            name, scan_context().road.component.partNumber, type, ori, {x1, y1, x2, y2});
     d.perComponentErrorMask = get_comp_error_mask(name);
 
     int doCorrect = 1;

@@ -270,7 +270,7 @@ int brightbox(int x1, int y1, int x2, int y2, int dsp, int ori, const std::strin
         vram = saved;
     }
     if (colour_luts().useColour != 0)
-        results[kResultPresence] = get_last_colour_presence();
+        results[kResultPresence] = last_colour_check_score();
     else if (absent)
         return -1;
     BrightOffsets(x1, y1, x2, y2, cx, cy, blX, blY, along, dark ? 0 : 1, b, results);

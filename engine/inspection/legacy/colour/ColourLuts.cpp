@@ -209,13 +209,14 @@ void set_colour_lut_hold(bool flag)
     colour_luts().hold = flag;
 }
 
-void set_colour_training_mode(int mode)
+void set_colour_tables_training_mode(int mode)
 {
     const auto held = lock_colour_luts();
-    ColourLutState& s = colour_luts();
-    const int previous = s.trainingMode;
-    s.trainingMode = std::clamp(mode, 0, 3);
-    // What was trained as absence is kept when the operator leaves it.
-    if (previous == 2 && s.trainingMode != 2)
-        save_colour_presence_tables(0);
+    colour_luts().trainingMode = mode & 3;
+}
+
+int colour_tables_training_mode()
+{
+    const auto held = lock_colour_luts();
+    return colour_luts().trainingMode;
 }

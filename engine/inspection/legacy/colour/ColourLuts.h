@@ -77,7 +77,11 @@ int delete_colour_lut(const std::string& type);
 int rename_colour_lut(const std::string& oldName, const std::string& newName);
 int copy_colour_lut(const std::string& from, const std::string& to);
 void set_colour_lut_hold(bool flag);
-void set_colour_training_mode(int mode);
+// Stores the colour training mode (mode & 3) the tables' check trains by;
+// the component measures own the mode's changes and the saving on leaving
+// mode 2.
+void set_colour_tables_training_mode(int mode);
+int colour_tables_training_mode();
 
 // Histograms the box of the colour planes (vram, vram2, vram3) through the
 // slot: the score, 101 when the slot has no tables.
@@ -88,7 +92,8 @@ int false_fail_last_colour_data();
 // {score, |presence % - absence %|, 120, score > 119}; all but the 120 are 0
 // while the colour measure is not used.
 void get_colour_result_record(int record[4]);
-int get_last_colour_presence();
+// The score of the last histogram through the tables.
+int last_colour_check_score();
 
 // The .pacl file: cad/<board>.pacl, else colour/pa_col_luts.txt.
 int save_colour_presence_tables(int mode);

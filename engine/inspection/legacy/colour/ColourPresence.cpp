@@ -255,7 +255,7 @@ void get_colour_result_record(int record[4])
     record[3] = use && score > 119 ? 1 : 0;
 }
 
-int get_last_colour_presence()
+int last_colour_check_score()
 {
     const auto held = lock_colour_luts();
     return colour_luts().last.score;

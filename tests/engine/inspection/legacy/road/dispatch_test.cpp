@@ -11,6 +11,7 @@
 #include "engine/inspection/legacy/views/SkipLists.h"
 #include "engine/inspection/legacy/views/ViewProcessing.h"
 #include "engine/inspection/links/FiducialRunLink.h"
+#include "engine/inspection/links/OlderClassifierLink.h"
 
 #include <optional>
 
@@ -23,7 +24,7 @@ protected:
         // SEARCH 300 x 400 microns: 30 x 20 pixels; BODY 200 x 400.
         std::string types;
         for (const char* name :
-             {"c1", "c2", "c3", "c4", "c5", "c6", "m1", "n1", "q1", "pa1", "pb1"})
+             {"c1", "c2", "c3", "c4", "c5", "c6", "m1", "n1", "q1", "pa1", "pb1", "w1"})
             types += "DEVICE " + std::string(name) +
                      "\nSEARCH 300 400\nBODY 200 400 0 0 0 0\n"
                      "THRESH 20 20000 20000 500 50 60 70 80 90 95 11 12\n"
@@ -362,4 +363,49 @@ TEST_F(InspectBox, AComponentOnTheBoardsSavedImageListIsSavedUpToItsLimit)
     inspect_box();
     EXPECT_EQ(saved.size(), 2u);
     older_road_steps().saveComponentToSavedImages = {};
+}
+
+namespace
+{
+
+// Records the colour measures the dispatch asks for.
+struct ColourMeasureRecorder final : OlderClassifierLink
+{
+    explicit ColourMeasureRecorder(std::vector<std::string>& steps) : order(steps) {}
+    void MeasureColourBasicStats(const std::string& name, const std::string& partNumber,
+                                 const std::string& type, int, const ClassifierBox& box) override
+    {
+        order.push_back("colour " + type + " " + name + " " + partNumber + " " +
+                        std::to_string(box.x1));
+    }
+    std::vector<std::string>& order;
+};
+
+} // namespace
+
+TEST_F(DispatchFixture, ColourIsMeasuredBeforeTheAlgorithmButNotForSomeLettersOrSplitNames)
+{
+    std::vector<std::string> order;
+    ColourMeasureRecorder recorder(order);
+    const auto installed = install_older_classifier_link(recorder);
+    register_alg_entry("c",
+                       [&](const AlgEntryCall& call, AlgResults&)
+                       {
+                           order.push_back("algorithm " + call.type);
+                           return 1;
+                       });
+    scan_context().road.component.partNumber = "P42";
+    AlgResults r{};
+    Run("c1", 40, 40, 60, 60, 1, 0, r);
+    EXPECT_EQ(order, (std::vector<std::string>{"colour c1 1:r1 P42 40", "algorithm c1"}));
+    order.clear();
+    for (const char* type : {"n1", "pa1", "pb1", "w1"})
+        Run(type, 40, 40, 60, 60, 1, 0, r);
+    EXPECT_TRUE(order.empty());
+    ASSERT_EQ(select_dev_type("c1", "1:r1_a"), 1);
+    proc_pcb_dev(40, 40, 60, 60, r, 1, "c1", "1:r1_a", 0);
+    EXPECT_EQ(order, (std::vector<std::string>{"algorithm c1"}));
+    order.clear();
+    Run("m1", 40, 40, 60, 60, 1, 0, r);
+    EXPECT_EQ(order.size(), 1u);
 }
