@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/inspection/legacy/algorithms/Dispatch.h"
 #include "engine/inspection/legacy/algorithms/DispatchSteps.h"
 #include "engine/inspection/legacy/navigation/DeviceNavigation.h"
 #include "engine/inspection/legacy/navigation/RowEdits.h"
@@ -184,4 +185,41 @@ TEST_F(DeviceNavigationTest, BoardOffsetAddsTheLineOffset)
     board_line_offset().y = 0;
     EXPECT_EQ(x, 107);
     EXPECT_EQ(y, 97);
+}
+
+TEST_F(DeviceNavigationTest, ANewPartTypeIsTriedOnTheCentredSearchBox)
+{
+    std::vector<std::pair<std::string, std::array<int, 4>>> calls;
+    register_alg_entry(
+        "c",
+        [&calls](const AlgEntryCall& call, AlgResults& r)
+        {
+            calls.emplace_back(call.type, std::array<int, 4>{call.x1, call.y1, call.x2, call.y2});
+            r[0] = 100;
+            return 1;
+        });
+    goto_device("r20", 0);
+    CurrentComponent& c = scan_context().road.component;
+    c.x1 = 59; // centred in the 128 x 96 image: no table move
+    c.x2 = 69;
+    c.y1 = 46;
+    c.y2 = 50;
+    scan_context().road.canRetryErrors = 1;
+    EXPECT_EQ(test_new_part_type("c1", 0, 0), 0);
+    register_alg_entry("c", {});
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].first, "c1");
+    // SEARCH 100 x 100 microns: 10 x 5 pixels about the image centre.
+    EXPECT_EQ(calls[0].second, (std::array<int, 4>{59, 46, 69, 51}));
+    EXPECT_EQ(c.rowXySize, (std::array<int, 2>{1000, 500}));
+    EXPECT_EQ(scan_context().road.canRetryErrors, 1) << "the retry setting is restored";
+}
+
+TEST_F(DeviceNavigationTest, ResetComponentSelectionClearsAbortAndRow)
+{
+    goto_device("c40", 0);
+    scan_context().scan.aborted = 1;
+    reset_component_selection();
+    EXPECT_EQ(scan_context().scan.aborted.load(), 0);
+    EXPECT_EQ(scan_context().road.component.row, 0);
 }
