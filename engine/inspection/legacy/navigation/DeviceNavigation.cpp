@@ -111,8 +111,7 @@ int NavigationGotoDevice(const std::string& name, bool move, bool useGotoView, b
     }
     else
         select_row(inView, 0);
-    if (!quiet)
-        set_component_gains();
+    set_component_gains();
     return 1;
 }
 
