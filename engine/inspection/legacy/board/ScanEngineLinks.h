@@ -66,6 +66,7 @@ public:
     std::optional<int> TestNewPartType(const std::string& type, int show, int retryErrors) override;
     std::optional<int> GotoDeviceOrType(const std::string& text, int kind,
                                         int useGotoView) override;
+    std::optional<int> InspectComponentNow(const std::string& component) override;
     std::optional<int> SetBoardViewOfs(int x, int y) override;
     std::optional<std::string> InspectionGainLines() override;
     std::optional<int> ParseGainLine(const std::string& line) override;

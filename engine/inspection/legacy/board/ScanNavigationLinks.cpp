@@ -70,6 +70,14 @@ std::optional<int> BoardScanRunLink::GotoDeviceOrType(const std::string& text, i
     return goto_device_or_type(text, kind, useGotoView);
 }
 
+std::optional<int> BoardScanRunLink::InspectComponentNow(const std::string&)
+{
+    // The named component is the current one: its camera gains, then the
+    // inspection.
+    set_component_gains();
+    return inspect_component_now();
+}
+
 std::optional<int> BoardScanRunLink::SetBoardViewOfs(int x, int y)
 {
     set_board_view_ofs(x, y);
