@@ -4,7 +4,6 @@
 #include "engine/acquisition/framestore/FrameStoreForFrame.h"
 #include "engine/acquisition/framestore/GlobalFrameStoreLink.h"
 #include "engine/board/LegacyTypeLibrary.h"
-#include "engine/board/legacy/BoardStartupForFrame.h"
 #include "engine/board/legacy/FrameBridge.h"
 #include "engine/board/legacy/cad/CadForBoard.h"
 #include "engine/board/links/DisplayGrabLink.h"
@@ -35,6 +34,8 @@
 #include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/legacy/polarity/PolarityForEngine.h"
+#include "engine/inspection/legacy/offsets/OffsetStepsForEngine.h"
+#include "engine/inspection/legacy/views/DisplayViewport.h"
 #include "engine/inspection/legacy/views/ViewRoadForEngine.h"
 #include "engine/inspection/unit/UnitForEngine.h"
 #include "engine/lighting/device/ControllerForFrame.h"
@@ -57,6 +58,7 @@
 #include "engine/paste/calibration/pas/PasteTablesForBoard.h"
 #include "engine/paste/intensity/IntensityForLighting.h"
 #include "engine/program/BoardProgramsForEngine.h"
+#include "engine/program/BoardStartupForEngine.h"
 #include "engine/program/CalibrationFilesForReadyControl.h"
 #include "engine/program/CalibrationWindowForFrameStore.h"
 #include "engine/program/ClassifierModesForMachine.h"
@@ -118,7 +120,7 @@ struct EngineLinkSet
     GlobalFrameStoreLink frameStoreForDisplay;
     ControlMachineControlLink machineControl;
     ScalesForBoard scales{older_paste_scales()};
-    BoardStartupForFrame boardStartup;
+    BoardStartupForEngine boardStartup;
     CadForBoard cad;
     LegacyTypeLibrary placementLibrary;
     StageStartupForFrame stageStartup;
@@ -253,6 +255,11 @@ struct EngineLinkSet
         install_stage_services_link(stageServices);
     ViewRoadForEngine viewRoad;
     LinkInstallation<ViewRoadLink> viewRoadInstalled = install_view_road_link(viewRoad);
+    // The type offset and board-rotation steps of the dispatch; the older
+    // viewport for the image code.
+    OffsetStepsForEngine offsetSteps;
+    ViewportForImage viewport;
+    LinkInstallation<InspectionViewLink> viewportInstalled = install_inspection_view_link(viewport);
     // The component algorithms and classifiers.
     ComponentsForBoardScan componentsForScan;
     LinkInstallation<OlderClassifierLink> componentsForScanInstalled =

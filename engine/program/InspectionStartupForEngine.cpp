@@ -3,6 +3,8 @@
 #include "engine/components/blobs/BlobParams.h"
 #include "engine/components/colour/CopperLevel.h"
 #include "engine/components/pads/PadClassification.h"
+#include "engine/inspection/legacy/gains/CameraGains.h"
+#include "engine/inspection/legacy/offsets/SkewCorrections.h"
 
 int InspectionStartupForEngine::LoadCorrSearchParms()
 {
@@ -49,4 +51,36 @@ int InspectionStartupForEngine::SetPadWindowSizes(int a, int b)
 int InspectionStartupForEngine::SetCopperLevel(const char* line)
 {
     return set_copper_level(line);
+}
+
+int InspectionStartupForEngine::LoadInspectionGains(int flag)
+{
+    return load_inspection_gains(flag);
+}
+
+int InspectionStartupForEngine::SetNormalGain()
+{
+    set_normal_gain();
+    return 0;
+}
+
+int InspectionStartupForEngine::SnapTestImage()
+{
+    return snap_test_image();
+}
+
+int InspectionStartupForEngine::SetCameraOffsets(int a, int b)
+{
+    set_camera_offsets(a, b);
+    return 0;
+}
+
+int InspectionStartupForEngine::SetGlobalTheta(int theta)
+{
+    return set_global_theta(theta);
+}
+
+int InspectionStartupForEngine::SetSkewPrecision(int precision, int correct)
+{
+    return set_skew_precision(precision, correct);
 }

@@ -3,8 +3,8 @@
 // correlation parameters and snaps (the board scan's correlation), the error
 // names, alternative and critical types (the older view road), and the
 // component algorithms' configuration lines (blob analysis, pad auto-learn
-// counts, the copper colour of the "REMAP" line). One object, because the start-up link holds one
-// answer.
+// counts, the copper colour of the "REMAP" line), the camera gains and the
+// skew settings. One object, because the start-up link holds one answer.
 
 #include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
 #include "engine/inspection/legacy/views/ViewRoadForEngine.h"
@@ -21,6 +21,15 @@ public:
     int SetupBlobAnalysis(const char* line) override;
     int SetPadWindowSizes(int a, int b) override;
     int SetCopperLevel(const char* line) override;
+
+    // The camera gains and test snap, the camera offsets and the skew
+    // settings of the configuration.
+    int LoadInspectionGains(int flag) override;
+    int SetNormalGain() override;
+    int SnapTestImage() override;
+    int SetCameraOffsets(int a, int b) override;
+    int SetGlobalTheta(int theta) override;
+    int SetSkewPrecision(int precision, int correct) override;
 
 private:
     InspectionStartupForFrame correlation_;

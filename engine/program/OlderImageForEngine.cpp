@@ -6,6 +6,7 @@
 #include "engine/components/boxes/ColourThresholdMap.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/inspection/legacy/colour/ColourModel.h"
+#include "engine/inspection/legacy/views/DisplayViewport.h"
 
 int OlderImageForEngine::FastFlag()
 {
@@ -45,4 +46,12 @@ bool OlderImageForEngine::RgbToHsl(const int* red, const int* green, const int* 
 {
     rgb_to_hsl_arrays(red, green, blue, hue, saturation, lightness, n);
     return true;
+}
+
+std::optional<std::pair<int, int>> OlderImageForEngine::GetViewport()
+{
+    int x = 0;
+    int y = 0;
+    get_viewport(&x, &y);
+    return std::pair{x, y};
 }

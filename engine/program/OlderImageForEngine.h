@@ -23,4 +23,6 @@ public:
     // The colour classification's colour model.
     bool RgbToHsl(const int* red, const int* green, const int* blue, int* hue, int* saturation,
                   int* lightness, int n) override;
+    // The older code's display viewport.
+    std::optional<std::pair<int, int>> GetViewport() override;
 };

@@ -1549,6 +1549,36 @@ class EndToEnd(unittest.TestCase):
                          "polarity failed elsewhere")
         self.assert_each_location_once(truth, results)
 
+    def test_older_road_corrects_each_location_by_its_type_offsets(self):
+        """The region statistics board with a type offsets file: the chip
+        pads' type (usyn_chip) has no record of its own and takes the first
+        record of its letter ('u'), whose offsets (added to both end offsets
+        and to the offset across) push each clean chip beyond its offset
+        limits (bits 0x2, 0x4 and 0x8); the square and fine pads' own records
+        add nothing, so they pass; a missing deposit still fails its presence
+        (0x1) alone. Every location keeps one result."""
+        _, truth = self.prepare(OLDER_ROAD_REGION)
+        with open(os.path.join(machine.installation(), "data", "type_offsets.txt"), "w") as file:
+            file.write("e 0\nt u 100000 100000 100000 100000\n"
+                       "t usyn_square 0 0 0 0\nt usyn_fine 0 0 0 0\nx\n")
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+            enginebus.wait_until_idle()
+        bits = truths.failed_bits(run.fails)
+        clean = sorted(n for n, r in truth.items() if r["kind"] == "clean")
+        chips = [n for n in clean if results[n][0].device == "usyn_chip"]
+        missing = sorted(n for n, r in truth.items() if r["kind"] == "missing")
+        self.assertTrue(chips and missing, "no clean chip or no missing location planted")
+        self.assertEqual([(n, hex(bits.get(n, 0))) for n in chips
+                          if bits.get(n, 0) & 0xe != 0xe], [],
+                         "clean chips not moved beyond their offset limits")
+        self.assertEqual([(n, hex(bits[n])) for n in clean if n not in chips and n in bits], [],
+                         "clean pads with their own zero records failed")
+        self.assertEqual([(n, hex(bits.get(n, 0))) for n in missing
+                          if bits.get(n, 0) & 0xf != 0x1], [],
+                         "missing deposits not failed by their presence alone")
+        self.assert_each_location_once(truth, results)
+
 
 def strict_types(view_file, new_types):
     """Gives the named locations' rows of the view file their new types; the

@@ -4,6 +4,7 @@
 
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
+#include "engine/inspection/legacy/offsets/SkewCorrections.h"
 #include "engine/inspection/links/OlderClassifierLink.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
@@ -21,8 +22,6 @@
 
 namespace
 {
-
-constexpr double kEndBoxDegreesPerRadian = 57.295780490442965;
 
 struct EndSpot
 {
@@ -195,8 +194,5 @@ void end_box_offsets(AlgResults& results)
 void edge_angle_degrees(AlgResults& results, int base, int reverse)
 {
     const int d = reverse != 0 ? results[1] - results[2] : results[2] - results[1];
-    const double x = 100.0 * base;
-    const double precision = scan_context().road.dispatch.skewPrecision;
-    const double angle = x == 0 ? 0.0 : std::atan2(d, x) * precision * kEndBoxDegreesPerRadian;
-    results[kResultSkew] = static_cast<int>(angle);
+    results[kResultSkew] = static_cast<int>(atan2_degrees(d, 100.0 * base));
 }

@@ -59,6 +59,24 @@ public:
     std::optional<int> FfpComponentSize(const std::string& name, int angle, int* w,
                                         int* h) override;
     std::optional<int> SetupFreeFloatingPolarity(const std::string& name) override;
+
+    // The device navigation, the viewport, the board line's offset, the
+    // camera gains and view offsets, and the host-aware wait.
+    std::optional<int> SetViewportByMode(int mode) override;
+    std::optional<int> AddBoardOffset(int* x, int* y) override;
+    void SleepSeconds(int seconds) override;
+    std::optional<std::string> GetNextComponentName() override;
+    std::optional<std::string> CurrentComponentName() override;
+    std::optional<int> GotoDevice(const std::string& name, int inspect) override;
+    std::optional<int> ReshiftRow(const std::string& name, int x, int y, int dx, int dy) override;
+    std::optional<int> TestNewPartType(const std::string& type, int show, int retryErrors) override;
+    std::optional<int> GotoDeviceOrType(const std::string& text, int kind,
+                                        int useGotoView) override;
+    std::optional<int> InspectComponentNow(const std::string& component) override;
+    std::optional<int> SetBoardViewOfs(int x, int y) override;
+    std::optional<std::string> InspectionGainLines() override;
+    std::optional<int> ParseGainLine(const std::string& line) override;
+    std::optional<int> ReloadInspectionGains() override;
 };
 
 class BoardCycleTimes : public InspectionTimesLink
@@ -120,6 +138,14 @@ public:
     std::string ErrorMaskText(int flags, const std::string& type) override;
     int ClassifyCombined(const std::string& parent, const std::string& type,
                          const int values[6]) override;
+
+    // The CAD rows, the current component and the skew unit.
+    void PutNameAndTypeToRow(int row, const std::string& name, const std::string& type,
+                             int orientation) override;
+    std::optional<std::string> CadRowName(int row) override;
+    std::string CurrentComponentName() override;
+    int RowAspect(int row) override;
+    int SkewAngle(int difference, int span) override;
 };
 
 struct BoardScanLinks

@@ -51,16 +51,6 @@ int ProgressAreaMean(int x, int y)
 
 } // namespace
 
-void get_viewport(int* x, int* y)
-{
-    unsigned sx = 0;
-    unsigned sy = 0;
-    if (theCurrentDisplay != nullptr && theCurrentDisplay->Bitmap() != nullptr)
-        theCurrentDisplay->Bitmap()->GetScroll(sx, sy);
-    *x = static_cast<int>(sx);
-    *y = static_cast<int>(sy);
-}
-
 void show_view_progress(int view)
 {
     const ScanContext& ctx = scan_context();

@@ -19,6 +19,12 @@ public:
     void ClearSecondaryApplication() override;
     void WriteSkipFile() override;
     void CloseAltLog() override;
+
+    // The camera gains, the view offsets and the host-aware waits.
+    void SetNormalGain() override;
+    void ViewOffsets(int* cameraX, int* cameraY, int* boardX, int* boardY) override;
+    void SleepSeconds(int seconds) override;
+    void SleepMicroseconds(long long microseconds) override;
 };
 
 class ViewRoadStartup : public OlderInspectionStartup

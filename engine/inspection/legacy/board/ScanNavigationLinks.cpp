@@ -1,0 +1,144 @@
+// The board scan's answers from the device navigation, the viewport, the
+// camera gains, the type offsets' skew unit and the host-aware waits.
+
+#include "engine/inspection/legacy/board/HostAwareWaits.h"
+#include "engine/inspection/legacy/board/ScanEngineLinks.h"
+#include "engine/inspection/legacy/board/StageServicesForScan.h"
+#include "engine/inspection/legacy/gains/CameraGains.h"
+#include "engine/inspection/legacy/navigation/DeviceNavigation.h"
+#include "engine/inspection/legacy/navigation/RowEdits.h"
+#include "engine/inspection/legacy/navigation/RowQueries.h"
+#include "engine/inspection/legacy/navigation/RowSelection.h"
+#include "engine/inspection/legacy/offsets/SkewCorrections.h"
+#include "engine/inspection/legacy/views/DisplayViewport.h"
+#include "engine/inspection/legacy/views/ViewProcessing.h"
+
+#include <cmath>
+
+std::optional<int> BoardScanRunLink::SetViewportByMode(int mode)
+{
+    set_viewport_by_mode(mode);
+    return 0;
+}
+
+std::optional<int> BoardScanRunLink::AddBoardOffset(int* x, int* y)
+{
+    return add_board_offset(x, y);
+}
+
+void BoardScanRunLink::SleepSeconds(int seconds)
+{
+    gem_aware_sleep_seconds(seconds);
+}
+
+std::optional<std::string> BoardScanRunLink::GetNextComponentName()
+{
+    std::string other;
+    if (get_next_component_name(get_current_name(), &other) < 0)
+        return std::nullopt;
+    return other;
+}
+
+std::optional<std::string> BoardScanRunLink::CurrentComponentName()
+{
+    return get_current_name();
+}
+
+std::optional<int> BoardScanRunLink::GotoDevice(const std::string& name, int inspect)
+{
+    const int r = goto_device(name, 0);
+    if (r == 1 && inspect != 0)
+        inspect_component_now();
+    return r;
+}
+
+std::optional<int> BoardScanRunLink::ReshiftRow(const std::string& name, int x, int y, int dx,
+                                                int dy)
+{
+    return reshift_row(name, x, y, dx, dy);
+}
+
+std::optional<int> BoardScanRunLink::TestNewPartType(const std::string& type, int show,
+                                                     int retryErrors)
+{
+    return test_new_part_type(type, show, retryErrors);
+}
+
+std::optional<int> BoardScanRunLink::GotoDeviceOrType(const std::string& text, int kind,
+                                                      int useGotoView)
+{
+    return goto_device_or_type(text, kind, useGotoView);
+}
+
+std::optional<int> BoardScanRunLink::InspectComponentNow(const std::string&)
+{
+    // The named component is the current one: its camera gains, then the
+    // inspection.
+    set_component_gains();
+    return inspect_component_now();
+}
+
+std::optional<int> BoardScanRunLink::SetBoardViewOfs(int x, int y)
+{
+    set_board_view_ofs(x, y);
+    return 0;
+}
+
+std::optional<std::string> BoardScanRunLink::InspectionGainLines()
+{
+    std::string lines = save_inspection_gains();
+    if (lines.empty())
+        return std::nullopt;
+    return lines;
+}
+
+std::optional<int> BoardScanRunLink::ParseGainLine(const std::string& line)
+{
+    return line.starts_with("g") ? parse_gain_line_g(line, 1) : parse_gain_line_c(line, 1);
+}
+
+std::optional<int> BoardScanRunLink::ReloadInspectionGains()
+{
+    reload_inspection_gains();
+    return 0;
+}
+
+void ScanForResults::PutNameAndTypeToRow(int row, const std::string& name, const std::string& type,
+                                         int orientation)
+{
+    put_name_and_type_to_row(row, name, type, orientation);
+}
+
+std::optional<std::string> ScanForResults::CadRowName(int row)
+{
+    if (!row_on_board(row))
+        return std::nullopt;
+    return row_name(row);
+}
+
+std::string ScanForResults::CurrentComponentName()
+{
+    return get_current_name();
+}
+
+int ScanForResults::RowAspect(int row)
+{
+    return get_row_aspect(row);
+}
+
+int ScanForResults::SkewAngle(int difference, int span)
+{
+    return static_cast<int>(atan2_degrees(difference, span));
+}
+
+void StageServicesForScan::SleepSeconds(double seconds)
+{
+    if (!(seconds > 0))
+        return;
+    gem_aware_sleep_microseconds(std::llround(std::min(seconds, 1e9) * 1e6));
+}
+
+void StageServicesForScan::SleepMicroseconds(long long microseconds)
+{
+    gem_aware_sleep_microseconds(microseconds);
+}
