@@ -34,6 +34,7 @@
 #include "engine/inspection/legacy/board/StageServicesForScan.h"
 #include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
+#include "engine/inspection/legacy/images/ImageSavingForEngine.h"
 #include "engine/inspection/legacy/views/ViewRoadForEngine.h"
 #include "engine/inspection/unit/UnitForEngine.h"
 #include "engine/lighting/device/ControllerForFrame.h"
@@ -249,6 +250,9 @@ struct EngineLinkSet
         install_stage_services_link(stageServices);
     ViewRoadForEngine viewRoad;
     LinkInstallation<ViewRoadLink> viewRoadInstalled = install_view_road_link(viewRoad);
+    // Error and component images, result drawing and colour planes of the
+    // older road; the inspectors' result header and error image.
+    ImageSavingForEngine imageSaving;
     // The component algorithms and classifiers.
     ComponentsForBoardScan componentsForScan;
     LinkInstallation<OlderClassifierLink> componentsForScanInstalled =

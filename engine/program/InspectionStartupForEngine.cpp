@@ -1,5 +1,8 @@
 #include "engine/program/InspectionStartupForEngine.h"
 
+#include "engine/image/display/ImagePlanes.h"
+#include "engine/inspection/legacy/images/ColourPlanes.h"
+
 #include "engine/components/blobs/BlobParams.h"
 #include "engine/components/pads/PadClassification.h"
 
@@ -42,5 +45,13 @@ int InspectionStartupForEngine::SetupBlobAnalysis(const char* line)
 int InspectionStartupForEngine::SetPadWindowSizes(int a, int b)
 {
     set_pad_auto_learn_counts(a, b);
+    return 0;
+}
+
+int InspectionStartupForEngine::SetColourImagePointers()
+{
+    // The current image stands for the grey plane; the three acquisition
+    // buffers are the colour planes.
+    set_colour_image_pointers(vram, vram, vram2, vram3);
     return 0;
 }

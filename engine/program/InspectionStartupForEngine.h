@@ -19,6 +19,8 @@ public:
     int LoadAlternativeTypes() override;
     int SetupBlobAnalysis(const char* line) override;
     int SetPadWindowSizes(int a, int b) override;
+    // The colour image planes of the result drawing.
+    int SetColourImagePointers() override;
 
 private:
     InspectionStartupForFrame correlation_;

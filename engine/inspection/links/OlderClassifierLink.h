@@ -86,6 +86,11 @@ struct OlderClassifierLink
     // The joint-image classifier's count for a joint's box (side as the
     // record takes it); none while it is not there.
     virtual std::optional<int> SaveJointImage(const ClassifierBox& box, int side, int joint);
+
+    // Saved component images: appends the joint header record of the last
+    // component (program, version, its joint data) to a header; the count of
+    // records appended, 0 (text unchanged) while the classifiers keep none.
+    virtual int AppendCompHeader(std::string& /*text*/) { return 0; }
 };
 
 OlderClassifierLink& older_classifier_link();

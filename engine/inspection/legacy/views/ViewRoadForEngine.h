@@ -19,6 +19,10 @@ public:
     void ClearSecondaryApplication() override;
     void WriteSkipFile() override;
     void CloseAltLog() override;
+
+    // Image saving: the rows' box images of a view, the board's imagelets.
+    void SaveAllRowImages(int view) override;
+    void ClearSavedImagelets() override;
 };
 
 class ViewRoadStartup : public OlderInspectionStartup
