@@ -9,6 +9,7 @@
 #include "engine/inspection/links/FiducialRunLink.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
+#include "engine/frame/legacy/OlderFiles.h"
 #include "engine/image/legacy/files/PgmFiles.h"
 #include "engine/image/legacy/files/PpmFiles.h"
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
@@ -54,7 +55,9 @@ int GreyPlaneFor(const std::string& path, int mode, int ledsOn)
 
 bool make_image_folder(const std::string& path)
 {
-    const std::filesystem::path folder = kyv::paths::ToNative(path).parent_path();
+    // As the older image writers name the file.
+    const std::filesystem::path folder =
+        kyv::paths::ToNative(sanitised_path(path.c_str())).parent_path();
     if (folder.empty())
         return true;
     std::error_code failure;

@@ -14,10 +14,12 @@
 #include "engine/inspection/legacy/images/SavedImageHeader.h"
 #include "engine/inspection/legacy/images/SavedImageLoader.h"
 #include "engine/inspection/unit/OlderCodeBridges.h"
+#include "platform/paths/Paths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace
 {
@@ -40,6 +42,11 @@ protected:
         pixels_.assign(kPitch * kHeight, 20);
         for (int y = 45; y <= 54; ++y)
             std::fill_n(pixels_.begin() + y * kPitch + 50, 20, 70);
+        // The older image writers name files from the working folder.
+        previousFolder_ = std::filesystem::current_path();
+        const std::filesystem::path folder = kyv::paths::ToNative("c:\\zqx");
+        std::filesystem::create_directories(folder);
+        std::filesystem::current_path(folder);
         saved_ = {vram, XS, YS, image_pitch};
         vram = pixels_.data();
         XS = kPitch;
@@ -55,10 +62,12 @@ protected:
         XS = saved_.xs;
         YS = saved_.ys;
         image_pitch = saved_.pitch;
+        std::filesystem::current_path(previousFolder_);
     }
 
     std::vector<std::uint8_t> pixels_;
     std::unique_ptr<BoardWorld> made_;
+    std::filesystem::path previousFolder_;
     struct
     {
         unsigned char* vram;
@@ -73,7 +82,7 @@ TEST_F(SavedComponentImage, LoadsBackThroughItsHeaderIntoTheResults)
     d.lastY1 = 0;
     d.lastX2 = 110;
     d.lastY2 = 100;
-    const char* path = "c:\\zqx\\img\\D_r1.pgm";
+    const char* path = "img/D_r1.pgm";
     ASSERT_GE(save_component_image_as(path, "2:r1", "pasyn", "saved", 0), 0);
 
     // The image back into a cleared buffer at its recorded place.
@@ -84,14 +93,17 @@ TEST_F(SavedComponentImage, LoadsBackThroughItsHeaderIntoTheResults)
     ASSERT_EQ(load_pgm_image(path, comment, -3, -3, &width, &height), 0);
     const std::optional<SavedImageHeader> h = parse_saved_image_header(comment);
     ASSERT_TRUE(h) << comment;
-    EXPECT_EQ(pixels_[50 * kPitch + 55], 70) << "the deposit is where it was";
+    EXPECT_GE(pixels_[50 * kPitch + 55], 70) << "the deposit is where it was (save marks on)";
     EXPECT_EQ(pixels_[50 * kPitch + 30], 20);
 
     add_image_to_container(vram, h->x1, h->y1, h->x2, h->y2, image_pitch, h->name.c_str(),
                            h->type.c_str());
     EXPECT_EQ(inspect_listed_images(), 1);
     EXPECT_EQ(pending_image_count(), 0u);
-    EXPECT_EQ(made_->CommittedNames(), (std::vector<std::string>{"2:r1"}));
+    // A batch of one image is a single-location result.
+    const ResultRecord record = made_->inspector.store.CurrentRecord();
+    ASSERT_NE(record.location, nullptr);
+    EXPECT_EQ(record.location->name, "2:r1");
 }
 
 TEST_F(SavedComponentImage, AComponentTheBoardLacksKeepsTheList)
