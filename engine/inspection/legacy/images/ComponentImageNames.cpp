@@ -8,6 +8,7 @@
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/machineio/status/ProcessStates.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
+#include "platform/paths/Paths.h"
 
 #include <cstdio>
 
@@ -28,13 +29,7 @@ std::string FormatImageName(const char* format, const std::string& a, const std:
 
 std::string image_name_part(const std::string& text)
 {
-    std::string part = text;
-    for (char& c : part)
-        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '_';
-    if (part == "." || part == "..")
-        part.assign(part.size(), '_');
-    return part;
+    return kyv::paths::SafeNamePart(text);
 }
 
 int image_report_number()

@@ -10,6 +10,7 @@
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/frame/legacy/OlderFiles.h"
+#include "engine/image/legacy/files/ErrorImageNames.h"
 #include "engine/image/legacy/files/PgmFiles.h"
 #include "engine/image/legacy/files/PpmFiles.h"
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
@@ -20,15 +21,6 @@
 
 namespace
 {
-
-std::string WithExtension(std::string path, const char* extension)
-{
-    const std::size_t dot = path.rfind('.');
-    const std::size_t slash = path.find_last_of("/\\");
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        path.resize(dot);
-    return path + extension;
-}
 
 // The plane selector of a grey component image.
 int GreyPlaneFor(const std::string& path, int mode, int ledsOn)
@@ -78,7 +70,7 @@ int save_component_image_as(const std::string& path, const std::string& name,
     header = one_line_header(header);
     if (mode == -2)
     {
-        const std::string colour = WithExtension(path, ".ppm");
+        const std::string colour = path_with_extension(path, ".ppm");
         make_image_folder(colour);
         return save_ppm_image(colour.c_str(), header.c_str(), d.lastX1, d.lastY1, d.lastX2,
                               d.lastY2);
@@ -121,7 +113,7 @@ void save_dispatch_component_image(int x1, int y1, int x2, int y2, int ori, cons
     const int application = get_current_application();
     if (application == 9 || application == 12 || do_colour != 0)
     {
-        path = WithExtension(path, ".ppm");
+        path = path_with_extension(path, ".ppm");
         make_image_folder(path);
         save_ppm_image(path.c_str(), header.c_str(), x1, y1, x2, y2);
         SCAN_LOG("proc_pcb_dev", "proc_pcb_dev: saved to %s ( %3d, %3d)->( %3d, %3d)", path.c_str(),

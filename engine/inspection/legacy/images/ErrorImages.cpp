@@ -20,6 +20,7 @@
 #include "engine/frame/log/Console.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/files/BmpFiles.h"
+#include "engine/image/legacy/files/ErrorImageNames.h"
 #include "engine/image/legacy/files/PgmFiles.h"
 #include "engine/image/legacy/files/PpmFiles.h"
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
@@ -44,14 +45,6 @@ constexpr int kRowImageBorder = 4;
 bool DiskSpaceAbove(int level)
 {
     return fiducial_run_link().DiskSpaceAvailable().value_or(0) > level;
-}
-
-std::string ReplaceExtension(std::string path, const char* extension)
-{
-    const std::size_t dot = path.rfind('.');
-    if (dot != std::string::npos && path.find_first_of("/\\", dot) == std::string::npos)
-        path.resize(dot);
-    return path + extension;
 }
 
 // The error-image count of the board: the inspectors add to it from their
@@ -160,7 +153,7 @@ void save_error_image(int x1, int y1, int x2, int y2, const std::string& name,
     if ((mode & 0x10) != 0)
     {
         SCAN_LOG("save_error_image", "brevik: save_any_pgm_image");
-        path = ReplaceExtension(path, ".bmp");
+        path = path_with_extension(path, ".bmp");
         if ((c.er & 0x300) != 0)
         {
             update_last_box(0);
@@ -280,7 +273,6 @@ void save_imagelet_if_new()
     if (find_line_in_list(s.imageletList, c.partNumber) >= 0)
         return;
     make_image_folder(path);
-    const ScopedCurrentImage plane(vram);
     save_mono_image(path.c_str(), "imagelet", c.x1, c.y1, c.x2, c.y2, 0);
     if (scan_context().scan.fast == 0)
         ConsolePrintf("Saving Image %s\n", path.c_str());
@@ -385,7 +377,7 @@ int save_frame_image(int mode, int colourFlag)
     const int application = get_current_application();
     if (application != 9 && application != 12 && do_colour == 0)
         return 0;
-    path = ReplaceExtension(path, ".ppm");
+    path = path_with_extension(path, ".ppm");
     const int savedColour = do_colour;
     if ((mode & 2) != 0)
         do_colour = 1;

@@ -2,29 +2,26 @@
 
 #include "engine/inspection/links/OlderClassifierLink.h"
 
+#include "engine/board/LegacyTypeLibrary.h"
 #include "engine/board/legacy/library/AutomaticTypes.h"
 #include "engine/paste/calibration/Scales.h"
 
 #include <charconv>
 #include <cstdio>
+#include <mutex>
+#include <sstream>
 #include <vector>
 
 namespace
 {
 
-std::vector<std::string_view> HeaderWords(std::string_view text, std::size_t count)
+// The first `count` blank-separated words (fewer when the text ends).
+std::vector<std::string> HeaderWords(std::string_view text, std::size_t count)
 {
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (words.size() < count)
-    {
-        at = text.find_first_not_of(" \t\r\n", at);
-        if (at == std::string_view::npos)
-            break;
-        const std::size_t end = std::min(text.find_first_of(" \t\r\n", at), text.size());
-        words.push_back(text.substr(at, end - at));
-        at = end;
-    }
+    std::istringstream stream{std::string(text)};
+    std::vector<std::string> words;
+    for (std::string word; words.size() < count && stream >> word;)
+        words.push_back(std::move(word));
     return words;
 }
 
@@ -50,6 +47,9 @@ std::string ScalesText()
 
 std::string TypeParameters(const std::string& type)
 {
+    // The inspectors ask from their threads: the library is read as every
+    // adapter over it reads it.
+    const std::lock_guard hold(legacy_type_library_mutex());
     std::string parameters;
     if (format_dev_type_params(type.c_str(), &parameters) < 0)
         parameters.clear();
@@ -60,7 +60,7 @@ std::string TypeParameters(const std::string& type)
 
 std::optional<SavedImageHeader> parse_saved_image_header(std::string_view comment)
 {
-    const std::vector<std::string_view> words = HeaderWords(comment, 14);
+    const std::vector<std::string> words = HeaderWords(comment, 14);
     if (words.size() < 14)
         return std::nullopt;
     for (const std::size_t i : {0, 1, 13})

@@ -113,6 +113,9 @@ std::string WorkingType(const SavedImageHeader& h)
 
 int load_saved_component_image(const std::string& path, int mode, int ox, int oy)
 {
+    // Reached from the bus: the component state is the scan's, claimed as
+    // the interactive inspections claim it.
+    const ScanThreadClaim claim(scan_context());
     ImageSaveState& s = image_save_state();
     std::string file;
     int dx = 0, dy = 0, rotation = 0;

@@ -9,6 +9,7 @@
 #include "engine/inspection/legacy/images/ComponentImages.h"
 #include "engine/inspection/legacy/images/SaveRequests.h"
 #include "engine/inspection/legacy/images/SavedImageHeader.h"
+#include "engine/inspection/legacy/images/SavedImageLoader.h"
 
 #include "engine/image/legacy/files/PgmFiles.h"
 
@@ -158,4 +159,33 @@ TEST_F(ComponentImages, FiltersChooseTheComponentsOfAWholeSave)
     EXPECT_EQ(want_image_saved("c0603", "C1"), 0) << "only requests are served";
     insert_command_value("C1", 1);
     EXPECT_EQ(want_image_saved("c0603", "C1"), 1) << "a request of the name";
+}
+
+TEST_F(ComponentImages, ALoadedImageTakesItsHeadersComponentAndATypeOfItsOwn)
+{
+    EXPECT_EQ(load_saved_component_image("", 0, 0, 0), -1) << "no image loaded before";
+    LoadLibrary(TypeText("r0805"));
+    scan_context().road.component.partNumber = "0";
+    cur_orientation = 90;
+    SetLastBox(10, 12, 50, 40);
+    ASSERT_GE(save_component_image_as("img/D_r0805_R12_7.pgm", "R12", "r0805", "x", 0), 0);
+    ASSERT_GE(save_component_image_as("img/D_fid.pgm", "F1", "fiducial", "x", 0), 0);
+    set_selected_box(2, 3, 180);
+
+    // No inspection unit here takes the image: -1 after everything else.
+    EXPECT_EQ(load_saved_component_image("img/D_r0805_R12_7.pgm", 1, 0, 0), -1);
+    const CurrentComponent& c = scan_context().road.component;
+    EXPECT_EQ(c.name, "R12");
+    EXPECT_EQ(c.type, "r0805");
+    EXPECT_EQ(c.partNumber, "r0805") << "a part number 0 is the type's";
+    EXPECT_EQ(c.orientation, 270) << "the selected rotation added";
+    const DispatchState& d = scan_context().road.dispatch;
+    EXPECT_EQ(std::vector<int>({d.lastX1, d.lastY1, d.lastX2, d.lastY2}),
+              std::vector<int>({12, 15, 52, 43}))
+        << "at its recorded place, shifted by the selection";
+    EXPECT_LT(find_dev_type(kLoadedImageType), 0) << "the temporary type is gone again";
+
+    EXPECT_EQ(load_saved_component_image("img/D_fid.pgm", 1, 0, 0), -1);
+    Write("img/D_bad.pgm", "P5 #not a header\n2 2\n255 abcd");
+    EXPECT_EQ(load_saved_component_image("img/D_bad.pgm", 1, 0, 0), -1);
 }
