@@ -1,5 +1,7 @@
 #include "engine/program/CommandServicesForEngine.h"
 
+#include "engine/inspection/legacy/images/SaveRequests.h"
+
 #include "engine/cominterfaces/kt4/links/BoardRequestLinks.h"
 #include "engine/image/legacy/files/SystemSnapshot.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
@@ -63,4 +65,9 @@ void CommandServicesForEngine::AlternativePartTypes(const std::vector<std::strin
     {
         save_alternative_types(1);
     }
+}
+
+void CommandServicesForEngine::InsertCommandValue(const std::string& name, int value)
+{
+    insert_command_value(name, value);
 }

@@ -20,4 +20,6 @@ public:
     // "a d <primary> [alternative]" deletes the alternative or the primary's
     // record, "a s" saves the table.
     void AlternativePartTypes(const std::vector<std::string>& words) override;
+    // "i <name> <count>": a component image save request.
+    void InsertCommandValue(const std::string& name, int value) override;
 };

@@ -33,8 +33,9 @@
 #include "engine/inspection/legacy/board/StageServicesForScan.h"
 #include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
-#include "engine/inspection/legacy/polarity/PolarityForEngine.h"
+#include "engine/inspection/legacy/images/ImageSavingForEngine.h"
 #include "engine/inspection/legacy/offsets/OffsetStepsForEngine.h"
+#include "engine/inspection/legacy/polarity/PolarityForEngine.h"
 #include "engine/inspection/legacy/views/DisplayViewport.h"
 #include "engine/inspection/legacy/views/ViewRoadForEngine.h"
 #include "engine/inspection/unit/UnitForEngine.h"
@@ -75,6 +76,7 @@
 #include "engine/program/OlderImageForEngine.h"
 #include "engine/program/OperatorQuestionsForAcquisition.h"
 #include "engine/program/PlateCalibrationForUnit.h"
+#include "engine/program/PolarityNeighboursForEngine.h"
 #include "engine/program/RefPlanesForEngine.h"
 #include "engine/program/ReportLayoutForKt4.h"
 #include "engine/program/ResultChartsForDisplay.h"
@@ -250,6 +252,7 @@ struct EngineLinkSet
     AlgorithmEntriesForEngine olderAlgorithms;
     // The older road's orientation and free-floating polarity checks.
     PolarityForEngine polarity;
+    PolarityNeighboursForEngine polarityNeighbours;
     StageServicesForScan stageServices;
     LinkInstallation<StageServicesLink> stageServicesInstalled =
         install_stage_services_link(stageServices);
@@ -260,6 +263,9 @@ struct EngineLinkSet
     OffsetStepsForEngine offsetSteps;
     ViewportForImage viewport;
     LinkInstallation<InspectionViewLink> viewportInstalled = install_inspection_view_link(viewport);
+    // Error and component images, result drawing and colour planes of the
+    // older road; the inspectors' result header and error image.
+    ImageSavingForEngine imageSaving;
     // The component algorithms and classifiers.
     ComponentsForBoardScan componentsForScan;
     LinkInstallation<OlderClassifierLink> componentsForScanInstalled =

@@ -1,5 +1,8 @@
 #include "engine/program/InspectionStartupForEngine.h"
 
+#include "engine/image/display/ImagePlanes.h"
+#include "engine/inspection/legacy/images/ColourPlanes.h"
+
 #include "engine/components/blobs/BlobParams.h"
 #include "engine/components/colour/CopperLevel.h"
 #include "engine/components/pads/PadClassification.h"
@@ -83,4 +86,12 @@ int InspectionStartupForEngine::SetGlobalTheta(int theta)
 int InspectionStartupForEngine::SetSkewPrecision(int precision, int correct)
 {
     return set_skew_precision(precision, correct);
+}
+
+int InspectionStartupForEngine::SetColourImagePointers()
+{
+    // The current image stands for the grey plane; the three acquisition
+    // buffers are the colour planes.
+    set_colour_image_pointers(vram, vram, vram2, vram3);
+    return 0;
 }

@@ -30,6 +30,8 @@ public:
     int SetCameraOffsets(int a, int b) override;
     int SetGlobalTheta(int theta) override;
     int SetSkewPrecision(int precision, int correct) override;
+    // The colour image planes of the result drawing.
+    int SetColourImagePointers() override;
 
 private:
     InspectionStartupForFrame correlation_;

@@ -8,6 +8,7 @@
 
 #include "engine/board/BoardElements.h"
 #include "engine/frame/barcode/BaseBarcode.h"
+#include "engine/frame/legacy/OlderFileLists.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/frame/startup/ProcessObjects.h"
@@ -137,7 +138,11 @@ std::optional<int> ReportNumberForEngine::ReportFileNumber()
 
 std::optional<int> FiducialRunForEngine::DiskSpaceAvailable()
 {
-    const long long space = get_disk_space_available();
+    // Measured at the end of each board; before the first board ends nothing
+    // was measured, and the first board would save no image: measured now.
+    long long space = get_disk_space_available();
+    if (space <= 0)
+        space = free_disk_mb();
     return static_cast<int>(std::min<long long>(space, INT_MAX));
 }
 

@@ -161,6 +161,20 @@ std::optional<std::string> ToWindows(const fs::path& nativePath)
     return text;
 }
 
+std::string SafeNamePart(std::string_view name)
+{
+    std::string part(name);
+    for (char& c : part)
+    {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f || c == '/' || c == '\\' || c == ':')
+            c = '_';
+    }
+    if (part == "." || part == "..")
+        part.assign(part.size(), '_');
+    return part;
+}
+
 bool IsSafeName(std::string_view name)
 {
     if (name.empty() || name == "." || name == "..")

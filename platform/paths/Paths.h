@@ -33,6 +33,9 @@ std::filesystem::path DrivesRoot();
 // True for a single file or folder name that came from outside: not empty,
 // not "." or "..", no '/', '\' or ':', no control characters.
 bool IsSafeName(std::string_view name);
+// The name as one part of a file name: '/', '\', ':' and control characters
+// become '_', and "." or ".." only underscores. An empty name stays empty.
+std::string SafeNamePart(std::string_view name);
 
 // The native path of clientPath when, once mapped, it stays inside root (a
 // Windows-style folder such as "c:\zqx\"); nothing when it would leave it.

@@ -80,6 +80,9 @@ struct MachineConfigOptions
     // offset only ("0 0 40 1": no shear, transform control 0x28, ordering
     // on): two marks across a board measure no scale.
     bool rotationOnlyTransform = false;
+    // Error images of failed locations on, named by the board barcode, with
+    // the default limits (12 a board, boxes under 40000 pixels).
+    bool errorImages = false;
 };
 
 // data\config.txt.
@@ -89,7 +92,8 @@ inline std::string MachineConfigText(const MachineConfigOptions& options)
            (options.noFiducialsNeeded ? "NoFiducialsNeeded\n" : "") +
            (options.noOperatorAction ? "no 1\n" : "") +
            (options.secsGem ? "G 1 localhost\nremotehostcontrol 1\n" : "") +
-           (options.rotationOnlyTransform ? "0 0 40 1\n" : "");
+           (options.rotationOnlyTransform ? "0 0 40 1\n" : "") +
+           (options.errorImages ? "I 8 12 40000 0 1 0 0\n" : "");
 }
 
 // The "/Config/InspectionUnit" element of the rig.

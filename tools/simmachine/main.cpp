@@ -34,7 +34,7 @@ constexpr const char* kUsage =
     "  simmachine up <folder> --board <name> [--peers <folder>]\n"
     "                [--fault <device>.<knob>=<value>]... [--plc-inputs W0,W1,W2,W3]\n"
     "                [--barcode-reader] [--fiducials] [--gem-server] [--older-road]\n"
-    "                [--offline]\n"
+    "                [--offline] [--error-images]\n"
     "      Writes a simulated machine's profile into <folder> (made when missing):\n"
     "      drives/c/zqx (the installation c:\\zqx\\ with data\\config.txt naming <name>\n"
     "      as the default board), registry/, xdg/, run/; starts sim_lighting and\n"
@@ -56,6 +56,8 @@ constexpr const char* kUsage =
     "      KYV_SIM_GEM_RECORD, each line written to KYV_SIM_GEM_COMMANDS is injected.\n"
     "      --older-road: the inspection unit's configuration \"Active\" false, so the\n"
     "      boards take the older 2-D view road.\n"
+    "      --error-images: data\\config.txt's \"I\" line switches error images on, named\n"
+    "      by the board barcode, with the default limits (img\\Raw\\E_<barcode>_<location>).\n"
     "      --offline: an off-line station (its own registry root SOFTWARE\\KyvoraOffline\\):\n"
     "      the boards' saved scans are replayed from c:\\offline (the transfer program's\n"
     "      OfflineDirectory), where boardsynth --saved-scans writes them.\n"
@@ -105,6 +107,8 @@ int Up(int argc, char** argv)
             request.settings.fiducialsNeeded = true;
         else if (word == "--older-road")
             request.settings.olderRoad = true;
+        else if (word == "--error-images")
+            request.settings.errorImages = true;
         else if (word == "--offline")
             request.settings.offline = true;
         else if (word == "--gem-server")

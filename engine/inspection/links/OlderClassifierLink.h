@@ -92,6 +92,10 @@ struct OlderClassifierLink
     virtual void MeasureColourBasicStats(const std::string& name, const std::string& partNumber,
                                          const std::string& type, int ori,
                                          const ClassifierBox& box);
+    // Saved component images: appends the joint header record of the last
+    // component (program, version, its joint data) to a header; the count of
+    // records appended, 0 (text unchanged) while the classifiers keep none.
+    virtual int AppendCompHeader(std::string& /*text*/) { return 0; }
 };
 
 OlderClassifierLink& older_classifier_link();

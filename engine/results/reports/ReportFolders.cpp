@@ -54,12 +54,7 @@ std::string SafeFileNamePart(const std::string& part, const ReportProgressLog& l
 {
     if (part.empty() || kyv::paths::IsSafeName(part))
         return part;
-    std::string safe = part;
-    for (char& c : safe)
-        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '_';
-    if (safe == "." || safe == "..")
-        safe.assign(safe.size(), '_');
+    const std::string safe = kyv::paths::SafeNamePart(part);
     log.Info("The file name part \"" + part + "\" was made safe as \"" + safe + "\"");
     return safe;
 }

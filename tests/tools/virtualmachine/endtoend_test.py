@@ -1398,6 +1398,42 @@ class EndToEnd(unittest.TestCase):
             self.assertGreaterEqual(int(fiducial("InspectFiducial", "in", 1, 0)[0]), threshold)
 
 
+    def test_error_images_name_each_failing_location(self):
+        """Error images on (the profile brought up with --error-images): the
+        defect board leaves one img\\Raw image per failing location and none
+        for a location that passed, each a PGM that netpbm reads, its comment
+        the component header of its location (name, type, box, orientation,
+        camera scales, 999 -999, part number) and its name the board barcode
+        the results carry and the location."""
+        _, truth = self.prepare(DEFECTS)
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+        installation = machine.installation()
+        with open(os.path.join(installation, "rep", "zqx001.rep")) as file:
+            barcode = re.search(r"BC: (\S+) ", file.readline()).group(1)
+        failed = sorted({location for _, location, *_ in run.fails})
+        self.assertEqual(failed, sorted(name for name, row in truth.items()
+                                        if row["kind"] != "clean"))
+
+        def file_name(location):
+            return f"E_{barcode}_{location.replace(':', '_', 1)}.pgm"
+
+        folder = os.path.join(installation, "img", "Raw")
+        self.assertEqual(sorted(os.listdir(folder)), sorted(file_name(n) for n in failed))
+        for location in failed:
+            path = os.path.join(folder, file_name(location))
+            described = subprocess.run(["pamfile", path], capture_output=True, text=True)
+            self.assertEqual(described.returncode, 0, described.stderr)
+            self.assertIn("PGM raw", described.stdout)
+            with open(path, "rb") as file:
+                first = file.readline().decode("latin-1")
+            self.assertTrue(first.startswith("P5 #"), first)
+            words = first[4:].split()
+            self.assertEqual(words[:2], [location, results[location][0].device], first)
+            self.assertTrue(all(re.fullmatch(r"-?\d+", w) for w in words[2:13]), first)
+            self.assertEqual(words[11:13], ["999", "-999"], first)
+            self.assertIn(" QM72 ", first)
+
     def test_older_road_finds_each_missing_deposit_by_its_2d_presence(self):
         """Without an active inspection unit the board goes view by view
         through the older 2-D road: each missing deposit raises

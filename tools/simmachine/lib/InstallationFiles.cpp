@@ -117,7 +117,8 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
         siminstall::MachineConfigText({.noFiducialsNeeded = !settings.fiducialsNeeded,
                                        .noOperatorAction = true,
                                        .secsGem = settings.gemServer,
-                                       .rotationOnlyTransform = settings.fiducialsNeeded});
+                                       .rotationOnlyTransform = settings.fiducialsNeeded,
+                                       .errorImages = settings.errorImages});
     const std::string unitConfig =
         siminstall::InspectionUnitConfigFile(siminstall::InspectionUnitSection(
             {.rig = settings.offline ? siminstall::SimulatedRig::OfflineStation

@@ -48,6 +48,9 @@ struct ProfileSettings
     // The inspection unit's configuration "Active" false: the boards take
     // the older 2-D view road.
     bool olderRoad = false;
+    // data\config.txt's "I" line: error images on, named by the board
+    // barcode, the default limits.
+    bool errorImages = false;
     // A SECS/GEM host: sim_gem on loopback, its port in the registry
     // (SOFTWARE\Kyvora\GemServer, Port), data\config.txt with "G 1" and
     // "remotehostcontrol 1"; its record in run/gem.record, the lines written

@@ -25,3 +25,6 @@ std::string location_of_error_image(const std::string& fileName, int saveMode,
 std::string tile_title_of_file(const std::string& fileName);
 // The part of path after its last "/" (all of it without one).
 std::string file_name_of_path(const std::string& path);
+// The path with its extension (the part from the last "." of its file name)
+// replaced by extension, or extension added when it has none.
+std::string path_with_extension(std::string path, const char* extension);

@@ -166,21 +166,12 @@ void ShowColourModeLabel()
     refresh_screen();
 }
 
-std::string WithExtension(std::string name, const char* extension)
-{
-    const std::size_t slash = name.find_last_of("/\\");
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        name.erase(dot);
-    return name + extension;
-}
-
 int SaveScreen(int type, bool clearFirst)
 {
     std::string& name = theTiles.screenImageName;
     if (type == 1)
     {
-        name = WithExtension(name, ".pgm");
+        name = path_with_extension(name, ".pgm");
         save_gram_pgm(name.c_str(), "whole_screen", 0, 0, XS - 2, YS - 2);
         if (clearFirst)
             clear_screen();
@@ -190,12 +181,12 @@ int SaveScreen(int type, bool clearFirst)
         clear_screen();
     if (type == 2)
     {
-        name = WithExtension(name, ".ppm");
+        name = path_with_extension(name, ".ppm");
         save_ppm_image(name.c_str(), "whole_screen", 0, 0, XS - 2, YS - 2);
     }
     else
     {
-        name = WithExtension(name, ".pgm");
+        name = path_with_extension(name, ".pgm");
         save_mono_image(name.c_str(), "whole_screen", 0, 0, XS - 2, YS - 2, 0);
     }
     return 0;

@@ -456,6 +456,8 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
     if (DispatchMeasuresColour(name, letter))
         older_classifier_link().MeasureColourBasicStats(
             name, scan_context().road.component.partNumber, type, ori, {x1, y1, x2, y2});
+    if (DispatchStepFilled(steps, steps.selectColourMeasurePlane, "colour measuring plane"))
+        steps.selectColourMeasurePlane();
     d.perComponentErrorMask = get_comp_error_mask(name);
 
     int doCorrect = 1;
@@ -532,6 +534,8 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
         for (int i = 1; i <= 4; ++i)
             results[static_cast<std::size_t>(i)] = 0;
     }
+    if (DispatchStepFilled(steps, steps.restoreGreyAfterColourMeasure, "colour image reset"))
+        steps.restoreGreyAfterColourMeasure({x1, y1, x2, y2});
     if (!DispatchNameIsSplit(name))
     {
         const bool shift = ok_to_shift_polarity() != 0;
@@ -558,7 +562,8 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
     }
     else if (d.compDraw == 1 && !DispatchNameIsSplit(name) &&
              DispatchStepFilled(steps, steps.drawComponentOutline, "component outline"))
-        steps.drawComponentOutline(d.raw[3] / 100, d.raw[1] / 100, d.raw[2] / 100);
+        steps.drawComponentOutline(type, ori, {x1, y1, x2, y2}, d.raw[3] / 100, d.raw[1] / 100,
+                                   d.raw[2] / 100);
     clear_results_by_mask(d.perComponentErrorMask, results);
     reset_joint_counter();
     SCAN_LOG("test_a_single_component", "default return, per_component_error_mask= %d",

@@ -35,7 +35,11 @@ struct OlderRoadSteps
     std::function<void(const std::string& name, const std::string& type, int ori,
                        const DispatchBox& box, AlgResults& results)>
         areaCoverage;
-    std::function<void(int h, int t, int b)> drawComponentOutline;
+    // The result outline of the component (type, orientation, its box and
+    // the head, tail and bottom offsets in whole pixels).
+    std::function<void(const std::string& type, int ori, const DispatchBox& box, int h, int t,
+                       int b)>
+        drawComponentOutline;
     // Position-in-view correction: adds to the two fractions, gives the
     // presence correction; false when the component has no record.
     std::function<bool(const std::string& name, const std::string& type, int ori, int* fx, int* fy,
@@ -47,6 +51,11 @@ struct OlderRoadSteps
     std::function<void(const std::string& name, const std::string& boardFile, int x1, int y1,
                        int x2, int y2)>
         saveComponentToSavedImages;
+
+    // Colour planes: the measuring plane made current before the algorithm,
+    // and the grey image put back (the measured box shown) after it.
+    std::function<void()> selectColourMeasurePlane;
+    std::function<void(const DispatchBox& box)> restoreGreyAfterColourMeasure;
 };
 
 OlderRoadSteps& older_road_steps();

@@ -3,6 +3,7 @@
 #include "engine/inspection/legacy/algorithms/DispatchSteps.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
+#include "engine/inspection/legacy/images/ResultDrawing.h"
 #include "engine/inspection/legacy/navigation/RowQueries.h"
 #include "engine/inspection/legacy/views/DisplayViewport.h"
 #include "engine/inspection/legacy/views/ViewProcessing.h"
@@ -85,8 +86,7 @@ int SelectRow(int row, int show, bool quiet)
     ctx.scan.currentRow = boardRow;
     if (!quiet && !(SelectionTypeEditorOpen() && SelectionIsFreeFloatingPolarity(c.name)))
     {
-        display_set_colour(2);
-        display_box(c.x1, c.y1, c.x2, c.y2);
+        display_fiducial_offset_box(c.x1, c.y1, c.x2, c.y2, 2);
     }
     return boardRow;
 }

@@ -10,6 +10,8 @@
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/inspection/legacy/board/links/ScanFiducialsLink.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
+#include "engine/inspection/legacy/images/ErrorImages.h"
+#include "engine/inspection/legacy/images/ResultDrawing.h"
 #include "engine/inspection/legacy/paste2d/Paste2d.h"
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
 #include "engine/inspection/legacy/views/KnownBadPanelViews.h"
@@ -22,6 +24,7 @@
 #include "engine/board/links/ScaleLink.h"
 #include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/links/FeatureOff.h"
+#include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/log/Console.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"
@@ -82,6 +85,16 @@ void ViewProcessingDrawBox(int colour, int x1, int y1, int x2, int y2)
 {
     display_set_colour(colour);
     display_box(x1, y1, x2, y2);
+}
+
+// The row's box at its corrected centre (turned by the orientation when the
+// unit inspects and it is no quarter turn).
+void ViewProcessingDrawRowBox(const CurrentComponent& c, int colour, int x1, int y1, int x2, int y2)
+{
+    if (inspection_unit_link().IsInspectionUnitActive() && c.orientation % 90 != 0)
+        display_fiducial_offset_box_rotated(x1, y1, x2, y2, colour, c.orientation);
+    else
+        display_fiducial_offset_box(x1, y1, x2, y2, colour);
 }
 
 void ViewProcessingRecordAttempt(CurrentComponent& c)
@@ -262,7 +275,7 @@ void process_1_component(int row, int view, int lar, int cmd)
     c.originalSize = {a.widthMicrons, a.heightMicrons};
     if (ctx.scan.fast == 0 && cmd >= -1 && cmd < 5)
     {
-        ViewProcessingDrawBox(c.type.starts_with("p") ? 2 : 4, x1, y1, x2, y2);
+        ViewProcessingDrawRowBox(c, c.type.starts_with("p") ? 2 : 4, x1, y1, x2, y2);
         if (c.type == "n0000")
         {
             display_set_colour(2);
@@ -332,10 +345,11 @@ int inspect_box()
     bool missing = false;
     for (int iter = 0;;)
     {
-        if (c.realCmd == 1 || c.realCmd == 10)
+        if (c.realCmd == 10)
+            save_imagelet_if_new();
+        else if (c.realCmd == 1)
         {
-            // The box statistics and imagelet collection of these commands
-            // come with the image-saving issue.
+            // The box statistics of this command come with their own issue.
             SCAN_LOG("inspect_box", "command %d not available here", c.realCmd);
         }
         else
@@ -389,8 +403,10 @@ int inspect_box()
     if (c.er != 0)
     {
         if (ctx.scan.fast == 0 && c.realCmd != 5)
-            ViewProcessingDrawBox(5, c.x1 + 5, c.y1 + 5, c.x2 - 5, c.y2 - 5);
+            display_fiducial_offset_box(c.x1 + 5, c.y1 + 5, c.x2 - 5, c.y2 - 5, 5);
         ctx.scan.failedComponents += 1;
+        if (error_image_may_be_saved(c.x1, c.y1, c.x2, c.y2))
+            save_error_image(c.x1, c.y1, c.x2, c.y2, c.name, c.type);
     }
     ViewProcessingSaveServiceImage(c, ctx.scan.fileNumber);
     SCAN_LOG("inspect_box", "after image saving stuff");

@@ -1,6 +1,7 @@
 #include "engine/inspection/legacy/views/ViewRoadForEngine.h"
 
 #include "engine/inspection/legacy/algorithms/Classify.h"
+#include "engine/inspection/legacy/images/ErrorImages.h"
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
 #include "engine/inspection/legacy/views/KnownBadPanelViews.h"
 #include "engine/inspection/legacy/views/SkipLists.h"
@@ -46,6 +47,16 @@ void ViewRoadForEngine::WriteSkipFile()
 void ViewRoadForEngine::CloseAltLog()
 {
     close_alt_log();
+}
+
+void ViewRoadForEngine::SaveAllRowImages(int view)
+{
+    write_all_row_images(view);
+}
+
+void ViewRoadForEngine::ClearSavedImagelets()
+{
+    clear_saved_imagelets();
 }
 
 int ViewRoadStartup::LoadErrorNames()

@@ -25,6 +25,9 @@ public:
     void ViewOffsets(int* cameraX, int* cameraY, int* boardX, int* boardY) override;
     void SleepSeconds(int seconds) override;
     void SleepMicroseconds(long long microseconds) override;
+    // Image saving: the rows' box images of a view, the board's imagelets.
+    void SaveAllRowImages(int view) override;
+    void ClearSavedImagelets() override;
 };
 
 class ViewRoadStartup : public OlderInspectionStartup
