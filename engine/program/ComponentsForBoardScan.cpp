@@ -6,6 +6,7 @@
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/entries/BridgeCheckEntry.h"
 #include "engine/components/entries/LocationSearchEntry.h"
+#include "engine/components/joints/JointMvcTraining.h"
 #include "engine/components/leadrow/LeadRowJudge.h"
 #include "engine/components/leadrow/LeadRowState.h"
 #include "engine/components/leadrow/RowEdgeVectors.h"
@@ -137,4 +138,9 @@ void ComponentsForBoardScan::SetPadFlagsFromType()
 void ComponentsForBoardScan::SetPadPairValues(int a, int b)
 {
     set_pad_pair_values(a, b);
+}
+
+void ComponentsForBoardScan::BuildJointModelsLate()
+{
+    late_joint_mvc_build();
 }

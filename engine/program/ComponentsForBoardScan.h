@@ -41,4 +41,6 @@ public:
     void SetPadFlagsFromType() override;
 
     void SetPadPairValues(int a, int b) override;
+    // The joint classifier's end-of-board build.
+    void BuildJointModelsLate() override;
 };
