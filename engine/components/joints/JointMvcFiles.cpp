@@ -52,6 +52,10 @@ bool ReadStatisticLine(const std::string& line, std::span<int> out)
     return read_tagged_int_fields(line, out) == static_cast<int>(out.size());
 }
 
+// Thresholds, factors and weights beyond this are refused: the writer's
+// "%f" of a larger value would not fit a line.
+constexpr float kJointMvcRealLimit = 1e9F;
+
 bool ReadFloats(const std::string& line, std::span<float> out)
 {
     const char* at = line.c_str();
@@ -59,7 +63,7 @@ bool ReadFloats(const std::string& line, std::span<float> out)
     {
         char* end = nullptr;
         v = std::strtof(at, &end);
-        if (end == at || !std::isfinite(v))
+        if (end == at || !std::isfinite(v) || std::fabs(v) > kJointMvcRealLimit)
             return false;
         at = end;
     }

@@ -47,7 +47,8 @@ int joint_file_line_value(const std::optional<std::filesystem::path>& file, int 
 // Parses a model file's lines into model (samples, statistics, scale and
 // normalised matrix; from_file 1). False, model unusable, for a file that
 // does not hold a whole model: more than 10 features or 2500 samples, fewer
-// sample lines than its count, a line without its values.
+// sample lines than its count, a line without its values, a real value
+// beyond 1e9 or not finite.
 bool parse_joint_mvc_model(std::span<const std::string> lines, JointMvcModel& model);
 // The model file text of model.
 std::string format_joint_mvc_model(const JointMvcModel& model);

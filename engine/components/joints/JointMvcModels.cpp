@@ -85,42 +85,6 @@ bool ValidModelIndex(const JointMvcStore& s, int index)
     return s.models && index >= 0 && index < kJointMvcSlots;
 }
 
-// Fills model's samples from the good-sample file's lines: the mask line
-// sets the mask, weight and false-fail lines are passed over, every other
-// line with F values is sample k, up to the build's read limit.
-void ReadGoodSamples(const std::vector<std::string>& lines, JointMvcModel& model)
-{
-    const auto used = static_cast<std::size_t>(model.feature_count);
-    int k = 0;
-    int shortLines = 0;
-    for (const std::string& line : lines)
-    {
-        if (k >= kJointMvcBuildReadLimit)
-            break;
-        if (!line.empty() && line[0] == 'M')
-        {
-            read_tagged_int_fields(line, std::span(model.mask).first(used));
-            continue;
-        }
-        if (!line.empty() && (line[0] == 'W' || line[0] == 'f'))
-            continue;
-        std::array<int, kJointMvcFeatureRoom> row{};
-        if (read_int_fields(line, std::span(row).first(used)) != model.feature_count)
-        {
-            ++shortLines;
-            continue;
-        }
-        for (std::size_t j = 0; j < used; ++j)
-            model.samples[j][static_cast<std::size_t>(k)] = row[j];
-        ++k;
-    }
-    if (shortLines > 0)
-        log_printf("joint MVC: %d sample lines of type %s without %d values skipped\n", shortLines,
-                   model.name.c_str(), model.feature_count);
-    log_printf("joint MVC building matrix joint_number = %d, type %s\n", k, model.name.c_str());
-    model.sample_count = k;
-}
-
 int BuildModel(const std::string& type)
 {
     JointMvcStore& s = joint_mvc_store();
@@ -171,7 +135,7 @@ int BuildModel(const std::string& type)
             continue;
         if (!lines)
             continue;
-        ReadGoodSamples(*lines, m);
+        fill_joint_mvc_samples(*lines, m);
         compute_joint_mvc_statistics(type, slot, 0);
         compute_joint_mvc_threshold(type, slot);
     }
@@ -343,4 +307,38 @@ void load_joint_mvc_models()
         if (find_joint_mvc_model(type, 0, nullptr, nullptr) != 0)
             build_data_matrix(type, 0);
     }
+}
+
+void fill_joint_mvc_samples(std::span<const std::string> lines, JointMvcModel& model)
+{
+    model.feature_count = std::clamp(model.feature_count, 0, kJointMvcFeatureRoom);
+    const auto used = static_cast<std::size_t>(model.feature_count);
+    int k = 0;
+    int shortLines = 0;
+    for (const std::string& line : lines)
+    {
+        if (k >= kJointMvcBuildReadLimit)
+            break;
+        if (!line.empty() && line[0] == 'M')
+        {
+            read_tagged_int_fields(line, std::span(model.mask).first(used));
+            continue;
+        }
+        if (!line.empty() && (line[0] == 'W' || line[0] == 'f'))
+            continue;
+        std::array<int, kJointMvcFeatureRoom> row{};
+        if (read_int_fields(line, std::span(row).first(used)) != model.feature_count)
+        {
+            ++shortLines;
+            continue;
+        }
+        for (std::size_t j = 0; j < used; ++j)
+            model.samples[j][static_cast<std::size_t>(k)] = row[j];
+        ++k;
+    }
+    if (shortLines > 0)
+        log_printf("joint MVC: %d sample lines of type %s without %d values skipped\n", shortLines,
+                   model.name.c_str(), model.feature_count);
+    log_printf("joint MVC building matrix joint_number = %d, type %s\n", k, model.name.c_str());
+    model.sample_count = k;
 }

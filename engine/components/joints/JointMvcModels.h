@@ -4,6 +4,7 @@
 
 #include "engine/components/joints/JointMvcData.h"
 
+#include <span>
 #include <string>
 
 // Without bad data (with_bad 0): 0 when a model of type is held (model_index
@@ -26,5 +27,10 @@ int read_joint_mvc_file(const std::string& type, int index);
 int build_data_matrix(const std::string& type, int which);
 // Builds every model the current placement file needs and that is not held.
 void load_joint_mvc_models();
+// Fills model's samples (sample_count) from a good-sample file's lines: the
+// mask line sets the mask, weight and false-fail ('f') lines are passed
+// over, every other line with the model's F values is the next sample (a
+// shorter line is skipped, logged), up to the build's read limit of 1202.
+void fill_joint_mvc_samples(std::span<const std::string> lines, JointMvcModel& model);
 // The held model of type, or none (the caller holds the store's lock).
 JointMvcModel* held_joint_mvc_model(JointMvcStore& store, const std::string& type);
