@@ -1,5 +1,6 @@
 #pragma once
-// The component classifiers' part of a board load: the board's pad table.
+// The component classifiers' part of a board load: the board's pad table,
+// the joint classifier's reset and starting mode.
 
 #include "engine/board/links/ClassifiersLink.h"
 
@@ -7,4 +8,9 @@ class ComponentsForBoardLoad final : public ClassifiersLink
 {
 public:
     std::optional<int> LoadPadTable() override;
+    bool ResetJointModels() override;
+    void SetJointTrainingMode(int n) override;
+    void SetJointTraining() override;
+    void SetJointInspecting() override;
+    void BuildJointModelsLate() override;
 };

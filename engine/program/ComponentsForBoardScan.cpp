@@ -7,6 +7,7 @@
 #include "engine/components/colour/ColourMeasures.h"
 #include "engine/components/entries/BridgeCheckEntry.h"
 #include "engine/components/entries/LocationSearchEntry.h"
+#include "engine/components/joints/JointMvcTraining.h"
 #include "engine/components/leadrow/LeadRowJudge.h"
 #include "engine/components/leadrow/LeadRowState.h"
 #include "engine/components/leadrow/RowEdgeVectors.h"
@@ -146,4 +147,9 @@ void ComponentsForBoardScan::MeasureColourBasicStats(const std::string& name,
                                                      const ClassifierBox& box)
 {
     measure_colour_basic_stats(name, partNumber, type, ori, box.x1, box.y1, box.x2, box.y2);
+}
+
+void ComponentsForBoardScan::BuildJointModelsLate()
+{
+    late_joint_mvc_build();
 }

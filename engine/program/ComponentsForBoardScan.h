@@ -44,4 +44,6 @@ public:
                                  const ClassifierBox& box) override;
 
     void SetPadPairValues(int a, int b) override;
+    // The joint classifier's end-of-board build.
+    void BuildJointModelsLate() override;
 };

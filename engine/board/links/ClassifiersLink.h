@@ -1,7 +1,7 @@
 #pragma once
 // What a board load asks of the component classifiers: the board's pad
-// table (cad/<board>.tpp). Until the classifiers install the link the step
-// is "not available" (nothing loaded, logged once).
+// table (cad/<board>.tpp) and the joint classifier's models and mode. Until the classifiers install
+// the link the step is "not available" (nothing loaded, logged once).
 
 #include "engine/frame/links/LinkSlot.h"
 
@@ -12,6 +12,17 @@ struct ClassifiersLink
     virtual ~ClassifiersLink() = default;
     // The pads loaded, -1 when the board's table was loaded already.
     virtual std::optional<int> LoadPadTable() { return std::nullopt; }
+
+    // The joint classifier's board start: false when the classifier is not
+    // there (the others are then never called).
+    virtual bool ResetJointModels() { return false; }
+    // Mode n & 3, with what the mode needs loaded.
+    virtual void SetJointTrainingMode(int /*n*/) {}
+    // The mode counter to training (1) or inspecting (3).
+    virtual void SetJointTraining() {}
+    virtual void SetJointInspecting() {}
+    // Builds the models the board's samples allow.
+    virtual void BuildJointModelsLate() {}
 };
 
 ClassifiersLink& classifiers_link();

@@ -11,6 +11,7 @@
 #include "engine/board/legacy/library/TypeMaintenance.h"
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/legacy/model/RouteOrder.h"
+#include "engine/board/legacy/program/JointClassifierLoad.h"
 #include "engine/board/legacy/program/PlacementLoad.h"
 #include "engine/board/legacy/program/ViewFile.h"
 #include "engine/board/links/ClassifiersLink.h"
@@ -239,7 +240,7 @@ void ReloadInspectionTables()
         KYV_FEATURE_OFF(kLoad, kCategory, "paste calibration records");
     WriteFiducialFile();
     if (lighting_link().CurrentApplication().value_or(0) == kJointClassifierApplication)
-        KYV_FEATURE_OFF(kLoad, kCategory, "joint classifier");
+        load_joint_classifier_state();
     KYV_FEATURE_OFF(kLoad, kCategory, "omit list");
     // The views' lighting: the list is written when some view mixes paste
     // and components or is paste only.
