@@ -1,5 +1,6 @@
 #include "engine/components/classifier/MvcClassify.h"
 
+#include "engine/components/classifier/ChipTraining.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
@@ -283,10 +284,16 @@ int mvc_classify(const int* values, int size, std::string_view component, std::s
     if (mode == 0)
         return oldResult;
     // Training modes (1, 2) and family training collect the vector as a raw
-    // training sample: the training collection adds that branch here.
+    // training sample.
     int step = 1;
+    if (mode == 1 || mode == 2)
+        record_raw_chip_sample(values, component, type, oldResult, size);
     if (mode == 3 && mvcFamilyTraining.load() > 0)
+    {
         step = family_train_step(type);
+        if (step == 1)
+            record_raw_chip_sample(values, component, type, oldResult, size);
+    }
     {
         LastMvcState& last = LastMvc();
         std::lock_guard hold(last.lock);
@@ -339,6 +346,11 @@ int last_mvc_classify_result()
 void set_mvc_family_training(int setting)
 {
     mvcFamilyTraining = setting;
+}
+
+int mvc_family_training()
+{
+    return mvcFamilyTraining.load();
 }
 
 void set_mvc_classifier_setting(int setting)

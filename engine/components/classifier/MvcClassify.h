@@ -38,6 +38,7 @@ int last_mvc_classify_result();
 // The configuration's family-training setting (above 0 on; bit 1 writes
 // log/auto_train.txt) and the classifier setting logged as MVCN.
 void set_mvc_family_training(int setting);
+int mvc_family_training();
 void set_mvc_classifier_setting(int setting);
 // Back to the start (tests).
 void reset_mvc_classification_state();
