@@ -1,6 +1,7 @@
 #include "engine/program/CommandServicesForEngine.h"
 
 #include "engine/cominterfaces/kt4/links/BoardRequestLinks.h"
+#include "engine/components/classifier/MvcRecords.h"
 #include "engine/image/legacy/files/SystemSnapshot.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/views/AlternativeTypeEdits.h"
@@ -63,4 +64,9 @@ void CommandServicesForEngine::AlternativePartTypes(const std::vector<std::strin
     {
         save_alternative_types(1);
     }
+}
+
+void CommandServicesForEngine::FeedFalseFailLine(const std::string& line, bool fail)
+{
+    load_mvc_false_fails(line, fail);
 }

@@ -20,4 +20,8 @@ public:
     // "a d <primary> [alternative]" deletes the alternative or the primary's
     // record, "a s" saves the table.
     void AlternativePartTypes(const std::vector<std::string>& words) override;
+
+    // "f d", "p d": the line's records into the chip classifier, as good
+    // samples for a false fail, as bad ones for a false pass.
+    void FeedFalseFailLine(const std::string& line, bool fail) override;
 };

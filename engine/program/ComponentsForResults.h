@@ -10,4 +10,11 @@ class ComponentsForResults final : public ClassifierResultsLink
 public:
     int MvcTrainingMode() override;
     std::optional<std::pair<int, int>> ErrorBoxCentre() override;
+
+    // The chip classifier's false fails.
+    void CloseRepairLog() override;
+    void RepairFalseFail(const std::string& line) override;
+    bool HasFalseFailEntry(const std::string& type) override;
+    void ReinspectForClassifier(const std::string& name, const std::string& type,
+                                bool accept) override;
 };

@@ -1,6 +1,7 @@
 #include "engine/components/classifier/MvcClassify.h"
 
 #include "engine/components/classifier/ChipTraining.h"
+#include "engine/components/classifier/MvcFalseFails.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
@@ -310,12 +311,20 @@ int mvc_classify(const int* values, int size, std::string_view component, std::s
     const int res = mvc_nn_classify(values, type, component, 0, size);
     log_printf("MVC: Classify %-12s: TM= %d, res= %3d, old_rex =%3d", typeText.c_str(), 3, res,
                oldResult);
-    // A bad verdict (0-19) is a failed sample: the false-fail handling records
-    // it here.
+    // A bad verdict (0-19) is a failed sample: kept for a later repair.
+    if (res >= 0 && res < 20)
+        record_failed_classification(values, component, type, oldResult);
     LastMvcState& last = LastMvc();
     std::lock_guard hold(last.lock);
     last.classifyResult = res;
     return res == kMvcUnknownType ? oldResult : res;
+}
+
+MvcLastVector last_mvc_vector()
+{
+    LastMvcState& last = LastMvc();
+    std::lock_guard hold(last.lock);
+    return {last.vector, last.vectorComponent, last.vectorType};
 }
 
 void get_last_mvc_result(int* results, std::string_view component)

@@ -24,12 +24,6 @@
 namespace
 {
 
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 int CountLinesStarting(const std::string& text, const std::string& start)
 {
     std::istringstream in(text);
