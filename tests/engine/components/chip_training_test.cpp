@@ -13,6 +13,7 @@
 #include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/lighting/legacy/LightModes.h"
 #include "platform/time/Clock.h"
+#include "tools/roadworld/ConsoleCapture.h"
 
 #include <array>
 #include <fstream>
@@ -31,6 +32,14 @@ int CountLinesStarting(const std::string& text, const std::string& start)
     for (std::string line; std::getline(in, line);)
         n += line.rfind(start, 0) == 0 ? 1 : 0;
     return n;
+}
+
+bool Saw(const kyv::testing::ConsoleCapture& console, const std::string& part)
+{
+    for (const std::string& line : console.Lines())
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
 }
 
 class ChipTraining : public ComponentsTest
@@ -115,7 +124,11 @@ TEST_F(ChipTraining, GoodTrainingOfThreeChipsWritesOneBlock)
     Classify(Vector(12, 20), "C2", "x0805", 160);
     Classify(Vector(14, 20), "C3", "x0805", 170);
     EXPECT_EQ(raw_chip_count(), 3);
-    save_mvc_good_data();
+    {
+        kyv::testing::ConsoleCapture console;
+        save_mvc_good_data();
+        EXPECT_TRUE(Saw(console, "1 types, 3 chips written to data/Mv/good.txt, 0 Skipped"));
+    }
     EXPECT_EQ(raw_chip_count(), 0);
     EXPECT_EQ(mvc_training_written_flags(), 1);
 
@@ -205,7 +218,15 @@ TEST_F(ChipTraining, TrainingThenRebuildClassifiesHeldOutVectors)
     save_mvc_bad_data();
     EXPECT_EQ(CountLinesStarting(ReadText("data/Mv/good.txt"), "c "), 60);
     EXPECT_EQ(CountLinesStarting(ReadText("data/Mv/bad.txt"), "c "), 60);
-    build_mvc_training_matrix(0);
+    {
+        kyv::testing::ConsoleCapture console;
+        build_mvc_training_matrix(0);
+        EXPECT_TRUE(Saw(console, "This will take a minute or two"));
+        EXPECT_TRUE(
+            Saw(console, "  60 records loaded (  0 Correct,   0 Skipped) from data/Mv/bad.txt"));
+        EXPECT_TRUE(
+            Saw(console, "Saved 2 types, 120 lines, 0 skipped to cad/demo.trg and cad/demo.trb"));
+    }
     EXPECT_EQ(get_mvc_training_mode(), 3);
 
     for (const auto& [type, offset] : types)
