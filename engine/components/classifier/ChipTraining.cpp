@@ -39,12 +39,6 @@ RawTrainingTables& Tables()
     return tables;
 }
 
-template <std::size_t N> std::string_view FieldText(const std::array<char, N>& field)
-{
-    return {field.data(),
-            static_cast<std::size_t>(std::find(field.begin(), field.end(), '\0') - field.begin())};
-}
-
 std::string Text(std::string_view s)
 {
     return std::string(s);
@@ -88,7 +82,7 @@ void ZeroLocked(RawTrainingTables& t)
 int FindTypeLocked(const RawTrainingTables& t, std::string_view type)
 {
     for (int i = 0; i < t.typeCount; ++i)
-        if (FieldText(t.types[static_cast<std::size_t>(i)].name) == type)
+        if (mvc_field_text(t.types[static_cast<std::size_t>(i)].name) == type)
             return i;
     return -1;
 }
@@ -118,19 +112,20 @@ std::string BlockText(RawTrainingTables& t)
 {
     std::string out;
     out += legacy_text::Format("! %s\n", current_date_time());
-    write_training_header(out, t.chipCount > 0 ? FieldText(t.chips[0].type) : std::string_view{});
+    write_training_header(out,
+                          t.chipCount > 0 ? mvc_field_text(t.chips[0].type) : std::string_view{});
     for (int i = 0; i < t.chipCount; ++i)
     {
         const RawChipRecord& c = t.chips[static_cast<std::size_t>(i)];
-        write_chip_line(out, FieldText(c.type), FieldText(c.name), FieldText(c.pNo), c.oldResult,
-                        c.values.data());
+        write_chip_line(out, mvc_field_text(c.type), mvc_field_text(c.name), mvc_field_text(c.pNo),
+                        c.oldResult, c.values.data());
     }
     out += '\n';
     const std::string board = get_board_name();
     for (int i = 0; i < t.typeCount; ++i)
     {
         const RawTypeStats& s = t.types[static_cast<std::size_t>(i)];
-        const std::string type = Text(FieldText(s.name));
+        const std::string type = Text(mvc_field_text(s.name));
         const int n = LineFeatures(type);
         out += legacy_text::Format("\ntm %-9s %-15s %-7s %4.0f ", "", type.c_str(), "", s.count);
         for (int f = 0; f < n; ++f)
@@ -208,7 +203,7 @@ void record_raw_chip_sample(const int* values, std::string_view component, std::
     copy_bounded(c.type.data(), c.type.size(), type);
     copy_bounded(c.pNo.data(), c.pNo.size(), "part_no");
 
-    int index = FindTypeLocked(t, FieldText(c.type).substr(0, 39));
+    int index = FindTypeLocked(t, mvc_field_text(c.type).substr(0, 39));
     if (index < 0)
     {
         if (t.typeCount >= kRawChipTypes)

@@ -49,11 +49,6 @@ struct MvcPair
     int position = 0;
 };
 
-std::string_view MvcField(const char* field, std::size_t size)
-{
-    return {field, static_cast<std::size_t>(std::find(field, field + size, '\0') - field)};
-}
-
 void AppendAutoTrain(const char* text)
 {
     std::FILE* f = std::fopen(kyv::paths::ToNative("log/auto_train.txt").c_str(), "a");
@@ -76,7 +71,7 @@ int CollectPairs(const MvcDatabase& db, const std::vector<MvcSample>& samples,
         if (index < 0 || index >= kMvcMaxSamples)
             continue;
         const MvcSample& s = samples[static_cast<std::size_t>(index)];
-        const std::string_view sampleType = MvcField(s.type.data(), s.type.size());
+        const std::string_view sampleType = mvc_field_text(s.type);
         if (sampleType != type || s.name[0] == '\0')
         {
             if (verbosity != 0)

@@ -49,12 +49,6 @@ FailedRing& Ring()
     return ring;
 }
 
-template <std::size_t N> std::string_view Text(const std::array<char, N>& field)
-{
-    return {field.data(),
-            static_cast<std::size_t>(std::find(field.begin(), field.end(), '\0') - field.begin())};
-}
-
 // Copies text into a fixed field; a text cut to fit is logged.
 template <std::size_t N>
 void CopyLogged(std::array<char, N>& field, std::string_view text, const char* what)
@@ -213,7 +207,8 @@ int repair_mvc_false_fail(std::string_view component, std::string_view barcode)
     for (long long position = first; position < ring.counter; ++position)
     {
         FailedClassification& e = ring.entries[static_cast<std::size_t>(position % kMvcFailedRing)];
-        if (Text(e.name) != Text(wanted.name) || Text(e.barcode) != Text(wanted.barcode))
+        if (mvc_field_text(e.name) != mvc_field_text(wanted.name) ||
+            mvc_field_text(e.barcode) != mvc_field_text(wanted.barcode))
             continue;
         const int at = static_cast<int>(std::min<long long>(position, 2147483647));
         if (e.oldResult == kRepaired)
@@ -222,7 +217,8 @@ int repair_mvc_false_fail(std::string_view component, std::string_view barcode)
             "MVCFF: Found         %s %s   at %d", componentText.c_str(), barcodeText.c_str(), at);
         AppendLine("log/repair_ff.log", line + "\n");
         log_printf("%s", line.c_str());
-        insert_mvc_false_fail(Text(e.name), Text(e.type), true, e.values.data());
+        insert_mvc_false_fail(mvc_field_text(e.name), mvc_field_text(e.type), true,
+                              e.values.data());
         e.oldResult = kRepaired;
         return at;
     }
@@ -268,7 +264,8 @@ void search_mvc_false_fail_list(std::string_view type)
                                                   typeText.c_str(), types, current_date_time());
             for (int k = 0; k < types; ++k)
             {
-                const std::string_view name = Text(db->types[static_cast<std::size_t>(k)].name);
+                const std::string_view name =
+                    mvc_field_text(db->types[static_cast<std::size_t>(k)].name);
                 out += legacy_text::Format("t %2d %s\n", k, std::string(name).c_str());
                 if (name == type)
                     out += "Found " + typeText + "\n";

@@ -18,12 +18,6 @@ namespace
 constexpr int kPruneRun = 20;
 constexpr double kRemovedWeight = 0.001;
 
-template <std::size_t N> std::string_view Text(const std::array<char, N>& field)
-{
-    return {field.data(),
-            static_cast<std::size_t>(std::find(field.begin(), field.end(), '\0') - field.begin())};
-}
-
 // Prunes every even entry of one list that sits in a same-class run of more
 // than 20; the number pruned.
 int PruneList(MvcDatabase& db, MvcTypeEntry& t, bool good)
@@ -32,7 +26,7 @@ int PruneList(MvcDatabase& db, MvcTypeEntry& t, bool good)
     const std::int32_t* indices = good ? t.goodIndices.data() : t.badIndices.data();
     const int count =
         std::clamp(static_cast<int>(good ? t.goodCount : t.badCount), 0, kMvcMaxListed);
-    const std::string type(Text(t.name));
+    const std::string type(mvc_field_text(t.name));
     int pruned = 0;
     for (int k = 0; k < count; ++k)
     {
@@ -41,7 +35,7 @@ int PruneList(MvcDatabase& db, MvcTypeEntry& t, bool good)
             continue;
         MvcSample& s = samples[static_cast<std::size_t>(index)];
         int same = 0;
-        const int result = mvc_nn_classify(db, s.values.data(), type, Text(s.name), 0,
+        const int result = mvc_nn_classify(db, s.values.data(), type, mvc_field_text(s.name), 0,
                                            mvc_load_feature_count(type), nullptr, nullptr, &same);
         if (result == kMvcUnknownType)
             continue;
@@ -63,7 +57,8 @@ int FindTypeOrPattern(const MvcDatabase& db, std::string_view type)
     if (index >= 0)
         return index;
     for (int i = 0; i < db.typeCount; ++i)
-        if (match_type_pattern(Text(db.types[static_cast<std::size_t>(i)].name), type) == 0)
+        if (match_type_pattern(mvc_field_text(db.types[static_cast<std::size_t>(i)].name), type) ==
+            0)
             return i;
     return -1;
 }
@@ -113,7 +108,7 @@ int apply_mvc_force(MvcDatabase& db, std::string_view pattern, std::string_view 
     for (int k = 0; k < db.typeCount; ++k)
     {
         MvcTypeEntry& t = db.types[static_cast<std::size_t>(k)];
-        if (match_type_pattern(pattern, Text(t.name)) != 0)
+        if (match_type_pattern(pattern, mvc_field_text(t.name)) != 0)
             continue;
         ++matched;
         if (kind == 0)
@@ -123,7 +118,7 @@ int apply_mvc_force(MvcDatabase& db, std::string_view pattern, std::string_view 
         else if (kind == 2)
             t.separationMask &= ~mask;
         log_printf("MVC forcing %s [%s] to %s %x at type %d", std::string(pattern).c_str(),
-                   std::string(Text(t.name)).c_str(), std::string(maskText).c_str(),
+                   std::string(mvc_field_text(t.name)).c_str(), std::string(maskText).c_str(),
                    static_cast<unsigned>(mask), k);
         const int features = std::clamp(static_cast<int>(t.featureCount), 0, kMvcVectorValues);
         for (int f = 0; f < features; ++f)

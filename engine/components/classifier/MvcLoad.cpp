@@ -49,16 +49,6 @@ LoadState& State()
 std::atomic<int> newFeatureSet{1};
 std::atomic<bool> manualForcePending{false};
 
-std::string_view Field(const char* field, std::size_t size)
-{
-    return {field, static_cast<std::size_t>(std::find(field, field + size, '\0') - field)};
-}
-
-template <std::size_t N> std::string FieldString(const std::array<char, N>& field)
-{
-    return std::string(Field(field.data(), N));
-}
-
 // A whole word as an int; nothing for anything else (out of range included).
 bool ParseWholeInt(std::string_view word, std::int32_t& value)
 {
@@ -127,7 +117,7 @@ void MeanSigma(const std::vector<int>& values, double& mean, double& sigma)
 std::string TypeStatistics(MvcDatabase& db, int typeIndex, bool print)
 {
     MvcTypeEntry& t = db.types[static_cast<std::size_t>(typeIndex)];
-    const std::string type = FieldString(t.name);
+    const std::string type = std::string(mvc_field_text(t.name));
     const int features = std::clamp(static_cast<int>(t.featureCount), 0, kMvcVectorValues);
     std::string out =
         legacy_text::Format("Type %-22s has %3d Good and %3d Bad, Size= %2d\n", type.c_str(),
@@ -187,9 +177,8 @@ int QuickSampleLines(const std::vector<MvcSample>& samples, const MvcTypeEntry& 
             ++skipped;
             continue;
         }
-        write_chip_line(text, Field(s.type.data(), s.type.size()),
-                        Field(s.name.data(), s.name.size()), "P_no", good ? kMvcGood : kMvcBad,
-                        s.values.data());
+        write_chip_line(text, mvc_field_text(s.type), mvc_field_text(s.name), "P_no",
+                        good ? kMvcGood : kMvcBad, s.values.data());
         ++lines;
     }
     return lines;
@@ -328,15 +317,14 @@ int read_mvc_training_lines(MvcDatabase& db, std::FILE* file, std::string_view p
         if (!ParseSampleLine(text, sample))
             continue;
         FollowFeatureSet(sample);
-        const std::string_view type = Field(sample.type.data(), sample.type.size());
+        const std::string_view type = mvc_field_text(sample.type);
         if (good && i > 0 && i % 100 == 0)
             compute_mvc_type_statistics(db, false);
         int result = -1;
         int same = 0;
         if (i >= kClassifyFrom)
         {
-            result = mvc_nn_classify(db, sample.values.data(), type,
-                                     Field(sample.name.data(), sample.name.size()), 0,
+            result = mvc_nn_classify(db, sample.values.data(), type, mvc_field_text(sample.name), 0,
                                      mvc_load_feature_count(type), nullptr, nullptr, &same);
             if (result == (good ? kMvcGood : kMvcBad))
                 ++correct;
@@ -385,8 +373,8 @@ int reload_mvc_good_samples(MvcDatabase& db)
     for (int k = 0; k < db.typeCount; ++k)
     {
         MvcTypeEntry& t = db.types[static_cast<std::size_t>(k)];
-        log_printf("InitialGood Type %-12s has %2d intries", FieldString(t.name).c_str(),
-                   static_cast<int>(t.goodCount));
+        log_printf("InitialGood Type %-12s has %2d intries",
+                   std::string(mvc_field_text(t.name)).c_str(), static_cast<int>(t.goodCount));
         const int listed = std::clamp(static_cast<int>(t.goodCount), 0, kMvcMaxListed);
         for (int e = kKeptGood; e < listed; ++e)
             cut[static_cast<std::size_t>(k)].push_back(t.goodIndices[static_cast<std::size_t>(e)]);
@@ -401,11 +389,11 @@ int reload_mvc_good_samples(MvcDatabase& db)
             if (index < 0 || index >= kMvcMaxSamples)
                 continue;
             const MvcSample& s = db.good[static_cast<std::size_t>(index)];
-            const std::string_view type = Field(s.type.data(), s.type.size());
+            const std::string_view type = mvc_field_text(s.type);
             double nearest = 0;
             int same = 0;
             const int result =
-                mvc_nn_classify(db, s.values.data(), type, Field(s.name.data(), s.name.size()), 0,
+                mvc_nn_classify(db, s.values.data(), type, mvc_field_text(s.name), 0,
                                 mvc_load_feature_count(type), &nearest, nullptr, &same);
             if (result == kMvcGood)
                 ++correct;
@@ -422,8 +410,8 @@ int reload_mvc_good_samples(MvcDatabase& db)
     for (int k = 0; k < db.typeCount; ++k)
     {
         const MvcTypeEntry& t = db.types[static_cast<std::size_t>(k)];
-        log_printf("Pruned Good Type %-12s has %2d entries", FieldString(t.name).c_str(),
-                   static_cast<int>(t.goodCount));
+        log_printf("Pruned Good Type %-12s has %2d entries",
+                   std::string(mvc_field_text(t.name)).c_str(), static_cast<int>(t.goodCount));
     }
     return reverted;
 }
@@ -467,7 +455,7 @@ int save_mvc_quick_files(const MvcDatabase& db)
     for (int k = 0; k < db.typeCount; ++k)
     {
         const MvcTypeEntry& t = db.types[static_cast<std::size_t>(k)];
-        const std::string type = FieldString(t.name);
+        const std::string type = std::string(mvc_field_text(t.name));
         goodText += legacy_text::Format("tg %2d %-12s %d \n", k, type.c_str(),
                                         static_cast<int>(t.goodCount));
         lines += QuickSampleLines(db.good, t, true, goodText, skipped);

@@ -4,6 +4,7 @@
 
 #include "ComponentsFixture.h"
 
+#include "engine/board/legacy/library/AutomaticTypes.h"
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/components/classifier/MvcFalseFails.h"
@@ -175,6 +176,7 @@ TEST_F(ChipFalseFails, RecordsInTextFormAreInsertedAndBounded)
 
 TEST_F(ChipFalseFails, ComponentHeaderOnlyWhenTheLastComponentFailed)
 {
+    set_database_name("lib/chips.dat");
     std::string text = "R ";
     EXPECT_EQ(append_comp_header(text), 0);
     EXPECT_EQ(text, "R ");
@@ -183,9 +185,9 @@ TEST_F(ChipFalseFails, ComponentHeaderOnlyWhenTheLastComponentFailed)
     const auto v = Vector(401);
     ASSERT_EQ(mvc_classify(v.data(), 20, "C9", "x1", 150), kMvcBad);
     EXPECT_EQ(append_comp_header(text), 1);
-    EXPECT_EQ(text,
-              "R { header demo none 3.1.6.02.KRV B1 { comp C9 x1 20 0 401 0 0 0 0 0 0 0 0 0 0 0 0 "
-              "0 0 0 0 0 0 0 }");
+    EXPECT_EQ(text, "R { header demo lib/chips.dat 3.1.6.02.KRV B1 { comp C9 x1 20 0 401 0 0 0 0 0 "
+                    "0 0 0 0 0 0 0 "
+                    "0 0 0 0 0 0 0 }");
 }
 
 TEST_F(ChipFalseFails, TypeListMarksTheTypeSearched)
