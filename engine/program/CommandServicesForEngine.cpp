@@ -3,6 +3,7 @@
 #include "engine/inspection/legacy/images/SaveRequests.h"
 
 #include "engine/cominterfaces/kt4/links/BoardRequestLinks.h"
+#include "engine/components/classifier/MvcRecords.h"
 #include "engine/image/legacy/files/SystemSnapshot.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/views/AlternativeTypeEdits.h"
@@ -70,4 +71,9 @@ void CommandServicesForEngine::AlternativePartTypes(const std::vector<std::strin
 void CommandServicesForEngine::InsertCommandValue(const std::string& name, int value)
 {
     insert_command_value(name, value);
+}
+
+void CommandServicesForEngine::FeedFalseFailLine(const std::string& line, bool fail)
+{
+    load_mvc_false_fails(line, fail);
 }

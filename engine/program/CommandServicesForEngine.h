@@ -22,4 +22,8 @@ public:
     void AlternativePartTypes(const std::vector<std::string>& words) override;
     // "i <name> <count>": a component image save request.
     void InsertCommandValue(const std::string& name, int value) override;
+
+    // "f d", "p d": the line's records into the chip classifier, as good
+    // samples for a false fail, as bad ones for a false pass.
+    void FeedFalseFailLine(const std::string& line, bool fail) override;
 };

@@ -12,6 +12,7 @@
 #include "engine/components/leadrow/LeadRowState.h"
 #include "engine/components/leadrow/RowEdgeVectors.h"
 #include "engine/components/leadrow/SoicBridgeCheck.h"
+#include "engine/components/pads/FalseFailRecords.h"
 #include "engine/components/pads/PadClassification.h"
 #include "engine/components/pads/PadTable.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
@@ -147,6 +148,11 @@ void ComponentsForBoardScan::MeasureColourBasicStats(const std::string& name,
                                                      const ClassifierBox& box)
 {
     measure_colour_basic_stats(name, partNumber, type, ori, box.x1, box.y1, box.x2, box.y2);
+}
+
+int ComponentsForBoardScan::AppendCompHeader(std::string& text)
+{
+    return append_comp_header(text);
 }
 
 void ComponentsForBoardScan::BuildJointModelsLate()

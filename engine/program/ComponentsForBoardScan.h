@@ -42,6 +42,9 @@ public:
     void MeasureColourBasicStats(const std::string& name, const std::string& partNumber,
                                  const std::string& type, int ori,
                                  const ClassifierBox& box) override;
+    // A saved component image's header: the classifiers' records of the
+    // last component.
+    int AppendCompHeader(std::string& text) override;
 
     void SetPadPairValues(int a, int b) override;
     // The joint classifier's end-of-board build.

@@ -1,6 +1,8 @@
 #include "engine/program/ComponentsForResults.h"
 
 #include "engine/components/boxes/ErrorBoxes.h"
+#include "engine/components/classifier/MvcDatabase.h"
+#include "engine/components/classifier/MvcFalseFails.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/colour/ColourMeasures.h"
 
@@ -25,4 +27,25 @@ bool ComponentsForResults::UseColour()
 void ComponentsForResults::InsertColourFalseFail(const std::string& name)
 {
     check_and_insert_colour_ff_into_luts(name, 1);
+}
+
+void ComponentsForResults::CloseRepairLog()
+{
+    close_failed_mvc_log();
+}
+
+void ComponentsForResults::RepairFalseFail(const std::string& line)
+{
+    repair_mvc_false_fail_line(line);
+}
+
+bool ComponentsForResults::HasFalseFailEntry(const std::string& type)
+{
+    return find_mvc_type_index(type) >= 0;
+}
+
+void ComponentsForResults::ReinspectForClassifier(const std::string& name, const std::string& type,
+                                                  bool accept)
+{
+    reinspect_for_mvc(name, type, accept);
 }

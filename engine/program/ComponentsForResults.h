@@ -13,4 +13,11 @@ public:
     std::optional<std::pair<int, int>> ErrorBoxCentre() override;
     bool UseColour() override;
     void InsertColourFalseFail(const std::string& name) override;
+
+    // The chip classifier's false fails.
+    void CloseRepairLog() override;
+    void RepairFalseFail(const std::string& line) override;
+    bool HasFalseFailEntry(const std::string& type) override;
+    void ReinspectForClassifier(const std::string& name, const std::string& type,
+                                bool accept) override;
 };

@@ -1,5 +1,7 @@
 #include "engine/components/classifier/MvcClassify.h"
 
+#include "engine/components/classifier/ChipTraining.h"
+#include "engine/components/classifier/MvcFalseFails.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
@@ -47,11 +49,6 @@ struct MvcPair
     int position = 0;
 };
 
-std::string_view MvcField(const char* field, std::size_t size)
-{
-    return {field, static_cast<std::size_t>(std::find(field, field + size, '\0') - field)};
-}
-
 void AppendAutoTrain(const char* text)
 {
     std::FILE* f = std::fopen(kyv::paths::ToNative("log/auto_train.txt").c_str(), "a");
@@ -74,7 +71,7 @@ int CollectPairs(const MvcDatabase& db, const std::vector<MvcSample>& samples,
         if (index < 0 || index >= kMvcMaxSamples)
             continue;
         const MvcSample& s = samples[static_cast<std::size_t>(index)];
-        const std::string_view sampleType = MvcField(s.type.data(), s.type.size());
+        const std::string_view sampleType = mvc_field_text(s.type);
         if (sampleType != type || s.name[0] == '\0')
         {
             if (verbosity != 0)
@@ -283,10 +280,16 @@ int mvc_classify(const int* values, int size, std::string_view component, std::s
     if (mode == 0)
         return oldResult;
     // Training modes (1, 2) and family training collect the vector as a raw
-    // training sample: the training collection adds that branch here.
+    // training sample.
     int step = 1;
+    if (mode == 1 || mode == 2)
+        record_raw_chip_sample(values, component, type, oldResult, size);
     if (mode == 3 && mvcFamilyTraining.load() > 0)
+    {
         step = family_train_step(type);
+        if (step == 1)
+            record_raw_chip_sample(values, component, type, oldResult, size);
+    }
     {
         LastMvcState& last = LastMvc();
         std::lock_guard hold(last.lock);
@@ -303,12 +306,20 @@ int mvc_classify(const int* values, int size, std::string_view component, std::s
     const int res = mvc_nn_classify(values, type, component, 0, size);
     log_printf("MVC: Classify %-12s: TM= %d, res= %3d, old_rex =%3d", typeText.c_str(), 3, res,
                oldResult);
-    // A bad verdict (0-19) is a failed sample: the false-fail handling records
-    // it here.
+    // A bad verdict (0-19) is a failed sample: kept for a later repair.
+    if (res >= 0 && res < 20)
+        record_failed_classification(values, component, type, oldResult);
     LastMvcState& last = LastMvc();
     std::lock_guard hold(last.lock);
     last.classifyResult = res;
     return res == kMvcUnknownType ? oldResult : res;
+}
+
+MvcLastVector last_mvc_vector()
+{
+    LastMvcState& last = LastMvc();
+    std::lock_guard hold(last.lock);
+    return {last.vector, last.vectorComponent, last.vectorType};
 }
 
 void get_last_mvc_result(int* results, std::string_view component)
@@ -339,6 +350,11 @@ int last_mvc_classify_result()
 void set_mvc_family_training(int setting)
 {
     mvcFamilyTraining = setting;
+}
+
+int mvc_family_training()
+{
+    return mvcFamilyTraining.load();
 }
 
 void set_mvc_classifier_setting(int setting)

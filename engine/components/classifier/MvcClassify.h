@@ -5,6 +5,8 @@
 
 #include "engine/components/classifier/MvcDatabase.h"
 
+#include <array>
+#include <string>
 #include <string_view>
 
 inline constexpr int kMvcGood = 200;
@@ -34,10 +36,19 @@ int family_train_step(std::string_view type);
 void get_last_mvc_result(int* results, std::string_view component);
 // The last result of mvc_classify (200 at start).
 int last_mvc_classify_result();
+// The last vector handed to mvc_classify with its component and type.
+struct MvcLastVector
+{
+    std::array<int, kMvcVectorValues> values{};
+    std::string component;
+    std::string type;
+};
+MvcLastVector last_mvc_vector();
 
 // The configuration's family-training setting (above 0 on; bit 1 writes
 // log/auto_train.txt) and the classifier setting logged as MVCN.
 void set_mvc_family_training(int setting);
+int mvc_family_training();
 void set_mvc_classifier_setting(int setting);
 // Back to the start (tests).
 void reset_mvc_classification_state();

@@ -17,12 +17,6 @@ template <std::size_t N> void CopyCut(std::array<char, N>& to, std::string_view 
     std::copy_n(text.data(), n, to.data());
 }
 
-std::string_view FieldText(const std::array<char, 40>& field)
-{
-    return {field.data(),
-            static_cast<std::size_t>(std::find(field.begin(), field.end(), '\0') - field.begin())};
-}
-
 } // namespace
 
 void MvcSample::SetName(std::string_view text)
@@ -43,7 +37,7 @@ void MvcTypeEntry::Clear()
 int MvcDatabase::FindType(std::string_view type) const
 {
     for (int i = 0; i < typeCount; ++i)
-        if (FieldText(types[static_cast<std::size_t>(i)].name) == type)
+        if (mvc_field_text(types[static_cast<std::size_t>(i)].name) == type)
             return i;
     return -1;
 }
@@ -153,7 +147,7 @@ int find_mvc_type_by_pattern(std::string_view pattern)
             if (db == nullptr)
                 return -1;
             for (int i = 0; i < db->typeCount; ++i)
-                if (match_type_pattern(FieldText(db->types[static_cast<std::size_t>(i)].name),
+                if (match_type_pattern(mvc_field_text(db->types[static_cast<std::size_t>(i)].name),
                                        pattern) == 0)
                     return i;
             return -1;

@@ -6,6 +6,7 @@
 // switches change it under the exclusive lock, so a rebuild never overlaps a
 // classification.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,13 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The text of a fixed name field, up to its terminator.
+template <std::size_t N> std::string_view mvc_field_text(const std::array<char, N>& field)
+{
+    return {field.data(),
+            static_cast<std::size_t>(std::find(field.begin(), field.end(), '\0') - field.begin())};
+}
 
 inline constexpr int kMvcVectorValues = 20;
 inline constexpr int kMvcSampleValues = 21;

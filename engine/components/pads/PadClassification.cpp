@@ -1,6 +1,8 @@
 #include "engine/components/pads/PadClassification.h"
 
 #include "engine/components/classifier/MvcClassify.h"
+#include "engine/components/classifier/MvcFalseFails.h"
+#include "engine/components/classifier/MvcRecords.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/legacy/OperatorScreen.h"
@@ -259,10 +261,9 @@ int classify_pad_row(std::string_view component, std::string_view type, int orie
         if (active >= s.learnCount)
         {
             result = active + 210;
-            // Inserting the pad's vector as a good sample belongs to the
-            // chip classifier's false-fail handling; until it is there the
-            // pad is not inserted (-1).
-            const int inserted = -1;
+            // The pad learnt as good: its vector becomes a good sample.
+            const int inserted =
+                insert_mvc_false_fail(padName, classText, true, badFeatures.data());
             if (!fast)
                 draw_pad_box(badPad, s.centreX, s.centreY, 3);
             char line[240];
@@ -335,6 +336,17 @@ void get_pad_pair_values(int* goodRows, int* rows)
 {
     *goodRows = PadRows().goodRows;
     *rows = PadRows().rows;
+}
+
+int append_pad_records(std::string& text)
+{
+    const PadRowState& s = PadRows();
+    for (int i = 0; i < s.failedCount; ++i)
+    {
+        const FailedPad& pad = s.failed[static_cast<std::size_t>(i)];
+        append_comp_record("pad", pad.component, pad.classText, 0, pad.features.data(), text);
+    }
+    return s.failedCount;
 }
 
 int failed_pad_count()

@@ -9,6 +9,7 @@
 #include "engine/components/pads/PadTable.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 // -1 training mode below 1, -2 no pad type, else the row result.
@@ -44,3 +45,6 @@ void set_pad_pair_values(int goodRows, int rows);
 void get_pad_pair_values(int* goodRows, int* rows);
 // The failed pads stored by the last row (at most 8).
 int failed_pad_count();
+// Appends each failed pad of the last row as a component record ("pad");
+// their number.
+int append_pad_records(std::string& text);

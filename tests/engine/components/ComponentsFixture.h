@@ -19,10 +19,20 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <unistd.h>
 #include <vector>
+
+// The whole text of a file ("" when it cannot be read).
+inline std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // A display that keeps every line drawn with its colour.
 class RecordingDisplay final : public CDirectDisplay

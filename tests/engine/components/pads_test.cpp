@@ -136,6 +136,8 @@ TEST_F(Pads, AutoLearnAcceptsASingleBadPadOnAGoodBoard)
             add_mvc_sample_to_type(db, 0, false, "p-Q-s", &t);
             db.types[0].featureCount = 12;
             db.types[0].weight.fill(1);
+            db.goodSamples = 1;
+            db.badSamples = 1;
         });
     set_mvc_training_mode(3);
     // One bright pad (pixels 5 x 5 of 240) in the tenth row's first pad.
@@ -153,9 +155,12 @@ TEST_F(Pads, AutoLearnAcceptsASingleBadPadOnAGoodBoard)
     EXPECT_NE(lines.find("A Pass  U1-11"), std::string::npos) << lines;
     EXPECT_NE(lines.find("A FFail U1-11"), std::string::npos) << lines;
 
+    EXPECT_NE(lines.find("for U1 0\n"), std::string::npos) << "the pad is inserted as good";
+
+    // Learnt as good, the same pad now passes on a board of fewer good rows.
     set_pad_pair_values(6, 9);
-    EXPECT_EQ(Train_or_classify_pads(70, 50, 90, 70, "U1", "Q", 0, 0, 0, 0, 0), 0);
-    EXPECT_EQ(failed_pad_count(), 1);
+    EXPECT_EQ(Train_or_classify_pads(70, 50, 90, 70, "U1", "Q", 0, 0, 0, 0, 0), 200);
+    EXPECT_EQ(failed_pad_count(), 0);
 
     set_mvc_training_mode(0);
     EXPECT_EQ(Train_or_classify_pads(70, 50, 90, 70, "U1", "Q", 0, 0, 0, 0, 0), -1);

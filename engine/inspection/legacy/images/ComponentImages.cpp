@@ -66,7 +66,7 @@ int save_component_image_as(const std::string& path, const std::string& name,
         d.lastX2, d.lastY2, cur_orientation, scan_context().road.component.partNumber,
         text};
     std::string header = component_header_line(v);
-    append_comp_header(header);
+    append_classifier_header_records(header);
     header = one_line_header(header);
     if (mode == -2)
     {

@@ -115,7 +115,7 @@ int format_saved_image_header(std::string& out, const ComponentHeaderValues& v,
                   m.b, m.c, static_cast<double>(m.f), scales.PixelsToMicronsX(100.0) / 100.0,
                   scales.ScanLinesToMicrons(1.0), m.g, m.h / 10, m.l / 10, m.m / 100, m.o / 100);
     out = component_header_line(v) + measured;
-    return append_comp_header(out);
+    return append_classifier_header_records(out);
 }
 
 std::string dispatch_image_header(const std::string& name, const std::string& type, int x1, int y1,
@@ -127,7 +127,7 @@ std::string dispatch_image_header(const std::string& name, const std::string& ty
     return one_line_header(std::string(head) + std::string(29, ' ') + "^" + TypeParameters(type));
 }
 
-int append_comp_header(std::string& text)
+int append_classifier_header_records(std::string& text)
 {
     const std::size_t before = text.size();
     const int records = older_classifier_link().AppendCompHeader(text);

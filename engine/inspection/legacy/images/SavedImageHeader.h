@@ -68,7 +68,7 @@ std::string dispatch_image_header(const std::string& name, const std::string& ty
 // The joint header record of the last component appended to text (the
 // component classifiers' record; nothing while they keep none): the count of
 // records appended.
-int append_comp_header(std::string& text);
+int append_classifier_header_records(std::string& text);
 
 // Line ends of a header become blanks (a PNM comment holds one line).
 std::string one_line_header(std::string text);
