@@ -6,6 +6,7 @@
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/entries/BridgeCheckEntry.h"
 #include "engine/components/entries/LocationSearchEntry.h"
+#include "engine/components/joints/JointMeasures.h"
 #include "engine/components/leadrow/LeadRowJudge.h"
 #include "engine/components/leadrow/LeadRowState.h"
 #include "engine/components/leadrow/RowEdgeVectors.h"
@@ -137,4 +138,14 @@ void ComponentsForBoardScan::SetPadFlagsFromType()
 void ComponentsForBoardScan::SetPadPairValues(int a, int b)
 {
     set_pad_pair_values(a, b);
+}
+
+bool ComponentsForBoardScan::ProfilesOfImages(bool horizontal, int x, int y, int n, int* first,
+                                              int* second, int* third, int step, int band)
+{
+    if (horizontal)
+        get_h_profiles_of_images(x, y, n, first, second, third, step, band, false);
+    else
+        get_v_profiles_of_images(x, y, n, first, second, third, step, band, false);
+    return true;
 }

@@ -41,4 +41,8 @@ public:
     void SetPadFlagsFromType() override;
 
     void SetPadPairValues(int a, int b) override;
+
+    // The joint measures' profiles of the three planes.
+    bool ProfilesOfImages(bool horizontal, int x, int y, int n, int* first, int* second, int* third,
+                          int step, int band) override;
 };
