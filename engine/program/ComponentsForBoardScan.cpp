@@ -2,6 +2,7 @@
 
 #include "engine/components/blobs/BorderTrace.h"
 #include "engine/components/boxes/ErrorBoxes.h"
+#include "engine/components/chip/BoxLinesVector.h"
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/entries/BridgeCheckEntry.h"
@@ -148,4 +149,11 @@ bool ComponentsForBoardScan::ProfilesOfImages(bool horizontal, int x, int y, int
     else
         get_v_profiles_of_images(x, y, n, first, second, third, step, band, false);
     return true;
+}
+
+int ComponentsForBoardScan::MvcBoxLines(const int* profile, int n, int start, int length,
+                                        int origin, int from, int to, int alongX,
+                                        const std::string& name, const std::string& type, int ori)
+{
+    return mvc_box_lines(profile, n, start, length, origin, from, to, alongX != 0, name, type, ori);
 }
