@@ -2,11 +2,13 @@
 
 #include "engine/components/blobs/BorderTrace.h"
 #include "engine/components/boxes/ErrorBoxes.h"
+#include "engine/components/chip/BoxLinesVector.h"
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/colour/ColourMeasures.h"
 #include "engine/components/entries/BridgeCheckEntry.h"
 #include "engine/components/entries/LocationSearchEntry.h"
+#include "engine/components/joints/JointMeasures.h"
 #include "engine/components/joints/JointMvcTraining.h"
 #include "engine/components/leadrow/LeadRowJudge.h"
 #include "engine/components/leadrow/LeadRowState.h"
@@ -158,4 +160,21 @@ int ComponentsForBoardScan::AppendCompHeader(std::string& text)
 void ComponentsForBoardScan::BuildJointModelsLate()
 {
     late_joint_mvc_build();
+}
+
+bool ComponentsForBoardScan::ProfilesOfImages(bool horizontal, int x, int y, int n, int* first,
+                                              int* second, int* third, int step, int band)
+{
+    if (horizontal)
+        get_h_profiles_of_images(x, y, n, first, second, third, step, band, false);
+    else
+        get_v_profiles_of_images(x, y, n, first, second, third, step, band, false);
+    return true;
+}
+
+int ComponentsForBoardScan::MvcBoxLines(const int* profile, int n, int start, int length,
+                                        int origin, int from, int to, int alongX,
+                                        const std::string& name, const std::string& type, int ori)
+{
+    return mvc_box_lines(profile, n, start, length, origin, from, to, alongX != 0, name, type, ori);
 }

@@ -49,4 +49,11 @@ public:
     void SetPadPairValues(int a, int b) override;
     // The joint classifier's end-of-board build.
     void BuildJointModelsLate() override;
+
+    // The box lines vector of the chip classifier.
+    int MvcBoxLines(const int* profile, int n, int start, int length, int origin, int from, int to,
+                    int alongX, const std::string& name, const std::string& type, int ori) override;
+    // The joint measures' profiles of the three planes.
+    bool ProfilesOfImages(bool horizontal, int x, int y, int n, int* first, int* second, int* third,
+                          int step, int band) override;
 };

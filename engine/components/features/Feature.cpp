@@ -10,19 +10,6 @@
 #include <cstddef>
 #include <vector>
 
-namespace
-{
-
-// The mean of the values that are not 0 (0 when both are).
-double MeanOfNonzero(double a, double b)
-{
-    if (a != 0 && b != 0)
-        return (a + b) / 2;
-    return a != 0 ? a : b;
-}
-
-} // namespace
-
 CFeature::CFeature(int x0, int y0, int x1, int y1, int orientation, unsigned char* image,
                    const Settings& settings)
     : image_(image), settings_(settings), bx0_(x0), bx1_(x1), by0_(y0), by1_(y1),
@@ -240,8 +227,8 @@ void CFeature::GetLocationResults(int& joint1X, int& joint1Y, int& joint2X, int&
     joint1Y = state.joints[0].centreY;
     joint2X = state.joints[1].centreX;
     joint2Y = state.joints[1].centreY;
-    jointExtent = static_cast<int>(MeanOfNonzero(block_.extent[0], block_.extent[1]));
-    jointSpan = static_cast<int>(MeanOfNonzero(block_.span[0], block_.span[1]));
+    jointExtent = static_cast<int>(mean_of_nonzero(block_.extent[0], block_.extent[1]));
+    jointSpan = static_cast<int>(mean_of_nonzero(block_.span[0], block_.span[1]));
     span1 = static_cast<int>(block_.span[0]);
     span2 = static_cast<int>(block_.span[1]);
     extent1 = static_cast<int>(block_.extent[0]);

@@ -25,3 +25,12 @@ struct FeatureBlock
     int reservedWord = 0;
     std::array<double, 2> compactness{}; // by region
 };
+
+// The mean of two measures of the halves, leaving out a half whose measure
+// is 0 (0 when both are).
+inline double mean_of_nonzero(double a, double b)
+{
+    if (a != 0 && b != 0)
+        return (a + b) / 2;
+    return a != 0 ? a : b;
+}

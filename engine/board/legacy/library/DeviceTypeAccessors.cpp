@@ -666,6 +666,14 @@ int get_cur_dev_body_dim(int flag)
     return flag != 0 ? r->params[5] : r->params[6];
 }
 
+int get_cur_dev_body_value(int n)
+{
+    const DeviceTypeRecord* r = Current();
+    if (r == nullptr || n < 1 || n > 6)
+        return 0;
+    return r->params[4 + n];
+}
+
 bool cur_dev_orient_unset()
 {
     const DeviceTypeRecord* r = Current();

@@ -53,6 +53,9 @@ int get_cur_dev_general(int* values6);
 int get_cur_dev_alocation(int* values3);
 int get_cur_dev_alocation_general_raw(int flag, double* values8);
 int get_cur_dev_body_dim(int flag);
+// The current type's BODY value n (1 to 6) as stored; 0 without a type or
+// for another n.
+int get_cur_dev_body_value(int n);
 bool cur_dev_orient_unset();
 
 // Setters.
