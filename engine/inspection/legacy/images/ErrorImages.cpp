@@ -326,11 +326,13 @@ void reset_saved_images_budget()
     s.savedImagesBudget = kSavedImagesBudget;
 }
 
+// The list of a view's row images, by the name the older image tools read.
+constexpr const char* kAllRowImageList = "img/xxx.pgl";
+
 int write_all_row_images(int view)
 {
-    std::FILE* list = open_older_file("img/xxx.pgl", "w");
-    if (list == nullptr && make_image_folder("img/xxx.pgl"))
-        list = open_older_file("img/xxx.pgl", "w");
+    make_image_folder(kAllRowImageList);
+    std::FILE* list = open_older_file(kAllRowImageList, "w");
     if (list == nullptr)
         return -1;
     const ViewRoadState& road = scan_context().road;
