@@ -8,6 +8,7 @@
 #include "engine/components/colour/ColourMeasures.h"
 #include "engine/components/entries/BridgeCheckEntry.h"
 #include "engine/components/entries/LocationSearchEntry.h"
+#include "engine/components/joints/JointGraphs.h"
 #include "engine/components/joints/JointMeasures.h"
 #include "engine/components/joints/JointMvcTraining.h"
 #include "engine/components/leadrow/LeadRowJudge.h"
@@ -72,6 +73,7 @@ bool ComponentsForBoardScan::LastMvcResult(const std::string& name, int* value, 
 void ComponentsForBoardScan::StartComponent(const ClassifierBox& box)
 {
     set_comp_box(box.x1, box.y1, box.x2, box.y2);
+    clear_joint_graphs();
     clear_error_boxes();
     set_pad_flags_from_type();
     set_dsp_reg_for_row(box.x1, box.y1, box.x2, box.y2);

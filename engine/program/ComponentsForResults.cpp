@@ -5,6 +5,7 @@
 #include "engine/components/classifier/MvcFalseFails.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/colour/ColourMeasures.h"
+#include "engine/components/joints/JointRecordsFile.h"
 
 int ComponentsForResults::MvcTrainingMode()
 {
@@ -48,4 +49,9 @@ void ComponentsForResults::ReinspectForClassifier(const std::string& name, const
                                                   bool accept)
 {
     reinspect_for_mvc(name, type, accept);
+}
+
+void ComponentsForResults::WriteJointRecords()
+{
+    write_joint_records();
 }

@@ -20,4 +20,7 @@ public:
     bool HasFalseFailEntry(const std::string& type) override;
     void ReinspectForClassifier(const std::string& name, const std::string& type,
                                 bool accept) override;
+
+    // The joint records file at the end of a board.
+    void WriteJointRecords() override;
 };

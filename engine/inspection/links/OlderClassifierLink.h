@@ -61,8 +61,8 @@ struct OlderClassifierLink
                                   int* third, int step, int band);
     virtual int JudgeLeadRow(const ClassifierBox& box, int dsp, int ori, const std::string& name,
                              const std::string& type, int padValue6, AlgResults& results);
-    // Before a component's algorithm: the component box stored, the error
-    // boxes cleared, the type's pad flags copied, the row registers set to the
+    // Before a component's algorithm: the component box stored, the joint
+    // graphs and the error boxes cleared, the type's pad flags copied, the row registers set to the
     // box and the pads-classified flag cleared.
     virtual void StartComponent(const ClassifierBox& box);
     // Widens the last box to the type's pad extent; bit 1 width, bit 2 height.

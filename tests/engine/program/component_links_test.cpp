@@ -10,6 +10,8 @@
 #include "engine/components/blobs/BlobParams.h"
 #include "engine/components/boxes/ErrorBoxes.h"
 #include "engine/components/classifier/TrainingModes.h"
+#include "engine/components/joints/JointGraphs.h"
+#include "engine/components/joints/JointRecordsFile.h"
 #include "engine/components/pads/PadClassification.h"
 #include "engine/components/pads/PadTable.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
@@ -114,6 +116,24 @@ TEST_F(ComponentLinks, ConfigurationLinesReachBlobsAndAutoLearnCounts)
     // The one start-up object answers the correlation's and the view
     // road's questions as well.
     EXPECT_TRUE(older_inspection_startup().SnapsPerView().has_value());
+}
+
+TEST_F(ComponentLinks, ComponentsClearTheJointGraphsAndBoardsWriteTheJointRecords)
+{
+    kyv::testing::InstalledEngineLinks links;
+    add_joint_to_graphs(1, 2, 3, 4);
+    older_classifier_link().StartComponent({1, 2, 3, 4});
+    EXPECT_EQ(joint_graphs_snapshot().componentJoints, 0);
+    EXPECT_EQ(joint_graphs_snapshot().runJoints, 1);
+    clear_convexity_graphs();
+
+    joint_record_list().Add({"U7", "s8", 1, {1, 2, 3, 4, 5, 6}});
+    classifier_results_link().WriteJointRecords();
+    EXPECT_EQ(joint_record_list().Count(), 0);
+    std::ifstream in("data/Mv/joints.txt");
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "c jU7          s8           PNO    1   1   2   3   4   5   6 ");
 }
 
 } // namespace
