@@ -2,10 +2,10 @@
 
 #include "engine/components/classifier/ChipTraining.h"
 #include "engine/components/classifier/MvcFalseFails.h"
+#include "engine/components/classifier/MvcFiles.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
-#include "platform/paths/Paths.h"
 
 #include <algorithm>
 #include <array>
@@ -51,11 +51,7 @@ struct MvcPair
 
 void AppendAutoTrain(const char* text)
 {
-    std::FILE* f = std::fopen(kyv::paths::ToNative("log/auto_train.txt").c_str(), "a");
-    if (f == nullptr)
-        return;
-    std::fputs(text, f);
-    std::fclose(f);
+    mvc_append_to_file(mvc_native("log/auto_train.txt"), text);
 }
 
 // Collects the (distance, position) pairs of one list; the number added.

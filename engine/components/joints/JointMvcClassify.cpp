@@ -8,6 +8,7 @@
 #include "engine/frame/legacy/TimingUtilities.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -65,6 +66,8 @@ double NearestFromFile(const JointMvcModel& m, std::span<const int> x, std::size
     }
     return std::sqrt(best);
 }
+
+std::atomic<int> jointToolState{0};
 
 } // namespace
 
@@ -166,4 +169,63 @@ void save_joint_data(const std::string& type, int result, std::span<const int> v
     if (!file || !append_joint_good_sample(*file, values))
         return;
     count_good_sample(type);
+}
+
+int get_joint_mvc_tool_state()
+{
+    return jointToolState.load();
+}
+
+void set_joint_mvc_tool_state(int state)
+{
+    jointToolState = state;
+}
+
+int add_joint_mvc_display_sample(int feature_count, int previous_result,
+                                 std::span<const int> features, const std::string& type,
+                                 float distance, float threshold)
+{
+    JointMvcStore& s = joint_mvc_store();
+    JointMvcLock lock(s.lock);
+    if (!allocate_joint_mvc_bad_data(s))
+        return 0;
+    s.bad_count = 1;
+    if (s.display_count < MAX_NUMBER_OF_GOOD_DATA)
+        ++s.display_count;
+    JointMvcBadData& slot = (*s.bad)[0];
+    slot.sample_count = std::min(s.display_count, MAX_NUMBER_OF_GOOD_DATA - 1);
+    if (s.display_count >= MAX_NUMBER_OF_GOOD_DATA)
+        return 0;
+    const auto used = static_cast<std::size_t>(std::clamp<long long>(
+        std::min<long long>(feature_count, static_cast<long long>(features.size())), 0,
+        kJointMvcFeatureRoom));
+    slot.name = type;
+    slot.feature_count = static_cast<int>(used);
+    const auto at = static_cast<std::size_t>(s.display_count - 1);
+    slot.result[at] = previous_result;
+    slot.verdict[at] = distance <= threshold ? 1 : 0;
+    for (std::size_t j = 0; j < used; ++j)
+        slot.samples[j][at] = features[j];
+    return 0;
+}
+
+JointMvcJudgement judge_joint_with_mvc(int label, const std::string& type,
+                                       std::span<const int> features, int orientation, int verdict,
+                                       bool classifierFlag)
+{
+    JointMvcJudgement out;
+    out.verdict = verdict;
+    if (get_joint_mvc_mode() == 0 || get_joint_mvc_enable() != 1)
+        return out;
+    if (classifierFlag)
+    {
+        out.distance = joint_mvc_classify(label, type, static_cast<int>(features.size()), features,
+                                          orientation, &out.threshold);
+        if (out.distance != -1.0F)
+            out.verdict = out.distance <= out.threshold ? 1 : 0;
+    }
+    if (get_joint_mvc_tool_state() == kJointToolDisplaySample)
+        add_joint_mvc_display_sample(static_cast<int>(features.size()), verdict, features, type,
+                                     out.distance, out.threshold);
+    return out;
 }

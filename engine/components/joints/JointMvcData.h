@@ -77,6 +77,8 @@ struct JointMvcStore
     int model_count = 0;
     std::unique_ptr<std::array<JointMvcBadData, kJointMvcSlots>> bad;
     int bad_count = 0;
+    // Display samples taken since the engine started (never reset).
+    int display_count = 0;
     // Entries in use: the first `population_count`.
     std::array<JointPopulationEntry, kJointMvcSlots> population{};
     int population_count = 0;

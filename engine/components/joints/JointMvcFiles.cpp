@@ -1,10 +1,10 @@
 #include "engine/components/joints/JointMvcFiles.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
+#include "engine/components/classifier/MvcFiles.h"
 #include "engine/components/joints/JointMvcLines.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/registry/RootPaths.h"
-#include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 
 #include <algorithm>
@@ -283,15 +283,7 @@ bool write_joint_mvc_file(const JointMvcModel& model)
     const auto file = current_model_file(model.name);
     if (!file)
         return false;
-    std::error_code error;
-    std::filesystem::create_directories(file->parent_path(), error);
-    if (!kyv::files::WriteFileAtomic(*file, format_joint_mvc_model(model), error))
-    {
-        log_printf("joint MVC: %s not written: %s\n", file->string().c_str(),
-                   error.message().c_str());
-        return false;
-    }
-    return true;
+    return mvc_rewrite_file(*file, format_joint_mvc_model(model));
 }
 
 bool append_joint_good_sample(const std::filesystem::path& file, std::span<const int> values)
@@ -306,16 +298,12 @@ bool append_joint_good_sample(const std::filesystem::path& file, std::span<const
         for (std::size_t j = 0; j < values.size(); ++j)
             header += "1.0 ";
         header += "\n";
-        std::filesystem::create_directories(file.parent_path(), error);
-        if (!kyv::files::WriteFileAtomic(file, header, error))
+        if (!mvc_rewrite_file(file, header))
             return false;
     }
     std::string line;
     for (const int v : values)
         AppendFormat(line, "%d ", v);
     line += "\n";
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    out << line;
-    out.flush();
-    return static_cast<bool>(out);
+    return mvc_append_to_file(file, line);
 }

@@ -65,21 +65,6 @@ bool AllocateModels(JointMvcStore& s)
     return true;
 }
 
-bool AllocateBadData(JointMvcStore& s)
-{
-    if (s.bad)
-        return true;
-    try
-    {
-        s.bad = std::make_unique<std::array<JointMvcBadData, kJointMvcSlots>>();
-    }
-    catch (const std::bad_alloc&)
-    {
-        return false;
-    }
-    return true;
-}
-
 bool ValidModelIndex(const JointMvcStore& s, int index)
 {
     return s.models && index >= 0 && index < kJointMvcSlots;
@@ -147,7 +132,7 @@ int BuildBadData(const std::string& type)
     JointMvcStore& s = joint_mvc_store();
     const auto file = current_bad_file(type);
     const auto lines = file ? read_joint_mvc_lines(*file) : std::nullopt;
-    if (!lines || !AllocateBadData(s))
+    if (!lines || !allocate_joint_mvc_bad_data(s))
         return 0;
     if (s.bad_count >= kJointMvcSlots)
     {
@@ -181,6 +166,21 @@ int BuildBadData(const std::string& type)
 }
 
 } // namespace
+
+bool allocate_joint_mvc_bad_data(JointMvcStore& s)
+{
+    if (s.bad)
+        return true;
+    try
+    {
+        s.bad = std::make_unique<std::array<JointMvcBadData, kJointMvcSlots>>();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    return true;
+}
 
 JointMvcStore& joint_mvc_store()
 {
@@ -307,6 +307,23 @@ void load_joint_mvc_models()
         if (find_joint_mvc_model(type, 0, nullptr, nullptr) != 0)
             build_data_matrix(type, 0);
     }
+}
+
+int load_joint_mvc_bad_data(const std::string& type)
+{
+    if (!joint_mvc_type_marked(type).value_or(false))
+        return -1;
+    JointMvcStore& s = joint_mvc_store();
+    JointMvcLock lock(s.lock);
+    const int code = find_joint_mvc_model(type, 1, nullptr, nullptr);
+    if (code == 4)
+        build_data_matrix(type, 1);
+    else if (code != 0)
+        // The older operator text screen has no output here: the advice goes
+        // to the log.
+        log_printf("No good database for this component type. Go back to the start menu\n"
+                   "and switch to the JOINT_MVC_AUTOTRAIN with the F12 key.\n");
+    return code;
 }
 
 void fill_joint_mvc_samples(std::span<const std::string> lines, JointMvcModel& model)

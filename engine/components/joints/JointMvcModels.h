@@ -27,6 +27,14 @@ int read_joint_mvc_file(const std::string& type, int index);
 int build_data_matrix(const std::string& type, int which);
 // Builds every model the current placement file needs and that is not held.
 void load_joint_mvc_models();
+// For a type the library knows with CAMDATA value 1 bit 7 set: the
+// find_joint_mvc_model code with bad data, building the type's bad data
+// when it has a model and no bad data (code 4); other non-zero codes log
+// the operator's advice to train first. -1 for any other type.
+int load_joint_mvc_bad_data(const std::string& type);
+// Allocates the bad-data store when missing (the caller holds the lock);
+// false when it cannot.
+bool allocate_joint_mvc_bad_data(JointMvcStore& store);
 // Fills model's samples (sample_count) from a good-sample file's lines: the
 // mask line sets the mask, weight and false-fail ('f') lines are passed
 // over, every other line with the model's F values is the next sample (a

@@ -19,9 +19,8 @@ constexpr std::size_t kPlacementLineRoom = 199;
 
 bool KnownWithoutFlag(const std::string& type)
 {
-    std::array<int, 4> camdata{};
-    std::string name = type;
-    return get_dev_type_camdata(name.data(), camdata.data()) == 0 && (camdata[0] & 0x80) == 0;
+    const auto marked = joint_mvc_type_marked(type);
+    return marked && !*marked;
 }
 
 } // namespace
@@ -85,13 +84,18 @@ bool Append(JointMvcStore& s, JointPopulationEntry entry)
 
 } // namespace
 
-bool joint_mvc_type_flagged(const std::string& type)
+std::optional<bool> joint_mvc_type_marked(const std::string& type)
 {
-    if (type.empty() || type[0] != 's')
-        return false;
     std::array<int, 4> camdata{};
     std::string name = type;
-    return get_dev_type_camdata(name.data(), camdata.data()) == 0 && (camdata[0] & 0x80) != 0;
+    if (get_dev_type_camdata(name.data(), camdata.data()) != 0)
+        return std::nullopt;
+    return (camdata[0] & 0x80) != 0;
+}
+
+bool joint_mvc_type_flagged(const std::string& type)
+{
+    return !type.empty() && type[0] == 's' && joint_mvc_type_marked(type).value_or(false);
 }
 
 void get_joint_mvc_population()

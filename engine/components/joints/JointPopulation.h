@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// Whether bit 7 of the type's first CAMDATA value is set; none when the
+// library does not know the type.
+std::optional<bool> joint_mvc_type_marked(const std::string& type);
 // True when the library knows type, its name begins with 's' and bit 7 of
 // its first CAMDATA value is set.
 bool joint_mvc_type_flagged(const std::string& type);

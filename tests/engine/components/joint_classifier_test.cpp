@@ -62,10 +62,15 @@ protected:
         older_config().jointClassifierMode = 1;
         older_config().jointClassifierPermission = 1;
         reset_joint_mvc_models();
+        // The engine never resets the display samples' count; each test
+        // starts it afresh.
+        joint_mvc_store().display_count = 0;
     }
 
     void TearDown() override
     {
+        set_joint_mvc_tool_state(0);
+        joint_mvc_store().bad_count = 0;
         reset_joint_mvc_models();
         reset_older_config();
         set_joint_mvc_training_permission(0);
@@ -449,3 +454,101 @@ TEST_F(JointClassifierTest, ModesAndTheEndOfBoardBuild)
 }
 
 } // namespace
+
+TEST_F(JointClassifierTest, BadDataIsLoadedForAModelledFlaggedTypeOnly)
+{
+    // Unknown or unflagged types: nothing happens.
+    EXPECT_EQ(load_joint_mvc_bad_data("zz"), -1);
+    EXPECT_EQ(load_joint_mvc_bad_data("sc"), -1);
+    joint_mvc_store().bad_count = 0;
+    // No model, no bad data: 2 + 4, nothing built.
+    EXPECT_EQ(load_joint_mvc_bad_data("sa"), 6);
+    EXPECT_EQ(joint_mvc_store().bad_count, 0);
+
+    WriteGood("sa", 501);
+    get_joint_mvc_population();
+    build_data_matrix("sa", 0);
+    std::ofstream(Folder() / "mvc_sa_b.txt", std::ios::binary)
+        << "a 1 2 3 4 5 6 7 8 1 2 3 4 5 6 7 8 1 2 3 4 5 6 7 8 lbl\n"
+        << "a 3 2 3 4 5 6 7 9 1 2 3 4 5 6 7 8 1 2 3 4 5 6 7 8 lbl\n";
+    EXPECT_EQ(load_joint_mvc_bad_data("sa"), 4);
+    ASSERT_EQ(joint_mvc_store().bad_count, 1);
+    const JointMvcBadData& b = (*joint_mvc_store().bad)[0];
+    EXPECT_EQ(b.name, "sa");
+    EXPECT_EQ(b.sample_count, 2);
+    EXPECT_EQ(b.stats[0][0], 2);
+    // Held now: not built a second time.
+    EXPECT_EQ(load_joint_mvc_bad_data("sa"), 0);
+    EXPECT_EQ(joint_mvc_store().bad_count, 1);
+}
+
+TEST_F(JointClassifierTest, DisplaySamplesFillSlotZeroUpTo2499)
+{
+    JointMvcStore& s = joint_mvc_store();
+    s.bad_count = 5;
+    const Vector v = ClusterSample(1);
+    add_joint_mvc_display_sample(8, 0, v, "sa", 0.5F, 0.7F);
+    ASSERT_TRUE(s.bad);
+    EXPECT_EQ(s.bad_count, 1);
+    const JointMvcBadData& b = (*s.bad)[0];
+    EXPECT_EQ(b.sample_count, 1);
+    EXPECT_EQ(b.name, "sa");
+    EXPECT_EQ(b.feature_count, 8);
+    EXPECT_EQ(b.result[0], 0);
+    EXPECT_EQ(b.verdict[0], 1);
+    EXPECT_EQ(b.samples[7][0], v[7]);
+    add_joint_mvc_display_sample(8, 1, v, "sa", 0.7F, 0.7F); // equal passes
+    EXPECT_EQ(b.verdict[1], 1);
+    EXPECT_EQ(b.result[1], 1);
+    add_joint_mvc_display_sample(8, 1, v, "sa", 0.8F, 0.7F);
+    EXPECT_EQ(b.verdict[2], 0);
+    EXPECT_EQ(b.sample_count, 3);
+    while (s.display_count < MAX_NUMBER_OF_GOOD_DATA + 3)
+    {
+        const int before = s.display_count;
+        add_joint_mvc_display_sample(8, 1, v, "sb", 2.0F, 0.7F);
+        if (s.display_count == before)
+            break; // the count stops at the store's end
+    }
+    EXPECT_EQ(b.sample_count, MAX_NUMBER_OF_GOOD_DATA - 1);
+    EXPECT_EQ(b.samples[0][MAX_NUMBER_OF_GOOD_DATA - 2], v[0]);
+    // More than 10 features or fewer given than named: only those there are.
+    const std::array<int, 2> two{4, 5};
+    add_joint_mvc_display_sample(12, 1, two, "sb", 2.0F, 0.7F);
+    EXPECT_EQ(b.sample_count, MAX_NUMBER_OF_GOOD_DATA - 1);
+}
+
+TEST_F(JointClassifierTest, JudgementOverridesTheFilletVerdictAndKeepsDisplaySamples)
+{
+    WriteGood("sa", 600);
+    get_joint_mvc_population();
+    build_data_matrix("sa", 0);
+    set_joint_mvc_training_mode(JOINT_MVC_INSPECTING);
+    const Vector good = ClusterSample(7);
+    Vector bad = ClusterSample(3);
+    bad[4] += 60;
+
+    JointMvcJudgement j = judge_joint_with_mvc(0, "sa", good, 0, 0, true);
+    EXPECT_EQ(j.verdict, 1);
+    EXPECT_LE(j.distance, j.threshold);
+    EXPECT_EQ(judge_joint_with_mvc(0, "sa", bad, 0, 1, true).verdict, 0);
+    // Without the type's classifier flag, or for a type without a decision,
+    // the fillet verdict stands.
+    EXPECT_EQ(judge_joint_with_mvc(0, "sa", bad, 0, 1, false).verdict, 1);
+    EXPECT_EQ(judge_joint_with_mvc(0, "sb", bad, 0, 1, true).verdict, 1);
+
+    // Tool state 2: the joint is kept with the verdict from before.
+    set_joint_mvc_tool_state(kJointToolDisplaySample);
+    joint_mvc_store().bad_count = 0;
+    j = judge_joint_with_mvc(0, "sa", bad, 0, 1, true);
+    EXPECT_EQ(j.verdict, 0);
+    EXPECT_EQ(joint_mvc_store().bad_count, 1);
+    EXPECT_EQ((*joint_mvc_store().bad)[0].result[0], 1);
+    EXPECT_EQ((*joint_mvc_store().bad)[0].verdict[0], 0);
+
+    // Mode 0: no classification and no display sample.
+    set_joint_mvc_training_mode(0);
+    joint_mvc_store().bad_count = 0;
+    EXPECT_EQ(judge_joint_with_mvc(0, "sa", bad, 0, 1, true).verdict, 1);
+    EXPECT_EQ(joint_mvc_store().bad_count, 0);
+}
