@@ -128,6 +128,15 @@ PartPainter& PartPainter::AddCopper(double cx, double cy, double width, double h
     return AddColoured({cx, cy, width, height, angle, 0}, kPaintedCopperColour);
 }
 
+PartPainter& PartPainter::AddFillet(const PaintedFillet& f)
+{
+    PaintedRectangle r{f.centreX, f.centreY, f.width, f.height, 0, 0};
+    r.grey = (f.atLead.red + f.atLead.green + f.atLead.blue) / 3;
+    r.colour = f.atLead;
+    r.ramp = PaintedRamp{f.atPad, f.ori & 3};
+    return Add(r);
+}
+
 void PartPainter::PaintColour(unsigned char* red, unsigned char* green, unsigned char* blue,
                               int pitch) const
 {
@@ -136,7 +145,8 @@ void PartPainter::PaintColour(unsigned char* red, unsigned char* green, unsigned
     PaintPlane(2, blue, pitch);
 }
 
-void PartPainter::Cover(const PaintedRectangle& r, double paint, std::vector<double>& grey) const
+void PartPainter::Cover(const PaintedRectangle& r, double from, std::optional<double> to,
+                        std::vector<double>& grey) const
 {
     const double radians = r.angleDegrees * 3.141592653589793 / 180;
     const double c = std::cos(radians);
@@ -179,6 +189,20 @@ void PartPainter::Cover(const PaintedRectangle& r, double paint, std::vector<dou
                         inside += std::fabs(u) <= r.width / 2 && std::fabs(v) <= r.height / 2;
                     }
                 share = static_cast<double>(inside) / (kSupersampling * kSupersampling);
+            }
+            double paint = from;
+            if (to && r.ramp)
+            {
+                // Where the pixel's centre lies along the ramp, 0 .. 1.
+                const double dx = x + 0.5 - r.centreX;
+                const double dy = y + 0.5 - r.centreY;
+                const double u = dx * c + dy * s;
+                const double v = -dx * s + dy * c;
+                const double along = r.ramp->towards == 0   ? 0.5 - u / r.width
+                                     : r.ramp->towards == 2 ? 0.5 + u / r.width
+                                     : r.ramp->towards == 1 ? 0.5 - v / r.height
+                                                            : 0.5 + v / r.height;
+                paint = from + std::clamp(along, 0.0, 1.0) * (*to - from);
             }
             double& value = grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                                  static_cast<std::size_t>(x)];
@@ -231,10 +255,23 @@ void PartPainter::PaintPlane(int plane, unsigned char* pixels, int pitch) const
                              boardGrey_);
     for (const PaintedRectangle& r : rectangles_)
     {
+        const auto on = [plane](const PaintedColour& colour)
+        {
+            return plane == 0   ? colour.red
+                   : plane == 1 ? colour.green
+                   : plane == 2 ? colour.blue
+                                : (colour.red + colour.green + colour.blue) / 3;
+        };
         double paint = r.grey;
         if (plane >= 0 && r.colour)
-            paint = plane == 0 ? r.colour->red : plane == 1 ? r.colour->green : r.colour->blue;
-        Cover(r, paint, grey);
+            paint = on(*r.colour);
+        std::optional<double> to;
+        if (r.ramp && r.colour)
+        {
+            paint = on(*r.colour);
+            to = on(r.ramp->to);
+        }
+        Cover(r, paint, to, grey);
     }
     Blur(grey);
     // The grey picture keeps the seed as given; each colour plane has noise of

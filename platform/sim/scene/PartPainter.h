@@ -36,6 +36,19 @@ struct PaintedColour
 // (210, 100, 50).
 inline constexpr PaintedColour kPaintedCopperColour{212, 98, 54};
 
+// Bare copper of a pad as the joint lighting shows it: bright red and blue,
+// middling green (the colour the joint measures count as copper).
+inline constexpr PaintedColour kPaintedPadCopperColour{225, 150, 240};
+
+// A paint that changes linearly across its rectangle: from the rectangle's
+// own colour on the side opposite `towards` to `to` on the side `towards`
+// (0 left, 1 up, 2 right, 3 down, before turning).
+struct PaintedRamp
+{
+    PaintedColour to;
+    int towards = 0;
+};
+
 struct PaintedRectangle
 {
     double centreX = 0;
@@ -45,7 +58,25 @@ struct PaintedRectangle
     double angleDegrees = 0;
     double grey = 0;
     // Its colour on the colour planes; none: its grey on all three.
-    std::optional<PaintedColour> colour;
+    std::optional<PaintedColour> colour = std::nullopt;
+    // A colour ramp from `colour` (needed) to the ramp's own.
+    std::optional<PaintedRamp> ramp = std::nullopt;
+};
+
+// A solder fillet between a lead end and its pad, seen under the coloured
+// ring lights: its colour on each plane changes linearly along the joint,
+// from atLead at the lead's side to atPad at the far side. `ori` is the side
+// towards which the joint extends from its lead (0 left, 1 up, 2 right,
+// 3 down), as the joint inspection names it.
+struct PaintedFillet
+{
+    double centreX = 0;
+    double centreY = 0;
+    double width = 0;
+    double height = 0;
+    int ori = 0;
+    PaintedColour atLead;
+    PaintedColour atPad;
 };
 
 // Two-terminal chips with their solder joints: a dark body, a bright
@@ -101,6 +132,9 @@ public:
     // has noise of its own.
     PartPainter& AddColoured(const PaintedRectangle& rectangle, const PaintedColour& colour);
     PartPainter& AddCopper(double cx, double cy, double width, double height, double angle = 0);
+    // A fillet ramp on all three planes (see PaintedFillet); the grey
+    // picture ramps the mean of the three.
+    PartPainter& AddFillet(const PaintedFillet& fillet);
     void PaintColour(unsigned char* red, unsigned char* green, unsigned char* blue,
                      int pitch) const;
 
@@ -110,7 +144,10 @@ public:
 private:
     // plane -1: the grey picture; 0, 1, 2: red, green, blue.
     void PaintPlane(int plane, unsigned char* pixels, int pitch) const;
-    void Cover(const PaintedRectangle& rectangle, double value, std::vector<double>& grey) const;
+    // Paints `from` over the rectangle, or, with `to`, a ramp from it to
+    // `to` towards the ramp's side.
+    void Cover(const PaintedRectangle& rectangle, double from, std::optional<double> to,
+               std::vector<double>& grey) const;
     void Blur(std::vector<double>& grey) const;
 
     int width_;

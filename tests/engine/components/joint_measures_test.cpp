@@ -8,6 +8,7 @@
 #include "engine/components/joints/JointMeasures.h"
 #include "engine/components/leadrow/LeadRowState.h"
 #include "engine/components/leadrow/RowEdgeVectors.h"
+#include "platform/sim/scene/PartPainter.h"
 
 #include <algorithm>
 #include <array>
@@ -306,6 +307,99 @@ TEST_F(JointMeasures, ColourConvexityOfARedCentreBetweenGreenEdges)
     EXPECT_EQ(left, 35);
     EXPECT_EQ(right, 55);
     EXPECT_EQ(convexity, 41);
+}
+
+// A left joint (ori 0) painted under the ring lights: board, a fillet from
+// x 28 to 62 whose colour ramps from the pad to the lead, and the lead from
+// x 62. The joint box is (20, 40)-(80, 60) as the joint check builds it.
+class PaintedJoint : public JointMeasures
+{
+protected:
+    static constexpr int kX1 = 20, kX2 = 80, kY1 = 40, kY2 = 60;
+    static constexpr int kW = kX2 - kX1, kH = kY2 - kY1, kCy = (kY1 + kY2) / 2;
+
+    struct Measures
+    {
+        int start = 0, end = 0, d = 0, rcs = 0, gcs = 0, f = 0, df = 0, w = 0, copper = 0;
+    };
+
+    void PaintJoint(const kyv::sim::PaintedColour& atLead, const kyv::sim::PaintedColour& atPad,
+                    bool copperPad = false)
+    {
+        kyv::sim::PartPainter painter(width_, height_, 50);
+        if (copperPad)
+            painter.AddColoured({45, 50, 34, 14, 0, 0}, kyv::sim::kPaintedPadCopperColour);
+        else
+            painter.AddFillet({45, 50, 34, 14, 0, atLead, atPad});
+        painter.AddLead(76, 50, 28, 12);
+        painter.SetNoise(3, 7);
+        painter.PaintColour(red_.data(), green_.data(), blue_.data(), width_);
+    }
+
+    // The measures of the joint inspection along X, in its order.
+    static Measures Measure()
+    {
+        Measures m;
+        std::vector<int> r(kW), g(kW), b(kW);
+        get_h_profiles_of_images(kX1, kCy, kW, r.data(), g.data(), b.data(), 1, (kH / 3) | 3,
+                                 false);
+        int q1 = 0, q2 = 0;
+        get_fillet_start_and_end(r.data(), g.data(), kW, 2, &m.start, &m.end, &q1, &q2);
+        const int len = m.end - m.start - 1;
+        const int red = box_centroid_h(vram, kX1 + m.start, len, 160, &m.rcs, kCy, kH / 2);
+        const int second = box_centroid_h(vram2, kX1 + m.start, len, 160, &m.gcs, kCy, kH / 2);
+        m.d = second - red;
+        m.f = fillet_ratio(kX1 + m.end - kW / 6, kCy - kH / 3, kX1 + m.end + 1, kCy + kH / 3, 128,
+                           0, &m.df);
+        int n = 0;
+        m.w = bright_width(r.data(), g.data(), kW, m.start, m.end, 0, 80, &n);
+        m.copper = copper_result_percent(kX1, kY1, kX2, kY2);
+        return m;
+    }
+};
+
+TEST_F(PaintedJoint, AGoodFilletIsFoundBetweenPadAndLead)
+{
+    // Red where the fillet is flat (at the pad), green where it climbs to
+    // the lead.
+    PaintJoint({60, 210, 90}, {210, 60, 90});
+    const Measures m = Measure();
+    // The fillet starts at its painted edge (x 28) and ends at the lead's
+    // rising red edge (x 62), within a pixel of the smoothing.
+    EXPECT_EQ(m.start, 28 - kX1);
+    EXPECT_NEAR(m.end, 62 - kX1, 1);
+    // Green lies nearer the lead than red: a positive centroid distance (x10)
+    // of two thirds of the fillet (the centres of the bright thirds of two
+    // opposite ramps), within two pixels.
+    EXPECT_NEAR(m.d, 10 * 34 * 2 / 3, 20);
+    EXPECT_GE(m.rcs, 8);
+    EXPECT_GE(m.gcs, 8);
+    // The lead's side of the fillet is green: a high fillet score.
+    EXPECT_GT(m.f, 50);
+    EXPECT_EQ(m.copper, 0);
+    EXPECT_GT(m.w, 30);
+    EXPECT_LT(m.w, 99);
+}
+
+TEST_F(PaintedJoint, AReversedFilletFailsTheDistanceAndTheScore)
+{
+    // The colours the wrong way round: red climbs to the lead.
+    PaintJoint({210, 60, 90}, {60, 210, 90});
+    const Measures m = Measure();
+    EXPECT_NEAR(m.d, -10 * 34 * 2 / 3, 20);
+    EXPECT_LT(m.f, 10);
+}
+
+TEST_F(PaintedJoint, BareCopperPadsAreCopperDominated)
+{
+    PaintJoint({}, {}, true);
+    const Measures m = Measure();
+    // The copper box covers 34 of the joint box's 60 columns, 14 of its 20
+    // rows, and the lead the rest of the lit pixels.
+    EXPECT_NEAR(m.copper, 100 * (34 * 14) / (34 * 14 + 18 * 12), 2);
+    third_image_present = 0;
+    EXPECT_EQ(copper_result_percent(kX1, kY1, kX2, kY2), 0);
+    third_image_present = 1;
 }
 
 } // namespace

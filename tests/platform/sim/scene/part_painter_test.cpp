@@ -76,4 +76,31 @@ TEST(PartPainter, BlurKeepsTheSumAndNoiseIsSeeded)
     EXPECT_NEAR(std::sqrt(squares / static_cast<double>(a.size())), 4, 0.6);
 }
 
+TEST(PartPainter, FilletRampsRunFromTheLeadToThePadOnEachPlane)
+{
+    // A fillet 10 pixels long at x 10..20, its lead on the right (ori 0):
+    // red falls and green rises towards the lead, blue stays.
+    kyv::sim::PaintedFillet fillet{15, 5, 10, 4, 0, {20, 220, 100}, {220, 20, 100}};
+    PartPainter painter(30, 10, 0);
+    painter.AddFillet(fillet);
+    std::vector<unsigned char> red(300), green(300), blue(300);
+    painter.PaintColour(red.data(), green.data(), blue.data(), 30);
+    // Pixel centres 10.5 .. 19.5: the pad's side at x 10 (ori 0, left).
+    EXPECT_EQ(At(red, 30, 10, 5), 210);
+    EXPECT_EQ(At(red, 30, 19, 5), 30);
+    EXPECT_EQ(At(green, 30, 10, 5), 30);
+    EXPECT_EQ(At(green, 30, 19, 5), 210);
+    EXPECT_EQ(At(blue, 30, 14, 5), 100);
+    EXPECT_EQ(At(red, 30, 9, 5), 0);
+    // The grey picture ramps the mean of the planes; turned to ori 3 the
+    // ramp runs down.
+    fillet.ori = 3;
+    const auto grey = PartPainter(30, 10, 0).AddFillet(fillet).Paint();
+    EXPECT_EQ(At(grey, 30, 15, 3), 113);
+    red.assign(300, 0);
+    PartPainter(30, 10, 0).AddFillet(fillet).PaintColour(red.data(), green.data(), blue.data(), 30);
+    EXPECT_EQ(At(red, 30, 15, 3), 45);  // y 3.5: an eighth of the way down
+    EXPECT_EQ(At(red, 30, 15, 6), 195); // y 6.5: seven eighths
+}
+
 } // namespace
