@@ -14,5 +14,5 @@ if(KYV_BUILD_GUI)
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
 endif()
 # Test and benchmark peers only.
-find_package(OpenCV REQUIRED COMPONENTS core imgproc)
+find_package(OpenCV REQUIRED COMPONENTS core imgproc flann)
 pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)

@@ -1,7 +1,8 @@
 #pragma once
 // The main of a benchmark program whose kernels race an OpenCV peer: OpenCV
 // on one thread, the benchmarks run with the median reporter, then for each
-// kernel K the ratio of "OursK" to "OpenCvK" (median real time) printed.
+// kernel K the ratio of "OursK" to "OpenCvK" (median real time) printed, and
+// whatever further lines `more` prints from the same medians.
 
 #include "bench/common/MedianTimes.h"
 
@@ -9,13 +10,15 @@
 #include <opencv2/core/utility.hpp>
 
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
 namespace kyv::bench
 {
 
-inline int RunAgainstOpenCv(int argc, char** argv, std::initializer_list<const char*> kernels)
+inline int RunAgainstOpenCv(int argc, char** argv, std::initializer_list<const char*> kernels,
+                            const std::function<void(const MedianTimeReporter&)>& more = {})
 {
     benchmark::Initialize(&argc, argv);
     cv::setNumThreads(1);
@@ -28,6 +31,8 @@ inline int RunAgainstOpenCv(int argc, char** argv, std::initializer_list<const c
         const std::string peer = std::string("OpenCv") + kernel + "/real_time";
         std::printf("  %-12s %6.2f\n", kernel, reporter.Ratio(ours, peer));
     }
+    if (more)
+        more(reporter);
     return 0;
 }
 
