@@ -233,6 +233,14 @@ TEST_F(SplitComponentsTest, ChildrenBeyondTheTwentyEightResultRowsAreInspectedBu
     ASSERT_EQ(records.size(), 1u + kChildResultRows);
     EXPECT_EQ(IntOf(records.back(), col::Row), older_config().maxComponents - 1)
         << "the last result row below the location limit";
+    std::vector<std::string> stored;
+    for (int i = 1; i <= kChildResultRows; ++i)
+        stored.push_back("q2_" + std::to_string(i));
+    int parent[6] = {};
+    ASSERT_EQ(record_and_get_location_result("q2", "c1", stored, 1, parent), kChildResultRows);
+    EXPECT_EQ((std::vector<int>(Current().results.begin(), Current().results.begin() + 6)),
+              (std::vector<int>(parent, parent + 6)))
+        << "the stored children still make the parent's result";
 }
 
 TEST_F(SplitComponentsTest, AComponentWithoutChildrenIsRefused)
