@@ -56,21 +56,27 @@ void SplitLogParentResult(const AlgResults& r)
              horizontal, r[4]);
 }
 
+// The children stored, in order, and whether every child was reached.
+struct SplitChildrenInspected
+{
+    std::vector<std::string> stored;
+    std::string lastType; // the CAD type of the last child stored
+    bool complete = true;
+};
+
 // The children's inspection: each child selected in its view (a move only
-// when the view changes), inspected and stored. The names of the children
-// stored, in order; nullopt when a move failed.
-std::optional<std::vector<std::string>> SplitInspectChildren(const std::string& parent,
-                                                             SecondNameRows& rows,
-                                                             SecondNameRows& views, int count,
-                                                             int startView)
+// when the view changes), inspected and stored. A refused move or an abort
+// ends it.
+SplitChildrenInspected SplitInspectChildren(const std::string& parent, const SecondNameRows& rows,
+                                            const SecondNameRows& views, int count, int startView)
 {
     ScanContext& ctx = scan_context();
     CurrentComponent& c = SplitCurrent();
     const int firstResultRow = older_config().maxComponents - kChildResultRows;
-    std::vector<std::string> stored;
+    SplitChildrenInspected done;
     bool needSnap = true;
     int previousView = startView;
-    for (int i = 0; i < count && ctx.scan.aborted == 0; ++i)
+    for (int i = 0; i < count; ++i)
     {
         const int view = views[static_cast<std::size_t>(i)];
         clear_graphics_list();
@@ -80,14 +86,20 @@ std::optional<std::vector<std::string>> SplitInspectChildren(const std::string& 
             {
                 SCAN_LOG("inspect_large_component", "ILC: cannot go to view %d for %s", view,
                          parent.c_str());
-                return std::nullopt;
+                done.complete = false;
+                return done;
             }
         }
         else if (needSnap)
             ip_snap_update(2);
         needSnap = false;
         previousView = view;
-        select_board_row(rows[static_cast<std::size_t>(i)], view);
+        if (select_board_row(rows[static_cast<std::size_t>(i)], view) < 0)
+        {
+            SCAN_LOG("inspect_large_component", "ILC: child row %d not selected, left out",
+                     rows[static_cast<std::size_t>(i)]);
+            continue;
+        }
         const bool fiducialLights =
             name_has_f_after_underscore(c.name) || needs_fiducial_lighting(c.type);
         if (fiducialLights)
@@ -99,11 +111,15 @@ std::optional<std::vector<std::string>> SplitInspectChildren(const std::string& 
         SCAN_LOG("inspect_large_component", "ILC %2d C Dev = %10s, C Par= %10s, CV= %3d, CA= %3d",
                  i, c.name.c_str(), parent.c_str(), c.view, c.lar);
         inspect_box();
-        if (i < kChildResultRows)
+        const bool aborted = ctx.scan.aborted != 0;
+        if (aborted)
+            SCAN_LOG("inspect_large_component", "ILC: stopped at child %d %s", i, c.name.c_str());
+        else if (i < kChildResultRows)
         {
             c.secondName = parent;
             store_component_result(c, firstResultRow + i, false);
-            stored.push_back(c.name);
+            done.stored.push_back(c.name);
+            done.lastType = row_type(rows[static_cast<std::size_t>(i)]);
         }
         else
             SCAN_LOG("inspect_large_component",
@@ -111,8 +127,13 @@ std::optional<std::vector<std::string>> SplitInspectChildren(const std::string& 
                      kChildResultRows);
         if (fiducialLights)
             SplitFiducialLighting(false);
+        if (aborted)
+        {
+            done.complete = false;
+            return done;
+        }
     }
-    return stored;
+    return done;
 }
 
 } // namespace
@@ -152,27 +173,29 @@ int inspect_large_component(int moveFlag)
 
     const ResultsStore* store = TheResultsStore();
     const int firstRecord = store != nullptr ? store->Written() : 0;
-    const std::optional<std::vector<std::string>> stored =
+    const SplitChildrenInspected children =
         SplitInspectChildren(parent, rows, views, count, c.view);
-    if (!stored)
-        return -1;
+    const std::vector<std::string>& stored = children.stored;
     if (label)
     {
         view_road_link().ReadMultipartBarcodeLabel(1);
-        return 1;
+        return children.complete ? 1 : -1;
     }
-    const std::string type = stored->empty() ? c.type : row_type(rows[stored->size() - 1]);
+    // Read back also after a stop, so that the children stored so far go.
+    const std::string type = stored.empty() ? c.type : children.lastType;
     int combined[6] = {};
-    const int read = record_and_get_location_result(parent, type, *stored, firstRecord, combined);
+    const int read = record_and_get_location_result(parent, type, stored, firstRecord, combined);
+    if (!children.complete)
+        return -1;
     SCAN_LOG("inspect_large_component", "ILC Got %d children for %s", read, parent.c_str());
-    for (std::size_t i = 0; i < stored->size(); ++i)
+    for (std::size_t i = 0; i < stored.size(); ++i)
         SCAN_LOG("inspect_large_component", "ILC Kid %3d %s", static_cast<int>(i),
-                 (*stored)[i].c_str());
-    if (read > 0 && read == static_cast<int>(stored->size()))
+                 stored[i].c_str());
+    if (read > 0 && read == static_cast<int>(stored.size()))
         std::copy(std::begin(combined), std::end(combined), c.results.begin());
     else
         SCAN_LOG("inspect_large_component", "ILC: %s not combined (%d of %d children read back)",
-                 parent.c_str(), read, static_cast<int>(stored->size()));
+                 parent.c_str(), read, static_cast<int>(stored.size()));
     SplitLogParentResult(c.results);
     return 1;
 }

@@ -253,6 +253,19 @@ TEST_F(SplitComponentsTest, AComponentWithoutChildrenIsRefused)
     EXPECT_EQ(TheResultsStore()->Written(), 0);
 }
 
+TEST_F(SplitComponentsTest, AChildOfAnUnknownTypeStopsTheComponentAndItsChildrenGo)
+{
+    const int v = AddView(0, 0);
+    Child(v, "q4_n", "q4");
+    Child(v, "q4_e", "q4", "zz9"); // not in the library
+    Child(v, "q4_s", "q4");
+    ASSERT_EQ(goto_device_no_view_move("q4_n"), 1);
+    EXPECT_EQ(inspect_large_component(0), -1);
+    EXPECT_EQ(inspected, (std::vector<std::string>{"q4_n"}));
+    EXPECT_EQ(scan_context().scan.aborted, 1);
+    EXPECT_EQ(TheResultsStore()->Written(), 0) << "the child stored before the stop goes too";
+}
+
 TEST_F(SplitComponentsTest, GotoViewWrapsAndPassesOverPanelFiducialViews)
 {
     {
