@@ -375,3 +375,81 @@ TEST_F(OlderResultPasses, TheRecurringErrorProgramsOutputIsReadBounded)
 }
 
 } // namespace
+
+// The large-component inspection's children (written, not committed, and
+// named by the caller) combine to what the board's end makes of the same
+// children; a failed reference pad's offsets come off and flag 0x800; the
+// children go again when nothing else was pending.
+TEST_F(OlderResultPasses, InspectedChildrenCombineAsTheBoardsEndCombinesThem)
+{
+    struct Child
+    {
+        const char* name;
+        int presence, top, end, errors;
+    };
+    const std::vector<Child> children = {
+        {"u1_nw", 900, 120, -40, 0}, {"u1_ne", 950, 80, -60, 0}, {"u1_sw", 980, -30, 20, 0},
+        {"u1_se", 1000, 10, 70, 0},  {"u1_ew", 870, 0, 0, 0},
+    };
+    for (const Child& c : children)
+    {
+        Location& location = locations_.emplace_back();
+        location.name = c.name;
+        location.DeviceType = "q44";
+        ResultRecord r;
+        r.location = &location;
+        SetInt(r, col::Presence, c.presence);
+        SetInt(r, col::TopOffset, c.top);
+        SetInt(r, col::EndOffset, c.end);
+        SetInt(r, col::Counted, 1);
+        kyv::results::SetText(r, 0, "u1");
+        TheResultsStore()->AddRecord(r);
+    }
+    TheResultsStore()->Commit();
+    ASSERT_EQ(combine_large_components(0, 5), 6);
+    ResultRecord board;
+    ASSERT_TRUE(TheResultsStore()->WrittenRecord(5, board));
+
+    init_results_store(*TheResultsStore(), 32);
+    std::vector<std::string> names;
+    for (const Child& c : children)
+    {
+        ComponentMeasurement m;
+        m.values = {c.presence, c.top, c.top, c.end};
+        StoredLocation l;
+        l.row = older_config().maxComponents - 28 + static_cast<int>(names.size());
+        l.name = c.name;
+        l.parent = "u1";
+        store_location_result(m, l);
+        names.push_back(c.name);
+    }
+    int out[6] = {};
+    EXPECT_EQ(record_and_get_location_result("u1", "q44", names, 0, out), 5);
+    EXPECT_EQ((std::vector<int>(out, out + 5)),
+              (std::vector<int>{IntOf(board, col::Presence), IntOf(board, col::TopOffset),
+                                IntOf(board, col::TopOffset), IntOf(board, col::EndOffset),
+                                IntOf(board, col::Skew)}));
+    EXPECT_NE(out[1], 0) << "the corners' offsets do not cancel";
+    EXPECT_NE(out[3], 0);
+    EXPECT_EQ(TheResultsStore()->Written(), 0) << "nothing else pending: the children go";
+
+    // A pending record first: the children stay; a failed reference pad.
+    Add("r9", 0, 0, false);
+    ComponentMeasurement pad;
+    pad.values = {1000, 40, 40, -20};
+    StoredLocation l;
+    l.row = older_config().maxComponents - 28;
+    l.name = "u1_f1";
+    l.parent = "u1";
+    l.errorFlags = 1;
+    for (int i = 0; i < 2; ++i)
+        store_location_result(i == 0 ? pad : ComponentMeasurement{{900, 0, 0, 0}}, l);
+    int withPad[6] = {};
+    EXPECT_EQ(record_and_get_location_result("u1", "q44", {"u1_f1", "u1_nw"}, 1, withPad), 2);
+    EXPECT_EQ(withPad[5], 0x800);
+    int alone[6] = {};
+    record_and_get_location_result("u1", "q44", {"u1_nw"}, 2, alone);
+    EXPECT_EQ(withPad[1], alone[1] - 40) << "the pad's X offset comes off";
+    EXPECT_EQ(withPad[3], alone[3] + 20) << "the pad's Y offset comes off";
+    EXPECT_EQ(TheResultsStore()->Written(), 3) << "the board's pending record keeps them";
+}

@@ -3,6 +3,7 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/gains/GainLines.h"
+#include "engine/inspection/legacy/split/SplitChildren.h"
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/links/OlderConsole.h"
@@ -47,17 +48,9 @@ GainSettings& Gains()
     return settings;
 }
 
-// The type letter 'u' or bit 0 of the type's lighting flags.
 bool GainsNeedFiducialLighting()
 {
-    const std::string& type = scan_context().road.component.type;
-    if (type.starts_with("u"))
-        return true;
-    std::string name = type;
-    int a = 0, b = 0, c = 0, d = 0, e = 0, flags = 0, flags2 = 0;
-    return !name.empty() &&
-           get_dev_type_leads_rotated(name.data(), &a, &b, &c, &d, &e, &flags, &flags2) == 0 &&
-           (flags & 1) != 0;
+    return needs_fiducial_lighting(scan_context().road.component.type);
 }
 
 void GainsApply(int brightness, int contrast, bool withGain, int gain)

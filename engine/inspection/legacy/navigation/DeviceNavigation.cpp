@@ -6,6 +6,7 @@
 #include "engine/inspection/legacy/gains/CameraGains.h"
 #include "engine/inspection/legacy/navigation/RowQueries.h"
 #include "engine/inspection/legacy/navigation/RowSelection.h"
+#include "engine/inspection/legacy/navigation/ViewNavigation.h"
 #include "engine/inspection/legacy/views/ViewProcessing.h"
 
 #include "engine/board/legacy/model/BoardMap.h"
@@ -63,13 +64,7 @@ int NavigationMakeViewCurrent(int view)
 
 int NavigationMove(int view, bool useGotoView)
 {
-    const NavigationViewMoves& moves = navigation_view_moves();
-    if (useGotoView && moves.gotoView)
-        return moves.gotoView(view);
-    if (!useGotoView && moves.moveToView)
-        return moves.moveToView(view, -3);
-    KYV_FEATURE_OFF("move_to_view", "inspection", "table moves of the view navigation");
-    return NavigationMakeViewCurrent(view);
+    return useGotoView ? goto_view(view) : navigation_move_to_view(view, -3);
 }
 
 long long NavigationViewDistance(int a, int b)
@@ -123,6 +118,25 @@ NavigationViewMoves& navigation_view_moves()
     return moves;
 }
 
+int navigation_move_to_view(int view, int cmd)
+{
+    const NavigationViewMoves& moves = navigation_view_moves();
+    if (moves.moveToView)
+        return moves.moveToView(view, cmd);
+    KYV_FEATURE_OFF("move_to_view", "inspection", "table moves of the view navigation");
+    const int made = NavigationMakeViewCurrent(view);
+    if (made >= 0)
+        scan_context().road.navigationView = made;
+    return made;
+}
+
+int select_board_row(int row, int view)
+{
+    if (NavigationComponent().view != view || scan_context().road.allRows.empty())
+        NavigationMakeViewCurrent(view);
+    return select_row(row - get_view_first_row(view), 0);
+}
+
 int move_to_component_view(int view)
 {
     return NavigationMove(view, false);
@@ -155,9 +169,7 @@ int goto_next_p_no(const std::string& partNumber, int curView)
     clear_graphics_list();
     if (view != curView && move_to_component_view(view) < 0)
         return -1;
-    if (NavigationComponent().view != view)
-        NavigationMakeViewCurrent(view);
-    select_row(found - get_view_first_row(view), 0);
+    select_board_row(found, view);
     return view;
 }
 
@@ -190,9 +202,7 @@ int goto_device_or_type(const std::string& text, int kind, int useGotoView)
         return -1;
     if (NavigationMove(view, useGotoView != 0) < 0)
         return -1;
-    if (NavigationComponent().view != view)
-        NavigationMakeViewCurrent(view);
-    select_row(row - get_view_first_row(view), 0);
+    select_board_row(row, view);
     return 1;
 }
 

@@ -6,18 +6,22 @@
 #include <functional>
 #include <string>
 
-// The table moves of the view navigation commands the device navigation
-// goes through: move to a view and process it (cmd -3 for a component's
-// view), and the engineer's "go to view". Until those commands install
-// them, a move makes the view current and builds its row boxes without
-// moving the table (logged once).
+// The table move of the view navigation commands the device navigation
+// and goto_view go through: move to a view and process it (cmd -3 for a
+// component's view, -1 for the engineer's "go to view"). Until those
+// commands install it, a move makes the view current and builds its row
+// boxes without moving the table (logged once).
 struct NavigationViewMoves
 {
     std::function<int(int view, int cmd)> moveToView;
-    std::function<int(int view)> gotoView;
 };
 NavigationViewMoves& navigation_view_moves();
 
+// move_to_view(view, cmd): the view, or -1.
+int navigation_move_to_view(int view, int cmd);
+// Selects board row `row` of view `view` (the view made current without a
+// table move when it is not, or has no row boxes yet): the row, or -1.
+int select_board_row(int row, int view);
 // move_to_view(view, -3).
 int move_to_component_view(int view);
 // From the row after the current one (wrapping), the first row of the part

@@ -233,3 +233,32 @@ int find_device_position(const std::string& name, int* x, int* y, int* row, int*
     }
     return -1;
 }
+
+int find_rows_by_second_name(const std::string& name, SecondNameRows& rows, SecondNameRows& views)
+{
+    int count = 0;
+    for (int r = 0; row_on_board(r) && count < kMaxSecondNameRows; ++r)
+    {
+        if (row_second_name(r) != name)
+            continue;
+        rows[static_cast<std::size_t>(count)] = r;
+        views[static_cast<std::size_t>(count)] = view_of_row(r, 0);
+        ++count;
+    }
+    return count;
+}
+
+int find_first_row_by_second_name(const std::string& name, int* row, int* view)
+{
+    for (int v = 0; RowViewValid(v); ++v)
+        for (int j = 0; j < view_table[v].row_count; ++j)
+        {
+            const int r = view_table[v].first_row + j;
+            if (!row_on_board(r) || row_second_name(r) != name)
+                continue;
+            *row = r;
+            *view = v;
+            return 1;
+        }
+    return 0;
+}

@@ -4,6 +4,7 @@
 // by name, text or type, a row's box on the board, its shape, and the walk
 // over the rows' types. Rows outside the board answer "not found".
 
+#include <array>
 #include <string>
 
 // From view startView, the first view whose rows reach beyond row; -1 when
@@ -41,6 +42,15 @@ int next_row_type(std::string* type);
 // with its view and its centre on the board map; 0, or -1 with every
 // output 0.
 int find_device_position(const std::string& name, int* x, int* y, int* row, int* view);
+
+// The rows whose second name is the name (the children of a split
+// component), in row order with their views: at most 30, the rest left out.
+inline constexpr int kMaxSecondNameRows = 30;
+using SecondNameRows = std::array<int, kMaxSecondNameRows>;
+int find_rows_by_second_name(const std::string& name, SecondNameRows& rows, SecondNameRows& views);
+// The first row, in view order, whose second name is the name: 1 with its
+// row and view, else 0 (outputs untouched).
+int find_first_row_by_second_name(const std::string& name, int* row, int* view);
 
 // The row's texts (fixed fields read up to their end).
 std::string row_name(int row);

@@ -13,6 +13,7 @@
 #include "engine/inspection/legacy/images/ErrorImages.h"
 #include "engine/inspection/legacy/images/ResultDrawing.h"
 #include "engine/inspection/legacy/paste2d/Paste2d.h"
+#include "engine/inspection/legacy/split/LargeComponent.h"
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
 #include "engine/inspection/legacy/views/KnownBadPanelViews.h"
 #include "engine/inspection/legacy/views/SkipLists.h"
@@ -152,12 +153,19 @@ void ViewProcessingSaveServiceImage(const CurrentComponent& c, int boardNumber)
 
 void ViewProcessingStoreResult(const CurrentComponent& c)
 {
+    store_component_result(c, c.row, true);
+}
+
+} // namespace
+
+void store_component_result(const CurrentComponent& c, int resultRow, bool setCurrent)
+{
     ComponentMeasurement m;
     std::copy_n(c.results.begin(), m.values.size(), m.values.begin());
     StoredLocation l;
     l.errorFlags = c.er;
     l.view = c.view;
-    l.row = c.row;
+    l.row = resultRow;
     l.name = c.name;
     l.type = c.type;
     l.partNumber = c.partNumber;
@@ -166,13 +174,11 @@ void ViewProcessingStoreResult(const CurrentComponent& c)
     l.y = c.centreY;
     l.orientation = c.orientation;
     l.parent = c.secondName;
-    l.setCurrent = true;
+    l.setCurrent = setCurrent;
     l.boxX = (c.x1 + c.x2) / 2 - XS / 2;
     l.boxY = (c.y1 + c.y2) / 2 - YS / 2;
     store_location_result(m, l);
 }
-
-} // namespace
 
 void reset_view_row_bounds()
 {
@@ -496,10 +502,7 @@ int inspect_current_component()
 {
     if (ViewProcessingComponent().name.find('_') != std::string::npos)
     {
-        // Split components are inspected whole by the split-component issue.
-        SCAN_LOG("inspect_current_component", "split component %s: not available",
-                 ViewProcessingComponent().name.c_str());
-        return -1;
+        return inspect_large_component(0);
     }
     return inspect_current_box();
 }

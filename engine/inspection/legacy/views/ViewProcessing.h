@@ -22,6 +22,9 @@ void reset_view_row_bounds();
 void pr_box(int x1, int y1, int x2, int y2, int angle, int space, int cmd, int pads);
 // 1 always; sets aborted when the type is missing from the library.
 int inspect_box();
+// Stores the current component's result (its second name as the parent) at
+// result row resultRow; set-current makes it the board's last row.
+void store_component_result(const CurrentComponent& c, int resultRow, bool setCurrent);
 void update_search_area();
 void next_alternative_type();
 int interactive_inspect_component(int dsp);

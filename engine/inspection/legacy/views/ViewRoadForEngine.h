@@ -28,6 +28,8 @@ public:
     // Image saving: the rows' box images of a view, the board's imagelets.
     void SaveAllRowImages(int view) override;
     void ClearSavedImagelets() override;
+    // The navigation commands' current view (the board's end sets 0).
+    void SetNavigationView(int view) override;
 };
 
 class ViewRoadStartup : public OlderInspectionStartup

@@ -113,4 +113,6 @@ struct ViewRoadState
     // sets it for its own inspection.
     int canRetryErrors = 1;
     int inMultiTest = 0;
+    // The view the navigation commands moved to last; 0 after a board.
+    int navigationView = 0;
 };

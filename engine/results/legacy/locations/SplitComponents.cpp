@@ -59,22 +59,56 @@ int SlotsOf(char side, char end)
     }
 }
 
+// A child pad's result into the edge slots its suffix feeds.
+void FeedEdgeSlots(EdgeSlots& slots, const std::string& name, const ResultRecord& child)
+{
+    const int bits = ChildSuffixSlots(name);
+    int first = -1, second = -1;
+    for (int i = 0; i < 8; ++i)
+        if ((bits > 0) && (bits & (1 << i)) != 0)
+            (first < 0 ? first : second) = i;
+    if (first >= 0)
+        set_edge_slot(slots, first, second, IntOf(child, col::EndOffset),
+                      IntOf(child, col::TopOffset), IntOf(child, col::Presence));
+}
+
+// The large-component inspection's offsets without its reference pads'
+// mean (repeatability mode 2 keeps them, mode 1 starts from 0): 0x800 when
+// one of the pads failed, else 0.
+int SubtractReferencePads(const std::vector<std::pair<std::string, ResultRecord>>& pieces, int& x,
+                          int& y)
+{
+    const int mode = older_inspection_link().RepeatabilityTestMode();
+    if (mode == 2)
+        return 0;
+    if (mode == 1)
+        x = y = 0;
+    int sumX = 0, sumY = 0, pads = 0, flags = 0;
+    for (const auto& [name, r] : pieces)
+    {
+        if (!name_has_f_after_underscore(name))
+            continue;
+        sumX += IntOf(r, col::TopOffset);
+        sumY += IntOf(r, col::EndOffset);
+        if (IntOf(r, col::Errors) != 0)
+            flags = 0x800;
+        ++pads;
+    }
+    if (pads > 0)
+    {
+        x -= sumX / pads;
+        y -= sumY / pads;
+    }
+    return flags;
+}
+
 // Combines one parent's children into its result.
 Combined CombineGroup(const std::vector<const ResultRecord*>& children)
 {
     EdgeSlots slots;
     clear_edge_slots(slots);
     for (const ResultRecord* child : children)
-    {
-        const int bits = ChildSuffixSlots(LocationName(*child));
-        int first = -1, second = -1;
-        for (int i = 0; i < 8; ++i)
-            if ((bits > 0) && (bits & (1 << i)) != 0)
-                (first < 0 ? first : second) = i;
-        if (first >= 0)
-            set_edge_slot(slots, first, second, IntOf(*child, col::EndOffset),
-                          IntOf(*child, col::TopOffset), IntOf(*child, col::Presence));
-    }
+        FeedEdgeSlots(slots, LocationName(*child), *child);
     const ResultRecord& last = *children.back();
     Combined c;
     c.location = last.location;
@@ -268,29 +302,10 @@ int inspect_large_component_result(const std::string& parent, int count, int fir
         return -1;
     int x = IntOf(combined, col::TopOffset);
     int y = IntOf(combined, col::EndOffset);
-    int flags = 0;
-    const int mode = older_inspection_link().RepeatabilityTestMode();
-    if (mode != 2)
-    {
-        if (mode == 1)
-            x = y = 0;
-        int sumX = 0, sumY = 0, pads = 0;
-        for (const ResultRecord& r : WrittenRecords(firstRow, firstRow + 8))
-        {
-            if (!name_has_f_after_underscore(LocationName(r)))
-                continue;
-            sumX += IntOf(r, col::TopOffset);
-            sumY += IntOf(r, col::EndOffset);
-            if (IntOf(r, col::Errors) != 0)
-                flags = 0x800;
-            ++pads;
-        }
-        if (pads > 0)
-        {
-            x -= sumX / pads;
-            y -= sumY / pads;
-        }
-    }
+    std::vector<std::pair<std::string, ResultRecord>> pieces;
+    for (const ResultRecord& r : WrittenRecords(firstRow, firstRow + 8))
+        pieces.emplace_back(LocationName(r), r);
+    const int flags = SubtractReferencePads(pieces, x, y);
     out[0] = IntOf(combined, col::Presence);
     out[1] = x;
     out[2] = x;
@@ -298,4 +313,37 @@ int inspect_large_component_result(const std::string& parent, int count, int fir
     out[4] = IntOf(combined, col::Skew);
     out[5] = flags | older_inspection_link().ClassifyCombined(parent, DeviceType(combined), out);
     return index;
+}
+
+int record_and_get_location_result(const std::string& parent, const std::string& type,
+                                   const std::vector<std::string>& childNames, int firstRecord,
+                                   int out[6])
+{
+    const int count = static_cast<int>(childNames.size());
+    const std::vector<ResultRecord> records = WrittenRecords(firstRecord, firstRecord + count);
+    std::vector<std::pair<std::string, ResultRecord>> pieces;
+    EdgeSlots slots;
+    clear_edge_slots(slots);
+    for (std::size_t i = 0; i < records.size(); ++i)
+    {
+        pieces.emplace_back(childNames[i], records[i]);
+        // Only measured pieces combine, as the board's end marks them.
+        if (IntOf(records[i], col::Presence) != col::NotMeasured)
+            FeedEdgeSlots(slots, childNames[i], records[i]);
+    }
+    int x = 0, y = 0, skew = 0, presence = 0;
+    combine_child_offsets(slots, parent, x, y, skew, false, presence, type);
+    const int flags = SubtractReferencePads(pieces, x, y);
+    out[0] = presence;
+    out[1] = x;
+    out[2] = x;
+    out[3] = y;
+    out[4] = skew;
+    out[5] = flags | older_inspection_link().ClassifyCombined(parent, type, out);
+    // The children were the store's only pending records (no board is being
+    // stored): they are dropped, so the last board's results stay as stored.
+    ResultsStore* store = TheResultsStore();
+    if (store != nullptr && firstRecord == store->Committed())
+        store->Rollback();
+    return static_cast<int>(records.size());
 }
