@@ -5,6 +5,9 @@
 #include "engine/components/classifier/MvcFalseFails.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/colour/ColourMeasures.h"
+#include "engine/components/joints/JointMvcTraining.h"
+#include "engine/components/joints/JointResultFile.h"
+#include "engine/results/legacy/barcodes/BoardBarcodes.h"
 
 int ComponentsForResults::MvcTrainingMode()
 {
@@ -48,4 +51,19 @@ void ComponentsForResults::ReinspectForClassifier(const std::string& name, const
                                                   bool accept)
 {
     reinspect_for_mvc(name, type, accept);
+}
+
+int ComponentsForResults::JointMvcMode()
+{
+    return get_joint_mvc_mode();
+}
+
+bool ComponentsForResults::JointSaving()
+{
+    return get_joint_mvc_enable() != 0;
+}
+
+void ComponentsForResults::CloseJointFile()
+{
+    close_joint_file(get_current_barcode());
 }

@@ -20,4 +20,10 @@ public:
     bool HasFalseFailEntry(const std::string& type) override;
     void ReinspectForClassifier(const std::string& name, const std::string& type,
                                 bool accept) override;
+
+    // The joint classifier's mode and sample saving, and the board's joint
+    // result file, closed at the end of the board.
+    int JointMvcMode() override;
+    bool JointSaving() override;
+    void CloseJointFile() override;
 };
