@@ -11,6 +11,7 @@
 #include "engine/components/joints/JointGraphs.h"
 #include "engine/components/joints/JointMeasures.h"
 #include "engine/components/joints/JointMvcTraining.h"
+#include "engine/components/joints/JointRecords.h"
 #include "engine/components/leadrow/LeadRowJudge.h"
 #include "engine/components/leadrow/LeadRowState.h"
 #include "engine/components/leadrow/RowEdgeVectors.h"
@@ -179,4 +180,15 @@ int ComponentsForBoardScan::MvcBoxLines(const int* profile, int n, int start, in
                                         const std::string& name, const std::string& type, int ori)
 {
     return mvc_box_lines(profile, n, start, length, origin, from, to, alongX != 0, name, type, ori);
+}
+
+void ComponentsForBoardScan::PutJointRecord(int x, int y, int orientation, int result, int joint,
+                                            std::span<const int> values)
+{
+    put_soic_joint_data(x, y, static_cast<int>(values.size()), orientation, result, joint, values);
+}
+
+void ComponentsForBoardScan::PutBridgeVerdict(char verdict)
+{
+    put_soic_bridge_data(verdict);
 }

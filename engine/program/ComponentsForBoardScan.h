@@ -56,4 +56,9 @@ public:
     // The joint measures' profiles of the three planes.
     bool ProfilesOfImages(bool horizontal, int x, int y, int n, int* first, int* second, int* third,
                           int step, int band) override;
+
+    // The joint records of the row joint and bridge checks.
+    void PutJointRecord(int x, int y, int orientation, int result, int joint,
+                        std::span<const int> values) override;
+    void PutBridgeVerdict(char verdict) override;
 };

@@ -6,6 +6,9 @@
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/colour/ColourMeasures.h"
 #include "engine/components/joints/JointRecordsFile.h"
+#include "engine/components/joints/JointMvcTraining.h"
+#include "engine/components/joints/JointResultFile.h"
+#include "engine/results/legacy/barcodes/BoardBarcodes.h"
 
 int ComponentsForResults::MvcTrainingMode()
 {
@@ -54,4 +57,19 @@ void ComponentsForResults::ReinspectForClassifier(const std::string& name, const
 void ComponentsForResults::WriteJointRecords()
 {
     write_joint_records();
+}
+
+int ComponentsForResults::JointMvcMode()
+{
+    return get_joint_mvc_mode();
+}
+
+bool ComponentsForResults::JointSaving()
+{
+    return get_joint_mvc_enable() != 0;
+}
+
+void ComponentsForResults::CloseJointFile()
+{
+    close_joint_file(get_current_barcode());
 }

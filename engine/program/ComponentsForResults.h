@@ -23,4 +23,9 @@ public:
 
     // The joint records file at the end of a board.
     void WriteJointRecords() override;
+    // The joint classifier's mode and sample saving, and the board's joint
+    // result file, closed at the end of the board.
+    int JointMvcMode() override;
+    bool JointSaving() override;
+    void CloseJointFile() override;
 };

@@ -3,6 +3,7 @@
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/components/boxes/ErrorBoxes.h"
 #include "engine/components/boxes/Labels.h"
+#include "engine/components/joints/JointRecords.h"
 #include "engine/components/leadrow/LeadRowDispatch.h"
 #include "engine/components/leadrow/LeadRowMeasure.h"
 #include "engine/components/leadrow/LeadRowState.h"
@@ -111,8 +112,7 @@ int judge_lead_row_with(int x1, int y1, int x2, int y2, int dsp, const std::stri
     side = KnownRowSide(side, name, type, 's');
     const bool horizontal = side == 'n' || side == 's';
     const bool up = side == 'n' || side == 'w';
-    // The joint record's general data of the row belongs to the joint
-    // records; they take it here once they are there.
+    put_soic_general_data(name, type, nj);
     LeadRowInput in;
     in.x1 = x1;
     in.y1 = y1;

@@ -1,5 +1,6 @@
 #include "engine/components/leadrow/LeadRowSweep.h"
 
+#include "engine/components/joints/JointRecords.h"
 #include "engine/components/leadrow/LeadRowState.h"
 #include "engine/components/leadrow/RowEdgeVectors.h"
 #include "engine/components/leadrow/SoicBridgeCheck.h"
@@ -81,6 +82,7 @@ int sweep_row_joints_bridges(const LeadRowSweep& row, const int* along, int* acr
                                                       settings.bridgeThreshold, row.dsp, -1, 0);
             if (bridged != 0)
                 mark_lead_error(i, 2, s.bridgeFails);
+            put_soic_bridge_at_previous(bridged != 0 ? 'F' : 'P');
         }
         previousEnd = lead + half;
     }
@@ -115,7 +117,9 @@ int tweeze_check(const int* positions, int n, int percent, int* fails)
         const int g = p[static_cast<std::size_t>(i + 1)] - p[static_cast<std::size_t>(i)];
         if (fails != nullptr)
             fails[i] = 0;
-        if (g >= expected - thresh && g <= expected + thresh)
+        const bool good = g >= expected - thresh && g <= expected + thresh;
+        put_soic_tweeze_data(good ? 'P' : 'F');
+        if (good)
             continue;
         int counter = 0;
         if (!mark_lead_error(i, 4, counter))

@@ -112,3 +112,11 @@ void OlderClassifierLink::MeasureColourBasicStats(const std::string&, const std:
 {
     CLASSIFIER_OFF("colour measures of the component");
 }
+void OlderClassifierLink::PutJointRecord(int, int, int, int, int, std::span<const int>)
+{
+    CLASSIFIER_OFF("joint records");
+}
+void OlderClassifierLink::PutBridgeVerdict(char)
+{
+    CLASSIFIER_OFF("joint records");
+}

@@ -13,6 +13,7 @@
 #include "engine/frame/links/LinkSlot.h"
 
 #include <optional>
+#include <span>
 #include <string>
 
 struct ClassifierBox
@@ -96,6 +97,14 @@ struct OlderClassifierLink
     // component (program, version, its joint data) to a header; the count of
     // records appended, 0 (text unchanged) while the classifiers keep none.
     virtual int AppendCompHeader(std::string& /*text*/) { return 0; }
+
+    // The joint records of post-reflow and wave boards: a checked joint of
+    // the current component (its values, result and joint number), and a
+    // bridge verdict ('P', 'F') for the next gap between its joints. Nothing
+    // is recorded until the joint records answer.
+    virtual void PutJointRecord(int x, int y, int orientation, int result, int joint,
+                                std::span<const int> values);
+    virtual void PutBridgeVerdict(char verdict);
 };
 
 OlderClassifierLink& older_classifier_link();

@@ -7,6 +7,7 @@
 #include "ComponentsFixture.h"
 
 #include "engine/components/boxes/ErrorBoxes.h"
+#include "engine/components/joints/JointRecords.h"
 #include "engine/components/leadrow/EdgeLineFit.h"
 #include "engine/components/leadrow/LeadEdgeFinder.h"
 #include "engine/components/leadrow/LeadRowJudge.h"
@@ -19,6 +20,7 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/views/SkipLists.h"
 #include "engine/inspection/links/OlderClassifierLink.h"
+#include "engine/lighting/legacy/LightModes.h"
 #include "engine/paste/calibration/Scales.h"
 
 #include <cmath>
@@ -292,6 +294,73 @@ TEST_F(LeadRowJudge, MultiBoxBridgeCheckCountsTheBridgedGapsItLooksAt)
     EXPECT_EQ(multi_box_bridge_check(firstGap, 90, 6, 10, 10 * kRowPitch, 1, 8, 240, 0, 0, 0), 0)
         << "solder below the threshold";
     EXPECT_EQ(multi_box_bridge_check(firstGap, 90, 6, 10, 10 * kRowPitch, 1, 0, 160, 0, 0, 0), 0);
+}
+
+// The engine's answers to the row checks' bridge question and joint records.
+struct RecordingRowChecks final : OlderClassifierLink
+{
+    int SoicBridgeCheck(const ClassifierBox& b, int threshold, int dsp, int direction,
+                        int flag) override
+    {
+        return soic_bridge_check(b.x1, b.y1, b.x2, b.y2, threshold, dsp, direction, flag);
+    }
+    void PutJointRecord(int x, int y, int orientation, int result, int joint,
+                        std::span<const int> values) override
+    {
+        put_soic_joint_data(x, y, static_cast<int>(values.size()), orientation, result, joint,
+                            values);
+    }
+    void PutBridgeVerdict(char verdict) override { put_soic_bridge_data(verdict); }
+};
+
+// On a post-reflow board the judged row opens its component's records, its
+// joint checks fill them and each gap's bridge verdict lands in the joint
+// before it; the row checks' boxes record theirs through the engine's link.
+TEST_F(LeadRowJudge, JudgedRowsLeaveTheirJointRecords)
+{
+    set_current_application(9);
+    scan_context().scan.inInspect = 1;
+    reset_joint_record_counters();
+    RecordingRowChecks link;
+    auto installed = install_older_classifier_link(link);
+
+    PaintRow();
+    Paint(PaintedCentre(3), 88, PaintedCentre(4), 91, 230);
+    LeadRowSettings s = RowSettings();
+    s.switches.bridge = true;
+    s.switches.joint = true;
+    AlgResults r{};
+    judge_lead_row_with(kX1, kY1, kX2, kY2, 0, "U1_n8", "s8", 0, s, r);
+    EXPECT_EQ(r[kResultBridging], 1);
+    ASSERT_EQ(joint_record_cursors().first, kRowLeads);
+    std::string bridges;
+    for (int i = 0; i < kRowLeads; ++i)
+    {
+        const JointRecord record = joint_record_at(i);
+        EXPECT_EQ(record.name, "U1_n8");
+        EXPECT_EQ(record.type, "s8");
+        EXPECT_EQ(record.count, 1) << "the dark samples of joint " << i;
+        EXPECT_EQ(record.orientation, 1) << "an up row's joints: side -1 + 2";
+        bridges += record.bridge;
+    }
+    EXPECT_EQ(bridges, "PPPFPPP-");
+
+    // The multi-box check's verdicts go to the gaps of a two-row component.
+    reset_joint_record_counters();
+    put_soic_general_data("U5", "s8", 8);
+    for (const int i : {0, 3})
+        Paint(kRowFirstLead + i * kRowPitch + kRowLeadWidth, 88,
+              kRowFirstLead + (i + 1) * kRowPitch - 1, 91, 230);
+    const int firstGap = kRowFirstLead + kRowLeadWidth + (kRowPitch - kRowLeadWidth) / 2;
+    multi_box_bridge_check(firstGap, 90, 6, 10, 10 * kRowPitch, 1, 6, 160, 0, 0, 0);
+    bridges.clear();
+    for (int i = 0; i < 8; ++i)
+        bridges += joint_record_at(i).bridge;
+    EXPECT_EQ(bridges, "FPP-FPP-");
+
+    reset_joint_record_counters();
+    scan_context().scan.inInspect = 0;
+    set_current_application(0);
 }
 
 } // namespace

@@ -12,15 +12,21 @@
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/joints/JointGraphs.h"
 #include "engine/components/joints/JointRecordsFile.h"
+#include "engine/components/joints/JointMvcTraining.h"
+#include "engine/components/joints/JointRecords.h"
 #include "engine/components/pads/PadClassification.h"
 #include "engine/components/pads/PadTable.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/links/OlderStartupLinks.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/links/ClassifierLink.h"
 #include "engine/inspection/links/OlderClassifierLink.h"
+#include "engine/lighting/legacy/LightModes.h"
 #include "engine/machineio/links/NeighbourLinks.h"
+#include "engine/results/legacy/barcodes/BoardBarcodes.h"
+#include "engine/results/legacy/numbering/ReportNumbering.h"
 #include "engine/results/links/ClassifierResultsLink.h"
 
 #include "support/InstalledEngineLinks.h"
@@ -28,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -134,6 +141,40 @@ TEST_F(ComponentLinks, ComponentsClearTheJointGraphsAndBoardsWriteTheJointRecord
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, "c jU7          s8           PNO    1   1   2   3   4   5   6 ");
+}
+
+// On a post-reflow board the row checks' joints and bridge verdicts reach the
+// joint records through the installed link, and the results' close writes
+// the board's joint file under its report number with its barcode.
+TEST_F(ComponentLinks, RowCheckRecordsEndInTheBoardsJointFile)
+{
+    kyv::testing::InstalledEngineLinks links;
+    set_current_application(9);
+    scan_context().scan.inInspect = 1;
+    older_config().resultOutputMe[0] = 2;
+    reset_joint_record_counters();
+
+    put_soic_general_data("U7", "s_row", 4);
+    const std::array<int, 1> dark{3};
+    for (int i = 0; i < 4; ++i)
+        older_classifier_link().PutJointRecord(10 * i, 5, 3, 1, i + 1, dark);
+    older_classifier_link().PutBridgeVerdict('F');
+    write_in_barcode_data("BC7");
+    EXPECT_EQ(classifier_results_link().JointMvcMode(), get_joint_mvc_mode());
+    classifier_results_link().CloseJointFile();
+
+    char name[32];
+    std::snprintf(name, sizeof name, "rep/joi%03d.txt", get_rep_file_number());
+    std::ifstream file(name);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find(" BC BC7 rep number "), std::string::npos) << name;
+    EXPECT_NE(text.find("j U7               s_row                    0     5 S  1 PF-     3\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(joint_record_cursors().first, 0);
+
+    scan_context().scan.inInspect = 0;
+    set_current_application(0);
 }
 
 } // namespace

@@ -54,6 +54,15 @@ void CountJoint(bool advanceIndex)
     }
 }
 
+// A joint whose dark samples were counted: its index handed on and its count
+// in the component's joint record (orientation as the record takes it).
+void RecordDarkJoint(int x, int y, int orientation, int dark)
+{
+    CountJoint(true);
+    const std::array<int, 1> values{dark};
+    older_classifier_link().PutJointRecord(x, y, orientation, 1, TheJointCounters().index, values);
+}
+
 void WriteJointCount(int k, int need, int x, int y)
 {
     if (get_fast_flag() != 0)
@@ -148,8 +157,7 @@ int multi_box_bridge_check(int x, int y, int w, int h, int step, int alongX, int
         const ClassifierBox box{cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
         // The gap between two leads of a row along x is crossed by columns.
         const int r = older_classifier_link().SoicBridgeCheck(box, thr, 0, alongX != 0 ? 1 : 0, g);
-        // The joint record of the component takes 'F' or 'P' for the box
-        // once the joint records are there.
+        older_classifier_link().PutBridgeVerdict(r > 0 ? 'F' : 'P');
         bridged += r > 0 ? 1 : 0;
     }
     if (lightPlane)
@@ -198,7 +206,7 @@ int chsj(int x, int y, int pw, int band, int gthr, int need, int side, int joint
     if (k > 0)
     {
         if (noRecord == 0)
-            CountJoint(true);
+            RecordDarkJoint(x, y, side + 1, k);
         WriteJointCount(k, need, side < 0 ? xl - 16 : xl + pw + 6, side < 0 ? yb : yt);
     }
     else
@@ -236,7 +244,7 @@ int cvsj(int x, int y, int band, int ph, int gthr, int need, int side, int joint
     if (k > 0)
     {
         if (noRecord == 0)
-            CountJoint(true);
+            RecordDarkJoint(x, y, side + 2, k);
         WriteJointCount(k, need, x - 2, side < 0 ? yt - 16 : y + ph / 2 + 8);
     }
     else
