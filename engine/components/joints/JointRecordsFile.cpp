@@ -28,15 +28,15 @@ std::string format_joint_record(const JointFileRecord& record)
 bool JointRecordList::Add(const JointFileRecord& record)
 {
     std::lock_guard lock(lock_);
-    if (count_ - written_ >= kJointRecordRing)
+    if (count_ - written_ >= kJointsFileRing)
     {
-        log_printf("joint records: %d records unwritten, record of %s dropped\n", kJointRecordRing,
+        log_printf("joint records: %d records unwritten, record of %s dropped\n", kJointsFileRing,
                    record.name.c_str());
         return false;
     }
     if (ring_.empty())
-        ring_.resize(kJointRecordRing);
-    ring_[static_cast<std::size_t>(count_ % kJointRecordRing)] = record;
+        ring_.resize(kJointsFileRing);
+    ring_[static_cast<std::size_t>(count_ % kJointsFileRing)] = record;
     ++count_;
     return true;
 }
@@ -56,7 +56,7 @@ int JointRecordList::WriteTo(const std::filesystem::path& file)
     std::string text;
     int lines = 0;
     for (int i = written_; i < count_; ++i, ++lines)
-        text += format_joint_record(ring_[static_cast<std::size_t>(i % kJointRecordRing)]);
+        text += format_joint_record(ring_[static_cast<std::size_t>(i % kJointsFileRing)]);
     if (!mvc_append_to_file(file, text))
     {
         // The older writer stopped writing for the rest of the run here; the

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kJointRecordRing = 10000;
-inline constexpr int kJointRecordValues = 6;
+inline constexpr int kJointsFileRing = 10000;
+inline constexpr int kJointsFileValues = 6;
 inline constexpr const char* kJointRecordsFile = "data/Mv/joints.txt";
 
 struct JointFileRecord
@@ -19,7 +19,7 @@ struct JointFileRecord
     std::string name;
     std::string type;
     int joint = 0;
-    std::array<int, kJointRecordValues> values{};
+    std::array<int, kJointsFileValues> values{};
 };
 
 class JointRecordList

@@ -128,10 +128,10 @@ TEST_F(JointGraphsTest, JointRecordsAreAppendedOnceAndKeptWhenTheFileCannotBeOpe
 TEST_F(JointGraphsTest, TheRingRefusesRecordsBeyondItsRoom)
 {
     JointRecordList list;
-    for (int i = 0; i < kJointRecordRing; ++i)
+    for (int i = 0; i < kJointsFileRing; ++i)
         ASSERT_TRUE(list.Add({"C", "s", i, {}}));
     EXPECT_FALSE(list.Add({"C", "s", 0, {}}));
-    EXPECT_EQ(list.Count(), kJointRecordRing);
+    EXPECT_EQ(list.Count(), kJointsFileRing);
 }
 
 } // namespace
