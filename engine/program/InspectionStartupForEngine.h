@@ -12,6 +12,9 @@
 class InspectionStartupForEngine final : public OlderInspectionStartup
 {
 public:
+    // The three-dimensional colour tables of the board (else the global
+    // ones).
+    int LoadColour3dLuts() override;
     int LoadCorrSearchParms() override;
     int SaveCorrSearchParms() override;
     std::optional<int> SnapsPerView() override;
