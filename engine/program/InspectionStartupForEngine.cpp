@@ -1,6 +1,7 @@
 #include "engine/program/InspectionStartupForEngine.h"
 
 #include "engine/image/display/ImagePlanes.h"
+#include "engine/inspection/legacy/boxarea/RowProfileBuffers.h"
 #include "engine/inspection/legacy/colour/Colour3dLuts.h"
 #include "engine/inspection/legacy/images/ColourPlanes.h"
 
@@ -13,6 +14,11 @@
 int InspectionStartupForEngine::LoadColour3dLuts()
 {
     return load_colour_3d_luts();
+}
+
+int InspectionStartupForEngine::AllocRowProfileBuffers()
+{
+    return alloc_row_profile_buffers();
 }
 
 int InspectionStartupForEngine::LoadCorrSearchParms()
