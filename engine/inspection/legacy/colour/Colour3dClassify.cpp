@@ -47,6 +47,13 @@ void ReadPlaneRow(const unsigned char* plane, int x1, int y, int n, int lines, i
 {
     const int first = std::clamp(y, 0, YS - 1);
     const int last = std::clamp(y + std::max(lines, 1) - 1, first, YS - 1);
+    if (first == last)
+    {
+        const unsigned char* row =
+            plane + static_cast<std::size_t>(first) * static_cast<std::size_t>(image_pitch) + x1;
+        std::copy(row, row + n, out);
+        return;
+    }
     for (int i = 0; i < n; ++i)
     {
         int sum = 0;
@@ -79,6 +86,15 @@ void RowCells(ColourRow& row, int n, int hueFlag, std::vector<int>& cells)
     cells.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         cells[static_cast<std::size_t>(i)] = colour_3d_cell(c1[i], c2[i], c3[i]);
+}
+
+void PlainRowCells(std::size_t start, int n, std::vector<int>& cells)
+{
+    const unsigned char* red = vram + start;
+    const unsigned char* green = vram2 + start;
+    const unsigned char* blue = vram3 + start;
+    for (int i = 0; i < n; ++i)
+        cells[static_cast<std::size_t>(i)] = colour_3d_cell(red[i], green[i], blue[i]);
 }
 
 void PaintCells(Colour3dLutState& s, const std::vector<int>& cells, int colourClass,
@@ -226,23 +242,31 @@ int classify_colour_box(int x1, int y1, int x2, int y2, int mode, int lines, int
     const bool draw = get_fast_flag() == 0 && high > 2;
     const std::vector<int>& table = s.tables[(mode & 2) != 0 ? kColour3dSmoothed : kColour3dRaw];
     ColourRow row(std::max(n, 1));
-    std::vector<int> cells;
+    std::vector<int> cells(static_cast<std::size_t>(std::max(n, 1)));
+    // One line per row, neither shaded nor smoothed, in red, green and blue:
+    // the cells come straight from the planes.
+    const bool plainRows = lines <= 1 && !shade && (mode & 1) == 0 && s.hueFlag == 0;
     int changed = 0;
     for (int y = y1; y < y2 && n > 0; ++y)
     {
-        int* planes[3] = {row.c1.data(), row.c2.data(), row.c3.data()};
-        const unsigned char* sources[3] = {vram, vram2, vram3};
-        for (int p = 0; p < 3; ++p)
-        {
-            ReadPlaneRow(sources[p], x1, y, n, lines, planes[p]);
-            if (shade)
-                shade_row(x1, y, n, planes[p], p);
-            if ((mode & 1) != 0)
-                smooth3_twice(planes[p], n);
-        }
-        RowCells(row, n, s.hueFlag, cells);
         const std::size_t rowStart =
             static_cast<std::size_t>(y) * static_cast<std::size_t>(image_pitch);
+        if (plainRows)
+            PlainRowCells(rowStart + static_cast<std::size_t>(x1), n, cells);
+        else
+        {
+            int* planes[3] = {row.c1.data(), row.c2.data(), row.c3.data()};
+            const unsigned char* sources[3] = {vram, vram2, vram3};
+            for (int p = 0; p < 3; ++p)
+            {
+                ReadPlaneRow(sources[p], x1, y, n, lines, planes[p]);
+                if (shade)
+                    shade_row(x1, y, n, planes[p], p);
+                if ((mode & 1) != 0)
+                    smooth3_twice(planes[p], n);
+            }
+            RowCells(row, n, s.hueFlag, cells);
+        }
         for (int i = 0; i < n; ++i)
         {
             const int cell = cells[static_cast<std::size_t>(i)];

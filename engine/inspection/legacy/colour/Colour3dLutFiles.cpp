@@ -112,12 +112,6 @@ Colour3dLutState& colour_3d_luts()
     return state;
 }
 
-int colour_3d_cell(int c1, int c2, int c3)
-{
-    const auto level = [](int c) { return std::clamp(c, 0, 255) / kColour3dLevels; };
-    return level(c3) * kColour3dLevels * kColour3dLevels + level(c2) * kColour3dLevels + level(c1);
-}
-
 std::string colour_3d_lut_text(const std::vector<int>& table, std::string_view path, int hueFlag)
 {
     std::string text;

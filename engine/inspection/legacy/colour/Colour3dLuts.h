@@ -66,8 +66,12 @@ std::unique_lock<std::recursive_mutex> lock_colour_3d_luts();
 Colour3dLutState& colour_3d_luts();
 
 // The cell of a colour: (c3 / 16) * 256 + (c2 / 16) * 16 + c1 / 16, each
-// component held to 0-255.
-int colour_3d_cell(int c1, int c2, int c3);
+// component held to 0-255. Inline: it is looked up for every pixel.
+inline int colour_3d_cell(int c1, int c2, int c3)
+{
+    const auto level = [](int c) { return (c < 0 ? 0 : (c > 255 ? 255 : c)) >> 4; };
+    return (level(c3) << 8) | (level(c2) << 4) | level(c1);
+}
 
 // The text of one table file and the reading of its lines: the number of
 // cells read (at most kColour3dCells; further cells are left out), the hue
