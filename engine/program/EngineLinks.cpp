@@ -59,6 +59,7 @@
 #include "engine/paste/calibration/pas/PasteTablesForBoard.h"
 #include "engine/paste/intensity/IntensityForLighting.h"
 #include "engine/program/BoardProgramsForEngine.h"
+#include "engine/program/BoardRunForComponents.h"
 #include "engine/program/BoardStartupForEngine.h"
 #include "engine/program/CalibrationFilesForReadyControl.h"
 #include "engine/program/CalibrationWindowForFrameStore.h"
@@ -276,6 +277,10 @@ struct EngineLinkSet
     ColourTablesForComponents colourTables;
     LinkInstallation<ColourPresenceLink> colourTablesInstalled =
         install_colour_presence_link(colourTables);
+    // The pad-row code's colour and segment profiles and the cut-back colour.
+    BoardRunForComponents boardRunForComponents;
+    LinkInstallation<BoardRunLink> boardRunForComponentsInstalled =
+        install_board_run_link(boardRunForComponents);
     ComponentsForResults componentsForResults;
     LinkInstallation<ClassifierResultsLink> componentsForResultsInstalled =
         install_classifier_results_link(componentsForResults);

@@ -1,6 +1,8 @@
 #include "engine/program/InspectionStartupForEngine.h"
 
 #include "engine/image/display/ImagePlanes.h"
+#include "engine/inspection/legacy/boxarea/RowProfileBuffers.h"
+#include "engine/inspection/legacy/colour/Colour3dLuts.h"
 #include "engine/inspection/legacy/images/ColourPlanes.h"
 
 #include "engine/components/blobs/BlobParams.h"
@@ -8,6 +10,16 @@
 #include "engine/components/pads/PadClassification.h"
 #include "engine/inspection/legacy/gains/CameraGains.h"
 #include "engine/inspection/legacy/offsets/SkewCorrections.h"
+
+int InspectionStartupForEngine::LoadColour3dLuts()
+{
+    return load_colour_3d_luts();
+}
+
+int InspectionStartupForEngine::AllocRowProfileBuffers()
+{
+    return alloc_row_profile_buffers();
+}
 
 int InspectionStartupForEngine::LoadCorrSearchParms()
 {

@@ -12,6 +12,11 @@
 class InspectionStartupForEngine final : public OlderInspectionStartup
 {
 public:
+    // The three-dimensional colour tables of the board (else the global
+    // ones).
+    int LoadColour3dLuts() override;
+    // The row-profile work buffers of the component algorithms.
+    int AllocRowProfileBuffers() override;
     int LoadCorrSearchParms() override;
     int SaveCorrSearchParms() override;
     std::optional<int> SnapsPerView() override;

@@ -26,12 +26,6 @@ std::optional<TracedBlob> OlderMeasuresLink::TraceBlobBorder(unsigned char*, int
     return std::nullopt;
 }
 
-std::optional<int> OlderMeasuresLink::MarkPasteColourPixels(const PasteBox&)
-{
-    KYV_FEATURE_OFF("older measures", "inspection", "paste colour pixels");
-    return std::nullopt;
-}
-
 std::optional<int> OlderMeasuresLink::CheckLaserLinesInBox(const PasteBox&, int, AlgResults&)
 {
     KYV_FEATURE_OFF("older measures", "inspection", "laser-line check");

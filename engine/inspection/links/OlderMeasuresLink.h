@@ -1,11 +1,10 @@
 #pragma once
 // What the older 2-D paste, bright-box and lead-row algorithms ask of the
 // component measures and the paste calibration: the border trace of a
-// bright blob, the paste-colour pixels of a colour
-// view, the laser-line check of a box and the solder-joint check. Their
-// owners install it; until then no blob is traced, no
-// colour pixel is found, no laser line is checked and no joint judged (each
-// logged once), which leaves the algorithm's own measures in place.
+// bright blob, the laser-line check of a box and the solder-joint check.
+// Their owners install it; until then no blob is traced, no laser line is
+// checked and no joint judged (each logged once), which leaves the
+// algorithm's own measures in place.
 
 #include "engine/inspection/legacy/algorithms/AlgResults.h"
 
@@ -36,9 +35,6 @@ struct OlderMeasuresLink
     // (trace_blob_border); nothing when none is traced.
     virtual std::optional<TracedBlob> TraceBlobBorder(unsigned char* image, int x, int y, int value,
                                                       int step, int threshold);
-    // Marks the paste-colour pixels of the box with 200 in the scratch plane
-    // (mark_paste_colour_pixels); their number.
-    virtual std::optional<int> MarkPasteColourPixels(const PasteBox& box);
     // The laser lines across the box (check_laser_lines_in_box): the result.
     virtual std::optional<int> CheckLaserLinesInBox(const PasteBox& box, int ori,
                                                     AlgResults& results);

@@ -173,8 +173,9 @@ bool StartMachine()
     return true;
 }
 
-// Steps 32 to 37: results, work buffers and the last tables.
-void PrepareInspection()
+// Steps 32 to 37: results, work buffers and the last tables. False when the
+// algorithms' work buffers cannot be had: the start-up cannot go on.
+bool PrepareInspection()
 {
     const std::string view = older_board_access().ViewFileName().value_or("");
     older_results_startup().SendBoardTypeToGem(view.c_str());
@@ -184,7 +185,9 @@ void PrepareInspection()
     older_results_startup().InitResultsBuffers();
     older_image_startup().DeleteOldErrorImages();
     log_printf("About to malloc work arrays");
-    older_inspection_startup().AllocRowProfileBuffers();
+    if (const int buffers = older_inspection_startup().AllocRowProfileBuffers();
+        buffers < 0 && buffers != kOlderLinkNotAvailable)
+        return false;
     log_printf("About to init multi point convolution code");
     older_image_startup().CorrResetMode();
 
@@ -196,6 +199,7 @@ void PrepareInspection()
     older_inspection_startup().LoadAlternativeTypes();
     older_inspection_startup().SetColourImagePointers();
     older_image_startup().RefreshScreen(0);
+    return true;
 }
 
 // Closes the start-up log when zqx_init opened it, whichever way it ends.
@@ -273,7 +277,11 @@ int zqx_init(int argc, char** argv)
     if (older_stage_startup().HomeStatus().value_or(-1) != 0)
         return -3;
 
-    PrepareInspection();
+    if (!PrepareInspection())
+    {
+        LogMessage(kFunction, "initial", LOG_LEVEL_INITIAL, LOG_EXITING, "no work buffers");
+        return -1;
+    }
     const OlderConfigSettings& config = older_config();
     older_stage_startup().LogEvent(
         FormatText("%s Starting, Rev %s", config.machineName, get_version_text()).c_str());

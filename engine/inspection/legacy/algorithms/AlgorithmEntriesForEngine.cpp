@@ -2,13 +2,16 @@
 
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
 #include "engine/inspection/legacy/bodyedges/BodyEdges.h"
+#include "engine/inspection/legacy/boxarea/BoxArea.h"
+#include "engine/inspection/legacy/boxarea/CircularRegion.h"
 #include "engine/inspection/legacy/bright/BrightBox.h"
+#include "engine/inspection/legacy/padpin/PadPinEntries.h"
 #include "engine/inspection/legacy/paste2d/Paste2d.h"
 
 namespace
 {
 
-constexpr const char* kEntryLetters[] = {"b", "q", "pa"};
+constexpr const char* kEntryLetters[] = {"b", "q", "pa", "a", "k", "e", "f", "v"};
 
 } // namespace
 
@@ -23,6 +26,21 @@ AlgorithmEntriesForEngine::AlgorithmEntriesForEngine()
                        [](const AlgEntryCall& c, AlgResults& r) {
                            return paste2d(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.name, c.type, r);
                        });
+
+    // Box area and circular region.
+    register_alg_entry("a", [](const AlgEntryCall& c, AlgResults& r)
+                       { return box_area_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
+    register_alg_entry("k", [](const AlgEntryCall& c, AlgResults& r)
+                       { return circular_region_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, r); });
+
+    // Pad-and-pin, fiducial centre and colour.
+    register_alg_entry("f", [](const AlgEntryCall& c, AlgResults& r)
+                       { return pad_pin_stats_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
+    register_alg_entry("e", [](const AlgEntryCall& c, AlgResults& r)
+                       { return fiducial_centre_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
+    register_alg_entry(
+        "v", [](const AlgEntryCall& c, AlgResults& r)
+        { return colour_inspect_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.type, c.name, r); });
 }
 
 AlgorithmEntriesForEngine::~AlgorithmEntriesForEngine()

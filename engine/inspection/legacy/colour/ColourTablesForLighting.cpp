@@ -1,6 +1,8 @@
 #include "engine/inspection/legacy/colour/ColourTablesForLighting.h"
 
+#include "engine/inspection/legacy/colour/Colour3dLuts.h"
 #include "engine/inspection/legacy/colour/ColourLuts.h"
+#include "engine/inspection/legacy/colour/ColourRedisplay.h"
 
 std::optional<int> ColourTablesForLighting::ClearColourLuts()
 {
@@ -10,4 +12,24 @@ std::optional<int> ColourTablesForLighting::ClearColourLuts()
 std::optional<int> ColourTablesForLighting::SaveColourPresenceTables(int mode)
 {
     return save_colour_presence_tables(mode);
+}
+
+std::optional<int> ColourTablesForLighting::ZeroColour3dLuts()
+{
+    return zero_colour_3d_luts();
+}
+
+std::optional<int> ColourTablesForLighting::ResetColour3dLuts()
+{
+    return reset_colour_3d_luts();
+}
+
+std::optional<int> ColourTablesForLighting::RedisplaySavedImage(int type)
+{
+    return redisplay_saved_image(type);
+}
+
+std::optional<int> ColourTablesForLighting::SaveColour3dLuts(int which)
+{
+    return save_colour_3d_luts(which);
 }

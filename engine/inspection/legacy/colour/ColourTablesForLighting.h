@@ -1,7 +1,8 @@
 #pragma once
 // The lighting module's record hands its colour-table operations to the
 // colour classification: clearing the tables and saving them to the .pacl
-// file. The engine program holds one for its life.
+// file, and the three-dimensional colour tables with their plane views. The engine program holds
+// one for its life.
 
 #include "engine/lighting/links/InspectionRunLightingLink.h"
 
@@ -10,6 +11,10 @@ class ColourTablesForLighting final : public InspectionRunLightingLink
 public:
     std::optional<int> ClearColourLuts() override;
     std::optional<int> SaveColourPresenceTables(int mode) override;
+    std::optional<int> ZeroColour3dLuts() override;
+    std::optional<int> ResetColour3dLuts() override;
+    std::optional<int> RedisplaySavedImage(int type) override;
+    std::optional<int> SaveColour3dLuts(int which) override;
 };
 
 struct ColourTablesLinks

@@ -8,6 +8,7 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
+#include "engine/inspection/legacy/colour/Colour3dLuts.h"
 #include "engine/inspection/legacy/views/SkipLists.h"
 #include "engine/inspection/legacy/views/ViewLighting.h"
 #include "engine/inspection/links/OlderClassifierLink.h"
@@ -437,8 +438,7 @@ int single_low_image_paste_inspect(int x1, int y1, int x2, int y2, int ori, cons
     if (colourPixels)
     {
         s.psthr = 180;
-        const PasteBox box{x1, y1, x2, y2};
-        count = 10LL * older_measures_link().MarkPasteColourPixels(box).value_or(0);
+        count = 10LL * mark_paste_colour_pixels(x1, y1, x2, y2);
         bool traced = false;
         if (t.leadFlags > 0 && vram != nullptr)
         {

@@ -166,3 +166,15 @@ TEST_F(OlderStartup, AKillRequestPendingAtTheResetRelayEndsTheRequest)
         EXPECT_EQ(outcome, CControl::WaitOutcome::Killed);
     }
 }
+
+TEST_F(OlderStartup, WorkBuffersThatCannotBeHadFailTheStartInsteadOfEndingTheProcess)
+{
+    struct NoBuffers final : OlderInspectionStartup
+    {
+        int AllocRowProfileBuffers() override { return -1; }
+    } noBuffers;
+    const auto homingInstalled = install_older_board_startup(homing_);
+    const auto buffersInstalled = install_older_inspection_startup(noBuffers);
+    EXPECT_EQ(Run("1"), -1);
+    EXPECT_EQ(File("log/errors.log").find("!Init Over"), std::string::npos);
+}

@@ -2,7 +2,7 @@
 // slots and maintenance, hist_col's sampling and scoring, automatic
 // training refusing a full table, and the .pacl file saved and read back.
 
-#include "RoadFixture.h"
+#include "ColourPlanesFixture.h"
 
 #include "engine/inspection/legacy/colour/ColourLuts.h"
 #include "engine/inspection/legacy/colour/ColourModel.h"
@@ -33,40 +33,19 @@ Hsl Convert(int r, int g, int b)
 
 } // namespace
 
-class ColourClassification : public RoadFixture
+class ColourClassification : public ColourPlanesFixture
 {
 protected:
     void SetUp() override
     {
-        RoadFixture::SetUp();
-        third_.assign(image_.size(), 40);
-        savedThird_ = vram3;
-        vram3 = third_.data();
-        savedColour_ = do_colour;
-        do_colour = 1;
+        ColourPlanesFixture::SetUp();
         colour_luts() = ColourLutState{};
     }
     void TearDown() override
     {
         colour_luts() = ColourLutState{};
-        do_colour = savedColour_;
-        vram3 = savedThird_;
-        RoadFixture::TearDown();
+        ColourPlanesFixture::TearDown();
     }
-    void Paint(int x1, int y1, int x2, int y2, int r, int g, int b)
-    {
-        for (int y = y1; y < y2; ++y)
-            for (int x = x1; x < x2; ++x)
-            {
-                const auto i = static_cast<std::size_t>(y * kW + x);
-                image_[i] = static_cast<unsigned char>(r);
-                second_[i] = static_cast<unsigned char>(g);
-                third_[i] = static_cast<unsigned char>(b);
-            }
-    }
-    std::vector<unsigned char> third_;
-    unsigned char* savedThird_ = nullptr;
-    int savedColour_ = 0;
 };
 
 TEST_F(ColourClassification, ColourModelCases)
