@@ -1,8 +1,9 @@
 #pragma once
 // The engine's 2-D algorithm entries of the older road that register in the
-// dispatch (bright box 'b', body edges 'q', 2-D paste "pa"), the scales
-// file's paste records and the colour tables of the lighting record. The
-// engine program holds one for its life; it removes its entries with it.
+// dispatch (bright box 'b', body edges 'q', 2-D paste "pa", barcode labels
+// 'l'), the scales file's paste records and the colour tables of the
+// lighting record. The engine program holds one for its life; it removes its
+// entries with it.
 
 #include "engine/inspection/legacy/colour/ColourTablesForLighting.h"
 #include "engine/inspection/legacy/paste2d/PasteRecords.h"

@@ -1,6 +1,7 @@
 #include "engine/inspection/legacy/views/ViewRoadForEngine.h"
 
 #include "engine/inspection/legacy/algorithms/Classify.h"
+#include "engine/inspection/legacy/barcodes/BarcodeLabels.h"
 #include "engine/inspection/legacy/images/ErrorImages.h"
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
 #include "engine/inspection/legacy/views/KnownBadPanelViews.h"
@@ -57,6 +58,11 @@ void ViewRoadForEngine::SaveAllRowImages(int view)
 void ViewRoadForEngine::ClearSavedImagelets()
 {
     clear_saved_imagelets();
+}
+
+void ViewRoadForEngine::ReadMultipartBarcodeLabel(int flag)
+{
+    read_1d_multipart_barcode_label(flag);
 }
 
 int ViewRoadStartup::LoadErrorNames()

@@ -28,6 +28,8 @@ public:
     // Image saving: the rows' box images of a view, the board's imagelets.
     void SaveAllRowImages(int view) override;
     void ClearSavedImagelets() override;
+    // The board's barcode labels: the join of a split label's parts.
+    void ReadMultipartBarcodeLabel(int flag) override;
 };
 
 class ViewRoadStartup : public OlderInspectionStartup
