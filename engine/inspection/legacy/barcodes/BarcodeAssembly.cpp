@@ -55,9 +55,10 @@ std::vector<int> assemble_barcode_parts(const BarcodeParts& parts)
         if (previousLength < kBarcodeOverlapSamples || length < kBarcodeOverlapSamples)
         {
             SCAN_LOG("assemble_barcode_parts",
-                     "barcode: part %d refused: parts %d and %d hold %d and %d samples, under "
-                     "the %d an overlap needs",
-                     k, k - 1, k, previousLength, length, kBarcodeOverlapSamples);
+                     "barcode: refused the part after %d samples: %d and %d samples, under the "
+                     "%d an overlap needs",
+                     static_cast<int>(joined.size()), previousLength, length,
+                     kBarcodeOverlapSamples);
             break;
         }
         const int overlap = barcode_part_overlap(profileOf(k - 1), previousLength, profileOf(k));

@@ -226,7 +226,7 @@ TEST_F(BarcodeLabels, WeakPartIsDecodedButNotHandedOn)
     AlgResults results{};
     proc_barcode_label(l.x, l.y, l.x + half + 25, l.y + l.height, 0, 0, "W_1", results);
     const int weight = results[kResultPresence];
-    SetType(0, 1, weight + 1000); // part 2 under its limit
+    SetType(0, 1, weight + 1000); // the second part under its limit
     proc_barcode_label(l.x + half - 25, l.y, l.x + l.width, l.y + l.height, 0, 0, "W_2", results);
     EXPECT_EQ(scan_context().barcodes.parts.good[1], 1);
     EXPECT_EQ(scan_context().barcodes.parts.good[2], 0);
@@ -435,5 +435,5 @@ TEST(BarcodeAssembly, ShortPartsAreNotOverlapped)
         parts.profile[0][static_cast<std::size_t>(i)] = i;
     const std::vector<int> joined = assemble_barcode_parts(parts);
     EXPECT_EQ(joined.size(), 200U);
-    EXPECT_NE(LogText().find("barcode: part 2 refused"), std::string::npos);
+    EXPECT_NE(LogText().find("barcode: refused the part after 200 samples"), std::string::npos);
 }
