@@ -69,12 +69,4 @@ std::string Code128LabelModules(std::string_view text, bool misprint)
     return modules + kStop;
 }
 
-PadType LabelType()
-{
-    PadType type;
-    type.name = "lsyn_label";
-    type.partNumber = "LSYN-LABEL";
-    return type;
-}
-
 } // namespace kyv::boardsynth
