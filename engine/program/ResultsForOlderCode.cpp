@@ -1,6 +1,7 @@
 #include "engine/program/ResultsForOlderCode.h"
 
 #include "engine/image/display/ImagePlanes.h"
+#include "engine/inspection/legacy/barcodes/BarcodeLabels.h"
 #include "engine/paste/intensity/IntensityCalibration.h"
 #include "engine/paste/refplanes/FiducialGreyStatistics.h"
 #include "engine/paste/refplanes/RefPlaneManager.h"
@@ -134,6 +135,11 @@ int ResultsLaneForCadPair::CurrentLane()
 std::optional<int> ReportNumberForEngine::ReportFileNumber()
 {
     return get_rep_file_number();
+}
+
+void FiducialRunForEngine::MultiPartBarcodeInit()
+{
+    one_d_multi_init();
 }
 
 std::optional<int> FiducialRunForEngine::DiskSpaceAvailable()

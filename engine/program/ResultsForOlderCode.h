@@ -69,6 +69,8 @@ public:
     void AccumulateFiducialGreyStatistics(int x1, int y1, int x2, int y2, int cx, int cy,
                                           int fid) override;
     void ResetFiducialGreyStatistics() override;
+    // The board's barcode labels: no split label's parts from the last board.
+    void MultiPartBarcodeInit() override;
 };
 
 // The control code's services; the results answer their row.

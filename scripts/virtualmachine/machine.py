@@ -44,6 +44,8 @@ class BoardSpec:
     move_saved_plan: int = 0
     location_search: bool = False  # with camera_views: the square pads searched by letter 'j'
     polarity_marks: bool = False  # with camera_views: polarised parts, some planted reversed
+    label: str = ""  # with camera_views: a Code 128 board label of this text, read first
+    label_misprint: bool = False  # its first character misprinted, the check symbol kept
 
 
 @dataclass
@@ -94,6 +96,10 @@ def synthesise(boardsynth, spec):
         words += ["--location-search"]
     if spec.polarity_marks:
         words += ["--polarity-marks"]
+    if spec.label:
+        words += ["--label", spec.label]
+    if spec.label_misprint:
+        words += ["--label-misprint"]
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

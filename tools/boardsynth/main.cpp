@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "                  [--calibration-pins H1,H2,...]\n"
     "                  [--pad-steps] [--part-number-types] [--camera-views]\n"
     "                  [--region-types] [--bridge-boxes] [--paste-2d] [--location-search]\n"
-    "                  [--polarity-marks]\n"
+    "                  [--polarity-marks] [--label TEXT [--label-misprint]]\n"
     "                  [--saved-scans N@SCALE [--move-saved-plan DX]]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
@@ -111,6 +111,12 @@ constexpr const char* kUsage =
     "parts (type psyn_polar) along its top margin: a pad with a mark of paste 700\n"
     "microns to its right, which the type's orientation record looks for; every\n"
     "third part is planted reversed (its mark on the left).\n"
+    "With --label TEXT (and --camera-views; 1 to 8 printable ASCII characters)\n"
+    "the board gets a Code 128 label of TEXT (code set B, 80 micron modules)\n"
+    "above its panels: the location 1:label of type lsyn_label (letter 'l',\n"
+    "Code 128) in a view of its own, the board's first; the scene shows its\n"
+    "white area and dark bars to the 2-D snaps. --label-misprint prints the\n"
+    "first character as the next one and keeps the check symbol of TEXT.\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";
 
@@ -124,14 +130,14 @@ struct Arguments
 Arguments Parse(int argc, char** argv)
 {
     static const char* const kOptions[] = {
-        "--install",     "--board",          "--panels",    "--locations",
-        "--seed",        "--noise",          "--defects",   "--shift-x",
-        "--pas-layout",  "--placement",      "--omit-mark", "--calibration-pins",
-        "--saved-scans", "--move-saved-plan"};
+        "--install",     "--board",           "--panels",    "--locations",
+        "--seed",        "--noise",           "--defects",   "--shift-x",
+        "--pas-layout",  "--placement",       "--omit-mark", "--calibration-pins",
+        "--saved-scans", "--move-saved-plan", "--label"};
     static const char* const kFlags[] = {
-        "--fiducial-marks", "--pad-steps",       "--part-number-types",
-        "--camera-views",   "--region-types",    "--bridge-boxes",
-        "--paste-2d",       "--location-search", "--polarity-marks"};
+        "--fiducial-marks", "--pad-steps",     "--part-number-types", "--camera-views",
+        "--region-types",   "--bridge-boxes",  "--paste-2d",          "--location-search",
+        "--polarity-marks", "--label-misprint"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -254,6 +260,13 @@ int main(int argc, char** argv)
     spec.polarityMarks = v.contains("--polarity-marks");
     if (spec.polarityMarks && !spec.cameraViews)
         return Fail("--polarity-marks goes with --camera-views");
+    if (const auto label = v.find("--label"); label != v.end())
+        spec.label = label->second;
+    spec.labelMisprint = v.contains("--label-misprint");
+    if (!spec.label.empty() && !spec.cameraViews)
+        return Fail("--label goes with --camera-views");
+    if (spec.labelMisprint && spec.label.empty())
+        return Fail("--label-misprint goes with --label");
     if (const auto omit = v.find("--omit-mark"); omit != v.end())
         if (!Whole(omit->second, spec.omitMark) || spec.omitMark < 1 || !spec.fiducialMarks)
             return Fail("--omit-mark takes a mark number from 1, with --fiducial-marks");

@@ -68,6 +68,24 @@ double FiducialShare(const std::vector<SceneFiducial>& marks, double x1, double 
     return std::min(1.0, share);
 }
 
+// The pixel [x1, x2) x [y1, y2) with the rectangles painted over its grey,
+// each by the share of the pixel it covers.
+double PaintRectangles(const std::vector<SceneRectangle>& rectangles, double grey, double x1,
+                       double y1, double x2, double y2)
+{
+    const double area = (x2 - x1) * (y2 - y1);
+    for (const SceneRectangle& r : rectangles)
+    {
+        const double w = std::min(x2, r.x2) - std::max(x1, r.x1);
+        const double h = std::min(y2, r.y2) - std::max(y1, r.y1);
+        if (w <= 0 || h <= 0 || area <= 0)
+            continue;
+        const double share = std::min(1.0, w * h / area);
+        grey = grey * (1 - share) + r.grey * share;
+    }
+    return grey;
+}
+
 // Positions to the nearest 1/16 micron, as keys of the noise.
 std::uint64_t PositionKey(double micron)
 {
@@ -233,6 +251,11 @@ void BoardScene::Snap(unsigned char* pixels, int width, int height, double stage
     const double centreY = m.scanOffset + m.scanScale * stageY + m.snapOffsetY;
     const double sizeX = m.snapMicronsPerPixel;
     const double sizeY = m.snapMicronsPerRow > 0 ? m.snapMicronsPerRow : m.snapMicronsPerPixel;
+    // The rectangles' extent: pixels outside it keep their grey.
+    SceneRectangle extent{1e300, 1e300, -1e300, -1e300, 0};
+    for (const SceneRectangle& r : m_description.rectangles)
+        extent = {std::min(extent.x1, r.x1), std::min(extent.y1, r.y1), std::max(extent.x2, r.x2),
+                  std::max(extent.y2, r.y2), 0};
     // The picture's rows run down the board: board Y falls from row to row,
     // as the engine reads a snap.
     for (int y = 0; y < height; ++y)
@@ -243,8 +266,12 @@ void BoardScene::Snap(unsigned char* pixels, int width, int height, double stage
             const double share = std::min(1.0, Covered(bx, by, bx + sizeX, by + sizeY).share);
             const double mark =
                 FiducialShare(m_description.fiducials, bx, by, bx + sizeX, by + sizeY);
-            const double grey = (kBoardGrey + share * (kPasteGrey - kBoardGrey)) * (1 - mark) +
-                                kFiducialGrey * mark;
+            double grey = (kBoardGrey + share * (kPasteGrey - kBoardGrey)) * (1 - mark) +
+                          kFiducialGrey * mark;
+            if (bx + sizeX > extent.x1 && bx < extent.x2 && by + sizeY > extent.y1 &&
+                by < extent.y2)
+                grey =
+                    PaintRectangles(m_description.rectangles, grey, bx, by, bx + sizeX, by + sizeY);
             pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                    static_cast<std::size_t>(x)] = static_cast<unsigned char>(std::lround(grey));
         }

@@ -66,6 +66,19 @@ struct SceneFiducial
     double halfY = 0;
 };
 
+// A grey rectangle seen by the 2-D snaps only (a printed label: its white
+// area and dark bars): [x1, x2) by [y1, y2) board microns of grey level
+// `grey` (0-255), painted over the board, its paste and marks, later
+// rectangles over earlier ones; it has no height.
+struct SceneRectangle
+{
+    double x1 = 0;
+    double y1 = 0;
+    double x2 = 0;
+    double y2 = 0;
+    double grey = 0;
+};
+
 // How the board lies on the table: every board point is turned by `degrees`
 // about the board origin, then shifted by (dx, dy) microns, before the stage
 // mapping. Rectangles stay axis-aligned (their centres move).
@@ -113,6 +126,7 @@ struct SceneDescription
     std::vector<SceneDeposit> deposits;
     std::vector<SceneFiducial> fiducials;
     std::optional<ScenePlacement> placement;
+    std::vector<SceneRectangle> rectangles;
 };
 
 // The placed board point of a board point.
@@ -128,6 +142,7 @@ inline constexpr double kMaxSceneFiducialHalf = 5'000;   // microns
 inline constexpr double kMaxScenePlacementShift = 5'000; // microns, either sign
 inline constexpr double kMaxScenePlacementTurn = 5;      // degrees, either sign
 inline constexpr double kMaxSnapMicronsPerPixel = 1'000;
+inline constexpr std::size_t kMaxSceneRectangles = 4'096;
 
 class BoardScene final : public HeightProvider
 {
@@ -188,10 +203,12 @@ private:
 //   placement <dx> <dy> <degrees>
 //   snap_pixel <micronsPerColumn> <micronsPerRow>
 //   snap_offset <dx> <dy>
+//   rectangle <x1> <y1> <x2> <y2> <grey>
 // Every line is checked: numbers finite and within bounds, x1 < x2, y1 < y2,
 // at most 64 fiducials with half-axes above 0 and at most 5 mm, one
 // placement within +-5 mm and +-5 degrees, one snap pixel size (positive, at
-// most 1 mm) and one snap offset,
+// most 1 mm) and one snap offset, at most 4096 rectangles of grey 0 to 255
+// with x1 < x2 and y1 < y2,
 // the column sign 1 or -1, the axis scales not 0 and within +-1000, the
 // microns a pixel positive, the laser row within 0 to 10000 and its rows a
 // micron positive; the first error ends the read.

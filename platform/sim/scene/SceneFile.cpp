@@ -108,6 +108,8 @@ public:
             return Fiducial(words);
         if (tag == "placement")
             return Placement(words);
+        if (tag == "rectangle")
+            return Rectangle(words);
         if (tag == "snap_pixel")
             return SnapPixel(words);
         if (tag == "snap_offset")
@@ -252,6 +254,26 @@ private:
         return true;
     }
 
+    bool Rectangle(const std::vector<std::string_view>& words)
+    {
+        if (!Count(words, 6))
+            return false;
+        if (m_scene.rectangles.size() >= kMaxSceneRectangles)
+            return Fail("more than " + std::to_string(kMaxSceneRectangles) + " rectangles");
+        SceneRectangle r;
+        if (!Value(words[1], kMaxSceneCoordinate, r.x1) ||
+            !Value(words[2], kMaxSceneCoordinate, r.y1) ||
+            !Value(words[3], kMaxSceneCoordinate, r.x2) ||
+            !Value(words[4], kMaxSceneCoordinate, r.y2) || !Value(words[5], 255, r.grey))
+            return false;
+        if (!(r.x1 < r.x2) || !(r.y1 < r.y2))
+            return Fail("a rectangle's corners must be x1 < x2 and y1 < y2");
+        if (r.grey < 0)
+            return Fail("a rectangle's grey must lie within 0 to 255");
+        m_scene.rectangles.push_back(r);
+        return true;
+    }
+
     bool Placement(const std::vector<std::string_view>& words)
     {
         if (m_scene.placement)
@@ -327,6 +349,11 @@ std::string SceneText(const SceneDescription& description)
     for (const SceneFiducial& f : description.fiducials)
         text += "fiducial " + Format(f.x) + " " + Format(f.y) + " " + Format(f.halfX) + " " +
                 Format(f.halfY) + "\n";
+    if (!description.rectangles.empty())
+        text += "# x1 y1 x2 y2 grey (board microns, 2-D snaps only)\n";
+    for (const SceneRectangle& r : description.rectangles)
+        text += "rectangle " + Format(r.x1) + " " + Format(r.y1) + " " + Format(r.x2) + " " +
+                Format(r.y2) + " " + Format(r.grey) + "\n";
     text += "# x1 y1 x2 y2 height (board microns)\n";
     for (const SceneDeposit& d : description.deposits)
         text += "deposit " + Format(d.x1) + " " + Format(d.y1) + " " + Format(d.x2) + " " +

@@ -83,6 +83,11 @@ OLDER_ROAD_SEARCH = machine.BoardSpec(name=BOARD, camera_views=True, location_se
 # The same with a row of polarised parts (type psyn_polar, a mark of paste
 # beside the pad) along each panel's top margin, some planted reversed.
 OLDER_ROAD_POLARITY = machine.BoardSpec(name=BOARD, camera_views=True, polarity_marks=True)
+# The same with a Code 128 board label (type lsyn_label, letter 'l') in the
+# board's first view; the same label with its first character misprinted.
+OLDER_ROAD_LABEL = machine.BoardSpec(name=BOARD, camera_views=True, label="KYV42")
+OLDER_ROAD_LABEL_MISPRINT = machine.BoardSpec(name=BOARD, camera_views=True, label="KYV42",
+                                              label_misprint=True)
 
 
 def xmllint_accepts(path):
@@ -1433,6 +1438,42 @@ class EndToEnd(unittest.TestCase):
             self.assertTrue(all(re.fullmatch(r"-?\d+", w) for w in words[2:13]), first)
             self.assertEqual(words[11:13], ["999", "-999"], first)
             self.assertIn(" QM72 ", first)
+
+    def test_board_label_names_the_error_images(self):
+        """The older road with error images on and a board label: the label,
+        read first, becomes the board's barcode; each missing location's
+        error image carries its text as the barcode part of its name, the
+        label itself passes and the report's barcode is the label's."""
+        self.assert_label_names_error_images(OLDER_ROAD_LABEL, "KYV42")
+
+    def test_board_label_misprint_ends_in_misread(self):
+        """The same label with its first character misprinted (the check
+        symbol of the text kept): the check symbol does not match, so the
+        barcode part of the names is the misread text ending in
+        "_misread"."""
+        self.assert_label_names_error_images(OLDER_ROAD_LABEL_MISPRINT, "LYV42_misread")
+
+    def assert_label_names_error_images(self, spec, barcode):
+        _, truth = self.prepare(spec)
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+            enginebus.wait_until_idle()
+        installation = machine.installation()
+        missing = sorted(n for n, r in truth.items() if r["kind"] == "missing")
+        self.assertTrue(missing, "no missing deposit planted")
+        failed = {location for _, location, *_ in run.fails}
+        self.assertNotIn("1:label", failed)
+        self.assertTrue(set(missing) <= failed, sorted(set(missing) - failed))
+        # The older road saves its error images in img beside the
+        # components' own images.
+        names = sorted(n for n in os.listdir(os.path.join(installation, "img"))
+                       if n.startswith("E_"))
+        for location in missing:
+            self.assertIn(f"E_{barcode}_{location.replace(':', '_', 1)}.pgm", names)
+        self.assertEqual([n for n in names if not n.startswith(f"E_{barcode}_")], [])
+        with open(os.path.join(installation, "rep", "zqx001.rep")) as file:
+            self.assertEqual(re.search(r"BC: (\S+) ", file.readline()).group(1), barcode)
+        self.assert_each_location_once(truth, results)
 
     def test_older_road_finds_each_missing_deposit_by_its_2d_presence(self):
         """Without an active inspection unit the board goes view by view

@@ -73,11 +73,14 @@ std::string LibraryRecord(const PadType& t, const std::string& name, const std::
     // (no CAMDATA override, no bridging, no blanking); its area figure meets
     // the camera's presence limit.
     const bool paste2d = cameraViews && name.starts_with("pa");
-    const int presence = region        ? kRegionPresenceLimit
+    // The board label reads Code 128 (CAMDATA 1 x 100 + CAMDATA 2 = 1).
+    const bool label = name == LabelType().name;
+    const int presence = label         ? kLabelPresenceLimit
+                         : region      ? kRegionPresenceLimit
                          : search      ? kSearchPresenceLimit
                          : cameraViews ? kCameraPresenceLimit
                                        : kPresence;
-    const int camdata1 = paste2d ? 0 : cameraViews ? 2 : t.pasteThreshold;
+    const int camdata1 = paste2d || label ? 0 : cameraViews ? 2 : t.pasteThreshold;
     const int camdata4 = cameraViews ? 0 : kNominalPasteFactor;
     const bool bridging = t.bridging && !paste2d;
     std::string out;
@@ -96,7 +99,10 @@ std::string LibraryRecord(const PadType& t, const std::string& name, const std::
                   t.lowerOffsetY);
     out += region || search ? EdgePairKernelLine(t, search)
                             : "FILTER      0       0       0       0\n";
-    out += Format("CAMDATA %5d   %5d   %5d   %5d\n", camdata1, bridging ? kBridgingMode : 0,
+    out += Format("CAMDATA %5d   %5d   %5d   %5d\n", camdata1,
+                  label      ? 1
+                  : bridging ? kBridgingMode
+                             : 0,
                   bridging ? t.bridgeThreshold : 0, camdata4);
     // The polarised part's orientation record: spot 1 on the mark (sense 1,
     // the brightest), spot 2 mirrored, the mean of each (mode 0); the centre
@@ -140,11 +146,17 @@ std::vector<ViewGroup> ViewGroups(const SynthBoard& board)
         }
         return groups;
     }
+    // The board label is read first, in a view of its own, so that the
+    // board's barcode is known before any location's image is named by it.
     std::map<std::pair<int, int>, std::vector<std::size_t>> cells;
     for (std::size_t i = 0; i < board.locations.size(); ++i)
-        cells[{CellOf(board.locations[i].x, kCameraViewCellX),
-               CellOf(board.locations[i].y, kCameraViewCellY)}]
-            .push_back(i);
+        if (board.locations[i].name == kLabelLocationName)
+            groups.push_back({board.locations[i].x, board.locations[i].y, {i}});
+    for (std::size_t i = 0; i < board.locations.size(); ++i)
+        if (board.locations[i].name != kLabelLocationName)
+            cells[{CellOf(board.locations[i].x, kCameraViewCellX),
+                   CellOf(board.locations[i].y, kCameraViewCellY)}]
+                .push_back(i);
     for (auto& [cell, locations] : cells)
         groups.push_back({cell.first * kCameraViewCellX + kCameraViewCellX / 2,
                           cell.second * kCameraViewCellY + kCameraViewCellY / 2,
@@ -324,6 +336,7 @@ kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
                                                kFiducialMarkHalfPixels * row});
     }
     scene.placement = board.spec.placement;
+    scene.rectangles = board.label;
     return scene;
 }
 

@@ -193,6 +193,14 @@ struct BoardSpec
     // looks for; every third part (column + panel a multiple of three plus
     // one) is planted reversed, its mark on the left.
     bool polarityMarks = false;
+    // With cameraViews, not empty: a Code 128 board label of this text (code
+    // set B, printable ASCII, at most kMaxLabelChars) as a location of the
+    // label type (LabelType, letter 'l') in a view of its own, the board's
+    // first, above the panels; the scene shows its white area and dark bars
+    // to the 2-D snaps (no height). labelMisprint prints the first data
+    // symbol as the next valid one and keeps the check symbol of the text.
+    std::string label;
+    bool labelMisprint = false;
 };
 
 // The polarised part's type ('p', the 2-D histogram presence) and its
@@ -209,6 +217,26 @@ inline constexpr int kPolarityThreshold = 40;   // grey levels
 // deposit some 70 grey levels).
 inline constexpr const char* kSearchTypeName = "jsyn_square";
 inline constexpr int kSearchPresenceLimit = 30;
+
+// The board label's type ('l', Code 128 by its CAMDATA 1 and 2) and its
+// presence limit: the label's edge strength (a label some 200 grey levels
+// of contrast scores far above it, bare board about 0).
+PadType LabelType();
+inline constexpr const char* kLabelLocationName = "1:label";
+inline constexpr std::size_t kMaxLabelChars = 8;
+inline constexpr int kLabelPresenceLimit = 5;
+inline constexpr int kLabelModule = 80;       // microns, four snap pixels
+inline constexpr int kLabelBarLength = 1600;  // microns
+inline constexpr int kLabelQuietModules = 10; // either side of the bars
+inline constexpr int kLabelAreaMargin = 400;  // microns of label above and below the bars
+inline constexpr int kLabelWhite = 235;       // grey levels of the 2-D snaps
+inline constexpr int kLabelBlack = 25;
+// The modules of a Code 128 label of text in code set B (1 a dark module),
+// start, data, check and stop; with misprint the first data symbol is
+// printed as the next valid one and the check stays that of the text.
+std::string Code128LabelModules(std::string_view text, bool misprint);
+// The label's text, or the reason it cannot be printed.
+std::string CheckLabelText(std::string_view text);
 
 // The 2-D bridge check's type ("w" its algorithm letter): a box inside the
 // 400-micron gap of a bridging pair, as tall as the pads.
@@ -316,6 +344,9 @@ struct SynthBoard
     // The polarised parts' marks (the scene shows them; no location owns
     // them).
     std::vector<kyv::sim::SceneDeposit> marks;
+    // The board label's white area and bars (the scene shows them to the 2-D
+    // snaps only).
+    std::vector<kyv::sim::SceneRectangle> label;
     std::vector<TruthRecord> truth; // one per location, in location order
     // The board's extent (microns), fiducials and pads included.
     int width = 0;

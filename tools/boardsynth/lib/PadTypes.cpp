@@ -47,6 +47,13 @@ PadType BridgeBoxType()
     return type;
 }
 
+PadType LabelType()
+{
+    // The pad types' limits: the label's box is found where the placement
+    // puts it, within the offsets any location is allowed.
+    return MakeType("lsyn_label", "LSYN-LABEL", 0, 0);
+}
+
 PadType PolarisedPartType()
 {
     // The search area stops short of the mark, so that the presence's body

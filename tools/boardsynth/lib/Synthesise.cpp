@@ -267,6 +267,13 @@ std::string CheckSpec(const BoardSpec& spec)
     if (spec.locationSearch && (!spec.cameraViews || spec.regionTypes))
         return "the location search's types are looked at by the 2-D camera: they need the "
                "camera views and not the region types";
+    if (!spec.label.empty() && !spec.cameraViews)
+        return "a board label is read by the 2-D camera: it needs the camera views";
+    if (!spec.label.empty())
+        if (std::string wrong = CheckLabelText(spec.label); !wrong.empty())
+            return wrong;
+    if (spec.labelMisprint && spec.label.empty())
+        return "a label misprint needs a label";
     if (spec.polarityMarks && !spec.cameraViews)
         return "polarity marks are looked at by the 2-D camera: they need the camera views";
     if (spec.bridgeBoxes && !spec.cameraViews)
@@ -279,6 +286,56 @@ std::string CheckSpec(const BoardSpec& spec)
                " fiducials";
     return {};
 }
+
+namespace
+{
+
+// The label above the panels, at the board's left: its location (no
+// deposit, clean), its type sized to the white area, and the area and bars
+// for the scene.
+void AddLabel(SynthBoard& board)
+{
+    const std::string modules = Code128LabelModules(board.spec.label, board.spec.labelMisprint);
+    const int quiet = kLabelQuietModules * kLabelModule;
+    PadType type = LabelType();
+    type.padWidth = static_cast<int>(modules.size()) * kLabelModule + 2 * quiet;
+    type.padLength = kLabelBarLength + 2 * kLabelAreaMargin;
+    type.searchWidth = type.padWidth + 2 * kLabelAreaMargin;
+    type.searchLength = type.padLength + 2 * kLabelAreaMargin;
+    board.types.push_back(type);
+
+    SynthLocation label;
+    label.name = kLabelLocationName;
+    label.type = board.types.size() - 1;
+    label.panel = 1;
+    const int left = kBoardMargin;
+    const int bottom = board.length;
+    label.x = left + type.searchWidth / 2;
+    label.y = bottom + type.searchLength / 2;
+    board.locations.push_back(label);
+    board.width = std::max(board.width, left + type.searchWidth + kBoardMargin);
+    board.length = bottom + type.searchLength + kBoardMargin;
+
+    const double x1 = label.x - type.padWidth / 2.0;
+    const double y1 = label.y - type.padLength / 2.0;
+    board.label.push_back({x1, y1, x1 + type.padWidth, y1 + type.padLength, kLabelWhite});
+    const double barsY1 = y1 + kLabelAreaMargin;
+    for (std::size_t m = 0; m < modules.size(); ++m)
+    {
+        if (modules[m] != '1')
+            continue;
+        // One rectangle a bar: its dark modules side by side.
+        std::size_t end = m;
+        while (end < modules.size() && modules[end] == '1')
+            ++end;
+        const double bx = x1 + quiet + static_cast<double>(m) * kLabelModule;
+        board.label.push_back({bx, barsY1, bx + static_cast<double>(end - m) * kLabelModule,
+                               barsY1 + kLabelBarLength, kLabelBlack});
+        m = end;
+    }
+}
+
+} // namespace
 
 SynthBoard Synthesise(const BoardSpec& spec)
 {
@@ -404,6 +461,8 @@ SynthBoard Synthesise(const BoardSpec& spec)
             if (location.deposit)
                 location.stepUm = static_cast<int>(steps.Between(kMinPadStep, kMaxPadStep + 1));
     }
+    if (!spec.label.empty())
+        AddLabel(board);
     for (std::size_t i = 0; i < board.locations.size(); ++i)
         board.truth.push_back(TruthOf(board, i));
     return board;

@@ -1,6 +1,7 @@
 #include "engine/inspection/legacy/algorithms/AlgorithmEntriesForEngine.h"
 
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
+#include "engine/inspection/legacy/barcodes/BarcodeLabels.h"
 #include "engine/inspection/legacy/bodyedges/BodyEdges.h"
 #include "engine/inspection/legacy/boxarea/BoxArea.h"
 #include "engine/inspection/legacy/boxarea/CircularRegion.h"
@@ -11,7 +12,7 @@
 namespace
 {
 
-constexpr const char* kEntryLetters[] = {"b", "q", "pa", "a", "k", "e", "f", "v"};
+constexpr const char* kEntryLetters[] = {"b", "q", "pa", "a", "k", "e", "f", "v", "l"};
 
 } // namespace
 
@@ -41,6 +42,10 @@ AlgorithmEntriesForEngine::AlgorithmEntriesForEngine()
     register_alg_entry(
         "v", [](const AlgEntryCall& c, AlgResults& r)
         { return colour_inspect_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.type, c.name, r); });
+    // Barcode labels printed on the board.
+    register_alg_entry(
+        "l", [](const AlgEntryCall& c, AlgResults& r)
+        { return proc_barcode_label(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.name, r); });
 }
 
 AlgorithmEntriesForEngine::~AlgorithmEntriesForEngine()

@@ -94,6 +94,7 @@ void ScanContext::Reset()
     correlation = FiducialCorrelation{};
     lighting = ViewLightingState{};
     road = ViewRoadState{};
+    barcodes = BarcodeLabelState{};
     GiveFiducialHooks(*this);
 }
 

@@ -10,6 +10,7 @@
 // on the way out.
 
 #include "engine/image/display/ImagePlanes.h"
+#include "engine/inspection/legacy/barcodes/BarcodeState.h"
 #include "engine/inspection/legacy/correlation/FiducialCorrelation.h"
 #include "engine/inspection/legacy/fiducials/FiducialScanState.h"
 #include "engine/inspection/legacy/views/ViewLightingState.h"
@@ -97,6 +98,8 @@ public:
     ViewLightingState lighting;
     // The older view road: views table, current component, dispatch.
     ViewRoadState road;
+    // The board's barcode labels: split labels' parts, decoder, last box.
+    BarcodeLabelState barcodes;
 
     // The thread that runs the current board; other threads only read the
     // atomic fields.

@@ -1,6 +1,7 @@
 #include "engine/inspection/legacy/views/ViewRoadForEngine.h"
 
 #include "engine/inspection/legacy/algorithms/Classify.h"
+#include "engine/inspection/legacy/barcodes/BarcodeLabels.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/images/ErrorImages.h"
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
@@ -63,6 +64,11 @@ void ViewRoadForEngine::ClearSavedImagelets()
 void ViewRoadForEngine::SetNavigationView(int view)
 {
     scan_context().road.navigationView = view;
+}
+
+void ViewRoadForEngine::ReadMultipartBarcodeLabel(int flag)
+{
+    read_1d_multipart_barcode_label(flag);
 }
 
 int ViewRoadStartup::LoadErrorNames()

@@ -30,6 +30,8 @@ public:
     void ClearSavedImagelets() override;
     // The navigation commands' current view (the board's end sets 0).
     void SetNavigationView(int view) override;
+    // The board's barcode labels: the join of a split label's parts.
+    void ReadMultipartBarcodeLabel(int flag) override;
 };
 
 class ViewRoadStartup : public OlderInspectionStartup

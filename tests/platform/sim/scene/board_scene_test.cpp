@@ -133,6 +133,25 @@ TEST(BoardScene, ASnapShowsPasteBrightOnAGreyBoardAroundTheStagePoint)
     EXPECT_EQ(pixels[24 * 64 + 32], 60);
 }
 
+TEST(BoardScene, RectanglesPaintTheSnapsByTheShareTheyCoverAndHaveNoHeight)
+{
+    SceneDescription scene;
+    scene.mapping.snapMicronsPerPixel = 20;
+    // A white area and a dark bar half a pixel over a pixel's edge.
+    scene.rectangles = {{-2000, -2000, 2000, 2000, 235}, {-10, -2000, 20, 2000, 25}};
+    const BoardScene board(scene);
+    const kyv::sim::StageMapping& m = scene.mapping;
+    const double stageX = (0 - m.crossOffset) / m.crossScale;
+    const double stageY = (0 - m.scanOffset) / m.scanScale;
+    std::vector<unsigned char> pixels(64 * 64);
+    board.Snap(pixels.data(), 64, 64, stageX, stageY);
+    // Pixel 32 covers board x 0..20 (all bar), pixel 31 -20..0 (half bar).
+    EXPECT_EQ(pixels[32 * 64 + 32], 25);
+    EXPECT_EQ(pixels[32 * 64 + 31], 130);
+    EXPECT_EQ(pixels[32 * 64 + 10], 235);
+    EXPECT_EQ(board.PixelHeight(5, 0), 0);
+}
+
 TEST(BoardScene, AMarkIsSeenBySnapsOnlyWhereThePlacementPutsIt)
 {
     SceneDescription description = Scene({});

@@ -98,6 +98,29 @@ TEST(SceneFile, MarksPlacementAndTheSnapsPixelsAreWrittenAndReadBack)
     EXPECT_NE(error.find("more than 64 fiducials"), std::string::npos) << error;
 }
 
+TEST(SceneFile, RectanglesAreWrittenAndReadBackInOrderAndCheckedOnReading)
+{
+    SceneDescription scene = Sample();
+    scene.rectangles = {{100, 200, 5000, 2600, 235}, {900, 600, 1060, 2200, 25}};
+    std::string error;
+    const auto read = ParseScene(SceneText(scene), error);
+    ASSERT_TRUE(read) << error;
+    ASSERT_EQ(read->rectangles.size(), 2u);
+    EXPECT_EQ(read->rectangles[1].x2, 1060);
+    EXPECT_EQ(read->rectangles[0].grey, 235);
+    EXPECT_EQ(SceneText(Sample()).find("rectangle"), std::string::npos);
+    for (const char* bad : {"rectangle 0 0 10 10 256", "rectangle 0 0 10 10 -1",
+                            "rectangle 10 0 0 10 5", "rectangle 0 0 10 10"})
+    {
+        EXPECT_FALSE(ParseScene(std::string("scene 1\n") + bad + "\n", error)) << bad;
+    }
+    std::string many = "scene 1\n";
+    for (std::size_t i = 0; i <= kyv::sim::kMaxSceneRectangles; ++i)
+        many += "rectangle 0 0 10 10 9\n";
+    EXPECT_FALSE(ParseScene(many, error));
+    EXPECT_NE(error.find("more than 4096 rectangles"), std::string::npos) << error;
+}
+
 TEST(SceneFile, OptionalRecordsKeepTheirDefaultsAndCommentsAreSkipped)
 {
     std::string error;
