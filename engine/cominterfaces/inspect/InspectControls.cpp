@@ -17,8 +17,8 @@
 #include "engine/inspection/acquisitioncontrol/AcquisitionControlBase.h"
 #include "engine/inspection/legacy/fiducials/FiducialInspectionFlags.h"
 #include "engine/inspection/unit/InspectionUnit.h"
-#include "engine/machineio/opto22/Opto22Functions.h"
 #include "engine/machineio/status/ProcessStates.h"
+#include "engine/machineio/wrappers/MachineIOWrappers.h"
 #include "engine/results/legacy/barcodes/BarcodeHistoryEntries.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/endofboard/BoardCounters.h"
@@ -148,9 +148,9 @@ int CIInspect::GetBarcodeList(std::string* BarcodeList)
 
 int CIInspect::SetGoodBarcode()
 {
-    set_goodbarcode(1);
+    switch_good_barcode_output(true);
     kyv::timing::SleepFor(kGoodBarcodePulse);
-    set_goodbarcode(0);
+    switch_good_barcode_output(false);
     return 0;
 }
 
