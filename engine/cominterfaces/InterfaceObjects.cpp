@@ -9,6 +9,7 @@
 #include "engine/cominterfaces/display/CIDisplay.h"
 #include "engine/cominterfaces/fiducial/CIFiducial.h"
 #include "engine/cominterfaces/inspect/CIInspect.h"
+#include "engine/cominterfaces/inspect/InspectState.h"
 #include "engine/cominterfaces/lighting/CILightingController.h"
 #include "engine/cominterfaces/options/CIOptions.h"
 #include "engine/cominterfaces/stage/CIStage.h"
@@ -16,6 +17,18 @@
 
 using kyv::comobject::InstallImplementation;
 using kyv::comobject::RemoveImplementation;
+
+namespace
+{
+
+// The inspectors' stored-image question, answered while the objects are in.
+LinkInstallation<StoredImagesLink>& SavedImageAnswerInstalled()
+{
+    static LinkInstallation<StoredImagesLink> installed;
+    return installed;
+}
+
+} // namespace
 
 void InstallInterfaceObjects()
 {
@@ -25,6 +38,7 @@ void InstallInterfaceObjects()
     InstallImplementation<CIDatabase>();
     InstallImplementation<CIOptions>();
     InstallImplementation<CIInspect>();
+    SavedImageAnswerInstalled() = install_saved_image_inspection_answer();
     InstallImplementation<CICalibration>();
     InstallImplementation<CILightingController>();
     InstallImplementation<CIAlgorithm>();
@@ -41,6 +55,7 @@ void RemoveInterfaceObjects()
     RemoveImplementation<CIDatabase>();
     RemoveImplementation<CIOptions>();
     RemoveImplementation<CIInspect>();
+    SavedImageAnswerInstalled().Uninstall();
     RemoveImplementation<CICalibration>();
     RemoveImplementation<CILightingController>();
     RemoveImplementation<CIAlgorithm>();

@@ -10,6 +10,7 @@
 #include "tools/roadworld/InspectorWorld.h"
 #include "tools/roadworld/PlxFakes.h"
 
+#include <array>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -50,7 +51,10 @@ public:
     }
     bool StopCurrentScan() override { return true; }
     void MoveZ() override { ++moves; }
-    void SetScanSave(bool, int, int) override {}
+    void SetScanSave(bool save, int saveType, int count) override
+    {
+        lastScanSave = {save ? 1 : 0, saveType, count};
+    }
     bool GetScanSave(int& saveType, int& count) override
     {
         saveType = scanSaveType;
@@ -66,6 +70,8 @@ public:
     // Scans are saved while the count is above 0.
     int scanSaveType = 0;
     int scanSaveCount = 0;
+    // The last setting handed in (on, type, count); -1 before one.
+    std::array<int, 3> lastScanSave{-1, -1, -1};
     ReadyQueue* queue = nullptr;
     std::function<bool(ReadyQueue&)> acquire;
     std::atomic<int> acquires{0};

@@ -19,12 +19,6 @@ namespace
 
 constexpr int kLastBlockSkipMode = kyvSkipAutomatic;
 
-InspectionUnit* InitialisedUnit()
-{
-    InspectionUnit* unit = theInspectionUnit();
-    return unit != nullptr && unit->IsInitialised() ? unit : nullptr;
-}
-
 // A panel name's number; 0 when it is none.
 int PanelNumber(const std::string& name)
 {
@@ -76,7 +70,7 @@ int CIBoard::InspectBlockSkips(std::vector<std::string>* Names,
 
 int CIBoard::GetPanels(int* firstPanel, int* panelCount)
 {
-    if (InspectionUnit* unit = InitialisedUnit())
+    if (InspectionUnit* unit = theInitialisedInspectionUnit())
         if (const std::shared_ptr<const BoardInfo> board = unit->SharedBoardInfo())
         {
             *firstPanel = board->Panels.empty() ? 0 : PanelNumber(board->Panels.front().Name);
@@ -112,14 +106,14 @@ int CIBoard::ReloadBoard(bool AutoBridging)
 
 int CIBoard::ResetImageCoordinates(const std::string& AlgorithmType, bool AllTypes)
 {
-    if (InspectionUnit* unit = InitialisedUnit())
+    if (InspectionUnit* unit = theInitialisedInspectionUnit())
         unit->ResetImageCoordinates(AlgorithmType, AllTypes);
     return 0;
 }
 
 int CIBoard::GetLastBoardInspectedName(std::string* pLastBoardInspectedName)
 {
-    if (InspectionUnit* unit = InitialisedUnit())
+    if (InspectionUnit* unit = theInitialisedInspectionUnit())
         if (const std::shared_ptr<const BoardInfo> board = unit->SharedBoardInfo())
             *pLastBoardInspectedName = board->Name;
     return 0;

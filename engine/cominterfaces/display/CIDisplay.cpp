@@ -44,12 +44,6 @@ void SnapInto(int images)
     }
 }
 
-InspectionUnit* InitialisedUnit()
-{
-    InspectionUnit* unit = theInspectionUnit();
-    return unit != nullptr && unit->IsInitialised() ? unit : nullptr;
-}
-
 // The rows of one panel as loaded from the view file, before the rows of
 // further panels were replicated.
 int RowsPerPanel()
@@ -88,7 +82,7 @@ int CIDisplay::Clear()
 
 int CIDisplay::DrawBoardLayout(int NumOfBox)
 {
-    if (InspectionUnit* unit = InitialisedUnit())
+    if (InspectionUnit* unit = theInitialisedInspectionUnit())
     {
         unit->DrawPlanOverlay(0, 1, "RefDes", NumOfBox, false, false, 1.0);
         return 0;
@@ -136,7 +130,7 @@ int CIDisplay::DrawInspectionResults(bool DrawResults, const std::string& RefDes
 {
     if (DrawResults)
     {
-        InspectionUnit* unit = InitialisedUnit();
+        InspectionUnit* unit = theInitialisedInspectionUnit();
         if (unit == nullptr)
             return 0;
         unit->DrawPlanOverlay(1, 0, RefDes, 0, false, false, 1.0);

@@ -287,3 +287,9 @@ InspectionUnit* theInspectionUnit()
 {
     return GetInspectionUnit();
 }
+
+InspectionUnit* theInitialisedInspectionUnit()
+{
+    InspectionUnit* unit = theInspectionUnit();
+    return unit != nullptr && unit->IsInitialised() ? unit : nullptr;
+}

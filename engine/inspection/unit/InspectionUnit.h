@@ -379,6 +379,8 @@ private:
 
 // The engine's one unit; null while none is built.
 InspectionUnit* theInspectionUnit();
+// The engine's unit once it is initialised; null before.
+InspectionUnit* theInitialisedInspectionUnit();
 
 // The oracle table of the unit (entry 0 the identity, entry 1 for others to
 // fill); null before the first Initialise and after Release.

@@ -14,6 +14,8 @@
 #include "platform/time/Clock.h"
 
 #include <array>
+#include <sstream>
+#include <string>
 
 namespace
 {
@@ -37,6 +39,11 @@ void StorePriorityValue(ConfigSection& section, const char* key, const std::stri
 bool WritePriorityIntoSection(ConfigSection& section, const InspectionUnit& unit)
 {
     bool changed = false;
+    if (!section.HasValueElement("ApplyDefectPriority"))
+    {
+        section.AddValue("ApplyDefectPriority", unit.GetApplyDefectPriority() ? "true" : "false");
+        changed = true;
+    }
     const std::string stored = section.GetStringValue("ApplyDefectPriority", false);
     if (unit.GetApplyDefectPriority() && stored == "false")
     {
@@ -70,6 +77,31 @@ bool WritePriorityIntoSection(ConfigSection& section, const InspectionUnit& unit
     return changed;
 }
 
+// The priority section of the file's document, made with the sections above
+// it where the file has none.
+ConfigSectionPtr PrioritySectionMadeIfMissing(const ConfigSectionPtr& document)
+{
+    // The steps below the document element "Config".
+    const std::string path = kDefectPrioritySection;
+    std::istringstream steps(path.substr(path.find('/', 1) + 1));
+    ConfigSectionPtr section = document;
+    for (std::string step; std::getline(steps, step, '/');)
+    {
+        ConfigSectionPtr child = section->GetSection(step);
+        if (!child || !child->IsValid())
+        {
+            if (section->AddElement(step) != 0)
+                return nullptr;
+            kPriorityLog.Line(kSavePriorityFunction, "section %s added", step.c_str());
+            child = section->GetSection(step);
+            if (!child || !child->IsValid())
+                return nullptr;
+        }
+        section = child;
+    }
+    return section;
+}
+
 bool PriorityFails(const char* text)
 {
     kPriorityLog.Exiting(kSavePriorityFunction, "%s", text);
@@ -88,7 +120,7 @@ bool InspectionUnit::SavePriorityXML()
     {
         ConfigSectionPtr document = XMLConfig::Load(*fileName, "");
         ConfigSectionPtr section =
-            document->IsValid() ? document->GetSection(kDefectPrioritySection) : nullptr;
+            document->IsValid() ? PrioritySectionMadeIfMissing(document) : nullptr;
         if (!section || !section->IsValid())
             return PriorityFails("Couldn't Parse xml file");
         if (WritePriorityIntoSection(*section, *this))

@@ -4,6 +4,7 @@
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/machineio/devices/BasePLC.h"
 #include "engine/machineio/links/Opto22Link.h"
+#include "engine/machineio/opto22/Opto22Functions.h"
 #include "engine/machineio/plc/MachineIOTables.h"
 #include "engine/machineio/plc/SignalValues.h"
 #include "engine/machineio/status/MachineBusyState.h"
@@ -172,6 +173,14 @@ int set_conveyor_width(int microns)
 {
     CBasePLC* plc = engine_plc();
     return plc ? plc->SetConveyorWidth(microns) : kNoPlc;
+}
+
+void switch_good_barcode_output(bool on)
+{
+    if (CBaseMachineIO* io = engine_machine_io())
+        plc::SwitchOutput(*io, plc::outGoodBarcode, on);
+    else
+        set_goodbarcode(on ? 1 : 0);
 }
 
 void set_light_tree_bits(unsigned char mask)

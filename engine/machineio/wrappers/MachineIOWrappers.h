@@ -36,6 +36,9 @@ int set_machine_output_by_name(const std::string& name, bool on);
 int machine_io_present();
 // The PLC's result code; 11 without a conveyor-width PLC.
 int set_conveyor_width(int microns);
+// The good-barcode output switched: the machine I/O's output 6, or the
+// OPTO22 module's "goodbarcode" where the machine has no machine I/O.
+void switch_good_barcode_output(bool on);
 // The light tower: bit 0 alarm, 1 green, 2 red, 3 amber, 4-7 their flashing
 // forms.
 void set_light_tree_bits(unsigned char mask);

@@ -14,6 +14,7 @@ import re
 import shlex
 import struct
 import subprocess
+import threading
 import time
 import unittest
 
@@ -734,6 +735,74 @@ class EndToEnd(unittest.TestCase):
         with open(os.path.join(installation, "log", "errors.log")) as file:
             boards = [line.split() for line in file if line.startswith("B ")]
         self.assertEqual([words[1] for words in boards], [barcode, "BarCode0"], boards)
+
+    def inspect_object(self, method, signature="", *arguments):
+        """An IInspect method that must answer S_OK; its outputs as words."""
+        reply = enginebus.busctl(method, *([signature] if signature else []), *arguments,
+                                 interface="Veskor.IInspect")
+        self.assertEqual(reply[1], "0", f"{method} answered {reply}")
+        return reply[2:]
+
+    def test_inspect_object_reads_the_last_board_saves_scans_and_pulses_the_output(self):
+        _, truth = self.prepare(DEFECTS)
+        installation = machine.installation()
+        saved_scan = re.compile(r".*_rep\d+@.*\.pgm$")
+
+        def saved_scans():
+            return sorted(os.path.join(folder, name)
+                          for folder, _, names in os.walk(os.environ["SIMMACHINE_FOLDER"])
+                          for name in names if saved_scan.match(name))
+
+        with machine.EngineSession() as session:
+            self.inspect(session)
+            defects = sum(1 for row in truth.values() if row["kind"] != "clean")
+            self.assertEqual(self.inspect_object("GetFailCount"), [str(defects)])
+            self.assertEqual(self.inspect_object("GetRepFileNumber"), ["1"])
+            self.assertEqual(self.inspect_object("GetInspectionResultsForDisplay"), ["1", "1"])
+            self.assertGreater(int(self.inspect_object("GetCycleTime")[0]), 0)
+            with open(os.path.join(installation, "rep", "zqx001.rep")) as file:
+                header = file.readline()
+            barcode = re.search(r"BC: (\S+) ", header)
+            self.assertIsNotNone(barcode, header)
+            self.assertEqual(self.inspect_object("GetBarcode"), [f'"{barcode.group(1)}"'])
+
+            # Raw scans of the next board are kept.
+            self.assertEqual(saved_scans(), [])
+            self.inspect_object("SetScanSave", "nii", -1, 1, 1)
+            self.assertEqual(self.inspect_object("IsScanSave"), ["-1", "1", "1"])
+            self.inspect(session)
+            self.assertNotEqual(saved_scans(), [])
+
+            # The good-barcode output on and off again half a second later,
+            # as the PLC peer received it.
+            changes = []
+            done = threading.Event()
+
+            def watch():
+                while not done.is_set():
+                    states = machine.plc_output_bit(0, 6)
+                    if len(states) > len(changes):
+                        changes.extend([time.monotonic()] * (len(states) - len(changes)))
+                    time.sleep(0.01)
+
+            watcher = threading.Thread(target=watch)
+            watcher.start()
+            try:
+                started = time.monotonic()
+                self.inspect_object("SetGoodBarcode")
+                held = time.monotonic() - started
+                deadline = time.monotonic() + 30
+                while machine.plc_output_bit(0, 6)[-2:] != [True, False]:
+                    self.assertLess(time.monotonic(), deadline,
+                                    f"output 6: {machine.plc_output_bit(0, 6)}")
+                    time.sleep(0.05)
+                time.sleep(0.1)
+            finally:
+                done.set()
+                watcher.join()
+            self.assertGreaterEqual(held, 0.5)
+            self.assertEqual(machine.plc_output_bit(0, 6), [False, True, False])
+            self.assertGreaterEqual(changes[-1] - changes[-2], 0.3, changes)
 
     def test_inspection_reports_list_every_location_with_its_truth_bit(self):
         files, truth = self.prepare(DEFECTS)

@@ -1,0 +1,37 @@
+#include "engine/cominterfaces/links/InspectRoutinesLink.h"
+
+#include "engine/components/classifier/TrainingModes.h"
+#include "engine/results/ResultsLog.h"
+
+namespace
+{
+
+constinit LinkSlot<InspectRoutinesLink> inspectRoutinesSlot;
+
+} // namespace
+
+void InspectRoutinesLink::SetTrainingMode(int mode)
+{
+    KYV_RESULTS_OFF_ONCE("saving and loading the classifier training sets");
+    set_mvc_training_mode(mode);
+}
+
+void InspectRoutinesLink::InspectAllAsGood(const std::optional<std::string>&)
+{
+    KYV_RESULTS_OFF_ONCE("the inspect-all run as a good board");
+}
+
+void InspectRoutinesLink::InspectAllAsBad(const std::optional<std::string>&)
+{
+    KYV_RESULTS_OFF_ONCE("the inspect-all run as a bad board");
+}
+
+InspectRoutinesLink& inspect_routines_link()
+{
+    return inspectRoutinesSlot.Get();
+}
+
+LinkInstallation<InspectRoutinesLink> install_inspect_routines_link(InspectRoutinesLink& link)
+{
+    return inspectRoutinesSlot.Install(link);
+}
