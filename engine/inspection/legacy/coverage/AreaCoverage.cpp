@@ -151,7 +151,8 @@ int area_coverage(const std::string& name, const std::string& type, int ori, int
              "These are the values for calculating the area coverage in inp_alg.c");
     SCAN_LOG("area_coverage", "name, x_offset, y_offset, skew, area : = %s %d %d %d %d",
              name.c_str(), o.coverageX, o.coverageY, skew, results[kResultAreaCoverage]);
-    if ((LeadPadSwitch() & kSwitchDrawOutlines) != 0)
+    // No overlay drawing at the faster inspection speeds.
+    if ((LeadPadSwitch() & kSwitchDrawOutlines) != 0 && scan_context().scan.fast == 0)
         DrawOutlines(ori, x1, y1, x2, y2, o, skew);
     return 0;
 }
