@@ -6,6 +6,10 @@
 
 #include "engine/board/legacy/footprint/LeadPadGeometry.h"
 #include "engine/board/legacy/footprint/PackageLibraryFlat.h"
+#include "engine/board/legacy/footprint/PackageOverlays.h"
+#include "engine/image/display/DirectDisplay.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/GraphicsList.h"
 #include "engine/inspection/legacy/algorithms/DispatchSteps.h"
 #include "engine/inspection/legacy/coverage/AreaCoverage.h"
 #include "engine/inspection/legacy/coverage/AreaCoverageForEngine.h"
@@ -150,6 +154,50 @@ TEST_F(AreaCoverage, TheCoverageFollowsTheOrientationAndTheTypeN0000GivesZero)
     AlgResults unknown = r;
     area_coverage("nosuch", "c0603", 0, 10, 10, 30, 20, unknown);
     EXPECT_EQ(unknown[5], 0);
+}
+
+TEST_F(AreaCoverage, OutlinesAreDrawnForTheEditorsPackageClassOnlyAtFullDisplaySpeed)
+{
+    std::vector<unsigned char> pixels(640 * 480, 0);
+    CDirectDisplay display(640, 480, 640, 480, 0, pixels.data(), 0);
+    resume_graphics_recording();
+    set_frame_display(&display);
+    display_attach(0, 0, 0, 0);
+    current_pad_info() = PadInfo("p", "", "", "", "2Lead", {600, 800, 2000});
+    saved_pad_info() = current_pad_info();
+    LeadInfoRecord lead{};
+    std::strcpy(lead.ComponentName, "drawn1");
+    std::strcpy(lead.PackageClass, "TWO");
+    set_current_lead_info(&lead);
+    struct Case
+    {
+        int leadPadSwitch, fast;
+        const char* packageClass;
+        bool drawn;
+    };
+    const Case cases[] = {{3, 0, "TWO", true},
+                          {3, 0, "2Lead", true},
+                          {3, 1, "2Lead", false},
+                          {1, 0, "2Lead", false},
+                          {3, 0, "drawn1", false}};
+    for (const Case& c : cases)
+    {
+        std::strcpy(lead.PackageClass, c.packageClass);
+        set_current_lead_info(&lead);
+        Switch() = c.leadPadSwitch;
+        scan_context().scan.fast = c.fast;
+        clear_graphics_list();
+        AlgResults results{};
+        area_coverage("drawn1", "c0603", 0, 100, 100, 140, 120, results);
+        // Two pads as laid down and two moved: four lines each.
+        EXPECT_EQ(graphics_list_count(), c.drawn ? 16 : 0)
+            << c.leadPadSwitch << " " << c.fast << " " << c.packageClass;
+    }
+    std::memset(&lead, 0, sizeof lead);
+    set_current_lead_info(&lead);
+    set_frame_display(nullptr);
+    display_attach(0, 0, 0, 0);
+    clear_graphics_list();
 }
 
 TEST_F(AreaCoverage, TheEngineFillsTheDispatchStepForItsLife)
