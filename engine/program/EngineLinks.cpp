@@ -32,6 +32,7 @@
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
 #include "engine/inspection/legacy/board/StageServicesForScan.h"
 #include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
+#include "engine/inspection/legacy/coverage/AreaCoverageForEngine.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/legacy/images/ImageSavingForEngine.h"
 #include "engine/inspection/legacy/offsets/OffsetStepsForEngine.h"
@@ -262,6 +263,8 @@ struct EngineLinkSet
     // The type offset and board-rotation steps of the dispatch; the older
     // viewport for the image code.
     OffsetStepsForEngine offsetSteps;
+    // The lead-to-pad area coverage step of the dispatch.
+    AreaCoverageForEngine areaCoverage;
     ViewportForImage viewport;
     LinkInstallation<InspectionViewLink> viewportInstalled = install_inspection_view_link(viewport);
     // Error and component images, result drawing and colour planes of the

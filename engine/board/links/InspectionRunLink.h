@@ -35,6 +35,13 @@ struct InspectionRunLink
     virtual std::optional<int> LoadTypeThresholds() { return std::nullopt; }
     // The board's colour presence tables (cad/<board>.pacl): the slots read.
     virtual std::optional<int> LoadColourPresenceTables() { return std::nullopt; }
+    // The board's lead and pad files for the area coverage (board file name
+    // with its extension): 1 loaded, 0 without the package description file,
+    // -1 with the coverage off.
+    virtual std::optional<int> LoadLeadPadFiles(const std::string& /*boardFile*/)
+    {
+        return std::nullopt;
+    }
     virtual std::optional<std::string> AlternativeTypesFileName() { return std::nullopt; }
     virtual std::optional<int> DeleteAlternative(const std::string& /*type*/)
     {

@@ -42,6 +42,18 @@ const char* PadInfo::Name(int n) const
     return n >= 1 && n <= 5 ? names_[n - 1] : "";
 }
 
+void PadInfo::SetValue(int n, std::int32_t value)
+{
+    if (n >= 1 && n <= kValueCount)
+        values_[static_cast<std::size_t>(n - 1)] = value;
+}
+
+void PadInfo::SetName(int n, std::string_view text)
+{
+    if (n >= 1 && n <= 5)
+        legacy_text::CopyBounded(names_[n - 1], kNameSize, text);
+}
+
 bool PadInfo::operator!=(const PadInfo& other) const
 {
     return std::strncmp(names_[1], other.names_[1], kNameSize) != 0;

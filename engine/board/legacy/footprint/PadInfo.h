@@ -5,12 +5,44 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 class PadInfo
 {
 public:
     static constexpr int kNameSize = 100; // 99 characters and the terminator
     static constexpr int kValueCount = 15;
+
+    // The five names by number: the component, the library's hash key, the
+    // second name of the package file's line, the group sharing one
+    // footprint, and the package class ("2Lead", "3Lead" or "Multi").
+    enum NameNumber
+    {
+        kComponentName = 1,
+        kKey,
+        kAuxName,
+        kGroupName,
+        kPackageClass
+    };
+    // The fifteen values by number (microns; counts for the pins).
+    enum ValueNumber
+    {
+        kSizeX = 1,
+        kSizeY,
+        kPitch,
+        kPitchX,
+        kPitchY,
+        kNPitch,
+        kSPitch,
+        kEPitch,
+        kWPitch,
+        kNPins,
+        kSPins,
+        kEPins,
+        kWPins,
+        kRowXDistance,
+        kRowYDistance
+    };
 
     PadInfo();
     // The names come in the order first, third, fourth, second, fifth; each
@@ -30,6 +62,13 @@ public:
     std::int32_t Value(int n) const;
     // Name n (1-5); empty for any other n.
     const char* Name(int n) const;
+
+    // Sets value n (1-15) or name n (1-5, cut to 99 characters); any other
+    // n changes nothing.
+    void SetValue(int n, std::int32_t value);
+    void SetName(int n, std::string_view text);
+    const std::array<std::int32_t, kValueCount>& Values() const { return values_; }
+    void SetValues(const std::array<std::int32_t, kValueCount>& values) { values_ = values; }
 
     // Records differ when their package names (the second name) differ.
     bool operator!=(const PadInfo& other) const;

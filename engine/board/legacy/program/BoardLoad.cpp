@@ -229,7 +229,8 @@ void WriteFiducialFile()
 // Steps 15, 17 and 18: the inspection tables that follow the board.
 void ReloadInspectionTables()
 {
-    KYV_FEATURE_OFF(kLoad, kCategory, "lead and pad files");
+    if (!inspection_run_link().LoadLeadPadFiles(view_file_name).has_value())
+        KYV_FEATURE_OFF(kLoad, kCategory, "lead and pad files");
     KYV_FEATURE_OFF(kLoad, kCategory, "vbc step reset");
     KYV_FEATURE_OFF(kLoad, kCategory, "row name check and type offsets");
     if (!inspection_run_link().LoadAlternativeTypes().has_value())

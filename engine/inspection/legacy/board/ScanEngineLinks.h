@@ -40,6 +40,7 @@ public:
     std::optional<int> LoadAlternativeTypes() override;
     std::optional<int> LoadTypeThresholds() override;
     std::optional<int> LoadColourPresenceTables() override;
+    std::optional<int> LoadLeadPadFiles(const std::string& boardFile) override;
     std::optional<std::string> AlternativeTypesFileName() override;
     std::optional<int> DeleteAlternative(const std::string& type) override;
     std::optional<int> FindPrimaryAlternative(const std::string& type) override;

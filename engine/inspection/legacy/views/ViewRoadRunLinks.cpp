@@ -8,6 +8,7 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
 #include "engine/inspection/legacy/board/UnitBridges.h"
+#include "engine/inspection/legacy/coverage/AreaCoverage.h"
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
 #include "engine/inspection/legacy/views/KnownBadPanelViews.h"
 #include "engine/inspection/legacy/views/SkipLists.h"
@@ -25,6 +26,11 @@ std::optional<int> BoardScanRunLink::LoadAlternativeTypes()
 std::optional<int> BoardScanRunLink::LoadTypeThresholds()
 {
     return load_type_thresholds();
+}
+
+std::optional<int> BoardScanRunLink::LoadLeadPadFiles(const std::string& boardFile)
+{
+    return load_lead_pad_files(boardFile.c_str());
 }
 
 std::optional<std::string> BoardScanRunLink::AlternativeTypesFileName()
