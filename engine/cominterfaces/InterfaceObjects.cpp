@@ -8,6 +8,7 @@
 #include "engine/cominterfaces/database/CIDatabase.h"
 #include "engine/cominterfaces/display/CIDisplay.h"
 #include "engine/cominterfaces/fiducial/CIFiducial.h"
+#include "engine/cominterfaces/images/CIImages.h"
 #include "engine/cominterfaces/inspect/CIInspect.h"
 #include "engine/cominterfaces/lighting/CILightingController.h"
 #include "engine/cominterfaces/options/CIOptions.h"
@@ -31,6 +32,7 @@ void InstallInterfaceObjects()
     InstallImplementation<CIBoard>();
     InstallImplementation<CICad>();
     InstallImplementation<CIFiducial>();
+    InstallImplementation<CIImages>();
 }
 
 void RemoveInterfaceObjects()
@@ -47,4 +49,5 @@ void RemoveInterfaceObjects()
     RemoveImplementation<CIBoard>();
     RemoveImplementation<CICad>();
     RemoveImplementation<CIFiducial>();
+    RemoveImplementation<CIImages>();
 }

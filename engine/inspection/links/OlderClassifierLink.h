@@ -96,6 +96,11 @@ struct OlderClassifierLink
     // component (program, version, its joint data) to a header; the count of
     // records appended, 0 (text unchanged) while the classifiers keep none.
     virtual int AppendCompHeader(std::string& /*text*/) { return 0; }
+    // A saved joint image ("j_" type) inspected from its header line and
+    // its box: the joint inspection's result; none (logged once) while the
+    // joint inspection is not there.
+    virtual std::optional<int> InspectJointFromLine(const std::string& headerLine,
+                                                    const ClassifierBox& box);
 };
 
 OlderClassifierLink& older_classifier_link();
