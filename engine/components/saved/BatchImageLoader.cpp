@@ -182,8 +182,7 @@ int load_component_image_for_batch(const std::string& path, int mode, int x, int
             .value_or(-1);
     }
     SCAN_LOG(kTag, "got type <%s>, searching for [%s]", c.type.c_str(), c.name.c_str());
-    const std::string working =
-        original ? c.type : BatchWorkingType(*header, c.type);
+    const std::string working = original ? c.type : BatchWorkingType(*header, c.type);
     if (working.empty() || select_dev_type(working.c_str(), c.name.c_str()) == kUnknownType)
     {
         ConsolePrintf("\nAttempt to save String data for %s Failed !!\n", c.name.c_str());
