@@ -129,6 +129,9 @@ int CIInspect::LoadNamedImage(const std::string& sImageName)
 int CIInspect::DoCrawlTest(const std::string& Filename, int Shift_X, int Shift_Y, int iterations,
                            int Seconds, int Degrees)
 {
+    // The crawl test loads the current component with the in-files flag set,
+    // as the inspections of saved images do.
+    const std::lock_guard serialised(saved_image_inspection_lock());
     saved_image_crawl_test({Filename, Shift_X, Shift_Y, iterations, Seconds, Degrees});
     return 0;
 }

@@ -153,10 +153,11 @@ protected:
 TEST_F(SavedImages, AMissingImageShowsHowToReinspect)
 {
     DisplayOfTheTest display(Zqx() / "data");
-    bool success = false;
-    EXPECT_EQ(engine_.Object().InspectImage(Bstr("c:\\zqx\\img\\Raw\\gone.pgm"), Bstr("R1"), 0,
-                                            reinterpret_cast<VARIANT_BOOL*>(&success)),
-              S_OK);
+    VARIANT_BOOL success = 0;
+    EXPECT_EQ(
+        engine_.Object().InspectImage(Bstr("c:\\zqx\\img\\Raw\\gone.pgm"), Bstr("R1"), 0, &success),
+        S_OK);
+    EXPECT_EQ(success, 0);
     EXPECT_TRUE(display.MatchesGolden("missing_image_r1"));
     EXPECT_EQ(current_device_name(), "R1");
 
