@@ -64,6 +64,8 @@ public:
         fs::create_directories(data);
         fs::copy_file(kyv::testing::ProjectFontFile(), data / "vile.fnt",
                       fs::copy_options::overwrite_existing);
+        // A font an earlier drawing found missing is looked for again.
+        reset_screen_text();
         set_font_file("c:\\zqx\\data\\vile.fnt");
         pixels_.assign(static_cast<std::size_t>(kWidth) * kHeight, 7);
         display_ = std::make_unique<CDirectDisplay>(kWidth, kHeight, kWidth, kHeight, 0,
