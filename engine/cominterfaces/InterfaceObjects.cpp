@@ -8,6 +8,7 @@
 #include "engine/cominterfaces/database/CIDatabase.h"
 #include "engine/cominterfaces/display/CIDisplay.h"
 #include "engine/cominterfaces/fiducial/CIFiducial.h"
+#include "engine/cominterfaces/images/CIImages.h"
 #include "engine/cominterfaces/inspect/CIInspect.h"
 #include "engine/cominterfaces/inspect/InspectState.h"
 #include "engine/cominterfaces/lighting/CILightingController.h"
@@ -22,12 +23,6 @@ namespace
 {
 
 // The inspectors' stored-image question, answered while the objects are in.
-LinkInstallation<StoredImagesLink>& SavedImageAnswerInstalled()
-{
-    static LinkInstallation<StoredImagesLink> installed;
-    return installed;
-}
-
 } // namespace
 
 void InstallInterfaceObjects()
@@ -38,13 +33,13 @@ void InstallInterfaceObjects()
     InstallImplementation<CIDatabase>();
     InstallImplementation<CIOptions>();
     InstallImplementation<CIInspect>();
-    SavedImageAnswerInstalled() = install_saved_image_inspection_answer();
     InstallImplementation<CICalibration>();
     InstallImplementation<CILightingController>();
     InstallImplementation<CIAlgorithm>();
     InstallImplementation<CIBoard>();
     InstallImplementation<CICad>();
     InstallImplementation<CIFiducial>();
+    InstallImplementation<CIImages>();
 }
 
 void RemoveInterfaceObjects()
@@ -55,11 +50,11 @@ void RemoveInterfaceObjects()
     RemoveImplementation<CIDatabase>();
     RemoveImplementation<CIOptions>();
     RemoveImplementation<CIInspect>();
-    SavedImageAnswerInstalled().Uninstall();
     RemoveImplementation<CICalibration>();
     RemoveImplementation<CILightingController>();
     RemoveImplementation<CIAlgorithm>();
     RemoveImplementation<CIBoard>();
     RemoveImplementation<CICad>();
     RemoveImplementation<CIFiducial>();
+    RemoveImplementation<CIImages>();
 }

@@ -11,6 +11,7 @@
 #include "engine/board/links/TableMoveLink.h"
 #include "engine/board/plx/PlacementTable.h"
 #include "engine/cominterfaces/InterfaceObjects.h"
+#include "engine/cominterfaces/inspect/SavedImageInspection.h"
 #include "engine/cominterfaces/kt4/CIKT4.h"
 #include "engine/cominterfaces/kt4/GuiDisplayForOverlay.h"
 #include "engine/comobject/EngineVersion.h"
@@ -167,6 +168,8 @@ struct EngineLinkSet
     InspectionUnitForEngine inspectionUnit;
     ErrorImageBoardForEngine errorImageBoard;
     ReadyQueueForEngine unitReadyQueue;
+    // The inspectors ask whether saved images are being inspected.
+    SavedImagesForInspectors savedImages;
 
     LinkInstallation<FrameStoreFactory> frameStoresInstalled =
         install_frame_store_factory(frameStores);
@@ -243,6 +246,8 @@ struct EngineLinkSet
         install_inspection_board_link(inspectionUnit);
     LinkInstallation<ErrorImageServices> errorImageBoardInstalled =
         install_error_image_services(errorImageBoard);
+    LinkInstallation<StoredImagesLink> savedImagesInstalled =
+        install_stored_images_link(savedImages);
     LinkInstallation<ReadyQueueLink> unitReadyQueueInstalled =
         install_ready_queue_link(unitReadyQueue);
 

@@ -5,14 +5,12 @@
 // tiling and display-all values that the image-display requests hand to the
 // older tiling and display-all routines and get back from them.
 
-#include "engine/frame/links/LinkSlot.h"
-#include "engine/inspection/links/InspectorLinks.h"
-
 #include <array>
 #include <atomic>
 #include <cstdint>
 
-// True while InspectImage or InspectImages inspect saved images.
+// True while InspectImage or InspectImages inspect saved images; the
+// inspectors read it through their stored-images link (SavedImagesForInspectors).
 extern std::atomic<bool> theInspectingSavedImages;
 
 inline constexpr std::size_t kDisplayAllOptions = 5;
@@ -30,12 +28,3 @@ struct InspectTilingState
 };
 
 InspectTilingState& inspect_tiling_state();
-
-// The inspectors' question whether stored images are being inspected,
-// answered from theInspectingSavedImages.
-struct SavedImageInspectionAnswer : StoredImagesLink
-{
-    bool InspectingImageFiles() override { return theInspectingSavedImages.load(); }
-};
-
-LinkInstallation<StoredImagesLink> install_saved_image_inspection_answer();

@@ -102,6 +102,12 @@ void OlderClassifierLink::SetPadFlagsFromType()
 {
     CLASSIFIER_OFF("pad flags of the type");
 }
+std::optional<int> OlderClassifierLink::InspectJointFromLine(const std::string&,
+                                                             const ClassifierBox&)
+{
+    CLASSIFIER_OFF("joint inspection of a saved image");
+    return std::nullopt;
+}
 std::optional<int> OlderClassifierLink::SaveJointImage(const ClassifierBox&, int, int)
 {
     CLASSIFIER_OFF("joint-image classifier");

@@ -105,6 +105,11 @@ struct OlderClassifierLink
     virtual void PutJointRecord(int x, int y, int orientation, int result, int joint,
                                 std::span<const int> values);
     virtual void PutBridgeVerdict(char verdict);
+    // A saved joint image ("j_" type) inspected from its header line and
+    // its box: the joint inspection's result; none (logged once) while the
+    // joint inspection is not there.
+    virtual std::optional<int> InspectJointFromLine(const std::string& headerLine,
+                                                    const ClassifierBox& box);
 };
 
 OlderClassifierLink& older_classifier_link();

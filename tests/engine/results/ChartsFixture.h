@@ -22,6 +22,7 @@
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/links/OlderInspectionLink.h"
 #include "support/FixedScales.h"
+#include "support/Gunzipped.h"
 #include "support/ProjectFont.h"
 #include "support/TempDrives.h"
 
@@ -52,21 +53,7 @@ public:
     LinkInstallation<OlderInspectionLink> installed = install_older_inspection_link(*this);
 };
 
-// The content of a gzip file, through the gzip program; empty when it
-// cannot be read.
-inline std::string Gunzipped(const std::filesystem::path& file)
-{
-    const std::string command = "gzip -dc '" + file.string() + "' 2>/dev/null";
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r"))
-    {
-        char buffer[65536];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            text.append(buffer, got);
-        ::pclose(pipe);
-    }
-    return text;
-}
+using kyv::testing::Gunzipped;
 
 class ChartsTest : public ::testing::Test
 {

@@ -11,6 +11,7 @@
 #include "engine/image/legacy/files/MappedPgm.h"
 #include "engine/image/legacy/files/PgmFiles.h"
 #include "engine/image/legacy/files/PpmFiles.h"
+#include "fuzz/driver/FuzzPlanes.h"
 #include "fuzz/driver/FuzzWorkspace.h"
 
 #include <cstdint>
@@ -21,32 +22,15 @@
 namespace
 {
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
-constexpr int kPitch = 72;
-
-void UsePlanes()
-{
-    static std::vector<unsigned char> planes[4];
-    for (auto& plane : planes)
-        plane.assign(static_cast<std::size_t>(kPitch) * kHeight, 0);
-    XS = kWidth;
-    YS = kHeight;
-    image_pitch = kPitch;
-    gram_pitch = kPitch;
-    pixel_step = 1;
-    vram = planes[0].data();
-    vram2 = planes[1].data();
-    vram3 = planes[2].data();
-    gram = planes[3].data();
-}
+constexpr int kWidth = kyv::fuzz::kPlaneWidth;
+constexpr int kHeight = kyv::fuzz::kPlaneHeight;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     kyv::fuzz::Installation();
-    UsePlanes();
+    kyv::fuzz::UseSmallPlanes();
     kyv::fuzz::WriteInput("img/in.pgm", data, size);
     char comment[128];
     int width = 0;

@@ -1,15 +1,24 @@
 // Feeds one input to the readers of saved component images: as the comment
-// of a saved image (the header reader), as the image file itself (its
-// header read back), and line by line as save requests ("<name> <count>")
-// that are then served. None may crash or hang; every word read stays
-// within its bound and the requests within theirs.
+// of a saved image (the header reader and the preview's level reader), as
+// the image file itself (its header read back, the batch loader in both
+// placements, the preview made from it), and line by line as save requests
+// ("<name> <count>") that are then served. None may crash or hang; every
+// word read stays within its bound, the requests within theirs, and the
+// batch lists only boxes inside the image planes.
 
+#include "engine/acquisition/ICPool.h"
+#include "engine/acquisition/ImageContainer.h"
+#include "engine/cominterfaces/inspect/SavedImagePreview.h"
+#include "engine/components/saved/BatchImageLoader.h"
 #include "engine/image/legacy/files/PgmFiles.h"
 #include "engine/inspection/legacy/images/ImageSaveState.h"
 #include "engine/inspection/legacy/images/SaveRequests.h"
 #include "engine/inspection/legacy/images/SavedImageHeader.h"
+#include "engine/inspection/unit/OlderCodeBridges.h"
+#include "fuzz/driver/FuzzPlanes.h"
 #include "fuzz/driver/FuzzWorkspace.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -30,6 +39,24 @@ void CheckHeader(const std::string& comment)
         std::abort();
 }
 
+void CheckPreviewLevels(const std::string& comment)
+{
+    const std::optional<PreviewLevels> levels = preview_levels_of_comment(comment);
+    if (levels && !std::isfinite(levels->level))
+        std::abort();
+}
+
+// The batch loader in both placements; the listed boxes handed back.
+void LoadForBatch()
+{
+    kyv::fuzz::UseSmallPlanes();
+    for (const int mode : {0, 1})
+        load_component_image_for_batch("img/fuzz.pgm", mode, 0, 0);
+    load_component_image_for_batch("img/fuzz.pgm", 0, 20, 20);
+    for (ImageContainer* listed : take_pending_images().containers)
+        listed->Pool->Return(listed);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -43,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int height = 0;
     if (load_pgm_image("img/fuzz.pgm", comment, -2, -2, &width, &height) == -3)
         CheckHeader(comment);
+    CheckPreviewLevels(text);
+    LoadForBatch();
+    make_saved_image_preview("img/fuzz.pgm");
 
     reset_image_save_state();
     std::istringstream lines(text);

@@ -1544,6 +1544,32 @@ class EndToEnd(unittest.TestCase):
             self.assertEqual(re.search(r"BC: (\S+) ", file.readline()).group(1), barcode)
         self.assert_each_location_once(truth, results)
 
+    def test_saved_error_image_is_inspected_again_over_the_bus(self):
+        """A saved error image inspected again over the bus (InspectImage):
+        the engine answers, the image loads as its location of the board
+        still loaded, and the preview img\\QDV_tmp.pgm is a PGM that netpbm
+        reads, made from the image without changing it."""
+        self.prepare(DEFECTS)
+        installation = machine.installation()
+        folder = os.path.join(installation, "img", "Raw")
+        preview = os.path.join(installation, "img", "QDV_tmp.pgm")
+        with machine.EngineSession() as session:
+            run, _ = self.inspect(session)
+            enginebus.wait_until_idle()
+            location = sorted({location for _, location, *_ in run.fails})[0]
+            suffix = "_" + location.replace(":", "_", 1) + ".pgm"
+            name = [n for n in os.listdir(folder) if n.endswith(suffix)][0]
+            with open(os.path.join(folder, name), "rb") as file:
+                before = file.read()
+            success = self.answer_ok("Veskor.IInspect", "InspectImage", "ssn",
+                                     "img\\Raw\\" + name, location, 0)
+            self.assertEqual(success, ["-1"], f"{name} was not loaded as {location}")
+        described = subprocess.run(["pamfile", preview], capture_output=True, text=True)
+        self.assertEqual(described.returncode, 0, described.stderr)
+        self.assertIn("PGM raw", described.stdout)
+        with open(os.path.join(folder, name), "rb") as file:
+            self.assertEqual(file.read(), before)
+
     def test_older_road_finds_each_missing_deposit_by_its_2d_presence(self):
         """Without an active inspection unit the board goes view by view
         through the older 2-D road: each missing deposit raises

@@ -155,7 +155,13 @@ bool parse_pgm_header(const unsigned char* start, const unsigned char* end,
     if (!ReadNumber(at, end, h))
         return false;
     SkipLine(at, end); // rest of the height line
-    SkipLine(at, end); // the maximum value
+    // The maximum value ends with one whitespace character: a line end in
+    // the engine's own files, a blank in those the image class writes.
+    int maximum = 0;
+    if (!ReadNumber(at, end, maximum))
+        return false;
+    if (at < end)
+        ++at;
     if (at > end || static_cast<long long>(w) * h > end - at)
         return false;
     if (pixels)

@@ -5,6 +5,7 @@
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/images/ImageSaveState.h"
 #include "engine/inspection/legacy/images/ResultDrawing.h"
+#include "engine/inspection/legacy/images/SavedImageFiles.h"
 #include "engine/inspection/legacy/images/SavedImageHeader.h"
 #include "engine/inspection/unit/OlderCodeBridges.h"
 
@@ -26,71 +27,6 @@ namespace
 {
 
 constexpr int kUnknownType = -999;
-constexpr std::size_t kCommentRoom = 4096;
-
-// The camera scales of the image while it is handled; the machine's again
-// afterwards.
-class ScopedImageScales
-{
-public:
-    explicit ScopedImageScales(const SavedImageHeader& h)
-        : x_(older_paste_scales().XScale()), y_(older_paste_scales().YScale())
-    {
-        if (h.scales[0] != 0 && h.scales[1] != 0)
-            older_paste_scales().SetXScale({h.scales[0], h.scales[1]});
-        if (h.scales[2] != 0 && h.scales[3] != 0)
-            older_paste_scales().SetYScale({h.scales[2], h.scales[3]});
-    }
-    ~ScopedImageScales()
-    {
-        older_paste_scales().SetXScale(x_);
-        older_paste_scales().SetYScale(y_);
-    }
-    ScopedImageScales(const ScopedImageScales&) = delete;
-    ScopedImageScales& operator=(const ScopedImageScales&) = delete;
-
-private:
-    ScalePair x_;
-    ScalePair y_;
-};
-
-struct LoadedImage
-{
-    int status = -1;
-    int width = 0;
-    int height = 0;
-    std::string comment;
-};
-
-LoadedImage LoadImageFile(const std::string& path, int mode, int ox, int oy)
-{
-    LoadedImage loaded;
-    std::string comment(kCommentRoom, '\0');
-    const bool both = ox != 0 && oy != 0;
-    if (!path.ends_with(".pgm"))
-    {
-        if (!both)
-            clear_screen();
-        const int r =
-            load_ppm_image(path.c_str(), comment.data(), comment.size(), both ? ox : XS / 2,
-                           both ? oy : YS / 2, &loaded.width, &loaded.height);
-        loaded.status = r < 0 ? -1 : 0;
-    }
-    else
-    {
-        if (!both)
-            clear_screen();
-        const int x = both ? ox : (mode == 1 ? -3 : -1);
-        const int y = both ? oy : (mode == 1 ? -3 : -1);
-        const int r = load_pgm_image(path.c_str(), comment.data(), comment.size(), x, y,
-                                     &loaded.width, &loaded.height, 0);
-        loaded.status = r == -2 && !both && mode != 1 ? -8 : (r < 0 ? -1 : 0);
-    }
-    comment.resize(std::min(comment.find('\0'), comment.size()));
-    loaded.comment = comment;
-    return loaded;
-}
-
 // The working type of the image: the temporary type rebuilt from the
 // header's parameters; empty when it cannot be made.
 std::string WorkingType(const SavedImageHeader& h)
@@ -132,7 +68,10 @@ int load_saved_component_image(const std::string& path, int mode, int ox, int oy
     }
     if (file.empty())
         return -1;
-    const LoadedImage loaded = LoadImageFile(file, mode, ox, oy);
+    const int free = mode == 1 ? -3 : -1;
+    const LoadedImageFile loaded = load_image_file(file, {ox, oy, free, free, true});
+    if (loaded.status == -2)
+        return mode == 1 ? -1 : -8;
     if (loaded.status != 0)
         return loaded.status;
     const std::optional<SavedImageHeader> header = parse_saved_image_header(loaded.comment);

@@ -507,6 +507,11 @@ TEST_F(ImageFilesTest, MappedPgmWritesThroughAndPrivatePgmLeavesTheFileAlone)
         TempDrives::WriteFile(Native("n.pgm"), "P5\n3 2\n255\nabcdef");
         EXPECT_NE(data = loader.load("n.pgm", &w, &h, &comment), nullptr);
         EXPECT_TRUE(release_pgm_mapped(data));
+        // The image class ends the maximum value with a blank.
+        TempDrives::WriteFile(Native("c.pgm"), "P5 #c\n3 2\n255 abcdef");
+        ASSERT_NE(data = loader.load("c.pgm", &w, &h, &comment), nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), 6), "abcdef");
+        EXPECT_TRUE(release_pgm_mapped(data));
         TempDrives::WriteFile(Native("t.pgm"), "P5 #t\n300\n200\n255\nabc");
         EXPECT_EQ(loader.load("t.pgm", &w, &h, &comment), nullptr);
         EXPECT_EQ(loader.load("none.pgm", &w, &h, &comment), nullptr);

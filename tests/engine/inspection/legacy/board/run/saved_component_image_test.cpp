@@ -4,6 +4,10 @@
 
 #include "BoardRunWorld.h"
 
+#include "engine/board/legacy/library/LibraryLookup.h"
+#include "engine/components/saved/BatchImageLoader.h"
+#include "engine/image/legacy/files/MappedPgm.h"
+
 #include "engine/acquisition/ICPool.h"
 #include "engine/acquisition/ImageContainer.h"
 #include "engine/board/BoardInfo.h"
@@ -20,6 +24,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -112,6 +117,78 @@ TEST_F(SavedComponentImage, AComponentTheBoardLacksKeepsTheList)
     EXPECT_EQ(inspect_listed_images(), 0);
     EXPECT_EQ(pending_image_count(), 1u);
     EXPECT_TRUE(made_->CommittedNames().empty());
+}
+
+} // namespace
+
+namespace
+{
+
+// The batch loader: a saved image's box listed under its name for the batch,
+// and headers whose boxes do not fit the image refused with nothing listed.
+class SavedImageForBatch : public SavedComponentImage
+{
+protected:
+    // A library to make the images' types in.
+    void SetUp() override
+    {
+        SavedComponentImage::SetUp();
+        const std::filesystem::path data = kyv::paths::ToNative("c:\\zqx\\data");
+        std::filesystem::create_directories(data);
+        std::ofstream(data / "batch.dat") << "DEVICE pasyn\nSEARCH 100 200\nBODY 1 2 3 4 5 6\n"
+                                             "THRESH 10 20 30 40 50 60 70 80 90 95 11 12\n";
+        forget_current_database();
+        ASSERT_EQ(load_library_file("data/batch.dat"), 1);
+    }
+    void TearDown() override
+    {
+        forget_current_database();
+        SavedComponentImage::TearDown();
+    }
+};
+
+TEST_F(SavedImageForBatch, TheBoxIsListedForTheBatchAndInspected)
+{
+    const std::filesystem::path folder = kyv::paths::ToNative("c:\\zqx\\img");
+    std::filesystem::create_directories(folder);
+    std::vector<unsigned char> grey(40 * 30, 20);
+    std::fill_n(grey.begin() + 15 * 40 + 10, 20, 70);
+    ASSERT_TRUE(write_pgm_file((folder / "r1.pgm").string(), grey.data(), 40, 30,
+                               "2:r1 pasyn 0 0 40 30 0 100 100 100 100 999 -999 0 ! x ^ 1 2 3"));
+
+    ASSERT_EQ(load_component_image_for_batch("img/r1.pgm", 0, 0, 0), 0);
+    EXPECT_EQ(pending_image_count(), 1u);
+    EXPECT_EQ(scan_context().road.component.name, "2:r1");
+    // The image centred in the planes, the box over it.
+    EXPECT_EQ(pixels_[60 * kPitch + 70 + 5], 70);
+    const DispatchState& d = scan_context().road.dispatch;
+    EXPECT_EQ(d.lastX1, 60);
+    EXPECT_EQ(d.lastY1, 45);
+    EXPECT_EQ(d.lastX2, 100);
+    EXPECT_EQ(d.lastY2, 75);
+    // Again from the loader's own record of the file.
+    ASSERT_EQ(load_component_image_for_batch("", 0, 0, 0), 0);
+    EXPECT_EQ(pending_image_count(), 2u);
+    EXPECT_EQ(inspect_listed_images(), 1);
+    EXPECT_EQ(pending_image_count(), 0u);
+}
+
+TEST_F(SavedImageForBatch, BoxesOutsideTheImageAreRefused)
+{
+    const std::filesystem::path folder = kyv::paths::ToNative("c:\\zqx\\img");
+    std::filesystem::create_directories(folder);
+    const std::vector<unsigned char> grey(40 * 30, 50);
+    for (const char* box : {"10 10 5 5", "0 0 400 20", "150 100 190 130",
+                            "-2147483648 0 2147483647 10", "0 0 99999999999 10"})
+    {
+        SCOPED_TRACE(box);
+        const std::string comment =
+            std::string("2:r1 pasyn ") + box + " 0 100 100 100 100 999 -999 0 ! x ^ 1 2 3";
+        ASSERT_TRUE(write_pgm_file((folder / "bad.pgm").string(), grey.data(), 40, 30, comment));
+        EXPECT_LT(load_component_image_for_batch("img/bad.pgm", 1, 0, 0), 0);
+        EXPECT_EQ(pending_image_count(), 0u);
+    }
+    EXPECT_EQ(load_component_image_for_batch("img/missing.pgm", 0, 0, 0), -1);
 }
 
 } // namespace

@@ -1,0 +1,152 @@
+// The saved-image methods of the inspect interface: saved component images
+// inspected again without a board in the machine, one by one, a directory
+// at a time or from a script; one loaded for viewing; the crawl test; and
+// the image directory they read.
+
+#include "engine/cominterfaces/inspect/CIInspect.h"
+
+#include "engine/cominterfaces/aof/CurrentDevice.h"
+#include "engine/cominterfaces/inspect/ReinspectionScreen.h"
+#include "engine/cominterfaces/inspect/SavedImageCrawlTest.h"
+#include "engine/cominterfaces/inspect/SavedImageInspection.h"
+#include "engine/cominterfaces/inspect/SavedImagePreview.h"
+#include "engine/cominterfaces/links/SavedImageToolsLink.h"
+#include "engine/frame/legacy/config/OlderConfig.h"
+#include "engine/frame/links/InspectionUnitLink.h"
+#include "engine/frame/log/Log.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/legacy/files/ImageTiles.h"
+#include "engine/image/legacy/screen/ScreenDrawing.h"
+#include "engine/inspection/legacy/views/DisplayViewport.h"
+#include "engine/inspection/unit/InspectionUnit.h"
+#include "engine/machineio/status/ProcessStates.h"
+#include "platform/paths/Files.h"
+#include "platform/paths/Paths.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+
+// The older code's image directory field holds 79 characters.
+constexpr std::size_t kImageDirectoryChars = 79;
+
+void ShowReinspection(const std::string& firstLine, int x, bool withInstructions)
+{
+    // The display the older drawing calls draw on (the frame's display).
+    if (theCurrentDisplay != nullptr)
+        show_reinspection_screen(*theCurrentDisplay, firstLine, x, withInstructions);
+}
+
+bool UnitActive()
+{
+    return inspection_unit_link().IsInspectionUnitActive();
+}
+
+void InspectDirectoriesBody(CAsynchRequest& request)
+{
+    saved_image_tools_link().InspectImageDirectories(
+        static_cast<CInspectRequest&>(request).scriptFile);
+}
+
+} // namespace
+
+int CIInspect::InspectImage(const std::string& sFilename, const std::string& RefDes, bool fModified,
+                            bool* bSuccess)
+{
+    const std::lock_guard serialised(saved_image_inspection_lock());
+    std::error_code error;
+    if (!std::filesystem::exists(kyv::paths::ToNative(sFilename), error))
+    {
+        if (!set_current_device_name(RefDes, "InspectImage"))
+            return 0;
+        ShowReinspection("Inspect image NO IMAGE AVAILABLE",
+                         RefDes.size() >= 2 ? kReinspectionNamedX : kReinspectionTextX,
+                         soft_stop_requested() != 0);
+        return 0;
+    }
+    {
+        const SavedImageLoadScope loading(fModified);
+        if (UnitActive() && saved_image_loaders().one(sFilename) >= 0)
+            *bSuccess = true;
+    }
+    make_saved_image_preview(sFilename);
+    if (*bSuccess && RefDes.size() >= 2 && UnitActive())
+    {
+        if (InspectionUnit* unit = theInspectionUnit(); unit != nullptr)
+            unit->DrawImageOverlay(0, 0, RefDes, 0);
+    }
+    return 0;
+}
+
+int CIInspect::InspectImages(const std::string& sDirectoryName, bool* bSuccess)
+{
+    const std::lock_guard serialised(saved_image_inspection_lock());
+    std::error_code error;
+    const std::filesystem::path folder = kyv::paths::ToNative(sDirectoryName);
+    if (sDirectoryName.empty() || !std::filesystem::is_directory(folder, error))
+    {
+        ShowReinspection("Inspect NO IMAGE AVAILABLE", kReinspectionTextX, true);
+        return 0;
+    }
+    const SavedImageLoadScope loading(true);
+    if (!UnitActive())
+        return 0;
+    for (const kyv::files::Entry& entry : kyv::files::List(folder, "*.pgm", error))
+    {
+        if (!entry.isDirectory)
+            saved_image_loaders().batch(sDirectoryName + "\\" + entry.name);
+    }
+    *bSuccess = saved_image_loaders().listed() == 1;
+    return 0;
+}
+
+int CIInspect::InspectMultipleDirectories(const std::string& pbstrScriptFilename, int* pnRequestId,
+                                          CRequestGuard& admission)
+{
+    auto request = std::make_unique<CInspectRequest>();
+    request->scriptFile = pbstrScriptFilename;
+    admission.SubmitAsynch(std::move(request), &InspectDirectoriesBody, pnRequestId);
+    return 0;
+}
+
+int CIInspect::LoadNamedImage(const std::string& sImageName)
+{
+    clear_screen();
+    load_named_image(sImageName.c_str());
+    set_viewport_by_mode(1);
+    refresh_screen();
+    return 0;
+}
+
+int CIInspect::DoCrawlTest(const std::string& Filename, int Shift_X, int Shift_Y, int iterations,
+                           int Seconds, int Degrees)
+{
+    // The crawl test loads the current component with the in-files flag set,
+    // as the inspections of saved images do.
+    const std::lock_guard serialised(saved_image_inspection_lock());
+    saved_image_crawl_test({Filename, Shift_X, Shift_Y, iterations, Seconds, Degrees});
+    return 0;
+}
+
+int CIInspect::SetImageDirectory(const std::string& sImageDir)
+{
+    if (sImageDir.empty())
+        return 0;
+    if (sImageDir.size() > kImageDirectoryChars)
+    {
+        LogMessage("SetImageDirectory", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,
+                   "an image directory of %zu characters is refused (at most %zu)",
+                   sImageDir.size(), kImageDirectoryChars);
+        return 0;
+    }
+    error_image_settings().imageFolder = sImageDir;
+    return 0;
+}
+
+int CIInspect::GetImageDirectory(std::string* sImageDir)
+{
+    *sImageDir = error_image_settings().imageFolder;
+    return 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The state the saved-image inspections of the inspect interface share: the
+// flag that saved images are being inspected (the inspectors read it through
+// their stored-images link), the lock that keeps two of these inspections
+// apart (they share the older code's current component and in-files flag),
+// and the loaders they call, which a test may replace.
+
+#include "engine/inspection/links/InspectorLinks.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+
+// True while InspectImage or InspectImages load and inspect saved images.
+std::atomic<bool>& inspecting_saved_images();
+
+// Held by each saved-image inspection for its whole run.
+std::mutex& saved_image_inspection_lock();
+
+struct SavedImageLoaders
+{
+    // One image as the current component, inspected by the unit.
+    std::function<int(const std::string& path)> one;
+    // One image gathered for the batch.
+    std::function<int(const std::string& path)> batch;
+    // The gathered batch inspected: 1, or 0 when the board lacks a component.
+    std::function<int()> listed;
+};
+// The engine's loaders unless a test set others.
+SavedImageLoaders& saved_image_loaders();
+void reset_saved_image_loaders();
+
+// While both flags are set, for the length of one load: the inspection flag
+// always, the in-files flag when asked.
+class SavedImageLoadScope
+{
+public:
+    explicit SavedImageLoadScope(bool inFiles);
+    ~SavedImageLoadScope();
+    SavedImageLoadScope(const SavedImageLoadScope&) = delete;
+    SavedImageLoadScope& operator=(const SavedImageLoadScope&) = delete;
+
+private:
+    bool inFiles_;
+};
+
+// The inspectors' answers: saved images are inspected while the flag is
+// set, and the stored images come from files while the in-files flag is.
+class SavedImagesForInspectors : public StoredImagesLink
+{
+public:
+    std::optional<bool> HasStoredImageNames() override;
+    bool InspectingImageFiles() override;
+};
