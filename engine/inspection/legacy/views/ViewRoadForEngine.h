@@ -28,6 +28,8 @@ public:
     // Image saving: the rows' box images of a view, the board's imagelets.
     void SaveAllRowImages(int view) override;
     void ClearSavedImagelets() override;
+    // The line-side alarm file before a board.
+    void CheckAlarm() override;
 };
 
 class ViewRoadStartup : public OlderInspectionStartup
