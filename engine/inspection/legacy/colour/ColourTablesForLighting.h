@@ -1,7 +1,8 @@
 #pragma once
 // The lighting module's record hands its colour-table operations to the
-// colour classification: clearing the tables and saving them to the .pacl
-// file. The engine program holds one for its life.
+// colour classification (clearing the tables and saving them to the .pacl
+// file) and its unified light map to the reader of the map's applications.
+// The engine program holds one for its life.
 
 #include "engine/lighting/links/InspectionRunLightingLink.h"
 
@@ -10,6 +11,9 @@ class ColourTablesForLighting final : public InspectionRunLightingLink
 public:
     std::optional<int> ClearColourLuts() override;
     std::optional<int> SaveColourPresenceTables(int mode) override;
+    std::optional<int> LoadApplicationLines(const std::string& path) override;
+    std::optional<int> CopyApplicationEntries(int application,
+                                              UnifiedApplicationEntries& entries) override;
 };
 
 struct ColourTablesLinks
