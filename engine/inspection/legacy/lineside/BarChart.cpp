@@ -2,7 +2,6 @@
 
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ScreenText.h"
-#include "engine/image/legacy/analysis/VectorStatistics.h"
 
 #include <algorithm>
 #include <climits>
@@ -76,8 +75,9 @@ void draw_bar_chart(const int* values, int count, int left, int top, int right, 
         }
         if (barWidth <= 2)
             barWidth = step * 4 / 5;
-        int min = 0;
-        int_vector_min_max(values, count, 1, &min, &max);
+        // The largest value alone: the spread of a chart's extremes need not
+        // fit an int.
+        max = *std::max_element(values, values + count);
         if (max == 0)
             max = 1;
         const double pixelsPerUnit = static_cast<double>(base - top - 16) / max;
