@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -115,6 +116,22 @@ TEST_F(AlarmFiles, TheConfiguredMasksStartTheAlarmProgramsWithTheAlarmFile)
     EXPECT_NE(log.find(" first\nsecond\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" Alarm: Cleared\n"), std::string::npos) << log;
     EXPECT_EQ(alarm_config().displaySeconds, 7);
+}
+
+TEST_F(AlarmFiles, AMissingAlarmProgramLeavesTheRestOfTheAlarmDone)
+{
+    // The engine's own program start, with no alarm program on the PATH.
+    alarm_outside().runProgram = [](const kyv::process::SpawnRequest& request)
+    { return kyv::process::RunProgram(request); };
+    const char* const previous = std::getenv("PATH");
+    const std::string savedPath = previous ? previous : "";
+    setenv("PATH", std::filesystem::current_path().c_str(), 1);
+    LinesideWorkspace::Write("data/alarm_config.txt", "A 56 0 0 0\n");
+    LinesideWorkspace::Write("log/alarm.csv", "E1,no programs here\n");
+    check_alarm();
+    setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"output 0", "output 0"}));
+    EXPECT_EQ(LinesideWorkspace::Read("log/last_alarm.csv"), "E1,no programs here\n");
 }
 
 TEST_F(AlarmFiles, AMissingConfigurationKeepsTheLoadTimeMasks)
