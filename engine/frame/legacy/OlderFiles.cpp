@@ -176,17 +176,21 @@ std::string sanitised_path(const char* path)
     return text;
 }
 
-bool read_bounded_line(std::FILE* file, char* line, std::size_t room)
+bool read_bounded_line(std::FILE* file, char* line, std::size_t room, bool* cut)
 {
+    if (cut)
+        *cut = false;
     if (!file || !line || room < 2 || !std::fgets(line, static_cast<int>(room), file))
         return false;
     const std::size_t length = std::strlen(line);
     if (length > 0 && line[length - 1] != '\n' && !std::feof(file))
     {
         int c = 0;
+        bool skipped = false;
         while ((c = std::fgetc(file)) != EOF && c != '\n')
-        {
-        }
+            skipped = skipped || c != '\r';
+        if (cut)
+            *cut = skipped;
     }
     line[std::strcspn(line, "\r\n")] = '\0';
     return true;

@@ -37,5 +37,5 @@ long long f_stat(const char* path, int verbose);
 
 // Reads one line (without its line end) into line (room bytes); the rest of
 // a longer line is skipped, never read as a line of its own. False at the end
-// of the file.
-bool read_bounded_line(std::FILE* file, char* line, std::size_t room);
+// of the file. With `cut` given, it tells whether the line was longer.
+bool read_bounded_line(std::FILE* file, char* line, std::size_t room, bool* cut = nullptr);

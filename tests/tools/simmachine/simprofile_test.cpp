@@ -176,6 +176,10 @@ TEST(SimProfile, TheInstallationNamesTheBoardAndKeepsALibraryAlreadyThere)
                              "<MotionControl><Type>MEI</Type></MotionControl>"})
         EXPECT_NE(unit.find(part), std::string::npos) << part;
     EXPECT_NE(TempDrives::ReadFile(zqx / "asalrc").find("\nstage driver MEI\n"), std::string::npos);
+    // The start-up lights the paste application's first light line.
+    const std::string lightMap = TempDrives::ReadFile(zqx / "data" / "unified_light_map.txt");
+    EXPECT_NE(lightMap.find("\nA 6 X Paste\nL 25 00 1.0\n"), std::string::npos) << lightMap;
+    EXPECT_NE(lightMap.find("\na 6\n"), std::string::npos) << lightMap;
     // The runtime folder is the user's alone, as a bus wants it.
     EXPECT_EQ(fs::status(layout.XdgRuntime()).permissions() & fs::perms::all, fs::perms::owner_all);
 }

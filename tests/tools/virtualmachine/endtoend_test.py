@@ -142,6 +142,78 @@ def wait_for_files(folder, pattern, count, limit=60):
         time.sleep(0.2)
 
 
+def lighting_frames():
+    """The frames sim_lighting has logged, once its log stops growing (it
+    writes each frame as it completes)."""
+    frames_log = os.path.join(os.environ["KYV_DRIVES"], os.pardir, "run", "sim_lighting.log")
+
+    def read():
+        with open(frames_log, errors="replace") as file:
+            return [line.split("received ", 1)[1].strip() for line in file
+                    if "received " in line]
+    last = read()
+    for _ in range(50):
+        time.sleep(0.3)
+        now = read()
+        if now == last:
+            return now
+        last = now
+    return last
+
+
+# The line-side files: data\config.txt's alarm line ("Al": the alarm file
+# checked before every board, bit 0 of its second value logging to
+# log\alarms.log) and the alarm actions: alarm bit 1 shows a timed message of
+# two seconds and starts alarm_program_1.
+ALARM_LINE = "Al 1 1\n"
+ALARM_CONFIG = "# actions of alarm bits 1, 2, 4 and 8\nA 9 1 6 6\nT 2\n"
+# The simulated machine's light map (simmachine): the paste application's
+# first light line, rings 1, 3 and 6, segment mask 0.
+PASTE_RING_FRAME = "2500*"
+
+
+class LineSideProfile:
+    """The profile's line-side set-up: the alarm line and configuration, and
+    an alarm_program_1 on the engine's PATH that records its working folder
+    and arguments, one line a call ("<folder>|<arguments>")."""
+
+    def __init__(self, installation):
+        self.installation = installation
+        with open(os.path.join(installation, "data", "config.txt"), "a") as file:
+            file.write(ALARM_LINE)
+        with open(os.path.join(installation, "data", "alarm_config.txt"), "w") as file:
+            file.write(ALARM_CONFIG)
+        self.folder = os.path.join(installation, "alarmprograms")
+        os.makedirs(self.folder, exist_ok=True)
+        program = os.path.join(self.folder, "alarm_program_1")
+        with open(program, "w") as file:
+            file.write(f'#!/bin/sh\nprintf "%s|%s\\n" "$PWD" "$*" >> "{self.folder}/calls"\n')
+        os.chmod(program, 0o755)
+        enginebus.set_activation_environment("PATH", self.folder + ":" + os.environ["PATH"])
+
+    def path(self, relative):
+        return os.path.join(self.installation, *relative.split("/"))
+
+    def raise_alarm(self, text):
+        """Another program's alarm: an alarm line of bit 1 with `text`."""
+        with open(self.path("log/alarm.csv"), "w") as file:
+            file.write(text)
+
+    def program_calls(self, count, limit=30):
+        """The alarm program's calls once `count` are there (it runs on its
+        own while the engine goes on)."""
+        calls = os.path.join(self.folder, "calls")
+        deadline = time.monotonic() + limit
+        while True:
+            lines = []
+            if os.path.exists(calls):
+                with open(calls) as file:
+                    lines = file.read().splitlines()
+            if len(lines) >= count or time.monotonic() > deadline:
+                return lines
+            time.sleep(0.2)
+
+
 # The event actions of the event-action road: InspectionStarted asks Yes or
 # No and No aborts; BoardFail runs a script with the fail count and barcode.
 EVENT_ACTIONS = """<?xml version="1.0"?>
@@ -681,10 +753,10 @@ class EndToEnd(unittest.TestCase):
     def test_views_lighting_follows_the_loaded_board(self):
         """The board load builds each view's lighting record: every view of
         the program once, every planted location a row of one view. On this
-        paste machine (application 6, not light type 2) with its colour
-        display each view takes the second and third images, none a fourth
-        or fifth, and no view mixes paste and components, so no view list is
-        written."""
+        paste machine (application 6, which its light map chooses; not light
+        type 2) each view takes the second image, none a third (only the
+        general and post applications take one), fourth or fifth, and no view
+        mixes paste and components, so no view list is written."""
         _, truth = self.prepare(PLACED)
         installation = machine.installation()
         rlt = os.path.join(installation, "cad", f"{BOARD}.rlt")
@@ -706,7 +778,7 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual([int(r.group(1)) for r in records], list(range(views)))
         self.assertEqual(sum(int(r.group(2)) for r in records), len(truth))
         for r in records:
-            self.assertEqual(r.group(3, 4, 5, 6), ("1", "1", "0", "0"), r.group(0))
+            self.assertEqual(r.group(3, 4, 5, 6), ("1", "0", "0", "0"), r.group(0))
         self.assertTrue(any("returning mixed_pr1_system = 0" in line for line in log))
         self.assertFalse(os.path.exists(rlt))
 
@@ -1192,23 +1264,7 @@ class EndToEnd(unittest.TestCase):
 
     def test_lighting_controller_sends_queries_and_saves_its_values(self):
         self.prepare(CLEAN)
-        frames_log = os.path.join(os.environ["KYV_DRIVES"], os.pardir, "run", "sim_lighting.log")
-
-        def frames():
-            """The frames sim_lighting has logged, once its log stops growing
-            (it writes each frame as it completes)."""
-            def read():
-                with open(frames_log, errors="replace") as file:
-                    return [line.split("received ", 1)[1].strip() for line in file
-                            if "received " in line]
-            last = read()
-            for _ in range(50):
-                time.sleep(0.3)
-                now = read()
-                if now == last:
-                    return now
-                last = now
-            return last
+        frames = lighting_frames
 
         def ints(values):
             # An integer array in a variant: its lower bound and elements.
@@ -1249,6 +1305,38 @@ class EndToEnd(unittest.TestCase):
             self.assertEqual(checked.returncode, 0, checked.stderr)
             with open(values) as file:
                 self.assertIn('Current="150"', file.read())
+
+    def test_light_map_and_alarm_file(self):
+        """The start-up lights the light map's paste application; an alarm
+        file another program left is shown before the next board, starts the
+        alarm program and becomes the last alarm."""
+        _, truth = self.prepare(DEFECTS)
+        line_side = LineSideProfile(machine.installation())
+        alarm = "E1,Paste volume low on feeder 3\n"
+        with machine.EngineSession() as session:
+            frames = lighting_frames()
+            self.assertIn(PASTE_RING_FRAME, frames, "the start-up lit no application")
+            line_side.raise_alarm(alarm)
+            enginebus.busctl("SetMessagePipeAsActive")
+            mark = session.monitor.mark()
+            runs = [self.inspect(session)[0] for _ in range(2)]
+            messages = [signal for signal in
+                        session.monitor.signals_since(mark, "EvGeneralMessage")
+                        if "Paste volume low on feeder 3" in str(signal.arguments)]
+            fails = session.monitor.signals_since(mark, "EvComponentFail")
+        defects = sum(1 for row in truth.values() if row["kind"] != "clean")
+        self.assertEqual([len(run.fails) for run in runs], [defects, defects])
+        self.assertEqual(len(messages), 1, "the alarm is shown once")
+        self.assertLess(messages[0].at, fails[0].at, "the alarm came after the board")
+        self.assertEqual(line_side.program_calls(1),
+                         [f"{machine.installation()}|log/alarm.csv"])
+        self.assertFalse(os.path.exists(line_side.path("log/alarm.csv")))
+        with open(line_side.path("log/last_alarm.csv")) as file:
+            self.assertEqual(file.read(), alarm)
+        with open(line_side.path("log/alarms.log")) as file:
+            log = file.read()
+        self.assertIn(" Paste volume low on feeder 3\n", log)
+        self.assertIn(" Alarm: Cleared\n", log)
 
     def display(self, method, *arguments):
         """An IDisplay method that must answer S_OK; its outputs as words."""

@@ -73,6 +73,19 @@ constexpr const char* kLqc410Initialisation = R"(<?xml version="1.0" ?>
 </LQC410Initialisation>
 )";
 
+// The LQC410's applications: the paste application (6, the start-up's) with
+// two light lines, its first (rings 1, 3 and 6: mask 25) lit at the start-up.
+constexpr const char* kUnifiedLightMap = R"(# applications of the simulated machine
+# A <number> <kind: m mono, c colour, else both> <name>
+# L <ring mask, hexadecimal> <segment mask> <intensity>
+A 6 X Paste
+L 25 00 1.0
+L 0a 00 0.8
+R 200 200 200 200 200 200 200 200
+E
+a 6
+)";
+
 std::string LightingValues()
 {
     std::string text = "<?xml version=\"1.0\" ?>\n<LightingValues>\n"
@@ -136,6 +149,7 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
         {zqx / "data" / "Paste_3D_Calibration_Data.txt", HeightCalibrationText()},
         {zqx / "data" / "LQC410Initialisation.xml", kLqc410Initialisation},
         {zqx / "data" / "LQC410LightingValues.xml", LightingValues()},
+        {zqx / "data" / "unified_light_map.txt", kUnifiedLightMap},
         {zqx / "data" / "mei" / "x.txt", DriveFile()},
         {zqx / "data" / "mei" / "y.txt", DriveFile()},
         {zqx / "data" / "mei" / "z.txt", DriveFile()},

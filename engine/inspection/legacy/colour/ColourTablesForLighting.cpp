@@ -3,6 +3,7 @@
 #include "engine/inspection/legacy/colour/Colour3dLuts.h"
 #include "engine/inspection/legacy/colour/ColourLuts.h"
 #include "engine/inspection/legacy/colour/ColourRedisplay.h"
+#include "engine/inspection/legacy/lineside/ApplicationLines.h"
 
 std::optional<int> ColourTablesForLighting::ClearColourLuts()
 {
@@ -32,4 +33,15 @@ std::optional<int> ColourTablesForLighting::RedisplaySavedImage(int type)
 std::optional<int> ColourTablesForLighting::SaveColour3dLuts(int which)
 {
     return save_colour_3d_luts(which);
+}
+
+std::optional<int> ColourTablesForLighting::LoadApplicationLines(const std::string& path)
+{
+    return load_application_lines(path);
+}
+
+std::optional<int>
+ColourTablesForLighting::CopyApplicationEntries(int application, UnifiedApplicationEntries& entries)
+{
+    return get_application_lines(application, entries);
 }

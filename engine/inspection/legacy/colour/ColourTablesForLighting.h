@@ -1,8 +1,9 @@
 #pragma once
 // The lighting module's record hands its colour-table operations to the
-// colour classification: clearing the tables and saving them to the .pacl
-// file, and the three-dimensional colour tables with their plane views. The engine program holds
-// one for its life.
+// colour classification (clearing the tables and saving them to the .pacl
+// file, the three-dimensional colour tables with their plane views) and its
+// unified light map to the reader of the map's applications. The engine
+// program holds one for its life.
 
 #include "engine/lighting/links/InspectionRunLightingLink.h"
 
@@ -15,6 +16,9 @@ public:
     std::optional<int> ResetColour3dLuts() override;
     std::optional<int> RedisplaySavedImage(int type) override;
     std::optional<int> SaveColour3dLuts(int which) override;
+    std::optional<int> LoadApplicationLines(const std::string& path) override;
+    std::optional<int> CopyApplicationEntries(int application,
+                                              UnifiedApplicationEntries& entries) override;
 };
 
 struct ColourTablesLinks

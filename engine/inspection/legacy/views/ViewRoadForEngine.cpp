@@ -4,6 +4,7 @@
 #include "engine/inspection/legacy/barcodes/BarcodeLabels.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/images/ErrorImages.h"
+#include "engine/inspection/legacy/lineside/AlarmFile.h"
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
 #include "engine/inspection/legacy/views/KnownBadPanelViews.h"
 #include "engine/inspection/legacy/views/SkipLists.h"
@@ -85,4 +86,9 @@ int ViewRoadStartup::LoadAlternativeTypes()
 {
     alternative_types().loadNeeded = false;
     return load_alternative_types();
+}
+
+void ViewRoadForEngine::CheckAlarm()
+{
+    check_alarm();
 }

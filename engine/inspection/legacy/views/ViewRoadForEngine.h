@@ -32,6 +32,8 @@ public:
     void SetNavigationView(int view) override;
     // The board's barcode labels: the join of a split label's parts.
     void ReadMultipartBarcodeLabel(int flag) override;
+    // The line-side alarm file before a board.
+    void CheckAlarm() override;
 };
 
 class ViewRoadStartup : public OlderInspectionStartup
