@@ -44,6 +44,7 @@ class BoardSpec:
     move_saved_plan: int = 0
     location_search: bool = False  # with camera_views: the square pads searched by letter 'j'
     polarity_marks: bool = False  # with camera_views: polarised parts, some planted reversed
+    feeders: int = 0  # the placement file's feeders fdr1..fdrN (0: every location from mca-1)
 
 
 @dataclass
@@ -94,6 +95,8 @@ def synthesise(boardsynth, spec):
         words += ["--location-search"]
     if spec.polarity_marks:
         words += ["--polarity-marks"]
+    if spec.feeders:
+        words += ["--feeders", str(spec.feeders)]
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

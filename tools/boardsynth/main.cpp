@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "                  [--calibration-pins H1,H2,...]\n"
     "                  [--pad-steps] [--part-number-types] [--camera-views]\n"
     "                  [--region-types] [--bridge-boxes] [--paste-2d] [--location-search]\n"
-    "                  [--polarity-marks]\n"
+    "                  [--polarity-marks] [--feeders N]\n"
     "                  [--saved-scans N@SCALE [--move-saved-plan DX]]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
@@ -111,6 +111,9 @@ constexpr const char* kUsage =
     "parts (type psyn_polar) along its top margin: a pad with a mark of paste 700\n"
     "microns to its right, which the type's orientation record looks for; every\n"
     "third part is planted reversed (its mark on the left).\n"
+    "With --feeders N (1-99) the placement file names N feeders, fdr1 to fdrN,\n"
+    "location i (in placement order) from feeder i mod N + 1; without it every\n"
+    "location comes from the one feeder mca-1.\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";
 
@@ -124,10 +127,10 @@ struct Arguments
 Arguments Parse(int argc, char** argv)
 {
     static const char* const kOptions[] = {
-        "--install",     "--board",          "--panels",    "--locations",
-        "--seed",        "--noise",          "--defects",   "--shift-x",
-        "--pas-layout",  "--placement",      "--omit-mark", "--calibration-pins",
-        "--saved-scans", "--move-saved-plan"};
+        "--install",     "--board",           "--panels",    "--locations",
+        "--seed",        "--noise",           "--defects",   "--shift-x",
+        "--pas-layout",  "--placement",       "--omit-mark", "--calibration-pins",
+        "--saved-scans", "--move-saved-plan", "--feeders"};
     static const char* const kFlags[] = {
         "--fiducial-marks", "--pad-steps",       "--part-number-types",
         "--camera-views",   "--region-types",    "--bridge-boxes",
@@ -254,6 +257,9 @@ int main(int argc, char** argv)
     spec.polarityMarks = v.contains("--polarity-marks");
     if (spec.polarityMarks && !spec.cameraViews)
         return Fail("--polarity-marks goes with --camera-views");
+    if (const auto feeders = v.find("--feeders"); feeders != v.end())
+        if (!Whole(feeders->second, spec.feeders) || spec.feeders < 1 || spec.feeders > 99)
+            return Fail("--feeders takes a number of feeders from 1 to 99");
     if (const auto omit = v.find("--omit-mark"); omit != v.end())
         if (!Whole(omit->second, spec.omitMark) || spec.omitMark < 1 || !spec.fiducialMarks)
             return Fail("--omit-mark takes a mark number from 1, with --fiducial-marks");

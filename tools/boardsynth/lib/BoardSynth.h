@@ -193,6 +193,9 @@ struct BoardSpec
     // looks for; every third part (column + panel a multiple of three plus
     // one) is planted reversed, its mark on the left.
     bool polarityMarks = false;
+    // Feeders of the placement file: 0, every location from the one feeder
+    // "mca-1"; N, location i (in placement order) from feeder "fdr<i % N + 1>".
+    int feeders = 0;
 };
 
 // The polarised part's type ('p', the 2-D histogram presence) and its
