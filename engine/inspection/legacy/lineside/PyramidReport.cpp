@@ -252,7 +252,7 @@ void clear_pyramid_records()
 int save_pyramid_report(int boards)
 {
     PyramidState& state = pyramid_state();
-    std::lock_guard lock(state.mutex);
+    std::unique_lock lock(state.mutex);
     if (state.settings.flags == 0 || !ReportDue(state, boards))
         return 0;
     const int number = NextFileNumber(state);
@@ -273,9 +273,14 @@ int save_pyramid_report(int boards)
     if (!WriteWhole(kLastFile, FormatText("!\n! Last Pyramid file written\n!\np %d %d\n", number,
                                           state.settings.period)))
         SCAN_LOG(kSave, "cannot write %s", kLastFile);
-    if (!state.settings.command.empty())
-        run_report_program(kSave, state.runProgram, state.settings.command, {path});
     clear_pyramid_slots(state);
+    const std::string command = state.settings.command;
+    const ProgramRunner runner = state.runProgram;
+    // The command may take its time: the records and settings are free
+    // meanwhile.
+    lock.unlock();
+    if (!command.empty())
+        run_report_program(kSave, runner, command, {path});
     ConsolePrintf("\n%d Pyramid records saved to %s\n", records, path.c_str());
     SCAN_LOG(kSave, "pyramid: %3d records saved to %s\n", records, path.c_str());
     return records;
