@@ -5,6 +5,8 @@
 
 #include "ReportsFixture.h"
 
+#include "platform/time/Clock.h"
+
 #include <filesystem>
 
 using PyramidReport = ReportsFixture;
@@ -171,4 +173,22 @@ TEST_F(PyramidReport, KeysCollideAndAFullTableDropsTheSample)
     const std::string longKey(300, 'x');
     accumulate_pyramid_data(longKey.c_str(), 1, 1, 0, 0, "r", 1, 0, 0, 0);
     EXPECT_EQ(find_pyramid_record(std::string(kPyramidKeyLimit, 'x')).n, 1) << "cut to 127";
+}
+
+TEST_F(PyramidReport, AnIntervalReportsOnceItsMinutesHavePassed)
+{
+    kyv::timing::TestClock clock(0.0, kyv::timing::WallTime{std::chrono::seconds(1700000000)});
+    kyv::timing::ScopedClock installed(clock);
+    parse_pyramid_config_line("y 1 10 0 5");
+    Location("F1", 1, 1);
+    EXPECT_EQ(save_pyramid_report(9), 0) << "the first call starts the interval";
+    clock.Advance(std::chrono::seconds(299));
+    EXPECT_EQ(save_pyramid_report(19), 0) << "the period is not used";
+    clock.Advance(std::chrono::seconds(1));
+    EXPECT_EQ(save_pyramid_report(3), 1);
+    Location("F1", 1, 1);
+    clock.Advance(std::chrono::seconds(299));
+    EXPECT_EQ(save_pyramid_report(4), 0) << "counted from the last report";
+    clock.Advance(std::chrono::seconds(1));
+    EXPECT_EQ(save_pyramid_report(5), 1);
 }
