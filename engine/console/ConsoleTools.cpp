@@ -9,6 +9,10 @@ namespace
 constexpr std::array kConsoleTools{
     ConsoleTool{"shell", "the older shell's command prompt (stage, MEI, u500, log, ...)",
                 &run_console_shell},
+    ConsoleTool{"tiles", "the whole board saved as camera tiles (tiles/<board>_1.tile)",
+                &run_console_tiles},
+    ConsoleTool{"worst-feeders", "the worst feeders of the latest pyramid report",
+                &run_console_worst_feeders},
 };
 
 } // namespace

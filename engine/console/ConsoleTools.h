@@ -21,3 +21,5 @@ const ConsoleTool* find_console_tool(const char* name);
 
 // The tools themselves.
 int run_console_shell(int count, char** arguments);
+int run_console_tiles(int count, char** arguments);
+int run_console_worst_feeders(int count, char** arguments);

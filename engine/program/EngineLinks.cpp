@@ -80,6 +80,7 @@
 #include "engine/program/OperatorQuestionsForAcquisition.h"
 #include "engine/program/PlateCalibrationForUnit.h"
 #include "engine/program/PolarityNeighboursForEngine.h"
+#include "engine/program/PyramidSettingForEngine.h"
 #include "engine/program/RefPlanesForEngine.h"
 #include "engine/program/ReportLayoutForKt4.h"
 #include "engine/program/ResultChartsForDisplay.h"
@@ -265,6 +266,10 @@ struct EngineLinkSet
         install_stage_services_link(stageServices);
     ViewRoadForEngine viewRoad;
     LinkInstallation<ViewRoadLink> viewRoadInstalled = install_view_road_link(viewRoad);
+    // The pyramid line's flags for the options object.
+    PyramidSettingForEngine pyramidSetting;
+    LinkInstallation<PyramidSettingLink> pyramidSettingInstalled =
+        install_pyramid_setting_link(pyramidSetting);
     // The type offset and board-rotation steps of the dispatch; the older
     // viewport for the image code.
     OffsetStepsForEngine offsetSteps;

@@ -9,6 +9,7 @@
 #include "engine/components/colour/CopperLevel.h"
 #include "engine/components/pads/PadClassification.h"
 #include "engine/inspection/legacy/gains/CameraGains.h"
+#include "engine/inspection/legacy/lineside/PyramidReport.h"
 #include "engine/inspection/legacy/offsets/SkewCorrections.h"
 
 int InspectionStartupForEngine::LoadColour3dLuts()
@@ -106,4 +107,9 @@ int InspectionStartupForEngine::SetColourImagePointers()
     // buffers are the colour planes.
     set_colour_image_pointers(vram, vram, vram2, vram3);
     return 0;
+}
+
+int InspectionStartupForEngine::ParsePyramidConfigLine(const char* line)
+{
+    return parse_pyramid_config_line(line);
 }

@@ -35,6 +35,8 @@ public:
     int SetCameraOffsets(int a, int b) override;
     int SetGlobalTheta(int theta) override;
     int SetSkewPrecision(int precision, int correct) override;
+    // The pyramid line: the feeder report's settings.
+    int ParsePyramidConfigLine(const char* line) override;
     // The colour image planes of the result drawing.
     int SetColourImagePointers() override;
 

@@ -46,6 +46,7 @@ class BoardSpec:
     polarity_marks: bool = False  # with camera_views: polarised parts, some planted reversed
     label: str = ""  # with camera_views: a Code 128 board label of this text, read first
     label_misprint: bool = False  # its first character misprinted, the check symbol kept
+    feeders: int = 0  # the placement file's feeders fdr1..fdrN (0: every location from mca-1)
 
 
 @dataclass
@@ -100,6 +101,8 @@ def synthesise(boardsynth, spec):
         words += ["--label", spec.label]
     if spec.label_misprint:
         words += ["--label-misprint"]
+    if spec.feeders:
+        words += ["--feeders", str(spec.feeders)]
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "                  [--calibration-pins H1,H2,...]\n"
     "                  [--pad-steps] [--part-number-types] [--camera-views]\n"
     "                  [--region-types] [--bridge-boxes] [--paste-2d] [--location-search]\n"
-    "                  [--polarity-marks] [--label TEXT [--label-misprint]]\n"
+    "                  [--polarity-marks] [--label TEXT [--label-misprint]] [--feeders N]\n"
     "                  [--saved-scans N@SCALE [--move-saved-plan DX]]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
@@ -117,6 +117,9 @@ constexpr const char* kUsage =
     "Code 128) in a view of its own, the board's first; the scene shows its\n"
     "white area and dark bars to the 2-D snaps. --label-misprint prints the\n"
     "first character as the next one and keeps the check symbol of TEXT.\n"
+    "With --feeders N (1-99) the placement file names N feeders, fdr1 to fdrN,\n"
+    "location i (in placement order) from feeder i mod N + 1; without it every\n"
+    "location comes from the one feeder mca-1.\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";
 
@@ -133,7 +136,7 @@ Arguments Parse(int argc, char** argv)
         "--install",     "--board",           "--panels",    "--locations",
         "--seed",        "--noise",           "--defects",   "--shift-x",
         "--pas-layout",  "--placement",       "--omit-mark", "--calibration-pins",
-        "--saved-scans", "--move-saved-plan", "--label"};
+        "--saved-scans", "--move-saved-plan", "--label",     "--feeders"};
     static const char* const kFlags[] = {
         "--fiducial-marks", "--pad-steps",     "--part-number-types", "--camera-views",
         "--region-types",   "--bridge-boxes",  "--paste-2d",          "--location-search",
@@ -267,6 +270,9 @@ int main(int argc, char** argv)
         return Fail("--label goes with --camera-views");
     if (spec.labelMisprint && spec.label.empty())
         return Fail("--label-misprint goes with --label");
+    if (const auto feeders = v.find("--feeders"); feeders != v.end())
+        if (!Whole(feeders->second, spec.feeders) || spec.feeders < 1 || spec.feeders > 99)
+            return Fail("--feeders takes a number of feeders from 1 to 99");
     if (const auto omit = v.find("--omit-mark"); omit != v.end())
         if (!Whole(omit->second, spec.omitMark) || spec.omitMark < 1 || !spec.fiducialMarks)
             return Fail("--omit-mark takes a mark number from 1, with --fiducial-marks");

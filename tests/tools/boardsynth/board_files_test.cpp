@@ -152,6 +152,32 @@ TEST_F(BoardFiles, ThePlacementFileLoadsEveryLocationOnItsPanelWithItsType)
     }
 }
 
+TEST_F(BoardFiles, FeedersAreNamedInTurnOnlyWhenAsked)
+{
+    {
+        PlacementLoad plain;
+        ASSERT_NO_FATAL_FAILURE(LoadPlacement("synth", plain));
+        for (const Location& location : plain.board.Locations)
+            EXPECT_EQ(location.MachineFeederHead, "mca-1") << location.name;
+    }
+
+    BoardSpec spec = board.spec;
+    spec.feeders = 3;
+    board = Synthesise(spec);
+    std::string error;
+    ASSERT_TRUE(WriteInstallation(board, root_, "data/dizovid.dat", DefaultProXmlSettings(),
+                                  written, error))
+        << error;
+    PlacementLoad load;
+    ASSERT_NO_FATAL_FAILURE(LoadPlacement("synth", load));
+    std::map<std::string, std::string> feederOf;
+    for (const Location& location : load.board.Locations)
+        feederOf[location.name] = location.MachineFeederHead;
+    for (std::size_t i = 0; i < board.locations.size(); ++i)
+        EXPECT_EQ(feederOf[board.locations[i].name], "fdr" + std::to_string(i % 3 + 1))
+            << board.locations[i].name;
+}
+
 TEST_F(BoardFiles, TheViewFileHoldsOneViewAPanelAndEveryLocationAsARow)
 {
     allocate_board_model();

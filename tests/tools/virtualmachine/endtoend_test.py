@@ -89,6 +89,9 @@ OLDER_ROAD_POLARITY = machine.BoardSpec(name=BOARD, camera_views=True, polarity_
 OLDER_ROAD_LABEL = machine.BoardSpec(name=BOARD, camera_views=True, label="KYV42")
 OLDER_ROAD_LABEL_MISPRINT = machine.BoardSpec(name=BOARD, camera_views=True, label="KYV42",
                                               label_misprint=True)
+# The defect board whose locations come from three feeders (fdr1-fdr3, in
+# turn), for the pyramid feeder report.
+FEEDERS = board(locations=12, seed=19, noise=0, defects=True, feeders=3)
 
 
 def xmllint_accepts(path):
@@ -1808,6 +1811,56 @@ class EndToEnd(unittest.TestCase):
                           if b & 0x1000 and n not in reversed_parts], [],
                          "polarity failed elsewhere")
         self.assert_each_location_once(truth, results)
+
+    def test_pyramid_report_counts_each_feeder_and_ranks_the_worst(self):
+        """A pyramid line of period 2: after the second of two defect boards
+        the report holds one record per feeder with twice its locations
+        inspected and twice its planted defects failed, and the console's
+        worst-feeder report ranks the feeders by those counts."""
+        _, truth = self.prepare(FEEDERS)
+        installation = machine.installation()
+        with open(os.path.join(installation, "data", "config.txt"), "a") as file:
+            file.write("pyramid 1 2 0 0\n")
+        with open(os.path.join(installation, "cad", f"{BOARD}.plx")) as file:
+            feeder_of = {words[3]: words[7] for words in (line.split() for line in file)
+                         if len(words) > 7 and words[0] == "d"}
+        feeders = sorted(set(feeder_of.values()))
+        self.assertEqual(feeders, ["fdr1", "fdr2", "fdr3"])
+        locations = {f: sum(1 for n in truth if feeder_of[n] == f) for f in feeders}
+        planted = {f: sum(1 for n, row in truth.items()
+                          if feeder_of[n] == f and row["kind"] != "clean") for f in feeders}
+        self.assertEqual(len(set(planted.values())), len(feeders), "the ranking needs no ties")
+        reports = os.path.join(installation, "rep")
+        with machine.EngineSession() as session:
+            self.inspect(session)
+            self.assertEqual([f for f in os.listdir(reports) if f.startswith("pyr")], [],
+                             "a report after the first board")
+            self.inspect(session)
+            enginebus.wait_until_idle()
+        with open(os.path.join(installation, "log", "last_pyramid_file.txt")) as file:
+            number = [line.split() for line in file if line.startswith("p")][0][1]
+        path = os.path.join(reports, f"pyr{int(number):03d}.txt")
+        with open(path) as file:
+            records = {words[1]: words for words in (line.split() for line in file)
+                       if words and words[0] == "df"}
+        self.assertEqual(sorted(f for f in records if f != "All"), feeders)
+        for f in feeders:
+            # Inspections (field 10) and failures (field 12) of the two boards.
+            self.assertEqual([int(records[f][9]), int(records[f][11])],
+                             [2 * locations[f], 2 * planted[f]], f)
+        # The operator's worst-feeder report, from the console program.
+        done = subprocess.run([os.environ["KYVCONSOLE_PROGRAM"], "worst-feeders"],
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                              timeout=600)
+        self.assertEqual(done.returncode, 0, done.stdout[-2000:] + done.stderr[-2000:])
+        with open(os.path.join(reports, "worst_feeders.txt")) as file:
+            report = file.read()
+        by_errors = report[report.index("PPM"):].splitlines()[1:]
+        ranked = [line.split()[0] for line in by_errors if line.split()
+                  and line.split()[0] in feeders]
+        self.assertEqual(sorted(ranked), feeders, report)
+        counts = [planted[f] for f in ranked]
+        self.assertEqual(counts, sorted(counts, reverse=True), report)
 
     def test_older_road_corrects_each_location_by_its_type_offsets(self):
         """The region statistics board with a type offsets file: the chip

@@ -179,11 +179,16 @@ std::string PlacementText(const SynthBoard& board)
         out += Format("l %d %d %d\n", panel.fiducials[0].x, panel.fiducials[0].y, panel.number);
         out += Format("L %d %d %d\n", panel.fiducials[1].x, panel.fiducials[1].y, panel.number);
     }
-    for (const SynthLocation& location : board.locations)
+    for (std::size_t i = 0; i < board.locations.size(); ++i)
     {
+        const SynthLocation& location = board.locations[i];
         const PadType& type = board.types[location.type];
+        const std::string feeder =
+            board.spec.feeders > 0
+                ? "fdr" + std::to_string(i % static_cast<std::size_t>(board.spec.feeders) + 1)
+                : "mca-1";
         out += "d " + std::to_string(location.x) + " " + std::to_string(location.y) + " " +
-               location.name + " " + type.name + " 0 " + type.partNumber + " mca-1 " +
+               location.name + " " + type.name + " 0 " + type.partNumber + " " + feeder + " " +
                location.name + " " + type.shape + "\n";
     }
     return out;

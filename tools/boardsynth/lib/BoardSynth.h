@@ -201,6 +201,9 @@ struct BoardSpec
     // symbol as the next valid one and keeps the check symbol of the text.
     std::string label;
     bool labelMisprint = false;
+    // Feeders of the placement file: 0, every location from the one feeder
+    // "mca-1"; N, location i (in placement order) from feeder "fdr<i % N + 1>".
+    int feeders = 0;
 };
 
 // The polarised part's type ('p', the 2-D histogram presence) and its

@@ -147,6 +147,11 @@ public:
     std::string CurrentComponentName() override;
     int RowAspect(int row) override;
     int SkewAngle(int difference, int span) override;
+
+    // The placement (pyramid) statistics of each board and their report.
+    void AddPyramidRecord(const PyramidRecord& record) override;
+    void AccumulatePyramidData(double x, double y, double angle) override;
+    void SavePyramidReport(int boardCount) override;
 };
 
 struct BoardScanLinks
