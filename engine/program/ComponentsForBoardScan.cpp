@@ -4,6 +4,7 @@
 #include "engine/components/boxes/ErrorBoxes.h"
 #include "engine/components/chip/BoxLinesVector.h"
 #include "engine/components/classifier/MvcClassify.h"
+#include "engine/components/classifier/MvcModeSwitch.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/colour/ColourMeasures.h"
 #include "engine/components/entries/BridgeCheckEntry.h"
@@ -155,6 +156,11 @@ void ComponentsForBoardScan::MeasureColourBasicStats(const std::string& name,
 int ComponentsForBoardScan::AppendCompHeader(std::string& text)
 {
     return append_comp_header(text);
+}
+
+void ComponentsForBoardScan::SetMvcTrainingMode(int mode)
+{
+    set_mvc_training_mode(mode);
 }
 
 void ComponentsForBoardScan::BuildJointModelsLate()

@@ -45,6 +45,8 @@ public:
     // A saved component image's header: the classifiers' records of the
     // last component.
     int AppendCompHeader(std::string& text) override;
+    // The snap settings line's chip classifier switch.
+    void SetMvcTrainingMode(int mode) override;
 
     void SetPadPairValues(int a, int b) override;
     // The joint classifier's end-of-board build.

@@ -3,12 +3,18 @@
 #include "engine/components/boxes/ErrorBoxes.h"
 #include "engine/components/classifier/MvcDatabase.h"
 #include "engine/components/classifier/MvcFalseFails.h"
+#include "engine/components/classifier/MvcModeSwitch.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/colour/ColourMeasures.h"
 
 int ComponentsForResults::MvcTrainingMode()
 {
     return get_mvc_training_mode();
+}
+
+void ComponentsForResults::SetMvcTrainingMode(int mode)
+{
+    set_mvc_training_mode(mode);
 }
 
 std::optional<std::pair<int, int>> ComponentsForResults::ErrorBoxCentre()

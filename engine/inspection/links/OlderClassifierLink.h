@@ -96,6 +96,10 @@ struct OlderClassifierLink
     // component (program, version, its joint data) to a header; the count of
     // records appended, 0 (text unchanged) while the classifiers keep none.
     virtual int AppendCompHeader(std::string& /*text*/) { return 0; }
+
+    // The snap settings line's training mode: switches the chip classifier
+    // (writing its training data and rebuilding its database on the way).
+    virtual void SetMvcTrainingMode(int mode);
 };
 
 OlderClassifierLink& older_classifier_link();

@@ -38,7 +38,7 @@ protected:
     void TearDown() override
     {
         pad_table() = PadTable{};
-        set_mvc_training_mode(0);
+        store_mvc_training_mode(0);
         chip_classifier_store().Reset();
         set_view_file_name("");
         older_paste_scales().SetXScale(savedX_);
@@ -139,7 +139,7 @@ TEST_F(Pads, AutoLearnAcceptsASingleBadPadOnAGoodBoard)
             db.goodSamples = 1;
             db.badSamples = 1;
         });
-    set_mvc_training_mode(3);
+    store_mvc_training_mode(3);
     // One bright pad (pixels 5 x 5 of 240) in the tenth row's first pad.
     for (int y = 58; y < 63; ++y)
         for (int x = 45; x < 50; ++x)
@@ -162,9 +162,9 @@ TEST_F(Pads, AutoLearnAcceptsASingleBadPadOnAGoodBoard)
     EXPECT_EQ(Train_or_classify_pads(70, 50, 90, 70, "U1", "Q", 0, 0, 0, 0, 0), 200);
     EXPECT_EQ(failed_pad_count(), 0);
 
-    set_mvc_training_mode(0);
+    store_mvc_training_mode(0);
     EXPECT_EQ(Train_or_classify_pads(70, 50, 90, 70, "U1", "Q", 0, 0, 0, 0, 0), -1);
-    set_mvc_training_mode(3);
+    store_mvc_training_mode(3);
     EXPECT_EQ(Train_or_classify_pads(70, 50, 90, 70, "U1", "Z", 0, 0, 0, 0, 0), -2);
 }
 
