@@ -8,6 +8,7 @@
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/colour/ColourMeasures.h"
 #include "engine/components/entries/BridgeCheckEntry.h"
+#include "engine/components/entries/CrossInspection.h"
 #include "engine/components/entries/LocationSearchEntry.h"
 #include "engine/components/joints/JointMeasures.h"
 #include "engine/components/joints/JointMvcTraining.h"
@@ -30,12 +31,15 @@ ComponentsForBoardScan::ComponentsForBoardScan()
                        [](const AlgEntryCall& c, AlgResults& r) {
                            return soic_bridge_check_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r);
                        });
+    register_alg_entry("x", [](const AlgEntryCall& c, AlgResults& r)
+                       { return inspect_chip_rows(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
 }
 
 ComponentsForBoardScan::~ComponentsForBoardScan()
 {
     register_alg_entry("j", {});
     register_alg_entry("w", {});
+    register_alg_entry("x", {});
 }
 
 int ComponentsForBoardScan::TrainOrClassifyPads(const ClassifierBox& box, const std::string& name,
