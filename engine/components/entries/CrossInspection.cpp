@@ -38,30 +38,25 @@ int WholePixels100(double offset)
     return 100 * static_cast<int>(offset);
 }
 
+// A lower corner below 0 becomes 0, an upper one beyond the last pixel that
+// pixel; either is reported with its value before.
+void ClampCorner(int& corner, int limit, const char* name)
+{
+    const bool beyond = limit == 0 ? corner < 0 : corner > limit;
+    if (!beyond)
+        return;
+    ConsolePrintf("proc_cross() : %s = %d\n", name, corner);
+    corner = limit;
+}
+
 } // namespace
 
 int proc_cross(int x1, int y1, int x2, int y2)
 {
-    if (y1 < 0)
-    {
-        ConsolePrintf("proc_cross() : y1 = %d\n", y1);
-        y1 = 0;
-    }
-    if (y2 > YS - 1)
-    {
-        ConsolePrintf("proc_cross() : y2 = %d\n", y2);
-        y2 = YS - 1;
-    }
-    if (x1 < 0)
-    {
-        ConsolePrintf("proc_cross() : x1 = %d\n", x1);
-        x1 = 0;
-    }
-    if (x2 > XS - 1)
-    {
-        ConsolePrintf("proc_cross() : x2 = %d\n", x2);
-        x2 = XS - 1;
-    }
+    ClampCorner(y1, 0, "y1");
+    ClampCorner(y2, YS - 1, "y2");
+    ClampCorner(x1, 0, "x1");
+    ClampCorner(x2, XS - 1, "x2");
     // A box wholly beyond one edge has nothing left inside.
     if (x2 <= x1 || y2 <= y1 || x1 > XS - 1 || y1 > YS - 1 || x2 < 0 || y2 < 0)
         return 0;
