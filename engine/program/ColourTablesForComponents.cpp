@@ -49,3 +49,8 @@ void ColourTablesForComponents::SetUseColour(bool use)
     const auto held = lock_colour_luts();
     colour_luts().useColour = use ? 1 : 0;
 }
+
+void ColourTablesForComponents::ClearTables()
+{
+    clear_colour_luts();
+}

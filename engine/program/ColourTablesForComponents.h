@@ -17,4 +17,6 @@ public:
     std::optional<int> TrainingMode() override;
     void SetTrainingMode(int mode) override;
     void SetUseColour(bool use) override;
+
+    void ClearTables() override;
 };

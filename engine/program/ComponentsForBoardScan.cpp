@@ -4,9 +4,11 @@
 #include "engine/components/boxes/ErrorBoxes.h"
 #include "engine/components/chip/BoxLinesVector.h"
 #include "engine/components/classifier/MvcClassify.h"
+#include "engine/components/classifier/MvcModeSwitch.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/colour/ColourMeasures.h"
 #include "engine/components/entries/BridgeCheckEntry.h"
+#include "engine/components/entries/CrossInspection.h"
 #include "engine/components/entries/LocationSearchEntry.h"
 #include "engine/components/joints/JointGraphs.h"
 #include "engine/components/joints/JointMeasures.h"
@@ -31,12 +33,15 @@ ComponentsForBoardScan::ComponentsForBoardScan()
                        [](const AlgEntryCall& c, AlgResults& r) {
                            return soic_bridge_check_entry(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r);
                        });
+    register_alg_entry("x", [](const AlgEntryCall& c, AlgResults& r)
+                       { return inspect_chip_rows(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
 }
 
 ComponentsForBoardScan::~ComponentsForBoardScan()
 {
     register_alg_entry("j", {});
     register_alg_entry("w", {});
+    register_alg_entry("x", {});
 }
 
 int ComponentsForBoardScan::TrainOrClassifyPads(const ClassifierBox& box, const std::string& name,
@@ -158,6 +163,11 @@ void ComponentsForBoardScan::MeasureColourBasicStats(const std::string& name,
 int ComponentsForBoardScan::AppendCompHeader(std::string& text)
 {
     return append_comp_header(text);
+}
+
+void ComponentsForBoardScan::SetMvcTrainingMode(int mode)
+{
+    set_mvc_training_mode(mode);
 }
 
 void ComponentsForBoardScan::BuildJointModelsLate()

@@ -1,7 +1,7 @@
 #pragma once
 // The component algorithms and classifiers as the board road asks them:
 // the algorithm entries of their letters ('j' location search, 'w' bridge
-// check), the classifier questions of the older 2-D algorithms, the
+// check, 'x' four-sided cross parts), the classifier questions of the older 2-D algorithms, the
 // per-component resets, the pad table's box widening, the bridge check and
 // blob tracer, and the board scan's reset of the pad-row counters. Later
 // component issues add their answers here.
@@ -45,6 +45,8 @@ public:
     // A saved component image's header: the classifiers' records of the
     // last component.
     int AppendCompHeader(std::string& text) override;
+    // The snap settings line's chip classifier switch.
+    void SetMvcTrainingMode(int mode) override;
 
     void SetPadPairValues(int a, int b) override;
     // The joint classifier's end-of-board build.

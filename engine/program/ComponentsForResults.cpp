@@ -3,6 +3,7 @@
 #include "engine/components/boxes/ErrorBoxes.h"
 #include "engine/components/classifier/MvcDatabase.h"
 #include "engine/components/classifier/MvcFalseFails.h"
+#include "engine/components/classifier/MvcModeSwitch.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/colour/ColourMeasures.h"
 #include "engine/components/joints/JointRecordsFile.h"
@@ -13,6 +14,11 @@
 int ComponentsForResults::MvcTrainingMode()
 {
     return get_mvc_training_mode();
+}
+
+void ComponentsForResults::SetMvcTrainingMode(int mode)
+{
+    set_mvc_training_mode(mode);
 }
 
 std::optional<std::pair<int, int>> ComponentsForResults::ErrorBoxCentre()

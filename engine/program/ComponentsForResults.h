@@ -10,6 +10,7 @@ class ComponentsForResults final : public ClassifierResultsLink
 {
 public:
     int MvcTrainingMode() override;
+    void SetMvcTrainingMode(int mode) override;
     std::optional<std::pair<int, int>> ErrorBoxCentre() override;
     bool UseColour() override;
     void InsertColourFalseFail(const std::string& name) override;

@@ -272,6 +272,7 @@ int family_train_step(std::string_view type)
 int mvc_classify(const int* values, int size, std::string_view component, std::string_view type,
                  int oldResult)
 {
+    const auto classifying = chip_classifier_store().HoldForClassification();
     const int mode = get_mvc_training_mode();
     if (mode == 0)
         return oldResult;

@@ -105,6 +105,18 @@ public:
         ForgetCachedType();
         return f(*database_);
     }
+    // A component's classification and a training-mode switch exclude each
+    // other: the classifier's entry holds the shared side for the whole of
+    // one component, a mode switch (with its saving and rebuild) the
+    // exclusive side. Taken before the database lock, never inside it.
+    [[nodiscard]] std::shared_lock<std::shared_mutex> HoldForClassification() const
+    {
+        return std::shared_lock(modeLock_);
+    }
+    [[nodiscard]] std::unique_lock<std::shared_mutex> HoldForModeSwitch()
+    {
+        return std::unique_lock(modeLock_);
+    }
     // Lookup through the cache; call under either lock.
     int FindTypeCached(const MvcDatabase& database, std::string_view type) const;
     // Drops the database (tests).
@@ -113,6 +125,7 @@ public:
 private:
     void ForgetCachedType() const;
 
+    mutable std::shared_mutex modeLock_;
     mutable std::shared_mutex lock_;
     std::unique_ptr<MvcDatabase> database_;
     mutable std::mutex cacheLock_;

@@ -510,14 +510,14 @@ int load_mvc_database(int /*rebuild*/)
                            goodRead, badRead, db.typeCount);
                 if (goodRead == 0)
                 {
-                    set_mvc_training_mode(0);
+                    store_mvc_training_mode(0);
                     ConsolePrintf("MVC Training data Error: No Good Data in %s\n",
                                   std::string(kMvcGoodTrainingFile).c_str());
                     return -2;
                 }
                 if (badRead == 0)
                 {
-                    set_mvc_training_mode(0);
+                    store_mvc_training_mode(0);
                     ConsolePrintf("MVC Training data Error: No  Bad Data in %s\n",
                                   std::string(kMvcBadTrainingFile).c_str());
                     return -3;
@@ -526,7 +526,7 @@ int load_mvc_database(int /*rebuild*/)
                 read_mvc_manual_force(db);
                 save_mvc_quick_files(db);
                 if (get_mvc_training_mode() == 0)
-                    set_mvc_training_mode(3);
+                    store_mvc_training_mode(3);
                 LoadState& s = State();
                 std::lock_guard hold(s.lock);
                 s.loaded = names;

@@ -18,7 +18,7 @@ int get_mvc_training_mode()
     return chipMvcMode.load();
 }
 
-void set_mvc_training_mode(int mode)
+void store_mvc_training_mode(int mode)
 {
     chipMvcMode = ((mode % 4) + 4) % 4;
 }
@@ -69,4 +69,14 @@ void set_joint_mvc_training_permission(int permission)
 int joint_mvc_mode_counter()
 {
     return jointMvcCounter.load();
+}
+
+int step_joint_mvc_mode_counter()
+{
+    return ++jointMvcCounter;
+}
+
+void store_joint_mvc_mode_counter(int counter)
+{
+    jointMvcCounter = counter;
 }

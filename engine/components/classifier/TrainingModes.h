@@ -6,9 +6,9 @@
 // requests (the machine status line), so the values are atomic.
 
 int get_mvc_training_mode();
-// Sets the chip mode (modulo 4, so 4 never occurs); the mode switch of the
-// chip classifier's training owns this.
-void set_mvc_training_mode(int mode);
+// Stores the chip mode (modulo 4, so 4 never occurs) and nothing else: the
+// mode switch (MvcModeSwitch.h) and the database loader own this.
+void store_mvc_training_mode(int mode);
 
 int get_joint_mvc_training_mode();
 void joint_mvc_increment_mode();
@@ -20,3 +20,7 @@ void set_joint_mvc_training();
 void set_joint_mvc_training_permission(int permission);
 // The raw counter (tests and the joint classifier's status).
 int joint_mvc_mode_counter();
+// The operator's mode switch moves the counter whatever the permission:
+// one step on (the new counter), or a value set.
+int step_joint_mvc_mode_counter();
+void store_joint_mvc_mode_counter(int counter);

@@ -81,6 +81,11 @@ void ColourPresenceLink::SetTrainingMode(int)
 
 void ColourPresenceLink::SetUseColour(bool) {}
 
+void ColourPresenceLink::ClearTables()
+{
+    COMPONENT_LINK_OFF("clearing of the colour presence tables");
+}
+
 void SavedImageRunLink::AddStatisticsValues(const int*, int)
 {
     COMPONENT_LINK_OFF("saved-image run statistics");

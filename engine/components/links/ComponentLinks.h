@@ -70,6 +70,9 @@ struct ColourPresenceLink
     virtual void SetTrainingMode(int mode);
     // Whether the last component's colour measure stands for its presence.
     virtual void SetUseColour(bool use);
+
+    // A fresh chip training set empties every table.
+    virtual void ClearTables();
 };
 
 // The saved-image run of the engine frame: its statistics of the measures.

@@ -113,6 +113,11 @@ std::optional<int> OlderClassifierLink::SaveJointImage(const ClassifierBox&, int
     CLASSIFIER_OFF("joint-image classifier");
     return std::nullopt;
 }
+void OlderClassifierLink::SetMvcTrainingMode(int)
+{
+    CLASSIFIER_OFF("chip classifier's training-mode switch");
+}
+
 void OlderClassifierLink::MeasureColourBasicStats(const std::string&, const std::string&,
                                                   const std::string&, int, const ClassifierBox&)
 {

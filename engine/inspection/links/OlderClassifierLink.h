@@ -110,6 +110,9 @@ struct OlderClassifierLink
     // joint inspection is not there.
     virtual std::optional<int> InspectJointFromLine(const std::string& headerLine,
                                                     const ClassifierBox& box);
+    // The snap settings line's training mode: switches the chip classifier
+    // (writing its training data and rebuilding its database on the way).
+    virtual void SetMvcTrainingMode(int mode);
 };
 
 OlderClassifierLink& older_classifier_link();

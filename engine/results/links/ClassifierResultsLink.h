@@ -28,6 +28,9 @@ struct ClassifierResultsLink
     virtual ~ClassifierResultsLink() = default;
     // 0 off, 1 and 2 training, 3 classifying.
     virtual int MvcTrainingMode();
+    // Switches the chip classifier's mode (its training data written and
+    // the database rebuilt on the way); nothing without the classifier.
+    virtual void SetMvcTrainingMode(int mode);
     // 0 off, 1 training, 2 automatic training, 3 inspecting.
     virtual int JointMvcMode();
     virtual bool JointSaving();

@@ -237,6 +237,10 @@ int ClassifierResultsLink::MvcTrainingMode()
 {
     return 0; // no classifier: off
 }
+void ClassifierResultsLink::SetMvcTrainingMode(int)
+{
+    KYV_RESULTS_OFF_ONCE("the chip classifier's training-mode switch is");
+}
 int ClassifierResultsLink::JointMvcMode()
 {
     return 0;

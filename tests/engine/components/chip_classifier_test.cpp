@@ -3,7 +3,7 @@
 // distance, type patterns, the type table's limits, family training and the
 // last result per component; a brute-force k-NN agrees on random vectors.
 
-#include "ComponentsFixture.h"
+#include "ChipTrainingFixture.h"
 
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/components/classifier/TrainingModes.h"
@@ -18,25 +18,9 @@
 namespace
 {
 
-class ChipClassifier : public ComponentsTest
+class ChipClassifier : public ChipClassifierTest
 {
 protected:
-    void SetUp() override
-    {
-        ComponentsTest::SetUp();
-        chip_classifier_store().Reset();
-        reset_mvc_classification_state();
-        set_mvc_training_mode(0);
-        set_mvc_family_training(0);
-    }
-    void TearDown() override
-    {
-        chip_classifier_store().Reset();
-        set_mvc_training_mode(0);
-        set_mvc_family_training(0);
-        ComponentsTest::TearDown();
-    }
-
     // A type of `features` features with unit sigma and weight; its samples
     // one-valued vectors (feature 0) so that distances are squares.
     static void AddType(const std::string& type, const std::vector<int>& good,
@@ -96,7 +80,7 @@ TEST_F(ChipClassifier, JointModeCounterStepsOnlyWithPermission)
     EXPECT_EQ(joint_mvc_mode_counter(), 3);
     joint_mvc_reset_mode();
 
-    set_mvc_training_mode(7);
+    store_mvc_training_mode(7);
     EXPECT_EQ(get_mvc_training_mode(), 3);
 }
 
@@ -147,11 +131,11 @@ TEST_F(ChipClassifier, CloseNeighboursVote)
 TEST_F(ChipClassifier, UnknownTypeKeepsTheOldResultInClassifyingMode)
 {
     std::array<int, kMvcVectorValues> v{};
-    set_mvc_training_mode(3);
+    store_mvc_training_mode(3);
     EXPECT_EQ(mvc_classify(v.data(), 9, "R1", "r0402", 150), 150);
     AddType("r0402", {0}, {50});
     EXPECT_EQ(mvc_classify(v.data(), 9, "R1", "r0402", 150), kMvcGood);
-    set_mvc_training_mode(0);
+    store_mvc_training_mode(0);
     v[0] = 50;
     EXPECT_EQ(mvc_classify(v.data(), 9, "R1", "r0402", 150), 150); // off: untouched
 }

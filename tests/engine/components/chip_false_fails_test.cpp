@@ -31,7 +31,7 @@ protected:
         chip_classifier_store().Reset();
         reset_mvc_classification_state();
         reset_mvc_failed_ring();
-        set_mvc_training_mode(0);
+        store_mvc_training_mode(0);
         set_view_file_name("demo.plx");
         write_in_barcode_data("B1");
         std::filesystem::create_directories("log");
@@ -62,7 +62,7 @@ protected:
         close_failed_mvc_log();
         chip_classifier_store().Reset();
         reset_mvc_failed_ring();
-        set_mvc_training_mode(0);
+        store_mvc_training_mode(0);
         reset_mvc_classification_state();
         ComponentsTest::TearDown();
     }
@@ -80,7 +80,7 @@ protected:
 
 TEST_F(ChipFalseFails, BadVerdictIsRingedAndRepairedOnce)
 {
-    set_mvc_training_mode(3);
+    store_mvc_training_mode(3);
     const auto v = Vector(398);
     EXPECT_EQ(mvc_classify(v.data(), 20, "C7", "x1", 150), kMvcBad);
     EXPECT_EQ(mvc_classify(v.data(), 20, "C7", "x1", 150), kMvcBad);
@@ -181,7 +181,7 @@ TEST_F(ChipFalseFails, ComponentHeaderOnlyWhenTheLastComponentFailed)
     EXPECT_EQ(append_comp_header(text), 0);
     EXPECT_EQ(text, "R ");
 
-    set_mvc_training_mode(3);
+    store_mvc_training_mode(3);
     const auto v = Vector(401);
     ASSERT_EQ(mvc_classify(v.data(), 20, "C9", "x1", 150), kMvcBad);
     EXPECT_EQ(append_comp_header(text), 1);

@@ -2,7 +2,7 @@
 // block per mode, the rebuild from good.txt and bad.txt with its skipping of
 // redundant samples, statistics, forcing, pruning and the quick files.
 
-#include "ComponentsFixture.h"
+#include "ChipTrainingFixture.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/components/classifier/ChipTraining.h"
@@ -25,15 +25,6 @@
 namespace
 {
 
-int CountLinesStarting(const std::string& text, const std::string& start)
-{
-    std::istringstream in(text);
-    int n = 0;
-    for (std::string line; std::getline(in, line);)
-        n += line.rfind(start, 0) == 0 ? 1 : 0;
-    return n;
-}
-
 bool Saw(const kyv::testing::ConsoleCapture& console, const std::string& part)
 {
     for (const std::string& line : console.Lines())
@@ -42,34 +33,9 @@ bool Saw(const kyv::testing::ConsoleCapture& console, const std::string& part)
     return false;
 }
 
-class ChipTraining : public ComponentsTest
+class ChipTraining : public ChipTrainingTest
 {
 protected:
-    void SetUp() override
-    {
-        ComponentsTest::SetUp();
-        chip_classifier_store().Reset();
-        reset_mvc_classification_state();
-        set_mvc_training_mode(0);
-        set_mvc_family_training(0);
-        set_current_application(0);
-        set_view_file_name("demo.plx");
-        zero_chips_and_types();
-        build_mvc_training_matrix(-1);
-        std::filesystem::create_directories("data/Mv");
-        std::filesystem::create_directories("cad");
-        std::filesystem::remove("data/Mv/good.txt");
-        std::filesystem::remove("data/Mv/bad.txt");
-    }
-    void TearDown() override
-    {
-        chip_classifier_store().Reset();
-        set_mvc_training_mode(0);
-        set_current_application(0);
-        zero_chips_and_types();
-        ComponentsTest::TearDown();
-    }
-
     static std::array<int, 20> Vector(int a, int b = 0)
     {
         std::array<int, 20> v{};
@@ -119,7 +85,7 @@ protected:
 
 TEST_F(ChipTraining, GoodTrainingOfThreeChipsWritesOneBlock)
 {
-    set_mvc_training_mode(1);
+    store_mvc_training_mode(1);
     Classify(Vector(10, 20), "C1", "x0805", 150);
     Classify(Vector(12, 20), "C2", "x0805", 160);
     Classify(Vector(14, 20), "C3", "x0805", 170);
@@ -158,7 +124,7 @@ TEST_F(ChipTraining, GoodTrainingOfThreeChipsWritesOneBlock)
 
 TEST_F(ChipTraining, SingleSampleWritesItsValueAsMeanAndSigmaZero)
 {
-    set_mvc_training_mode(1);
+    store_mvc_training_mode(1);
     Classify(Vector(37, 5), "C1", "x0402");
     save_mvc_good_data();
     const std::string text = ReadText("data/Mv/good.txt");
@@ -171,7 +137,7 @@ TEST_F(ChipTraining, SingleSampleWritesItsValueAsMeanAndSigmaZero)
 TEST_F(ChipTraining, ResistorsAfterReflowWriteNineValuesUnderTwentyNames)
 {
     set_current_application(9);
-    set_mvc_training_mode(2);
+    store_mvc_training_mode(2);
     Classify(Vector(1, 2), "R1", "r0603");
     save_mvc_bad_data();
     const std::string text = ReadText("data/Mv/bad.txt");
@@ -190,9 +156,9 @@ TEST_F(ChipTraining, LeavingBadTrainingWithoutSamplesRebuildsOnlyAfterWrites)
     EXPECT_EQ(get_mvc_training_mode(), 0) << "nothing written, nothing rebuilt";
 
     WriteTraining("data/Mv/bad.txt", "x1", Cluster(400, 5));
-    set_mvc_training_mode(1);
+    store_mvc_training_mode(1);
     Classify(Vector(1, 1), "C1", "x1");
-    set_mvc_training_mode(0);
+    store_mvc_training_mode(0);
     save_mvc_good_data();
     build_mvc_training_matrix(0);
     EXPECT_EQ(get_mvc_training_mode(), 3)
@@ -205,16 +171,16 @@ TEST_F(ChipTraining, TrainingThenRebuildClassifiesHeldOutVectors)
     // Good and bad training of two types, each with its own clusters, then
     // the rebuild from the two files.
     const std::vector<std::pair<std::string, int>> types{{"x0805", 0}, {"x1206", 1000}};
-    set_mvc_training_mode(1);
+    store_mvc_training_mode(1);
     for (const auto& [type, offset] : types)
         for (const auto& v : Cluster(offset, 30))
             Classify(Vector(v[0], v[1]), "G", type);
-    set_mvc_training_mode(2);
+    store_mvc_training_mode(2);
     save_mvc_good_data();
     for (const auto& [type, offset] : types)
         for (const auto& v : Cluster(offset + 400, 30))
             Classify(Vector(v[0], v[1]), "B", type);
-    set_mvc_training_mode(3);
+    store_mvc_training_mode(3);
     save_mvc_bad_data();
     EXPECT_EQ(CountLinesStarting(ReadText("data/Mv/good.txt"), "c "), 60);
     EXPECT_EQ(CountLinesStarting(ReadText("data/Mv/bad.txt"), "c "), 60);
@@ -247,11 +213,11 @@ TEST_F(ChipTraining, TrainingThenRebuildClassifiesHeldOutVectors)
 
 TEST_F(ChipTraining, LoadWithoutGoodOrBadDataSwitchesTheClassifierOff)
 {
-    set_mvc_training_mode(3);
+    store_mvc_training_mode(3);
     EXPECT_EQ(Load(), -2);
     EXPECT_EQ(get_mvc_training_mode(), 0);
     WriteTraining("data/Mv/good.txt", "x1", Cluster(0, 3));
-    set_mvc_training_mode(3);
+    store_mvc_training_mode(3);
     EXPECT_EQ(Load(), -3);
     EXPECT_EQ(get_mvc_training_mode(), 0);
 }

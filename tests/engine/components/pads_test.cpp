@@ -2,7 +2,7 @@
 // bounded names, a board loaded twice, type lookup by orientation, the box
 // widening, the auto-learn rule over a board's rows, and the counters.
 
-#include "ComponentsFixture.h"
+#include "PadClassifierFixture.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/components/classifier/MvcClassify.h"
@@ -18,40 +18,7 @@
 namespace
 {
 
-class Pads : public ComponentsTest
-{
-protected:
-    void SetUp() override
-    {
-        ComponentsTest::SetUp();
-        savedX_ = older_paste_scales().XScale();
-        savedY_ = older_paste_scales().YScale();
-        older_paste_scales().SetXScale({10, 1});
-        older_paste_scales().SetYScale({10, 1});
-        pad_table() = PadTable{};
-        set_pad_pair_values(0, 0);
-        set_pad_auto_learn_counts(9, 9);
-        chip_classifier_store().Reset();
-        std::filesystem::create_directories("log");
-        std::filesystem::create_directories("cad");
-    }
-    void TearDown() override
-    {
-        pad_table() = PadTable{};
-        set_mvc_training_mode(0);
-        chip_classifier_store().Reset();
-        set_view_file_name("");
-        older_paste_scales().SetXScale(savedX_);
-        older_paste_scales().SetYScale(savedY_);
-        ComponentsTest::TearDown();
-    }
-    static int Parse(const std::string& text)
-    {
-        std::istringstream in(text);
-        return parse_pad_table(in, pad_table(), "cad/t.tpp");
-    }
-    ScalePair savedX_, savedY_;
-};
+using Pads = PadClassifierTest;
 
 TEST_F(Pads, ReadsTypesPadsAndBias)
 {
@@ -116,34 +83,7 @@ TEST_F(Pads, ExtendImageGrowsNarrowBoxesOnly)
 
 TEST_F(Pads, AutoLearnAcceptsASingleBadPadOnAGoodBoard)
 {
-    // Twelve pads of class "s" on a dark image: every vector is zero.
-    std::string text = "t Q 0\n";
-    for (int i = 0; i < 12; ++i)
-        text += "p 20 20 " + std::to_string(i * 60 - 330) + " 0 1 P" + std::to_string(i) + " s\n";
-    Parse(text);
-    // The classifier: the zero vector good, one bright pad's vector bad.
-    chip_classifier_store().Change(
-        [](MvcDatabase& db)
-        {
-            db.good[0].SetName("G");
-            db.good[0].SetType("p-Q-s");
-            db.bad[0].values[0] = 25;
-            db.bad[0].values[5] = 100;
-            db.bad[0].SetName("B");
-            db.bad[0].SetType("p-Q-s");
-            int t = 0;
-            add_mvc_sample_to_type(db, 0, true, "p-Q-s", &t);
-            add_mvc_sample_to_type(db, 0, false, "p-Q-s", &t);
-            db.types[0].featureCount = 12;
-            db.types[0].weight.fill(1);
-            db.goodSamples = 1;
-            db.badSamples = 1;
-        });
-    set_mvc_training_mode(3);
-    // One bright pad (pixels 5 x 5 of 240) in the tenth row's first pad.
-    for (int y = 58; y < 63; ++y)
-        for (int x = 45; x < 50; ++x)
-            red_[static_cast<std::size_t>(y * width_ + x)] = 240;
+    PlantOneBadPad("Q");
 
     EXPECT_EQ(Train_or_classify_pads(70, 50, 90, 70, "U1", "Q", 0, 0, 0, 0, 0), 0)
         << "a bad pad on a fresh board";
@@ -162,9 +102,9 @@ TEST_F(Pads, AutoLearnAcceptsASingleBadPadOnAGoodBoard)
     EXPECT_EQ(Train_or_classify_pads(70, 50, 90, 70, "U1", "Q", 0, 0, 0, 0, 0), 200);
     EXPECT_EQ(failed_pad_count(), 0);
 
-    set_mvc_training_mode(0);
+    store_mvc_training_mode(0);
     EXPECT_EQ(Train_or_classify_pads(70, 50, 90, 70, "U1", "Q", 0, 0, 0, 0, 0), -1);
-    set_mvc_training_mode(3);
+    store_mvc_training_mode(3);
     EXPECT_EQ(Train_or_classify_pads(70, 50, 90, 70, "U1", "Z", 0, 0, 0, 0, 0), -2);
 }
 

@@ -57,7 +57,7 @@ protected:
     }
     ~ComponentLinks() override
     {
-        set_mvc_training_mode(0);
+        store_mvc_training_mode(0);
         reset_blob_params();
         set_pad_auto_learn_counts(9, 9);
         pad_table() = PadTable{};
@@ -77,11 +77,11 @@ TEST_F(ComponentLinks, LettersAndClassifierQuestionsAreAnswered)
         EXPECT_TRUE(alg_entry_registered("jloc"));
         EXPECT_TRUE(alg_entry_registered("wgap"));
 
-        set_mvc_training_mode(2);
+        store_mvc_training_mode(2);
         EXPECT_EQ(older_classifier_link().MvcTrainingMode(), 2);
         EXPECT_EQ(classifier_results_link().MvcTrainingMode(), 2);
         EXPECT_EQ(training_modes_link().MvcTrainingMode(), 2);
-        set_mvc_training_mode(0);
+        store_mvc_training_mode(0);
         EXPECT_EQ(training_modes_link().MvcTrainingMode(), 0);
 
         add_error_box(10, 10, 20, 30, 1, "Bridge");

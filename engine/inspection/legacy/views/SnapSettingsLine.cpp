@@ -1,7 +1,7 @@
 #include "engine/inspection/legacy/views/SnapSettingsLine.h"
 
-#include "engine/frame/legacy/OlderLog.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
+#include "engine/inspection/links/OlderClassifierLink.h"
 
 #include <charconv>
 #include <cstdio>
@@ -13,6 +13,8 @@ namespace
 // Words a record can hold: a scales record is at most 79 characters.
 constexpr std::size_t kMaxSnapWords = 16;
 constexpr int kApplyAtOnceTrainingMode = 3;
+// The training mode is the line's ninth value.
+constexpr int kTrainingModeValue = 9;
 
 bool SnapBlank(char c)
 {
@@ -98,9 +100,10 @@ int parse_snap_settings_line(const char* text)
     scan.fast = settings.displaySpeed;
     scan.fast = 0;
     settings.displaySpeed = 0;
-    if (settings.trainingMode == kApplyAtOnceTrainingMode)
-        log_printf("parse_snap_settings_line: training mode 3: the classifier's training is not "
-                   "built");
+    // Only a line that holds the training mode switches the classifier: a
+    // shorter one keeps the stored value and must not rebuild again.
+    if (read >= kTrainingModeValue && settings.trainingMode == kApplyAtOnceTrainingMode)
+        older_classifier_link().SetMvcTrainingMode(kApplyAtOnceTrainingMode);
     return read;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/legacy/views/SnapSettingsLine.h"
 #include "engine/inspection/legacy/views/ViewsTable.h"
+#include "engine/inspection/links/OlderClassifierLink.h"
 #include "engine/paste/calibration/scales/ScalesFile.h"
 #include "engine/results/legacy/verdict/BoardLimits.h"
 
@@ -96,6 +97,26 @@ TEST_F(ScanScalesRecordsTest, MaximumViewsAndBoardOptionsAreWrittenFromTheirOwne
     const std::string written = Read("data/scale.wqn");
     EXPECT_NE(written.find("\nP 2 0 5 650 5\n"), std::string::npos) << written;
     EXPECT_NE(written.find("\nn 250 7 3\n"), std::string::npos) << written;
+}
+
+struct ModeSwitchRecorder final : OlderClassifierLink
+{
+    std::vector<int> modes;
+    void SetMvcTrainingMode(int mode) override { modes.push_back(mode); }
+};
+
+TEST_F(ScanScalesRecordsTest, NinthValueThreeSwitchesTheChipClassifierOnce)
+{
+    ModeSwitchRecorder classifier;
+    const auto installed = install_older_classifier_link(classifier);
+    parse_snap_settings_line(" 128  60  60   5 180   3 (snaps) 1 1 3 0");
+    EXPECT_EQ(classifier.modes, std::vector<int>{3});
+    // A line without the ninth value keeps the stored 3 but switches nothing;
+    // other modes are not switched by the line.
+    parse_snap_settings_line(" 128  60  60   5 180   3 (snaps) 1 1");
+    parse_snap_settings_line(" 128  60  60   5 180   3 (snaps) 1 1 2 0");
+    parse_snap_settings_line(" 128  60  60   5 180   3 (snaps) 1 1 0 0");
+    EXPECT_EQ(classifier.modes, std::vector<int>{3});
 }
 
 TEST(SnapSettingsText, ReadsAsFarAsWholeNumbersGoAndSkipsTheWord)
