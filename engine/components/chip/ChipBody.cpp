@@ -93,12 +93,9 @@ void ChipSuppressEndZones(const ChipAxes& ax, int x1, int y1, int x2, int y2,
 {
     if ((g.camdata[1] & kEndZoneBit) == 0)
         return;
-    const int zone = (ax.searchAlong - ax.bodyAlong) / 2 - 3;
-    // A zone of no width would mark the band about the centre instead.
-    if (zone < 1)
-        return;
-    mask_profile_end_zones(scan_context().road.component.type, x1, y1, x2, y2, ax.leadCross, zone,
-                           1, profile, ax.alongY, false);
+    suppress_chip_profile_end_zones(scan_context().road.component.type, x1, y1, x2, y2,
+                                    ax.leadCross, (ax.searchAlong - ax.bodyAlong) / 2 - 3, profile,
+                                    ax.alongY);
 }
 
 ChipBodySearch ChipSearchAlong(const ChipAxes& ax, const CurTypeGeometry& g, ChipBodyMethod method,
@@ -167,6 +164,15 @@ int ChipMeasureEnd(const ChipAxes& ax, const CurTypeGeometry& g, int along)
 }
 
 } // namespace
+
+void suppress_chip_profile_end_zones(std::string_view type, int x1, int y1, int x2, int y2,
+                                     int leadAcross, int zone, std::span<int> profile, bool alongY)
+{
+    // A zone of no width would mark the band about the centre instead.
+    if (zone < 1)
+        return;
+    mask_profile_end_zones(type, x1, y1, x2, y2, leadAcross, zone, 1, profile, alongY, false);
+}
 
 int locate_chip_body(int x1, int y1, int x2, int y2, int w, int h, int* x100, int* y100, int clip,
                      int* end1, int* end2)
