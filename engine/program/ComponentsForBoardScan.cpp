@@ -2,6 +2,7 @@
 
 #include "engine/components/blobs/BorderTrace.h"
 #include "engine/components/boxes/ErrorBoxes.h"
+#include "engine/components/boxes/ImagePairs.h"
 #include "engine/components/chip/BoxLinesVector.h"
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/components/classifier/TrainingModes.h"
@@ -177,4 +178,10 @@ int ComponentsForBoardScan::MvcBoxLines(const int* profile, int n, int start, in
                                         const std::string& name, const std::string& type, int ori)
 {
     return mvc_box_lines(profile, n, start, length, origin, from, to, alongX != 0, name, type, ori);
+}
+
+void ComponentsForBoardScan::SetIplRoiBox(unsigned char* destination, const unsigned char* a,
+                                          const unsigned char* b, const ClassifierBox& box)
+{
+    set_ipl_roi_box(destination, a, b, box.x1, box.y1, box.x2, box.y2);
 }

@@ -56,4 +56,8 @@ public:
     // The joint measures' profiles of the three planes.
     bool ProfilesOfImages(bool horizontal, int x, int y, int n, int* first, int* second, int* third,
                           int step, int band) override;
+
+    // The image-pair maximum over a box.
+    void SetIplRoiBox(unsigned char* destination, const unsigned char* a, const unsigned char* b,
+                      const ClassifierBox& box) override;
 };
