@@ -9,6 +9,7 @@
 #include "engine/components/colour/ColourMeasures.h"
 #include "engine/components/entries/BridgeCheckEntry.h"
 #include "engine/components/entries/LocationSearchEntry.h"
+#include "engine/components/joints/ChipJointsPost.h"
 #include "engine/components/joints/JointMeasures.h"
 #include "engine/components/joints/JointMvcTraining.h"
 #include "engine/components/leadrow/LeadRowJudge.h"
@@ -184,4 +185,10 @@ void ComponentsForBoardScan::SetIplRoiBox(unsigned char* destination, const unsi
                                           const unsigned char* b, const ClassifierBox& box)
 {
     set_ipl_roi_box(destination, a, b, box.x1, box.y1, box.x2, box.y2);
+}
+
+int ComponentsForBoardScan::ChipJointInspectPost(const std::string& type, const ClassifierBox& box,
+                                                 int depth, int ori, int dsp, AlgResults& results)
+{
+    return chip_joint_inspect_post(type, box.x1, box.y1, box.x2, box.y2, depth, ori, dsp, results);
 }
