@@ -8,6 +8,11 @@
 #include <span>
 #include <string_view>
 
+// A length of the type in whole pixels, held to what an image can hold (a
+// length beyond it finds nothing either way, and its hundredths or its
+// profile would not fit).
+int chip_type_length(double pixels);
+
 // Sets x100, y100 to the body centre x100 for a window of w x h; with the
 // type's CAMDATA value 1 bit 0x02 also end1, end2 to the positions x100 of
 // the two ends across the chip's axis. With `clip` the last profile is kept

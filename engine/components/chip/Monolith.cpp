@@ -39,13 +39,6 @@ constexpr int kVectorOnlyMode = 6;
 constexpr int kDarkBodyResult = 19;
 constexpr int kMaximumMinimumLevel = 160;
 
-// A length of the type held to what an image can hold: a longer one finds
-// nothing either way, and its profile would be needlessly large.
-int MonolithLength(double pixels)
-{
-    return static_cast<int>(std::clamp(pixels, 0.0, static_cast<double>(std::max({XS, YS, 0}))));
-}
-
 // A zone percentage inside its range, else its default.
 int Percent(int value, int low, int high, int fallback)
 {
@@ -257,10 +250,10 @@ int locate_monolith(const std::string& type, int x1, int y1, int x2, int y2, Alg
                     int dsp)
 {
     const CurTypeGeometry& g = scan_context().road.dispatch.geometry;
-    const int lx = MonolithLength(g.bodyLengthX);
-    const int ly = MonolithLength(g.bodyLengthY);
-    const int leadX = MonolithLength(g.leads[0]);
-    const int leadY = MonolithLength(g.leads[1]);
+    const int lx = chip_type_length(g.bodyLengthX);
+    const int ly = chip_type_length(g.bodyLengthY);
+    const int leadX = chip_type_length(g.leads[0]);
+    const int leadY = chip_type_length(g.leads[1]);
 
     // 1: the body.
     int x100 = 0, y100 = 0, end1 = 0, end2 = 0;

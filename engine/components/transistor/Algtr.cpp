@@ -2,6 +2,7 @@
 
 #include "engine/components/blobs/BlobMasking.h"
 #include "engine/components/boxes/ErrorBoxes.h"
+#include "engine/components/chip/ChipBody.h"
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/colour/ColourMeasures.h"
@@ -38,12 +39,6 @@ constexpr int kMaskThreshold = 100; // CAMDATA value 2 above it: blob masking
 constexpr int kWindowInsetLimit = 35;
 constexpr int kMinimumWidth = 5;
 constexpr const char* kMaskType = "trans";
-
-// A length of the type held to what an image can hold.
-int PinLength(double pixels)
-{
-    return static_cast<int>(std::clamp(pixels, 0.0, static_cast<double>(std::max({XS, YS, 0}))));
-}
 
 // The side of the centre pin in degrees: the first of north, east, south,
 // west whose NUM_PINS value is 1; else 0.
@@ -107,10 +102,10 @@ PinLocation LocatePins(int x1, int y1, int x2, int y2, bool horizontal, bool cen
     const CurTypeGeometry& g = scan_context().road.dispatch.geometry;
     const int w = x2 - x1;
     const int h = y2 - y1;
-    const int lb = PinLength(horizontal ? g.bodyLengthY : g.bodyLengthX);
-    const int la = PinLength(horizontal ? g.bodyLengthX : g.bodyLengthY);
-    const int leadAcross = PinLength(horizontal ? g.leads[1] : g.leads[0]);
-    const int leadAlong = PinLength(horizontal ? g.leads[0] : g.leads[1]);
+    const int lb = chip_type_length(horizontal ? g.bodyLengthY : g.bodyLengthX);
+    const int la = chip_type_length(horizontal ? g.bodyLengthX : g.bodyLengthY);
+    const int leadAcross = chip_type_length(horizontal ? g.leads[1] : g.leads[0]);
+    const int leadAlong = chip_type_length(horizontal ? g.leads[0] : g.leads[1]);
     const int a0 = std::max((leadAcross - 1) | 1, 1);
     const int llp = std::max((leadAlong - 1) | 1, 1);
 
@@ -200,7 +195,7 @@ void WriteOffsets(int x1, int y1, int x2, int y2, int ori, bool horizontal, cons
         set_result_x_position(50 * (x1 + x2) - alongMean);
         set_result_y_position(50 * (y1 + y2) - r[kResultAcrossOffset]);
     }
-    const int lb = PinLength(horizontal ? g.bodyLengthY : g.bodyLengthX);
+    const int lb = chip_type_length(horizontal ? g.bodyLengthY : g.bodyLengthX);
     const int d = ori == 0 || ori == 180 ? r[kResultEndOffset1] - r[kResultEndOffset2]
                                          : r[kResultEndOffset2] - r[kResultEndOffset1];
     r[kResultSkew] = static_cast<int>(atan2_degrees(d, 100.0 * lb));
@@ -271,7 +266,7 @@ int algtr(int x1, int y1, int x2, int y2, int dsp, int ori, AlgResults& results)
 
     // 7 to 10: the body edges and the three pins.
     const PinLocation p = LocatePins(x1, y1, x2, y2, horizontal, centreFirst, dsp);
-    const int la = PinLength(horizontal ? g.bodyLengthX : g.bodyLengthY);
+    const int la = chip_type_length(horizontal ? g.bodyLengthX : g.bodyLengthY);
     const PinPoint centrePin = horizontal ? PinPoint{x1 + p.c / 100, y1 + p.g / 100}
                                           : PinPoint{x1 + p.g / 100, y1 + p.c / 100};
     const PinPoint pin1 = horizontal ? PinPoint{x1 + p.b1 / 100, y1 + p.f / 100}
