@@ -22,6 +22,7 @@
 #include "engine/inspection/legacy/offsets/SkewCorrections.h"
 #include "engine/lighting/legacy/LightModes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -78,7 +79,8 @@ AxisEnds MeasureAxisEnds(const std::string& type, int x1, int y1, int x2, int y2
         std::vector<int> filtered(p.size(), 0);
         std::vector<int> work(p.size(), 0);
         box_filter(filtered.data(), p.data(), 0, n, leadAlong);
-        e.p1 = tpfmsp(filtered.data(), work.data(), n, body - leadAlong, 0);
+        // A lead longer than the body (bad type data) pairs nothing apart.
+        e.p1 = tpfmsp(filtered.data(), work.data(), n, std::max(body - leadAlong, 0), 0);
     }
     e.p1 += 100 * a1 - 50 * leadAlong;
     e.p2 = e.p1 + 100 * body;

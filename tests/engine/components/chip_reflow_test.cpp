@@ -164,7 +164,6 @@ TEST_F(ChipReflowTest, WavePresences)
     const auto paint = [&](double spotX)
     {
         kyv::sim::PartPainter painter(width_, height_);
-        painter.AddBody(100, 130, 80, 30);
         kyv::sim::PaintedRectangle body{100, 130, 80, 30, 0, 140, std::nullopt};
         kyv::sim::PaintedRectangle spot{spotX, 130, 4, 12, 0, 50, std::nullopt};
         painter.Add(body).Add(spot).Paint(red_.data(), width_);
@@ -246,6 +245,53 @@ TEST_F(ChipReflowTest, TheClassifierIsHandedTheNineValues)
     EXPECT_EQ(v.values[6], 80);
     EXPECT_EQ(v.values[9], 0);
     EXPECT_EQ(r[kResultPresence], 200 - 80 - 80); // an unknown type keeps it
+}
+
+} // namespace
+
+namespace
+{
+
+// Bad type values and boxes at the image's edge measure what they can and
+// read nothing outside the planes (AddressSanitizer watches the fixture's
+// exact planes).
+TEST_F(ChipReflowTest, OddTypeValuesAndEdgeBoxesStayInsideThePlanes)
+{
+    PaintChip(100);
+    struct Case
+    {
+        int x1, y1, x2, y2, ori;
+        double bodyX, bodyY;
+        int leadX, leadY;
+        int camdata0, camdata2;
+    };
+    const Case cases[] = {
+        {60, 110, 140, 150, 90, 40, 20, 50, 20, 0, 0},     // a lead longer than the body
+        {0, 0, 60, 40, 90, 40, 20, 8, 20, 0, 1},           // the image's corner
+        {140, 220, 199, 259, 0, 900, 900, 400, 400, 0, 3}, // lengths beyond the image
+        {60, 110, 140, 150, 0, 0, 0, 0, 0, 0, 1},          // no lengths at all
+        {150, 220, 199, 259, 90, 40, 20, 8, 20, 0x10, 0},  // a monolith at the edge
+    };
+    for (const int application : {kPostReflow, kWave})
+        for (const Case& c : cases)
+        {
+            set_current_application(application);
+            CurTypeGeometry& g = Geometry();
+            g = CurTypeGeometry{};
+            g.bodyLengthX = c.bodyX;
+            g.bodyLengthY = c.bodyY;
+            g.leads = {c.leadX, c.leadY, 0, 0, 0};
+            g.pads = {c.leadX, c.leadY, 3, 3, 0};
+            g.searchWidth = 60;
+            g.searchHeight = 40;
+            g.camdata[0] = c.camdata0;
+            g.camdata[2] = c.camdata2;
+            g.bodyFlags = 0x04;
+            g.numPins[0] = 1;
+            AlgResults r{};
+            proc_chip_pr(application == kWave ? "c0805" : "r0805", c.x1, c.y1, c.x2, c.y2, 1, c.ori,
+                         vram, vram2, r);
+        }
 }
 
 } // namespace

@@ -282,3 +282,36 @@ TEST_F(TransistorPinsTest, FeatureNamesAndMasks)
 }
 
 } // namespace
+
+namespace
+{
+
+// Boxes at the image's edge, lengths beyond it or none, and pins outside
+// the image read nothing outside the planes (AddressSanitizer watches the
+// fixture's exact planes); a box of no size is refused.
+TEST_F(TransistorPinsTest, EdgeBoxesAndOddLengthsStayInsideThePlanes)
+{
+    Paint(true, 0, 0);
+    struct Case
+    {
+        int x1, y1, x2, y2, ori;
+        double length;
+    };
+    for (const Case c : {Case{0, 0, 60, 50, 0, 30}, Case{140, 210, 199, 259, 90, 30},
+                         Case{70, 105, 130, 155, 180, 5000}, Case{70, 105, 130, 155, 270, 0}})
+    {
+        CurTypeGeometry& g = Geometry(true);
+        g.bodyLengthX = g.bodyLengthY = c.length;
+        g.camdata[1] = 150; // the blob masking too
+        g.bodyFlags = 4;
+        AlgResults r{};
+        EXPECT_EQ(algtr(c.x1, c.y1, c.x2, c.y2, 2, c.ori, r), 1);
+    }
+    AlgResults r{};
+    EXPECT_EQ(algtr(70, 105, 70, 155, 0, 0, r), 0);
+    for (const PinPadVariant variant : {PinPadVariant::SinglePlane, PinPadVariant::TwoPlanes})
+        transistor_pin_pad_features(0, 0, 0, 190, 250, 199, 259, {-5, -5}, {300, 300}, {9, 9}, r,
+                                    variant);
+}
+
+} // namespace
