@@ -2,6 +2,7 @@
 
 #include "engine/components/blobs/BorderTrace.h"
 #include "engine/components/boxes/ErrorBoxes.h"
+#include "engine/components/boxes/ImagePairs.h"
 #include "engine/components/chip/BoxLinesVector.h"
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/components/classifier/MvcModeSwitch.h"
@@ -10,6 +11,7 @@
 #include "engine/components/entries/BridgeCheckEntry.h"
 #include "engine/components/entries/CrossInspection.h"
 #include "engine/components/entries/LocationSearchEntry.h"
+#include "engine/components/joints/ChipJointsPost.h"
 #include "engine/components/joints/JointGraphs.h"
 #include "engine/components/joints/JointMeasures.h"
 #include "engine/components/joints/JointMvcTraining.h"
@@ -201,4 +203,16 @@ void ComponentsForBoardScan::PutJointRecord(int x, int y, int orientation, int r
 void ComponentsForBoardScan::PutBridgeVerdict(char verdict)
 {
     put_soic_bridge_data(verdict);
+}
+
+void ComponentsForBoardScan::SetIplRoiBox(unsigned char* destination, const unsigned char* a,
+                                          const unsigned char* b, const ClassifierBox& box)
+{
+    set_ipl_roi_box(destination, a, b, box.x1, box.y1, box.x2, box.y2);
+}
+
+int ComponentsForBoardScan::ChipJointInspectPost(const std::string& type, const ClassifierBox& box,
+                                                 int depth, int ori, int dsp, AlgResults& results)
+{
+    return chip_joint_inspect_post(type, box.x1, box.y1, box.x2, box.y2, depth, ori, dsp, results);
 }

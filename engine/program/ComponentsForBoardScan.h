@@ -63,4 +63,10 @@ public:
     void PutJointRecord(int x, int y, int orientation, int result, int joint,
                         std::span<const int> values) override;
     void PutBridgeVerdict(char verdict) override;
+    // The image-pair maximum over a box.
+    void SetIplRoiBox(unsigned char* destination, const unsigned char* a, const unsigned char* b,
+                      const ClassifierBox& box) override;
+    // The chip joint check after soldering.
+    int ChipJointInspectPost(const std::string& type, const ClassifierBox& box, int depth, int ori,
+                             int dsp, AlgResults& results) override;
 };

@@ -1,6 +1,6 @@
 #include "engine/cominterfaces/links/InspectRoutinesLink.h"
 
-#include "engine/components/classifier/TrainingModes.h"
+#include "engine/components/classifier/MvcModeSwitch.h"
 #include "engine/results/ResultsLog.h"
 
 namespace
@@ -12,7 +12,6 @@ constinit LinkSlot<InspectRoutinesLink> inspectRoutinesSlot;
 
 void InspectRoutinesLink::SetTrainingMode(int mode)
 {
-    KYV_RESULTS_OFF_ONCE("saving and loading the classifier training sets");
     set_mvc_training_mode(mode);
 }
 

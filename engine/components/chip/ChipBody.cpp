@@ -42,25 +42,17 @@ struct ChipAxes
     int searchAlong;
 };
 
-// A length of the type held to what an image can hold (a length beyond it
-// finds nothing either way, and its hundredths would not fit an int).
-int ChipLength(double pixels)
-{
-    const double longest = 2.0 * std::max({XS, YS, 1});
-    return static_cast<int>(std::clamp(pixels, 0.0, longest));
-}
-
 ChipAxes ChipAxesOf(int x1, int y1, int x2, int y2, int w, int h, const CurTypeGeometry& g)
 {
-    const int bodyX = ChipLength(g.bodyLengthX);
-    const int bodyY = ChipLength(g.bodyLengthY);
-    const int leadX = ChipLength(g.leads[0]);
-    const int leadY = ChipLength(g.leads[1]);
-    w = ChipLength(w);
-    h = ChipLength(h);
+    const int bodyX = chip_type_length(g.bodyLengthX);
+    const int bodyY = chip_type_length(g.bodyLengthY);
+    const int leadX = chip_type_length(g.leads[0]);
+    const int leadY = chip_type_length(g.leads[1]);
+    w = chip_type_length(w);
+    h = chip_type_length(h);
     if (w < h)
-        return {true, y1, y2, x1, x2, h, w, leadY, leadX, bodyY, ChipLength(g.searchHeight)};
-    return {false, x1, x2, y1, y2, w, h, leadX, leadY, bodyX, ChipLength(g.searchWidth)};
+        return {true, y1, y2, x1, x2, h, w, leadY, leadX, bodyY, chip_type_length(g.searchHeight)};
+    return {false, x1, x2, y1, y2, w, h, leadX, leadY, bodyX, chip_type_length(g.searchWidth)};
 }
 
 // n samples along the axis (alongAxis) or across it, starting at `from` on
@@ -93,12 +85,9 @@ void ChipSuppressEndZones(const ChipAxes& ax, int x1, int y1, int x2, int y2,
 {
     if ((g.camdata[1] & kEndZoneBit) == 0)
         return;
-    const int zone = (ax.searchAlong - ax.bodyAlong) / 2 - 3;
-    // A zone of no width would mark the band about the centre instead.
-    if (zone < 1)
-        return;
-    mask_profile_end_zones(scan_context().road.component.type, x1, y1, x2, y2, ax.leadCross, zone,
-                           1, profile, ax.alongY, false);
+    suppress_chip_profile_end_zones(scan_context().road.component.type, x1, y1, x2, y2,
+                                    ax.leadCross, (ax.searchAlong - ax.bodyAlong) / 2 - 3, profile,
+                                    ax.alongY);
 }
 
 ChipBodySearch ChipSearchAlong(const ChipAxes& ax, const CurTypeGeometry& g, ChipBodyMethod method,
@@ -168,6 +157,21 @@ int ChipMeasureEnd(const ChipAxes& ax, const CurTypeGeometry& g, int along)
 
 } // namespace
 
+int chip_type_length(double pixels)
+{
+    const double longest = 2.0 * std::max({XS, YS, 1});
+    return static_cast<int>(std::clamp(pixels, 0.0, longest));
+}
+
+void suppress_chip_profile_end_zones(std::string_view type, int x1, int y1, int x2, int y2,
+                                     int leadAcross, int zone, std::span<int> profile, bool alongY)
+{
+    // A zone of no width would mark the band about the centre instead.
+    if (zone < 1)
+        return;
+    mask_profile_end_zones(type, x1, y1, x2, y2, leadAcross, zone, 1, profile, alongY, false);
+}
+
 int locate_chip_body(int x1, int y1, int x2, int y2, int w, int h, int* x100, int* y100, int clip,
                      int* end1, int* end2)
 {
@@ -211,8 +215,8 @@ int locate_chip_body(int x1, int y1, int x2, int y2, int w, int h, int* x100, in
 int check_chip_body_edges(int x1, int y1, int x2, int y2, int ori)
 {
     CurTypeGeometry& g = scan_context().road.dispatch.geometry;
-    const int lx = ChipLength(g.bodyLengthX);
-    const int ly = ChipLength(g.bodyLengthY);
+    const int lx = chip_type_length(g.bodyLengthX);
+    const int ly = chip_type_length(g.bodyLengthY);
     const bool turned = angle_is_90_or_270(ori);
     const int wb = turned ? lx + 1 : lx / 2 + 1;
     const int hb = turned ? ly / 2 + 1 : ly + 1;

@@ -100,10 +100,7 @@ int prune_mvc_type(std::string_view type, int verbose, int which)
 int apply_mvc_force(MvcDatabase& db, std::string_view pattern, std::string_view maskText, int kind,
                     int /*write*/)
 {
-    int mask = 0;
-    for (std::size_t i = 0; i < std::min<std::size_t>(maskText.size(), kMvcVectorValues); ++i)
-        if (maskText[i] == '1')
-            mask |= 1 << i;
+    const int mask = bit_string_to_mask(maskText);
     int matched = 0;
     for (int k = 0; k < db.typeCount; ++k)
     {

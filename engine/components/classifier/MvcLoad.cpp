@@ -424,6 +424,15 @@ void compute_mvc_type_statistics(MvcDatabase& db, bool print)
     mvc_rewrite_file(mvc_native(kMvcStatisticsFile), text);
 }
 
+int bit_string_to_mask(std::string_view text)
+{
+    int mask = 0;
+    for (std::size_t i = 0; i < std::min<std::size_t>(text.size(), kMvcVectorValues); ++i)
+        if (text[i] == '1')
+            mask |= 1 << i;
+    return mask;
+}
+
 int mask_to_bit_string(int mask, char* buffer, int length)
 {
     int ones = 0;

@@ -51,6 +51,9 @@ int save_mvc_quick_files(const MvcDatabase& database);
 int save_mvc_quick_files();
 // Writes '1' or '0' for bits 0 .. length-1 (terminated); the number of ones.
 int mask_to_bit_string(int mask, char* buffer, int length);
+// The mask whose bit i is set where character i of the text is '1' (the
+// first kMvcVectorValues characters).
+int bit_string_to_mask(std::string_view text);
 
 // Which compact chip vector the chip code builds: 1 new, 0 old.
 int get_mvc_new_feature_set();

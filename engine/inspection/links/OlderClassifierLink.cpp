@@ -38,6 +38,11 @@ int OlderClassifierLink::MvcClassify(const int*, int, const std::string&, const 
     CLASSIFIER_OFF("chip classifier");
     return -1;
 }
+void OlderClassifierLink::SetIplRoiBox(unsigned char*, const unsigned char*, const unsigned char*,
+                                       const ClassifierBox&)
+{
+    CLASSIFIER_OFF("image pair maximum");
+}
 int OlderClassifierLink::ChipJointInspectPost(const std::string&, const ClassifierBox&, int, int,
                                               int, AlgResults&)
 {

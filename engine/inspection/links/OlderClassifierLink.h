@@ -49,6 +49,11 @@ struct OlderClassifierLink
     {
         return false;
     }
+    // destination = max(a, b) over the box, the shared image region left set
+    // to it (the joint check after placement reads the destination);
+    // nothing while the component algorithms are not there.
+    virtual void SetIplRoiBox(unsigned char* destination, const unsigned char* a,
+                              const unsigned char* b, const ClassifierBox& box);
     virtual int ChipJointInspectPost(const std::string& type, const ClassifierBox& box, int depth,
                                      int ori, int dsp, AlgResults& results);
     virtual int CheckPadRowError(const ClassifierBox& box, int dsp, int ori,

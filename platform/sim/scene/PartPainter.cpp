@@ -64,21 +64,23 @@ PartPainter& PartPainter::AddBody(double cx, double cy, double width, double hei
     return Add({cx, cy, width, height, angle, kPaintedBodyGrey});
 }
 
-PartPainter& PartPainter::AddChip(const PaintedChip& chip)
+void PartPainter::AddAlongChip(const PaintedChip& chip, double along, double across,
+                               double alongSize, double acrossSize, double grey)
 {
     const double radians = chip.angleDegrees * 3.141592653589793 / 180;
     const double c = std::cos(radians);
     const double s = std::sin(radians);
-    // A rectangle centred `along` the axis from the chip's centre, with its
-    // lengths along and across the axis, turned with the chip.
+    const double u = chip.sideBySide ? along : across;
+    const double v = chip.sideBySide ? across : along;
+    Add({chip.centreX + u * c - v * s, chip.centreY + u * s + v * c,
+         chip.sideBySide ? alongSize : acrossSize, chip.sideBySide ? acrossSize : alongSize,
+         chip.angleDegrees, grey});
+}
+
+PartPainter& PartPainter::AddChip(const PaintedChip& chip)
+{
     const auto part = [&](double along, double alongSize, double acrossSize, double grey)
-    {
-        const double u = chip.sideBySide ? along : 0;
-        const double v = chip.sideBySide ? 0 : along;
-        Add({chip.centreX + u * c - v * s, chip.centreY + u * s + v * c,
-             chip.sideBySide ? alongSize : acrossSize, chip.sideBySide ? acrossSize : alongSize,
-             chip.angleDegrees, grey});
-    };
+    { AddAlongChip(chip, along, 0, alongSize, acrossSize, grey); };
     const double half = chip.length / 2;
     part(0, chip.length, chip.width, kPaintedBodyGrey);
     for (const int end : {1, 2})
@@ -99,6 +101,29 @@ PartPainter& PartPainter::AddChip(const PaintedChip& chip)
                  kPaintedJointGrey);
     }
     return *this;
+}
+
+PartPainter& PartPainter::AddFillets(const PaintedChip& chip, const PaintedFillet& first,
+                                     const PaintedFillet& second, double grey)
+{
+    const double half = chip.length / 2;
+    for (const int end : {1, 2})
+    {
+        const PaintedFillet& f = end == 1 ? first : second;
+        const double sign = end == 1 ? -1 : 1;
+        if (f.length > 0)
+            AddAlongChip(chip, sign * (half + f.gap + f.length / 2), f.offset, f.length, f.width,
+                         grey);
+    }
+    return *this;
+}
+
+PartPainter& PartPainter::AddBridge(double x0, double y0, double x1, double y1, double width,
+                                    double grey)
+{
+    const double length = std::hypot(x1 - x0, y1 - y0);
+    const double degrees = std::atan2(y1 - y0, x1 - x0) * 180 / 3.141592653589793;
+    return Add({(x0 + x1) / 2, (y0 + y1) / 2, length, width, degrees, grey});
 }
 
 PartPainter& PartPainter::SetBlur(int window)

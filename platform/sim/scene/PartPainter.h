@@ -103,6 +103,17 @@ struct PaintedChip
     int liftedEnd = 0;
 };
 
+// Solder after soldering: a fillet at an end of a chip, length along the
+// chip's axis beginning gap beyond the chip's end (outward), width across,
+// its middle offset across the axis (toward +x or +y before the chip turns).
+struct PaintedFillet
+{
+    double length = 0;
+    double width = 0;
+    double gap = 0;
+    double offset = 0;
+};
+
 class PartPainter
 {
 public:
@@ -116,6 +127,14 @@ public:
     PartPainter& AddBody(double cx, double cy, double width, double height, double angle = 0);
     // A chip with its terminations and joints (see PaintedChip).
     PartPainter& AddChip(const PaintedChip& chip);
+    // Fillets at the chip's first (top or left) and second end; a length of
+    // 0 paints none.
+    PartPainter& AddFillets(const PaintedChip& chip, const PaintedFillet& first,
+                            const PaintedFillet& second, double grey = kPaintedJointGrey);
+    // A wave bridge: a band of solder of that width from (x0, y0) to
+    // (x1, y1).
+    PartPainter& AddBridge(double x0, double y0, double x1, double y1, double width,
+                           double grey = kPaintedJointGrey);
     // A box blur of window x window pixels (odd; 1 or less: none), the
     // image's edge repeated beyond it.
     PartPainter& SetBlur(int window);
@@ -142,6 +161,10 @@ public:
     int Height() const { return height_; }
 
 private:
+    // A rectangle along the chip's axis, its centre `along` the axis and
+    // `across` it from the chip's centre, turned with the chip.
+    void AddAlongChip(const PaintedChip& chip, double along, double across, double alongSize,
+                      double acrossSize, double grey);
     // plane -1: the grey picture; 0, 1, 2: red, green, blue.
     void PaintPlane(int plane, unsigned char* pixels, int pitch) const;
     // Paints `from` over the rectangle, or, with `to`, a ramp from it to

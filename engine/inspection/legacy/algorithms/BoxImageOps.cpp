@@ -3,6 +3,7 @@
 #include "engine/inspection/legacy/algorithms/BoxImageOps.h"
 
 #include "engine/inspection/legacy/algorithms/BoxPrimitives.h"
+#include "engine/inspection/legacy/algorithms/SharedIplHeaders.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 
@@ -42,28 +43,6 @@ bool OpsClamp(int& x1, int& y1, int& x2, int& y2)
 bool OpsInside(int x, int y)
 {
     return x >= 0 && y >= 0 && x < XS && y < YS;
-}
-
-// An 8-bit GRAY header over a whole plane of the older code with the box as
-// its region.
-std::unique_ptr<kyv::ipl::ImageHeader> OpsPlaneHeader(unsigned char* pixels,
-                                                      const kyv::ipl::Roi& roi)
-{
-    kyv::ipl::HeaderSpec spec;
-    spec.colorModel = "GRAY";
-    spec.channelSeq = "GRAY";
-    spec.align = 4;
-    spec.width = image_pitch;
-    spec.height = YS;
-    spec.roi = roi;
-    auto header = kyv::ipl::CreateImageHeader(spec);
-    if (header)
-    {
-        header->imageData = pixels;
-        header->widthStep = image_pitch;
-        header->imageSize = image_pitch * YS;
-    }
-    return header;
 }
 
 } // namespace
@@ -414,10 +393,12 @@ int create_ipl_box_headers(unsigned char* destination, unsigned char* source, in
         SCAN_LOG("create_ipl_box_headers", "box (%d, %d)-(%d, %d) refused", x1, y1, x2, y2);
         return -1;
     }
-    const kyv::ipl::Roi roi{0, x1, y1, x2 - x1, y2 - y1};
-    auto from = OpsPlaneHeader(source, roi);
-    auto to = OpsPlaneHeader(destination, roi);
-    if (!from || !to || kyv::ipl::Erode(*from, *to, iterations) != kyv::ipl::Status::Ok)
+    // The shared headers and region, as the image-pair operations use them.
+    SharedIplHeaders& h = shared_ipl_headers();
+    if (!create_ipl_image_headers() || !set_shared_ipl_roi(x1, y1, x2 - x1, y2 - y1) ||
+        !point_shared_ipl_header(h.a.get(), source) ||
+        !point_shared_ipl_header(h.c.get(), destination) ||
+        kyv::ipl::Erode(*h.a, *h.c, iterations) != kyv::ipl::Status::Ok)
     {
         SCAN_LOG("create_ipl_box_headers", "erosion of (%d, %d)-(%d, %d) failed", x1, y1, x2, y2);
         return -1;

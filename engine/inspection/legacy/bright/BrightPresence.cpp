@@ -199,8 +199,13 @@ int proc_bright_box_pr(int x1, int y1, int x2, int y2, int dsp, int ori, const s
         std::swap(y1, y2);
     const int application = get_current_application();
     if (application == 9 || application == 12)
+    {
+        // The joint check reads the larger of the two grey images in the
+        // graphics plane where the type names neither.
+        older_classifier_link().SetIplRoiBox(gram, vram, vram2, ClassifierBox{x1, y1, x2, y2});
         older_classifier_link().ChipJointInspectPost(type, ClassifierBox{x1, y1, x2, y2}, depth,
                                                      ori, dsp, results);
+    }
     else
         SCAN_LOG("proc_bright_box_pr", "proc_bright_box_pr: Invalid App type (%3d)", application);
     return 1;
@@ -216,6 +221,7 @@ int centre_outer_check(int x1, int y1, int x2, int y2, int dsp, int ori, const s
     t1 = 0;
     if (t2 < 100)
         t2 = 200;
+    older_classifier_link().SetIplRoiBox(gram, vram, vram2, ClassifierBox{x1, y1, x2, y2});
     int w = 0, h = 0, cx = 0, cy = 0;
     box_size_and_centre(x1, y1, x2, y2, &w, &h, &cx, &cy);
     const bool alongXProfiles = ori == 90 || ori == 270;

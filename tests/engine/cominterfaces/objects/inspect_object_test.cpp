@@ -290,14 +290,14 @@ TEST_F(InspectObject, TrainingModeSetStepsAndReads)
                          Case{2, TRAIN_GOOD, false, 2}, Case{1, AUTOMATICALLY, false, 1}})
     {
         SCOPED_TRACE(c.current * 100 + c.asked * 10 + c.set);
-        set_mvc_training_mode(c.current);
+        store_mvc_training_mode(c.current);
         auto mode = static_cast<::TrainingMode>(c.asked);
         EXPECT_EQ(engine_.Object().GetSetTrainingMode(&mode, c.set ? VARIANT_TRUE : VARIANT_FALSE),
                   S_OK);
         EXPECT_EQ(static_cast<int>(mode), c.result);
         EXPECT_EQ(get_mvc_training_mode(), c.result);
     }
-    set_mvc_training_mode(0);
+    store_mvc_training_mode(0);
 }
 
 TEST_F(InspectObject, BoardsAndFailedBoardsFromTheStatusLine)
