@@ -2,6 +2,7 @@
 
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"
+#include "engine/components/joints/JointRecords.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"
@@ -94,6 +95,14 @@ int SlideOffset(const unsigned char* image, const JointWindow& w, char direction
         run += profile[static_cast<std::size_t>(o + length)] - profile[static_cast<std::size_t>(o)];
     }
     return bestStart - back;
+}
+
+// One end's joint record: the chip's joints are recorded under the fixed name
+// "r123" with the fill as their one value; the result says whether it failed.
+void record_chip_joint(int x, int y, const std::string& type, int orientation, int fill, int limit)
+{
+    const std::array<int, 1> value{fill};
+    new_put_joint_data(x, y, "r123", type, 1, orientation, fill < limit ? 1 : 0, value);
 }
 
 } // namespace
@@ -230,6 +239,8 @@ int chip_joint_inspect_post(const std::string& type, int x0, int y0, int x1, int
             dsp_int(fill1, x + padLengthX - halfBodyX, j1y - halfBodyY - 12);
             dsp_int(fill2, x + halfBodyX, j2y - halfBodyY - 12);
         }
+        record_chip_joint(x, j1y, type, 0, fill1, limit);
+        record_chip_joint(x, j2y, type, 2, fill2, limit);
     }
     else
     {
@@ -255,9 +266,9 @@ int chip_joint_inspect_post(const std::string& type, int x0, int y0, int x1, int
             dsp_int(fill1, j1x + halfBodyX, y - halfBodyY + 2);
             dsp_int(fill2, j2x + halfBodyX, y + halfBodyY + 2);
         }
+        record_chip_joint(j1x, y, type, 1, fill1, limit);
+        record_chip_joint(j2x, y, type, 3, fill2, limit);
     }
-    // The joint records of the two ends belong to the joint records; they
-    // take them here once they are there.
     if (!fast)
     {
         display_set_colour(4);
