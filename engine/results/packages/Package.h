@@ -46,9 +46,6 @@ public:
     void Reload(const std::string& location, const std::string& packageFile,
                 const std::string& reloadDestination, const std::string& backupFolder);
 
-    // 0 neither the database map nor cad\<B>.dat, 1 cad\<B>.dat, 2 the map.
-    int DatabaseMode() const { return databaseMode_; }
-
 private:
     struct FileRow
     {
@@ -100,6 +97,7 @@ private:
     std::string boardName_;
     std::string logPath_;
     bool includeImages_ = false;
+    // 0 neither the database map nor cad\<B>.dat, 1 cad\<B>.dat, 2 the map.
     std::int32_t databaseMode_ = 0;
     std::unique_ptr<CFileLog> log_;
     XmlDocumentHandle document_;
