@@ -70,6 +70,19 @@ public:
     int SetAllDefectPriority(const std::vector<std::int32_t>& pPriorityValues,
                              bool bApplyDefectPrior) override;
 
+    // ---- the factory host's panel file (CIInspectEpc.cpp) ----
+    // Outputs whose element the file lacks keep what they came with; a
+    // missing file or one that does not read leaves them all.
+    int LoadEPCPanelsFromHost(std::string* PanelInfo, const std::string& FilePath, int* CheckSum,
+                              int* NoSingleCircuits, int* NoRows, int* NoColumns, int* SC1_X,
+                              int* SC1_Y) override;
+    // Runs without admission. NoSingleCircuits is only written; the file
+    // holds NoRows x NoColumns SC elements.
+    int UpdateEPCFile(const std::string& OrigFilePath, const std::string& NewFilePath,
+                      const std::string& PanelInfo, int CheckSum, int NoSingleCircuits, int NoRows,
+                      int NoColumns, int SC1_X, int SC1_Y) override;
+    // ---- end of the factory host's panel file ----
+
     // ---- off-line inspection of saved images (CIInspectOffline.cpp) ----
     // One saved image inspected again as the current component; a missing
     // file shows how to reinspect. The preview copy is refreshed.

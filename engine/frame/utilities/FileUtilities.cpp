@@ -235,6 +235,38 @@ bool CopyOneFile(const std::string& source, const std::string& destination, bool
                                 failIfExists, error);
 }
 
+namespace
+{
+
+long WindowsErrorNumber(const std::error_code& error)
+{
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
+        return 3;
+    if (error == std::errc::file_exists)
+        return 80;
+    if (error == std::errc::no_space_on_device)
+        return 112;
+    if (error == std::errc::device_or_resource_busy || error == std::errc::text_file_busy)
+        return 32;
+    return 5;
+}
+
+} // namespace
+
+long CopyFileWhole(const std::string& source, const std::string& destination, bool failIfExists)
+{
+    const fs::path from = kyv::paths::ToNative(source);
+    const fs::path to = kyv::paths::ToNative(destination);
+    std::error_code error;
+    if (!fs::is_regular_file(from, error))
+        return 2;
+    if (failIfExists && fs::exists(fs::symlink_status(to, error)))
+        return 80;
+    if (kyv::files::CopyFileAtomic(from, to, error))
+        return 0;
+    return WindowsErrorNumber(error);
+}
+
 std::string StripExtension(const std::string& path)
 {
     std::string::size_type dot = path.rfind('.');

@@ -48,6 +48,11 @@ bool ListFilesWithTimes(const std::string& pattern, std::vector<FileEntry>& entr
 
 bool RemoveFile(const std::string& path);
 bool CopyOneFile(const std::string& source, const std::string& destination, bool failIfExists);
+// Copies source to destination temp-then-rename, so the destination is
+// replaced whole or left as it was; no folder is created. 0 when copied,
+// else the Windows error number of the failure (2 no source, 3 no target
+// folder, 5 access denied, 80 the destination exists and failIfExists).
+long CopyFileWhole(const std::string& source, const std::string& destination, bool failIfExists);
 
 // The text before the last "." (all of it when there is none).
 std::string StripExtension(const std::string& path);

@@ -272,6 +272,26 @@ XmlDocumentHandle ParseXmlText(const std::string& text)
     }
 }
 
+bool ParseXmlFile(const std::string& fileName, XmlDocumentHandle& document,
+                  std::uint64_t largestBytes)
+{
+    const std::filesystem::path path = kyv::paths::ToNative(fileName);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+    {
+        return false;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > largestBytes)
+    {
+        kXmlLog.Line("ParseXmlFile", "%s is larger than %llu bytes: refused", fileName.c_str(),
+                     static_cast<unsigned long long>(largestBytes));
+        document.reset();
+        return true;
+    }
+    return ParseXmlFile(fileName, document);
+}
+
 bool ParseXmlFile(const std::string& fileName, XmlDocumentHandle& document)
 {
     const std::filesystem::path path = kyv::paths::ToNative(fileName);

@@ -8,6 +8,7 @@
 // copies share one document, the last copy releases it. Nodes returned here
 // belong to their document.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,6 +83,10 @@ void SetResultsCount(const XmlDocumentHandle& document, int count);
 // when the text is not well-formed XML or declares entities (refused, and
 // logged). `fileName` is a Windows-style path.
 bool ParseXmlFile(const std::string& fileName, XmlDocumentHandle& document);
+// The same for a file from outside: one larger than `largestBytes` is
+// refused (true, `document` null, logged) before it is read.
+bool ParseXmlFile(const std::string& fileName, XmlDocumentHandle& document,
+                  std::uint64_t largestBytes);
 // The same for a text in memory (`document` null when not well-formed).
 XmlDocumentHandle ParseXmlText(const std::string& text);
 

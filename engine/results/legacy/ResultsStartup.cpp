@@ -3,6 +3,7 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
+#include "engine/results/backup/FileBackup.h"
 #include "engine/results/barcode/SerialBarcode.h"
 #include "engine/results/dualfiles/DualFiles.h"
 #include "engine/results/events/EventActions.h"
@@ -75,6 +76,16 @@ DevicePtr<BoardLayoutWriter>
 ResultsServicesForFrame::TakeBoardLayoutWriter(InspectionReportWriter& writer)
 {
     return writer.TakeLayoutWriter();
+}
+
+DevicePtr<CFileBackup> ResultsServicesForFrame::MakeBackup(const std::string& configFile, bool log,
+                                                           const std::string& logFile)
+{
+    DevicePtr<CFileBackup> backup = MakeDevicePtr(new CFileBackup(), DeleteDevice<CFileBackup>);
+    // The start-up keeps the object whatever the configuration held: a run
+    // without one copies nothing.
+    backup->LoadConfig(configFile, log, logFile);
+    return backup;
 }
 
 DevicePtr<ResultsStore> ResultsServicesForFrame::MakeResultsStore()

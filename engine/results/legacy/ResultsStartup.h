@@ -16,7 +16,7 @@ int read_max_cad_rows();
 int read_max_cad_rows(const std::string& configFile);
 
 // What the results library makes for the frame's start-up: the results
-// store (logged and none when it cannot be configured), the serial barcode
+// store (logged and none when it cannot be configured), file backup, the serial barcode
 // reader, the inspection report writer with its board-layout writer, the
 // event actions and the end of the dual-lane pair list. The host-link
 // services stay with their owner.
@@ -24,6 +24,8 @@ class ResultsServicesForFrame : public ResultsServiceFactory
 {
 public:
     DevicePtr<ResultsStore> MakeResultsStore() override;
+    DevicePtr<CFileBackup> MakeBackup(const std::string& configFile, bool log,
+                                      const std::string& logFile) override;
     std::unique_ptr<CBaseBarcode> MakeSerialBarcode(const BarcodeReaderSettings& settings) override;
     DevicePtr<InspectionReportWriter> MakeReportWriter(const std::string& configFile, bool log,
                                                        const std::string& logFile) override;

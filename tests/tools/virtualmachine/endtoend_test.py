@@ -542,6 +542,27 @@ class EndToEnd(unittest.TestCase):
         with open(last) as file:
             self.assertEqual(file.read(), "# from the line controller\nb ABC\nq\n")
 
+    def test_startup_keeps_the_file_backup(self):
+        """The profile's backup key names a configuration: the start-up
+        keeps the backup object, which reads that file into its log."""
+        self.prepare(CLEAN)
+        installation = machine.installation()
+        os.makedirs(os.path.join(installation, "config"), exist_ok=True)
+        with open(os.path.join(installation, "config", "BackupFiles.xml"), "w") as file:
+            file.write("<Backup>\n\t<FileDetails>\n\t\t<SourceDirectory>c:\\zqx\\data\\"
+                       "</SourceDirectory>\n\t</FileDetails>\n</Backup>\n")
+        with machine.EngineSession():
+            pass
+        with open(os.path.join(installation, "log", "Initialise.log")) as file:
+            startup = file.read()
+        self.assertIn("Finished Initialising Backup", startup)
+        self.assertNotIn("File backup not available in this build", startup)
+        with open(os.path.join(installation, "log", "BackupFiles.log")) as file:
+            backup = file.read()
+        self.assertIn("About to open config file: ", backup)
+        self.assertIn("BackupFiles.xml", backup)
+        self.assertNotIn("doesn't exist", backup)
+
     def test_height_calibration(self):
         """A calibration board's pins of known heights give the laser its
         grey-to-height factor and angle: the report and the data file of the

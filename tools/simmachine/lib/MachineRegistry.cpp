@@ -107,6 +107,12 @@ void FillHive(KeyNode& root, const ProfileSettings& settings, const PeerPorts& p
          {"configFile", zqx + "config\\InspectionReportsConfig.xml"},
          {"logging", 1u},
          {"logFile", zqx + "log\\InspectionReports.log"}});
+    // File backup names its configuration; the profile brings no file, so a
+    // run copies nothing until one is written.
+    Set(root, kt4 + "Backup",
+        {{"configFile", zqx + "config\\BackupFiles.xml"},
+         {"logging", 1u},
+         {"logFile", zqx + "log\\BackupFiles.log"}});
     Set(root, kt4 + "GUISettings", {{"UpdateErrorListDuringInspection", "True"}});
     if (!ports.gemServer.empty())
         Set(root, base + "GemServer",

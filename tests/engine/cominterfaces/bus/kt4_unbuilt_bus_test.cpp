@@ -68,6 +68,8 @@ const std::set<std::string> kBuilt = {
     "Veskor.IInspect.SetLightTree",
     "Veskor.IInspect.GetCycleTime",
     "Veskor.IInspect.SetModeForKnownBadPanels",
+    "Veskor.IInspect.LoadEPCPanelsFromHost",
+    "Veskor.IInspect.UpdateEPCFile",
     "Veskor.IInspect.GetInspectionStatus",
     "Veskor.IInspect.HasInspectedFids",
     "Veskor.IInspect.InBareBoardTraining",

@@ -1,0 +1,36 @@
+// The factory host's panel file, read for the client and written back from
+// its values.
+
+#include "engine/cominterfaces/inspect/CIInspect.h"
+#include "engine/cominterfaces/inspect/EpcPanelFile.h"
+
+int CIInspect::LoadEPCPanelsFromHost(std::string* PanelInfo, const std::string& FilePath,
+                                     int* CheckSum, int* NoSingleCircuits, int* NoRows,
+                                     int* NoColumns, int* SC1_X, int* SC1_Y)
+{
+    EpcPanelValues values;
+    if (!ReadEpcPanelFile(FilePath, values))
+        return 0;
+    const auto give = [](auto* out, const auto& value)
+    {
+        if (value)
+            *out = *value;
+    };
+    give(PanelInfo, values.panelInfo);
+    give(CheckSum, values.checkSum);
+    give(NoSingleCircuits, values.noSingleCircuits);
+    give(NoRows, values.noRows);
+    give(NoColumns, values.noColumns);
+    give(SC1_X, values.sc1X);
+    give(SC1_Y, values.sc1Y);
+    return 0;
+}
+
+int CIInspect::UpdateEPCFile(const std::string& OrigFilePath, const std::string& NewFilePath,
+                             const std::string& PanelInfo, int CheckSum, int NoSingleCircuits,
+                             int NoRows, int NoColumns, int SC1_X, int SC1_Y)
+{
+    WriteEpcPanelFile(OrigFilePath, NewFilePath,
+                      {PanelInfo, CheckSum, NoSingleCircuits, NoRows, NoColumns, SC1_X, SC1_Y});
+    return 0;
+}
