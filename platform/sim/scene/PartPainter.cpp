@@ -103,13 +103,13 @@ PartPainter& PartPainter::AddChip(const PaintedChip& chip)
     return *this;
 }
 
-PartPainter& PartPainter::AddFillets(const PaintedChip& chip, const PaintedFillet& first,
-                                     const PaintedFillet& second, double grey)
+PartPainter& PartPainter::AddFillets(const PaintedChip& chip, const PaintedChipFillet& first,
+                                     const PaintedChipFillet& second, double grey)
 {
     const double half = chip.length / 2;
     for (const int end : {1, 2})
     {
-        const PaintedFillet& f = end == 1 ? first : second;
+        const PaintedChipFillet& f = end == 1 ? first : second;
         const double sign = end == 1 ? -1 : 1;
         if (f.length > 0)
             AddAlongChip(chip, sign * (half + f.gap + f.length / 2), f.offset, f.length, f.width,

@@ -106,7 +106,7 @@ struct PaintedChip
 // Solder after soldering: a fillet at an end of a chip, length along the
 // chip's axis beginning gap beyond the chip's end (outward), width across,
 // its middle offset across the axis (toward +x or +y before the chip turns).
-struct PaintedFillet
+struct PaintedChipFillet
 {
     double length = 0;
     double width = 0;
@@ -129,8 +129,8 @@ public:
     PartPainter& AddChip(const PaintedChip& chip);
     // Fillets at the chip's first (top or left) and second end; a length of
     // 0 paints none.
-    PartPainter& AddFillets(const PaintedChip& chip, const PaintedFillet& first,
-                            const PaintedFillet& second, double grey = kPaintedJointGrey);
+    PartPainter& AddFillets(const PaintedChip& chip, const PaintedChipFillet& first,
+                            const PaintedChipFillet& second, double grey = kPaintedJointGrey);
     // A wave bridge: a band of solder of that width from (x0, y0) to
     // (x1, y1).
     PartPainter& AddBridge(double x0, double y0, double x1, double y1, double width,

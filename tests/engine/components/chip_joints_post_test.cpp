@@ -18,7 +18,7 @@ namespace
 {
 
 using kyv::sim::PaintedChip;
-using kyv::sim::PaintedFillet;
+using kyv::sim::PaintedChipFillet;
 using kyv::sim::PartPainter;
 
 // The chip tests' picture height.
@@ -50,11 +50,11 @@ const PaintedChip kChip{100, 60, 40, 44, 6, 0, 0, 0, true, 0};
 // window (the first against the chip, the second against the window's
 // outer edge and one column beyond it), reaching two rows below the window,
 // so that the window thinning leaves it whole.
-PaintedFillet FirstFillet(int length, int rows)
+PaintedChipFillet FirstFillet(int length, int rows)
 {
     return {static_cast<double>(length), rows + 2.0, 0, 11 - rows / 2.0};
 }
-PaintedFillet SecondFillet(int length, int rows)
+PaintedChipFillet SecondFillet(int length, int rows)
 {
     return {length + 2.0, rows + 2.0, 20.0 - length, 11 - rows / 2.0};
 }
@@ -139,7 +139,7 @@ TEST_F(ChipJointsPost, OnlyAShortWindowWithAPadOffsetSlidesOutward)
 {
     // The first joint lies 8 pixels outward of its window (12 of its 20
     // columns inside), the second fills its window.
-    const PaintedFillet outward{20, 24, 8, 0};
+    const PaintedChipFillet outward{20, 24, 8, 0};
     struct Case
     {
         int padOffsetY, limit, failed;
@@ -273,7 +273,7 @@ TEST_F(BridgeTrace, AWaveBridgeFromAPaintedChipsJoint)
     // Dark fillets on a bright board (the thresholded joints of a wave
     // board), the second one bridged to a neighbour's pad on the right.
     const PaintedChip chip{100, 60, 40, 20, 6, 0, 0, 0, true, 0};
-    const PaintedFillet fillet{10, 16, 0, 0};
+    const PaintedChipFillet fillet{10, 16, 0, 0};
     PartPainter painter(width_, height_, 200);
     painter.AddChip(chip).AddFillets(chip, fillet, fillet, 40);
     painter.Paint(red_.data(), width_);
