@@ -24,4 +24,16 @@ inline bool RunTool(const std::string& program, std::vector<std::string> argumen
     return result.started && result.finished && result.exitCode == 0;
 }
 
+// Runs the tool with both of its output streams captured.
+inline kyv::process::RunResult RunCaptured(const std::string& program,
+                                           std::vector<std::string> arguments)
+{
+    kyv::process::SpawnRequest request;
+    request.program = program;
+    request.arguments = std::move(arguments);
+    request.output = kyv::process::Stream::Capture;
+    request.errorOutput = kyv::process::Stream::Capture;
+    return kyv::process::RunProgram(request);
+}
+
 } // namespace kyv::testing

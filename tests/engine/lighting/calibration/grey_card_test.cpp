@@ -3,6 +3,7 @@
 #include "GreyCardFixture.h"
 #include "engine/lighting/device/GreyCardLocationFile.h"
 #include "platform/process/Spawn.h"
+#include "support/RunTool.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -10,20 +11,10 @@
 
 using kyv::sim::LightingControllerFamily;
 using kyv::testing::GreyCardWorld;
+using kyv::testing::RunCaptured;
 
 namespace
 {
-
-kyv::process::RunResult RunTool(const std::string& program,
-                                const std::vector<std::string>& arguments)
-{
-    kyv::process::SpawnRequest request;
-    request.program = program;
-    request.arguments = arguments;
-    request.output = kyv::process::Stream::Capture;
-    request.errorOutput = kyv::process::Stream::Capture;
-    return kyv::process::RunProgram(request);
-}
 
 std::string LocationFile(const std::string& plate)
 {
@@ -44,7 +35,7 @@ TEST_F(LqcGreyCardTest, TheLocationIsWrittenAsPlainDecimalsAndReadBack)
 {
     world.Controller().SetGrayCardLocation(123456, -789, 350.5);
     const std::filesystem::path file = world.workspace.Zqx() / "data" / "GrayCardLocation.xml";
-    const auto lint = RunTool("xmllint", {"--noout", file.string()});
+    const auto lint = RunCaptured("xmllint", {"--noout", file.string()});
     EXPECT_TRUE(lint.started && lint.exitCode == 0) << lint.errorOutput;
     const std::string text = world.workspace.Read("data/GrayCardLocation.xml");
     EXPECT_NE(text.find("<PhysicalPositionX>123456</PhysicalPositionX>"), std::string::npos)
@@ -151,7 +142,7 @@ TEST_F(LqcGreyCardTest, OlderRingImagesUseLightModes8_9_13AndAreTheCentralHalf)
     EXPECT_EQ(get_current_light_mode_number(), 77);
     for (const char* name : {"BB80.pgm", "BB70.pgm", "BB60.pgm"})
     {
-        const auto info = RunTool("pamfile", {(world.workspace.Zqx() / "log" / name).string()});
+        const auto info = RunCaptured("pamfile", {(world.workspace.Zqx() / "log" / name).string()});
         ASSERT_TRUE(info.started && info.exitCode == 0) << name << info.errorOutput;
         EXPECT_NE(info.output.find("130 by 98"), std::string::npos) << info.output;
     }

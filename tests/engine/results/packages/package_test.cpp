@@ -2,6 +2,7 @@
 #include "engine/results/packages/Package.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/Spawn.h"
+#include "support/RunTool.h"
 #include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
@@ -85,14 +86,9 @@ protected:
     static std::string Read(const std::string& path) { return TempDrives::ReadFile(Native(path)); }
 
     static kyv::process::RunResult Run(const std::string& program,
-                                       const std::vector<std::string>& arguments)
+                                       std::vector<std::string> arguments)
     {
-        kyv::process::SpawnRequest request;
-        request.program = program;
-        request.arguments = arguments;
-        request.output = kyv::process::Stream::Capture;
-        request.errorOutput = kyv::process::Stream::Capture;
-        return kyv::process::RunProgram(request);
+        return kyv::testing::RunCaptured(program, std::move(arguments));
     }
 
     // Packages the board into c:\zqx\out; the package log's text.
