@@ -147,6 +147,19 @@ public:
     std::string CurrentComponentName() override;
     int RowAspect(int row) override;
     int SkewAngle(int difference, int span) override;
+    // The error navigation's view moves.
+    void ShowFailure(int view, int row, int x) override;
+    void ReturnToStart() override;
+};
+
+// The device navigation's table moves are the view commands' while the
+// engine runs.
+struct ViewMovesInstalled
+{
+    ViewMovesInstalled();
+    ~ViewMovesInstalled();
+    ViewMovesInstalled(const ViewMovesInstalled&) = delete;
+    ViewMovesInstalled& operator=(const ViewMovesInstalled&) = delete;
 };
 
 struct BoardScanLinks
@@ -165,4 +178,5 @@ struct BoardScanLinks
     LinkInstallation<UnitOlderCodeLink> olderCodeInstalled =
         install_unit_older_code_link(olderCode);
     LinkInstallation<OlderInspectionLink> resultsInstalled = install_older_inspection_link(results);
+    ViewMovesInstalled viewMoves;
 };

@@ -25,3 +25,40 @@ int goto_view(int view)
     SCAN_LOG("goto_view", "going to view %d of %d", view, c_view);
     return navigation_move_to_view(view, -1) < 0 ? -1 : view;
 }
+
+namespace
+{
+
+bool IsPanelFiducialView(int view)
+{
+    return view_table != nullptr && view >= 0 && view < c_view && view_table[view].panel != -1;
+}
+
+} // namespace
+
+int goto_next_view()
+{
+    int v = scan_context().road.navigationView + 1;
+    if (v >= c_view)
+        v = 0;
+    return goto_view(IsPanelFiducialView(v) ? v + 1 : v);
+}
+
+int goto_previous_view()
+{
+    int v = scan_context().road.navigationView - 1;
+    if (v < 0)
+        v = c_view - 1;
+    return goto_view(IsPanelFiducialView(v) ? v - 1 : v);
+}
+
+int goto_current_view()
+{
+    return goto_view(scan_context().road.navigationView);
+}
+
+int move_to_next_view()
+{
+    ScanContext& c = scan_context();
+    return move_to_view(c.road.navigationView + 1, c.scan.cmdType);
+}
