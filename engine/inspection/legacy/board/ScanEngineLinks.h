@@ -150,6 +150,8 @@ public:
     // The error navigation's view moves.
     void ShowFailure(int view, int row, int x) override;
     void ReturnToStart() override;
+    // The results' omit of a row in every panel.
+    void OmitRowInAllPanels(int row) override;
 };
 
 // The device navigation's table moves are the view commands' while the

@@ -6,6 +6,7 @@
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
 #include "engine/inspection/legacy/board/StageServicesForScan.h"
 #include "engine/inspection/legacy/board/links/ScanFiducialsLink.h"
+#include "engine/inspection/legacy/boardedits/OmitList.h"
 #include "engine/inspection/legacy/gains/CameraGains.h"
 #include "engine/inspection/legacy/navigation/DeviceNavigation.h"
 #include "engine/inspection/legacy/navigation/RowEdits.h"
@@ -147,6 +148,11 @@ void ScanForResults::ShowFailure(int view, int row, int x)
 void ScanForResults::ReturnToStart()
 {
     scan_fiducials().GotoFirstFiducial();
+}
+
+void ScanForResults::OmitRowInAllPanels(int row)
+{
+    omit_device_in_all_panels(row, "", 1);
 }
 
 ViewMovesInstalled::ViewMovesInstalled()
