@@ -18,6 +18,7 @@
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 #include "engine/lighting/legacy/LightingSetters.h"
 #include "engine/machineio/legacy/XyCompat.h"
+#include "platform/paths/Paths.h"
 
 #include <algorithm>
 #include <array>
@@ -122,7 +123,7 @@ void handle_black(int dsp)
             return;
         const std::string white = names.white.substr(prefix);
         std::error_code ignored;
-        if (!std::filesystem::exists(plx_cad_path(white), ignored))
+        if (!std::filesystem::exists(kyv::paths::ToNative(plx_cad_path(white)), ignored))
             whiten_plx_file(white);
         load_cad_program(white);
         return;

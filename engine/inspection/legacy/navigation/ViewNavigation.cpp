@@ -7,6 +7,17 @@
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/frame/log/Console.h"
 
+int goto_view_target(int view)
+{
+    if (view >= c_view)
+        view = 0;
+    else if (view < 0)
+        view = c_view - 1;
+    if (view_table[view].panel != -1)
+        view = view + 1 < c_view ? view + 1 : 0;
+    return view;
+}
+
 int goto_view(int view)
 {
     if (view_table == nullptr || c_view <= 0)
@@ -16,12 +27,7 @@ int goto_view(int view)
         console_getch();
         return -1;
     }
-    if (view >= c_view)
-        view = 0;
-    else if (view < 0)
-        view = c_view - 1;
-    if (view_table[view].panel != -1)
-        view = view + 1 < c_view ? view + 1 : 0;
+    view = goto_view_target(view);
     SCAN_LOG("goto_view", "going to view %d of %d", view, c_view);
     return navigation_move_to_view(view, -1) < 0 ? -1 : view;
 }

@@ -23,6 +23,8 @@ void uninstall_view_moves();
 // A view at or beyond the count becomes 0, a negative one the last view;
 // a panel-fiducial view gives the view after it (0 after the last).
 int goto_view(int view);
+// The view goto_view goes to for `view` on a board with views.
+int goto_view_target(int view);
 // The navigation view's neighbours (wrapping, panel-fiducial views passed
 // over in the direction of the step) and the navigation view itself.
 int goto_next_view();

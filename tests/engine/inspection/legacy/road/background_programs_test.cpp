@@ -18,6 +18,7 @@ protected:
     void SetUp() override
     {
         RoadFixture::SetUp();
+        savedViewSize_ = {view_size[0], view_size[1], view_image_width, view_image_height};
         BackgroundSettings& s = background_settings();
         s.multiBackgrounds = 0;
         s.multiBackgroundLeds = 0;
@@ -38,9 +39,15 @@ protected:
         background_settings().whiteBoard = 0;
         set_board_line(0, 0, 0);
         set_view_file_name("");
+        // The whitened copy's placement load sets the view size.
+        view_size[0] = savedViewSize_[0];
+        view_size[1] = savedViewSize_[1];
+        view_image_width = savedViewSize_[2];
+        view_image_height = savedViewSize_[3];
         RoadFixture::TearDown();
     }
     std::vector<std::string> loaded;
+    std::array<int, 4> savedViewSize_{};
 };
 
 } // namespace
