@@ -100,8 +100,8 @@ void omit_device_in_all_panels(int row, const std::string& text, int allPanels)
     }
     const std::string name = edit_row_name(row);
     const std::string parent = edit_row_second_name(row);
-    SCAN_LOG("omit_device_in_all_panels", "Ignoring %s Parent: %s (%s)", name.c_str(),
-             parent.c_str(), text.c_str());
+    SCAN_LOG("omit_device_in_all_panels", "Ignoring %s Parent: %s", name.c_str(), parent.c_str());
+    static_cast<void>(text); // the operator's comment goes to the results' omit log
     SecondNameRows rows{};
     SecondNameRows views{};
     if (name.find('_') != std::string::npos)
