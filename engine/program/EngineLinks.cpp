@@ -60,6 +60,7 @@
 #include "engine/paste/calibration/ScalesForBoard.h"
 #include "engine/paste/calibration/pas/PasteTablesForBoard.h"
 #include "engine/paste/intensity/IntensityForLighting.h"
+#include "engine/program/BoardEditsForOperator.h"
 #include "engine/program/BoardProgramsForEngine.h"
 #include "engine/program/BoardRunForComponents.h"
 #include "engine/program/BoardStartupForEngine.h"
@@ -261,6 +262,10 @@ struct EngineLinkSet
     // The older road's orientation and free-floating polarity checks.
     PolarityForEngine polarity;
     PolarityNeighboursForEngine polarityNeighbours;
+    // The action on failure's omit, turn and type-letter edits.
+    BoardEditsForOperator boardEdits;
+    LinkInstallation<OperatorEditsLink> boardEditsInstalled =
+        install_operator_edits_link(boardEdits);
     StageServicesForScan stageServices;
     LinkInstallation<StageServicesLink> stageServicesInstalled =
         install_stage_services_link(stageServices);

@@ -1,6 +1,7 @@
 #include "engine/program/ResultsForOlderCode.h"
 
 #include "engine/image/display/ImagePlanes.h"
+#include "engine/inspection/legacy/backgrounds/BackgroundPrograms.h"
 #include "engine/inspection/legacy/barcodes/BarcodeLabels.h"
 #include "engine/paste/intensity/IntensityCalibration.h"
 #include "engine/paste/refplanes/FiducialGreyStatistics.h"
@@ -140,6 +141,15 @@ std::optional<int> ReportNumberForEngine::ReportFileNumber()
 void FiducialRunForEngine::MultiPartBarcodeInit()
 {
     one_d_multi_init();
+}
+
+std::optional<int> FiducialRunForEngine::HandleBlackWhiteFiles(int x1, int y1, int x2, int y2)
+{
+    constexpr int kRingPercent = 20;
+    const int status = handle_black_white_files(x1, y1, x2, y2, kRingPercent, 0);
+    if (status < 0)
+        return std::nullopt;
+    return status;
 }
 
 std::optional<int> FiducialRunForEngine::DiskSpaceAvailable()

@@ -71,6 +71,8 @@ public:
     void ResetFiducialGreyStatistics() override;
     // The board's barcode labels: no split label's parts from the last board.
     void MultiPartBarcodeInit() override;
+    // The green or white program by the background round fiducial 1.
+    std::optional<int> HandleBlackWhiteFiles(int x1, int y1, int x2, int y2) override;
 };
 
 // The control code's services; the results answer their row.

@@ -152,6 +152,22 @@ public:
     void AddPyramidRecord(const PyramidRecord& record) override;
     void AccumulatePyramidData(double x, double y, double angle) override;
     void SavePyramidReport(int boardCount) override;
+
+    // The error navigation's view moves.
+    void ShowFailure(int view, int row, int x) override;
+    void ReturnToStart() override;
+    // The results' omit of a row in every panel.
+    void OmitRowInAllPanels(int row) override;
+};
+
+// The device navigation's table moves are the view commands' while the
+// engine runs.
+struct ViewMovesInstalled
+{
+    ViewMovesInstalled();
+    ~ViewMovesInstalled();
+    ViewMovesInstalled(const ViewMovesInstalled&) = delete;
+    ViewMovesInstalled& operator=(const ViewMovesInstalled&) = delete;
 };
 
 struct BoardScanLinks
@@ -170,4 +186,5 @@ struct BoardScanLinks
     LinkInstallation<UnitOlderCodeLink> olderCodeInstalled =
         install_unit_older_code_link(olderCode);
     LinkInstallation<OlderInspectionLink> resultsInstalled = install_older_inspection_link(results);
+    ViewMovesInstalled viewMoves;
 };

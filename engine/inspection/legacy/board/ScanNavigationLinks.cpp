@@ -2,13 +2,17 @@
 // camera gains, the type offsets' skew unit and the host-aware waits.
 
 #include "engine/inspection/legacy/board/HostAwareWaits.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
 #include "engine/inspection/legacy/board/StageServicesForScan.h"
+#include "engine/inspection/legacy/board/links/ScanFiducialsLink.h"
+#include "engine/inspection/legacy/boardedits/OmitList.h"
 #include "engine/inspection/legacy/gains/CameraGains.h"
 #include "engine/inspection/legacy/navigation/DeviceNavigation.h"
 #include "engine/inspection/legacy/navigation/RowEdits.h"
 #include "engine/inspection/legacy/navigation/RowQueries.h"
 #include "engine/inspection/legacy/navigation/RowSelection.h"
+#include "engine/inspection/legacy/navigation/ViewNavigation.h"
 #include "engine/inspection/legacy/offsets/SkewCorrections.h"
 #include "engine/inspection/legacy/views/DisplayViewport.h"
 #include "engine/inspection/legacy/views/ViewProcessing.h"
@@ -129,6 +133,36 @@ int ScanForResults::RowAspect(int row)
 int ScanForResults::SkewAngle(int difference, int span)
 {
     return static_cast<int>(atan2_degrees(difference, span));
+}
+
+void ScanForResults::ShowFailure(int view, int row, int x)
+{
+    if (move_to_view(view, -1) < 0)
+        return;
+    select_board_row(row, view);
+    // The failure's image x; the row just made current gives the height.
+    const CurrentComponent& current = scan_context().road.component;
+    centre_viewport_on(x, (current.y1 + current.y2) / 2);
+}
+
+void ScanForResults::ReturnToStart()
+{
+    scan_fiducials().GotoFirstFiducial();
+}
+
+void ScanForResults::OmitRowInAllPanels(int row)
+{
+    omit_device_in_all_panels(row, "", 1);
+}
+
+ViewMovesInstalled::ViewMovesInstalled()
+{
+    install_view_moves();
+}
+
+ViewMovesInstalled::~ViewMovesInstalled()
+{
+    uninstall_view_moves();
 }
 
 void StageServicesForScan::SleepSeconds(double seconds)

@@ -159,17 +159,21 @@ int goto_next_p_no(const std::string& partNumber, int curView)
         if (row_part_number(r) == partNumber)
             found = r;
     }
-    if (found < 0)
+    return goto_found_row("goto_next_p_no", found, curView);
+}
+
+int goto_found_row(const char* caller, int row, int currentView)
+{
+    if (row < 0)
         return -1;
-    const int view = view_of_row(found, 0);
-    SCAN_LOG("goto_next_p_no", "goto_next_type: Got view %3d of %3d and row %3d", view, c_view,
-             found);
+    const int view = view_of_row(row, 0);
+    SCAN_LOG(caller, "goto_next_type: Got view %3d of %3d and row %3d", view, c_view, row);
     if (view < 0)
         return -1;
     clear_graphics_list();
-    if (view != curView && move_to_component_view(view) < 0)
+    if (view != currentView && move_to_component_view(view) < 0)
         return -1;
-    select_board_row(found, view);
+    select_board_row(row, view);
     return view;
 }
 

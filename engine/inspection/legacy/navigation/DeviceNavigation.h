@@ -27,6 +27,10 @@ int move_to_component_view(int view);
 // From the row after the current one (wrapping), the first row of the part
 // number: its view, selected; -1 when only the current row (or none) has it.
 int goto_next_p_no(const std::string& partNumber, int curView);
+// A row found by a walk over the rows: its view moved to (unless it is
+// currentView) and the row selected; the view, or -1 (no row, or the move
+// failed).
+int goto_found_row(const char* caller, int row, int currentView);
 // 1, or -1 when no row has the name (cut at its first blank, lower-cased).
 int goto_device(const std::string& name, int useGotoView);
 int goto_device_no_view_move(const std::string& name);

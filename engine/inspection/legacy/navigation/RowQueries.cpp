@@ -1,11 +1,15 @@
 #include "engine/inspection/legacy/navigation/RowQueries.h"
 
+#include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
+#include "engine/inspection/legacy/boxarea/BoxArea.h"
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
 
+#include "engine/board/legacy/cad/BoardPartNames.h"
 #include "engine/board/legacy/model/BoardMap.h"
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/plx/PlacementTable.h"
+#include "engine/image/display/ImagePlanes.h"
 
 #include <cstring>
 
@@ -234,18 +238,73 @@ int find_device_position(const std::string& name, int* x, int* y, int* row, int*
     return -1;
 }
 
-int find_rows_by_second_name(const std::string& name, SecondNameRows& rows, SecondNameRows& views)
+namespace
+{
+
+template <typename Same>
+int FindRowsBySecondName(Same same, SecondNameRows& rows, SecondNameRows& views)
 {
     int count = 0;
     for (int r = 0; row_on_board(r) && count < kMaxSecondNameRows; ++r)
     {
-        if (row_second_name(r) != name)
+        if (!same(row_second_name(r)))
             continue;
         rows[static_cast<std::size_t>(count)] = r;
         views[static_cast<std::size_t>(count)] = view_of_row(r, 0);
         ++count;
     }
     return count;
+}
+
+} // namespace
+
+int find_rows_by_second_name(const std::string& name, SecondNameRows& rows, SecondNameRows& views)
+{
+    return FindRowsBySecondName([&name](const std::string& second) { return second == name; }, rows,
+                                views);
+}
+
+int find_rows_by_plain_second_name(const std::string& name, SecondNameRows& rows,
+                                   SecondNameRows& views)
+{
+    const std::string plain = strip_panel_prefix(name);
+    return FindRowsBySecondName([&plain](const std::string& second)
+                                { return strip_panel_prefix(second) == plain; },
+                                rows, views);
+}
+
+int get_component_centre(const std::string& name, int* x, int* y, int* angle)
+{
+    int mapX = 0, mapY = 0, row = 0, view = 0;
+    if (find_device_position(name, &mapX, &mapY, &row, &view) < 0)
+        return -1;
+    const RowRecord& r = row_table[row];
+    *x = view_table[view].x + (r.box[0] + r.box[2]) / 2;
+    *y = view_table[view].y - (r.box[1] + r.box[3]) / 2;
+    *angle = r.values5_8[3];
+    return 0;
+}
+
+int component_in_view(const std::string& name)
+{
+    int mapX = 0, mapY = 0, row = 0, view = 0;
+    const int navigation = scan_context().road.navigationView;
+    if (find_device_position(name, &mapX, &mapY, &row, &view) < 0 || !RowViewValid(navigation))
+        return 0;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    get_row_box(row, &x1, &y1, &x2, &y2, name);
+    const int halfX = pixels_to_microns_x_rounded(XS) / 2;
+    const int halfY = pixels_to_microns_y_rounded(YS) / 2;
+    const ViewRecord& v = view_table[navigation];
+    const bool inside =
+        x1 >= v.x - halfX && x2 <= v.x + halfX && y1 >= v.y - halfY && y2 <= v.y + halfY;
+    return inside ? 1 : 0;
+}
+
+int view_holding_row(int row)
+{
+    const int view = view_of_row(row, 0);
+    return view < 0 ? c_view : view;
 }
 
 int find_first_row_by_second_name(const std::string& name, int* row, int* view)

@@ -60,3 +60,16 @@ std::string row_text4(int row);
 std::string row_search_text(int row);
 std::string row_second_name(int row);
 bool row_on_board(int row);
+
+// The named component's centre in table microns and its angle: 0, or -1
+// when no row has the name.
+int get_component_centre(const std::string& name, int* x, int* y, int* angle);
+// 1 when the named component's box lies within the image around the
+// navigation view's position, else 0.
+int component_in_view(const std::string& name);
+// The first view whose rows reach beyond the row; the view count when none.
+int view_holding_row(int row);
+// As find_rows_by_second_name with the panel prefix taken off both names:
+// the same component in every panel.
+int find_rows_by_plain_second_name(const std::string& name, SecondNameRows& rows,
+                                   SecondNameRows& views);
