@@ -6,8 +6,8 @@
 #include "engine/components/classifier/MvcModeSwitch.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/colour/ColourMeasures.h"
-#include "engine/components/joints/JointRecordsFile.h"
 #include "engine/components/joints/JointMvcTraining.h"
+#include "engine/components/joints/JointRecordsFile.h"
 #include "engine/components/joints/JointResultFile.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 
