@@ -24,6 +24,7 @@
 #include "engine/inspection/legacy/views/DisplayViewport.h"
 #include "platform/paths/Paths.h"
 
+#include <array>
 #include <filesystem>
 #include <memory>
 

@@ -10,6 +10,7 @@
 #include "engine/comobject/RequestGuard.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
+#include "engine/frame/control/TransmitQueue.h"
 #include "engine/image/display/DirectDisplay.h"
 #include "engine/image/display/DisplayApi.h"
 #include "platform/com/Conversions.h"
@@ -17,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
