@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -181,4 +182,24 @@ TEST_F(ImageDisplay, AColourFrameIsSavedUnderThePpmName)
     EXPECT_FALSE(fs::exists(folder / "img" / "frame1.pgm"));
     const std::string check = "pamfile '" + written.string() + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(check.c_str()), 0);
+}
+
+TEST_F(ImageDisplay, AMissingFileDrawsNoHistogramButTheInstructionScreen)
+{
+    const auto drawn = [this] { return std::count(screen_.begin(), screen_.end(), 0) != kW * kH; };
+    EXPECT_EQ(inspect_.DisplayHistogram("c:\\nowhere\\missing.pgm"), 0);
+    EXPECT_FALSE(drawn());
+    EXPECT_EQ(inspect_.DisplayImage(""), 0);
+    EXPECT_TRUE(drawn());
+}
+
+TEST_F(ImageDisplay, AnImageFileGetsItsHistogramDrawn)
+{
+    const fs::path file = drives_.DriveC() / "grey.pgm";
+    std::string pgm = "P5\n16 16\n255\n";
+    for (int i = 0; i < 256; ++i)
+        pgm.push_back(static_cast<char>(i < 128 ? 40 : 200));
+    kyv::testing::TempDrives::WriteFile(file, pgm);
+    EXPECT_EQ(inspect_.DisplayHistogram("c:\\grey.pgm"), 0);
+    EXPECT_NE(std::count(screen_.begin(), screen_.end(), 0), kW * kH);
 }
