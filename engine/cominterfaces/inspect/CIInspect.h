@@ -99,6 +99,28 @@ public:
     int GetImageDirectory(std::string* sImageDir) override;
     // ---- end of off-line inspection of saved images ----
 
+    // ---- image display (CIInspectDisplay.cpp) ----
+    int ToggleInspectionDisplayType() override;
+    // A missing file shows the reinspection instructions.
+    int DisplayImage(const std::string& sFilename) override;
+    int DisplayImageInPsuedoColour() override;
+    // Choice 0 starts a new tiling with ImagePlane; any other continues the
+    // last one from where it stopped. The shared state is written only once
+    // the request is admitted.
+    int TileImages(int ImagePlane, int UserChoice, int* pnRequestId,
+                   CRequestGuard& admission) override;
+    // DevToolsint holds five options and the choice; fewer than six values
+    // do nothing (logged, request id -1).
+    int DisplayAllImages(kyv::com::Variant* DevToolsint, int* pnRequestId,
+                         CRequestGuard& admission) override;
+    int AnimateComponentImages() override;
+    // A missing file draws nothing.
+    int DisplayHistogram(const std::string& sFilename) override;
+    int SaveImageFrame(int UserChoice, const std::string& Filename) override;
+    // The image x under the display point, less 120.
+    int GetThreshold(int x, int y, int* Threshold) override;
+    // ---- end of image display ----
+
     // The inspect-all request bodies, run on a worker thread.
     static void InspectAllAsGoodRequest(CAsynchRequest& request);
     static void InspectAllAsBadRequest(CAsynchRequest& request);

@@ -25,6 +25,17 @@ void InspectRoutinesLink::InspectAllAsBad(const std::optional<std::string>&)
     KYV_RESULTS_OFF_ONCE("the inspect-all run as a bad board");
 }
 
+int InspectRoutinesLink::InspectSavedImages(const std::array<int, 5>&, int position, int)
+{
+    KYV_RESULTS_OFF_ONCE("the inspection of saved images one by one");
+    return position;
+}
+
+void InspectRoutinesLink::AnimateSavedImages()
+{
+    KYV_RESULTS_OFF_ONCE("the animation of saved component images");
+}
+
 InspectRoutinesLink& inspect_routines_link()
 {
     return inspectRoutinesSlot.Get();

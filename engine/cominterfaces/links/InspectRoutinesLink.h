@@ -8,6 +8,7 @@
 
 #include "engine/frame/links/LinkSlot.h"
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,13 @@ struct InspectRoutinesLink
     virtual void InspectAllAsBad(const std::optional<std::string>& deviceType);
 
     // ---- saved-image routines (off-line inspection) ----
+    // Inspects the saved images of the image directory one after another
+    // with the five display-all options, from `position` on; where a later
+    // call resumes, or negative when the run ended and its log was written.
+    // Without an owner the position comes back unchanged.
+    virtual int InspectSavedImages(const std::array<int, 5>& options, int position, int choice);
+    // Shows the saved images of the current component one after another.
+    virtual void AnimateSavedImages();
     // ---- end of saved-image routines ----
 };
 

@@ -1,0 +1,187 @@
+// The image display methods of the inspect interface: a saved image shown,
+// tiled or run through the inspection one by one, the last inspected box in
+// another mode or in pseudo colour, an image's grey-level histogram, the
+// threshold under a display point and the whole screen saved to a file.
+
+#include "engine/cominterfaces/inspect/CIInspect.h"
+
+#include "engine/cominterfaces/inspect/InspectState.h"
+#include "engine/cominterfaces/inspect/ReinspectionScreen.h"
+#include "engine/cominterfaces/links/InspectRoutinesLink.h"
+#include "engine/comobject/operations/ParameterConversions.h"
+#include "engine/frame/log/Console.h"
+#include "engine/frame/log/Log.h"
+#include "engine/image/CHistogram.h"
+#include "engine/image/CImage.h"
+#include "engine/image/PnmFile.h"
+#include "engine/image/display/BaseDisplay.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/legacy/files/ImageTiles.h"
+#include "engine/image/legacy/files/PgmFiles.h"
+#include "engine/image/legacy/screen/ScreenDrawing.h"
+#include "engine/image/legacy/views/ColourViews.h"
+#include "engine/inspection/legacy/images/ResultDrawing.h"
+#include "engine/inspection/legacy/views/DisplayViewport.h"
+#include "platform/paths/Paths.h"
+
+#include <array>
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+
+// The threshold under a display point is the image x less this.
+constexpr int kThresholdOrigin = 120;
+constexpr std::size_t kDisplayAllValues = kDisplayAllOptions + 1;
+
+bool NamesSomething(const std::string& name)
+{
+    std::error_code error;
+    return !name.empty() && std::filesystem::exists(kyv::paths::ToNative(name), error);
+}
+
+void TileBody(CAsynchRequest&)
+{
+    InspectTilingState& state = inspect_tiling_state();
+    state.position = tile_image_page(0, nullptr, state.imagePlane, state.choice, state.position);
+}
+
+void DisplayAllBody(CAsynchRequest&)
+{
+    InspectTilingState& state = inspect_tiling_state();
+    std::array<int, kDisplayAllOptions> options{};
+    for (std::size_t i = 0; i < kDisplayAllOptions; ++i)
+        options[i] = state.displayAllOptions[i];
+    state.position =
+        inspect_routines_link().InspectSavedImages(options, state.position, state.choice);
+}
+
+// Asks for admission first, so that a refused call leaves the shared
+// tiling state as it was for the run that holds it.
+bool AdmitOrRefuse(CRequestGuard& admission, int* requestId)
+{
+    if (admission.Acquire())
+        return true;
+    *requestId = -1;
+    return false;
+}
+
+} // namespace
+
+int CIInspect::ToggleInspectionDisplayType()
+{
+    update_last_box(-1);
+    refresh_screen();
+    return 0;
+}
+
+int CIInspect::DisplayImage(const std::string& sFilename)
+{
+    if (!NamesSomething(sFilename))
+    {
+        if (theCurrentDisplay != nullptr)
+            show_reinspection_screen(*theCurrentDisplay, " Display NO IMAGE AVAILABLE",
+                                     kReinspectionTextX, true);
+        return 0;
+    }
+    if (theCurrentDisplay == nullptr)
+        return 0;
+    theCurrentDisplay->Clear();
+    char comment[256] = {};
+    int width = 0;
+    int height = 0;
+    load_pgm_image(sFilename.c_str(), comment, -1, -1, &width, &height);
+    theCurrentDisplay->FitToWindow();
+    set_viewport_by_mode(1);
+    theCurrentDisplay->Refresh();
+    return 0;
+}
+
+int CIInspect::DisplayImageInPsuedoColour()
+{
+    show_colour_view();
+    return 0;
+}
+
+int CIInspect::TileImages(int ImagePlane, int UserChoice, int* pnRequestId,
+                          CRequestGuard& admission)
+{
+    if (!AdmitOrRefuse(admission, pnRequestId))
+        return 0;
+    InspectTilingState& state = inspect_tiling_state();
+    if (UserChoice == 0)
+    {
+        state.position = 0;
+        state.imagePlane = ImagePlane;
+    }
+    state.choice = UserChoice;
+    admission.SubmitAsynch(std::make_unique<CInspectRequest>(), &TileBody, pnRequestId);
+    return 0;
+}
+
+int CIInspect::DisplayAllImages(kyv::com::Variant* DevToolsint, int* pnRequestId,
+                                CRequestGuard& admission)
+{
+    const std::vector<std::int32_t> values = DevToolsint != nullptr
+                                                 ? kyv::comobject::convert::Ints(*DevToolsint)
+                                                 : std::vector<std::int32_t>{};
+    if (values.size() < kDisplayAllValues)
+    {
+        LogMessage("DisplayAllImages", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,
+                   "%zu display-all values given, %zu needed: nothing is done", values.size(),
+                   kDisplayAllValues);
+        *pnRequestId = -1;
+        return 0;
+    }
+    if (!AdmitOrRefuse(admission, pnRequestId))
+        return 0;
+    InspectTilingState& state = inspect_tiling_state();
+    if (values[kDisplayAllOptions] == 0)
+    {
+        state.position = 0;
+        for (std::size_t i = 0; i < kDisplayAllOptions; ++i)
+            state.displayAllOptions[i] = values[i];
+    }
+    state.choice = values[kDisplayAllOptions];
+    admission.SubmitAsynch(std::make_unique<CInspectRequest>(), &DisplayAllBody, pnRequestId);
+    return 0;
+}
+
+int CIInspect::AnimateComponentImages()
+{
+    inspect_routines_link().AnimateSavedImages();
+    return 0;
+}
+
+int CIInspect::DisplayHistogram(const std::string& sFilename)
+{
+    if (!NamesSomething(sFilename))
+        return 0;
+    CImage image;
+    if (load_image_file(kyv::paths::ToNative(sFilename).string(), image) != 0)
+        return 0;
+    const kyv::ipl::Roi* roi = image.ROI();
+    CHistogram histogram(&image, 2, 2, roi ? roi->width : image.Width(),
+                         roi ? roi->height : image.Height());
+    histogram.SetRange(0, 255);
+    histogram.Draw(10, 10);
+    if (theCurrentDisplay != nullptr)
+        theCurrentDisplay->Refresh();
+    return 0;
+}
+
+int CIInspect::SaveImageFrame(int UserChoice, const std::string& Filename)
+{
+    save_screen_image(UserChoice, Filename.c_str());
+    return 0;
+}
+
+int CIInspect::GetThreshold(int x, int y, int* Threshold)
+{
+    if (theCurrentDisplay != nullptr)
+        theCurrentDisplay->ViewToImage(x, y);
+    *Threshold = x - kThresholdOrigin;
+    ConsolePrintf("Threshold at this point = %d", *Threshold);
+    return 0;
+}
