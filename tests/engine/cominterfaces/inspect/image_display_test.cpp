@@ -11,9 +11,12 @@
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
 #include "engine/frame/control/TransmitQueue.h"
+#include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/image/display/DirectDisplay.h"
 #include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ScreenText.h"
 #include "platform/com/Conversions.h"
+#include "support/ProjectFont.h"
 #include "tools/roadworld/TempDrives.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +61,13 @@ class ImageDisplay : public ::testing::Test
 protected:
     ImageDisplay()
     {
+        // The instruction screen's text needs the project font.
+        const fs::path data = drives_.DriveC() / "zqx" / "data";
+        fs::create_directories(data);
+        fs::copy_file(kyv::testing::ProjectFontFile(), data / "vile.fnt",
+                      fs::copy_options::overwrite_existing);
+        reset_screen_text();
+        set_font_file("c:\\zqx\\data\\vile.fnt");
         screen_.assign(static_cast<std::size_t>(kW * kH), 0);
         display_ = std::make_unique<CDirectDisplay>(kW, kH, kW, kH, 0, screen_.data(), 0);
         set_frame_display(display_.get());
@@ -70,6 +80,7 @@ protected:
     {
         control_.WaitForAsynchRequestEnd(0);
         ResetState();
+        reset_screen_text();
         set_frame_display(nullptr);
         display_attach(0, 0, 0, 0);
     }
