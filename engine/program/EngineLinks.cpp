@@ -97,6 +97,7 @@
 #include "engine/results/hosts/HostsForResults.h"
 #include "engine/results/legacy/ResultsStartup.h"
 #include "engine/results/legacy/module/ResultsModule.h"
+#include "engine/results/repeatability/RrStudyLink.h"
 
 #include <optional>
 
@@ -378,6 +379,9 @@ struct EngineLinkSet
     LinkInstallation<ResultsUnitLink> unitForResultsInstalled =
         install_results_unit_link(unitForResults);
     LinkInstallation<MesLink> hostsForResultsInstalled = install_mes_link(hostsForResults);
+    RepeatabilityForEngine repeatability;
+    LinkInstallation<RepeatabilityLink> repeatabilityInstalled =
+        install_repeatability_link(repeatability);
     LinkInstallation<CommandServices> commandServicesInstalled =
         install_command_services(commandServices);
     // The SECS/GEM link is the engine's host link.

@@ -13,6 +13,7 @@
 #include "engine/results/legacy/endofboard/EndOfBoard.h"
 #include "engine/results/legacy/endofboard/OlderResultsServices.h"
 #include "engine/results/legacy/verdict/BoardLimits.h"
+#include "engine/results/repeatability/RrStudy.h"
 
 int BoardResultsForOpto22::BadItems()
 {
@@ -42,6 +43,11 @@ void BoardCountForMachine::SetResultsWritingMode(int mode)
 std::optional<bool> BoardRequestsForEngine::OffsetReportUnitRun()
 {
     return inspection_unit_link().IsInspectionUnitActive();
+}
+
+void BoardRequestsForEngine::RunRRTest(int iterations)
+{
+    run_rr_test(iterations);
 }
 
 void BoardRequestsForEngine::SetResultsDump(bool on)

@@ -35,6 +35,8 @@ class BoardRequestsForEngine : public BoardRequestLinks
 public:
     // A unit run: the report's offsets are the unit's.
     std::optional<bool> OffsetReportUnitRun() override;
+    // The interactive repeatability test on the request's worker thread.
+    void RunRRTest(int iterations) override;
     void SetResultsDump(bool on) override;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/inspection/unit/DefaultBoard.h"
 #include "engine/inspection/unit/InspectionUnit.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
+#include "engine/results/repeatability/RrStudy.h"
 
 std::optional<int> BoardScanRunLink::SetTopside(int flag)
 {
@@ -195,6 +196,11 @@ void OlderCodeForUnit::SetFidsInspected(int value)
 void OlderCodeForUnit::EnableForcedHome()
 {
     set_forced_home(true);
+}
+
+void OlderCodeForUnit::SetRrAccuracyReference(int value)
+{
+    set_rr_accuracy_reference(value);
 }
 
 void OlderCodeForUnit::SetKnownBadPanelsMode(int flag)

@@ -118,6 +118,8 @@ public:
     void EnableForcedHome() override;
     void SetLegacyPanelTransform(int panel) override;
     void SetKnownBadPanelsMode(int flag) override;
+    // The repeatability study's accuracy-reference flag.
+    void SetRrAccuracyReference(int value) override;
     // The panel range of the board the loader read, for the results.
     void SetMinAndMaxPanels(int first, int last) override;
 };

@@ -1,0 +1,98 @@
+#pragma once
+// The gauge repeatability study by the range method: the same board is
+// inspected three times per iteration, and for every counted location the
+// spread (largest minus smallest) of area, height, volume, X, Y and skew is
+// kept; the mean spread times 3.05 is the iteration's figure. Locations are
+// matched by position among the counted ones of a board, not by name.
+//
+// The machine, the inspections and the clock are reached through
+// RrStudyServices so that a test can drive the study with a fixed board.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// One counted location of the board just inspected.
+struct RrLocationValues
+{
+    std::string name;
+    std::string type;
+    int area = 0;
+    int height = 0;
+    int volume = 0;
+    int x = 0;
+    int y = 0;
+    int skew = 0;
+    int flags = 0;
+};
+
+struct RrStudyServices
+{
+    // The counted, reported locations of the board's committed results, in
+    // store order.
+    std::function<std::vector<RrLocationValues>()> boardLocations;
+    // One inspection of the board: -1 when it failed.
+    std::function<int()> inspectionPass;
+    // Seconds of the study clock.
+    std::function<long long()> nowSeconds;
+    std::function<bool()> stopRequested;
+    // Rows of the board (per-location lines for small boards).
+    std::function<int()> boardRows;
+    std::function<int()> numberOfViews;
+    std::function<std::string()> boardName;
+    std::function<std::string()> boardTransform;
+    std::function<int()> stickyFast;
+    std::function<int()> fiducialControl;
+    std::function<int()> snaps;
+    std::function<int()> viewSizeX;
+    std::function<int()> reportCounter;
+    std::function<std::string()> xySettings;
+    std::function<void(const std::string& path, const std::string& text)> appendText;
+};
+
+// The services of the running engine.
+RrStudyServices engine_rr_services();
+
+class RrStudy
+{
+public:
+    explicit RrStudy(RrStudyServices services);
+
+    void RunTest(int iterations);
+    void AppendResults();
+    void ReportResults(long long startTime, int iteration);
+
+    int Mode() const { return mode_; }
+    int RunCounter() const { return runCounter_; }
+    // The averaged figures of the last test: height, volume, area, X, Y, skew.
+    const double* Sums() const { return sums_; }
+    int SetAccuracyReference(int value) { return accuracyReference_ = value; }
+
+private:
+    struct Extrema
+    {
+        int min[6];
+        int max[6];
+        int flags = 0;
+        std::string name;
+        std::string type;
+    };
+
+    RrStudyServices services_;
+    std::vector<Extrema> entries_;
+    int runCounter_ = 0;
+    double sums_[6] = {};
+    int mode_ = 2;
+    int shownXShift_ = 0;
+    int shownYShift_ = 0;
+    long long rrTime_ = 0;
+    int accuracyReference_ = 0;
+};
+
+// The engine's study (one per process).
+RrStudy& engine_rr_study();
+
+void run_rr_test(int iterations);
+void append_rr_results();
+void report_rr_results(long long startTime, int iteration);
+int set_rr_accuracy_reference(int value);
