@@ -8,14 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include <opencv2/core.hpp>
 
-#include "bench/common/MedianTimes.h"
+#include "bench/common/OpenCvPeers.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
@@ -120,14 +119,8 @@ BENCHMARK(OpenCvLut)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    cv::setNumThreads(1);
-    kyv::bench::MedianTimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nratio ours / peer (medians; OpenCV on %d thread):\n", cv::getNumThreads());
-    std::printf("  %-28s %6.2f\n", "classify_colour_box / memcpy",
-                reporter.Ratio("OursClassify/real_time", "MemcpyPlanes/real_time"));
-    std::printf("  %-28s %6.2f\n", "classify_colour_box / LUT",
-                reporter.Ratio("OursClassify/real_time", "OpenCvLut/real_time"));
-    return 0;
+    return kyv::bench::RunWithRatios(
+        argc, argv,
+        {{"classify_colour_box / memcpy", "OursClassify", "MemcpyPlanes"},
+         {"classify_colour_box / LUT", "OursClassify", "OpenCvLut"}});
 }

@@ -2,7 +2,8 @@
 // The main of a benchmark program whose kernels race an OpenCV peer: OpenCV
 // on one thread, the benchmarks run with the median reporter, then for each
 // kernel K the ratio of "OursK" to "OpenCvK" (median real time) printed, and
-// whatever further lines `more` prints from the same medians.
+// whatever further lines `more` prints from the same medians; or, with
+// RunWithRatios, the ratios of pairs named one by one.
 
 #include "bench/common/MedianTimes.h"
 
@@ -33,6 +34,30 @@ inline int RunAgainstOpenCv(int argc, char** argv, std::initializer_list<const c
     }
     if (more)
         more(reporter);
+    return 0;
+}
+
+// One printed ratio: a label and the two benchmarks whose medians it divides.
+struct RatioLine
+{
+    const char* label;
+    const char* ours;
+    const char* peer;
+};
+
+// The same main for benchmarks whose pairs are named one by one (peers other
+// than an OpenCV kernel of the same name, such as a memcpy of the bytes).
+inline int RunWithRatios(int argc, char** argv, std::initializer_list<RatioLine> lines)
+{
+    benchmark::Initialize(&argc, argv);
+    cv::setNumThreads(1);
+    MedianTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nratio ours / peer (medians; OpenCV on %d thread):\n", cv::getNumThreads());
+    for (const RatioLine& line : lines)
+        std::printf("  %-28s %6.2f\n", line.label,
+                    reporter.Ratio(std::string(line.ours) + "/real_time",
+                                   std::string(line.peer) + "/real_time"));
     return 0;
 }
 

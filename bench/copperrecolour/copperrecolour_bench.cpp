@@ -7,13 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include <opencv2/core.hpp>
 
-#include "bench/common/MedianTimes.h"
+#include "bench/common/OpenCvPeers.h"
 #include "engine/components/colour/CopperLevel.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "platform/sim/scene/PartPainter.h"
@@ -97,14 +96,7 @@ BENCHMARK(OpenCvRecolour)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    cv::setNumThreads(1);
-    kyv::bench::MedianTimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nratio ours / peer (medians; OpenCV on %d thread):\n", cv::getNumThreads());
-    std::printf("  %-22s %6.2f\n", "Recolour / memcpy",
-                reporter.Ratio("OursRecolour/real_time", "MemcpyRecolour/real_time"));
-    std::printf("  %-22s %6.2f\n", "Recolour / OpenCV",
-                reporter.Ratio("OursRecolour/real_time", "OpenCvRecolour/real_time"));
-    return 0;
+    return kyv::bench::RunWithRatios(argc, argv,
+                                     {{"Recolour / memcpy", "OursRecolour", "MemcpyRecolour"},
+                                      {"Recolour / OpenCV", "OursRecolour", "OpenCvRecolour"}});
 }
