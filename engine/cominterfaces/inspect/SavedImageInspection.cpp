@@ -17,11 +17,6 @@ SavedImageLoaders EngineLoaders()
 
 } // namespace
 
-std::atomic<bool>& inspecting_saved_images()
-{
-    return theInspectingSavedImages;
-}
-
 std::mutex& saved_image_inspection_lock()
 {
     static std::mutex lock;
@@ -41,14 +36,14 @@ void reset_saved_image_loaders()
 
 SavedImageLoadScope::SavedImageLoadScope(bool inFiles) : inFiles_(inFiles)
 {
-    inspecting_saved_images().store(true);
+    theInspectingSavedImages.store(true);
     if (inFiles_)
         set_in_files(1);
 }
 
 SavedImageLoadScope::~SavedImageLoadScope()
 {
-    inspecting_saved_images().store(false);
+    theInspectingSavedImages.store(false);
     if (inFiles_)
         set_in_files(0);
 }
@@ -60,5 +55,5 @@ std::optional<bool> SavedImagesForInspectors::HasStoredImageNames()
 
 bool SavedImagesForInspectors::InspectingImageFiles()
 {
-    return inspecting_saved_images().load();
+    return theInspectingSavedImages.load();
 }

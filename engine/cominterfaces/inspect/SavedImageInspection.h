@@ -1,19 +1,15 @@
 #pragma once
 // The state the saved-image inspections of the inspect interface share: the
-// flag that saved images are being inspected (the inspectors read it through
-// their stored-images link), the lock that keeps two of these inspections
-// apart (they share the older code's current component and in-files flag),
-// and the loaders they call, which a test may replace.
+// lock that keeps two of these inspections apart (they share the older code's
+// current component and in-files flag) and the loaders they call, which a
+// test may replace. The flag that saved images are being inspected is
+// theInspectingSavedImages (InspectState.h).
 
 #include "engine/inspection/links/InspectorLinks.h"
 
-#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
-
-// True while InspectImage or InspectImages load and inspect saved images.
-std::atomic<bool>& inspecting_saved_images();
 
 // Held by each saved-image inspection for its whole run.
 std::mutex& saved_image_inspection_lock();
