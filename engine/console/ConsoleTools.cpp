@@ -13,6 +13,8 @@ constexpr std::array kConsoleTools{
                 &run_console_tiles},
     ConsoleTool{"worst-feeders", "the worst feeders of the latest pyramid report",
                 &run_console_worst_feeders},
+    ConsoleTool{"joint-mvc", "the joint classifier tool for a device type (corrections, pruning)",
+                &run_console_joint_classifier},
 };
 
 } // namespace

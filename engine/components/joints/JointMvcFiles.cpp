@@ -8,13 +8,26 @@
 #include "platform/paths/Paths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+
+#include <unistd.h>
 
 namespace
 {
+
+bool SafeTypeName(std::string_view type)
+{
+    if (kyv::paths::IsSafeName(type))
+        return true;
+    log_printf("joint MVC: type \"%.*s\" is no safe file name: file skipped\n",
+               static_cast<int>(type.size()), type.data());
+    return false;
+}
 
 std::optional<std::filesystem::path> JointPath(std::string_view board, std::string_view type,
                                                const char* prefix, const char* suffix)
@@ -39,15 +52,10 @@ std::string_view CurrentBoard()
     return board != nullptr ? std::string_view(board) : std::string_view();
 }
 
-bool Tagged(const std::string& line, char tag)
-{
-    return !line.empty() && line[0] == tag;
-}
-
 // The F integers of a line that begins with the tag "s".
 bool ReadStatisticLine(const std::string& line, std::span<int> out)
 {
-    if (!Tagged(line, 's'))
+    if (!joint_mvc_line_tagged(line, 's'))
         return false;
     return read_tagged_int_fields(line, out) == static_cast<int>(out.size());
 }
@@ -118,6 +126,22 @@ std::optional<std::filesystem::path> current_model_file(std::string_view type)
     return joint_mvc_model_file(CurrentBoard(), type);
 }
 
+std::optional<std::filesystem::path>
+current_joint_mvc_file(std::string_view prefix, std::string_view type, std::string_view suffix)
+{
+    return JointPath(CurrentBoard(), type, std::string(prefix).c_str(),
+                     std::string(suffix).c_str());
+}
+
+std::optional<std::filesystem::path>
+joint_mvc_shared_file(std::string_view prefix, std::string_view type, std::string_view suffix)
+{
+    if (!SafeTypeName(type))
+        return std::nullopt;
+    return kyv::paths::ToNative(MakeRootedPath("data\\Mv\\" + std::string(prefix) +
+                                               std::string(type) + std::string(suffix)));
+}
+
 std::optional<std::vector<std::string>> read_joint_mvc_lines(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -156,7 +180,7 @@ int count_joint_good_samples(const std::optional<std::filesystem::path>& file)
         return 0;
     int count = 0;
     for (const std::string& line : *lines)
-        if (!Tagged(line, 'M') && !Tagged(line, 'W') && !Tagged(line, 'f'))
+        if (joint_mvc_sample_line(line))
             ++count;
     return count;
 }
@@ -228,11 +252,19 @@ bool parse_joint_mvc_model(std::span<const std::string> lines, JointMvcModel& mo
     model.threshold_factor = pair[1];
     model.mask = mask;
     model.weights = weights;
+    for (std::size_t j = 0; j < kJointMvcFeatureRoom; ++j)
+        for (std::size_t k = 0; k < 4; ++k)
+            model.stats[j][k] = stats[k][j];
+    normalise_joint_mvc_model(model);
+    return true;
+}
+
+void normalise_joint_mvc_model(JointMvcModel& model)
+{
+    const int n = std::clamp(model.sample_count, 0, MAX_NUMBER_OF_GOOD_DATA);
     const double root = std::sqrt(static_cast<double>(n));
     for (std::size_t j = 0; j < kJointMvcFeatureRoom; ++j)
     {
-        for (std::size_t k = 0; k < 4; ++k)
-            model.stats[j][k] = stats[k][j];
         const int sd = model.stats[j][1];
         model.scale[j] = n == 0 ? 0.0F : static_cast<float>((sd != 0 ? sd : 1) * root);
         for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i)
@@ -241,7 +273,6 @@ bool parse_joint_mvc_model(std::span<const std::string> lines, JointMvcModel& mo
                                          : 0.0F;
     }
     model.from_file = 1;
-    return true;
 }
 
 std::string format_joint_mvc_model(const JointMvcModel& model)
@@ -286,6 +317,40 @@ bool write_joint_mvc_file(const JointMvcModel& model)
     return mvc_rewrite_file(*file, format_joint_mvc_model(model));
 }
 
+bool replace_joint_mvc_file(const std::filesystem::path& temporary,
+                            const std::filesystem::path& target, std::string_view text)
+{
+    std::error_code ignored;
+    if (temporary.has_parent_path())
+        std::filesystem::create_directories(temporary.parent_path(), ignored);
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    bool ok = f != nullptr;
+    if (ok)
+    {
+        ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        ok = std::fflush(f) == 0 && ok;
+        ok = ::fsync(::fileno(f)) == 0 && ok;
+        ok = std::fclose(f) == 0 && ok;
+    }
+    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0)
+        ok = false;
+    if (!ok)
+    {
+        log_printf("joint MVC: cannot replace %s through %s: %s\n", target.c_str(),
+                   temporary.c_str(), std::strerror(errno));
+        std::filesystem::remove(temporary, ignored);
+    }
+    return ok;
+}
+
+std::string joint_mvc_int_fields(std::span<const int> values)
+{
+    std::string out;
+    for (const int v : values)
+        AppendFormat(out, "%d ", v);
+    return out;
+}
+
 bool append_joint_good_sample(const std::filesystem::path& file, std::span<const int> values)
 {
     std::error_code error;
@@ -301,9 +366,5 @@ bool append_joint_good_sample(const std::filesystem::path& file, std::span<const
         if (!mvc_rewrite_file(file, header))
             return false;
     }
-    std::string line;
-    for (const int v : values)
-        AppendFormat(line, "%d ", v);
-    line += "\n";
-    return mvc_append_to_file(file, line);
+    return mvc_append_to_file(file, joint_mvc_int_fields(values) + "\n");
 }

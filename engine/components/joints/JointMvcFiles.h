@@ -29,6 +29,13 @@ std::optional<std::filesystem::path> joint_mvc_model_file(std::string_view board
 std::optional<std::filesystem::path> current_good_file(std::string_view type);
 std::optional<std::filesystem::path> current_bad_file(std::string_view type);
 std::optional<std::filesystem::path> current_model_file(std::string_view type);
+// Another file of the current board's folder: <prefix><type><suffix>
+// ("mmvc_", type, "_temp.txt").
+std::optional<std::filesystem::path>
+current_joint_mvc_file(std::string_view prefix, std::string_view type, std::string_view suffix);
+// A file of data/Mv itself: <prefix><type><suffix> ("mmvc_", type, "_t.txt").
+std::optional<std::filesystem::path>
+joint_mvc_shared_file(std::string_view prefix, std::string_view type, std::string_view suffix);
 
 // The lines of a file (each cut to the line room); nothing when it cannot be
 // opened. Reads at most kJointMvcFileLimit bytes (logged when cut).
@@ -50,10 +57,22 @@ int joint_file_line_value(const std::optional<std::filesystem::path>& file, int 
 // sample lines than its count, a line without its values, a real value
 // beyond 1e9 or not finite.
 bool parse_joint_mvc_model(std::span<const std::string> lines, JointMvcModel& model);
+// scale[j] = (standard deviation of j, or 1 when it is 0) x sqrt(n), and the
+// normalised matrix samples / scale (0 where the scale is 0); from_file 1.
+void normalise_joint_mvc_model(JointMvcModel& model);
 // The model file text of model.
 std::string format_joint_mvc_model(const JointMvcModel& model);
 // Writes the current board's model file of model.name, temp-then-rename.
 bool write_joint_mvc_file(const JointMvcModel& model);
+
+// Writes text to the named temporary file, flushes it to disk and renames it
+// over target, so that target is at every moment the old or the new file
+// whole. False (logged) when a step fails: the temporary file is removed
+// and target left as it was.
+bool replace_joint_mvc_file(const std::filesystem::path& temporary,
+                            const std::filesystem::path& target, std::string_view text);
+// The "%d " fields of values.
+std::string joint_mvc_int_fields(std::span<const int> values);
 
 // Appends one sample line ("%d " each) to the good-sample file, creating it
 // (and its folder) with the mask line "M 1 1 ..." and the weight line

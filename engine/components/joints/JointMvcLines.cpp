@@ -73,3 +73,14 @@ int read_tagged_triple_fields(std::string_view line, std::span<int> out, int fea
 {
     return ReadFields(AfterTag(line), out, Count(features, 3));
 }
+
+bool joint_mvc_line_tagged(std::string_view line, char tag)
+{
+    return !line.empty() && line[0] == tag;
+}
+
+bool joint_mvc_sample_line(std::string_view line)
+{
+    return !joint_mvc_line_tagged(line, 'M') && !joint_mvc_line_tagged(line, 'W') &&
+           !joint_mvc_line_tagged(line, 'f');
+}

@@ -19,3 +19,9 @@ int read_tagged_int_fields(std::string_view line, std::span<int> out);
 int read_tagged_pair_fields(std::string_view line, std::span<int> out, int features);
 // A tag, 3F integers and a name that is skipped.
 int read_tagged_triple_fields(std::string_view line, std::span<int> out, int features);
+
+// Whether a line begins with the tag character.
+bool joint_mvc_line_tagged(std::string_view line, char tag);
+// Whether a good-sample file's line is a sample: not its mask ('M'), weight
+// ('W') or false-fail ('f') line.
+bool joint_mvc_sample_line(std::string_view line);

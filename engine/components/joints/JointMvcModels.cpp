@@ -246,9 +246,17 @@ void compute_joint_mvc_threshold(const std::string& type, int index)
     JointMvcStore& s = joint_mvc_store();
     JointMvcLock lock(s.lock);
     (void)type;
-    if (!ValidModelIndex(s, index))
-        return;
-    JointMvcModel& m = (*s.models)[static_cast<std::size_t>(index)];
+    if (ValidModelIndex(s, index))
+        compute_joint_mvc_model_threshold((*s.models)[static_cast<std::size_t>(index)]);
+}
+
+void compute_joint_mvc_model_statistics(JointMvcModel& m)
+{
+    ComputeStatistics(m.samples, m.sample_count, m.feature_count, m.stats);
+}
+
+void compute_joint_mvc_model_threshold(JointMvcModel& m)
+{
     if (m.sample_count <= 0)
     {
         m.threshold = 0.0F;

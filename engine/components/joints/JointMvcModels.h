@@ -15,6 +15,9 @@ int find_joint_mvc_model(const std::string& type, int with_bad, int* model_index
 // Mean, standard deviation, maximum and minimum of every feature of model
 // slot index (which 0) or bad-data slot index (which 1), in integers.
 void compute_joint_mvc_statistics(const std::string& type, int index, int which);
+// The same of one model record (statistics, threshold).
+void compute_joint_mvc_model_statistics(JointMvcModel& model);
+void compute_joint_mvc_model_threshold(JointMvcModel& model);
 // threshold_factor x sqrt(m / n) of model slot index, m the used features
 // with a non-zero deviation.
 void compute_joint_mvc_threshold(const std::string& type, int index);

@@ -4,6 +4,7 @@
 #include "engine/components/joints/JointMvcData.h"
 #include "engine/components/joints/JointMvcFiles.h"
 #include "engine/components/joints/JointMvcModels.h"
+#include "engine/components/joints/JointMvcPruning.h"
 #include "engine/components/joints/JointPopulation.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/legacy/OperatorScreen.h"
@@ -125,6 +126,13 @@ int get_joint_mvc_mode()
     return trainingMvcMode.load();
 }
 
+int joint_mvc_mode_from_counter()
+{
+    trainingMvcMode = get_joint_mvc_training_mode();
+    show_joint_mvc_status();
+    return trainingMvcMode.load();
+}
+
 const char* joint_mvc_status_text(int mode)
 {
     return kStatusTexts[static_cast<std::size_t>(mode & 3)];
@@ -191,9 +199,7 @@ int late_joint_mvc_build()
             if (held == nullptr || held->sample_count < kJointMvcRebuildBelow)
                 build_data_matrix(type, 0);
             else if (good >= MAX_NUMBER_OF_GOOD_DATA)
-                log_printf("joint MVC: %s holds %d good samples; model pruning is not "
-                           "available, the model stays as built\n",
-                           type.c_str(), good);
+                prune_joint_mvc_dataset(type);
         }
     }
     MoveModes(types, existing, built);

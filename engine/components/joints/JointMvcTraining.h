@@ -14,6 +14,9 @@ inline constexpr int JOINT_MVC_INSPECTING = 3;
 // Sets the mode to n & 3, loads what it needs, shows the status; the mode.
 int set_joint_mvc_training_mode(int n);
 int get_joint_mvc_mode();
+// Takes the mode from the mode counter (after the counter was stepped) and
+// shows the status; the mode.
+int joint_mvc_mode_from_counter();
 // The mode's status text ("Joint MVC : training  " ...).
 const char* joint_mvc_status_text(int mode);
 void show_joint_mvc_status();
