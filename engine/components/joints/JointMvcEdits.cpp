@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -121,7 +122,8 @@ int set_threshold_factor(const std::string& type, float factor)
                    type.c_str());
         return 0;
     }
-    JointMvcModel changed = *held;
+    auto work = std::make_unique<JointMvcModel>(*held);
+    JointMvcModel& changed = *work;
     changed.threshold_factor = factor;
     compute_joint_mvc_model_threshold(changed);
     char line[128];

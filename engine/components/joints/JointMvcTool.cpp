@@ -84,12 +84,13 @@ void InspectAgain()
 // model, the population table and the menu.
 void RefreshAfterCorrection(const std::string& type, bool threshold)
 {
-    int index = 0;
-    if (find_joint_mvc_model(type, 0, &index, nullptr) != 0)
+    int found = 0;
+    if (find_joint_mvc_model(type, 0, &found, nullptr) != 0)
         return;
-    compute_joint_mvc_statistics(type, index, 0);
+    const int slot = found;
+    compute_joint_mvc_statistics(type, slot, 0);
     if (threshold)
-        compute_joint_mvc_threshold(type, index);
+        compute_joint_mvc_threshold(type, slot);
     get_joint_mvc_population();
     show_joint_mvc_menu(type);
 }
