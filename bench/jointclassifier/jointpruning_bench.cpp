@@ -141,8 +141,8 @@ void OursNeighbourCount(benchmark::State& state)
     bool ranToZero = false;
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(count_joint_neighbours(d.rows, MAX_NUMBER_OF_GOOD_DATA, -1,
-                                                        counts, &ranToZero));
+        benchmark::DoNotOptimize(
+            count_joint_neighbours(d.rows, MAX_NUMBER_OF_GOOD_DATA, -1, counts, &ranToZero));
         benchmark::DoNotOptimize(counts.data());
     }
 }
@@ -156,9 +156,9 @@ std::vector<int> FlannCounts(cv::flann::Index& index)
     cv::Mat indices, distances;
     for (int q = 0; q < d.queries.rows; ++q)
     {
-        const int found = index.radiusSearch(d.queries.row(q), indices, distances,
-                                             d.rows.threshold2, d.indexed.rows,
-                                             cv::flann::SearchParams(-1));
+        const int found =
+            index.radiusSearch(d.queries.row(q), indices, distances, d.rows.threshold2,
+                               d.indexed.rows, cv::flann::SearchParams(-1));
         int count = 0;
         for (int k = 0; k < found; ++k)
             if (distances.at<float>(0, k) < d.rows.threshold2 &&
