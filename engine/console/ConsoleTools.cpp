@@ -13,6 +13,8 @@ constexpr std::array kConsoleTools{
                 &run_console_tiles},
     ConsoleTool{"worst-feeders", "the worst feeders of the latest pyramid report",
                 &run_console_worst_feeders},
+    ConsoleTool{"cpk", "the CpK test: board map, records saved, report cpk/<board>.rep",
+                &run_console_cpk},
 };
 
 } // namespace
