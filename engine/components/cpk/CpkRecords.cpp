@@ -93,11 +93,13 @@ std::optional<CpkLine> parse_cpk_line(std::string_view line)
     if (line.size() < 3 || line[0] != 'd')
         return std::nullopt;
     std::string_view rest = line.substr(2);
-    const std::size_t start = rest.find_first_not_of(" \t");
+    // Blanks separate the fields; a NUL ends the name (and spoils the values).
+    constexpr std::string_view kSeparators(" \t\0", 3);
+    const std::size_t start = rest.find_first_not_of(kSeparators);
     if (start == std::string_view::npos)
         return std::nullopt;
     rest = rest.substr(start);
-    const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
+    const std::size_t end = std::min(rest.find_first_of(kSeparators), rest.size());
     CpkLine parsed;
     parsed.name = CutName(rest.substr(0, end));
     std::array<int, 12> v{};
