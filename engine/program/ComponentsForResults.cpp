@@ -84,10 +84,12 @@ void ComponentsForResults::CloseJointFile()
 
 void ComponentsForResults::AddCpkSample(const CpkSample& sample)
 {
-    // The results chain's X failure counts as the offset error, its offset
-    // failure (skew bits) as the skew and its false-fail bit as polarity.
-    add_cpk_sample(sample.row, sample.x, sample.y, sample.missing ? 1 : 0, sample.xFailure ? 1 : 0,
-                   sample.offsetFailure ? 1.0 : 0.0, sample.falseFail ? 1 : 0);
+    // By the bits the results chain took them from: its offset failure (bits
+    // 0x2-0x8) is the offset error, its "X failure" (0x400, the skew bit) the
+    // skew, its false-fail bit (0x1000, the polarity bit) the polarity.
+    add_cpk_sample(sample.row, sample.x, sample.y, sample.missing ? 1 : 0,
+                   sample.offsetFailure ? 1 : 0, sample.xFailure ? 1.0 : 0.0,
+                   sample.falseFail ? 1 : 0);
 }
 
 void ComponentsForResults::SaveCpk()

@@ -80,12 +80,13 @@ TEST_F(CpkCimLinks, BoardLoadResultsAndCommandFileKeepTheRecords)
     EXPECT_EQ(classifier_results_link().CpkPeriod(), 3);
     std::ofstream("cpk/board1.cpk") << "d r2 300 300 5 25 -5 25 1 0 0 0 0\n";
     ASSERT_TRUE(classifiers_link().LoadCpkRecords());
+    // A skew failure (bit 0x400) on r1; an offset and a polarity failure on r2.
     classifier_results_link().AddCpkSample({0, 7, -2, false, true, false, false});
     classifier_results_link().AddCpkSample({1, 5, -5, false, false, true, true});
     classifier_results_link().SaveCpk();
     EXPECT_EQ(FileText("cpk/board1.cpk"),
-              "d       r1 300 300      7        49     -2         4    1    0    1    0    0\n"
-              "d       r2 300 300     10        50    -10        50    2    0    0    1    1\n");
+              "d       r1 300 300      7        49     -2         4    1    0    0    1    0\n"
+              "d       r2 300 300     10        50    -10        50    2    0    1    0    1\n");
     // "c 5": the report of the saved records.
     command_services().RunCpkTest(5);
     EXPECT_NE(FileText("cpk/board1.rep").find("Number of components used in calculations   :  2"),
