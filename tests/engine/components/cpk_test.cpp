@@ -337,3 +337,31 @@ TEST_F(CpkReportTest, AsManyComponentsAsRowsAllCountBesideTheMean)
     const std::string report = format_cpk_report(data, "b", 50, 1, 0, "Tue Dec 15");
     EXPECT_NE(report.find("Best   5 Components"), std::string::npos);
 }
+
+TEST_F(CpkTest, BoardMapColoursEveryRecordedRowByItsBand)
+{
+    AddRow("u1", "c0603");
+    AddRow("u2", "c0603");
+    AddRow("u3_a", "c0603"); // no CpK component: still coloured
+    AddRow("r4", "c0603");   // never sampled: invalid
+    load_cpk(0);
+    add_cpk_sample(0, 40, 0, 0, 0, 0.0, 0); // X mean 40: beyond the upper band (10)
+    add_cpk_sample(1, -7, 0, 0, 0, 0.0, 0); // -7: between -10 and -5
+    add_cpk_sample(2, 1, 0, 0, 0, 0.0, 0);  // 1: within the band
+    ClearLogHistory();
+    disp_cpk(0, 1);
+    const std::string log = CpkLog();
+    EXPECT_NE(log.find("dcr u1 is row   0"), std::string::npos) << log;
+    EXPECT_NE(log.find(", col 1, mode=0"), std::string::npos);
+    EXPECT_NE(log.find(", col 2, mode=0"), std::string::npos);
+    EXPECT_NE(log.find(", col 255, mode=0"), std::string::npos);
+    EXPECT_NE(log.find("disp_cpk: row =   3, invalids = 0"), std::string::npos);
+    // Row 3 lies below cpk_max only once it is sampled; then, unsampled
+    // rows below it count as invalid.
+    add_cpk_sample(3, 0, 0, 0, 0, 0.0, 0);
+    clear_cpk_records();
+    add_cpk_sample(3, 0, 0, 0, 0, 0.0, 0);
+    ClearLogHistory();
+    disp_cpk(5, 0);
+    EXPECT_NE(CpkLog().find("disp_cpk: row =   4, invalids = 3"), std::string::npos);
+}
