@@ -15,6 +15,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/time/Clock.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>

@@ -11,6 +11,7 @@
 #include "platform/time/Clock.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <ctime>
