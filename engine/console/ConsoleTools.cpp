@@ -15,6 +15,8 @@ constexpr std::array kConsoleTools{
                 &run_console_worst_feeders},
     ConsoleTool{"joint-mvc", "the joint classifier tool for a device type (corrections, pruning)",
                 &run_console_joint_classifier},
+    ConsoleTool{"cpk", "the CpK test: board map, records saved, report cpk/<board>.rep",
+                &run_console_cpk},
 };
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "engine/cominterfaces/kt4/links/BoardRequestLinks.h"
 #include "engine/components/classifier/MvcRecords.h"
+#include "engine/components/cpk/CpkRecords.h"
+#include "engine/components/cpk/CpkReport.h"
 #include "engine/image/legacy/files/SystemSnapshot.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/views/AlternativeTypeEdits.h"
@@ -76,4 +78,15 @@ void CommandServicesForEngine::InsertCommandValue(const std::string& name, int v
 void CommandServicesForEngine::FeedFalseFailLine(const std::string& line, bool fail)
 {
     load_mvc_false_fails(line, fail);
+}
+
+void CommandServicesForEngine::RunCpkTest(int count)
+{
+    run_cpk_test(count);
+}
+
+void CommandServicesForEngine::ClearCpkRecords()
+{
+    clear_cpk_records();
+    save_cpk();
 }

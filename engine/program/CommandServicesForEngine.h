@@ -1,8 +1,8 @@
 #pragma once
 // The command file's owners in the engine: the board scan's state, the soft
 // stop, the snapshot, the XY table, the repeatability requests and the
-// alternative part types. The database, classifier and CpK commands stay
-// with their owners.
+// alternative part types, the CpK test and clear. The database and
+// classifier commands stay with their owners.
 
 #include "engine/results/commands/CommandServices.h"
 
@@ -26,4 +26,9 @@ public:
     // "f d", "p d": the line's records into the chip classifier, as good
     // samples for a false fail, as bad ones for a false pass.
     void FeedFalseFailLine(const std::string& line, bool fail) override;
+
+    // "c <count>": the CpK test listing count best and worst components;
+    // "z": the CpK records cleared and saved.
+    void RunCpkTest(int count) override;
+    void ClearCpkRecords() override;
 };

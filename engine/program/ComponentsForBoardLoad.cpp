@@ -1,6 +1,8 @@
 #include "engine/program/ComponentsForBoardLoad.h"
 
 #include "engine/components/classifier/TrainingModes.h"
+#include "engine/components/cpk/CpkParameters.h"
+#include "engine/components/cpk/CpkRecords.h"
 #include "engine/components/joints/JointMvcTraining.h"
 #include "engine/components/pads/PadTable.h"
 
@@ -33,4 +35,16 @@ void ComponentsForBoardLoad::SetJointInspecting()
 void ComponentsForBoardLoad::BuildJointModelsLate()
 {
     late_joint_mvc_build();
+}
+
+bool ComponentsForBoardLoad::LoadCpkParameters()
+{
+    load_cpk_parameters();
+    return true;
+}
+
+bool ComponentsForBoardLoad::LoadCpkRecords()
+{
+    load_cpk(0);
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The component classifiers' part of a board load: the board's pad table,
-// the joint classifier's reset and starting mode.
+// the joint classifier's reset and starting mode, the CpK parameters and
+// records.
 
 #include "engine/board/links/ClassifiersLink.h"
 
@@ -13,4 +14,6 @@ public:
     void SetJointTraining() override;
     void SetJointInspecting() override;
     void BuildJointModelsLate() override;
+    bool LoadCpkParameters() override;
+    bool LoadCpkRecords() override;
 };

@@ -6,6 +6,8 @@
 #include "engine/components/classifier/MvcModeSwitch.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/colour/ColourMeasures.h"
+#include "engine/components/cpk/CpkParameters.h"
+#include "engine/components/cpk/CpkRecords.h"
 #include "engine/components/joints/JointMvcTraining.h"
 #include "engine/components/joints/JointRecordsFile.h"
 #include "engine/components/joints/JointResultFile.h"
@@ -78,4 +80,24 @@ bool ComponentsForResults::JointSaving()
 void ComponentsForResults::CloseJointFile()
 {
     close_joint_file(get_current_barcode());
+}
+
+void ComponentsForResults::AddCpkSample(const CpkSample& sample)
+{
+    // By the bits the results chain took them from: its offset failure (bits
+    // 0x2-0x8) is the offset error, its "X failure" (0x400, the skew bit) the
+    // skew, its false-fail bit (0x1000, the polarity bit) the polarity.
+    add_cpk_sample(sample.row, sample.x, sample.y, sample.missing ? 1 : 0,
+                   sample.offsetFailure ? 1 : 0, sample.xFailure ? 1.0 : 0.0,
+                   sample.falseFail ? 1 : 0);
+}
+
+void ComponentsForResults::SaveCpk()
+{
+    save_cpk();
+}
+
+int ComponentsForResults::CpkPeriod()
+{
+    return cpk_parameters().cycle;
 }

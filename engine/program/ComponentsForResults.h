@@ -1,7 +1,7 @@
 #pragma once
 // The component classifiers as the older results module asks them: the chip
 // classifier's training mode, the first error box of the last component, and
-// the colour measure's false-fail learning.
+// the colour measure's false-fail learning, the CpK records.
 // Later classifier issues add their answers here.
 
 #include "engine/results/links/ClassifierResultsLink.h"
@@ -29,4 +29,9 @@ public:
     int JointMvcMode() override;
     bool JointSaving() override;
     void CloseJointFile() override;
+
+    // One location's CpK sample, the records saved every CpK cycle.
+    void AddCpkSample(const CpkSample& sample) override;
+    void SaveCpk() override;
+    int CpkPeriod() override;
 };

@@ -66,6 +66,7 @@
 #include "engine/program/BoardStartupForEngine.h"
 #include "engine/program/CalibrationFilesForReadyControl.h"
 #include "engine/program/CalibrationWindowForFrameStore.h"
+#include "engine/program/CimForBoard.h"
 #include "engine/program/ClassifierModesForMachine.h"
 #include "engine/program/ColourTablesForComponents.h"
 #include "engine/program/CommandServicesForEngine.h"
@@ -309,6 +310,9 @@ struct EngineLinkSet
     ComponentsForBoardLoad componentsForBoardLoad;
     LinkInstallation<ClassifiersLink> componentsForBoardLoadInstalled =
         install_classifiers_link(componentsForBoardLoad);
+    // The CIM serial process's board name at start-up.
+    CimForBoard cimForBoard;
+    LinkInstallation<CimLink> cimForBoardInstalled = install_cim_link(cimForBoard);
     ResultsForBoardScan resultsForBoardScan{
         {boardResults, theResultsSummary, older_results_module()}};
     LinkInstallation<ScanResultsLink> resultsForBoardScanInstalled =

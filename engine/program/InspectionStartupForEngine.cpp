@@ -6,7 +6,9 @@
 #include "engine/inspection/legacy/images/ColourPlanes.h"
 
 #include "engine/components/blobs/BlobParams.h"
+#include "engine/components/cim/CimExchange.h"
 #include "engine/components/colour/CopperLevel.h"
+#include "engine/components/cpk/CpkParameters.h"
 #include "engine/components/pads/PadClassification.h"
 #include "engine/inspection/legacy/gains/CameraGains.h"
 #include "engine/inspection/legacy/lineside/PyramidReport.h"
@@ -112,4 +114,14 @@ int InspectionStartupForEngine::SetColourImagePointers()
 int InspectionStartupForEngine::ParsePyramidConfigLine(const char* line)
 {
     return parse_pyramid_config_line(line);
+}
+
+int InspectionStartupForEngine::CimCheckSerialProcess()
+{
+    return cim_check_serial_process();
+}
+
+int InspectionStartupForEngine::SaveCpkParameters()
+{
+    return save_cpk_parameters();
 }

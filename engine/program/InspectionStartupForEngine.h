@@ -39,6 +39,9 @@ public:
     int ParsePyramidConfigLine(const char* line) override;
     // The colour image planes of the result drawing.
     int SetColourImagePointers() override;
+    // The CIM serial process's pid file; the CpK parameters at shut-down.
+    int CimCheckSerialProcess() override;
+    int SaveCpkParameters() override;
 
 private:
     InspectionStartupForFrame correlation_;

@@ -99,4 +99,10 @@ std::string ReplaceExtension(std::string_view path, std::string_view ext)
     return out;
 }
 
+std::string ReplaceNameExtension(std::string_view name, std::string_view ext)
+{
+    const std::size_t dot = name.size() > 2 ? name.find('.', 2) : std::string_view::npos;
+    return std::string(name.substr(0, dot)) + std::string(ext);
+}
+
 } // namespace legacy_text

@@ -44,4 +44,8 @@ int LeadingInt(std::string_view text);
 // (which carries its dot); appends ext when there is none.
 std::string ReplaceExtension(std::string_view path, std::string_view ext);
 
+// The board and view names' extension: everything from the first '.' at or
+// after the third character is replaced by ext (appended when there is none).
+std::string ReplaceNameExtension(std::string_view name, std::string_view ext);
+
 } // namespace legacy_text

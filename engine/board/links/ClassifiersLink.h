@@ -1,6 +1,7 @@
 #pragma once
 // What a board load asks of the component classifiers: the board's pad
-// table (cad/<board>.tpp) and the joint classifier's models and mode. Until the classifiers install
+// table (cad/<board>.tpp), the joint classifier's models and mode, and the
+// process capability parameters and records. Until the classifiers install
 // the link the step is "not available" (nothing loaded, logged once).
 
 #include "engine/frame/links/LinkSlot.h"
@@ -23,6 +24,11 @@ struct ClassifiersLink
     virtual void SetJointInspecting() {}
     // Builds the models the board's samples allow.
     virtual void BuildJointModelsLate() {}
+
+    // The CpK parameters (data/cpk_data.prm) at start-up and the board's
+    // CpK records (cpk/<board>.cpk) at each load: false when not there.
+    virtual bool LoadCpkParameters() { return false; }
+    virtual bool LoadCpkRecords() { return false; }
 };
 
 ClassifiersLink& classifiers_link();

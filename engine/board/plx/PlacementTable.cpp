@@ -1,5 +1,7 @@
 #include "engine/board/plx/PlacementTable.h"
 
+#include "engine/board/legacy/LegacyText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
@@ -81,12 +83,9 @@ bool StartsWith(const std::string& text, const char* start)
     return text.rfind(start, 0) == 0;
 }
 
-// The name with a new extension: everything from the first "." at or after
-// the third character is replaced (the extension is appended when there is none).
 std::string WithExtension(const std::string& name, const std::string& extension)
 {
-    const size_t dot = name.size() > 2 ? name.find('.', 2) : std::string::npos;
-    return (dot == std::string::npos ? name : name.substr(0, dot)) + extension;
+    return legacy_text::ReplaceNameExtension(name, extension);
 }
 
 std::string CadPath(const std::string& name)

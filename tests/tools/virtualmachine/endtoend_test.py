@@ -12,6 +12,7 @@ import math
 import os
 import re
 import shlex
+import shutil
 import struct
 import subprocess
 import threading
@@ -89,6 +90,9 @@ OLDER_ROAD_POLARITY = machine.BoardSpec(name=BOARD, camera_views=True, polarity_
 OLDER_ROAD_LABEL = machine.BoardSpec(name=BOARD, camera_views=True, label="KYV42")
 OLDER_ROAD_LABEL_MISPRINT = machine.BoardSpec(name=BOARD, camera_views=True, label="KYV42",
                                               label_misprint=True)
+# The clean board a CIM serial process names at start-up, beside the
+# profile's default board.
+CIM_BOARD = machine.BoardSpec(name="cimboard", locations=8, seed=23, noise=0, defects=False)
 # The defect board whose locations come from three feeders (fdr1-fdr3, in
 # turn), for the pyramid feeder report.
 FEEDERS = board(locations=12, seed=19, noise=0, defects=True, feeders=3)
@@ -1882,6 +1886,74 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(sorted(ranked), feeders, report)
         counts = [planted[f] for f in ranked]
         self.assertEqual(counts, sorted(counts, reverse=True), report)
+
+    def test_cim_and_cpk(self):
+        """The CIM serial process names another board than the profile's
+        default: the start-up takes it from the exchange record (whose flag
+        it clears) and the board inspected is that board, each of its
+        locations once. With CpK on and a save every second board, two
+        boards leave two samples per location in cpk/<board>.cpk, and the
+        console's CpK test (the engine ended) writes cpk/<board>.rep whose
+        per-component means agree with the truth's offsets within a pixel."""
+        self.prepare(DEFECTS)
+        files, truth = self.prepare(CIM_BOARD)
+        installation = machine.installation()
+        # The camera looks at the named board.
+        shutil.copyfile(os.path.join(installation, f"{CIM_BOARD.name}.scene"), files.scene)
+        with open(os.path.join(installation, "data", "config.txt"), "a") as file:
+            file.write("cim 1\n")
+        with open(os.path.join(installation, "data", "cpk_data.prm"), "w") as file:
+            file.write("p 1 2 15 15\n")
+        os.makedirs(os.path.join(installation, "cpk"), exist_ok=True)
+        tmp = os.path.join(os.environ["KYV_DRIVES"], "c", "tmp")
+        os.makedirs(tmp, exist_ok=True)
+        with open(os.path.join(tmp, "serialpid"), "w") as file:
+            file.write(f"{os.getpid()}\n")
+        record = struct.pack("<iIII20s", 1, 0, 0, 0, f"{CIM_BOARD.name}.plx".encode())
+        comms = os.path.join(tmp, "serialcomms")
+        with open(comms, "wb") as file:
+            file.write(record)
+        with machine.EngineSession() as session:
+            _, results = self.inspect(session)
+            self.assert_each_location_once(truth, results)
+            with open(comms, "rb") as file:
+                taken = file.read()
+            self.assertEqual(struct.unpack("<i", taken[:4]), (0,), "the flag was not cleared")
+            self.assertEqual(taken[4:], record[4:])
+            self.inspect(session)
+            enginebus.wait_until_idle()
+        with open(os.path.join(installation, "cpk", f"{CIM_BOARD.name}.cpk")) as file:
+            records = file.read()
+        samples = {words[1]: int(words[8]) for words in (line.split() for line in
+                                                          records.splitlines())
+                   if len(words) == 13 and words[0] == "d"}
+        self.assertEqual(samples, {name: 2 for name in truth}, records)
+        done = subprocess.run([os.environ["KYVCONSOLE_PROGRAM"], "cpk", str(len(truth))],
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                              timeout=600)
+        self.assertEqual(done.returncode, 0, done.stdout[-2000:] + done.stderr[-2000:])
+        with open(os.path.join(installation, "cpk", f"{CIM_BOARD.name}.rep")) as file:
+            report = file.read()
+        section = report[report.index("COMPONENT MEAN OFFSET"):report.index("COMPONENT VARIANCE")]
+        # Each line: X lowest, X highest, Y lowest, Y highest, each a name
+        # and its mean; every component is among the X and the Y entries.
+        means_x, means_y = {}, {}
+        for line in section.splitlines():
+            halves = line.split("||")
+            if len(halves) != 2:
+                continue
+            for half, means in ((halves[0], means_x), (halves[1], means_y)):
+                for entry in half.split("|"):
+                    words = entry.split()
+                    if len(words) == 2:
+                        means[words[0]] = float(words[1])
+        self.assertEqual(sorted(means_x), sorted(truth))
+        self.assertEqual(sorted(means_y), sorted(truth))
+        pixel_x, pixel_y = truths.read_scales(files.scene)
+        far = [(name, means_x[name], means_y[name]) for name, row in truth.items()
+               if abs(means_x[name] - row["offset_x_um"]) > pixel_x
+               or abs(means_y[name] - row["offset_y_um"]) > pixel_y]
+        self.assertEqual(far, [], "means off the truth's offsets by more than a pixel")
 
     def test_older_road_corrects_each_location_by_its_type_offsets(self):
         """The region statistics board with a type offsets file: the chip

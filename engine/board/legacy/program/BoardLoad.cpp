@@ -312,7 +312,8 @@ int load_all_data(int prompt, int mode, const char* extension)
 
     load_comp_data(2);
     legacy_output::Log("About to load cpk results");
-    KYV_FEATURE_OFF(kLoad, kCategory, "CpK results");
+    if (!classifiers_link().LoadCpkRecords())
+        KYV_FEATURE_OFF(kLoad, kCategory, "CpK results");
     if (bw != 0)
         auto_width_adjust_prompt(bw);
     if (legacy_start_mode == 0)
@@ -339,7 +340,8 @@ int cad_init()
         return -1;
     }
     const int loaded = load_all_data(0, 1, nullptr);
-    KYV_FEATURE_OFF("cad_init", kCategory, "CpK parameters");
+    if (!classifiers_link().LoadCpkParameters())
+        KYV_FEATURE_OFF("cad_init", kCategory, "CpK parameters");
     if (results_lookup_link().ReportWriterActive())
         results_link().SetReportBoardLayout(get_view_file_name());
     LogMessage("cad_init", "general", LOG_LEVEL_GENERAL, LOG_EXITING, nullptr);

@@ -1,4 +1,5 @@
 #include "engine/results/legacy/locations/BoardStatistics.h"
+#include "engine/board/legacy/model/BoardModel.h"
 
 #include "engine/results/legacy/compressed/SplitOffsets.h"
 #include "engine/results/legacy/locations/ResultLookups.h"
@@ -11,6 +12,7 @@
 #include "engine/results/links/ResultsUnitLink.h"
 
 #include <array>
+#include <cstring>
 
 using namespace kyv::results;
 namespace col = OlderColumn;
@@ -52,6 +54,22 @@ void IncrementErrorCounters()
         });
 }
 
+namespace
+{
+
+// The CpK record's row: the record's own row when it is the location's, else
+// the row of the location's name (the board scan's records carry no CAD
+// row); -1 when the board has no such row.
+int CpkRowOf(const ResultRecord& r, const std::string& name)
+{
+    const int row = IntOf(r, col::Row);
+    if (std::strncmp(get_row_name(row), name.c_str(), sizeof RowRecord{}.name) == 0)
+        return row;
+    return find_row_by_name(name.c_str());
+}
+
+} // namespace
+
 void put_cpk_results()
 {
     const bool off = older_results_module().With([](ResultsModuleState& s)
@@ -71,8 +89,9 @@ void put_cpk_results()
         const bool missing = (flags & 0x1) != 0;
         const int x = ResultXMicrons(r);
         const int y = ResultYMicrons(r);
-        classifiers.AddCpkSample({IntOf(r, col::Row), x, y, missing, !missing && (flags & 0x400),
-                                  !missing && (flags & 0xE), !missing && (flags & 0x1000)});
+        if (const int row = CpkRowOf(r, name); row >= 0)
+            classifiers.AddCpkSample({row, x, y, missing, !missing && (flags & 0x400),
+                                      !missing && (flags & 0xE), !missing && (flags & 0x1000)});
         older.AddPyramidRecord({Feeder(r), x, y, IntOf(r, col::Skew), flags, DeviceType(r),
                                 PartNumberName(r), name, IntOf(r, col::Presence),
                                 IntOf(r, col::Height), IntOf(r, col::Volume)});
