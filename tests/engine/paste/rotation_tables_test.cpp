@@ -42,10 +42,11 @@ protected:
 
 TEST_F(RotationTablesFile, EachOrientationGroupGetsTheMeanOfItsCalibratedRecords)
 {
-    WriteTables("s 7\n" + TypeLine("pa_a", 0, 10, 1, 0, 30, 40) + TypeLine("pa_b", 180, 21, 0, 5, 31, 41) +
-                TypeLine("pa_c", 0, 999, 0, 0, 999, 999) + // neither value set: not averaged
-                TypeLine("pa_d", 90, 100, 2, 2, 300, 400) + TypeLine("pa_e", 270, 200, 4, 4, 500, 600) +
-                TypeLine("pa_f", -90, 7777, 7, 7, 7777, 7777) + "! a comment\n");
+    WriteTables(
+        "s 7\n" + TypeLine("pa_a", 0, 10, 1, 0, 30, 40) + TypeLine("pa_b", 180, 21, 0, 5, 31, 41) +
+        TypeLine("pa_c", 0, 999, 0, 0, 999, 999) + // neither value set: not averaged
+        TypeLine("pa_d", 90, 100, 2, 2, 300, 400) + TypeLine("pa_e", 270, 200, 4, 4, 500, 600) +
+        TypeLine("pa_f", -90, 7777, 7, 7, 7777, 7777) + "! a comment\n");
     EXPECT_EQ(load_090_tables(kRotationTablesFile, 1), 6); // the global records are not counted
     EXPECT_TRUE(console_->Saw("Loaded 6 Type+Oris from data/0_90_types_big.txt"));
     const std::vector<RotationRecord> globals = Globals();
@@ -101,9 +102,9 @@ TEST(RotationTablesText, ReadsAtMostFiveHundredRecordsAndRefusesWhatItCannotHold
 
     const std::string name39(39, 'n');
     read = ParseRotationTables(TypeLine(name39, 0, 1, 1, 1, 1, 1) +
-                               TypeLine(name39 + "x", 0, 1, 1, 1, 1, 1) +
-                               "t pa_short 0 1 2 3\n" + "t pa_big 0 99999999999 1 1 1 1 1 1 1 1 1 1 1 1 1\n" +
-                               "t " + std::string(200, 'y') + "\n" + "s 12\n");
+                               TypeLine(name39 + "x", 0, 1, 1, 1, 1, 1) + "t pa_short 0 1 2 3\n" +
+                               "t pa_big 0 99999999999 1 1 1 1 1 1 1 1 1 1 1 1 1\n" + "t " +
+                               std::string(200, 'y') + "\n" + "s 12\n");
     ASSERT_EQ(read.records.size(), 1u);
     EXPECT_EQ(read.records[0].type, name39);
     EXPECT_EQ(read.notes.size(), 4u);
