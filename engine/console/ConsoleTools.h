@@ -23,3 +23,7 @@ const ConsoleTool* find_console_tool(const char* name);
 int run_console_shell(int count, char** arguments);
 int run_console_tiles(int count, char** arguments);
 int run_console_worst_feeders(int count, char** arguments);
+// The optics' calibrations.
+int run_console_auto_scale(int count, char** arguments);
+int run_console_manual_scale(int count, char** arguments);
+int run_console_laser_array(int count, char** arguments);

@@ -114,7 +114,7 @@ TEST_F(LaserLines, PaintedLinesAreFoundWithinHalfAPixelAtTheEdges)
     EXPECT_EQ(written.count, 3);
 }
 
-TEST_F(LaserLines, NothingIsSearchedWhileTheTableIsNotReady)
+TEST_F(LaserLines, ALoadedTableIsReadyForTheSearch)
 {
     UseImage(640, 480);
     PaintLine(0.1, 100, 0, 640);
