@@ -72,10 +72,11 @@ LaserLinesRead ParseLaserLines(std::string_view text, LaserLineTable& table)
             const std::optional<double> slope = ReadTextNumber<double>(rest);
             const std::optional<double> intercept =
                 slope ? ReadTextNumber<double>(rest) : std::nullopt;
-            if (!slope || !intercept || !std::isfinite(*slope) || !std::isfinite(*intercept))
+            if (!slope || !intercept || !(std::fabs(*slope) <= kLaserLineLargestValue) ||
+                !(std::fabs(*intercept) <= kLaserLineLargestValue))
             {
                 read.notes.push_back("line " + std::to_string(lineNumber) +
-                                     ": no slope and intercept: ignored");
+                                     ": no slope and intercept within 1e9: ignored");
                 continue;
             }
             table.lines[static_cast<std::size_t>(taken)] = {*slope, *intercept};

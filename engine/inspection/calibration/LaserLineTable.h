@@ -16,6 +16,9 @@ inline constexpr int kMaxLaserLines = 32;
 // Lines of the file are read up to this many characters; a longer line is
 // no record.
 inline constexpr std::size_t kLaserLineMaxLineLength = 255;
+// Slopes and intercepts beyond this are no line of the image (and would not
+// fit the file's line when written).
+inline constexpr double kLaserLineLargestValue = 1e9;
 // Larger files are refused whole.
 inline constexpr std::size_t kLaserLinesMaxFileBytes = 1024u * 1024;
 
