@@ -1,5 +1,6 @@
-// "kyvconsole auto-scale": the automatic scale and camera skew setting on
-// fiducial 1 of the loaded board, saved in the scales files.
+// "kyvconsole auto-scale": the table onto fiducial 1 of the loaded board,
+// then the automatic scale and camera skew setting there, saved in the
+// scales files.
 // "kyvconsole manual-scale <dx> <dy>": the X and Y unit values nudged (25
 // microns or 1 thou a step); nothing saved.
 // "kyvconsole laser-array": the laser line array found in a laser image and
@@ -38,7 +39,11 @@ int run_console_auto_scale(int count, char** /*arguments*/)
         ConsolePuts("usage: kyvconsole auto-scale");
         return 2;
     }
-    full_auto_scale_set(1);
+    if (auto_scale_on_first_fiducial(1) < 0)
+    {
+        ConsolePuts("fiducial 1 of the loaded board cannot be reached");
+        return 1;
+    }
     ConsolePrintf("***** AUTOScale Finished *****\n");
     return 0;
 }

@@ -113,6 +113,10 @@ void manual_scale(int dx, int dy);
 int measure_scale_axis(int axis, int interactive, int apply, int repeats, int divisor);
 int average_fiducial_position(int x0, int y0, int x1, int y1, int* x, int* y, int repeats);
 void skew_set(double median);
+// The engine's automatic setting as an engineer starts it: the scan context
+// bound to the calling thread, the table onto fiducial 1 of the loaded board,
+// then full_auto_scale_set(mode). -1 when fiducial 1 cannot be reached.
+int auto_scale_on_first_fiducial(int mode);
 // The machine the older entries use; the engine's until replaced (null
 // restores it).
 void set_scale_setting_machine(ScaleSettingMachine* machine);

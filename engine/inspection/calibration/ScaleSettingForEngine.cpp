@@ -198,6 +198,16 @@ int average_fiducial_position(int x0, int y0, int x1, int y1, int* x, int* y, in
                             { return s.AverageFiducialPosition(x0, y0, x1, y1, x, y, repeats); });
 }
 
+int auto_scale_on_first_fiducial(int mode)
+{
+    ScanThreadClaim claim(scan_context());
+    if (goto_fid(scan_context().fiducials, 1) < 0)
+        return -1;
+    wait_xytable();
+    full_auto_scale_set(mode);
+    return 0;
+}
+
 void skew_set(double median)
 {
     WithScaleSetting([&](ScaleSetting& s) { s.SkewSet(median); });

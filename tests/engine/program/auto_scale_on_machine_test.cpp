@@ -9,8 +9,6 @@
 #include "engine/board/legacy/program/BoardLoad.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/inspection/calibration/ScaleSetting.h"
-#include "engine/inspection/legacy/board/ScanContext.h"
-#include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/paste/calibration/MachineScalesXml.h"
 #include "engine/paste/calibration/Scales.h"
 #include "engine/paste/calibration/scales/ScalesFile.h"
@@ -78,11 +76,7 @@ TEST(AutoScaleOnMachine, TheSettingFindsTheSnapsScalesAndSkewAndSavesThem)
     ASSERT_EQ(load_all_data(0, 0, nullptr), 0);
     const ScalePair before = older_paste_scales().XScale();
 
-    {
-        ScanThreadClaim claim(scan_context());
-        ASSERT_EQ(goto_fid(scan_context().fiducials, 1), 1);
-        full_auto_scale_set(1);
-    }
+    ASSERT_EQ(auto_scale_on_first_fiducial(1), 0);
     const ScalePair x = older_paste_scales().XScale();
     const ScalePair y = older_paste_scales().YScale();
     EXPECT_NE(x.pixel, before.pixel);
