@@ -17,6 +17,13 @@ constexpr std::array kConsoleTools{
                 &run_console_joint_classifier},
     ConsoleTool{"cpk", "the CpK test: board map, records saved, report cpk/<board>.rep",
                 &run_console_cpk},
+    // The optics' calibrations.
+    ConsoleTool{"auto-scale", "the camera scales and skew measured on fiducial 1 and saved",
+                &run_console_auto_scale},
+    ConsoleTool{"manual-scale", "the X and Y unit values nudged by <dx> <dy> steps",
+                &run_console_manual_scale},
+    ConsoleTool{"laser-array", "the laser line array found in a laser image and saved",
+                &run_console_laser_array},
 };
 
 } // namespace

@@ -25,3 +25,7 @@ int run_console_tiles(int count, char** arguments);
 int run_console_worst_feeders(int count, char** arguments);
 int run_console_joint_classifier(int count, char** arguments);
 int run_console_cpk(int count, char** arguments);
+// The optics' calibrations.
+int run_console_auto_scale(int count, char** arguments);
+int run_console_manual_scale(int count, char** arguments);
+int run_console_laser_array(int count, char** arguments);

@@ -27,6 +27,7 @@
 #include "engine/image/links/ImageStartupForFrame.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "engine/inspection/BoardResultsForOverlay.h"
+#include "engine/inspection/calibration/LaserCheckForResults.h"
 #include "engine/inspection/legacy/algorithms/AlgorithmEntriesForEngine.h"
 #include "engine/inspection/legacy/board/ScalesRecordsForScan.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
@@ -56,7 +57,6 @@
 #include "engine/machineio/links/Opto22Link.h"
 #include "engine/machineio/opto22/Opto22Functions.h"
 #include "engine/machineio/opto22/Opto22Module.h"
-#include "engine/paste/calibration/PasteStartupForFrame.h"
 #include "engine/paste/calibration/ScalesForBoard.h"
 #include "engine/paste/calibration/pas/PasteTablesForBoard.h"
 #include "engine/paste/intensity/IntensityForLighting.h"
@@ -76,10 +76,12 @@
 #include "engine/program/HeightCalibrationForAcquisition.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
 #include "engine/program/InspectionStartupForEngine.h"
+#include "engine/program/LaserChecksForComponents.h"
 #include "engine/program/LightingForAcquisition.h"
 #include "engine/program/LightingForFrameStore.h"
 #include "engine/program/OlderImageForEngine.h"
 #include "engine/program/OperatorQuestionsForAcquisition.h"
+#include "engine/program/PasteStartupForEngine.h"
 #include "engine/program/PlateCalibrationForUnit.h"
 #include "engine/program/PolarityNeighboursForEngine.h"
 #include "engine/program/PyramidSettingForEngine.h"
@@ -139,7 +141,7 @@ struct EngineLinkSet
     // the older start-up through one object.
     InspectionStartupForEngine inspectionStartup;
     CorrelationForFiducials fiducialSearch;
-    PasteStartupForFrame pasteStartup;
+    PasteStartupForEngine pasteStartup;
     PasteTablesForBoard pasteTables;
     IntensityForLighting intensityCalibration;
     ImageCalibrationFromEngine imageCalibration;
@@ -400,6 +402,14 @@ struct EngineLinkSet
         install_engine_event_link(engineEvents);
     DualFilesForIkt4 dualFiles;
     LinkInstallation<DualFilesLink> dualFilesInstalled = install_dual_files_link(dualFiles);
+
+    // The laser line array's window checks for the pad rows and the retest
+    // of failed locations.
+    LaserChecksForComponents laserCrossings;
+    LinkInstallation<PasteChecksLink> laserCrossingsInstalled =
+        install_paste_checks_link(laserCrossings);
+    LaserCheckForResults laserRetest;
+    LinkInstallation<LaserCheckLink> laserRetestInstalled = install_laser_check_link(laserRetest);
 };
 
 std::optional<EngineLinkSet>& TheLinks()

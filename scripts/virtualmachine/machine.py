@@ -31,6 +31,9 @@ class BoardSpec:
     pad_steps: bool = False  # a bare-board copper step under every deposit, its vendor's plane
     fiducial_marks: bool = False  # the board's fiducials painted for the 2-D snaps
     placement: tuple = None  # (dx microns, dy microns, degrees) the board lies off its place
+    # (scale, degrees): the 2-D camera's pixels that many times the scales
+    # file's size and turned that far against the table (with fiducial_marks)
+    snap_camera: tuple = None
     omit_mark: int = 0  # the n-th mark (1 the first) left out
     part_number_types: bool = False  # the locations' types made from part numbers and shapes
     camera_views: bool = False  # views the 2-D camera covers, the pads' 2-D presence values
@@ -79,6 +82,8 @@ def synthesise(boardsynth, spec):
         words += ["--placement", ",".join(str(v) for v in spec.placement)]
     if spec.omit_mark:
         words += ["--omit-mark", str(spec.omit_mark)]
+    if spec.snap_camera:
+        words += ["--snap-camera", ",".join(str(v) for v in spec.snap_camera)]
     if spec.part_number_types:
         words.append("--part-number-types")
     if spec.camera_views:

@@ -24,6 +24,7 @@ constexpr const char* kUsage =
     "                  --seed S --noise SIGMA_UM [--defects all|none]\n"
     "                  [--shift-x MICRONS] [--pas-layout COPIES:PITCH_UM]\n"
     "                  [--fiducial-marks] [--placement DX,DY,DEG] [--omit-mark N]\n"
+    "                  [--snap-camera SCALE,DEG]\n"
     "                  [--calibration-pins H1,H2,...]\n"
     "                  [--pad-steps] [--part-number-types] [--camera-views]\n"
     "                  [--region-types] [--bridge-boxes] [--paste-2d] [--location-search]\n"
@@ -64,7 +65,10 @@ constexpr const char* kUsage =
     "28 x 28 snap pixels); --omit-mark N leaves the N-th mark out (1 is the first\n"
     "panel's first fiducial). --placement lays the board on the table shifted by\n"
     "DX, DY microns (within +-5000) and turned by DEG degrees (within +-5) about\n"
-    "its origin; the board program's files stay as they are.\n"
+    "its origin; the board program's files stay as they are. --snap-camera\n"
+    "SCALE,DEG makes the 2-D camera's pixels SCALE times (0.5 to 2) the size the\n"
+    "scales file gives and turns it by DEG degrees (within +-5) against the table\n"
+    "(the scene's snap_skew), for the automatic scale setting to find.\n"
     "--calibration-pins makes a height-calibration board instead: one panel of\n"
     "1000 x 1000 micron flat pins of these heights (10 to 380 microns), one\n"
     "location each (--locations is their number, --defects none), of the types\n"
@@ -132,11 +136,12 @@ struct Arguments
 
 Arguments Parse(int argc, char** argv)
 {
-    static const char* const kOptions[] = {
-        "--install",     "--board",           "--panels",    "--locations",
-        "--seed",        "--noise",           "--defects",   "--shift-x",
-        "--pas-layout",  "--placement",       "--omit-mark", "--calibration-pins",
-        "--saved-scans", "--move-saved-plan", "--label",     "--feeders"};
+    static const char* const kOptions[] = {"--install",     "--board",       "--panels",
+                                           "--locations",   "--seed",        "--noise",
+                                           "--defects",     "--shift-x",     "--pas-layout",
+                                           "--placement",   "--omit-mark",   "--calibration-pins",
+                                           "--snap-camera", "--saved-scans", "--move-saved-plan",
+                                           "--label",       "--feeders"};
     static const char* const kFlags[] = {
         "--fiducial-marks", "--pad-steps",     "--part-number-types", "--camera-views",
         "--region-types",   "--bridge-boxes",  "--paste-2d",          "--location-search",
@@ -290,6 +295,17 @@ int main(int argc, char** argv)
             std::fabs(p.degrees) > kyv::sim::kMaxScenePlacementTurn)
             return Fail("--placement takes DX,DY,DEG: microns within +-5000, degrees within +-5");
         spec.placement = p;
+    }
+    if (const auto camera = v.find("--snap-camera"); camera != v.end())
+    {
+        const std::string& text = camera->second;
+        const std::size_t comma = text.find(',');
+        if (comma == std::string::npos || !Real(text.substr(0, comma), spec.snapScale) ||
+            !Real(text.substr(comma + 1), spec.snapSkewDegrees) || spec.snapScale < 0.5 ||
+            spec.snapScale > 2 || std::fabs(spec.snapSkewDegrees) > kyv::sim::kMaxSnapSkewDegrees ||
+            !spec.fiducialMarks)
+            return Fail("--snap-camera takes SCALE,DEG: 0.5 to 2 and degrees within +-5, with "
+                        "--fiducial-marks");
     }
     if (const auto pins = v.find("--calibration-pins"); pins != v.end())
     {

@@ -26,12 +26,6 @@ std::optional<TracedBlob> OlderMeasuresLink::TraceBlobBorder(unsigned char*, int
     return std::nullopt;
 }
 
-std::optional<int> OlderMeasuresLink::CheckLaserLinesInBox(const PasteBox&, int, AlgResults&)
-{
-    KYV_FEATURE_OFF("older measures", "inspection", "laser-line check");
-    return std::nullopt;
-}
-
 std::optional<int> OlderMeasuresLink::InspectJoint(const std::string&, const std::string&,
                                                    const PasteBox&, int, int, int, int)
 {

@@ -1,10 +1,9 @@
 #pragma once
 // What the older 2-D paste, bright-box and lead-row algorithms ask of the
-// component measures and the paste calibration: the border trace of a
-// bright blob, the laser-line check of a box and the solder-joint check.
-// Their owners install it; until then no blob is traced, no laser line is
-// checked and no joint judged (each logged once), which leaves the
-// algorithm's own measures in place.
+// component measures: the border trace of a bright blob and the
+// solder-joint check. Their owners install it; until then no blob is traced
+// and no joint judged (each logged once), which leaves the algorithm's own
+// measures in place.
 
 #include "engine/inspection/legacy/algorithms/AlgResults.h"
 
@@ -35,9 +34,6 @@ struct OlderMeasuresLink
     // (trace_blob_border); nothing when none is traced.
     virtual std::optional<TracedBlob> TraceBlobBorder(unsigned char* image, int x, int y, int value,
                                                       int step, int threshold);
-    // The laser lines across the box (check_laser_lines_in_box): the result.
-    virtual std::optional<int> CheckLaserLinesInBox(const PasteBox& box, int ori,
-                                                    AlgResults& results);
     // One solder joint (inspect_joint): 0 when it fails.
     virtual std::optional<int> InspectJoint(const std::string& type, const std::string& name,
                                             const PasteBox& joint, int direction, int t1, int t2,

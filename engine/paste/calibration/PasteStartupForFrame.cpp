@@ -2,6 +2,7 @@
 
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/paste/calibration/MachineScalesXml.h"
+#include "engine/paste/calibration/RotationTables.h"
 #include "engine/paste/calibration/Scales.h"
 #include "engine/paste/calibration/pas/PasCalibration.h"
 #include "engine/paste/calibration/scales/BoardThresholdFile.h"
@@ -59,4 +60,9 @@ int PasteStartupForFrame::SetScaleUnitsMicrons(int flag)
 std::optional<int> PasteStartupForFrame::ViewWidthMicrons()
 {
     return get_view_width_microns();
+}
+
+int PasteStartupForFrame::Parse090LimitsLine(const char* line)
+{
+    return parse_090_limits_line(line);
 }

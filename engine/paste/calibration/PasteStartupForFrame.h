@@ -2,11 +2,12 @@
 // The paste calibration's part of the older configuration and start-up: the
 // scales file and the machine scales XML, the unit of the scales and the
 // field of view, the grey map, the PAS calibration flag and the intensity
-// setting.
+// setting, the rotation limits. The laser line array belongs to the
+// inspection library: the engine program's link adds it.
 
 #include "engine/frame/links/OlderStartupLinks.h"
 
-class PasteStartupForFrame final : public OlderPasteStartup
+class PasteStartupForFrame : public OlderPasteStartup
 {
 public:
     // Reads the data-file name table's scales file: 0, or -1 when not read.
@@ -23,4 +24,5 @@ public:
     int ReadThresholdFile(const char* board) override;
     int SetScaleUnitsMicrons(int flag) override;
     std::optional<int> ViewWidthMicrons() override;
+    int Parse090LimitsLine(const char* line) override;
 };

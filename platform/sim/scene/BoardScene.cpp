@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace kyv::sim
 {
@@ -258,11 +259,23 @@ void BoardScene::Snap(unsigned char* pixels, int width, int height, double stage
                   std::max(extent.y2, r.y2), 0};
     // The picture's rows run down the board: board Y falls from row to row,
     // as the engine reads a snap.
+    // A skewed camera: the pixel's centre is turned back about the picture's
+    // centre (in picture units, rows down) to find the board it sees.
+    const double skew = m.snapSkewDegrees * std::numbers::pi / 180.0;
+    const double cosSkew = std::cos(skew), sinSkew = std::sin(skew);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
-            const double bx = centreX + (x - width / 2.0) * sizeX;
-            const double by = centreY - (y + 1 - height / 2.0) * sizeY;
+            double bx = centreX + (x - width / 2.0) * sizeX;
+            double by = centreY - (y + 1 - height / 2.0) * sizeY;
+            if (skew != 0)
+            {
+                const double u = x + 0.5 - width / 2.0, v = y + 0.5 - height / 2.0;
+                const double boardU = u * cosSkew + v * sinSkew;
+                const double boardV = -u * sinSkew + v * cosSkew;
+                bx = centreX + boardU * sizeX - sizeX / 2;
+                by = centreY - boardV * sizeY - sizeY / 2;
+            }
             const double share = std::min(1.0, Covered(bx, by, bx + sizeX, by + sizeY).share);
             const double mark =
                 FiducialShare(m_description.fiducials, bx, by, bx + sizeX, by + sizeY);

@@ -54,6 +54,10 @@ struct StageMapping
     double snapMicronsPerRow = 0;
     double snapOffsetX = 0;
     double snapOffsetY = 0;
+    // The 2-D camera's skew against the table (degrees): a board point moved
+    // along the table's X axis moves in the picture along a line that falls
+    // by tan(skew) rows a column (rows counted downwards).
+    double snapSkewDegrees = 0;
 };
 
 // A fiducial mark seen by the 2-D snaps only: a bright ellipse of half-axes
@@ -143,6 +147,7 @@ inline constexpr double kMaxScenePlacementShift = 5'000; // microns, either sign
 inline constexpr double kMaxScenePlacementTurn = 5;      // degrees, either sign
 inline constexpr double kMaxSnapMicronsPerPixel = 1'000;
 inline constexpr std::size_t kMaxSceneRectangles = 4'096;
+inline constexpr double kMaxSnapSkewDegrees = 5; // either sign
 
 class BoardScene final : public HeightProvider
 {
@@ -204,11 +209,12 @@ private:
 //   snap_pixel <micronsPerColumn> <micronsPerRow>
 //   snap_offset <dx> <dy>
 //   rectangle <x1> <y1> <x2> <y2> <grey>
+//   snap_skew <degrees>
 // Every line is checked: numbers finite and within bounds, x1 < x2, y1 < y2,
 // at most 64 fiducials with half-axes above 0 and at most 5 mm, one
 // placement within +-5 mm and +-5 degrees, one snap pixel size (positive, at
 // most 1 mm) and one snap offset, at most 4096 rectangles of grey 0 to 255
-// with x1 < x2 and y1 < y2,
+// with x1 < x2 and y1 < y2, one snap skew within +-5 degrees,
 // the column sign 1 or -1, the axis scales not 0 and within +-1000, the
 // microns a pixel positive, the laser row within 0 to 10000 and its rows a
 // micron positive; the first error ends the read.

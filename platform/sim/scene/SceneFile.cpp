@@ -112,6 +112,9 @@ public:
             return Rectangle(words);
         if (tag == "snap_pixel")
             return SnapPixel(words);
+        if (tag == "snap_skew")
+            return Once(m_snapSkewSeen, tag) && Count(words, 2) &&
+                   Value(words[1], kMaxSnapSkewDegrees, m_scene.mapping.snapSkewDegrees);
         if (tag == "snap_offset")
             return Once(m_snapOffsetSeen, tag) && Count(words, 3) &&
                    Value(words[1], kMaxSceneCoordinate, m_scene.mapping.snapOffsetX) &&
@@ -302,6 +305,7 @@ private:
     SceneDescription m_scene;
     std::size_t m_number = 0;
     bool m_snapOffsetSeen = false;
+    bool m_snapSkewSeen = false;
     bool m_snapPixelSeen = false;
     bool m_versionSeen = false;
     bool m_levelSeen = false;
@@ -341,6 +345,9 @@ std::string SceneText(const SceneDescription& description)
     if (m.snapMicronsPerRow > 0)
         text += "# microns_per_column microns_per_row\nsnap_pixel " +
                 Format(m.snapMicronsPerPixel) + " " + Format(m.snapMicronsPerRow) + "\n";
+    if (m.snapSkewDegrees != 0)
+        text += "# degrees (2-D camera against the table)\nsnap_skew " + Format(m.snapSkewDegrees) +
+                "\n";
     if (m.snapOffsetX != 0 || m.snapOffsetY != 0)
         text += "snap_offset " + Format(m.snapOffsetX) + " " + Format(m.snapOffsetY) + "\n";
     if (const auto& p = description.placement)

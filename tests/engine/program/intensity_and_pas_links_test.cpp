@@ -10,6 +10,7 @@
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/inspection/links/FiducialRunLink.h"
 #include "engine/lighting/legacy/LightingModuleInterface.h"
+#include "engine/paste/calibration/RotationTables.h"
 #include "engine/paste/calibration/pas/PasCalibration.h"
 #include "engine/paste/intensity/IntensityCalibration.h"
 
@@ -103,7 +104,10 @@ TEST_F(IntensityLinks, TheBoardLoadReloadsThePasRecordsAndTheConfigurationSetsTh
 {
     std::ofstream(kPasRecordsFile) << "t pa_1 0 0\np 100 10 0 0 0 0\ne\n";
     EXPECT_EQ(paste_tables_link().LoadPasCalibrationRecords(), 1);
-    EXPECT_FALSE(paste_tables_link().LoadRotationTables().has_value());
+    std::ofstream(kRotationTablesFile) << "t pa_1 90 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    EXPECT_EQ(paste_tables_link().LoadRotationTables(), 1);
+    older_paste_startup().Parse090LimitsLine("9 40 41 42");
+    EXPECT_EQ(get_090_limits(), (std::array<int, 3>{40, 41, 42}));
     older_paste_startup().SetPasCalibration(1);
     EXPECT_EQ(get_pas_calibration(), 1);
     older_paste_startup().SetPasCalibration(0);

@@ -10,6 +10,7 @@ the scan runs in real time."""
 
 import math
 import os
+import pty
 import re
 import shlex
 import shutil
@@ -57,6 +58,11 @@ PLACED = board(locations=12, seed=19, noise=0, defects=True, fiducial_marks=True
                placement=PLACEMENT)
 PLACED_CLEAN = board(locations=8, seed=23, noise=0, defects=False, fiducial_marks=True,
                      placement=PLACEMENT)
+# The clean board with its fiducial marks seen by a 2-D camera whose pixels
+# are 5 % larger than the profile's scales file says, turned by 0.3 degrees.
+SNAP_CAMERA = (1.05, 0.3)
+SCALED_CAMERA = board(locations=8, seed=23, noise=0, defects=False, fiducial_marks=True,
+                      snap_camera=SNAP_CAMERA)
 # The defect board whose locations take their types from their part numbers
 # and shapes at the board's load.
 PART_NUMBER_TYPES = board(locations=12, seed=19, noise=0, defects=True, part_number_types=True)
@@ -1954,6 +1960,34 @@ class EndToEnd(unittest.TestCase):
                if abs(means_x[name] - row["offset_x_um"]) > pixel_x
                or abs(means_y[name] - row["offset_y_um"]) > pixel_y]
         self.assertEqual(far, [], "means off the truth's offsets by more than a pixel")
+    def test_console_auto_scale_finds_the_cameras_scales_and_skew(self):
+        """The engineer's automatic scale setting from a terminal: the scales
+        file then holds the microns a pixel the snaps really have and the
+        camera's skew, and the summary file ends with the setting's line."""
+        self.prepare(SCALED_CAMERA)
+        installation = machine.installation()
+        scales_file = os.path.join(installation, "data", "scale.wqn")
+        before = read_scales_file(scales_file)
+        primary, secondary = pty.openpty()
+        try:
+            done = subprocess.run([os.environ["KYVCONSOLE_PROGRAM"], "auto-scale"],
+                                  stdin=secondary, capture_output=True, text=True, timeout=900)
+        finally:
+            os.close(secondary)
+            os.close(primary)
+        self.assertEqual(done.returncode, 0, done.stdout[-3000:] + done.stderr[-2000:])
+        self.assertIn("***** AUTOScale Finished *****", done.stdout)
+        after = read_scales_file(scales_file)
+        scale, degrees = SNAP_CAMERA
+        for axis in ("X", "Y"):
+            unit, pixel = before[axis]
+            expected = scale * unit / pixel
+            unit, pixel = after[axis]
+            self.assertLessEqual(abs(unit / pixel - expected), 0.01 * expected,
+                                 (axis, before, after))
+        self.assertLessEqual(abs(math.degrees(after["s"]) - degrees), 0.05, after)
+        with open(os.path.join(installation, "res", "overall_cmp.csv")) as file:
+            self.assertTrue(file.read().endswith("! Auto Scaled System\n"))
 
     def test_older_road_corrects_each_location_by_its_type_offsets(self):
         """The region statistics board with a type offsets file: the chip
@@ -1984,6 +2018,19 @@ class EndToEnd(unittest.TestCase):
                           if bits.get(n, 0) & 0xf != 0x1], [],
                          "missing deposits not failed by their presence alone")
         self.assert_each_location_once(truth, results)
+
+
+def read_scales_file(path):
+    """The scales file as the engine's reader takes it: the long X and Y
+    records (unit, pixel) and the camera skew angle (radians)."""
+    values = {}
+    with open(path) as file:
+        for words in (line.split() for line in file):
+            if words and words[0] in ("X", "Y"):
+                values[words[0]] = (int(words[1]), int(words[2]))
+            elif words and words[0] == "s":
+                values["s"] = float(words[1])
+    return values
 
 
 def strict_types(view_file, new_types):

@@ -340,6 +340,11 @@ kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
                                                kFiducialMarkHalfPixels * m.snapMicronsPerPixel,
                                                kFiducialMarkHalfPixels * row});
     }
+    // The camera the scales file was not made for: the marks keep their
+    // size on the board, the pixels see more or less of it.
+    scene.mapping.snapMicronsPerPixel *= board.spec.snapScale;
+    scene.mapping.snapMicronsPerRow *= board.spec.snapScale;
+    scene.mapping.snapSkewDegrees = board.spec.snapSkewDegrees;
     scene.placement = board.spec.placement;
     scene.rectangles = board.label;
     return scene;
@@ -368,8 +373,10 @@ std::string FiducialTypesText(const SynthBoard& board)
     // each size on its pixel count whatever the rounding of the division.
     const auto microns = [](double pixels, double size)
     { return std::to_string(static_cast<int>(std::lround((pixels + 0.4) * size))); };
-    const double x = mapping.snapMicronsPerPixel;
-    const double y = mapping.snapMicronsPerRow > 0 ? mapping.snapMicronsPerRow : x;
+    // The sizes the engine's scales give, whatever the camera really sees.
+    const double x = mapping.snapMicronsPerPixel / board.spec.snapScale;
+    const double y =
+        mapping.snapMicronsPerRow > 0 ? mapping.snapMicronsPerRow / board.spec.snapScale : x;
     // The marks are bright ellipses of kFiducialMarkHalfPixels on the bare
     // board, inside a template of kFiducialTemplatePixels, with a ring.
     return "!   TX   TY   PX   PY   SX   SY BCOL MCOL FCOL ZCMODE V_XOFS V_YOFS INNER Rect "

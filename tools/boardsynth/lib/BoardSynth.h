@@ -150,6 +150,11 @@ struct BoardSpec
     int omitMark = 0;
     // How the board lies on the table (the scene only).
     std::optional<kyv::sim::ScenePlacement> placement;
+    // With fiducialMarks: the 2-D camera as it really is (the scene only):
+    // its pixels `snapScale` times the size the scales file gives, and
+    // turned by `snapSkewDegrees` against the table.
+    double snapScale = 1;
+    double snapSkewDegrees = 0;
     // Not empty: a height-calibration board, one pin of each of these heights
     // (microns) and nothing else; one panel of as many locations, no defects,
     // named "1_pin<n>".

@@ -2,6 +2,8 @@
 
 #include "engine/inspection/legacy/bright/BrightBox.h"
 
+#include "engine/inspection/calibration/LaserLineTable.h"
+#include "engine/inspection/calibration/LaserLineWindows.h"
 #include "engine/inspection/legacy/algorithms/BoxAlgorithms.h"
 #include "engine/inspection/legacy/algorithms/BoxPrimitives.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
@@ -226,9 +228,8 @@ int brightbox(int x1, int y1, int x2, int y2, int dsp, int ori, const std::strin
     }
     g.camdata[1] = std::clamp(g.camdata[1], 0, 255);
     if ((pp2 & 4) != 0)
-        return handedOver(older_measures_link()
-                              .CheckLaserLinesInBox(PasteBox{x1, y1, x2, y2}, oriP, results)
-                              .value_or(1));
+        return handedOver(
+            check_laser_lines_in_box(x1, y1, x2, y2, oriP, laser_line_table(), results.data()));
     if ((g.bodyFlags & 16) != 0 && BrightJointApplication(application))
     {
         const int q = std::min(w, h) / 4;

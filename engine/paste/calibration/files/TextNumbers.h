@@ -32,6 +32,30 @@ template <typename T> std::optional<T> ReadTextNumber(std::string_view& text)
     return value;
 }
 
+// What follows a record's key word ("%*s"): the blanks before the first
+// word and the word itself skipped.
+inline std::string_view TextAfterKeyWord(std::string_view line)
+{
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+        ++i;
+    return line.substr(i);
+}
+
+// Takes the next line off the front of text, without its line end (and a
+// carriage return before it).
+inline std::string_view NextTextLine(std::string_view& text)
+{
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
 // The text of a file, read up to one byte past maxBytes so that the caller
 // can refuse a larger file without holding it whole; nothing when it cannot
 // be opened.

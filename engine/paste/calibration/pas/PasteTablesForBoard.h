@@ -1,6 +1,6 @@
 #pragma once
-// The paste tables a board load reloads: the PAS calibration records. The
-// 0/90 rotation tables are not built here.
+// The paste tables a board load reloads: the PAS calibration records and the
+// 0/90 rotation tables.
 
 #include "engine/board/links/PasteTablesLink.h"
 
@@ -8,4 +8,5 @@ class PasteTablesForBoard final : public PasteTablesLink
 {
 public:
     std::optional<int> LoadPasCalibrationRecords() override;
+    std::optional<int> LoadRotationTables() override;
 };

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
+
+#include <cmath>
 #include <vector>
 
 namespace
@@ -185,6 +188,30 @@ TEST(BoardScene, AMarkIsSeenBySnapsOnlyWhereThePlacementPutsIt)
     const BoardScene offset(description);
     offset.Snap(pixels.data(), 64, 128, 300, 750);
     EXPECT_EQ(pixels[64 * 64 + 32], 60);
+}
+
+// A skewed camera: a mark 400 microns along the table's X axis (20 columns)
+// shows tan(skew) x 20 rows lower; the mark at the centre stays there.
+TEST(BoardScene, ASkewedCameraTurnsThePictureAboutItsCentre)
+{
+    SceneDescription description = Scene({});
+    description.mapping.snapMicronsPerPixel = 20;
+    description.fiducials = {{310, 760, 25, 25}, {710, 760, 25, 25}};
+    description.mapping.snapSkewDegrees = 5;
+    const BoardScene scene(description);
+    std::vector<unsigned char> pixels(64 * 64);
+    scene.Snap(pixels.data(), 64, 64, 300, 750);
+    // The centre pixel (32, 31) sees the board point under the stage.
+    EXPECT_EQ(pixels[31 * 64 + 32], 240);
+    const int shift = static_cast<int>(std::lround(20 * std::tan(5 * std::numbers::pi / 180)));
+    ASSERT_EQ(shift, 2);
+    EXPECT_EQ(pixels[(31 + shift) * 64 + 52], 240);
+    EXPECT_EQ(pixels[(31 - shift) * 64 + 52], 60);
+    description.mapping.snapSkewDegrees = 0;
+    const BoardScene straight(description);
+    straight.Snap(pixels.data(), 64, 64, 300, 750);
+    EXPECT_EQ(pixels[31 * 64 + 52], 240);
+    EXPECT_EQ(pixels[(31 + shift) * 64 + 52], 60);
 }
 
 } // namespace

@@ -79,6 +79,7 @@ TEST(SceneFile, MarksPlacementAndTheSnapsPixelsAreWrittenAndReadBack)
     scene.mapping.snapMicronsPerRow = 9.2376;
     scene.mapping.snapOffsetX = -12.5;
     scene.mapping.snapOffsetY = 40;
+    scene.mapping.snapSkewDegrees = -0.35;
     std::string error;
     const auto read = ParseScene(SceneText(scene), error);
     ASSERT_TRUE(read) << error;
@@ -90,6 +91,7 @@ TEST(SceneFile, MarksPlacementAndTheSnapsPixelsAreWrittenAndReadBack)
     EXPECT_EQ(read->placement->degrees, 0.3);
     EXPECT_EQ(read->mapping.snapMicronsPerRow, 9.2376);
     EXPECT_EQ(read->mapping.snapOffsetX, -12.5);
+    EXPECT_EQ(read->mapping.snapSkewDegrees, -0.35);
 
     std::string many = "scene 1\n";
     for (std::size_t i = 0; i <= kyv::sim::kMaxSceneFiducials; ++i)
@@ -185,6 +187,8 @@ TEST(SceneFile, TheReaderRefusesBadRecordsNamingTheLine)
         {head + "snap_pixel 20 9\nsnap_pixel 20 9\n", "a second"},
         {head + "snap_offset 1 2\nsnap_offset 1 2\n", "a second"},
         {head + "snap_offset nan 2\n", "is not a number"},
+        {head + "snap_skew 5.5\n", "is not a number within +-5"},
+        {head + "snap_skew 1\nsnap_skew 1\n", "a second"},
     };
     for (const Case& c : cases)
     {
