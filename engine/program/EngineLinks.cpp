@@ -99,6 +99,8 @@
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/repeatability/RrStudyLink.h"
 
+#include "engine/inspection/legacy/board/XyMenuForInspection.h"
+
 #include <optional>
 
 namespace
@@ -396,6 +398,11 @@ struct EngineLinkSet
         install_engine_event_link(engineEvents);
     DualFilesForIkt4 dualFiles;
     LinkInstallation<DualFilesLink> dualFilesInstalled = install_dual_files_link(dualFiles);
+
+    // The XY-table menu's, limit finder's and ruler teaching's view of the
+    // board inspection run.
+    XyMenuForInspection xyMenu;
+    LinkInstallation<XyMenuLink> xyMenuInstalled = install_xy_menu_link(xyMenu);
 };
 
 std::optional<EngineLinkSet>& TheLinks()

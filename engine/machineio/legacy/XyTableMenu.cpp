@@ -257,17 +257,15 @@ After RunCommandKey(int key)
     return After::ShowHeader;
 }
 
-// The next key, the last of those waiting; -1 when the menu should end (no
-// key source, the end of the input or a stop request).
+// The next key, waiting for it; -1 when the menu should end (no key source,
+// the end of the input or a stop request). Keys typed ahead each count: a
+// script or a pasted line of keys is not cut to its last key.
 int NextKey()
 {
     ConsoleInput& input = console_input();
     if (!input.HasKeySource())
         return -1;
-    int key = input.ReadKey();
-    while (key >= 0 && input.KeyWaiting())
-        key = input.ReadKey();
-    return key;
+    return input.ReadKey();
 }
 
 void FollowMouse()

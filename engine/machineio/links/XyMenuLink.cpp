@@ -175,7 +175,7 @@ bool XyMenuLink::TypeExists(const std::string&)
 {
     return false;
 }
-int XyMenuLink::CreateOddType(const std::string&, int)
+int XyMenuLink::CreateOddType(const std::string&, const OddTypeData&)
 {
     FEATURE_OFF("odd-part types");
     return -1;

@@ -74,9 +74,17 @@ struct XyMenuLink
     virtual int InspectRulerBox(int x0, int y0, int x1, int y1, const std::string& name, int angle,
                                 std::array<int, 8>& results);
     virtual bool TypeExists(const std::string& name);
-    // Creates, zeroes and registers the new odd type; -1 when it cannot be
-    // made from a similar library type.
-    virtual int CreateOddType(const std::string& name, int oddData);
+    // Creates the new type from the current (similar) library type, zeroes
+    // its parameters and registers it as an odd type with its data and the
+    // remark "Newly Created"; -1 when it cannot be made.
+    struct OddTypeData
+    {
+        int angle = 0;
+        int report = 1;
+        int xOffset = 0;
+        int yOffset = 0;
+    };
+    virtual int CreateOddType(const std::string& name, const OddTypeData& data);
     virtual int AddOddRuler(int x, int y, int width, int height, int angle,
                             const std::string& name);
     virtual int SaveOddParts();
