@@ -81,6 +81,8 @@ bool ReadScriptLine(std::FILE* file, char (&line)[kScriptLine], const char* file
     return true;
 }
 
+// After move k: the wait and, unless it was the last, the next move, with
+// an asynchronous snap around it when the configured delay is 1 to 999.
 void SnapsBetweenMoves(int k, int moves, int dx, int dy, int doubleSnap)
 {
     timestamp_event("before wait_xytable", k);
@@ -88,20 +90,24 @@ void SnapsBetweenMoves(int k, int moves, int dx, int dy, int doubleSnap)
     if (k == moves - 1)
         return;
     const int delay = older_config().asynchronousAcquireDelay;
-    if (delay < 1 || delay > 999)
-        return;
-    PauseMicroseconds(delay);
-    timestamp_event("before asynch_snap_start, aa= %d", delay);
-    ip_asynch_snap_start();
-    if (doubleSnap)
+    const bool snaps = delay >= 1 && delay <= 999;
+    if (snaps)
     {
-        timestamp_event("before asynch_snap_end - double snap", 0);
-        ip_asynch_snap_end();
-        timestamp_event("before asynch_snap_start - 2nd  snap", 0);
+        PauseMicroseconds(delay);
+        timestamp_event("before asynch_snap_start, aa= %d", delay);
         ip_asynch_snap_start();
+        if (doubleSnap)
+        {
+            timestamp_event("before asynch_snap_end - double snap", 0);
+            ip_asynch_snap_end();
+            timestamp_event("before asynch_snap_start - 2nd  snap", 0);
+            ip_asynch_snap_start();
+        }
     }
     timestamp_event("before delta_xytable", 0);
     delta_xytable(dx, dy);
+    if (!snaps)
+        return;
     timestamp_event("before asynch_snap_end", 0);
     ip_asynch_snap_end();
     timestamp_event("before flush_mock_vga_buffer", 0);

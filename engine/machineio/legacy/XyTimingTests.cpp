@@ -98,6 +98,13 @@ void DrawAxis(AxisPlot& axis, int count, int column, const char* format, int tex
     dsp_str(text, textX, 230);
 }
 
+// A driver without the motion bits (-1) is not moving.
+bool MotionRunning()
+{
+    const int bits = xy_is_moving();
+    return bits > 0 && (bits & 3) != 0;
+}
+
 } // namespace
 
 void square_test_leg(int dx, int dy, int wait_ms, int snaps)
@@ -227,7 +234,7 @@ int motion_plot(int plot_x, int plot_y)
         // No driver traces its positions: nothing to plot. The move it
         // would have watched is waited out, unless a stop or kill comes.
         ConsolePrintf("\nMotion plot: no samples\n");
-        while ((xy_is_moving() & 3) != 0 && check_stop_request() == 0)
+        while (MotionRunning() && check_stop_request() == 0)
             stage_services_link().SleepMicroseconds(10000);
         return 0;
     }
