@@ -7,6 +7,7 @@
 #include "engine/machineio/legacy/Calibration2d.h"
 #include "engine/machineio/legacy/DummyDriver.h"
 #include "engine/machineio/legacy/XyCompat.h"
+#include "engine/machineio/legacy/OddRulers.h"
 #include "engine/machineio/legacy/XyHoming.h"
 #include "engine/machineio/legacy/XyLinePositions.h"
 #include "engine/machineio/legacy/XyTable.h"
@@ -68,6 +69,7 @@ inline void ResetStageModules()
     xy_line_positions_reset();
     xytable_menu_reset();
     xy_test_programs_reset();
+    odd_rulers_reset();
     xydummy_reset();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/ConsoleInput.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/OlderConsoleTools.h"
 #include "engine/image/legacy/OlderMouse.h"
 #include "engine/machineio/legacy/Calibration2d.h"
@@ -28,8 +29,6 @@ namespace
 
 constexpr int kJogScale = 25; // thousandths of an inch to microns
 constexpr int kViewportCentred = 1;
-constexpr int kImageWidth = 512;
-constexpr int kImageHeight = 480;
 
 XyMenuState menuState;
 
@@ -149,8 +148,8 @@ void xytable_menu_cursor_position(int* x, int* y, int cursor)
     int buttons = 0;
     get_mouse_image_position(&mx, &my, &buttons);
     XyMenuLink& link = xy_menu_link();
-    const int tableX = *x + RoundToMicrons(link.PixelsToMicronsX(mx - kImageWidth / 2));
-    const int tableY = *y - RoundToMicrons(link.PixelsToMicronsY(my - kImageHeight / 2));
+    const int tableX = *x + RoundToMicrons(link.PixelsToMicronsX(mx - XS / 2));
+    const int tableY = *y - RoundToMicrons(link.PixelsToMicronsY(my - YS / 2));
     int cadX = tableX * 100;
     int cadY = tableY * 100;
     link.MachineToCad(&cadX, &cadY, tableX, tableY);
