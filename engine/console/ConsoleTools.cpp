@@ -13,6 +13,10 @@ constexpr std::array kConsoleTools{
                 &run_console_tiles},
     ConsoleTool{"worst-feeders", "the worst feeders of the latest pyramid report",
                 &run_console_worst_feeders},
+    // The XY table's engineering screens.
+    ConsoleTool{"xytable", "the XY-table engineering menu (as \"stage comms\")",
+                &run_console_xytable},
+    ConsoleTool{"odd-rulers", "teaches the rulers of a new odd-part type", &run_console_odd_rulers},
 };
 
 } // namespace
