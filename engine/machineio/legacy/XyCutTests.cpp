@@ -18,6 +18,7 @@
 #include "engine/machineio/legacy/XyTestPrograms.h"
 #include "engine/machineio/links/StageServicesLink.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,6 +28,12 @@ namespace
 
 constexpr int kScriptLine = 200; // lines of up to 199 characters
 constexpr int kNameRoom = 80;
+// Bounds of the typed and scripted patterns: a table's travel, and counts an
+// engineer's test of hours stays within.
+constexpr int kLongestMove = 2000000;
+constexpr int kMostSteps = 100;
+constexpr int kMostMoves = 1000;
+constexpr int kMostIterations = 100;
 
 struct RasterDefaults
 {
@@ -157,12 +164,25 @@ void RunExciseIteration(const ExciseRun& run)
     ExciseLogLine(text);
 }
 
+// The value within [low, high]; a value outside is cut (logged).
+int Bounded(int value, int low, int high, const char* what)
+{
+    if (value >= low && value <= high)
+        return value;
+    const int cut = std::clamp(value, low, high);
+    log_printf("stage test: %s %d cut to %d", what, value, cut);
+    return cut;
+}
+
 } // namespace
 
 int cut_test_run(int len_x, int len_y, int count_x, int count_y, int iterations)
 {
-    len_x = len_x < 0 ? 0 : len_x;
-    len_y = len_y < 0 ? 0 : len_y;
+    len_x = len_x < 0 ? 0 : Bounded(len_x, 0, kLongestMove, "length");
+    len_y = len_y < 0 ? 0 : Bounded(len_y, 0, kLongestMove, "length");
+    count_x = Bounded(count_x, 0, kMostSteps, "count");
+    count_y = Bounded(count_y, 0, kMostSteps, "count");
+    iterations = Bounded(iterations, 0, kMostIterations, "iterations");
     // A count of 0 makes no step (the rows and columns stay in place).
     const int step_x = count_x != 0 ? len_x / count_x : 0;
     const int step_y = count_y != 0 ? len_y / count_y : 0;
@@ -220,6 +240,10 @@ void cut_test()
 
 long snap_cut_run(int moves, int dx, int iterations, int dy, std::FILE* report, int double_snap)
 {
+    moves = Bounded(moves, 0, kMostMoves, "moves");
+    iterations = Bounded(iterations, 0, kMostIterations, "iterations");
+    dx = Bounded(dx, -kLongestMove, kLongestMove, "move");
+    dy = Bounded(dy, -kLongestMove, kLongestMove, "move");
     elapsed_centiseconds();
     ConsolePrintf("\nStarting X Moves  ... \n");
     int moveCount = 0;
