@@ -28,7 +28,7 @@ constexpr int kNameRoom = 52; // names of up to 51 characters
 struct RulerState
 {
     std::string typeName = "b_odd";
-    std::vector<OddRuler> rulers;
+    std::vector<TaughtRuler> rulers;
     int startX = 0;
     int startY = 0;
 };
@@ -139,12 +139,12 @@ int odd_ruler_add(int px, int py, int ccx, int ccy)
     int rememberedX = 0;
     int rememberedY = 0;
     get_xytable_position(&rememberedX, &rememberedY);
-    const int lx = viewX + Rounded(link.PixelsToMicronsX(px - XS / 2)) + rememberedX -
-                   rulerState.startX;
-    const int ly = viewY + rememberedY - Rounded(link.PixelsToMicronsY(py - YS / 2)) -
-                   rulerState.startY;
+    const int lx =
+        viewX + Rounded(link.PixelsToMicronsX(px - XS / 2)) + rememberedX - rulerState.startX;
+    const int ly =
+        viewY + rememberedY - Rounded(link.PixelsToMicronsY(py - YS / 2)) - rulerState.startY;
 
-    OddRuler ruler;
+    TaughtRuler ruler;
     ruler.angle = ruler_orientation(px, py);
     const bool across = ruler.angle == 0 || ruler.angle == 180;
     ruler.width = across ? kRulerLong : kRulerShort;
@@ -173,7 +173,8 @@ void odd_ruler_delete()
         return;
     }
     rulerState.rulers.pop_back();
-    ConsolePrintf("\n1 ruler deleted, %d rulers left\n", static_cast<int>(rulerState.rulers.size()));
+    ConsolePrintf("\n1 ruler deleted, %d rulers left\n",
+                  static_cast<int>(rulerState.rulers.size()));
 }
 
 void odd_ruler_measure(int x, int y, int width, int height, int ccx, int ccy, int measure,
@@ -196,8 +197,8 @@ void odd_ruler_measure(int x, int y, int width, int height, int ccx, int ccy, in
     if (!measure)
         return;
     std::array<int, 8> results{};
-    link.InspectRulerBox(column - halfWidth, row - halfHeight, column + halfWidth,
-                         row + halfHeight, name, angle, results);
+    link.InspectRulerBox(column - halfWidth, row - halfHeight, column + halfWidth, row + halfHeight,
+                         name, angle, results);
     ConsolePrintf("Measurement Results: Pres= [ %3d ] TO=[ %4d ], BO=[ %4d ], HO= [ %4d ]\n",
                   results[0], results[1], results[2], results[3]);
 }
@@ -211,7 +212,7 @@ void odd_rulers_draw(int ccx, int ccy, int n, int measure)
     const int count = std::min(n, static_cast<int>(rulerState.rulers.size()));
     for (int i = 0; i < count; ++i)
     {
-        const OddRuler& r = rulerState.rulers[static_cast<std::size_t>(i)];
+        const TaughtRuler& r = rulerState.rulers[static_cast<std::size_t>(i)];
         odd_ruler_measure(r.x, r.y, r.width, r.height, ccx, ccy, measure, r.name, r.angle);
     }
 }
@@ -229,7 +230,7 @@ int odd_type_save(int odd_data)
         return -1;
     }
     int result = -1;
-    for (const OddRuler& r : rulerState.rulers)
+    for (const TaughtRuler& r : rulerState.rulers)
         result = link.AddOddRuler(r.x, r.y, r.width, r.height, r.angle, r.name);
     stage_services_link().SleepSeconds(2);
     rulerState.rulers.clear();
@@ -237,7 +238,7 @@ int odd_type_save(int odd_data)
     return result;
 }
 
-const std::vector<OddRuler>& odd_rulers()
+const std::vector<TaughtRuler>& odd_rulers()
 {
     return rulerState.rulers;
 }

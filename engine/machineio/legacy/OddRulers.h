@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct OddRuler
+struct TaughtRuler
 {
     int x = 0; // offsets from the component centre, microns (multiples of 100)
     int y = 0;
@@ -34,6 +34,6 @@ int odd_type_save(int odd_data);
 int ruler_orientation(int px, int py);
 void strongest_edge(const int* profile, int n, int* magnitude, int* sign);
 
-const std::vector<OddRuler>& odd_rulers();
+const std::vector<TaughtRuler>& odd_rulers();
 const std::string& odd_type_name();
 void odd_rulers_reset();

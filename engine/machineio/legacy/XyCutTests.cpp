@@ -164,25 +164,15 @@ void RunExciseIteration(const ExciseRun& run)
     ExciseLogLine(text);
 }
 
-// The value within [low, high]; a value outside is cut (logged).
-int Bounded(int value, int low, int high, const char* what)
-{
-    if (value >= low && value <= high)
-        return value;
-    const int cut = std::clamp(value, low, high);
-    log_printf("stage test: %s %d cut to %d", what, value, cut);
-    return cut;
-}
-
 } // namespace
 
 int cut_test_run(int len_x, int len_y, int count_x, int count_y, int iterations)
 {
-    len_x = len_x < 0 ? 0 : Bounded(len_x, 0, kLongestMove, "length");
-    len_y = len_y < 0 ? 0 : Bounded(len_y, 0, kLongestMove, "length");
-    count_x = Bounded(count_x, 0, kMostSteps, "count");
-    count_y = Bounded(count_y, 0, kMostSteps, "count");
-    iterations = Bounded(iterations, 0, kMostIterations, "iterations");
+    len_x = len_x < 0 ? 0 : xy_test_bounded(len_x, 0, kLongestMove, "length");
+    len_y = len_y < 0 ? 0 : xy_test_bounded(len_y, 0, kLongestMove, "length");
+    count_x = xy_test_bounded(count_x, 0, kMostSteps, "count");
+    count_y = xy_test_bounded(count_y, 0, kMostSteps, "count");
+    iterations = xy_test_bounded(iterations, 0, kMostIterations, "iterations");
     // A count of 0 makes no step (the rows and columns stay in place).
     const int step_x = count_x != 0 ? len_x / count_x : 0;
     const int step_y = count_y != 0 ? len_y / count_y : 0;
@@ -240,10 +230,10 @@ void cut_test()
 
 long snap_cut_run(int moves, int dx, int iterations, int dy, std::FILE* report, int double_snap)
 {
-    moves = Bounded(moves, 0, kMostMoves, "moves");
-    iterations = Bounded(iterations, 0, kMostIterations, "iterations");
-    dx = Bounded(dx, -kLongestMove, kLongestMove, "move");
-    dy = Bounded(dy, -kLongestMove, kLongestMove, "move");
+    moves = xy_test_bounded(moves, 0, kMostMoves, "moves");
+    iterations = xy_test_bounded(iterations, 0, kMostIterations, "iterations");
+    dx = xy_test_bounded(dx, -kLongestMove, kLongestMove, "move");
+    dy = xy_test_bounded(dy, -kLongestMove, kLongestMove, "move");
     elapsed_centiseconds();
     ConsolePrintf("\nStarting X Moves  ... \n");
     int moveCount = 0;
@@ -393,6 +383,15 @@ void excise_test()
     excise_run(excise.commands);
     ConsolePrintf("\nResults are in excise_time.txt\n");
     console_getch();
+}
+
+int xy_test_bounded(int value, int low, int high, const char* what)
+{
+    if (value >= low && value <= high)
+        return value;
+    const int cut = std::clamp(value, low, high);
+    log_printf("stage test: %s %d cut to %d", what, value, cut);
+    return cut;
 }
 
 void xy_cut_tests_reset()

@@ -28,6 +28,9 @@ int panel_timing_move(int dx, int dy, int ms);
 int motion_plot(int plot_x, int plot_y);
 void motion_plot_invert(int* position, int* reference, int* error, int count, int index);
 
+// A typed or scripted value within [low, high]; one outside is cut (logged).
+int xy_test_bounded(int value, int low, int high, const char* what);
+
 // The test programs' defaults as at program start (the cutting tests' own
 // with them).
 void xy_test_programs_reset();

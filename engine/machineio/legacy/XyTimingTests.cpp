@@ -49,6 +49,23 @@ struct PanelDefaults
 SquareDefaults square;
 PanelDefaults panel;
 
+// Bounds of the typed answers: a table's travel and a test of hours.
+constexpr int kLongestThou = 80000;
+constexpr int kLongestMm = 2000;
+constexpr int kMostRounds = 1000;
+constexpr int kLongestWaitMs = 10000;
+
+void BoundPanelAnswers()
+{
+    panel.moveXmm = xy_test_bounded(panel.moveXmm, -kLongestMm, kLongestMm, "move");
+    panel.moveYmm = xy_test_bounded(panel.moveYmm, -kLongestMm, kLongestMm, "move");
+    panel.movesX = xy_test_bounded(panel.movesX, 0, 100, "moves");
+    panel.movesY = xy_test_bounded(panel.movesY, 0, 100, "moves");
+    panel.snapMs = xy_test_bounded(panel.snapMs, 0, kLongestWaitMs, "snap time");
+    panel.runs = xy_test_bounded(panel.runs, 0, kMostRounds, "runs");
+    panel.landMm = xy_test_bounded(panel.landMm, -kLongestMm, kLongestMm, "land");
+}
+
 constexpr int kPlotSamples = 300;
 using Series = std::array<int, kPlotSamples>;
 
@@ -133,6 +150,11 @@ void square_test()
     prompt_two_ints("\nType Number of Iter's [%d], Snaps [%2d] : ", &square.iterations,
                     &square.snaps);
     prompt_int("\nType Number of msec to wait:      [%2d] : ", &square.waitMs);
+    square.lengthX = xy_test_bounded(square.lengthX, -kLongestThou, kLongestThou, "length");
+    square.lengthY = xy_test_bounded(square.lengthY, -kLongestThou, kLongestThou, "length");
+    square.iterations = xy_test_bounded(square.iterations, 0, kMostRounds, "iterations");
+    square.snaps = xy_test_bounded(square.snaps, 0, kMostRounds, "snaps");
+    square.waitMs = xy_test_bounded(square.waitMs, 0, kLongestWaitMs, "wait");
     ConsolePrintf("\nType 'q' to quit, 's' to set speed\n\n");
     const long start = current_time();
     int squares = 0;
@@ -199,6 +221,7 @@ void panel_timing_test()
         prompt_two_ints("\nType Snap Time (msec) [%3d], Number of Runs [%d] : ", &panel.snapMs,
                         &panel.runs);
         prompt_int("\nType land Distance    [%3d] : ", &panel.landMm);
+        BoundPanelAnswers();
         ConsolePrintf("\nStarting\n");
         if (panel.movesX < 2 || check_stop_request() != 0)
             return;

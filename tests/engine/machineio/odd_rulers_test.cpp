@@ -56,7 +56,7 @@ public:
 
     std::function<int(int, int)> grey = [](int x, int) { return x < XS / 2 ? 20 : 200; };
     std::string created;
-    std::vector<OddRuler> added;
+    std::vector<TaughtRuler> added;
     int saves = 0;
 };
 
