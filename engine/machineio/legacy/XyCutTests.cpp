@@ -9,6 +9,7 @@
 #include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/log/Console.h"
+#include "engine/frame/registry/RootPaths.h"
 #include "engine/image/legacy/OlderConsoleTools.h"
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
@@ -144,9 +145,10 @@ struct ExciseRun
     int iterations = 10;
 };
 
+// The log of the excise runs lies in the installation folder.
 void ExciseLogLine(const std::string& text)
 {
-    append_text_to_file("excise_time.txt", text.c_str());
+    append_text_to_file(MakeRootedPath("excise_time.txt").c_str(), text.c_str());
     ConsolePuts(text.c_str());
 }
 

@@ -90,6 +90,8 @@ TEST_F(XyTestProgramsTest, AnExciseFileWithCountsOfZeroRunsWithoutDividing)
     EXPECT_EQ(excise_run("excise_cmds.txt"), 0);
     EXPECT_TRUE(Printed("Starting  1 It   50000  60000   2.5   1.5 X=  1000  1000 N= 0 0"));
     EXPECT_TRUE(Printed("Finished at"));
+    const std::string log = kyv::testing::TempDrives::ReadFile(Zqx() / "excise_time.txt");
+    EXPECT_NE(log.find("Starting  1 It"), std::string::npos) << log;
 }
 
 TEST_F(XyTestProgramsTest, AMoveRateOfNoElapsedTimeIsZero)
