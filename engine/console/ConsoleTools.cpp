@@ -24,6 +24,10 @@ constexpr std::array kConsoleTools{
                 &run_console_manual_scale},
     ConsoleTool{"laser-array", "the laser line array found in a laser image and saved",
                 &run_console_laser_array},
+    // The XY table's engineering screens.
+    ConsoleTool{"xytable", "the XY-table engineering menu (as \"stage comms\")",
+                &run_console_xytable},
+    ConsoleTool{"odd-rulers", "teaches the rulers of a new odd-part type", &run_console_odd_rulers},
 };
 
 } // namespace

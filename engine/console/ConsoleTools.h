@@ -29,3 +29,5 @@ int run_console_cpk(int count, char** arguments);
 int run_console_auto_scale(int count, char** arguments);
 int run_console_manual_scale(int count, char** arguments);
 int run_console_laser_array(int count, char** arguments);
+int run_console_xytable(int count, char** arguments);
+int run_console_odd_rulers(int count, char** arguments);

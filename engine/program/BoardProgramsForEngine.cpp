@@ -6,6 +6,7 @@
 #include "engine/board/legacy/cad/FiducialTypes.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/inspection/unit/InspectionUnit.h"
+#include "engine/machineio/legacy/XyLinePositions.h"
 #include "engine/machineio/links/Opto22Link.h"
 #include "engine/machineio/wrappers/MachineIOWrappers.h"
 #include "engine/results/legacy/barcodes/BarcodeHistoryEntries.h"
@@ -45,6 +46,11 @@ int CadPairForEngine::OkToCheckBadPanels()
 int CadPairForEngine::BadPanelFromBarcode()
 {
     return get_bad_panel_from_barcode();
+}
+
+void CadPairForEngine::PutLinePosition(int mode)
+{
+    put_line_position(mode);
 }
 
 int FiducialFileForRun::SetAlternateFidParms(int i)

@@ -25,6 +25,8 @@ public:
     void CheckAndLoadCorrectFile() override;
     int OkToCheckBadPanels() override;
     int BadPanelFromBarcode() override;
+    // The offset between the dual-line positions to the inspection run.
+    void PutLinePosition(int mode) override;
 };
 
 class FiducialFileForRun : public FiducialRunForEngine

@@ -102,6 +102,8 @@
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/repeatability/RrStudyLink.h"
 
+#include "engine/inspection/legacy/board/XyMenuForInspection.h"
+
 #include <optional>
 
 namespace
@@ -410,6 +412,10 @@ struct EngineLinkSet
         install_paste_checks_link(laserCrossings);
     LaserCheckForResults laserRetest;
     LinkInstallation<LaserCheckLink> laserRetestInstalled = install_laser_check_link(laserRetest);
+    // The XY-table menu's, limit finder's and ruler teaching's view of the
+    // board inspection run.
+    XyMenuForInspection xyMenu;
+    LinkInstallation<XyMenuLink> xyMenuInstalled = install_xy_menu_link(xyMenu);
 };
 
 std::optional<EngineLinkSet>& TheLinks()

@@ -7,8 +7,12 @@
 #include "engine/machineio/legacy/Calibration2d.h"
 #include "engine/machineio/legacy/DummyDriver.h"
 #include "engine/machineio/legacy/XyCompat.h"
+#include "engine/machineio/legacy/OddRulers.h"
 #include "engine/machineio/legacy/XyHoming.h"
+#include "engine/machineio/legacy/XyLinePositions.h"
 #include "engine/machineio/legacy/XyTable.h"
+#include "engine/machineio/legacy/XyTableMenu.h"
+#include "engine/machineio/legacy/XyTestPrograms.h"
 #include "engine/machineio/legacy/mei/MeiDriver.h"
 #include "engine/machineio/legacy/mei/MeiDriverState.h"
 #include "engine/machineio/legacy/u500/U500Driver.h"
@@ -62,6 +66,10 @@ inline void ResetStageModules()
     xycompat_reset();
     calibration_2d_reset();
     xy_homing_reset();
+    xy_line_positions_reset();
+    xytable_menu_reset();
+    xy_test_programs_reset();
+    odd_rulers_reset();
     xydummy_reset();
 }
 

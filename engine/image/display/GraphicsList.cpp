@@ -218,6 +218,19 @@ int save_graphics_journal()
     return error ? -1 : 0;
 }
 
+void erase_graphics_in_box(int x0, int y0, int x1, int y1)
+{
+    for (int i = 0; theList.items && i < theList.count; ++i)
+    {
+        GraphicItem& item = theList.items[static_cast<std::size_t>(i)];
+        const bool point = item.kind == 'p';
+        const int xb = point ? item.x0 : item.x1;
+        const int yb = point ? item.y0 : item.y1;
+        if (item.x0 >= x0 && xb <= x1 && item.y0 >= y0 && yb <= y1)
+            item.kind = 'x';
+    }
+}
+
 int graphics_list_count()
 {
     return theList.count;

@@ -51,6 +51,11 @@ int save_graphics_journal();
 // Allocates the storage once; 0, or -1 when it cannot be had.
 int alloc_text_shadow();
 
+// Marks the records that lie wholly inside the box (image pixels, bounds
+// included) as erased (kind 'x'); a point lies in it when its point does.
+// Erased records are no longer replayed.
+void erase_graphics_in_box(int x0, int y0, int x1, int y1);
+
 // Inspection of the list: the number of counted records, and record i below
 // that count, or the spare slot (index GRAPHICS_LIST_MAX_COUNT) once the list
 // is full; null otherwise.

@@ -51,8 +51,6 @@ struct OlderImageServices
     {
         return false;
     }
-    // Marks the overlay records inside the box as erased.
-    virtual void EraseGraphicsInBox(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/) {}
 
     // Calibration: camera pixels as microns; nothing when not calibrated.
     virtual std::optional<double> PixelsToMicronsX(double /*pixels*/) { return std::nullopt; }

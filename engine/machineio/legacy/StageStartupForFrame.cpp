@@ -4,6 +4,7 @@
 #include "engine/machineio/legacy/XyCompat.h"
 #include "engine/machineio/legacy/XyHoming.h"
 #include "engine/machineio/legacy/XyTable.h"
+#include "engine/machineio/legacy/XyTableMenu.h"
 #include "engine/machineio/legacy/u500/U500Driver.h"
 #include "engine/machineio/links/Opto22Link.h"
 #include "engine/machineio/opto22/Opto22Functions.h"
@@ -49,6 +50,11 @@ int StageStartupForFrame::SaveParameters()
 int StageStartupForFrame::Load2dCalibration(const char* path)
 {
     return load_2d_calibration(path);
+}
+
+int StageStartupForFrame::TableMenu()
+{
+    return xytable_menu();
 }
 
 int StageStartupForFrame::DisableTable()

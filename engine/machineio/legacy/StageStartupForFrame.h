@@ -16,6 +16,8 @@ public:
     int LoadParameters() override;
     int SaveParameters() override;
     int Load2dCalibration(const char* path) override;
+    // The engineering menu (user mode 2).
+    int TableMenu() override;
     int DisableTable() override;
     // Hands the older light switching to the lighting controller through the
     // OPTO22 code.

@@ -13,6 +13,7 @@
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -28,13 +29,13 @@ struct HomingState
 {
     int homeStatus = 0;
     int homedBefore = 0;
-    int rehomeCounter = 0;
-    int stageLimits[6] = {}; // x min, x max, y min, y max, z min, z max
-    int linePositionX[2] = {};
-    int linePositionY[2] = {};
+    StageLimits stageLimits;
+    LinePositions linePositions;
 };
 
 HomingState state;
+// Counted by the system state's thread while go_home reads it.
+std::atomic<int> rehomeCounter{0};
 
 bool WaitedOut(int status)
 {
@@ -44,33 +45,6 @@ bool WaitedOut(int status)
 std::string ParmsNativePath()
 {
     return kyv::paths::ToNative(MakeRootedPath(xy_parms_file())).string();
-}
-
-std::string StageLimitLines()
-{
-    const int* l = state.stageLimits;
-    char text[160];
-    std::snprintf(text, sizeof text, "stage_limits %7d %7d  %7d %7d\nz_stage_limits %7d %7d\n",
-                  l[0], l[1], l[2], l[3], l[4], l[5]);
-    return text;
-}
-
-void ReadStageLimits(const char* line)
-{
-    int* l = state.stageLimits;
-    int values[4] = {l[0], l[1], l[2], l[3]};
-    std::sscanf(line, "%*s %d %d %d %d", &values[0], &values[1], &values[2], &values[3]);
-    std::memcpy(l, values, sizeof values);
-    log_printf("putlimits: %6d %6d %6d %6d", l[0], l[1], l[2], l[3]);
-    set_xy_limits(l[0], l[1], l[2], l[3]);
-}
-
-void ReadZStageLimits(const char* line)
-{
-    int* l = state.stageLimits;
-    std::sscanf(line, "%*s %d %d", &l[4], &l[5]);
-    log_printf("putlimits: %6d %6d", l[4], l[5]);
-    set_z_limits(l[4], l[5]);
 }
 
 } // namespace
@@ -88,13 +62,60 @@ int set_xy_home_status(int value)
 
 int get_rehome_counter()
 {
-    return state.rehomeCounter;
+    return rehomeCounter.load();
 }
 
 int set_rehome_counter(int value)
 {
-    state.rehomeCounter = value;
+    rehomeCounter = value;
     return value;
+}
+
+int get_xy_estop_count()
+{
+    return get_rehome_counter();
+}
+
+int set_xy_estop_count(int count)
+{
+    return set_rehome_counter(count);
+}
+
+StageLimits& xy_stage_limits()
+{
+    return state.stageLimits;
+}
+
+LinePositions& xy_line_positions()
+{
+    return state.linePositions;
+}
+
+void write_stage_limits(std::string& file)
+{
+    const int* l = state.stageLimits.values;
+    char text[160];
+    std::snprintf(text, sizeof text, "stage_limits %7d %7d  %7d %7d\nz_stage_limits %7d %7d\n",
+                  l[0], l[1], l[2], l[3], l[4], l[5]);
+    file += text;
+}
+
+void read_stage_limits(const char* line)
+{
+    int* l = state.stageLimits.values;
+    int values[4] = {l[0], l[1], l[2], l[3]};
+    std::sscanf(line, "%*s %d %d %d %d", &values[0], &values[1], &values[2], &values[3]);
+    std::memcpy(l, values, sizeof values);
+    log_printf("putlimits: %6d %6d %6d %6d", l[0], l[1], l[2], l[3]);
+    set_xy_limits(l[0], l[1], l[2], l[3]);
+}
+
+void read_z_stage_limits(const char* line)
+{
+    int* l = state.stageLimits.values;
+    std::sscanf(line, "%*s %d %d", &l[4], &l[5]);
+    log_printf("putlimits: %6d %6d", l[4], l[5]);
+    set_z_limits(l[4], l[5]);
 }
 
 int go_home(int no_fid, int* home_result)
@@ -146,7 +167,7 @@ int go_home_limited(int no_fid, int* home_result, const kyv::machineio::HomeLimi
     }
 
     state.homeStatus = -1;
-    int counter = state.rehomeCounter;
+    int counter = rehomeCounter.load();
     int attempts = 0;
     while (state.homeStatus != 0)
     {
@@ -174,9 +195,9 @@ int go_home_limited(int no_fid, int* home_result, const kyv::machineio::HomeLimi
             *home_result = result;
         log_printf("go_home: xy_home() = %d", result);
         const int wait = wait_xytable();
-        if (WaitedOut(wait) || counter != state.rehomeCounter)
+        if (WaitedOut(wait) || counter != rehomeCounter.load())
         {
-            counter = state.rehomeCounter;
+            counter = rehomeCounter.load();
             services.SleepSeconds(0);
             state.homedBefore = 0;
             xy_disable();
@@ -205,11 +226,11 @@ int save_xy_parms()
     char text[512];
     std::snprintf(text, sizeof text, "A %s %s\nS %d %d\no %d %d\nl %8d %8d %8d %8d\n",
                   s.acceleration_x, s.acceleration_y, s.velocity_x, s.velocity_y, originX, originY,
-                  state.linePositionX[0], state.linePositionX[1], state.linePositionY[0],
-                  state.linePositionY[1]);
+                  state.linePositions.x[0], state.linePositions.x[1], state.linePositions.y[0],
+                  state.linePositions.y[1]);
     std::string content = text;
-    if (state.stageLimits[0] != 0 || state.stageLimits[2] != 0)
-        content += StageLimitLines();
+    if (state.stageLimits.values[0] != 0 || state.stageLimits.values[2] != 0)
+        write_stage_limits(content);
     std::error_code error;
     const std::filesystem::path path = ParmsNativePath();
     std::filesystem::create_directories(path.parent_path(), error);
@@ -257,17 +278,18 @@ int load_xy_parms()
             std::sscanf(line + 1, "%d %d", &s.velocity_x, &s.velocity_y);
             break;
         case 'l':
-            std::sscanf(line + 1, "%d %d %d %d", &state.linePositionX[0], &state.linePositionX[1],
-                        &state.linePositionY[0], &state.linePositionY[1]);
+            std::sscanf(line + 1, "%d %d %d %d", &state.linePositions.x[0],
+                        &state.linePositions.x[1], &state.linePositions.y[0],
+                        &state.linePositions.y[1]);
             break;
         case 'o':
             originRead = std::sscanf(line + 1, "%d %d", &originX, &originY) == 2;
             break;
         case 's':
-            ReadStageLimits(line);
+            read_stage_limits(line);
             break;
         case 'z':
-            ReadZStageLimits(line);
+            read_z_stage_limits(line);
             break;
         default:
             break;
@@ -286,4 +308,5 @@ int load_xy_parms()
 void xy_homing_reset()
 {
     state = HomingState{};
+    rehomeCounter = 0;
 }

@@ -6,6 +6,7 @@
 #include "engine/frame/legacy/config/DataFileNames.h"
 
 #include <functional>
+#include <string>
 
 // Homes the table; home_result (when not null) receives the last xy_home
 // result. With no_fid 0 the table then goes to fiducial 1. 0, or -3 when
@@ -29,8 +30,28 @@ int go_home_limited(int no_fid, int* home_result, const kyv::machineio::HomeLimi
 
 int get_xy_home_status();
 int set_xy_home_status(int value);
+// The re-home counter: the emergency stops counted by the system state (a
+// change while go_home homes makes it home again).
 int get_rehome_counter();
 int set_rehome_counter(int value);
+int get_xy_estop_count();
+int set_xy_estop_count(int count);
+
+// The stage limits the parameter file keeps: x min, x max, y min, y max,
+// z min, z max.
+struct StageLimits
+{
+    int values[6] = {};
+};
+StageLimits& xy_stage_limits();
+// The dual-line positions in board microns: index 0 line 1 (front), index 1
+// line 2 (back).
+struct LinePositions
+{
+    int x[2] = {};
+    int y[2] = {};
+};
+LinePositions& xy_line_positions();
 
 // The parameter file is the data-file name table's xy_parms_file()
 // ("data/xy_parms.txt", relative to the installation folder).
@@ -39,6 +60,12 @@ int set_rehome_counter(int value);
 int save_xy_parms();
 // Reads the parameter file; 1, or -1 when it cannot be opened.
 int load_xy_parms();
+// The limit lines of the file: the text of the "stage_limits" and
+// "z_stage_limits" lines appended to `file`; a read "stage_limits" or
+// "z_stage_limits" line made the layer's limits.
+void write_stage_limits(std::string& file);
+void read_stage_limits(const char* line);
+void read_z_stage_limits(const char* line);
 
 // As at program start.
 void xy_homing_reset();

@@ -1,6 +1,8 @@
-// The older console shell's "stage" command and its "origin" sub-commands.
+// The older console shell's "stage" command (its "comms" sub-command is the
+// engineering menu) and its "origin" sub-commands.
 
 #include "engine/machineio/legacy/XyTable.h"
+#include "engine/machineio/legacy/XyTableMenu.h"
 
 #include "engine/frame/legacy/CommandShell.h"
 
@@ -77,6 +79,10 @@ const SubcommandEntry kOriginCommands[] = {
 
 // ---- "stage" sub-commands
 
+int Comms(int, char**)
+{
+    return xytable_menu();
+}
 int DeltaMove(int, char** words)
 {
     return xy_move_rel(std::atoi(words[1]), std::atoi(words[2]));
@@ -181,6 +187,7 @@ int YDirection(int count, char** words)
 }
 
 const SubcommandEntry kStageCommands[] = {
+    {"comms", Comms, 0, 0, nullptr},
     {"deltamove", DeltaMove, 0, 3, "deltamove <xmicrons> <ymicrons>"},
     {"deltasteps", DeltaSteps, 0, 3, "deltasteps <xsteps> <ysteps>"},
     {"disable", Disable, 0, 0, nullptr},

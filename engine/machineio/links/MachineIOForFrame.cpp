@@ -70,14 +70,15 @@ void MachineLinkForControl::RequestInputRefresh()
         io->RequestInputRefresh();
 }
 
+// One counter: go_home notices an emergency stop entered while it homes.
 int MachineLinkForControl::EmergencyStopCount()
 {
-    return emergencyStops_.load();
+    return get_xy_estop_count();
 }
 
 void MachineLinkForControl::SetEmergencyStopCount(int count)
 {
-    emergencyStops_ = count;
+    set_xy_estop_count(count);
 }
 
 int MachineLinkForControl::HomeStatus()

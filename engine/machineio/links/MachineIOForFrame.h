@@ -7,8 +7,6 @@
 #include "engine/frame/links/ControlLinks.h"
 #include "engine/frame/links/OlderCodeLinks.h"
 
-#include <atomic>
-
 class MachineLinkForControl final : public MachineLink
 {
 public:
@@ -31,9 +29,6 @@ public:
     void InitialiseTable() override;
     void ApplyAccelerations() override;
     void NoteMachineError() override;
-
-private:
-    std::atomic<int> emergencyStops_{0};
 };
 
 class StageLinkForFrame final : public StageLink

@@ -2,6 +2,7 @@
 
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/GraphicsList.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/display/ScreenText.h"
 #include "engine/image/legacy/OlderConsoleTools.h"
@@ -122,7 +123,7 @@ void display_mip(int x, int y, int force)
     const int clearBottom = std::min(std::max(thePanel.lastBottom, top) + 100, YS);
     display_set_colour(0);
     fill_screen_rect(left - 34, top, XS, clearBottom);
-    services.EraseGraphicsInBox(left - 34, top, XS, clearBottom);
+    erase_graphics_in_box(left - 34, top, XS, clearBottom);
 
     std::array<int, kProfileLength> raw{};
     std::array<int, kProfileLength> smooth{};

@@ -57,6 +57,17 @@ TEST_F(GraphicsListTest, SlantedLinesDoNotGrowFromAPoint)
     EXPECT_EQ(Records(), (std::vector<std::string>{"l 1 0 0 4 4", "p 1 5 4 5 4"}));
 }
 
+TEST_F(GraphicsListTest, ErasingInABoxMarksOnlyWhatLiesWhollyInside)
+{
+    ASSERT_EQ(add_graphic(10, 10, 20, 20, 'b', 3), 0); // inside, on the bounds
+    ASSERT_EQ(add_graphic(10, 10, 21, 20, 'l', 3), 0); // reaches out on the right
+    ASSERT_EQ(add_graphic(15, 15, 0, 0, 'p', 3), 0);   // a point uses its point only
+    ASSERT_EQ(add_graphic(9, 15, 0, 0, 'p', 3), 0);
+    erase_graphics_in_box(10, 10, 20, 20);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"x 3 10 10 20 20", "l 3 10 10 21 20",
+                                                   "x 3 15 15 0 0", "p 3 9 15 0 0"}));
+}
+
 TEST_F(GraphicsListTest, RefusalsAndSuspension)
 {
     EXPECT_EQ(add_graphic(3, 3, 3, 3, 'l', 1), -1);
