@@ -34,12 +34,19 @@ using K = ComponentKind;
 
 ComponentType Chip(const char* name, const char* partNumber)
 {
-    // 0805: 2000 x 1250 microns, its axis along Y, terminations 400 long.
+    // 0805: 2000 x 1250 microns, its axis along Y: a light body with
+    // brighter terminations on dim pads, which the chip inspection finds by
+    // the correlation of its length (FILTER: dark taps 20 and 40 beyond the
+    // ends, light ones 80 and 30 inside them, in the 9.24-micron rows) and
+    // measures across at both ends. At 0 degrees the end offsets are across
+    // (X), the offset across the chip's own is along it (Y). The box holds the
+    // chip shifted 400 either way.
     ComponentType t;
     t.name = name;
     t.partNumber = partNumber;
     t.bodyWidth = 1250;
     t.bodyLength = 2000;
+    t.bodyGrey = 200;
     t.leadWidth = 1250;
     t.leadLength = 400;
     t.leadStart = -400;
@@ -47,17 +54,19 @@ ComponentType Chip(const char* name, const char* partNumber)
     t.padWidth = 1400;
     t.padLength = 900;
     t.padOutset = 250;
-    t.filletLength = 300;
-    t.searchWidth = 1800;
-    t.searchLength = 3400;
-    t.presenceLimit = 40;
-    t.offsetLimit = 300;
-    t.plantedShift = 700;
-    t.skewLimit = 50;
-    t.skewDegrees = 5;
-    t.procs = {0, 0, 0, 0};
-    t.endsAlongX = false;
-    t.kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Turned, K::BadJoint};
+    t.padGrey = 75;
+    t.searchWidth = 2400;
+    t.searchLength = 3000;
+    t.presenceLimit = 20;
+    t.offsetLimit = 150;
+    t.plantedShift = 400;
+    // Degrees x the skew precision (10).
+    t.skewLimit = 20;
+    t.skewDegrees = 2;
+    t.procs = {3, 0, 0, 0};
+    t.filter = {-20, 80, 1970, -2040};
+    t.endsAlongX = true;
+    t.kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Turned};
     return t;
 }
 
