@@ -65,6 +65,7 @@ ComponentType Chip(const char* name, const char* partNumber)
     t.skewDegrees = 2;
     t.procs = {3, 0, 0, 0};
     t.filter = {-20, 80, 1970, -2040};
+    t.leadsInRecord = false;
     t.endsAlongX = true;
     t.kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Turned};
     return t;
@@ -399,20 +400,23 @@ std::string ComponentLibraryRecord(const ComponentType& t)
     p[dev_param::kBodyL] = t.bodyLength;
     p[10] = t.bodyFlags;
     // The lead and pad sizes along X and Y at orientation 0, the pitch.
-    const bool northSouthLeads = t.pins[kNorth] + t.pins[kSouth] > 0;
-    p[dev_param::kLeadW] = t.recordLeads[0] != 0 ? t.recordLeads[0]
-                           : northSouthLeads     ? t.leadWidth
-                                                 : t.leadLength;
-    p[dev_param::kLeadL] = t.recordLeads[1] != 0 ? t.recordLeads[1]
-                           : northSouthLeads     ? t.leadLength
-                                                 : t.leadWidth;
-    p[dev_param::kLeadPitch] = t.leadPitch;
-    p[dev_param::kPadW] = t.recordPads[0] != 0 ? t.recordPads[0]
-                          : northSouthLeads    ? t.padWidth
-                                               : t.padLength;
-    p[dev_param::kPadL] = t.recordPads[1] != 0 ? t.recordPads[1]
-                          : northSouthLeads    ? t.padLength
-                                               : t.padWidth;
+    if (t.leadsInRecord)
+    {
+        const bool northSouthLeads = t.pins[kNorth] + t.pins[kSouth] > 0;
+        p[dev_param::kLeadW] = t.recordLeads[0] != 0 ? t.recordLeads[0]
+                               : northSouthLeads     ? t.leadWidth
+                                                     : t.leadLength;
+        p[dev_param::kLeadL] = t.recordLeads[1] != 0 ? t.recordLeads[1]
+                               : northSouthLeads     ? t.leadLength
+                                                     : t.leadWidth;
+        p[dev_param::kLeadPitch] = t.leadPitch;
+        p[dev_param::kPadW] = t.recordPads[0] != 0 ? t.recordPads[0]
+                              : northSouthLeads    ? t.padWidth
+                                                   : t.padLength;
+        p[dev_param::kPadL] = t.recordPads[1] != 0 ? t.recordPads[1]
+                              : northSouthLeads    ? t.padLength
+                                                   : t.padWidth;
+    }
     for (int side = 0; side < 4; ++side)
         p[dev_param::kPinsN + side] = t.pins[static_cast<std::size_t>(side)];
     p[dev_param::kPresence] = t.presenceLimit;

@@ -82,6 +82,10 @@ struct ComponentType
     // leads' and pads' of the north and south rows (0: those).
     std::array<int, 2> recordLeads{};
     std::array<int, 2> recordPads{};
+    // false: the record's LEADS and PADS stay 0 (a chip's terminations: the
+    // chip inspection would smooth its correlation over a lead's length and
+    // measure contacts).
+    bool leadsInRecord = true;
     // The library's limits: presence, offsets (microns) and skew (the
     // algorithm's units), and the skew in degrees they stand for.
     int presenceLimit = 0;
