@@ -71,9 +71,17 @@ ComponentType Chip(const char* name, const char* partNumber)
     return t;
 }
 
-ComponentType Soic(const char* name, const char* partNumber, int leadsASide, int pitch, int procs3)
+ComponentType Soic(const char* name, const char* partNumber, int leadsASide, int pitch,
+                   int skipNorth)
 {
-    // Two rows of gull-wing leads, north and south, along X.
+    // Two rows of gull-wing leads, north and south, along X, as the SOIC
+    // inspection's rows along X at 0 degrees: its BODY the distance between
+    // the rows' lead centres (along Y), its LEADS pitch in tenths of a
+    // 20-micron column, its pad centres PADS p20 outward of the leads'; the
+    // box two pitches beyond the rows' ends and 400 beyond the leads across.
+    // A shift along stays within half a pitch (the comb would take the next
+    // lead) and passes the end limit as the classification converts it (its
+    // 9.24-micron rows: 2.2 x the limit along X).
     ComponentType t;
     t.name = name;
     t.partNumber = partNumber;
@@ -88,14 +96,19 @@ ComponentType Soic(const char* name, const char* partNumber, int leadsASide, int
     t.padLength = 800;
     t.padOutset = 150;
     t.filletLength = 250;
-    t.searchWidth = t.bodyWidth + 600;
-    t.searchLength = 4200;
-    t.presenceLimit = 40;
-    t.offsetLimit = 250;
-    t.plantedShift = 600;
-    t.skewLimit = 30;
-    t.skewDegrees = 3;
-    t.procs = {0, 0, procs3, 0};
+    const int rows = t.bodyLength + t.leadLength;
+    t.recordBody = std::array<int, 2>{0, rows};
+    t.recordPitch = pitch * 10 / 20;
+    t.recordPadOffsets = {0, -t.padOutset};
+    t.skipNorth = skipNorth;
+    t.searchWidth = (leadsASide + 3) * pitch;
+    t.searchLength = rows + t.leadLength + 2 * 400;
+    t.presenceLimit = 20;
+    t.offsetLimit = 100;
+    t.plantedShift = 280;
+    t.skewLimit = 10;
+    t.skewDegrees = 1;
+    t.procs = {0, 0, skipNorth > 0 ? 100 + skipNorth : 0, 0};
     t.kinds = {K::Clean,  K::Missing, K::ShiftAlong, K::ShiftAcross,
                K::Turned, K::Bridge,  K::Tweeze,     K::BadJoint};
     return t;
@@ -107,11 +120,12 @@ std::vector<ComponentType> MakeTypes()
     types.push_back(Chip("csyn_0805", "CAP0805"));
     types.push_back(Chip("rsyn_0805", "RES0805"));
     types.push_back(Soic("ssyn_soic8", "SOIC8", 4, 1270, 0));
-    types.push_back(Soic("ssyn_soic20", "SOIC20", 10, 650, 104));
+    types.push_back(Soic("ssyn_soic20", "SOIC20", 10, 650, 4));
 
     ComponentType z = Soic("zsyn_quad", "QUAD12", 3, 650, 0);
     z.pins = {3, 3, 3, 3};
     z.bodyWidth = z.bodyLength = 2400;
+    z.recordBody = std::array<int, 2>{3000, 3000};
     z.searchWidth = z.searchLength = 4400;
     types.push_back(z);
 
@@ -243,8 +257,11 @@ std::vector<Lead> Leads(const ComponentType& t)
         const double out = edge + t.leadStart + t.leadLength / 2.0;
         double ox = 0, oy = 0;
         Outward(side, ox, oy);
+        const int firstSkipped = (n - t.skipNorth) / 2;
         for (int i = 0; i < n; ++i)
         {
+            if (side == kNorth && i >= firstSkipped && i < firstSkipped + t.skipNorth)
+                continue;
             const double along = (i - (n - 1) / 2.0) * t.leadPitch;
             leads.push_back({side, northSouth ? along : ox * out, northSouth ? oy * out : along});
         }
@@ -396,8 +413,8 @@ std::string ComponentLibraryRecord(const ComponentType& t)
     int* p = r.params;
     p[dev_param::kSearchW] = t.searchWidth;
     p[dev_param::kSearchH] = t.searchLength;
-    p[dev_param::kBodyW] = t.bodyWidth;
-    p[dev_param::kBodyL] = t.bodyLength;
+    p[dev_param::kBodyW] = t.recordBody ? (*t.recordBody)[0] : t.bodyWidth;
+    p[dev_param::kBodyL] = t.recordBody ? (*t.recordBody)[1] : t.bodyLength;
     p[10] = t.bodyFlags;
     // The lead and pad sizes along X and Y at orientation 0, the pitch.
     if (t.leadsInRecord)
@@ -409,7 +426,9 @@ std::string ComponentLibraryRecord(const ComponentType& t)
         p[dev_param::kLeadL] = t.recordLeads[1] != 0 ? t.recordLeads[1]
                                : northSouthLeads     ? t.leadLength
                                                      : t.leadWidth;
-        p[dev_param::kLeadPitch] = t.leadPitch;
+        p[dev_param::kLeadPitch] = t.recordPitch.value_or(t.leadPitch);
+        p[dev_param::kPadTrainedA] = t.recordPadOffsets[0];
+        p[dev_param::kPadTrainedB] = t.recordPadOffsets[1];
         p[dev_param::kPadW] = t.recordPads[0] != 0 ? t.recordPads[0]
                               : northSouthLeads    ? t.padWidth
                                                    : t.padLength;

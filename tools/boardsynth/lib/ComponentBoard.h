@@ -86,6 +86,13 @@ struct ComponentType
     // chip inspection would smooth its correlation over a lead's length and
     // measure contacts).
     bool leadsInRecord = true;
+    // The library's BODY sizes, the LEADS pitch and the PADS offsets (p19,
+    // p20) when they are not the body's, the pitch in microns and none.
+    std::optional<std::array<int, 2>> recordBody;
+    std::optional<int> recordPitch;
+    std::array<int, 2> recordPadOffsets{};
+    // The middle leads of the north row left out (procs 3 = 100 + this).
+    int skipNorth = 0;
     // The library's limits: presence, offsets (microns) and skew (the
     // algorithm's units), and the skew in degrees they stand for.
     int presenceLimit = 0;

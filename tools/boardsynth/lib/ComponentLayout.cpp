@@ -1,7 +1,7 @@
 // A board of components: one panel, two components a camera cell along X
-// (each 3000 microns in from the cell's side) and one along Y at the cell's
-// middle, so that every component's box lies inside the snap of its view;
-// the types in turn, each with every kind it is planted with.
+// (each 3000 microns in from the cell's side; a wide one alone at its
+// middle) and one along Y at the cell's middle, so that every component's box lies inside the snap
+// of its view; the types in turn, each with every kind it is planted with.
 
 #include "tools/boardsynth/lib/BoardSynth.h"
 
@@ -16,6 +16,8 @@ namespace
 {
 
 constexpr int kColumns = 4; // two camera cells
+// Microns kept between the boxes of two components of a cell.
+constexpr int kComponentGap = 600;
 constexpr int kFiducialInset = 1500;
 // A clean part stands within this share of its limits; a turned one this
 // far past them.
@@ -85,25 +87,40 @@ void PlaceComponents(SynthBoard& board)
             planted.push_back({t, kind});
     }
     std::vector<int> numbers(26, 0);
-    const int rows = static_cast<int>((planted.size() + kColumns - 1) / kColumns);
+    // Cells of the camera along X (kColumns / 2 a row of cells), each holding
+    // two components a quarter of the cell from its sides, or one wide one
+    // at its middle.
+    int cell = 0;
+    int slot = 0;
+    const auto nextCell = [&cell, &slot]
+    {
+        ++cell;
+        slot = 0;
+    };
     for (std::size_t i = 0; i < planted.size(); ++i)
     {
         const ComponentType& type = board.componentTypes[planted[i].first];
-        const int column = static_cast<int>(i % kColumns);
-        const int row = static_cast<int>(i / kColumns);
+        const bool wide = type.searchWidth > kCameraViewCellX / 2 - kComponentGap;
+        if (wide && slot != 0)
+            nextCell();
+        const int column = cell % (kColumns / 2);
+        const int row = cell / (kColumns / 2);
         SynthComponent c;
         const char letter = type.name.front();
         c.name = "1:" + std::string(1, letter) +
                  std::to_string(++numbers[static_cast<std::size_t>(letter - 'a')]);
         c.type = planted[i].first;
-        c.x = kCameraViewCellX * (1 + column / 2) + kCameraViewCellX / 4 +
-              (column % 2) * kCameraViewCellX / 2;
+        c.x = kCameraViewCellX * (1 + column) +
+              (wide ? kCameraViewCellX / 2 : kCameraViewCellX / 4 + slot * kCameraViewCellX / 2);
         c.y = kCameraViewCellY * (1 + row) + kCameraViewCellY / 2;
         c.kind = planted[i].second;
         Plant(c, type, random);
         board.components.push_back(c);
         board.componentTruth.push_back({c.name, type.name, c.kind, ComponentBits(type, c)});
+        if (wide || ++slot == 2)
+            nextCell();
     }
+    const int rows = (cell + (slot > 0 ? 1 : 0) + kColumns / 2 - 1) / (kColumns / 2);
     SynthPanel panel;
     panel.number = 1;
     panel.originX = kCameraViewCellX;
