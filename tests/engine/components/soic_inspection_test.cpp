@@ -8,6 +8,8 @@
 #include "PaintedSoic.h"
 #include "TenMicronScales.h"
 
+#include "engine/board/legacy/library/ComponentLibrary.h"
+#include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/components/boxes/ErrorBoxes.h"
 #include "engine/components/leadrow/SoicBridgeCheck.h"
 #include "engine/components/soic/SoicInspection.h"
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -459,6 +462,68 @@ TEST_F(SoicInspection, SwappingTheAxesKeepsTheSkewOfTheEnds)
         EXPECT_EQ(r[kResultEndOffset2], c.newBottom);
         EXPECT_EQ(r[kResultAcrossOffset], c.newAcross);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// One-row parts: the row box from the type's lead values, its name from the
+// side the row faces on the board.
+class SingleRowSoic : public SoicInspection
+{
+protected:
+    void SetUp() override
+    {
+        SoicInspection::SetUp();
+        // Leads 50 x 150 microns at a pitch of 100: 5 x 15 pixels at 10.
+        std::ofstream("data/dizovid.dat", std::ios::binary)
+            << "DEVICE z20\nSEARCH 100 200\nBODY 1 2 3 4 5 6\nLEADS 50 150 0 0 100 0\n\n";
+        forget_current_database();
+        ASSERT_EQ(load_library_file("data/dizovid.dat"), 1);
+    }
+    void TearDown() override
+    {
+        forget_current_database();
+        SoicInspection::TearDown();
+    }
+    std::string Log(int ori, const std::array<int, 4>& sides, int x1 = 100, int y1 = 100,
+                    int x2 = 300, int y2 = 160)
+    {
+        Geometry().numPins = sides;
+        Geometry().bodyOffsetX = 3;
+        log_open("single.log");
+        AlgResults r{};
+        EXPECT_EQ(proc_single_soic(x1, y1, x2, y2, 0, ori, "U9", "z20", r), 0);
+        log_close();
+        return ReadText("single.log");
+    }
+};
+
+TEST_F(SingleRowSoic, TheRowBoxAndNameFollowTheSideTheRowFaces)
+{
+    // The row: 100 x 21 - 50 = 2050 microns long (102 pixels either side),
+    // 300 deep (15 either side), about the box centre (200, 130) moved by
+    // the body offset; at 90 degrees the north row faces east and the row
+    // runs down the picture.
+    const std::string north = Log(0, {20, 0, 0, 0});
+    EXPECT_NE(north.find("str= <U9_n20>"), std::string::npos);
+    EXPECT_NE(north.find("proc_single_soic 2 =    101    115    305 6d"), std::string::npos);
+    const std::string east = Log(90, {20, 0, 0, 0});
+    EXPECT_NE(east.find("str= <U9_e20>"), std::string::npos);
+    EXPECT_NE(east.find("proc_single_soic 2 =    185     31    215 6d"), std::string::npos);
+    // The exchanged body offset stays for the rest of the component.
+    EXPECT_EQ(Geometry().bodyOffsetY, 3);
+}
+
+TEST_F(SingleRowSoic, ARowOutsideThePictureIsNotJudged)
+{
+    const std::string outside = Log(0, {20, 0, 0, 0}, 10, 100, 90, 160);
+    EXPECT_NE(outside.find("str= <U9_n20>"), std::string::npos);
+    EXPECT_EQ(outside.find("proc_single_soic 2"), std::string::npos);
+    const std::string none = Log(0, {0, 0, 0, 0});
+    EXPECT_EQ(none.find("proc_single_soic 2"), std::string::npos);
 }
 
 } // namespace
