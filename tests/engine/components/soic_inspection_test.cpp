@@ -16,6 +16,7 @@
 #include "engine/components/soic/SoicSides.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
+#include "engine/inspection/legacy/algorithms/Dispatch.h"
 #include "engine/inspection/legacy/algorithms/ResultAxes.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/offsets/SkewCorrections.h"
@@ -111,10 +112,11 @@ protected:
         else
             g.numPins = {c.leads1, c.leads2, 0, 0};
         g.presenceLimit = 20;
-        set_dsp_reg_for_row(part_->X1(), part_->Y1(), part_->X2(), part_->Y2());
     }
+    // The dispatch sets the row registers to the box before every component.
     int Inspect(AlgResults& r, int ori = 0, const std::string& name = "U1")
     {
+        set_dsp_reg_for_row(part_->X1(), part_->Y1(), part_->X2(), part_->Y2());
         return proc_soic(part_->X1(), part_->Y1(), part_->X2(), part_->Y2(), 0, ori, name, "s20",
                          r);
     }
@@ -231,6 +233,7 @@ TEST_F(SoicInspection, ABoxWithoutThePartFailsPresenceAndLeavesTheOffsetsUntouch
     Place(c, 0);
     AlgResults r{};
     r.fill(-7);
+    set_dsp_reg_for_row(part_->X1(), part_->Y1(), part_->X2(), part_->Y2());
     EXPECT_EQ(inspect_2_sided_soic(part_->X1(), part_->Y1(), part_->X2(), part_->Y2(), 0, 0, "U1",
                                    "s20", r),
               0);
@@ -298,6 +301,54 @@ TEST_F(SoicInspection, ABridgeAcrossOneGapIsCountedAndLabelled)
     const std::vector<std::string> labels = InspectForLabels(r);
     EXPECT_EQ(r[kResultBridging], 1);
     EXPECT_NE(std::find(labels.begin(), labels.end(), "H Br  1/38 Fail"), labels.end());
+    // The bridged gap is boxed, between leads 6 and 7 of the second row.
+    ASSERT_EQ(error_boxes().count, 1);
+    const ErrorBox& box = error_boxes().boxes[0];
+    EXPECT_EQ(std::string(box.label.data()), "Bridge");
+    const double gapX = part_->X1() + part_->CombAlong() + 6.5 * 10 + 0.5;
+    EXPECT_NEAR((box.x1 + box.x2) / 2.0, gapX, 1.5);
+    EXPECT_GT(box.y1, (part_->Y1() + part_->Y2()) / 2);
+}
+
+TEST_F(SoicInspection, WithTheTweezeCheckTheResultCentreIsStillTheRowsCentre)
+{
+    SoicCase c = Soic(false);
+    c.shiftAlong = 1.4;
+    c.shiftAcross = -2.1;
+    Place(c, 0);
+    AlgResults plain{};
+    Inspect(plain);
+    const int x = get_result_x_position();
+    const int y = get_result_y_position();
+    EXPECT_NEAR(x, 100 * (part_->X1() + part_->CombAlong() + 9.5 * 10), 50);
+    Geometry().camdata = {8, 0, 0, 0};
+    AlgResults tweezed{};
+    Inspect(tweezed);
+    EXPECT_EQ(get_result_x_position(), x);
+    EXPECT_EQ(get_result_y_position(), y);
+}
+
+TEST_F(SoicInspection, AWhiteBodyIsLocatedInsteadOfTheLeads)
+{
+    // The dark body (mode 0x02) of 110 x 185 pixels between rows of 10
+    // leads 200 apart (wide enough that the body's rulers stay off the
+    // leads), found along and across; its offsets are reported as the
+    // leads' would be.
+    SoicCase c = Soic(true, 10, 10);
+    c.body = 200;
+    c.shiftAlong = 2.0;
+    c.shiftAcross = -1.5;
+    Place(c, 90);
+    Geometry().bodyFlags = 0x20 | 0x02;
+    Geometry().bodyLengthX = c.body - c.leadLength;
+    Geometry().bodyLengthY = 11 * c.pitch;
+    Geometry().presenceLimit = 0;
+    AlgResults r{};
+    EXPECT_EQ(Inspect(r, 90), 0);
+    EXPECT_NEAR(r[kResultEndOffset1], AlongTruth(c), 50);
+    EXPECT_NEAR(r[kResultEndOffset2], AlongTruth(c), 50);
+    EXPECT_NEAR(r[kResultAcrossOffset], AcrossTruth(c), 50);
+    EXPECT_NEAR(r[kResultPresence], 30, 6); // the body's grey
 }
 
 TEST_F(SoicInspection, ATweezedLeadIsCounted)
