@@ -578,3 +578,49 @@ TEST_F(SingleRowSoic, ARowOutsideThePictureIsNotJudged)
 }
 
 } // namespace
+
+namespace
+{
+
+// ALocation 123 set: the rows come from the correlation search.
+class SoicByCorrelation : public SoicInspection
+{
+protected:
+    void SetUp() override
+    {
+        SoicInspection::SetUp();
+        std::ofstream("data/dizovid.dat", std::ios::binary)
+            << "DEVICE s20\nSEARCH 100 200\nBODY 1 2 3 4 5 6\nLEADS 50 150 0 0 100 0\n"
+               "ALocation_p 1 0 0\n\n";
+        forget_current_database();
+        ASSERT_EQ(load_library_file("data/dizovid.dat"), 1);
+        ASSERT_GE(select_type("s20"), 0);
+    }
+    void TearDown() override
+    {
+        forget_current_database();
+        char none[] = "";
+        set_cur_dev_type_name(none);
+        cur_dev_addr = -1;
+        SoicInspection::TearDown();
+    }
+};
+
+TEST_F(SoicByCorrelation, TheCorrelationSearchPlacesTheRows)
+{
+    for (const bool vertical : {true, false})
+    {
+        SoicCase c = Soic(vertical);
+        c.shiftAlong = 1.5;
+        c.shiftAcross = -2.0;
+        Place(c, vertical ? 90 : 0);
+        AlgResults r{};
+        EXPECT_EQ(Inspect(r, vertical ? 90 : 0), 0);
+        EXPECT_NEAR((r[kResultEndOffset1] + r[kResultEndOffset2]) / 2.0, AlongTruth(c), 50)
+            << vertical;
+        EXPECT_NEAR(r[kResultAcrossOffset], AcrossTruth(c), 50) << vertical;
+        EXPECT_NEAR(SkewDegrees(r), 0, 0.5) << vertical;
+    }
+}
+
+} // namespace
