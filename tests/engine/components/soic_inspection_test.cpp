@@ -351,6 +351,25 @@ TEST_F(SoicInspection, AWhiteBodyIsLocatedInsteadOfTheLeads)
     EXPECT_NEAR(r[kResultPresence], 30, 6); // the body's grey
 }
 
+TEST_F(SoicInspection, TheBridgeBoxesFollowATurnedRow)
+{
+    // Turned 3 degrees, the end gaps lie 5 pixels across from the row's
+    // middle: the boxes move with the measured slope and still meet a bridge
+    // there, on either row.
+    for (const int row : {0, 1})
+    {
+        SoicCase c = Soic(false);
+        c.angleDegrees = 3;
+        c.bridgeRow = row;
+        c.bridgeGap = row == 0 ? 17 : 1;
+        Place(c, 0);
+        Geometry().camdata = {2, 0, 0, 0};
+        AlgResults r{};
+        Inspect(r);
+        EXPECT_EQ(r[kResultBridging], 1) << row;
+    }
+}
+
 TEST_F(SoicInspection, ATweezedLeadIsCounted)
 {
     SoicCase c = Soic(false);
