@@ -410,7 +410,8 @@ int inspect_2_sided_soic(int x1, int y1, int x2, int y2, int dsp, int ori, const
     run.la = run.lh ? g.leads[1] : g.leads[0];
     run.lw = run.lh ? g.leads[0] : g.leads[1];
     run.pa = run.lh ? g.pads[1] : g.pads[0];
-    run.cml = static_cast<int>(run.lh ? g.bodyLengthY : g.bodyLengthX);
+    // A negative body length (bad type data) would read before the profile.
+    run.cml = std::max(static_cast<int>(run.lh ? g.bodyLengthY : g.bodyLengthX), 0);
     run.p10 = soic_pixels(g.leads[4] * 10, run.lh);
     const std::size_t room = static_cast<std::size_t>(std::max(run.w, run.h)) + 16;
     for (auto* v : {&run.p, &run.e, &run.e2, &run.f, &run.f2, &run.work})

@@ -169,7 +169,7 @@ void SearchByCorrelation(SoicRun& run)
     run.x100 = q1;
     run.ml1 = 100 * NearestPixel(along1);
     run.ml2 = 100 * NearestPixel(along2);
-    run.cml = NearestPixel(q2 - q1);
+    run.cml = std::max(NearestPixel(q2 - q1), 0);
     run.slope = slope;
 }
 
