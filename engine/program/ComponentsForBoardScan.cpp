@@ -23,6 +23,7 @@
 #include "engine/components/pads/FalseFailRecords.h"
 #include "engine/components/pads/PadClassification.h"
 #include "engine/components/pads/PadTable.h"
+#include "engine/components/soic/SoicInspection.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
 
 #include <array>
@@ -37,6 +38,14 @@ ComponentsForBoardScan::ComponentsForBoardScan()
                        });
     register_alg_entry("x", [](const AlgEntryCall& c, AlgResults& r)
                        { return inspect_chip_rows(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
+
+    // The SOIC inspection: two-row and four-sided parts, one-row parts.
+    register_alg_entry(
+        "s", [](const AlgEntryCall& c, AlgResults& r)
+        { return proc_soic(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.name, c.type, r); });
+    register_alg_entry(
+        "z", [](const AlgEntryCall& c, AlgResults& r)
+        { return proc_single_soic(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.name, c.type, r); });
 }
 
 ComponentsForBoardScan::~ComponentsForBoardScan()
@@ -44,6 +53,10 @@ ComponentsForBoardScan::~ComponentsForBoardScan()
     register_alg_entry("j", {});
     register_alg_entry("w", {});
     register_alg_entry("x", {});
+
+    // The SOIC inspection.
+    register_alg_entry("s", {});
+    register_alg_entry("z", {});
 }
 
 int ComponentsForBoardScan::TrainOrClassifyPads(const ClassifierBox& box, const std::string& name,

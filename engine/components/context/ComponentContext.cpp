@@ -16,6 +16,8 @@ void ComponentContext::Reset()
     localOffsets = LocalOffsetTable{};
     soicPitch = 100;
     soicLocalOffsets = {};
+    soicPass = 0;
+    jointThreshold = 0;
     localOffsetsReload = true;
     soicProfiles.Free();
     featureFinder = FeatureFinderState{};
