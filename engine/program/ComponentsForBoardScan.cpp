@@ -4,6 +4,7 @@
 #include "engine/components/boxes/ErrorBoxes.h"
 #include "engine/components/boxes/ImagePairs.h"
 #include "engine/components/chip/BoxLinesVector.h"
+#include "engine/components/chip/ChipInspection.h"
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/components/classifier/MvcModeSwitch.h"
 #include "engine/components/classifier/TrainingModes.h"
@@ -37,6 +38,11 @@ ComponentsForBoardScan::ComponentsForBoardScan()
                        });
     register_alg_entry("x", [](const AlgEntryCall& c, AlgResults& r)
                        { return inspect_chip_rows(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
+
+    // Chips: capacitors and resistors.
+    for (const char* letter : {"c", "r"})
+        register_alg_entry(letter, [](const AlgEntryCall& c, AlgResults& r)
+                           { return proc_chips(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.type, r); });
 }
 
 ComponentsForBoardScan::~ComponentsForBoardScan()
@@ -44,6 +50,10 @@ ComponentsForBoardScan::~ComponentsForBoardScan()
     register_alg_entry("j", {});
     register_alg_entry("w", {});
     register_alg_entry("x", {});
+
+    // Chips.
+    register_alg_entry("c", {});
+    register_alg_entry("r", {});
 }
 
 int ComponentsForBoardScan::TrainOrClassifyPads(const ClassifierBox& box, const std::string& name,

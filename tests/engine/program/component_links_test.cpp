@@ -177,4 +177,15 @@ TEST_F(ComponentLinks, RowCheckRecordsEndInTheBoardsJointFile)
     set_current_application(0);
 }
 
+TEST_F(ComponentLinks, ChipLettersAreRegisteredWhileTheLinksAreInstalled)
+{
+    EXPECT_FALSE(alg_entry_registered("c0805"));
+    {
+        kyv::testing::InstalledEngineLinks links;
+        EXPECT_TRUE(alg_entry_registered("c0805"));
+        EXPECT_TRUE(alg_entry_registered("r0603"));
+    }
+    EXPECT_FALSE(alg_entry_registered("r0603"));
+}
+
 } // namespace
