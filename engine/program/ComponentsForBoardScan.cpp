@@ -14,6 +14,7 @@
 #include "engine/components/entries/LocationSearchEntry.h"
 #include "engine/components/joints/ChipJointsPost.h"
 #include "engine/components/joints/JointGraphs.h"
+#include "engine/components/joints/JointInspection.h"
 #include "engine/components/joints/JointMeasures.h"
 #include "engine/components/joints/JointMvcTraining.h"
 #include "engine/components/joints/JointRecords.h"
@@ -25,6 +26,7 @@
 #include "engine/components/pads/PadClassification.h"
 #include "engine/components/pads/PadTable.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
 
 #include <array>
 
@@ -96,6 +98,7 @@ void ComponentsForBoardScan::StartComponent(const ClassifierBox& box)
     set_pad_flags_from_type();
     set_dsp_reg_for_row(box.x1, box.y1, box.x2, box.y2);
     set_pad_aux_value(0);
+    reset_joint_number();
 }
 
 int ComponentsForBoardScan::ExtendImage(const std::string& type, int ori, const std::string& name,
@@ -225,4 +228,17 @@ int ComponentsForBoardScan::ChipJointInspectPost(const std::string& type, const 
                                                  int depth, int ori, int dsp, AlgResults& results)
 {
     return chip_joint_inspect_post(type, box.x1, box.y1, box.x2, box.y2, depth, ori, dsp, results);
+}
+
+std::optional<int> ComponentsForBoardScan::SaveJointImage(const ClassifierBox& box, int side,
+                                                          int joint)
+{
+    return save_joint_image(scan_context().road.component.type, box.x1, box.y1, box.x2, box.y2,
+                            side, joint);
+}
+
+std::optional<int> ComponentsForBoardScan::InspectJointFromLine(const std::string& headerLine,
+                                                                const ClassifierBox& box)
+{
+    return inspect_joint_from_line(headerLine, box.x1, box.y1, box.x2, box.y2);
 }

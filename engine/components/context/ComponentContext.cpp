@@ -19,6 +19,7 @@ void ComponentContext::Reset()
     localOffsetsReload = true;
     soicProfiles.Free();
     featureFinder = FeatureFinderState{};
+    joints = JointInspectionState{};
 }
 
 ComponentContext& component_context()

@@ -36,6 +36,10 @@ struct BoardRunLink
     // Sets the component's lights, snaps and inspects it once more; false
     // when that cannot be done.
     virtual bool InspectComponentAgain(const std::string& name);
+
+    // The boards inspected since the count was reset (the joint images'
+    // names carry it); none while the results are not there.
+    virtual std::optional<int> BoardCount();
 };
 
 // The type editor: inspects the current device type again after its values
