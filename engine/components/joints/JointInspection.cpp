@@ -32,6 +32,7 @@
 #include "engine/inspection/links/FiducialRunLink.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -554,17 +555,43 @@ int check_joint(const std::string& name, int x1, int y1, int x2, int y2, int ori
     return result;
 }
 
+std::optional<JointLine> parse_joint_line(std::string_view line)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const auto word = [&line, &blank](std::size_t& at)
+    {
+        while (at < line.size() && blank(line[at]))
+            ++at;
+        const std::size_t start = at;
+        while (at < line.size() && !blank(line[at]))
+            ++at;
+        return std::string(line.substr(start, at - start));
+    };
+    JointLine j;
+    std::size_t at = 0;
+    j.component = word(at);
+    j.joint = word(at);
+    const std::size_t bang = line.find('!');
+    if (j.component.empty() || j.joint.empty() || bang == std::string_view::npos)
+        return std::nullopt;
+    at = bang + 1;
+    for (int* value : {&j.ori, &j.a, &j.dLimit, &j.cLimit, &j.fLimit})
+    {
+        const std::string number = word(at);
+        const char* end = number.data() + number.size();
+        const auto [stop, error] = std::from_chars(number.data(), end, *value);
+        if (number.empty() || error != std::errc{} || stop != end)
+            return std::nullopt;
+    }
+    if (j.ori < 0 || j.ori > 3)
+        return std::nullopt;
+    return j;
+}
+
 int inspect_joint_from_line(const std::string& line, int x1, int y1, int x2, int y2)
 {
-    std::istringstream words(line);
-    std::string component, joint;
-    words >> component >> joint;
-    const std::size_t bang = line.find('!');
-    int ori = 0, a = 0, dLimit = 0, cLimit = 0, fLimit = 0;
-    if (component.empty() || joint.empty() || bang == std::string::npos ||
-        std::sscanf(line.c_str() + bang + 1, "%d %d %d %d %d", &ori, &a, &dLimit, &cLimit,
-                    &fLimit) != 5 ||
-        ori < 0 || ori > 3)
+    const std::optional<JointLine> j = parse_joint_line(line);
+    if (!j)
     {
         log_printf("inspect_joint_from_line: no joint in <%.60s>", line.c_str());
         return -1;
@@ -572,8 +599,8 @@ int inspect_joint_from_line(const std::string& line, int x1, int y1, int x2, int
     int p100 = 0, p101 = 0, p102 = 0;
     get_cur_dev_thresh_set2(&p100, &p101, &p102);
     // The joint tag names the joint type after its "j_".
-    const std::string name = joint.starts_with("j_") ? joint.substr(2) : joint;
+    const std::string name = j->joint.starts_with("j_") ? j->joint.substr(2) : j->joint;
     std::string text;
-    return inspect_actual_fillet(name, component, x1 + 4, y1 + 4, x2 - 4, y2 - 4, ori, a, dLimit,
-                                 cLimit, fLimit, text, p100, nullptr);
+    return inspect_actual_fillet(name, j->component, x1 + 4, y1 + 4, x2 - 4, y2 - 4, j->ori, j->a,
+                                 j->dLimit, j->cLimit, j->fLimit, text, p100, nullptr);
 }

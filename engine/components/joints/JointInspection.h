@@ -8,7 +8,9 @@
 // thread.
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // The joint's eight measures: d, c, f, the fillet end, df, Rcs, Gcs, Rd%.
 using JointMeasureVector = std::array<int, 8>;
@@ -32,9 +34,18 @@ int check_joint(const std::string& name, int x1, int y1, int x2, int y2, int ori
 int inspect_actual_fillet(const std::string& name, const std::string& component, int x1, int y1,
                           int x2, int y2, int ori, int a, int dLimit, int cLimit, int fLimit,
                           std::string& text, int wLimit, int* saveFlag);
-// A joint line "<component> <joint> ... ! ori a dLimit cLimit fLimit"
-// inspected in the box shrunk by 4 pixels a side; -1 for a line that does
-// not hold them.
+// A saved joint image's line "<component> <joint> ... ! ori a dLimit
+// cLimit fLimit ...": its first two words and, after the first "!", five
+// whole numbers in the range of int, ori 0 to 3. Nothing for any other line
+// (it comes from an image file).
+struct JointLine
+{
+    std::string component, joint;
+    int ori = 0, a = 0, dLimit = 0, cLimit = 0, fLimit = 0;
+};
+std::optional<JointLine> parse_joint_line(std::string_view line);
+// The joint of the line inspected in the box shrunk by 4 pixels a side;
+// -1 for a line that does not hold one.
 int inspect_joint_from_line(const std::string& line, int x1, int y1, int x2, int y2);
 // The mean grey of the box against the limit: 1 when it is at most the
 // limit.

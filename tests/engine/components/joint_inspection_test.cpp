@@ -213,6 +213,14 @@ TEST_F(JointInspection, JointLineOfASavedImageIsInspectedInItsShrunkBox)
     EXPECT_EQ(inspect_joint_from_line("U3-0-2 j_sa no limits", 16, 36, 84, 64), -1);
     EXPECT_EQ(inspect_joint_from_line("U3 j_sa ! 7 2 0 40 10", 16, 36, 84, 64), -1)
         << "no orientation 7";
+    EXPECT_EQ(inspect_joint_from_line("U3 j_sa ! 0 99999999999 0 40 10", 16, 36, 84, 64), -1)
+        << "a number beyond int";
+    const std::optional<JointLine> j = parse_joint_line("U3-0-2 j_sa 1 2 ! 3 4 -5 6 7 1\r\n");
+    ASSERT_TRUE(j.has_value());
+    EXPECT_EQ(j->component, "U3-0-2");
+    EXPECT_EQ(j->joint, "j_sa");
+    const std::array<int, 5> values{j->ori, j->a, j->dLimit, j->cLimit, j->fLimit};
+    EXPECT_EQ(values, (std::array<int, 5>{3, 4, -5, 6, 7}));
 }
 
 class WideJointInspection : public JointInspection
