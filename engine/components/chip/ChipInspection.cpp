@@ -286,8 +286,11 @@ int proc_chips(int x1, int y1, int x2, int y2, int dsp, int orientation, const s
         return PolarityPath(c);
 
     // 7, 8.
-    const bool masked = g.numPins[3] > kMaskingThreshold &&
-                        mask_spurious_blobs(x1, y1, x2, y2, g.numPins[3], type, 0) > 0;
+    // The box is written back at the end whenever masking was asked (the
+    // restore does nothing when no box was saved).
+    const bool masked = g.numPins[3] > kMaskingThreshold;
+    if (masked)
+        mask_spurious_blobs(x1, y1, x2, y2, g.numPins[3], type, 0);
     if (is_loc_view_file() != 0)
         get_local_offsets(type.c_str(), &state.ax, &state.ay, &state.bx, &state.by);
 

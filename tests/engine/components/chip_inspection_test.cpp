@@ -106,6 +106,31 @@ TEST_F(ChipInspection, TypeWithoutKernelAnswersMinusOneAndLeavesPresence)
     EXPECT_EQ(r[kResultPresence], 33);
 }
 
+TEST_F(ChipInspection, CorrelationWindowsLieSideBySideAcrossTheChip)
+{
+    Fill(red_, width_, [](int, int) { return 40; });
+    PaintChip(100, 100, 0);
+    LoadGeometry(0);
+    const auto box = Box(100, 100, 0); // 80..120 across
+    struct Case
+    {
+        int steps;
+        std::vector<RecordingDisplay::Line> windows;
+    };
+    const std::vector<Case> cases{
+        {1, {{3, 80, 65, 120, 135}}},
+        {3, {{3, 80, 65, 92, 135}, {3, 92, 65, 104, 135}, {3, 104, 65, 116, 135}}},
+    };
+    for (const Case& c : cases)
+    {
+        scan_context().road.dispatch.geometry.camdata[0] = c.steps;
+        display_->boxes.clear();
+        AlgResults r{};
+        proc_chips(box[0], box[1], box[2], box[3], 2, 0, "c0805", r);
+        EXPECT_EQ(display_->boxes, c.windows) << c.steps << " steps";
+    }
+}
+
 TEST_F(ChipInspection, BodyLongerThanTheSearchIsHeldBelowIt)
 {
     Fill(red_, width_, [](int, int) { return 40; });
