@@ -423,9 +423,7 @@ int inspect_actual_fillet(const std::string& name, const std::string& component,
     // 12.
     int colour = 6;
     bool labels = drawing;
-    if (copperDominated)
-        pass = (mask & kPassOnFailBit) != 0 ? 1 : 0;
-    else
+    if (!copperDominated)
     {
         const Verdict v = JudgeFillet(m, d, c, redLow, limits, mask, pass);
         pass = v.pass;
