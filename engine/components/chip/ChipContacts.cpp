@@ -105,6 +105,8 @@ ChipContactMeasures measure_chip_contacts(int x1, int y1, int x2, int y2, int or
     m.along2 = f.alongX ? x2 : y2;
     m.across1 = f.alongX ? y1 : x1;
     m.across2 = f.alongX ? y2 : x2;
+    m.boxX1 = x1;
+    m.boxY1 = y1;
     m.centreAlong = (m.along1 + m.along2) / 2;
     m.centreAcross = (m.across1 + m.across2) / 2;
     const int ca = m.centreAlong, cc = m.centreAcross;
@@ -198,8 +200,8 @@ int chip_contact_shape_score(const ChipContactMeasures& m, const ChipContactLimi
     points += l2 >= 5 ? 2 : 0;
     if (in_database_editor())
     {
-        const int x = m.across1 - 70;
-        const int y = m.along1;
+        const int x = m.boxX1 - 70;
+        const int y = m.boxY1;
         char text[32];
         const auto put = [&](const char* format, int value, int row)
         {

@@ -18,6 +18,9 @@ struct ChipContactMeasures
     // (g) and its side across (h) estimated from the measures.
     int along1 = 0, along2 = 0, across1 = 0, across2 = 0, centreAlong = 0, centreAcross = 0;
     int g = 0, h = 0;
+    // The box's top-left corner in the image (the figures are drawn left
+    // of it).
+    int boxX1 = 0, boxY1 = 0;
     std::array<int, 4> means{};
     std::array<int, 4> sigmas{};
     // Per pad box: grey levels 0-229 and 230-254 counted; none without pad

@@ -215,6 +215,32 @@ TEST_F(ChipInspection, FlipCheckFlagsBrightResistorsButNeverCapacitors)
     EXPECT_EQ(c[20], 0);
 }
 
+TEST_F(ChipInspection, ContactBranchScoresThePaintedContacts)
+{
+    for (const int contactGrey : {230, 120})
+    {
+        SCOPED_TRACE(contactGrey);
+        // A dark body with contacts 8 long at its ends, at 0 degrees.
+        Fill(red_, width_, [](int, int) { return 40; });
+        kyv::sim::PartPainter painter(width_, height_, 40);
+        painter.Add({100, 100, kWidth, kLength, 0, 90});
+        painter.Add({100, 100 - kLength / 2 + 4, kWidth, 8, 0, double(contactGrey)});
+        painter.Add({100, 100 + kLength / 2 - 4, kWidth, 8, 0, double(contactGrey)});
+        painter.SetBlur(1).Paint(red_.data(), width_);
+        LoadGeometry(0);
+        CurTypeGeometry& g = scan_context().road.dispatch.geometry;
+        g.leads = {0, 8, 0, 0, 3};
+        g.pads[4] = 1;
+        g.numPins[0] = 150; // the contacts' least brightness
+        AlgResults r{};
+        Inspect(Box(100, 100, 0), 0, "c0805", r);
+        EXPECT_EQ(get_chip_mvc_flag(), 1);
+        EXPECT_EQ(r[kResultPresence], contactGrey > 150 ? 100 : 0);
+        EXPECT_NEAR(r[12], contactGrey, 25) << "the mean of the two contact regions";
+        EXPECT_EQ(g.leads[1], 0) << "the contact lengths cleared for the rest of the component";
+    }
+}
+
 ChipContactMeasures GoodContacts()
 {
     ChipContactMeasures m;
