@@ -21,6 +21,7 @@ void ComponentContext::Reset()
     localOffsetsReload = true;
     soicProfiles.Free();
     featureFinder = FeatureFinderState{};
+    joints = JointInspectionState{};
 }
 
 ComponentContext& component_context()

@@ -91,6 +91,19 @@ struct FeatureFinderState
 namespace kyv::components
 {
 
+// The solder joint inspection between joints: the joint number within the
+// component (0 until its first joint), the odd/even joint counter, the
+// label offset used when no row is known, and the joint threshold of the
+// SOIC inspection (81: joints are judged by their mean grey alone).
+struct JointInspectionState
+{
+    int jointNumber = 0;
+    int jointCounter = 0;
+    int labelOffset = 50;
+    int labelOffsetSecond = 0;
+    int jointThreshold = 0;
+};
+
 class ComponentContext
 {
 public:
@@ -118,6 +131,8 @@ public:
     SoicCorrelationProfiles soicProfiles;
     // The feature finder's joint geometry, read by the chip locator.
     FeatureFinderState featureFinder;
+    // The solder joint inspection's counters and settings.
+    JointInspectionState joints;
 
     // Everything back to its start-up value (tests).
     void Reset();
