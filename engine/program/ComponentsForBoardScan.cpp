@@ -23,6 +23,7 @@
 #include "engine/components/pads/FalseFailRecords.h"
 #include "engine/components/pads/PadClassification.h"
 #include "engine/components/pads/PadTable.h"
+#include "engine/components/transistor/TransistorInspector.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
 
 #include <array>
@@ -37,6 +38,10 @@ ComponentsForBoardScan::ComponentsForBoardScan()
                        });
     register_alg_entry("x", [](const AlgEntryCall& c, AlgResults& r)
                        { return inspect_chip_rows(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
+
+    // Transistors and their joints.
+    register_alg_entry("t", [](const AlgEntryCall& c, AlgResults& r)
+                       { return inspect_transistor(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
 }
 
 ComponentsForBoardScan::~ComponentsForBoardScan()
@@ -44,6 +49,9 @@ ComponentsForBoardScan::~ComponentsForBoardScan()
     register_alg_entry("j", {});
     register_alg_entry("w", {});
     register_alg_entry("x", {});
+
+    // Transistors.
+    register_alg_entry("t", {});
 }
 
 int ComponentsForBoardScan::TrainOrClassifyPads(const ClassifierBox& box, const std::string& name,
