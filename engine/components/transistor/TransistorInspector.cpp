@@ -64,8 +64,6 @@ CTransistorInspector::CTransistorInspector(const std::array<int, 4>& shiftedBox,
     const auto size = static_cast<std::size_t>(8 * std::max(extent, 16));
     workA.assign(size, 0);
     workB.assign(size, 0);
-    if (XS > 0 && YS > 0)
-        privateImage.assign(static_cast<std::size_t>(XS) * static_cast<std::size_t>(YS), 0);
     SetGeometry();
 }
 

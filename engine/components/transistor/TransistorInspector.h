@@ -159,8 +159,8 @@ public:
     std::vector<int> workA, workB;
     int bodyEdge1 = 0, bodyEdge2 = 0;
     const unsigned char* measureImage = nullptr;
-    std::vector<unsigned char> privateImage;
-    std::vector<unsigned char> ballImage; // local-threshold pictures of the ball search
+    std::vector<unsigned char> privateImage; // full size, made by the joint inspection
+    std::vector<unsigned char> ballImage;    // local-threshold pictures of the ball search
     std::array<int, 3> leadSigma{}, leadMean{}, frameMean{}, frameSigma{};
     std::array<int, 3> leadScore{};
     int overallScore = 0;

@@ -110,7 +110,10 @@ int CTransistorInspector::InspectJoints()
     const int padMean = PadMean();
     const int bodyMean = BodyMean();
 
-    // The leads on a thresholded copy of the pad area of the display.
+    // The leads on a thresholded copy of the pad area of the display, in a
+    // picture of the object's own (made only for the joints).
+    if (XS > 0 && YS > 0)
+        privateImage.assign(static_cast<std::size_t>(XS) * static_cast<std::size_t>(YS), 0);
     measureImage = privateImage.empty() ? vram : privateImage.data();
     if (!privateImage.empty())
         threshold_box_copy(gram, privateImage.data(), ex1, ey1, ex2, ey2, lX + 3, lY + 3,

@@ -143,21 +143,28 @@ TEST(TransistorWindowSearch, TwoEqualWindowsApartAnswerBySelector)
 
 struct LocationCase
 {
+    int application;
+    int method; // Proc4
     int orientation;
-    int method; // Proc4 in the placement application
     double dx, dy;
 };
 
 TEST_F(TransistorInspectionTest, LeadLocationFindsOffsetsAtFourOrientations)
 {
-    set_current_application(kApplicationGeneral);
-    for (const LocationCase c :
-         {LocationCase{0, 1, 2, -1}, LocationCase{90, 1, -1.5, 2}, LocationCase{180, 1, 1, 1.5},
-          LocationCase{270, 1, -2, -1}, LocationCase{0, 3, 2, -1}, LocationCase{90, 3, -1, 2},
-          LocationCase{180, 3, 1, 1}, LocationCase{270, 3, -2, -1}})
+    // Placement: quadrants (1) and the template scan (3); after reflow the
+    // lead inspection (1) and the joint inspection (2).
+    for (const LocationCase c : {LocationCase{3, 1, 0, 2, -1}, LocationCase{3, 1, 90, -1.5, 2},
+                                 LocationCase{3, 1, 180, 1, 1.5}, LocationCase{3, 1, 270, -2, -1},
+                                 LocationCase{3, 3, 0, 2, -1}, LocationCase{3, 3, 90, -1, 2},
+                                 LocationCase{3, 3, 180, 1, 1}, LocationCase{3, 3, 270, -2, -1},
+                                 LocationCase{9, 1, 0, 2, -1}, LocationCase{9, 1, 90, -1, 2},
+                                 LocationCase{9, 1, 180, 1, 1}, LocationCase{9, 1, 270, -2, -1},
+                                 LocationCase{9, 2, 0, 2, -1}, LocationCase{9, 2, 90, -1, 2},
+                                 LocationCase{12, 2, 180, 1, 1}, LocationCase{12, 2, 270, -2, -1}})
     {
-        SCOPED_TRACE(testing::Message()
-                     << "orientation " << c.orientation << " method " << c.method);
+        SCOPED_TRACE(testing::Message() << "application " << c.application << " method " << c.method
+                                        << " orientation " << c.orientation);
+        set_current_application(c.application);
         PaintedTransistorShape s;
         s.orientation = c.orientation;
         s.dx = c.dx;
@@ -171,9 +178,12 @@ TEST_F(TransistorInspectionTest, LeadLocationFindsOffsetsAtFourOrientations)
         EXPECT_NEAR(r[kResultEndOffset1], -100 * along, 50);
         EXPECT_NEAR(r[kResultEndOffset2], -100 * along, 50);
         EXPECT_NEAR(r[kResultAcrossOffset], -100 * acrossShift, 50);
-        EXPECT_NEAR(r[kResultSkew], 0, 5); // tenths of a degree
+        // Tenths of a degree; the joint inspection places its leads on a
+        // thresholded copy of the pads and may tilt them by a few tenths.
+        EXPECT_NEAR(r[kResultSkew], 0, c.method == 2 ? 8 : 5);
         EXPECT_GT(r[kResultPresence], 40);
-        EXPECT_EQ(r[kResultSolderJoint], kUntouched);
+        if (c.application == kApplicationGeneral)
+            EXPECT_EQ(r[kResultSolderJoint], kUntouched);
     }
 }
 
@@ -341,7 +351,10 @@ TEST_F(TransistorInspectionTest, AFailedPresenceRetriesOnTheDisplayAndTrustsBrig
 
 TEST_F(TransistorInspectionTest, AnyBridgedBoxFailsTheComponent)
 {
+    // Pads as narrow as the leads, so the boxes beside lead 3 lie on the
+    // board.
     PaintedTransistorShape s;
+    s.padW = 6;
     Paint(s);
     // Solder across the gap between pads 1 and 2: only the first box of
     // mode 5 sees it, the two boxes checked after it are clean.
@@ -349,9 +362,9 @@ TEST_F(TransistorInspectionTest, AnyBridgedBoxFailsTheComponent)
         for (int x = 86; x < 115; ++x)
             Grey(x, y) = 250;
     TransistorType t = Type(s);
-    t.padSpan = 8;
+    t.padSpan = 6;
     t.padPitch = 4;
-    t.filter[3] = 2;
+    t.filter[3] = 200; // brighter than the pads
     for (const int mode : {1, 5})
     {
         SCOPED_TRACE(mode);
@@ -362,6 +375,14 @@ TEST_F(TransistorInspectionTest, AnyBridgedBoxFailsTheComponent)
         o.CheckBridges();
         EXPECT_EQ(r[kResultBridging], 1);
     }
+    // Without the solder no box is bridged.
+    Paint(s);
+    t.filter[2] = 5;
+    AlgResults clean{};
+    CTransistorInspector o = Object(t, 0, clean, kApplicationPost);
+    o.SetNominalPads();
+    o.CheckBridges();
+    EXPECT_EQ(clean[kResultBridging], 0);
 }
 
 TEST_F(TransistorInspectionTest, APadBlobIsPairedWithTheToeOfItsOwnSide)
