@@ -60,8 +60,14 @@ CTransistorInspector::CTransistorInspector(const std::array<int, 4>& shiftedBox,
     // Room for every profile the searches take: the box's extent, the
     // leads and pads on either side, three profiles side by side, and the
     // window search's two arrays.
-    const int extent = std::max(w, h) + 2 * (t.leadLenX + t.leadLenY + t.padLenX + t.padLenY);
-    const auto size = static_cast<std::size_t>(8 * std::max(extent, 16));
+    // The type's lengths come from the library: held to the picture's size
+    // so that a wild value cannot ask for a huge array (the searches refuse
+    // profiles that do not fit).
+    const long long lengths = static_cast<long long>(std::abs(t.leadLenX)) + std::abs(t.leadLenY) +
+                              std::abs(t.padLenX) + std::abs(t.padLenY);
+    const long long limit = 4LL * (std::max(XS, 0) + std::max(YS, 0)) + 64;
+    const long long extent = std::min(std::max(w, h) + 2 * lengths, limit);
+    const auto size = static_cast<std::size_t>(8 * std::max(extent, 16LL));
     workA.assign(size, 0);
     workB.assign(size, 0);
     SetGeometry();
@@ -217,6 +223,8 @@ void CTransistorInspector::StoreOffsetsAndSkew(int fromEdges)
 
 void CTransistorInspector::DrawLeads() const
 {
+    if (!Drawing())
+        return;
     const int hx = type.leadLenX / 2;
     const int hy = type.leadLenY / 2;
     display_set_colour(6);
@@ -227,6 +235,8 @@ void CTransistorInspector::DrawLeads() const
 
 void CTransistorInspector::DrawPads() const
 {
+    if (!Drawing())
+        return;
     const int hx = type.padLenX / 2;
     const int hy = type.padLenY / 2;
     display_set_colour(2);
@@ -262,6 +272,8 @@ bool transistor_body_box(const LeadSet& l, int lX, int lY, int orientation, std:
 
 void CTransistorInspector::DrawBodyOutline() const
 {
+    if (!Drawing())
+        return;
     if ((type.filter[1] & kEdgeOffsetsBit) != 0)
     {
         display_set_colour(3);

@@ -503,7 +503,10 @@ int CTransistorInspector::MeasureBodyEdges()
     const int x1 = box[0], y1 = box[1], x2 = box[2], y2 = box[3];
     const int n = across ? y2 - y1 : x2 - x1;
     const int span = across ? std::abs(type.leadOfsY) : std::abs(type.leadOfsX);
-    if (n < 2 || static_cast<std::size_t>(2 * n) > workA.size())
+    // The ruler reads the picture unchecked: a box reaching outside it is
+    // not measured.
+    if (n < 2 || static_cast<std::size_t>(2 * n) > workA.size() || vram == nullptr || x1 < 0 ||
+        y1 < 0 || x2 >= XS || y2 >= YS)
         return 0;
     std::vector<int> profile(static_cast<std::size_t>(n), 0);
     if (across)

@@ -169,9 +169,12 @@ int CTransistorInspector::TriangleOverlapScore(int /*x1*/, int /*y1*/)
                                         {double(LeadX(leads100, 0)), double(LeadY(leads100, 0))},
                                         {double(LeadX(leads100, 1)), double(LeadY(leads100, 1))}}});
     const PadPolygon both = expected.Intersect(found);
-    expected.Draw(3, 100);
-    found.Draw(4, 100);
-    both.Draw(6, 100);
+    if (transistor_drawing())
+    {
+        expected.Draw(3, 100);
+        found.Draw(4, 100);
+        both.Draw(6, 100);
+    }
     const double areas = expected.Area() + found.Area();
     if (areas <= 0)
         return 0;

@@ -466,6 +466,27 @@ TEST_F(TransistorInspectionTest, AWaveJointWithALowPadAndABallIsABall)
     scan_context().scan.fast = 0;
 }
 
+TEST_F(TransistorInspectionTest, AMissingToeFailsUnlessTheToeCheckIsQuiet)
+{
+    PaintedTransistorShape s;
+    Paint(s);
+    TransistorType t = Type(s);
+    t.leadOfsY = 4;
+    t.toeLevel = 1000; // more dark pixels than any toe box holds
+    for (const int proc3 : {0, 32})
+    {
+        SCOPED_TRACE(proc3);
+        t.proc[2] = proc3;
+        AlgResults r{};
+        r[kResultSolderJoint] = kUntouched;
+        CTransistorInspector o = Object(t, 0, r, kApplicationPost);
+        o.SetNominalLeads();
+        o.SetNominalPads();
+        o.CheckJoints();
+        EXPECT_EQ(r[kResultSolderJoint], proc3 == 32 ? kUntouched : 1);
+    }
+}
+
 TEST_F(TransistorInspectionTest, TheTriangleOverlapOfAWellPlacedPartIsFull)
 {
     PaintedTransistorShape s;
