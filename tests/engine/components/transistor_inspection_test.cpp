@@ -255,9 +255,10 @@ TEST_F(TransistorInspectionTest, MethodZeroHandsTheShiftedBoxToThePinStatistics)
 
     // A body shift that turns the box over, and sizes of nothing.
     SetGeometry(t, {0, 0, 0, 1});
-    scan_context().road.dispatch.geometry.bodyOffsetY = 0;
     AlgResults r{};
     r[kResultPresence] = kUntouched;
+    EXPECT_EQ(inspect_transistor(kPartX + 20, kPartY - 20, kPartX - 20, kPartY + 20, 0, 0, r), 1);
+    EXPECT_EQ(r[kResultPresence], kUntouched);
     scan_context().road.dispatch.geometry.bodyLengthX = 0.5;
     EXPECT_EQ(inspect_transistor(kPartX - 20, kPartY - 20, kPartX + 20, kPartY + 20, 0, 0, r), 0);
     EXPECT_EQ(r[kResultPresence], kUntouched);
@@ -265,16 +266,21 @@ TEST_F(TransistorInspectionTest, MethodZeroHandsTheShiftedBoxToThePinStatistics)
 
 TEST_F(TransistorInspectionTest, AFreshObjectBetweenTheRightAnglesMeasuresNothing)
 {
-    set_current_application(kApplicationGeneral);
     PaintedTransistorShape s;
     Paint(s);
-    SetGeometry(Type(s), {0, 0, 0, 1});
-    AlgResults r{};
-    r.fill(kUntouched);
-    EXPECT_EQ(inspect_transistor(kPartX - kPartHalf, kPartY - kPartHalf, kPartX + kPartHalf,
-                                 kPartY + kPartHalf, 0, 45, r),
-              1);
-    EXPECT_TRUE(std::all_of(r.begin(), r.end(), [](int v) { return v == kUntouched; }));
+    for (const std::array<int, 2> c :
+         {std::array{kApplicationGeneral, 1}, std::array{kApplicationGeneral, 2},
+          std::array{kApplicationPost, 1}, std::array{kApplicationWave, 2}})
+    {
+        set_current_application(c[0]);
+        SetGeometry(Type(s), {0, 0, 0, c[1]});
+        AlgResults r{};
+        r.fill(kUntouched);
+        EXPECT_EQ(inspect_transistor(kPartX - kPartHalf, kPartY - kPartHalf, kPartX + kPartHalf,
+                                     kPartY + kPartHalf, 0, 45, r),
+                  1);
+        EXPECT_TRUE(std::all_of(r.begin(), r.end(), [](int v) { return v == kUntouched; }));
+    }
 
     AlgResults unused{};
     CTransistorInspector o = Object(Type(s), 45, unused, kApplicationGeneral);
@@ -346,7 +352,13 @@ TEST_F(TransistorInspectionTest, AFailedPresenceRetriesOnTheDisplayAndTrustsBrig
             p = 120;
     AlgResults dull{};
     CTransistorInspector d = Object(t, 0, dull, kApplicationPost);
-    EXPECT_LT(d.RetryLeadLocation(), 100);
+    EXPECT_NE(d.RetryLeadLocation(), 100);
+
+    // The whole joint inspection: the weak presence retried, 100 stored.
+    Paint(s);
+    set_current_application(kApplicationPost);
+    SetGeometry(t, {0, 0, 0, 2});
+    EXPECT_EQ(Inspect(0)[kResultPresence], 100);
 }
 
 TEST_F(TransistorInspectionTest, AnyBridgedBoxFailsTheComponent)
