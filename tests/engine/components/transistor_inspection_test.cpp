@@ -499,6 +499,26 @@ TEST_F(TransistorInspectionTest, AMissingToeFailsUnlessTheToeCheckIsQuiet)
     }
 }
 
+TEST_F(TransistorInspectionTest, TheSingleLeadSearchTakesTheWindowNearerTheExpectedLead)
+{
+    // Two lead-sized bright patches in one column of the search box, 28
+    // pixels apart: the one expected is found, whichever it is.
+    kyv::sim::PartPainter painter(width_, height_);
+    painter.AddLead(100, 104, 6, 8).AddLead(100, 132, 6, 8);
+    painter.Paint(red_.data(), width_);
+    PaintedTransistorShape s;
+    for (const int expected : {104, 132})
+    {
+        SCOPED_TRACE(expected);
+        AlgResults r{};
+        CTransistorInspector o = Object(Type(s), 0, r, kApplicationGeneral);
+        o.measureImage = vram;
+        o.LocateSingleLeadRows(80, 96, 120, 140, 100, expected);
+        EXPECT_NEAR(o.foundY100, 100 * (expected - 96), 50);
+        EXPECT_NEAR(o.foundX100, 100 * (100 - 80), 50);
+    }
+}
+
 TEST_F(TransistorInspectionTest, TheTriangleOverlapOfAWellPlacedPartIsFull)
 {
     PaintedTransistorShape s;
