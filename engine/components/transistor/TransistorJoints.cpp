@@ -373,6 +373,8 @@ void CTransistorInspector::CheckPadBlobs(int t)
 
 int CTransistorInspector::CheckPadBlob(int px, int py, int toe, int t)
 {
+    if (vram == nullptr)
+        return 0;
     const int hx = type.padLenX / 2, hy = type.padLenY / 2;
     const int x1 = std::max(px - hx, 0), y1 = std::max(py - hy, 0);
     const int x2 = std::min(px + hx, XS), y2 = std::min(py + hy, YS);
