@@ -26,6 +26,7 @@
 #include "engine/components/pads/PadClassification.h"
 #include "engine/components/pads/PadTable.h"
 #include "engine/components/soic/SoicInspection.h"
+#include "engine/components/transistor/TransistorInspector.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 
@@ -53,6 +54,9 @@ ComponentsForBoardScan::ComponentsForBoardScan()
     for (const char* letter : {"c", "r"})
         register_alg_entry(letter, [](const AlgEntryCall& c, AlgResults& r)
                            { return proc_chips(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.type, r); });
+    // Transistors and their joints.
+    register_alg_entry("t", [](const AlgEntryCall& c, AlgResults& r)
+                       { return inspect_transistor(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, r); });
 }
 
 ComponentsForBoardScan::~ComponentsForBoardScan()
@@ -67,6 +71,8 @@ ComponentsForBoardScan::~ComponentsForBoardScan()
     // Chips.
     register_alg_entry("c", {});
     register_alg_entry("r", {});
+    // Transistors.
+    register_alg_entry("t", {});
 }
 
 int ComponentsForBoardScan::TrainOrClassifyPads(const ClassifierBox& box, const std::string& name,
