@@ -95,8 +95,12 @@ OLDER_ROAD_COMPONENTS = machine.BoardSpec(name=BOARD, camera_views=True, compone
                                           seed=29)
 OLDER_ROAD_COMPONENTS_NOISY = machine.BoardSpec(name=BOARD, camera_views=True, components=True,
                                                 seed=31, noise=4.0)
-# The letters whose planted faults the board road finds today.
-COMPONENT_LETTERS = "jwx"
+# The letters whose planted faults the board road finds today: chips (c, r),
+# the location search (j), the bridge check (w) and the cross part (x). The
+# SOICs (s), the four-sided part (z) and the transistor (t) are on the board
+# and inspected, not judged: their synthesised parts are not yet what their
+# algorithms read.
+COMPONENT_LETTERS = "cjrwx"
 # The defect board whose locations come from three feeders (fdr1-fdr3, in
 # turn), for the pyramid feeder report.
 FEEDERS = board(locations=12, seed=19, noise=0, defects=True, feeders=3)
