@@ -2,6 +2,8 @@
 
 #include "engine/inspection/legacy/boxarea/ColourBoxProfiles.h"
 #include "engine/inspection/legacy/colour/Colour3dLuts.h"
+#include "engine/inspection/legacy/offsets/SkewCorrections.h"
+#include "engine/results/legacy/endofboard/BoardCounters.h"
 
 #include <algorithm>
 
@@ -26,4 +28,15 @@ void BoardRunForComponents::SegmentProfiles(int x1, int y1, int x2, int y2, int 
 std::optional<int> BoardRunForComponents::RecolourBox(int x1, int y1, int x2, int y2)
 {
     return recolour_box(x1, y1, x2, y2);
+}
+
+bool BoardRunForComponents::SoicSkewShift(AlgResults& results, int cml, bool rowsHorizontal)
+{
+    soicskew_shift(results, cml, rowsHorizontal ? 1 : 0);
+    return true;
+}
+
+std::optional<int> BoardRunForComponents::BoardCount()
+{
+    return get_board_count();
 }

@@ -16,4 +16,9 @@ public:
     void SegmentProfiles(int x1, int y1, int x2, int y2, int filter3, int filter2,
                          int falling) override;
     std::optional<int> RecolourBox(int x1, int y1, int x2, int y2) override;
+
+    // The skew corrections' SOIC end shift.
+    bool SoicSkewShift(AlgResults& results, int cml, bool rowsHorizontal) override;
+    // The results' board count, for the joint images' names.
+    std::optional<int> BoardCount() override;
 };

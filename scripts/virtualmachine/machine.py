@@ -50,6 +50,7 @@ class BoardSpec:
     label: str = ""  # with camera_views: a Code 128 board label of this text, read first
     label_misprint: bool = False  # its first character misprinted, the check symbol kept
     feeders: int = 0  # the placement file's feeders fdr1..fdrN (0: every location from mca-1)
+    components: bool = False  # with camera_views: a board of components only, faults planted
 
 
 @dataclass
@@ -108,6 +109,8 @@ def synthesise(boardsynth, spec):
         words += ["--label-misprint"]
     if spec.feeders:
         words += ["--feeders", str(spec.feeders)]
+    if spec.components:
+        words += ["--components"]
     done = subprocess.run(words, capture_output=True, text=True)
     if done.returncode != 0:
         raise enginebus.Failure(f"boardsynth: {done.stderr.strip()}")

@@ -11,10 +11,15 @@ KINDS = ("missing", "insufficient", "excess", "offset_x", "offset_y", "bridge")
 NUMBERS = ("height_um", "area_pct10", "volume_pct10", "offset_x_um", "offset_y_um")
 
 
+# The tag of a component's line in the truth file.
+COMPONENT_TAG = "component"
+
+
 def read_truth(path):
-    """Per location (in the file's order): kind, bit and the true values."""
+    """Per location (in the file's order): kind, bit and the true values.
+    The component lines are left to read_components."""
     with open(path, newline="") as file:
-        rows = list(csv.DictReader(file))
+        rows = [row for row in csv.DictReader(file) if row["location"] != COMPONENT_TAG]
     truth = {}
     for row in rows:
         row["bit"] = int(row["bit"], 16)
@@ -22,6 +27,37 @@ def read_truth(path):
             row[key] = int(row[key])
         truth[row["location"]] = row
     return truth
+
+
+def read_components(path):
+    """Per component (in the file's order): type, kind and the error bits its
+    inspection must raise."""
+    with open(path, newline="") as file:
+        rows = [words for words in csv.reader(file) if words[:1] == [COMPONENT_TAG]]
+    return {name: {"type": type_name, "kind": kind, "bits": int(bits, 16)}
+            for _, name, type_name, kind, bits in rows}
+
+
+def component_problems(components, fails, letters=None):
+    """What the EvComponentFail signals (bits, name, part number) got wrong
+    against the components' truth, for the components whose type begins
+    with one of `letters` (all when None): a planted fault whose bits are not
+    all raised on its component, a clean component that failed, a fail on a
+    name the board lacks."""
+    bits = failed_bits(fails)
+    problems = []
+    for name, row in components.items():
+        if letters is not None and row["type"][0] not in letters:
+            continue
+        raised = bits.get(name, 0)
+        if row["kind"] == "clean" and raised:
+            problems.append(f"clean component {name} ({row['type']}) failed (0x{raised:x})")
+        elif row["kind"] != "clean" and raised & row["bits"] != row["bits"]:
+            problems.append(f"{row['kind']} on {name} ({row['type']}) raised 0x{raised:x}, "
+                            f"not its 0x{row['bits']:x}")
+    problems += [f"component {name} failed, which the board does not have"
+                 for name in sorted(bits) if name not in components]
+    return problems
 
 
 def claim_extra_defect(truth):

@@ -121,6 +121,18 @@ constexpr const char* kUsage =
     "Code 128) in a view of its own, the board's first; the scene shows its\n"
     "white area and dark bars to the 2-D snaps. --label-misprint prints the\n"
     "first character as the next one and keeps the check symbol of TEXT.\n"
+    "With --components (and --camera-views) the board is one panel of components\n"
+    "only, of the types csyn_0805 and rsyn_0805 (0805 chips), ssyn_soic8 and\n"
+    "ssyn_soic20 (two rows of leads; procs 3 = 104), zsyn_quad (four rows),\n"
+    "tsyn_sot23, xsyn_cross (one lead a side), jsyn_body (a plain body) and\n"
+    "wsyn_gap (a lead gap), each planted once of every kind it takes: clean,\n"
+    "missing (pads only), shift_along and shift_across (past the offset limit),\n"
+    "turned (past the skew limit), bridge (solder across one lead gap), tweeze\n"
+    "(one lead moved along its row) and bad_joint (a lead end without fillet);\n"
+    "with --defects none each type twice clean. The scene shows their bodies,\n"
+    "leads, pads and fillets to the 2-D snaps; the truth file gets a line\n"
+    "component,<name>,<type>,<kind>,0x<bits> for each, the error bits its\n"
+    "inspection must raise.\n"
     "With --feeders N (1-99) the placement file names N feeders, fdr1 to fdrN,\n"
     "location i (in placement order) from feeder i mod N + 1; without it every\n"
     "location comes from the one feeder mca-1.\n"
@@ -143,9 +155,9 @@ Arguments Parse(int argc, char** argv)
                                            "--snap-camera", "--saved-scans", "--move-saved-plan",
                                            "--label",       "--feeders"};
     static const char* const kFlags[] = {
-        "--fiducial-marks", "--pad-steps",     "--part-number-types", "--camera-views",
-        "--region-types",   "--bridge-boxes",  "--paste-2d",          "--location-search",
-        "--polarity-marks", "--label-misprint"};
+        "--fiducial-marks", "--pad-steps",      "--part-number-types", "--camera-views",
+        "--region-types",   "--bridge-boxes",   "--paste-2d",          "--location-search",
+        "--polarity-marks", "--label-misprint", "--components"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -275,6 +287,9 @@ int main(int argc, char** argv)
         return Fail("--label goes with --camera-views");
     if (spec.labelMisprint && spec.label.empty())
         return Fail("--label-misprint goes with --label");
+    spec.components = v.contains("--components");
+    if (spec.components && !spec.cameraViews)
+        return Fail("--components goes with --camera-views");
     if (const auto feeders = v.find("--feeders"); feeders != v.end())
         if (!Whole(feeders->second, spec.feeders) || spec.feeders < 1 || spec.feeders > 99)
             return Fail("--feeders takes a number of feeders from 1 to 99");
@@ -356,6 +371,17 @@ int main(int argc, char** argv)
         return Fail(error);
     for (const auto& file : written.files)
         std::printf("wrote %s\n", file.string().c_str());
+    if (spec.components)
+    {
+        std::map<std::string_view, int> kinds;
+        for (const ComponentTruth& truth : board.componentTruth)
+            ++kinds[ComponentKindName(truth.kind)];
+        std::printf("board %s: %zu components", spec.name.c_str(), board.components.size());
+        for (const auto& [kind, count] : kinds)
+            std::printf(", %s %d", std::string(kind).c_str(), count);
+        std::printf("\n");
+        return 0;
+    }
     std::map<PlantedKind, int> planted;
     for (const TruthRecord& truth : board.truth)
         ++planted[truth.kind];

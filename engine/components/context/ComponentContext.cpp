@@ -16,9 +16,12 @@ void ComponentContext::Reset()
     localOffsets = LocalOffsetTable{};
     soicPitch = 100;
     soicLocalOffsets = {};
+    soicPass = 0;
+    jointThreshold = 0;
     localOffsetsReload = true;
     soicProfiles.Free();
     featureFinder = FeatureFinderState{};
+    joints = JointInspectionState{};
 }
 
 ComponentContext& component_context()

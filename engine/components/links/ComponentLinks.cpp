@@ -44,6 +44,18 @@ bool BoardRunLink::InspectComponentAgain(const std::string&)
     return false;
 }
 
+bool BoardRunLink::SoicSkewShift(AlgResults&, int, bool)
+{
+    COMPONENT_LINK_OFF("SOIC end shift for the board's rotation");
+    return false;
+}
+
+std::optional<int> BoardRunLink::BoardCount()
+{
+    COMPONENT_LINK_OFF("board count");
+    return std::nullopt;
+}
+
 std::optional<int> ColourPresenceLink::ColourPresenceCheck(int, int, int, int, const std::string&,
                                                            const std::string&)
 {

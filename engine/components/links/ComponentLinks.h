@@ -4,6 +4,7 @@
 // (logged once) and the algorithm goes on without it.
 
 #include "engine/frame/links/LinkSlot.h"
+#include "engine/inspection/legacy/algorithms/AlgResults.h"
 
 #include <array>
 #include <optional>
@@ -36,6 +37,14 @@ struct BoardRunLink
     // Sets the component's lights, snaps and inspects it once more; false
     // when that cannot be done.
     virtual bool InspectComponentAgain(const std::string& name);
+    // The SOIC end shift the board's rotation causes over the rows' distance
+    // cml (pixels), applied to the two end offsets (rowsHorizontal picks the
+    // sign); false, nothing shifted, when not there.
+    virtual bool SoicSkewShift(AlgResults& results, int cml, bool rowsHorizontal);
+
+    // The boards inspected since the count was reset (the joint images'
+    // names carry it); none while the results are not there.
+    virtual std::optional<int> BoardCount();
 };
 
 // The type editor: inspects the current device type again after its values

@@ -1,5 +1,6 @@
 #include "platform/sim/scene/BoardScene.h"
 
+#include "platform/sim/scene/PartPainter.h"
 #include "platform/sim/scene/SceneNoise.h"
 
 #include <algorithm>
@@ -288,6 +289,51 @@ void BoardScene::Snap(unsigned char* pixels, int width, int height, double stage
             pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                    static_cast<std::size_t>(x)] = static_cast<unsigned char>(std::lround(grey));
         }
+    if (!m_description.parts.empty())
+        PaintParts(pixels, width, height, centreX, centreY);
+}
+
+void BoardScene::PaintParts(unsigned char* pixels, int width, int height, double centreX,
+                            double centreY) const
+{
+    const StageMapping& m = m_description.mapping;
+    const double sizeX = m.snapMicronsPerPixel;
+    const double sizeY = m.snapMicronsPerRow > 0 ? m.snapMicronsPerRow : m.snapMicronsPerPixel;
+    const double placedTurn = m_description.placement ? m_description.placement->degrees : 0;
+    PartPainter painter(width, height);
+    for (const ScenePart& part : m_description.parts)
+    {
+        // The patch's centre turned with its part, then placed with the board.
+        const double radians = part.degrees * kDegreesToRadians;
+        const double dx = part.x - part.pivotX;
+        const double dy = part.y - part.pivotY;
+        double x = part.pivotX + dx * std::cos(radians) - dy * std::sin(radians);
+        double y = part.pivotY + dx * std::sin(radians) + dy * std::cos(radians);
+        if (m_description.placement)
+            PlaceBoardPoint(*m_description.placement, x, y);
+        // The picture's rows run down the board; a turn anticlockwise on the
+        // board is clockwise on the picture.
+        PaintedRectangle patch{width / 2.0 + (x - centreX) / sizeX,
+                               height / 2.0 + (centreY - y) / sizeY,
+                               part.width / sizeX,
+                               part.length / sizeY,
+                               -(part.degrees + placedTurn),
+                               part.grey};
+        if (part.kind == ScenePartKind::Fillet)
+        {
+            // Up on the board is up on the picture: the sides keep their numbers.
+            patch.colour = PaintedColour{part.grey, part.grey, part.grey};
+            patch.ramp = PaintedRamp{{part.rampGrey, part.rampGrey, part.rampGrey}, part.towards};
+        }
+        painter.Add(patch);
+    }
+    // The sensor's noise on the painted picture: the scene's sigma in grey
+    // levels, its seed moved with the snap's place.
+    if (m_description.noiseSigma > 0)
+        painter.SetNoise(m_description.noiseSigma,
+                         m_description.noiseSeed ^ (PositionKey(centreX) * 0x9E3779B97F4A7C15ULL) ^
+                             PositionKey(centreY));
+    painter.PaintOver(pixels, width);
 }
 
 } // namespace kyv::sim

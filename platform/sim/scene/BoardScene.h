@@ -83,6 +83,39 @@ struct SceneRectangle
     double grey = 0;
 };
 
+// A patch of a component seen by the 2-D snaps only, drawn by the part
+// painter: a flat grey body, lead, termination, pad or bridge, or a fillet
+// whose grey runs linearly from `grey` to `rampGrey` towards the side
+// `towards` (0 -X, 1 +Y, 2 +X, 3 -Y of the patch before it turns). A
+// width x length rectangle of board microns centred at (x, y), turned by
+// `degrees` (anticlockwise on the board) about its part's centre (pivotX,
+// pivotY); patches are painted over the board, its paste and marks in their
+// order. It has no height.
+enum class ScenePartKind
+{
+    Body,
+    Lead,
+    Termination,
+    Pad,
+    Bridge,
+    Fillet,
+};
+
+struct ScenePart
+{
+    ScenePartKind kind = ScenePartKind::Body;
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double length = 0;
+    double pivotX = 0;
+    double pivotY = 0;
+    double degrees = 0;
+    double grey = 0;
+    double rampGrey = 0; // a fillet's grey at its far side
+    int towards = 0;     // a fillet's far side
+};
+
 // How the board lies on the table: every board point is turned by `degrees`
 // about the board origin, then shifted by (dx, dy) microns, before the stage
 // mapping. Rectangles stay axis-aligned (their centres move).
@@ -131,6 +164,7 @@ struct SceneDescription
     std::vector<SceneFiducial> fiducials;
     std::optional<ScenePlacement> placement;
     std::vector<SceneRectangle> rectangles;
+    std::vector<ScenePart> parts;
 };
 
 // The placed board point of a board point.
@@ -148,6 +182,9 @@ inline constexpr double kMaxScenePlacementTurn = 5;      // degrees, either sign
 inline constexpr double kMaxSnapMicronsPerPixel = 1'000;
 inline constexpr std::size_t kMaxSceneRectangles = 4'096;
 inline constexpr double kMaxSnapSkewDegrees = 5; // either sign
+inline constexpr std::size_t kMaxSceneParts = 200'000;
+inline constexpr double kMaxScenePartSize = 100'000; // microns a side
+inline constexpr double kMaxScenePartTurn = 360;     // degrees, either sign
 
 class BoardScene final : public HeightProvider
 {
@@ -165,7 +202,8 @@ public:
     double Noise(double boardX, double boardY) const;
 
     // The 2-D appearance: a grey board with bright paste and fiducial marks,
-    // the board point under the stage at the picture's centre.
+    // the parts painted over them, the board point under the stage at the
+    // picture's centre.
     void Snap(unsigned char* pixels, int width, int height, double stageX, double stageY) const;
 
     const SceneDescription& Description() const { return m_description; }
@@ -179,6 +217,9 @@ private:
         double share = 0;
     };
     Cover Covered(double x1, double y1, double x2, double y2) const;
+    // The parts painted over a snap centred at board (centreX, centreY).
+    void PaintParts(unsigned char* pixels, int width, int height, double centreX,
+                    double centreY) const;
 
     // A grid of square cells over the deposits, each listing the deposits
     // that touch it.
@@ -210,14 +251,18 @@ private:
 //   snap_offset <dx> <dy>
 //   rectangle <x1> <y1> <x2> <y2> <grey>
 //   snap_skew <degrees>
+//   part <body|lead|termination|pad|bridge> <x> <y> <width> <length> <pivotX>
+//        <pivotY> <degrees> <grey>
+//   part fillet <x> <y> <width> <length> <pivotX> <pivotY> <degrees> <grey>
+//        <rampGrey> <towards>
 // Every line is checked: numbers finite and within bounds, x1 < x2, y1 < y2,
 // at most 64 fiducials with half-axes above 0 and at most 5 mm, one
 // placement within +-5 mm and +-5 degrees, one snap pixel size (positive, at
 // most 1 mm) and one snap offset, at most 4096 rectangles of grey 0 to 255
-// with x1 < x2 and y1 < y2, one snap skew within +-5 degrees,
-// the column sign 1 or -1, the axis scales not 0 and within +-1000, the
-// microns a pixel positive, the laser row within 0 to 10000 and its rows a
-// micron positive; the first error ends the read.
+// with x1 < x2 and y1 < y2, one snap skew within +-5 degrees, at most 200000 parts of sizes above 0
+// and at most 100 mm, turned within +-360 degrees, greys 0 to 255 and a fillet's side 0 to 3, the
+// column sign 1 or -1, the axis scales not 0 and within +-1000, the microns a pixel positive, the
+// laser row within 0 to 10000 and its rows a micron positive; the first error ends the read.
 std::string SceneText(const SceneDescription& description);
 std::optional<SceneDescription> ParseScene(std::string_view text, std::string& error);
 std::optional<SceneDescription> ReadSceneFile(const std::filesystem::path& file,

@@ -274,10 +274,21 @@ void PartPainter::Paint(unsigned char* pixels, int pitch) const
     PaintPlane(-1, pixels, pitch);
 }
 
-void PartPainter::PaintPlane(int plane, unsigned char* pixels, int pitch) const
+void PartPainter::PaintOver(unsigned char* pixels, int pitch) const
+{
+    PaintPlane(-1, pixels, pitch, true);
+}
+
+void PartPainter::PaintPlane(int plane, unsigned char* pixels, int pitch, bool over) const
 {
     std::vector<double> grey(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
                              boardGrey_);
+    if (over)
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                     static_cast<std::size_t>(x)] =
+                    pixels[static_cast<std::ptrdiff_t>(y) * pitch + x];
     for (const PaintedRectangle& r : rectangles_)
     {
         const auto on = [plane](const PaintedColour& colour)

@@ -143,6 +143,9 @@ public:
 
     // The picture, rounded and held to 0..255, rows `pitch` bytes apart.
     void Paint(unsigned char* pixels, int pitch) const;
+    // The rectangles painted over the picture already in `pixels` (in place
+    // of the board grey), then the blur and noise.
+    void PaintOver(unsigned char* pixels, int pitch) const;
     std::vector<unsigned char> Paint() const;
 
     // Colour pictures: a rectangle of its own colour (its grey the mean of
@@ -165,8 +168,9 @@ private:
     // `across` it from the chip's centre, turned with the chip.
     void AddAlongChip(const PaintedChip& chip, double along, double across, double alongSize,
                       double acrossSize, double grey);
-    // plane -1: the grey picture; 0, 1, 2: red, green, blue.
-    void PaintPlane(int plane, unsigned char* pixels, int pitch) const;
+    // plane -1: the grey picture; 0, 1, 2: red, green, blue. With `over`
+    // the painting starts from the picture in `pixels`.
+    void PaintPlane(int plane, unsigned char* pixels, int pitch, bool over = false) const;
     // Paints `from` over the rectangle, or, with `to`, a ramp from it to
     // `to` towards the ramp's side.
     void Cover(const PaintedRectangle& rectangle, double from, std::optional<double> to,

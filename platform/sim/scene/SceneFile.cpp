@@ -24,6 +24,9 @@ namespace
 constexpr std::size_t kMaxLineLength = 1024;
 constexpr std::size_t kMaxWords = 16;
 constexpr int kFormatVersion = 1;
+// The part kinds by their record words, in ScenePartKind's order.
+constexpr std::array<std::string_view, 6> kPartKindNames = {"body", "lead",   "termination",
+                                                            "pad",  "bridge", "fillet"};
 
 // The blank-separated words of a line.
 std::vector<std::string_view> Words(std::string_view line)
@@ -110,6 +113,8 @@ public:
             return Placement(words);
         if (tag == "rectangle")
             return Rectangle(words);
+        if (tag == "part")
+            return Part(words);
         if (tag == "snap_pixel")
             return SnapPixel(words);
         if (tag == "snap_skew")
@@ -277,6 +282,44 @@ private:
         return true;
     }
 
+    bool Part(const std::vector<std::string_view>& words)
+    {
+        if (words.size() < 2)
+            return Fail("\"part\" takes a kind and its values");
+        std::optional<ScenePartKind> kind;
+        for (std::size_t k = 0; k < kPartKindNames.size(); ++k)
+            if (words[1] == kPartKindNames[k])
+                kind = static_cast<ScenePartKind>(k);
+        if (!kind)
+            return Fail("unknown part kind \"" + std::string(words[1].substr(0, 40)) + "\"");
+        const bool fillet = *kind == ScenePartKind::Fillet;
+        if (!Count(words, fillet ? 12 : 10))
+            return false;
+        if (m_scene.parts.size() >= kMaxSceneParts)
+            return Fail("more than " + std::to_string(kMaxSceneParts) + " parts");
+        ScenePart p;
+        p.kind = *kind;
+        double towards = 0;
+        if (!Value(words[2], kMaxSceneCoordinate, p.x) ||
+            !Value(words[3], kMaxSceneCoordinate, p.y) ||
+            !Value(words[4], kMaxScenePartSize, p.width) ||
+            !Value(words[5], kMaxScenePartSize, p.length) ||
+            !Value(words[6], kMaxSceneCoordinate, p.pivotX) ||
+            !Value(words[7], kMaxSceneCoordinate, p.pivotY) ||
+            !Value(words[8], kMaxScenePartTurn, p.degrees) || !Value(words[9], 255, p.grey) ||
+            (fillet && (!Value(words[10], 255, p.rampGrey) || !Value(words[11], 3, towards))))
+            return false;
+        if (!(p.width > 0) || !(p.length > 0))
+            return Fail("a part's width and length must be positive");
+        if (p.grey < 0 || p.rampGrey < 0)
+            return Fail("a part's grey must lie within 0 to 255");
+        if (towards < 0 || towards != std::floor(towards))
+            return Fail("a fillet's side must be 0, 1, 2 or 3");
+        p.towards = static_cast<int>(towards);
+        m_scene.parts.push_back(p);
+        return true;
+    }
+
     bool Placement(const std::vector<std::string_view>& words)
     {
         if (m_scene.placement)
@@ -361,6 +404,19 @@ std::string SceneText(const SceneDescription& description)
     for (const SceneRectangle& r : description.rectangles)
         text += "rectangle " + Format(r.x1) + " " + Format(r.y1) + " " + Format(r.x2) + " " +
                 Format(r.y2) + " " + Format(r.grey) + "\n";
+    if (!description.parts.empty())
+        text += "# kind x y width length pivot_x pivot_y degrees grey [ramp_grey towards] "
+                "(board microns, 2-D snaps only)\n";
+    for (const ScenePart& p : description.parts)
+    {
+        text += "part " + std::string(kPartKindNames[static_cast<std::size_t>(p.kind)]);
+        for (const double value :
+             {p.x, p.y, p.width, p.length, p.pivotX, p.pivotY, p.degrees, p.grey})
+            text += " " + Format(value);
+        if (p.kind == ScenePartKind::Fillet)
+            text += " " + Format(p.rampGrey) + " " + std::to_string(p.towards);
+        text += "\n";
+    }
     text += "# x1 y1 x2 y2 height (board microns)\n";
     for (const SceneDeposit& d : description.deposits)
         text += "deposit " + Format(d.x1) + " " + Format(d.y1) + " " + Format(d.x2) + " " +

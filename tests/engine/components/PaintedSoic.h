@@ -31,6 +31,20 @@ struct SoicCase
     double noise = 8;
     int boxMargin = 16;   // of the box across, beyond the leads
     int imageMargin = 30; // around the box
+    // Pads under the leads (none when padLength is 0): their size across and
+    // along, and how far their centre lies outward of the lead's.
+    int padLength = 0;
+    int padWidth = 0;
+    double padOutward = 0;
+    // Defects: no leads (pads only), a band of solder across the gap after
+    // lead bridgeGap of row bridgeRow, lead tweezeLead of row tweezeRow moved
+    // along by tweezeShift.
+    bool leadsMissing = false;
+    int bridgeRow = -1;
+    int bridgeGap = 0;
+    int tweezeRow = -1;
+    int tweezeLead = 0;
+    double tweezeShift = 0;
 };
 
 class PaintedSoic
@@ -53,20 +67,32 @@ public:
         kyv::sim::PartPainter painter(width_, height_);
         const double bodyAcross = c.body - c.leadLength;
         Paint(painter, 0, 0, (most + 1) * c.pitch, bodyAcross, kyv::sim::kPaintedBodyGrey);
-        for (int row = 0; row < 2; ++row)
-        {
-            const int n = row == 0 ? c.leads1 : c.leads2;
-            const int skip = row == 0 ? c.skip1 : c.skip2;
-            const int firstSkipped = (n - skip) / 2;
-            const double across = (row == 0 ? -1 : 1) * c.body / 2.0;
-            for (int i = 0; i < n; ++i)
+        for (const bool pads : {true, false})
+            for (int row = 0; row < 2; ++row)
             {
-                if (skip > 0 && skip < n - 1 && i >= firstSkipped && i < firstSkipped + skip)
-                    continue;
-                Paint(painter, (i - (n - 1) / 2.0) * c.pitch, across, c.leadWidth, c.leadLength,
-                      kyv::sim::kPaintedLeadGrey);
+                const int n = row == 0 ? c.leads1 : c.leads2;
+                const int skip = row == 0 ? c.skip1 : c.skip2;
+                const int firstSkipped = (n - skip) / 2;
+                const double side = row == 0 ? -1 : 1;
+                const double across = side * c.body / 2.0;
+                for (int i = 0; i < n; ++i)
+                {
+                    if (skip > 0 && skip < n - 1 && i >= firstSkipped && i < firstSkipped + skip)
+                        continue;
+                    const double along = (i - (n - 1) / 2.0) * c.pitch;
+                    if (pads && c.padLength > 0)
+                        Paint(painter, along, across + side * c.padOutward, c.padWidth, c.padLength,
+                              kyv::sim::kPaintedPadGrey);
+                    const double tweeze =
+                        row == c.tweezeRow && i == c.tweezeLead ? c.tweezeShift : 0;
+                    if (!pads && !c.leadsMissing)
+                        Paint(painter, along + tweeze, across, c.leadWidth, c.leadLength,
+                              kyv::sim::kPaintedLeadGrey);
+                    if (!pads && row == c.bridgeRow && i == c.bridgeGap)
+                        Paint(painter, along + c.pitch / 2, across, c.pitch, c.leadLength / 2.0,
+                              kyv::sim::kPaintedLeadGrey);
+                }
             }
-        }
         painter.SetNoise(c.noise, 7000 + static_cast<unsigned>(c.leads1 * 31 + c.leads2));
         pixels_ = painter.Paint();
     }

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace kyv::boardsynth;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string error;
-    const auto records = ParseTruth(text, error);
+    std::vector<ComponentTruth> components;
+    const auto records = ParseTruth(text, error, &components);
     if (!records)
     {
         if (error.empty())
@@ -29,9 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What was read, written and read again, is the same.
     SynthBoard board;
     board.truth = *records;
-    const auto again = ParseTruth(TruthText(board), error);
-    if (!again || again->size() != records->size())
+    board.componentTruth = components;
+    std::vector<ComponentTruth> componentsAgain;
+    const auto again = ParseTruth(TruthText(board), error, &componentsAgain);
+    if (!again || again->size() != records->size() || componentsAgain.size() != components.size())
         std::abort();
+    for (std::size_t i = 0; i < components.size(); ++i)
+        if (componentsAgain[i].name != components[i].name ||
+            componentsAgain[i].type != components[i].type ||
+            componentsAgain[i].kind != components[i].kind ||
+            componentsAgain[i].bits != components[i].bits)
+            std::abort();
     for (std::size_t i = 0; i < records->size(); ++i)
         if ((*again)[i].location != (*records)[i].location ||
             (*again)[i].bit != (*records)[i].bit ||

@@ -153,5 +153,51 @@ class RingBounds(unittest.TestCase):
                                               (20, 20)), ["1:r2 y 50 outside [6.0, 46.0]"])
 
 
+COMPONENTS = TRUTH.splitlines()[0] + """
+component,1:c1,csyn_0805,clean,0x0
+component,1:c2,csyn_0805,shift_along,0x6
+component,1:s1,ssyn_soic8,bridge,0x200
+component,1:x1,xsyn_cross,missing,0x1
+"""
+
+
+class ComponentsAgainstTheTruth(unittest.TestCase):
+    def setUp(self):
+        with tempfile.NamedTemporaryFile("w", suffix=".csv", delete=False) as file:
+            file.write(COMPONENTS)
+        try:
+            self.components = truths.read_components(file.name)
+            self.locations = truths.read_truth(file.name)
+        finally:
+            os.unlink(file.name)
+
+    def test_component_lines_are_read_apart_from_the_locations(self):
+        self.assertEqual(self.locations, {})
+        self.assertEqual(self.components["1:c2"],
+                         {"type": "csyn_0805", "kind": "shift_along", "bits": 0x6})
+        self.assertEqual(list(self.components), ["1:c1", "1:c2", "1:s1", "1:x1"])
+
+    def test_every_planted_bit_is_needed_on_its_own_component(self):
+        fails = [(0x6, "1:c2", "CAP0805"), (0x201, "1:s1", "SOIC8"), (0x1, "1:x1", "CROSS4")]
+        self.assertEqual(truths.component_problems(self.components, fails), [])
+        cases = [
+            ("one end only", [(0x2, "1:c2", "")], "shift_along on 1:c2"),
+            ("another component's fail", [(0x200, "1:s2", "")], "1:s1"),
+            ("a clean component", [(0x8, "1:c1", "")], "clean component 1:c1"),
+        ]
+        for what, wrong, named in cases:
+            with self.subTest(what):
+                problems = truths.component_problems(self.components, fails[:0] + wrong)
+                self.assertTrue(any(named in p for p in problems), problems)
+
+    def test_a_fail_on_a_name_the_board_lacks_and_the_letters_kept(self):
+        fails = [(0x6, "1:c2", ""), (0x200, "1:s1", ""), (0x1, "1:x1", ""), (0x1, "1:q9", "")]
+        self.assertEqual(truths.component_problems(self.components, fails),
+                         ["component 1:q9 failed, which the board does not have"])
+        # Only the letters asked for are judged.
+        self.assertEqual(truths.component_problems(self.components, [(0x1, "1:x1", "")], "x"),
+                         [])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -99,6 +99,18 @@ OLDER_ROAD_LABEL_MISPRINT = machine.BoardSpec(name=BOARD, camera_views=True, lab
 # The clean board a CIM serial process names at start-up, beside the
 # profile's default board.
 CIM_BOARD = machine.BoardSpec(name="cimboard", locations=8, seed=23, noise=0, defects=False)
+# A board of components only: every letter's types, each planted clean and
+# with every fault it takes; the same with sensor noise on the snaps.
+OLDER_ROAD_COMPONENTS = machine.BoardSpec(name=BOARD, camera_views=True, components=True,
+                                          seed=29)
+OLDER_ROAD_COMPONENTS_NOISY = machine.BoardSpec(name=BOARD, camera_views=True, components=True,
+                                                seed=31, noise=4.0)
+# The letters whose planted faults the board road finds today: chips (c, r),
+# the location search (j), the bridge check (w) and the cross part (x). The
+# SOICs (s), the four-sided part (z) and the transistor (t) are on the board
+# and inspected, not judged: their synthesised parts are not yet what their
+# algorithms read.
+COMPONENT_LETTERS = "cjrwx"
 # The defect board whose locations come from three feeders (fdr1-fdr3, in
 # turn), for the pyramid feeder report.
 FEEDERS = board(locations=12, seed=19, noise=0, defects=True, feeders=3)
@@ -2018,6 +2030,40 @@ class EndToEnd(unittest.TestCase):
                           if bits.get(n, 0) & 0xf != 0x1], [],
                          "missing deposits not failed by their presence alone")
         self.assert_each_location_once(truth, results)
+
+    def test_older_road_components_are_found_by_their_letters(self):
+        """A board of components on the older road: every planted fault on a
+        component of the letters judged raises EvComponentFail on that
+        component with every bit its truth gives (missing 0x1, ends 0x2 and
+        0x4, across 0x8, tweeze 0x100, bridge and bad joint 0x200, skew
+        0x400), no clean component fails, no fail names a component the
+        board lacks, GetInspectAllResults lists every component once and the
+        board ends with cause 0."""
+        self.assert_components_found(OLDER_ROAD_COMPONENTS)
+
+    def test_older_road_components_are_found_through_sensor_noise(self):
+        """The same with seeded noise of 4 grey levels on the snaps."""
+        self.assert_components_found(OLDER_ROAD_COMPONENTS_NOISY)
+
+    def assert_components_found(self, spec):
+        files, _ = self.prepare(spec)
+        components = truths.read_components(files.truth)
+        letters = {row["type"][0] for row in components.values()}
+        self.assertTrue(set(COMPONENT_LETTERS) <= letters, sorted(letters))
+        # The machine gives a board up after its most failures, 30 unless the
+        # scales file's "P" record (message level, results logging, most
+        # failures, fiducial threshold) says otherwise: the board carries more
+        # faults.
+        with open(os.path.join(machine.installation(), "data", "scale.wqn"), "a") as file:
+            file.write("P 0 1 200 600\n")
+        with machine.EngineSession() as session:
+            run, results = self.inspect(session)
+            enginebus.wait_until_idle()
+        self.assertEqual(truths.component_problems(components, run.fails, COMPONENT_LETTERS), [])
+        faults = [n for n, r in components.items()
+                  if r["kind"] != "clean" and r["type"][0] in COMPONENT_LETTERS]
+        self.assertTrue(faults, "no fault planted on the letters judged")
+        self.assertEqual(truths.results_problems(components, results), [])
 
 
 def read_scales_file(path):

@@ -124,6 +124,7 @@ struct ViewGroup
     int x = 0;
     int y = 0;
     std::vector<std::size_t> locations;
+    std::vector<std::size_t> components;
 };
 
 int CellOf(int v, int size)
@@ -138,7 +139,7 @@ std::vector<ViewGroup> ViewGroups(const SynthBoard& board)
     {
         for (const SynthPanel& panel : board.panels)
         {
-            ViewGroup group{panel.fiducials[0].x, panel.fiducials[0].y, {}};
+            ViewGroup group{panel.fiducials[0].x, panel.fiducials[0].y, {}, {}};
             for (std::size_t i = 0; i < board.locations.size(); ++i)
                 if (board.locations[i].panel == panel.number)
                     group.locations.push_back(i);
@@ -148,19 +149,28 @@ std::vector<ViewGroup> ViewGroups(const SynthBoard& board)
     }
     // The board label is read first, in a view of its own, so that the
     // board's barcode is known before any location's image is named by it.
-    std::map<std::pair<int, int>, std::vector<std::size_t>> cells;
     for (std::size_t i = 0; i < board.locations.size(); ++i)
         if (board.locations[i].name == kLabelLocationName)
-            groups.push_back({board.locations[i].x, board.locations[i].y, {i}});
+            groups.push_back({board.locations[i].x, board.locations[i].y, {i}, {}});
+    // The locations' and components' cells (a board of components has no
+    // locations), each a view at its middle.
+    std::map<std::pair<int, int>, ViewGroup> cells;
+    const auto cellOf = [&cells](int x, int y) -> ViewGroup&
+    {
+        const int cx = CellOf(x, kCameraViewCellX);
+        const int cy = CellOf(y, kCameraViewCellY);
+        ViewGroup& group = cells[{cx, cy}];
+        group.x = cx * kCameraViewCellX + kCameraViewCellX / 2;
+        group.y = cy * kCameraViewCellY + kCameraViewCellY / 2;
+        return group;
+    };
     for (std::size_t i = 0; i < board.locations.size(); ++i)
         if (board.locations[i].name != kLabelLocationName)
-            cells[{CellOf(board.locations[i].x, kCameraViewCellX),
-                   CellOf(board.locations[i].y, kCameraViewCellY)}]
-                .push_back(i);
-    for (auto& [cell, locations] : cells)
-        groups.push_back({cell.first * kCameraViewCellX + kCameraViewCellX / 2,
-                          cell.second * kCameraViewCellY + kCameraViewCellY / 2,
-                          std::move(locations)});
+            cellOf(board.locations[i].x, board.locations[i].y).locations.push_back(i);
+    for (std::size_t i = 0; i < board.components.size(); ++i)
+        cellOf(board.components[i].x, board.components[i].y).components.push_back(i);
+    for (auto& cell : cells)
+        groups.push_back(std::move(cell.second));
     return groups;
 }
 
@@ -191,6 +201,13 @@ std::string PlacementText(const SynthBoard& board)
                location.name + " " + type.name + " 0 " + type.partNumber + " " + feeder + " " +
                location.name + " " + type.shape + "\n";
     }
+    for (const SynthComponent& component : board.components)
+    {
+        const ComponentType& type = board.componentTypes[component.type];
+        out += "d " + std::to_string(component.x) + " " + std::to_string(component.y) + " " +
+               component.name + " " + type.name + " 0 " + type.partNumber + " mca-1 " +
+               component.name + " S1\n";
+    }
     return out;
 }
 
@@ -205,14 +222,17 @@ std::string LibraryEntriesText(const SynthBoard& board)
         for (const PadType& type : board.types)
             out += LibraryRecord(type, ShapeTemplateName(type), "PN9999_" + type.shape, true,
                                  board.spec);
+    for (const ComponentType& type : board.componentTypes)
+        out += ComponentLibraryRecord(type);
     return out;
 }
 
 std::string ViewFileText(const SynthBoard& board)
 {
     const std::vector<ViewGroup> groups = ViewGroups(board);
-    std::string out = "!\n!   " + board.spec.name + ".vew: " + std::to_string(groups.size()) +
-                      " Views, " + std::to_string(board.locations.size()) + " Rows\n!\n";
+    std::string out =
+        "!\n!   " + board.spec.name + ".vew: " + std::to_string(groups.size()) + " Views, " +
+        std::to_string(board.locations.size() + board.components.size()) + " Rows\n!\n";
     out += Format("S: %d %d %d %d\n", 0, 0, board.width, board.length);
     // A board whose marks the camera finds is located by two of them: the
     // first panel's first fiducial and the last panel's second.
@@ -257,6 +277,20 @@ std::string ViewFileText(const SynthBoard& board)
                        "%s %s\n",
                        x1 - vx, vy - y2, x2 - vx, vy - y1, location.name.c_str(), type.name.c_str(),
                        type.partNumber.c_str(), view, location.name.c_str(), type.shape.c_str());
+        }
+        // A component's row is its type's box.
+        for (const std::size_t index : group.components)
+        {
+            const SynthComponent& component = board.components[index];
+            const ComponentType& type = board.componentTypes[component.type];
+            const int x1 = component.x - type.searchWidth / 2;
+            const int x2 = component.x + type.searchWidth / 2;
+            const int y1 = component.y - type.searchLength / 2;
+            const int y2 = component.y + type.searchLength / 2;
+            out += Format("R: %6d %6d %6d %6d    0    0    0    0  1 %7s  0  0  0 %9s %12s %6d "
+                          "%s S1\n",
+                          x1 - vx, vy - y2, x2 - vx, vy - y1, component.name.c_str(),
+                          type.name.c_str(), type.partNumber.c_str(), view, component.name.c_str());
         }
         ++view;
     }
@@ -347,6 +381,10 @@ kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
     scene.mapping.snapSkewDegrees = board.spec.snapSkewDegrees;
     scene.placement = board.spec.placement;
     scene.rectangles = board.label;
+    for (const SynthComponent& component : board.components)
+        for (const kyv::sim::ScenePart& part :
+             ComponentParts(board.componentTypes[component.type], component))
+            scene.parts.push_back(part);
     return scene;
 }
 

@@ -10,6 +10,7 @@
 // description gives the same board, scene and truth.
 
 #include "platform/sim/scene/BoardScene.h"
+#include "tools/boardsynth/lib/ComponentBoard.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -209,6 +210,10 @@ struct BoardSpec
     // Feeders of the placement file: 0, every location from the one feeder
     // "mca-1"; N, location i (in placement order) from feeder "fdr<i % N + 1>".
     int feeders = 0;
+    // With cameraViews: a board of components only (ComponentTypes), one
+    // panel, each type once of every kind it is planted with (twice clean
+    // without defects), two components a camera cell along X, one along Y.
+    bool components = false;
 };
 
 // The polarised part's type ('p', the 2-D histogram presence) and its
@@ -356,6 +361,9 @@ struct SynthBoard
     // snaps only).
     std::vector<kyv::sim::SceneRectangle> label;
     std::vector<TruthRecord> truth; // one per location, in location order
+    std::vector<ComponentType> componentTypes;
+    std::vector<SynthComponent> components;
+    std::vector<ComponentTruth> componentTruth; // one per component, in order
     // The board's extent (microns), fiducials and pads included.
     int width = 0;
     int length = 0;
@@ -363,6 +371,10 @@ struct SynthBoard
 
 // The board of a valid spec (CheckSpec empty).
 SynthBoard Synthesise(const BoardSpec& spec);
+
+// The components of a board of components (spec.components), its panel and
+// extent.
+void PlaceComponents(SynthBoard& board);
 
 // The truth of one location from its planted geometry and its type's
 // nominal values alone.
@@ -398,6 +410,8 @@ std::string ConfigWithPasOn(std::string_view config);
 // The truth file's header line (without its line end).
 inline constexpr const char* kTruthHeader =
     "location,kind,bit,height_um,area_pct10,volume_pct10,offset_x_um,offset_y_um";
+// A component's line of the truth file: "component,<name>,<type>,<kind>,0x<bits>".
+inline constexpr const char* kTruthComponentTag = "component";
 
 // The board settings values written over the default file.
 using ProXmlSettings = std::vector<std::pair<std::string, std::string>>;
@@ -440,7 +454,11 @@ std::optional<std::filesystem::path> LibraryFileOf(const std::filesystem::path& 
 
 bool WriteTruthFile(const SynthBoard& board, const std::filesystem::path& file, std::string& error);
 
-// Reads a truth file back (bounded, checked); nullopt with `error` set.
-std::optional<std::vector<TruthRecord>> ParseTruth(std::string_view text, std::string& error);
+// Reads a truth file back (bounded, checked); nullopt with `error` set. Its
+// component lines go to `components` when given (else they are checked and
+// dropped).
+std::optional<std::vector<TruthRecord>>
+ParseTruth(std::string_view text, std::string& error,
+           std::vector<ComponentTruth>* components = nullptr);
 
 } // namespace kyv::boardsynth

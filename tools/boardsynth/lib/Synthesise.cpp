@@ -281,6 +281,12 @@ std::string CheckSpec(const BoardSpec& spec)
     if (spec.paste2d && (!spec.cameraViews || spec.partNumberTypes || spec.regionTypes ||
                          spec.bridgeBoxes || spec.locationSearch))
         return "2-D paste types are measured in the camera views, with their own names";
+    if (spec.components &&
+        (!spec.cameraViews || spec.panels != 1 || spec.regionTypes || spec.bridgeBoxes ||
+         spec.paste2d || spec.locationSearch || spec.polarityMarks || !spec.label.empty() ||
+         spec.partNumberTypes || spec.padSteps || !spec.calibrationPins.empty()))
+        return "a board of components is looked at by the 2-D camera: it needs the camera views "
+               "and one panel, and takes no other kind of location";
     if (spec.omitMark < 0 || spec.omitMark > 2 * spec.panels)
         return "the mark left out must be one of the board's " + std::to_string(2 * spec.panels) +
                " fiducials";
@@ -341,6 +347,11 @@ SynthBoard Synthesise(const BoardSpec& spec)
 {
     SynthBoard board;
     board.spec = spec;
+    if (spec.components)
+    {
+        PlaceComponents(board);
+        return board;
+    }
     board.types = !spec.calibrationPins.empty() ? CalibrationPinTypes(spec.calibrationPins)
                   : spec.partNumberTypes        ? PartNumberPadTypes()
                                                 : DefaultPadTypes();

@@ -39,6 +39,44 @@ bool Integer(std::string_view text, int base, long long& value)
            value >= -kMaxTruthValue && value <= kMaxTruthValue;
 }
 
+std::string HexBits(int bits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(bits));
+    return text;
+}
+
+// The error bits "0x..." of a truth line.
+bool Bits(std::string_view text, int& bits)
+{
+    long long value = 0;
+    if (text.substr(0, 2) != "0x" || !Integer(text.substr(2), 16, value) || value < 0)
+        return false;
+    bits = static_cast<int>(value);
+    return true;
+}
+
+// "component,<name>,<type>,<kind>,0x<bits>"; an empty text when it is
+// sound, else what is wrong.
+std::string ParseComponentLine(const std::vector<std::string_view>& fields, ComponentTruth& c)
+{
+    if (fields.size() != 5)
+        return "a component line has 5 fields";
+    if (fields[1].empty() || fields[1].size() > kMaxNameLength)
+        return "bad component name";
+    if (fields[2].empty() || fields[2].size() > kMaxNameLength)
+        return "bad component type";
+    const auto kind = ComponentKindFromName(fields[3]);
+    if (!kind)
+        return "unknown component kind";
+    if (!Bits(fields[4], c.bits))
+        return "the bits must be hexadecimal (0x...)";
+    c.name = std::string(fields[1]);
+    c.type = std::string(fields[2]);
+    c.kind = *kind;
+    return {};
+}
+
 } // namespace
 
 std::string TruthText(const SynthBoard& board)
@@ -52,11 +90,16 @@ std::string TruthText(const SynthBoard& board)
                       t.heightUm, t.areaPct10, t.volumePct10, t.offsetXUm, t.offsetYUm);
         out += t.location + line;
     }
+    for (const ComponentTruth& c : board.componentTruth)
+        out += std::string(kTruthComponentTag) + "," + c.name + "," + c.type + "," +
+               std::string(ComponentKindName(c.kind)) + "," + HexBits(c.bits) + "\n";
     return out;
 }
 
-std::optional<std::vector<TruthRecord>> ParseTruth(std::string_view text, std::string& error)
+std::optional<std::vector<TruthRecord>> ParseTruth(std::string_view text, std::string& error,
+                                                   std::vector<ComponentTruth>* components)
 {
+    std::size_t componentCount = 0;
     std::vector<TruthRecord> records;
     std::size_t number = 0;
     bool header = false;
@@ -84,9 +127,19 @@ std::optional<std::vector<TruthRecord>> ParseTruth(std::string_view text, std::s
         }
         if (line.empty())
             continue;
-        if (records.size() >= kMaxTruthRecords)
+        if (records.size() + componentCount >= kMaxTruthRecords)
             return fail("more than " + std::to_string(kMaxTruthRecords) + " records");
         const std::vector<std::string_view> fields = Fields(line);
+        if (fields[0] == kTruthComponentTag)
+        {
+            ComponentTruth component;
+            if (const std::string wrong = ParseComponentLine(fields, component); !wrong.empty())
+                return fail(wrong);
+            ++componentCount;
+            if (components != nullptr)
+                components->push_back(std::move(component));
+            continue;
+        }
         if (fields.size() != 8)
             return fail("8 fields expected");
         TruthRecord record;
@@ -97,10 +150,9 @@ std::optional<std::vector<TruthRecord>> ParseTruth(std::string_view text, std::s
         if (!kind)
             return fail("unknown kind");
         record.kind = *kind;
-        long long value = 0;
-        if (fields[2].substr(0, 2) != "0x" || !Integer(fields[2].substr(2), 16, value) || value < 0)
+        if (!Bits(fields[2], record.bit))
             return fail("the bit must be hexadecimal (0x...)");
-        record.bit = static_cast<int>(value);
+        long long value = 0;
         int* numbers[] = {&record.heightUm, &record.areaPct10, &record.volumePct10,
                           &record.offsetXUm, &record.offsetYUm};
         for (std::size_t i = 0; i < 5; ++i)

@@ -9,6 +9,7 @@
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
 #include "engine/inspection/legacy/algorithms/EndBox.h"
 #include "engine/inspection/legacy/algorithms/LineProfiles.h"
+#include "engine/inspection/legacy/algorithms/ResultAxes.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
@@ -137,13 +138,6 @@ void BrightOffsets(int x1, int y1, int x2, int y2, int cx, int cy, int blX, int 
 }
 
 } // namespace
-
-void swap_box_axes(AlgResults& results)
-{
-    const int ends = (results[1] + results[2]) / 2;
-    results[1] = results[2] = results[3];
-    results[3] = ends;
-}
 
 int box_mean_below(int cx, int cy, int hx, int hy, int threshold, int draw)
 {

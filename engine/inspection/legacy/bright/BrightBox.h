@@ -23,6 +23,3 @@ int proc_bright_box_pr(int x1, int y1, int x2, int y2, int dsp, int ori, const s
 int centre_outer_check(int x1, int y1, int x2, int y2, int dsp, int ori, const std::string& name,
                        const std::string& type, AlgResults& results);
 int box_mean_below(int cx, int cy, int hx, int hy, int threshold, int draw);
-// The result's axes exchanged for a part measured 90 degrees turned: the
-// end offsets take the cross offset and the cross offset their mean.
-void swap_box_axes(AlgResults& results);

@@ -123,6 +123,67 @@ TEST(SceneFile, RectanglesAreWrittenAndReadBackInOrderAndCheckedOnReading)
     EXPECT_NE(error.find("more than 4096 rectangles"), std::string::npos) << error;
 }
 
+TEST(SceneFile, PartsAreWrittenAndReadBackInOrder)
+{
+    SceneDescription scene = Sample();
+    scene.parts = {{ScenePartKind::Pad, 100.5, 200, 400, 300, 100, 250, 0, 170},
+                   {ScenePartKind::Body, 100, 250, 1000, 800, 100, 250, -7.5, 30},
+                   {ScenePartKind::Fillet, 100, 900, 200, 250, 100, 250, 7.5, 240, 200, 1}};
+    std::string error;
+    const auto read = ParseScene(SceneText(scene), error);
+    ASSERT_TRUE(read) << error;
+    ASSERT_EQ(read->parts.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        const ScenePart& a = scene.parts[i];
+        const ScenePart& b = read->parts[i];
+        EXPECT_EQ(a.kind, b.kind);
+        EXPECT_EQ(std::vector<double>({a.x, a.y, a.width, a.length, a.pivotX, a.pivotY, a.degrees,
+                                       a.grey, a.rampGrey}),
+                  std::vector<double>({b.x, b.y, b.width, b.length, b.pivotX, b.pivotY, b.degrees,
+                                       b.grey, b.rampGrey}));
+        EXPECT_EQ(a.towards, b.towards);
+    }
+    EXPECT_EQ(SceneText(Sample()).find("part"), std::string::npos);
+    std::string many = "scene 1\n";
+    for (std::size_t i = 0; i <= kyv::sim::kMaxSceneParts; ++i)
+        many += "part lead 0 0 10 10 0 0 0 9\n";
+    EXPECT_FALSE(ParseScene(many, error));
+    EXPECT_NE(error.find("line 200002: more than 200000 parts"), std::string::npos) << error;
+}
+
+// The snaps show the parts over the board, turned about their part's centre
+// (anticlockwise on the board, the picture's rows running down it).
+TEST(SceneFile, TheSnapsPaintThePartsTurnedAboutTheirPart)
+{
+    SceneDescription description;
+    description.mapping = StageMapping{};
+    description.mapping.crossOffset = 0;
+    description.mapping.crossScale = 1;
+    description.mapping.scanOffset = 0;
+    description.mapping.scanScale = 1;
+    // A lead 1000 above its part's centre (0, 0), turned by 90 degrees: it
+    // stands 1000 left of the centre, 200 x 400 microns become 400 x 200.
+    description.parts = {{ScenePartKind::Lead, 0, 1000, 200, 400, 0, 0, 90, 220}};
+    const BoardScene scene(description);
+    std::vector<unsigned char> pixels(200 * 200);
+    scene.Snap(pixels.data(), 200, 200, 0, 0);
+    const auto at = [&](double x, double y)
+    {
+        return pixels[static_cast<std::size_t>(100 - y / 20) * 200 +
+                      static_cast<std::size_t>(100 + x / 20)];
+    };
+    EXPECT_EQ(at(-1000, 10), 220);
+    EXPECT_EQ(at(-1190, 10), 220);
+    EXPECT_EQ(at(-1000, 150), 60);
+    EXPECT_EQ(at(10, 1000), 60);
+    // Without parts the snap keeps its look.
+    const BoardScene bare(SceneDescription{});
+    std::vector<unsigned char> plain(200 * 200);
+    bare.Snap(plain.data(), 200, 200, 0, 0);
+    EXPECT_EQ(plain[100 * 200 + 100], 60);
+}
+
 TEST(SceneFile, OptionalRecordsKeepTheirDefaultsAndCommentsAreSkipped)
 {
     std::string error;
@@ -189,6 +250,21 @@ TEST(SceneFile, TheReaderRefusesBadRecordsNamingTheLine)
         {head + "snap_offset nan 2\n", "is not a number"},
         {head + "snap_skew 5.5\n", "is not a number within +-5"},
         {head + "snap_skew 1\nsnap_skew 1\n", "a second"},
+        {head + "part\n", "takes a kind"},
+        {head + "part wheel 0 0 1 1 0 0 0 9\n", "line 2: unknown part kind \"wheel\""},
+        {head + "part lead 0 0 1 1 0 0 0\n", "takes 9 values"},
+        {head + "part fillet 0 0 1 1 0 0 0 9\n", "takes 11 values"},
+        {head + "part lead 0 0 0 1 0 0 0 9\n", "width and length must be positive"},
+        {head + "part lead 0 0 1 -1 0 0 0 9\n", "width and length must be positive"},
+        {head + "part lead 0 0 200000 1 0 0 0 9\n", "is not a number"},
+        {head + "part lead 20000000 0 1 1 0 0 0 9\n", "is not a number"},
+        {head + "part lead 0 0 1 1 0 0 400 9\n", "is not a number"},
+        {head + "part lead 0 0 1 1 0 0 0 256\n", "is not a number"},
+        {head + "part lead 0 0 1 1 0 0 0 -2\n", "grey must lie within 0 to 255"},
+        {head + "part fillet 0 0 1 1 0 0 0 9 -1 2\n", "grey must lie within 0 to 255"},
+        {head + "part fillet 0 0 1 1 0 0 0 9 9 4\n", "is not a number"},
+        {head + "part fillet 0 0 1 1 0 0 0 9 9 1.5\n", "side must be 0, 1, 2 or 3"},
+        {head + "part fillet 0 0 1 1 0 0 0 9 9 -1\n", "side must be 0, 1, 2 or 3"},
     };
     for (const Case& c : cases)
     {

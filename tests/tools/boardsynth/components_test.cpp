@@ -1,0 +1,304 @@
+// The board of components: every type planted with each of its kinds, the
+// truth's bits from the planted geometry and the limits, the part records
+// the 2-D snaps show, and the files of a board without components unchanged.
+
+#include "tools/boardsynth/lib/BoardSynth.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace kyv::boardsynth;
+
+BoardSpec ComponentSpec(std::uint64_t seed, bool defects = true)
+{
+    BoardSpec spec;
+    spec.name = "parts";
+    spec.panels = 1;
+    spec.locationsPerPanel = 1;
+    spec.seed = seed;
+    spec.cameraViews = true;
+    spec.components = true;
+    spec.plantDefects = defects;
+    return spec;
+}
+
+// The snap of the 2-D camera centred on board (x, y), as the simulated
+// grabber takes it.
+struct Snap
+{
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 1024;
+    std::vector<unsigned char> pixels = std::vector<unsigned char>(kWidth * kHeight);
+    double centreX = 0;
+    double centreY = 0;
+    double column = 0; // microns
+    double row = 0;
+
+    Snap(const kyv::sim::BoardScene& scene, double x, double y) : centreX(x), centreY(y)
+    {
+        const kyv::sim::StageMapping& m = scene.Description().mapping;
+        column = m.snapMicronsPerPixel;
+        row = m.snapMicronsPerRow;
+        const double stageX = (x - m.crossOffset - m.snapOffsetX) / m.crossScale;
+        const double stageY = (y - m.scanOffset - m.snapOffsetY) / m.scanScale;
+        scene.Snap(pixels.data(), kWidth, kHeight, stageX, stageY);
+    }
+    // The grey at board (x, y).
+    int At(double x, double y) const
+    {
+        const int u = static_cast<int>(std::floor(kWidth / 2.0 + (x - centreX) / column));
+        const int v = static_cast<int>(std::floor(kHeight / 2.0 + (centreY - y) / row));
+        return pixels[static_cast<std::size_t>(v) * kWidth + static_cast<std::size_t>(u)];
+    }
+};
+
+const ComponentType& TypeOf(const SynthBoard& board, const SynthComponent& c)
+{
+    return board.componentTypes[c.type];
+}
+
+TEST(ComponentBoard, EveryTypeIsPlantedWithEachOfItsKindsAndItsBitsFollowTheLimits)
+{
+    const SynthBoard board = Synthesise(ComponentSpec(29));
+    ASSERT_EQ(CheckSpec(board.spec), "");
+    EXPECT_TRUE(board.locations.empty());
+    ASSERT_EQ(board.components.size(), board.componentTruth.size());
+    std::map<std::string, std::set<ComponentKind>> kinds;
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < board.components.size(); ++i)
+    {
+        const SynthComponent& c = board.components[i];
+        const ComponentType& type = TypeOf(board, c);
+        const ComponentTruth& truth = board.componentTruth[i];
+        SCOPED_TRACE(c.name + " " + std::string(ComponentKindName(c.kind)));
+        EXPECT_TRUE(names.insert(c.name).second);
+        EXPECT_EQ(c.name.substr(0, 3), "1:" + type.name.substr(0, 1));
+        EXPECT_EQ(truth.name, c.name);
+        EXPECT_EQ(truth.type, type.name);
+        kinds[type.name].insert(c.kind);
+        const double along = type.endsAlongX ? c.dx : c.dy;
+        const double across = type.endsAlongX ? c.dy : c.dx;
+        struct Expected
+        {
+            ComponentKind kind;
+            int bits;
+        };
+        static constexpr Expected kBits[] = {
+            {ComponentKind::Clean, 0},        {ComponentKind::Missing, 0x1},
+            {ComponentKind::ShiftAlong, 0x6}, {ComponentKind::ShiftAcross, 0x8},
+            {ComponentKind::Turned, 0x400},   {ComponentKind::Bridge, 0x200},
+            {ComponentKind::Tweeze, 0x100},   {ComponentKind::BadJoint, 0x200}};
+        for (const Expected& e : kBits)
+            if (e.kind == c.kind)
+                EXPECT_EQ(truth.bits, e.bits);
+        // A clean part lies well within its limits; a shifted or turned one
+        // past them on its one axis.
+        if (c.kind != ComponentKind::ShiftAlong)
+            EXPECT_LE(std::fabs(along), type.offsetLimit / 3.0);
+        if (c.kind != ComponentKind::ShiftAcross)
+            EXPECT_LE(std::fabs(across), type.offsetLimit / 3.0);
+        if (c.kind != ComponentKind::Turned)
+            EXPECT_LE(std::fabs(c.degrees), type.skewDegrees / 3);
+        if (c.kind == ComponentKind::ShiftAlong)
+            EXPECT_GT(std::fabs(along), 1.5 * type.offsetLimit);
+        if (c.kind == ComponentKind::ShiftAcross)
+            EXPECT_GT(std::fabs(across), 1.5 * type.offsetLimit);
+        if (c.kind == ComponentKind::Turned)
+            EXPECT_GT(std::fabs(c.degrees), 2 * type.skewDegrees);
+    }
+    for (const ComponentType& type : board.componentTypes)
+        EXPECT_EQ(kinds[type.name], std::set<ComponentKind>(type.kinds.begin(), type.kinds.end()))
+            << type.name;
+    // Every letter of the component algorithms is on the board.
+    std::set<char> letters;
+    for (const ComponentType& type : board.componentTypes)
+        letters.insert(type.name.front());
+    EXPECT_EQ(std::string(letters.begin(), letters.end()), "cjrstwxz");
+    // The same seed gives the same board; without defects each type twice
+    // clean.
+    EXPECT_EQ(TruthText(Synthesise(ComponentSpec(29))), TruthText(board));
+    const SynthBoard clean = Synthesise(ComponentSpec(29, false));
+    EXPECT_EQ(clean.components.size(), 2 * clean.componentTypes.size());
+    for (const ComponentTruth& truth : clean.componentTruth)
+        EXPECT_EQ(truth.bits, 0) << truth.name;
+}
+
+TEST(ComponentBoard, TheSnapsShowEachComponentAsPlanted)
+{
+    const SynthBoard board = Synthesise(ComponentSpec(29));
+    const kyv::sim::BoardScene scene(SceneOf(board));
+    for (const SynthComponent& c : board.components)
+    {
+        const ComponentType& type = TypeOf(board, c);
+        SCOPED_TRACE(c.name + " " + std::string(ComponentKindName(c.kind)));
+        const Snap snap(scene, c.x, c.y);
+        const double radians = c.degrees * 3.141592653589793 / 180;
+        const auto placed = [&](double x, double y, int& grey)
+        {
+            grey = snap.At(c.x + c.dx + x * std::cos(radians) - y * std::sin(radians),
+                           c.y + c.dy + x * std::sin(radians) + y * std::cos(radians));
+        };
+        int grey = 0;
+        if (type.bodyGrey >= 0)
+        {
+            placed(0, 0, grey);
+            EXPECT_EQ(grey, c.kind == ComponentKind::Missing ? 60 : std::lround(type.bodyGrey));
+        }
+        // The first north or east lead's middle, and its pad where the board
+        // has it (a bridge or a tweeze paints or moves that lead).
+        if (type.pins == std::array<int, 4>{} || c.kind == ComponentKind::Bridge)
+            continue;
+        const bool north = type.pins[kNorth] > 0;
+        const double out = (north ? type.bodyLength : type.bodyWidth) / 2.0 + type.leadStart +
+                           type.leadLength / 2.0;
+        const double first = -(type.pins[north ? kNorth : kEast] - 1) / 2.0 * type.leadPitch;
+        const double leadX = north ? first : out;
+        const double leadY = north ? out : first;
+        placed(leadX, leadY, grey);
+        const bool chip = type.leadStart < 0;
+        if (c.kind == ComponentKind::Missing)
+            EXPECT_EQ(grey, type.padWidth > 0 ? std::lround(type.padGrey) : 60);
+        else if (c.kind != ComponentKind::Tweeze)
+            EXPECT_EQ(grey, chip ? kyv::sim::kPaintedTerminationGrey : kyv::sim::kPaintedLeadGrey);
+    }
+}
+
+TEST(ComponentBoard, ABridgeJoinsItsGapAndABadJointLacksItsFillet)
+{
+    const SynthBoard board = Synthesise(ComponentSpec(29));
+    const kyv::sim::BoardScene scene(SceneOf(board));
+    std::map<std::string, int> gapGrey; // the middle of the gap between the first two leads
+    std::map<std::string, int> filletGrey;
+    for (const SynthComponent& c : board.components)
+    {
+        const ComponentType& type = TypeOf(board, c);
+        const Snap snap(scene, c.x, c.y);
+        if (type.name == "wsyn_gap")
+            gapGrey[std::string(ComponentKindName(c.kind))] = snap.At(c.x + c.dx, c.y + c.dy);
+        if (type.name == "ssyn_soic8")
+        {
+            // The first north lead's fillet, just beyond its outer end.
+            const double x = -(type.pins[kNorth] - 1) / 2.0 * type.leadPitch;
+            const double y = type.bodyLength / 2.0 + type.leadLength + type.filletLength / 4.0;
+            filletGrey[std::string(ComponentKindName(c.kind))] =
+                snap.At(c.x + c.dx + x, c.y + c.dy + y);
+        }
+    }
+    EXPECT_EQ(gapGrey["clean"], 60);
+    EXPECT_GE(gapGrey["bridge"], 200);
+    EXPECT_GT(filletGrey["clean"], 200);
+    EXPECT_EQ(filletGrey["bad_joint"], kyv::sim::kPaintedPadGrey);
+}
+
+TEST(ComponentBoard, TheFilesNameEveryComponentAndTheTruthReadsBack)
+{
+    const SynthBoard board = Synthesise(ComponentSpec(7));
+    const std::string placement = PlacementText(board);
+    const std::string view = ViewFileText(board);
+    const std::string library = LibraryEntriesText(board);
+    for (const SynthComponent& c : board.components)
+    {
+        const ComponentType& type = TypeOf(board, c);
+        EXPECT_NE(placement.find(" " + c.name + " " + type.name + " 0 " + type.partNumber + " "),
+                  std::string::npos)
+            << c.name;
+        EXPECT_NE(view.find(" " + c.name + "  0  0  0 "), std::string::npos) << c.name;
+    }
+    for (const ComponentType& type : board.componentTypes)
+    {
+        EXPECT_NE(library.find("USER      " + type.partNumber + "\nDEVICE    " + type.name + "\n"),
+                  std::string::npos)
+            << type.name;
+    }
+    EXPECT_NE(library.find("CAMDATA     0       0     104       0"), std::string::npos);
+    std::string error;
+    std::vector<ComponentTruth> read;
+    const auto locations = ParseTruth(TruthText(board), error, &read);
+    ASSERT_TRUE(locations) << error;
+    EXPECT_TRUE(locations->empty());
+    ASSERT_EQ(read.size(), board.componentTruth.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+    {
+        EXPECT_EQ(read[i].name, board.componentTruth[i].name);
+        EXPECT_EQ(read[i].type, board.componentTruth[i].type);
+        EXPECT_EQ(read[i].kind, board.componentTruth[i].kind);
+        EXPECT_EQ(read[i].bits, board.componentTruth[i].bits);
+    }
+}
+
+TEST(ComponentBoard, TheTruthsComponentLinesAreChecked)
+{
+    const std::string head = std::string(kTruthHeader) + "\n";
+    struct Case
+    {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"component,1:c1,csyn_0805,clean", "5 fields"},
+        {"component,,csyn_0805,clean,0x0", "bad component name"},
+        {"component,1:c1,,clean,0x0", "bad component type"},
+        {"component,1:c1,csyn_0805,wobbly,0x0", "unknown component kind"},
+        {"component,1:c1,csyn_0805,missing,1", "hexadecimal"},
+        {"component,1:c1,csyn_0805,missing,0x-1", "hexadecimal"},
+        {"component,1:c1,csyn_0805,missing,0x1,9", "5 fields"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(ParseTruth(head + "1:r1,missing,0x1,0,0,0,0,0\n" + c.line + "\n", error))
+            << c.line;
+        EXPECT_NE(error.find("truth line 3: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    std::string error;
+    std::vector<ComponentTruth> read;
+    const auto both =
+        ParseTruth(head + "1:r1,missing,0x1,0,0,0,0,0\ncomponent,1:x1,xsyn_cross,turned,0x400\r\n",
+                   error, &read);
+    ASSERT_TRUE(both) << error;
+    EXPECT_EQ(both->size(), 1u);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].kind, ComponentKind::Turned);
+    EXPECT_EQ(read[0].bits, 0x400);
+}
+
+TEST(ComponentBoard, WithoutComponentsNoFileChanges)
+{
+    // The older road's board of pads: no component in any file.
+    BoardSpec spec;
+    spec.name = "pads";
+    spec.panels = 1;
+    spec.locationsPerPanel = 12;
+    spec.seed = 19;
+    spec.cameraViews = true;
+    const SynthBoard board = Synthesise(spec);
+    EXPECT_TRUE(board.components.empty());
+    EXPECT_TRUE(board.componentTypes.empty());
+    EXPECT_TRUE(SceneOf(board).parts.empty());
+    EXPECT_EQ(TruthText(board).find("component"), std::string::npos);
+    EXPECT_EQ(LibraryEntriesText(board).find("NUM_PINS"), std::string::npos);
+    EXPECT_EQ(kyv::sim::SceneText(SceneOf(board)).find("part "), std::string::npos);
+    // Components ask for the camera views and one panel alone.
+    BoardSpec wrong = ComponentSpec(1);
+    wrong.cameraViews = false;
+    EXPECT_NE(CheckSpec(wrong), "");
+    wrong = ComponentSpec(1);
+    wrong.panels = 2;
+    EXPECT_NE(CheckSpec(wrong), "");
+    wrong = ComponentSpec(1);
+    wrong.polarityMarks = true;
+    EXPECT_NE(CheckSpec(wrong), "");
+}
+
+} // namespace

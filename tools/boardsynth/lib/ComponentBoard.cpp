@@ -1,0 +1,455 @@
+// The component types, their painted parts, their library records and the
+// error bits each planted kind must raise.
+//
+// The 2-D camera's rows are some 9 microns (its columns 20): a type's box
+// stays within 4.6 mm along Y so that it keeps under the algorithms' 502
+// pixels.
+
+#include "tools/boardsynth/lib/ComponentBoard.h"
+
+#include "engine/board/legacy/library/ComponentLibrary.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace kyv::boardsynth
+{
+
+namespace
+{
+
+using kyv::sim::ScenePart;
+using kyv::sim::ScenePartKind;
+
+constexpr std::array<std::string_view, 8> kKindNames = {
+    "clean", "missing", "shift_along", "shift_across", "turned", "bridge", "tweeze", "bad_joint"};
+
+constexpr double kFilletGreyAtLead = kyv::sim::kPaintedJointGrey;
+constexpr double kFilletGreyAtPad = 200;
+constexpr double kBridgeGrey = kyv::sim::kPaintedJointGrey;
+// A tweezed lead stands this share of the pitch along its row.
+constexpr double kTweezeShare = 0.35;
+
+using K = ComponentKind;
+
+ComponentType Chip(const char* name, const char* partNumber)
+{
+    // 0805: 2000 x 1250 microns, its axis along Y: a light body with
+    // brighter terminations on dim pads, which the chip inspection finds by
+    // the correlation of its length (FILTER: dark taps 20 and 40 beyond the
+    // ends, light ones 80 and 30 inside them, in the 9.24-micron rows) and
+    // measures across at both ends. At 0 degrees the end offsets are across
+    // (X), the offset across the chip's own is along it (Y). The box holds the
+    // chip shifted 400 either way.
+    ComponentType t;
+    t.name = name;
+    t.partNumber = partNumber;
+    t.bodyWidth = 1250;
+    t.bodyLength = 2000;
+    t.bodyGrey = 200;
+    t.leadWidth = 1250;
+    t.leadLength = 400;
+    t.leadStart = -400;
+    t.pins = {1, 1, 0, 0};
+    t.padWidth = 1400;
+    t.padLength = 900;
+    t.padOutset = 250;
+    t.padGrey = 75;
+    t.searchWidth = 2400;
+    t.searchLength = 3000;
+    t.presenceLimit = 20;
+    t.offsetLimit = 150;
+    t.plantedShift = 400;
+    // Degrees x the skew precision (10).
+    t.skewLimit = 20;
+    t.skewDegrees = 2;
+    t.procs = {3, 0, 0, 0};
+    t.filter = {-20, 80, 1970, -2040};
+    t.leadsInRecord = false;
+    t.endsAlongX = true;
+    t.kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Turned};
+    return t;
+}
+
+ComponentType Soic(const char* name, const char* partNumber, int leadsASide, int pitch,
+                   int skipNorth)
+{
+    // Two rows of gull-wing leads, north and south, along X, as the SOIC
+    // inspection's rows along X at 0 degrees: its BODY the distance between
+    // the rows' lead centres (along Y), its LEADS pitch in tenths of a
+    // 20-micron column, its pad centres PADS p20 outward of the leads'; the
+    // box two pitches beyond the rows' ends and 400 beyond the leads across.
+    // A shift along stays within half a pitch (the comb would take the next
+    // lead) and passes the end limit as the classification converts it (its
+    // 9.24-micron rows: 2.2 x the limit along X).
+    ComponentType t;
+    t.name = name;
+    t.partNumber = partNumber;
+    t.bodyWidth = (leadsASide - 1) * pitch + 1000;
+    t.bodyLength = 2000;
+    t.leadWidth = pitch * 4 / 10;
+    t.leadLength = 600;
+    t.leadStart = 0;
+    t.leadPitch = pitch;
+    t.pins = {leadsASide, leadsASide, 0, 0};
+    t.padWidth = pitch * 6 / 10;
+    t.padLength = 800;
+    t.padOutset = 150;
+    t.filletLength = 250;
+    const int rows = t.bodyLength + t.leadLength;
+    t.recordBody = std::array<int, 2>{0, rows};
+    t.recordPitch = pitch * 10 / 20;
+    t.recordPadOffsets = {0, -t.padOutset};
+    t.skipNorth = skipNorth;
+    t.searchWidth = (leadsASide + 3) * pitch;
+    t.searchLength = rows + t.leadLength + 2 * 400;
+    t.presenceLimit = 20;
+    t.offsetLimit = 100;
+    t.plantedShift = 280;
+    t.skewLimit = 10;
+    t.skewDegrees = 1;
+    t.procs = {0, 0, skipNorth > 0 ? 100 + skipNorth : 0, 0};
+    t.kinds = {K::Clean,  K::Missing, K::ShiftAlong, K::ShiftAcross,
+               K::Turned, K::Bridge,  K::Tweeze,     K::BadJoint};
+    return t;
+}
+
+std::vector<ComponentType> MakeTypes()
+{
+    std::vector<ComponentType> types;
+    types.push_back(Chip("csyn_0805", "CAP0805"));
+    types.push_back(Chip("rsyn_0805", "RES0805"));
+    types.push_back(Soic("ssyn_soic8", "SOIC8", 4, 1270, 0));
+    types.push_back(Soic("ssyn_soic20", "SOIC20", 10, 650, 4));
+
+    ComponentType z = Soic("zsyn_quad", "QUAD12", 3, 650, 0);
+    z.pins = {3, 3, 3, 3};
+    z.bodyWidth = z.bodyLength = 2400;
+    z.recordBody = std::array<int, 2>{3000, 3000};
+    z.searchWidth = z.searchLength = 4400;
+    types.push_back(z);
+
+    // SOT-23: two leads south, one north.
+    ComponentType t;
+    t.name = "tsyn_sot23";
+    t.partNumber = "SOT23";
+    t.bodyWidth = 2900;
+    t.bodyLength = 1300;
+    t.leadWidth = 400;
+    t.leadLength = 500;
+    t.leadPitch = 1900;
+    t.pins = {1, 2, 0, 0};
+    t.padWidth = 800;
+    t.padLength = 900;
+    t.padOutset = 150;
+    t.filletLength = 250;
+    t.searchWidth = 3600;
+    t.searchLength = 3300;
+    t.presenceLimit = 40;
+    t.offsetLimit = 250;
+    t.plantedShift = 600;
+    t.skewLimit = 30;
+    t.skewDegrees = 3;
+    t.kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Turned, K::BadJoint};
+    types.push_back(t);
+
+    // The cross part: one lead a side, 200 microns wide and 1000 long, its
+    // middle 1000 from the part's centre on a pad of 400 x 400, in a box of
+    // 2600 whose lead lines lie an eighth inside its edges (CAMDATA 1 = 8),
+    // 975 from the centre: a lead shifted 400 along its length still crosses
+    // them. The presence is the lead places' grey less the pad places' (the
+    // library's LEADS and PADS: 200 and 400 square); on dim pads (75) about
+    // 70 on a part and within 15 of 0 on bare pads, wherever the lines find
+    // a pad's edge. The skew is 10 x (top - bottom) / box height, the lines'
+    // places in hundredths of a 20-micron column and the height in 9.24-
+    // micron rows: 347 sin(angle), 6 at 1 degree. The lead places stand
+    // where the top and left leads put them: a part turned further than a
+    // few degrees takes its far leads out of them and fails its presence.
+    ComponentType x;
+    x.name = "xsyn_cross";
+    x.partNumber = "CROSS4";
+    x.bodyWidth = x.bodyLength = 1000;
+    x.leadWidth = 200;
+    x.leadLength = 1000;
+    x.pins = {1, 1, 1, 1};
+    x.padWidth = x.padLength = 400;
+    x.padOutset = 0;
+    x.padGrey = 75;
+    x.recordLeads = {200, 200};
+    x.recordPads = {400, 400};
+    x.searchWidth = x.searchLength = 2600;
+    x.presenceLimit = 20;
+    x.offsetLimit = 150;
+    x.plantedShift = 400;
+    x.skewLimit = 6;
+    x.skewDegrees = 1;
+    x.procs = {8, 0, 0, 0};
+    x.kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Turned};
+    types.push_back(x);
+
+    // A plain light body found along its length by the location search's
+    // edge pair; it reports the offset along Y as the offset across. Its box
+    // holds the body shifted 270 with the taps beyond its edges.
+    ComponentType j;
+    j.name = "jsyn_body";
+    j.partNumber = "BODY1000";
+    j.bodyWidth = j.bodyLength = 1000;
+    j.bodyGrey = 200;
+    j.searchWidth = 1000;
+    j.searchLength = 1900;
+    j.presenceLimit = 30;
+    j.offsetLimit = 150;
+    j.plantedShift = 270;
+    j.endsAlongX = true;
+    j.measuresEnds = false;
+    j.measuresSkew = false;
+    // The edge pair's taps: dark 50 outside either edge, light 150 inside.
+    j.filter = {-50, -1150, 150, 1050};
+    j.kinds = {K::Clean, K::Missing, K::ShiftAcross};
+    types.push_back(j);
+
+    // A lead gap: two leads 600 apart, the bridge check's box between them;
+    // solder brighter than 160 across the gap is a bridge.
+    ComponentType w;
+    w.name = "wsyn_gap";
+    w.partNumber = "GAP600";
+    w.bodyWidth = 600;
+    w.bodyLength = 500;
+    w.bodyGrey = -1;
+    w.leadWidth = 500;
+    w.leadLength = 400;
+    w.pins = {0, 0, 1, 1};
+    w.searchWidth = 400;
+    w.searchLength = 400;
+    w.presenceLimit = 100;
+    w.offsetLimit = 100;
+    w.skewLimit = 100;
+    w.measuresEnds = false;
+    w.measuresAcross = false;
+    w.measuresSkew = false;
+    w.kinds = {K::Clean, K::Bridge};
+    types.push_back(w);
+    return types;
+}
+
+struct Lead
+{
+    int side = 0;
+    double x = 0; // centre, relative to the part's centre, unturned
+    double y = 0;
+};
+
+// The outward direction of a side.
+void Outward(int side, double& ox, double& oy)
+{
+    ox = side == kEast ? 1 : side == kWest ? -1 : 0;
+    oy = side == kNorth ? 1 : side == kSouth ? -1 : 0;
+}
+
+std::vector<Lead> Leads(const ComponentType& t)
+{
+    std::vector<Lead> leads;
+    for (int side = 0; side < 4; ++side)
+    {
+        const int n = t.pins[static_cast<std::size_t>(side)];
+        const bool northSouth = side == kNorth || side == kSouth;
+        const double edge = (northSouth ? t.bodyLength : t.bodyWidth) / 2.0;
+        const double out = edge + t.leadStart + t.leadLength / 2.0;
+        double ox = 0, oy = 0;
+        Outward(side, ox, oy);
+        const int firstSkipped = (n - t.skipNorth) / 2;
+        for (int i = 0; i < n; ++i)
+        {
+            if (side == kNorth && i >= firstSkipped && i < firstSkipped + t.skipNorth)
+                continue;
+            const double along = (i - (n - 1) / 2.0) * t.leadPitch;
+            leads.push_back({side, northSouth ? along : ox * out, northSouth ? oy * out : along});
+        }
+    }
+    return leads;
+}
+
+// A patch across or along a lead's outward direction.
+ScenePart Patch(ScenePartKind kind, const SynthComponent& c, int side, double x, double y,
+                double across, double along, double grey)
+{
+    const bool northSouth = side == kNorth || side == kSouth;
+    ScenePart p;
+    p.kind = kind;
+    p.x = c.x + c.dx + x;
+    p.y = c.y + c.dy + y;
+    p.width = northSouth ? across : along;
+    p.length = northSouth ? along : across;
+    p.pivotX = c.x + c.dx;
+    p.pivotY = c.y + c.dy;
+    p.degrees = c.degrees;
+    p.grey = grey;
+    return p;
+}
+
+} // namespace
+
+std::string_view ComponentKindName(ComponentKind kind)
+{
+    return kKindNames[static_cast<std::size_t>(kind)];
+}
+
+std::optional<ComponentKind> ComponentKindFromName(std::string_view name)
+{
+    for (std::size_t k = 0; k < kKindNames.size(); ++k)
+        if (kKindNames[k] == name)
+            return static_cast<ComponentKind>(k);
+    return std::nullopt;
+}
+
+const std::vector<ComponentType>& ComponentTypes()
+{
+    static const std::vector<ComponentType> types = MakeTypes();
+    return types;
+}
+
+int ComponentBits(const ComponentType& type, const SynthComponent& c)
+{
+    switch (c.kind)
+    {
+    case ComponentKind::Missing:
+        return kComponentBitMissing;
+    case ComponentKind::Bridge:
+    case ComponentKind::BadJoint:
+        return kComponentBitJoint;
+    case ComponentKind::Tweeze:
+        return kComponentBitTweeze;
+    case ComponentKind::Clean:
+    case ComponentKind::ShiftAlong:
+    case ComponentKind::ShiftAcross:
+    case ComponentKind::Turned:
+        break;
+    }
+    const double along = type.endsAlongX ? c.dx : c.dy;
+    const double across = type.endsAlongX ? c.dy : c.dx;
+    int bits = 0;
+    if (type.measuresEnds && std::fabs(along) > type.offsetLimit)
+        bits |= kComponentBitEnd1 | kComponentBitEnd2;
+    if (type.measuresAcross && std::fabs(across) > type.offsetLimit)
+        bits |= kComponentBitAcross;
+    if (type.measuresSkew && std::fabs(c.degrees) > type.skewDegrees)
+        bits |= kComponentBitSkew;
+    return bits;
+}
+
+std::vector<ScenePart> ComponentParts(const ComponentType& t, const SynthComponent& c)
+{
+    std::vector<ScenePart> parts;
+    std::vector<Lead> leads = Leads(t);
+    if (c.kind == ComponentKind::Tweeze && c.lead < leads.size())
+    {
+        Lead& lead = leads[c.lead];
+        (lead.side == kNorth || lead.side == kSouth ? lead.x : lead.y) +=
+            kTweezeShare * t.leadPitch;
+    }
+    // The pads stay where the board has them: unshifted and unturned.
+    SynthComponent board = c;
+    board.dx = board.dy = board.degrees = 0;
+    for (const Lead& lead : Leads(t))
+    {
+        if (t.padWidth <= 0)
+            break;
+        double ox = 0, oy = 0;
+        Outward(lead.side, ox, oy);
+        parts.push_back(Patch(ScenePartKind::Pad, board, lead.side, lead.x + ox * t.padOutset,
+                              lead.y + oy * t.padOutset, t.padWidth, t.padLength, t.padGrey));
+    }
+    if (c.kind == ComponentKind::Missing)
+        return parts;
+    if (t.bodyGrey >= 0)
+        parts.push_back(
+            Patch(ScenePartKind::Body, c, kNorth, 0, 0, t.bodyWidth, t.bodyLength, t.bodyGrey));
+    const bool chip = t.leadStart < 0;
+    for (std::size_t i = 0; i < leads.size(); ++i)
+    {
+        const Lead& lead = leads[i];
+        parts.push_back(
+            Patch(chip ? ScenePartKind::Termination : ScenePartKind::Lead, c, lead.side, lead.x,
+                  lead.y, t.leadWidth, t.leadLength,
+                  chip ? kyv::sim::kPaintedTerminationGrey : kyv::sim::kPaintedLeadGrey));
+        if (t.filletLength <= 0 || (c.kind == ComponentKind::BadJoint && i == c.lead))
+            continue;
+        double ox = 0, oy = 0;
+        Outward(lead.side, ox, oy);
+        const double out = t.leadLength / 2.0 + t.filletLength / 2.0;
+        ScenePart fillet = Patch(ScenePartKind::Fillet, c, lead.side, lead.x + ox * out,
+                                 lead.y + oy * out, t.leadWidth, t.filletLength, kFilletGreyAtLead);
+        fillet.rampGrey = kFilletGreyAtPad;
+        fillet.towards = lead.side == kNorth   ? 1
+                         : lead.side == kSouth ? 3
+                         : lead.side == kEast  ? 2
+                                               : 0;
+        parts.push_back(fillet);
+    }
+    if (c.kind == ComponentKind::Bridge && c.lead + 1 < leads.size())
+    {
+        // Solder from the lead to the next: across a gap type's facing leads,
+        // else over the outer halves of two leads of a row.
+        const Lead& a = leads[c.lead];
+        const Lead& b = leads[c.lead + 1];
+        const double spanX = std::fabs(b.x - a.x);
+        const double spanY = std::fabs(b.y - a.y);
+        double ox = 0, oy = 0;
+        Outward(a.side, ox, oy);
+        const double out = a.side == b.side ? t.leadLength / 4.0 : 0;
+        const double band = a.side == b.side ? t.leadLength / 2.0 : t.leadWidth / 3.0;
+        const bool alongX = spanX >= spanY;
+        parts.push_back(Patch(ScenePartKind::Bridge, c, kNorth, (a.x + b.x) / 2 + ox * out,
+                              (a.y + b.y) / 2 + oy * out, alongX ? spanX : band,
+                              alongX ? band : spanY, kBridgeGrey));
+    }
+    return parts;
+}
+
+std::string ComponentLibraryRecord(const ComponentType& t)
+{
+    DeviceTypeRecord r{};
+    std::strncpy(r.name, t.name.c_str(), sizeof r.name - 1);
+    int* p = r.params;
+    p[dev_param::kSearchW] = t.searchWidth;
+    p[dev_param::kSearchH] = t.searchLength;
+    p[dev_param::kBodyW] = t.recordBody ? (*t.recordBody)[0] : t.bodyWidth;
+    p[dev_param::kBodyL] = t.recordBody ? (*t.recordBody)[1] : t.bodyLength;
+    p[10] = t.bodyFlags;
+    // The lead and pad sizes along X and Y at orientation 0, the pitch.
+    if (t.leadsInRecord)
+    {
+        const bool northSouthLeads = t.pins[kNorth] + t.pins[kSouth] > 0;
+        p[dev_param::kLeadW] = t.recordLeads[0] != 0 ? t.recordLeads[0]
+                               : northSouthLeads     ? t.leadWidth
+                                                     : t.leadLength;
+        p[dev_param::kLeadL] = t.recordLeads[1] != 0 ? t.recordLeads[1]
+                               : northSouthLeads     ? t.leadLength
+                                                     : t.leadWidth;
+        p[dev_param::kLeadPitch] = t.recordPitch.value_or(t.leadPitch);
+        p[dev_param::kPadTrainedA] = t.recordPadOffsets[0];
+        p[dev_param::kPadTrainedB] = t.recordPadOffsets[1];
+        p[dev_param::kPadW] = t.recordPads[0] != 0 ? t.recordPads[0]
+                              : northSouthLeads    ? t.padWidth
+                                                   : t.padLength;
+        p[dev_param::kPadL] = t.recordPads[1] != 0 ? t.recordPads[1]
+                              : northSouthLeads    ? t.padLength
+                                                   : t.padWidth;
+    }
+    for (int side = 0; side < 4; ++side)
+        p[dev_param::kPinsN + side] = t.pins[static_cast<std::size_t>(side)];
+    p[dev_param::kPresence] = t.presenceLimit;
+    p[dev_param::kVertical] = t.offsetLimit;
+    p[dev_param::kHorizontal] = t.offsetLimit;
+    p[dev_param::kSkew] = t.skewLimit;
+    for (int k = 0; k < 4; ++k)
+    {
+        p[dev_param::kFilter + k] = t.filter[static_cast<std::size_t>(k)];
+        p[dev_param::kCamData + k] = t.procs[static_cast<std::size_t>(k)];
+    }
+    std::string out = "USER      " + t.partNumber + "\n";
+    write_type_record(out, r);
+    return out;
+}
+
+} // namespace kyv::boardsynth

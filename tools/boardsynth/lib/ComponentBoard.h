@@ -1,0 +1,161 @@
+#pragma once
+// A board of components for the older 2-D view road: component types of the
+// algorithm letters (bodies, leads or terminations, pads and fillets), each
+// component planted clean or with a fault of a known kind, the part records
+// the 2-D snaps show, and the error bits the classification must raise for
+// each, from the planted geometry and the type's limits alone.
+
+#include "platform/sim/scene/BoardScene.h"
+#include "platform/sim/scene/PartPainter.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kyv::boardsynth
+{
+
+enum class ComponentKind
+{
+    Clean,
+    Missing,     // the pads only
+    ShiftAlong,  // past the offset limit along the axis of the end offsets
+    ShiftAcross, // past it across
+    Turned,      // past the skew limit
+    Bridge,      // solder across one lead gap
+    Tweeze,      // one lead moved along its row
+    BadJoint,    // one lead end without its fillet
+};
+
+// "clean", "missing", "shift_along", "shift_across", "turned", "bridge",
+// "tweeze", "bad_joint".
+std::string_view ComponentKindName(ComponentKind kind);
+std::optional<ComponentKind> ComponentKindFromName(std::string_view name);
+
+// The error bits of the component classification.
+inline constexpr int kComponentBitMissing = 0x1;
+inline constexpr int kComponentBitEnd1 = 0x2;
+inline constexpr int kComponentBitEnd2 = 0x4;
+inline constexpr int kComponentBitAcross = 0x8;
+inline constexpr int kComponentBitTweeze = 0x100;
+inline constexpr int kComponentBitJoint = 0x200; // bridging and bad joints
+inline constexpr int kComponentBitSkew = 0x400;
+
+// Sides of a component's leads, in the library's NUM_PINS order.
+enum ComponentSide : int
+{
+    kNorth = 0, // +Y
+    kSouth = 1, // -Y
+    kEast = 2,  // +X
+    kWest = 3,  // -X
+};
+
+// A component type of the library (microns at orientation 0; X across the
+// board, Y up it). Leads stand on the sides `pins` counts, `leadPitch`
+// apart, centred on the side; a lead is leadWidth across its row's outward
+// direction and leadLength along it, its inner end leadStart beyond the
+// body's edge (negative: inside the body, a termination). Each lead has a
+// pad centred padOutset beyond the lead's centre and, on a soldered part, a
+// fillet from the lead's outer end filletLength outward over the pad.
+struct ComponentType
+{
+    std::string name; // its first letter the algorithm's
+    std::string partNumber;
+    int searchWidth = 0; // the algorithm's box
+    int searchLength = 0;
+    int bodyWidth = 0;
+    int bodyLength = 0;
+    double bodyGrey = kyv::sim::kPaintedBodyGrey; // below 0: none is painted (a lead gap)
+    int leadWidth = 0;
+    int leadLength = 0;
+    int leadStart = 0;
+    int leadPitch = 0;
+    std::array<int, 4> pins{};
+    int padWidth = 0;
+    int padLength = 0;
+    int padOutset = 0;
+    double padGrey = kyv::sim::kPaintedPadGrey;
+    int filletLength = 0; // 0: no fillets
+    // The library's LEADS and PADS sizes along X and Y when they are not the
+    // leads' and pads' of the north and south rows (0: those).
+    std::array<int, 2> recordLeads{};
+    std::array<int, 2> recordPads{};
+    // false: the record's LEADS and PADS stay 0 (a chip's terminations: the
+    // chip inspection would smooth its correlation over a lead's length and
+    // measure contacts).
+    bool leadsInRecord = true;
+    // The library's BODY sizes, the LEADS pitch and the PADS offsets (p19,
+    // p20) when they are not the body's, the pitch in microns and none.
+    std::optional<std::array<int, 2>> recordBody;
+    std::optional<int> recordPitch;
+    std::array<int, 2> recordPadOffsets{};
+    // The middle leads of the north row left out (procs 3 = 100 + this).
+    int skipNorth = 0;
+    // The library's limits: presence, offsets (microns) and skew (the
+    // algorithm's units), and the skew in degrees they stand for.
+    int presenceLimit = 0;
+    int offsetLimit = 0;
+    int skewLimit = 0;
+    double skewDegrees = 0;
+    // How far a shifted part is planted (microns): past the limit as the
+    // classification converts it for either axis of the camera's oblong
+    // pixels, within what the algorithm still measures.
+    int plantedShift = 0;
+    std::array<int, 4> procs{};
+    std::array<int, 4> filter{};
+    int bodyFlags = 0;
+    // A shift along board X (else Y) moves the end offsets (results 1 and
+    // 2); the other axis is the offset across. What the algorithm does not
+    // measure is not planted and raises nothing.
+    bool endsAlongX = true;
+    bool measuresEnds = true;
+    bool measuresAcross = true;
+    bool measuresSkew = true;
+    // The kinds planted on the board, one component each, clean first.
+    std::vector<ComponentKind> kinds;
+};
+
+// The component types of the board: chip resistor and capacitor (c, r),
+// SOIC-8 and a 20-lead SOIC with procs 3 = 104 (s), a four-sided part (z),
+// SOT-23 (t), a cross part (x), a plain body (j) and a lead gap (w).
+const std::vector<ComponentType>& ComponentTypes();
+
+struct SynthComponent
+{
+    std::string name; // "<panel>:<letter><n>"
+    std::size_t type = 0;
+    int x = 0; // nominal centre
+    int y = 0;
+    ComponentKind kind = ComponentKind::Clean;
+    // As planted: the centre's shift and the turn (degrees, anticlockwise).
+    double dx = 0;
+    double dy = 0;
+    double degrees = 0;
+    // The lead of a tweeze, bridge or bad joint (index in the part's leads).
+    std::size_t lead = 0;
+};
+
+struct ComponentTruth
+{
+    std::string name;
+    std::string type;
+    ComponentKind kind = ComponentKind::Clean;
+    int bits = 0;
+};
+
+// The error bits a component as planted must raise, from its geometry and
+// its type's limits alone.
+int ComponentBits(const ComponentType& type, const SynthComponent& component);
+
+// The part records of a component for the scene (pads first, then the body,
+// leads, fillets and bridges).
+std::vector<kyv::sim::ScenePart> ComponentParts(const ComponentType& type,
+                                                const SynthComponent& component);
+
+// A type's library record as the library writer writes it, its part number
+// first.
+std::string ComponentLibraryRecord(const ComponentType& type);
+
+} // namespace kyv::boardsynth
