@@ -7,8 +7,10 @@
 #include "engine/components/joints/JointGraphs.h"
 #include "engine/components/joints/JointMeasures.h"
 #include "engine/components/joints/JointMvcClassify.h"
+#include "engine/components/joints/JointMvcCorrections.h"
 #include "engine/components/joints/JointMvcData.h"
 #include "engine/components/joints/JointMvcFiles.h"
+#include "engine/components/joints/JointMvcTool.h"
 #include "engine/components/joints/JointMvcTraining.h"
 #include "engine/components/joints/JointPopulation.h"
 #include "engine/components/joints/JointProfileProbe.h"
@@ -481,9 +483,10 @@ int inspect_actual_fillet(const std::string& name, const std::string& component,
             pass = j.verdict;
             draw_joint_number(key, pass, ori, x1, y1, x2, y2, box.cy(), g.leads[0], g.leads[1], x1);
         }
-        const int tool = get_joint_mvc_tool_state();
-        if (tool == kToolFalseFail || tool == kToolFalseAccept)
-            log_printf("joint MVC: the classifier tool's corrections are not available");
+        // The classifier tool's corrections: a correction made keeps the
+        // joint's image.
+        if (correct_joint_by_tool_state(name, features, number, key) == 1 && saveFlag != nullptr)
+            *saveFlag = 1;
     }
     // 18, 19.
     put_soic_joint_data(x1, y1, kJointMvcFeatures, ori, pass, number, features);
@@ -535,9 +538,11 @@ int check_joint(const std::string& name, int x1, int y1, int x2, int y2, int ori
         return 102;
     // 4.
     const JointLimits limits = read_joint_limits();
+    // While the classifier tool corrects, only the joint it selected is
+    // inspected.
     const int tool = get_joint_mvc_tool_state();
-    if (tool == kToolFalseFail || tool == kToolFalseAccept)
-        log_printf("joint MVC: the classifier tool's box test is not available");
+    if ((tool == kToolFalseFail || tool == kToolFalseAccept) && joint_hit_test(x1, y1, x2, y2) == 0)
+        return 0;
     // 5.
     std::string text;
     if (Joints().jointThreshold == kGreyJudgedThreshold)

@@ -13,8 +13,10 @@
 #include "engine/board/plx/PlacementTable.h"
 #include "engine/components/boxes/ErrorBoxes.h"
 #include "engine/components/joints/JointInspection.h"
+#include "engine/components/joints/JointMvcClassify.h"
 #include "engine/components/joints/JointMvcData.h"
 #include "engine/components/joints/JointMvcModels.h"
+#include "engine/components/joints/JointMvcTool.h"
 #include "engine/components/joints/JointMvcTraining.h"
 #include "engine/components/joints/JointPopulation.h"
 #include "engine/components/leadrow/LeadRowState.h"
@@ -298,6 +300,26 @@ TEST_F(ClassifiedJoints, TrainedClassifierFailsAJointFarFromItsModel)
     TrainAround(far);
     EXPECT_EQ(CheckJoint(), 0) << "a passing fillet failed by the classifier";
     EXPECT_TRUE(HasJointBox());
+}
+
+TEST_F(ClassifiedJoints, WhileTheToolCorrectsOnlyTheJointUnderThePointerIsInspected)
+{
+    PaintGoodJoint();
+    ASSERT_EQ(CheckJoint(), 1);
+    JointMeasureVector far = last_joint_measures();
+    for (int& v : far)
+        v += 300;
+    TrainAround(far);
+    set_joint_mvc_tool_state(3);
+    set_joint_selection_position(5, 5);
+    clear_error_boxes();
+    EXPECT_EQ(CheckJoint(), 0) << "a joint away from the pointer is not inspected";
+    EXPECT_FALSE(HasJointBox());
+    set_joint_selection_position(30, 50);
+    EXPECT_EQ(CheckJoint(), 0) << "the joint under the pointer, failed by the classifier";
+    EXPECT_TRUE(HasJointBox());
+    set_joint_selection_position(-1, -1);
+    set_joint_mvc_tool_state(0);
 }
 
 // Every file below the folder, relative.
