@@ -37,6 +37,7 @@
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/legacy/images/ImageSavingForEngine.h"
 #include "engine/inspection/legacy/offsets/OffsetStepsForEngine.h"
+#include "engine/inspection/legacy/piv/PivStepsForEngine.h"
 #include "engine/inspection/legacy/polarity/PolarityForEngine.h"
 #include "engine/inspection/legacy/views/DisplayViewport.h"
 #include "engine/inspection/legacy/views/ViewRoadForEngine.h"
@@ -279,6 +280,8 @@ struct EngineLinkSet
     // The type offset and board-rotation steps of the dispatch; the older
     // viewport for the image code.
     OffsetStepsForEngine offsetSteps;
+    // The position-in-view correction step of the dispatch.
+    PivStepsForEngine pivSteps;
     // The lead-to-pad area coverage step of the dispatch.
     AreaCoverageForEngine areaCoverage;
     ViewportForImage viewport;
