@@ -1,9 +1,9 @@
 #include "engine/inspection/legacy/piv/PivStepsForEngine.h"
 
 #include "engine/inspection/legacy/algorithms/DispatchSteps.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/piv/PivRecords.h"
-#include "engine/inspection/legacy/views/ViewProcessing.h"
 #include "engine/paste/calibration/Scales.h"
 
 bool correct_fractions_for_piv(const std::string& type, int ori, int centreX, int centreY, int* fx,
@@ -28,8 +28,9 @@ PivStepsForEngine::PivStepsForEngine()
     older_road_steps().positionInViewCorrection =
         [](const std::string&, const std::string& type, int ori, int* fx, int* fy, int* presence)
     {
-        return correct_fractions_for_piv(type, ori, get_component_centre_x(),
-                                         get_component_centre_y(), fx, fy, presence);
+        // The dispatch's corrected box centre, in image pixels.
+        const DispatchState& d = scan_context().road.dispatch;
+        return correct_fractions_for_piv(type, ori, d.centreX, d.centreY, fx, fy, presence);
     };
 }
 
