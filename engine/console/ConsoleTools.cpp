@@ -13,6 +13,10 @@ constexpr std::array kConsoleTools{
                 &run_console_tiles},
     ConsoleTool{"worst-feeders", "the worst feeders of the latest pyramid report",
                 &run_console_worst_feeders},
+    // The engineering tests of the older road: type presence, the
+    // position-in-view test run and the single-component crawl.
+    ConsoleTool{"presence", "the presence values of every component of a type, good and bad lists",
+                &run_console_presence},
 };
 
 } // namespace

@@ -23,3 +23,5 @@ const ConsoleTool* find_console_tool(const char* name);
 int run_console_shell(int count, char** arguments);
 int run_console_tiles(int count, char** arguments);
 int run_console_worst_feeders(int count, char** arguments);
+// The engineering tests of the older road.
+int run_console_presence(int count, char** arguments);

@@ -183,6 +183,7 @@ int InspectOccurrence(TypePresenceState& s)
     for (std::size_t a = 0; a < values.size(); ++a)
         s.histograms[a][static_cast<std::size_t>(Clamped(values[a]))] += 10;
     s.samples.push_back(values);
+    s.sampleRows.push_back(c.row);
     (c.er != 0 ? s.badRows : s.goodRows).push_back(c.row);
     return c.row;
 }

@@ -24,6 +24,8 @@ struct TypePresenceState
     std::string type;
     // Per occurrence, the presence value of each alternative type tried.
     std::vector<std::vector<int>> samples;
+    // The board row of each occurrence, in the same order.
+    std::vector<int> sampleRows;
     // One histogram per alternative type; each hit adds 10.
     std::vector<std::array<int, kTypePresenceBins>> histograms;
     std::vector<int> goodRows, badRows;
