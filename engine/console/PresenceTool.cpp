@@ -27,7 +27,8 @@ void PrintOccurrences(const TypePresenceState& s)
         order.push_back(k);
     auto presence = [&s](std::size_t k) { return s.samples[k].empty() ? 0 : s.samples[k][0]; };
     std::stable_sort(order.begin(), order.end(),
-                     [&presence](std::size_t a, std::size_t b) { return presence(a) < presence(b); });
+                     [&presence](std::size_t a, std::size_t b)
+                     { return presence(a) < presence(b); });
     ConsolePrintf("\nOccurrences of %s by presence:\n", s.type.c_str());
     for (std::size_t k : order)
     {
