@@ -17,6 +17,10 @@ constexpr std::array kConsoleTools{
     // position-in-view test run and the single-component crawl.
     ConsoleTool{"presence", "the presence values of every component of a type, good and bad lists",
                 &run_console_presence},
+    ConsoleTool{"piv", "the position-in-view test run of a script (create or check)",
+                &run_console_piv},
+    ConsoleTool{"crawl", "the repeatability of one component stepped over its place",
+                &run_console_crawl},
 };
 
 } // namespace

@@ -25,3 +25,5 @@ int run_console_tiles(int count, char** arguments);
 int run_console_worst_feeders(int count, char** arguments);
 // The engineering tests of the older road.
 int run_console_presence(int count, char** arguments);
+int run_console_piv(int count, char** arguments);
+int run_console_crawl(int count, char** arguments);

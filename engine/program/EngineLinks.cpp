@@ -73,6 +73,7 @@
 #include "engine/program/ComponentsForBoardLoad.h"
 #include "engine/program/ComponentsForBoardScan.h"
 #include "engine/program/ComponentsForResults.h"
+#include "engine/program/CrawlToolsForSavedImages.h"
 #include "engine/program/HeightCalibrationForAcquisition.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
 #include "engine/program/InspectionStartupForEngine.h"
@@ -282,6 +283,11 @@ struct EngineLinkSet
     OffsetStepsForEngine offsetSteps;
     // The position-in-view correction step of the dispatch.
     PivStepsForEngine pivSteps;
+    // The crawl test's samples, plot and step keys for the saved-image
+    // inspection.
+    CrawlToolsForSavedImages crawlTools;
+    LinkInstallation<SavedImageToolsLink> crawlToolsInstalled =
+        install_saved_image_tools_link(crawlTools);
     // The lead-to-pad area coverage step of the dispatch.
     AreaCoverageForEngine areaCoverage;
     ViewportForImage viewport;

@@ -8,6 +8,7 @@
 #include "engine/frame/legacy/OlderRequestChecks.h"
 #include "engine/frame/legacy/OperatorScreen.h"
 #include "engine/frame/log/Console.h"
+#include "engine/frame/utilities/SystemUtilities.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/GraphicsList.h"
 #include "engine/image/display/ScreenText.h"
@@ -24,7 +25,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -38,14 +38,10 @@ std::array<CrawlSample, kCrawlMaxSamples> theSamples{};
 int theSampleCount = 0;
 int theTestMode = 0;
 
+// The date and time of the engine's clock, as the result files carry them.
 std::string Now()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    char text[64];
-    std::strftime(text, sizeof text, "%d/%m/%Y %H:%M:%S", &parts);
-    return text;
+    return CurrentDateText("/") + " " + CurrentTimeText(":", false);
 }
 
 // The component's presence and its top, bottom and horizontal offsets in

@@ -6,6 +6,7 @@
 #include "engine/frame/legacy/OlderRequestChecks.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/ConsoleInput.h"
+#include "engine/frame/utilities/SystemUtilities.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/links/ViewRoadLink.h"
@@ -23,7 +24,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -46,14 +46,10 @@ bool Stopping()
     return scan.exitCount != 0;
 }
 
+// The date and time of the engine's clock, as the result files carry them.
 std::string Now()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    char text[64];
-    std::strftime(text, sizeof text, "%d/%m/%Y %H:%M:%S", &parts);
-    return text;
+    return CurrentDateText("/") + " " + CurrentTimeText(":", false);
 }
 
 std::string Format(const char* format, auto... values)
