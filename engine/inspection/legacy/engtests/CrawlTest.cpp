@@ -189,11 +189,12 @@ void plot_series(const int* values, int count, int labelIndex, int x, int y, con
     dsp_str(label, std::max(0, x - 48), y);
     if (count == 0)
         return;
-    const auto [low, high] = std::minmax_element(values, values + count);
-    const int scale = std::max((*high - *low) * 5 / 4, 200);
+    const auto range = std::minmax_element(values, values + count);
+    const int low = *range.first;
+    const int scale = std::max((*range.second - low) * 5 / 4, 200);
     constexpr int kBand = 150;
     auto at = [&](int i)
-    { return y - static_cast<int>(static_cast<long long>(values[i] - *low) * kBand / scale); };
+    { return y - static_cast<int>(static_cast<long long>(values[i] - low) * kBand / scale); };
     for (int i = 1; i < count; ++i)
         display_line(x + 2 * (i - 1), at(i - 1), x + 2 * i, at(i));
 }
@@ -222,16 +223,20 @@ void plot_repeatability_results()
             values.push_back(theSamples[static_cast<std::size_t>(i)].values[series[s].value]);
         plot_series(values.data(), static_cast<int>(values.size()), static_cast<int>(s), 120,
                     series[s].base, series[s].label, static_cast<int>(s) + 2);
-        ConsolePrintf("\n%s", series[s].label);
+        // The first 14 values on the console, all of them in the file.
+        std::string shown = series[s].label;
         if (file)
             std::fprintf(file, "\n%s", series[s].label);
         for (std::size_t i = 0; i < values.size(); ++i)
         {
+            char cell[16];
+            std::snprintf(cell, sizeof cell, "%4d ", values[i]);
             if (i < 14)
-                ConsolePrintf("%4d ", values[i]);
+                shown += cell;
             if (file)
-                std::fprintf(file, "%4d ", values[i]);
+                std::fputs(cell, file);
         }
+        ConsolePrintf("\n%s", shown.c_str());
     }
     ConsolePrintf("\n");
     if (file)

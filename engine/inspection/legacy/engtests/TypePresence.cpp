@@ -124,10 +124,12 @@ void PrintSummary(const TypePresenceState& s)
     if (s.samples.size() < 200)
         for (int a = 0; a < s.alternatives; ++a)
         {
-            ConsolePrintf("\nPresences for %-12s ", a == 0 ? s.type.c_str() : "alternative");
+            std::string line;
             for (const std::vector<int>& sample : s.samples)
                 if (a < static_cast<int>(sample.size()))
-                    ConsolePrintf("%d ", sample[static_cast<std::size_t>(a)]);
+                    line += std::to_string(sample[static_cast<std::size_t>(a)]) + " ";
+            ConsolePrintf("\nPresences for %-12s %s", a == 0 ? s.type.c_str() : "alternative",
+                          line.c_str());
         }
     DrawHistograms(s);
     ConsolePrintf("\nPress <esc> to exit, or Click the mouse to measure presence value : ");
