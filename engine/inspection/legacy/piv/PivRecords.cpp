@@ -4,6 +4,7 @@
 #include "engine/inspection/legacy/board/ScanLog.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -44,7 +45,7 @@ int Interpolated(const std::array<int, kPivGridCells>& grid, int i, int j, doubl
     const double value = Cell(grid, i - 1, j - 1) * (1.0 - u) * (1.0 - v) +
                          Cell(grid, i - 1, j) * (1.0 - u) * v +
                          Cell(grid, i, j - 1) * u * (1.0 - v) + Cell(grid, i, j) * u * v;
-    return static_cast<int>(value);
+    return piv_held_to_int(value);
 }
 
 // The record of the paste type whose area is most like the name's; -1 when
@@ -80,6 +81,12 @@ int NearestPasteRecord(const PivTable& table, const std::string& name)
 }
 
 } // namespace
+
+int piv_held_to_int(double value)
+{
+    return static_cast<int>(
+        std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
 
 void set_piv_table(PivTable table)
 {
@@ -158,7 +165,8 @@ void subtract_centre_value(int* grid, int columns, int rows)
     const int centre = grid[columns / 2 + (rows / 2) * kPivGridSide];
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-            grid[r * kPivGridSide + c] -= centre;
+            grid[r * kPivGridSide + c] =
+                piv_held_to_int(static_cast<double>(grid[r * kPivGridSide + c]) - centre);
 }
 
 void smooth_piv_records(std::vector<PivRecord>& records)
@@ -217,9 +225,10 @@ int piv_lookup_in(const PivTable& table, int mode, const std::string& name, int 
         {
             // The cell's far corner is the first grid point not below the
             // place, so the near one lies strictly below it.
-            u = static_cast<double>(y - record.rowY[i - 1]) / (record.rowY[i] - record.rowY[i - 1]);
-            v = static_cast<double>(x - record.columnX[j - 1]) /
-                (record.columnX[j] - record.columnX[j - 1]);
+            u = (static_cast<double>(y) - record.rowY[i - 1]) /
+                (static_cast<double>(record.rowY[i]) - record.rowY[i - 1]);
+            v = (static_cast<double>(x) - record.columnX[j - 1]) /
+                (static_cast<double>(record.columnX[j]) - record.columnX[j - 1]);
             *dx = Interpolated(record.dx, i, j, u, v);
             *dy = Interpolated(record.dy, i, j, u, v);
             if (table.presenceInUse)

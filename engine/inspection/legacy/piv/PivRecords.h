@@ -36,6 +36,10 @@ struct PivTable
     bool presenceInUse = false;
 };
 
+// A correction worked on wider than int (the files' values are any ints),
+// held to int.
+int piv_held_to_int(double value);
+
 // Replaces the table (the file reader's result); forgets which paste
 // comparisons were logged.
 void set_piv_table(PivTable table);

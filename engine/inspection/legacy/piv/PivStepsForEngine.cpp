@@ -15,8 +15,11 @@ bool correct_fractions_for_piv(const std::string& type, int ori, int centreX, in
     if (found < 0)
         return false;
     // The records hold microns; the fractions are hundredths of a pixel.
-    *fx += static_cast<int>(microns_to_pixels_x(100.0 * dx));
-    *fy += static_cast<int>(microns_to_pixels_y(100.0 * dy));
+    // Each correction is truncated before it is added.
+    const int addX = piv_held_to_int(microns_to_pixels_x(100.0 * dx));
+    const int addY = piv_held_to_int(microns_to_pixels_y(100.0 * dy));
+    *fx = piv_held_to_int(static_cast<double>(*fx) + addX);
+    *fy = piv_held_to_int(static_cast<double>(*fy) + addY);
     SCAN_LOG("correct_corrections_for_piv",
              "*correct_X = %d, *correct_Y = %d, dx = %d, dy = %d, pres = %d ", *fx, *fy, dx, dy,
              pc);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace
@@ -158,6 +159,14 @@ TEST_F(PivRecords, SmoothingAThreeByThreeGridChangesOnlyItsCentre)
     EXPECT_EQ(grid[kPivGridSide + 1], 0);
     EXPECT_EQ(grid[0], -4);
     EXPECT_EQ(grid[2 * kPivGridSide + 2], 4);
+
+    // Values at the ends of int are held there, not wrapped.
+    grid[0] = INT_MIN;
+    grid[1] = INT_MAX;
+    grid[kPivGridSide + 1] = 200;
+    subtract_centre_value(grid, 3, 3);
+    EXPECT_EQ(grid[0], INT_MIN);
+    EXPECT_EQ(grid[1], INT_MAX - 200);
 }
 
 TEST_F(PivRecords, SmoothAndCentreLinesWorkOnTheRecordsReadSoFar)
