@@ -111,7 +111,7 @@ PivTestState& piv_test_state()
 int piv_grid_step(int range, int count)
 {
     // A single column or row has no step: it stays on the centre.
-    return count < 2 ? 0 : (range - 100) / (count - 1);
+    return count < 2 ? 0 : piv_held_to_int((static_cast<double>(range) - 100) / (count - 1));
 }
 
 void piv_save_positions()
@@ -137,13 +137,14 @@ void piv_shift(int dx, int dy)
         return;
     // The table goes the other way: the component keeps its board place and
     // moves in the image.
-    view_table[s.savedView].x = s.savedViewX - dx;
-    view_table[s.savedView].y = s.savedViewY + dy;
+    auto moved = [](int from, double by) { return piv_held_to_int(from + by); };
+    view_table[s.savedView].x = moved(s.savedViewX, -static_cast<double>(dx));
+    view_table[s.savedView].y = moved(s.savedViewY, dy);
     int32_t* box = row_table[s.savedRow].box;
-    box[0] = s.savedBox[0] + dx;
-    box[2] = s.savedBox[2] + dx;
-    box[1] = s.savedBox[1] + dy;
-    box[3] = s.savedBox[3] + dy;
+    box[0] = moved(s.savedBox[0], dx);
+    box[2] = moved(s.savedBox[2], dx);
+    box[1] = moved(s.savedBox[1], dy);
+    box[3] = moved(s.savedBox[3], dy);
 }
 
 int piv_goto_and_inspect(const std::string& name)
@@ -237,6 +238,9 @@ int piv_test(const std::string& name, int columns, int rows, int measures, int m
     PivTestState& s = thePivTest;
     columns = std::clamp(columns, 0, kPivTestMaxGrid);
     rows = std::clamp(rows, 0, kPivTestMaxGrid);
+    // A script's measures and margin are held to what a test can use.
+    measures = std::clamp(measures, 1, kPivMeasureMost);
+    margin = std::clamp(margin, -kPivTestMostMargin, kPivTestMostMargin);
     if (piv_goto_and_inspect(name) < 0)
         return -1;
     const CurrentComponent& c = Component();
@@ -245,17 +249,20 @@ int piv_test(const std::string& name, int columns, int rows, int measures, int m
     const std::string type = c.type;
     const int ori = c.orientation;
     piv_save_positions();
-    const int boxX = (s.savedBox[0] + s.savedBox[2]) / 2;
-    const int boxY = (s.savedBox[1] + s.savedBox[3]) / 2;
-    piv_shift(-boxX, -boxY);
+    const int boxX = piv_held_to_int((static_cast<double>(s.savedBox[0]) + s.savedBox[2]) / 2);
+    const int boxY = piv_held_to_int((static_cast<double>(s.savedBox[1]) + s.savedBox[3]) / 2);
+    piv_shift(piv_held_to_int(-static_cast<double>(boxX)),
+              piv_held_to_int(-static_cast<double>(boxY)));
     int centre[3] = {};
     if (piv_measure(name, centre, measures * 2) < 0)
     {
         piv_shift(0, 0);
         return -1;
     }
-    const int rangeX = get_view_width_microns() + s.savedBox[0] - s.savedBox[2] - margin;
-    const int rangeY = get_view_height_microns() + s.savedBox[1] - s.savedBox[3] - margin;
+    const int rangeX = piv_held_to_int(static_cast<double>(get_view_width_microns()) +
+                                       s.savedBox[0] - s.savedBox[2] - margin);
+    const int rangeY = piv_held_to_int(static_cast<double>(get_view_height_microns()) +
+                                       s.savedBox[1] - s.savedBox[3] - margin);
     const int stepX = piv_grid_step(rangeX, columns);
     const int stepY = piv_grid_step(rangeY, rows);
     const int outerHalf = columns / 2, innerHalf = rows / 2;
@@ -270,7 +277,8 @@ int piv_test(const std::string& name, int columns, int rows, int measures, int m
         Format("!\n! C= %2d %2d, Range= %5d %5d, Jump= %4d %4d mic %s b%d\n! %s %3d cx= %4d %4d "
                "Starts are %3d %3d P%4d at (%3d %3d), PIV=%d\n!\n",
                columns, rows, rangeX, rangeY, stepX, stepY, Now().c_str(), measures, name.c_str(),
-               ori, boxX, boxY, -innerHalf * stepX, -outerHalf * stepY, centre[2], centre[0],
+               ori, boxX, boxY, piv_held_to_int(-static_cast<double>(innerHalf) * stepX),
+               piv_held_to_int(-static_cast<double>(outerHalf) * stepY), centre[2], centre[0],
                centre[1], get_piv_value());
     std::fputs(head.c_str(), file);
     ConsolePrintf("%s", head.c_str());
@@ -290,10 +298,11 @@ int piv_test(const std::string& name, int columns, int rows, int measures, int m
     for (int i = -outerHalf; i <= outerHalf && !Stopping(); ++i)
     {
         grid.emplace_back();
-        lineY.push_back(i * stepY);
+        lineY.push_back(piv_held_to_int(static_cast<double>(i) * stepY));
         for (int k = -innerHalf; k <= innerHalf && !Stopping(); ++k)
         {
-            piv_shift(-boxX + k * stepX, -boxY + i * stepY);
+            piv_shift(piv_held_to_int(-static_cast<double>(boxX) + static_cast<double>(k) * stepX),
+                      piv_held_to_int(-static_cast<double>(boxY) + static_cast<double>(i) * stepY));
             int measured[3] = {};
             if (piv_measure(name, measured, measures) < 0)
                 break;
@@ -301,11 +310,11 @@ int piv_test(const std::string& name, int columns, int rows, int measures, int m
                 save_component_image_as(Format("img/P_%d_%d_%s.pgm", i, k, name.c_str()), name,
                                         type, "Multi_test", 0);
             PivPoint p;
-            p.boxX = k * stepX;
-            p.boxY = i * stepY;
+            p.boxX = piv_held_to_int(static_cast<double>(k) * stepX);
+            p.boxY = piv_held_to_int(static_cast<double>(i) * stepY);
             for (int v = 0; v < 3; ++v)
             {
-                p.values[v] = measured[v] - centre[v];
+                p.values[v] = piv_held_to_int(static_cast<double>(measured[v]) - centre[v]);
                 sums[v] += std::abs(p.values[v]);
             }
             ++count;

@@ -9,6 +9,8 @@
 
 constexpr int kPivTestMaxGrid = 31;
 constexpr int kPivMeasureMost = 8;
+// The margin of a script line is held to a metre either way (microns).
+constexpr int kPivTestMostMargin = 1000000;
 // Script lines are at most 80 characters.
 constexpr std::size_t kPivScriptLineRoom = 81;
 

@@ -158,3 +158,25 @@ TEST_F(PivTestRun, AnXLineEndsTheScriptAndASingleColumnStaysOnTheCentre)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(PivTestRun, ExtremeMeasuresAndMarginsAreHeldToWhatATestCanUse)
+{
+    // At most eight measures a place (the centre's twice over too): the
+    // first look, the centre, nine places, the last look.
+    Script("d far.txt\nr c10 3 3 2147483647 500\n");
+    EXPECT_EQ(piv_test_run_script("data/piv_script.txt", 0, 0), 0);
+    EXPECT_EQ(calls, 1 + kPivMeasureMost + 9 * kPivMeasureMost + 1);
+    // A margin far below zero puts every place outside the image: each row
+    // of places ends at its first.
+    calls = 0;
+    Script("d far.txt\nr c10 3 3 1 -2147483648\n");
+    EXPECT_EQ(piv_test_run_script("data/piv_script.txt", 0, 0), 0);
+    EXPECT_EQ(calls, 1 + 2 + 0 + 1);
+    EXPECT_EQ(view_table[0].x, 10000);
+    EXPECT_EQ(row_table[0].box[0], -50);
+}
+
+} // namespace
