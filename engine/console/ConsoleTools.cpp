@@ -28,6 +28,14 @@ constexpr std::array kConsoleTools{
     ConsoleTool{"xytable", "the XY-table engineering menu (as \"stage comms\")",
                 &run_console_xytable},
     ConsoleTool{"odd-rulers", "teaches the rulers of a new odd-part type", &run_console_odd_rulers},
+    // The engineering tests of the older road: type presence, the
+    // position-in-view test run and the single-component crawl.
+    ConsoleTool{"presence", "the presence values of every component of a type, good and bad lists",
+                &run_console_presence},
+    ConsoleTool{"piv", "the position-in-view test run of a script (create or check)",
+                &run_console_piv},
+    ConsoleTool{"crawl", "the repeatability of one component stepped over its place",
+                &run_console_crawl},
 };
 
 } // namespace

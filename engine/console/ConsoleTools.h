@@ -31,3 +31,7 @@ int run_console_manual_scale(int count, char** arguments);
 int run_console_laser_array(int count, char** arguments);
 int run_console_xytable(int count, char** arguments);
 int run_console_odd_rulers(int count, char** arguments);
+// The engineering tests of the older road.
+int run_console_presence(int count, char** arguments);
+int run_console_piv(int count, char** arguments);
+int run_console_crawl(int count, char** arguments);

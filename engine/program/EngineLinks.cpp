@@ -38,6 +38,7 @@
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/legacy/images/ImageSavingForEngine.h"
 #include "engine/inspection/legacy/offsets/OffsetStepsForEngine.h"
+#include "engine/inspection/legacy/piv/PivStepsForEngine.h"
 #include "engine/inspection/legacy/polarity/PolarityForEngine.h"
 #include "engine/inspection/legacy/views/DisplayViewport.h"
 #include "engine/inspection/legacy/views/ViewRoadForEngine.h"
@@ -73,6 +74,7 @@
 #include "engine/program/ComponentsForBoardLoad.h"
 #include "engine/program/ComponentsForBoardScan.h"
 #include "engine/program/ComponentsForResults.h"
+#include "engine/program/CrawlToolsForSavedImages.h"
 #include "engine/program/HeightCalibrationForAcquisition.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
 #include "engine/program/InspectionStartupForEngine.h"
@@ -285,6 +287,13 @@ struct EngineLinkSet
     // The type offset and board-rotation steps of the dispatch; the older
     // viewport for the image code.
     OffsetStepsForEngine offsetSteps;
+    // The position-in-view correction step of the dispatch.
+    PivStepsForEngine pivSteps;
+    // The crawl test's samples, plot and step keys for the saved-image
+    // inspection.
+    CrawlToolsForSavedImages crawlTools;
+    LinkInstallation<SavedImageToolsLink> crawlToolsInstalled =
+        install_saved_image_tools_link(crawlTools);
     // The lead-to-pad area coverage step of the dispatch.
     AreaCoverageForEngine areaCoverage;
     ViewportForImage viewport;

@@ -13,6 +13,7 @@
 #include "engine/inspection/legacy/gains/CameraGains.h"
 #include "engine/inspection/legacy/lineside/PyramidReport.h"
 #include "engine/inspection/legacy/offsets/SkewCorrections.h"
+#include "engine/inspection/legacy/piv/PivRecordsFile.h"
 
 int InspectionStartupForEngine::LoadColour3dLuts()
 {
@@ -52,6 +53,11 @@ int InspectionStartupForEngine::LoadCriticalTypes()
 int InspectionStartupForEngine::LoadAlternativeTypes()
 {
     return viewRoad_.LoadAlternativeTypes();
+}
+
+int InspectionStartupForEngine::LoadPivRecords(const char* path)
+{
+    return load_piv_records(path);
 }
 
 int InspectionStartupForEngine::SetupBlobAnalysis(const char* line)

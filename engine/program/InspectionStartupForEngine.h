@@ -23,6 +23,8 @@ public:
     int LoadErrorNames() override;
     int LoadCriticalTypes() override;
     int LoadAlternativeTypes() override;
+    // The position-in-view records (data/pos_in_view.txt).
+    int LoadPivRecords(const char* path) override;
     int SetupBlobAnalysis(const char* line) override;
     int SetPadWindowSizes(int a, int b) override;
     int SetCopperLevel(const char* line) override;

@@ -12,6 +12,7 @@ import math
 import os
 import pty
 import re
+import select
 import shlex
 import shutil
 import struct
@@ -81,6 +82,9 @@ OFFLINE_TWO_PANELS = board(panels=2, locations=12, seed=19, noise=0, defects=Tru
                            saved_scans="1@S")
 OLDER_ROAD = machine.BoardSpec(name=BOARD, camera_views=True)
 OLDER_ROAD_REGION = machine.BoardSpec(name=BOARD, camera_views=True, region_types=True)
+# The same board drawn from seed 2: one missing deposit among the chip pads
+# (psyn_chip) and one among the square pads.
+OLDER_ROAD_CHIP_MISSING = machine.BoardSpec(name=BOARD, camera_views=True, seed=2)
 # The same with a 2-D bridge check (type wgap, letter 'w') in the gap of
 # every bridging pair.
 OLDER_ROAD_BRIDGES = machine.BoardSpec(name=BOARD, camera_views=True, bridge_boxes=True)
@@ -2000,6 +2004,51 @@ class EndToEnd(unittest.TestCase):
         self.assertLessEqual(abs(math.degrees(after["s"]) - degrees), 0.05, after)
         with open(os.path.join(installation, "res", "overall_cmp.csv")) as file:
             self.assertTrue(file.read().endswith("! Auto Scaled System\n"))
+    def test_console_type_presence_lists_the_missing_deposits_lowest(self):
+        """kyvconsole presence on a pseudo-terminal inspects every location of
+        the type psyn_chip through the older road, one line per location with
+        its presence value; the planted missing deposits of that type have
+        the lowest values and are in the bad list with no clean one, and "x"
+        ends the test."""
+        _, truth = self.prepare(OLDER_ROAD_CHIP_MISSING)
+        with open(os.path.join(machine.installation(), "cad", f"{BOARD}.vew")) as file:
+            chips = sorted({words[10] for words in (line.split() for line in file)
+                            if len(words) > 14 and words[0] == "R:" and words[14] == "psyn_chip"})
+        missing = sorted(n for n in chips if truth[n]["kind"] == "missing")
+        self.assertTrue(missing, "no missing chip deposit planted")
+        self.assertLess(len(missing), len(chips), "no present chip deposit")
+        master, slave = os.openpty()
+        process = subprocess.Popen([os.environ["KYVCONSOLE_PROGRAM"], "presence", "psyn_chip"],
+                                   stdin=slave, stdout=slave, stderr=slave, close_fds=True)
+        shown = b""
+        try:
+            prompt = b"'x' exit: "
+            deadline = time.monotonic() + 600
+            while prompt not in shown:
+                self.assertIsNone(process.poll(), shown[-2000:])
+                self.assertLess(time.monotonic(), deadline, shown[-2000:])
+                if select.select([master], [], [], 0.5)[0]:
+                    shown += os.read(master, 65536)
+            os.write(master, b"x")
+            self.assertEqual(process.wait(timeout=60), 0, shown[-2000:])
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+            os.close(master)
+            os.close(slave)
+        text = shown.decode(errors="replace")
+        listed = [line.split() for line in text.splitlines() if line.startswith("presence ")]
+        values = {words[1]: (int(words[2]), words[3]) for words in listed if len(words) == 4}
+        self.assertEqual(sorted(values), chips, text[-3000:])
+        self.assertIn("occurrences of psyn_chip", text)
+        lowest = sorted(values, key=lambda n: values[n][0])[:len(missing)]
+        self.assertEqual(sorted(lowest), missing, values)
+        # The bad list holds every missing deposit and no clean one (a
+        # deposit planted off its place fails on its offset).
+        bad = sorted(n for n in values if values[n][1] == "bad")
+        self.assertEqual([n for n in missing if n not in bad], [], values)
+        self.assertEqual([n for n in bad if truth[n]["kind"] == "clean"], [], values)
 
     def test_older_road_corrects_each_location_by_its_type_offsets(self):
         """The region statistics board with a type offsets file: the chip
