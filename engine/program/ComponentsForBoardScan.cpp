@@ -259,3 +259,8 @@ std::optional<int> ComponentsForBoardScan::InspectJointFromLine(const std::strin
 {
     return inspect_joint_from_line(headerLine, box.x1, box.y1, box.x2, box.y2);
 }
+
+bool ComponentsForBoardScan::ChipClassifierFlag()
+{
+    return get_chip_mvc_flag() != 0;
+}

@@ -76,4 +76,7 @@ public:
     std::optional<int> SaveJointImage(const ClassifierBox& box, int side, int joint) override;
     std::optional<int> InspectJointFromLine(const std::string& headerLine,
                                             const ClassifierBox& box) override;
+
+    // The chip inspection's contact measuring flag of the last chip.
+    bool ChipClassifierFlag() override;
 };

@@ -115,6 +115,10 @@ struct OlderClassifierLink
     // joint inspection is not there.
     virtual std::optional<int> InspectJointFromLine(const std::string& headerLine,
                                                     const ClassifierBox& box);
+    // Whether the last chip inspected measures its contacts for the chip
+    // classifier (its box is then read larger); false while the chip
+    // inspection is not there.
+    virtual bool ChipClassifierFlag() { return false; }
     // The snap settings line's training mode: switches the chip classifier
     // (writing its training data and rebuilding its database on the way).
     virtual void SetMvcTrainingMode(int mode);

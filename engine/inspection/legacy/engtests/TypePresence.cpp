@@ -21,7 +21,9 @@
 #include "engine/inspection/legacy/navigation/ViewNavigation.h"
 #include "engine/inspection/legacy/views/DisplayViewport.h"
 #include "engine/inspection/legacy/views/ViewProcessing.h"
+#include "engine/inspection/links/OlderClassifierLink.h"
 #include "engine/lighting/legacy/LightModes.h"
+#include "engine/machineio/legacy/XyLinePositions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -255,13 +257,17 @@ int inspect_type_presence(const std::string& type, int reset, int show)
     return inspected;
 }
 
-int inspect_type_on_front_line(const std::string& type, int reset)
+namespace
 {
-    scan_context().road.reverseLogic = 0;
-    cad_pair_link().PutLinePosition(0);
+
+// The test (or, without a type, the whole board) on the line the run's
+// offsets were set for; a later listed row locates the fiducials again
+// when asked.
+int InspectTypeOnLine(const std::string& type, int reset, bool fiducialRequest)
+{
     {
         const std::lock_guard hold(theStateLock);
-        State().fiducialRequest = false;
+        State().fiducialRequest = fiducialRequest;
     }
     if (type.empty())
         return insp_pcb_immediate();
@@ -269,14 +275,25 @@ int inspect_type_on_front_line(const std::string& type, int reset)
     return inspect_type_presence(type, reset, 1);
 }
 
+} // namespace
+
+int inspect_type_on_front_line(const std::string& type, int reset)
+{
+    scan_context().road.reverseLogic = 0;
+    cad_pair_link().PutLinePosition(0);
+    return InspectTypeOnLine(type, reset, false);
+}
+
 int inspect_type_on_back_line(const std::string& type, int reset)
 {
-    // The machine I/O keeps no set-up of the back line's position: the
-    // dual-line check refuses, as it does for a line never set up.
-    (void)type;
-    (void)reset;
-    log_printf("inspect_type_on_back_line: the back line's position is not set up");
-    return 0;
+    if (check_dual_line_setup() != 0)
+        return 0;
+    scan_context().road.reverseLogic = 1;
+    cad_pair_link().PutLinePosition(1);
+    const int inspected = InspectTypeOnLine(type, reset, true);
+    cad_pair_link().PutLinePosition(0);
+    scan_context().road.reverseLogic = 0;
+    return inspected;
 }
 
 int inspect_listed_row(PresenceList list, int index, int count)
@@ -362,8 +379,7 @@ void comp_box_fits_viewport_half(int* x, int* y, int* fits)
     const CurrentComponent& c = scan_context().road.component;
     int originX = 0, originY = 0;
     get_viewport(&originX, &originY);
-    // The chip classifier's flag for the current component is not kept by
-    // the engine's classifiers: chips are measured as their boxes stand.
-    box_fits_viewport_half(c.x1, c.y1, c.x2, c.y2, c.type.empty() ? '\0' : c.type[0], false,
-                           originX, originY, viewport_width, viewport_height, x, y, fits);
+    box_fits_viewport_half(c.x1, c.y1, c.x2, c.y2, c.type.empty() ? '\0' : c.type[0],
+                           older_classifier_link().ChipClassifierFlag(), originX, originY,
+                           viewport_width, viewport_height, x, y, fits);
 }

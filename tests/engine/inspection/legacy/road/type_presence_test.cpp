@@ -9,6 +9,8 @@
 
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
 #include "engine/inspection/legacy/engtests/TypePresence.h"
+#include "engine/machineio/legacy/XyHoming.h"
+#include "engine/machineio/legacy/XyLinePositions.h"
 
 #include <map>
 #include <string>
@@ -111,6 +113,20 @@ TEST_F(TypePresenceTest, TheThousandAndFirstOccurrenceIsNeverInspected)
     EXPECT_EQ(inspect_type_presence("c1", 1, 0), kTypePresenceMaxOccurrences);
     EXPECT_EQ(calls, kTypePresenceMaxOccurrences);
     EXPECT_EQ(type_presence_state().goodRows.size(), 1000u);
+}
+
+TEST_F(TypePresenceTest, TheBackLineRunsOnlyWithItsPositionSetAndEndsOnTheFrontLine)
+{
+    SmallBoard();
+    xy_line_positions_reset();
+    EXPECT_EQ(inspect_type_on_back_line("c1", 1), 0) << "no dual-line positions";
+    EXPECT_EQ(calls, 0);
+
+    xy_line_positions() = {{1000, 91000}, {2000, 2000}};
+    EXPECT_EQ(inspect_type_on_back_line("c1", 1), 4);
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(scan_context().road.reverseLogic, 0);
+    xy_line_positions_reset();
 }
 
 TEST_F(TypePresenceTest, TheOnlyComponentOfItsTypeIsInspectedWhenItIsTheSelectedOne)
