@@ -3,9 +3,11 @@
 // component into its own three planes, sets what the entry reads (geometry,
 // row registers), and inspects it once per call. The main runs every case
 // and a memcpy of its three planes (the floor: the least an inspection of
-// the picture can cost) and prints the ratios. A case is added by a file of
+// the picture can cost; only the component's box when the case names one)
+// and prints the ratios. A case is added by a file of
 // its own that registers it with a ComponentCaseRegistration.
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -39,6 +41,10 @@ struct ComponentCase
     std::string label; // the printed ratio's label
     std::function<void(ComponentPlanes&)> prepare; // paints and sets up, once
     std::function<void()> inspect;                 // one component inspected
+    std::function<void()> finish;                  // undoes the set-up (may be empty)
+    // The component's box in the planes (x1, y1, x2, y2): the floor copies
+    // these rows of the three planes; all zero, the whole planes.
+    std::array<int, 4> box{};
 };
 
 std::vector<ComponentCase>& component_cases();

@@ -11,9 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 std::vector<ComponentCase>& component_cases()
 {
@@ -43,17 +45,36 @@ void Inspect(benchmark::State& state, ComponentCase* c, ComponentPlanes* planes)
     for (auto _ : state)
         c->inspect();
     state.SetItemsProcessed(state.iterations());
+    if (c->finish)
+        c->finish();
 }
 
-void CopyPlanes(benchmark::State& state, ComponentPlanes* planes)
+// The rows of the box in the three planes, one after another.
+void CopyBox(const ComponentPlanes& planes, const std::array<int, 4>& box,
+             std::vector<unsigned char>& out)
 {
-    ComponentPlanes copy;
-    copy.Make(planes->width, planes->height, 0);
+    const auto width = static_cast<std::size_t>(box[2] - box[0]);
+    unsigned char* to = out.data();
+    for (const std::vector<unsigned char>* plane : {&planes.red, &planes.green, &planes.blue})
+        for (int y = box[1]; y < box[3]; ++y)
+        {
+            std::memcpy(to, plane->data() + static_cast<std::size_t>(y) * planes.width + box[0],
+                        width);
+            to += width;
+        }
+}
+
+void CopyPlanes(benchmark::State& state, const ComponentCase* c, ComponentPlanes* planes)
+{
+    std::array<int, 4> box = c->box;
+    if (box == std::array<int, 4>{})
+        box = {0, 0, planes->width, planes->height};
+    std::vector<unsigned char> copy(3 * static_cast<std::size_t>(box[2] - box[0]) *
+                                    static_cast<std::size_t>(box[3] - box[1]));
     for (auto _ : state)
     {
-        std::memcpy(copy.red.data(), planes->red.data(), planes->red.size());
-        std::memcpy(copy.green.data(), planes->green.data(), planes->green.size());
-        std::memcpy(copy.blue.data(), planes->blue.data(), planes->blue.size());
+        CopyBox(*planes, box, copy);
+        benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
@@ -72,7 +93,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("Ours" + c.name).c_str(), Inspect, &c, p)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
-        benchmark::RegisterBenchmark(("Memcpy" + c.name).c_str(), CopyPlanes, p)
+        benchmark::RegisterBenchmark(("Memcpy" + c.name).c_str(), CopyPlanes, &c, p)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
     }

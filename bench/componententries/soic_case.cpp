@@ -54,6 +54,6 @@ void InspectSoic()
 }
 
 const ComponentCaseRegistration theSoicCase{
-    {"Soic", "s: 2 x 20 leads / memcpy", PrepareSoic, InspectSoic}};
+    {"Soic", "s: 2 x 20 leads / memcpy", PrepareSoic, InspectSoic, {}, {}}};
 
 } // namespace
