@@ -1,6 +1,6 @@
 #include "engine/image/ImageComposition.h"
 
-#include "engine/frame/log/Logger.h"
+#include "engine/image/LayoutLog.h"
 #include "engine/image/display/ImagePlanes.h"
 
 #include <algorithm>
@@ -9,8 +9,6 @@
 
 namespace
 {
-
-constexpr kyv::log::Logger kLayoutLog("OCV/OCR Layout", LOG_LEVEL_GENERAL);
 
 bool IsColourImage(const CImage& image)
 {
@@ -21,7 +19,7 @@ bool IsColourImage(const CImage& image)
 
 void ComposeImages(CImage& target, const CImage& upper, const CImage& lower)
 {
-    kLayoutLog.Entering("ComposeImages");
+    LayoutScope scope("ComposeImages");
     const int width = std::max(upper.Width(), lower.Width());
     if (!target.IsEmpty())
         target.Free();
@@ -29,18 +27,14 @@ void ComposeImages(CImage& target, const CImage& upper, const CImage& lower)
     target.Allocate(255);
     CopyImageCentre(target, upper, 1);
     CopyImageCentre(target, lower, upper.Height() + 2);
-    kLayoutLog.Exiting("ComposeImages");
 }
 
 void CopyImageCentre(CImage& target, const CImage& source, int row)
 {
-    kLayoutLog.Entering("CopyImageCentre");
+    LayoutScope scope("CopyImageCentre");
     if (target.IsEmpty() || target.Data() == nullptr || source.IsEmpty() ||
         source.Data() == nullptr || target.Height() <= 0)
-    {
-        kLayoutLog.Exiting("CopyImageCentre");
         return;
-    }
     row = std::clamp(row, 0, target.Height() - 1);
     const int width = std::min(source.Width(), target.Width() - 1);
     const int height = std::min(source.Height(), target.Height() - 1 - row);
@@ -56,7 +50,6 @@ void CopyImageCentre(CImage& target, const CImage& source, int row)
             target.PutPixel(left + x, row + y, pixel);
         }
     }
-    kLayoutLog.Exiting("CopyImageCentre");
 }
 
 int colour_distance(const RgbColour& a, const RgbColour& b)
