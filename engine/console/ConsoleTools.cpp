@@ -15,6 +15,8 @@ constexpr std::array kConsoleTools{
                 &run_console_worst_feeders},
     ConsoleTool{"joint-mvc", "the joint classifier tool for a device type (corrections, pruning)",
                 &run_console_joint_classifier},
+    ConsoleTool{"colour-list", "the colour pick list editor (colour/global_colour_list.txt)",
+                &run_console_colour_list},
 };
 
 } // namespace

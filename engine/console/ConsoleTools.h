@@ -24,3 +24,4 @@ int run_console_shell(int count, char** arguments);
 int run_console_tiles(int count, char** arguments);
 int run_console_worst_feeders(int count, char** arguments);
 int run_console_joint_classifier(int count, char** arguments);
+int run_console_colour_list(int count, char** arguments);

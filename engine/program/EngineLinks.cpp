@@ -32,6 +32,7 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
 #include "engine/inspection/legacy/board/StageServicesForScan.h"
+#include "engine/inspection/legacy/colourpick/ColourPickListForEngine.h"
 #include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
 #include "engine/inspection/legacy/coverage/AreaCoverageForEngine.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
@@ -281,6 +282,9 @@ struct EngineLinkSet
     OffsetStepsForEngine offsetSteps;
     // The lead-to-pad area coverage step of the dispatch.
     AreaCoverageForEngine areaCoverage;
+    // The colour entry's pick list: box colours picked and named.
+    ColourPickListForEngine colourPicks;
+    LinkInstallation<ColourPickLink> colourPicksInstalled = install_colour_pick_link(colourPicks);
     ViewportForImage viewport;
     LinkInstallation<InspectionViewLink> viewportInstalled = install_inspection_view_link(viewport);
     // Error and component images, result drawing and colour planes of the
