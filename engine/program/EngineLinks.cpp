@@ -36,6 +36,7 @@
 #include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
 #include "engine/inspection/legacy/coverage/AreaCoverageForEngine.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
+#include "engine/inspection/legacy/focus/SayceMtf.h"
 #include "engine/inspection/legacy/images/ImageSavingForEngine.h"
 #include "engine/inspection/legacy/offsets/OffsetStepsForEngine.h"
 #include "engine/inspection/legacy/polarity/PolarityForEngine.h"
@@ -285,6 +286,8 @@ struct EngineLinkSet
     // The colour entry's pick list: box colours picked and named.
     ColourPickListForEngine colourPicks;
     LinkInstallation<ColourPickLink> colourPicksInstalled = install_colour_pick_link(colourPicks);
+    // The focus measure of a box ('y'): the Sayce-target MTF test.
+    FocusStepForEngine focusStep;
     ViewportForImage viewport;
     LinkInstallation<InspectionViewLink> viewportInstalled = install_inspection_view_link(viewport);
     // Error and component images, result drawing and colour planes of the
