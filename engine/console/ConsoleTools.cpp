@@ -36,6 +36,8 @@ constexpr std::array kConsoleTools{
                 &run_console_piv},
     ConsoleTool{"crawl", "the repeatability of one component stepped over its place",
                 &run_console_crawl},
+    ConsoleTool{"colour-list", "the colour pick list editor (colour/global_colour_list.txt)",
+                &run_console_colour_list},
 };
 
 } // namespace

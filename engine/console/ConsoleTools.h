@@ -35,3 +35,4 @@ int run_console_odd_rulers(int count, char** arguments);
 int run_console_presence(int count, char** arguments);
 int run_console_piv(int count, char** arguments);
 int run_console_crawl(int count, char** arguments);
+int run_console_colour_list(int count, char** arguments);

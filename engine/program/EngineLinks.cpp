@@ -33,9 +33,11 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
 #include "engine/inspection/legacy/board/StageServicesForScan.h"
+#include "engine/inspection/legacy/colourpick/ColourPickListForEngine.h"
 #include "engine/inspection/legacy/correlation/CorrelationForFrame.h"
 #include "engine/inspection/legacy/coverage/AreaCoverageForEngine.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
+#include "engine/inspection/legacy/focus/SayceMtf.h"
 #include "engine/inspection/legacy/images/ImageSavingForEngine.h"
 #include "engine/inspection/legacy/offsets/OffsetStepsForEngine.h"
 #include "engine/inspection/legacy/piv/PivStepsForEngine.h"
@@ -296,6 +298,11 @@ struct EngineLinkSet
         install_saved_image_tools_link(crawlTools);
     // The lead-to-pad area coverage step of the dispatch.
     AreaCoverageForEngine areaCoverage;
+    // The colour entry's pick list: box colours picked and named.
+    ColourPickListForEngine colourPicks;
+    LinkInstallation<ColourPickLink> colourPicksInstalled = install_colour_pick_link(colourPicks);
+    // The focus measure of a box ('y'): the Sayce-target MTF test.
+    FocusStepForEngine focusStep;
     ViewportForImage viewport;
     LinkInstallation<InspectionViewLink> viewportInstalled = install_inspection_view_link(viewport);
     // Error and component images, result drawing and colour planes of the

@@ -74,9 +74,15 @@ public:
         h = known ? found->second.second : 0;
         return known;
     }
-    std::string Parameters(const std::string&) override { return {}; }
+    std::string Parameters(const std::string& type) override
+    {
+        const auto found = parameters.find(type);
+        return found == parameters.end() ? std::string() : found->second;
+    }
 
     std::map<std::string, DeviceTypeGeometry> types;
+    // The older parameter line of a type, by type; none by default.
+    std::map<std::string, std::string> parameters;
     // The pad size (hundredths of a pixel) of a saved image's type, by
     // location; the inspection takes it as the image's pad centre.
     std::map<std::string, std::pair<int, int>> storedPadSizes;

@@ -83,6 +83,9 @@ struct MachineConfigOptions
     // Error images of failed locations on, named by the board barcode, with
     // the default limits (12 a board, boxes under 40000 pixels).
     bool errorImages = false;
+    // With errorImages: the seventh value 1, the error text composed beneath
+    // each error's display image.
+    bool errorTextImages = false;
 };
 
 // data\config.txt.
@@ -93,7 +96,9 @@ inline std::string MachineConfigText(const MachineConfigOptions& options)
            (options.noOperatorAction ? "no 1\n" : "") +
            (options.secsGem ? "G 1 localhost\nremotehostcontrol 1\n" : "") +
            (options.rotationOnlyTransform ? "0 0 40 1\n" : "") +
-           (options.errorImages ? "I 8 12 40000 0 1 0 0\n" : "");
+           (options.errorImages
+                ? (options.errorTextImages ? "I 8 12 40000 0 1 0 1\n" : "I 8 12 40000 0 1 0 0\n")
+                : "");
 }
 
 // The "/Config/InspectionUnit" element of the rig.

@@ -34,7 +34,7 @@ constexpr const char* kUsage =
     "  simmachine up <folder> --board <name> [--peers <folder>]\n"
     "                [--fault <device>.<knob>=<value>]... [--plc-inputs W0,W1,W2,W3]\n"
     "                [--barcode-reader] [--fiducials] [--gem-server] [--older-road]\n"
-    "                [--offline] [--error-images]\n"
+    "                [--offline] [--error-images] [--error-text-images]\n"
     "      Writes a simulated machine's profile into <folder> (made when missing):\n"
     "      drives/c/zqx (the installation c:\\zqx\\ with data\\config.txt naming <name>\n"
     "      as the default board), registry/, xdg/, run/; starts sim_lighting and\n"
@@ -58,6 +58,8 @@ constexpr const char* kUsage =
     "      boards take the older 2-D view road.\n"
     "      --error-images: data\\config.txt's \"I\" line switches error images on, named\n"
     "      by the board barcode, with the default limits (img\\Raw\\E_<barcode>_<location>).\n"
+    "      --error-text-images: as --error-images, the error text composed beneath each\n"
+    "      error's display image (the \"I\" line's seventh value 1).\n"
     "      --offline: an off-line station (its own registry root SOFTWARE\\KyvoraOffline\\):\n"
     "      the boards' saved scans are replayed from c:\\offline (the transfer program's\n"
     "      OfflineDirectory), where boardsynth --saved-scans writes them.\n"
@@ -109,6 +111,8 @@ int Up(int argc, char** argv)
             request.settings.olderRoad = true;
         else if (word == "--error-images")
             request.settings.errorImages = true;
+        else if (word == "--error-text-images")
+            request.settings.errorImages = request.settings.errorTextImages = true;
         else if (word == "--offline")
             request.settings.offline = true;
         else if (word == "--gem-server")

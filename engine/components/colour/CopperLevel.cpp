@@ -5,12 +5,14 @@
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/log/Log.h"
+#include "engine/image/ImageComposition.h"
 #include "engine/image/display/ImagePlanes.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -160,31 +162,10 @@ int RecolourPixelsInArea(int x1, int y1, int x2, int y2)
         if (const std::optional<int> count = board_run_link().RecolourBox(x1, y1, x2, y2))
             return *count;
     }
-    unsigned char* const planes[3] = {vram, vram2, vram3};
-    if (planes[0] == nullptr || planes[1] == nullptr || planes[2] == nullptr)
-        return 0;
-    // Squared distances compare as the truncated distance does: trunc(d) < T
-    // exactly when d < T, for a whole T.
-    const long long limitSquared = static_cast<long long>(level.limit) * level.limit;
-    int count = 0;
-    for (int y = y1; y < y2; ++y)
-    {
-        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(image_pitch);
-        for (int x = x1; x < x2; ++x)
-        {
-            const std::size_t at = row + static_cast<std::size_t>(x);
-            long long distanceSquared = 0;
-            for (std::size_t p = 0; p < 3; ++p)
-            {
-                const int d = planes[p][at] - level.reference[p];
-                distanceSquared += static_cast<long long>(d) * d;
-            }
-            if (distanceSquared >= limitSquared)
-                continue;
-            for (std::size_t p = 0; p < 3; ++p)
-                planes[p][at] = static_cast<unsigned char>(level.replacement[p]);
-            ++count;
-        }
-    }
-    return count;
+    const auto channel = [](int value) { return static_cast<std::uint8_t>(value); };
+    const RgbColour reference{channel(level.reference[0]), channel(level.reference[1]),
+                              channel(level.reference[2])};
+    const RgbColour replacement{channel(level.replacement[0]), channel(level.replacement[1]),
+                                channel(level.replacement[2])};
+    return recolour_box_pixels(x1, y1, x2, y2, reference, replacement, level.limit);
 }

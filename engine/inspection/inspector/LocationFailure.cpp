@@ -9,6 +9,7 @@
 #include "engine/board/BoardInfo.h"
 #include "engine/frame/control/ControlBridges.h"
 #include "engine/frame/log/Log.h"
+#include "engine/image/ImageComposition.h"
 #include "engine/image/ImageOperations.h"
 #include "engine/image/PnmFile.h"
 #include "engine/inspection/inspector/ActiveInspector.h"
@@ -143,11 +144,9 @@ void ActiveInspector::SaveErrorImages(LocationFrame& f, const BoxResultAnswer& a
         CImage textImage;
         RenderText(textImage, *text, 11);
         CImage composed;
-        if (image_composition_link().ComposeImages(f.display, textImage, composed))
-        {
-            save_image_file(composed, displayName, "");
-            return;
-        }
+        ComposeImages(composed, f.display, textImage);
+        save_image_file(composed, displayName, "");
+        return;
     }
     save_image_file(f.display, displayName, "");
 }

@@ -4,7 +4,6 @@ namespace
 {
 
 constinit LinkSlot<BoxResultLink> boxResultSlot;
-constinit LinkSlot<ImageCompositionLink> compositionSlot;
 constinit LinkSlot<ReportNumberLink> reportNumberSlot;
 constinit LinkSlot<StoredImagesLink> storedImagesSlot;
 constinit LinkSlot<ViewCountLink> viewCountSlot;
@@ -14,11 +13,6 @@ constinit LinkSlot<ViewCountLink> viewCountSlot;
 BoxResultLink& box_result_link()
 {
     return boxResultSlot.Get();
-}
-
-ImageCompositionLink& image_composition_link()
-{
-    return compositionSlot.Get();
 }
 
 ReportNumberLink& report_number_link()
@@ -39,11 +33,6 @@ ViewCountLink& view_count_link()
 LinkInstallation<BoxResultLink> install_box_result_link(BoxResultLink& link)
 {
     return boxResultSlot.Install(link);
-}
-
-LinkInstallation<ImageCompositionLink> install_image_composition_link(ImageCompositionLink& link)
-{
-    return compositionSlot.Install(link);
 }
 
 LinkInstallation<ReportNumberLink> install_report_number_link(ReportNumberLink& link)

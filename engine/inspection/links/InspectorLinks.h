@@ -1,11 +1,10 @@
 #pragma once
 // What the inspectors need of the older code's subsystems that are not
 // built yet: the result line and error image of the older board code, the
-// composition of an image with its error text, the report-file number, the
-// stored-image name source, the image-file inspection flag and the count of
-// inspected views. Each owner derives its link and installs it; until then
-// the base class answers "not available" and the inspector leaves out what
-// needs the answer.
+// report-file number, the stored-image name source, the image-file
+// inspection flag and the count of inspected views. Each owner derives its link and installs it;
+// until then the base class answers "not available" and the inspector leaves out what needs the
+// answer.
 
 #include "engine/frame/links/LinkSlot.h"
 
@@ -53,18 +52,6 @@ struct BoxResultLink
     virtual std::optional<int> ErrorTextImageSetting() { return std::nullopt; }
 };
 
-struct ImageCompositionLink
-{
-    virtual ~ImageCompositionLink() = default;
-    // The two images side by side into `composed`; false (nothing done)
-    // while nobody composes them.
-    virtual bool ComposeImages(const CImage& /*image*/, const CImage& /*textImage*/,
-                               CImage& /*composed*/)
-    {
-        return false;
-    }
-};
-
 struct ReportNumberLink
 {
     virtual ~ReportNumberLink() = default;
@@ -92,13 +79,11 @@ struct ViewCountLink
 };
 
 BoxResultLink& box_result_link();
-ImageCompositionLink& image_composition_link();
 ReportNumberLink& report_number_link();
 StoredImagesLink& stored_images_link();
 ViewCountLink& view_count_link();
 
 LinkInstallation<BoxResultLink> install_box_result_link(BoxResultLink& link);
-LinkInstallation<ImageCompositionLink> install_image_composition_link(ImageCompositionLink& link);
 LinkInstallation<ReportNumberLink> install_report_number_link(ReportNumberLink& link);
 LinkInstallation<StoredImagesLink> install_stored_images_link(StoredImagesLink& link);
 LinkInstallation<ViewCountLink> install_view_count_link(ViewCountLink& link);

@@ -35,6 +35,27 @@ def board(**values):
     return machine.BoardSpec(name=BOARD, **values)
 
 
+def read_pnm(path):
+    """A binary PNM file the engine wrote ("P5" or "P6", a comment on the
+    first line): width, height, channels and the pixel bytes."""
+    with open(path, "rb") as file:
+        data = file.read()
+    first = data.index(b"\n")
+    channels = {b"P5": 1, b"P6": 3}[data[:2]]
+    fields = []
+    at = first + 1
+    while len(fields) < 3:
+        while data[at:at + 1].isspace():
+            at += 1
+        start = at
+        while not data[at:at + 1].isspace():
+            at += 1
+        fields.append(int(data[start:at]))
+    width, height, _ = fields
+    at += 1
+    return width, height, channels, data[at:at + width * height * channels]
+
+
 # A clean board of two rows of pads, no noise.
 CLEAN = board(locations=8, seed=23, noise=0, defects=False)
 # Every kind planted once and a few clean pads, no noise.
@@ -1645,6 +1666,53 @@ class EndToEnd(unittest.TestCase):
             self.assertTrue(all(re.fullmatch(r"-?\d+", w) for w in words[2:13]), first)
             self.assertEqual(words[11:13], ["999", "-999"], first)
             self.assertIn(" QM72 ", first)
+
+    def test_error_images_carry_their_error_text(self):
+        """Error images with their text (the profile brought up with
+        --error-text-images, the "I" line's seventh value 1): each planted
+        defect leaves its display image in img composed over its error text,
+        white bordered: the wider width + 2 and the two heights + 3, the
+        display image centred from row 1; a clean location leaves none.
+        The display image has the size of the location's Raw image."""
+        _, truth = self.prepare(DEFECTS)
+        with machine.EngineSession() as session:
+            run, _ = self.inspect(session)
+        failed = sorted({location for _, location, *_ in run.fails})
+        self.assertEqual(failed, sorted(name for name, row in truth.items()
+                                        if row["kind"] != "clean"))
+        folder = os.path.join(machine.installation(), "img")
+        raw = sorted(os.listdir(os.path.join(folder, "Raw")))
+        self.assertEqual(len(raw), len(failed))
+        composed = sorted(n for n in os.listdir(folder) if n.endswith(".pgm"))
+        self.assertEqual(composed, raw)
+        for name in composed:
+            width, height, depth, pixels = read_pnm(os.path.join(folder, name))
+            raw_width, raw_height, _, _ = read_pnm(os.path.join(folder, "Raw", name))
+            described = subprocess.run(["pamfile", os.path.join(folder, name)],
+                                       capture_output=True, text=True)
+            self.assertEqual(described.returncode, 0, described.stderr)
+            self.assertIn(f"{width} by {height}", described.stdout)
+            self.assertEqual(depth, 3, name)
+            # The text lies beneath: its height is what is left of the rows.
+            text_height = height - raw_height - 3
+            self.assertGreater(text_height, 0, name)
+            self.assertGreaterEqual(width, raw_width + 2, name)
+            # Row 0 and the row between the two images are white.
+            for row in (0, raw_height + 1):
+                line = pixels[row * width * 3:(row + 1) * width * 3]
+                self.assertEqual(set(line), {255}, (name, row))
+            # The display image (of the Raw image's size) is centred from
+            # row 1, grey in all three channels; the text beneath it has
+            # black strokes on white.
+            left = (width - raw_width) // 2
+            for y in (0, raw_height // 2, raw_height - 1):
+                got = pixels[((1 + y) * width + left) * 3:((1 + y) * width + left + raw_width) * 3]
+                self.assertEqual(got[0::3], got[1::3], (name, y))
+                self.assertEqual(got[0::3], got[2::3], (name, y))
+                self.assertNotEqual(set(got), {255}, (name, y))
+            text = pixels[(raw_height + 2) * width * 3:(height - 1) * width * 3]
+            self.assertIn(0, text, name)
+            self.assertEqual(set(pixels[(height - 1) * width * 3:]), {255}, name)
 
     def test_board_label_names_the_error_images(self):
         """The older road with error images on and a board label: the label,

@@ -131,7 +131,8 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
                                        .noOperatorAction = true,
                                        .secsGem = settings.gemServer,
                                        .rotationOnlyTransform = settings.fiducialsNeeded,
-                                       .errorImages = settings.errorImages});
+                                       .errorImages = settings.errorImages,
+                                       .errorTextImages = settings.errorTextImages});
     const std::string unitConfig =
         siminstall::InspectionUnitConfigFile(siminstall::InspectionUnitSection(
             {.rig = settings.offline ? siminstall::SimulatedRig::OfflineStation

@@ -51,6 +51,9 @@ struct ProfileSettings
     // data\config.txt's "I" line: error images on, named by the board
     // barcode, the default limits.
     bool errorImages = false;
+    // With errorImages: the error text composed beneath each error's display
+    // image (the "I" line's seventh value 1).
+    bool errorTextImages = false;
     // A SECS/GEM host: sim_gem on loopback, its port in the registry
     // (SOFTWARE\Kyvora\GemServer, Port), data\config.txt with "G 1" and
     // "remotehostcontrol 1"; its record in run/gem.record, the lines written

@@ -3,6 +3,7 @@
 #include "engine/inspection/legacy/algorithms/BoxAlgorithms.h"
 
 #include "engine/inspection/legacy/algorithms/BoxPrimitives.h"
+#include "engine/inspection/legacy/algorithms/DispatchSteps.h"
 #include "engine/inspection/legacy/algorithms/EndBox.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
@@ -32,6 +33,9 @@
 
 namespace
 {
+
+// The bars the focus measure of a box looks for.
+constexpr int kFocusBarCount = 200;
 
 DispatchState& BoxAlgorithmsDispatch()
 {
@@ -387,7 +391,8 @@ int region_stats_entry(int x1, int y1, int x2, int y2, int dsp, int ori, AlgResu
     return 1;
 }
 
-int focus_of_box(int, int, int, int, int, int, const std::string&, AlgResults& results)
+int focus_of_box(int x1, int y1, int x2, int y2, int, int, const std::string& name,
+                 AlgResults& results)
 {
     CurTypeGeometry& g = BoxAlgorithmsDispatch().geometry;
     const int clamped = std::clamp(g.camdata[0], 0, 8);
@@ -396,10 +401,15 @@ int focus_of_box(int, int, int, int, int, int, const std::string&, AlgResults& r
         g.camdata[0] = clamped;
         set_cur_dev_camdata(clamped, g.camdata[1], g.camdata[2], g.camdata[3]);
     }
-    // The MTF focus measure comes with the focus test's issue: element 0
-    // stays 0 until then.
-    KYV_FEATURE_OFF("focus_of_box", "inspection", "MTF focus measure");
     results[kResultPresence] = 0;
+    const auto& measure = older_road_steps().measureFocusMtf;
+    if (!measure)
+    {
+        KYV_FEATURE_OFF("focus_of_box", "inspection", "MTF focus measure");
+        return 0;
+    }
+    results[kResultPresence] =
+        static_cast<int>(measure(kFocusBarCount, DispatchBox{x1, y1, x2, y2}, g.camdata[1], name));
     return 0;
 }
 

@@ -56,6 +56,12 @@ struct OlderRoadSteps
     // and the grey image put back (the measured box shown) after it.
     std::function<void()> selectColourMeasurePlane;
     std::function<void(const DispatchBox& box)> restoreGreyAfterColourMeasure;
+
+    // The focus measure of a box ('y'): the contrast of a Sayce target's
+    // bars at the requested resolution (micrometres), or a negative code.
+    std::function<float(int barCount, const DispatchBox& box, int requestedResolution,
+                        const std::string& name)>
+        measureFocusMtf;
 };
 
 OlderRoadSteps& older_road_steps();

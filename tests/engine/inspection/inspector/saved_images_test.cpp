@@ -243,3 +243,39 @@ TEST(ErrorImages, GoBesideTheRawFolderOrAreRefused)
 }
 
 } // namespace
+
+namespace
+{
+
+// With the error-text setting above 0 the display image is saved again with
+// its error text composed beneath it: the wider width + 2, both heights + 3.
+struct ErrorImageWithText : ErrorImageWanted
+{
+    std::optional<int> ErrorTextImageSetting() override { return 1; }
+};
+
+TEST(ErrorImages, CarryTheirErrorTextBeneathWhenAsked)
+{
+    InspectorWorld world;
+    std::string limits;
+    for (int i = 0; i < 95; ++i)
+        limits += std::to_string(i) + " ";
+    world.types.parameters["pa_test"] = limits;
+    ErrorImageWithText older;
+    LinkInstallation<BoxResultLink> installed = install_box_result_link(older);
+    std::filesystem::create_directories(kyv::paths::ToNative("c:\\zqy\\img\\Raw"));
+    ActiveInspector inspector(&world.queue, &world.results, 2, world.services);
+    ASSERT_TRUE(inspector.Initialise(nullptr));
+    ASSERT_TRUE(inspector.PrepareRun(world.Parameters()));
+    older.fileName = "c:\\zqy\\img\\Raw\\E3.pgm";
+    ASSERT_TRUE(inspector.InspectLocation(world.Image("E3", "pa_test", 30)));
+    PnmImageRecord measured, display;
+    ASSERT_TRUE(read_pnm_image("c:\\zqy\\img\\Raw\\E3.pgm", measured));
+    ASSERT_TRUE(read_pnm_image("c:\\zqy\\img\\E3.pgm", display));
+    EXPECT_EQ(display.flags & IMAGE_CHANNEL_MASK, IMAGE_RGB);
+    EXPECT_GE(display.width, measured.width + 2);
+    EXPECT_GT(display.height, measured.height + 3);
+    inspector.RunState().Leave({});
+}
+
+} // namespace

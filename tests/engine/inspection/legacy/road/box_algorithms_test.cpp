@@ -9,6 +9,7 @@
 #include "engine/inspection/legacy/algorithms/BoxAlgorithms.h"
 #include "engine/inspection/legacy/algorithms/BoxPrimitives.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
+#include "engine/inspection/legacy/algorithms/DispatchSteps.h"
 #include "engine/inspection/legacy/algorithms/EndBox.h"
 #include "engine/inspection/legacy/algorithms/LineProfiles.h"
 
@@ -130,6 +131,21 @@ TEST_F(BoxAlgorithms, FocusClampsItsSettingAndTheDefaultEntryMarksItsResults)
     EXPECT_EQ(focus_of_box(10, 10, 20, 20, 0, 0, "1:r1", r), 0);
     EXPECT_EQ(Geometry().camdata[0], 8);
     EXPECT_EQ(r[0], 0);
+    // The focus step gives element 0, truncated: 200 bars, the box, the
+    // second CAMDATA value as the resolution and the component's name.
+    Geometry().camdata = {3, 150, 0, 0};
+    std::string asked;
+    older_road_steps().measureFocusMtf =
+        [&](int bars, const DispatchBox& box, int resolution, const std::string& name)
+    {
+        asked = std::to_string(bars) + " " + std::to_string(box.x1) + " " + std::to_string(box.y2) +
+                " " + std::to_string(resolution) + " " + name;
+        return 1.9f;
+    };
+    EXPECT_EQ(focus_of_box(10, 11, 20, 21, 0, 0, "1:r1", r), 0);
+    older_road_steps().measureFocusMtf = {};
+    EXPECT_EQ(asked, "200 10 21 150 1:r1");
+    EXPECT_EQ(r[0], 1);
     EXPECT_EQ(no_algorithm_entry(10, 10, 20, 20, r), 1);
     EXPECT_EQ(r[0], 10);
     EXPECT_EQ((std::vector<int>{r[1], r[2], r[3], r[4]}), (std::vector<int>{1, 1, 1, 1}));
