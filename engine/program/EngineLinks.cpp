@@ -76,8 +76,8 @@
 #include "engine/program/HeightCalibrationForAcquisition.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
 #include "engine/program/InspectionStartupForEngine.h"
-#include "engine/program/LaserChecksForComponents.h"
 #include "engine/program/JointsForOlderMeasures.h"
+#include "engine/program/LaserChecksForComponents.h"
 #include "engine/program/LightingForAcquisition.h"
 #include "engine/program/LightingForFrameStore.h"
 #include "engine/program/OlderImageForEngine.h"
@@ -87,6 +87,7 @@
 #include "engine/program/PolarityNeighboursForEngine.h"
 #include "engine/program/PyramidSettingForEngine.h"
 #include "engine/program/RefPlanesForEngine.h"
+#include "engine/program/RepeatabilityForMachine.h"
 #include "engine/program/ReportLayoutForKt4.h"
 #include "engine/program/ResultChartsForDisplay.h"
 #include "engine/program/ResultsForBoardScan.h"
@@ -395,6 +396,9 @@ struct EngineLinkSet
     RepeatabilityForEngine repeatability;
     LinkInstallation<RepeatabilityLink> repeatabilityInstalled =
         install_repeatability_link(repeatability);
+    RepeatabilityForMachine repeatabilityMachine;
+    LinkInstallation<RepeatabilityMachineLink> repeatabilityMachineInstalled =
+        install_repeatability_machine_link(repeatabilityMachine);
     LinkInstallation<CommandServices> commandServicesInstalled =
         install_command_services(commandServices);
     // The SECS/GEM link is the engine's host link.
