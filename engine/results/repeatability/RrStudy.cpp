@@ -337,12 +337,13 @@ RrStudyServices engine_rr_services()
                                           .count());
     };
     s.stopRequested = [] { return check_stop_request() == -1; };
-    s.boardRows = [] { return 0; };
-    s.numberOfViews = [] { return 0; };
+    // The location results of the older path's board.
+    s.boardRows = [] { return get_current_result_row(); };
     s.boardName = [] { return std::string(get_board_name()); };
     s.boardTransform = [] { return format_panel_transform(); };
     s.stickyFast = [] { return get_display_speed_setting(); };
     // Not reachable from the results yet: reported as 0 and empty.
+    s.numberOfViews = [] { return 0; };
     s.fiducialControl = [] { return 0; };
     s.snaps = [] { return 0; };
     s.viewSizeX = [] { return 0; };
