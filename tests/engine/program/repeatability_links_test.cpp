@@ -18,6 +18,7 @@
 #include "support/SimulatedBoardInstallation.h"
 #include "support/WorkingFolder.h"
 #include "tools/boardsynth/lib/BoardSynth.h"
+#include "tools/roadworld/AcquisitionWorld.h"
 #include "tools/roadworld/StageWorld.h"
 
 #include <gtest/gtest.h>
