@@ -80,8 +80,8 @@
 #include "engine/program/HeightCalibrationForAcquisition.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
 #include "engine/program/InspectionStartupForEngine.h"
-#include "engine/program/LaserChecksForComponents.h"
 #include "engine/program/JointsForOlderMeasures.h"
+#include "engine/program/LaserChecksForComponents.h"
 #include "engine/program/LightingForAcquisition.h"
 #include "engine/program/LightingForFrameStore.h"
 #include "engine/program/OlderImageForEngine.h"
@@ -91,6 +91,7 @@
 #include "engine/program/PolarityNeighboursForEngine.h"
 #include "engine/program/PyramidSettingForEngine.h"
 #include "engine/program/RefPlanesForEngine.h"
+#include "engine/program/RepeatabilityForMachine.h"
 #include "engine/program/ReportLayoutForKt4.h"
 #include "engine/program/ResultChartsForDisplay.h"
 #include "engine/program/ResultsForBoardScan.h"
@@ -411,6 +412,9 @@ struct EngineLinkSet
     RepeatabilityForEngine repeatability;
     LinkInstallation<RepeatabilityLink> repeatabilityInstalled =
         install_repeatability_link(repeatability);
+    RepeatabilityForMachine repeatabilityMachine;
+    LinkInstallation<RepeatabilityMachineLink> repeatabilityMachineInstalled =
+        install_repeatability_machine_link(repeatabilityMachine);
     LinkInstallation<CommandServices> commandServicesInstalled =
         install_command_services(commandServices);
     // The SECS/GEM link is the engine's host link.

@@ -50,6 +50,11 @@ void BoardRequestsForEngine::RunRRTest(int iterations)
     run_rr_test(iterations);
 }
 
+void BoardRequestsForEngine::RRStudyFromFiles(const std::string& scriptFile)
+{
+    rr_study_from_files(scriptFile);
+}
+
 void BoardRequestsForEngine::SetResultsDump(bool on)
 {
     set_results_dump(on);

@@ -28,8 +28,8 @@ public:
     void SetResultsWritingMode(int mode) override;
 };
 
-// The inspect-all request's switches of the results (the repeatability
-// requests keep their owner's answers).
+// The inspect-all request's switches of the results and the repeatability
+// requests.
 class BoardRequestsForEngine : public BoardRequestLinks
 {
 public:
@@ -37,6 +37,8 @@ public:
     std::optional<bool> OffsetReportUnitRun() override;
     // The interactive repeatability test on the request's worker thread.
     void RunRRTest(int iterations) override;
+    // The scripted study on the request's worker thread.
+    void RRStudyFromFiles(const std::string& scriptFile) override;
     void SetResultsDump(bool on) override;
 };
 

@@ -7,19 +7,22 @@
 #include "engine/frame/legacy/OlderFileLists.h"
 #include "engine/frame/legacy/OlderFiles.h"
 #include "engine/frame/legacy/OlderRequestChecks.h"
+#include "engine/frame/legacy/OperatorScreen.h"
 #include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/log/Console.h"
+#include "engine/frame/log/LogWriter.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
 #include "engine/results/legacy/LocationResults.h"
+#include "engine/results/legacy/ScanSettingsFile.h"
 #include "engine/results/legacy/endofboard/OlderResultsServices.h"
+#include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/views/Reinspection.h"
 #include "engine/results/links/OlderInspectionLink.h"
 #include "platform/time/Clock.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <utility>
 
@@ -33,17 +36,13 @@ constexpr int kEventHuge = 2;
 constexpr const char* kAppendFile = "r_r_append_qm72.txt";
 constexpr const char* kReportFile = "r_r_report_qm72.txt";
 constexpr const char* kMiniFile = "r_r_mini_qm72.txt";
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-    char buffer[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
+constexpr int kModeReplaceBoard = 1;
+constexpr int kModeShifted = 4;
+// Shifts are clamped so that the move back (twice a shift) stays an int.
+constexpr int kMaxShift = 1000000;
+constexpr long long kInspectionPauseMicroseconds = 500000;
+constexpr long long kSettleMicroseconds = 10000;
+constexpr long long kShiftPauseMicroseconds = 1000000;
 
 // The short date of the iteration line: characters 1 to 6 and 10 to 17 of
 // the date text, as far as it reaches.
@@ -78,8 +77,8 @@ void RrStudy::AppendResults()
     {
         if (perLocationLines)
             services_.appendText(kAppendFile,
-                                 Format("%8s Ar %3d, Ht %3d, Vol %3d, X %3d, Y %3d\n",
-                                        v.name.c_str(), v.area, v.height, v.volume, v.x, v.y));
+                                 FormatText("%8s Ar %3d, Ht %3d, Vol %3d, X %3d, Y %3d\n",
+                                            v.name.c_str(), v.area, v.height, v.volume, v.x, v.y));
         const int values[6] = {v.height, v.volume, v.area, v.x, v.y, v.skew};
         if (runCounter_ == 0)
         {
@@ -140,11 +139,11 @@ void RrStudy::ReportResults(long long startTime, int iteration)
     const std::string now = current_date_time();
     const std::string board = services_.boardName();
     const std::string longReport =
-        Format("\nHt R&R is%5.1f, Vl is%5.1f, Ar is%6.3f, X is%5.1f, Y is%5.1f, for %s\n%s M= "
-               "%d, FM=%d, Sn=%2d\nXY Settings %s in %d Seconds\n\n",
-               figure[0], figure[1], figure[2], figure[3], figure[4], board.c_str(), now.c_str(),
-               mode_, services_.fiducialControl(), services_.snaps(),
-               services_.xySettings().c_str(), static_cast<int>(seconds));
+        FormatText("\nHt R&R is%5.1f, Vl is%5.1f, Ar is%6.3f, X is%5.1f, Y is%5.1f, for %s\n%s M= "
+                   "%d, FM=%d, Sn=%2d\nXY Settings %s in %d Seconds\n\n",
+                   figure[0], figure[1], figure[2], figure[3], figure[4], board.c_str(),
+                   now.c_str(), mode_, services_.fiducialControl(), services_.snaps(),
+                   services_.xySettings().c_str(), static_cast<int>(seconds));
     ConsolePrintf("%s", longReport.c_str());
     if (file != nullptr)
     {
@@ -152,12 +151,12 @@ void RrStudy::ReportResults(long long startTime, int iteration)
         std::fclose(file);
         services_.appendText(kAppendFile, longReport);
     }
-    const std::string shortLine =
-        Format("Ht R&R=%5.1f, Vl=%5.1f, Ar=%6.3f, X=%5.1f, Y=%5.1f, %s %s, M=%d,%2d sn %dF in %3d "
-               "s O%d %d, A%4.1f\n",
-               figure[0], figure[1], figure[2], figure[3], figure[4], board.c_str(),
-               ShortDate(now).c_str(), mode_, services_.snaps(), services_.stickyFast(),
-               static_cast<int>(seconds), shownXShift_, shownYShift_, figure[5]);
+    const std::string shortLine = FormatText(
+        "Ht R&R=%5.1f, Vl=%5.1f, Ar=%6.3f, X=%5.1f, Y=%5.1f, %s %s, M=%d,%2d sn %dF in %3d "
+        "s O%d %d, A%4.1f\n",
+        figure[0], figure[1], figure[2], figure[3], figure[4], board.c_str(),
+        ShortDate(now).c_str(), mode_, services_.snaps(), services_.stickyFast(),
+        static_cast<int>(seconds), shownXShift_, shownYShift_, figure[5]);
     post_randr_progress(
         iteration, -1, figure[3], figure[4], figure[5],
         ViewsPerSecond(services_.numberOfViews(), kInspectionsPerIteration, seconds),
@@ -167,48 +166,118 @@ void RrStudy::ReportResults(long long startTime, int iteration)
     runCounter_ = 0;
 }
 
+void RrStudy::ShiftBoard()
+{
+    RepeatabilityMachineLink& machine = services_.machine();
+    ConsolePrintf("Shifting Offsets: %3d %3d\n", xShift_, yShift_);
+    machine.GotoFiducial1();
+    machine.WaitForTable();
+    machine.MoveTableBy(xShift_, yShift_);
+    machine.PauseMicroseconds(kSettleMicroseconds);
+    machine.WaitForTable();
+    machine.TakeFiducial1("R_R test");
+    machine.PauseMicroseconds(kShiftPauseMicroseconds);
+    ++shiftCount_;
+}
+
+void RrStudy::ReturnFromShifts()
+{
+    RepeatabilityMachineLink& machine = services_.machine();
+    machine.GotoFiducial1();
+    machine.WaitForTable();
+    // The shifts are at most kMaxShift and there are at most two of them.
+    machine.MoveTableBy(-shiftCount_ * xShift_, -shiftCount_ * yShift_);
+    machine.PauseMicroseconds(kSettleMicroseconds);
+    machine.WaitForTable();
+    machine.TakeFiducial1("R_R Test");
+}
+
+void RrStudy::InspectIteration(int iteration, int iterations)
+{
+    RepeatabilityMachineLink& machine = services_.machine();
+    while (runCounter_ < kInspectionsPerIteration)
+    {
+        const int before = runCounter_;
+        machine.LasersOn();
+        machine.PauseMicroseconds(kInspectionPauseMicroseconds);
+        if (services_.inspectionPass() == -1)
+            break;
+        if (runCounter_ == before)
+        {
+            // The board's end did not reach the study: inspecting on would never end.
+            ConsolePrintf("\nR & R: the board's results were not appended\n");
+            break;
+        }
+        const long long elapsed = services_.nowSeconds() - rrTime_;
+        post_randr_progress(kInspectionsPerIteration * iteration + runCounter_,
+                            kInspectionsPerIteration * iterations, 0.0, 0.0, 0.0,
+                            ViewsPerSecond(services_.numberOfViews(), runCounter_, elapsed),
+                            static_cast<int>(elapsed), kEventInner);
+        services_.appendText(kAppendFile, services_.boardTransform());
+        stopped_ = services_.stopRequested();
+        if (stopped_)
+            break;
+        if ((mode_ & kModeReplaceBoard) != 0)
+        {
+            machine.ShowCentreCrosshair();
+            if (runCounter_ < kInspectionsPerIteration)
+                ConsolePrintf("\n\nReplace the board and strike any key to go : ");
+        }
+        if ((mode_ & kModeShifted) != 0)
+        {
+            if (runCounter_ >= kInspectionsPerIteration)
+                break;
+            ShiftBoard();
+        }
+    }
+}
+
 void RrStudy::RunTest(int iterations)
 {
     ConsolePrintf("R & R Study for 3 Iterations  Rev 1.7\n");
+    RepeatabilityMachineLink& machine = services_.machine();
+    if (!rrFlag_)
+    {
+        mode_ = machine.PromptInt("\nType Mode (-1->4) [%d] : ", mode_);
+        if ((mode_ & kModeShifted) != 0)
+        {
+            int x = xShift_;
+            int y = yShift_;
+            machine.PromptTwoInts("\nType X Offset [%3d], Y Offset [%3d] : ", x, y);
+            // Negative shifts are 0; larger than the table could move are refused.
+            xShift_ = std::clamp(x, 0, kMaxShift);
+            yShift_ = std::clamp(y, 0, kMaxShift);
+        }
+    }
     set_multi_board_mode(1);
     std::fill(sums_, sums_ + 6, 0.0);
     const long long start = services_.nowSeconds();
     // Iterations whose report was added to the sums.
     int reported = 0;
     // A stop request is seen once: it ends this iteration and the test.
-    bool stopped = false;
+    stopped_ = false;
     for (int i = 0; i < iterations; ++i)
     {
         rrTime_ = services_.nowSeconds();
+        shiftCount_ = 0;
         runCounter_ = 0;
-        while (runCounter_ < kInspectionsPerIteration)
+        InspectIteration(i, iterations);
+        if (shiftCount_ > 0)
         {
-            const int before = runCounter_;
-            if (services_.inspectionPass() == -1)
-                break;
-            if (runCounter_ == before)
-            {
-                // The board's end did not reach the study: inspecting on would never end.
-                ConsolePrintf("\nR & R: the board's results were not appended\n");
-                break;
-            }
-            const long long elapsed = services_.nowSeconds() - rrTime_;
-            post_randr_progress(kInspectionsPerIteration * i + runCounter_,
-                                kInspectionsPerIteration * iterations, 0.0, 0.0, 0.0,
-                                ViewsPerSecond(services_.numberOfViews(), runCounter_, elapsed),
-                                static_cast<int>(elapsed), kEventInner);
-            services_.appendText(kAppendFile, services_.boardTransform());
-            stopped = services_.stopRequested();
-            if (stopped)
-                break;
+            ReturnFromShifts();
+            shownXShift_ = xShift_ / 100;
+            shownYShift_ = yShift_ / 100;
         }
-        shownXShift_ = 0;
-        shownYShift_ = 0;
+        else
+        {
+            shownXShift_ = 0;
+            shownYShift_ = 0;
+        }
         const bool reports = !entries_.empty() && free_disk_mb() >= 2;
         ReportResults(rrTime_, i);
         if (reports)
             ++reported;
-        if (stopped)
+        if (stopped_)
             break;
     }
     // Averages over the reported iterations; none reported leaves 0.
@@ -221,7 +290,7 @@ void RrStudy::RunTest(int iterations)
         const std::string date = std::string(current_date_time()).substr(0, 6);
         services_.appendText(
             kMiniFile,
-            Format(
+            FormatText(
                 "Ht R&R=%5.1f, Vl=%5.1f, Ar=%6.3f, X=%5.1f, Y=%5.1f, in %4d s for%3d Runs Ofs %d "
                 "%d, XV= %3d, A=%5.1f %s Rep=%3d\n",
                 sums_[0], sums_[1], sums_[2], sums_[3], sums_[4], static_cast<int>(rrTime_),
@@ -268,19 +337,32 @@ RrStudyServices engine_rr_services()
                                           .count());
     };
     s.stopRequested = [] { return check_stop_request() == -1; };
-    s.boardRows = [] { return 0; };
-    s.numberOfViews = [] { return 0; };
+    // The location results of the older path's board.
+    s.boardRows = [] { return get_current_result_row(); };
     s.boardName = [] { return std::string(get_board_name()); };
     s.boardTransform = [] { return format_panel_transform(); };
     s.stickyFast = [] { return get_display_speed_setting(); };
     // Not reachable from the results yet: reported as 0 and empty.
+    s.numberOfViews = [] { return 0; };
     s.fiducialControl = [] { return 0; };
     s.snaps = [] { return 0; };
     s.viewSizeX = [] { return 0; };
-    s.reportCounter = [] { return 0; };
+    s.reportCounter = []
+    {
+        return older_results_module().With([](kyv::results::ResultsModuleState& state)
+                                           { return state.numbering.counter; });
+    };
     s.xySettings = [] { return std::string(); };
     s.appendText = [](const std::string& path, const std::string& text)
     { append_text_to_file(path.c_str(), text.c_str()); };
+    s.machine = []() -> RepeatabilityMachineLink& { return repeatability_machine_link(); };
+    s.scanSettingsPath = [] { return scan_settings_file_path(); };
+    s.writeScanSettings = [](int speed, int resolution)
+    { write_scan_settings_to_pro_xml(speed, resolution); };
+    s.setStickyFast = [](int setting) { set_display_speed_setting(setting); };
+    // Integers only: the runner starts the program by argument list.
+    s.runAccuracyCommand = [](long long first, long long count)
+    { run_system_command_verbose(FormatText("zqx_acc %lld %lld", first, count).c_str()); };
     return s;
 }
 
@@ -290,6 +372,10 @@ RrStudy& engine_rr_study()
     return study;
 }
 
+void rr_study_from_files(const std::string& scriptPath)
+{
+    engine_rr_study().StudyFromFiles(scriptPath);
+}
 void run_rr_test(int iterations)
 {
     engine_rr_study().RunTest(iterations);

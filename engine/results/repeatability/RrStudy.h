@@ -8,9 +8,13 @@
 // The machine, the inspections and the clock are reached through
 // RrStudyServices so that a test can drive the study with a fixed board.
 
+#include "engine/results/links/RepeatabilityMachineLink.h"
+
 #include <functional>
 #include <string>
 #include <vector>
+
+struct RrScriptGroup;
 
 // One counted location of the board just inspected.
 struct RrLocationValues
@@ -48,6 +52,14 @@ struct RrStudyServices
     std::function<int()> reportCounter;
     std::function<std::string()> xySettings;
     std::function<void(const std::string& path, const std::string& text)> appendText;
+    // The machine moves, prompts and settings of the study.
+    std::function<RepeatabilityMachineLink&()> machine;
+    // The scripted study's board settings file (empty: none) and its writer.
+    std::function<std::string()> scanSettingsPath;
+    std::function<void(int scanSpeed, int scanResolution)> writeScanSettings;
+    std::function<void(int setting)> setStickyFast;
+    // The accuracy program over `count` reports from `first`.
+    std::function<void(long long first, long long count)> runAccuracyCommand;
 };
 
 // The services of the running engine.
@@ -59,6 +71,8 @@ public:
     explicit RrStudy(RrStudyServices services);
 
     void RunTest(int iterations);
+    // Runs the test once for each group of the script's settings lines.
+    void StudyFromFiles(const std::string& scriptPath);
     void AppendResults();
     void ReportResults(long long startTime, int iteration);
 
@@ -67,6 +81,8 @@ public:
     // The averaged figures of the last test: height, volume, area, X, Y, skew.
     const double* Sums() const { return sums_; }
     int SetAccuracyReference(int value) { return accuracyReference_ = value; }
+    // The test's length in seconds after it, the iteration's start while it runs.
+    long long RrTime() const { return rrTime_; }
 
 private:
     struct Extrema
@@ -78,11 +94,23 @@ private:
         std::string type;
     };
 
+    void InspectIteration(int iteration, int iterations);
+    void ShiftBoard();
+    void ReturnFromShifts();
+    void ApplyScriptSettings(const RrScriptGroup& group);
+
     RrStudyServices services_;
     std::vector<Extrema> entries_;
     int runCounter_ = 0;
     double sums_[6] = {};
     int mode_ = 2;
+    int xShift_ = 200;
+    int yShift_ = 0;
+    int shiftCount_ = 0;
+    // The R&R flag: set while a script runs the tests (no prompts).
+    bool rrFlag_ = false;
+    // A stop request ended the last test.
+    bool stopped_ = false;
     int shownXShift_ = 0;
     int shownYShift_ = 0;
     long long rrTime_ = 0;
@@ -93,6 +121,7 @@ private:
 RrStudy& engine_rr_study();
 
 void run_rr_test(int iterations);
+void rr_study_from_files(const std::string& scriptPath);
 void append_rr_results();
 void report_rr_results(long long startTime, int iteration);
 int set_rr_accuracy_reference(int value);

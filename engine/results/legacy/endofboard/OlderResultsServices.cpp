@@ -82,6 +82,11 @@ int get_display_speed_setting()
     return older_results_module().With([](ResultsModuleState& s) { return s.counters.stickyFast; });
 }
 
+void set_display_speed_setting(int setting)
+{
+    older_results_module().With([&](ResultsModuleState& s) { s.counters.stickyFast = setting; });
+}
+
 void set_results_dump(bool on)
 {
     older_results_module().With([&](ResultsModuleState& s) { s.counters.resultsDump = on; });

@@ -20,6 +20,7 @@ void set_result_header(const std::string& text);
 int get_current_result_row();
 // The display-speed setting (sticky fast).
 int get_display_speed_setting();
+void set_display_speed_setting(int setting);
 // The switch that dumps each result record of an older-path inspect-all run.
 void set_results_dump(bool on);
 bool get_results_dump();
