@@ -27,8 +27,11 @@ constexpr std::size_t kPyrLineRoom = 512;
 constexpr std::uintmax_t kMostPyrBytes = 4u << 20;
 // The words of a pyramid data line: tag, key and sixteen figures.
 constexpr std::size_t kPyrDataWords = 18;
-constexpr std::size_t kMeanX = 2, kMeanY = 4, kMeanRotation = 6, kSamples = 8;
+constexpr std::size_t kMeanX = 2, kMeanY = 4, kMeanRotation = 6;
 constexpr std::size_t kMeanHeight = 12, kMeanArea = 14, kMeanVolume = 16;
+// The feeder record of the board's overall offsets and rotation: the
+// stencil's.
+constexpr const char* kWholeBoardFeeder = "All";
 
 std::optional<double> FiniteNumber(const std::string& word)
 {
@@ -191,26 +194,18 @@ std::optional<StencilSkew> PyrStencilSkewOf(const std::vector<std::string>& line
     const auto data = PyrDataLines(lines, viewFileName);
     if (!data)
         return std::nullopt;
-    double samples = 0;
-    StencilSkew sums;
     for (const std::vector<std::string>& words : *data)
     {
-        if (words[0] != "df")
+        if (words[0] != "df" || words[1] != kWholeBoardFeeder)
             continue;
-        const std::optional<double> n = FiniteNumber(words[kSamples]);
         const std::optional<double> x = FiniteNumber(words[kMeanX]);
         const std::optional<double> y = FiniteNumber(words[kMeanY]);
         const std::optional<double> rotation = FiniteNumber(words[kMeanRotation]);
-        if (!n || !x || !y || !rotation || *n <= 0)
-            continue;
-        samples += *n;
-        sums.x += *n * *x;
-        sums.y += *n * *y;
-        sums.skew += *n * *rotation;
+        if (!x || !y || !rotation)
+            return std::nullopt;
+        return StencilSkew{*x, *y, *rotation};
     }
-    if (samples <= 0 || !std::isfinite(samples) || !std::isfinite(sums.x + sums.y + sums.skew))
-        return std::nullopt;
-    return StencilSkew{sums.x / samples, sums.y / samples, sums.skew / samples};
+    return std::nullopt;
 }
 
 std::vector<std::string> PyrLinesOf(const std::string& text)

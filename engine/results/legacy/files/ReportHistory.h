@@ -44,7 +44,7 @@ bool ReadRepFileDeposit(const std::string& path, const std::string& viewFileName
 bool ReadPyrFileTypeAverage(const std::string& path, const std::string& viewFileName,
                             const std::string& partNumber, DepositValues& out);
 // The stencil's offset and skew in the pyramid report `path`: the means of
-// its feeder records, weighted by their sample counts.
+// the board's overall offsets and rotation (its feeder record "All").
 bool ReadPyrFileStencilSkew(const std::string& path, const std::string& viewFileName,
                             StencilSkew& out);
 

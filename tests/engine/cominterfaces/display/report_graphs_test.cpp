@@ -111,13 +111,13 @@ std::string RepText(const std::string& board, int area, int volume, int height)
            line;
 }
 
-std::string PyrText(const std::string& view, double x, double rotation, int samples)
+std::string PyrText(const std::string& view, double x, double rotation)
 {
-    char feeder[256];
-    std::snprintf(feeder, sizeof feeder,
-                  "df F1 %4.0f 7 -10 0 %lf 0.0 %6d 2 29 1 100 0 200 0 300 0\n", x, rotation,
-                  samples);
-    return "h1 " + view + " 15-Dec-2026 10:11:12\nh3 qm72\nhelp: Feeder\n\n" + feeder +
+    char board[256];
+    std::snprintf(board, sizeof board, "df All %4.0f 7 -10 0 %lf 0.0 3 2 29 1 0 0 0 0 0 0\n", x,
+                  rotation);
+    return "h1 " + view + " 15-Dec-2026 10:11:12\nh3 qm72\nhelp: Feeder\n\n" +
+           "df F1 500 7 500 0 9.0 0.0 3 2 29 1 100 0 200 0 300 0\n" + board +
            "dp PN1 0 0 0 0 0.0 0.0 2 2 0 0 95 0 812 0 1234 0\n";
 }
 
@@ -253,7 +253,7 @@ TEST_F(ReportGraphs, DepositsTypeAveragesAndThresholdsAreDrawn)
     KnownType types;
     WriteRep(7, RepText("BOARD", 1000, 1100, 120));
     WriteRep(6, RepText("BOARD", 990, 1050, 118));
-    WritePyr(4, PyrText(kView, 12, 0.5, 3));
+    WritePyr(4, PyrText(kView, 12, 0.5));
     DrawComponentHistory(display_, "1:R1");
     EXPECT_FALSE(display_.Shows(kMessage));
     // Two deposit points per graph, and the type's limits as dashes beside
@@ -289,7 +289,7 @@ TEST_F(ReportGraphs, ReadersTakeOnlyTheirBoardAndEntry)
     EXPECT_FALSE(kyv::results::RepDepositOf(rep, "OTHER", "1:R1"));
     EXPECT_FALSE(kyv::results::RepDepositOf(rep, "BOARD", "1:R2"));
 
-    const std::vector<std::string> pyr = kyv::results::PyrLinesOf(PyrText(kView, 12, 0.5, 3));
+    const std::vector<std::string> pyr = kyv::results::PyrLinesOf(PyrText(kView, 12, 0.5));
     const std::optional<DepositValues> average = kyv::results::PyrTypeAverageOf(pyr, kView, "PN1");
     ASSERT_TRUE(average);
     EXPECT_EQ(average->height, 95);
@@ -298,23 +298,24 @@ TEST_F(ReportGraphs, ReadersTakeOnlyTheirBoardAndEntry)
     EXPECT_FALSE(kyv::results::PyrTypeAverageOf(pyr, "OTHER.vew", "PN1"));
     EXPECT_FALSE(kyv::results::PyrTypeAverageOf(pyr, kView, "PN2"));
 
-    // The feeders' means weighted by their sample counts.
-    const std::vector<std::string> two = kyv::results::PyrLinesOf(
-        PyrText(kView, 12, 0.5, 3) + "df F2 4 0 -2 0 1.5 0 1 1 0 0 0 0 0 0 0 0\n");
-    const std::optional<StencilSkew> skew = kyv::results::PyrStencilSkewOf(two, kView);
+    // The board's overall record, not a feeder's.
+    const std::optional<StencilSkew> skew = kyv::results::PyrStencilSkewOf(pyr, kView);
     ASSERT_TRUE(skew);
-    EXPECT_DOUBLE_EQ(skew->x, 10.0);
-    EXPECT_DOUBLE_EQ(skew->y, -8.0);
-    EXPECT_DOUBLE_EQ(skew->skew, 0.75);
-    EXPECT_FALSE(kyv::results::PyrStencilSkewOf(two, "OTHER.vew"));
+    EXPECT_DOUBLE_EQ(skew->x, 12.0);
+    EXPECT_DOUBLE_EQ(skew->y, -10.0);
+    EXPECT_DOUBLE_EQ(skew->skew, 0.5);
+    EXPECT_FALSE(kyv::results::PyrStencilSkewOf(pyr, "OTHER.vew"));
+    EXPECT_FALSE(kyv::results::PyrStencilSkewOf(
+        kyv::results::PyrLinesOf("h1 BOARD.vew x\ndf F1 1 0 1 0 1 0 1 1 0 0 0 0 0 0 0 0\n"),
+        kView));
 }
 
 TEST_F(ReportGraphs, OneReadablePyramidReportShowsTheMessageForTheSkew)
 {
-    WritePyr(4, PyrText(kView, 12, 0.5, 3));
+    WritePyr(4, PyrText(kView, 12, 0.5));
     DrawStencilSkewHistory(display_);
     EXPECT_TRUE(display_.Shows(kMessage));
-    WritePyr(3, PyrText(kView, 254, 0.5, 3));
+    WritePyr(3, PyrText(kView, 254, 0.5));
     for (const auto& [setting, xTitle] : std::vector<std::pair<const char*, const char*>>{
              {"microns", "xOff (um)"}, {"thou", "xOff (mils)"}})
     {
@@ -335,8 +336,8 @@ TEST_F(ReportGraphs, AnEmptyPartNumberLeavesTheDisplay)
     DrawPartNumberHistory(display_, "");
     EXPECT_EQ(display_.clears, 0);
     EXPECT_TRUE(display_.texts.empty());
-    WritePyr(4, PyrText(kView, 12, 0.5, 3));
-    WritePyr(3, PyrText(kView, 12, 0.5, 3));
+    WritePyr(4, PyrText(kView, 12, 0.5));
+    WritePyr(3, PyrText(kView, 12, 0.5));
     DrawPartNumberHistory(display_, "PN1");
     EXPECT_TRUE(display_.Shows("Mean Volume (%)"));
     EXPECT_TRUE(display_.Shows("Inspection"));
