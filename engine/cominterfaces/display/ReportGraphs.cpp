@@ -93,10 +93,10 @@ struct DepositSeries
 {
     CGraphSeries volume, area, height;
 
-    void Add(int i, const std::optional<DepositValues>& values)
+    void Add(int i, const std::optional<ReportDeposit>& values)
     {
         const std::string label = RepFileLabel(i);
-        const DepositValues v = values.value_or(DepositValues{});
+        const ReportDeposit v = values.value_or(ReportDeposit{});
         const bool missing = !values.has_value();
         volume.AddPoint(i, v.volume / 10, label, missing);
         area.AddPoint(i, v.area / 10, label, missing);
@@ -125,10 +125,10 @@ void TypeAverageLegend(CBaseDisplay& display)
     display.DrawText(264, 10, "Thresholds");
 }
 
-std::optional<DepositValues> TypeAverage(int i, const std::string& view,
+std::optional<ReportDeposit> TypeAverage(int i, const std::string& view,
                                          const std::string& partNumber)
 {
-    DepositValues v;
+    ReportDeposit v;
     if (!ReadPyrFileTypeAverage(GetPyrFileName(i), view, partNumber, v))
         return std::nullopt;
     return v;
@@ -171,9 +171,9 @@ void DrawComponentHistory(CBaseDisplay& display, const std::string& refDes)
     const std::string partNumber = GetComponentPartNumber(refDes);
     const auto read = [&](int i)
     {
-        DepositValues v;
+        ReportDeposit v;
         deposit.Add(i, ReadRepFileDeposit(GetRepFileName(i), view, refDes, v)
-                           ? std::optional<DepositValues>(v)
+                           ? std::optional<ReportDeposit>(v)
                            : std::nullopt);
         average.Add(i, TypeAverage(i, view, partNumber));
         return true;

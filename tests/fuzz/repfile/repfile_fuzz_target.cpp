@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TheResultsStore()->Clear();
     if (read_rep_file("fuzz.rep") > 8)
         std::abort();
-    DepositValues deposit;
+    ReportDeposit deposit;
     (void)ReadRepFileDeposit("fuzz.rep", "board.vew", "1:R1", deposit);
     const std::vector<std::string> pyr = kyv::results::PyrLinesOf(input);
     (void)kyv::results::PyrTypeAverageOf(pyr, "BOARD.vew", "PN1");

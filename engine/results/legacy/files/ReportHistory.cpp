@@ -118,12 +118,12 @@ std::string RepFileLabel(int index)
 }
 
 bool ReadRepFileDeposit(const std::string& path, const std::string& viewFileName,
-                        const std::string& refDes, DepositValues& out)
+                        const std::string& refDes, ReportDeposit& out)
 {
     const std::optional<std::string> text = ReadRepText(path);
     if (!text)
         return false;
-    const std::optional<DepositValues> found =
+    const std::optional<ReportDeposit> found =
         RepDepositOf(*text, BoardOfViewFile(viewFileName), refDes);
     if (found)
         out = *found;
@@ -131,10 +131,10 @@ bool ReadRepFileDeposit(const std::string& path, const std::string& viewFileName
 }
 
 bool ReadPyrFileTypeAverage(const std::string& path, const std::string& viewFileName,
-                            const std::string& partNumber, DepositValues& out)
+                            const std::string& partNumber, ReportDeposit& out)
 {
     const std::optional<std::vector<std::string>> lines = ReadPyrLines(path);
-    const std::optional<DepositValues> found =
+    const std::optional<ReportDeposit> found =
         lines ? PyrTypeAverageOf(*lines, viewFileName, partNumber) : std::nullopt;
     if (found)
         out = *found;
@@ -155,7 +155,7 @@ bool ReadPyrFileStencilSkew(const std::string& path, const std::string& viewFile
 namespace kyv::results
 {
 
-std::optional<DepositValues> RepDepositOf(const std::string& text, const std::string& board,
+std::optional<ReportDeposit> RepDepositOf(const std::string& text, const std::string& board,
                                           const std::string& refDes)
 {
     const RepText rep = ParseRepText(text, kMostRepLines);
@@ -163,11 +163,11 @@ std::optional<DepositValues> RepDepositOf(const std::string& text, const std::st
         return std::nullopt;
     for (const RepLine& line : rep.lines)
         if (line.name == refDes)
-            return DepositValues{line.area, line.height, line.volume};
+            return ReportDeposit{line.area, line.height, line.volume};
     return std::nullopt;
 }
 
-std::optional<DepositValues> PyrTypeAverageOf(const std::vector<std::string>& lines,
+std::optional<ReportDeposit> PyrTypeAverageOf(const std::vector<std::string>& lines,
                                               const std::string& viewFileName,
                                               const std::string& partNumber)
 {
@@ -183,7 +183,7 @@ std::optional<DepositValues> PyrTypeAverageOf(const std::vector<std::string>& li
         const std::optional<int> volume = WholeNumber(words[kMeanVolume]);
         if (!area || !height || !volume)
             return std::nullopt;
-        return DepositValues{*area, *height, *volume};
+        return ReportDeposit{*area, *height, *volume};
     }
     return std::nullopt;
 }

@@ -22,7 +22,7 @@ std::string GetRepFileName(int index);
 std::string RepFileLabel(int index);
 
 // Area and volume in tenths of a percent, height in micrometres.
-struct DepositValues
+struct ReportDeposit
 {
     int area = 0;
     int height = 0;
@@ -39,10 +39,10 @@ struct StencilSkew
 // The location `refDes` in the board result file `path` of the board whose
 // view file is `viewFileName`.
 bool ReadRepFileDeposit(const std::string& path, const std::string& viewFileName,
-                        const std::string& refDes, DepositValues& out);
+                        const std::string& refDes, ReportDeposit& out);
 // The averages of part number `partNumber` in the pyramid report `path`.
 bool ReadPyrFileTypeAverage(const std::string& path, const std::string& viewFileName,
-                            const std::string& partNumber, DepositValues& out);
+                            const std::string& partNumber, ReportDeposit& out);
 // The stencil's offset and skew in the pyramid report `path`: the means of
 // the board's overall offsets and rotation (its feeder record "All").
 bool ReadPyrFileStencilSkew(const std::string& path, const std::string& viewFileName,
@@ -52,9 +52,9 @@ namespace kyv::results
 {
 
 // The same readers over texts already in memory.
-std::optional<DepositValues> RepDepositOf(const std::string& text, const std::string& board,
+std::optional<ReportDeposit> RepDepositOf(const std::string& text, const std::string& board,
                                           const std::string& refDes);
-std::optional<DepositValues> PyrTypeAverageOf(const std::vector<std::string>& lines,
+std::optional<ReportDeposit> PyrTypeAverageOf(const std::vector<std::string>& lines,
                                               const std::string& viewFileName,
                                               const std::string& partNumber);
 std::optional<StencilSkew> PyrStencilSkewOf(const std::vector<std::string>& lines,

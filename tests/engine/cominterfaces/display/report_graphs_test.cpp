@@ -281,7 +281,7 @@ TEST_F(ReportGraphs, LabelsAreReportNumbersUnderAnyInstallationRoot)
 TEST_F(ReportGraphs, ReadersTakeOnlyTheirBoardAndEntry)
 {
     const std::string rep = RepText("BOARD", 1000, 1100, 120);
-    const std::optional<DepositValues> deposit = kyv::results::RepDepositOf(rep, "BOARD", "1:R1");
+    const std::optional<ReportDeposit> deposit = kyv::results::RepDepositOf(rep, "BOARD", "1:R1");
     ASSERT_TRUE(deposit);
     EXPECT_EQ(deposit->area, 1000);
     EXPECT_EQ(deposit->volume, 1100);
@@ -290,7 +290,7 @@ TEST_F(ReportGraphs, ReadersTakeOnlyTheirBoardAndEntry)
     EXPECT_FALSE(kyv::results::RepDepositOf(rep, "BOARD", "1:R2"));
 
     const std::vector<std::string> pyr = kyv::results::PyrLinesOf(PyrText(kView, 12, 0.5));
-    const std::optional<DepositValues> average = kyv::results::PyrTypeAverageOf(pyr, kView, "PN1");
+    const std::optional<ReportDeposit> average = kyv::results::PyrTypeAverageOf(pyr, kView, "PN1");
     ASSERT_TRUE(average);
     EXPECT_EQ(average->height, 95);
     EXPECT_EQ(average->area, 812);
