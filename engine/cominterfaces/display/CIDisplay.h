@@ -43,6 +43,12 @@ public:
                                CRequestGuard& admission) override;
     int DrawBullsEyeCharts() override;
     int CADVerification2D(int NumOfBox) override;
+    // History graphs of the last reports; GraphType is not used (all three
+    // graphs are drawn).
+    int DrawCompHistory(const std::string& RefDes, const std::string& GraphType) override;
+    int DrawStencilSkew() override;
+    // RefDes carries a part number.
+    int DrawPartNumHistory(const std::string& RefDes) override;
     int GetErrorStrings(std::vector<std::string>* errorString, std::vector<std::int32_t>* errorCode,
                         std::vector<std::int32_t>* ErrorColour) override;
 

@@ -22,7 +22,7 @@
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/links/OlderInspectionLink.h"
 #include "support/FixedScales.h"
-#include "support/Gunzipped.h"
+#include "support/GoldenImage.h"
 #include "support/ProjectFont.h"
 #include "support/TempDrives.h"
 
@@ -173,18 +173,8 @@ protected:
     // temporary folder as "<name>.pgm".
     ::testing::AssertionResult MatchesGolden(const std::string& name) const
     {
-        std::string image =
-            "P5\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
-        image.append(reinterpret_cast<const char*>(pixels_.data()), pixels_.size());
-        const std::filesystem::path golden =
-            std::filesystem::path(RESULTS_GOLDEN_DIR) / "charts" / (name + ".pgm.gz");
-        if (Gunzipped(golden) == image)
-            return ::testing::AssertionSuccess();
-        const std::filesystem::path actual =
-            std::filesystem::path(::testing::TempDir()) / (name + ".pgm");
-        std::ofstream(actual, std::ios::binary) << image;
-        return ::testing::AssertionFailure()
-               << "the drawing differs from " << golden << "; it is in " << actual;
+        return kyv::testing::MatchesGoldenImage(
+            pixels_, kWidth, kHeight, std::filesystem::path(RESULTS_GOLDEN_DIR) / "charts", name);
     }
 
     kyv::testing::TempDrives drives_;

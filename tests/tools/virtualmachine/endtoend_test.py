@@ -1409,6 +1409,19 @@ class EndToEnd(unittest.TestCase):
         self.assertIn(" Paste volume low on feeder 3\n", log)
         self.assertIn(" Alarm: Cleared\n", log)
 
+    def test_history_graphs_of_a_location_over_the_last_boards(self):
+        """After two boards a location's history draws its graphs over the
+        last reports, not the insufficient-data message: white axes, the
+        deposit in red, the type average's and the thresholds' legend in green
+        and yellow."""
+        _, truth = self.prepare(CLEAN)
+        name = sorted(truth)[0]
+        with machine.EngineSession() as session:
+            self.inspect(session)
+            self.inspect(session)
+            self.display("DrawCompHistory", "ss", name, "Height")
+            self.assertLessEqual({1, 2, 4, 7}, set(self.display_surface()[2]))
+
     def display(self, method, *arguments):
         """An IDisplay method that must answer S_OK; its outputs as words."""
         reply = enginebus.busctl(method, *arguments, interface="Veskor.IDisplay")

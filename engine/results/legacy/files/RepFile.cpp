@@ -228,6 +228,11 @@ RepText ParseRepText(const std::string& text, std::size_t maxLines)
     return rep;
 }
 
+std::optional<std::string> ReadRepText(const std::string& path)
+{
+    return ReadText(path, kMostReportBytes);
+}
+
 } // namespace kyv::results
 
 int save_offset_report(const std::string& path, const char* mode, int count)
@@ -302,13 +307,10 @@ int save_offset_report(const std::string& path, const char* mode, int count)
 int read_rep_file(const std::string& path)
 {
     ResultsStore* store = TheResultsStore();
-    std::ifstream stream(ResultPath(path), std::ios::binary);
-    if (!stream || store == nullptr)
+    const std::optional<std::string> readText = ReadRepText(path);
+    if (!readText || store == nullptr)
         return -1;
-    std::string text;
-    char buffer[8192];
-    while (text.size() < kMostReportBytes && stream.read(buffer, sizeof buffer).gcount() > 0)
-        text.append(buffer, static_cast<std::size_t>(stream.gcount()));
+    const std::string& text = *readText;
     const int slots = store->Edit([](ResultsStore::StoreEdit& edit) { return edit.Slots(); });
     const RepText rep = ParseRepText(text, std::max(slots, 0) + 1);
 

@@ -6,6 +6,7 @@
 
 #include "engine/results/ResultRecord.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,5 +62,7 @@ struct RepText
 // others to 180). The orientation value swaps and negates X and Y (0x1 or
 // 0x4 swap, 0x2 negates Y, 0x8 negates X).
 RepText ParseRepText(const std::string& text, std::size_t maxLines);
+// A report's text as read (at most 256 MB); none when it cannot be opened.
+std::optional<std::string> ReadRepText(const std::string& path);
 
 } // namespace kyv::results

@@ -78,9 +78,7 @@ std::vector<std::string> SplitLines(const std::string& text, std::size_t lineRoo
     return lines;
 }
 
-std::optional<std::vector<std::string>> ReadLines(const std::string& olderPath,
-                                                  std::size_t lineRoom, std::size_t maxLines,
-                                                  std::uintmax_t maxBytes)
+std::optional<std::string> ReadText(const std::string& olderPath, std::uintmax_t maxBytes)
 {
     std::ifstream stream(ResultPath(olderPath), std::ios::binary);
     if (!stream)
@@ -91,7 +89,17 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& olderPath,
         text.append(buffer, static_cast<std::size_t>(stream.gcount()));
     if (text.size() > maxBytes)
         text.resize(static_cast<std::size_t>(maxBytes));
-    return SplitLines(text, lineRoom, maxLines);
+    return text;
+}
+
+std::optional<std::vector<std::string>> ReadLines(const std::string& olderPath,
+                                                  std::size_t lineRoom, std::size_t maxLines,
+                                                  std::uintmax_t maxBytes)
+{
+    const std::optional<std::string> text = ReadText(olderPath, maxBytes);
+    if (!text)
+        return std::nullopt;
+    return SplitLines(*text, lineRoom, maxLines);
 }
 
 int LeadingInt(const std::string& text)

@@ -26,6 +26,9 @@ bool WriteWholeFile(const std::string& olderPath, const std::string& content);
 // Appends; false when the file cannot be opened.
 bool AppendToFile(const std::string& olderPath, const std::string& text);
 
+// A text file's content, at most `maxBytes` of it; none when it cannot be
+// read.
+std::optional<std::string> ReadText(const std::string& olderPath, std::uintmax_t maxBytes);
 // The lines of a text file, each cut to `lineRoom` characters (the rest of a
 // longer line is dropped), at most `maxLines`; none when it cannot be read.
 // A file larger than `maxBytes` is read up to that size.

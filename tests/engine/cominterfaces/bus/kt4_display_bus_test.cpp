@@ -1,8 +1,8 @@
 // The display and action-on-failure objects of the real engine process over
 // the bus: the zoom and the snap reach the shared display surface as the GUI
-// reads it, the defect texts come back whole, the pseudo-live view runs until
-// stopped, and the methods of a failed board do nothing while the machine
-// waits for a board.
+// reads it, the defect texts come back whole, a history graph draws, the
+// pseudo-live view runs until stopped, and the methods of a failed board do
+// nothing while the machine waits for a board.
 
 #include "Kt4BusWorld.h"
 
@@ -66,6 +66,12 @@ TEST_F(Kt4OnTheBus, DisplayMethodsReachTheSharedSurface)
     EXPECT_EQ(lists[0].size(), 12u);
     EXPECT_EQ(lists[1].size(), 12u);
     EXPECT_EQ(lists[2].size(), 11u);
+
+    // A history graph without any report clears the surface for its message.
+    std::fill(pixels, pixels + bytes, std::uint8_t{0x5A});
+    EXPECT_EQ(OnDisplay("DrawCompHistory", {"ss", "R1", "Height"}), "i 0\n");
+    EXPECT_NE(std::count(pixels, pixels + bytes, std::uint8_t{0x5A}),
+              static_cast<std::ptrdiff_t>(bytes));
 
     // Pseudo-live until stopped.
     const std::string started = OnDisplay("StartPsuedoLive");

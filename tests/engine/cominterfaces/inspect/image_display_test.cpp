@@ -16,6 +16,7 @@
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ScreenText.h"
 #include "platform/com/Conversions.h"
+#include "support/GoldenImage.h"
 #include "support/ProjectFont.h"
 #include "tools/roadworld/TempDrives.h"
 
@@ -213,4 +214,22 @@ TEST_F(ImageDisplay, AnImageFileGetsItsHistogramDrawn)
     kyv::testing::TempDrives::WriteFile(file, pgm);
     EXPECT_EQ(inspect_.DisplayHistogram("c:\\grey.pgm"), 0);
     EXPECT_NE(std::count(screen_.begin(), screen_.end(), 0), kW * kH);
+}
+
+TEST_F(ImageDisplay, TheInstructionScreenAndAHistogramEqualTheirGoldens)
+{
+    EXPECT_EQ(inspect_.DisplayImage(""), 0);
+    EXPECT_TRUE(kyv::testing::MatchesGoldenImage(screen_, kW, kH, IMAGE_DISPLAY_GOLDEN_DIR,
+                                                 "instruction_screen"));
+    // Grey 40 on the left half, 200 on the right, and a ramp of every
+    // eighth level along row 2 (the histogram's rectangle starts at (2, 2)).
+    std::string pgm = "P5\n32 16\n255\n";
+    for (int row = 0; row < 16; ++row)
+        for (int column = 0; column < 32; ++column)
+            pgm.push_back(static_cast<char>(row == 2 ? column * 8 : column < 16 ? 40 : 200));
+    kyv::testing::TempDrives::WriteFile(drives_.DriveC() / "levels.pgm", pgm);
+    std::fill(screen_.begin(), screen_.end(), 0);
+    EXPECT_EQ(inspect_.DisplayHistogram("c:\\levels.pgm"), 0);
+    EXPECT_TRUE(kyv::testing::MatchesGoldenImage(screen_, kW, kH, IMAGE_DISPLAY_GOLDEN_DIR,
+                                                 "levels_histogram"));
 }

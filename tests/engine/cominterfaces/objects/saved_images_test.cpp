@@ -3,7 +3,7 @@
 // flags around a load, the preview copy, the image directory, the crawl
 // test's steps, and the names the image-saving object takes and gives.
 
-#include "support/Gunzipped.h"
+#include "support/GoldenImage.h"
 #include "support/InProcessEngine.h"
 #include "support/ProjectFont.h"
 
@@ -84,16 +84,8 @@ public:
     // a differing drawing is written to the test's temporary folder.
     ::testing::AssertionResult MatchesGolden(const std::string& name) const
     {
-        std::string image =
-            "P5\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
-        image.append(reinterpret_cast<const char*>(pixels_.data()), pixels_.size());
-        const fs::path golden = fs::path(SAVED_IMAGES_GOLDEN_DIR) / (name + ".pgm.gz");
-        if (kyv::testing::Gunzipped(golden) == image)
-            return ::testing::AssertionSuccess();
-        const fs::path actual = fs::path(::testing::TempDir()) / (name + ".pgm");
-        std::ofstream(actual, std::ios::binary) << image;
-        return ::testing::AssertionFailure()
-               << "the drawing differs from " << golden << "; it is in " << actual;
+        return kyv::testing::MatchesGoldenImage(pixels_, kWidth, kHeight, SAVED_IMAGES_GOLDEN_DIR,
+                                                name);
     }
     bool Untouched() const
     {
