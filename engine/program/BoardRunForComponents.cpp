@@ -3,6 +3,7 @@
 #include "engine/inspection/legacy/boxarea/ColourBoxProfiles.h"
 #include "engine/inspection/legacy/colour/Colour3dLuts.h"
 #include "engine/inspection/legacy/offsets/SkewCorrections.h"
+#include "engine/results/legacy/endofboard/BoardCounters.h"
 
 #include <algorithm>
 
@@ -33,4 +34,9 @@ bool BoardRunForComponents::SoicSkewShift(AlgResults& results, int cml, bool row
 {
     soicskew_shift(results, cml, rowsHorizontal ? 1 : 0);
     return true;
+}
+
+std::optional<int> BoardRunForComponents::BoardCount()
+{
+    return get_board_count();
 }

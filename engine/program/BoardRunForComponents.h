@@ -19,4 +19,7 @@ public:
 
     // The skew corrections' SOIC end shift.
     bool SoicSkewShift(AlgResults& results, int cml, bool rowsHorizontal) override;
+
+    // The results' board count, for the joint images' names.
+    std::optional<int> BoardCount() override;
 };

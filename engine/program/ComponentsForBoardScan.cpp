@@ -4,6 +4,7 @@
 #include "engine/components/boxes/ErrorBoxes.h"
 #include "engine/components/boxes/ImagePairs.h"
 #include "engine/components/chip/BoxLinesVector.h"
+#include "engine/components/chip/ChipInspection.h"
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/components/classifier/MvcModeSwitch.h"
 #include "engine/components/classifier/TrainingModes.h"
@@ -13,6 +14,7 @@
 #include "engine/components/entries/LocationSearchEntry.h"
 #include "engine/components/joints/ChipJointsPost.h"
 #include "engine/components/joints/JointGraphs.h"
+#include "engine/components/joints/JointInspection.h"
 #include "engine/components/joints/JointMeasures.h"
 #include "engine/components/joints/JointMvcTraining.h"
 #include "engine/components/joints/JointRecords.h"
@@ -25,6 +27,7 @@
 #include "engine/components/pads/PadTable.h"
 #include "engine/components/soic/SoicInspection.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
 
 #include <array>
 
@@ -46,6 +49,11 @@ ComponentsForBoardScan::ComponentsForBoardScan()
     register_alg_entry(
         "z", [](const AlgEntryCall& c, AlgResults& r)
         { return proc_single_soic(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.name, c.type, r); });
+
+    // Chips: capacitors and resistors.
+    for (const char* letter : {"c", "r"})
+        register_alg_entry(letter, [](const AlgEntryCall& c, AlgResults& r)
+                           { return proc_chips(c.x1, c.y1, c.x2, c.y2, c.dsp, c.ori, c.type, r); });
 }
 
 ComponentsForBoardScan::~ComponentsForBoardScan()
@@ -57,6 +65,10 @@ ComponentsForBoardScan::~ComponentsForBoardScan()
     // The SOIC inspection.
     register_alg_entry("s", {});
     register_alg_entry("z", {});
+
+    // Chips.
+    register_alg_entry("c", {});
+    register_alg_entry("r", {});
 }
 
 int ComponentsForBoardScan::TrainOrClassifyPads(const ClassifierBox& box, const std::string& name,
@@ -99,6 +111,7 @@ void ComponentsForBoardScan::StartComponent(const ClassifierBox& box)
     set_pad_flags_from_type();
     set_dsp_reg_for_row(box.x1, box.y1, box.x2, box.y2);
     set_pad_aux_value(0);
+    reset_joint_number();
 }
 
 int ComponentsForBoardScan::ExtendImage(const std::string& type, int ori, const std::string& name,
@@ -228,4 +241,17 @@ int ComponentsForBoardScan::ChipJointInspectPost(const std::string& type, const 
                                                  int depth, int ori, int dsp, AlgResults& results)
 {
     return chip_joint_inspect_post(type, box.x1, box.y1, box.x2, box.y2, depth, ori, dsp, results);
+}
+
+std::optional<int> ComponentsForBoardScan::SaveJointImage(const ClassifierBox& box, int side,
+                                                          int joint)
+{
+    return save_joint_image(scan_context().road.component.type, box.x1, box.y1, box.x2, box.y2,
+                            side, joint);
+}
+
+std::optional<int> ComponentsForBoardScan::InspectJointFromLine(const std::string& headerLine,
+                                                                const ClassifierBox& box)
+{
+    return inspect_joint_from_line(headerLine, box.x1, box.y1, box.x2, box.y2);
 }

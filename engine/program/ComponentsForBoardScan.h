@@ -69,4 +69,11 @@ public:
     // The chip joint check after soldering.
     int ChipJointInspectPost(const std::string& type, const ClassifierBox& box, int depth, int ori,
                              int dsp, AlgResults& results) override;
+
+    // The solder joint inspection: the row joint checks' joint images
+    // (inspected, saved and counted for the current type) and a saved joint
+    // image's header line.
+    std::optional<int> SaveJointImage(const ClassifierBox& box, int side, int joint) override;
+    std::optional<int> InspectJointFromLine(const std::string& headerLine,
+                                            const ClassifierBox& box) override;
 };

@@ -75,6 +75,7 @@
 #include "engine/program/HeightCalibrationForAcquisition.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
 #include "engine/program/InspectionStartupForEngine.h"
+#include "engine/program/JointsForOlderMeasures.h"
 #include "engine/program/LightingForAcquisition.h"
 #include "engine/program/LightingForFrameStore.h"
 #include "engine/program/OlderImageForEngine.h"
@@ -300,6 +301,10 @@ struct EngineLinkSet
     BoardRunForComponents boardRunForComponents;
     LinkInstallation<BoardRunLink> boardRunForComponentsInstalled =
         install_board_run_link(boardRunForComponents);
+    // The bright-box algorithm's joints judged by the joint inspection.
+    JointsForOlderMeasures jointsForOlderMeasures;
+    LinkInstallation<OlderMeasuresLink> jointsForOlderMeasuresInstalled =
+        install_older_measures_link(jointsForOlderMeasures);
     ComponentsForResults componentsForResults;
     LinkInstallation<ClassifierResultsLink> componentsForResultsInstalled =
         install_classifier_results_link(componentsForResults);

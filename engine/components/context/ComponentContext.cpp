@@ -17,10 +17,10 @@ void ComponentContext::Reset()
     soicPitch = 100;
     soicLocalOffsets = {};
     soicPass = 0;
-    jointThreshold = 0;
     localOffsetsReload = true;
     soicProfiles.Free();
     featureFinder = FeatureFinderState{};
+    joints = JointInspectionState{};
 }
 
 ComponentContext& component_context()

@@ -91,6 +91,19 @@ struct FeatureFinderState
 namespace kyv::components
 {
 
+// The solder joint inspection between joints: the joint number within the
+// component (0 until its first joint), the odd/even joint counter, the
+// label offset used when no row is known, and the joint threshold of the
+// SOIC inspection (81: joints are judged by their mean grey alone).
+struct JointInspectionState
+{
+    int jointNumber = 0;
+    int jointCounter = 0;
+    int labelOffset = 50;
+    int labelOffsetSecond = 0;
+    int jointThreshold = 0;
+};
+
 class ComponentContext
 {
 public:
@@ -106,10 +119,8 @@ public:
     int soicPitch = 100;
     std::array<int, 4> soicLocalOffsets{};
     // The SOIC inspection's pass over a four-sided part (0 outside one, 1
-    // and 2 during its two passes) and its joint-check grey threshold, which
-    // the solder-joint inspection reads.
+    // and 2 during its two passes).
     int soicPass = 0;
-    int jointThreshold = 0;
     // Set at start, so that the first lookup reads the file, and by a reload
     // request from a bus request's thread.
     std::atomic<bool> localOffsetsReload{true};
@@ -118,6 +129,8 @@ public:
     SoicCorrelationProfiles soicProfiles;
     // The feature finder's joint geometry, read by the chip locator.
     FeatureFinderState featureFinder;
+    // The solder joint inspection's counters and settings.
+    JointInspectionState joints;
 
     // Everything back to its start-up value (tests).
     void Reset();

@@ -50,6 +50,12 @@ bool BoardRunLink::SoicSkewShift(AlgResults&, int, bool)
     return false;
 }
 
+std::optional<int> BoardRunLink::BoardCount()
+{
+    COMPONENT_LINK_OFF("board count");
+    return std::nullopt;
+}
+
 std::optional<int> ColourPresenceLink::ColourPresenceCheck(int, int, int, int, const std::string&,
                                                            const std::string&)
 {

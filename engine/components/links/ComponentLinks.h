@@ -41,6 +41,10 @@ struct BoardRunLink
     // cml (pixels), applied to the two end offsets (rowsHorizontal picks the
     // sign); false, nothing shifted, when not there.
     virtual bool SoicSkewShift(AlgResults& results, int cml, bool rowsHorizontal);
+
+    // The boards inspected since the count was reset (the joint images'
+    // names carry it); none while the results are not there.
+    virtual std::optional<int> BoardCount();
 };
 
 // The type editor: inspects the current device type again after its values

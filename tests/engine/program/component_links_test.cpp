@@ -23,8 +23,10 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/links/ClassifierLink.h"
 #include "engine/inspection/links/OlderClassifierLink.h"
+#include "engine/inspection/links/OlderMeasuresLink.h"
 #include "engine/lighting/legacy/LightModes.h"
 #include "engine/machineio/links/NeighbourLinks.h"
+#include "engine/program/JointsForOlderMeasures.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
 #include "engine/results/links/ClassifierResultsLink.h"
@@ -175,6 +177,27 @@ TEST_F(ComponentLinks, RowCheckRecordsEndInTheBoardsJointFile)
 
     scan_context().scan.inInspect = 0;
     set_current_application(0);
+}
+
+TEST_F(ComponentLinks, ChipLettersAreRegisteredWhileTheLinksAreInstalled)
+{
+    EXPECT_FALSE(alg_entry_registered("c0805"));
+    {
+        kyv::testing::InstalledEngineLinks links;
+        EXPECT_TRUE(alg_entry_registered("c0805"));
+        EXPECT_TRUE(alg_entry_registered("r0603"));
+    }
+    EXPECT_FALSE(alg_entry_registered("r0603"));
+}
+
+TEST_F(ComponentLinks, JointChecksReachTheJointInspection)
+{
+    EXPECT_EQ(older_classifier_link().InspectJointFromLine("U1 j_sa", {}), std::nullopt);
+    kyv::testing::InstalledEngineLinks links;
+    EXPECT_NE(dynamic_cast<JointsForOlderMeasures*>(&older_measures_link()), nullptr);
+    // A header line without its joint values is refused by the inspection
+    // itself.
+    EXPECT_EQ(older_classifier_link().InspectJointFromLine("U1 j_sa", {}), -1);
 }
 
 } // namespace

@@ -1,0 +1,604 @@
+#include "engine/components/joints/JointInspection.h"
+
+#include "engine/components/boxes/ColourThresholdMap.h"
+#include "engine/components/boxes/ErrorBoxes.h"
+#include "engine/components/boxes/Labels.h"
+#include "engine/components/context/ComponentContext.h"
+#include "engine/components/joints/JointGraphs.h"
+#include "engine/components/joints/JointMeasures.h"
+#include "engine/components/joints/JointMvcClassify.h"
+#include "engine/components/joints/JointMvcData.h"
+#include "engine/components/joints/JointMvcFiles.h"
+#include "engine/components/joints/JointMvcTraining.h"
+#include "engine/components/joints/JointPopulation.h"
+#include "engine/components/joints/JointProfileProbe.h"
+#include "engine/components/joints/JointRecords.h"
+#include "engine/components/leadrow/LeadRowState.h"
+#include "engine/components/leadrow/RowEdgeVectors.h"
+
+#include "engine/board/legacy/library/DeviceTypeAccessors.h"
+#include "engine/board/legacy/library/TypeMaintenance.h"
+#include "engine/frame/legacy/OlderLog.h"
+#include "engine/frame/legacy/OperatorScreen.h"
+#include "engine/frame/legacy/config/OlderConfig.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
+#include "engine/image/legacy/analysis/Histograms.h"
+#include "engine/image/legacy/analysis/ImageBoxes.h"
+#include "engine/inspection/legacy/algorithms/Dispatch.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
+#include "engine/inspection/legacy/board/ViewScan.h"
+#include "engine/inspection/legacy/images/ResultDrawing.h"
+#include "engine/inspection/links/FiducialRunLink.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+namespace
+{
+
+constexpr int kMaximumJointBox = 502;
+constexpr int kGreyJudgedThreshold = 81;
+constexpr int kClassifyBit = 0x80;     // procs 1
+constexpr int kCopperBit = 0x40;       // procs 1
+constexpr int kBrightWidthBit = 0x20;  // procs 1
+constexpr int kCopperLightBit = 0x02;  // LEADS value 6
+constexpr int kPassOnFailBit = 0x10;   // error mask
+constexpr int kIgnoreConvexity = 0x20; // error mask
+constexpr int kIgnoreFillet = 0x08;    // error mask
+constexpr int kToolSaveSample = 1;
+constexpr int kToolFalseFail = 3;
+constexpr int kToolFalseAccept = 4;
+constexpr int kMapThreshold = 160;
+constexpr int kCentroidThreshold = 160;
+constexpr int kFilletThreshold = 128;
+constexpr int kBrightWidthThreshold = 80;
+constexpr int kFewCentroidPixels = 8;
+constexpr int kRedLowPass = 26;
+constexpr int kNarrowRatio = 60;
+constexpr int kDenseRowPitch = 35;
+constexpr int kManyGoodSamples = 500;
+constexpr int kFreeDiskNeeded = 8;
+
+JointMeasureVector& LastMeasures()
+{
+    static JointMeasureVector measures{};
+    return measures;
+}
+
+kyv::components::JointInspectionState& Joints()
+{
+    return kyv::components::component_context().joints;
+}
+
+} // namespace
+
+JointLimits read_joint_limits()
+{
+    int p97 = 0, p98 = 0, p99 = 0, p28 = 0, p29 = 0, p100 = 0, p101 = 0, p102 = 0;
+    get_cur_dev_thresh_set1(&p97, &p98, &p99, &p28, &p29);
+    get_cur_dev_thresh_set2(&p100, &p101, &p102);
+    JointLimits l;
+    l.d = p97 == 100 ? 0 : p97;
+    l.c = p98 == 0 || p98 == 100 ? 40 : p98;
+    l.f = p99 == 0 || p99 == 100 ? 10 : p99;
+    l.w = std::max(p100, 0);
+    return l;
+}
+
+namespace
+{
+
+// The fillet of one joint as its profiles show it.
+struct Fillet
+{
+    int start = 0, end = 0, q1 = 0, q2 = 0;
+    int convexity = 0, outerConvexity = 0;
+    int red = 0, second = 0, redCount = 0, secondCount = 0;
+    int d = 0, f = 0, df = 0;
+    int w = 100;
+    int length = 0;
+};
+
+struct JointBox
+{
+    int x1, y1, x2, y2, ori;
+    int w() const { return x2 - x1; }
+    int h() const { return y2 - y1; }
+    int cx() const { return (x1 + x2) / 2; }
+    int cy() const { return (y1 + y2) / 2; }
+    bool alongX() const { return ori == 0 || ori == 2; }
+};
+
+const unsigned char* SecondPlane()
+{
+    const bool third = third_image_present != 0 && vram3 != nullptr;
+    return third && (lead_row_state().jointColourFlags & 1) != 0 ? vram3 : vram2;
+}
+
+// The profiles along the joint, the fillet bounds and, unless recording,
+// the joint's measures. False in the recording pass.
+bool MeasureFillet(const JointBox& b, int k, bool withWidth, bool draw, Fillet& m)
+{
+    const bool alongX = b.alongX();
+    const int n = std::max(alongX ? b.w() : b.h(), 1);
+    const int across = alongX ? b.h() : b.w();
+    const int band = (across / 3) | 3;
+    std::vector<int> red(static_cast<std::size_t>(n), 0), green(red.size(), 0), blue(red.size(), 0);
+    if (alongX)
+        get_h_profiles_of_images(b.x1, b.cy(), n, red.data(), green.data(), blue.data(), 1, band,
+                                 draw);
+    else
+        get_v_profiles_of_images(b.cx(), b.y1, n, red.data(), green.data(), blue.data(), 1, band,
+                                 draw);
+    std::vector<int>& second = SecondPlane() == vram3 ? blue : green;
+    const bool forward = b.ori == 0 || b.ori == 1;
+    if (forward)
+        get_fillet_start_and_end(red.data(), second.data(), n, k, &m.start, &m.end, &m.q1, &m.q2);
+    else
+        get_fillet_start_and_end_f(red.data(), second.data(), n, k, &m.start, &m.end, &m.q1, &m.q2);
+    if (m.q1 == m.q2)
+        forward ? ++m.q2 : --m.q2;
+    if (row_edge_vectors().mode == 1)
+        return false;
+    const int count = 3 * across / 2;
+    const int origin = alongX ? b.x1 : b.y1;
+    int e1 = 0, e2 = 0;
+    if (alongX)
+    {
+        colour_convexity_v(origin + m.q2, b.cy(), count, across, &e1, &e2, &m.outerConvexity, draw);
+        colour_convexity_v(origin + m.q1, b.cy(), count, across, &e1, &e2, &m.convexity, draw);
+    }
+    else
+    {
+        colour_convexity_h(b.cx(), origin + m.q2, count, across, &e1, &e2, &m.outerConvexity);
+        colour_convexity_h(b.cx(), origin + m.q1, count, across, &e1, &e2, &m.convexity);
+    }
+    if (draw)
+    {
+        display_set_colour(forward ? 5 : 6);
+        for (const int at : {forward ? m.start : m.start + 1, m.end})
+            alongX ? display_line(origin + at, b.y1, origin + at, b.y2)
+                   : display_line(b.x1, origin + at, b.x2, origin + at);
+    }
+    const int from = forward ? m.start : m.start + 1;
+    const int len = m.end - m.start - 1;
+    const unsigned char* secondPlane = SecondPlane();
+    if (alongX)
+    {
+        m.red = box_centroid_h(vram, origin + from, len, kCentroidThreshold, &m.redCount, b.cy(),
+                               across / 2);
+        m.second = box_centroid_h(secondPlane, origin + from, len, kCentroidThreshold,
+                                  &m.secondCount, b.cy(), across / 2);
+    }
+    else
+    {
+        m.red = box_centroid_v(vram, origin + from, len, kCentroidThreshold, &m.redCount, b.cx(),
+                               across / 2);
+        m.second = box_centroid_v(secondPlane, origin + from, len, kCentroidThreshold,
+                                  &m.secondCount, b.cx(), across / 2);
+    }
+    m.d = forward ? m.second - m.red : m.red - m.second;
+    const int W = b.w(), H = b.h(), cx = b.cx(), cy = b.cy();
+    switch (b.ori)
+    {
+    case 0:
+        m.f = fillet_ratio(b.x1 + m.end - W / 6, cy - H / 3, b.x1 + m.end + 1, cy + H / 3,
+                           kFilletThreshold, 0, &m.df);
+        break;
+    case 1:
+        m.f = fillet_ratio(cx - W / 3, b.y1 + m.end - H / 6, cx + W / 3, b.y1 + m.end + 1,
+                           kFilletThreshold, 1, &m.df);
+        break;
+    case 2:
+        m.f = fillet_ratio(b.x1 + m.start - 1, cy - H / 3, b.x1 + m.start + W / 6, cy + H / 3,
+                           kFilletThreshold, 2, &m.df);
+        break;
+    default:
+        m.f = fillet_ratio(cx - W / 3, b.y1 + m.start - 1, cx + W / 3, b.y1 + m.start + H / 6,
+                           kFilletThreshold, 3, &m.df);
+        break;
+    }
+    m.length = m.end - m.start;
+    if (withWidth)
+    {
+        int lit = 0;
+        m.w = bright_width(red.data(), second.data(), n, m.start, m.end, b.ori,
+                           kBrightWidthThreshold, &lit);
+    }
+    return true;
+}
+
+// The reason codes and limits of step 12: the verdict and the colour of
+// the labels; d and c may change.
+struct Verdict
+{
+    int pass = 0;
+    int colour = 2;
+};
+
+Verdict JudgeFillet(Fillet& m, int& d, int& c, int redLow, const JointLimits& limits, int mask,
+                    int pass)
+{
+    Verdict v{pass, 2};
+    if (m.redCount < kFewCentroidPixels)
+    {
+        v.pass = 1;
+        d = 3;
+    }
+    else if (m.secondCount < kFewCentroidPixels)
+    {
+        v.pass = 1;
+        d = 4;
+    }
+    else if (redLow >= kRedLowPass && d < limits.d)
+    {
+        v.pass = 1;
+        d = 2;
+    }
+    const int copperThreshold = scan_context().road.dispatch.geometry.extra[2];
+    if (copperThreshold > 0)
+    {
+        if (m.df <= copperThreshold && v.pass == 0)
+        {
+            v.pass = 1;
+            d = 1;
+        }
+        if (m.df <= kNarrowRatio && c > limits.c)
+            c = 1;
+    }
+    v.colour = v.pass != 0 ? 2 : 1;
+    if (c > limits.c && (mask & kIgnoreConvexity) == 0)
+        v = {0, 4};
+    if (m.f < limits.f && (mask & kIgnoreFillet) == 0)
+        v = {0, 6};
+    if (m.w < limits.w)
+        v = {0, 5};
+    return v;
+}
+
+} // namespace
+
+const JointMeasureVector& last_joint_measures()
+{
+    return LastMeasures();
+}
+
+void set_joint_label_offset(int offset, int second)
+{
+    Joints().labelOffset = offset;
+    Joints().labelOffsetSecond = second;
+}
+
+void set_joint_threshold(int threshold)
+{
+    Joints().jointThreshold = threshold;
+}
+
+void reset_joint_number()
+{
+    Joints().jointNumber = 0;
+}
+
+int get_model_variant(const std::string& type)
+{
+    JointMvcStore& s = joint_mvc_store();
+    const std::lock_guard hold(s.lock);
+    if (!s.models)
+        return -1;
+    for (int i = std::min(s.model_count, kJointMvcSlots) - 1; i >= 0; --i)
+        if ((*s.models)[static_cast<std::size_t>(i)].name == type)
+            return (*s.models)[static_cast<std::size_t>(i)].variant;
+    return -1;
+}
+
+int get_type_variant(const std::string& type)
+{
+    char name[64] = {};
+    std::snprintf(name, sizeof name, "%s", type.c_str());
+    std::array<int, 4> camdata{};
+    if (get_dev_type_camdata(name, camdata.data()) < 0)
+        return -1;
+    scan_context().road.dispatch.geometry.camdata = camdata;
+    if ((camdata[0] & kClassifyBit) == 0)
+        return -1;
+    if (const int held = get_model_variant(type); held != -1)
+        return held;
+    if (const auto file = current_model_file(type); file && std::filesystem::exists(*file))
+        return joint_file_line_value(file, 2);
+    return -1;
+}
+
+int use_alternative_joint_measures(const std::string& name)
+{
+    const CurTypeGeometry& g = scan_context().road.dispatch.geometry;
+    if (get_joint_mvc_mode() == 0 || (g.camdata[0] & kClassifyBit) == 0 ||
+        older_config().jointClassifierValue != 1)
+        return 0;
+    const int m = get_type_variant(name);
+    const int t = get_model_variant(name);
+    return (m == 1 || m == -1) && (t == 1 || t == -1) ? 1 : 0;
+}
+
+int joint_grey_check(const std::string& name, int x1, int y1, int x2, int y2, int ori, int limit,
+                     std::string& text)
+{
+    std::array<int, HISTOGRAM_BINS> hist{};
+    i_hist_box(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), hist.data(),
+               1);
+    int mean = 0, sigma = 0;
+    hist_mean_sigma(hist.data(), 256, &mean, &sigma);
+    char line[160];
+    std::snprintf(line, sizeof line, "%s %d !", name.c_str(), mean);
+    text = line;
+    const int lx = ori == 0 ? x1 - 24 : ori == 2 ? x2 + 8 : x1;
+    const int ly = ori == 1 ? y1 - 24 : ori == 3 ? y2 + 8 : y1;
+    display_set_colour(mean <= limit ? 2 : 1);
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", mean);
+    draw_free_label(number, lx, ly, 12);
+    if (get_fast_flag() == 0)
+        display_box(x1, y1, x2, y2);
+    return mean <= limit ? 1 : 0;
+}
+
+int inspect_actual_fillet(const std::string& name, const std::string& component, int x1, int y1,
+                          int x2, int y2, int ori, int a, int dLimit, int cLimit, int fLimit,
+                          std::string& text, int wLimit, int* saveFlag)
+{
+    // 1.
+    x1 = std::clamp(x1, 0, std::max(XS - 1, 0));
+    x2 = std::clamp(x2, x1, std::max(XS - 1, 0));
+    y1 = std::clamp(y1, 0, std::max(YS - 1, 0));
+    y2 = std::clamp(y2, y1, std::max(YS - 1, 0));
+    const JointBox box{x1, y1, x2, y2, std::clamp(ori, 0, 3)};
+    ori = box.ori;
+    const CurTypeGeometry& g = scan_context().road.dispatch.geometry;
+    const int procs = g.camdata[0];
+    const int enable = get_joint_mvc_enable();
+    int good = 0, bad = 0, models = 0;
+    get_population_data(name, &good, &bad, &models);
+    if (saveFlag != nullptr)
+        *saveFlag = 0;
+    JointProbeRecord probe{};
+    if ((procs & kClassifyBit) != 0 && enable == 1)
+        probe_joint_profile(x1, y1, x2, y2, ori, vram, probe);
+    // 2.
+    log_printf("inspect_actual_fillet 2. After get_joint_features %.10s", name.c_str());
+    wLimit = std::max(wLimit, 0);
+    const JointLimits limits{dLimit, cLimit, fLimit, wLimit};
+    // 3.
+    const bool recording = row_edge_vectors().mode == 1;
+    bool drawing = get_fast_flag() == 0 && !recording;
+    if (drawing)
+    {
+        display_set_colour(3);
+        display_box(x1, y1, x2, y2);
+        draw_colour_threshold_map(x1, y1, x2, y2, kMapThreshold);
+    }
+    // 4, 5.
+    set_joint_graph_limits(dLimit, cLimit, fLimit, wLimit);
+    set_joint_graph_side(ori);
+    const int bodyValue3 = get_cur_dev_body_value(3);
+    const int k = bodyValue3 < 1 ? 2 : bodyValue3;
+    // 6. Copper.
+    int copper = 0;
+    if ((procs & kCopperBit) != 0 && (g.ledsOn & kCopperLightBit) != 0 && !recording)
+        copper = copper_result_percent(x1, y1, x2, y2);
+    const bool copperDominated = (procs & kCopperBit) != 0 && copper >= wLimit;
+    // 7.
+    Fillet m;
+    int pass = 0;
+    if (!copperDominated)
+    {
+        if (!MeasureFillet(box, k, (procs & kBrightWidthBit) != 0, drawing, m))
+            return -1;
+        pass = m.d >= dLimit ? 1 : 0;
+    }
+    // 8.
+    const int mask = get_error_mask();
+    if (pass == 0 && (mask & kPassOnFailBit) != 0)
+        pass = 1;
+    // 9.
+    log_printf("joint_start= %3d  end= %3d  Len=%2d  Ori= %3d  vloc= %3d  vloc2= %3d, Rcs= %2d, "
+               "Gcs= %2d",
+               m.start, m.end, m.length, ori, m.red, m.second, m.redCount, m.secondCount);
+    // 10, 11.
+    int c = m.convexity;
+    if ((lead_row_state().jointColourFlags & 0xc) == 0 && m.outerConvexity != 0 &&
+        m.outerConvexity < c)
+        c = m.outerConvexity;
+    const int override = fillet_search_state().convexityOverride;
+    if (override != 0 && override != -1)
+        c = override;
+    const FilletSearchState& search = fillet_search_state();
+    const int redLow = m.length != 0 ? 100 * search.redLowCount / m.length : 0;
+    const int measuredD = m.d, measuredC = c;
+    int d = m.d;
+    // 12.
+    int colour = 6;
+    bool labels = drawing;
+    if (!copperDominated)
+    {
+        const Verdict v = JudgeFillet(m, d, c, redLow, limits, mask, pass);
+        pass = v.pass;
+        colour = v.colour;
+        const int counted = Joints().jointCounter++;
+        if ((counted & 1) != 0 && (ori == 1 || ori == 3) &&
+            kyv::components::component_context().soicPitch < kDenseRowPitch)
+            labels = false;
+    }
+    display_set_colour(colour);
+    // 13.
+    d = std::clamp(d, -99, 99);
+    const int mode = get_joint_mvc_mode();
+    const bool classifierDraws =
+        (procs & kClassifyBit) != 0 && good >= kManyGoodSamples && (mode == 2 || mode == 3);
+    if (!classifierDraws && (pass == 0 || labels || copperDominated))
+    {
+        JointLabelValues values{
+            d, c, m.f, m.df, redLow, m.w, copperDominated, copper, (procs & kBrightWidthBit) != 0};
+        draw_joint_labels(values, ori, x1, y1, x2, y2);
+    }
+    // 14. The feature vector.
+    const bool alternative = use_alternative_joint_measures(name) == 1;
+    const JointMeasureVector features =
+        alternative ? JointMeasureVector{measuredD, measuredC,  m.f,           m.end,
+                                         probe[4],  m.redCount, m.secondCount, redLow}
+                    : JointMeasureVector{d, c, m.f, m.end, m.df, m.redCount, m.secondCount, redLow};
+    LastMeasures() = features;
+    log_printf("inspect_actual_fillet 5. After the feature setting %.10s", name.c_str());
+    // 15.
+    add_joint_to_graphs(d, c, m.f, m.w);
+    set_last_box(x1 - 4, y1 - 4, x2 + 4, y2 + 4);
+    char key[96], line[256];
+    std::snprintf(key, sizeof key, "%s-%d-%d", component.c_str(), ori, a);
+    std::snprintf(line, sizeof line, "%s j_%s %d %d %d %d !", key, name.c_str(), d, c, m.f, m.df);
+    text = line;
+    log_printf("jo %d r%3d .%3d g%3d .%3d d%4d c%2d f%3d df%2d G%d Rd%%%2d St%2d %2d Len%2d", ori,
+               m.red, m.redCount, m.second, m.secondCount, d, c, m.f, m.df, pass, redLow, m.start,
+               m.end, m.length);
+    // 16.
+    const int number = ++Joints().jointNumber;
+    if (number == 1 && enable == 1)
+        log_printf("joint MVC first joint inspected mvc_call = %d, joint_mvc_state = %d", number,
+                   mode);
+    // 17. The joint classifier overrides the verdict once it decides.
+    if (mode != 0 && enable == 1)
+    {
+        const JointMvcJudgement j =
+            judge_joint_with_mvc(number, name, features, ori, pass, (procs & kClassifyBit) != 0);
+        if (number == 1 && (procs & kClassifyBit) != 0)
+            log_printf("joint MVC first joint after mvc inspection mvc_result = %f ",
+                       static_cast<double>(j.distance));
+        if (j.distance != -1.0F)
+        {
+            pass = j.verdict;
+            draw_joint_number(key, pass, ori, x1, y1, x2, y2, box.cy(), g.leads[0], g.leads[1], x1);
+        }
+        const int tool = get_joint_mvc_tool_state();
+        if (tool == kToolFalseFail || tool == kToolFalseAccept)
+            log_printf("joint MVC: the classifier tool's corrections are not available");
+    }
+    // 18, 19.
+    put_soic_joint_data(x1, y1, kJointMvcFeatures, ori, pass, number, features);
+    if (get_joint_mvc_tool_state() == kToolSaveSample && enable == 1 &&
+        save_joint_mvc_sample(kJointMvcFeatures, pass, features, name) != 0)
+        log_printf("Could not save data in file data/Mv/mvc_ %s", name.c_str());
+    // 20.
+    if (pass == 0)
+        add_error_box(x1, y1, x2, y2, 4, "Joint");
+    return pass;
+}
+
+int check_joint(const std::string& name, int x1, int y1, int x2, int y2, int ori, int a)
+{
+    // 1. The lead-end box doubled outward, 2. the type's bounds added.
+    int bx = 0, by = 0;
+    get_cur_dev_bound(&bx, &by);
+    switch (ori)
+    {
+    case 0:
+        x1 = 2 * x1 - x2 - bx;
+        y1 -= by;
+        y2 += by;
+        break;
+    case 1:
+        y1 = 2 * y1 - y2 - bx;
+        x1 -= by;
+        x2 += by;
+        break;
+    case 2:
+        x2 = 2 * x2 - x1 + bx;
+        y1 -= by;
+        y2 += by;
+        break;
+    default:
+        y2 = 2 * y2 - y1 + bx;
+        x1 -= by;
+        x2 += by;
+        break;
+    }
+    // 3.
+    x1 = std::clamp(x1, 1, std::max(XS - 1, 1));
+    x2 = std::clamp(x2, x1, std::max(XS - 1, x1));
+    y1 = std::clamp(y1, 1, std::max(YS - 1, 1));
+    y2 = std::clamp(y2, y1, std::max(YS - 1, y1));
+    if (x2 - x1 > kMaximumJointBox)
+        return 101;
+    if (y2 - y1 > kMaximumJointBox)
+        return 102;
+    // 4.
+    const JointLimits limits = read_joint_limits();
+    const int tool = get_joint_mvc_tool_state();
+    if (tool == kToolFalseFail || tool == kToolFalseAccept)
+        log_printf("joint MVC: the classifier tool's box test is not available");
+    // 5.
+    std::string text;
+    if (Joints().jointThreshold == kGreyJudgedThreshold)
+        return joint_grey_check(name, x1, y1, x2, y2, ori, limits.f, text);
+    int save = 0;
+    const std::string& component = scan_context().road.component.name;
+    const int result = inspect_actual_fillet(name, component, x1, y1, x2, y2, ori, a, limits.d,
+                                             limits.c, limits.f, text, limits.w, &save);
+    // 6.
+    if (is_operator3_level() && save != 0 &&
+        fiducial_run_link().DiskSpaceAvailable().value_or(0) > kFreeDiskNeeded)
+        save_joint_box_image(name, text, ori, a, limits, result, x1, y1, x2, y2);
+    return result;
+}
+
+std::optional<JointLine> parse_joint_line(std::string_view line)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const auto word = [&line, &blank](std::size_t& at)
+    {
+        while (at < line.size() && blank(line[at]))
+            ++at;
+        const std::size_t start = at;
+        while (at < line.size() && !blank(line[at]))
+            ++at;
+        return std::string(line.substr(start, at - start));
+    };
+    JointLine j;
+    std::size_t at = 0;
+    j.component = word(at);
+    j.joint = word(at);
+    const std::size_t bang = line.find('!');
+    if (j.component.empty() || j.joint.empty() || bang == std::string_view::npos)
+        return std::nullopt;
+    at = bang + 1;
+    for (int* value : {&j.ori, &j.a, &j.dLimit, &j.cLimit, &j.fLimit})
+    {
+        const std::string number = word(at);
+        const char* end = number.data() + number.size();
+        const auto [stop, error] = std::from_chars(number.data(), end, *value);
+        if (number.empty() || error != std::errc{} || stop != end)
+            return std::nullopt;
+    }
+    if (j.ori < 0 || j.ori > 3)
+        return std::nullopt;
+    return j;
+}
+
+int inspect_joint_from_line(const std::string& line, int x1, int y1, int x2, int y2)
+{
+    const std::optional<JointLine> j = parse_joint_line(line);
+    if (!j)
+    {
+        log_printf("inspect_joint_from_line: no joint in <%.60s>", line.c_str());
+        return -1;
+    }
+    int p100 = 0, p101 = 0, p102 = 0;
+    get_cur_dev_thresh_set2(&p100, &p101, &p102);
+    // The joint tag names the joint type after its "j_".
+    const std::string name = j->joint.starts_with("j_") ? j->joint.substr(2) : j->joint;
+    std::string text;
+    return inspect_actual_fillet(name, j->component, x1 + 4, y1 + 4, x2 - 4, y2 - 4, j->ori, j->a,
+                                 j->dLimit, j->cLimit, j->fLimit, text, p100, nullptr);
+}
