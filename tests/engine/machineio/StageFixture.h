@@ -4,9 +4,15 @@
 // start), a clock that runs only when slept on and the emergency-stop event
 // as the control object keeps it (signalled: no emergency stop).
 
+#include "engine/machineio/legacy/XyCompat.h"
+#include "tools/roadworld/ConsoleCapture.h"
 #include "tools/roadworld/StageWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
 
 namespace stage_test
 {
@@ -47,6 +53,28 @@ protected:
     // Held for the test as the control object holds it.
     kyv::kernel::Created<kyv::kernel::Event> emergencyStop =
         kyv::kernel::CreateEvent("EvZqxEmergencyStop", kyv::kernel::EventReset::Manual, true);
+};
+
+// A stage test that reads what the engineering screens print and where the
+// table position was last remembered.
+class ConsoleStageTest : public StageTest
+{
+protected:
+    std::array<int, 2> Remembered() const
+    {
+        std::array<int, 2> at{};
+        get_xytable_position(&at[0], &at[1]);
+        return at;
+    }
+    bool Printed(const std::string& text) const
+    {
+        const auto& lines = console.Lines();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line)
+                           { return line.find(text) != std::string::npos; });
+    }
+
+    kyv::testing::ConsoleCapture console;
 };
 
 } // namespace stage_test

@@ -18,7 +18,7 @@
 namespace
 {
 
-using stage_test::StageTest;
+using stage_test::ConsoleStageTest;
 
 class RecordingMenuLink : public XyMenuLink
 {
@@ -54,27 +54,12 @@ public:
     int microns = 1;
 };
 
-class XyMenuTest : public StageTest
+class XyMenuTest : public ConsoleStageTest
 {
 protected:
     XyMenuTest() { set_privilege(4); }
     ~XyMenuTest() override { set_privilege(4); }
 
-    std::array<int, 2> Remembered() const
-    {
-        std::array<int, 2> at{};
-        get_xytable_position(&at[0], &at[1]);
-        return at;
-    }
-    bool Printed(const std::string& text) const
-    {
-        const auto& lines = console.Lines();
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& line)
-                           { return line.find(text) != std::string::npos; });
-    }
-
-    kyv::testing::ConsoleCapture console;
     RecordingMenuLink link;
     LinkInstallation<XyMenuLink> linkInstalled_ = install_xy_menu_link(link);
 };

@@ -13,27 +13,9 @@
 namespace
 {
 
-using stage_test::StageTest;
+using stage_test::ConsoleStageTest;
 
-class XyTestProgramsTest : public StageTest
-{
-protected:
-    std::array<int, 2> Remembered() const
-    {
-        std::array<int, 2> at{};
-        get_xytable_position(&at[0], &at[1]);
-        return at;
-    }
-    bool Printed(const std::string& text) const
-    {
-        const auto& lines = console.Lines();
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& line)
-                           { return line.find(text) != std::string::npos; });
-    }
-
-    kyv::testing::ConsoleCapture console;
-};
+using XyTestProgramsTest = ConsoleStageTest;
 
 TEST_F(XyTestProgramsTest, TheCuttingPatternTravelsItsLengthAndEndsWhereTheStepsLeaveIt)
 {

@@ -3,24 +3,18 @@ simulated machine's profile (run_in_profile.sh): the colour pick list editor
 loads the list, answers its keys and prompts, prints the list and ends on
 "x". Python's standard library only."""
 
-import os
-import subprocess
 import sys
 import unittest
 
-# Hang guard only: the engine's start-up runs in real time.
-LIMIT = 300
+from scripted_console import run_console_tool
+
 COMMANDS = "Cmds: l(oad, s(ave, t(rain, c(heck, b(oxSize, d(el, D(ist, m(ask, p(rint"
 
 
 class ConsoleColourList(unittest.TestCase):
 
     def run_tool(self, arguments, script):
-        done = subprocess.run([os.environ["KYVCONSOLE_PROGRAM"], *arguments],
-                              input=script.encode(), capture_output=True, timeout=LIMIT)
-        return subprocess.CompletedProcess(done.args, done.returncode,
-                                           done.stdout.decode(errors="replace"),
-                                           done.stderr.decode(errors="replace"))
+        return run_console_tool(arguments, script)
 
     def test_keys_prompts_and_exit(self):
         done = self.run_tool(["colour-list"], "b33\nhpx")

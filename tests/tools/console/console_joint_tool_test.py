@@ -4,25 +4,18 @@ joint classifier tool's menu, answers its status keys from the engine's
 stores and ends on "x"; a type name that is no plain file name is refused.
 Python's standard library only."""
 
-import os
-import subprocess
 import sys
 import unittest
 
-# Hang guard only: the engine's start-up runs in real time.
-LIMIT = 300
+from scripted_console import run_console_tool
+
 TITLE = "Joint Multi-Variate Statistical Analysis"
 
 
 class ConsoleJointTool(unittest.TestCase):
 
     def run_tool(self, arguments, script):
-        # The menu's frame is drawn in code-page 437 line characters.
-        done = subprocess.run([os.environ["KYVCONSOLE_PROGRAM"], *arguments],
-                              input=script.encode(), capture_output=True, timeout=LIMIT)
-        return subprocess.CompletedProcess(done.args, done.returncode,
-                                           done.stdout.decode(errors="replace"),
-                                           done.stderr.decode(errors="replace"))
+        return run_console_tool(arguments, script)
 
     def test_menu_status_and_exit(self):
         done = self.run_tool(["joint-mvc", "sjoint"], "s\ng\nf5\r\x1bx\n")
