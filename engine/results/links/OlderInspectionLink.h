@@ -110,7 +110,8 @@ struct OlderInspectionLink
     virtual std::string CurrentDeviceTypeName();
     // A repeatability pass: the two fiducials located (the result, compared
     // with the fiducial correlation threshold) and the views scanned with
-    // the board's command type (the scan's result). -1 while not built.
+    // the board's command type (the scan's result). -1 while no board scan
+    // answers.
     virtual int LocateTwoFiducials();
     virtual int FiducialCorrelationThreshold();
     virtual int ScanViews();

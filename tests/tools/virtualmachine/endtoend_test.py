@@ -56,6 +56,8 @@ def read_pnm(path):
     return width, height, channels, data[at:at + width * height * channels]
 
 
+# The demo's own board (scripts/demo): every kind planted on one panel.
+DEMO = board()
 # A clean board of two rows of pads, no noise.
 CLEAN = board(locations=8, seed=23, noise=0, defects=False)
 # Every kind planted once and a few clean pads, no noise.
@@ -1421,6 +1423,54 @@ class EndToEnd(unittest.TestCase):
             self.inspect(session)
             self.display("DrawCompHistory", "ss", name, "Height")
             self.assertLessEqual({1, 2, 4, 7}, set(self.display_surface()[2]))
+
+    def test_repeatability_study_inspects_the_board_three_times(self):
+        """A study of one iteration without shifts over the bus inspects the
+        demo board three times, tells each inspection and the iteration's
+        figures, and writes one short line whose height figure stays within a
+        tenth of the types' height tolerance width; the location histories
+        then have reports to draw."""
+        _, truth = self.prepare(DEMO)
+        installation = machine.installation()
+        with machine.EngineSession() as session:
+            mark = session.monitor.mark()
+            reply = enginebus.busctl("StartRandR", "ni", 0, 1)  # no shift, one iteration
+            self.assertEqual(reply[:2], ["ii", "0"], reply)
+            request = int(reply[2])
+            self.assertGreaterEqual(request, 0, "the study was refused")
+            self.assertEqual(enginebus.wait_request_end(session.monitor, mark, request), 0)
+            enginebus.wait_until_idle()
+            progress = session.monitor.since(mark, "EvRandRProgress")
+
+            name = sorted(truth)[0]
+            device = enginebus.inspect_all_results()[name][0].device
+            limits = [int(v) for v in self.database("GetDeviceTypeParameters", "sv",
+                                                    device, "g", "")[5:]]
+            self.display("DrawCompHistory", "ss", name, "Height")
+            self.assertLessEqual({1, 2, 4, 7}, set(self.display_surface()[2]))
+
+        with open(os.path.join(installation, "log", "errors.log")) as file:
+            boards = [line.split() for line in file if line.startswith("B ")]
+        self.assertEqual([words[-3] for words in boards], ["1", "2", "3"],
+                         "the board inspected three times, one report each")
+        # The iteration's block names every location of the board, each with
+        # its ranges over the three inspections.
+        with open(os.path.join(installation, "r_r_report_qm72.txt")) as file:
+            reported = re.findall(r"^\s*\d+ (\S+)\s+\S+ Ar ", file.read(), re.MULTILINE)
+        self.assertEqual(sorted(n.split(":")[-1] for n in reported),
+                         sorted(n.split(":")[-1] for n in truth))
+        kinds = [arguments[0] for arguments in progress]
+        self.assertEqual(kinds, [0, 0, 0, 2], progress)  # kyvInner three times, kyvHuge
+        self.assertEqual([arguments[1:3] for arguments in progress[:3]], [[1, 3], [2, 3], [3, 3]])
+        with open(os.path.join(installation, "r_r_mini_qm72.txt")) as file:
+            lines = file.read().splitlines()
+        self.assertEqual(len(lines), 1, lines)
+        height = float(re.match(r"^Ht R&R=\s*(-?[0-9.]+),", lines[0]).group(1))
+        height_low, height_up = 66, 69  # kyvHEIGHT_THR, kyvHEIGHT_THR_UP
+        width = limits[height_up] - limits[height_low]
+        self.assertGreater(width, 0)
+        self.assertGreaterEqual(height, 0.0)
+        self.assertLess(height, 0.1 * width, lines[0])
 
     def display(self, method, *arguments):
         """An IDisplay method that must answer S_OK; its outputs as words."""

@@ -5,6 +5,7 @@
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/UnitBridges.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
+#include "engine/inspection/legacy/board/links/ScanFiducialsLink.h"
 #include "engine/inspection/legacy/colour/ColourLuts.h"
 #include "engine/inspection/legacy/correlation/CorrelationEntries.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
@@ -246,6 +247,23 @@ int ScanForResults::InspectionMode()
 bool ScanForResults::FiducialFailContinued()
 {
     return get_fid_fail_continued(scan_context().fiducials) != 0;
+}
+
+int ScanForResults::LocateTwoFiducials()
+{
+    ScanThreadClaim claim(scan_context());
+    return static_cast<int>(scan_fiducials().Halvaro2Fids());
+}
+
+int ScanForResults::FiducialCorrelationThreshold()
+{
+    return get_fid_corr_val(scan_context().fiducials);
+}
+
+int ScanForResults::ScanViews()
+{
+    ScanThreadClaim claim(scan_context());
+    return static_cast<int>(new_scan_views(scan_context().scan.cmdType));
 }
 
 std::optional<int> BoardScanRunLink::CopyColourLut(const std::string& from, const std::string& to)

@@ -160,6 +160,14 @@ public:
     void ReturnToStart() override;
     // The results' omit of a row in every panel.
     void OmitRowInAllPanels(int row) override;
+
+    // A repeatability pass inspects the board as the board entry does: the
+    // two fiducials located (their score), the threshold the board's
+    // fiducial file set, the views scanned with the board's command type.
+    // Each binds the scan context to the calling thread while it runs.
+    int LocateTwoFiducials() override;
+    int FiducialCorrelationThreshold() override;
+    int ScanViews() override;
 };
 
 // The device navigation's table moves are the view commands' while the
