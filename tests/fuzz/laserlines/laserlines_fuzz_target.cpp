@@ -3,23 +3,11 @@
 // and what it takes must read back the same after writing.
 
 #include "engine/inspection/calibration/LaserLineTable.h"
+#include "fuzz/common/FuzzFailure.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
-
-namespace
-{
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -29,16 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LaserLineTable table;
     const LaserLinesRead read = ParseLaserLines(text, table);
     if (table.count < 0 || table.count > kMaxLaserLines)
-        Fail("a count outside the table was taken");
+        FuzzFail("a count outside the table was taken");
     for (const LaserLine& line : table.lines)
         if (!std::isfinite(line.slope) || !std::isfinite(line.intercept))
-            Fail("a line that is not finite was taken");
+            FuzzFail("a line that is not finite was taken");
     const std::string written = FormatLaserLines(table, read.maxRetest);
     LaserLineTable again;
     const LaserLinesRead reread = ParseLaserLines(written, again);
     if (again.count != table.count || reread.maxRetest != read.maxRetest)
-        Fail("the count or the retest count does not read back");
+        FuzzFail("the count or the retest count does not read back");
     if (FormatLaserLines(again, reread.maxRetest) != written)
-        Fail("a written file read back writes another text");
+        FuzzFail("a written file read back writes another text");
     return 0;
 }

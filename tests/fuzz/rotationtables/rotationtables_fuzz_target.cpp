@@ -4,22 +4,10 @@
 // each the mean of values it read.
 
 #include "engine/paste/calibration/RotationTables.h"
+#include "fuzz/common/FuzzFailure.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
-
-namespace
-{
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -28,19 +16,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     RotationFileRead read = ParseRotationTables(text);
     if (read.records.size() > kRotationMaxRecords)
-        Fail("more records than the table holds were read");
+        FuzzFail("more records than the table holds were read");
     for (const RotationRecord& record : read.records)
         if (record.type.empty() || record.type.size() > kRotationMaxTypeName)
-            Fail("a type name outside 1 to 39 characters was taken");
+            FuzzFail("a type name outside 1 to 39 characters was taken");
     const std::size_t before = read.records.size();
     const int added = AddGlobalRotationRecords(read.records);
     if (added < 0 || added > 2 || read.records.size() != before + static_cast<std::size_t>(added))
-        Fail("the global records do not match their count");
+        FuzzFail("the global records do not match their count");
     for (std::size_t i = before; i < read.records.size(); ++i)
     {
         const RotationRecord& global = read.records[i];
         if (global.type != "*" || (global.orientation != 0 && global.orientation != 90))
-            Fail("a global record with another name or orientation");
+            FuzzFail("a global record with another name or orientation");
     }
     return 0;
 }
