@@ -35,6 +35,15 @@ void LogOptions(const char* function, const char* format, auto... arguments)
     LogMessage(function, "general", LOG_LEVEL_GENERAL, LOG_NEITHER, format, arguments...);
 }
 
+// The panel's own elements: a whole-board plan appends the other panels'
+// locations to the current panel's list.
+int OwnElementCount(const Panel& panel)
+{
+    return static_cast<int>(std::count_if(panel.Elements.begin(), panel.Elements.end(),
+                                          [&panel](const Location* location)
+                                          { return location->GetContainingPanel() == &panel; }));
+}
+
 // The element count of the loaded board's current panel; 0 without a board.
 int CurrentPanelElementCount()
 {
@@ -42,10 +51,10 @@ int CurrentPanelElementCount()
     BoardInfo* board = unit != nullptr ? unit->GetBoardInfo() : nullptr;
     if (board == nullptr || board->Panels.empty())
         return 0;
-    for (Panel& panel : board->Panels)
+    for (const Panel& panel : board->Panels)
         if (panel.Name == board->CurrentPanelName)
-            return static_cast<int>(panel.Elements.size());
-    return static_cast<int>(board->Panels.front().Elements.size());
+            return OwnElementCount(panel);
+    return OwnElementCount(board->Panels.front());
 }
 
 kyv::paste::XmlValueLists ListsOf(const kyv::com::Variant& tags, const kyv::com::Variant& values)

@@ -2,6 +2,7 @@
 
 #include "Veskor/IDisplayOperations.h"
 #include "engine/board/legacy/model/BoardMap.h"
+#include "engine/board/legacy/model/BoardModel.h"
 #include "engine/cominterfaces/display/CIDisplay.h"
 #include "engine/cominterfaces/display/DisplaySnap.h"
 #include "engine/cominterfaces/stage/DisplayToTable.h"
@@ -108,6 +109,27 @@ CIDisplay* DisplayObject(CControl* control)
     return control != nullptr ? dynamic_cast<CIDisplay*>(control->GetInterface(
                                     kyv::comobject::IDisplayOperations::kPlace))
                               : nullptr;
+}
+
+// A point of the board graphic as board microns: the board map's own frame,
+// or, while no board map is drawn, one over the engine's display image.
+bool BoardGraphicToBoard(int x, int y, int* boardX, int* boardY)
+{
+    if (map_to_board(x, y, boardX, boardY) == 0)
+        return true;
+    CBaseDisplay* display = EngineDisplay();
+    if (display == nullptr || display->Width() <= 0 || display->Height() <= 0 ||
+        board_max_xy[0] <= board_min_xy[0] || board_max_xy[1] <= board_min_xy[1])
+        return false;
+    const BoardMapFrame frame{board_min_xy[0],
+                              board_min_xy[1],
+                              board_max_xy[0],
+                              board_max_xy[1],
+                              display->Width(),
+                              display->Height(),
+                              false};
+    map_to_board_in(frame, x, y, boardX, boardY);
+    return true;
 }
 
 } // namespace
@@ -294,7 +316,11 @@ int CIStage::GetLocationOnBoardGraphic(int x, int y, std::string* location)
 {
     int boardX = 0;
     int boardY = 0;
-    map_to_board(x, y, &boardX, &boardY);
+    if (!BoardGraphicToBoard(x, y, &boardX, &boardY))
+    {
+        LogStage("IStage::GetLocationOnBoardGraphic", "no board graphic: nothing looked up");
+        return 0;
+    }
     const auto row = kyv::cominterfaces::NearestRow(boardX, boardY);
     if (!row)
         return 0;
