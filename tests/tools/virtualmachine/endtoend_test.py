@@ -1376,6 +1376,35 @@ class EndToEnd(unittest.TestCase):
             subprocess.run(["jpegtopnm", os.path.join(tiles, picture)], check=True,
                            capture_output=True)
 
+    def test_busy_machine_moves_nothing_for_the_view_and_stage_objects(self):
+        """While a board is inspected, a board-graphic location asked for
+        with " " is named but not moved to, GotoView answers S_OK and the
+        board settings file takes a new value but no plan is made beside
+        the inspection."""
+        self.prepare(CLEAN)
+        installation = machine.installation()
+        settings = os.path.join(installation, "cad", f"{BOARD}.pro.xml")
+        answers = {}
+
+        def during(request):
+            answers["location"] = self.stage("GetLocationOnBoardGraphic", "iis", 10, 10, " ")
+            answers["view"] = self.answer_ok("Veskor.IView", "GotoView", "i", 7)
+            self.answer_ok("Veskor.IOptions", "SetProXMLValues", "vv", "(ias)", 0, 2,
+                           "KyvBusyTag", "", "(ias)", 0, 2, "busy", "")
+
+        with machine.EngineSession() as session:
+            _, cause = enginebus.board_with_action_midway(session.monitor, during)
+        self.assertEqual(cause, 0, "the board did not complete")
+        self.assertTrue(answers["location"][0].strip('"'), answers)
+        self.assertEqual(answers["view"], ["7"], "a refused GotoView changed the number")
+        self.assertTrue(xmllint_accepts(settings))
+        with open(settings) as file:
+            self.assertIn("<KyvBusyTag>busy</KyvBusyTag>", file.read())
+        with open(os.path.join(installation, "log", "generalLog.log"), errors="replace") as file:
+            log = file.read()
+        self.assertIn("not moved to: the machine is in use or stopped", log)
+        self.assertIn("the plan is not made again: the board is in use", log)
+
     def test_options_object_keeps_board_settings_reducers_and_limits(self):
         """The options object on the two-panel board of 6 deposits a panel:
         the board settings file takes an existing and a new tag (xmllint
