@@ -138,6 +138,15 @@ TEST_F(StageAndView, ViewsStepOverPanelFiducialViewsAndWrap)
     EXPECT_EQ(view, 3);
     ASSERT_EQ(object_.GetCurrentView(&view), S_OK);
     EXPECT_EQ(view, 3);
+
+    // In an emergency stop nothing moves and the number stays.
+    TheControl()->SystemState().SetState(kStateEmergencyStop, 0);
+    view = 7;
+    ASSERT_EQ(object_.GotoView(&view), S_OK);
+    EXPECT_EQ(view, 7);
+    ASSERT_EQ(object_.GotoNextView(&view), S_OK);
+    ASSERT_EQ(object_.GetCurrentView(&view), S_OK);
+    EXPECT_EQ(view, 3);
 }
 
 TEST_F(StageAndView, ViewsWithoutABoardAndMaximumViewsBelowOne)
