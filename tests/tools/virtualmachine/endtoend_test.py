@@ -1439,6 +1439,11 @@ class EndToEnd(unittest.TestCase):
         self.assertRegex(scales, r"(?m)^r\s+10000\s+0\s*$")
         self.assertRegex(scales, r"(?m)^B\s+3\s+4\s*$")
         self.assertRegex(scales, r"(?m)^P\s+\S+\s+\S+\s+7\b")
+        # Idle, the plan was made again from the new settings.
+        with open(os.path.join(installation, "log", "generalLog.log"), errors="replace") as file:
+            log = file.read()
+        self.assertNotIn("the plan is not made again", log)
+        self.assertNotIn("no plan was made from the new settings", log)
 
     def test_homing_fault_ends_home_after_its_attempts(self):
         self.prepare(CLEAN)
