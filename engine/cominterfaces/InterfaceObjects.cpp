@@ -14,6 +14,7 @@
 #include "engine/cominterfaces/lighting/CILightingController.h"
 #include "engine/cominterfaces/options/CIOptions.h"
 #include "engine/cominterfaces/stage/CIStage.h"
+#include "engine/cominterfaces/view/CIView.h"
 #include "engine/comobject/operations/InstallImplementation.h"
 
 using kyv::comobject::InstallImplementation;
@@ -40,6 +41,7 @@ void InstallInterfaceObjects()
     InstallImplementation<CICad>();
     InstallImplementation<CIFiducial>();
     InstallImplementation<CIImages>();
+    InstallImplementation<CIView>();
 }
 
 void RemoveInterfaceObjects()
@@ -57,4 +59,5 @@ void RemoveInterfaceObjects()
     RemoveImplementation<CICad>();
     RemoveImplementation<CIFiducial>();
     RemoveImplementation<CIImages>();
+    RemoveImplementation<CIView>();
 }

@@ -1,5 +1,7 @@
 #include "engine/program/BoardEditsForOperator.h"
 
+#include "engine/cominterfaces/stage/CIStage.h"
+
 #include "engine/inspection/legacy/boardedits/OmitList.h"
 #include "engine/inspection/legacy/boardedits/TypeAndTurnEdits.h"
 
@@ -18,4 +20,9 @@ void BoardEditsForOperator::OmitDeviceInAllPanels(int index, const std::string& 
 void BoardEditsForOperator::ChangeComponentType(int index, int mode)
 {
     rotate_polarity(index, mode == kTurn90 ? 1 : 0);
+}
+
+bool BoardEditsForOperator::MoveStageToImagePoint(int x, int y)
+{
+    return CIStage::MoveStageToImagePoint(x, y);
 }

@@ -1,9 +1,7 @@
 #include "engine/cominterfaces/fiducial/FiducialWork.h"
 
-#include "Veskor/IDisplayOperations.h"
 #include "engine/board/legacy/cad/FiducialTypes.h"
 #include "engine/board/legacy/model/BoardModel.h"
-#include "engine/cominterfaces/display/CIDisplay.h"
 #include "engine/frame/control/Control.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/lighting/legacy/LightingSetters.h"
@@ -37,19 +35,6 @@ int BoardFiducialCount()
 {
     // The table's entry 0 is no fiducial: the count starts at 1.
     return std::max(get_fid_count() - 1, 0);
-}
-
-void ShowNewPicture(CControl* control)
-{
-    CInterfaceImplBase* object =
-        control != nullptr ? control->GetInterface(kyv::comobject::IDisplayOperations::kPlace)
-                           : nullptr;
-    if (auto* display = dynamic_cast<CIDisplay*>(object))
-    {
-        display->Snap();
-        return;
-    }
-    LogFiducial("IFiducial", "%s", "no display object: no new picture");
 }
 
 int MoveToFiducialAndShow(FiducialWork& work, CControl* control, int n)

@@ -6,6 +6,7 @@
 // at once, so a body works on them only inside FiducialWork: one body at a
 // time, on the scan context as its scan thread.
 
+#include "engine/cominterfaces/display/DisplaySnap.h"
 #include "engine/frame/log/Log.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 
@@ -41,9 +42,6 @@ bool IsFiducialNumber(int n);
 // The fiducials of the loaded board program (the view file's "F:" lines).
 int BoardFiducialCount();
 
-// A new picture on the display through the display object's snap; nothing
-// without a display object.
-void ShowNewPicture(CControl* control);
 // The table to fiducial n (the move waited for), n made the current
 // fiducial, and a new picture: the move's result (n, or -1 refused).
 int MoveToFiducialAndShow(FiducialWork& work, CControl* control, int n);

@@ -1,7 +1,14 @@
 #include "engine/cominterfaces/stage/CIStage.h"
 
+#include "Veskor/IDisplayOperations.h"
+#include "engine/board/legacy/model/BoardMap.h"
+#include "engine/board/legacy/model/BoardModel.h"
+#include "engine/cominterfaces/display/CIDisplay.h"
+#include "engine/cominterfaces/display/DisplaySnap.h"
 #include "engine/cominterfaces/stage/DisplayToTable.h"
 #include "engine/cominterfaces/stage/StageSteps.h"
+#include "engine/cominterfaces/view/CIView.h"
+#include "engine/cominterfaces/view/LocationOnBoard.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/RequestGates.h"
 #include "engine/frame/log/Log.h"
@@ -9,7 +16,10 @@
 #include "engine/image/display/BaseDisplay.h"
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
+#include "engine/inspection/legacy/navigation/DeviceNavigation.h"
+#include "engine/inspection/legacy/navigation/RowQueries.h"
 #include "engine/machineio/legacy/XyHoming.h"
+#include "engine/machineio/legacy/XyLimitFinder.h"
 #include "engine/machineio/legacy/XyTable.h"
 #include "engine/paste/calibration/PasteScales.h"
 
@@ -27,6 +37,8 @@ namespace
 {
 
 constexpr int kLargeStep = 0;
+// The location text that asks for the look-up alone.
+constexpr const char* kLocationOnly = "LocationOnly";
 // The pause between two pan steps, in which a stop is noticed.
 constexpr int kPanPauseMilliseconds = 50;
 
@@ -91,6 +103,35 @@ template <std::size_t Size> bool AccelerationText(double value, char (&text)[Siz
     return length > 0 && static_cast<std::size_t>(length) < Size && std::atof(text) > 0;
 }
 
+// The display object at its place, or null.
+CIDisplay* DisplayObject(CControl* control)
+{
+    return control != nullptr ? dynamic_cast<CIDisplay*>(control->GetInterface(
+                                    kyv::comobject::IDisplayOperations::kPlace))
+                              : nullptr;
+}
+
+// A point of the board graphic as board microns: the board map's own frame,
+// or, while no board map is drawn, one over the engine's display image.
+bool BoardGraphicToBoard(int x, int y, int* boardX, int* boardY)
+{
+    if (map_to_board(x, y, boardX, boardY) == 0)
+        return true;
+    CBaseDisplay* display = EngineDisplay();
+    if (display == nullptr || display->Width() <= 0 || display->Height() <= 0 ||
+        board_max_xy[0] <= board_min_xy[0] || board_max_xy[1] <= board_min_xy[1])
+        return false;
+    const BoardMapFrame frame{board_min_xy[0],
+                              board_min_xy[1],
+                              board_max_xy[0],
+                              board_max_xy[1],
+                              display->Width(),
+                              display->Height(),
+                              false};
+    map_to_board_in(frame, x, y, boardX, boardY);
+    return true;
+}
+
 } // namespace
 
 int CIStage::Move(int direction, int moveSize, int moveOption, int* xMove, int* yMove)
@@ -103,6 +144,16 @@ int CIStage::Move(int direction, int moveSize, int moveOption, int* xMove, int* 
         return 0;
     }
     const auto option = static_cast<MoveOption>(moveOption);
+    CIDisplay* display = DisplayObject(Control());
+    if (display != nullptr && display->CadVerificationBoxes() != 0)
+    {
+        // The CAD overlay is lined up with the image: the table stays put.
+        CIView::ShiftCadOverlay(step->dx, step->dy);
+        display->DrawBoardLayout(display->CadVerificationBoxes());
+        *xMove = step->dx;
+        *yMove = step->dy;
+        return 0;
+    }
     bool moved = false;
     if (option == MoveOption::NeverMoveStage)
         moved = PanDisplay(*step, false);
@@ -259,4 +310,67 @@ int CIStage::MoveToRealPoint(int x, int y)
     }
     xy_move_abs_checked(x, y);
     return 0;
+}
+
+int CIStage::GetLocationOnBoardGraphic(int x, int y, std::string* location)
+{
+    int boardX = 0;
+    int boardY = 0;
+    if (!BoardGraphicToBoard(x, y, &boardX, &boardY))
+    {
+        LogStage("IStage::GetLocationOnBoardGraphic", "no board graphic: nothing looked up");
+        return 0;
+    }
+    const auto row = kyv::cominterfaces::NearestRow(boardX, boardY);
+    if (!row)
+        return 0;
+    const bool lookUpOnly = *location == kLocationOnly;
+    *location = row_name(*row);
+    if (lookUpOnly)
+        return 0;
+    CHardwareGate gate(Control());
+    if (!gate.Admitted())
+    {
+        LogStage("IStage::GetLocationOnBoardGraphic",
+                 "%s not moved to: the machine is in use or stopped", location->c_str());
+        return 0;
+    }
+    const auto found = kyv::cominterfaces::FindLocation(*location);
+    if (!found || move_to_component_view(found->view) < 0)
+        return 0;
+    kyv::cominterfaces::ShowNewPicture(Control());
+    kyv::cominterfaces::OutlineRow(found->row);
+    return 0;
+}
+
+int CIStage::StartSettingSoftwareLimits(int* requestId, CRequestGuard& admission)
+{
+    admission.SubmitAsynch(std::make_unique<CAsynchRequest>(), &CIStage::SoftwareLimitsRequest,
+                           requestId);
+    return 0;
+}
+
+void CIStage::SoftwareLimitsRequest(CAsynchRequest& /*request*/)
+{
+    find_xytable_limits();
+}
+
+bool CIStage::MoveStageToImagePoint(int x, int y)
+{
+    CBaseDisplay* display = EngineDisplay();
+    if (display == nullptr)
+        return false;
+    int imageX = x;
+    int imageY = y;
+    display->ViewToImage(imageX, imageY);
+    const DisplayStep step{imageX - display->Width() / 2, imageY - display->Height() / 2};
+    if (MoveTableBy(step) < 0)
+    {
+        LogStage("IStage::MoveStageToImagePoint", "refused: (%d, %d) is beyond the table limits", x,
+                 y);
+        return false;
+    }
+    XYWait();
+    kyv::cominterfaces::ShowNewPicture(TheControl());
+    return true;
 }

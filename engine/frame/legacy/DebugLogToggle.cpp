@@ -11,7 +11,7 @@
 namespace
 {
 
-constexpr const char* kDebugLog = "/tmp/rbzqx.log";
+constexpr const char* kDebugLog = kDebugLogPath;
 
 void Toggle(bool clearFirst)
 {

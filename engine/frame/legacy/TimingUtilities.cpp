@@ -2,6 +2,7 @@
 
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
+#include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 #include "platform/time/Clock.h"
 #include "platform/time/PerformanceCounter.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace
 {
@@ -157,27 +159,31 @@ int write_timestamps(const char* path)
     std::unique_lock lock(theTimestampLock);
     if (!theTimestamps || theTimestampPosition == 0 || !path)
         return 0;
-    std::FILE* file = std::fopen(kyv::paths::ToNative(path).c_str(), "w");
-    if (!file)
+    const int written = theTimestampPosition;
+    std::string text;
+    bool ordered = true;
+    char line[kTimestampLabelSize + 32];
+    for (int i = 0; i + 1 < written; ++i)
+    {
+        const TimestampRecord& record = theTimestamps[i];
+        const TimestampRecord& next = theTimestamps[i + 1];
+        std::snprintf(line, sizeof line, "%4d %8d %8d %s\n", i,
+                      record.stamp - theTimestamps[0].stamp, next.stamp - record.stamp,
+                      record.label);
+        text += line;
+        if (next.stamp < record.stamp)
+            ordered = false;
+    }
+    text += ordered ? "Timestamp OK\n" : "Timestamp Not OK\n";
+    // Readers of the file see the old records or the new ones, never a part.
+    std::error_code error;
+    if (!kyv::files::WriteFileAtomic(kyv::paths::ToNative(path), text, error))
     {
         lock.unlock();
         log_printf("Error; Cannot Open %s to write timestamp", path);
         ConsolePrintf("Error; Cannot Open %s to write timestamp\n", path);
         return 0;
     }
-    const int written = theTimestampPosition;
-    bool ordered = true;
-    for (int i = 0; i + 1 < written; ++i)
-    {
-        const TimestampRecord& record = theTimestamps[i];
-        const TimestampRecord& next = theTimestamps[i + 1];
-        std::fprintf(file, "%4d %8d %8d %s\n", i, record.stamp - theTimestamps[0].stamp,
-                     next.stamp - record.stamp, record.label);
-        if (next.stamp < record.stamp)
-            ordered = false;
-    }
-    std::fprintf(file, "Timestamp %s\n", ordered ? "OK" : "Not OK");
-    std::fclose(file);
     theTimestampPosition = 0;
     lock.unlock();
     ConsolePrintf("Wrote Timestamp to %s\n", path);

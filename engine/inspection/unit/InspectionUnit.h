@@ -158,6 +158,10 @@ public:
     virtual bool Abort(int inspectionArg, int acquisitionArg);
     // One location by name.
     virtual bool Inspect(const std::string& locationName, int mode);
+    // A plan of the current panel made afresh from the board settings as
+    // they now stand, then dropped: false without a board or when the
+    // generator made none.
+    bool GenerateCurrentPanelPlan();
     // The unit is active (configuration key "Active").
     bool IsInitialised() override;
     // Drawn by UnitOverlays.cpp.

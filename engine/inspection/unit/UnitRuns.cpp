@@ -233,6 +233,20 @@ bool InspectionUnit::PlanAndRunPanel(InspectionPlanGenerator& generator, bool pr
     return ok1 && ok2;
 }
 
+bool InspectionUnit::GenerateCurrentPanelPlan()
+{
+    if (!board_ || !planGenerator_ || !planAcquisition_)
+        return false;
+    int panel = std::atoi(board_->CurrentPanelName.c_str());
+    if (panel < 0 || panel >= static_cast<int>(board_->Panels.size()))
+        panel = 0;
+    std::vector<Location*> list;
+    ReadInclusionList(list, *board_, panel);
+    const std::unique_ptr<AcquisitionPlan> plan(
+        planGenerator_->GeneratePlan(board_.get(), list, planAcquisition_.get(), false, ""));
+    return plan != nullptr;
+}
+
 bool InspectionUnit::Inspect(const std::string& locationName, int mode)
 {
     if (!IsReady())

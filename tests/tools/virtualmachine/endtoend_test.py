@@ -138,9 +138,47 @@ OLDER_ROAD_COMPONENTS_NOISY = machine.BoardSpec(name=BOARD, camera_views=True, c
 # and inspected, not judged: their synthesised parts are not yet what their
 # algorithms read.
 COMPONENT_LETTERS = "cjrwx"
+# Two panels of 6 deposits each in views the 2-D camera covers, no defects.
+VIEWS_TWO_PANELS = board(panels=2, locations=6, seed=23, noise=0, defects=False,
+                         camera_views=True)
 # The defect board whose locations come from three feeders (fdr1-fdr3, in
 # turn), for the pyramid feeder report.
 FEEDERS = board(locations=12, seed=19, noise=0, defects=True, feeders=3)
+
+
+def read_views(path):
+    """The view file's views in order: ((x, y), the names of its rows)."""
+    views = []
+    with open(path) as file:
+        for line in file:
+            words = line.split()
+            if words and words[0] == "V:":
+                views.append(((int(words[1]), int(words[2])), []))
+            elif len(words) > 10 and words[0] == "R:" and views:
+                views[-1][1].append(words[10])
+    return views
+
+
+def settled_table(stage):
+    """The table's physical position once two readings a little apart agree."""
+    last = None
+    for _ in range(100):
+        now = [int(v) for v in stage("GetXYCoordinates")[:2]]
+        if now == last:
+            return now
+        last = now
+        time.sleep(0.1)
+    raise AssertionError(f"the table never settled, last at {last}")
+
+
+def bus_text_lists(words):
+    """Two text lists in variants as busctl prints them (v (ias) lower N "a"
+    ...): the lists."""
+    text = " ".join(words)
+    lists = []
+    for match in re.finditer(r'\(ias\) -?\d+ (\d+)((?: "(?:[^"\\]|\\.)*")*)', text):
+        lists.append(re.findall(r'"((?:[^"\\]|\\.)*)"', match.group(2)))
+    return lists[0], lists[1]
 
 
 def xmllint_accepts(path):
@@ -1307,6 +1345,132 @@ class EndToEnd(unittest.TestCase):
                                      "the end of homing")
             enginebus.wait_until_idle()
             self.assertEqual(stage("GetXYTableHome"), ["-1"])
+
+    def test_view_object_steps_finds_locations_and_saves_tiles(self):
+        """The view and stage objects on the two-panel board of 6 deposits a
+        panel with its view file: the view count is the file's, stepping on
+        from the last view wraps to the first and each step leaves the table
+        where its view lies (the views' distances apart as in the file),
+        GotoView 7 answers the current view, a board-graphic point names a
+        planted location and with " " the table goes to that location's
+        view; the board's tiles are read by netpbm and the JPEG converter."""
+        self.prepare(VIEWS_TWO_PANELS)
+        installation = machine.installation()
+        views = read_views(os.path.join(installation, "cad", BOARD + ".vew"))
+        view = lambda method, *a: self.answer_ok("Veskor.IView", method, *a)
+        stage = self.stage
+        with machine.EngineSession() as session:
+            self.assertEqual(view("GetViewCount"), [str(len(views))])
+            at = {}
+            for _ in range(len(views)):
+                number = int(view("GotoNextView")[0])
+                at[number] = settled_table(stage)
+            self.assertEqual(sorted(at), list(range(len(views))))
+            self.assertEqual(number, 0, "the step after the last view did not wrap")
+            for a in range(len(views)):
+                for b in range(a + 1, len(views)):
+                    expected = [abs(views[b][0][i] - views[a][0][i]) for i in (0, 1)]
+                    moved = [abs(at[b][i] - at[a][i]) for i in (0, 1)]
+                    self.assertTrue(all(abs(m - e) <= 2 for m, e in zip(moved, expected)),
+                                    f"views {a} and {b}: {moved} against {expected}")
+            self.assertEqual(view("GotoView", "i", 7), ["0"])
+            self.assertEqual(view("GetCurrentView"), ["0"])
+
+            names = {name: number for number, (_, rows) in enumerate(views) for name in rows}
+            found = stage("GetLocationOnBoardGraphic", "iis", 10, 10, "LocationOnly")
+            name = found[0].strip('"')
+            self.assertIn(name, names)
+            self.assertEqual(settled_table(stage), at[0], "the look-up moved the table")
+            found = stage("GetLocationOnBoardGraphic", "iis", 10, 10, " ")
+            self.assertEqual(found[0].strip('"'), name)
+            self.assertEqual(settled_table(stage), at[names[name]])
+
+            mark = session.monitor.mark()
+            view("StartSaveTiledImagesOfPcb", "nnn", 0, 0, -1)
+            session.monitor.wait_for(mark, "EvAsynchRequest", lambda a: True, 600,
+                                     "the end of the tiles")
+            enginebus.wait_until_idle()
+        tiles = os.path.join(installation, "tiles")
+        pictures = sorted(os.listdir(tiles))
+        portable = [p for p in pictures if p.endswith(".pgm")]
+        jpegs = [p for p in pictures if p.endswith(".jpg")]
+        self.assertTrue(portable, pictures)
+        self.assertEqual(len(jpegs), len(portable), pictures)
+        for picture in portable:
+            subprocess.run(["pamfile", os.path.join(tiles, picture)], check=True,
+                           capture_output=True)
+        for picture in jpegs:
+            subprocess.run(["jpegtopnm", os.path.join(tiles, picture)], check=True,
+                           capture_output=True)
+
+    def test_busy_machine_moves_nothing_for_the_view_and_stage_objects(self):
+        """While a board is inspected, a board-graphic location asked for
+        with " " is named but not moved to, GotoView answers S_OK and the
+        board settings file takes a new value but no plan is made beside
+        the inspection."""
+        self.prepare(CLEAN)
+        installation = machine.installation()
+        settings = os.path.join(installation, "cad", f"{BOARD}.pro.xml")
+        answers = {}
+
+        def during(request):
+            answers["location"] = self.stage("GetLocationOnBoardGraphic", "iis", 10, 10, " ")
+            answers["view"] = self.answer_ok("Veskor.IView", "GotoView", "i", 7)
+            self.answer_ok("Veskor.IOptions", "SetProXMLValues", "vv", "(ias)", 0, 2,
+                           "KyvBusyTag", "", "(ias)", 0, 2, "busy", "")
+
+        with machine.EngineSession() as session:
+            _, cause = enginebus.board_with_action_midway(session.monitor, during)
+        self.assertEqual(cause, 0, "the board did not complete")
+        self.assertTrue(answers["location"][0].strip('"'), answers)
+        self.assertEqual(answers["view"], ["7"], "a refused GotoView changed the number")
+        self.assertTrue(xmllint_accepts(settings))
+        with open(settings) as file:
+            self.assertIn("<KyvBusyTag>busy</KyvBusyTag>", file.read())
+        with open(os.path.join(installation, "log", "generalLog.log"), errors="replace") as file:
+            log = file.read()
+        self.assertIn("not moved to: the machine is in use or stopped", log)
+        self.assertIn("the plan is not made again: the board is in use", log)
+
+    def test_options_object_keeps_board_settings_reducers_and_limits(self):
+        """The options object on the two-panel board of 6 deposits a panel:
+        the board settings file takes an existing and a new tag (xmllint
+        accepts it, the values read back); the view reducers are clamped and
+        the scales file holds them on its "r" and "B" lines; a 0 error limit
+        is the panel's 6 deposits + 1 on its "P" line; the diagnostics log
+        opens."""
+        self.prepare(VIEWS_TWO_PANELS)
+        installation = machine.installation()
+        settings = os.path.join(installation, "cad", f"{BOARD}.pro.xml")
+        options = lambda method, *a: self.answer_ok("Veskor.IOptions", method, *a)
+        with machine.EngineSession():
+            tags, values = bus_text_lists(options("GetProXMLValues", "vv", "(ias)", 0, 0, "(ias)", 0, 0))
+            # A name such as Active occurs in several sections: the write
+            # sets the first, so the check takes a name that occurs once.
+            existing = next(t for t in tags if t and tags.count(t) == 1)
+            options("SetProXMLValues", "vv", "(ias)", 0, 3, existing, "KyvNewTag", "",
+                    "(ias)", 0, 3, "123", "abc", "")
+            self.assertTrue(xmllint_accepts(settings))
+            tags, values = bus_text_lists(options("GetProXMLValues", "vv", "(ias)", 0, 0, "(ias)", 0, 0))
+            read = dict(zip(tags, values))
+            self.assertEqual((read.get(existing), read.get("KyvNewTag")), ("123", "abc"))
+            self.assertEqual((tags[-1], values[-1]), ("", ""))
+
+            options("SetMaxAllowedErrors", "i", 0)
+            self.assertEqual(options("GetSetViewReducers", "iiiin", 20000, -5, 3, 4, -1),
+                             ["10000", "0", "3", "4"])
+            options("TurnLoggingOn", "n", -1)
+            self.assertEqual(options("GetLoggingStatus"), ["-1"])
+        with open(os.path.join(installation, "data", "scale.wqn")) as file:
+            scales = file.read()
+        self.assertRegex(scales, r"(?m)^r\s+10000\s+0\s*$")
+        self.assertRegex(scales, r"(?m)^B\s+3\s+4\s*$")
+        self.assertRegex(scales, r"(?m)^P\s+\S+\s+\S+\s+7\b")
+        # Idle, the plan was made again from the new settings.
+        with open(os.path.join(installation, "log", "generalLog.log"), errors="replace") as file:
+            log = file.read()
+        self.assertNotIn("the plan is not made again", log)
+        self.assertNotIn("no plan was made from the new settings", log)
 
     def test_homing_fault_ends_home_after_its_attempts(self):
         self.prepare(CLEAN)

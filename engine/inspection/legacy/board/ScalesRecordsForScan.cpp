@@ -39,9 +39,9 @@ void FiducialThresholdRecord::Read(std::string_view record)
 
 std::optional<std::string> FiducialThresholdRecord::Text()
 {
-    if (!values_)
-        return std::nullopt;
-    std::array<int, 5> values = *values_;
+    // The record is written whether or not the file had one: the board
+    // options set over the bus are kept on it.
+    std::array<int, 5> values = values_.value_or(std::array<int, 5>{});
     values[kThresholdSlot] = get_fid_corr_val(scan_context().fiducials);
     get_board_options(&values[0], &values[1], &values[2]);
     char text[96];

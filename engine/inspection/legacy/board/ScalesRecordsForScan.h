@@ -2,8 +2,8 @@
 // The scales file's records the board scan owns: "s" switches the
 // fiducial location's skew correction on, the fourth value of "P" is the
 // fiducial acceptance threshold and its first three the older results'
-// board options, "t" is the scan settings line, "b" sets the frame store's
-// brightness and contrast (never written back), and the first value of "n"
+// board options (always written, also when the file had no "P"), "t" is the scan settings line, "b"
+// sets the frame store's brightness and contrast (never written back), and the first value of "n"
 // is written from the views table's maximum (reading does not take it).
 
 #include "engine/paste/links/ScalesRecordOwners.h"
