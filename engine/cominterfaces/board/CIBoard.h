@@ -36,6 +36,26 @@ public:
     int BlockBoardsFromLoading(int blockBoard) override;
     int IsBoardReadyForInspection(bool* bBoardReady) override;
 
+    // Panels outside 0 to 999 are ignored; only a true skip marks one bad.
+    int SkipPanel(int panel, bool skip) override;
+    int IsPanelSkipped(int panel, bool* skipped) override;
+    // One character a panel of the barcode panel range: "X" known bad, "-"
+    // otherwise; the setter takes "X" as bad and any other character as
+    // good, and ignores characters past the range.
+    int GetPanelResults(std::string* PanelResults) override;
+    int SetPanelResults(const std::string& PanelResults) override;
+    // A value below 1 keeps the current maximum (logged).
+    int GetSetViewsPerInspection(int* viewsPerInspection, bool set) override;
+
+    // Machine output 12 first (where machine I/O is present), then the
+    // verdict of the board in hand.
+    int ForceBoardFailure() override;
+    int ForceBoardPass() override;
+    int OverWriteBarcode(const std::string& Barcode) override;
+    int GetLastRepFilePath(std::string* Path) override;
+
+    int IsDualFilesEnabled(bool* fEnabled) override;
+
     // The engine object's own operation: takes a shared request in any state
     // and gives it back; the text is not used. True when it was admitted.
     bool PassSharedRequest(const std::string& text);
