@@ -56,6 +56,21 @@ public:
 
     int IsDualFilesEnabled(bool* fEnabled) override;
 
+    // Loads the board program of that name from cad on a worker; a name
+    // that is not a plain file name starts nothing (logged). A program that
+    // does not load leaves the previous one loaded.
+    int SetBoardTemplate(const std::string& boardTemplate, CRequestGuard& admission) override;
+    // The same load on the caller's thread, unless the board must not
+    // change now.
+    int SetBoardTemplateSynch(const std::string& boardTemplate) override;
+    // Writes the rotated copy's placement file and copies the board's
+    // fiducial and settings files under the copy's name.
+    int RotateBoardTemplate(const std::string& boardName, const std::string& rotatedBoardName,
+                            int Orientation_) override;
+    // Makes the loaded board's view file again (newone: the greedy
+    // generator) and loads it.
+    int RunViewAllocator(int newone) override;
+
     // The engine object's own operation: takes a shared request in any state
     // and gives it back; the text is not used. True when it was admitted.
     bool PassSharedRequest(const std::string& text);
