@@ -55,6 +55,15 @@ public:
     int GetLastRepFilePath(std::string* Path) override;
 
     int IsDualFilesEnabled(bool* fEnabled) override;
+    // Replaces the pairs on a worker (nothing kept while the feature is off)
+    // and makes the view files of their boards again where the placement is
+    // newer.
+    int StartSetDualFilesStatus(const kyv::com::Variant& pFirst, const kyv::com::Variant& pSecond,
+                                const kyv::com::Variant& pTrigger, const kyv::com::Variant& pBlocks,
+                                int* pnRequestId, CRequestGuard& admission) override;
+    // The pairs, names without extension; the list is left as given when
+    // there are none.
+    int GetDualFilesStatus(kyv::com::Variant* DualFilesInfo) override;
 
     // Loads the board program of that name from cad on a worker; a name
     // that is not a plain file name starts nothing (logged). A program that

@@ -227,6 +227,8 @@ const std::set<std::string> kBuilt = {
     "Veskor.IBoard.SetBoardTemplateSynch",
     "Veskor.IBoard.RotateBoardTemplate",
     "Veskor.IBoard.RunViewAllocator",
+    "Veskor.IBoard.StartSetDualFilesStatus",
+    "Veskor.IBoard.GetDualFilesStatus",
     "Veskor.ICad.CountPanels",
     "Veskor.ICad.UpdateCAD",
     "Veskor.ICad.UpdatePLXWidth",
