@@ -65,6 +65,16 @@ public:
     // there are none.
     int GetDualFilesStatus(kyv::com::Variant* DualFilesInfo) override;
 
+    // Packs the board into an existing folder on a worker; a board name that
+    // is not a plain file name or a folder that is not there starts nothing
+    // (-1, logged).
+    int StartPackage(const std::string& sBoardname, const std::string& sPackageDestination,
+                     bool bIncludeImages, int* pnRequestId, CRequestGuard& admission) override;
+    // Reloads the package on a worker, asking before it overwrites a file.
+    int StartReloadPackage(const std::string& PackageLocation, const std::string& PackageFile,
+                           const std::string& Destination, int* pnRequestId,
+                           CRequestGuard& admission) override;
+
     // Loads the board program of that name from cad on a worker; a name
     // that is not a plain file name starts nothing (logged). A program that
     // does not load leaves the previous one loaded.

@@ -229,6 +229,8 @@ const std::set<std::string> kBuilt = {
     "Veskor.IBoard.RunViewAllocator",
     "Veskor.IBoard.StartSetDualFilesStatus",
     "Veskor.IBoard.GetDualFilesStatus",
+    "Veskor.IBoard.StartPackage",
+    "Veskor.IBoard.StartReloadPackage",
     "Veskor.ICad.CountPanels",
     "Veskor.ICad.UpdateCAD",
     "Veskor.ICad.UpdatePLXWidth",
