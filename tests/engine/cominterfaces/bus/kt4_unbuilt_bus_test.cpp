@@ -236,6 +236,8 @@ const std::set<std::string> kBuilt = {
     "Veskor.ICad.UpdatePLXWidth",
     "Veskor.ICad.MarkInsertLocation",
     "Veskor.ICad.IsOLineCad",
+    "Veskor.ICad.InsertRefDes",
+    "Veskor.ICad.DeleteComponent",
     "Veskor.ILightingController.InitialiseLQC410MinimumAndMaximumCurrents",
     "Veskor.ILightingController.GetLightingControllerValues",
     "Veskor.ILightingController.SetLightingValues",

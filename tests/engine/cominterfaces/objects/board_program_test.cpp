@@ -4,6 +4,7 @@
 // and loaded by name on a worker and on the caller's thread (not beside an
 // inspection).
 
+#include "CadFiles.h"
 #include "support/InProcessEngine.h"
 
 #include "engine/board/legacy/cad/viewgen/ViewFromPlacement.h"
@@ -29,28 +30,10 @@ namespace
 
 using kyv::com::Bstr;
 
-std::filesystem::path CadFile(const std::string& name)
-{
-    return kyv::paths::ToNative(plx_cad_path(name));
-}
-
-void Write(const std::string& name, const std::string& text)
-{
-    std::ofstream(CadFile(name), std::ios::binary) << text;
-}
-
-std::string Read(const std::string& name)
-{
-    std::ifstream file(CadFile(name), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Two deposits, one of them 1000 microns right of the other.
-const char* const kPlacement = "P 1\n"
-                               "d    1000    2000 r1       pa_300x200f1   0 PN1   SH\n"
-                               "d    2000    2000 r2       pa_300x200f1   0 PN1   SH\n";
+using cad_files::CadFile;
+using cad_files::Read;
+using cad_files::Write;
+const char* const kPlacement = cad_files::kTwoDeposits;
 
 class BoardProgram : public ::testing::Test
 {
