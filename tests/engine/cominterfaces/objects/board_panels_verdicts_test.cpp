@@ -6,16 +6,19 @@
 
 #include "support/InProcessEngine.h"
 
+#include "engine/board/legacy/model/BoardModel.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/views/ViewsTable.h"
+#include "engine/results/events/EventActionServices.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <tuple>
 
@@ -134,4 +137,16 @@ TEST_F(BoardPanelsAndVerdicts, ForcedVerdictsBarcodeAndReportPath)
     ASSERT_EQ(object_.GetLastRepFilePath(&path), S_OK);
     EXPECT_EQ(path.str(), get_zqx_rep_file_path());
     EXPECT_NE(path.str().find(".rep"), std::string::npos);
+}
+
+TEST_F(BoardPanelsAndVerdicts, EventActionsReadTheBoardNameAndPanelResultsFromTheObject)
+{
+    char saved[sizeof view_file_name] = {};
+    std::memcpy(saved, view_file_name, sizeof saved);
+    set_view_file_name("demo.vew");
+    ASSERT_EQ(object_.SkipPanel(2, kTrue), S_OK);
+    EngineEventActionServices services;
+    EXPECT_EQ(services.Special("BoardName"), "demo");
+    EXPECT_EQ(services.Special("PanelResults"), "-X");
+    std::memcpy(view_file_name, saved, sizeof saved);
 }
