@@ -97,7 +97,11 @@ int CICad::InsertRefDes(int nX, int nY, int nOri, const std::string& RefDes,
     const std::shared_ptr<const BoardInfo> board =
         unit != nullptr ? unit->SharedBoardInfo() : nullptr;
     if (board == nullptr || !board->Loaded)
+    {
+        LogCad("InsertRefDes",
+               "no board loaded in an initialised inspection unit: nothing inserted");
         return 0;
+    }
     // Each text is one blank-separated field of the placement line.
     if (RefDes.empty() ||
         !AcceptFields({&RefDes, &DevType, &partNumber, &machineFeeder, &ShapeCode}))
