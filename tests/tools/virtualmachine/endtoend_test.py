@@ -247,6 +247,16 @@ EVENT_ACTIONS = """<?xml version="1.0"?>
     </Script></Action></Event>
 </Comm>
 """
+# A script run at the end of a good board with the board object's Specials.
+BOARD_SPECIALS_ACTION = """<?xml version="1.0"?>
+<Comm>
+  <Event name="BoardPass"><Action>
+    <Script type="Synch" exe="sh" timeout="20000">
+      <Message><Literal>{stub} </Literal><Special>BoardName</Special>
+        <Literal> "</Literal><Special>PanelResults</Special><Literal>"</Literal></Message>
+    </Script></Action></Event>
+</Comm>
+"""
 # An action that appends the event's name to a file (no shell on the
 # engine's side: the program is sh with its arguments).
 MARK_ACTION = """<Action><Script type="Synch" exe="sh" timeout="20000"><Message>
@@ -2147,6 +2157,25 @@ class EndToEnd(unittest.TestCase):
                     self.assertNotIn("new1", file.read(), file_name)
             _, results = self.inspect(session)
             self.assertNotIn(name, results)
+
+    def test_event_action_receives_the_board_name_and_panel_results(self):
+        """A script action of the board's end receives the Specials
+        "BoardName" and "PanelResults", which the board object answers."""
+        self.prepare(dataclasses.replace(CLEAN, panels=2))
+        installation = machine.installation()
+        record = os.path.join(installation, "log", "board_specials.txt")
+        stub = os.path.join(installation, "board_specials.sh")
+        with open(stub, "w") as file:
+            file.write(f'#!/bin/sh\nfor a in "$@"; do printf "%s\\n" "$a"; done > "{record}"\n')
+        os.makedirs(os.path.join(installation, "config"), exist_ok=True)
+        with open(os.path.join(installation, "config", "commConfig.xml"), "w") as file:
+            file.write(BOARD_SPECIALS_ACTION.format(stub=stub))
+        with machine.EngineSession() as session:
+            self.answer_ok("Veskor.IInspect", "SetModeForKnownBadPanels")
+            self.board("SkipPanel", "in", 2, -1)
+            self.inspect(session)
+        with open(record) as file:
+            self.assertEqual(file.read().splitlines(), [BOARD, "-X"])
 
 
 def read_scales_file(path):
