@@ -2177,6 +2177,36 @@ class EndToEnd(unittest.TestCase):
         with open(record) as file:
             self.assertEqual(file.read().splitlines(), [BOARD, "-X"])
 
+    def test_dual_file_pairs_are_replaced_saved_and_read_back(self):
+        self.prepare(CLEAN)
+        data = os.path.join(machine.installation(), "data")
+        with open(os.path.join(data, "config.txt"), "a") as file:
+            file.write("D 0\n")
+        saved = os.path.join(data, "DualFiles.xml")
+        with open(saved, "w") as file:
+            file.write('<KyvDuals><Record Board1="old1" Board2="old2" TriggerMode="0" '
+                       'BlockSkipsCount="0"/></KyvDuals>\n')
+
+        def variant(letter, values):
+            # An array in a variant: its lower bound and elements.
+            return [f"(ia{letter})", 0, len(values), *values]
+
+        with machine.EngineSession() as session:
+            self.assertEqual(self.board("IsDualFilesEnabled"), ["-1"])
+            mark = session.monitor.mark()
+            self.assertEqual(self.wait_board_request(
+                session, mark, "StartSetDualFilesStatus", "vvvvi",
+                *variant("s", [BOARD + ".plx", "top"]), *variant("s", ["twin.plx", "bottom"]),
+                *variant("i", [1, 16]), *variant("i", [0, 2]), 0), 0)
+            enginebus.wait_until_idle()
+            self.assertTrue(xmllint_accepts(saved))
+            with open(saved) as file:
+                self.assertEqual(file.read().count("<Record "), 2)
+            pairs = " ".join(self.board("GetDualFilesStatus", "v", "g", ""))
+            for name in (f'"{BOARD}"', '"twin"', '"top"', '"bottom"'):
+                self.assertIn(name, pairs)
+            self.assertNotIn(".plx", pairs)
+
 
 def read_scales_file(path):
     """The scales file as the engine's reader takes it: the long X and Y
