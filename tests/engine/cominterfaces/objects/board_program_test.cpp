@@ -94,6 +94,7 @@ TEST_F(BoardProgram, NamesThatAreNotPlainFileNamesStartNothing)
         EXPECT_EQ(object_.RotateBoardTemplate(Bstr(name), Bstr("kept_90"), kyvDegrees90), S_OK);
     }
     EXPECT_EQ(object_.SetBoardTemplateSynch(Bstr(std::string(70, 'a'))), S_OK);
+    EXPECT_FALSE(TheControl()->IsAsynchRequestRunning()) << "a load was started";
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(Template(), "kept");
     EXPECT_EQ(RequestEvents(), events) << "no request, no event";
