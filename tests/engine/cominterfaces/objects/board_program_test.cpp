@@ -85,6 +85,10 @@ private:
 TEST_F(BoardProgram, NamesThatAreNotPlainFileNamesStartNothing)
 {
     set_view_file_name("kept.vew");
+    // The start-up request gives its slot back after its end event.
+    for (int i = 0; i < 2000 && TheControl()->IsAsynchRequestRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(TheControl()->IsAsynchRequestRunning());
     const long events = RequestEvents();
     for (const char* name : {"../demo", "", "a/b", "c:x", "..", "a\tb", "x\\y"})
     {
