@@ -64,6 +64,7 @@
 #include "engine/paste/calibration/pas/PasteTablesForBoard.h"
 #include "engine/paste/intensity/IntensityForLighting.h"
 #include "engine/program/BoardEditsForOperator.h"
+#include "engine/program/BoardObjectForResults.h"
 #include "engine/program/BoardProgramsForEngine.h"
 #include "engine/program/BoardRunForComponents.h"
 #include "engine/program/BoardStartupForEngine.h"
@@ -406,6 +407,9 @@ struct EngineLinkSet
         install_results_machine_link(machineForResults);
     LinkInstallation<BarcodeMachineLink> barcodeMachineInstalled =
         install_barcode_machine_link(barcodeMachine);
+    BoardObjectForResults boardObjectForResults;
+    LinkInstallation<BoardObjectLink> boardObjectInstalled =
+        install_board_object_link(boardObjectForResults);
     LinkInstallation<ResultsUnitLink> unitForResultsInstalled =
         install_results_unit_link(unitForResults);
     LinkInstallation<MesLink> hostsForResultsInstalled = install_mes_link(hostsForResults);

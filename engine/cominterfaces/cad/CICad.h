@@ -23,4 +23,16 @@ public:
     // at its centre, on the display's overlay.
     int MarkInsertLocation(int x, int y, int sizeX, int sizeY, int angle) override;
     int IsOLineCad(bool* IsOLine) override;
+    // Appends the deposit at the display point to the placement file (with
+    // every panel, once a board of a multi-board panel), then makes the view
+    // file again and reloads the board. Needs an initialised unit; a field
+    // with a blank or a control character writes nothing (logged).
+    int InsertRefDes(int nX, int nY, int nOri, const std::string& RefDes,
+                     const std::string& DevType, const std::string& partNumber,
+                     const std::string& machineFeeder, const std::string& ShapeCode,
+                     bool DoAllPanels, bool CreatePart) override;
+    // Deletes the location (with every panel, each board's copy) from the
+    // placement file and reloads as the insert does; never beside a running
+    // inspection.
+    int DeleteComponent(const std::string& RefDes, bool DeleteFromAllPanels) override;
 };

@@ -123,12 +123,11 @@ bool CDualFiles::SaveXml() const
 {
     const XmlDocumentHandle document = CreateBareXmlDocument(kDualFilesRoot);
     if (!document)
-        return true;
+        return false;
     for (const DualFileRecord& record : records_)
         AppendRecordElement(document, record);
     // Written to a temporary file and renamed, so a failed write loses nothing.
-    WriteXmlFile(document, xmlPath_, kDualFilesRoot);
-    return true;
+    return WriteXmlFile(document, xmlPath_, kDualFilesRoot);
 }
 
 void CDualFiles::SetCurrentBoardInfo(const std::string& boardName)

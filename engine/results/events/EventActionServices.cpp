@@ -1,10 +1,10 @@
 #include "engine/results/events/EventActionServices.h"
 
 #include "engine/frame/control/MessagePipe.h"
-#include "engine/frame/links/FeatureOff.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/barcodes/PanelTallies.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
+#include "engine/results/links/BoardObjectLink.h"
 #include "engine/results/links/ResultsMachineLink.h"
 
 std::string EngineEventActionServices::Special(const std::string& name)
@@ -17,12 +17,10 @@ std::string EngineEventActionServices::Special(const std::string& name)
         return std::to_string(get_bad_count());
     if (name == "BoardWasInspected")
         return results_machine_link().BoardInspectedNormally() ? "1" : "0";
-    // The panel results and the board template come from the board object,
-    // which this engine does not have yet.
     if (name == "PanelResults")
-        KYV_FEATURE_OFF("CEventActions::Special", "comm", "panel results of the board object");
-    else if (name == "BoardName")
-        KYV_FEATURE_OFF("CEventActions::Special", "comm", "board template of the board object");
+        return board_object_link().PanelResults();
+    if (name == "BoardName")
+        return board_object_link().BoardName();
     return {};
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/results/ResultsLog.h"
 #include "engine/results/links/BarcodeMachineLink.h"
+#include "engine/results/links/BoardObjectLink.h"
 #include "engine/results/links/ClassifierResultsLink.h"
 #include "engine/results/links/LaserCheckLink.h"
 #include "engine/results/links/MesLink.h"
@@ -25,6 +26,7 @@ constinit LinkSlot<MesLink> theMesSlot;
 constinit LinkSlot<RepeatabilityLink> theRepeatabilitySlot;
 constinit LinkSlot<ResultsMachineLink> theMachineSlot;
 constinit LinkSlot<BarcodeMachineLink> theBarcodeMachineSlot;
+constinit LinkSlot<BoardObjectLink> theBoardObjectSlot;
 
 } // namespace
 
@@ -397,4 +399,13 @@ BarcodeMachineLink& barcode_machine_link()
 LinkInstallation<BarcodeMachineLink> install_barcode_machine_link(BarcodeMachineLink& link)
 {
     return theBarcodeMachineSlot.Install(link);
+}
+
+BoardObjectLink& board_object_link()
+{
+    return theBoardObjectSlot.Get();
+}
+LinkInstallation<BoardObjectLink> install_board_object_link(BoardObjectLink& link)
+{
+    return theBoardObjectSlot.Install(link);
 }

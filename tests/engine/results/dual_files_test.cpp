@@ -153,6 +153,17 @@ TEST_F(DualFiles, AnEmptyListIsSavedAndTurnsTheFeatureOffAtTheNextStart)
     EXPECT_FALSE(next.InitialiseDualFiles());
 }
 
+TEST_F(DualFiles, AListThatCannotBeSavedIsReportedAndLeavesTheFile)
+{
+    Write(kText, "x 4 B1 B2 2");
+    CDualFiles files(kXml, kText);
+    ASSERT_TRUE(files.InitialiseDualFiles());
+    const std::string before = Read(kXml);
+    // XML holds no character 1.
+    EXPECT_FALSE(files.SetRecords({{"P\x01", "Q", 1, 2}}));
+    EXPECT_EQ(Read(kXml), before);
+}
+
 TEST_F(DualFiles, AFileThatDoesNotParseIsLeftByteForByte)
 {
     const std::string broken = "<KyvDuals><Record Board1=\"B1\"";

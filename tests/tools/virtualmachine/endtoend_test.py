@@ -8,6 +8,7 @@ with VESKOR_PROGRAM and BOARDSYNTH_PROGRAM naming the programs and the
 demo's driver (scripts/virtualmachine) on PYTHONPATH. Waits are hang guards:
 the scan runs in real time."""
 
+import dataclasses
 import math
 import os
 import pty
@@ -320,6 +321,16 @@ EVENT_ACTIONS = """<?xml version="1.0"?>
     <Script type="Synch" exe="sh" timeout="20000">
       <Message><Literal>{stub} fails </Literal><Special>FailCount</Special>
         <Literal> "</Literal><Special>Barcode</Special><Literal>"</Literal></Message>
+    </Script></Action></Event>
+</Comm>
+"""
+# A script run at the end of a good board with the board object's Specials.
+BOARD_SPECIALS_ACTION = """<?xml version="1.0"?>
+<Comm>
+  <Event name="BoardPass"><Action>
+    <Script type="Synch" exe="sh" timeout="20000">
+      <Message><Literal>{stub} </Literal><Special>BoardName</Special>
+        <Literal> "</Literal><Special>PanelResults</Special><Literal>"</Literal></Message>
     </Script></Action></Event>
 </Comm>
 """
@@ -2408,6 +2419,183 @@ class EndToEnd(unittest.TestCase):
                   if r["kind"] != "clean" and r["type"][0] in COMPONENT_LETTERS]
         self.assertTrue(faults, "no fault planted on the letters judged")
         self.assertEqual(truths.results_problems(components, results), [])
+
+
+    # ---- Board programs by name, rotated copies, panels, verdicts, packages
+    # and the CAD's deposits over the bus ----
+
+    def wait_board_request(self, session, mark, method, *arguments):
+        """An IBoard request that answers its id last; the cause of its end."""
+        request = int(self.board(method, *arguments)[-1])
+        self.assertGreaterEqual(request, 0, f"{method} was not started")
+        return enginebus.wait_request_end(session.monitor, mark, request)
+
+    def general_log(self):
+        with open(os.path.join(machine.installation(), "log", "generalLog.log"),
+                  errors="replace") as file:
+            return file.read()
+
+    def test_board_program_is_loaded_by_name_and_inspected(self):
+        _, truth = self.prepare(CLEAN)
+        twin = dataclasses.replace(CLEAN, name=BOARD + "twin")
+        twin_truth = truths.read_truth(machine.synthesise(self.programs[1], twin).truth)
+        with machine.EngineSession() as session:
+            # Beside an inspection the load starts nothing and ends nothing.
+            mark, _ = enginebus.board_with_action_midway(
+                session.monitor, lambda _: self.board("SetBoardTemplate", "s", twin.name))
+            self.assertEqual(len(session.monitor.since(mark, "EvAsynchRequest")), 1)
+            self.assertEqual(self.board("GetBoardTemplate"), [f'"{BOARD}"'])
+            # A name that leaves the cad folder is refused with a log line.
+            mark = session.monitor.mark()
+            self.board("SetBoardTemplate", "s", "../demo")
+            time.sleep(1)
+            self.assertEqual(session.monitor.since(mark, "EvAsynchRequest"), [])
+            self.assertTrue('board program name ".._demo" refused' in self.general_log())
+
+            mark = session.monitor.mark()
+            self.board("SetBoardTemplate", "s", twin.name)
+            session.monitor.wait_for(mark, "EvAsynchRequest", lambda a: True, 120,
+                                     "end of the board load")
+            enginebus.wait_until_idle()
+            self.assertEqual(self.board("GetBoardTemplate"), [f'"{twin.name}"'])
+            _, results = self.inspect(session)
+            self.assert_each_location_once(twin_truth, results)
+            self.assertEqual(sorted(twin_truth), sorted(truth))
+
+    def test_two_panel_board_keeps_a_known_bad_panel(self):
+        _, truth = self.prepare(dataclasses.replace(CLEAN, panels=2))
+        with machine.EngineSession() as session:
+            self.inspect(session)
+            # The next board's views come from the known bad panels.
+            self.answer_ok("Veskor.IInspect", "SetModeForKnownBadPanels")
+            self.board("SkipPanel", "in", 2, -1)
+            self.assertEqual(self.board("IsPanelSkipped", "i", 2), ["-1"])
+            _, results = self.inspect(session)
+            # The mark outlives the run (the unit's panel loop reads entry
+            # i - get_min_panel() of the table for panel index i).
+            self.assertEqual(self.board("GetPanelResults"), ['"-X"'])
+            self.assert_each_location_once(truth, results)
+            # 1 is not true on the bus: the mark is cleared.
+            self.board("SkipPanel", "in", 2, 1)
+            self.assertEqual(self.board("IsPanelSkipped", "i", 2), ["0"])
+            self.board("SetPanelResults", "s", "X-")
+            self.assertEqual(self.board("GetPanelResults"), ['"X-"'])
+            self.board("SetPanelResults", "s", "--")
+
+    def test_board_files_rotated_packed_and_deposits_inserted_and_deleted(self):
+        self.prepare(CLEAN)
+        cad = os.path.join(machine.installation(), "cad")
+        with machine.EngineSession() as session:
+            # Rotated copies: the placement turned, the settings copied.
+            self.board("RotateBoardTemplate", "ssi", BOARD, BOARD + "_90", 0)
+            self.board("RotateBoardTemplate", "ssi", BOARD, BOARD + "_180", 1)
+            with open(os.path.join(cad, BOARD + ".pro.xml")) as file:
+                settings = file.read()
+            for copy in (BOARD + "_90", BOARD + "_180"):
+                self.assertTrue(os.path.exists(os.path.join(cad, copy + ".plx")), copy)
+                with open(os.path.join(cad, copy + ".pro.xml")) as file:
+                    self.assertEqual(file.read(), settings)
+
+            # The forced verdicts switch the unclamp output (12: word 0, bit 12).
+            self.board("ForceBoardPass")
+            self.board("ForceBoardFailure")
+            deadline = time.monotonic() + 30
+            while True not in machine.plc_output_bit(0, 12):
+                self.assertLess(time.monotonic(), deadline, "output 12 never switched on")
+                time.sleep(0.2)
+            self.board("OverWriteBarcode", "s", "b" * 300)
+            self.assertEqual(self.answer_ok("Veskor.IInspect", "GetBarcode"), [f'"{"b" * 255}"'])
+
+            # The package of the board in a fresh folder, listed by tar.
+            folder = os.path.join(machine.installation(), "packed")
+            os.makedirs(folder)
+            mark = session.monitor.mark()
+            self.assertEqual(self.wait_board_request(session, mark, "StartPackage", "ssni", BOARD,
+                                                     "c:\\zqx\\packed", 0, 0), 0)
+            enginebus.wait_until_idle()
+            listing = subprocess.run(["tar", "-tzf", os.path.join(folder, BOARD + "Package.tar.gz")],
+                                     capture_output=True, text=True, check=True).stdout.split()
+            self.assertIn(BOARD + ".plx", listing)
+
+            # A deposit inserted where the display stands, then deleted.
+            plx = os.path.join(cad, BOARD + ".plx")
+            insert = ["iiisssssnn", 10, 10, 90]
+            self.answer_ok("Veskor.ICad", "InsertRefDes", *insert, "new 1", "psyn_chip", "PN9",
+                           "F1", "SH9", 0, 0)
+            with open(plx) as file:
+                self.assertNotIn("new 1", file.read())
+            self.answer_ok("Veskor.ICad", "InsertRefDes", *insert, "new1", "psyn_chip", "PN9",
+                           "F1", "SH9", 0, 0)
+            with open(plx) as file:
+                lines = [line for line in file if re.search(r" (\d+:)?new1 ", line)]
+            self.assertEqual(len(lines), 1, [line for line in self.general_log().splitlines()
+                                             if "deposit" in line.lower() or "InsertRefDes" in line
+                                             or "APLX" in line][-10:])
+            # On a board of numbered panels the name takes its board's prefix.
+            found = re.match(r"^d +-?\d+ +-?\d+ ((\d+:)?new1) +psyn_chip +90 PN9 +F1 +(\S+) SH9$",
+                             lines[0])
+            self.assertIsNotNone(found, lines[0])
+            name = found[1]
+            self.assertEqual(found[3], name)
+            with open(os.path.join(machine.installation(), "log", "adddeposit.txt")) as file:
+                self.assertIn(lines[0].strip(), file.read())
+            with open(os.path.join(cad, BOARD + ".vew")) as file:
+                self.assertIn(name, file.read())
+            self.answer_ok("Veskor.ICad", "DeleteComponent", "sn", name, 0)
+            for file_name in (BOARD + ".plx", BOARD + ".vew"):
+                with open(os.path.join(cad, file_name)) as file:
+                    self.assertNotIn("new1", file.read(), file_name)
+            _, results = self.inspect(session)
+            self.assertNotIn(name, results)
+
+    def test_event_action_receives_the_board_name_and_panel_results(self):
+        """A script action of the board's end receives the Specials
+        "BoardName" and "PanelResults", which the board object answers."""
+        self.prepare(dataclasses.replace(CLEAN, panels=2))
+        installation = machine.installation()
+        record = os.path.join(installation, "log", "board_specials.txt")
+        stub = os.path.join(installation, "board_specials.sh")
+        with open(stub, "w") as file:
+            file.write(f'#!/bin/sh\nfor a in "$@"; do printf "%s\\n" "$a"; done > "{record}"\n')
+        os.makedirs(os.path.join(installation, "config"), exist_ok=True)
+        with open(os.path.join(installation, "config", "commConfig.xml"), "w") as file:
+            file.write(BOARD_SPECIALS_ACTION.format(stub=stub))
+        with machine.EngineSession() as session:
+            self.answer_ok("Veskor.IInspect", "SetModeForKnownBadPanels")
+            self.board("SkipPanel", "in", 2, -1)
+            self.inspect(session)
+        with open(record) as file:
+            self.assertEqual(file.read().splitlines(), [BOARD, "-X"])
+
+    def test_dual_file_pairs_are_replaced_saved_and_read_back(self):
+        self.prepare(CLEAN)
+        data = os.path.join(machine.installation(), "data")
+        with open(os.path.join(data, "config.txt"), "a") as file:
+            file.write("D 0\n")
+        saved = os.path.join(data, "DualFiles.xml")
+        with open(saved, "w") as file:
+            file.write('<KyvDuals><Record Board1="old1" Board2="old2" TriggerMode="0" '
+                       'BlockSkipsCount="0"/></KyvDuals>\n')
+
+        def variant(letter, values):
+            # An array in a variant: its lower bound and elements.
+            return [f"(ia{letter})", 0, len(values), *values]
+
+        with machine.EngineSession() as session:
+            self.assertEqual(self.board("IsDualFilesEnabled"), ["-1"])
+            mark = session.monitor.mark()
+            self.assertEqual(self.wait_board_request(
+                session, mark, "StartSetDualFilesStatus", "vvvvi",
+                *variant("s", [BOARD + ".plx", "top"]), *variant("s", ["twin.plx", "bottom"]),
+                *variant("i", [1, 16]), *variant("i", [0, 2]), 0), 0)
+            enginebus.wait_until_idle()
+            self.assertTrue(xmllint_accepts(saved))
+            with open(saved) as file:
+                self.assertEqual(file.read().count("<Record "), 2)
+            pairs = " ".join(self.board("GetDualFilesStatus", "v", "g", ""))
+            for name in (f'"{BOARD}"', '"twin"', '"top"', '"bottom"'):
+                self.assertIn(name, pairs)
+            self.assertNotIn(".plx", pairs)
 
 
 def read_scales_file(path):
