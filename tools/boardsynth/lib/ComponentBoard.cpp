@@ -129,7 +129,18 @@ std::vector<ComponentType> MakeTypes()
     z.searchWidth = z.searchLength = 4400;
     types.push_back(z);
 
-    // SOT-23: two leads south, one north.
+    // SOT-23: two leads south, one north, located by the transistor
+    // inspection's quadrant search (Proc4 1) of a placement inspection. The
+    // record is what it reads at orientation 0: BODY the leads' pair distance
+    // (X) and the rows' distance (Y). The library's LEADS and PADS pairs are
+    // read Y first at orientations 0 and 180: the sizes (Y, X), then the
+    // offsets (Y, X): the LEADS Y offset is the skew's base, the rows'
+    // distance as long in 9.24-micron rows as it is in 20-micron columns
+    // (1800 x 9.24 / 20), so that the skew (the lead 3 to pair difference in
+    // columns over it) is the part's turn; the PADS Y offset twice the pads'
+    // outward offset. Its pads are dim (75), so that bare pads score
+    // under the presence limit. Its joints are judged only after reflow (a
+    // placement inspection has no joint check): no bad joint is planted.
     ComponentType t;
     t.name = "tsyn_sot23";
     t.partNumber = "SOT23";
@@ -142,15 +153,22 @@ std::vector<ComponentType> MakeTypes()
     t.padWidth = 800;
     t.padLength = 900;
     t.padOutset = 150;
+    t.padGrey = 75;
     t.filletLength = 250;
+    t.recordBody = std::array<int, 2>{t.leadPitch, t.bodyLength + t.leadLength};
+    t.recordLeads = {t.leadLength, t.leadWidth};
+    t.recordLeadOffsets = {832, 0};
+    t.recordPads = {t.padLength, t.padWidth};
+    t.recordPadOffsets = {2 * t.padOutset, 0};
     t.searchWidth = 3600;
-    t.searchLength = 3300;
+    t.searchLength = 4400;
     t.presenceLimit = 40;
-    t.offsetLimit = 250;
+    t.offsetLimit = 150;
     t.plantedShift = 600;
     t.skewLimit = 30;
     t.skewDegrees = 3;
-    t.kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Turned, K::BadJoint};
+    t.procs = {0, 0, 0, 1};
+    t.kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Turned};
     types.push_back(t);
 
     // The cross part: one lead a side, 200 microns wide and 1000 long, its
@@ -427,6 +445,8 @@ std::string ComponentLibraryRecord(const ComponentType& t)
                                : northSouthLeads     ? t.leadLength
                                                      : t.leadWidth;
         p[dev_param::kLeadPitch] = t.recordPitch.value_or(t.leadPitch);
+        p[dev_param::kLeadW + 2] = t.recordLeadOffsets[0];
+        p[dev_param::kLeadW + 3] = t.recordLeadOffsets[1];
         p[dev_param::kPadTrainedA] = t.recordPadOffsets[0];
         p[dev_param::kPadTrainedB] = t.recordPadOffsets[1];
         p[dev_param::kPadW] = t.recordPads[0] != 0 ? t.recordPads[0]
