@@ -132,9 +132,7 @@ std::vector<ComponentType> MakeTypes()
     // SOT-23: two leads south, one north, located by the transistor
     // inspection's quadrant search (Proc4 1) of a placement inspection. The
     // record is what it reads at orientation 0: BODY the leads' pair distance
-    // (X) and the rows' distance (Y). The library's LEADS and PADS pairs are
-    // read Y first at orientations 0 and 180: the sizes (Y, X), then the
-    // offsets (Y, X): the LEADS Y offset is the skew's base, the rows'
+    // (X) and the rows' distance (Y); the LEADS Y offset the skew's base, the rows'
     // distance as long in 9.24-micron rows as it is in 20-micron columns
     // (1800 x 9.24 / 20), so that the skew (the lead 3 to pair difference in
     // columns over it) is the part's turn; the PADS Y offset twice the pads'
@@ -156,10 +154,8 @@ std::vector<ComponentType> MakeTypes()
     t.padGrey = 75;
     t.filletLength = 250;
     t.recordBody = std::array<int, 2>{t.leadPitch, t.bodyLength + t.leadLength};
-    t.recordLeads = {t.leadLength, t.leadWidth};
-    t.recordLeadOffsets = {832, 0};
-    t.recordPads = {t.padLength, t.padWidth};
-    t.recordPadOffsets = {2 * t.padOutset, 0};
+    t.recordLeadOffsets = {0, 832};
+    t.recordPadOffsets = {0, 2 * t.padOutset};
     t.searchWidth = 3600;
     t.searchLength = 4400;
     t.presenceLimit = 40;
@@ -434,27 +430,35 @@ std::string ComponentLibraryRecord(const ComponentType& t)
     p[dev_param::kBodyW] = t.recordBody ? (*t.recordBody)[0] : t.bodyWidth;
     p[dev_param::kBodyL] = t.recordBody ? (*t.recordBody)[1] : t.bodyLength;
     p[10] = t.bodyFlags;
-    // The lead and pad sizes along X and Y at orientation 0, the pitch.
+    // The lead and pad sizes and offsets along X and Y at orientation 0, the
+    // pitch. The library's accessors read each pair of LEADS and PADS Y
+    // first at orientations 0 and 180 (X first at 90 and 270): the record
+    // holds (Y, X).
     if (t.leadsInRecord)
     {
         const bool northSouthLeads = t.pins[kNorth] + t.pins[kSouth] > 0;
-        p[dev_param::kLeadW] = t.recordLeads[0] != 0 ? t.recordLeads[0]
-                               : northSouthLeads     ? t.leadWidth
-                                                     : t.leadLength;
-        p[dev_param::kLeadL] = t.recordLeads[1] != 0 ? t.recordLeads[1]
-                               : northSouthLeads     ? t.leadLength
-                                                     : t.leadWidth;
+        const auto put = [p](int first, int x, int y)
+        {
+            p[first] = y;
+            p[first + 1] = x;
+        };
+        put(dev_param::kLeadW,
+            t.recordLeads[0] != 0 ? t.recordLeads[0]
+            : northSouthLeads     ? t.leadWidth
+                                  : t.leadLength,
+            t.recordLeads[1] != 0 ? t.recordLeads[1]
+            : northSouthLeads     ? t.leadLength
+                                  : t.leadWidth);
+        put(dev_param::kLeadW + 2, t.recordLeadOffsets[0], t.recordLeadOffsets[1]);
         p[dev_param::kLeadPitch] = t.recordPitch.value_or(t.leadPitch);
-        p[dev_param::kLeadW + 2] = t.recordLeadOffsets[0];
-        p[dev_param::kLeadW + 3] = t.recordLeadOffsets[1];
-        p[dev_param::kPadTrainedA] = t.recordPadOffsets[0];
-        p[dev_param::kPadTrainedB] = t.recordPadOffsets[1];
-        p[dev_param::kPadW] = t.recordPads[0] != 0 ? t.recordPads[0]
-                              : northSouthLeads    ? t.padWidth
-                                                   : t.padLength;
-        p[dev_param::kPadL] = t.recordPads[1] != 0 ? t.recordPads[1]
-                              : northSouthLeads    ? t.padLength
-                                                   : t.padWidth;
+        put(dev_param::kPadW,
+            t.recordPads[0] != 0 ? t.recordPads[0]
+            : northSouthLeads    ? t.padWidth
+                                 : t.padLength,
+            t.recordPads[1] != 0 ? t.recordPads[1]
+            : northSouthLeads    ? t.padLength
+                                 : t.padWidth);
+        put(dev_param::kPadTrainedA, t.recordPadOffsets[0], t.recordPadOffsets[1]);
     }
     for (int side = 0; side < 4; ++side)
         p[dev_param::kPinsN + side] = t.pins[static_cast<std::size_t>(side)];
