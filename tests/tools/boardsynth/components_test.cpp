@@ -197,7 +197,7 @@ TEST(ComponentBoard, ABridgeJoinsItsGapAndABadJointLacksItsFillet)
     EXPECT_EQ(gapGrey["clean"], 60);
     EXPECT_GE(gapGrey["bridge"], 200);
     EXPECT_GT(filletGrey["clean"], 200);
-    EXPECT_EQ(filletGrey["bad_joint"], kyv::sim::kPaintedPadGrey);
+    EXPECT_EQ(filletGrey["bad_joint"], 75); // the bare pad
 }
 
 TEST(ComponentBoard, TheFilesNameEveryComponentAndTheTruthReadsBack)

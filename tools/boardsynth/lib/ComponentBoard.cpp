@@ -81,7 +81,9 @@ ComponentType Soic(const char* name, const char* partNumber, int leadsASide, int
     // box two pitches beyond the rows' ends and 400 beyond the leads across.
     // A shift along stays within half a pitch (the comb would take the next
     // lead) and passes the end limit as the classification converts it (its
-    // 9.24-micron rows: 2.2 x the limit along X).
+    // 9.24-micron rows: 2.2 x the limit along X). The pads are dim (75): the
+    // presence is the leads' grey less the pads', and bare pads score about
+    // nothing.
     ComponentType t;
     t.name = name;
     t.partNumber = partNumber;
@@ -95,6 +97,7 @@ ComponentType Soic(const char* name, const char* partNumber, int leadsASide, int
     t.padWidth = pitch * 6 / 10;
     t.padLength = 800;
     t.padOutset = 150;
+    t.padGrey = 75;
     t.filletLength = 250;
     const int rows = t.bodyLength + t.leadLength;
     t.recordBody = std::array<int, 2>{0, rows};
