@@ -76,8 +76,9 @@ ComponentType Soic(const char* name, const char* partNumber, int leadsASide, int
 {
     // Two rows of gull-wing leads, north and south, along X, as the SOIC
     // inspection's rows along X at 0 degrees: its BODY the distance between
-    // the rows' lead centres (along Y), its LEADS pitch in tenths of a
-    // 20-micron column, its pad centres PADS p20 outward of the leads'; the
+    // the rows' lead centres (along Y), its LEADS pitch in microns (the
+    // inspection converts ten times it to tenths of a pixel), its pad
+    // centres the PADS Y offset outward of the leads'; the
     // box two pitches beyond the rows' ends and 400 beyond the leads across.
     // A shift along stays within half a pitch (the comb would take the next
     // lead) and passes the end limit as the classification converts it (its
@@ -101,7 +102,6 @@ ComponentType Soic(const char* name, const char* partNumber, int leadsASide, int
     t.filletLength = 250;
     const int rows = t.bodyLength + t.leadLength;
     t.recordBody = std::array<int, 2>{0, rows};
-    t.recordPitch = pitch * 10 / 20;
     t.recordPadOffsets = {0, -t.padOutset};
     t.skipNorth = skipNorth;
     t.searchWidth = (leadsASide + 3) * pitch;
