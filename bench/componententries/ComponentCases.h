@@ -4,7 +4,9 @@
 // row registers), and inspects it once per call. The main runs every case
 // and a memcpy of its three planes (the floor: the least an inspection of
 // the picture can cost) and prints the ratios. A case is added by a file of
-// its own that registers it with a ComponentCaseRegistration.
+// its own that registers it with a ComponentCaseRegistration; a file that
+// registers its own pair of benchmarks adds its ratio line with a
+// ComponentRatioRegistration.
 
 #include <cstddef>
 #include <functional>
@@ -48,5 +50,23 @@ struct ComponentCaseRegistration
     explicit ComponentCaseRegistration(ComponentCase c)
     {
         component_cases().push_back(std::move(c));
+    }
+};
+
+// One printed ratio of two benchmarks registered by their own file.
+struct ComponentRatio
+{
+    std::string label;
+    std::string ours;
+    std::string peer;
+};
+
+std::vector<ComponentRatio>& component_ratios();
+
+struct ComponentRatioRegistration
+{
+    explicit ComponentRatioRegistration(ComponentRatio r)
+    {
+        component_ratios().push_back(std::move(r));
     }
 };

@@ -21,6 +21,12 @@ std::vector<ComponentCase>& component_cases()
     return cases;
 }
 
+std::vector<ComponentRatio>& component_ratios()
+{
+    static std::vector<ComponentRatio> ratios;
+    return ratios;
+}
+
 void ComponentPlanes::Attach()
 {
     vram = red.data();
@@ -79,9 +85,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     kyv::bench::MedianTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nratio ours / memcpy of the three planes (medians; real, processor):\n");
+    std::printf("\nratio ours / memcpy (medians; real, processor):\n");
     for (const ComponentCase& c : component_cases())
         kyv::bench::PrintRealTimeRatio(reporter, c.label.c_str(), "Ours" + c.name,
                                        "Memcpy" + c.name);
+    for (const ComponentRatio& r : component_ratios())
+        kyv::bench::PrintRealTimeRatio(reporter, r.label.c_str(), r.ours, r.peer);
     return 0;
 }

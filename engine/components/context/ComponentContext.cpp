@@ -17,7 +17,6 @@ void ComponentContext::Reset()
     soicPitch = 100;
     soicLocalOffsets = {};
     soicPass = 0;
-    jointThreshold = 0;
     localOffsetsReload = true;
     soicProfiles.Free();
     featureFinder = FeatureFinderState{};

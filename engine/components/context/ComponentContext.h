@@ -119,10 +119,8 @@ public:
     int soicPitch = 100;
     std::array<int, 4> soicLocalOffsets{};
     // The SOIC inspection's pass over a four-sided part (0 outside one, 1
-    // and 2 during its two passes) and its joint-check grey threshold, which
-    // the solder-joint inspection reads.
+    // and 2 during its two passes).
     int soicPass = 0;
-    int jointThreshold = 0;
     // Set at start, so that the first lookup reads the file, and by a reload
     // request from a bus request's thread.
     std::atomic<bool> localOffsetsReload{true};

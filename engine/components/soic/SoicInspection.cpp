@@ -8,6 +8,7 @@
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/colour/ColourMeasures.h"
 #include "engine/components/context/ComponentContext.h"
+#include "engine/components/joints/JointInspection.h"
 #include "engine/components/leadrow/LeadRowJudge.h"
 #include "engine/components/leadrow/LocalOffsets.h"
 #include "engine/components/leadrow/ProfileEndZones.h"
@@ -134,7 +135,7 @@ void DecodeProcs(SoicRun& run)
     run.bridgeThreshold = g.camdata[3] < 30 ? 160 : g.camdata[3];
     run.smoothing = g.camdata[1] < 31 ? std::clamp(g.camdata[1], 0, 10) : 0;
     run.jointThreshold = g.camdata[1] >= 31 ? g.camdata[1] : run.bridgeThreshold;
-    scan_thread_components().jointThreshold = run.jointThreshold;
+    set_joint_threshold(run.jointThreshold);
     run.c1 = (run.n1 - 1) * run.p10 / 10;
     run.c2 = (run.n2 - 1) * run.p10 / 10;
     run.w1 = (run.n1 + 2) * run.p10 / 10;
@@ -208,11 +209,12 @@ void ClassifyWholePart(const SoicRun& run, AlgResults& results)
         results[kResultPresence] = r;
 }
 
-// Before the checks: the row registers cleared and the grey image back
-// after a colour display.
+// Before the checks: the row registers cleared, the lead lengths handed to
+// the joint labels and the grey image back after a colour display.
 void ResetBeforeChecks()
 {
     set_dsp_reg_for_row(-1, -1, -1, -1);
+    set_joint_label_offset(Geometry().leads[0], Geometry().leads[1]);
     restore_grey_plane();
 }
 
@@ -278,11 +280,6 @@ void soic_ruler(const SoicRun& run, bool horizontal, int x, int y, int n, int* o
 int soic_pass()
 {
     return kyv::components::component_context().soicPass;
-}
-
-int get_joint_threshold()
-{
-    return kyv::components::component_context().jointThreshold;
 }
 
 void merge_four_sided_results(AlgResults& results, const AlgResults& first,

@@ -38,5 +38,3 @@ void average_result_field(AlgResults& results, const AlgResults& a, const AlgRes
 
 // The pass over a four-sided part: 0 outside one, 1 and 2 during it.
 int soic_pass();
-// The joint-check grey threshold of the last SOIC inspected.
-int get_joint_threshold();

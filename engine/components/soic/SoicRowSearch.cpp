@@ -145,7 +145,10 @@ void SearchByLeadProfiles(SoicRun& run)
         for (int k = 0; k < run.smoothing; ++k)
             display_point(run.x2 - 4, run.cy + 3 * k);
     }
-    run.slope = run.cml >= 2 ? (run.ml1 - run.ml2) / (2 * run.cml / 3) : 0;
+    // The rows' centres compared: with rows of different counts the combs'
+    // first leads lie apart by half the difference of their lengths.
+    const int centres = (run.ml1 + 50 * run.c1) - (run.ml2 + 50 * run.c2);
+    run.slope = run.cml >= 2 ? centres / (2 * run.cml / 3) : 0;
 }
 
 // Hundredths to whole pixels, halves up.

@@ -141,6 +141,7 @@ protected:
     // The texts drawn while inspecting (the older log records each).
     std::vector<std::string> InspectForLabels(AlgResults& r, int ori = 0)
     {
+        std::filesystem::remove("labels.log");
         log_open("labels.log");
         Inspect(r, ori);
         log_close();
@@ -269,25 +270,45 @@ TEST_F(SoicInspection, PresenceLimitsBelowZeroInvertTheTest)
     }
 }
 
-TEST_F(SoicInspection, SkippedLeadsSetTheLabelTotalsOfBothRows)
+TEST_F(SoicInspection, SkippedLeadsAndRowsOfOtherCountsSetTheLabelTotals)
 {
-    SoicCase c = Soic(true);
-    c.skip1 = 4;
-    Place(c, 90);
-    // A joint grey threshold of 200: the pad beside each lead end counts dark.
-    Geometry().camdata = {2 | 4, 200, 104, 0};
-    AlgResults r{};
-    const std::vector<std::string> labels = InspectForLabels(r, 90);
-    EXPECT_NE(std::find(labels.begin(), labels.end(), "V Br 34 OK"), labels.end());
-    EXPECT_NE(std::find(labels.begin(), labels.end(), "V J  OK"), labels.end());
-    // Each joint checked writes its count of dark rows: 16 + 20 joints.
-    EXPECT_EQ(std::count_if(labels.begin(), labels.end(),
-                            [](const std::string& l) {
-                                return !l.empty() &&
-                                       l.find_first_not_of("0123456789") == std::string::npos;
-                            }),
-              36);
-    EXPECT_EQ(r[kResultBridging], 0);
+    struct Case
+    {
+        const char* name;
+        SoicCase soic;
+        int ori, procs3;
+        const char* bridges;
+        int joints;
+    };
+    SoicCase skipped = Soic(true);
+    skipped.skip1 = 4;
+    const Case cases[] = {
+        // procs 3 = 104: the first row skips its 4 middle leads.
+        {"procs 3 = 104", skipped, 90, 104, "V Br 34 OK", 36},
+        {"rows of 20 and 16", Soic(false, 20, 16), 0, 0, "H Br 34 OK", 36},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Place(c.soic, c.ori);
+        // A joint grey threshold of 200: the pad beside each lead end counts
+        // dark.
+        Geometry().camdata = {2 | 4, 200, c.procs3, 0};
+        AlgResults r{};
+        const std::vector<std::string> labels = InspectForLabels(r, c.ori);
+        EXPECT_NE(std::find(labels.begin(), labels.end(), c.bridges), labels.end());
+        EXPECT_NE(
+            std::find(labels.begin(), labels.end(), std::string(c.bridges).substr(0, 1) + " J  OK"),
+            labels.end());
+        // Each joint checked writes its count of dark rows.
+        EXPECT_EQ(std::count_if(labels.begin(), labels.end(),
+                                [](const std::string& l) {
+                                    return !l.empty() &&
+                                           l.find_first_not_of("0123456789") == std::string::npos;
+                                }),
+                  c.joints);
+        EXPECT_EQ(r[kResultBridging], 0);
+    }
 }
 
 TEST_F(SoicInspection, ABridgeAcrossOneGapIsCountedAndLabelled)
