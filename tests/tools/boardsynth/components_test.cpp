@@ -220,7 +220,7 @@ TEST(ComponentBoard, TheFilesNameEveryComponentAndTheTruthReadsBack)
                   std::string::npos)
             << type.name;
     }
-    EXPECT_NE(library.find("CAMDATA     0       0     104       0"), std::string::npos);
+    EXPECT_NE(library.find("CAMDATA    14       0     104       0"), std::string::npos);
     std::string error;
     std::vector<ComponentTruth> read;
     const auto locations = ParseTruth(TruthText(board), error, &read);

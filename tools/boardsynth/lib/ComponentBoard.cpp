@@ -111,7 +111,11 @@ ComponentType Soic(const char* name, const char* partNumber, int leadsASide, int
     t.plantedShift = 280;
     t.skewLimit = 10;
     t.skewDegrees = 1;
-    t.procs = {0, 0, skipNorth > 0 ? 100 + skipNorth : 0, 0};
+    // Procs 1: the bridge (2), joint (4) and tweeze (8) checks; their grey
+    // thresholds 160 (procs 4 and 2 under 30). FILTER 2: the bridge boxes a
+    // quarter lead outward of the row line, over the bridge band.
+    t.procs = {2 | 4 | 8, 0, skipNorth > 0 ? 100 + skipNorth : 0, 0};
+    t.filter = {0, t.leadLength / 4, 0, 0};
     t.kinds = {K::Clean,  K::Missing, K::ShiftAlong, K::ShiftAcross,
                K::Turned, K::Bridge,  K::Tweeze,     K::BadJoint};
     return t;
