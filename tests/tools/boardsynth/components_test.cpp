@@ -197,7 +197,7 @@ TEST(ComponentBoard, ABridgeJoinsItsGapAndABadJointLacksItsFillet)
     EXPECT_EQ(gapGrey["clean"], 60);
     EXPECT_GE(gapGrey["bridge"], 200);
     EXPECT_GT(filletGrey["clean"], 200);
-    EXPECT_EQ(filletGrey["bad_joint"], kyv::sim::kPaintedPadGrey);
+    EXPECT_EQ(filletGrey["bad_joint"], 75); // the bare pad
 }
 
 TEST(ComponentBoard, TheFilesNameEveryComponentAndTheTruthReadsBack)
@@ -220,7 +220,7 @@ TEST(ComponentBoard, TheFilesNameEveryComponentAndTheTruthReadsBack)
                   std::string::npos)
             << type.name;
     }
-    EXPECT_NE(library.find("CAMDATA     0       0     104       0"), std::string::npos);
+    EXPECT_NE(library.find("CAMDATA    14       0     104       0"), std::string::npos);
     std::string error;
     std::vector<ComponentTruth> read;
     const auto locations = ParseTruth(TruthText(board), error, &read);

@@ -134,11 +134,11 @@ OLDER_ROAD_COMPONENTS = machine.BoardSpec(name=BOARD, camera_views=True, compone
 OLDER_ROAD_COMPONENTS_NOISY = machine.BoardSpec(name=BOARD, camera_views=True, components=True,
                                                 seed=31, noise=4.0)
 # The letters whose planted faults the board road finds today: chips (c, r),
-# the location search (j), the bridge check (w) and the cross part (x). The
-# SOICs (s), the four-sided part (z) and the transistor (t) are on the board
+# the location search (j), the transistor (t), the bridge check (w) and the
+# cross part (x). The SOICs (s) and the four-sided part (z) are on the board
 # and inspected, not judged: their synthesised parts are not yet what their
 # algorithms read.
-COMPONENT_LETTERS = "cjrwx"
+COMPONENT_LETTERS = "cjrtwx"
 # Two panels of 6 deposits each in views the 2-D camera covers, no defects.
 VIEWS_TWO_PANELS = board(panels=2, locations=6, seed=23, noise=0, defects=False,
                          camera_views=True)
@@ -2411,6 +2411,12 @@ class EndToEnd(unittest.TestCase):
         # faults.
         with open(os.path.join(machine.installation(), "data", "scale.wqn"), "a") as file:
             file.write("P 0 1 200 600\n")
+        # The machine inspects the components' placement (application 3, the
+        # general one) under the paste application's lights: the transistor
+        # inspection locates its leads only in the general and the soldered
+        # applications (the chip records are not yet right after reflow).
+        rewrite(os.path.join(machine.installation(), "data", "unified_light_map.txt"),
+                lambda text: text.replace("A 6 X Paste", "A 3 X General").replace("a 6", "a 3"))
         with machine.EngineSession() as session:
             run, results = self.inspect(session)
             enginebus.wait_until_idle()

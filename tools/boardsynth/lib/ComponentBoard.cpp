@@ -76,12 +76,15 @@ ComponentType Soic(const char* name, const char* partNumber, int leadsASide, int
 {
     // Two rows of gull-wing leads, north and south, along X, as the SOIC
     // inspection's rows along X at 0 degrees: its BODY the distance between
-    // the rows' lead centres (along Y), its LEADS pitch in tenths of a
-    // 20-micron column, its pad centres PADS p20 outward of the leads'; the
+    // the rows' lead centres (along Y), its LEADS pitch in microns (the
+    // inspection converts ten times it to tenths of a pixel), its pad
+    // centres the PADS Y offset outward of the leads'; the
     // box two pitches beyond the rows' ends and 400 beyond the leads across.
     // A shift along stays within half a pitch (the comb would take the next
     // lead) and passes the end limit as the classification converts it (its
-    // 9.24-micron rows: 2.2 x the limit along X).
+    // 9.24-micron rows: 2.2 x the limit along X). The pads are dim (75): the
+    // presence is the leads' grey less the pads', and bare pads score about
+    // nothing.
     ComponentType t;
     t.name = name;
     t.partNumber = partNumber;
@@ -95,10 +98,10 @@ ComponentType Soic(const char* name, const char* partNumber, int leadsASide, int
     t.padWidth = pitch * 6 / 10;
     t.padLength = 800;
     t.padOutset = 150;
+    t.padGrey = 75;
     t.filletLength = 250;
     const int rows = t.bodyLength + t.leadLength;
     t.recordBody = std::array<int, 2>{0, rows};
-    t.recordPitch = pitch * 10 / 20;
     t.recordPadOffsets = {0, -t.padOutset};
     t.skipNorth = skipNorth;
     t.searchWidth = (leadsASide + 3) * pitch;
@@ -108,7 +111,11 @@ ComponentType Soic(const char* name, const char* partNumber, int leadsASide, int
     t.plantedShift = 280;
     t.skewLimit = 10;
     t.skewDegrees = 1;
-    t.procs = {0, 0, skipNorth > 0 ? 100 + skipNorth : 0, 0};
+    // Procs 1: the bridge (2), joint (4) and tweeze (8) checks; their grey
+    // thresholds 160 (procs 4 and 2 under 30). FILTER 2: the bridge boxes a
+    // quarter lead outward of the row line, over the bridge band.
+    t.procs = {2 | 4 | 8, 0, skipNorth > 0 ? 100 + skipNorth : 0, 0};
+    t.filter = {0, t.leadLength / 4, 0, 0};
     t.kinds = {K::Clean,  K::Missing, K::ShiftAlong, K::ShiftAcross,
                K::Turned, K::Bridge,  K::Tweeze,     K::BadJoint};
     return t;
@@ -129,7 +136,16 @@ std::vector<ComponentType> MakeTypes()
     z.searchWidth = z.searchLength = 4400;
     types.push_back(z);
 
-    // SOT-23: two leads south, one north.
+    // SOT-23: two leads south, one north, located by the transistor
+    // inspection's quadrant search (Proc4 1) of a placement inspection. The
+    // record is what it reads at orientation 0: BODY the leads' pair distance
+    // (X) and the rows' distance (Y); the LEADS Y offset the skew's base, the rows'
+    // distance as long in 9.24-micron rows as it is in 20-micron columns
+    // (1800 x 9.24 / 20), so that the skew (the lead 3 to pair difference in
+    // columns over it) is the part's turn; the PADS Y offset twice the pads'
+    // outward offset. Its pads are dim (75), so that bare pads score
+    // under the presence limit. Its joints are judged only after reflow (a
+    // placement inspection has no joint check): no bad joint is planted.
     ComponentType t;
     t.name = "tsyn_sot23";
     t.partNumber = "SOT23";
@@ -142,15 +158,20 @@ std::vector<ComponentType> MakeTypes()
     t.padWidth = 800;
     t.padLength = 900;
     t.padOutset = 150;
+    t.padGrey = 75;
     t.filletLength = 250;
+    t.recordBody = std::array<int, 2>{t.leadPitch, t.bodyLength + t.leadLength};
+    t.recordLeadOffsets = {0, 832};
+    t.recordPadOffsets = {0, 2 * t.padOutset};
     t.searchWidth = 3600;
-    t.searchLength = 3300;
+    t.searchLength = 4400;
     t.presenceLimit = 40;
-    t.offsetLimit = 250;
+    t.offsetLimit = 150;
     t.plantedShift = 600;
     t.skewLimit = 30;
     t.skewDegrees = 3;
-    t.kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Turned, K::BadJoint};
+    t.procs = {0, 0, 0, 1};
+    t.kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Turned};
     types.push_back(t);
 
     // The cross part: one lead a side, 200 microns wide and 1000 long, its
@@ -416,25 +437,35 @@ std::string ComponentLibraryRecord(const ComponentType& t)
     p[dev_param::kBodyW] = t.recordBody ? (*t.recordBody)[0] : t.bodyWidth;
     p[dev_param::kBodyL] = t.recordBody ? (*t.recordBody)[1] : t.bodyLength;
     p[10] = t.bodyFlags;
-    // The lead and pad sizes along X and Y at orientation 0, the pitch.
+    // The lead and pad sizes and offsets along X and Y at orientation 0, the
+    // pitch. The library's accessors read each pair of LEADS and PADS Y
+    // first at orientations 0 and 180 (X first at 90 and 270): the record
+    // holds (Y, X).
     if (t.leadsInRecord)
     {
         const bool northSouthLeads = t.pins[kNorth] + t.pins[kSouth] > 0;
-        p[dev_param::kLeadW] = t.recordLeads[0] != 0 ? t.recordLeads[0]
-                               : northSouthLeads     ? t.leadWidth
-                                                     : t.leadLength;
-        p[dev_param::kLeadL] = t.recordLeads[1] != 0 ? t.recordLeads[1]
-                               : northSouthLeads     ? t.leadLength
-                                                     : t.leadWidth;
+        const auto put = [p](int first, int x, int y)
+        {
+            p[first] = y;
+            p[first + 1] = x;
+        };
+        put(dev_param::kLeadW,
+            t.recordLeads[0] != 0 ? t.recordLeads[0]
+            : northSouthLeads     ? t.leadWidth
+                                  : t.leadLength,
+            t.recordLeads[1] != 0 ? t.recordLeads[1]
+            : northSouthLeads     ? t.leadLength
+                                  : t.leadWidth);
+        put(dev_param::kLeadW + 2, t.recordLeadOffsets[0], t.recordLeadOffsets[1]);
         p[dev_param::kLeadPitch] = t.recordPitch.value_or(t.leadPitch);
-        p[dev_param::kPadTrainedA] = t.recordPadOffsets[0];
-        p[dev_param::kPadTrainedB] = t.recordPadOffsets[1];
-        p[dev_param::kPadW] = t.recordPads[0] != 0 ? t.recordPads[0]
-                              : northSouthLeads    ? t.padWidth
-                                                   : t.padLength;
-        p[dev_param::kPadL] = t.recordPads[1] != 0 ? t.recordPads[1]
-                              : northSouthLeads    ? t.padLength
-                                                   : t.padWidth;
+        put(dev_param::kPadW,
+            t.recordPads[0] != 0 ? t.recordPads[0]
+            : northSouthLeads    ? t.padWidth
+                                 : t.padLength,
+            t.recordPads[1] != 0 ? t.recordPads[1]
+            : northSouthLeads    ? t.padLength
+                                 : t.padWidth);
+        put(dev_param::kPadTrainedA, t.recordPadOffsets[0], t.recordPadOffsets[1]);
     }
     for (int side = 0; side < 4; ++side)
         p[dev_param::kPinsN + side] = t.pins[static_cast<std::size_t>(side)];

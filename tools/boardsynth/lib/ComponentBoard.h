@@ -91,6 +91,8 @@ struct ComponentType
     std::optional<std::array<int, 2>> recordBody;
     std::optional<int> recordPitch;
     std::array<int, 2> recordPadOffsets{};
+    // The LEADS offsets along X and Y (values 3 and 4).
+    std::array<int, 2> recordLeadOffsets{};
     // The middle leads of the north row left out (procs 3 = 100 + this).
     int skipNorth = 0;
     // The library's limits: presence, offsets (microns) and skew (the
