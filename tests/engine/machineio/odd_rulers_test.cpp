@@ -1,6 +1,7 @@
 // Odd-part ruler teaching on a painted edge: offsets, orientation, the
 // ruler list's bounds and the saved type.
 
+#include "PaintedEdge.h"
 #include "StageFixture.h"
 
 #include "engine/image/display/ImagePlanes.h"
@@ -16,29 +17,10 @@ namespace
 
 using stage_test::StageTest;
 
-// An image of one straight edge through the image centre: bright on one
-// side. Profiles sample it; one pixel is one micron.
-class PaintedEdge : public XyMenuLink
+// The painted edge with a recording odd-part database.
+class PaintedEdgeTypes : public PaintedEdge
 {
 public:
-    int HorizontalProfile(int x, int y, int n, int* out) override
-    {
-        for (int i = 0; i < n; ++i)
-            out[i] = grey(x + i, y);
-        return 0;
-    }
-    int VerticalProfile(int x, int y, int n, int* out) override
-    {
-        for (int i = 0; i < n; ++i)
-            out[i] = grey(x, y + i);
-        return 0;
-    }
-    int CurrentViewPosition(int* x, int* y) override
-    {
-        *x = 0;
-        *y = 0;
-        return 0;
-    }
     std::string CurrentTypeName() override { return "c0603"; }
     bool TypeExists(const std::string& name) override { return name == "b_odd"; }
     int CreateOddType(const std::string& name, const OddTypeData&) override
@@ -54,7 +36,6 @@ public:
     }
     int SaveOddParts() override { return ++saves; }
 
-    std::function<int(int, int)> grey = [](int x, int) { return x < XS / 2 ? 20 : 200; };
     std::string created;
     std::vector<TaughtRuler> added;
     int saves = 0;
@@ -64,7 +45,7 @@ class OddRulersTest : public StageTest
 {
 protected:
     kyv::testing::ConsoleCapture console;
-    PaintedEdge image;
+    PaintedEdgeTypes image;
     LinkInstallation<XyMenuLink> imageInstalled_ = install_xy_menu_link(image);
 };
 

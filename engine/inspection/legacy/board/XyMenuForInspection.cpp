@@ -1,5 +1,6 @@
 #include "engine/inspection/legacy/board/XyMenuForInspection.h"
 
+#include "engine/board/legacy/LegacyText.h"
 #include "engine/board/legacy/cad/CadSwitching.h"
 #include "engine/board/legacy/cad/OddParts.h"
 #include "engine/board/legacy/geometry/BlockSkip.h"
@@ -184,17 +185,21 @@ int XyMenuForInspection::InspectRulerBox(int x0, int y0, int x1, int y1, const s
     std::copy_n(measured.begin(), std::min(results.size(), measured.size()), results.begin());
     return result;
 }
+// The library keeps its type names in lower case: a typed name is looked up,
+// made and registered as an odd type under that one name, so that the
+// devices of the type find their rulers.
 bool XyMenuForInspection::TypeExists(const std::string& name)
 {
-    return find_dev_type(name.c_str()) >= 0;
+    return find_dev_type(legacy_text::Lower(name).c_str()) >= 0;
 }
 int XyMenuForInspection::CreateOddType(const std::string& name, const OddTypeData& data)
 {
     const std::string similar = cur_dev_type_name;
-    if (create_type_from_similar(similar.c_str(), name.c_str()) == -1)
+    const std::string typeName = legacy_text::Lower(name);
+    if (create_type_from_similar(similar.c_str(), typeName.c_str()) == -1)
         return -1;
-    zero_type_params(name.c_str());
-    return add_odd_part_type(name, data.angle, data.report, data.xOffset, data.yOffset,
+    zero_type_params(typeName.c_str());
+    return add_odd_part_type(typeName, data.angle, data.report, data.xOffset, data.yOffset,
                              "Newly Created");
 }
 int XyMenuForInspection::AddOddRuler(int x, int y, int width, int height, int angle,
