@@ -99,6 +99,16 @@ public:
     int RecalculateResults() override;
     int GetRealPoint(int nInX, int nInY, int* nOutX, int* nOutY) override;
 
+    // Component database files (DatabaseFiles.cpp).
+    int GetListOfPossibleDatabases(std::vector<std::string>* raDatabases) override;
+    int MapCurrentTemplateToDatabase(const std::string& pbstrDatabase) override;
+    int CreateSingleTemplateDatabase(const std::string& pbstrNewDatabase,
+                                     const std::string& pbstrParentDatabase) override;
+    int GetMappedDatabaseFromFile(const std::string& pbstrfName, std::string* pbstrDatabase,
+                                  CRequestGuard& admission) override;
+    int ExportDeviceTypes(const std::string& SourceDatabase, const std::string& DestinationDatabase,
+                          const std::vector<std::string>& DeviceTypes) override;
+
     // Assignments of device types, anded components and the remade program.
     int Assign(const std::string& type, const std::string& AssignTo, int nDesignator) override;
     int DeleteAssignment(const std::string& pbstrComponent, int nDesignator) override;
