@@ -109,6 +109,11 @@ public:
     int ExportDeviceTypes(const std::string& SourceDatabase, const std::string& DestinationDatabase,
                           const std::vector<std::string>& DeviceTypes) override;
 
+    // The file backup (Backup.cpp).
+    int GetBackupStatus(bool* AutomaticBackup) override;
+    int StartAutomaticBackup(int* pnRequestId, CRequestGuard& admission) override;
+    static void RunBackupRequest(CAsynchRequest& request);
+
     // Assignments of device types, anded components and the remade program.
     int Assign(const std::string& type, const std::string& AssignTo, int nDesignator) override;
     int DeleteAssignment(const std::string& pbstrComponent, int nDesignator) override;
