@@ -18,7 +18,7 @@
 #include "engine/board/legacy/program/BoardLoad.h"
 #include "engine/cominterfaces/database/AssignmentStore.h"
 #include "engine/cominterfaces/database/BoardNames.h"
-#include "engine/frame/control/RequestContext.h"
+#include "engine/cominterfaces/database/ScopedRequestContext.h"
 #include "engine/frame/control/RequestGates.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/inspection/unit/InspectionUnit.h"
@@ -32,25 +32,6 @@ namespace
 
 constexpr const char* kShadowType = "shadow";
 constexpr const char* kNoKey = "Null";
-
-// Puts a request context in the calling thread's slot for the scope, so
-// that the older code reads the call's argument; the one before comes back.
-class ScopedRequestContext
-{
-public:
-    explicit ScopedRequestContext(int argument) : previous_(GetThreadRequestContext())
-    {
-        context_.argument = argument;
-        SetThreadRequestContext(&context_);
-    }
-    ~ScopedRequestContext() { SetThreadRequestContext(previous_); }
-    ScopedRequestContext(const ScopedRequestContext&) = delete;
-    ScopedRequestContext& operator=(const ScopedRequestContext&) = delete;
-
-private:
-    RequestContext context_;
-    const RequestContext* previous_;
-};
 
 // The unit loads the board again from its placement file; without a loaded
 // board, or beside an inspection, it keeps what it has.

@@ -109,6 +109,21 @@ public:
     int ExportDeviceTypes(const std::string& SourceDatabase, const std::string& DestinationDatabase,
                           const std::vector<std::string>& DeviceTypes) override;
 
+    // Odd components (OddComponents.cpp).
+    int CreateOddComponent(const std::string& name, const std::string& OddComponentName) override;
+    int AddBoxForOddComponent(int x, int y, int* ori) override;
+    int StopAddingBoxesForOddComponent() override;
+    int DisplayOddComponentBoxes() override;
+    int DelteteOddComponentBox() override;
+    int GetOddComponentParams(const std::string& OddAlgName, int* Start, int* NoRulers,
+                              int* x_offset, int* y_offset, int* ori) override;
+    int SetOddComponentParams(const std::string& OddAlgName, int x_offset, int y_offset,
+                              int ori) override;
+    int GetOddComponentRuler(int index, std::string* pbstrName, int* x, int* y, int* x_size,
+                             int* y_size, int* ori) override;
+    int SetOddComponentRuler(int index, int x, int y, int x_size, int y_size, int ori) override;
+    int CommitOddComponentChanges() override;
+
     // The file backup (Backup.cpp).
     int GetBackupStatus(bool* AutomaticBackup) override;
     int StartAutomaticBackup(int* pnRequestId, CRequestGuard& admission) override;
