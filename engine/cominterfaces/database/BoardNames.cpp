@@ -52,6 +52,11 @@ std::vector<BoardLocationNames> LoadedBoardLocations()
             locations.push_back({l.name, l.PartTypeName, l.ShapeName, l.DeviceType});
         return locations;
     }
+    return OlderModelLocations();
+}
+
+std::vector<BoardLocationNames> OlderModelLocations()
+{
     return OlderModelRows(0, c_row);
 }
 

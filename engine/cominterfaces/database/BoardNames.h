@@ -21,12 +21,22 @@ struct BoardLocationNames
 
 // Copies of the loaded board's locations; empty without a board.
 std::vector<BoardLocationNames> LoadedBoardLocations();
+// The older board model's rows alone, whether or not the unit is active.
+std::vector<BoardLocationNames> OlderModelLocations();
 
 // The rows of one view of the older board model (view numbers from 0); empty
 // for a view the model does not hold.
 std::vector<BoardLocationNames> ViewLocations(int view);
 // Views of the older board model.
 int ViewCount();
+
+// The Designator values.
+constexpr int kByLocation = 0;
+constexpr int kByPartNumber = 1;
+constexpr int kByShape = 2;
+constexpr int kByDeviceType = 3;
+constexpr int kByView = 4;
+constexpr int kByNothing = 5;
 
 // The TrainedStatus values.
 constexpr int kStatusTrained = 0;

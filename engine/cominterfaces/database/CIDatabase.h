@@ -2,8 +2,8 @@
 // The IDatabase implementation object (interface place 8): the lookups over
 // the loaded board and the component type library, the type parameters and
 // library edits, and the 2-D global thresholds. Bodies live by topic:
-// DatabaseLookups.cpp, LibraryEdits.cpp, LibraryLists.cpp and
-// GlobalThresholds.cpp.
+// DatabaseLookups.cpp, LibraryEdits.cpp, LibraryLists.cpp,
+// GlobalThresholds.cpp and Assignments.cpp.
 
 #include "Veskor/IDatabaseOperations.h"
 
@@ -19,6 +19,16 @@ public:
     // Reads the alternative device types again, as the library load does;
     // until the inspection run answers, nothing is loaded (logged once).
     int LoadAlternativeTypes() override;
+    // The alternative-types table (AlternativeTypeEdits.cpp).
+    int GetListOfPrimaryTypes(std::vector<std::string>* vAlternates) override;
+    int InsertPrimaryAlternativeType(const std::string& sPrimary) override;
+    int GetSecondaryTypes(const std::string& sPrimary, std::vector<std::string>* vAlternates,
+                          std::vector<std::int32_t>* vMasks) override;
+    int InsertAlternativeType(const std::string& sSecondary, const std::string& sPrimary,
+                              int mode) override;
+    int DeletePrimaryAlternativeType(const std::string& sPrimary) override;
+    int DeleteAlternativeType(const std::string& sSecondary, const std::string& sPrimary) override;
+    int SaveAlternativeTypes() override;
 
     // Lookups over the board and the library.
     int Find(const std::string& target, int Designator, int flags,
@@ -50,6 +60,8 @@ public:
                                 const std::vector<std::int32_t>& deviceTypeParameters) override;
     int AddSimilarDeviceType(const std::string& SimilarType, const std::string& NewType) override;
     int CommitChangesToDatabase() override;
+    int RenameDeviceType(const std::string& OldType, const std::string& NewType) override;
+    int DeleteDeviceType(const std::string& DeleteType) override;
     int CreateGlobalTypes(std::vector<std::string>* globalTypes) override;
     int GetMinMaxBridgeBoxAdjustments(const std::string& deviceType, int* adjustment1,
                                       int* adjustment2, int* adjustment3, int* adjustment4,
@@ -86,4 +98,46 @@ public:
     int SetWantDelta(int WantDeltas) override;
     int RecalculateResults() override;
     int GetRealPoint(int nInX, int nInY, int* nOutX, int* nOutY) override;
+
+    // Component database files (DatabaseFiles.cpp).
+    int GetListOfPossibleDatabases(std::vector<std::string>* raDatabases) override;
+    int MapCurrentTemplateToDatabase(const std::string& pbstrDatabase) override;
+    int CreateSingleTemplateDatabase(const std::string& pbstrNewDatabase,
+                                     const std::string& pbstrParentDatabase) override;
+    int GetMappedDatabaseFromFile(const std::string& pbstrfName, std::string* pbstrDatabase,
+                                  CRequestGuard& admission) override;
+    int ExportDeviceTypes(const std::string& SourceDatabase, const std::string& DestinationDatabase,
+                          const std::vector<std::string>& DeviceTypes) override;
+
+    // Odd components (OddComponents.cpp).
+    int CreateOddComponent(const std::string& name, const std::string& OddComponentName) override;
+    int AddBoxForOddComponent(int x, int y, int* ori) override;
+    int StopAddingBoxesForOddComponent() override;
+    int DisplayOddComponentBoxes() override;
+    int DelteteOddComponentBox() override;
+    int GetOddComponentParams(const std::string& OddAlgName, int* Start, int* NoRulers,
+                              int* x_offset, int* y_offset, int* ori) override;
+    int SetOddComponentParams(const std::string& OddAlgName, int x_offset, int y_offset,
+                              int ori) override;
+    int GetOddComponentRuler(int index, std::string* pbstrName, int* x, int* y, int* x_size,
+                             int* y_size, int* ori) override;
+    int SetOddComponentRuler(int index, int x, int y, int x_size, int y_size, int ori) override;
+    int CommitOddComponentChanges() override;
+
+    // The file backup (Backup.cpp).
+    int GetBackupStatus(bool* AutomaticBackup) override;
+    int StartAutomaticBackup(int* pnRequestId, CRequestGuard& admission) override;
+    static void RunBackupRequest(CAsynchRequest& request);
+
+    // Assignments of device types, anded components and the remade program.
+    int Assign(const std::string& type, const std::string& AssignTo, int nDesignator) override;
+    int DeleteAssignment(const std::string& pbstrComponent, int nDesignator) override;
+    int HowWasLocationAssigned(const std::string& location, std::string* Assignment,
+                               int* relation) override;
+    int GetPackagePartNumAlg(const std::string& shape, const std::string& PartNum,
+                             std::string* algorithm) override;
+    int AddAndedType(const std::string& AlgorithmName) override;
+    int SetAndedRefDes(const std::string& RefDesName) override;
+    int Remake(int NumFids) override;
+    int GetPercentageUntrained(int* percentage) override;
 };

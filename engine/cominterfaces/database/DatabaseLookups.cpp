@@ -5,6 +5,7 @@
 
 #include "engine/board/LegacyTypeLibrary.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
+#include "engine/cominterfaces/database/AssignmentStore.h"
 #include "engine/cominterfaces/database/BoardNames.h"
 #include "engine/cominterfaces/database/LibraryNames.h"
 #include "engine/cominterfaces/database/TypeNameRules.h"
@@ -18,19 +19,14 @@ using namespace kyv::cominterfaces;
 namespace
 {
 
-// The Designator values.
-constexpr int kByLocation = 0;
-constexpr int kByPartNumber = 1;
-constexpr int kByShape = 2;
-constexpr int kByDeviceType = 3;
-constexpr int kByView = 4;
 constexpr int kUniqueTypes = 11;
 
 // A search over the board ends once it holds more names than this.
 constexpr std::size_t kBoardFindLimit = 50;
 
-// A shape counts as trained while every location of it is: its status type
-// is the placeholder when one of them is untrained.
+// A shape counts as untrained while no type is assigned to the shape itself
+// and one of its locations is untrained: its status type is then that
+// location's; a shape's own assignment trains it.
 std::map<std::string, std::string> ShapeStatusTypes(const std::vector<BoardLocationNames>& rows)
 {
     std::map<std::string, std::string> types;
@@ -40,6 +36,10 @@ std::map<std::string, std::string> ShapeStatusTypes(const std::vector<BoardLocat
         if (!added && IsUntrainedType(row.type))
             at->second = row.type;
     }
+    for (auto& [shape, type] : types)
+        if (IsUntrainedType(type))
+            if (std::string assigned = AssignedType(shape); !assigned.empty())
+                type = assigned;
     return types;
 }
 

@@ -5,6 +5,8 @@
 
 #include "engine/board/LegacyTypeLibrary.h"
 #include "engine/board/legacy/LegacyText.h"
+#include "engine/board/legacy/cad/DatabaseMap.h"
+#include "engine/board/legacy/cad/PlacementEditing.h"
 #include "engine/board/legacy/library/AutomaticTypes.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
@@ -111,6 +113,35 @@ int CIDatabase::CommitChangesToDatabase()
     std::lock_guard lock(legacy_type_library_mutex());
     if (save_component_library() > 0)
         library_changed = 0;
+    return 0;
+}
+
+int CIDatabase::RenameDeviceType(const std::string& OldType, const std::string& NewType)
+{
+    // The rename stays in the loaded library until it is committed; the
+    // placement file follows it at once.
+    std::lock_guard lock(legacy_type_library_mutex());
+    if (dev_types == nullptr)
+        return 0;
+    std::string renamed;
+    if (rename_type(OldType.c_str(), NewType.c_str(), &renamed) < 0)
+        return 0;
+    remember_renamed_type(renamed);
+    replace_plx_type(legacy_text::Lower(OldType), renamed);
+    return 0;
+}
+
+int CIDatabase::DeleteDeviceType(const std::string& DeleteType)
+{
+    std::lock_guard lock(legacy_type_library_mutex());
+    if (LockedTypeRecord(DeleteType) == nullptr)
+        return 0;
+    // The deletion is recorded in the edit log whether or not the editor
+    // keeps one.
+    const bool logging = edit_log_enabled();
+    set_edit_log_enabled(true);
+    delete_type(DeleteType.c_str());
+    set_edit_log_enabled(logging);
     return 0;
 }
 

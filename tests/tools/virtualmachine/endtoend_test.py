@@ -1200,6 +1200,17 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(unchanged, {name: found[0].errors for name, found in results.items()
                                      if name not in typed})
 
+    def test_remade_program_regenerates_its_view_file_and_reports_every_location(self):
+        _, truth = self.prepare(CLEAN)
+        view = os.path.join(machine.installation(), "cad", f"{BOARD}.vew")
+        with machine.EngineSession() as session:
+            os.remove(view)
+            self.database("Remake", "i", 2)
+            self.assertTrue(os.path.exists(view), "the view file was not made again")
+            run, results = self.inspect(session)
+        self.assertEqual(run.fails, [])
+        self.assert_each_location_once(truth, results)
+
     def action_on_failure(self, method, *arguments):
         """An IActionOnFailure method that must answer S_OK; its outputs as
         words (busctl's quotes taken off)."""

@@ -67,6 +67,11 @@ void set_edit_log_enabled(bool on)
     editLogEnabled = on;
 }
 
+bool edit_log_enabled()
+{
+    return editLogEnabled;
+}
+
 void database_edit_log(const std::string& text)
 {
     legacy_output::Log("%s", text.c_str());

@@ -35,3 +35,4 @@ int set_param16_for_letter(char letter, int value);
 // appended to log/edit_database.log.
 void database_edit_log(const std::string& text);
 void set_edit_log_enabled(bool on);
+bool edit_log_enabled();
