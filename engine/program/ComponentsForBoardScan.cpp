@@ -30,7 +30,9 @@
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 ComponentsForBoardScan::ComponentsForBoardScan()
 {
@@ -233,6 +235,21 @@ void ComponentsForBoardScan::PutJointRecord(int x, int y, int orientation, int r
 void ComponentsForBoardScan::PutBridgeVerdict(char verdict)
 {
     put_soic_bridge_data(verdict);
+}
+
+std::optional<std::vector<ClassifierViewJoint>> ComponentsForBoardScan::TakeViewJoints()
+{
+    std::vector<ClassifierViewJoint> joints;
+    for (const JointViewRecord& record : joint_view_records())
+    {
+        ClassifierViewJoint& joint = joints.emplace_back();
+        joint.parameters = std::clamp(record.num_parm, 0, kJointRecordValues);
+        joint.values = record.values;
+        joint.letters = record.labels;
+        joint.limits = {record.limit_1, record.limit_2, record.limit_3};
+    }
+    clear_joint_view_records();
+    return joints;
 }
 
 void ComponentsForBoardScan::SetIplRoiBox(unsigned char* destination, const unsigned char* a,

@@ -63,6 +63,8 @@ public:
     void PutJointRecord(int x, int y, int orientation, int result, int joint,
                         std::span<const int> values) override;
     void PutBridgeVerdict(char verdict) override;
+    // The view ring of the joint records, read and emptied.
+    std::optional<std::vector<ClassifierViewJoint>> TakeViewJoints() override;
     // The image-pair maximum over a box.
     void SetIplRoiBox(unsigned char* destination, const unsigned char* a, const unsigned char* b,
                       const ClassifierBox& box) override;

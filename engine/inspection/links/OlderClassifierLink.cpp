@@ -136,3 +136,8 @@ void OlderClassifierLink::PutBridgeVerdict(char)
 {
     CLASSIFIER_OFF("joint records");
 }
+std::optional<std::vector<ClassifierViewJoint>> OlderClassifierLink::TakeViewJoints()
+{
+    CLASSIFIER_OFF("joint records of the type test");
+    return std::nullopt;
+}

@@ -12,9 +12,11 @@
 
 #include "engine/frame/links/LinkSlot.h"
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 struct ClassifierBox
 {
@@ -25,6 +27,17 @@ struct ClassifierBox
 struct ClassifierBorderTrace
 {
     int area = 0, perimeter = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+
+// One joint recorded outside a board run: its parameter values with their
+// letters ('d', 'c', 'f' for a lead joint, 'p' for a chip joint) and the
+// type's limits of the first three.
+struct ClassifierViewJoint
+{
+    int parameters = 0;
+    std::array<int, 8> values{};
+    std::array<char, 8> letters{};
+    std::array<int, 3> limits{};
 };
 
 struct OlderClassifierLink
@@ -110,6 +123,10 @@ struct OlderClassifierLink
     virtual void PutJointRecord(int x, int y, int orientation, int result, int joint,
                                 std::span<const int> values);
     virtual void PutBridgeVerdict(char verdict);
+    // The joints recorded outside a board run since the last take (the
+    // single-component inspections of the type test), the record emptied on
+    // the way; none (logged once) while the joint records are not there.
+    virtual std::optional<std::vector<ClassifierViewJoint>> TakeViewJoints();
     // A saved joint image ("j_" type) inspected from its header line and
     // its box: the joint inspection's result; none (logged once) while the
     // joint inspection is not there.

@@ -200,4 +200,27 @@ TEST_F(ComponentLinks, JointChecksReachTheJointInspection)
     EXPECT_EQ(older_classifier_link().InspectJointFromLine("U1 j_sa", {}), -1);
 }
 
+TEST_F(ComponentLinks, TheTypeTestTakesTheJointsRecordedOutsideARun)
+{
+    const int application = get_current_application();
+    set_current_application(9);
+    scan_context().scan.inInspect = 0;
+    clear_joint_view_records();
+    EXPECT_EQ(older_classifier_link().TakeViewJoints(), std::nullopt);
+    kyv::testing::InstalledEngineLinks links;
+    put_soic_general_data("U1", "s_soic4", 1);
+    const std::array<int, 3> values{4, -5, 6};
+    put_soic_joint_data(0, 0, 3, 0, 1, 1, values);
+    const std::optional<std::vector<ClassifierViewJoint>> joints =
+        older_classifier_link().TakeViewJoints();
+    ASSERT_TRUE(joints.has_value());
+    ASSERT_EQ(joints->size(), 1U);
+    EXPECT_EQ(joints->at(0).parameters, 3);
+    EXPECT_EQ(joints->at(0).values, (std::array<int, 8>{4, -5, 6, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(joints->at(0).letters[1], 'c');
+    EXPECT_EQ(joints->at(0).limits, (std::array<int, 3>{0, 40, 10}));
+    EXPECT_EQ(older_classifier_link().TakeViewJoints()->size(), 0U) << "taken once";
+    set_current_application(application);
+}
+
 } // namespace

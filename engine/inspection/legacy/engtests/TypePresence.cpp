@@ -26,8 +26,13 @@
 #include "engine/machineio/legacy/XyLinePositions.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -60,28 +65,95 @@ std::vector<int> PresenceValues(const CurrentComponent& c)
     return values;
 }
 
-void Summarise(TypePresenceState& s)
+PresenceStatistics StatisticsOf(const std::vector<int>& values)
 {
-    s.mean = s.sigma = s.minimum = s.maximum = 0;
-    if (s.samples.empty())
-        return;
+    PresenceStatistics result;
+    if (values.empty())
+        return result;
     double sum = 0.0, squares = 0.0;
-    int low = s.samples.front().empty() ? 0 : s.samples.front()[0];
-    int high = low;
-    for (const std::vector<int>& sample : s.samples)
+    for (const int v : values)
     {
-        const int v = sample.empty() ? 0 : sample[0];
         sum += v;
         squares += static_cast<double>(v) * v;
-        low = std::min(low, v);
-        high = std::max(high, v);
     }
-    const double n = static_cast<double>(s.samples.size());
+    const double n = static_cast<double>(values.size());
     const double mean = sum / n;
-    s.mean = static_cast<int>(mean);
-    s.sigma = static_cast<int>(std::sqrt(std::max(0.0, squares / n - mean * mean)));
-    s.minimum = low;
-    s.maximum = high;
+    result.mean = static_cast<int>(mean);
+    result.sigma = static_cast<int>(std::sqrt(std::max(0.0, squares / n - mean * mean)));
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    result.minimum = *low;
+    result.maximum = *high;
+    return result;
+}
+
+// Each occurrence's first presence value (0 when none was measured).
+std::vector<int> FirstPresenceValues(const TypePresenceState& s)
+{
+    std::vector<int> firsts;
+    firsts.reserve(s.samples.size());
+    for (const std::vector<int>& sample : s.samples)
+        firsts.push_back(sample.empty() ? 0 : sample[0]);
+    return firsts;
+}
+
+void Summarise(TypePresenceState& s)
+{
+    const PresenceStatistics statistics = StatisticsOf(FirstPresenceValues(s));
+    s.mean = statistics.mean;
+    s.sigma = statistics.sigma;
+    s.minimum = statistics.minimum;
+    s.maximum = statistics.maximum;
+}
+
+bool IsJointApplication(int application)
+{
+    return application == 9 || application == 12;
+}
+
+// The joints recorded since the last take, the record emptied; none while
+// the joint records are not there.
+std::vector<ClassifierViewJoint> TakeJoints()
+{
+    std::optional<std::vector<ClassifierViewJoint>> joints =
+        older_classifier_link().TakeViewJoints();
+    return joints ? std::move(*joints) : std::vector<ClassifierViewJoint>{};
+}
+
+// A shifted joint-case value's bin: out of range goes to bin 0.
+std::size_t JointBin(long long shifted)
+{
+    return shifted < 0 || shifted >= kTypePresenceBins ? 0 : static_cast<std::size_t>(shifted);
+}
+
+// The joint case's statistics and histograms: every presence and parameter
+// value shifted by the smallest one's distance below 0.
+void SummariseJoints(TypePresenceState& s)
+{
+    Summarise(s);
+    const std::vector<int> firsts = FirstPresenceValues(s);
+    int smallest = 0;
+    for (const int v : firsts)
+        smallest = std::min(smallest, v);
+    for (JointParameterSeries& series : s.jointParameters)
+        for (const int v : series.values)
+            smallest = std::min(smallest, v);
+    s.offset = -static_cast<long long>(smallest) > INT_MAX ? INT_MAX : -smallest;
+    s.jointPresenceHistogram.fill(0);
+    for (const int v : firsts)
+        s.jointPresenceHistogram[JointBin(static_cast<long long>(v) + s.offset)] += 10;
+    for (JointParameterSeries& series : s.jointParameters)
+    {
+        series.statistics = StatisticsOf(series.values);
+        series.histogram.fill(0);
+        for (const int v : series.values)
+            series.histogram[JointBin(static_cast<long long>(v) + s.offset)] += 10;
+    }
+}
+
+const std::string* EmptyBarNames()
+{
+    static const std::vector<std::string> names(kTypePresenceBins);
+    return names.data();
 }
 
 // Each alternative's histogram smoothed over three bins and drawn as a bar
@@ -93,7 +165,6 @@ void DrawHistograms(const TypePresenceState& s)
     const int height = YS > 0 ? YS : 480;
     const int left = 120;
     const int right = left + kTypePresenceBins;
-    static const std::vector<std::string> names(kTypePresenceBins);
     for (int a = 0; a < static_cast<int>(s.histograms.size()); ++a)
     {
         const auto& h = s.histograms[static_cast<std::size_t>(a)];
@@ -109,8 +180,8 @@ void DrawHistograms(const TypePresenceState& s)
         const int bottom = (a + 1) * height / bands - 1;
         char title[96];
         std::snprintf(title, sizeof title, "Presence values for %s ", s.type.c_str());
-        draw_bar_chart(smoothed.data(), kTypePresenceBins, left, top, right, bottom, names.data(),
-                       title, 0, 1);
+        draw_bar_chart(smoothed.data(), kTypePresenceBins, left, top, right, bottom,
+                       EmptyBarNames(), title, 0, 1);
         const int x = left + Clamped(s.threshold);
         display_line(x, top, x, bottom);
     }
@@ -135,6 +206,69 @@ void PrintSummary(const TypePresenceState& s)
         }
     DrawHistograms(s);
     ConsolePrintf("\nPress <esc> to exit, or Click the mouse to measure presence value : ");
+}
+
+// One band of the joint case: the histogram with its title, and its
+// threshold and statistics written beside it.
+void DrawJointBand(const std::array<int, kTypePresenceBins>& histogram, int top, int bottom,
+                   const std::string& title, const std::vector<std::string>& texts)
+{
+    const int left = 120;
+    const int right = left + kTypePresenceBins;
+    draw_bar_chart(histogram.data(), kTypePresenceBins, left, top, right, bottom, EmptyBarNames(),
+                   title, 0, 1);
+    const int step = std::max(1, (bottom - top) / static_cast<int>(texts.size() + 1));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        dsp_str(texts[i].c_str(), right + 20, top + step * static_cast<int>(i + 1));
+}
+
+std::string Formatted(const char* format, char letter, int value)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, format, letter, value);
+    return text;
+}
+
+std::string Formatted(const char* format, int value)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+void PrintJointSummary(const TypePresenceState& s)
+{
+    ConsolePrintf("\n%d Occurrences of %s, %d were good, %d were bad\n",
+                  static_cast<int>(s.samples.size()), s.type.c_str(),
+                  static_cast<int>(s.goodRows.size()), static_cast<int>(s.badRows.size()));
+    ConsolePrintf("Total number of joints analysed = %d\n", s.jointsAnalysed);
+    set_viewport_by_mode(0);
+    const int parameters = static_cast<int>(s.jointParameters.size());
+    const int band = 576 / (parameters + 2);
+    for (int p = 0; p < parameters; ++p)
+    {
+        const JointParameterSeries& series = s.jointParameters[static_cast<std::size_t>(p)];
+        const char c = series.letter;
+        const PresenceStatistics& st = series.statistics;
+        char title[96];
+        std::snprintf(title, sizeof title, "%c parameter value for %s ", c, s.type.c_str());
+        DrawJointBand(series.histogram, p * band, (p + 1) * band - 1, title,
+                      {Formatted("Threshold value for %c = %d", c, series.threshold),
+                       Formatted("Maximum %c value = %5d", c, st.maximum),
+                       Formatted("Minimum %c value = %5d", c, st.minimum),
+                       Formatted("Mean %c value = %5d", c, st.mean),
+                       Formatted("Sigma value of %c = %5d", c, st.sigma)});
+    }
+    char title[96];
+    std::snprintf(title, sizeof title, "Presence values for %s", s.type.c_str());
+    DrawJointBand(s.jointPresenceHistogram, parameters * band, (parameters + 1) * band - 1, title,
+                  {Formatted("Presence threshold value = %d", s.threshold),
+                   Formatted("Maximum presence value = %5d", s.maximum),
+                   Formatted("Minimum presence value = %5d", s.minimum),
+                   Formatted("Mean presence value = %5d", s.mean),
+                   Formatted("Sigma presence value = %5d", s.sigma)});
+    refresh_screen();
+    ConsolePrintf("\nPress <esc> to exit, or Click the mouse to measure the parameter values : ");
 }
 
 // The first component of the walk: the next one of the type, or the
@@ -169,24 +303,63 @@ bool ListsHaveRoom(const TypePresenceState& s)
            static_cast<int>(s.badRows.size()) < kTypePresenceMaxOccurrences;
 }
 
-// Inspects the selected component and files its values; the row.
-int InspectOccurrence(TypePresenceState& s)
+// Outside the joint case: each alternative's presence value, counted in
+// its histogram.
+void FilePresence(TypePresenceState& s, const std::vector<int>& values)
 {
-    CurrentComponent& c = scan_context().road.component;
-    inspect_box();
-    SCAN_LOG("inspect_type_presence", "after inspect_box num_of_join = %d, in_inspect = %d", 0,
-             scan_context().scan.inInspect);
-    int pres = 0, vert = 0, horiz = 0, skew = 0;
-    get_cur_dev_pres_ofs_skew(&pres, &vert, &horiz, &skew);
-    s.threshold = pres;
-    refresh_screen();
-    const std::vector<int> values = PresenceValues(c);
     s.alternatives = std::max(s.alternatives, static_cast<int>(values.size()));
     if (s.histograms.size() < values.size())
         s.histograms.resize(values.size());
     for (std::size_t a = 0; a < values.size(); ++a)
         s.histograms[a][static_cast<std::size_t>(Clamped(values[a]))] += 10;
     s.samples.push_back(values);
+}
+
+// The joint case: the first presence value and each joint's parameter
+// values (histograms wait for the summary, which knows the shift).
+void FileJoints(TypePresenceState& s, const std::vector<int>& values,
+                const std::vector<ClassifierViewJoint>& joints)
+{
+    s.samples.push_back({values.empty() ? 0 : values[0]});
+    for (const ClassifierViewJoint& joint : joints)
+    {
+        SCAN_LOG("inspect_type_presence", "jview->num_parm = %d", joint.parameters);
+        const int parameters =
+            std::clamp(joint.parameters, 0, static_cast<int>(joint.values.size()));
+        if (static_cast<int>(s.jointParameters.size()) < parameters)
+            s.jointParameters.resize(static_cast<std::size_t>(parameters));
+        for (std::size_t p = 0; p < static_cast<std::size_t>(parameters); ++p)
+        {
+            JointParameterSeries& series = s.jointParameters[p];
+            series.letter =
+                joint.letters[p] >= 32 && joint.letters[p] < 127 ? joint.letters[p] : '-';
+            if (p < joint.limits.size())
+                series.threshold = joint.limits[p];
+            series.values.push_back(joint.values[p]);
+        }
+        ++s.jointsAnalysed;
+    }
+    SCAN_LOG("inspect_type_presence", "sum_of_joints = %d", s.jointsAnalysed);
+}
+
+// Inspects the selected component and files its values; the row.
+int InspectOccurrence(TypePresenceState& s, bool jointApplication)
+{
+    CurrentComponent& c = scan_context().road.component;
+    inspect_box();
+    SCAN_LOG("inspect_type_presence", "after inspect_box num_of_join = %d, in_inspect = %d",
+             s.jointsAnalysed, scan_context().scan.inInspect);
+    int pres = 0, vert = 0, horiz = 0, skew = 0;
+    get_cur_dev_pres_ofs_skew(&pres, &vert, &horiz, &skew);
+    s.threshold = pres;
+    refresh_screen();
+    const std::vector<int> values = PresenceValues(c);
+    const std::vector<ClassifierViewJoint> joints =
+        jointApplication ? TakeJoints() : std::vector<ClassifierViewJoint>{};
+    if (joints.empty())
+        FilePresence(s, values);
+    else
+        FileJoints(s, values, joints);
     s.sampleRows.push_back(c.row);
     (c.er != 0 ? s.badRows : s.goodRows).push_back(c.row);
     return c.row;
@@ -227,7 +400,11 @@ int inspect_type_presence(const std::string& type, int reset, int show)
         ConsolePrintf("Inspect type [ %s ]\n\nType 'x' to exit, f for fast\n", s.type.c_str());
     ViewRoadState& road = scan_context().road;
     road.inMultiTest = 1;
-    SCAN_LOG("inspect_type_presence", "just before do. num_of_join = %d\n", 0);
+    const bool jointApplication = IsJointApplication(application);
+    // Joints recorded before the walk belong to no occurrence.
+    if (jointApplication)
+        TakeJoints();
+    SCAN_LOG("inspect_type_presence", "just before do. num_of_join = %d\n", s.jointsAnalysed);
     SCAN_LOG("inspect_type_presence", "application %d", application);
 
     int inspected = 0;
@@ -240,19 +417,30 @@ int inspect_type_presence(const std::string& type, int reset, int show)
             first = row;
         else if (row == first)
             break;
-        InspectOccurrence(s);
+        InspectOccurrence(s, jointApplication);
         ++inspected;
         if (check_stop_request() != 0 || OperatorEndsWalk())
             break;
         view = goto_next_type(s.type, view);
     }
-    Summarise(s);
-    ConsolePrintf("Mean presence value = %4d, Sigma = %4d, %d alternative types\n", s.mean, s.sigma,
-                  s.alternatives);
-    ConsolePrintf("Min  presence value = %4d, Max   = %4d\n", s.minimum, s.maximum);
+    const bool jointCase = jointApplication && s.jointsAnalysed > 0;
+    if (jointCase)
+        SummariseJoints(s);
+    else
+    {
+        Summarise(s);
+        ConsolePrintf("Mean presence value = %4d, Sigma = %4d, %d alternative types\n", s.mean,
+                      s.sigma, s.alternatives);
+        ConsolePrintf("Min  presence value = %4d, Max   = %4d\n", s.minimum, s.maximum);
+    }
     clear_screen();
     if (show != 0 && reset != 2)
-        PrintSummary(s);
+    {
+        if (jointCase)
+            PrintJointSummary(s);
+        else
+            PrintSummary(s);
+    }
     road.inMultiTest = 0;
     return inspected;
 }

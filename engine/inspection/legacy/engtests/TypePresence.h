@@ -19,10 +19,28 @@ enum class PresenceList
     Bad = 1,
 };
 
+// Mean, sigma, minimum and maximum of one series of values.
+struct PresenceStatistics
+{
+    int mean = 0, sigma = 0, minimum = 0, maximum = 0;
+};
+
+// The joints of the test in the joint applications (post-reflow, wave):
+// each joint parameter's values over every joint analysed.
+struct JointParameterSeries
+{
+    char letter = '-';
+    int threshold = 0;
+    std::vector<int> values;
+    PresenceStatistics statistics;
+    std::array<int, kTypePresenceBins> histogram{};
+};
+
 struct TypePresenceState
 {
     std::string type;
-    // Per occurrence, the presence value of each alternative type tried.
+    // Per occurrence, the presence value of each alternative type tried
+    // (only the first in the joint case).
     std::vector<std::vector<int>> samples;
     // The board row of each occurrence, in the same order.
     std::vector<int> sampleRows;
@@ -34,6 +52,14 @@ struct TypePresenceState
     int threshold = 0;
     int alternatives = 0;
     int mean = 0, sigma = 0, minimum = 0, maximum = 0;
+    // Joint applications: the parameters of the joints analysed, their
+    // count, the shift that makes every presence and parameter value
+    // non-negative in the histograms, and the presence histogram of the
+    // shifted first presence values.
+    std::vector<JointParameterSeries> jointParameters;
+    int jointsAnalysed = 0;
+    int offset = 0;
+    std::array<int, kTypePresenceBins> jointPresenceHistogram{};
 };
 
 // A copy of the test's state (its samples, lists and statistics).

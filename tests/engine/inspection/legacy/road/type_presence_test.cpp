@@ -1,6 +1,8 @@
 // The type presence test on a small board: every component of the type is
 // inspected once with its presence filed, the missing ones in the bad list;
-// the lists are stepped through; the 1001st occurrence is never inspected.
+// the lists are stepped through; the 1001st occurrence is never inspected;
+// in the joint applications each component's joints are collected beside
+// its presence.
 
 #include "RoadFixture.h"
 #include "support/ConsoleCapture.h"
@@ -9,11 +11,15 @@
 
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
 #include "engine/inspection/legacy/engtests/TypePresence.h"
+#include "engine/inspection/links/OlderClassifierLink.h"
+#include "engine/lighting/legacy/LightModes.h"
 #include "engine/machineio/legacy/XyHoming.h"
 #include "engine/machineio/legacy/XyLinePositions.h"
 
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -136,6 +142,135 @@ TEST_F(TypePresenceTest, TheOnlyComponentOfItsTypeIsInspectedWhenItIsTheSelected
     AddRow(view, "r20", "r1", 200, 0, 300, 100);
     scan_context().road.component.row = 0;
     EXPECT_EQ(inspect_type_presence("c1", 1, 0), 1);
+}
+
+// The joint records as the joint inspection leaves them: the joints of the
+// component inspected wait until the type test takes them.
+struct JointRecordsFake : OlderClassifierLink
+{
+    std::optional<std::vector<ClassifierViewJoint>> TakeViewJoints() override
+    {
+        ++takes;
+        std::vector<ClassifierViewJoint> taken;
+        taken.swap(waiting);
+        return taken;
+    }
+    static ClassifierViewJoint Joint(int d, int c, int f)
+    {
+        ClassifierViewJoint j;
+        j.parameters = 3;
+        j.values = {d, c, f, 0, 0, 0, 0, 0};
+        j.letters = {'d', 'c', 'f', '-', '-', '-', '-', '-'};
+        j.limits = {3, 40, 10};
+        return j;
+    }
+    std::vector<ClassifierViewJoint> waiting;
+    int takes = 0;
+};
+
+class TypePresenceJointTest : public TypePresenceTest
+{
+protected:
+    void SetUp() override
+    {
+        TypePresenceTest::SetUp();
+        savedApplication_ = get_current_application();
+        installed_ = install_older_classifier_link(joints);
+        // Each component's algorithm leaves its joints in the records.
+        register_alg_entry("c",
+                           [this](const AlgEntryCall& call, AlgResults& r)
+                           {
+                               ++calls;
+                               r[0] = presenceByName[call.name];
+                               for (const ClassifierViewJoint& j : jointsByName[call.name])
+                                   joints.waiting.push_back(j);
+                               return 1;
+                           });
+    }
+    void TearDown() override
+    {
+        set_current_application(savedApplication_);
+        installed_ = {};
+        TypePresenceTest::TearDown();
+    }
+    JointRecordsFake joints;
+    std::map<std::string, std::vector<ClassifierViewJoint>> jointsByName;
+
+private:
+    int savedApplication_ = 0;
+    LinkInstallation<OlderClassifierLink> installed_;
+};
+
+TEST_F(TypePresenceJointTest, JointApplicationsCollectEachJointsParametersBesideThePresence)
+{
+    SmallBoard();
+    set_current_application(9);
+    using F = JointRecordsFake;
+    jointsByName = {{"c10", {F::Joint(5, 20, -3), F::Joint(7, 30, 15)}},
+                    {"c30", {F::Joint(-12, 10, 2)}},
+                    {"c50", {F::Joint(400, 0, 1)}}};
+    // Left by an inspection before the test: no occurrence's joint.
+    joints.waiting = {F::Joint(-1000, -1000, -1000)};
+    kyv::testing::ConsoleCapture printed;
+    EXPECT_EQ(inspect_type_presence("c1", 1, 1), 4);
+
+    const TypePresenceState s = type_presence_state();
+    EXPECT_EQ(s.jointsAnalysed, 4);
+    ASSERT_EQ(s.jointParameters.size(), 3u);
+    const JointParameterSeries& d = s.jointParameters[0];
+    EXPECT_EQ(d.letter, 'd');
+    EXPECT_EQ(s.jointParameters[2].letter, 'f');
+    EXPECT_EQ(d.threshold, 3);
+    EXPECT_EQ(s.jointParameters[1].threshold, 40);
+    EXPECT_EQ(std::multiset<int>(d.values.begin(), d.values.end()),
+              (std::multiset<int>{5, 7, -12, 400}));
+    EXPECT_EQ(d.statistics.mean, (5 + 7 - 12 + 400) / 4);
+    EXPECT_EQ(d.statistics.minimum, -12);
+    EXPECT_EQ(d.statistics.maximum, 400);
+    // The smallest value, -12, shifts every value; 400 + 12 is beyond the
+    // last bin and lands in bin 0 with the shifted -12.
+    EXPECT_EQ(s.offset, 12);
+    EXPECT_EQ(d.histogram[0], 20);
+    EXPECT_EQ(d.histogram[5 + 12], 10);
+    EXPECT_EQ(d.histogram[7 + 12], 10);
+    EXPECT_EQ(s.jointParameters[2].histogram[-3 + 12], 10);
+    // The presence values shifted alike; c40 had no joints and files its
+    // presence as the presence case does.
+    for (const int presence : {60, 5, 80, 12})
+        EXPECT_EQ(s.jointPresenceHistogram[static_cast<std::size_t>(presence + 12)], 10)
+            << presence;
+    EXPECT_EQ(s.minimum, 5);
+    EXPECT_EQ(s.maximum, 80);
+    EXPECT_THAT(s.badRows, testing::UnorderedElementsAre(2, 4));
+
+    const std::vector<std::string> lines = printed.Lines();
+    EXPECT_THAT(lines, testing::Contains(
+                           testing::HasSubstr("4 Occurrences of c1, 2 were good, 2 were bad")));
+    EXPECT_THAT(lines,
+                testing::Contains(testing::HasSubstr("Total number of joints analysed = 4")));
+    EXPECT_THAT(lines, testing::Not(testing::Contains(testing::HasSubstr("Threshold ="))));
+}
+
+TEST_F(TypePresenceJointTest, OtherApplicationsAndJointlessRunsKeepThePresenceCase)
+{
+    SmallBoard();
+    jointsByName = {{"c10", {JointRecordsFake::Joint(5, 20, -3)}}};
+    set_current_application(3);
+    kyv::testing::ConsoleCapture printed;
+    EXPECT_EQ(inspect_type_presence("c1", 1, 1), 4);
+    EXPECT_EQ(joints.takes, 0) << "joints are read in the joint applications only";
+    EXPECT_EQ(type_presence_state().jointsAnalysed, 0);
+
+    jointsByName.clear();
+    set_current_application(12);
+    EXPECT_EQ(inspect_type_presence("c1", 1, 1), 4);
+    const TypePresenceState s = type_presence_state();
+    EXPECT_EQ(s.jointsAnalysed, 0);
+    EXPECT_EQ(s.histograms.at(0)[60], 10);
+    EXPECT_THAT(printed.Lines(),
+                testing::Contains(testing::HasSubstr("Threshold =  20, 4 occurrences of c1")));
+    EXPECT_THAT(printed.Lines(),
+                testing::Not(testing::Contains(testing::HasSubstr("joints analysed"))));
 }
 
 TEST_F(TypePresenceTest, ABoxFitsWhenAtMostHalfTheViewportEachWay)
