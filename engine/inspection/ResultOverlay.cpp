@@ -118,7 +118,7 @@ ResultOverlay::DisplayPoint ResultOverlay::TableToDisplay(double x, double y)
 ResultOverlay::DisplayPoint ResultOverlay::CadToDisplay(double x, double y)
 {
     ConvertPositionBetweenOracles(&m_commonOracle, &m_calibratedOracle, x, y);
-    return TableToDisplay(x, y);
+    return TableToDisplay(x + m_cadOffsetX, y + m_cadOffsetY);
 }
 
 ResultOverlay::BoardRect ResultOverlay::CalibratedRoi(const Location& location, int margin)
@@ -129,6 +129,10 @@ ResultOverlay::BoardRect ResultOverlay::CalibratedRoi(const Location& location, 
     double y2 = location.YPosition + location.Height / 2 + margin;
     ConvertPositionBetweenOracles(&m_commonOracle, &m_calibratedOracle, x1, y1);
     ConvertPositionBetweenOracles(&m_commonOracle, &m_calibratedOracle, x2, y2);
+    x1 += m_cadOffsetX;
+    x2 += m_cadOffsetX;
+    y1 += m_cadOffsetY;
+    y2 += m_cadOffsetY;
     return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 

@@ -83,6 +83,15 @@ public:
     // Red boxes round the marker position, a frame's size in board units.
     bool DrawFieldOfView(double zoom);
 
+    // The CAD overlay's shift in table microns (y upwards), added to every
+    // CAD position (location boxes, fiducials) after calibration: a CAD
+    // verification lines the CAD up with the image this way. 0, 0 until set.
+    void SetCadOffset(double dxMicrons, double dyMicrons)
+    {
+        m_cadOffsetX = dxMicrons;
+        m_cadOffsetY = dyMicrons;
+    }
+
     void SetMarkerPosition(double x, double y)
     {
         m_markerX = x;
@@ -156,6 +165,8 @@ private:
     int m_bridgeColour = 1;
     double m_markerX = 0.0;
     double m_markerY = 0.0;
+    double m_cadOffsetX = 0.0;
+    double m_cadOffsetY = 0.0;
     // The engine's common (identity) system and its calibrated system;
     // neither keeps state of its own, so each overlay holds its pair.
     CoordinateSystemOracle m_commonOracle;

@@ -9,6 +9,7 @@
 #include "engine/cominterfaces/display/ComponentZoom.h"
 #include "engine/cominterfaces/links/OperatorEditsLink.h"
 #include "engine/cominterfaces/links/ResultChartsLink.h"
+#include "engine/cominterfaces/view/CIView.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/image/display/BaseDisplay.h"
 #include "engine/image/display/DisplayApi.h"
@@ -16,6 +17,7 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/unit/InspectionUnit.h"
+#include "engine/paste/calibration/PasteScales.h"
 #include "engine/results/legacy/endofboard/BoardCounters.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 
@@ -84,7 +86,12 @@ int CIDisplay::DrawBoardLayout(int NumOfBox)
 {
     if (InspectionUnit* unit = theInitialisedInspectionUnit())
     {
+        // During a CAD verification the boxes are drawn where the stage's
+        // steps shifted them; other drawings of the plan are not shifted.
+        const kyv::cominterfaces::TablePoint shift = CadOverlayShift();
+        unit->SetCadOverlayOffset(shift.x, shift.y);
         unit->DrawPlanOverlay(0, 1, "RefDes", NumOfBox, false, false, 1.0);
+        unit->SetCadOverlayOffset(0, 0);
         return 0;
     }
     clear_screen();
@@ -175,6 +182,16 @@ int CIDisplay::DrawBullsEyeCharts()
 
 int CIDisplay::CADVerification2D(int NumOfBox)
 {
+    if (NumOfBox != 0)
+        CIView::ResetCadOverlay();
     m_nCADVerificationBoxes.store(NumOfBox);
     return 0;
+}
+
+kyv::cominterfaces::TablePoint CIDisplay::CadOverlayShift() const
+{
+    if (CadVerificationBoxes() == 0)
+        return {};
+    const CIView::CadOverlayOffset offset = CIView::CadOverlay();
+    return kyv::cominterfaces::DisplayStepToTable(offset.dx, offset.dy, older_paste_scales());
 }

@@ -7,6 +7,7 @@
 // and colours. The display image is the shared surface the GUI shows.
 
 #include "Veskor/IDisplayOperations.h"
+#include "engine/cominterfaces/stage/DisplayToTable.h"
 
 #include <atomic>
 #include <cstdint>
@@ -42,6 +43,8 @@ public:
     int StartAnimatedWindChart(int Start, int Length, int iterations, int* requestId,
                                CRequestGuard& admission) override;
     int DrawBullsEyeCharts() override;
+    // A count other than 0 starts a verification: the CAD overlay's offset
+    // starts again from 0, 0.
     int CADVerification2D(int NumOfBox) override;
     // History graphs of the last reports; GraphType is not used (all three
     // graphs are drawn).
@@ -59,6 +62,10 @@ public:
     // While not 0 the stage's moves shift the CAD overlay instead of the
     // table.
     int CadVerificationBoxes() const { return m_nCADVerificationBoxes.load(); }
+    // The CAD overlay's offset the stage's steps made, as table microns (y
+    // upwards) the layout boxes are drawn with: 0, 0 while no verification
+    // runs.
+    kyv::cominterfaces::TablePoint CadOverlayShift() const;
 
     // The request bodies, run on a worker thread.
     static void StartPsuedoLiveRequest(CAsynchRequest& request);

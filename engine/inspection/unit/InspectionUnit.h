@@ -167,6 +167,13 @@ public:
     // Drawn by UnitOverlays.cpp.
     virtual bool DrawPlanOverlay(int drawA, int drawB, const std::string& text, int option,
                                  bool centred, bool notFirst, double scale);
+    // The shift (table microns, y upwards) the plan overlay's CAD boxes are
+    // drawn with from now on; a CAD verification sets it and puts 0, 0 back.
+    void SetCadOverlayOffset(double dxMicrons, double dyMicrons)
+    {
+        cadOverlayOffsetX_ = dxMicrons;
+        cadOverlayOffsetY_ = dyMicrons;
+    }
     virtual int GetPadExtraPercentX();
     virtual int GetPadExtraPercentY();
     // Null when no board is loaded.
@@ -333,6 +340,8 @@ private:
     // Shared: a published board result keeps the description its records
     // point into (BoardResult.h).
     std::shared_ptr<BoardInfo> board_;
+    double cadOverlayOffsetX_ = 0.0;
+    double cadOverlayOffsetY_ = 0.0;
     std::unique_ptr<ReadyQueue> readyQueue_;
     std::unique_ptr<CInspectionResults> results_;
     std::unique_ptr<AcquisitionControlBase> acquisitionControl_;

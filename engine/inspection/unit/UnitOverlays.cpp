@@ -226,6 +226,7 @@ bool InspectionUnit::DrawPlanOverlay(int drawA, int drawB, const std::string& te
     if (!board_)
         return false;
     OverlayScope scope(overlay_, std::make_unique<ResultOverlay>());
+    overlay_->SetCadOffset(cadOverlayOffsetX_, cadOverlayOffsetY_);
     return ::DrawPlanOverlay(
         *overlay_, *board_,
         UnitPlans(panelPlans_, planGenerator_.get(), *board_, planAcquisition_.get()),

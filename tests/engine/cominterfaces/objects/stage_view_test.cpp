@@ -6,6 +6,8 @@
 #include "support/InProcessEngine.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
+#include "engine/cominterfaces/display/CIDisplay.h"
+#include "engine/cominterfaces/stage/DisplayToTable.h"
 #include "engine/cominterfaces/view/CIView.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
@@ -24,6 +26,9 @@
 namespace
 {
 
+using kyv::cominterfaces::DisplayStepToTable;
+using kyv::cominterfaces::TablePoint;
+
 class StageAndView : public ::testing::Test
 {
 protected:
@@ -36,6 +41,12 @@ protected:
     {
         TheControl()->SystemState().SetState(kStateWaitingForBoard, 0);
         CIView::ResetCadOverlay();
+    }
+
+    static const CIDisplay* Display()
+    {
+        return dynamic_cast<const CIDisplay*>(
+            TheControl()->GetInterface(kyv::comobject::IDisplayOperations::kPlace));
     }
 
     static std::array<int, 2> Table()
@@ -90,12 +101,33 @@ TEST_F(StageAndView, StepsDuringACadVerificationShiftTheOverlayNotTheTable)
     EXPECT_EQ(CIView::CadOverlay().dy, 10);
     EXPECT_EQ(xMove, 0);
     EXPECT_EQ(yMove, 10);
+    // The layout boxes are drawn shifted by the steps as table microns:
+    // east is +x, south is -y.
+    const CIDisplay* display = Display();
+    ASSERT_NE(display, nullptr);
+    const TablePoint shift = display->CadOverlayShift();
+    const TablePoint expected = DisplayStepToTable(100, 10, older_paste_scales());
+    EXPECT_EQ(shift.x, expected.x);
+    EXPECT_EQ(shift.y, expected.y);
+    EXPECT_GT(shift.x, 0);
+    EXPECT_LT(shift.y, 0);
 
-    // The verification over, the steps move the table again.
+    // The verification over, the steps move the table again and the layout
+    // is drawn unshifted.
     ASSERT_EQ(object_.CADVerification2D(0), S_OK);
     ASSERT_EQ(object_.Move(kyvE, kyvMedium, kyvAlwaysMoveStage, &xMove, &yMove), S_OK);
     EXPECT_NE(Table()[0], 40000);
     EXPECT_EQ(CIView::CadOverlay().dx, 100);
+    EXPECT_EQ(display->CadOverlayShift().x, 0);
+    EXPECT_EQ(display->CadOverlayShift().y, 0);
+
+    // A new verification starts from an unshifted overlay.
+    ASSERT_EQ(object_.CADVerification2D(1), S_OK);
+    EXPECT_EQ(CIView::CadOverlay().dx, 0);
+    EXPECT_EQ(CIView::CadOverlay().dy, 0);
+    ASSERT_EQ(object_.Move(kyvW, kyvSmall, kyvAlwaysMoveStage, &xMove, &yMove), S_OK);
+    EXPECT_EQ(display->CadOverlayShift().x, DisplayStepToTable(-10, 0, older_paste_scales()).x);
+    ASSERT_EQ(object_.CADVerification2D(0), S_OK);
 }
 
 TEST_F(StageAndView, ZoomAtAPointOffTheCentreMovesTheTableByItsOffset)

@@ -40,6 +40,22 @@ TEST_F(PlanDrawing, PathModeOneDrawsFrameBoxesPathsAndLocationsWithTheSameFlip)
     EXPECT_DOUBLE_EQ(overlay.GetDisplayOracle()->GetScaleX(), 100.0);
 }
 
+TEST_F(PlanDrawing, ACadOffsetShiftsTheLocationBoxesButNotThePaths)
+{
+    ResultOverlay overlay(&display);
+    // 1000 microns east and 500 south: 10 pixels right, 5 rows down at
+    // scale 100.
+    overlay.SetCadOffset(1000, -500);
+    ASSERT_TRUE(overlay.DrawPlan(&plan, false, 1, "RefDes", 0, true, 1.0));
+    const auto boxes = Records('b', ResultOverlay::kLocationBoxColour);
+    EXPECT_TRUE(Has(boxes, 120, 456, 140, 466));
+    EXPECT_TRUE(Has(boxes, 220, 456, 240, 466));
+    EXPECT_FALSE(Has(boxes, 110, 451, 130, 461));
+    // The plan's own frame box and paths stay where the table goes.
+    EXPECT_TRUE(Has(Records('b', DISPLAY_BLUE), 64, 500, 76, 512));
+    EXPECT_EQ(Pixel(120, 300), DISPLAY_CYAN);
+}
+
 TEST_F(PlanDrawing, OtherPathModesDrawNeitherFrameBoxesNorPaths)
 {
     ResultOverlay overlay(&display);
