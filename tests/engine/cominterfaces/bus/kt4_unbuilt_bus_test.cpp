@@ -312,6 +312,33 @@ const std::set<std::string> kBuilt = {
     "Veskor.IStage.SetCrosshairState",
     "Veskor.IStage.HomeZAxis",
     "Veskor.IStage.MoveToRealPoint",
+    "Veskor.IOptions.CreateTimestampFile",
+    "Veskor.IOptions.GetAutoBridgeXMLValues",
+    "Veskor.IOptions.GetLoggingStatus",
+    "Veskor.IOptions.GetSetCadRemakeType",
+    "Veskor.IOptions.GetSetReverseLogicMode",
+    "Veskor.IOptions.GetSetViewReducers",
+    "Veskor.IOptions.IsLogEnabled",
+    "Veskor.IOptions.ResetBoardCounter",
+    "Veskor.IOptions.SaveSystemSnapshot",
+    "Veskor.IOptions.SetAutoBridgeXMLValues",
+    "Veskor.IOptions.SetLogEnabled",
+    "Veskor.IOptions.SetMaxAllowedErrors",
+    "Veskor.IOptions.SetProXMLValues",
+    "Veskor.IOptions.TurnLoggingOn",
+    "Veskor.IStage.GetLocationOnBoardGraphic",
+    "Veskor.IStage.StartSettingSoftwareLimits",
+    "Veskor.IView.GetCurrentView",
+    "Veskor.IView.GetViewCount",
+    "Veskor.IView.GotoNextView",
+    "Veskor.IView.GotoPreviousView",
+    "Veskor.IView.GotoView",
+    "Veskor.IView.GotoViewOfDeposits",
+    "Veskor.IView.Has2dViewInformation",
+    "Veskor.IView.InspectCurrentView",
+    "Veskor.IView.SaveTiledImagesOfPcb",
+    "Veskor.IView.SetMaxNumberOfViews",
+    "Veskor.IView.StartSaveTiledImagesOfPcb",
     "Veskor.IFiducial.GetFiducialCount",
     "Veskor.IFiducial.GetAlternativeFiducialCount",
     "Veskor.IFiducial.GotoFiducial",
@@ -438,5 +465,5 @@ TEST_F(Kt4OnTheBus, EveryMethodOfAnInterfaceWithoutItsObjectIsNotImplemented)
     EXPECT_EQ(notBuilt, 421u - kBuilt.size());
 
     EXPECT_NE(Call("GetVersion").find("3.1.6.02.KRV"), std::string::npos);
-    EXPECT_NE(GeneralLog().find("IOptions::IsLogEnabled: not built"), std::string::npos);
+    EXPECT_NE(GeneralLog().find("IDatabase::ToggleLightDarkDev: not built"), std::string::npos);
 }
