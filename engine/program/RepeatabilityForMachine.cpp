@@ -1,5 +1,6 @@
 #include "engine/program/RepeatabilityForMachine.h"
 
+#include "engine/board/legacy/model/BoardModel.h"
 #include "engine/image/legacy/OlderConsoleTools.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 #include "engine/inspection/legacy/board/HostAwareWaits.h"
@@ -10,11 +11,15 @@
 #include "engine/machineio/legacy/XyCompat.h"
 #include "engine/machineio/legacy/XyTable.h"
 #include "engine/machineio/wrappers/MachineIOWrappers.h"
+#include "engine/paste/calibration/Scales.h"
 
 namespace
 {
 constexpr int kLaser1Output = 7;
 constexpr int kLaser2Output = 8;
+// Room for the speeds text: two velocities and two acceleration texts of the
+// table settings' size.
+constexpr int kXySettingsChars = 256;
 } // namespace
 
 void RepeatabilityForMachine::LasersOn()
@@ -82,4 +87,31 @@ void RepeatabilityForMachine::SetSnaps(int snaps)
 void RepeatabilityForMachine::SetAcquisitionTiming(int td, int asynch, int delay)
 {
     set_acquisition_timing(td, asynch, delay);
+}
+
+int RepeatabilityForMachine::NumberOfViews()
+{
+    return c_view;
+}
+
+int RepeatabilityForMachine::FiducialControl()
+{
+    return scan_context().fiducials.settings.fidControl;
+}
+
+int RepeatabilityForMachine::Snaps()
+{
+    return get_number_of_snaps();
+}
+
+int RepeatabilityForMachine::ViewSizeX()
+{
+    // The camera's field as the scales reckon it from the image width.
+    return get_view_width_microns();
+}
+
+std::string RepeatabilityForMachine::XySettings()
+{
+    char text[kXySettingsChars];
+    return xy_speeds_text(text, kXySettingsChars) >= 0 ? std::string(text) : std::string();
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The repeatability study's machine: the laser outputs on the engine's
 // machine I/O, the fiducial moves and table moves of its shifted
-// inspections, the operator console's prompts and the settings its script
-// sets (XY speeds, snaps, acquisition timing). The frame store takes no
-// camera settings here: that stays the link's logged default.
+// inspections, the operator console's prompts, the settings its script
+// sets (XY speeds, snaps, acquisition timing) and the state its report lines
+// show (the loaded board's views, the fiducial-control setting, snaps, the
+// view size XV, the table's speeds). The frame store takes no camera settings
+// here: that stays the link's logged default.
 
 #include "engine/results/links/RepeatabilityMachineLink.h"
 
@@ -23,4 +25,9 @@ public:
                      int yVelocity) override;
     void SetSnaps(int snaps) override;
     void SetAcquisitionTiming(int td, int asynch, int delay) override;
+    int NumberOfViews() override;
+    int FiducialControl() override;
+    int Snaps() override;
+    int ViewSizeX() override;
+    std::string XySettings() override;
 };

@@ -61,6 +61,31 @@ void RepeatabilityMachineLink::SetFrameStoreSettings(const std::array<int, 13>&)
 {
     KYV_RESULTS_OFF_ONCE("the frame-store settings are");
 }
+int RepeatabilityMachineLink::NumberOfViews()
+{
+    KYV_RESULTS_OFF_ONCE("the number of views is");
+    return 0;
+}
+int RepeatabilityMachineLink::FiducialControl()
+{
+    KYV_RESULTS_OFF_ONCE("the fiducial-control setting is");
+    return 0;
+}
+int RepeatabilityMachineLink::Snaps()
+{
+    KYV_RESULTS_OFF_ONCE("the snaps setting is");
+    return 0;
+}
+int RepeatabilityMachineLink::ViewSizeX()
+{
+    KYV_RESULTS_OFF_ONCE("the view size is");
+    return 0;
+}
+std::string RepeatabilityMachineLink::XySettings()
+{
+    KYV_RESULTS_OFF_ONCE("the XY settings are");
+    return {};
+}
 
 RepeatabilityMachineLink& repeatability_machine_link()
 {

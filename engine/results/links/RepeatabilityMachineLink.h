@@ -1,9 +1,10 @@
 #pragma once
 // What the repeatability study asks of the machine and the older board
 // inspection: the laser outputs, the fiducial moves of its shifted
-// inspections, the operator's prompts and the machine settings its script
-// sets. Until an owner answers, each is the feature off, logged once: nothing
-// moves or is set, and the prompts keep the current values.
+// inspections, the operator's prompts, the machine settings its script sets
+// and the machine state its report lines show. Until an owner answers, each
+// is the feature off, logged once: nothing moves or is set, the prompts keep
+// the current values and the state reads 0 or empty.
 
 #include "engine/frame/links/LinkSlot.h"
 
@@ -33,6 +34,18 @@ struct RepeatabilityMachineLink
     virtual void SetAcquisitionTiming(int td, int asynch, int delay);
     // Camera settings 1 to 13 to the frame store.
     virtual void SetFrameStoreSettings(const std::array<int, 13>& settings);
+
+    // The machine state of the report lines and the progress events' rate.
+    // The views of the loaded board.
+    virtual int NumberOfViews();
+    // The fiducial-control setting of the board scan.
+    virtual int FiducialControl();
+    // Snaps per view.
+    virtual int Snaps();
+    // The view width XV in microns.
+    virtual int ViewSizeX();
+    // The table's speeds: "XV = %6d, YV= %6d, XA= %s, YA= %s".
+    virtual std::string XySettings();
 };
 
 RepeatabilityMachineLink& repeatability_machine_link();

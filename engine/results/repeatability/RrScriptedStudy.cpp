@@ -118,9 +118,9 @@ void RrStudy::StudyFromFiles(const std::string& scriptPath)
         {
             const std::string header = FormatText(
                 "\n%s Run of %lld at %s, XV= %d, NV= %d, Fast= %d, for %s\nStartRepFileNo= %3lld\n",
-                scriptPath.c_str(), boards, current_date_time(), services_.viewSizeX() / 100,
-                services_.numberOfViews(), services_.stickyFast(), services_.boardName().c_str(),
-                first);
+                scriptPath.c_str(), boards, current_date_time(),
+                services_.machine().ViewSizeX() / 100, services_.machine().NumberOfViews(),
+                services_.stickyFast(), services_.boardName().c_str(), first);
             services_.appendText(kTinyFile, header);
             if (accuracyReference_ != 0)
                 services_.appendText(kAccuracyFile, header);
@@ -132,7 +132,7 @@ void RrStudy::StudyFromFiles(const std::string& scriptPath)
         if (s.runs > 0)
             files += boards;
         const double viewsPerSecond =
-            seconds > 0 ? static_cast<double>(services_.numberOfViews() + 2) *
+            seconds > 0 ? static_cast<double>(services_.machine().NumberOfViews() + 2) *
                               static_cast<double>(boards) / static_cast<double>(seconds)
                         : 0.0;
         const std::string line = FormatText(

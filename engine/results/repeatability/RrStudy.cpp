@@ -135,15 +135,16 @@ void RrStudy::ReportResults(long long startTime, int iteration)
         figure[q] = static_cast<double>(sums[q]) / n * kRangeFactor;
         sums_[q] += figure[q];
     }
+    RepeatabilityMachineLink& machine = services_.machine();
+    const int snaps = machine.Snaps();
     const long long seconds = startTime != 0 ? services_.nowSeconds() - startTime : 0;
     const std::string now = current_date_time();
     const std::string board = services_.boardName();
-    const std::string longReport =
-        FormatText("\nHt R&R is%5.1f, Vl is%5.1f, Ar is%6.3f, X is%5.1f, Y is%5.1f, for %s\n%s M= "
-                   "%d, FM=%d, Sn=%2d\nXY Settings %s in %d Seconds\n\n",
-                   figure[0], figure[1], figure[2], figure[3], figure[4], board.c_str(),
-                   now.c_str(), mode_, services_.fiducialControl(), services_.snaps(),
-                   services_.xySettings().c_str(), static_cast<int>(seconds));
+    const std::string longReport = FormatText(
+        "\nHt R&R is%5.1f, Vl is%5.1f, Ar is%6.3f, X is%5.1f, Y is%5.1f, for %s\n%s M= "
+        "%d, FM=%d, Sn=%2d\nXY Settings %s in %d Seconds\n\n",
+        figure[0], figure[1], figure[2], figure[3], figure[4], board.c_str(), now.c_str(), mode_,
+        machine.FiducialControl(), snaps, machine.XySettings().c_str(), static_cast<int>(seconds));
     ConsolePrintf("%s", longReport.c_str());
     if (file != nullptr)
     {
@@ -155,12 +156,11 @@ void RrStudy::ReportResults(long long startTime, int iteration)
         "Ht R&R=%5.1f, Vl=%5.1f, Ar=%6.3f, X=%5.1f, Y=%5.1f, %s %s, M=%d,%2d sn %dF in %3d "
         "s O%d %d, A%4.1f\n",
         figure[0], figure[1], figure[2], figure[3], figure[4], board.c_str(),
-        ShortDate(now).c_str(), mode_, services_.snaps(), services_.stickyFast(),
-        static_cast<int>(seconds), shownXShift_, shownYShift_, figure[5]);
-    post_randr_progress(
-        iteration, -1, figure[3], figure[4], figure[5],
-        ViewsPerSecond(services_.numberOfViews(), kInspectionsPerIteration, seconds),
-        static_cast<int>(seconds), kEventHuge);
+        ShortDate(now).c_str(), mode_, snaps, services_.stickyFast(), static_cast<int>(seconds),
+        shownXShift_, shownYShift_, figure[5]);
+    post_randr_progress(iteration, -1, figure[3], figure[4], figure[5],
+                        ViewsPerSecond(machine.NumberOfViews(), kInspectionsPerIteration, seconds),
+                        static_cast<int>(seconds), kEventHuge);
     services_.appendText(kMiniFile, shortLine);
     ConsolePrintf("\nTook %d Iterations\n", runCounter_);
     runCounter_ = 0;
@@ -211,7 +211,7 @@ void RrStudy::InspectIteration(int iteration, int iterations)
         const long long elapsed = services_.nowSeconds() - rrTime_;
         post_randr_progress(kInspectionsPerIteration * iteration + runCounter_,
                             kInspectionsPerIteration * iterations, 0.0, 0.0, 0.0,
-                            ViewsPerSecond(services_.numberOfViews(), runCounter_, elapsed),
+                            ViewsPerSecond(machine.NumberOfViews(), runCounter_, elapsed),
                             static_cast<int>(elapsed), kEventInner);
         services_.appendText(kAppendFile, services_.boardTransform());
         stopped_ = services_.stopRequested();
@@ -294,7 +294,7 @@ void RrStudy::RunTest(int iterations)
                 "Ht R&R=%5.1f, Vl=%5.1f, Ar=%6.3f, X=%5.1f, Y=%5.1f, in %4d s for%3d Runs Ofs %d "
                 "%d, XV= %3d, A=%5.1f %s Rep=%3d\n",
                 sums_[0], sums_[1], sums_[2], sums_[3], sums_[4], static_cast<int>(rrTime_),
-                reported, shownXShift_, shownYShift_, services_.viewSizeX() / 100, sums_[5],
+                reported, shownXShift_, shownYShift_, machine.ViewSizeX() / 100, sums_[5],
                 date.c_str(), services_.reportCounter()));
     }
 }
@@ -342,17 +342,11 @@ RrStudyServices engine_rr_services()
     s.boardName = [] { return std::string(get_board_name()); };
     s.boardTransform = [] { return format_panel_transform(); };
     s.stickyFast = [] { return get_display_speed_setting(); };
-    // Not reachable from the results yet: reported as 0 and empty.
-    s.numberOfViews = [] { return 0; };
-    s.fiducialControl = [] { return 0; };
-    s.snaps = [] { return 0; };
-    s.viewSizeX = [] { return 0; };
     s.reportCounter = []
     {
         return older_results_module().With([](kyv::results::ResultsModuleState& state)
                                            { return state.numbering.counter; });
     };
-    s.xySettings = [] { return std::string(); };
     s.appendText = [](const std::string& path, const std::string& text)
     { append_text_to_file(path.c_str(), text.c_str()); };
     s.machine = []() -> RepeatabilityMachineLink& { return repeatability_machine_link(); };

@@ -42,17 +42,13 @@ struct RrStudyServices
     std::function<bool()> stopRequested;
     // Rows of the board (per-location lines for small boards).
     std::function<int()> boardRows;
-    std::function<int()> numberOfViews;
     std::function<std::string()> boardName;
     std::function<std::string()> boardTransform;
     std::function<int()> stickyFast;
-    std::function<int()> fiducialControl;
-    std::function<int()> snaps;
-    std::function<int()> viewSizeX;
     std::function<int()> reportCounter;
-    std::function<std::string()> xySettings;
     std::function<void(const std::string& path, const std::string& text)> appendText;
-    // The machine moves, prompts and settings of the study.
+    // The machine moves, prompts and settings of the study, and the machine
+    // state its lines show (views, snaps, view size, XY settings).
     std::function<RepeatabilityMachineLink&()> machine;
     // The scripted study's board settings file (empty: none) and its writer.
     std::function<std::string()> scanSettingsPath;

@@ -1,11 +1,17 @@
 // The engine program's repeatability links: the board requests run the
 // scripted study, whose settings reach the older inspection's own values; the
-// shifted inspections move the simulated stage by the shifts and back.
+// shifted inspections move the simulated stage by the shifts and back, and
+// the report lines show the engine's views, snaps, view size, fiducial
+// control and XY settings.
 
+#include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/legacy/program/BoardLoad.h"
 #include "engine/cominterfaces/kt4/links/BoardRequestLinks.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
+#include "engine/machineio/legacy/XyTable.h"
+#include "engine/paste/calibration/Scales.h"
 #include "engine/paste/calibration/scales/ScalesFile.h"
 #include "engine/program/RepeatabilityForMachine.h"
 #include "engine/results/legacy/endofboard/OlderResultsServices.h"
@@ -26,6 +32,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -121,7 +128,10 @@ TEST(RepeatabilityLinks, ShiftedInspectionsMoveTheSimulatedStageAndBack)
     stage_test::PrepareStage(zqx);
     ASSERT_TRUE(stage_test::StartedMeiScanStage());
     ASSERT_TRUE(load_config(2));
+    // The view width the scales reckon from the camera's image, as at start-up.
+    set_scales_image_size(768, 576);
     ASSERT_EQ(open_scales_file("data/scale.wqn"), 1);
+    update_view_and_aspect();
     set_view_file_name("shifted.vew");
     ASSERT_EQ(load_all_data(0, 0, nullptr), 0);
 
@@ -145,6 +155,9 @@ TEST(RepeatabilityLinks, ShiftedInspectionsMoveTheSimulatedStageAndBack)
     services.stopRequested = [] { return false; };
     RrStudy shifted(services);
     study = &shifted;
+    // The machine state the report lines show comes from the engine's own.
+    scan_context().fiducials.settings.fidControl = 2;
+    set_number_of_snaps(4);
     shifted.RunTest(1);
 
     // Fiducial 1 is taken at each shifted place: the stage goes 300 further
@@ -162,4 +175,26 @@ TEST(RepeatabilityLinks, ShiftedInspectionsMoveTheSimulatedStageAndBack)
     const std::string mini = ReadText("r_r_mini_qm72.txt");
     EXPECT_NE(mini.find(", M=4,"), std::string::npos) << mini;
     EXPECT_NE(mini.find(" O3 0, A"), std::string::npos) << mini;
+    EXPECT_NE(mini.find(", M=4, 4 sn "), std::string::npos) << mini;
+    const XyTableSettings& xy = xy_table_settings();
+    std::ostringstream xySettings;
+    xySettings << "M= 4, FM=2, Sn= 4\nXY Settings XV = " << std::setw(6) << xy.velocity_x
+               << ", YV= " << std::setw(6) << xy.velocity_y << ", XA= " << xy.acceleration_x
+               << ", YA= " << xy.acceleration_y << " in ";
+    const std::string report = ReadText("r_r_report_qm72.txt");
+    EXPECT_NE(report.find(xySettings.str()), std::string::npos) << report;
+
+    // The scripted study's header shows the loaded board's views and view
+    // width; a group of no runs inspects nothing more.
+    ASSERT_GT(c_view, 0);
+    const int viewWidth = get_view_width_microns();
+    ASSERT_GT(viewWidth, 100);
+    std::ofstream("script.txt") << "r 0 0 0\n";
+    shifted.StudyFromFiles("script.txt");
+    const std::string tiny = ReadText("r_r_tiny_qm72.txt");
+    EXPECT_NE(tiny.find(", XV= " + std::to_string(viewWidth / 100) +
+                        ", NV= " + std::to_string(c_view) + ", Fast= "),
+              std::string::npos)
+        << tiny;
+    EXPECT_EQ(machine.positions.size(), 3u);
 }

@@ -45,9 +45,14 @@ RrLocationValues Counted(const char* name, int height)
 }
 
 // The machine of the study: records what it was asked to do; the prompts
-// answer with the values set here.
+// and the machine state answer with the values set here.
 struct RecordingMachine : RepeatabilityMachineLink
 {
+    int views = 4;
+    int fiducialControl = 0;
+    int snaps = 1;
+    int viewSizeX = 64000;
+    std::string xySettings = "XV = 1";
     std::optional<int> modeAnswer;
     std::optional<std::pair<int, int>> shiftAnswer;
     std::vector<std::string> calls;
@@ -92,6 +97,11 @@ struct RecordingMachine : RepeatabilityMachineLink
     {
         cameraSettings.push_back(settings);
     }
+    int NumberOfViews() override { return views; }
+    int FiducialControl() override { return fiducialControl; }
+    int Snaps() override { return snaps; }
+    int ViewSizeX() override { return viewSizeX; }
+    std::string XySettings() override { return xySettings; }
 };
 
 // A study whose inspections hand over the boards in turn (the last one for
@@ -134,15 +144,10 @@ struct StudyBench
         s.stopRequested = [this]
         { return stopAfter >= 0 && static_cast<int>(inspections) >= stopAfter; };
         s.boardRows = [] { return 5; };
-        s.numberOfViews = [] { return 4; };
         s.boardName = [] { return std::string("demo"); };
         s.boardTransform = [] { return std::string("transform\n"); };
         s.stickyFast = [this] { return stickyFast; };
-        s.fiducialControl = [] { return 0; };
-        s.snaps = [] { return 1; };
-        s.viewSizeX = [] { return 64000; };
         s.reportCounter = [] { return 12; };
-        s.xySettings = [] { return std::string("XV = 1"); };
         s.appendText = [this](const std::string& path, const std::string& text)
         { files[path] += text; };
         s.machine = [this]() -> RepeatabilityMachineLink& { return machine; };
@@ -182,6 +187,25 @@ TEST_F(RrStudyTest, HeightSpreadTimesFactorIsTheFigure)
     EXPECT_NE(ReadFile("r_r_report_qm72.txt").find("  0 R1       R0603    Ar   0, Ht   4,"),
               std::string::npos);
     EXPECT_EQ(study.RunCounter(), 0);
+}
+
+TEST_F(RrStudyTest, ReportLinesShowTheMachineState)
+{
+    StudyBench bench;
+    bench.boards = {{Counted("R1", 100)}};
+    bench.machine.fiducialControl = 2;
+    bench.machine.snaps = 3;
+    bench.machine.xySettings = "XV =    900, YV=    800, XA= 1.5, YA= 2.5";
+    RrStudy study(bench.Services());
+    bench.study = &study;
+    study.RunTest(1);
+    const std::string report = ReadFile("r_r_report_qm72.txt");
+    EXPECT_NE(report.find(" M= 2, FM=2, Sn= 3\nXY Settings XV =    900, YV=    800, XA= 1.5, "
+                          "YA= 2.5 in 21 Seconds\n"),
+              std::string::npos)
+        << report;
+    const std::string mini = bench.files["r_r_mini_qm72.txt"];
+    EXPECT_NE(mini.find(", M=2, 3 sn 1F in  21 s"), std::string::npos) << mini;
 }
 
 TEST_F(RrStudyTest, ThreeIterationsWriteThreeBlocksAndOneSummary)
@@ -362,6 +386,7 @@ TEST_F(RrScriptedStudyTest, SettingsFileGetsResolutionAndIsRestored)
     WriteScript("r 1.5 2.5 1 2 0 900 800 40 20\nr 1 1 1 2 3 0 0 50\n");
     StudyBench bench;
     bench.boards = {{Counted("R1", 100)}};
+    bench.machine.views = 5;
     bench.settingsPath = "board.pro.xml";
     RrStudy study(bench.Services());
     bench.study = &study;
@@ -378,7 +403,12 @@ TEST_F(RrScriptedStudyTest, SettingsFileGetsResolutionAndIsRestored)
     EXPECT_EQ(bench.stickyFast, 2);
     const std::string tiny = bench.files["r_r_tiny_qm72.txt"];
     EXPECT_NE(tiny.find("script.txt Run of 3 at "), std::string::npos) << tiny;
+    EXPECT_NE(tiny.find(", XV= 640, NV= 5, Fast= 2, for demo\n"), std::string::npos) << tiny;
     EXPECT_EQ(LinesOf(tiny), 5u) << tiny; // the header's three lines and two group lines
+    // Seven views (the board's five and two) for three boards in 21 seconds.
+    EXPECT_NE(tiny.find("T=  21, XAC= 1.5 Y 2.5 As=  900 D    0 M800 1.00 MPS\n"),
+              std::string::npos)
+        << tiny;
     EXPECT_NE(tiny.find("XAC= 1.5 Y 2.5 As=  900 D    0 M800"), std::string::npos) << tiny;
     EXPECT_EQ(bench.files.count("rac_tiny_qm72.txt"), 0u);
     EXPECT_TRUE(bench.accuracyRuns.empty());

@@ -1642,12 +1642,20 @@ class EndToEnd(unittest.TestCase):
         # The iteration's block names every location of the board, each with
         # its ranges over the three inspections.
         with open(os.path.join(installation, "r_r_report_qm72.txt")) as file:
-            reported = re.findall(r"^\s*\d+ (\S+)\s+\S+ Ar ", file.read(), re.MULTILINE)
+            report = file.read()
+        reported = re.findall(r"^\s*\d+ (\S+)\s+\S+ Ar ", report, re.MULTILINE)
         self.assertEqual(sorted(n.split(":")[-1] for n in reported),
                          sorted(n.split(":")[-1] for n in truth))
+        # The machine's own state reaches the report: snaps per view and the
+        # table's speeds.
+        self.assertRegex(report, r"Sn=\s*[1-9]\d*\nXY Settings XV = +\d+, YV= +\d+, XA= \S+")
         kinds = [arguments[0] for arguments in progress]
         self.assertEqual(kinds, [0, 0, 0, 2], progress)  # kyvInner three times, kyvHuge
         self.assertEqual([arguments[1:3] for arguments in progress[:3]], [[1, 3], [2, 3], [3, 3]])
+        # Views per second over the elapsed seconds: the board's views count.
+        for arguments in progress:
+            if arguments[7] > 0:
+                self.assertGreater(float(arguments[6]), 0.0, progress)
         with open(os.path.join(installation, "r_r_mini_qm72.txt")) as file:
             lines = file.read().splitlines()
         self.assertEqual(len(lines), 1, lines)
