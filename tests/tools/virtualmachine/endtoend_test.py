@@ -2487,19 +2487,22 @@ class EndToEnd(unittest.TestCase):
             self.assert_each_location_once(twin_truth, results)
             self.assertEqual(sorted(twin_truth), sorted(truth))
 
-    def test_two_panel_board_keeps_a_known_bad_panel(self):
+    def test_two_panel_board_skips_a_known_bad_panel(self):
         _, truth = self.prepare(dataclasses.replace(CLEAN, panels=2))
+        first_panel = {name: row for name, row in truth.items() if name.split(":")[0] == "1"}
+        self.assertTrue(first_panel and len(first_panel) < len(truth), sorted(truth))
         with machine.EngineSession() as session:
-            self.inspect(session)
-            # The next board's views come from the known bad panels.
+            self.assert_each_location_once(truth, self.inspect(session)[1])
+            # As the operator does: the next board keeps the known bad panels.
             self.answer_ok("Veskor.IInspect", "SetModeForKnownBadPanels")
             self.board("SkipPanel", "in", 2, -1)
             self.assertEqual(self.board("IsPanelSkipped", "i", 2), ["-1"])
             _, results = self.inspect(session)
-            # The mark outlives the run (the unit's panel loop reads entry
-            # i - get_min_panel() of the table for panel index i).
+            # Panel 2 is not inspected: none of its locations is reported,
+            # each of panel 1's once; the mark outlives the run.
+            self.assertEqual([name for name in results if name not in first_panel], [])
+            self.assert_each_location_once(first_panel, results)
             self.assertEqual(self.board("GetPanelResults"), ['"-X"'])
-            self.assert_each_location_once(truth, results)
             # 1 is not true on the bus: the mark is cleared.
             self.board("SkipPanel", "in", 2, 1)
             self.assertEqual(self.board("IsPanelSkipped", "i", 2), ["0"])

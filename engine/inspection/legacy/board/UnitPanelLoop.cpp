@@ -26,11 +26,15 @@ namespace
 
 constexpr int kForcedHomePanels = 50;
 
-bool PanelGood(const PanelState& panels, int index)
+// The known-bad table is indexed by panel number, as the board object marks
+// it; the unit numbers its panels from 0, the placement file from its first
+// panel number.
+bool PanelGood(const PanelState& panels, int firstPanel, int unitPanel)
 {
-    if (index < 0 || index >= kKnownBadEntries)
+    const long long panel = static_cast<long long>(firstPanel) + unitPanel;
+    if (panel < 0 || panel >= kKnownBadEntries)
         return true; // the table marks no such panel bad
-    return panels.knownBad[static_cast<size_t>(index)] == 0;
+    return panels.knownBad[static_cast<size_t>(panel)] == 0;
 }
 
 double LocatePanelFiducials(int panel)
@@ -84,12 +88,14 @@ double inspect_panels_with_unit()
 
     const bool mode = panels.knownBadPanelsMode != 0;
     const int n = mode ? GetLoadedBoardPanelCount() : 1;
+    // A board without numbered panels (the mode off) runs once, read from
+    // entry 0.
+    const int minPanel = mode ? results_link().MinPanel().value_or(0) : 0;
     bool allBad = true;
     for (int i = 0; i < n; ++i)
-        if (PanelGood(panels, i))
+        if (PanelGood(panels, minPanel, i))
             allBad = false;
     const bool firstOnly = BoardLocatesFiducialsOnFirstPanel();
-    const int minPanel = results_link().MinPanel().value_or(0);
     SCAN_LOG("new_scan_views", "inspection unit: %d panels, all_bad = %d, first_only = %d", n,
              allBad ? 1 : 0, firstOnly ? 1 : 0);
 
@@ -104,14 +110,14 @@ double inspect_panels_with_unit()
         {
             check_bad_panel_limit();
         }
-        else if (!firstOnly && mode && PanelGood(panels, i))
+        else if (!firstOnly && mode && PanelGood(panels, minPanel, i))
         {
             if (LocatePanelFiducials(i) == -1.0)
                 return -1.0;
         }
         if (results.HostStopRequested())
             scan.quitRr = 1;
-        else if ((mode && PanelGood(panels, i - minPanel)) || (!mode && !allBad))
+        else if ((mode && PanelGood(panels, minPanel, i)) || (!mode && !allBad))
             result = InspectPanelWithInspectionUnit(i);
         if (scan.quitRr == 0 && results.HostStopRequested())
             scan.quitRr = 1;

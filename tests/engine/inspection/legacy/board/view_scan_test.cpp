@@ -6,6 +6,7 @@
 #include "engine/inspection/legacy/board/UnitBridges.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 
+#include "engine/board/links/ResultsLink.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/TransmitQueue.h"
 
@@ -185,6 +186,45 @@ TEST_F(UnitPath, KnownBadPanelsAreSkippedAndEachGoodPanelLocatesItsFiducials)
     EXPECT_EQ(unit.prepared, 3);
     EXPECT_EQ(fid_table[1].x, 100); // panel 0's fiducials back at the end
     EXPECT_EQ(results.drawn, 1);
+}
+
+// A board whose placement file numbers its panels from 1: the table entry of
+// the unit's panel i is panel number i + 1, as the board object marks it.
+struct PanelsFromOne : ResultsLink
+{
+    std::optional<int> MinPanel() override { return 1; }
+};
+
+TEST_F(UnitPath, TheKnownBadTableIsReadByPanelNumber)
+{
+    struct Case
+    {
+        int badPanel;
+        std::vector<int> runs;
+        int located;
+    };
+    const Case cases[] = {
+        {2, {0}, 0},    // the second panel: neither inspected nor located
+        {1, {1}, 1},    // the first panel
+        {0, {0, 1}, 1}, // no panel 0 on this board: both inspected
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.badPanel);
+        scan_context().Reset();
+        FakeUnit board;
+        LinkInstallation<BoardUnitLink> boardInstalled = install_board_unit_link(board);
+        PanelsFromOne numbering;
+        LinkInstallation<ResultsLink> numberingInstalled = install_results_link(numbering);
+        fids.located = 0;
+        board.MakePanels(2);
+        set_known_bad_panels_mode(1);
+        clear_mode_known_panels(); // the table is kept as it is
+        known_bad_panel_table()[c.badPanel] = 1;
+        EXPECT_EQ(Scan(), 0.0);
+        EXPECT_EQ(board.runs, c.runs);
+        EXPECT_EQ(fids.located, c.located);
+    }
 }
 
 TEST_F(UnitPath, WithoutTheBoardsOwnCheckTheKnownBadTableIsCleared)
