@@ -319,7 +319,7 @@ EVENT_ACTIONS = """<?xml version="1.0"?>
   <Event name="ShutDown">{mark_end}</Event>
   <Event name="BoardFail"><Action>
     <Script type="Synch" exe="sh" timeout="20000">
-      <Message><Literal>{stub} fails </Literal><Special>FailCount</Special>
+      <Message><Literal>{recorder} fails </Literal><Special>FailCount</Special>
         <Literal> "</Literal><Special>Barcode</Special><Literal>"</Literal></Message>
     </Script></Action></Event>
 </Comm>
@@ -329,11 +329,21 @@ BOARD_SPECIALS_ACTION = """<?xml version="1.0"?>
 <Comm>
   <Event name="BoardPass"><Action>
     <Script type="Synch" exe="sh" timeout="20000">
-      <Message><Literal>{stub} </Literal><Special>BoardName</Special>
+      <Message><Literal>{recorder} </Literal><Special>BoardName</Special>
         <Literal> "</Literal><Special>PanelResults</Special><Literal>"</Literal></Message>
     </Script></Action></Event>
 </Comm>
 """
+
+
+def write_argument_recorder(script, record):
+    """A shell script that writes each argument it is run with on a line of
+    `record`; the event actions run it by its path. Returns the path."""
+    with open(script, "w") as file:
+        file.write(f'#!/bin/sh\nfor a in "$@"; do printf "%s\\n" "$a"; done > "{record}"\n')
+    return script
+
+
 # An action that appends the event's name to a file (no shell on the
 # engine's side: the program is sh with its arguments).
 MARK_ACTION = """<Action><Script type="Synch" exe="sh" timeout="20000"><Message>
@@ -1276,12 +1286,10 @@ class EndToEnd(unittest.TestCase):
         installation = machine.installation()
         record = os.path.join(installation, "log", "event_script.txt")
         marks = os.path.join(installation, "log", "event_marks.txt")
-        stub = os.path.join(installation, "event_script.sh")
-        with open(stub, "w") as file:
-            file.write(f'#!/bin/sh\nfor a in "$@"; do printf "%s\\n" "$a"; done > "{record}"\n')
+        recorder = write_argument_recorder(os.path.join(installation, "event_script.sh"), record)
         os.makedirs(os.path.join(installation, "config"), exist_ok=True)
         with open(os.path.join(installation, "config", "commConfig.xml"), "w") as file:
-            file.write(EVENT_ACTIONS.format(stub=stub, **{
+            file.write(EVENT_ACTIONS.format(recorder=recorder, **{
                 key: MARK_ACTION.format(marks=marks, name=name) for key, name in
                 (("mark_start", "StartUp"), ("mark_active", "VbActive"),
                  ("mark_end", "ShutDown"))}))
@@ -2582,12 +2590,10 @@ class EndToEnd(unittest.TestCase):
         self.prepare(dataclasses.replace(CLEAN, panels=2))
         installation = machine.installation()
         record = os.path.join(installation, "log", "board_specials.txt")
-        stub = os.path.join(installation, "board_specials.sh")
-        with open(stub, "w") as file:
-            file.write(f'#!/bin/sh\nfor a in "$@"; do printf "%s\\n" "$a"; done > "{record}"\n')
+        recorder = write_argument_recorder(os.path.join(installation, "board_specials.sh"), record)
         os.makedirs(os.path.join(installation, "config"), exist_ok=True)
         with open(os.path.join(installation, "config", "commConfig.xml"), "w") as file:
-            file.write(BOARD_SPECIALS_ACTION.format(stub=stub))
+            file.write(BOARD_SPECIALS_ACTION.format(recorder=recorder))
         with machine.EngineSession() as session:
             self.answer_ok("Veskor.IInspect", "SetModeForKnownBadPanels")
             self.board("SkipPanel", "in", 2, -1)

@@ -326,8 +326,8 @@ void reset_saved_images_budget()
     s.savedImagesBudget = kSavedImagesBudget;
 }
 
-// The list of a view's row images. "xxx" is part of the fixed name the older
-// image tools read, not a placeholder.
+// The list of a view's row images, under the one name the older image tools
+// open.
 constexpr const char* kAllRowImageList = "img/xxx.pgl";
 
 int write_all_row_images(int view)
