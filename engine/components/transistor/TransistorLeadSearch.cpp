@@ -138,28 +138,41 @@ static void DrawBand(const CTransistorInspector& o, int x1, int y1, int x2, int 
     }
 }
 
-void CTransistorInspector::LocateSingleLeadRows(int x1, int y1, int x2, int y2, int ex, int ey)
+// Slides a band across [from, to) and keeps the lead window found in the
+// strongest band's profile; with the penalty bit a band far from the expected
+// place loses strength in proportion to its distance.
+template <typename ProfileBand>
+static int StrongestBandPlace(CTransistorInspector& o, int from, int to, int expected, int span,
+                              int windowLength, int lead, ProfileBand profileBand)
 {
-    const int lX = type.leadLenX;
-    const int lY = type.leadLenY;
-    const int k = PrepareSingleLeadSearch(*this, x1, y1, x2, y2, ex, ey);
-    const int t = (type.proc[0] & kBandThickBit) != 0 ? lY : 1;
     int best = 0;
     int p = 0;
-    for (int u = y1; u < y2 - t; ++u)
+    for (int u = from; u < to; ++u)
     {
-        windowStrength = 0;
-        Profile(workB, measureImage, x1 - lX, u, x2 + lX, u + t, 0, false);
-        const int place = FindWindowIndex((x2 - x1) + 2 * lX, lX);
-        int strength = windowStrength;
-        if ((type.proc[0] & kPenaltyBit) != 0)
-            strength -= std::abs(u - ey) * (y2 - y1) / 2;
+        o.windowStrength = 0;
+        profileBand(u);
+        const int place = o.FindWindowIndex(windowLength, lead);
+        int strength = o.windowStrength;
+        if ((o.type.proc[0] & kPenaltyBit) != 0)
+            strength -= std::abs(u - expected) * span / 2;
         if (strength > best)
         {
             best = strength;
             p = place;
         }
     }
+    return p;
+}
+
+void CTransistorInspector::LocateSingleLeadRows(int x1, int y1, int x2, int y2, int ex, int ey)
+{
+    const int lX = type.leadLenX;
+    const int lY = type.leadLenY;
+    const int k = PrepareSingleLeadSearch(*this, x1, y1, x2, y2, ex, ey);
+    const int t = (type.proc[0] & kBandThickBit) != 0 ? lY : 1;
+    const int p = StrongestBandPlace(
+        *this, y1, y2 - t, ey, y2 - y1, (x2 - x1) + 2 * lX, lX,
+        [&](int u) { Profile(workB, measureImage, x1 - lX, u, x2 + lX, u + t, 0, false); });
     foundX = p - lX;
     const int cx1 = x1 + foundX - lX / 2 + k, cx2 = x1 + foundX + lX / 2 - k;
     DrawBand(*this, cx1, y1, cx2, y2);
@@ -178,22 +191,9 @@ void CTransistorInspector::LocateSingleLeadColumns(int x1, int y1, int x2, int y
     const int lY = type.leadLenY;
     const int k = PrepareSingleLeadSearch(*this, x1, y1, x2, y2, ex, ey);
     const int t = (type.proc[0] & kBandThickBit) != 0 ? lX : 1;
-    int best = 0;
-    int p = 0;
-    for (int u = x1; u < x2 - t; ++u)
-    {
-        windowStrength = 0;
-        Profile(workB, measureImage, u, y1 - lY, u + t, y2 + lY, 0, true);
-        const int place = FindWindowIndex((y2 - y1) + 2 * lY, lY);
-        int strength = windowStrength;
-        if ((type.proc[0] & kPenaltyBit) != 0)
-            strength -= std::abs(u - ex) * (x2 - x1) / 2;
-        if (strength > best)
-        {
-            best = strength;
-            p = place;
-        }
-    }
+    const int p = StrongestBandPlace(
+        *this, x1, x2 - t, ex, x2 - x1, (y2 - y1) + 2 * lY, lY,
+        [&](int u) { Profile(workB, measureImage, u, y1 - lY, u + t, y2 + lY, 0, true); });
     foundY = p - lY;
     const int ry1 = y1 + foundY - lY / 2 + k, ry2 = y1 + foundY + lY / 2 - k;
     DrawBand(*this, x1, ry1, x2, ry2);

@@ -125,6 +125,31 @@ void odd_type_start()
     get_xytable_position(&rulerState.startX, &rulerState.startY);
 }
 
+namespace
+{
+
+// How far the current view stands from where the table was when the rulers
+// were started, in microns (the view's place plus the table's remembered
+// place).
+struct ViewShift
+{
+    int x;
+    int y;
+};
+
+ViewShift CurrentViewShift(XyMenuLink& link)
+{
+    int viewX = 0;
+    int viewY = 0;
+    link.CurrentViewPosition(&viewX, &viewY);
+    int rememberedX = 0;
+    int rememberedY = 0;
+    get_xytable_position(&rememberedX, &rememberedY);
+    return {viewX + rememberedX - rulerState.startX, viewY + rememberedY - rulerState.startY};
+}
+
+} // namespace
+
 int odd_ruler_add(int px, int py, int ccx, int ccy)
 {
     if (static_cast<int>(rulerState.rulers.size()) >= kMaxOddRulers)
@@ -133,16 +158,9 @@ int odd_ruler_add(int px, int py, int ccx, int ccy)
         return -1;
     }
     XyMenuLink& link = xy_menu_link();
-    int viewX = 0;
-    int viewY = 0;
-    link.CurrentViewPosition(&viewX, &viewY);
-    int rememberedX = 0;
-    int rememberedY = 0;
-    get_xytable_position(&rememberedX, &rememberedY);
-    const int lx =
-        viewX + Rounded(link.PixelsToMicronsX(px - XS / 2)) + rememberedX - rulerState.startX;
-    const int ly =
-        viewY + rememberedY - Rounded(link.PixelsToMicronsY(py - YS / 2)) - rulerState.startY;
+    const ViewShift shift = CurrentViewShift(link);
+    const int lx = shift.x + Rounded(link.PixelsToMicronsX(px - XS / 2));
+    const int ly = shift.y - Rounded(link.PixelsToMicronsY(py - YS / 2));
 
     TaughtRuler ruler;
     ruler.angle = ruler_orientation(px, py);
@@ -181,16 +199,9 @@ void odd_ruler_measure(int x, int y, int width, int height, int ccx, int ccy, in
                        const std::string& name, int angle)
 {
     XyMenuLink& link = xy_menu_link();
-    int viewX = 0;
-    int viewY = 0;
-    link.CurrentViewPosition(&viewX, &viewY);
-    int rememberedX = 0;
-    int rememberedY = 0;
-    get_xytable_position(&rememberedX, &rememberedY);
-    const int column =
-        link.MicronsToPixelsX(rulerState.startX + x + ccx - viewX - rememberedX) + XS / 2;
-    const int row =
-        YS / 2 - link.MicronsToPixelsY(rulerState.startY + y + ccy - viewY - rememberedY);
+    const ViewShift shift = CurrentViewShift(link);
+    const int column = link.MicronsToPixelsX(x + ccx - shift.x) + XS / 2;
+    const int row = YS / 2 - link.MicronsToPixelsY(y + ccy - shift.y);
     const int halfWidth = link.MicronsToPixelsX(width / 2);
     const int halfHeight = link.MicronsToPixelsY(height / 2);
     display_box(column - halfWidth, row - halfHeight, column + halfWidth, row + halfHeight);

@@ -270,6 +270,17 @@ protected:
         older_config().jointClassifierPermission = 1;
         scan_context().road.dispatch.geometry.camdata[0] = 0x80;
     }
+
+    // A good fillet painted and the classifier trained on measures far from it.
+    void TrainFarFromAGoodJoint()
+    {
+        PaintGoodJoint();
+        ASSERT_EQ(CheckJoint(), 1);
+        JointMeasureVector far = last_joint_measures();
+        for (int& v : far)
+            v += 300;
+        TrainAround(far);
+    }
 };
 
 TEST_F(ClassifiedJoints, TrainedClassifierPassesAJointWhoseFilletFailed)
@@ -292,24 +303,18 @@ TEST_F(ClassifiedJoints, TrainedClassifierPassesAJointWhoseFilletFailed)
 
 TEST_F(ClassifiedJoints, TrainedClassifierFailsAJointFarFromItsModel)
 {
-    PaintGoodJoint();
-    ASSERT_EQ(CheckJoint(), 1);
-    JointMeasureVector far = last_joint_measures();
-    for (int& v : far)
-        v += 300;
-    TrainAround(far);
+    TrainFarFromAGoodJoint();
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(CheckJoint(), 0) << "a passing fillet failed by the classifier";
     EXPECT_TRUE(HasJointBox());
 }
 
 TEST_F(ClassifiedJoints, WhileTheToolCorrectsOnlyTheJointUnderThePointerIsInspected)
 {
-    PaintGoodJoint();
-    ASSERT_EQ(CheckJoint(), 1);
-    JointMeasureVector far = last_joint_measures();
-    for (int& v : far)
-        v += 300;
-    TrainAround(far);
+    TrainFarFromAGoodJoint();
+    if (HasFatalFailure())
+        return;
     set_joint_mvc_tool_state(3);
     set_joint_selection_position(5, 5);
     clear_error_boxes();
