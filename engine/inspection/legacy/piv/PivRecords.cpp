@@ -107,6 +107,13 @@ void set_piv_value(int value)
     thePivMode = value;
 }
 
+void set_piv_value_from_line(const char* line)
+{
+    int mode = 0;
+    if (std::sscanf(line, "%*s %d", &mode) == 1)
+        set_piv_value(mode);
+}
+
 int get_piv_value()
 {
     const std::lock_guard hold(thePivLock);

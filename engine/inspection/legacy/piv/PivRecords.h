@@ -47,6 +47,9 @@ PivTable piv_table();
 
 void set_piv_value(int value);
 int get_piv_value();
+// An "m <mode>" line of a records file or test script sets the mode; a line
+// without a number leaves it.
+void set_piv_value_from_line(const char* line);
 
 // key 1: first letter x 256 + (angle mod 180) / 10; key 2: the first 20
 // characters of the name, zero-padded, read as five little-endian 32-bit

@@ -200,12 +200,8 @@ bool ReadLine(PivReading& reading, const char* line)
         reading.table.presenceInUse = true;
         break;
     case 'm':
-    {
-        int mode = 0;
-        if (std::sscanf(line, "%*s %d", &mode) == 1)
-            set_piv_value(mode);
+        set_piv_value_from_line(line);
         break;
-    }
     case 's':
         smooth_piv_records(reading.table.records);
         break;

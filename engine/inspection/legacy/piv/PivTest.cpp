@@ -381,12 +381,8 @@ int piv_test_run_script(const std::string& script, int piv, int pause)
                 RemoveResultFile(path);
             break;
         case 'm':
-        {
-            int mode = 0;
-            if (std::sscanf(line, "%*s %d", &mode) == 1)
-                set_piv_value(mode);
+            set_piv_value_from_line(line);
             break;
-        }
         case 'r':
             if (std::sscanf(line, "%*s %80s %d %d %d %d", component, &settings[0], &settings[1],
                             &settings[2], &settings[3]) >= 1 &&
