@@ -12,11 +12,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 namespace kyv::testing
 {
+
+// A clean board of one panel of four locations with its fiducial marks: the
+// least the simulated stage, scales and camera need to be set up on.
+inline kyv::boardsynth::BoardSpec SmallMarkedBoardSpec(const char* name, std::uint64_t seed)
+{
+    kyv::boardsynth::BoardSpec spec;
+    spec.name = name;
+    spec.panels = 1;
+    spec.locationsPerPanel = 4;
+    spec.seed = seed;
+    spec.plantDefects = false;
+    spec.fiducialMarks = true;
+    return spec;
+}
 
 inline bool InstallSynthesisedBoard(const std::filesystem::path& zqx,
                                     const kyv::boardsynth::SynthBoard& board,

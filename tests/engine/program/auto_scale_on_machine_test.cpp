@@ -46,13 +46,7 @@ TEST(AutoScaleOnMachine, TheSettingFindsTheSnapsScalesAndSkewAndSavesThem)
     const kyv::testing::FreshOlderBoardState fresh;
     kyv::testing::SimulatedDevices devices;
     const std::filesystem::path zqx = devices.temp.DriveC() / "zqx";
-    kyv::boardsynth::BoardSpec spec;
-    spec.name = "scaled";
-    spec.panels = 1;
-    spec.locationsPerPanel = 4;
-    spec.seed = 31;
-    spec.plantDefects = false;
-    spec.fiducialMarks = true;
+    kyv::boardsynth::BoardSpec spec = kyv::testing::SmallMarkedBoardSpec("scaled", 31);
     spec.snapScale = kSnapScale;
     spec.snapSkewDegrees = kSkewDegrees;
     ASSERT_EQ(kyv::boardsynth::CheckSpec(spec), "");

@@ -111,13 +111,7 @@ TEST(RepeatabilityLinks, ShiftedInspectionsMoveTheSimulatedStageAndBack)
     const kyv::testing::FreshOlderBoardState fresh;
     kyv::testing::SimulatedDevices devices;
     const std::filesystem::path zqx = devices.temp.DriveC() / "zqx";
-    kyv::boardsynth::BoardSpec spec;
-    spec.name = "shifted";
-    spec.panels = 1;
-    spec.locationsPerPanel = 4;
-    spec.seed = 7;
-    spec.plantDefects = false;
-    spec.fiducialMarks = true;
+    const kyv::boardsynth::BoardSpec spec = kyv::testing::SmallMarkedBoardSpec("shifted", 7);
     ASSERT_EQ(kyv::boardsynth::CheckSpec(spec), "");
     kyv::testing::InstallSynthesisedBoard(zqx, kyv::boardsynth::Synthesise(spec),
                                           {.rotationOnlyTransform = true});
