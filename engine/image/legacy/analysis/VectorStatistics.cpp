@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -88,10 +89,10 @@ int int_vector_min_max(const int* v, int n, int stride, int* min, int* max)
             *max = 0;
         return -1;
     }
-    stride = std::max(stride, 1);
+    const long long step = std::max(stride, 1);
     int low = v[0];
     int high = v[0];
-    for (int i = stride; i < n; i += stride)
+    for (long long i = step; i < n; i += step)
     {
         low = std::min(low, v[i]);
         high = std::max(high, v[i]);
@@ -100,7 +101,9 @@ int int_vector_min_max(const int* v, int n, int stride, int* min, int* max)
         *min = low;
     if (max)
         *max = high;
-    return high - low;
+    // Values spanning more than an int can hold give the largest range.
+    const long long range = static_cast<long long>(high) - low;
+    return static_cast<int>(std::min<long long>(range, std::numeric_limits<int>::max()));
 }
 
 int fit_line_least_squares(int n, const double* x, const double* y, double* slope,

@@ -12,7 +12,7 @@ int int_vector_mean_sigma(const int* v, int n, int stride, int* mean, int* sigma
 // fourth central moment; -1 for n < 1, else n.
 int int_vector_moments(const int* v, int n, int stride, double* mean, double* sigma, double* third,
                        double* fourth);
-// max - min; -1 (outputs 0) for n < 1.
+// max - min (held to the largest int); -1 (outputs 0) for n < 1.
 int int_vector_min_max(const int* v, int n, int stride, int* min, int* max);
 // y = slope x + intercept over the points whose y is not FIT_LINE_SKIPPED_Y;
 // 0, or -1 (slope 0, intercept the mean y or 0) when fewer than two distinct

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -124,6 +125,13 @@ TEST(VectorStatistics, VectorsAndLineFit)
     EXPECT_EQ(low, -2);
     EXPECT_EQ(high, 9);
     EXPECT_EQ(int_vector_min_max(v, 0, 1, &low, &high), -1);
+    // A range wider than an int is held to the largest int; a stride past
+    // the end reads the first value alone.
+    const int wide[] = {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+    EXPECT_EQ(int_vector_min_max(wide, 2, 1, &low, &high), std::numeric_limits<int>::max());
+    EXPECT_EQ(low, std::numeric_limits<int>::min());
+    EXPECT_EQ(int_vector_min_max(v, 3, std::numeric_limits<int>::max(), &low, &high), 0);
+    EXPECT_EQ(high, 5);
 
     int mean = 0;
     int sigma = 0;
