@@ -99,6 +99,7 @@
 #include "engine/program/ResultsForIkt4.h"
 #include "engine/program/ResultsForMachine.h"
 #include "engine/program/ResultsForOlderCode.h"
+#include "engine/program/TypeEditorForComponents.h"
 #include "engine/program/U500ForAcquisition.h"
 #include "engine/results/ResultsSummary.h"
 #include "engine/results/board/BoardResultPublisher.h"
@@ -445,6 +446,9 @@ struct EngineLinkSet
     // board inspection run.
     XyMenuForInspection xyMenu;
     LinkInstallation<XyMenuLink> xyMenuInstalled = install_xy_menu_link(xyMenu);
+    // The component type editor's inspection for the component algorithms.
+    TypeEditorForComponents typeEditor;
+    LinkInstallation<TypeEditorLink> typeEditorInstalled = install_type_editor_link(typeEditor);
 };
 
 std::optional<EngineLinkSet>& TheLinks()
