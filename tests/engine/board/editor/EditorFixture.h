@@ -7,7 +7,9 @@
 #include "support/ScriptedConsoleInput.h"
 
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 struct EditorRun : TestRun
 {
@@ -61,3 +63,12 @@ protected:
     EditorRun editorRun;
     LinkInstallation<InspectionRunLink> editorRunInstalled_;
 };
+
+inline std::vector<std::string> TextLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}

@@ -16,15 +16,6 @@ namespace
 using kyv::testing::ScriptedConsoleInput;
 namespace keys = console_keys;
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 class TypeEditorTest : public EditorFixture
 {
 protected:
@@ -146,8 +137,8 @@ TEST_F(TypeEditorTest, F9SavesTheEditedCommentAndTheLogRecordsOpeningAndClosing)
     input.Keys({'\t'}).Type("tape 7").Keys({keys::kF1 + 8, keys::kEscape});
     EXPECT_EQ(edit_component_type("r0805"), 0);
     EXPECT_FALSE(in_database_editor());
-    const std::vector<std::string> was = Lines(before);
-    const std::vector<std::string> now = Lines(Read("data/dizovid.dat"));
+    const std::vector<std::string> was = TextLines(before);
+    const std::vector<std::string> now = TextLines(Read("data/dizovid.dat"));
     std::multiset<std::string> added(now.begin(), now.end());
     for (const std::string& line : was)
         if (auto it = added.find(line); it != added.end())
