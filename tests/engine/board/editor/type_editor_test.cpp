@@ -133,6 +133,7 @@ TEST_F(TypeEditorTest, F9SavesTheEditedCommentAndTheLogRecordsOpeningAndClosing)
 {
     const std::string before = Read("data/dizovid.dat");
     ScriptedConsoleInput input;
+    set_edit_field_index(0);
     // Field 1 is the comment: Tab to it, type, F9, Escape.
     input.Keys({'\t'}).Type("tape 7").Keys({keys::kF1 + 8, keys::kEscape});
     EXPECT_EQ(edit_component_type("r0805"), 0);
