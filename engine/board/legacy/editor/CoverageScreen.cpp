@@ -25,14 +25,14 @@ constexpr int kNameRoom = 10;
 constexpr int kCommentRoom = 50;
 constexpr int kRecordValues = 15;
 
-struct CoverageValueSpec
+struct CoverageValueEntry
 {
     const char* suffix; // the label after "PAD " / "LEAD " or the whole label
     int maximum;
 };
 
 // The fifteen values in the package library's order.
-constexpr std::array<CoverageValueSpec, kRecordValues> kValueSpecs{{
+constexpr std::array<CoverageValueEntry, kRecordValues> kValueEntries{{
     {"SIZE X", 10000},
     {"SIZE Y", 10000},
     {"PITCH", 10000},
@@ -95,13 +95,14 @@ void BindCoverageForm()
     const std::array<std::int32_t*, kRecordValues> leads = ValuesOf(leadRecord);
     for (int i = 0; i < kRecordValues; ++i)
     {
-        const CoverageValueSpec& spec = kValueSpecs[static_cast<std::size_t>(i)];
-        const bool rowDistance = spec.suffix[0] == 'R';
+        const CoverageValueEntry& entry = kValueEntries[static_cast<std::size_t>(i)];
+        const bool rowDistance = entry.suffix[0] == 'R';
         BindField(2 + i, pads[static_cast<std::size_t>(i)], kEditFieldInteger, kValueWidth,
-                  spec.maximum, rowDistance ? Label("", spec.suffix) : Label("PAD ", spec.suffix));
+                  entry.maximum,
+                  rowDistance ? Label("", entry.suffix) : Label("PAD ", entry.suffix));
         BindField(2 + kRecordValues + i, leads[static_cast<std::size_t>(i)], kEditFieldInteger,
-                  kValueWidth, spec.maximum,
-                  rowDistance ? Label("", spec.suffix) : Label("LEAD ", spec.suffix));
+                  kValueWidth, entry.maximum,
+                  rowDistance ? Label("", entry.suffix) : Label("LEAD ", entry.suffix));
     }
 }
 

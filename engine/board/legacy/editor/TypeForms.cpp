@@ -22,7 +22,7 @@ constexpr int kComponentProtectBit = 2;
 constexpr int kThresholdProtectBit = 1;
 constexpr int kThresholdProtectedFields = 7;
 
-struct ComponentFieldSpec
+struct ComponentFieldEntry
 {
     const char* label;
     int param;
@@ -30,7 +30,7 @@ struct ComponentFieldSpec
 };
 
 // Fields 2-35 of the component form (0 and 1 are the name and comment).
-constexpr std::array<ComponentFieldSpec, kComponentFormFields - 2> kComponentSpecs{{
+constexpr std::array<ComponentFieldEntry, kComponentFormFields - 2> kComponentEntries{{
     {"SEARCH AREA X : ", 0, 2500},  {"SEARCH AREA Y : ", 1, 2500}, {"BODY HEIGHT   : ", 9, 10},
     {"BODY SIZE   X : ", 5, 2400},  {"BODY SIZE   Y : ", 6, 2400}, {"BODY OFFSET X : ", 7, 1400},
     {"BODY OFFSET Y : ", 8, 1400},  {"BODY COLOUR   : ", 10, 10},  {"LEAD SIZE   X : ", 11, 500},
@@ -118,9 +118,9 @@ int bind_component_form(EditField* fields, DeviceTypeRecord& record, int lightTy
              "USER COMMENT  : ");
     for (int i = 2; i < kComponentFormFields; ++i)
     {
-        const ComponentFieldSpec& spec = kComponentSpecs[static_cast<std::size_t>(i - 2)];
-        SetField(fields[i], i, &record.params[spec.param], kEditFieldInteger, kValueWidth,
-                 spec.maximum, spec.label);
+        const ComponentFieldEntry& entry = kComponentEntries[static_cast<std::size_t>(i - 2)];
+        SetField(fields[i], i, &record.params[entry.param], kEditFieldInteger, kValueWidth,
+                 entry.maximum, entry.label);
     }
     std::string label;
     for (int i = 1; i <= 33; ++i)
