@@ -5,6 +5,7 @@
 #include "engine/board/legacy/library/InFilesFlag.h"
 #include "engine/board/links/InspectionRunLink.h"
 #include "engine/cominterfaces/kt4/links/BoardRequestLinks.h"
+#include "engine/components/colour/ColourTrainingMode.h"
 #include "engine/components/links/ComponentLinks.h"
 #include "engine/image/links/OlderImageLinks.h"
 #include "engine/inspection/links/InspectorLinks.h"
@@ -36,8 +37,13 @@ TEST(TypeEditorLinks, TheEngineAnswersTheEditorsSeams)
     set_in_files(0);
     EXPECT_EQ(stored_images_link().HasStoredImageNames(), std::optional<bool>(false));
 
-    // The run answers the editor's facts.
+    // The run answers the editor's facts, and the colour screen's F12 steps
+    // the colour training mode.
     EXPECT_TRUE(inspection_run_link().EditorFacts().has_value());
+    const int mode = get_colour_training_mode();
+    inspection_run_link().ColourScreenCommand(1012, "r0805");
+    EXPECT_EQ(get_colour_training_mode(), (mode + 1) & 3);
+    set_colour_training_mode(mode);
 
     // The component algorithms' F1 reaches the editor's inspection.
     std::string logged;
