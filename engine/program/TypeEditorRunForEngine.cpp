@@ -1,5 +1,6 @@
 #include "engine/program/TypeEditorRunForEngine.h"
 
+#include "engine/components/boxes/ErrorBoxes.h"
 #include "engine/components/colour/ColourTrainingMode.h"
 
 namespace
@@ -15,4 +16,10 @@ std::optional<int> TypeEditorRunForEngine::ColourScreenCommand(int code, const s
         return BoardScanRunLink::ColourScreenCommand(code, type);
     next_colour_training_mode();
     return get_colour_training_mode();
+}
+
+std::optional<int> TypeEditorRunForEngine::ClearErrorBoxes()
+{
+    clear_error_boxes();
+    return 0;
 }
