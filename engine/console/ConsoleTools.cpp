@@ -38,6 +38,15 @@ constexpr std::array kConsoleTools{
                 &run_console_crawl},
     ConsoleTool{"colour-list", "the colour pick list editor (colour/global_colour_list.txt)",
                 &run_console_colour_list},
+    // The component type editors.
+    ConsoleTool{"typeedit", "the component type editor of a device type (F9 saves the library)",
+                &run_console_type_editor},
+    ConsoleTool{"type-thresholds", "the threshold screen of a device type",
+                &run_console_type_thresholds},
+    ConsoleTool{"coverage", "the lead-to-pad coverage screen of a component",
+                &run_console_coverage},
+    ConsoleTool{"odd-part", "the odd-part editor (offsets, LEDs and rulers of an odd type)",
+                &run_console_odd_part},
 };
 
 } // namespace

@@ -36,3 +36,8 @@ int run_console_presence(int count, char** arguments);
 int run_console_piv(int count, char** arguments);
 int run_console_crawl(int count, char** arguments);
 int run_console_colour_list(int count, char** arguments);
+// The component type editors.
+int run_console_type_editor(int count, char** arguments);
+int run_console_type_thresholds(int count, char** arguments);
+int run_console_coverage(int count, char** arguments);
+int run_console_odd_part(int count, char** arguments);

@@ -99,6 +99,8 @@
 #include "engine/program/ResultsForIkt4.h"
 #include "engine/program/ResultsForMachine.h"
 #include "engine/program/ResultsForOlderCode.h"
+#include "engine/program/TypeEditorForComponents.h"
+#include "engine/program/TypeEditorRunForEngine.h"
 #include "engine/program/U500ForAcquisition.h"
 #include "engine/results/ResultsSummary.h"
 #include "engine/results/board/BoardResultPublisher.h"
@@ -445,6 +447,14 @@ struct EngineLinkSet
     // board inspection run.
     XyMenuForInspection xyMenu;
     LinkInstallation<XyMenuLink> xyMenuInstalled = install_xy_menu_link(xyMenu);
+    // The component type editor's inspection for the component algorithms,
+    // and the board scan's answers to the editor with its colour training
+    // step (installed over the board scan's own run link).
+    TypeEditorForComponents typeEditor;
+    LinkInstallation<TypeEditorLink> typeEditorInstalled = install_type_editor_link(typeEditor);
+    TypeEditorRunForEngine typeEditorRun;
+    LinkInstallation<InspectionRunLink> typeEditorRunInstalled =
+        install_inspection_run_link(typeEditorRun);
 };
 
 std::optional<EngineLinkSet>& TheLinks()

@@ -1,5 +1,7 @@
 #include "engine/program/OlderImageForEngine.h"
 
+#include "engine/board/legacy/editor/EditorState.h"
+
 #include "engine/board/legacy/cad/DatabaseMap.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 
@@ -23,6 +25,11 @@ bool OlderImageForEngine::DrawColourThresholdMap(int x1, int y1, int x2, int y2,
 std::optional<int> OlderImageForEngine::GotoCurrentDevice()
 {
     return goto_current_device(0);
+}
+
+bool OlderImageForEngine::GetTypeEditorOption()
+{
+    return get_type_editor_option();
 }
 
 std::optional<std::array<int, 4>> OlderImageForEngine::CurrentDeviceFilterOffsets()

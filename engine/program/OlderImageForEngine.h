@@ -18,8 +18,10 @@ public:
     // type's FILTER values in pixels and its presence limit.
     std::optional<std::array<int, 4>> CurrentDeviceFilterOffsets() override;
     std::optional<int> CurrentDevicePresenceLimit() override;
-    // The field editor's key for the current component.
+    // The field editor's key for the current component, offered while the
+    // type editor's FFP option is set.
     std::optional<int> GotoCurrentDevice() override;
+    bool GetTypeEditorOption() override;
     // The colour classification's colour model.
     bool RgbToHsl(const int* red, const int* green, const int* blue, int* hue, int* saturation,
                   int* lightness, int n) override;

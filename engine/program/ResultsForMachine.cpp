@@ -1,5 +1,7 @@
 #include "engine/program/ResultsForMachine.h"
 
+#include "engine/board/legacy/editor/EditorState.h"
+
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/machineio/awa/AWAHelper.h"
 #include "engine/machineio/devices/BaseMachineIO.h"
@@ -53,6 +55,11 @@ void BoardRequestsForEngine::RunRRTest(int iterations)
 void BoardRequestsForEngine::RRStudyFromFiles(const std::string& scriptFile)
 {
     rr_study_from_files(scriptFile);
+}
+
+void BoardRequestsForEngine::SetDatabaseEditor(bool on)
+{
+    set_in_database_editor(on);
 }
 
 void BoardRequestsForEngine::SetResultsDump(bool on)

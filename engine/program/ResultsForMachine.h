@@ -40,6 +40,8 @@ public:
     // The scripted study on the request's worker thread.
     void RRStudyFromFiles(const std::string& scriptFile) override;
     void SetResultsDump(bool on) override;
+    // An inspect-all run draws as the type editor does.
+    void SetDatabaseEditor(bool on) override;
 };
 
 class MachineForResults : public ResultsMachineLink

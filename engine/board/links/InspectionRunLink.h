@@ -14,6 +14,32 @@
 #include <utility>
 #include <vector>
 
+// The zoom on the current component the display offers: steps toward the
+// point (image pixels).
+struct ComponentZoomPlan
+{
+    int steps = 0;
+    int x = 0;
+    int y = 0;
+};
+
+// What the component type editor needs to know of the machine and the run.
+struct TypeEditorFacts
+{
+    int lightType = 0;         // the machine's light type (2: joint lighting)
+    bool areaCoverage = false; // the lead-to-pad area coverage check is on
+    bool colour = false;       // colour inspection is available
+    bool jointMvc = false;     // the joint classifier is enabled
+    int trainingMode = 0;      // the chip classifier's training mode
+    int presence = 0;          // the current component's last measures
+    int topOffset = 0;         // hundredths of a pixel
+    int bottomOffset = 0;
+    int horizontalOffset = 0;
+    int skew = 0;        // tenths of a degree
+    int orientation = 0; // the current component's angle
+    int counter = 0;     // the inspection code's counter
+};
+
 struct InspectionRunLink
 {
     virtual ~InspectionRunLink() = default;
@@ -161,6 +187,35 @@ struct InspectionRunLink
     virtual std::optional<int> SetInspectionMode(int mode);
     // Waits, through the host library when the host link is installed.
     virtual void SleepSeconds(int seconds);
+
+    // The component type editor's calls into the run. Each is logged once
+    // as not available and does nothing until the run answers it.
+    virtual std::optional<TypeEditorFacts> EditorFacts();
+    // Inspects the current component with the edited values, showing it.
+    virtual std::optional<int> InspectCurrentComponent();
+    // With images from files: the current component's saved image shown.
+    virtual std::optional<int> ShowSavedComponentImage();
+    virtual std::optional<int> ClearErrorBoxes();
+    // Clears the last box drawn and redraws the display.
+    virtual std::optional<int> RedrawDisplay();
+    virtual std::optional<int> GotoPreviousOfType(const std::string& type);
+    virtual std::optional<int> NextAlternativeType();
+    virtual std::optional<int> NextPartialRow();
+    virtual std::optional<int> InspectLargeComponent(int moveFlag);
+    // The free-floating polarity preparation of the current component:
+    // 1 when it has a polarity box (built and inspected), 0 when not.
+    virtual std::optional<int> PrepareFfpBoxes(const std::string& component);
+    virtual std::optional<int> WriteSkipFile();
+    virtual std::optional<int> MarkAlternativesWithOffsets();
+    virtual std::optional<ComponentZoomPlan> ZoomPlanForComponent();
+    // Zooms the display by steps toward the point (negative: out).
+    virtual std::optional<int> ZoomDisplay(int steps, int x, int y);
+    // Saves the current component's image.
+    virtual std::optional<int> SaveComponentImage();
+    // The colour screen's commands the run carries out (the colour list,
+    // the good and bad image sets, the colour training mode): the
+    // command's result.
+    virtual std::optional<int> ColourScreenCommand(int code, const std::string& type);
 };
 
 InspectionRunLink& inspection_run_link();

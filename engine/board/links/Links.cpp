@@ -144,6 +144,86 @@ std::optional<int> InspectionRunLink::InspectComponentNow(const std::string& /*c
     KYV_NOT_AVAILABLE("inspect_component_now");
     return std::nullopt;
 }
+std::optional<TypeEditorFacts> InspectionRunLink::EditorFacts()
+{
+    KYV_NOT_AVAILABLE("type editor facts");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::InspectCurrentComponent()
+{
+    KYV_NOT_AVAILABLE("inspection of the current component");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::ShowSavedComponentImage()
+{
+    KYV_NOT_AVAILABLE("saved component image");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::ClearErrorBoxes()
+{
+    KYV_NOT_AVAILABLE("clear_error_boxes");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::RedrawDisplay()
+{
+    KYV_NOT_AVAILABLE("display redraw");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::GotoPreviousOfType(const std::string& /*type*/)
+{
+    KYV_NOT_AVAILABLE("goto_previous_type");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::NextAlternativeType()
+{
+    KYV_NOT_AVAILABLE("next_alternative_type");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::NextPartialRow()
+{
+    KYV_NOT_AVAILABLE("newgotopartialrow");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::InspectLargeComponent(int /*moveFlag*/)
+{
+    KYV_NOT_AVAILABLE("inspect_large_component");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::PrepareFfpBoxes(const std::string& /*component*/)
+{
+    KYV_NOT_AVAILABLE("free-floating polarity preparation");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::WriteSkipFile()
+{
+    KYV_NOT_AVAILABLE("write_skip_file");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::MarkAlternativesWithOffsets()
+{
+    KYV_NOT_AVAILABLE("mark_alternatives_with_offsets");
+    return std::nullopt;
+}
+std::optional<ComponentZoomPlan> InspectionRunLink::ZoomPlanForComponent()
+{
+    KYV_NOT_AVAILABLE("component zoom");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::ZoomDisplay(int /*steps*/, int /*x*/, int /*y*/)
+{
+    KYV_NOT_AVAILABLE("display zoom");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::SaveComponentImage()
+{
+    KYV_NOT_AVAILABLE("save_component_image");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::ColourScreenCommand(int /*code*/, const std::string& /*type*/)
+{
+    KYV_NOT_AVAILABLE("colour screen command");
+    return std::nullopt;
+}
 std::optional<int> InspectionRunLink::SetInspectionMode(int /*mode*/)
 {
     KYV_NOT_AVAILABLE("inspection mode");

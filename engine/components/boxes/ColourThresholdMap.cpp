@@ -1,5 +1,6 @@
 #include "engine/components/boxes/ColourThresholdMap.h"
 
+#include "engine/board/legacy/editor/EditorState.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/image/display/DisplayApi.h"

@@ -2,6 +2,7 @@
 
 #include "engine/components/chip/ChipMeasures.h"
 
+#include "engine/board/legacy/editor/EditorState.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"

@@ -10,6 +10,7 @@
 #include "engine/components/joints/BridgeTracking.h"
 #include "engine/components/joints/ChipJointsPost.h"
 
+#include "engine/board/legacy/editor/EditorState.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"
 #include "engine/frame/log/Logger.h"

@@ -1,5 +1,6 @@
 #include "engine/components/leadrow/SoicBridgeCheck.h"
 
+#include "engine/board/legacy/editor/EditorState.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"
 #include "engine/components/blobs/BlobLabelling.h"

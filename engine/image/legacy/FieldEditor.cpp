@@ -518,3 +518,8 @@ int get_edit_field_index()
 {
     return theCurrentFieldIndex;
 }
+
+void set_edit_field_index(int index)
+{
+    theCurrentFieldIndex = index;
+}

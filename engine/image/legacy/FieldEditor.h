@@ -52,3 +52,5 @@ int find_field_near_row(const EditField* fields, int n, int column, int current)
 int find_field_near_value(const EditField* fields, int n, int column, int current);
 // The current field index (kept between forms).
 int get_edit_field_index();
+// Puts the cursor on a field of the next form.
+void set_edit_field_index(int index);

@@ -2383,6 +2383,63 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual([n for n in missing if n not in bad], [], values)
         self.assertEqual([n for n in bad if truth[n]["kind"] == "clean"], [], values)
 
+    def run_console_on_terminal(self, arguments, steps, limit=600):
+        """kyvconsole on a pseudo-terminal: each step waits for its text on the
+        screen, then types its bytes (a pause first lets a lone Escape stand
+        as the key); what the terminal showed, once the program ended."""
+        master, slave = os.openpty()
+        process = subprocess.Popen([os.environ["KYVCONSOLE_PROGRAM"], *arguments],
+                                   stdin=slave, stdout=slave, stderr=slave, close_fds=True)
+        shown = b""
+        try:
+            deadline = time.monotonic() + limit
+            for wanted, keys in steps:
+                while wanted not in shown:
+                    self.assertIsNone(process.poll(), shown[-2000:])
+                    self.assertLess(time.monotonic(), deadline, shown[-2000:])
+                    if select.select([master], [], [], 0.5)[0]:
+                        shown += os.read(master, 65536)
+                time.sleep(0.3)
+                os.write(master, keys)
+            while process.poll() is None:
+                self.assertLess(time.monotonic(), deadline, shown[-2000:])
+                if select.select([master], [], [], 0.5)[0]:
+                    shown += os.read(master, 65536)
+            self.assertEqual(process.returncode, 0, shown[-2000:])
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+            os.close(master)
+            os.close(slave)
+        return shown.decode(errors="replace")
+
+    def test_console_type_editor_saves_the_typed_comment(self):
+        """kyvconsole typeedit psyn_chip on a pseudo-terminal: Tab to the user
+        comment, a new comment typed, F9 and Escape. The library file then
+        holds the comment, the editor run again shows it (read back by the
+        engine's library reader), and log/edit_database.log holds the
+        "Opening" and "Closing" records of the type."""
+        self.prepare(OLDER_ROAD_CHIP_MISSING)
+        installation = machine.installation()
+        with open(os.path.join(installation, "data", "config.txt"), "a") as file:
+            file.write("Logging 0 1\n")
+        legend = b"F1: Inspect"
+        comment = "tuned at the console"
+        self.run_console_on_terminal(["typeedit", "psyn_chip"],
+                                     [(legend, b"\t" + comment.encode() + b"\x1b[20~"),
+                                      (legend, b"\x1b")])
+        with open(os.path.join(installation, "data", "dizovid.dat")) as file:
+            lines = file.read().splitlines()
+        device = lines.index(next(line for line in lines if line.split() == ["DEVICE", "psyn_chip"]))
+        self.assertEqual(lines[device - 1], "# " + comment, lines[device - 3:device + 2])
+        again = self.run_console_on_terminal(["typeedit", "psyn_chip"], [(legend, b"\x1b")])
+        self.assertIn(comment, again)
+        with open(os.path.join(installation, "log", "edit_database.log")) as file:
+            log = file.read()
+        self.assertRegex(log, r"(?m)^Opening\s+psyn_chip")
+        self.assertRegex(log, r"(?m)^Closing\s+psyn_chip")
+
     def test_older_road_corrects_each_location_by_its_type_offsets(self):
         """The region statistics board with a type offsets file: the chip
         pads' type (usyn_chip) has no record of its own and takes the first

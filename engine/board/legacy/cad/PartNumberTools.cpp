@@ -6,6 +6,7 @@
 #include "engine/board/legacy/cad/DatabaseMap.h"
 #include "engine/board/legacy/cad/OddParts.h"
 #include "engine/board/legacy/cad/PlacementEditing.h"
+#include "engine/board/legacy/editor/EditorState.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"

@@ -1,5 +1,7 @@
 #include "engine/board/legacy/library/LibraryLookup.h"
 
+#include "engine/board/legacy/editor/EditorLog.h"
+
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/board/legacy/LegacyText.h"
@@ -398,6 +400,7 @@ int load_library_file(const std::string& path)
     if (lines.has_value())
         result = read_component_library(*lines, cutLines);
     database_name = path;
+    set_database_log(path);
     reload_type_name_files();
     inspection_run_link().LoadAlternativeTypes();
     legacy_files::WriteAtomic("log/current_database.txt",
@@ -415,6 +418,7 @@ int load_component_library(const std::string& path)
     library_file_name = path;
     const int result = read_component_library(*lines, cutLines);
     database_name = path;
+    set_database_log(path);
     return result;
 }
 

@@ -401,11 +401,6 @@ int mark_type_new(const char* name)
     return 0;
 }
 
-bool in_database_editor()
-{
-    return false;
-}
-
 void set_new_type_flag(bool on)
 {
     newTypeFlag = on;

@@ -14,9 +14,6 @@ int link_part_number(const char* partNumber, const char* type, int noPrompt);
 int delete_part_number(const char* partNumber, const char* shape, const char* name);
 int export_type(const char* name, int withPartNumbers);
 int mark_type_new(const char* name);
-// Whether the component type editor is open. The engine has no type editor
-// of its own yet, so it is never open.
-bool in_database_editor();
 // The new-type flag of the editor gates take_created_type_name.
 void set_new_type_flag(bool on);
 int take_created_type_name(std::string* name);

@@ -11,6 +11,7 @@
 #include "engine/inspection/legacy/locators/EdgeLocators.h"
 #include "engine/inspection/links/OlderClassifierLink.h"
 
+#include "engine/board/legacy/editor/EditorState.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"
 #include "engine/frame/legacy/config/OlderConfig.h"

@@ -78,6 +78,17 @@ public:
     std::optional<std::string> InspectionGainLines() override;
     std::optional<int> ParseGainLine(const std::string& line) override;
     std::optional<int> ReloadInspectionGains() override;
+
+    // The component type editor's facts, moves and inspections.
+    std::optional<TypeEditorFacts> EditorFacts() override;
+    std::optional<int> InspectCurrentComponent() override;
+    std::optional<int> GotoPreviousOfType(const std::string& type) override;
+    std::optional<int> NextAlternativeType() override;
+    std::optional<int> NextPartialRow() override;
+    std::optional<int> InspectLargeComponent(int moveFlag) override;
+    std::optional<int> PrepareFfpBoxes(const std::string& component) override;
+    std::optional<int> WriteSkipFile() override;
+    std::optional<int> ColourScreenCommand(int code, const std::string& type) override;
 };
 
 class BoardCycleTimes : public InspectionTimesLink

@@ -7,6 +7,7 @@
 #include "engine/inspection/legacy/board/ViewScan.h"
 
 #include "engine/board/legacy/TruncateToInt.h"
+#include "engine/board/legacy/editor/EditorState.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"

@@ -10,6 +10,7 @@
 #include "engine/inspection/legacy/navigation/ViewNavigation.h"
 #include "engine/inspection/legacy/views/ViewProcessing.h"
 
+#include "engine/board/legacy/editor/EditorState.h"
 #include "engine/board/legacy/geometry/PanelGeometry.h"
 #include "engine/board/legacy/library/ComponentLibrary.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"

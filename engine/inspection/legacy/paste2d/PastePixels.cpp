@@ -4,6 +4,7 @@
 
 #include "engine/inspection/links/OlderMeasuresLink.h"
 
+#include "engine/board/legacy/editor/EditorState.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"

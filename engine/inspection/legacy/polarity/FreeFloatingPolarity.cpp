@@ -9,6 +9,7 @@
 #include "engine/inspection/legacy/polarity/Orientation.h"
 
 #include "engine/board/legacy/cad/PlacementEditing.h"
+#include "engine/board/legacy/editor/EditorState.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/library/OrientationAccessors.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"

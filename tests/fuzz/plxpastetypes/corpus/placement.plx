@@ -1,0 +1,4 @@
+P 1 2 3
+d 100 200 U1 pa_20x30f074 90 PN1F074 FD1 SH1 x
+d 1 2 R1 r0805 0 PN FD SH x
+# c
