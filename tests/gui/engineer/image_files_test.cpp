@@ -105,7 +105,13 @@ TEST_F(ImageFiles, NamesTheListCannotShowAreListedAsTheRuntimeGivesThem)
     for (int i = 1; i <= Rows().Count(); ++i)
         names.append(Rows().Item(i).Text());
     EXPECT_TRUE(names.contains(QStringLiteral("ctl\x01name.pgm")));
-    EXPECT_EQ(Rows().Item(1).SubItem(1), "2");
+    for (int i = 1; i <= Rows().Count(); ++i)
+    {
+        EXPECT_EQ(Rows().Item(i).SubItem(1), "2");
+        // The date comes from the listing itself, also for a name whose
+        // bytes do not survive the conversion.
+        EXPECT_FALSE(Rows().Item(i).SubItem(2).isEmpty()) << Rows().Item(i).Text().toStdString();
+    }
 }
 
 TEST_F(ImageFiles, AFolderBeyondSixteenBitCountersListsWhole)
