@@ -1,6 +1,7 @@
 #include "gui/engineer/window/frmEngineer.h"
 
 #include "gui/engineer/window/EngineerTools.h"
+#include "gui/runtime/display/DisplayBinding.h"
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/forms/Fonts.h"
 #include "gui/runtime/forms/Twips.h"
@@ -152,7 +153,7 @@ frmEngineer::frmEngineer()
       pnlMainHolder(Placed(new QFrame(this), "pnlMainHolder", 3765, 480, 11535, 8175)),
       cmdWindow(Button(pnlMainHolder, "cmdWindow", 0, 0, 5760, 375)),
       cmdWindowConfig(Button(pnlMainHolder, "cmdWindowConfig", 5775, 0, 5760, 375)),
-      picMainDisplay_(Placed(new QLabel(pnlMainHolder), "picMainDisplay", 15, 390, 11505, 7770)),
+      picMainDisplay_(NewDisplayPicture("picMainDisplay", pnlMainHolder)),
       FidLineVer(Placed(new QFrame(pnlMainHolder), "FidLineVer", 5760, 0, 15, 8175)),
       FidLineHorz(Placed(new QFrame(pnlMainHolder), "FidLineHorz", 0, 4080, 11535, 15)),
       rtxTextDisplay(Placed(new QTextEdit(pnlMainHolder), "rtxTextDisplay", 15, 390, 11505, 7770)),
@@ -186,6 +187,7 @@ frmEngineer::frmEngineer()
     theInspectionTreeView_->SetImageList(&theImageList);
     BuildErrorSummary(*frameErrSum);
     BuildResultSummary(*frameResult);
+    PlaceTwips(*picMainDisplay_, 15, 390, 11505, 7770);
     picMainDisplay_->setAutoFillBackground(true);
     QPalette black = picMainDisplay_->palette();
     black.setColor(QPalette::Window, Qt::black);

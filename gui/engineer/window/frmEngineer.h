@@ -91,7 +91,7 @@ public:
     QFrame* pnlMainHolder;
     PictureButton* cmdWindow;
     PictureButton* cmdWindowConfig;
-    QLabel* picMainDisplay_; // picMainDisplay
+    QWidget* picMainDisplay_; // picMainDisplay: shows the engine's display surface
     QFrame* FidLineVer;
     QFrame* FidLineHorz;
     QTextEdit* rtxTextDisplay;
