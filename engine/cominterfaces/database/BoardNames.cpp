@@ -59,8 +59,13 @@ std::vector<BoardLocationNames> LoadedBoardLocations()
 
 std::optional<BoardLocationNames> LoadedBoardLocation(const std::string& name)
 {
-    for (BoardLocationNames& row : LoadedBoardLocations())
+    std::vector<BoardLocationNames> rows = LoadedBoardLocations();
+    for (BoardLocationNames& row : rows)
         if (row.name == name)
+            return std::move(row);
+    // The older run keeps its names in lower case.
+    for (BoardLocationNames& row : rows)
+        if (NameMatches(row.name, name, kFlagWholeWord))
             return std::move(row);
     return std::nullopt;
 }

@@ -23,7 +23,8 @@ struct BoardLocationNames
 
 // Copies of the loaded board's locations; empty without a board.
 std::vector<BoardLocationNames> LoadedBoardLocations();
-// The loaded board's location of exactly that name, if there is one.
+// The loaded board's location of that name (letter case ignored when no
+// name matches exactly), if there is one.
 std::optional<BoardLocationNames> LoadedBoardLocation(const std::string& name);
 // The older board model's rows alone, whether or not the unit is active.
 std::vector<BoardLocationNames> OlderModelLocations();

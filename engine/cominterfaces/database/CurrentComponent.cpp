@@ -6,6 +6,7 @@
 
 #include "engine/cominterfaces/database/BoardNames.h"
 #include "engine/cominterfaces/database/CurrentLocation.h"
+#include "engine/cominterfaces/database/OlderRunAccess.h"
 #include "engine/frame/legacy/ComponentLookups.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/startup/ProcessObjects.h"
@@ -45,23 +46,23 @@ std::optional<SingleInspection> BoardResult(const std::string& name)
 
 int CIDatabase::SetCurrentComponent(const std::string& scomponent, int /*nDesignator*/)
 {
-    const std::optional<BoardLocationNames> location = LoadedBoardLocation(scomponent);
-    if (!location)
+    if (!location_.MakeCurrent(scomponent))
     {
         LogMessage("IDatabase::SetCurrentComponent", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,
                    "no location %s on the board", scomponent.c_str());
         return 0;
     }
     // The older run's current row follows, without a table move.
-    goto_device_no_view_move(location->name);
-    set_current_location({location->name, location->type});
+    const OlderRunAccess run("IDatabase::SetCurrentComponent");
+    if (run.Granted())
+        goto_device_no_view_move(scomponent);
     return 0;
 }
 
 int CIDatabase::GetCurrentData(std::string* name, std::string* partNumber, std::string* shape,
                                std::string* type, std::string* machineFeeder)
 {
-    const CurrentLocation current = current_location();
+    const CurrentLocation current = location_.Current();
     *name = current.name;
     *type = current.workingType;
     if (const std::optional<BoardLocationNames> location = LoadedBoardLocation(current.name))
@@ -79,8 +80,8 @@ int CIDatabase::GetComponentResults(std::string* name, std::string* partNumber,
                                     int* skew, std::string* error, bool bWantComplaeteBoardResults)
 {
     const std::optional<SingleInspection> result =
-        bWantComplaeteBoardResults ? BoardResult(name->empty() ? current_location().name : *name)
-                                   : last_single_inspection();
+        bWantComplaeteBoardResults ? BoardResult(name->empty() ? location_.Current().name : *name)
+                                   : location_.LastInspection();
     if (!result)
         return 0;
     *name = result->name;

@@ -1,29 +1,16 @@
 #include "engine/cominterfaces/database/CurrentLocation.h"
 
 #include "engine/cominterfaces/aof/LocationResultValues.h"
+#include "engine/cominterfaces/database/BoardNames.h"
+#include "engine/inspection/legacy/navigation/RowSelection.h"
 #include "engine/paste/measure/PasteErrors.h"
 #include "engine/results/legacy/LocationResults.h"
 #include "engine/results/legacy/module/RecordFields.h"
-
-#include <mutex>
 
 namespace kyv::cominterfaces
 {
 namespace
 {
-
-struct DatabaseObjectState
-{
-    std::mutex lock;
-    CurrentLocation current;
-    std::optional<SingleInspection> lastInspection;
-};
-
-DatabaseObjectState& State()
-{
-    static DatabaseObjectState state;
-    return state;
-}
 
 // The order in which the deposit judgement tests its checks.
 constexpr std::array<int, 11> kJudgedBits = {
@@ -35,34 +22,43 @@ constexpr int kPerMillePerPercent = 10;
 
 } // namespace
 
-CurrentLocation current_location()
+CurrentLocation LocationState::Current() const
 {
-    std::lock_guard guard(State().lock);
-    return State().current;
+    std::lock_guard guard(lock_);
+    return current_;
 }
 
-void set_current_location(const CurrentLocation& location)
+bool LocationState::MakeCurrent(const std::string& name)
 {
-    std::lock_guard guard(State().lock);
-    State().current = location;
+    const std::optional<BoardLocationNames> location = LoadedBoardLocation(name);
+    if (!location)
+        return false;
+    std::lock_guard guard(lock_);
+    current_ = {location->name, location->type};
+    return true;
 }
 
-void set_working_type(const std::string& type)
+bool LocationState::MakeOlderRowCurrent()
 {
-    std::lock_guard guard(State().lock);
-    State().current.workingType = type;
+    return MakeCurrent(get_current_name());
 }
 
-std::optional<SingleInspection> last_single_inspection()
+void LocationState::SetWorkingType(const std::string& type)
 {
-    std::lock_guard guard(State().lock);
-    return State().lastInspection;
+    std::lock_guard guard(lock_);
+    current_.workingType = type;
 }
 
-void set_last_single_inspection(const SingleInspection& inspection)
+std::optional<SingleInspection> LocationState::LastInspection() const
 {
-    std::lock_guard guard(State().lock);
-    State().lastInspection = inspection;
+    std::lock_guard guard(lock_);
+    return lastInspection_;
+}
+
+void LocationState::SetLastInspection(const SingleInspection& inspection)
+{
+    std::lock_guard guard(lock_);
+    lastInspection_ = inspection;
 }
 
 std::string FailedChecksText(int errorBits)

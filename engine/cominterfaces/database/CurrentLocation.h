@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -33,13 +34,28 @@ struct CurrentLocation
     std::string workingType;
 };
 
-CurrentLocation current_location();
-void set_current_location(const CurrentLocation& location);
-// The working type changes; the name stays.
-void set_working_type(const std::string& type);
+// The database object's own: one per object, behind its lock.
+class LocationState
+{
+public:
+    CurrentLocation Current() const;
+    // The loaded board's location of that name becomes current with its
+    // assigned type as the working type; false (nothing changed) for a name
+    // the board does not have.
+    bool MakeCurrent(const std::string& name);
+    // The older run's current row becomes the current location.
+    bool MakeOlderRowCurrent();
+    // The working type changes; the name stays.
+    void SetWorkingType(const std::string& type);
 
-std::optional<SingleInspection> last_single_inspection();
-void set_last_single_inspection(const SingleInspection& inspection);
+    std::optional<SingleInspection> LastInspection() const;
+    void SetLastInspection(const SingleInspection& inspection);
+
+private:
+    mutable std::mutex lock_;
+    CurrentLocation current_;
+    std::optional<SingleInspection> lastInspection_;
+};
 
 // The failed checks of the paste error bits, each ended by "." in the order
 // they are judged; "OK." for none.

@@ -5,6 +5,7 @@
 #include "DatabaseFixture.h"
 
 #include "engine/board/BoardElements.h"
+#include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/paste/measure/PasteErrors.h"
 #include "engine/results/ResultsStore.h"
@@ -41,6 +42,11 @@ void PrintTo(const Results& r, std::ostream* os)
         << "|" << r.presence << " " << r.top << " " << r.bottom << " " << r.x << " " << r.y << "|"
         << r.error;
 }
+
+struct ActiveUnit : InspectionUnitLink
+{
+    bool IsInspectionUnitActive() const override { return true; }
+};
 
 class DatabaseCurrentLocation : public DatabaseFixture
 {
@@ -143,6 +149,91 @@ TEST_F(DatabaseCurrentLocation, ALocationWithoutResultsOrNoSingleInspectionFills
     const Results nothing{"c9", "", "", "", "", 0, 0, 0, 0, 0, ""};
     EXPECT_EQ(ResultsOf("c9", true), nothing);
     EXPECT_EQ(ResultsOf("c9", false), nothing);
+}
+
+TEST_F(DatabaseCurrentLocation, AFalseFailLogsOneLineAndTakesOneFailureOffTheBoard)
+{
+    std::filesystem::remove(Rooted("log/false.log"));
+    AddResult("c4", 400, 120, 950, kPasteLowArea);
+    older_results_module().With([](ResultsModuleState& s) { s.verdict.failures = 3; });
+    auto failures = [] {
+        return older_results_module().With([](ResultsModuleState& s)
+                                           { return s.verdict.failures; });
+    };
+    // Marked while the inspection unit is active (the board's names are the
+    // older model's, read before).
+    auto markWithUnit = [this]
+    {
+        ActiveUnit unit;
+        const LinkInstallation<InspectionUnitLink> installed = install_inspection_unit_link(unit);
+        ASSERT_EQ(object_.MarkCurrentLocationAsFalseFail(Bstr("ok\nx")), S_OK);
+    };
+
+    // Not among the results: nothing.
+    MakeCurrent("c6");
+    markWithUnit();
+    EXPECT_EQ(failures(), 3);
+    EXPECT_EQ(ReadRooted("log/false.log"), "");
+
+    MakeCurrent("c4");
+    markWithUnit();
+    EXPECT_EQ(failures(), 2);
+    const std::string log = ReadRooted("log/false.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("(ok x)"), std::string::npos) << log;
+}
+
+TEST_F(DatabaseCurrentLocation, ResultsArrayIsThirtyTwoLongAndALongerOneKeepsItsTail)
+{
+    kyv::com::Variant fresh;
+    ASSERT_EQ(object_.GetResultsFromInspection(&fresh), S_OK);
+    EXPECT_EQ(ToInts(fresh), std::vector<std::int32_t>(32, 0));
+
+    kyv::com::Variant longer;
+    VariantFromIntVector(std::vector<std::int32_t>(40, 7), &longer);
+    ASSERT_EQ(object_.GetResultsFromInspection(&longer), S_OK);
+    std::vector<std::int32_t> expected(32, 0);
+    expected.resize(40, 7);
+    EXPECT_EQ(ToInts(longer), expected);
+}
+
+TEST_F(DatabaseCurrentLocation, BlankReportHoldsItsTwoHeaderLinesAndTheSummaryNamesIt)
+{
+    ASSERT_EQ(object_.WriteBlankRepFile(), S_OK);
+    Bstr report, barcode;
+    int boards = -1;
+    ASSERT_EQ(object_.GetSummaryDataOnInspections(&report, &barcode, &boards), S_OK);
+    ASSERT_EQ(report.str().size(), std::string("zqx000.rep").size()) << report.str();
+    EXPECT_EQ(report.str().rfind("zqx", 0), 0u);
+    const std::string text = ReadRooted("rep/" + report.str());
+    EXPECT_EQ(text.rfind("Board: ", 0), 0u) << text;
+    EXPECT_NE(text.find("\nRefDes   Feeder  Type    Pres Angle   X      Y   Theta  ErrCode\n\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+    EXPECT_GE(boards, 0);
+}
+
+TEST_F(DatabaseCurrentLocation, ClassifiedTypeFollowsTheWorkingTypesFlag)
+{
+    // "e1206" without the classifier's flag (CAMDATA 3), the others with it (7).
+    std::string library = FixtureLibraryText();
+    const std::size_t e1206 = library.find("DEVICE e1206");
+    library.replace(library.find("CAMDATA 7", e1206), 9, "CAMDATA 3");
+    LoadLibrary("data/fixture.dat", library);
+    auto enabled = [this]
+    {
+        VARIANT_BOOL on = VARIANT_TRUE;
+        EXPECT_EQ(object_.IsMvcForCurrentTypeEnabled(&on), S_OK);
+        return on != VARIANT_FALSE;
+    };
+    EXPECT_FALSE(enabled());
+    MakeCurrent("c4");
+    EXPECT_TRUE(enabled());
+    MakeCurrent("c1");
+    EXPECT_FALSE(enabled());
+    MakeCurrent("c10"); // no type
+    EXPECT_FALSE(enabled());
 }
 
 } // namespace
