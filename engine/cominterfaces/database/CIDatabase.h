@@ -1,11 +1,15 @@
 #pragma once
 // The IDatabase implementation object (interface place 8): the lookups over
 // the loaded board and the component type library, the type parameters and
-// library edits, and the 2-D global thresholds. Bodies live by topic:
-// DatabaseLookups.cpp, LibraryEdits.cpp, LibraryLists.cpp,
-// GlobalThresholds.cpp and Assignments.cpp.
+// library edits, the 2-D global thresholds, and the current location with
+// its moves, single inspections, results and false fails. Bodies live by
+// topic: DatabaseLookups.cpp, LibraryEdits.cpp, LibraryLists.cpp,
+// GlobalThresholds.cpp, Assignments.cpp, CurrentComponent.cpp,
+// Navigation.cpp, SingleInspections.cpp, FalseFailsAndReports.cpp and
+// ColourAndClassifiers.cpp.
 
 #include "Veskor/IDatabaseOperations.h"
+#include "engine/cominterfaces/database/CurrentLocation.h"
 
 #include <cstdint>
 #include <string>
@@ -140,4 +144,46 @@ public:
     int SetAndedRefDes(const std::string& RefDesName) override;
     int Remake(int NumFids) override;
     int GetPercentageUntrained(int* percentage) override;
+
+    // The current location and results (CurrentComponent.cpp).
+    int SetCurrentComponent(const std::string& scomponent, int nDesignator) override;
+    int GetCurrentData(std::string* name, std::string* partNumber, std::string* shape,
+                       std::string* type, std::string* machineFeeder) override;
+    int GetComponentResults(std::string* name, std::string* partNumber, std::string* algorithm,
+                            std::string* shape, std::string* feeder, int* presence, int* topOffset,
+                            int* botOffset, int* horOffset, int* skew, std::string* error,
+                            bool bWantComplaeteBoardResults) override;
+
+    // Moves over the board and the display (Navigation.cpp).
+    int JogToComponent(const std::string& scomponent, int nDesignator) override;
+    int JogToComponentInCameraView(const std::string& scomponent, int nDesignator) override;
+    int GotoNextLocationOfThisType(const std::string& pbstrType) override;
+    int JogToUnknownPartNumber() override;
+    int GetSearchBoxCoordinates(int* bx1, int* bx2, int* by1, int* by2) override;
+    int GetLocationAtPoint(int x, int y, std::string* location, int* view) override;
+    int JogToNextRow() override;
+    int InpectAllRowsForLargeSoic() override;
+    int ToggleLightDarkDev(const std::string& sName, int rotate) override;
+    int SaveChangesToAOF() override;
+
+    // Single inspections of the current location (SingleInspections.cpp).
+    int InspectCurDevType(bool zoomIn, bool bInDeviceEditor) override;
+    int InspectLocation(std::string* location) override;
+    int TestAssignment(const std::string& pbstrType) override;
+    int GetResultsFromInspection(kyv::com::Variant* ranParams) override;
+
+    // False fails and reports (FalseFailsAndReports.cpp).
+    int MarkCurrentLocationAsFalseFail(const std::string& comment) override;
+    int GetSummaryDataOnInspections(std::string* repFile, std::string* Barcode,
+                                    int* boardsInspected) override;
+    int WriteBlankRepFile() override;
+
+    // Colour and the chip classifier (ColourAndClassifiers.cpp).
+    int IsUsingColor(bool* value) override;
+    int InsertIntoColorFalseFailTable(const std::string& name, bool IsGood) override;
+    int IsMvcForCurrentTypeEnabled(bool* Enabled) override;
+    int ConfirmMvcResult(bool fIsGood) override;
+
+private:
+    kyv::cominterfaces::LocationState location_;
 };

@@ -163,6 +163,11 @@ int CBaseDisplay::ViewToImage(int& x, int& y) const
     return m_pBitmap ? m_pBitmap->ViewToImage(x, y) : 0;
 }
 
+int CBaseDisplay::ImageToView(int& x, int& y) const
+{
+    return m_pBitmap ? m_pBitmap->ImageToView(x, y) : 0;
+}
+
 int CBaseDisplay::FitToWindow()
 {
     return m_pBitmap ? m_pBitmap->FitToWindow() : 0;

@@ -75,6 +75,7 @@ public:
     // Pans to the centre quarter (factor 2) or eighth (factor 4), then zooms.
     int ZoomCentre(int factor);
     int ViewToImage(int& x, int& y) const;
+    int ImageToView(int& x, int& y) const;
     int FitToWindow();
     // Colour value 0x00BBGGRR to a colour index.
     static int ColourIndexFromRGB(std::uint32_t colour);

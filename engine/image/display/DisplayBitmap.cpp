@@ -307,6 +307,24 @@ int CDisplayBitmap::ViewToImage(int& x, int& y) const
     return 1;
 }
 
+int CDisplayBitmap::ImageToView(int& x, int& y) const
+{
+    if (m_fitMode)
+    {
+        const double s = m_fitScale;
+        if (s > 0.0)
+        {
+            x = static_cast<int>(x / s + (m_viewportWidth - m_width / s) * 0.5);
+            y = static_cast<int>(y / s + (m_viewportHeight - m_height / s) * 0.5);
+        }
+        return 1;
+    }
+    const int zoom = static_cast<int>(std::max(m_zoom, 1u));
+    x = (x - static_cast<int>(m_panX) - static_cast<int>(m_scrollX)) * zoom;
+    y = (y - static_cast<int>(m_panY) - static_cast<int>(m_scrollY)) * zoom;
+    return 1;
+}
+
 void CDisplayBitmap::DrawIntoWindow(const unsigned char* pixels, unsigned imageWidth,
                                     unsigned imageHeight, unsigned scrollX, unsigned scrollY)
 {

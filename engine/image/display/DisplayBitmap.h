@@ -50,6 +50,8 @@ public:
     int RenderFitted(const unsigned char* source, unsigned char* destination);
     // Viewport point to image point; 1.
     int ViewToImage(int& x, int& y) const;
+    // Image point to viewport point, the inverse of ViewToImage; 1.
+    int ImageToView(int& x, int& y) const;
 
     // The image buffer shown (not owned).
     void SetPixels(unsigned char* pixels) { m_pixels = pixels; }

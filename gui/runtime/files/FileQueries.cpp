@@ -4,6 +4,9 @@
 #include "platform/paths/Files.h"
 
 #include <QFileInfo>
+#include <QTimeZone>
+
+#include <chrono>
 
 namespace gui
 {
@@ -14,6 +17,16 @@ namespace
 bool IsOrdinaryFile(const QFileInfo& info)
 {
     return info.isFile() && !info.fileName().startsWith(u'.');
+}
+
+// The listing's own time of the entry: no second look at the file (whose
+// name may not even survive the trip through a QString).
+QDateTime UtcTime(std::filesystem::file_time_type time)
+{
+    const auto system = std::chrono::file_clock::to_sys(time);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(system.time_since_epoch());
+    return QDateTime::fromMSecsSinceEpoch(ms.count(), QTimeZone::utc());
 }
 
 } // namespace
@@ -52,7 +65,7 @@ std::vector<FileEntry> ListFiles(const QString& windowsFolder, const QString& pa
         listed.name = QString::fromStdString(entry.name);
         listed.isFolder = entry.isDirectory;
         listed.size = entry.size;
-        listed.modified = QFileInfo(folder + u'/' + listed.name).lastModified().toUTC();
+        listed.modified = UtcTime(entry.lastWrite);
         entries.push_back(std::move(listed));
     }
     return entries;

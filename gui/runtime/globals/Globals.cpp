@@ -80,6 +80,11 @@ bool appClosing = false;
 int savedMousePointer = 0;
 bool dumpFormTexts = false;
 
+bool packageStyleSelected = false;
+bool packageTypeSelected = false;
+bool trainedItemSelected = false;
+bool untrainedItemSelected = false;
+
 int messageBoxResult = 0;
 QString inputBoxText;
 
@@ -151,6 +156,10 @@ void ResetGlobals()
     appClosing = false;
     savedMousePointer = 0;
     dumpFormTexts = false;
+    packageStyleSelected = false;
+    packageTypeSelected = false;
+    trainedItemSelected = false;
+    untrainedItemSelected = false;
     messageBoxResult = 0;
     inputBoxText.clear();
 }

@@ -123,6 +123,14 @@ extern bool numberedUntrainedType;
 extern bool typeFromLocation;
 extern bool reverseLogicMode;
 
+// The classification of the name last picked in the engineering window
+// (a package-style name, an untrained paste type, a location with a device
+// type, none of these): at most one is true.
+extern bool packageStyleSelected;
+extern bool packageTypeSelected;
+extern bool trainedItemSelected;
+extern bool untrainedItemSelected;
+
 // The conveyor's automatic width adjustment and the lighting controller.
 extern double plxBoardWidth;
 extern double awaTargetWidth;

@@ -1,5 +1,6 @@
 #include "gui/runtime/resources/Pictures.h"
 
+#include "gui/runtime/resources/IndicatorPictures.h"
 #include "gui/runtime/resources/LevelPictures.h"
 
 #include <QPainter>
@@ -161,6 +162,8 @@ std::optional<QPixmap> ProgramPicture(int id)
 {
     if (id == kProgramIconId)
         return ProgramIcon();
+    if (std::optional<QPixmap> indicator = IndicatorPicture(id))
+        return indicator;
     return LevelPicture(id);
 }
 

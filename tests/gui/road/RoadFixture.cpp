@@ -11,8 +11,12 @@
 #include "gui/startup/main/MainMod.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QStringList>
+#include <QWidget>
 
 #include <cstdlib>
 
@@ -126,6 +130,18 @@ MachinePoint StagePosition()
                                                                                   &logicalY),
               0);
     return {x, y};
+}
+
+QImage Grabbed(QWidget& widget)
+{
+    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+    {
+        const QPoint origin = widget.mapToGlobal(QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, origin.x(), origin.y(), widget.width(), widget.height())
+            .toImage();
+    }
+    return widget.grab().toImage();
 }
 
 } // namespace guitest

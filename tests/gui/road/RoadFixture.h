@@ -12,7 +12,10 @@
 #include "gui/runtime/services/ScriptedServices.h"
 #include "platform/instance/Pelorin.h"
 
+#include <QImage>
 #include <QString>
+
+class QWidget;
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,10 @@ private:
 
 // The synthesised board's name (the profile's).
 inline constexpr const char* kRoadBoard = "road";
+
+// The widget as shown: from the X screen when there is one (Xvfb), else as
+// the widget paints itself.
+QImage Grabbed(QWidget& widget);
 
 // A point of the machine's table (microns).
 struct MachinePoint

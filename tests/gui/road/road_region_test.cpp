@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTest>
 
 #include <cmath>
@@ -69,20 +68,6 @@ void MoveHeld(QWidget& picture, QPoint at)
                      Qt::NoModifier);
     QApplication::sendEvent(&picture, &move);
     QTest::qWait(20);
-}
-
-// The picture as shown: from the X screen when there is one, else as the
-// widget paints itself.
-QImage Grabbed(QWidget& picture)
-{
-    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
-    {
-        const QPoint origin = picture.mapToGlobal(QPoint(0, 0));
-        return QGuiApplication::primaryScreen()
-            ->grabWindow(0, origin.x(), origin.y(), picture.width(), picture.height())
-            .toImage();
-    }
-    return picture.grab().toImage();
 }
 
 bool IsGreen(QRgb pixel)
@@ -154,7 +139,7 @@ TEST_F(Road, RegionOnTheDisplayGivesMachinePoints)
     // The picture with the region over the engine's frame, as the screen
     // shows it (from the X screen under Xvfb): the outline at the four corners.
     QTest::qWait(200);
-    const QImage shown = Grabbed(*picture);
+    const QImage shown = guitest::Grabbed(*picture);
     ASSERT_FALSE(shown.isNull());
     for (const QPoint& at :
          {QPoint(region.Left(), region.Top()), QPoint(region.Right() - 1, region.Top()),

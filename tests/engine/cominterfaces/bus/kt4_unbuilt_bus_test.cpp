@@ -189,6 +189,30 @@ const std::set<std::string> kBuilt = {
     "Veskor.IDatabase.SetOddComponentRuler",
     "Veskor.IDatabase.StartAutomaticBackup",
     "Veskor.IDatabase.StopAddingBoxesForOddComponent",
+    "Veskor.IDatabase.SetCurrentComponent",
+    "Veskor.IDatabase.GetCurrentData",
+    "Veskor.IDatabase.GetComponentResults",
+    "Veskor.IDatabase.JogToComponent",
+    "Veskor.IDatabase.JogToComponentInCameraView",
+    "Veskor.IDatabase.GotoNextLocationOfThisType",
+    "Veskor.IDatabase.JogToUnknownPartNumber",
+    "Veskor.IDatabase.GetSearchBoxCoordinates",
+    "Veskor.IDatabase.GetLocationAtPoint",
+    "Veskor.IDatabase.JogToNextRow",
+    "Veskor.IDatabase.InpectAllRowsForLargeSoic",
+    "Veskor.IDatabase.ToggleLightDarkDev",
+    "Veskor.IDatabase.SaveChangesToAOF",
+    "Veskor.IDatabase.InspectCurDevType",
+    "Veskor.IDatabase.InspectLocation",
+    "Veskor.IDatabase.TestAssignment",
+    "Veskor.IDatabase.GetResultsFromInspection",
+    "Veskor.IDatabase.MarkCurrentLocationAsFalseFail",
+    "Veskor.IDatabase.GetSummaryDataOnInspections",
+    "Veskor.IDatabase.WriteBlankRepFile",
+    "Veskor.IDatabase.IsUsingColor",
+    "Veskor.IDatabase.InsertIntoColorFalseFailTable",
+    "Veskor.IDatabase.IsMvcForCurrentTypeEnabled",
+    "Veskor.IDatabase.ConfirmMvcResult",
     "Veskor.ICalibration.CheckPLCProgramIsValid",
     "Veskor.ICalibration.GetMachineIONames",
     "Veskor.ICalibration.GetMachineIOValues",
@@ -465,5 +489,5 @@ TEST_F(Kt4OnTheBus, EveryMethodOfAnInterfaceWithoutItsObjectIsNotImplemented)
     EXPECT_EQ(notBuilt, 421u - kBuilt.size());
 
     EXPECT_NE(Call("GetVersion").find("3.1.6.02.KRV"), std::string::npos);
-    EXPECT_NE(GeneralLog().find("IDatabase::ToggleLightDarkDev: not built"), std::string::npos);
+    EXPECT_NE(GeneralLog().find("ICalibration::BallbearingTest: not built"), std::string::npos);
 }

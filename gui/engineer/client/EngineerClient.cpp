@@ -1,0 +1,175 @@
+#include "gui/engineer/client/EngineerClient.h"
+
+#include "gui/runtime/engine/EngineText.h"
+
+#include "Veskor/VeskorTypes.h"
+
+#include <algorithm>
+
+namespace gui
+{
+
+namespace
+{
+
+// The elements of an engine list whatever its element type; nothing when
+// the variable holds no array.
+std::vector<kyv::com::Variant> Elements(const kyv::com::Variant& list)
+{
+    std::vector<kyv::com::Variant> elements;
+    if (!list.IsArray())
+        return elements;
+    const kyv::com::SafeArray& array = list.GetArray();
+    elements.reserve(array.Count());
+    for (std::size_t i = 0; i < array.Count(); ++i)
+        elements.push_back(array.At(i));
+    return elements;
+}
+
+QString TextOf(const kyv::com::Variant& element)
+{
+    return element.Type() == kyv::com::VT_BSTR ? FromEngineText(element.GetBstr()) : QString();
+}
+
+QStringList Texts(const kyv::com::Variant& list)
+{
+    QStringList texts;
+    for (const kyv::com::Variant& element : Elements(list))
+        texts.append(TextOf(element));
+    return texts;
+}
+
+QVariant ValueOf(const kyv::com::Variant& element)
+{
+    switch (element.Type())
+    {
+    case kyv::com::VT_I2:
+        return QVariant(static_cast<int>(element.GetI2()));
+    case kyv::com::VT_I4:
+        return QVariant(static_cast<int>(element.GetI4()));
+    case kyv::com::VT_R8:
+        return QVariant(element.GetR8());
+    case kyv::com::VT_UI1:
+        return QVariant(static_cast<int>(element.GetUi1()));
+    case kyv::com::VT_BOOL:
+        return QVariant(element.GetBool() != VARIANT_FALSE);
+    case kyv::com::VT_BSTR:
+        return QVariant(FromEngineText(element.GetBstr()));
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+EngineerClient::ProXMLValues EngineerClient::ProXML() const
+{
+    kyv::com::Variant tags;
+    kyv::com::Variant values;
+    Check(Need(&EngineInterfaces::options).GetProXMLValues(&tags, &values));
+    ProXMLValues result{Texts(tags), Texts(values)};
+    const qsizetype common = std::min(result.tags.size(), result.values.size());
+    result.tags.resize(common);
+    result.values.resize(common);
+    return result;
+}
+
+bool EngineerClient::PyramidFileEnabled() const
+{
+    VARIANT_BOOL enabled = VARIANT_FALSE;
+    Check(Need(&EngineInterfaces::options).IsPyramidFileEnabled(&enabled));
+    return enabled != VARIANT_FALSE;
+}
+
+void EngineerClient::DrawInspectionResults(bool drawResults, const QString& labelKind) const
+{
+    Check(Need(&EngineInterfaces::display)
+              .DrawInspectionResults(ToEngineBool(drawResults), ToEngineText(labelKind)));
+}
+
+void EngineerClient::DrawErrorImages() const
+{
+    Check(Need(&EngineInterfaces::display).DrawErrorImages());
+}
+
+void EngineerClient::DisplayAllOfFrame() const
+{
+    Check(Need(&EngineInterfaces::display).DisplayAllOfFrame());
+}
+
+void EngineerClient::GotoViewOfDeposits(const QString& location) const
+{
+    Check(Need(&EngineInterfaces::view).GotoViewOfDeposits(ToEngineText(location)));
+}
+
+EngineerClient::ComponentResults EngineerClient::Results(const QString& name,
+                                                         bool wantCompleteBoard) const
+{
+    kyv::com::Bstr location = ToEngineText(name);
+    kyv::com::Bstr partNumber;
+    kyv::com::Bstr algorithm;
+    kyv::com::Bstr shape;
+    kyv::com::Bstr feeder;
+    kyv::com::Bstr error;
+    std::int32_t presence = 0;
+    std::int32_t topOffset = 0;
+    std::int32_t botOffset = 0;
+    std::int32_t horOffset = 0;
+    std::int32_t skew = 0;
+    Check(Need(&EngineInterfaces::database)
+              .GetComponentResults(&location, &partNumber, &algorithm, &shape, &feeder, &presence,
+                                   &topOffset, &botOffset, &horOffset, &skew, &error,
+                                   ToEngineBool(wantCompleteBoard)));
+    return {FromEngineText(location),
+            FromEngineText(partNumber),
+            FromEngineText(algorithm),
+            FromEngineText(shape),
+            FromEngineText(feeder),
+            presence,
+            topOffset,
+            botOffset,
+            horOffset,
+            skew,
+            FromEngineText(error)};
+}
+
+QStringList EngineerClient::UniqueDeviceTypes() const
+{
+    kyv::com::Variant types;
+    Check(Need(&EngineInterfaces::database).GetDeviceTypes(kyvUniqueTypes, &types));
+    return Texts(types);
+}
+
+std::vector<EngineerClient::Property>
+EngineerClient::AlgorithmProperties(const QString& deviceType) const
+{
+    kyv::com::Variant list;
+    Check(
+        Need(&EngineInterfaces::algorithm).GetAlgorithmProperties(ToEngineText(deviceType), &list));
+    std::vector<Property> properties;
+    for (const kyv::com::Variant& element : Elements(list))
+    {
+        // A record that does not read still holds its place: the values are
+        // aligned with the properties by position.
+        SAlgorithmProperty record{};
+        if (element.Type() == kyv::com::VT_RECORD && FromRecord(element.GetRecord(), record))
+            properties.push_back({FromEngineText(record.name), static_cast<int>(record.category)});
+        else
+            properties.push_back({QString(), -1});
+    }
+    return properties;
+}
+
+std::vector<QVariant> EngineerClient::AlgorithmValues(const QString& deviceType) const
+{
+    kyv::com::Variant values;
+    kyv::com::Variant indices;
+    Check(Need(&EngineInterfaces::algorithm)
+              .GetAlgorithmValues(ToEngineText(deviceType), &values, &indices));
+    std::vector<QVariant> result;
+    for (const kyv::com::Variant& element : Elements(values))
+        result.push_back(ValueOf(element));
+    return result;
+}
+
+} // namespace gui

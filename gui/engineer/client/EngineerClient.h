@@ -1,0 +1,72 @@
+#pragma once
+// The engineering window's engine client: the engine calls the window makes
+// that the start-up's client does not already make, in the GUI's own values.
+// Each raises the run-time error of a failing call (error 91 while there is
+// no engine object). Lists the engine sends of any length, or of the wrong
+// kind, come back as what they hold: elements that are no text are empty
+// texts, records that do not read keep their place with an empty name.
+
+#include "gui/runtime/engine/EngineClient.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+namespace gui
+{
+
+class EngineerClient final : public EngineClient
+{
+public:
+    EngineerClient() = default;
+
+    // IOptions: the board's inspection-parameter tags and their values,
+    // index for index (the shorter list bounds both).
+    struct ProXMLValues
+    {
+        QStringList tags;
+        QStringList values;
+    };
+    ProXMLValues ProXML() const;
+    bool PyramidFileEnabled() const;
+
+    // IDisplay: the views the window asks the engine to draw.
+    void DrawInspectionResults(bool drawResults, const QString& labelKind) const;
+    void DrawErrorImages() const;
+    void DisplayAllOfFrame() const;
+    // IView.
+    void GotoViewOfDeposits(const QString& location) const;
+
+    // IDatabase: the results of a location (complete board) or of the last
+    // single inspection; name in and out.
+    struct ComponentResults
+    {
+        QString name;
+        QString partNumber;
+        QString deviceType;
+        QString shape;
+        QString feeder;
+        int area = 0;    // presence, percent
+        int height = 0;  // topOffset, micrometres
+        int volume = 0;  // botOffset, percent
+        int xOffset = 0; // horOffset, micrometres
+        int yOffset = 0; // skew, micrometres
+        QString error;   // the failed checks, each ended by "."
+    };
+    ComponentResults Results(const QString& name, bool wantCompleteBoard) const;
+    QStringList UniqueDeviceTypes() const;
+
+    // IAlgorithm: the parameters of a device type and their values, aligned
+    // one to one by position.
+    struct Property
+    {
+        QString name;
+        int category = 0;
+    };
+    std::vector<Property> AlgorithmProperties(const QString& deviceType) const;
+    std::vector<QVariant> AlgorithmValues(const QString& deviceType) const;
+};
+
+} // namespace gui

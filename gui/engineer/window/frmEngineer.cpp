@@ -1,0 +1,310 @@
+#include "gui/engineer/window/frmEngineer.h"
+
+#include "gui/engineer/window/EngineerTools.h"
+#include "gui/runtime/display/DisplayBinding.h"
+#include "gui/runtime/errors/RuntimeError.h"
+#include "gui/runtime/forms/Fonts.h"
+#include "gui/runtime/forms/Twips.h"
+#include "gui/runtime/trace/TraceScope.h"
+
+namespace gui
+{
+
+namespace
+{
+
+template <class Control> Control* Named(Control* control, const char* name)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+template <class Control>
+Control* Placed(Control* control, const char* name, int left, int top, int width, int height)
+{
+    Named(control, name);
+    PlaceTwips(*control, left, top, width, height);
+    return control;
+}
+
+PictureButton* Button(QWidget* parent, const char* name, int left, int top, int width = 855,
+                      int height = 375)
+{
+    auto* button = new PictureButton(name, parent);
+    PlaceTwips(*button, left, top, width, height);
+    return button;
+}
+
+QFrame* Separator(QWidget* parent, const char* name, int left)
+{
+    auto* line = Placed(new QFrame(parent), name, left, 30, 30, 330);
+    line->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+    return line;
+}
+
+QLabel* Label(QWidget* parent, const char* name, int left, int top, int width, int height = 255)
+{
+    auto* label = Placed(new QLabel(parent), name, left, top, width, height);
+    label->setFont(WindowsFont(QStringLiteral("Arial"), 8));
+    return label;
+}
+
+Panel3D* ValueBox(QWidget* parent, const char* name, int left, int top, int width)
+{
+    auto* panel = new Panel3D(name, parent);
+    panel->SetBevel(Panel3D::Bevel::Inset);
+    panel->setFont(WindowsFont(QStringLiteral("Arial"), 8));
+    PlaceTwips(*panel, left, top, width, 255);
+    return panel;
+}
+
+// The rows of frameErrSum: label, value panels (measured, lower, upper).
+struct PanelRow
+{
+    const char* label;
+    std::array<const char*, 3> panels;
+};
+constexpr std::array<PanelRow, 9> kPanelRows = {{
+    {"DepositLabel", {"DepositName", nullptr, nullptr}},
+    {"ShapeLabel", {"DepositShape", nullptr, nullptr}},
+    {"DeviceTypeLabel", {"DepositType", nullptr, nullptr}},
+    {"HeightLabel", {"HeightMeasuredValue", "HeightMinThres", "HeightMaxThres"}},
+    {"AreaLabel", {"AreaMeasuredValue", "AreaMinThres", "AreaMaxThres"}},
+    {"VolumeLabel", {"VolumeMeasuredValue", "VolumeMinThres", "VolumeMaxThres"}},
+    {"XOffsetLabel", {"XMeasuredValue", "XMinThres", "XMaxThres"}},
+    {"YOffsetLabel", {"YMeasuredValue", "YMinThres", "YMaxThres"}},
+    {"BridgingLabel", {"BridgingMeasuredValue", nullptr, nullptr}},
+}};
+
+// The failure counts of an inspection (filled by the results-summary event).
+constexpr std::array<const char*, 12> kResultPanels = {
+    "FailedCount",       "VolumeErrorMinCount", "VolumeErrorMaxCount", "AreaErrorMinCount",
+    "AreaErrorMaxCount", "HeightErrorMinCount", "HeightErrorMaxCount", "XErrorMinCount",
+    "XErrorMaxCount",    "YErrorMinCount",      "YErrorMaxCount",      "BridgeErrorCount"};
+
+void BuildErrorSummary(QGroupBox& frame)
+{
+    Label(&frame, "Label9", 1500, 180, 900)->setText(QStringLiteral("Measured"));
+    Label(&frame, "Label10", 2430, 180, 900)->setText(QStringLiteral("< Thres"));
+    Label(&frame, "Label11", 3360, 180, 900)->setText(QStringLiteral("> Thres"));
+    constexpr std::size_t kNameRows = 3; // deposit, shape, device type: one wide panel
+    int top = 450;
+    for (std::size_t i = 0; i < kPanelRows.size(); ++i)
+    {
+        const PanelRow& row = kPanelRows[i];
+        Label(&frame, row.label, 90, top, 1380);
+        ValueBox(&frame, row.panels[0], 1500, top, i < kNameRows ? 2790 : 900);
+        for (std::size_t column = 1; column < row.panels.size(); ++column)
+            if (row.panels[column])
+                ValueBox(&frame, row.panels[column], 1500 + static_cast<int>(column) * 930, top,
+                         900);
+        top += 285;
+    }
+}
+
+void BuildResultSummary(QGroupBox& frame)
+{
+    for (std::size_t i = 0; i < kResultPanels.size(); ++i)
+    {
+        const int column = static_cast<int>(i % 4);
+        const int row = static_cast<int>(i / 4);
+        ValueBox(&frame, kResultPanels[i], 90 + column * 1080, 240 + row * 285, 1020);
+    }
+}
+
+} // namespace
+
+frmEngineer::frmEngineer()
+    : Form("frmEngineer"), ToolBar(Placed(new QFrame(this), "ToolBar", 0, 0, 15265, 450)),
+      picToolBar(Placed(new QWidget(ToolBar), "picToolBar", 0, 0, 15265, 420)),
+      cmdInspect(Button(picToolBar, "cmdInspect", 30, 15)),
+      cmdAbortInspection(Button(picToolBar, "cmdAbortInspection", 915, 15)),
+      cmdRelease(Button(picToolBar, "cmdRelease", 1800, 15)),
+      cmdPreferences(Button(picToolBar, "cmdPreferences", 2775, 15)),
+      cmdFind(Button(picToolBar, "cmdFind", 3660, 15)),
+      cmdEndTrainingMode(Button(picToolBar, "cmdEndTrainingMode", 4635, 15)),
+      cmdRemake(Button(picToolBar, "cmdRemake", 5520, 15)),
+      ToolbarSeparator{Separator(picToolBar, "ToolbarSeparator_0", 2715),
+                       Separator(picToolBar, "ToolbarSeparator_1", 4575), nullptr, nullptr},
+      WarningLogo(Placed(new QLabel(picToolBar), "WarningLogo", 11000, 0, 3000, 420)),
+      picTextEditor(Placed(new QWidget(ToolBar), "picTextEditor", 0, 0, 15265, 420)),
+      cmdNew(Button(picTextEditor, "cmdNew", 30, 15, 375)),
+      cmdOpen(Button(picTextEditor, "cmdOpen", 420, 15, 375)),
+      cmdSave(Button(picTextEditor, "cmdSave", 810, 15, 375)),
+      cmdCut(Button(picTextEditor, "cmdCut", 1290, 15, 375)),
+      cmdCopy(Button(picTextEditor, "cmdCopy", 1680, 15, 375)),
+      cmdPaste(Button(picTextEditor, "cmdPaste", 2070, 15, 375)),
+      cmdFindText(Button(picTextEditor, "cmdFindText", 2550, 15, 375)),
+      cmdHelpMenu(new Panel3D("cmdHelpMenu", ToolBar)),
+      theGuide(Placed(new QFrame(this), "theGuide", 0, 480, 3735, 6300)),
+      TitleBar(Placed(new QFrame(theGuide), "TitleBar", 0, 0, 3735, 390)),
+      cmdView(Button(TitleBar, "cmdView", 0, 0, 1860, 390)),
+      cmdViewby(Button(TitleBar, "cmdViewby", 1875, 0, 1860, 390)),
+      theListView(new ListViewControl("theListView", theGuide)),
+      theTreeView(new TreeControl("theTreeView", theGuide)),
+      theInspectionTreeView_(new TreeControl("theInspectionTreeView", theGuide)),
+      lblTitle_22(Label(theGuide, "lblTitle_22", 120, 600, 3500)),
+      lblGuideSubjectTitle(Label(theGuide, "lblGuideSubjectTitle", 120, 1000, 3500)),
+      lblGuideText1(Label(theGuide, "lblGuideText1", 120, 1400, 3500, 1200)),
+      lblGuideText2(Label(theGuide, "lblGuideText2", 120, 2700, 3500, 1200)),
+      pnlCompInfo(Placed(new QFrame(this), "pnlCompInfo", 0, 6810, 4380, 3600)),
+      frameErrSum(Placed(new QGroupBox(pnlCompInfo), "frameErrSum", 0, 0, 4380, 2640)),
+      frameResult(Placed(new QGroupBox(pnlCompInfo), "frameResult", 0, 2670, 4380, 930)),
+      pnlMainHolder(Placed(new QFrame(this), "pnlMainHolder", 3765, 480, 11535, 8175)),
+      cmdWindow(Button(pnlMainHolder, "cmdWindow", 0, 0, 5760, 375)),
+      cmdWindowConfig(Button(pnlMainHolder, "cmdWindowConfig", 5775, 0, 5760, 375)),
+      picMainDisplay_(NewDisplayPicture("picMainDisplay", pnlMainHolder)),
+      FidLineVer(Placed(new QFrame(pnlMainHolder), "FidLineVer", 5760, 0, 15, 8175)),
+      FidLineHorz(Placed(new QFrame(pnlMainHolder), "FidLineHorz", 0, 4080, 11535, 15)),
+      rtxTextDisplay(Placed(new QTextEdit(pnlMainHolder), "rtxTextDisplay", 15, 390, 11505, 7770)),
+      lbConsoleOutput_(Placed(new ConsoleList(this), "lbConsoleOutput", 3705, 8700, 11600, 1350)),
+      theProgressBar(Placed(new QProgressBar(this), "theProgressBar", 90, 9600, 3495, 225)),
+      StatusBar1(new StatusBarControl("StatusBar1", this)),
+      ModeMenu(Placed(new QWidget(this), "ModeMenu", 3765, 480, 2400, 2000)),
+      cmdMode{Button(ModeMenu, "cmdMode_0", 0, 0, 2400, 390),
+              Button(ModeMenu, "cmdMode_1", 0, 390, 2400, 390),
+              Button(ModeMenu, "cmdMode_2", 0, 780, 2400, 390),
+              Button(ModeMenu, "cmdMode_3", 0, 1170, 2400, 390),
+              Button(ModeMenu, "cmdMode_4", 0, 1560, 2400, 390)},
+      SSActiveToolBars1(new ToolBarControl("SSActiveToolBars1", this)), theImageList(QSize(16, 16))
+{
+    setWindowTitle(QStringLiteral("frmEngineer"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    SizeTwips(*this, 15420, 11250);
+    cmdEndTrainingMode->hide();
+    cmdRemake->hide();
+    ToolbarSeparator[2] = Separator(picTextEditor, "ToolbarSeparator_2", 1230);
+    ToolbarSeparator[3] = Separator(picTextEditor, "ToolbarSeparator_3", 2490);
+    picTextEditor->hide();
+    cmdHelpMenu->hide();
+    for (QWidget* list : {static_cast<QWidget*>(theListView), static_cast<QWidget*>(theTreeView),
+                          static_cast<QWidget*>(theInspectionTreeView_)})
+        PlaceTwips(*list, 0, 390, 3735, 5900);
+    theTreeView->hide();
+    theInspectionTreeView_->hide();
+    theTreeView->SetImageList(&theImageList);
+    theInspectionTreeView_->SetImageList(&theImageList);
+    BuildErrorSummary(*frameErrSum);
+    BuildResultSummary(*frameResult);
+    PlaceTwips(*picMainDisplay_, 15, 390, 11505, 7770);
+    picMainDisplay_->setAutoFillBackground(true);
+    QPalette black = picMainDisplay_->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    picMainDisplay_->setPalette(black);
+    picMainDisplay_->setAcceptDrops(true);
+    for (QFrame* line : {FidLineVer, FidLineHorz})
+    {
+        line->setFrameStyle(QFrame::Box | QFrame::Plain);
+        QPalette red = line->palette();
+        red.setColor(QPalette::WindowText, Qt::red);
+        line->setPalette(red);
+        line->hide();
+    }
+    rtxTextDisplay->hide();
+    ModeMenu->hide();
+    PlaceTwips(*StatusBar1, 0, 10590, 15420, 330);
+    StatusBar1->AddPanel(QStringLiteral("ProgressBar"), QStringLiteral("Progress Indicator"), 240);
+    StatusBar1->AddPanel(QStringLiteral("MachineStatus"), QStringLiteral("Machine Status"), 200);
+    StatusBar1->AddPanel(QStringLiteral("PLCStatus"), QStringLiteral("PLC Status"), 200);
+    StatusBar1->AddPanel(QStringLiteral("RefPlaneVendor"), QStringLiteral("Ref Plane Vendor"), 150);
+    StatusBar1->AddPanel(QStringLiteral("SoftwareVersion"), QStringLiteral("QM72 Software Version"),
+                         110);
+    StatusBar1->AddPanel(QStringLiteral("ZAxisStatus"), QStringLiteral("Z Axis Status"), 40);
+    StatusBar1->AddPanel(QStringLiteral("RefPlaneStatus"), QStringLiteral("Ref Plane Status"), 40);
+    StatusBar1->AddPanel(QString(), QString(), 0);
+    SSActiveToolBars1->hide();
+    AddEngineerTools(*SSActiveToolBars1);
+    SSActiveToolBars1->OnToolClick([this](const Tool& tool) { ToolClick(tool); });
+}
+
+Panel3D& frmEngineer::ValuePanel(const char* name) const
+{
+    auto* panel = frameErrSum->findChild<Panel3D*>(QString::fromLatin1(name));
+    if (!panel)
+        Raise(kErrObjectNotSet);
+    return *panel;
+}
+
+void frmEngineer::ToolClick(const Tool& tool)
+{
+    // A state set by the window itself raises the click too.
+    if (suppressToolClick)
+        return;
+    if (const std::optional<int> mode = ViewModeOfTool(tool.Id()))
+        Guarded("SSActiveToolBars1_ToolClick", [this, &mode] { SetViewMode(*mode, false); });
+}
+
+void frmEngineer::SetProgress(int maximum, int value)
+{
+    theProgressBar->setMinimum(0);
+    theProgressBar->setMaximum(std::max(maximum, 0));
+    theProgressBar->setValue(std::clamp(value, 0, std::max(maximum, 0)));
+}
+
+void frmEngineer::SetPLCEventPanel(const QString& text)
+{
+    StatusBar1->SetText(3, text);
+}
+
+QString frmEngineer::SelectedProgram() const
+{
+    const ListItem* item = theListView->SelectedItem();
+    return item ? item->Text() : QString();
+}
+
+bool frmEngineer::TreeNodeSelected() const
+{
+    return theTreeView->SelectedItem() != nullptr ||
+           theInspectionTreeView_->SelectedItem() != nullptr;
+}
+
+TreeNode* frmEngineer::SelectedInspectionNode()
+{
+    return theInspectionTreeView_->SelectedItem();
+}
+
+void frmEngineer::DisplayCurrentData(bool wantCompleteBoard, const QString& location)
+{
+    QString name = location;
+    DisplayCurrentData(wantCompleteBoard, name);
+}
+
+// The window's state handling, board tree, search and inspection commands
+// come with later work; until then each call is traced and does nothing.
+void frmEngineer::ProcessStateChange(int state, int cause)
+{
+    TraceScope trace("frmEngineer::ProcessStateChange", Procedure::Sub,
+                     "Entering with parameters (%, %): not available yet", state, cause);
+}
+
+void frmEngineer::InitialiseTreeView(const QString& board)
+{
+    TraceScope trace("frmEngineer::InitialiseTreeView", Procedure::Sub,
+                     "Entering with parameters (%): not available yet", board);
+}
+
+void frmEngineer::Find_Next_String()
+{
+    TraceScope trace("frmEngineer::Find_Next_String", Procedure::Sub,
+                     "Entering: not available yet");
+}
+
+void frmEngineer::ProcessKeyboardAccessToMenus()
+{
+    TraceScope trace("frmEngineer::ProcessKeyboardAccessToMenus", Procedure::Sub,
+                     "Entering: not available yet");
+}
+
+void frmEngineer::cmdFindText_Click()
+{
+    TraceScope trace("frmEngineer::cmdFindText_Click", Procedure::Sub,
+                     "Entering: not available yet");
+}
+
+void frmEngineer::Inspect()
+{
+    TraceScope trace("frmEngineer::Inspect", Procedure::Sub, "Entering: not available yet");
+}
+
+} // namespace gui

@@ -1,0 +1,180 @@
+#pragma once
+// The engineering window: the one working window of engineer mode. This part
+// of it holds its controls by group, the component data panel, the main
+// display's view modes, the status bar with its indicators, the image file
+// list, the board option of device-type assignment, the type-name helpers
+// and the classification of a picked item for the pop-up menus. Its load,
+// layout, closing and state handling come with later work; until then the
+// members those fill are traced placeholders. It answers the start-up's
+// seams for the engineer window (EngineerWindowLink, EngineerDisplayLink);
+// the window's load installs them.
+
+#include "gui/runtime/controls/ImageList.h"
+#include "gui/runtime/controls/Panel3D.h"
+#include "gui/runtime/controls/PictureButton.h"
+#include "gui/runtime/controls/StatusBarControl.h"
+#include "gui/runtime/controls/listview/ListViewControl.h"
+#include "gui/runtime/controls/toolbar/ToolBarControl.h"
+#include "gui/runtime/controls/tree/TreeControl.h"
+#include "gui/runtime/forms/Form.h"
+#include "gui/startup/links/LaterWindows.h"
+#include "gui/startup/windows/ConsoleList.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QString>
+#include <QStringList>
+#include <QTextEdit>
+
+#include <array>
+
+namespace gui
+{
+
+// The 19 value panels of the deposit frame frameErrSum.
+inline constexpr std::array<const char*, 19> kValuePanelNames = {
+    "DepositName",          "DepositShape",   "DepositType",
+    "HeightMeasuredValue",  "HeightMinThres", "HeightMaxThres",
+    "AreaMeasuredValue",    "AreaMinThres",   "AreaMaxThres",
+    "VolumeMeasuredValue",  "VolumeMinThres", "VolumeMaxThres",
+    "XMeasuredValue",       "XMinThres",      "XMaxThres",
+    "YMeasuredValue",       "YMinThres",      "YMaxThres",
+    "BridgingMeasuredValue"};
+
+class frmEngineer final : public Form, public EngineerWindowLink, public EngineerDisplayLink
+{
+public:
+    frmEngineer();
+
+    // Toolbar strip.
+    QFrame* ToolBar;
+    QWidget* picToolBar;
+    PictureButton* cmdInspect;
+    PictureButton* cmdAbortInspection;
+    PictureButton* cmdRelease;
+    PictureButton* cmdPreferences;
+    PictureButton* cmdFind;
+    PictureButton* cmdEndTrainingMode;
+    PictureButton* cmdRemake;
+    std::array<QFrame*, 4> ToolbarSeparator; // ToolbarSeparator_0 .. _3
+    QLabel* WarningLogo;
+    // Text-editor strip.
+    QWidget* picTextEditor;
+    PictureButton* cmdNew;
+    PictureButton* cmdOpen;
+    PictureButton* cmdSave;
+    PictureButton* cmdCut;
+    PictureButton* cmdCopy;
+    PictureButton* cmdPaste;
+    PictureButton* cmdFindText;
+    Panel3D* cmdHelpMenu;
+    // Guide panel.
+    QFrame* theGuide;
+    QFrame* TitleBar;
+    PictureButton* cmdView;
+    PictureButton* cmdViewby;
+    ListViewControl* theListView;
+    TreeControl* theTreeView;
+    TreeControl* theInspectionTreeView_;
+    QLabel* lblTitle_22;
+    QLabel* lblGuideSubjectTitle;
+    QLabel* lblGuideText1;
+    QLabel* lblGuideText2;
+    // Component-information panel: the deposit results and thresholds, and
+    // the inspection's error summary.
+    QFrame* pnlCompInfo;
+    QGroupBox* frameErrSum;
+    QGroupBox* frameResult;
+    // Main panel.
+    QFrame* pnlMainHolder;
+    PictureButton* cmdWindow;
+    PictureButton* cmdWindowConfig;
+    QWidget* picMainDisplay_; // picMainDisplay: shows the engine's display surface
+    QFrame* FidLineVer;
+    QFrame* FidLineHorz;
+    QTextEdit* rtxTextDisplay;
+    // Console and progress, status bar.
+    ConsoleList* lbConsoleOutput_;
+    QProgressBar* theProgressBar;
+    StatusBarControl* StatusBar1;
+    // Application-mode menu.
+    QWidget* ModeMenu;
+    std::array<PictureButton*, 5> cmdMode; // cmdMode_0 .. _4
+    // Every menu, pop-up menu and tool of the window.
+    ToolBarControl* SSActiveToolBars1;
+    ImageList theImageList;
+
+    // The value panels of frameErrSum by design name ("HeightMinThres").
+    Panel3D& ValuePanel(const char* name) const;
+
+    // Window state shared by its parts.
+    bool suppressToolClick = false;
+    float lastMouseX = 0;
+    float lastMouseY = 0;
+    QString currentLocation;
+    QString selectedLocation;
+    bool pyramidFileEnabled = false;
+    bool inManualBareBoardTraining = false;
+    bool bInspectionTree = false;
+    int iEngineeringModeInspectionCountValue = 0;
+
+    // Component data panel.
+    void DisplayCurrentData(bool wantCompleteBoard, QString& name);
+    void DisplaySavedData(bool wantCompleteBoard, QString& name);
+    void DisplaySelectedComponentInfo() override;
+    void ClearPlacementData();
+
+    // Main display modes.
+    void SetViewMode(int mode, bool toolbarOnly) override;
+    // The wind charts and the linked files' current text file (later work);
+    // traced until then.
+    void ShowWindChart(bool animated);
+    void Set_Current_Text_File(const QString& name);
+
+    // Status bar, progress bar, file list, board option and type names.
+    void UpdateStatusBar() override;
+    void DockProgressBar(bool dock);
+    void SearchFileWithExtension(ListViewControl& listView, const QString& folder,
+                                 const QString& fileSpec, int iconIndex);
+    void FindAutoAssignOption() override;
+    QString GetFirstName(const QStringList& names) const;
+    void ReduceToUniqueType(QString& deviceType);
+    void MakeUntrainedTypeName(const QString& partNumber, QString& typeName) const;
+
+    // Item classification and the program-by commands of the pop-ups.
+    void FindSelectedItem(const QString& item);
+    void SetProgramByMenuItems(bool onComponentMenu, const QString& selectedItem);
+
+    // EngineerWindowLink.
+    Form& Window() override { return *this; }
+    int iEngineeringModeInspectionCount() const override
+    {
+        return iEngineeringModeInspectionCountValue;
+    }
+    ConsoleList* lbConsoleOutput() override { return lbConsoleOutput_; }
+    void ProcessStateChange(int state, int cause) override;
+    void SetProgress(int maximum, int value) override;
+    void SetPLCEventPanel(const QString& text) override;
+    TreeModel& theInspectionTreeView() override { return theInspectionTreeView_->Nodes(); }
+    void InitialiseTreeView(const QString& board) override;
+    QString SelectedProgram() const override;
+
+    // EngineerDisplayLink.
+    QWidget& picMainDisplay() override { return *picMainDisplay_; }
+    void DisplayCurrentData(bool wantCompleteBoard, const QString& location) override;
+    void Find_Next_String() override;
+    void ProcessKeyboardAccessToMenus() override;
+    void cmdFindText_Click() override;
+    void Inspect() override;
+    bool TreeNodeSelected() const override;
+    TreeNode* SelectedInspectionNode() override;
+
+private:
+    void ToolClick(const Tool& tool);
+    void DisplayData(bool wantCompleteBoard, QString& name, const QString& forcedType);
+    void ShowThresholds(const QString& deviceType);
+};
+
+} // namespace gui

@@ -1,0 +1,63 @@
+#pragma once
+// The engineering window on the fake engine: a window made (not loaded) with
+// its display seam installed, engine lists in the engine's own form, and a
+// small board of 12 locations (lower-case names, 3 shapes, 5 part numbers)
+// whose results the fake answers for the location asked next.
+
+#include "GuiTest.h"
+
+#include "gui/engineer/window/frmEngineer.h"
+#include "gui/runtime/errors/RuntimeError.h"
+#include "gui/runtime/links/Seam.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace guitest
+{
+
+// An engine list: an array of variants holding texts.
+kyv::com::Variant TextList(const QStringList& texts);
+// An engine list of values (integers, texts, booleans as variants).
+kyv::com::Variant ValueList(const std::vector<kyv::com::Variant>& values);
+// An engine list of algorithm property records (name, category).
+kyv::com::Variant PropertyList(const std::vector<std::pair<QString, int>>& properties);
+
+struct BoardLocation
+{
+    QString name;
+    QString partNumber;
+    QString shape;
+    QString type;
+};
+// The 12 locations of the test board.
+const std::vector<BoardLocation>& TestBoard();
+
+class EngineerWindowTest : public GuiTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The results the engine gives for the next GetComponentResults: the
+    // board location's names with these measurements and error text.
+    void ScriptResults(const BoardLocation& location, const QString& error, int area = 95,
+                       int height = 120, int volume = 101, int xOffset = -12, int yOffset = 7);
+    // The properties of a device type with thresholds among other
+    // parameters, and their values aligned by position.
+    void ScriptThresholds();
+    // The call names made, without the trace log's.
+    std::vector<std::string> EngineCalls() const;
+    QString PanelText(const char* name) const;
+    std::uint32_t PanelColour(const char* name) const;
+
+    std::unique_ptr<gui::frmEngineer> window;
+
+private:
+    gui::SeamInstallation display_;
+};
+
+} // namespace guitest

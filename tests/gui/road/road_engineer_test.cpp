@@ -1,0 +1,119 @@
+// The engineering window on the simulated machine, after the demo board was
+// inspected: made in the test and bound to the engine's display, its status
+// bar shows the engine's version; its board-graphic command makes the
+// engine draw the board layout into the main display (grabbed from the X
+// screen under Xvfb).
+
+#include "RoadFixture.h"
+
+#include "gui/engineer/window/frmEngineer.h"
+#include "gui/runtime/display/DisplayBinding.h"
+#include "gui/runtime/forms/WaitLoop.h"
+#include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/links/Seam.h"
+#include "gui/startup/general/Vistrel.h"
+#include "gui/startup/inspection/InspectionControl.h"
+
+#include <QAction>
+#include <QTest>
+
+#include <set>
+
+using namespace gui;
+using Road = guitest::RoadFixture;
+
+namespace
+{
+
+constexpr int kInspectionGuardMs = 600000;
+
+// Saturated pixels (the overlay's colours, not the grey camera image), by
+// colour.
+std::map<QRgb, std::vector<QPoint>> ColouredPixels(const QImage& image)
+{
+    std::map<QRgb, std::vector<QPoint>> found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+        {
+            const QRgb pixel = image.pixel(x, y);
+            const int high = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+            const int low = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+            if (high - low > 80)
+                found[pixel & 0xFFFFFF].push_back({x, y});
+        }
+    return found;
+}
+
+bool NotBlank(const QImage& image)
+{
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            colours.insert(image.pixel(x, y));
+    return colours.size() > 1;
+}
+
+} // namespace
+
+TEST_F(Road, EngineerWindowShowsTheEnginesViews)
+{
+    ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
+    ASSERT_TRUE(WaitUntil([] { return systemState == kyvWaitingForBoard; }, 60000))
+        << "the machine does not wait for a board: " << systemState;
+    asyncRequestPending = true;
+    General::StartManualInspection();
+    ASSERT_TRUE(WaitUntil([] { return !asyncRequestPending; }, kInspectionGuardMs))
+        << "the inspection's EvAsynchRequest did not arrive";
+    DoEvents();
+
+    // The window as its load will make it: bound to the display, its
+    // picture the view port's size, its seams installed.
+    auto* window = new frmEngineer();
+    SeamInstallation display = SeamOf<EngineerDisplayLink>().Install(*window);
+    SeamInstallation engineer = SeamOf<EngineerWindowLink>().Install(*window);
+    window->Load();
+    const int viewWidth = GetViewPortWidth();
+    const int viewHeight = GetViewPortHeight();
+    ASSERT_GT(viewWidth, 100);
+    ASSERT_GT(viewHeight, 100);
+    window->pnlMainHolder->resize(viewWidth + 30, viewHeight + 420);
+    window->picMainDisplay_->setGeometry(1, 26, viewWidth, viewHeight);
+    window->resize(window->pnlMainHolder->x() + viewWidth + 40,
+                   std::max(window->height(), viewHeight + 900));
+    window->show();
+    AttachDisplayOnActivation(*window);
+    QTest::qWait(100);
+
+    window->UpdateStatusBar();
+    EXPECT_EQ(window->StatusBar1->Panel(5)->text(), QStringLiteral("3.1.6.02.KRV"));
+
+    // The camera view, then the user's board-graphic command.
+    window->SetViewMode(0, false);
+    QTest::qWait(300);
+    const QImage camera = guitest::Grabbed(*window->picMainDisplay_);
+    QAction* boardGraphic = window->SSActiveToolBars1->BandAction(
+        QStringLiteral("Views"), QStringLiteral("ID_BoardGraphic"));
+    ASSERT_NE(boardGraphic, nullptr);
+    boardGraphic->trigger();
+    EXPECT_EQ(displayViewMode, 1);
+    EXPECT_EQ(window->SSActiveToolBars1->Tools(QStringLiteral("ID_BoardGraphic")).State(), 1);
+    QTest::qWait(500);
+    const QImage layout = guitest::Grabbed(*window->picMainDisplay_);
+    ASSERT_FALSE(layout.isNull());
+    EXPECT_TRUE(NotBlank(layout));
+    EXPECT_NE(layout, camera) << "the display did not change";
+    // The layout's boxes: one overlay colour at places far apart.
+    const auto coloured = ColouredPixels(layout);
+    bool spread = false;
+    for (const auto& [colour, places] : coloured)
+    {
+        const auto [left, right] = std::minmax_element(
+            places.begin(), places.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
+        if (places.size() > 20 && right->x() - left->x() > 20)
+            spread = true;
+    }
+    EXPECT_TRUE(spread) << "no overlay colour at more than one place (" << coloured.size()
+                        << " colours)";
+
+    window->Unload();
+}
