@@ -2,6 +2,13 @@
 
 #include "engine/frame/log/ConsoleInput.h"
 #include "engine/inspection/legacy/engtests/CrawlTest.h"
+#include "engine/inspection/legacy/savedimages/DirectoryList.h"
+
+bool CrawlToolsForSavedImages::InspectImageDirectories(const std::string& scriptFile)
+{
+    multiple_directory_inspection(scriptFile);
+    return true;
+}
 
 void CrawlToolsForSavedImages::RecordCrawlSample(int index)
 {

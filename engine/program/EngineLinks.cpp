@@ -99,6 +99,7 @@
 #include "engine/program/ResultsForIkt4.h"
 #include "engine/program/ResultsForMachine.h"
 #include "engine/program/ResultsForOlderCode.h"
+#include "engine/program/SavedImageRunsForEngine.h"
 #include "engine/program/U500ForAcquisition.h"
 #include "engine/results/ResultsSummary.h"
 #include "engine/results/board/BoardResultPublisher.h"
@@ -298,6 +299,14 @@ struct EngineLinkSet
     CrawlToolsForSavedImages crawlTools;
     LinkInstallation<SavedImageToolsLink> crawlToolsInstalled =
         install_saved_image_tools_link(crawlTools);
+    // The saved-image runs' statistics fed by the colour measure; the runs'
+    // graphs and training modes of the component code.
+    SavedImageRunsForComponents savedImageRuns;
+    LinkInstallation<SavedImageRunLink> savedImageRunsInstalled =
+        install_saved_image_run_link(savedImageRuns);
+    ComponentsForSavedImageRuns componentsForRuns;
+    LinkInstallation<SavedImageRunNeighbours> componentsForRunsInstalled =
+        install_saved_image_run_neighbours(componentsForRuns);
     // The lead-to-pad area coverage step of the dispatch.
     AreaCoverageForEngine areaCoverage;
     // The colour entry's pick list: box colours picked and named.
