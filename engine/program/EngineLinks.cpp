@@ -307,6 +307,9 @@ struct EngineLinkSet
     ComponentsForSavedImageRuns componentsForRuns;
     LinkInstallation<SavedImageRunNeighbours> componentsForRunsInstalled =
         install_saved_image_run_neighbours(componentsForRuns);
+    SavedImageRoutinesForInspect savedImageRoutines;
+    LinkInstallation<InspectRoutinesLink> savedImageRoutinesInstalled =
+        install_inspect_routines_link(savedImageRoutines);
     // The lead-to-pad area coverage step of the dispatch.
     AreaCoverageForEngine areaCoverage;
     // The colour entry's pick list: box colours picked and named.

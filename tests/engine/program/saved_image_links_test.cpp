@@ -2,8 +2,9 @@
 // colour measure's values reach the runs' statistics, the training-set flag
 // is seen by the component code, the directory list's "t" line switches the
 // chip classifier, and the inspect interface's directory script runs the
-// directory list.
+// directory list, and its run over the image folder is the saved-image run.
 
+#include "engine/cominterfaces/links/InspectRoutinesLink.h"
 #include "engine/cominterfaces/links/SavedImageToolsLink.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/links/ComponentLinks.h"
@@ -74,6 +75,13 @@ TEST_F(SavedImageLinks, TheRunsAndTheComponentCodeReachEachOther)
     std::ofstream(root_ / "script.txt") << "t 3\nd img/set *\n";
     EXPECT_TRUE(saved_image_tools_link().InspectImageDirectories("script.txt"));
     EXPECT_EQ(get_mvc_training_mode(), 3);
+    EXPECT_EQ(inspected, (std::vector<std::string>{"R1.pgm"}));
+
+    // The inspect interface's run over the image folder: every image once,
+    // and the run ended.
+    inspected.clear();
+    error_image_settings().imageFolder = "img/set";
+    EXPECT_EQ(inspect_routines_link().InspectSavedImages({0, 0, 0, 0, 0}, 0, 0), -1);
     EXPECT_EQ(inspected, (std::vector<std::string>{"R1.pgm"}));
 }
 
