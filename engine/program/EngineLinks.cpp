@@ -85,6 +85,7 @@
 #include "engine/program/LaserChecksForComponents.h"
 #include "engine/program/LightingForAcquisition.h"
 #include "engine/program/LightingForFrameStore.h"
+#include "engine/program/OlderCodeOperationsForEngine.h"
 #include "engine/program/OlderImageForEngine.h"
 #include "engine/program/OperatorQuestionsForAcquisition.h"
 #include "engine/program/PasteStartupForEngine.h"
@@ -485,6 +486,7 @@ void InstallEngineLinks()
                            []
                            { return get_fiducial_failure(scan_context().fiducials) != 0 ? 1 : 0; },
                            {}});
+    install_older_code_operations();
     InstallKT4Implementation();
     InstallInterfaceObjects();
     install_zode_command("MEI", &mei_command);
@@ -497,6 +499,7 @@ void RemoveEngineLinks()
 {
     RemoveKT4Implementation();
     RemoveInterfaceObjects();
+    remove_older_code_operations();
     install_zode_command("MEI", nullptr);
     install_zode_command("u500", nullptr);
     install_zode_command("stage", nullptr);

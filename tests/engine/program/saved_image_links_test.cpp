@@ -8,6 +8,7 @@
 #include "engine/cominterfaces/links/SavedImageToolsLink.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/links/ComponentLinks.h"
+#include "engine/frame/legacy/config/OlderCodeServices.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/inspection/legacy/savedimages/RunStatistics.h"
@@ -83,6 +84,45 @@ TEST_F(SavedImageLinks, TheRunsAndTheComponentCodeReachEachOther)
     error_image_settings().imageFolder = "img/set";
     EXPECT_EQ(inspect_routines_link().InspectSavedImages({0, 0, 0, 0, 0}, 0, 0), -1);
     EXPECT_EQ(inspected, (std::vector<std::string>{"R1.pgm"}));
+}
+
+} // namespace
+
+namespace
+{
+
+using OlderCodeOperations = SavedImageLinks;
+
+TEST_F(OlderCodeOperations, TheEngineProgramFillsTheOperationFields)
+{
+    const OlderCodeServices& s = older_code_services();
+    {
+        kyv::testing::InstalledEngineLinks links;
+        std::vector<std::string> inspected;
+        saved_image_inspection().inspect = [&](const std::string& path)
+        {
+            inspected.push_back(std::filesystem::path(path).filename().string());
+            return 0;
+        };
+        std::ofstream(root_ / "img/set/R1.pgm") << "P5\n1 1\n255\n";
+        error_image_settings().imageFolder = "img/set";
+        // Each field calls its operation: what it does shows which one ran.
+        EXPECT_EQ(s.multipleSavedImageInspection(0, 0, 0, 0, 0, 0, 0), 0);
+        EXPECT_EQ(inspected.size(), 1U);
+        std::ofstream(root_ / "dirs.txt") << "d img/set *\nd img/set *\n";
+        EXPECT_EQ(s.multipleDirectoryInspection("dirs.txt"), 2);
+        EXPECT_EQ(s.crawlTest("..\\R1.pgm", 1, 1, 3, 0, 0), -1);
+        EXPECT_EQ(s.crawlTest("R1.pgm", 1, 1, 2, 0, 0), 3);
+        EXPECT_EQ(s.uploadPivRecords(), 0);
+        EXPECT_EQ(s.animateComponentImages(), -1);
+        EXPECT_EQ(s.loadNamedImage("../R1.pgm"), -1);
+        EXPECT_EQ(s.saveScreenImage(0, "img/screen.pgm"), 0);
+        EXPECT_NE(s.tileErrorImages, nullptr);
+        EXPECT_NE(s.tileImageFolderPage, nullptr);
+        EXPECT_NE(s.takeSystemSnapshot, nullptr);
+    }
+    EXPECT_EQ(s.crawlTest, nullptr) << "removed with the links";
+    EXPECT_EQ(s.multipleSavedImageInspection, nullptr);
 }
 
 } // namespace
