@@ -36,3 +36,10 @@ int run_console_presence(int count, char** arguments);
 int run_console_piv(int count, char** arguments);
 int run_console_crawl(int count, char** arguments);
 int run_console_colour_list(int count, char** arguments);
+// The saved-image tools.
+int run_console_image_run(int count, char** arguments);
+int run_console_image_dirs(int count, char** arguments);
+int run_console_good_bad(int count, char** arguments);
+int run_console_image_crawl(int count, char** arguments);
+int run_console_piv_upload(int count, char** arguments);
+int run_console_animate(int count, char** arguments);
