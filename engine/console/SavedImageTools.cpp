@@ -12,6 +12,8 @@
 
 #include "engine/console/ConsoleTools.h"
 
+#include "engine/console/ConsoleArguments.h"
+
 #include "engine/frame/log/Console.h"
 #include "engine/inspection/legacy/savedimages/DirectoryList.h"
 #include "engine/inspection/legacy/savedimages/ImageAnimation.h"
@@ -20,8 +22,6 @@
 #include "engine/inspection/legacy/savedimages/SavedImageRuns.h"
 #include "engine/inspection/legacy/savedimages/TrainingSets.h"
 
-#include <charconv>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -29,16 +29,6 @@ namespace
 {
 
 constexpr int kUsage = 2;
-
-std::optional<int> Number(const char* text)
-{
-    int value = 0;
-    const char* end = text + std::strlen(text);
-    const auto [stop, error] = std::from_chars(text, end, value);
-    if (error != std::errc() || stop != end)
-        return std::nullopt;
-    return value;
-}
 
 int Usage(const char* text)
 {
@@ -50,7 +40,8 @@ int Usage(const char* text)
 
 int run_console_image_run(int count, char** arguments)
 {
-    const std::optional<int> start = count == 2 ? Number(arguments[1]) : std::optional<int>(0);
+    const std::optional<int> start =
+        count == 2 ? console_whole_number(arguments[1]) : std::optional<int>(0);
     if (count > 2 || !start)
         return Usage("image-run [start]");
     multiple_saved_image_inspection({}, *start, 0);
@@ -81,7 +72,7 @@ int run_console_image_crawl(int count, char** arguments)
         return Usage("image-crawl <image> [dx dy iterations seconds shift]");
     for (int i = 2; i < count; ++i)
     {
-        const std::optional<int> value = Number(arguments[i]);
+        const std::optional<int> value = console_whole_number(arguments[i]);
         if (!value)
             return Usage("image-crawl <image> [dx dy iterations seconds shift]");
         values[i - 2] = *value;
