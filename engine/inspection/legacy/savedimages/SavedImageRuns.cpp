@@ -276,7 +276,7 @@ int run_saved_image_inspection(const SavedImageRun& run)
     s.failures = 0;
     clear_selected_box();
     int mode = run.mode;
-    const bool redraw = [&] { return s.training || auto_image_run_active(); }();
+    const bool redraw = s.training || auto_image_run_active();
     for (; index < count && index < run.end; ++index)
     {
         if (check_wait_interrupted() != 0)
