@@ -1,5 +1,7 @@
 #pragma once
 // The engine's version text, which the GUI compares with the one it was
-// built for.
+// built for: the older code's.
 
-inline constexpr const char* kEngineVersionText = "3.1.6.02.KRV";
+#include "engine/frame/legacy/config/OlderCodeServices.h"
+
+inline constexpr const char* kEngineVersionText = kOlderCodeVersionText;

@@ -8,6 +8,8 @@
 
 #include "engine/console/ConsoleTools.h"
 
+#include "engine/console/ConsoleArguments.h"
+
 #include "engine/frame/log/Console.h"
 #include "engine/inspection/calibration/LaserLineSearch.h"
 #include "engine/inspection/calibration/LaserLineTable.h"
@@ -16,21 +18,6 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
-
-namespace
-{
-
-std::optional<int> WholeNumber(const char* text)
-{
-    int value = 0;
-    const char* end = text + std::strlen(text);
-    const auto [stop, error] = std::from_chars(text, end, value);
-    if (error != std::errc() || stop != end)
-        return std::nullopt;
-    return value;
-}
-
-} // namespace
 
 int run_console_auto_scale(int count, char** /*arguments*/)
 {
@@ -50,8 +37,8 @@ int run_console_auto_scale(int count, char** /*arguments*/)
 
 int run_console_manual_scale(int count, char** arguments)
 {
-    const std::optional<int> dx = count == 3 ? WholeNumber(arguments[1]) : std::nullopt;
-    const std::optional<int> dy = count == 3 ? WholeNumber(arguments[2]) : std::nullopt;
+    const std::optional<int> dx = count == 3 ? console_whole_number(arguments[1]) : std::nullopt;
+    const std::optional<int> dy = count == 3 ? console_whole_number(arguments[2]) : std::nullopt;
     if (!dx || !dy)
     {
         ConsolePuts("usage: kyvconsole manual-scale <dx> <dy>");

@@ -47,6 +47,20 @@ constexpr std::array kConsoleTools{
                 &run_console_coverage},
     ConsoleTool{"odd-part", "the odd-part editor (offsets, LEDs and rulers of an odd type)",
                 &run_console_odd_part},
+    // The saved-image tools: runs over saved component images, the good/bad
+    // training sets, the crawl test, the PIV upload and the animation.
+    ConsoleTool{"image-run", "the image folder's saved images inspected again, presence plotted",
+                &run_console_image_run},
+    ConsoleTool{"image-dirs", "the saved images of the folders a directory list names",
+                &run_console_image_dirs},
+    ConsoleTool{"good-bad", "a type's good/bad sets and threshold proposal (all types without)",
+                &run_console_good_bad},
+    ConsoleTool{"image-crawl", "the crawl test of a saved image of the image folder",
+                &run_console_image_crawl},
+    ConsoleTool{"piv-upload", "the view calibration file as the position-in-view records",
+                &run_console_piv_upload},
+    ConsoleTool{"animate", "a component's saved images shown one after another",
+                &run_console_animate},
 };
 
 } // namespace

@@ -41,3 +41,10 @@ int run_console_type_editor(int count, char** arguments);
 int run_console_type_thresholds(int count, char** arguments);
 int run_console_coverage(int count, char** arguments);
 int run_console_odd_part(int count, char** arguments);
+// The saved-image tools.
+int run_console_image_run(int count, char** arguments);
+int run_console_image_dirs(int count, char** arguments);
+int run_console_good_bad(int count, char** arguments);
+int run_console_image_crawl(int count, char** arguments);
+int run_console_piv_upload(int count, char** arguments);
+int run_console_animate(int count, char** arguments);

@@ -85,6 +85,7 @@
 #include "engine/program/LaserChecksForComponents.h"
 #include "engine/program/LightingForAcquisition.h"
 #include "engine/program/LightingForFrameStore.h"
+#include "engine/program/OlderCodeOperationsForEngine.h"
 #include "engine/program/OlderImageForEngine.h"
 #include "engine/program/OperatorQuestionsForAcquisition.h"
 #include "engine/program/PasteStartupForEngine.h"
@@ -101,6 +102,7 @@
 #include "engine/program/ResultsForOlderCode.h"
 #include "engine/program/TypeEditorForComponents.h"
 #include "engine/program/TypeEditorRunForEngine.h"
+#include "engine/program/SavedImageRunsForEngine.h"
 #include "engine/program/U500ForAcquisition.h"
 #include "engine/results/ResultsSummary.h"
 #include "engine/results/board/BoardResultPublisher.h"
@@ -300,6 +302,17 @@ struct EngineLinkSet
     CrawlToolsForSavedImages crawlTools;
     LinkInstallation<SavedImageToolsLink> crawlToolsInstalled =
         install_saved_image_tools_link(crawlTools);
+    // The saved-image runs' statistics fed by the colour measure; the runs'
+    // graphs and training modes of the component code.
+    SavedImageRunsForComponents savedImageRuns;
+    LinkInstallation<SavedImageRunLink> savedImageRunsInstalled =
+        install_saved_image_run_link(savedImageRuns);
+    ComponentsForSavedImageRuns componentsForRuns;
+    LinkInstallation<SavedImageRunNeighbours> componentsForRunsInstalled =
+        install_saved_image_run_neighbours(componentsForRuns);
+    SavedImageRoutinesForInspect savedImageRoutines;
+    LinkInstallation<InspectRoutinesLink> savedImageRoutinesInstalled =
+        install_inspect_routines_link(savedImageRoutines);
     // The lead-to-pad area coverage step of the dispatch.
     AreaCoverageForEngine areaCoverage;
     // The colour entry's pick list: box colours picked and named.
@@ -483,6 +496,7 @@ void InstallEngineLinks()
                            []
                            { return get_fiducial_failure(scan_context().fiducials) != 0 ? 1 : 0; },
                            {}});
+    install_older_code_operations();
     InstallKT4Implementation();
     InstallInterfaceObjects();
     install_zode_command("MEI", &mei_command);
@@ -495,6 +509,7 @@ void RemoveEngineLinks()
 {
     RemoveKT4Implementation();
     RemoveInterfaceObjects();
+    remove_older_code_operations();
     install_zode_command("MEI", nullptr);
     install_zode_command("u500", nullptr);
     install_zode_command("stage", nullptr);

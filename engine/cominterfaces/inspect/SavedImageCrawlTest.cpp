@@ -2,7 +2,6 @@
 
 #include "engine/cominterfaces/links/SavedImageToolsLink.h"
 
-#include "engine/board/legacy/library/InFilesFlag.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/Log.h"
@@ -10,6 +9,7 @@
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 #include "engine/inspection/legacy/images/ComponentImages.h"
 #include "engine/inspection/legacy/images/SavedImageLoader.h"
+#include "engine/inspection/legacy/savedimages/SavedImageCrawl.h"
 #include "platform/paths/Paths.h"
 #include "platform/time/Clock.h"
 
@@ -20,27 +20,8 @@ namespace
 {
 
 constexpr const char* kTag = "saved_image_crawl_test";
-constexpr int kFewestSteps = 3;
-constexpr int kMostSteps = 255;
-
-// The offset of step `step` along one axis, from half the run back.
-int StepOffset(int steps, int step, int shift)
-{
-    const long long offset = static_cast<long long>(steps / -2 + step) * shift;
-    return static_cast<int>(std::clamp<long long>(offset, INT32_MIN, INT32_MAX));
-}
-
-int StepRotation(int step, int degrees)
-{
-    return static_cast<int>(static_cast<long long>(step) * degrees % 360);
-}
 
 } // namespace
-
-int crawl_test_steps(int iterations)
-{
-    return std::clamp(iterations, kFewestSteps, kMostSteps);
-}
 
 int saved_image_crawl_test(const CrawlTestRequest& request)
 {
@@ -55,36 +36,11 @@ int saved_image_crawl_test(const CrawlTestRequest& request)
                   folder.c_str());
     const std::string path = folder + "/" + request.fileName;
     SavedImageToolsLink& tools = saved_image_tools_link();
-    const int steps = crawl_test_steps(request.iterations);
-    int seconds = request.seconds;
-    int run = 0;
-    set_in_files(1);
-    for (int step = 0; step < steps; ++step)
-    {
-        set_selected_box(StepOffset(steps, step, request.shiftX),
-                         StepOffset(steps, step, request.shiftY),
-                         StepRotation(step, request.degrees));
-        load_saved_component_image(path, 0, 0, 0);
-        tools.RecordCrawlSample(step);
-        refresh_screen();
-        run += 1;
-        if (seconds >= 1 && seconds <= 9)
-            kyv::timing::CurrentClock().SleepFor(std::chrono::seconds(seconds));
-        else if (seconds >= 10)
-        {
-            const char key = tools.CrawlStepKey().value_or('f');
-            if (key == 'x')
-                break;
-            if (key == 'f')
-                seconds = 0;
-            else if (key == '1')
-                seconds = 1;
-            else if (key == 'p')
-                step = std::max(-1, step - 2);
-        }
-    }
-    set_in_files(0);
-    clear_selected_box();
+    const int run = run_crawl_steps(
+        path,
+        {request.shiftX, request.shiftY, request.iterations, request.seconds, request.degrees},
+        {[&tools] { return tools.CrawlStepKey(); },
+         [&tools](int step) { tools.RecordCrawlSample(step); }});
     clear_screen();
     tools.PlotCrawlResults();
     return run;

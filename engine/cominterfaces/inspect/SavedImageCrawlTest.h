@@ -4,6 +4,8 @@
 // step angle), each step's presence and offsets kept as a repeatability
 // sample, and the samples plotted at the end.
 
+#include "engine/inspection/legacy/savedimages/SavedImageCrawl.h"
+
 #include <string>
 
 struct CrawlTestRequest
@@ -15,9 +17,6 @@ struct CrawlTestRequest
     int seconds = 0;    // 1-9 wait between steps, 10 or more: the operator's key
     int degrees = 0;
 };
-
-// The number of steps a run of `iterations` takes.
-int crawl_test_steps(int iterations);
 
 // Runs the test; the number of steps run, or -1 (logged, nothing done) for a
 // file name that is not a plain name.

@@ -8,6 +8,7 @@
 #include "engine/frame/legacy/DebugLogToggle.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/legacy/TimingUtilities.h"
+#include "engine/frame/legacy/config/OlderCodeServices.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/log/Log.h"
 #include "engine/image/legacy/files/SystemSnapshot.h"
@@ -97,19 +98,19 @@ int CIOptions::GetMaxAllowedErrors(int* maxAllowedErrors)
 
 int CIOptions::GetMaxSavedErrorImages(int* maxSavedErrorImages)
 {
-    *maxSavedErrorImages = error_image_settings().maxSavedImages;
+    *maxSavedErrorImages = *older_code_services().maximumSavedErrorImages;
     return 0;
 }
 
 int CIOptions::SetMaxSavedErrorImages(int maxSavedErrorImages)
 {
-    error_image_settings().maxSavedImages = maxSavedErrorImages;
+    *older_code_services().maximumSavedErrorImages = maxSavedErrorImages;
     return 0;
 }
 
 int CIOptions::GetSetAOFEnabled(bool* aofEnabled, bool set)
 {
-    int& setting = older_config().noImmediateActionOnFailure;
+    int& setting = *older_code_services().noImmediateActionOnFailure;
     if (set)
         setting = *aofEnabled ? kNoImmediateAction : 0;
     *aofEnabled = setting == kNoImmediateAction;

@@ -103,6 +103,12 @@ void SavedImageRunLink::AddStatisticsValues(const int*, int)
     COMPONENT_LINK_OFF("saved-image run statistics");
 }
 
+bool SavedImageRunLink::AutoImageRunActive()
+{
+    COMPONENT_LINK_OFF("saved-image run state");
+    return false;
+}
+
 void TypeEditorLink::InspectCurDevType()
 {
     COMPONENT_LINK_OFF("type editor's inspection of the current type");

@@ -84,12 +84,14 @@ struct ColourPresenceLink
     virtual void ClearTables();
 };
 
-// The saved-image run of the engine frame: its statistics of the measures.
+// The saved-image runs: their statistics of the measures, and whether a
+// training-set run is going on (the display is then kept).
 struct SavedImageRunLink
 {
     virtual ~SavedImageRunLink() = default;
     // Adds the values (-9999: none) to the run's statistics block.
     virtual void AddStatisticsValues(const int* values, int count);
+    virtual bool AutoImageRunActive();
 };
 
 PasteChecksLink& paste_checks_link();

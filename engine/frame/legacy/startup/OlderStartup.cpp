@@ -338,6 +338,11 @@ int older_user_mode()
     return theUserMode;
 }
 
+int* older_user_mode_setting()
+{
+    return &theUserMode;
+}
+
 long older_start_time()
 {
     return theStartTime;

@@ -23,5 +23,7 @@ void create_required_folders();
 
 // The user mode of the last zqx_init (1 in the engine).
 int older_user_mode();
+// The same integer, for the older code's identity record.
+int* older_user_mode_setting();
 // The start time of the last zqx_init, seconds since 1970.
 long older_start_time();

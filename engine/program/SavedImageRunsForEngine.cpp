@@ -1,0 +1,58 @@
+#include "engine/program/SavedImageRunsForEngine.h"
+
+#include "engine/components/classifier/MvcModeSwitch.h"
+#include "engine/components/colour/ColourTrainingMode.h"
+#include "engine/components/joints/JointGraphs.h"
+#include "engine/inspection/legacy/savedimages/ImageAnimation.h"
+#include "engine/inspection/legacy/savedimages/RunStatistics.h"
+#include "engine/inspection/legacy/savedimages/SavedImageRuns.h"
+
+void SavedImageRunsForComponents::AddStatisticsValues(const int* values, int count)
+{
+    add_statistics_values(values, count);
+}
+
+bool SavedImageRunsForComponents::AutoImageRunActive()
+{
+    return auto_image_run_active();
+}
+
+void ComponentsForSavedImageRuns::ClearConvexityGraphs()
+{
+    clear_convexity_graphs();
+}
+
+bool ComponentsForSavedImageRuns::DrawConvexityGraphs(int x, int y)
+{
+    return draw_convexity_graphs(x, y) > 0;
+}
+
+void ComponentsForSavedImageRuns::ChangeMvcTrainingMode(int mode)
+{
+    change_mvc_training_mode(mode, 0, 0);
+}
+
+int ComponentsForSavedImageRuns::ColourTrainingMode()
+{
+    return get_colour_training_mode();
+}
+
+void ComponentsForSavedImageRuns::SetColourTrainingMode(int mode)
+{
+    set_colour_training_mode(mode);
+}
+
+int SavedImageRoutinesForInspect::InspectSavedImages(const std::array<int, 5>& options,
+                                                     int position, int choice)
+{
+    const SavedImageRunOptions run{options[0] != 0, options[1] != 0, options[2] != 0, options[3],
+                                   options[4] != 0};
+    // The run gives the image to resume from when it stopped on one, else 0.
+    const int next = multiple_saved_image_inspection(run, position, choice);
+    return next > 0 ? next : -1;
+}
+
+void SavedImageRoutinesForInspect::AnimateSavedImages()
+{
+    animate_component_images();
+}
