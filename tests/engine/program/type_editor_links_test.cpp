@@ -11,10 +11,13 @@
 #include "engine/inspection/links/InspectorLinks.h"
 
 #include "support/InstalledEngineLinks.h"
+#include "support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 TEST(TypeEditorLinks, TheEngineAnswersTheEditorsSeams)
 {
@@ -52,4 +55,14 @@ TEST(TypeEditorLinks, TheEngineAnswersTheEditorsSeams)
     type_editor_link().InspectCurDevType();
     legacy_output::SetObserver({});
     EXPECT_NE(logged.find("inspect_cur_dev_type: start"), std::string::npos) << logged;
+}
+
+TEST(TypeEditorLinks, TheColourScreenReachesTheGoodAndBadSets)
+{
+    kyv::testing::InstalledEngineLinks links;
+    const kyv::testing::WorkingFolder folder{std::filesystem::temp_directory_path() /
+                                             ("colour_screen_" + std::to_string(::getpid()))};
+    // Without img_good/good_bad.txt the summary stops with its error; the
+    // scan's own link leaves the command unanswered.
+    EXPECT_EQ(inspection_run_link().ColourScreenCommand(1009, "r0805"), std::optional<int>(1));
 }

@@ -85,7 +85,8 @@ std::optional<int> BoardScanRunLink::WriteSkipFile()
 std::optional<int> BoardScanRunLink::ColourScreenCommand(int code, const std::string&)
 {
     // The colour list editor; the good and bad image sets and the colour
-    // training mode are the saved-image tools', not answered here yet.
+    // training mode are answered by the engine program, which sits above the
+    // saved-image tools.
     if (code == 1003)
         return edit_global_colour_list();
     return InspectionRunLink::ColourScreenCommand(code, "");
