@@ -87,6 +87,7 @@
 #include "engine/program/LightingForFrameStore.h"
 #include "engine/program/OlderImageForEngine.h"
 #include "engine/program/OperatorQuestionsForAcquisition.h"
+#include "engine/program/PasToolForEngine.h"
 #include "engine/program/PasteStartupForEngine.h"
 #include "engine/program/PlateCalibrationForUnit.h"
 #include "engine/program/PolarityNeighboursForEngine.h"
@@ -298,6 +299,10 @@ struct EngineLinkSet
     CrawlToolsForSavedImages crawlTools;
     LinkInstallation<SavedImageToolsLink> crawlToolsInstalled =
         install_saved_image_tools_link(crawlTools);
+    // The calibration object's scan calibration runs over the PAS tool.
+    ScanCalibrationForEngine scanCalibration;
+    LinkInstallation<ScanCalibrationLink> scanCalibrationInstalled =
+        install_scan_calibration_link(scanCalibration);
     // The lead-to-pad area coverage step of the dispatch.
     AreaCoverageForEngine areaCoverage;
     // The colour entry's pick list: box colours picked and named.
