@@ -1529,6 +1529,86 @@ class EndToEnd(unittest.TestCase):
     def lighting(self, method, *arguments):
         return self.answer_ok("Veskor.ILightingController", method, *arguments)
 
+    def calibration(self, method, *arguments):
+        return self.answer_ok("Veskor.ICalibration", method, *arguments)
+
+    @staticmethod
+    def variant_ints(words):
+        """The integer array of an "(iai)" variant among busctl's words and
+        the words after it."""
+        at = words.index("(iai)")
+        count = int(words[at + 2])
+        return [int(w) for w in words[at + 3:at + 3 + count]], words[at + 3 + count:]
+
+    def test_calibration_object_intensity_lights_aperture_and_scan_switch(self):
+        """The set-up screens' calibration methods on the simulated camera:
+        the paste grey map written and loaded again, the 169 region means of
+        a new image with their mean, sigma and range, one light head
+        toggled, the aperture measurement until it is stopped, the scan
+        calibration's switch and its missing program told through the
+        message pipe."""
+        self.prepare(CLEAN)
+        installation = machine.installation()
+        grey_map = os.path.join(installation, "data", "paste_grey_map.txt")
+        with machine.EngineSession() as session:
+            monitor = session.monitor
+            mark = monitor.mark()
+            self.calibration("SaveHighAndLowLevelIntensityMaps")
+            with open(grey_map) as file:
+                text = file.read()
+            self.assertIn("low", text)
+            self.assertIn("top", text)
+            lines = [enginebus.console_text(a) for a in monitor.since(mark, "ConsoleLine")]
+            self.assertTrue(any("TOP lines loaded from data/paste_grey_map.txt" in line
+                                for line in lines), lines[-10:])
+
+            # Over the board's first view the camera sees pads on the board.
+            self.answer_ok("Veskor.IView", "GotoView", "i", 1)
+            means, rest = self.variant_ints(self.calibration("GetLightIntensityValues", "v",
+                                                             "g", ""))
+            self.assertEqual(len(means), 169)
+            mean, sigma, spread = (int(w) for w in rest[:3])
+            average = sum(means) / len(means)
+            self.assertEqual(mean, int(average + 0.5))
+            deviation = math.sqrt(sum((m - average) ** 2 for m in means) / (len(means) - 1))
+            self.assertEqual(sigma, int(deviation))
+            self.assertEqual(spread, max(means) - min(means))
+            self.assertGreater(spread, 0, means)
+
+            def heads():
+                return self.variant_ints(self.calibration("GetLightingStatus", "v", "g", ""))[0]
+            before = heads()
+            self.calibration("SetLedRing", "i", 2)
+            after = heads()
+            self.assertEqual(after[2], 1 - before[2], (before, after))
+            self.assertEqual(after[:2] + after[3:], before[:2] + before[3:])
+
+            mark = monitor.mark()
+            request = int(self.calibration("StartGettingAperatureMean")[0])
+            self.assertGreaterEqual(request, 0, "the aperture measurement was refused")
+            time.sleep(1.0)
+            self.assertEqual(monitor.since(mark, "EvAsynchRequest"), [],
+                             "the measurement ended by itself")
+            enginebus.busctl("StopAsynchRequest", "i", request)
+            self.assertEqual(enginebus.wait_request_end(monitor, mark, request, limit=60), 0)
+            enginebus.wait_until_idle()
+
+            self.calibration("UseScanCalibration", "n", -1)
+            self.assertEqual(self.calibration("IsScanCalibrationAvailable"), ["-1"])
+            self.calibration("UseScanCalibration", "n", 0)
+            self.assertEqual(self.calibration("IsScanCalibrationAvailable"), ["0"])
+
+            enginebus.busctl("SetMessagePipeAsActive")
+            mark = monitor.mark()
+            self.assertEqual(self.calibration("CalibrateScan"), ["-1"])
+            question = monitor.wait_for(mark, "EvGeneralMessage", lambda a: True, 60,
+                                        "the missing program's message")
+            self.assertEqual(question[4], "rep2pas.exe not found, PAS Calibration can not continue")
+            enginebus.busctl("MessagePipeResponse", "i", 0)
+            monitor.wait_for(mark, "EvAsynchRequest", lambda a: True, 60,
+                             "the end of the scan calibration")
+            enginebus.wait_until_idle()
+
     def test_lighting_controller_sends_queries_and_saves_its_values(self):
         self.prepare(CLEAN)
         frames = lighting_frames
