@@ -1653,6 +1653,40 @@ class EndToEnd(unittest.TestCase):
             with open(values) as file:
                 self.assertIn('Current="150"', file.read())
 
+    def test_lighting_controller_calibrates_on_the_grey_card_but_not_beside_an_inspection(self):
+        """The grey card's location is stored; beside an inspection the
+        automatic light calibration answers -1 and never begins (the
+        calibration log tells of the later run only); idle it runs there over
+        every ring."""
+        self.prepare(CLEAN)
+        installation = machine.installation()
+        empty = ["g", ""]
+        with machine.EngineSession() as session:
+            # A place on the table a frame's width beyond the approach.
+            x, y = (int(v) for v in self.stage("GetXYCoordinates")[:2])
+            self.lighting("SetGrayCardLocation", "iid", x + 20000, y + 30000, 250.0)
+            self.assertTrue(os.path.exists(os.path.join(installation, "data",
+                                                        "GrayCardLocation.xml")))
+            answers = {}
+
+            def during(request):
+                answers["code"] = self.lighting("AutoCalibrate", "vv", *empty, *empty)[-1]
+            _, cause = enginebus.board_with_action_midway(session.monitor, during)
+            self.assertEqual(cause, 0, "the board did not complete")
+            # The simulated scene has no grey card: the calibration runs over
+            # every ring of the controller but reaches no target (code -1).
+            achieved, rest = self.variant_ints(
+                self.lighting("AutoCalibrate", "vv", *empty, *empty))
+            currents, rest = self.variant_ints(rest)
+            self.assertEqual(len(achieved), len(currents))
+            self.assertGreater(len(currents), 0)
+            self.assertEqual(rest, ["-1"])
+        self.assertEqual(answers["code"], "-1")
+        logs = [os.path.join(installation, folder, "AutoCalibrationResults.log")
+                for folder in ("Log", "log")]
+        with open(next(path for path in logs if os.path.exists(path)), errors="replace") as file:
+            self.assertEqual(file.read().count("Auto Calibration"), 1)
+
     def test_light_map_and_alarm_file(self):
         """The start-up lights the light map's paste application; an alarm
         file another program left is shown before the next board, starts the
