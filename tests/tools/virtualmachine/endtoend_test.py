@@ -1653,6 +1653,40 @@ class EndToEnd(unittest.TestCase):
             with open(values) as file:
                 self.assertIn('Current="150"', file.read())
 
+    def test_scan_calibration_builds_and_loads_the_pas_records(self):
+        """After a board, the scan calibration with the stand-in program:
+        its select step on the board's report, one repeatability run, its
+        build step writing the PAS records, which are loaded and switched
+        on; the request ends with EvAsynchRequest."""
+        self.prepare(CLEAN)
+        installation = machine.installation()
+        shutil.copy(os.environ["REP2PAS_PROGRAM"], os.path.join(installation, "rep2pas"))
+        records = os.path.join(installation, "data", "general_type_smo_nor_pas.csv")
+        with machine.EngineSession() as session:
+            self.inspect(session)
+            self.calibration("UseScanCalibration", "n", 0)
+            enginebus.busctl("SetMessagePipeAsActive")
+            mark = session.monitor.mark()
+            self.assertEqual(self.calibration("CalibrateScan"), ["-1"])
+            cause = session.monitor.wait_for(mark, "EvAsynchRequest", lambda a: True,
+                                             enginebus.BOARD_LIMIT,
+                                             "the end of the scan calibration")[1]
+            self.assertEqual(cause, 0)
+            enginebus.wait_until_idle()
+            lines = [enginebus.console_text(a)
+                     for a in session.monitor.since(mark, "ConsoleLine")]
+            # The board is loaded again at the end; nothing was missing or
+            # aborted.
+            told = [a[4] for a in session.monitor.since(mark, "EvGeneralMessage")]
+            self.assertEqual([t for t in told if t != "BoardLoaded"], [])
+            self.assertEqual(self.calibration("IsScanCalibrationAvailable"), ["-1"])
+        self.assertTrue(any("Executing: rep2pas 1 rep/zqx001.rep 99 > pas_select_cmd.txt" in line
+                            for line in lines), lines[-20:])
+        self.assertTrue(any("rep2pas mode 2 on rep/zqx" in line for line in lines),
+                        lines[-20:])
+        with open(records) as file:
+            self.assertIn("t pa_0100x0100f000", file.read())
+
     def test_lighting_controller_calibrates_on_the_grey_card_but_not_beside_an_inspection(self):
         """The grey card's location is stored; beside an inspection the
         automatic light calibration answers -1 and never begins (the
@@ -2451,6 +2485,48 @@ class EndToEnd(unittest.TestCase):
         self.assertLessEqual(abs(math.degrees(after["s"]) - degrees), 0.05, after)
         with open(os.path.join(installation, "res", "overall_cmp.csv")) as file:
             self.assertTrue(file.read().endswith("! Auto Scaled System\n"))
+    def test_calibration_object_auto_scale_and_laser_alignment(self):
+        """The set-up screens' automatic scale setting over the bus on the
+        first fiducial: the finished line on the console and the scales
+        file holding the snaps' microns a pixel; then the laser alignment
+        frame in 3-D mode measures the laser line (its log written) and
+        answers the camera's window height and the line's row inside it."""
+        self.prepare(SCALED_CAMERA)
+        installation = machine.installation()
+        scales_file = os.path.join(installation, "data", "scale.wqn")
+        before = read_scales_file(scales_file)
+        with machine.EngineSession() as session:
+            self.fiducial("GotoFiducial", "i", 1)
+            mark = session.monitor.mark()
+            reply = enginebus.busctl("AutoScale", interface="Veskor.ICalibration", timeout=900)
+            self.assertEqual(reply[1:], ["0"], reply)
+            lines = [enginebus.console_text(a)
+                     for a in session.monitor.since(mark, "ConsoleLine")]
+            self.assertTrue(any("***** AUTOScale Finished *****" in line for line in lines),
+                            lines[-10:])
+
+            laser_log = os.path.join(installation, "log", "LaserLine.log")
+            if os.path.exists(laser_log):
+                os.remove(laser_log)
+            # Automatic integration time off, no mirror, the 2-D integration
+            # time, nothing saved, the measured position, the camera's window.
+            integration = self.calibration("GetIntegrationTime")[0]
+            answer = self.calibration("DisplayAlignLaser", "nniniiin", 0, 0, integration, 0, -1,
+                                      0, -1, 0)
+            _, existing, height, prompt = (int(w) for w in answer)
+            self.assertGreater(height, 0, answer)
+            self.assertTrue(0 <= existing < height, answer)
+            self.assertEqual(prompt, 0, answer)
+            self.assertTrue(os.path.exists(laser_log), "the laser line was not measured")
+        after = read_scales_file(scales_file)
+        scale, _ = SNAP_CAMERA
+        for axis in ("X", "Y"):
+            unit, pixel = before[axis]
+            expected = scale * unit / pixel
+            unit, pixel = after[axis]
+            self.assertLessEqual(abs(unit / pixel - expected), 0.01 * expected,
+                                 (axis, before, after))
+
     def test_console_type_presence_lists_the_missing_deposits_lowest(self):
         """kyvconsole presence on a pseudo-terminal inspects every location of
         the type psyn_chip through the older road, one line per location with
