@@ -2475,16 +2475,22 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stdout[-3000:] + done.stderr[-2000:])
         self.assertIn("***** AUTOScale Finished *****", done.stdout)
         after = read_scales_file(scales_file)
-        scale, degrees = SNAP_CAMERA
+        self.assert_snap_scales(before, after)
+        self.assertLessEqual(abs(math.degrees(after["s"]) - SNAP_CAMERA[1]), 0.05, after)
+        with open(os.path.join(installation, "res", "overall_cmp.csv")) as file:
+            self.assertTrue(file.read().endswith("! Auto Scaled System\n"))
+
+    def assert_snap_scales(self, before, after):
+        """The scales file's X and Y records after the setting hold the
+        microns a pixel the simulated camera's snaps really have."""
+        scale, _ = SNAP_CAMERA
         for axis in ("X", "Y"):
             unit, pixel = before[axis]
             expected = scale * unit / pixel
             unit, pixel = after[axis]
             self.assertLessEqual(abs(unit / pixel - expected), 0.01 * expected,
                                  (axis, before, after))
-        self.assertLessEqual(abs(math.degrees(after["s"]) - degrees), 0.05, after)
-        with open(os.path.join(installation, "res", "overall_cmp.csv")) as file:
-            self.assertTrue(file.read().endswith("! Auto Scaled System\n"))
+
     def test_calibration_object_auto_scale_and_laser_alignment(self):
         """The set-up screens' automatic scale setting over the bus on the
         first fiducial: the finished line on the console and the scales
@@ -2518,14 +2524,7 @@ class EndToEnd(unittest.TestCase):
             self.assertTrue(0 <= existing < height, answer)
             self.assertEqual(prompt, 0, answer)
             self.assertTrue(os.path.exists(laser_log), "the laser line was not measured")
-        after = read_scales_file(scales_file)
-        scale, _ = SNAP_CAMERA
-        for axis in ("X", "Y"):
-            unit, pixel = before[axis]
-            expected = scale * unit / pixel
-            unit, pixel = after[axis]
-            self.assertLessEqual(abs(unit / pixel - expected), 0.01 * expected,
-                                 (axis, before, after))
+        self.assert_snap_scales(before, read_scales_file(scales_file))
 
     def test_console_type_presence_lists_the_missing_deposits_lowest(self):
         """kyvconsole presence on a pseudo-terminal inspects every location of
