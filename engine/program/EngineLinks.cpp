@@ -88,6 +88,7 @@
 #include "engine/program/OlderCodeOperationsForEngine.h"
 #include "engine/program/OlderImageForEngine.h"
 #include "engine/program/OperatorQuestionsForAcquisition.h"
+#include "engine/program/PasToolForEngine.h"
 #include "engine/program/PasteStartupForEngine.h"
 #include "engine/program/PlateCalibrationForUnit.h"
 #include "engine/program/PolarityNeighboursForEngine.h"
@@ -313,6 +314,10 @@ struct EngineLinkSet
     SavedImageRoutinesForInspect savedImageRoutines;
     LinkInstallation<InspectRoutinesLink> savedImageRoutinesInstalled =
         install_inspect_routines_link(savedImageRoutines);
+    // The calibration object's scan calibration runs over the PAS tool.
+    ScanCalibrationForEngine scanCalibration;
+    LinkInstallation<ScanCalibrationLink> scanCalibrationInstalled =
+        install_scan_calibration_link(scanCalibration);
     // The lead-to-pad area coverage step of the dispatch.
     AreaCoverageForEngine areaCoverage;
     // The colour entry's pick list: box colours picked and named.

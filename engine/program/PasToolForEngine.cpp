@@ -7,8 +7,12 @@
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/inspection/legacy/board/BoardEntry.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
+#include "engine/inspection/legacy/board/UnitBridges.h"
 #include "engine/inspection/unit/DefaultBoard.h"
 #include "engine/machineio/status/MachineBusyState.h"
+#include "engine/results/legacy/barcodes/BoardBarcodes.h"
+#include "engine/results/legacy/module/ResultsModule.h"
+#include "engine/results/repeatability/RrStudy.h"
 
 #include <filesystem>
 
@@ -33,8 +37,17 @@ bool PasToolForEngine::EngineReady()
 
 std::optional<std::string> PasToolForEngine::LastReportPath()
 {
-    NotAvailable("the last written report file");
-    return std::nullopt;
+    const auto line = static_cast<std::size_t>(get_conveyor_line());
+    std::string name = older_results_module().With(
+        [line](kyv::results::ResultsModuleState& s) {
+            return line < s.numbering.lastReports.size() ? s.numbering.lastReports[line].name : "";
+        });
+    if (name.empty())
+    {
+        NotAvailable("the last written report file");
+        return std::nullopt;
+    }
+    return name;
 }
 
 void PasToolForEngine::BusyEvent(int event)
@@ -47,15 +60,15 @@ void PasToolForEngine::BusyEvent(int event)
             busy->HandleEvent(event);
 }
 
-void PasToolForEngine::SetPasPlanMode(bool /*on*/)
+void PasToolForEngine::SetPasPlanMode(bool on)
 {
-    NotAvailable("the PAS plan mode");
+    set_pas_plan_mode(on ? 1 : 0);
 }
 
 bool PasToolForEngine::RunRepeatabilityStudy()
 {
-    NotAvailable("the repeatability study");
-    return false;
+    run_rr_test(1);
+    return true;
 }
 
 bool PasToolForEngine::InspectionAborted()
@@ -97,4 +110,14 @@ CalibrationTool& engine_pas_calibration_tool()
     static PasToolForEngine services;
     static PasCalibrationTool tool(services, std::filesystem::current_path());
     return tool;
+}
+
+bool ScanCalibrationForEngine::Calibrate()
+{
+    return engine_pas_calibration_tool().Calibrate();
+}
+
+bool ScanCalibrationForEngine::Validate()
+{
+    return engine_pas_calibration_tool().Validate();
 }

@@ -2,18 +2,20 @@
 // What the scan (PAS) calibration tool gets of the engine, and the engine's
 // one tool, built on first use by the calibration interface's scan methods.
 
+#include "engine/cominterfaces/links/ScanCalibrationLink.h"
 #include "engine/paste/calibration/pas/PasCalibrationTool.h"
 
 class PasToolForEngine final : public PasToolServices
 {
 public:
     bool EngineReady() override;
-    // The results' report writer does not publish its last file yet.
+    // The last report the results wrote for the current conveyor line;
+    // nothing before the first.
     std::optional<std::string> LastReportPath() override;
     void BusyEvent(int event) override;
-    // The plan generator has no PAS plan mode yet: logged as not available.
+    // The plan generator's PAS plan mode.
     void SetPasPlanMode(bool on) override;
-    // The repeatability study is not built yet: false.
+    // One run of the results' repeatability study.
     bool RunRepeatabilityStudy() override;
     bool InspectionAborted() override;
     bool InspectBoardNow() override;
@@ -25,3 +27,11 @@ public:
 
 // The engine's scan-calibration tool (working folder: the current folder).
 CalibrationTool& engine_pas_calibration_tool();
+
+// The calibration object's scan methods over the engine's tool.
+class ScanCalibrationForEngine final : public ScanCalibrationLink
+{
+public:
+    bool Calibrate() override;
+    bool Validate() override;
+};

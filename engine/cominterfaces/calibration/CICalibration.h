@@ -2,11 +2,14 @@
 // The ICalibration implementation object (interface place 11): the GUI's
 // start-up call, the machine I/O and PLC of the set-up screens, the
 // lighting application modes, the display option in the registry and the
-// 2-D grid file. Further ICalibration methods add their bodies here.
+// 2-D grid file, the scale and laser-line set-up, the intensity
+// measurements, the laser alignment and the rotation and scan calibrations.
 
 #include "Veskor/ICalibrationOperations.h"
 
+#include <array>
 #include <atomic>
+#include <mutex>
 #include <string>
 
 class CICalibration : public kyv::comobject::ICalibrationOperations
@@ -79,7 +82,62 @@ public:
     int ReloadDigitalConfig() override;
     int EditLightMap() override;
 
+    // The scales and the laser line array (CalibrationScales.cpp).
+    int AutoScale() override;
+    int ManualScale(int dx, int dy) override;
+    int CalibrateLaserArray() override;
+    int GetLaserLineProperties(int* nCount, double* dSlope) override;
+    int SetMaxLaserRetest(int nCount) override;
+
+    // Grey maps and the regional intensity measures (CalibrationIntensity.cpp).
+    int SaveHighAndLowLevelIntensityMaps() override;
+    int Regional2DIntensityMeasure() override;
+    int RegionalImageIntensityDisplay() override;
+    int RegionalImageContrastDisplay() override;
+    int MultiRegionHist() override;
+    int MeasureAndSaveIntensityOfAllImages() override;
+    int StartBuildCalibrationFile(int* requestId, CRequestGuard& admission) override;
+    // Measures the aperture mean about every 150 ms until stopped or killed.
+    int StartGettingAperatureMean(int* requestId, CRequestGuard& admission) override;
+    // Flips the light head's bit of the current light mode (0..7; others
+    // change nothing) and sends the mode to the lights.
+    int SetLedRing(int nLedRing) override;
+    // A new image's 13 x 13 region means row by row, their mean (rounded),
+    // sample sigma (truncated) and range.
+    int GetLightIntensityValues(kyv::com::Variant* IntensityValues, int* meanIntensity,
+                                int* sigmaIntensity, int* rangeIntensity) override;
+    int BallbearingTest() override;
+
+    // The laser alignment frame (CalibrationLaserAlignment.cpp).
+    int DisplayAlignLaser(bool AutoIntTime, bool wrapImage, int* integrationTime,
+                          bool bSaveLaserWOIBottomOffset, int iLaserPosNew, int* piLaserPosExisting,
+                          int* piWindowHeight, bool* pbPromptForSaveOnExit,
+                          bool bSaveChanges) override;
+
+    // The rotation (0/90/180) calibration (CalibrationRotation.cpp): Success
+    // only when the outside program ran and exited 0 (and, for the
+    // calibration, the tables were reloaded).
+    int CalibrateRotation(bool* Success) override;
+    int ValidateRotationCalibration(bool* Success) override;
+    int IsRotationCalibrationAvailable(bool* Available) override;
+    int UseRotationCalibration(bool Enable) override;
+    int SaveRotationCalibrationData(int zeroStart, int zeroEnd, int ninetyStart, int ninetyEnd,
+                                    int oneEightyStart, int oneEightyEnd) override;
+
+    // The scan (PAS) calibration (CalibrationScan.cpp): Success when the
+    // request was submitted.
+    int CalibrateScan(bool* Success, CRequestGuard& admission) override;
+    int ValidateScanCalibration(bool* Success, CRequestGuard& admission) override;
+    int IsScanCalibrationAvailable(bool* Available) override;
+    int UseScanCalibration(bool Enable) override;
+
 private:
+    // The report-file ranges of the rotation runs at 0, 90 and 180 degrees.
+    using RotationReports = std::array<int, 6>;
+    bool RunRotationProgram(bool build);
+
     // Kept for the client only: no step of the engine reads it.
     std::atomic<int> alwaysPromptForRefPlane_{0};
+    std::mutex rotationLock_;
+    RotationReports rotationReports_{0, 3, 0, 3, 0, 3};
 };

@@ -1,5 +1,6 @@
 #include "engine/cominterfaces/lighting/CILightingController.h"
 
+#include "engine/frame/control/RequestGates.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/lighting/device/LightingControllerIO.h"
 #include "engine/lighting/legacy/LightingModuleInterface.h"
@@ -23,6 +24,15 @@ std::vector<int> IntsOf(const kyv::com::Variant& variable)
 void ToVariant(const std::vector<int>& values, kyv::com::Variant* variable)
 {
     VariantFromIntVector(std::vector<std::int32_t>(values.begin(), values.end()), variable);
+}
+
+// The code of a calibration that did not run.
+constexpr int kCalibrationNotRun = -1;
+
+void SetCode(int* code, int value)
+{
+    if (code != nullptr)
+        *code = value;
 }
 
 std::vector<std::string> DecimalTexts(const std::vector<int>& values)
@@ -193,5 +203,74 @@ int CILightingController::SetLightingRingsForQM(bool ringsActive)
         return 0;
     std::lock_guard lock(controllerLock_);
     controller->SetLightingRingsAndLasersForQM(ringsActive);
+    return 0;
+}
+
+int CILightingController::SetGrayCardLocation(int iPosX, int iPosY, double dConveyorWidth)
+{
+    LightingController_IO* controller = TheLightingControllerIO();
+    if (controller == nullptr)
+        return 0;
+    std::lock_guard lock(controllerLock_);
+    controller->SetGrayCardLocation(iPosX, iPosY, dConveyorWidth);
+    return 0;
+}
+
+int CILightingController::AutoCalibrate(kyv::com::Variant* raiAchievedTargets,
+                                        kyv::com::Variant* raiCalibratedCurrents, int* iReturnCode)
+{
+    SetCode(iReturnCode, kCalibrationNotRun);
+    if (TheLightingControllerIO() == nullptr)
+        return 0;
+    // The calibration moves the table onto the grey card.
+    CHardwareGate gate(Control());
+    if (!gate.Admitted())
+        return 0;
+    return RunCalibration(&LightingController_IO::AutoCalibrate, raiAchievedTargets,
+                          raiCalibratedCurrents, iReturnCode);
+}
+
+int CILightingController::CalibrateOnLocation(kyv::com::Variant* raiAchievedTargets,
+                                              kyv::com::Variant* raiCalibratedCurrents,
+                                              int* iReturnCode)
+{
+    SetCode(iReturnCode, kCalibrationNotRun);
+    return RunCalibration(&LightingController_IO::CalibrateOnLocation, raiAchievedTargets,
+                          raiCalibratedCurrents, iReturnCode);
+}
+
+int CILightingController::RunCalibration(Calibration calibration,
+                                         kyv::com::Variant* raiAchievedTargets,
+                                         kyv::com::Variant* raiCalibratedCurrents, int* iReturnCode)
+{
+    LightingController_IO* controller = TheLightingControllerIO();
+    if (controller == nullptr)
+        return 0;
+    std::lock_guard lock(controllerLock_);
+    std::vector<int> achieved;
+    std::vector<int> currents;
+    SetCode(iReturnCode, (controller->*calibration)(achieved, currents));
+    ToVariant(achieved, raiAchievedTargets);
+    ToVariant(currents, raiCalibratedCurrents);
+    return 0;
+}
+
+int CILightingController::GetRingImagesOverBallbearing()
+{
+    LightingController_IO* controller = TheLightingControllerIO();
+    if (controller == nullptr)
+        return 0;
+    std::lock_guard lock(controllerLock_);
+    controller->GetRingImagesOverBallbearing();
+    return 0;
+}
+
+int CILightingController::LogLightingRingStatsToFileForLQC410()
+{
+    LightingController_IO* controller = TheLightingControllerIO();
+    if (controller == nullptr)
+        return 0;
+    std::lock_guard lock(controllerLock_);
+    controller->LogLightStatsForLQC410ToFile();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "engine/lighting/legacy/RingLightStatistics.h"
 
+#include "engine/frame/control/Control.h"
 #include "engine/frame/legacy/OlderFiles.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/log/Console.h"
@@ -13,12 +14,12 @@
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 #include "engine/machineio/links/Opto22Link.h"
+#include "platform/time/Clock.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <thread>
 
 namespace
 {
@@ -47,9 +48,14 @@ std::string RingNow()
     return text;
 }
 
-void RingSleepMs(int ms)
+// Waits on the engine's clock; false when the engine is killed meanwhile
+// (without a control object nothing can kill the wait).
+bool RingWaitMs(int ms)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (CControl* control = TheControl())
+        return control->WaitForKillRequest(ms) == 0;
+    kyv::timing::SleepFor(std::chrono::milliseconds(ms));
+    return true;
 }
 
 } // namespace
@@ -182,13 +188,15 @@ int ring_light_statistics_test()
     for (const RingLight& light : kRingLights)
     {
         set_lights(light.mask);
-        RingSleepMs(20);
+        if (!RingWaitMs(20))
+            return 0;
         ip_multi_snap(2);
         asslri(XS / 3, YS / 3, 2 * XS / 3, 2 * YS / 3, 1, light.label);
         refresh_screen();
-        RingSleepMs(1000);
+        if (!RingWaitMs(1000))
+            return 0;
     }
     ConsolePuts("\nAll light data saved to log/ring_stats.txt and log/ring_data.txt\n");
-    RingSleepMs(1000);
+    RingWaitMs(1000);
     return 0;
 }

@@ -1529,6 +1529,86 @@ class EndToEnd(unittest.TestCase):
     def lighting(self, method, *arguments):
         return self.answer_ok("Veskor.ILightingController", method, *arguments)
 
+    def calibration(self, method, *arguments):
+        return self.answer_ok("Veskor.ICalibration", method, *arguments)
+
+    @staticmethod
+    def variant_ints(words):
+        """The integer array of an "(iai)" variant among busctl's words and
+        the words after it."""
+        at = words.index("(iai)")
+        count = int(words[at + 2])
+        return [int(w) for w in words[at + 3:at + 3 + count]], words[at + 3 + count:]
+
+    def test_calibration_object_intensity_lights_aperture_and_scan_switch(self):
+        """The set-up screens' calibration methods on the simulated camera:
+        the paste grey map written and loaded again, the 169 region means of
+        a new image with their mean, sigma and range, one light head
+        toggled, the aperture measurement until it is stopped, the scan
+        calibration's switch and its missing program told through the
+        message pipe."""
+        self.prepare(CLEAN)
+        installation = machine.installation()
+        grey_map = os.path.join(installation, "data", "paste_grey_map.txt")
+        with machine.EngineSession() as session:
+            monitor = session.monitor
+            mark = monitor.mark()
+            self.calibration("SaveHighAndLowLevelIntensityMaps")
+            with open(grey_map) as file:
+                text = file.read()
+            self.assertIn("low", text)
+            self.assertIn("top", text)
+            lines = [enginebus.console_text(a) for a in monitor.since(mark, "ConsoleLine")]
+            self.assertTrue(any("TOP lines loaded from data/paste_grey_map.txt" in line
+                                for line in lines), lines[-10:])
+
+            # Over the board's first view the camera sees pads on the board.
+            self.answer_ok("Veskor.IView", "GotoView", "i", 1)
+            means, rest = self.variant_ints(self.calibration("GetLightIntensityValues", "v",
+                                                             "g", ""))
+            self.assertEqual(len(means), 169)
+            mean, sigma, spread = (int(w) for w in rest[:3])
+            average = sum(means) / len(means)
+            self.assertEqual(mean, int(average + 0.5))
+            deviation = math.sqrt(sum((m - average) ** 2 for m in means) / (len(means) - 1))
+            self.assertEqual(sigma, int(deviation))
+            self.assertEqual(spread, max(means) - min(means))
+            self.assertGreater(spread, 0, means)
+
+            def heads():
+                return self.variant_ints(self.calibration("GetLightingStatus", "v", "g", ""))[0]
+            before = heads()
+            self.calibration("SetLedRing", "i", 2)
+            after = heads()
+            self.assertEqual(after[2], 1 - before[2], (before, after))
+            self.assertEqual(after[:2] + after[3:], before[:2] + before[3:])
+
+            mark = monitor.mark()
+            request = int(self.calibration("StartGettingAperatureMean")[0])
+            self.assertGreaterEqual(request, 0, "the aperture measurement was refused")
+            time.sleep(1.0)
+            self.assertEqual(monitor.since(mark, "EvAsynchRequest"), [],
+                             "the measurement ended by itself")
+            enginebus.busctl("StopAsynchRequest", "i", request)
+            self.assertEqual(enginebus.wait_request_end(monitor, mark, request, limit=60), 0)
+            enginebus.wait_until_idle()
+
+            self.calibration("UseScanCalibration", "n", -1)
+            self.assertEqual(self.calibration("IsScanCalibrationAvailable"), ["-1"])
+            self.calibration("UseScanCalibration", "n", 0)
+            self.assertEqual(self.calibration("IsScanCalibrationAvailable"), ["0"])
+
+            enginebus.busctl("SetMessagePipeAsActive")
+            mark = monitor.mark()
+            self.assertEqual(self.calibration("CalibrateScan"), ["-1"])
+            question = monitor.wait_for(mark, "EvGeneralMessage", lambda a: True, 60,
+                                        "the missing program's message")
+            self.assertEqual(question[4], "rep2pas.exe not found, PAS Calibration can not continue")
+            enginebus.busctl("MessagePipeResponse", "i", 0)
+            monitor.wait_for(mark, "EvAsynchRequest", lambda a: True, 60,
+                             "the end of the scan calibration")
+            enginebus.wait_until_idle()
+
     def test_lighting_controller_sends_queries_and_saves_its_values(self):
         self.prepare(CLEAN)
         frames = lighting_frames
@@ -1572,6 +1652,74 @@ class EndToEnd(unittest.TestCase):
             self.assertEqual(checked.returncode, 0, checked.stderr)
             with open(values) as file:
                 self.assertIn('Current="150"', file.read())
+
+    def test_scan_calibration_builds_and_loads_the_pas_records(self):
+        """After a board, the scan calibration with the stand-in program:
+        its select step on the board's report, one repeatability run, its
+        build step writing the PAS records, which are loaded and switched
+        on; the request ends with EvAsynchRequest."""
+        self.prepare(CLEAN)
+        installation = machine.installation()
+        shutil.copy(os.environ["REP2PAS_PROGRAM"], os.path.join(installation, "rep2pas"))
+        records = os.path.join(installation, "data", "general_type_smo_nor_pas.csv")
+        with machine.EngineSession() as session:
+            self.inspect(session)
+            self.calibration("UseScanCalibration", "n", 0)
+            enginebus.busctl("SetMessagePipeAsActive")
+            mark = session.monitor.mark()
+            self.assertEqual(self.calibration("CalibrateScan"), ["-1"])
+            cause = session.monitor.wait_for(mark, "EvAsynchRequest", lambda a: True,
+                                             enginebus.BOARD_LIMIT,
+                                             "the end of the scan calibration")[1]
+            self.assertEqual(cause, 0)
+            enginebus.wait_until_idle()
+            lines = [enginebus.console_text(a)
+                     for a in session.monitor.since(mark, "ConsoleLine")]
+            # The board is loaded again at the end; nothing was missing or
+            # aborted.
+            told = [a[4] for a in session.monitor.since(mark, "EvGeneralMessage")]
+            self.assertEqual([t for t in told if t != "BoardLoaded"], [])
+            self.assertEqual(self.calibration("IsScanCalibrationAvailable"), ["-1"])
+        self.assertTrue(any("Executing: rep2pas 1 rep/zqx001.rep 99 > pas_select_cmd.txt" in line
+                            for line in lines), lines[-20:])
+        self.assertTrue(any("rep2pas mode 2 on rep/zqx" in line for line in lines),
+                        lines[-20:])
+        with open(records) as file:
+            self.assertIn("t pa_0100x0100f000", file.read())
+
+    def test_lighting_controller_calibrates_on_the_grey_card_but_not_beside_an_inspection(self):
+        """The grey card's location is stored; beside an inspection the
+        automatic light calibration answers -1 and never begins (the
+        calibration log tells of the later run only); idle it runs there over
+        every ring."""
+        self.prepare(CLEAN)
+        installation = machine.installation()
+        empty = ["g", ""]
+        with machine.EngineSession() as session:
+            # A place on the table a frame's width beyond the approach.
+            x, y = (int(v) for v in self.stage("GetXYCoordinates")[:2])
+            self.lighting("SetGrayCardLocation", "iid", x + 20000, y + 30000, 250.0)
+            self.assertTrue(os.path.exists(os.path.join(installation, "data",
+                                                        "GrayCardLocation.xml")))
+            answers = {}
+
+            def during(request):
+                answers["code"] = self.lighting("AutoCalibrate", "vv", *empty, *empty)[-1]
+            _, cause = enginebus.board_with_action_midway(session.monitor, during)
+            self.assertEqual(cause, 0, "the board did not complete")
+            # The simulated scene has no grey card: the calibration runs over
+            # every ring of the controller but reaches no target (code -1).
+            achieved, rest = self.variant_ints(
+                self.lighting("AutoCalibrate", "vv", *empty, *empty))
+            currents, rest = self.variant_ints(rest)
+            self.assertEqual(len(achieved), len(currents))
+            self.assertGreater(len(currents), 0)
+            self.assertEqual(rest, ["-1"])
+        self.assertEqual(answers["code"], "-1")
+        logs = [os.path.join(installation, folder, "AutoCalibrationResults.log")
+                for folder in ("Log", "log")]
+        with open(next(path for path in logs if os.path.exists(path)), errors="replace") as file:
+            self.assertEqual(file.read().count("Auto Calibration"), 1)
 
     def test_light_map_and_alarm_file(self):
         """The start-up lights the light map's paste application; an alarm
@@ -2327,16 +2475,57 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stdout[-3000:] + done.stderr[-2000:])
         self.assertIn("***** AUTOScale Finished *****", done.stdout)
         after = read_scales_file(scales_file)
-        scale, degrees = SNAP_CAMERA
+        self.assert_snap_scales(before, after)
+        self.assertLessEqual(abs(math.degrees(after["s"]) - SNAP_CAMERA[1]), 0.05, after)
+        with open(os.path.join(installation, "res", "overall_cmp.csv")) as file:
+            self.assertTrue(file.read().endswith("! Auto Scaled System\n"))
+
+    def assert_snap_scales(self, before, after):
+        """The scales file's X and Y records after the setting hold the
+        microns a pixel the simulated camera's snaps really have."""
+        scale, _ = SNAP_CAMERA
         for axis in ("X", "Y"):
             unit, pixel = before[axis]
             expected = scale * unit / pixel
             unit, pixel = after[axis]
             self.assertLessEqual(abs(unit / pixel - expected), 0.01 * expected,
                                  (axis, before, after))
-        self.assertLessEqual(abs(math.degrees(after["s"]) - degrees), 0.05, after)
-        with open(os.path.join(installation, "res", "overall_cmp.csv")) as file:
-            self.assertTrue(file.read().endswith("! Auto Scaled System\n"))
+
+    def test_calibration_object_auto_scale_and_laser_alignment(self):
+        """The set-up screens' automatic scale setting over the bus on the
+        first fiducial: the finished line on the console and the scales
+        file holding the snaps' microns a pixel; then the laser alignment
+        frame in 3-D mode measures the laser line (its log written) and
+        answers the camera's window height and the line's row inside it."""
+        self.prepare(SCALED_CAMERA)
+        installation = machine.installation()
+        scales_file = os.path.join(installation, "data", "scale.wqn")
+        before = read_scales_file(scales_file)
+        with machine.EngineSession() as session:
+            self.fiducial("GotoFiducial", "i", 1)
+            mark = session.monitor.mark()
+            reply = enginebus.busctl("AutoScale", interface="Veskor.ICalibration", timeout=900)
+            self.assertEqual(reply[1:], ["0"], reply)
+            lines = [enginebus.console_text(a)
+                     for a in session.monitor.since(mark, "ConsoleLine")]
+            self.assertTrue(any("***** AUTOScale Finished *****" in line for line in lines),
+                            lines[-10:])
+
+            laser_log = os.path.join(installation, "log", "LaserLine.log")
+            if os.path.exists(laser_log):
+                os.remove(laser_log)
+            # Automatic integration time off, no mirror, the 2-D integration
+            # time, nothing saved, the measured position, the camera's window.
+            integration = self.calibration("GetIntegrationTime")[0]
+            answer = self.calibration("DisplayAlignLaser", "nniniiin", 0, 0, integration, 0, -1,
+                                      0, -1, 0)
+            _, existing, height, prompt = (int(w) for w in answer)
+            self.assertGreater(height, 0, answer)
+            self.assertTrue(0 <= existing < height, answer)
+            self.assertEqual(prompt, 0, answer)
+            self.assertTrue(os.path.exists(laser_log), "the laser line was not measured")
+        self.assert_snap_scales(before, read_scales_file(scales_file))
+
     def test_console_type_presence_lists_the_missing_deposits_lowest(self):
         """kyvconsole presence on a pseudo-terminal inspects every location of
         the type psyn_chip through the older road, one line per location with

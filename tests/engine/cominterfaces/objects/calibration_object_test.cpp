@@ -1,0 +1,403 @@
+// The calibration object's scale, intensity, laser, rotation and scan
+// methods and the lighting controller's calibrations in process, through
+// the engine object of the simulated installation (its single-file camera,
+// no lighting controller).
+
+#include "support/InProcessEngine.h"
+
+#include "engine/acquisition/framestore/BaseFS.h"
+#include "engine/frame/control/Control.h"
+#include "engine/frame/control/SystemState.h"
+#include "engine/frame/links/DevicePtr.h"
+#include "engine/frame/log/Console.h"
+#include "engine/frame/startup/GlobalInfo.h"
+#include "engine/image/display/ImagePlanes.h"
+#include "engine/lighting/legacy/LightingModuleInterface.h"
+#include "engine/paste/calibration/CCalPaste.h"
+#include "engine/paste/calibration/RotationTables.h"
+#include "engine/paste/calibration/pas/PasCalibration.h"
+#include "platform/com/Conversions.h"
+#include "platform/time/Clock.h"
+#include "support/TempDrives.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Named apart: the test files are compiled together.
+namespace calibration_object_test
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// The operator console's lines.
+class ConsoleLines : public MessageListSink
+{
+public:
+    int LineCount() override { return 0; }
+    void AppendLine(const std::string& text, bool, int) override
+    {
+        std::lock_guard lock(mutex_);
+        lines_.push_back(text);
+    }
+    bool Holds(const std::string& text) const
+    {
+        std::lock_guard lock(mutex_);
+        return std::any_of(lines_.begin(), lines_.end(),
+                           [&](const std::string& line)
+                           { return line.find(text) != std::string::npos; });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+class CalibrationObject : public ::testing::Test
+{
+protected:
+    CalibrationObject()
+    {
+        TheGlobalInfo()->GetMessageListBox()->SetWindow(console_);
+        SetState(kStateWaitingForBoard);
+    }
+    ~CalibrationObject() override
+    {
+        if (CGlobalInfo* info = TheGlobalInfo())
+            info->GetMessageListBox()->SetWindow(nullptr);
+    }
+
+    static void SetState(int state) { TheControl()->SystemState().SetState(state, 0); }
+
+    // The asynchronous requests ended so far (the start-up's among them).
+    std::size_t RequestEnds() const
+    {
+        const std::vector<std::string> events = engine_.Events();
+        return static_cast<std::size_t>(std::count_if(
+            events.begin(), events.end(),
+            [](const std::string& line) { return line.rfind("AsynchRequest ", 0) == 0; }));
+    }
+
+    bool WaitForRequestEndAfter(std::size_t endsBefore) const
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            if (RequestEnds() > endsBefore)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    bool WaitForEventStarting(const std::string& prefix)
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            for (const std::string& line : engine_.Events())
+                if (line.rfind(prefix, 0) == 0)
+                    return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    kyv::testing::InProcessEngine engine_;
+    CComKT4& object_ = engine_.Object();
+    std::shared_ptr<ConsoleLines> console_ = std::make_shared<ConsoleLines>();
+};
+
+std::vector<std::int32_t> Numbers(const kyv::com::Variant& variable)
+{
+    std::vector<std::int32_t> numbers;
+    EXPECT_TRUE(IntVectorFromVariant(variable, numbers));
+    return numbers;
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A rotation tables file of one type record.
+std::string TablesOf(const std::string& type)
+{
+    return "t " + type + " 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14\n";
+}
+
+bool TablesHold(const std::string& type)
+{
+    const std::vector<RotationRecord> records = rotation_table_records();
+    return std::any_of(records.begin(), records.end(),
+                       [&](const RotationRecord& record) { return record.type == type; });
+}
+
+class RotationCalibration : public CalibrationObject
+{
+protected:
+    RotationCalibration()
+    {
+        fs::copy_file(ROTATION_PROGRAM_STUB, "090rep", fs::copy_options::overwrite_existing);
+        // The tables as a board load left them; then the program's new file.
+        kyv::testing::TempDrives::WriteFile(fs::current_path() / kRotationTablesFile,
+                                            TablesOf("pa_before"));
+        load_090_tables(kRotationTablesFile, 1);
+        kyv::testing::TempDrives::WriteFile(fs::current_path() / kRotationTablesFile,
+                                            TablesOf("pa_after"));
+        EXPECT_EQ(object_.SaveRotationCalibrationData(10, 12, 20, 22, 30, 32), S_OK);
+    }
+    ~RotationCalibration() override { unsetenv("ROTATION_STUB_EXIT"); }
+};
+
+TEST_F(RotationCalibration, TheProgramGetsItsArgumentListAndItsExitDecidesTheSuccess)
+{
+    struct Case
+    {
+        const char* exitCode;
+        bool validate;
+        VARIANT_BOOL success;
+        const char* answerFile;
+        bool reloaded;
+    };
+    const Case cases[] = {
+        {"0", false, VARIANT_TRUE, "090rep_build.txt", true},
+        {"1", false, VARIANT_FALSE, "090rep_build.txt", false},
+        {"0", true, VARIANT_TRUE, "090rep_verify.txt", false},
+        {"3", true, VARIANT_FALSE, "090rep_verify.txt", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.exitCode) + (c.validate ? " validate" : " calibrate"));
+        load_090_tables(kRotationTablesFile, 0);
+        kyv::testing::TempDrives::WriteFile(fs::current_path() / kRotationTablesFile,
+                                            TablesOf("pa_before"));
+        load_090_tables(kRotationTablesFile, 1);
+        kyv::testing::TempDrives::WriteFile(fs::current_path() / kRotationTablesFile,
+                                            TablesOf("pa_after"));
+        fs::remove("090rep_arguments.txt");
+        setenv("ROTATION_STUB_EXIT", c.exitCode, 1);
+        VARIANT_BOOL success = c.success == VARIANT_TRUE ? VARIANT_FALSE : VARIANT_TRUE;
+        ASSERT_EQ(c.validate ? object_.ValidateRotationCalibration(&success)
+                             : object_.CalibrateRotation(&success),
+                  S_OK);
+        EXPECT_EQ(success, c.success);
+        // Every argument reached the program as given: no command
+        // interpreter split or redirected anything.
+        const std::string mode = c.validate ? "0" : "1";
+        EXPECT_EQ(ReadText("090rep_arguments.txt"),
+                  "rep\n10\n12\nrep\n20\n22\nrep\n30\n32\n" + mode + "\n");
+        EXPECT_EQ(ReadText(c.answerFile), "rotation tables mode " + mode + "\nsecond line\n");
+        EXPECT_TRUE(console_->Holds("rotation tables mode " + mode));
+        EXPECT_FALSE(console_->Holds("second line"));
+        EXPECT_EQ(TablesHold("pa_after"), c.reloaded);
+        EXPECT_EQ(TablesHold("pa_before"), !c.reloaded);
+    }
+}
+
+TEST_F(RotationCalibration, AMissingProgramIsNoSuccessAndTheSwitchIsOnlyKept)
+{
+    fs::remove("090rep");
+    VARIANT_BOOL success = VARIANT_TRUE;
+    ASSERT_EQ(object_.CalibrateRotation(&success), S_OK);
+    EXPECT_EQ(success, VARIANT_FALSE);
+    EXPECT_TRUE(TablesHold("pa_before"));
+
+    VARIANT_BOOL available = VARIANT_FALSE;
+    ASSERT_EQ(object_.UseRotationCalibration(VARIANT_TRUE), S_OK);
+    ASSERT_EQ(object_.IsRotationCalibrationAvailable(&available), S_OK);
+    EXPECT_EQ(available, VARIANT_TRUE);
+    EXPECT_TRUE(console_->Holds("Set 090 calibration to 1"));
+    ASSERT_EQ(object_.UseRotationCalibration(VARIANT_FALSE), S_OK);
+    ASSERT_EQ(object_.IsRotationCalibrationAvailable(&available), S_OK);
+    EXPECT_EQ(available, VARIANT_FALSE);
+}
+
+TEST_F(CalibrationObject, TheScanSwitchAndTheConfigurationDecideTheAvailability)
+{
+    VARIANT_BOOL available = VARIANT_FALSE;
+    ASSERT_EQ(object_.UseScanCalibration(VARIANT_TRUE), S_OK);
+    EXPECT_TRUE(console_->Holds("Set PAS calibration to 1"));
+    ASSERT_EQ(object_.IsScanCalibrationAvailable(&available), S_OK);
+    // The simulated installation's configuration uses the scan data by default.
+    EXPECT_EQ(available, VARIANT_TRUE);
+    ASSERT_EQ(object_.UseScanCalibration(VARIANT_FALSE), S_OK);
+    ASSERT_EQ(object_.IsScanCalibrationAvailable(&available), S_OK);
+    EXPECT_EQ(available, VARIANT_FALSE);
+}
+
+TEST_F(CalibrationObject, AScanCalibrationIsSubmittedOnlyWhileWaitingAndTellsOfAMissingProgram)
+{
+    VARIANT_BOOL success = VARIANT_TRUE;
+    SetState(kStateMachineInUse);
+    ASSERT_EQ(object_.CalibrateScan(&success), S_OK);
+    EXPECT_EQ(success, VARIANT_FALSE);
+
+    SetState(kStateWaitingForBoard);
+    ASSERT_EQ(object_.SetMessagePipeAsActive(), S_OK);
+    fs::remove("rep2pas");
+    const std::size_t endsBefore = RequestEnds();
+    ASSERT_EQ(object_.CalibrateScan(&success), S_OK);
+    EXPECT_EQ(success, VARIANT_TRUE);
+    ASSERT_TRUE(WaitForEventStarting("GeneralMessage"));
+    bool told = false;
+    for (const std::string& line : engine_.Events())
+        told = told || line.find("rep2pas.exe not found, PAS Calibration can not continue") !=
+                           std::string::npos;
+    EXPECT_TRUE(told);
+    ASSERT_EQ(object_.MessagePipeResponse(kyvMsgRespOK), S_OK);
+    EXPECT_TRUE(WaitForRequestEndAfter(endsBefore));
+}
+
+TEST_F(CalibrationObject, ALedRingFlipsItsBitOfTheLightModeAndOtherNumbersNothing)
+{
+    const LightingModuleInterface& lighting = lighting_module_interface();
+    const int before = *lighting.current_light_mode;
+    ASSERT_EQ(object_.SetLedRing(static_cast<::LedRing>(2)), S_OK);
+    EXPECT_EQ(*lighting.current_light_mode, before ^ 4);
+    ASSERT_EQ(object_.SetLedRing(static_cast<::LedRing>(7)), S_OK);
+    EXPECT_EQ(*lighting.current_light_mode, before ^ 4 ^ 128);
+    for (const int ignored : {8, -1})
+    {
+        ASSERT_EQ(object_.SetLedRing(static_cast<::LedRing>(ignored)), S_OK);
+        EXPECT_EQ(*lighting.current_light_mode, before ^ 4 ^ 128);
+    }
+    ASSERT_EQ(object_.SetLedRing(static_cast<::LedRing>(2)), S_OK);
+    ASSERT_EQ(object_.SetLedRing(static_cast<::LedRing>(7)), S_OK);
+    EXPECT_EQ(*lighting.current_light_mode, before);
+}
+
+TEST_F(CalibrationObject, TheIntensityValuesAreTheRegionMeansOfANewImageWithTheirStatistics)
+{
+    kyv::com::Variant values;
+    std::int32_t mean = -1, sigma = -1, range = -1;
+    ASSERT_EQ(object_.GetLightIntensityValues(&values, &mean, &sigma, &range), S_OK);
+    const std::vector<std::int32_t> means = Numbers(values);
+    ASSERT_EQ(means.size(), 169u);
+    ASSERT_NE(vram, nullptr);
+    // The regions of the image the call snapped, each without its last two
+    // columns and rows, row by row.
+    const int cw = XS / 13;
+    const int ch = YS / 13;
+    double sum = 0;
+    for (int r = 0; r < 13; ++r)
+        for (int k = 0; k < 13; ++k)
+        {
+            long long total = 0;
+            long long count = 0;
+            for (int y = r * ch; y < (r + 1) * ch - 2; ++y)
+                for (int x = k * cw; x < (k + 1) * cw - 2; ++x, ++count)
+                    total += vram[static_cast<std::ptrdiff_t>(y) * image_pitch + x];
+            const double expected = static_cast<double>(total) / static_cast<double>(count);
+            EXPECT_NEAR(means[static_cast<std::size_t>(r * 13 + k)], expected, 1.0)
+                << "region " << r << "," << k;
+        }
+    double variance = 0;
+    for (const std::int32_t m : means)
+        sum += m;
+    const double average = sum / 169.0;
+    for (const std::int32_t m : means)
+        variance += (m - average) * (m - average);
+    EXPECT_EQ(mean, static_cast<int>(std::lround(average)));
+    EXPECT_EQ(sigma, static_cast<int>(std::sqrt(variance / 168.0)));
+    const auto [lowest, highest] = std::minmax_element(means.begin(), means.end());
+    EXPECT_EQ(range, *highest - *lowest);
+    EXPECT_GT(range, 0) << "the simulated board image is not flat";
+}
+
+TEST_F(CalibrationObject, TheApertureMeasurementRunsUntilItsRequestIsStopped)
+{
+    std::int32_t id = -1;
+    const std::size_t endsBefore = RequestEnds();
+    ASSERT_EQ(object_.StartGettingAperatureMean(&id), S_OK);
+    ASSERT_GE(id, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(console_->Holds("Adjust Camera Aperture until Mean is within 3 units of"));
+    EXPECT_EQ(RequestEnds(), endsBefore) << "the measurement ended by itself";
+    ASSERT_EQ(object_.StopAsynchRequest(id), S_OK);
+    EXPECT_TRUE(WaitForRequestEndAfter(endsBefore));
+}
+
+TEST_F(CalibrationObject, TheBallBearingTestMeasuresEveryLightOnTheEnginesClock)
+{
+    // With time standing still the test's waits take no real time.
+    kyv::timing::TestClock clock;
+    const kyv::timing::ScopedClock scoped(clock);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(object_.BallbearingTest(), S_OK);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    const std::string stats = ReadText("log/ring_stats.txt");
+    for (const char* light : {"hor2d-15", "yring30", "leds-80"})
+        EXPECT_NE(stats.find(std::string("l ") + light), std::string::npos) << light;
+    EXPECT_TRUE(console_->Holds("You need the BALLBEARING plate to carry out this test"));
+}
+
+TEST_F(CalibrationObject, WithoutALightingControllerTheCalibrationsAnswerNotRun)
+{
+    kyv::com::Variant achieved, currents;
+    std::int32_t code = 0;
+    ASSERT_EQ(object_.AutoCalibrate(&achieved, &currents, &code), S_OK);
+    EXPECT_EQ(code, -1);
+    code = 0;
+    ASSERT_EQ(object_.CalibrateOnLocation(&achieved, &currents, &code), S_OK);
+    EXPECT_EQ(code, -1);
+}
+
+TEST_F(CalibrationObject, TheLaserAlignmentCapsTheWindowAndABusyMachineChangesNothing)
+{
+    CBaseFS* store = TheFrameStore();
+    ASSERT_NE(store, nullptr);
+    // The simulated installation has no height calibration of its own.
+    TheGlobalInfo()->SetCalPaste(MakeDevicePtr<CCalPaste>(new CCalPaste, &DeleteDevice<CCalPaste>));
+    store->SetWOI(100, 48);
+    std::int32_t integration = store->GetIntegrationTime2D();
+    std::int32_t existing = -5;
+    std::int32_t height = -1;
+    VARIANT_BOOL prompt = VARIANT_TRUE;
+    ASSERT_EQ(object_.DisplayAlignLaser(VARIANT_FALSE, VARIANT_FALSE, &integration, VARIANT_FALSE,
+                                        -1, &existing, &height, &prompt, VARIANT_FALSE),
+              S_OK);
+    // The camera's window, the line inside it, nothing to save.
+    EXPECT_EQ(height, 48);
+    EXPECT_GE(existing, 0);
+    EXPECT_LT(existing, 48);
+    EXPECT_EQ(prompt, VARIANT_FALSE);
+
+    // While the machine is in use the frame touches neither camera nor file.
+    SetState(kStateMachineInUse);
+    height = 1000;
+    ASSERT_EQ(object_.DisplayAlignLaser(VARIANT_FALSE, VARIANT_FALSE, &integration, VARIANT_TRUE,
+                                        -1, &existing, &height, &prompt, VARIANT_TRUE),
+              S_OK);
+    int top = 0, rows = 0;
+    store->GetWOI(top, rows);
+    EXPECT_EQ(top, 100);
+    EXPECT_EQ(rows, 48);
+
+    // Idle, the saved window is capped at the camera's largest.
+    SetState(kStateWaitingForBoard);
+    ASSERT_EQ(object_.DisplayAlignLaser(VARIANT_FALSE, VARIANT_FALSE, &integration, VARIANT_TRUE,
+                                        -1, &existing, &height, &prompt, VARIANT_TRUE),
+              S_OK);
+    store->GetWOI(top, rows);
+    EXPECT_EQ(height, rows);
+    EXPECT_TRUE(rows == 61 || rows == 256) << rows;
+    EXPECT_EQ(prompt, VARIANT_TRUE);
+}
+
+} // namespace
+} // namespace calibration_object_test
