@@ -480,8 +480,13 @@ void frmOperator::QueryAsyncRequest(bool& cancel)
     auto ask = [this, &prompt]
     {
         QString key = kAsyncKey;
-        asyncPromptAnswer = sharedMessageBox().MsgBoxEx(prompt, 0xC10005, TextOrEmpty(419),
-                                                        QString(), 0, key, 0, nullptr, QString());
+        // The box lets events run before it returns: an answer given by then
+        // has already arrived through the callback and is kept.
+        asyncPromptAnswer = -1;
+        const int shown = sharedMessageBox().MsgBoxEx(prompt, 0xC10005, TextOrEmpty(419), QString(),
+                                                      0, key, 0, nullptr, QString());
+        if (shown != -1)
+            asyncPromptAnswer = shown;
     };
     ask();
     for (;;)

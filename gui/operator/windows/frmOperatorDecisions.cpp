@@ -9,6 +9,7 @@
 #include "gui/operator/windows/frmFileSelect.h"
 #include "gui/operator/windows/frmOperator.h"
 #include "gui/runtime/files/FileQueries.h"
+#include "gui/runtime/files/TextFile.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/services/ProgramService.h"
@@ -168,7 +169,7 @@ void frmOperator::cmdGlyptor_Click()
     }
     const QString image = FormInstance<frmCompInformation>().sCurrentImagePath;
     if (!image.isEmpty() && FileExists(image))
-        Programs().StartDetached(program, {image});
+        Programs().StartDetached(program, {NativePath(image)});
 }
 
 void frmOperator::cmdBoardSelect_Click()
