@@ -4,6 +4,7 @@
 #include "engine/cominterfaces/aof/CIActionOnFailure.h"
 
 #include "engine/cominterfaces/aof/CurrentDevice.h"
+#include "engine/cominterfaces/aof/LocationResultValues.h"
 #include "engine/cominterfaces/links/OperatorEditsLink.h"
 #include "engine/frame/legacy/ComponentLookups.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
@@ -15,35 +16,15 @@
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/module/StoreAccess.h"
 
-#include <array>
+#include <algorithm>
 
 using namespace kyv::results;
-namespace col = OlderColumn;
 
 namespace
 {
 
 constexpr std::size_t kBoardCountEntries = 14;
 constexpr std::size_t kLocationResultEntries = 19;
-
-// The record integers behind the location results 0 to 15 (-1: flag 0,
-// "used"); 16 to 18 (area, height, volume) are always 0.
-constexpr std::array<int, 16> kLocationResultColumns = {col::Presence,
-                                                        col::TopOffset,
-                                                        col::BottomOffset,
-                                                        col::EndOffset,
-                                                        col::Skew,
-                                                        col::Errors,
-                                                        col::X,
-                                                        col::Y,
-                                                        col::Orientation,
-                                                        -1,
-                                                        col::Counted,
-                                                        col::Row,
-                                                        col::View,
-                                                        col::SavedErrors,
-                                                        col::PivX,
-                                                        col::PivY};
 
 void DescribeCurrent(std::string* name, std::string* type, std::string* partNumber,
                      std::string* feeder, std::vector<std::int32_t>* results)
@@ -86,9 +67,9 @@ void CIActionOnFailure::FillCurrentResults(std::string& name, std::string& devic
     deviceType = DeviceType(record);
     partNumber = PartNumberName(record);
     feeder = Feeder(record);
-    for (std::size_t k = 0; k < kLocationResultColumns.size(); ++k)
-        results[k] = kLocationResultColumns[k] < 0 ? FlagOf(record, 0)
-                                                   : IntOf(record, kLocationResultColumns[k]);
+    // 16 to 18 (area, height, volume) stay 0.
+    const auto values = LocationResultValues(record);
+    std::copy(values.begin(), values.end(), results.begin());
 }
 
 int CIActionOnFailure::GetInspectionResults(std::vector<std::int32_t>* resultArray,

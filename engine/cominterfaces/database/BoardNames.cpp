@@ -20,7 +20,8 @@ BoardLocationNames RowNames(const RowRecord& row)
 {
     return {std::string(legacy_text::View(row.name)),
             std::string(legacy_text::View(row.part_number)),
-            std::string(legacy_text::View(row.shape)), std::string(legacy_text::View(row.type))};
+            std::string(legacy_text::View(row.shape)), std::string(legacy_text::View(row.type)),
+            std::string()};
 }
 
 std::vector<BoardLocationNames> OlderModelRows(int first, int count)
@@ -49,10 +50,19 @@ std::vector<BoardLocationNames> LoadedBoardLocations()
         if (board == nullptr)
             return locations;
         for (const Location& l : board->Locations)
-            locations.push_back({l.name, l.PartTypeName, l.ShapeName, l.DeviceType});
+            locations.push_back(
+                {l.name, l.PartTypeName, l.ShapeName, l.DeviceType, l.MachineFeederHead});
         return locations;
     }
     return OlderModelLocations();
+}
+
+std::optional<BoardLocationNames> LoadedBoardLocation(const std::string& name)
+{
+    for (BoardLocationNames& row : LoadedBoardLocations())
+        if (row.name == name)
+            return std::move(row);
+    return std::nullopt;
 }
 
 std::vector<BoardLocationNames> OlderModelLocations()

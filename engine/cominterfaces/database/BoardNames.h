@@ -5,6 +5,7 @@
 // model's rows. With the trained-status filter and the name match that every
 // lookup and list of the object shares.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,13 @@ struct BoardLocationNames
     std::string partNumber;
     std::string shape;
     std::string type;
+    std::string feeder; // the machine feeder; the older board model has none
 };
 
 // Copies of the loaded board's locations; empty without a board.
 std::vector<BoardLocationNames> LoadedBoardLocations();
+// The loaded board's location of exactly that name, if there is one.
+std::optional<BoardLocationNames> LoadedBoardLocation(const std::string& name);
 // The older board model's rows alone, whether or not the unit is active.
 std::vector<BoardLocationNames> OlderModelLocations();
 

@@ -140,4 +140,13 @@ public:
     int SetAndedRefDes(const std::string& RefDesName) override;
     int Remake(int NumFids) override;
     int GetPercentageUntrained(int* percentage) override;
+
+    // The current location and results (CurrentComponent.cpp).
+    int SetCurrentComponent(const std::string& scomponent, int nDesignator) override;
+    int GetCurrentData(std::string* name, std::string* partNumber, std::string* shape,
+                       std::string* type, std::string* machineFeeder) override;
+    int GetComponentResults(std::string* name, std::string* partNumber, std::string* algorithm,
+                            std::string* shape, std::string* feeder, int* presence, int* topOffset,
+                            int* botOffset, int* horOffset, int* skew, std::string* error,
+                            bool bWantComplaeteBoardResults) override;
 };
