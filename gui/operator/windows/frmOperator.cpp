@@ -391,7 +391,7 @@ void frmOperator::Form_Load()
     LastResetString->SetCaption(runLastReset);
     if (systemState != -1)
         ProcessStateChange(systemState, systemCause);
-    General::SetFormCaption(*this, TextOrEmpty(161));
+    SetCaption();
     if (QListWidget* list = FailList())
         list->clear();
     General::SetAutomaticInspectMode();
@@ -449,6 +449,14 @@ bool frmOperator::Form_QueryUnload(UnloadMode mode)
     }
     SavePosition();
     return false;
+}
+
+// The caption with the board, version, report file and counts: a part the
+// engine cannot give yet is reported, and the screen goes on without it.
+void frmOperator::SetCaption()
+{
+    RunGuarded("frmOperator", "SetFormCaption",
+               [this] { General::SetFormCaption(*this, TextOrEmpty(161)); });
 }
 
 void frmOperator::SavePosition()
@@ -693,14 +701,14 @@ void frmOperator::ProcessStateChange(int state, int cause)
         operatorInAOF = false;
         if (General::NotAfterFiducialFailure())
             GetInspectionResults();
-        General::SetFormCaption(*this, TextOrEmpty(161));
+        SetCaption();
         break;
     case kyvMachineInUse:
         lblMachineStatys->setText(TextOrEmpty(175));
         UnloadIfLoaded<frmFileSelect>();
         ProgressPanel->setVisible(true);
         ShowIdlePanel();
-        General::SetFormCaption(*this, TextOrEmpty(161));
+        SetCaption();
         break;
     case kyvErrorOnBoard:
         lblMachineStatys->setText(TextOrEmpty(cause == kyvFiducialError ? 177 : 176));

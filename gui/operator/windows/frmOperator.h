@@ -223,6 +223,7 @@ private:
     void FillLimits(const QString& deviceType);
     void ColourErrors(const QString& errorText);
     void SavePosition();
+    void SetCaption();
     void WireButtons();
     QList<QWidget*> RunButtons() const;
 

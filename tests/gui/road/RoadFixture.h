@@ -9,6 +9,7 @@
 // button, as an operator would.
 
 #include "gui/runtime/engine/BusEngine.h"
+#include "gui/runtime/links/Seam.h"
 #include "gui/runtime/services/ScriptedServices.h"
 #include "platform/instance/Pelorin.h"
 
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace guitest
 {
@@ -41,6 +43,8 @@ protected:
 private:
     std::unique_ptr<Pelorin::Instance> instance_;
     std::unique_ptr<gui::BusEngineConnection> engine_;
+    // The features above the start-up, installed as the program does.
+    std::vector<gui::SeamInstallation> features_;
 };
 
 // The synthesised board's name (the profile's).
