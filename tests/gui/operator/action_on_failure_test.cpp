@@ -218,3 +218,37 @@ TEST_F(ActionOnFailure, ShortListsAndUnknownNamesLeaveFieldsEmpty)
 }
 
 } // namespace
+
+namespace
+{
+
+kyv::com::Variant Names(std::initializer_list<const char*> names)
+{
+    kyv::com::SafeArray array(kyv::com::VT_BSTR, names.size());
+    std::size_t i = 0;
+    for (const char* name : names)
+        array.Set(i++, kyv::com::Variant(name));
+    return kyv::com::Variant(array);
+}
+
+// The display maximum is checked after each entry; an error list shorter
+// than the locations leaves the missing texts empty.
+TEST_F(ActionOnFailure, TheFailListKeepsToTheDisplayMaximum)
+{
+    OpenScreen();
+    engine.Returns(
+        "IActionOnFailure::GetInspectedList",
+        {{"passedFailedList", Names({"R1", "R2", "R3"})}, {"errorList", Names({">AREA"})}});
+    for (const auto& [maximum, entries] : std::vector<std::pair<int, QStringList>>{
+             {0, {"R1\t>AREA"}}, {2, {"R1\t>AREA", "R2\t"}}, {100, {"R1\t>AREA", "R2\t", "R3\t"}}})
+    {
+        engine.Returns("IActionOnFailure::GetMaxErrorsForDisplay",
+                       {guitest::OutI4("MaxErrorsForDisplay", maximum)});
+        State(kyvErrorOnBoard, kyvActionOnFailure);
+        EXPECT_EQ(FailEntries(), entries) << maximum;
+        EXPECT_EQ(failedComponentCount, entries.size());
+        State(kyvWaitingForBoard);
+    }
+}
+
+} // namespace
