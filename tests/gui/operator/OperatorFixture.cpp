@@ -3,9 +3,7 @@
 #include "gui/operator/windows/frmOperator.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
-#include "gui/startup/general/General.h"
 #include "gui/startup/main/frmTheKT4.h"
-#include "gui/startup/windows/frmSplash.h"
 
 namespace guitest
 {
@@ -40,14 +38,7 @@ void OperatorFixture::SetUp()
         std::make_unique<gui::SettingsStore>(QString::fromStdString((root_ / "settings").string()));
     gui::InstallSettingsStore(settings.get());
     gui::operatorRun() = {};
-    engine.ScriptNormalStart();
-    kt4 = &gui::FormInstance<gui::frmTheKT4>();
-    ASSERT_TRUE(kt4->InitialiseKT4(0, 0));
-    gui::General::InitialiseData();
-    if (gui::Form* splash = gui::LoadedInstance<gui::frmSplash>())
-        splash->Unload();
-    ProcessEvents();
-    engine.ClearCalls();
+    kt4 = &StartHiddenWindow();
 }
 
 void OperatorFixture::TearDown()
