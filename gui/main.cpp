@@ -2,6 +2,7 @@
 // engine over the session bus (which starts the engine when it does not
 // run) and ends when its last window has closed.
 
+#include "gui/operator/links/OperatorFeature.h"
 #include "gui/runtime/engine/BusEngine.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/forms/FormRegistry.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
                                       [](const char* client, const char* server)
                                       { return Pelorin::ClientServerStart(client, server); }});
     gui::FormRegistry::OnEmpty([] { QApplication::quit(); });
+    // The features above the start-up, there from the start.
+    const auto operatorFeature = gui::InstallOperatorFeature();
 
     gui::RunGuarded("MainMod", "Main", [] { gui::MainMod::Main(); });
     const int status = gui::FormRegistry::Loaded().empty() ? 0 : QApplication::exec();

@@ -61,6 +61,12 @@ int panEdgeCursor = 0;
 std::int64_t boardLayoutBoxCount = 0;
 int operatorDisplayMode = 0;
 QString currentFailLocation;
+bool closeConfirmed = false;
+QString runLastReset;
+int runBoardsPassed = 0;
+bool emStopDialogUp = false;
+float operatorMouseX = 0;
+float operatorMouseY = 0;
 
 QString currentDeviceType;
 bool untrainedTypeSelected = false;
@@ -141,6 +147,12 @@ void ResetGlobals()
     boardLayoutBoxCount = 0;
     operatorDisplayMode = 0;
     currentFailLocation.clear();
+    closeConfirmed = false;
+    runLastReset.clear();
+    runBoardsPassed = 0;
+    emStopDialogUp = false;
+    operatorMouseX = 0;
+    operatorMouseY = 0;
     currentDeviceType.clear();
     untrainedTypeSelected = false;
     numberedUntrainedType = false;

@@ -150,6 +150,17 @@ extern int messageBoxResult;
 // The text field of the input box whose button was pressed last.
 extern QString inputBoxText;
 
+// The operator screen's run: its close confirmed by the running-request
+// check, the last reset of its statistics, the boards not failed, the
+// emergency-stop dialog loaded (cleared by its Okay button), the last mouse
+// position over its display (pixels).
+extern bool closeConfirmed;
+extern QString runLastReset;
+extern int runBoardsPassed;
+extern bool emStopDialogUp;
+extern float operatorMouseX;
+extern float operatorMouseY;
+
 // Back to the values the program starts with (tests).
 void ResetGlobals();
 

@@ -3,6 +3,7 @@
 #include "GuiTest.h"
 
 #include "gui/dialogs/utilities/FormMod.h"
+#include "gui/operator/links/OperatorFeature.h"
 #include "gui/runtime/engine/EngineObject.h"
 #include "gui/runtime/engine/EngineSession.h"
 #include "gui/runtime/forms/FormRegistry.h"
@@ -100,6 +101,7 @@ void RoadFixture::SetUp()
                                       { return Pelorin::ClientServerStart(client, server); }});
     engine_ = std::make_unique<gui::BusEngineConnection>();
     gui::SetEngineConnection(engine_.get());
+    features_ = gui::InstallOperatorFeature();
 }
 
 void RoadFixture::TearDown()
@@ -107,6 +109,7 @@ void RoadFixture::TearDown()
     gui::FormMod::UnloadAllForms();
     ProcessEvents();
     gui::FormRegistry::ClearObservers();
+    features_.clear();
     gui::SetEngineConnection(nullptr);
     engine_.reset();
     gui::MainMod::SetStartupPlatform({});

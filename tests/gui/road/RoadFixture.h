@@ -9,6 +9,7 @@
 // button, as an operator would.
 
 #include "gui/runtime/engine/BusEngine.h"
+#include "gui/runtime/links/Seam.h"
 #include "gui/runtime/services/ScriptedServices.h"
 #include "platform/instance/Pelorin.h"
 
@@ -22,6 +23,7 @@ class QWidget;
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace guitest
 {
@@ -44,6 +46,8 @@ protected:
 private:
     std::unique_ptr<Pelorin::Instance> instance_;
     std::unique_ptr<gui::BusEngineConnection> engine_;
+    // The features above the start-up, installed as the program does.
+    std::vector<gui::SeamInstallation> features_;
 };
 
 // The synthesised board's name (the profile's).

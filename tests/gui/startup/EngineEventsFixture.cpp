@@ -12,15 +12,7 @@ namespace guitest
 void EngineEvents::SetUp()
 {
     GuiTest::SetUp();
-    engine.ScriptNormalStart();
-    kt4 = &gui::FormInstance<gui::frmTheKT4>();
-    ASSERT_TRUE(kt4->InitialiseKT4(0, 0));
-    gui::General::InitialiseData();
-    // The start-up is over: the splash has gone.
-    if (gui::Form* splash = gui::LoadedInstance<gui::frmSplash>())
-        splash->Unload();
-    ProcessEvents();
-    engine.ClearCalls();
+    kt4 = &StartHiddenWindow();
 }
 
 void EngineEvents::TearDown()

@@ -4,6 +4,9 @@
 #include "gui/runtime/engine/EngineSession.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/startup/general/General.h"
+#include "gui/startup/main/frmTheKT4.h"
+#include "gui/startup/windows/frmSplash.h"
 
 #include <QApplication>
 
@@ -66,6 +69,19 @@ void GuiTest::TearDown()
 void GuiTest::TakeEngine()
 {
     gui::EngineSession::Take(connection->CreateObject());
+}
+
+gui::frmTheKT4& GuiTest::StartHiddenWindow()
+{
+    engine.ScriptNormalStart();
+    gui::frmTheKT4& kt4 = gui::FormInstance<gui::frmTheKT4>();
+    EXPECT_TRUE(kt4.InitialiseKT4(0, 0));
+    gui::General::InitialiseData();
+    if (gui::Form* splash = gui::LoadedInstance<gui::frmSplash>())
+        splash->Unload();
+    ProcessEvents();
+    engine.ClearCalls();
+    return kt4;
 }
 
 std::filesystem::path GuiTest::OnDriveC(const std::string& relative) const

@@ -17,6 +17,11 @@
 #include <filesystem>
 #include <memory>
 
+namespace gui
+{
+class frmTheKT4;
+}
+
 namespace guitest
 {
 
@@ -35,6 +40,9 @@ protected:
     // The fake, as the engine object the start-up took (what the features'
     // engine clients call).
     void TakeEngine();
+    // The hidden engine window started over the fake as after a normal
+    // start-up (the splash gone, the calls so far cleared).
+    gui::frmTheKT4& StartHiddenWindow();
     // A file under the drive folder of c: ("zqx/log/x.log").
     std::filesystem::path OnDriveC(const std::string& relative) const;
 

@@ -1,0 +1,39 @@
+#include "gui/operator/general/CaptionSteps.h"
+
+#include "gui/runtime/controls/PictureButton.h"
+#include "gui/runtime/errors/ErrorBoundary.h"
+#include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/resources/Pictures.h"
+#include "gui/runtime/text/GuiText.h"
+
+namespace gui
+{
+
+void TextStep(int id, const std::function<void(const QString&)>& set)
+{
+    SkipOnError(
+        [id, &set]
+        {
+            if (const auto text = LoadText(id))
+                set(*text);
+        });
+}
+
+void PictureStep(PictureButton& button, int picture, int disabledPicture)
+{
+    SkipOnError(
+        [&]
+        {
+            if (const auto shown = ProgramPicture(picture))
+                button.SetPicture(*shown);
+            if (const auto disabled = ProgramPicture(disabledPicture))
+                button.SetDisabledPicture(*disabled);
+        });
+}
+
+QString OperatorHelpFile()
+{
+    return installRoot + QStringLiteral("Help\\OPERATOR HELP ENGLISH.HLP");
+}
+
+} // namespace gui

@@ -1,0 +1,25 @@
+#pragma once
+// The steps of the operator feature's caption procedures: each sets one text
+// or picture and is skipped when it fails (a missing string id or picture
+// keeps the design text).
+
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+
+namespace gui
+{
+
+class PictureButton;
+
+// Sets the text of string id (+ languageOffset) through set.
+void TextStep(int id, const std::function<void(const QString&)>& set);
+// The button's picture and its disabled picture, from the program's
+// pictures.
+void PictureStep(PictureButton& button, int picture, int disabledPicture);
+// The operator help file: one file for both languages, under the
+// installation root.
+QString OperatorHelpFile();
+
+} // namespace gui

@@ -1,0 +1,113 @@
+// The operator's road on the virtual machine: the task chooser's operator
+// button opens the operator screen, a board arrives and stops for the
+// operator's decision, the screen's fail list holds exactly the defects the
+// synthesiser planted, and Next and Previous walk them.
+
+#include "RoadFixture.h"
+
+#include "gui/operator/windows/frmOperator.h"
+#include "gui/runtime/engine/EngineObject.h"
+#include "gui/runtime/forms/FormRegistry.h"
+#include "gui/runtime/forms/WaitLoop.h"
+#include "gui/runtime/globals/Globals.h"
+#include "gui/startup/general/CRegistry.h"
+#include "gui/startup/windows/frmTaskchooser.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <set>
+
+using namespace gui;
+using Road = guitest::RoadFixture;
+
+namespace
+{
+
+constexpr int kHeldBoardGuardMs = 600000;
+
+} // namespace
+
+TEST_F(Road, TheOperatorWalksThePlantedDefects)
+{
+    ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
+    // Action on failure for operators (the screen tells the engine at load).
+    const QString settings = registryRoot + QStringLiteral("KT-4\\GUISettings");
+    sharedRegistry().CreateNewKey(HKEY_LOCAL_MACHINE, settings);
+    sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, settings,
+                                 QStringLiteral("NoActionOnFailureForOperators"),
+                                 QStringLiteral("false"), 1);
+
+    frmTaskchooser* chooser = LoadedInstance<frmTaskchooser>();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(chooser->cmdGotoOperatorLevel->isEnabled());
+    chooser->cmdGotoOperatorLevel->click();
+    // What the user was shown, and the engine methods it answered unbuilt.
+    const auto boxes = [this]
+    {
+        QStringList prompts;
+        for (const auto& shown : dialogs.ShownBoxes())
+            prompts.append(shown.name + u':' + shown.prompt);
+        const QDir logs(qEnvironmentVariable("KYV_INSTALLATION") + QStringLiteral("/log"));
+        for (const QString& name : logs.entryList(QDir::Files))
+        {
+            QFile log(logs.filePath(name));
+            if (log.open(QIODevice::ReadOnly))
+                for (const QString& line : QString::fromLatin1(log.readAll()).split(u'\n'))
+                    if (line.contains(QStringLiteral("not built")))
+                        prompts.append(line.trimmed());
+        }
+        return prompts.join(u'\n').toStdString();
+    };
+    frmOperator* screen = LoadedInstance<frmOperator>();
+    ASSERT_NE(screen, nullptr) << boxes();
+    EXPECT_EQ(guiMode, 1);
+
+    // The board arrives: the machine starts the inspection over the bus.
+    const std::shared_ptr<EngineObject> beside = Engine().CreateObject();
+    std::int32_t requestId = -1;
+    ASSERT_GE(beside->Interfaces().kt4->StartInspectBoard(&requestId), 0);
+    ASSERT_TRUE(WaitUntil([] { return operatorInAOF; }, kHeldBoardGuardMs))
+        << "the board did not stop for the operator " << boxes();
+    EXPECT_EQ(systemState, kyvErrorOnBoard);
+    EXPECT_EQ(systemCause, kyvActionOnFailure);
+
+    std::set<QString> planted;
+    for (const auto& [location, kind] : truth)
+        if (kind != QLatin1String("clean"))
+            planted.insert(location);
+    const QListWidget* failList = FailList();
+    ASSERT_NE(failList, nullptr);
+    std::set<QString> listed;
+    for (int i = 0; i < failList->count(); ++i)
+        listed.insert(LocationOfEntry(failList->item(i)->text()));
+    EXPECT_EQ(listed, planted);
+    EXPECT_EQ(failList->count(), static_cast<int>(planted.size()));
+
+    // Next walks every failure with its position; Previous comes back.
+    const auto checkPanel = [&](int i)
+    {
+        const QString location = LocationOfEntry(failList->item(i)->text());
+        EXPECT_EQ(failList->currentRow(), i);
+        EXPECT_EQ(screen->DepositName->Caption(), location);
+        EXPECT_EQ(screen->ErrorCount->Caption(),
+                  QStringLiteral("%1 of %2").arg(i + 1).arg(failList->count()));
+        EXPECT_EQ(currentFailLocation, location);
+    };
+    EXPECT_EQ(failList->currentRow(), 0);
+    for (int i = 1; i < failList->count(); ++i)
+    {
+        screen->cmdNext->click();
+        checkPanel(i);
+    }
+    EXPECT_FALSE(screen->cmdNext->isEnabled());
+    for (int i = failList->count() - 2; i >= 0; --i)
+        screen->cmdPrevious->click();
+    checkPanel(0);
+    EXPECT_FALSE(screen->cmdPrevious->isEnabled());
+
+    // The board leaves and the screen clears.
+    EXPECT_GE(beside->Interfaces().actionOnFailure->ReleaseBoard(), 0);
+    EXPECT_TRUE(WaitUntil([] { return systemState == kyvWaitingForBoard; }, kHeldBoardGuardMs));
+    EXPECT_FALSE(operatorInAOF);
+}
