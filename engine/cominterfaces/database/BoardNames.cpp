@@ -50,8 +50,14 @@ std::vector<BoardLocationNames> LoadedBoardLocations()
         if (board == nullptr)
             return locations;
         for (const Location& l : board->Locations)
+        {
+            // The placement file's part number; the part type name (device
+            // type and shape) only for a location without one.
+            const std::string partNumber =
+                l.ParentPartNumber != nullptr ? l.ParentPartNumber->Name : l.PartTypeName;
             locations.push_back(
-                {l.name, l.PartTypeName, l.ShapeName, l.DeviceType, l.MachineFeederHead});
+                {l.name, partNumber, l.ShapeName, l.DeviceType, l.MachineFeederHead});
+        }
         return locations;
     }
     return OlderModelLocations();

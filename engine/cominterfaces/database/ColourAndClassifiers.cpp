@@ -10,6 +10,7 @@
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/cominterfaces/database/BoardNames.h"
 #include "engine/cominterfaces/database/CurrentLocation.h"
+#include "engine/cominterfaces/database/OlderRunAccess.h"
 #include "engine/cominterfaces/links/OperatorEditsLink.h"
 #include "engine/components/classifier/MvcFalseFails.h"
 #include "engine/components/colour/ColourMeasures.h"
@@ -57,7 +58,11 @@ int CIDatabase::IsMvcForCurrentTypeEnabled(bool* Enabled)
 int CIDatabase::ConfirmMvcResult(bool fIsGood)
 {
     const CurrentLocation current = location_.Current();
-    if (!current.name.empty() && !current.workingType.empty())
+    if (current.name.empty() || current.workingType.empty())
+        return 0;
+    // A location not classified last is inspected again first.
+    const OlderRunAccess run("IDatabase::ConfirmMvcResult");
+    if (run.Granted())
         reinspect_for_mvc(current.name, current.workingType, fIsGood);
     return 0;
 }

@@ -22,7 +22,7 @@ namespace
 std::optional<SingleInspection> BoardResult(const std::string& name)
 {
     const ResultsStore* store = TheResultsStore();
-    const int index = FindComponentIndexAnyMode(name);
+    const int index = BoardResultIndex(name);
     ResultRecord record;
     if (index < 0 || store == nullptr || !store->WrittenRecord(index, record))
         return std::nullopt;

@@ -2,8 +2,11 @@
 
 #include "engine/cominterfaces/aof/LocationResultValues.h"
 #include "engine/cominterfaces/database/BoardNames.h"
+#include "engine/frame/legacy/ComponentLookups.h"
+#include "engine/frame/startup/ProcessObjects.h"
 #include "engine/inspection/legacy/navigation/RowSelection.h"
 #include "engine/paste/measure/PasteErrors.h"
+#include "engine/results/ResultsStore.h"
 #include "engine/results/legacy/LocationResults.h"
 #include "engine/results/legacy/module/RecordFields.h"
 
@@ -71,6 +74,29 @@ std::string FailedChecksText(int errorBits)
         if ((errorBits & bit) != 0)
             text += texts.at(bit);
     return text;
+}
+
+int BoardResultIndex(const std::string& name)
+{
+    if (name.empty())
+        return -1;
+    const int index = FindComponentIndexAnyMode(name);
+    if (index >= 0)
+        return index;
+    // The unit's records leave the name text empty: their location names them.
+    const ResultsStore* store = TheResultsStore();
+    if (store == nullptr)
+        return -1;
+    int found = -1;
+    int at = 0;
+    store->ForEachCommitted(
+        [&](const ResultRecord& record)
+        {
+            if (found < 0 && kyv::results::LocationName(record) == name)
+                found = at;
+            ++at;
+        });
+    return found;
 }
 
 SingleInspection InspectionFromRecord(const ResultRecord& record)

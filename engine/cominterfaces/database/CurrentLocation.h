@@ -60,6 +60,9 @@ private:
 // The failed checks of the paste error bits, each ended by "." in the order
 // they are judged; "OK." for none.
 std::string FailedChecksText(int errorBits);
+// The index of the location's record among the last board's results; -1
+// when it has none.
+int BoardResultIndex(const std::string& name);
 // A results record read as the values and measurements a client is given.
 SingleInspection InspectionFromRecord(const ResultRecord& record);
 

@@ -38,7 +38,7 @@ std::string OneLine(std::string comment)
 int CIDatabase::MarkCurrentLocationAsFalseFail(const std::string& comment)
 {
     const CurrentLocation current = location_.Current();
-    const int index = current.name.empty() ? -1 : FindComponentIndexAnyMode(current.name);
+    const int index = BoardResultIndex(current.name);
     const ResultsStore* store = TheResultsStore();
     ResultRecord record;
     if (index < 0 || store == nullptr || !store->WrittenRecord(index, record))

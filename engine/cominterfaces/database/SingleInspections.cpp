@@ -17,6 +17,7 @@
 #include "engine/inspection/unit/InspectionUnit.h"
 #include "engine/paste/measure/PasteErrors.h"
 #include "engine/results/ResultsStore.h"
+#include "engine/results/legacy/module/RecordFields.h"
 #include "platform/com/Conversions.h"
 
 using namespace kyv::cominterfaces;
@@ -51,16 +52,19 @@ SingleInspection OlderRunInspection()
     return inspection;
 }
 
-// The unit's single-location result of the name, when it ran.
+// The unit's single-location result of the name, when it measured one. The
+// unit's answer tells an aborted run, not whether the location was measured:
+// the record it keeps for the single location does.
 std::optional<SingleInspection> UnitInspection(InspectionUnit& unit, const std::string& name)
 {
     const ResultsStore* store = TheResultsStore();
-    if (store == nullptr || !unit.Inspect(name, kSingleLocationRun))
+    if (store == nullptr)
         return std::nullopt;
-    SingleInspection inspection = InspectionFromRecord(store->CurrentRecord());
-    if (inspection.name.empty())
-        inspection.name = name;
-    return inspection;
+    unit.Inspect(name, kSingleLocationRun);
+    const ResultRecord record = store->CurrentRecord();
+    if (kyv::results::LocationName(record) != name)
+        return std::nullopt;
+    return InspectionFromRecord(record);
 }
 
 void LogRefusal(const char* caller, const char* why)

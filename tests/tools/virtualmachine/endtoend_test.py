@@ -160,6 +160,24 @@ def read_views(path):
     return views
 
 
+def read_placement(path):
+    """The placement file's locations: name -> (part number, shape, feeder,
+    device type)."""
+    locations = {}
+    with open(path) as file:
+        for line in file:
+            words = line.split()
+            if len(words) >= 10 and words[0] == "d":
+                locations[words[3]] = (words[6], words[9], words[7], words[4])
+    return locations
+
+
+# The failed checks' texts by their error bit.
+FAILED_CHECK_TEXTS = {0x1: "<Area.", 0x2: "<XOffset.", 0x4: "<YOffset.", 0x10: ">Area.",
+                      0x20: ">Height.", 0x40: "<Height.", 0x80: ">Volume.", 0x100: "<Volume.",
+                      0x200: "Bridging.", 0x400: ">XOffset.", 0x800: ">YOffset."}
+
+
 def settled_table(stage):
     """The table's physical position once two readings a little apart agree."""
     last = None
@@ -1209,6 +1227,88 @@ class EndToEnd(unittest.TestCase):
         unchanged = {name: found[0].errors for name, found in again.items() if name not in typed}
         self.assertEqual(unchanged, {name: found[0].errors for name, found in results.items()
                                      if name not in typed})
+
+    def test_database_object_jogs_inspects_again_and_marks_a_false_fail(self):
+        """After the demo board's run, one planted defect through the database
+        object: made current, its data (the placement file's part number and
+        shape) and its results (the board's measurements, its kind's failed
+        check ended by "."); jogged to, the table stands at its view, where
+        its box's display centre names it and a point off every box names
+        nothing; inspected again (element 0 of the results its presence, a
+        longer array's tail kept), tried with another type (the working type
+        changes, its assignment does not), marked a false fail with a comment
+        of two lines (one log line); then a blank report that the summary
+        names."""
+        _, truth = self.prepare(DEMO)
+        installation = machine.installation()
+        placement = read_placement(os.path.join(installation, "cad", BOARD + ".plx"))
+        database = self.database
+        with machine.EngineSession() as session:
+            _, results = self.inspect(session)
+            name = next(n for n, row in truth.items() if row["kind"] == "insufficient")
+            measured = results[name][0]
+            database("SetCurrentComponent", "si", name, 0)
+            current = database("GetCurrentData")
+            part_number, shape, feeder, assigned = placement[name]
+            self.assertEqual(current, [name, part_number, shape, assigned, feeder])
+
+            found = database("GetComponentResults", "sn", name, -1)
+            self.assertEqual(found[:6], [name, part_number, assigned, shape, feeder,
+                                         str(measured.area // 10)], found)
+            self.assertEqual(int(found[6]), measured.height)
+            self.assertEqual(int(found[7]), measured.volume // 10)
+            text = FAILED_CHECK_TEXTS[truth[name]["bit"]]
+            self.assertIn(text, found[10])
+            self.assertTrue(found[10].endswith("."), found)
+
+            # The table where the view object puts it for the location's view,
+            # then moved away: the jog takes it back there.
+            views = read_views(os.path.join(installation, "cad", BOARD + ".vew"))
+            view = next(v for v, (_, rows) in enumerate(views) if name in rows)
+            self.answer_ok("Veskor.IView", "GotoView", "i", view)
+            at_view = settled_table(self.stage)
+            self.stage("MoveToRealPoint", "ii", at_view[0] - 5000, at_view[1] + 4000)
+            self.assertNotEqual(settled_table(self.stage), at_view)
+            database("JogToComponent", "si", name, 0)
+            here = settled_table(self.stage)
+            self.assertTrue(all(abs(here[i] - at_view[i]) <= 2 for i in (0, 1)),
+                            f"{here} against {at_view}")
+            self.assertEqual(database("GetCurrentData")[0], name)
+            box = [int(v) for v in database("GetSearchBoxCoordinates", "iiii", 0, 0, 0, 0)]
+            centre = ((box[0] + box[1]) // 2, (box[2] + box[3]) // 2)
+            self.assertEqual(database("GetLocationAtPoint", "ii", *centre)[0], name, box)
+            self.assertEqual(database("GetLocationAtPoint", "ii", -5000, -5000)[0], "")
+
+            database("InspectCurDevType", "nn", 0, 0)
+            again = database("GetResultsFromInspection", "v", "(iai)", 0, 40, *([7] * 40))
+            self.assertEqual(again[:3], ["(iai)", "0", "40"], again)
+            values = [int(v) for v in again[3:]]
+            self.assertEqual(values[32:], [7] * 8)
+            # Inspected again: the presence measured as on the board.
+            self.assertLessEqual(abs(values[0] - measured.area), 10, (values[0], measured))
+            self.assertEqual(values[0] // 10, int(database("GetComponentResults", "sn", "", 0)[5]))
+
+            other = next(row[3] for n, row in placement.items() if row[3] != assigned)
+            database("TestAssignment", "s", other)
+            self.assertEqual(database("GetCurrentData")[3], other)
+            self.assertEqual(database("GetTypeAssociatedWithLocation", "ss", name, "")[1],
+                             assigned)
+
+            log = os.path.join(installation, "log", "false.log")
+            before = open(log).read() if os.path.exists(log) else ""
+            database("MarkCurrentLocationAsFalseFail", "s", "ok\nx")
+            with open(log) as file:
+                added = file.read()[len(before):]
+            self.assertEqual(added.count("\n"), 1, added)
+            self.assertIn("(ok x)", added)
+
+            database("WriteBlankRepFile")
+            report = database("GetSummaryDataOnInspections")[0]
+        with open(os.path.join(installation, "rep", report)) as file:
+            lines = [line for line in file.read().splitlines() if line.strip()]
+        self.assertEqual(len(lines), 2, lines)
+        self.assertTrue(lines[0].startswith("Board: "), lines)
+        self.assertEqual(lines[1].split()[0], "RefDes")
 
     def test_remade_program_regenerates_its_view_file_and_reports_every_location(self):
         _, truth = self.prepare(CLEAN)

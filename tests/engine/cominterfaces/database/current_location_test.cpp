@@ -5,8 +5,12 @@
 #include "DatabaseFixture.h"
 
 #include "engine/board/BoardElements.h"
+#include "engine/cominterfaces/links/OperatorEditsLink.h"
+#include "engine/components/classifier/MvcClassify.h"
+#include "engine/components/classifier/MvcDatabase.h"
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/startup/ProcessObjects.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/paste/measure/PasteErrors.h"
 #include "engine/results/ResultsStore.h"
 #include "engine/results/legacy/StoreEntries.h"
@@ -234,6 +238,60 @@ TEST_F(DatabaseCurrentLocation, ClassifiedTypeFollowsTheWorkingTypesFlag)
     EXPECT_FALSE(enabled());
     MakeCurrent("c10"); // no type
     EXPECT_FALSE(enabled());
+}
+
+struct RecordedReinspection : OperatorEditsLink
+{
+    void ReinspectCurrentComponent(int whole) override { wholes.push_back(whole); }
+    std::vector<int> wholes;
+};
+
+TEST_F(DatabaseCurrentLocation, ColourAnswerFollowsTheSwitchAfterTheComponentIsInspectedAgain)
+{
+    RecordedReinspection edits;
+    const LinkInstallation<OperatorEditsLink> installed = install_operator_edits_link(edits);
+    const int saved = do_colour;
+    for (const int colour : {1, 0})
+    {
+        do_colour = colour;
+        VARIANT_BOOL on = colour != 0 ? VARIANT_FALSE : VARIANT_TRUE;
+        ASSERT_EQ(object_.IsUsingColor(&on), S_OK);
+        EXPECT_EQ(on != VARIANT_FALSE, colour != 0);
+    }
+    do_colour = saved;
+    EXPECT_EQ(edits.wholes, (std::vector<int>{1, 1}));
+}
+
+TEST_F(DatabaseCurrentLocation, ConfirmedVerdictEntersTheLastClassifiedVectorAsASample)
+{
+    chip_classifier_store().Reset();
+    reset_mvc_classification_state();
+    auto samples = []
+    {
+        return chip_classifier_store().Read(
+            [](const MvcDatabase* db) {
+                return db == nullptr ? std::pair{0, 0} : std::pair{db->goodSamples, db->badSamples};
+            });
+    };
+    // Without a current location nothing is entered.
+    ASSERT_EQ(object_.ConfirmMvcResult(VARIANT_TRUE), S_OK);
+    EXPECT_EQ(samples(), (std::pair{0, 0}));
+
+    // The location is inspected again first unless it was classified last.
+    MakeCurrent("c4");
+    ASSERT_EQ(object_.ConfirmMvcResult(VARIANT_TRUE), S_OK);
+    ASSERT_EQ(object_.ConfirmMvcResult(VARIANT_FALSE), S_OK);
+    EXPECT_EQ(samples(), (std::pair{1, 1}));
+    chip_classifier_store().Read(
+        [](const MvcDatabase* db)
+        {
+            ASSERT_NE(db, nullptr);
+            EXPECT_EQ(mvc_field_text(db->good[0].name), "c4");
+            EXPECT_EQ(mvc_field_text(db->good[0].type), "pa_1000x1000f100");
+            EXPECT_EQ(mvc_field_text(db->bad[0].name), "c4");
+        });
+    chip_classifier_store().Reset();
+    reset_mvc_classification_state();
 }
 
 } // namespace

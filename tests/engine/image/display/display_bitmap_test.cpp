@@ -132,6 +132,10 @@ TEST(DisplayBitmap, ViewToImageFollowsZoomPanAndScroll)
     bitmap.ViewToImage(x, y);
     EXPECT_EQ(x, 50 + 10 + 4);
     EXPECT_EQ(y, 25 + 20 + 8);
+    // And back: the viewport point (to the zoom's step).
+    bitmap.ImageToView(x, y);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 50);
 
     bitmap.FitToWindow();
     x = 384;
@@ -139,6 +143,9 @@ TEST(DisplayBitmap, ViewToImageFollowsZoomPanAndScroll)
     bitmap.ViewToImage(x, y);
     EXPECT_NEAR(x, 512, 2); // the viewport centre is the image centre
     EXPECT_NEAR(y, 512, 2);
+    bitmap.ImageToView(x, y);
+    EXPECT_NEAR(x, 384, 2);
+    EXPECT_NEAR(y, 288, 2);
 }
 
 TEST(DisplayBitmap, PaintDrawsTheViewportIntoTheWindowPicture)
