@@ -520,5 +520,5 @@ TEST_F(Kt4OnTheBus, EveryMethodOfAnInterfaceWithoutItsObjectIsNotImplemented)
     EXPECT_EQ(notBuilt, 421u - kBuilt.size());
 
     EXPECT_NE(Call("GetVersion").find("3.1.6.02.KRV"), std::string::npos);
-    EXPECT_NE(GeneralLog().find("ICalibration::BallbearingTest: not built"), std::string::npos);
+    EXPECT_NE(GeneralLog().find("ICalibration::PartMover: not built"), std::string::npos);
 }
