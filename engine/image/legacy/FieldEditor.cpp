@@ -523,3 +523,17 @@ void set_edit_field_index(int index)
 {
     theCurrentFieldIndex = index;
 }
+
+EditField make_edit_field(int column, int row, void* value, int kind, int width, int maximum,
+                          const char* label)
+{
+    EditField field;
+    field.column = column;
+    field.row = row;
+    field.value = value;
+    field.kind = kind;
+    field.width = width;
+    field.maximum = maximum;
+    legacy_text::Copy(field.label, label);
+    return field;
+}

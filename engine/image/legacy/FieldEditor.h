@@ -32,6 +32,11 @@ struct EditField
     char label[kEditFieldLabelSize] = "";
 };
 
+// A form's field: where it stands, what it edits, and its label (cut to the
+// label's room).
+EditField make_edit_field(int column, int row, void* value, int kind, int width, int maximum,
+                          const char* label);
+
 using EditFieldsRedraw = void (*)();
 // A command key the editor does not handle: the result becomes the redraw
 // state (bit 1, value 2: the form's values were changed; -1 ends the form).

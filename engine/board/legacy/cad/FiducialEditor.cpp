@@ -64,15 +64,9 @@ void BindFidEditorFields()
     };
     for (int i = 0; i < kFidEditorFields; ++i)
     {
-        EditField& field = fidEditorFields[static_cast<size_t>(i)];
-        field = EditField{};
-        field.column = kFidEditorColumn;
-        field.row = kFidEditorFirstRow + i;
-        field.value = bound[i].second;
-        field.kind = kEditFieldInteger;
-        field.width = kFidEditorWidth;
-        field.maximum = kFidEditorMaximum;
-        legacy_text::Copy(field.label, bound[i].first);
+        fidEditorFields[static_cast<size_t>(i)] =
+            make_edit_field(kFidEditorColumn, kFidEditorFirstRow + i, bound[i].second,
+                            kEditFieldInteger, kFidEditorWidth, kFidEditorMaximum, bound[i].first);
     }
 }
 

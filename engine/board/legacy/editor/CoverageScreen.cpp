@@ -75,15 +75,8 @@ std::string Label(const char* head, const char* suffix)
 
 void BindField(int index, void* value, int kind, int width, int maximum, const std::string& label)
 {
-    EditField& field = coverageFields[static_cast<std::size_t>(index)];
-    field = EditField{};
-    field.column = kColumn;
-    field.row = kFirstRow + index;
-    field.value = value;
-    field.kind = kind;
-    field.width = width;
-    field.maximum = maximum;
-    legacy_text::Copy(field.label, label);
+    coverageFields[static_cast<std::size_t>(index)] =
+        make_edit_field(kColumn, kFirstRow + index, value, kind, width, maximum, label.c_str());
 }
 
 void BindCoverageForm()

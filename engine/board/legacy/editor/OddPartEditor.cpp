@@ -39,15 +39,8 @@ int ledsScratch = 0;
 void SetField(int index, int column, int row, void* value, int kind, int width, int maximum,
               const char* label)
 {
-    EditField& field = oddFields[static_cast<std::size_t>(index)];
-    field = EditField{};
-    field.column = column;
-    field.row = row;
-    field.value = value;
-    field.kind = kind;
-    field.width = width;
-    field.maximum = maximum;
-    legacy_text::Copy(field.label, label);
+    oddFields[static_cast<std::size_t>(index)] =
+        make_edit_field(column, row, value, kind, width, maximum, label);
 }
 
 int ShownRulers(const kyv::cad::OddPartType& type)

@@ -54,14 +54,7 @@ constexpr std::array<int, kThresholdFormFields> kPasteThresholdParams{27, 32, 28
 void SetField(EditField& field, int index, void* value, int kind, int width, int maximum,
               const char* label)
 {
-    field = EditField{};
-    field.column = kColumn;
-    field.row = kFirstRow + index;
-    field.value = value;
-    field.kind = kind;
-    field.width = width;
-    field.maximum = maximum;
-    legacy_text::Copy(field.label, label);
+    field = make_edit_field(kColumn, kFirstRow + index, value, kind, width, maximum, label);
 }
 
 // The threshold labels under joint lighting for the family: the labels of
