@@ -534,6 +534,6 @@ EditField make_edit_field(int column, int row, void* value, int kind, int width,
     field.kind = kind;
     field.width = width;
     field.maximum = maximum;
-    legacy_text::Copy(field.label, label);
+    copy_bounded(field.label, label ? label : "");
     return field;
 }
