@@ -24,8 +24,6 @@ using kyv::sim::ScenePartKind;
 constexpr std::array<std::string_view, 8> kKindNames = {
     "clean", "missing", "shift_along", "shift_across", "turned", "bridge", "tweeze", "bad_joint"};
 
-constexpr double kFilletGreyAtLead = kyv::sim::kPaintedJointGrey;
-constexpr double kFilletGreyAtPad = 200;
 constexpr double kBridgeGrey = kyv::sim::kPaintedJointGrey;
 // A tweezed lead stands this share of the pitch along its row.
 constexpr double kTweezeShare = 0.35;
@@ -144,8 +142,12 @@ std::vector<ComponentType> MakeTypes()
     // (1800 x 9.24 / 20), so that the skew (the lead 3 to pair difference in
     // columns over it) is the part's turn; the PADS Y offset twice the pads'
     // outward offset. Its pads are dim (75), so that bare pads score
-    // under the presence limit. Its joints are judged only after reflow (a
-    // placement inspection has no joint check): no bad joint is planted.
+    // under the presence limit. Its joints are judged only after reflow, by
+    // the toe check's mean (Proc3 0x10) of a box 2 columns wide from 30
+    // rows beyond each lead's centre (the LEADS pitch 600 in columns), as
+    // tall as the LEADS Y offset: a wetted fillet is dark (it throws the top
+    // light away), some 51 there; the bad joint's bare pad some 66; the toe
+    // level (THRESH 97) between.
     ComponentType t;
     t.name = "tsyn_sot23";
     t.partNumber = "SOT23";
@@ -170,8 +172,11 @@ std::vector<ComponentType> MakeTypes()
     t.plantedShift = 600;
     t.skewLimit = 30;
     t.skewDegrees = 3;
-    t.procs = {0, 0, 0, 1};
-    t.kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Turned};
+    t.procs = {0, 0, 0x10, 1};
+    t.filletGreys = {10, 30};
+    t.recordPitch = 600;
+    t.lowerThresholds = {58, 0, 0};
+    t.kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Turned, K::BadJoint};
     types.push_back(t);
 
     // The cross part: one lead a side, 200 microns wide and 1000 long, its
@@ -393,14 +398,22 @@ std::vector<ScenePart> ComponentParts(const ComponentType& t, const SynthCompone
             Patch(chip ? ScenePartKind::Termination : ScenePartKind::Lead, c, lead.side, lead.x,
                   lead.y, t.leadWidth, t.leadLength,
                   chip ? kyv::sim::kPaintedTerminationGrey : kyv::sim::kPaintedLeadGrey));
-        if (t.filletLength <= 0 || (c.kind == ComponentKind::BadJoint && i == c.lead))
+        if (t.filletLength <= 0)
             continue;
         double ox = 0, oy = 0;
         Outward(lead.side, ox, oy);
         const double out = t.leadLength / 2.0 + t.filletLength / 2.0;
-        ScenePart fillet = Patch(ScenePartKind::Fillet, c, lead.side, lead.x + ox * out,
-                                 lead.y + oy * out, t.leadWidth, t.filletLength, kFilletGreyAtLead);
-        fillet.rampGrey = kFilletGreyAtPad;
+        const double fx = lead.x + ox * out, fy = lead.y + oy * out;
+        if (c.kind == ComponentKind::BadJoint && i == c.lead)
+        {
+            if (t.unwettedGrey >= 0)
+                parts.push_back(Patch(ScenePartKind::Bridge, c, lead.side, fx, fy, t.leadWidth,
+                                      t.filletLength, t.unwettedGrey));
+            continue;
+        }
+        ScenePart fillet = Patch(ScenePartKind::Fillet, c, lead.side, fx, fy, t.leadWidth,
+                                 t.filletLength, t.filletGreys[0]);
+        fillet.rampGrey = t.filletGreys[1];
         fillet.towards = lead.side == kNorth   ? 1
                          : lead.side == kSouth ? 3
                          : lead.side == kEast  ? 2
@@ -478,6 +491,8 @@ std::string ComponentLibraryRecord(const ComponentType& t)
         p[dev_param::kFilter + k] = t.filter[static_cast<std::size_t>(k)];
         p[dev_param::kCamData + k] = t.procs[static_cast<std::size_t>(k)];
     }
+    for (int k = 0; k < 3; ++k)
+        p[dev_param::kLower1 + k] = t.lowerThresholds[static_cast<std::size_t>(k)];
     std::string out = "USER      " + t.partNumber + "\n";
     write_type_record(out, r);
     return out;

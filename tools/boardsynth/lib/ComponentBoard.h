@@ -78,6 +78,11 @@ struct ComponentType
     int padOutset = 0;
     double padGrey = kyv::sim::kPaintedPadGrey;
     int filletLength = 0; // 0: no fillets
+    // A fillet's grey at its lead and at its pad; what a bad joint shows
+    // where its fillet would be: solder lying flat on the pad, of this grey
+    // (below 0: none, the pad shows).
+    std::array<double, 2> filletGreys{kyv::sim::kPaintedJointGrey, 200};
+    double unwettedGrey = -1;
     // The library's LEADS and PADS sizes along X and Y when they are not the
     // leads' and pads' of the north and south rows (0: those).
     std::array<int, 2> recordLeads{};
@@ -107,6 +112,8 @@ struct ComponentType
     int plantedShift = 0;
     std::array<int, 4> procs{};
     std::array<int, 4> filter{};
+    // THRESH values 97-99 (the transistor's toe, ball and low-solder levels).
+    std::array<int, 3> lowerThresholds{};
     int bodyFlags = 0;
     // A shift along board X (else Y) moves the end offsets (results 1 and
     // 2); the other axis is the offset across. What the algorithm does not
