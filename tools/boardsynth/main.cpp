@@ -123,7 +123,7 @@ constexpr const char* kUsage =
     "first character as the next one and keeps the check symbol of TEXT.\n"
     "With --components (and --camera-views) the board is one panel of components\n"
     "only, of the types csyn_0805 and rsyn_0805 (0805 chips), ssyn_soic8 and\n"
-    "ssyn_soic20 (two rows of leads; procs 3 = 104), zsyn_quad (four rows),\n"
+    "ssyn_soic20 (two rows of leads; procs 3 = 104), zsyn_row (one row),\n"
     "tsyn_sot23, xsyn_cross (one lead a side), jsyn_body (a plain body) and\n"
     "wsyn_gap (a lead gap), each planted once of every kind it takes: clean,\n"
     "missing (pads only), shift_along and shift_across (past the offset limit),\n"

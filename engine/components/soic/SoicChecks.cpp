@@ -84,20 +84,37 @@ int CheckJoints(const SoicRun& run)
     return std::max(first, 0) + std::max(second, 0);
 }
 
-int CheckTweeze(const SoicRun& run)
+// One row's tweezed gaps. A row with skipped middle leads is judged as its
+// two runs of leads either side of the empty places, each on its own stretch
+// of the profile (split at the middle of the empty places): a comb of the
+// whole row's count would climb from the empty places onto the neighbouring
+// leads and count the gaps between those as tweezed.
+int RowTweeze(const SoicRun& run, int across, int leads, int skip, int firstLead, int lines)
 {
     const int pitch = Geometry().leads[4] * 10;
-    const int lines = run.la / 4;
-    int count = 0;
-    const std::array<std::pair<int, int>, 2> rows{std::pair{run.x - run.la / 3, run.n1},
-                                                  std::pair{run.x + run.cml + run.la / 3, run.n2}};
-    for (const auto& [across, leads] : rows)
+    const auto check = [&](int from, int length, int count)
     {
-        const ImagePoint p = At(run, across, 0);
-        count += run.lh ? check_row_tweeze_h(p.x, p.y, run.along, run.lw, lines, pitch, leads)
-                        : check_row_tweeze_v(p.x, p.y, run.along, run.lw, lines, pitch, leads);
-    }
-    return count;
+        const ImagePoint p = At(run, across, from);
+        return run.lh ? check_row_tweeze_h(p.x, p.y, length, run.lw, lines, pitch, count)
+                      : check_row_tweeze_v(p.x, p.y, length, run.lw, lines, pitch, count);
+    };
+    if (skip <= 0 || skip >= leads - 1)
+        return check(0, run.along, leads);
+    const int before = (leads - skip) / 2;
+    const int after = leads - skip - before;
+    // Lead i lies at firstLead + i x p10 x 10 (hundredths of a pixel).
+    const long long middle =
+        firstLead + static_cast<long long>(2 * before + skip - 1) * run.p10 * 10 / 2;
+    const int split =
+        static_cast<int>(std::clamp(middle / 100, 0LL, static_cast<long long>(run.along)));
+    return check(0, split, before) + check(split, run.along - split, after);
+}
+
+int CheckTweeze(const SoicRun& run)
+{
+    const int lines = run.la / 4;
+    return RowTweeze(run, run.x - run.la / 3, run.n1, run.s1, run.ml1, lines) +
+           RowTweeze(run, run.x + run.cml + run.la / 3, run.n2, run.s2, run.ml2, lines);
 }
 
 } // namespace

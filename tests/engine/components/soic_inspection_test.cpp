@@ -391,22 +391,41 @@ TEST_F(SoicInspection, TheBridgeBoxesFollowATurnedRow)
     }
 }
 
-TEST_F(SoicInspection, ATweezedLeadIsCounted)
+TEST_F(SoicInspection, ATweezedLeadIsCountedAndSkippedLeadsAreNot)
 {
-    SoicCase c = Soic(false);
-    c.tweezeRow = 0;
-    c.tweezeLead = 8;
-    c.tweezeShift = 3.5;
-    Place(c, 0);
-    Geometry().camdata = {8, 0, 0, 0};
-    AlgResults r{};
-    Inspect(r);
-    EXPECT_GT(r[kResultTweeze], 0);
-    Place(Soic(false), 0);
-    Geometry().camdata = {8, 0, 0, 0};
-    AlgResults clean{};
-    Inspect(clean);
-    EXPECT_EQ(clean[kResultTweeze], 0);
+    struct Case
+    {
+        const char* name;
+        int skip1;
+        int tweezeLead; // of the first row; -1 none
+        bool tweezed;
+    };
+    // procs 3 = 104: the first row's leads 8 to 11 left out; its leads
+    // either side of them are judged as two runs.
+    const Case cases[] = {
+        {"clean", 0, -1, false},
+        {"clean, 4 middle leads skipped", 4, -1, false},
+        {"lead 8 tweezed", 0, 8, true},
+        {"lead 2 tweezed before the skipped leads", 4, 2, true},
+        {"lead 14 tweezed after the skipped leads", 4, 14, true},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        SoicCase c = Soic(false);
+        c.skip1 = k.skip1;
+        c.tweezeRow = k.tweezeLead >= 0 ? 0 : -1;
+        c.tweezeLead = k.tweezeLead;
+        c.tweezeShift = 3.5;
+        Place(c, 0);
+        Geometry().camdata = {8, 0, k.skip1 > 0 ? 100 + k.skip1 : 0, 0};
+        AlgResults r{};
+        Inspect(r);
+        if (k.tweezed)
+            EXPECT_GT(r[kResultTweeze], 0);
+        else
+            EXPECT_EQ(r[kResultTweeze], 0);
+    }
 }
 
 TEST_F(SoicInspection, ThePartsSidesFollowTheOrientation)

@@ -149,9 +149,13 @@ TEST(ComponentBoard, TheSnapsShowEachComponentAsPlanted)
                            c.y + c.dy + x * std::sin(radians) + y * std::cos(radians));
         };
         int grey = 0;
+        // A one-row part's fillets end on its centre line, its body lies
+        // beyond its leads' inner ends.
+        const double bodyY =
+            type.rowOnly ? -(type.leadLength + type.filletLength + type.bodyLength / 2.0) : 0;
         if (type.bodyGrey >= 0)
         {
-            placed(0, 0, grey);
+            placed(0, bodyY, grey);
             EXPECT_EQ(grey, c.kind == ComponentKind::Missing ? 60 : std::lround(type.bodyGrey));
         }
         // The first north or east lead's middle, and its pad where the board
@@ -159,8 +163,9 @@ TEST(ComponentBoard, TheSnapsShowEachComponentAsPlanted)
         if (type.pins == std::array<int, 4>{} || c.kind == ComponentKind::Bridge)
             continue;
         const bool north = type.pins[kNorth] > 0;
-        const double out = (north ? type.bodyLength : type.bodyWidth) / 2.0 + type.leadStart +
-                           type.leadLength / 2.0;
+        const double out = type.rowOnly ? -(type.leadLength / 2.0 + type.filletLength)
+                                        : (north ? type.bodyLength : type.bodyWidth) / 2.0 +
+                                              type.leadStart + type.leadLength / 2.0;
         const double first = -(type.pins[north ? kNorth : kEast] - 1) / 2.0 * type.leadPitch;
         const double leadX = north ? first : out;
         const double leadY = north ? out : first;

@@ -119,6 +119,51 @@ ComponentType Soic(const char* name, const char* partNumber, int leadsASide, int
     return t;
 }
 
+ComponentType OneRow()
+{
+    // One north row of six gull-wing leads, as the one-row entry judges it:
+    // its row box of LEADS 15 x 7 - LEADS 11 along X and twice LEADS 12
+    // across, centred on the component's box (no body offsets). The judge
+    // takes the row's end as the first edge it meets coming in from outside,
+    // the solder's outer end, and measures it from the box's middle: the
+    // part's centre line is its fillets' outer ends, the leads south of it
+    // and the body beyond their inner ends. The record's LEADS 11 is the leads' width along the
+    // row (the lead-row judge's comb window), LEADS 12 half the row box's
+    // depth: the leads, their fillets and a shift of either axis inside it.
+    // The judge measures the row's end offset across it (Y, results 1 and
+    // 2) and its offset along it (X, result 3) and no skew; its presence is
+    // the lead ends' contrast, which bare dim pads (75) hardly give. Procs 1
+    // above 100 (110: the bridge, joint and tweeze checks, edge mode 3) keeps
+    // the checks on in the general application.
+    ComponentType t;
+    t.name = "zsyn_row";
+    t.partNumber = "ROW6";
+    t.rowOnly = true;
+    t.leadPitch = 650;
+    t.pins = {6, 0, 0, 0};
+    t.bodyWidth = 5 * t.leadPitch + 1000;
+    t.bodyLength = 800;
+    t.leadWidth = 260;
+    t.leadLength = 600;
+    t.padWidth = 390;
+    t.padLength = 800;
+    t.padOutset = 150;
+    t.padGrey = 75;
+    t.filletLength = 250;
+    t.recordLeads = {950, t.leadWidth};
+    t.searchWidth = 6 * t.leadPitch + 1000;
+    t.searchLength = 2200;
+    t.presenceLimit = 40;
+    t.offsetLimit = 100;
+    t.plantedShift = 280;
+    t.procs = {110, 0, 0, 0};
+    t.endsAlongX = false;
+    t.measuresSkew = false;
+    t.kinds = {K::Clean,  K::Missing, K::ShiftAlong, K::ShiftAcross,
+               K::Bridge, K::Tweeze,  K::BadJoint};
+    return t;
+}
+
 std::vector<ComponentType> MakeTypes()
 {
     std::vector<ComponentType> types;
@@ -127,12 +172,7 @@ std::vector<ComponentType> MakeTypes()
     types.push_back(Soic("ssyn_soic8", "SOIC8", 4, 1270, 0));
     types.push_back(Soic("ssyn_soic20", "SOIC20", 10, 650, 4));
 
-    ComponentType z = Soic("zsyn_quad", "QUAD12", 3, 650, 0);
-    z.pins = {3, 3, 3, 3};
-    z.bodyWidth = z.bodyLength = 2400;
-    z.recordBody = std::array<int, 2>{3000, 3000};
-    z.searchWidth = z.searchLength = 4400;
-    types.push_back(z);
+    types.push_back(OneRow());
 
     // SOT-23: two leads south, one north, located by the transistor
     // inspection's quadrant search (Proc4 1) of a placement inspection. The
@@ -280,7 +320,8 @@ std::vector<Lead> Leads(const ComponentType& t)
         const int n = t.pins[static_cast<std::size_t>(side)];
         const bool northSouth = side == kNorth || side == kSouth;
         const double edge = (northSouth ? t.bodyLength : t.bodyWidth) / 2.0;
-        const double out = edge + t.leadStart + t.leadLength / 2.0;
+        const double out = t.rowOnly ? -(t.leadLength / 2.0 + t.filletLength)
+                                     : edge + t.leadStart + t.leadLength / 2.0;
         double ox = 0, oy = 0;
         Outward(side, ox, oy);
         const int firstSkipped = (n - t.skipNorth) / 2;
@@ -388,8 +429,12 @@ std::vector<ScenePart> ComponentParts(const ComponentType& t, const SynthCompone
     if (c.kind == ComponentKind::Missing)
         return parts;
     if (t.bodyGrey >= 0)
+    {
+        // A one-row part's body lies south of its leads' inner ends.
+        const double bodyY = t.rowOnly ? -(t.leadLength + t.filletLength + t.bodyLength / 2.0) : 0;
         parts.push_back(
-            Patch(ScenePartKind::Body, c, kNorth, 0, 0, t.bodyWidth, t.bodyLength, t.bodyGrey));
+            Patch(ScenePartKind::Body, c, kNorth, 0, bodyY, t.bodyWidth, t.bodyLength, t.bodyGrey));
+    }
     const bool chip = t.leadStart < 0;
     for (std::size_t i = 0; i < leads.size(); ++i)
     {

@@ -100,6 +100,10 @@ struct ComponentType
     std::array<int, 2> recordLeadOffsets{};
     // The middle leads of the north row left out (procs 3 = 100 + this).
     int skipNorth = 0;
+    // A one-row part: its fillets' outer ends on the part's centre line
+    // (across the row), its leads inward of them and its body beyond their
+    // inner ends.
+    bool rowOnly = false;
     // The library's limits: presence, offsets (microns) and skew (the
     // algorithm's units), and the skew in degrees they stand for.
     int presenceLimit = 0;
@@ -127,7 +131,7 @@ struct ComponentType
 };
 
 // The component types of the board: chip resistor and capacitor (c, r),
-// SOIC-8 and a 20-lead SOIC with procs 3 = 104 (s), a four-sided part (z),
+// SOIC-8 and a 20-lead SOIC with procs 3 = 104 (s), a one-row part (z),
 // SOT-23 (t), a cross part (x), a plain body (j) and a lead gap (w).
 const std::vector<ComponentType>& ComponentTypes();
 
