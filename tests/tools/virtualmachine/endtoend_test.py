@@ -156,14 +156,16 @@ class Application(typing.NamedTuple):
 # The placement (general) application: the transistor inspection measures
 # nothing in the paste application and locates its leads here; no joint is
 # judged (a bad joint is a clean part here).
-PLACEMENT = Application(3, "General", COMPONENT_LETTERS, {("t", "bad_joint"): "clean"})
+GENERAL_APPLICATION = Application(3, "General", COMPONENT_LETTERS, {("t", "bad_joint"): "clean"})
 # After reflow the chip records' correlation kernel is not kept (the chip
 # inspection sets FILTER values out of their soldered ranges to 0: a chip
 # after reflow is inspected by its polarity path), so the chips are not
-# judged; the transistor's joints are. Its reflow lead location searches
-# within a lead's width of its pad: a part shifted along off its pads reads
-# as bad joints, not as an offset, and is not judged.
-REFLOW = Application(9, "Reflow", "jtwx", {("t", "shift_along"): None})
+# judged; the transistor's joints are. Its reflow lead location refines the
+# leads along their rows within a lead's width: a part shifted along off its
+# pads reads as bad joints, not as an offset, and a turned part's skew reads
+# some 40 % of its turn, about its limit; neither is judged here.
+REFLOW_APPLICATION = Application(9, "Reflow", "jtwx",
+                                 {("t", "shift_along"): None, ("t", "turned"): None})
 # Two panels of 6 deposits each in views the 2-D camera covers, no defects.
 VIEWS_TWO_PANELS = board(panels=2, locations=6, seed=23, noise=0, defects=False,
                          camera_views=True)
@@ -2456,16 +2458,16 @@ class EndToEnd(unittest.TestCase):
         """The same board inspected after reflow (application 9), for the
         letters whose parts read the same there (j, t, w, x) and the
         transistor's joints: its bad joint raises 0x200. The SOT-23 shifted
-        along is not judged there: the reflow lead location searches within
-        a lead's width of its pad, so the shift reads as bad joints, not as
-        an offset."""
-        self.assert_components_found(OLDER_ROAD_COMPONENTS, REFLOW)
+        along or turned is not judged there: the reflow lead location refines
+        the leads along their rows within a lead's width, so the shift reads
+        as bad joints, not as an offset, and the turn as some 40 % of it."""
+        self.assert_components_found(OLDER_ROAD_COMPONENTS, REFLOW_APPLICATION)
 
     def test_older_road_components_after_reflow_through_sensor_noise(self):
         """The same after reflow with seeded noise of 4 grey levels."""
-        self.assert_components_found(OLDER_ROAD_COMPONENTS_NOISY, REFLOW)
+        self.assert_components_found(OLDER_ROAD_COMPONENTS_NOISY, REFLOW_APPLICATION)
 
-    def assert_components_found(self, spec, application=PLACEMENT):
+    def assert_components_found(self, spec, application=GENERAL_APPLICATION):
         files, _ = self.prepare(spec)
         truth = truths.read_components(files.truth)
         letters = {row["type"][0] for row in truth.values()}
