@@ -61,8 +61,8 @@ enum ComponentSide : int
 // fillet from the lead's outer end filletLength outward over the pad.
 struct ComponentType
 {
-    std::string name; // its first letter the algorithm's
-    std::string partNumber;
+    std::string name{}; // its first letter the algorithm's
+    std::string partNumber{};
     int searchWidth = 0; // the algorithm's box
     int searchLength = 0;
     int bodyWidth = 0;
@@ -93,8 +93,8 @@ struct ComponentType
     bool leadsInRecord = true;
     // The library's BODY sizes, the LEADS pitch and the PADS offsets (p19,
     // p20) when they are not the body's, the pitch in microns and none.
-    std::optional<std::array<int, 2>> recordBody;
-    std::optional<int> recordPitch;
+    std::optional<std::array<int, 2>> recordBody{};
+    std::optional<int> recordPitch{};
     std::array<int, 2> recordPadOffsets{};
     // The LEADS offsets along X and Y (values 3 and 4).
     std::array<int, 2> recordLeadOffsets{};
@@ -127,7 +127,7 @@ struct ComponentType
     bool measuresAcross = true;
     bool measuresSkew = true;
     // The kinds planted on the board, one component each, clean first.
-    std::vector<ComponentKind> kinds;
+    std::vector<ComponentKind> kinds{};
 };
 
 // The component types of the board: chip resistor and capacitor (c, r),
