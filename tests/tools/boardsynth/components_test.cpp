@@ -184,25 +184,31 @@ TEST(ComponentBoard, ABridgeJoinsItsGapAndABadJointLacksItsFillet)
     const kyv::sim::BoardScene scene(SceneOf(board));
     std::map<std::string, int> gapGrey; // the middle of the gap between the first two leads
     std::map<std::string, int> filletGrey;
+    // The SOT-23's fillets are dark (the transistor's toe check reads a
+    // wetted joint as dark beyond its lead).
+    std::map<std::string, int> transistorFilletGrey;
     for (const SynthComponent& c : board.components)
     {
         const ComponentType& type = TypeOf(board, c);
         const Snap snap(scene, c.x, c.y);
         if (type.name == "wsyn_gap")
             gapGrey[std::string(ComponentKindName(c.kind))] = snap.At(c.x + c.dx, c.y + c.dy);
+        // The first north lead's fillet, just beyond its outer end.
+        const double x = -(type.pins[kNorth] - 1) / 2.0 * type.leadPitch;
+        const double y = type.bodyLength / 2.0 + type.leadLength + type.filletLength / 4.0;
         if (type.name == "ssyn_soic8")
-        {
-            // The first north lead's fillet, just beyond its outer end.
-            const double x = -(type.pins[kNorth] - 1) / 2.0 * type.leadPitch;
-            const double y = type.bodyLength / 2.0 + type.leadLength + type.filletLength / 4.0;
             filletGrey[std::string(ComponentKindName(c.kind))] =
                 snap.At(c.x + c.dx + x, c.y + c.dy + y);
-        }
+        if (type.name == "tsyn_sot23")
+            transistorFilletGrey[std::string(ComponentKindName(c.kind))] =
+                snap.At(c.x + c.dx + x, c.y + c.dy + y);
     }
     EXPECT_EQ(gapGrey["clean"], 60);
     EXPECT_GE(gapGrey["bridge"], 200);
     EXPECT_GT(filletGrey["clean"], 200);
     EXPECT_EQ(filletGrey["bad_joint"], 75); // the bare pad
+    EXPECT_LE(transistorFilletGrey["clean"], 30);
+    EXPECT_EQ(transistorFilletGrey["bad_joint"], 75);
 }
 
 TEST(ComponentBoard, TheFilesNameEveryComponentAndTheTruthReadsBack)

@@ -20,6 +20,7 @@ import struct
 import subprocess
 import threading
 import time
+import typing
 import unittest
 
 import enginebus
@@ -139,6 +140,32 @@ OLDER_ROAD_COMPONENTS_NOISY = machine.BoardSpec(name=BOARD, camera_views=True, c
 # and inspected, not judged: their synthesised parts are not yet what their
 # algorithms read.
 COMPONENT_LETTERS = "cjrtwx"
+
+
+class Application(typing.NamedTuple):
+    """An application the component board is inspected in (the light map's
+    "a" line): its number and name, the letters judged there and what it
+    sees of a letter's kind (letter, kind) -> the kind judged (None: not
+    judged)."""
+    number: int
+    name: str
+    letters: str
+    kinds_seen_as: dict
+
+
+# The placement (general) application: the transistor inspection measures
+# nothing in the paste application and locates its leads here; no joint is
+# judged (a bad joint is a clean part here).
+GENERAL_APPLICATION = Application(3, "General", COMPONENT_LETTERS, {("t", "bad_joint"): "clean"})
+# After reflow the chip records' correlation kernel is not kept (the chip
+# inspection sets FILTER values out of their soldered ranges to 0: a chip
+# after reflow is inspected by its polarity path), so the chips are not
+# judged; the transistor's joints are. Its reflow lead location refines the
+# leads along their rows within a lead's width: a part shifted along off its
+# pads reads as bad joints, not as an offset, and a turned part's skew reads
+# some 40 % of its turn, about its limit; neither is judged here.
+REFLOW_APPLICATION = Application(9, "Reflow", "jtwx",
+                                 {("t", "shift_along"): None, ("t", "turned"): None})
 # Two panels of 6 deposits each in views the 2-D camera covers, no defects.
 VIEWS_TWO_PANELS = board(panels=2, locations=6, seed=23, noise=0, defects=False,
                          camera_views=True)
@@ -2773,31 +2800,52 @@ class EndToEnd(unittest.TestCase):
         """The same with seeded noise of 4 grey levels on the snaps."""
         self.assert_components_found(OLDER_ROAD_COMPONENTS_NOISY)
 
-    def assert_components_found(self, spec):
+    def test_older_road_components_after_reflow(self):
+        """The same board inspected after reflow (application 9), for the
+        letters whose parts read the same there (j, t, w, x) and the
+        transistor's joints: its bad joint raises 0x200. The SOT-23 shifted
+        along or turned is not judged there: the reflow lead location refines
+        the leads along their rows within a lead's width, so the shift reads
+        as bad joints, not as an offset, and the turn as some 40 % of it."""
+        self.assert_components_found(OLDER_ROAD_COMPONENTS, REFLOW_APPLICATION)
+
+    def test_older_road_components_after_reflow_through_sensor_noise(self):
+        """The same after reflow with seeded noise of 4 grey levels."""
+        self.assert_components_found(OLDER_ROAD_COMPONENTS_NOISY, REFLOW_APPLICATION)
+
+    def assert_components_found(self, spec, application=GENERAL_APPLICATION):
         files, _ = self.prepare(spec)
-        components = truths.read_components(files.truth)
-        letters = {row["type"][0] for row in components.values()}
-        self.assertTrue(set(COMPONENT_LETTERS) <= letters, sorted(letters))
+        truth = truths.read_components(files.truth)
+        letters = {row["type"][0] for row in truth.values()}
+        self.assertTrue(set(application.letters) <= letters, sorted(letters))
+        # What the application does not see of a kind: a clean part, or not
+        # judged at all (its name's fails left out with it).
+        components = {}
+        for name, row in truth.items():
+            seen = application.kinds_seen_as.get((row["type"][0], row["kind"]), row["kind"])
+            if seen is not None:
+                components[name] = row if seen == row["kind"] else dict(row, kind=seen, bits=0)
         # The machine gives a board up after its most failures, 30 unless the
         # scales file's "P" record (message level, results logging, most
         # failures, fiducial threshold) says otherwise: the board carries more
         # faults.
         with open(os.path.join(machine.installation(), "data", "scale.wqn"), "a") as file:
             file.write("P 0 1 200 600\n")
-        # The machine inspects the components' placement (application 3, the
-        # general one) under the paste application's lights: the transistor
-        # inspection locates its leads only in the general and the soldered
-        # applications (the chip records are not yet right after reflow).
+        # The machine inspects the components under the paste application's
+        # lights in the application asked (the light map's "a" line).
+        line = f"A {application.number} X {application.name}"
         rewrite(os.path.join(machine.installation(), "data", "unified_light_map.txt"),
-                lambda text: text.replace("A 6 X Paste", "A 3 X General").replace("a 6", "a 3"))
+                lambda text: text.replace("A 6 X Paste", line)
+                .replace("a 6", f"a {application.number}"))
         with machine.EngineSession() as session:
             run, results = self.inspect(session)
             enginebus.wait_until_idle()
-        self.assertEqual(truths.component_problems(components, run.fails, COMPONENT_LETTERS), [])
+        fails = [fail for fail in run.fails if fail[1] in components or fail[1] not in truth]
+        self.assertEqual(truths.component_problems(components, fails, application.letters), [])
         faults = [n for n, r in components.items()
-                  if r["kind"] != "clean" and r["type"][0] in COMPONENT_LETTERS]
+                  if r["kind"] != "clean" and r["type"][0] in application.letters]
         self.assertTrue(faults, "no fault planted on the letters judged")
-        self.assertEqual(truths.results_problems(components, results), [])
+        self.assertEqual(truths.results_problems(truth, results), [])
 
 
     # ---- Board programs by name, rotated copies, panels, verdicts, packages

@@ -24,273 +24,169 @@ using kyv::sim::ScenePartKind;
 constexpr std::array<std::string_view, 8> kKindNames = {
     "clean", "missing", "shift_along", "shift_across", "turned", "bridge", "tweeze", "bad_joint"};
 
-constexpr double kFilletGreyAtLead = kyv::sim::kPaintedJointGrey;
-constexpr double kFilletGreyAtPad = 200;
 constexpr double kBridgeGrey = kyv::sim::kPaintedJointGrey;
 // A tweezed lead stands this share of the pitch along its row.
 constexpr double kTweezeShare = 0.35;
 
 using K = ComponentKind;
 
-ComponentType Chip(const char* name, const char* partNumber)
+// A type's values under its own names.
+ComponentType Named(ComponentType values, const char* name, const char* partNumber)
 {
-    // 0805: 2000 x 1250 microns, its axis along Y: a light body with
-    // brighter terminations on dim pads, which the chip inspection finds by
-    // the correlation of its length (FILTER: dark taps 20 and 40 beyond the
-    // ends, light ones 80 and 30 inside them, in the 9.24-micron rows) and
-    // measures across at both ends. At 0 degrees the end offsets are across
-    // (X), the offset across the chip's own is along it (Y). The box holds the
-    // chip shifted 400 either way.
-    ComponentType t;
-    t.name = name;
-    t.partNumber = partNumber;
-    t.bodyWidth = 1250;
-    t.bodyLength = 2000;
-    t.bodyGrey = 200;
-    t.leadWidth = 1250;
-    t.leadLength = 400;
-    t.leadStart = -400;
-    t.pins = {1, 1, 0, 0};
-    t.padWidth = 1400;
-    t.padLength = 900;
-    t.padOutset = 250;
-    t.padGrey = 75;
-    t.searchWidth = 2400;
-    t.searchLength = 3000;
-    t.presenceLimit = 20;
-    t.offsetLimit = 150;
-    t.plantedShift = 400;
-    // Degrees x the skew precision (10).
-    t.skewLimit = 20;
-    t.skewDegrees = 2;
-    t.procs = {3, 0, 0, 0};
-    t.filter = {-20, 80, 1970, -2040};
-    t.leadsInRecord = false;
-    t.endsAlongX = true;
-    t.kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Turned};
-    return t;
+    values.name = name;
+    values.partNumber = partNumber;
+    return values;
 }
 
-ComponentType Soic(const char* name, const char* partNumber, int leadsASide, int pitch,
-                   int skipNorth)
+// The component types of the board from their table, one row each
+// (microns at orientation 0; what a row leaves out is the type's default).
+std::vector<ComponentType> TypeTable()
 {
-    // Two rows of gull-wing leads, north and south, along X, as the SOIC
-    // inspection's rows along X at 0 degrees: its BODY the distance between
-    // the rows' lead centres (along Y), its LEADS pitch in microns (the
-    // inspection converts ten times it to tenths of a pixel), its pad
-    // centres the PADS Y offset outward of the leads'; the
-    // box two pitches beyond the rows' ends and 400 beyond the leads across.
-    // A shift along stays within half a pitch (the comb would take the next
-    // lead) and passes the end limit as the classification converts it (its
-    // 9.24-micron rows: 2.2 x the limit along X). The pads are dim (75): the
-    // presence is the leads' grey less the pads', and bare pads score about
-    // nothing.
-    ComponentType t;
-    t.name = name;
-    t.partNumber = partNumber;
-    t.bodyWidth = (leadsASide - 1) * pitch + 1000;
-    t.bodyLength = 2000;
-    t.leadWidth = pitch * 4 / 10;
-    t.leadLength = 600;
-    t.leadStart = 0;
-    t.leadPitch = pitch;
-    t.pins = {leadsASide, leadsASide, 0, 0};
-    t.padWidth = pitch * 6 / 10;
-    t.padLength = 800;
-    t.padOutset = 150;
-    t.padGrey = 75;
-    t.filletLength = 250;
-    const int rows = t.bodyLength + t.leadLength;
-    t.recordBody = std::array<int, 2>{0, rows};
-    t.recordPadOffsets = {0, -t.padOutset};
-    t.skipNorth = skipNorth;
-    t.searchWidth = (leadsASide + 3) * pitch;
-    t.searchLength = rows + t.leadLength + 2 * 400;
-    t.presenceLimit = 20;
-    t.offsetLimit = 100;
-    t.plantedShift = 280;
-    t.skewLimit = 10;
-    t.skewDegrees = 1;
-    // Procs 1: the bridge (2), joint (4) and tweeze (8) checks; their grey
-    // thresholds 160 (procs 4 and 2 under 30). FILTER 2: the bridge boxes a
-    // quarter lead outward of the row line, over the bridge band.
-    t.procs = {2 | 4 | 8, 0, skipNorth > 0 ? 100 + skipNorth : 0, 0};
-    t.filter = {0, t.leadLength / 4, 0, 0};
-    t.kinds = {K::Clean,  K::Missing, K::ShiftAlong, K::ShiftAcross,
-               K::Turned, K::Bridge,  K::Tweeze,     K::BadJoint};
-    return t;
-}
-
-ComponentType OneRow()
-{
-    // One north row of six gull-wing leads, as the one-row entry judges it:
-    // its row box of LEADS 15 x 7 - LEADS 11 along X and twice LEADS 12
-    // across, centred on the component's box (no body offsets). The judge
-    // takes the row's end as the first edge it meets coming in from outside,
-    // the solder's outer end, and measures it from the box's middle: the
-    // part's centre line is its fillets' outer ends, the leads south of it
-    // and the body beyond their inner ends. The record's LEADS 11 is the leads' width along the
-    // row (the lead-row judge's comb window), LEADS 12 half the row box's
-    // depth: the leads, their fillets and a shift of either axis inside it.
-    // The judge measures the row's end offset across it (Y, results 1 and
-    // 2) and its offset along it (X, result 3) and no skew; its presence is
-    // the lead ends' contrast, which bare dim pads (75) hardly give. Procs 1
-    // above 100 (110: the bridge, joint and tweeze checks, edge mode 3) keeps
-    // the checks on in the general application.
-    ComponentType t;
-    t.name = "zsyn_row";
-    t.partNumber = "ROW6";
-    t.rowOnly = true;
-    t.leadPitch = 650;
-    t.pins = {6, 0, 0, 0};
-    t.bodyWidth = 5 * t.leadPitch + 1000;
-    t.bodyLength = 800;
-    t.leadWidth = 260;
-    t.leadLength = 600;
-    t.padWidth = 390;
-    t.padLength = 800;
-    t.padOutset = 150;
-    t.padGrey = 75;
-    t.filletLength = 250;
-    t.recordLeads = {950, t.leadWidth};
-    t.searchWidth = 6 * t.leadPitch + 1000;
-    t.searchLength = 2200;
-    t.presenceLimit = 40;
-    t.offsetLimit = 100;
-    t.plantedShift = 280;
-    t.procs = {110, 0, 0, 0};
-    t.endsAlongX = false;
-    t.measuresSkew = false;
-    t.kinds = {K::Clean,  K::Missing, K::ShiftAlong, K::ShiftAcross,
-               K::Bridge, K::Tweeze,  K::BadJoint};
-    return t;
-}
-
-std::vector<ComponentType> MakeTypes()
-{
-    std::vector<ComponentType> types;
-    types.push_back(Chip("csyn_0805", "CAP0805"));
-    types.push_back(Chip("rsyn_0805", "RES0805"));
-    types.push_back(Soic("ssyn_soic8", "SOIC8", 4, 1270, 0));
-    types.push_back(Soic("ssyn_soic20", "SOIC20", 10, 650, 4));
-
-    types.push_back(OneRow());
-
-    // SOT-23: two leads south, one north, located by the transistor
-    // inspection's quadrant search (Proc4 1) of a placement inspection. The
-    // record is what it reads at orientation 0: BODY the leads' pair distance
-    // (X) and the rows' distance (Y); the LEADS Y offset the skew's base, the rows'
-    // distance as long in 9.24-micron rows as it is in 20-micron columns
-    // (1800 x 9.24 / 20), so that the skew (the lead 3 to pair difference in
-    // columns over it) is the part's turn; the PADS Y offset twice the pads'
-    // outward offset. Its pads are dim (75), so that bare pads score
-    // under the presence limit. Its joints are judged only after reflow (a
-    // placement inspection has no joint check): no bad joint is planted.
-    ComponentType t;
-    t.name = "tsyn_sot23";
-    t.partNumber = "SOT23";
-    t.bodyWidth = 2900;
-    t.bodyLength = 1300;
-    t.leadWidth = 400;
-    t.leadLength = 500;
-    t.leadPitch = 1900;
-    t.pins = {1, 2, 0, 0};
-    t.padWidth = 800;
-    t.padLength = 900;
-    t.padOutset = 150;
-    t.padGrey = 75;
-    t.filletLength = 250;
-    t.recordBody = std::array<int, 2>{t.leadPitch, t.bodyLength + t.leadLength};
-    t.recordLeadOffsets = {0, 832};
-    t.recordPadOffsets = {0, 2 * t.padOutset};
-    t.searchWidth = 3600;
-    t.searchLength = 4400;
-    t.presenceLimit = 40;
-    t.offsetLimit = 150;
-    t.plantedShift = 600;
-    t.skewLimit = 30;
-    t.skewDegrees = 3;
-    t.procs = {0, 0, 0, 1};
-    t.kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Turned};
-    types.push_back(t);
-
-    // The cross part: one lead a side, 200 microns wide and 1000 long, its
-    // middle 1000 from the part's centre on a pad of 400 x 400, in a box of
-    // 2600 whose lead lines lie an eighth inside its edges (CAMDATA 1 = 8),
-    // 975 from the centre: a lead shifted 400 along its length still crosses
-    // them. The presence is the lead places' grey less the pad places' (the
-    // library's LEADS and PADS: 200 and 400 square); on dim pads (75) about
-    // 70 on a part and within 15 of 0 on bare pads, wherever the lines find
-    // a pad's edge. The skew is 10 x (top - bottom) / box height, the lines'
-    // places in hundredths of a 20-micron column and the height in 9.24-
-    // micron rows: 347 sin(angle), 6 at 1 degree. The lead places stand
-    // where the top and left leads put them: a part turned further than a
-    // few degrees takes its far leads out of them and fails its presence.
-    ComponentType x;
-    x.name = "xsyn_cross";
-    x.partNumber = "CROSS4";
-    x.bodyWidth = x.bodyLength = 1000;
-    x.leadWidth = 200;
-    x.leadLength = 1000;
-    x.pins = {1, 1, 1, 1};
-    x.padWidth = x.padLength = 400;
-    x.padOutset = 0;
-    x.padGrey = 75;
-    x.recordLeads = {200, 200};
-    x.recordPads = {400, 400};
-    x.searchWidth = x.searchLength = 2600;
-    x.presenceLimit = 20;
-    x.offsetLimit = 150;
-    x.plantedShift = 400;
-    x.skewLimit = 6;
-    x.skewDegrees = 1;
-    x.procs = {8, 0, 0, 0};
-    x.kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Turned};
-    types.push_back(x);
-
-    // A plain light body found along its length by the location search's
-    // edge pair; it reports the offset along Y as the offset across. Its box
-    // holds the body shifted 270 with the taps beyond its edges.
-    ComponentType j;
-    j.name = "jsyn_body";
-    j.partNumber = "BODY1000";
-    j.bodyWidth = j.bodyLength = 1000;
-    j.bodyGrey = 200;
-    j.searchWidth = 1000;
-    j.searchLength = 1900;
-    j.presenceLimit = 30;
-    j.offsetLimit = 150;
-    j.plantedShift = 270;
-    j.endsAlongX = true;
-    j.measuresEnds = false;
-    j.measuresSkew = false;
-    // The edge pair's taps: dark 50 outside either edge, light 150 inside.
-    j.filter = {-50, -1150, 150, 1050};
-    j.kinds = {K::Clean, K::Missing, K::ShiftAcross};
-    types.push_back(j);
-
-    // A lead gap: two leads 600 apart, the bridge check's box between them;
-    // solder brighter than 160 across the gap is a bridge.
-    ComponentType w;
-    w.name = "wsyn_gap";
-    w.partNumber = "GAP600";
-    w.bodyWidth = 600;
-    w.bodyLength = 500;
-    w.bodyGrey = -1;
-    w.leadWidth = 500;
-    w.leadLength = 400;
-    w.pins = {0, 0, 1, 1};
-    w.searchWidth = 400;
-    w.searchLength = 400;
-    w.presenceLimit = 100;
-    w.offsetLimit = 100;
-    w.skewLimit = 100;
-    w.measuresEnds = false;
-    w.measuresAcross = false;
-    w.measuresSkew = false;
-    w.kinds = {K::Clean, K::Bridge};
-    types.push_back(w);
-    return types;
+    // The kinds of a part whose placement alone is measured.
+    const std::vector<ComponentKind> placementKinds = {K::Clean, K::Missing, K::ShiftAlong,
+                                                       K::ShiftAcross, K::Turned};
+    // Every kind: a leaded part whose bridges, tweezed leads and joints are
+    // checked as well.
+    const std::vector<ComponentKind> everyKind = {K::Clean,       K::Missing, K::ShiftAlong,
+                                                  K::ShiftAcross, K::Turned,  K::Bridge,
+                                                  K::Tweeze,      K::BadJoint};
+    // 0805 chips, the capacitor and the resistor: 2000 x 1250 microns, the
+    // axis along Y: a light body with brighter terminations on dim pads,
+    // which the chip inspection finds by the correlation of its length
+    // (FILTER: dark taps 20 and 40 beyond the ends, light ones 80 and 30
+    // inside them, in the 9.24-micron rows) and measures across at both
+    // ends. At 0 degrees the end offsets are across (X), the offset across
+    // the chip's own is along it (Y). The box holds the chip shifted 400
+    // either way. The skew limit is degrees x the skew precision (10). The
+    // record's LEADS and PADS stay 0.
+    // clang-format off
+    const ComponentType chip0805{
+        .searchWidth = 2400, .searchLength = 3000, .bodyWidth = 1250, .bodyLength = 2000,
+        .bodyGrey = 200, .leadWidth = 1250, .leadLength = 400, .leadStart = -400,
+        .pins = {1, 1, 0, 0}, .padWidth = 1400, .padLength = 900, .padOutset = 250, .padGrey = 75,
+        .leadsInRecord = false, .presenceLimit = 20, .offsetLimit = 150, .skewLimit = 20,
+        .skewDegrees = 2, .plantedShift = 400, .procs = {3, 0, 0, 0},
+        .filter = {-20, 80, 1970, -2040}, .kinds = placementKinds};
+    // clang-format on
+    // One row a type, its values packed as a table.
+    // clang-format off
+    return {
+        Named(chip0805, "csyn_0805", "CAP0805"),
+        Named(chip0805, "rsyn_0805", "RES0805"),
+        // SOICs: two rows of gull-wing leads, north and south, along X, as the
+        // SOIC inspection's rows along X at 0 degrees: its BODY the distance
+        // between the rows' lead centres (along Y: the body's length and a
+        // lead's), its LEADS pitch in microns (the inspection converts ten times
+        // it to tenths of a pixel), its pad centres the PADS Y offset outward of
+        // the leads'; the box two pitches beyond the rows' ends and 400 beyond
+        // the leads across; leads four tenths of the pitch wide on pads six
+        // tenths wide. A shift along stays within half a pitch (the comb would
+        // take the next lead) and passes the end limit as the classification
+        // converts it (its 9.24-micron rows: 2.2 x the limit along X). The pads
+        // are dim (75): the presence is the leads' grey less the pads', and bare
+        // pads score about nothing. Procs 1: the bridge (2), joint (4) and tweeze
+        // (8) checks; their grey thresholds 160 (procs 4 and 2 under 30). FILTER
+        // 2: the bridge boxes a quarter lead outward of the row line, over the
+        // bridge band. The 8-lead SOIC has a pitch of 1270; the 20-lead one 650,
+        // the north row's four middle leads left out (procs 3 = 100 + 4).
+        {.name = "ssyn_soic8", .partNumber = "SOIC8", .searchWidth = (4 + 3) * 1270,
+         .searchLength = 2000 + 600 + 600 + 2 * 400, .bodyWidth = 3 * 1270 + 1000,
+         .bodyLength = 2000, .leadWidth = 1270 * 4 / 10, .leadLength = 600, .leadPitch = 1270,
+         .pins = {4, 4, 0, 0}, .padWidth = 1270 * 6 / 10, .padLength = 800, .padOutset = 150,
+         .padGrey = 75, .filletLength = 250, .recordBody = std::array<int, 2>{0, 2000 + 600},
+         .recordPadOffsets = {0, -150}, .presenceLimit = 20, .offsetLimit = 100, .skewLimit = 10,
+         .skewDegrees = 1, .plantedShift = 280, .procs = {2 | 4 | 8, 0, 0, 0},
+         .filter = {0, 600 / 4, 0, 0}, .kinds = everyKind},
+        {.name = "ssyn_soic20", .partNumber = "SOIC20", .searchWidth = (10 + 3) * 650,
+         .searchLength = 2000 + 600 + 600 + 2 * 400, .bodyWidth = 9 * 650 + 1000,
+         .bodyLength = 2000, .leadWidth = 650 * 4 / 10, .leadLength = 600, .leadPitch = 650,
+         .pins = {10, 10, 0, 0}, .padWidth = 650 * 6 / 10, .padLength = 800, .padOutset = 150,
+         .padGrey = 75, .filletLength = 250, .recordBody = std::array<int, 2>{0, 2000 + 600},
+         .recordPadOffsets = {0, -150}, .skipNorth = 4, .presenceLimit = 20, .offsetLimit = 100,
+         .skewLimit = 10, .skewDegrees = 1, .plantedShift = 280,
+         .procs = {2 | 4 | 8, 0, 100 + 4, 0}, .filter = {0, 600 / 4, 0, 0}, .kinds = everyKind},
+        // A one-row part: one north row of six gull-wing leads, as the one-row
+        // entry judges it: its row box of LEADS 15 x 7 - LEADS 11 along X and
+        // twice LEADS 12 across, centred on the component's box (no body
+        // offsets). The judge takes the row's end as the first edge it meets
+        // coming in from outside, the solder's outer end, and measures it from
+        // the box's middle: the part's centre line is its fillets' outer ends,
+        // the leads south of it and the body beyond their inner ends. The
+        // record's LEADS 11 is the leads' width along the row (the lead-row
+        // judge's comb window), LEADS 12 half the row box's depth: the leads,
+        // their fillets and a shift of either axis inside it. The judge measures
+        // the row's end offset across it (Y, results 1 and 2) and its offset
+        // along it (X, result 3) and no skew; its presence is the lead ends'
+        // contrast, which bare dim pads (75) hardly give. Procs 1 above 100 (110:
+        // the bridge, joint and tweeze checks, edge mode 3) keeps the checks on
+        // in the general application.
+        {.name = "zsyn_row", .partNumber = "ROW6", .searchWidth = 6 * 650 + 1000,
+         .searchLength = 2200, .bodyWidth = 5 * 650 + 1000, .bodyLength = 800, .leadWidth = 260,
+         .leadLength = 600, .leadPitch = 650, .pins = {6, 0, 0, 0}, .padWidth = 390,
+         .padLength = 800, .padOutset = 150, .padGrey = 75, .filletLength = 250,
+         .recordLeads = {950, 260}, .rowOnly = true, .presenceLimit = 40, .offsetLimit = 100,
+         .plantedShift = 280, .procs = {110, 0, 0, 0}, .endsAlongX = false, .measuresSkew = false,
+         .kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Bridge, K::Tweeze,
+                   K::BadJoint}},
+        // SOT-23: two leads south, one north, located by the transistor
+        // inspection's quadrant search (Proc4 1) of a placement inspection. The
+        // record is what it reads at orientation 0: BODY the leads' pair distance
+        // (X) and the rows' distance (Y: the body's length and a lead's); the
+        // LEADS Y offset the skew's base, the rows' distance as long in
+        // 9.24-micron rows as it is in 20-micron columns (1800 x 9.24 / 20), so
+        // that the skew (the lead 3 to pair difference in columns over it) is the
+        // part's turn; the PADS Y offset twice the pads' outward offset. Its pads
+        // are dim (75), so that bare pads score under the presence limit. Its
+        // joints are judged only after reflow, by the toe check's mean (Proc3
+        // 0x10) of a box 2 columns wide from 30 rows beyond each lead's centre
+        // (the LEADS pitch 600 in columns), as tall as the LEADS Y offset: a
+        // wetted fillet is dark (it throws the top light away), some 51 there;
+        // the bad joint's bare pad some 66; the toe level (THRESH 97) between.
+        {.name = "tsyn_sot23", .partNumber = "SOT23", .searchWidth = 3600, .searchLength = 4400,
+         .bodyWidth = 2900, .bodyLength = 1300, .leadWidth = 400, .leadLength = 500,
+         .leadPitch = 1900, .pins = {1, 2, 0, 0}, .padWidth = 800, .padLength = 900,
+         .padOutset = 150, .padGrey = 75, .filletLength = 250, .filletGreys = {10, 30},
+         .recordBody = std::array<int, 2>{1900, 1300 + 500}, .recordPitch = 600,
+         .recordPadOffsets = {0, 2 * 150}, .recordLeadOffsets = {0, 832}, .presenceLimit = 40,
+         .offsetLimit = 150, .skewLimit = 30, .skewDegrees = 3, .plantedShift = 600,
+         .procs = {0, 0, 0x10, 1}, .lowerThresholds = {58, 0, 0},
+         .kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Turned, K::BadJoint}},
+        // The cross part: one lead a side, 200 microns wide and 1000 long, its
+        // middle 1000 from the part's centre on a pad of 400 x 400, in a box of
+        // 2600 whose lead lines lie an eighth inside its edges (CAMDATA 1 = 8),
+        // 975 from the centre: a lead shifted 400 along its length still crosses
+        // them. The presence is the lead places' grey less the pad places' (the
+        // library's LEADS and PADS: 200 and 400 square); on dim pads (75) about
+        // 70 on a part and within 15 of 0 on bare pads, wherever the lines find
+        // a pad's edge. The skew is 10 x (top - bottom) / box height, the lines'
+        // places in hundredths of a 20-micron column and the height in 9.24-
+        // micron rows: 347 sin(angle), 6 at 1 degree. The lead places stand
+        // where the top and left leads put them: a part turned further than a
+        // few degrees takes its far leads out of them and fails its presence.
+        {.name = "xsyn_cross", .partNumber = "CROSS4", .searchWidth = 2600, .searchLength = 2600,
+         .bodyWidth = 1000, .bodyLength = 1000, .leadWidth = 200, .leadLength = 1000,
+         .pins = {1, 1, 1, 1}, .padWidth = 400, .padLength = 400, .padOutset = 0, .padGrey = 75,
+         .recordLeads = {200, 200}, .recordPads = {400, 400}, .presenceLimit = 20,
+         .offsetLimit = 150, .skewLimit = 6, .skewDegrees = 1, .plantedShift = 400,
+         .procs = {8, 0, 0, 0}, .kinds = placementKinds},
+        // A plain light body found along its length by the location search's
+        // edge pair (its taps: dark 50 outside either edge, light 150 inside); it
+        // reports the offset along Y as the offset across. Its box holds the body
+        // shifted 270 with the taps beyond its edges.
+        {.name = "jsyn_body", .partNumber = "BODY1000", .searchWidth = 1000, .searchLength = 1900,
+         .bodyWidth = 1000, .bodyLength = 1000, .bodyGrey = 200, .presenceLimit = 30,
+         .offsetLimit = 150, .plantedShift = 270, .filter = {-50, -1150, 150, 1050},
+         .measuresEnds = false, .measuresSkew = false,
+         .kinds = {K::Clean, K::Missing, K::ShiftAcross}},
+        // A lead gap: two leads 600 apart, the bridge check's box between them;
+        // solder brighter than 160 across the gap is a bridge.
+        {.name = "wsyn_gap", .partNumber = "GAP600", .searchWidth = 400, .searchLength = 400,
+         .bodyWidth = 600, .bodyLength = 500, .bodyGrey = -1, .leadWidth = 500, .leadLength = 400,
+         .pins = {0, 0, 1, 1}, .presenceLimit = 100, .offsetLimit = 100, .skewLimit = 100,
+         .measuresEnds = false, .measuresAcross = false, .measuresSkew = false,
+         .kinds = {K::Clean, K::Bridge}},
+    };
+    // clang-format on
 }
 
 struct Lead
@@ -366,7 +262,7 @@ std::optional<ComponentKind> ComponentKindFromName(std::string_view name)
 
 const std::vector<ComponentType>& ComponentTypes()
 {
-    static const std::vector<ComponentType> types = MakeTypes();
+    static const std::vector<ComponentType> types = TypeTable();
     return types;
 }
 
@@ -438,14 +334,22 @@ std::vector<ScenePart> ComponentParts(const ComponentType& t, const SynthCompone
             Patch(chip ? ScenePartKind::Termination : ScenePartKind::Lead, c, lead.side, lead.x,
                   lead.y, t.leadWidth, t.leadLength,
                   chip ? kyv::sim::kPaintedTerminationGrey : kyv::sim::kPaintedLeadGrey));
-        if (t.filletLength <= 0 || (c.kind == ComponentKind::BadJoint && i == c.lead))
+        if (t.filletLength <= 0)
             continue;
         double ox = 0, oy = 0;
         Outward(lead.side, ox, oy);
         const double out = t.leadLength / 2.0 + t.filletLength / 2.0;
-        ScenePart fillet = Patch(ScenePartKind::Fillet, c, lead.side, lead.x + ox * out,
-                                 lead.y + oy * out, t.leadWidth, t.filletLength, kFilletGreyAtLead);
-        fillet.rampGrey = kFilletGreyAtPad;
+        const double fx = lead.x + ox * out, fy = lead.y + oy * out;
+        if (c.kind == ComponentKind::BadJoint && i == c.lead)
+        {
+            if (t.unwettedGrey >= 0)
+                parts.push_back(Patch(ScenePartKind::Bridge, c, lead.side, fx, fy, t.leadWidth,
+                                      t.filletLength, t.unwettedGrey));
+            continue;
+        }
+        ScenePart fillet = Patch(ScenePartKind::Fillet, c, lead.side, fx, fy, t.leadWidth,
+                                 t.filletLength, t.filletGreys[0]);
+        fillet.rampGrey = t.filletGreys[1];
         fillet.towards = lead.side == kNorth   ? 1
                          : lead.side == kSouth ? 3
                          : lead.side == kEast  ? 2
@@ -523,6 +427,8 @@ std::string ComponentLibraryRecord(const ComponentType& t)
         p[dev_param::kFilter + k] = t.filter[static_cast<std::size_t>(k)];
         p[dev_param::kCamData + k] = t.procs[static_cast<std::size_t>(k)];
     }
+    for (int k = 0; k < 3; ++k)
+        p[dev_param::kLower1 + k] = t.lowerThresholds[static_cast<std::size_t>(k)];
     std::string out = "USER      " + t.partNumber + "\n";
     write_type_record(out, r);
     return out;

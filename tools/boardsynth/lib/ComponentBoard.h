@@ -61,8 +61,8 @@ enum ComponentSide : int
 // fillet from the lead's outer end filletLength outward over the pad.
 struct ComponentType
 {
-    std::string name; // its first letter the algorithm's
-    std::string partNumber;
+    std::string name{}; // its first letter the algorithm's
+    std::string partNumber{};
     int searchWidth = 0; // the algorithm's box
     int searchLength = 0;
     int bodyWidth = 0;
@@ -78,6 +78,11 @@ struct ComponentType
     int padOutset = 0;
     double padGrey = kyv::sim::kPaintedPadGrey;
     int filletLength = 0; // 0: no fillets
+    // A fillet's grey at its lead and at its pad; what a bad joint shows
+    // where its fillet would be: solder lying flat on the pad, of this grey
+    // (below 0: none, the pad shows).
+    std::array<double, 2> filletGreys{kyv::sim::kPaintedJointGrey, 200};
+    double unwettedGrey = -1;
     // The library's LEADS and PADS sizes along X and Y when they are not the
     // leads' and pads' of the north and south rows (0: those).
     std::array<int, 2> recordLeads{};
@@ -88,8 +93,8 @@ struct ComponentType
     bool leadsInRecord = true;
     // The library's BODY sizes, the LEADS pitch and the PADS offsets (p19,
     // p20) when they are not the body's, the pitch in microns and none.
-    std::optional<std::array<int, 2>> recordBody;
-    std::optional<int> recordPitch;
+    std::optional<std::array<int, 2>> recordBody{};
+    std::optional<int> recordPitch{};
     std::array<int, 2> recordPadOffsets{};
     // The LEADS offsets along X and Y (values 3 and 4).
     std::array<int, 2> recordLeadOffsets{};
@@ -111,6 +116,8 @@ struct ComponentType
     int plantedShift = 0;
     std::array<int, 4> procs{};
     std::array<int, 4> filter{};
+    // THRESH values 97-99 (the transistor's toe, ball and low-solder levels).
+    std::array<int, 3> lowerThresholds{};
     int bodyFlags = 0;
     // A shift along board X (else Y) moves the end offsets (results 1 and
     // 2); the other axis is the offset across. What the algorithm does not
@@ -120,7 +127,7 @@ struct ComponentType
     bool measuresAcross = true;
     bool measuresSkew = true;
     // The kinds planted on the board, one component each, clean first.
-    std::vector<ComponentKind> kinds;
+    std::vector<ComponentKind> kinds{};
 };
 
 // The component types of the board: chip resistor and capacitor (c, r),
