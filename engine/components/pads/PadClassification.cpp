@@ -349,6 +349,11 @@ int append_pad_records(std::string& text)
     return s.failedCount;
 }
 
+void reset_failed_pads()
+{
+    PadRows().failedCount = 0;
+}
+
 int failed_pad_count()
 {
     return PadRows().failedCount;

@@ -48,3 +48,5 @@ int failed_pad_count();
 // Appends each failed pad of the last row as a component record ("pad");
 // their number.
 int append_pad_records(std::string& text);
+// Forgets the pads the last row classification failed (a fresh run).
+void reset_failed_pads();

@@ -12,6 +12,7 @@
 #include "engine/components/classifier/MvcRecords.h"
 #include "engine/components/classifier/TrainingModes.h"
 #include "engine/components/pads/FalseFailRecords.h"
+#include "engine/components/pads/PadClassification.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 
 #include <array>
@@ -31,6 +32,7 @@ protected:
         chip_classifier_store().Reset();
         reset_mvc_classification_state();
         reset_mvc_failed_ring();
+        reset_failed_pads();
         store_mvc_training_mode(0);
         set_view_file_name("demo.plx");
         write_in_barcode_data("B1");
