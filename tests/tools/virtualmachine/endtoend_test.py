@@ -133,12 +133,10 @@ OLDER_ROAD_COMPONENTS = machine.BoardSpec(name=BOARD, camera_views=True, compone
                                           seed=29)
 OLDER_ROAD_COMPONENTS_NOISY = machine.BoardSpec(name=BOARD, camera_views=True, components=True,
                                                 seed=31, noise=4.0)
-# The letters whose planted faults the board road finds today: chips (c, r),
-# the location search (j), the transistor (t), the bridge check (w) and the
-# cross part (x). The SOICs (s) and the four-sided part (z) are on the board
-# and inspected, not judged: their synthesised parts are not yet what their
-# algorithms read.
-COMPONENT_LETTERS = "cjrtwx"
+# The letters whose planted faults the board road judges: chips (c, r), the
+# location search (j), the SOICs (s), the transistor (t), the bridge check
+# (w), the cross part (x) and the one-row part (z).
+COMPONENT_LETTERS = "cjrstwxz"
 # Two panels of 6 deposits each in views the 2-D camera covers, no defects.
 VIEWS_TWO_PANELS = board(panels=2, locations=6, seed=23, noise=0, defects=False,
                          camera_views=True)
@@ -2498,9 +2496,12 @@ class EndToEnd(unittest.TestCase):
         # The machine inspects the components' placement (application 3, the
         # general one) under the paste application's lights: the transistor
         # inspection locates its leads only in the general and the soldered
-        # applications (the chip records are not yet right after reflow).
+        # applications (the chip records are not yet right after reflow). A
+        # third light line gives the tertiary light (sub-mode 2) the views of
+        # the SOICs and the one-row part snap for their joints' blue plane.
         rewrite(os.path.join(machine.installation(), "data", "unified_light_map.txt"),
-                lambda text: text.replace("A 6 X Paste", "A 3 X General").replace("a 6", "a 3"))
+                lambda text: text.replace("A 6 X Paste", "A 3 X General").replace("a 6", "a 3")
+                .replace("L 0a 00 0.8\n", "L 0a 00 0.8\nL 42 00 0.8\n"))
         with machine.EngineSession() as session:
             run, results = self.inspect(session)
             enginebus.wait_until_idle()

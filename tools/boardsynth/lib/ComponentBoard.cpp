@@ -27,6 +27,18 @@ constexpr std::array<std::string_view, 8> kKindNames = {
 constexpr double kFilletGreyAtLead = kyv::sim::kPaintedJointGrey;
 constexpr double kFilletGreyAtPad = 200;
 constexpr double kBridgeGrey = kyv::sim::kPaintedJointGrey;
+// A joint under the three lights (red, green and blue planes), as the joint
+// measures read a good one: red climbs from the lead to the pad, green falls
+// (its slope lit by the low lights), blue stays low.
+constexpr std::array<double, 3> kGoodFilletAtLead = {60, 210, 90};
+constexpr std::array<double, 3> kGoodFilletAtPad = {210, 60, 90};
+// A lead end without solder: flat, so nowhere dark under the primary light
+// (red), while the low lights flood the bare pad (green): the green centroid
+// lies farther from the lead than the red one, as the joint measures read a
+// bad joint.
+constexpr std::array<double, 3> kBareJoint = {180, 250, 90};
+// The LEADS value that has a view take its second and third snaps.
+constexpr int kSecondAndThirdSnaps = 2;
 // A tweezed lead stands this share of the pitch along its row.
 constexpr double kTweezeShare = 0.35;
 
@@ -100,6 +112,7 @@ ComponentType Soic(const char* name, const char* partNumber, int leadsASide, int
     t.padOutset = 150;
     t.padGrey = 75;
     t.filletLength = 250;
+    t.colourJoints = true;
     const int rows = t.bodyLength + t.leadLength;
     t.recordBody = std::array<int, 2>{0, rows};
     t.recordPadOffsets = {0, -t.padOutset};
@@ -152,6 +165,7 @@ ComponentType OneRow()
     t.padOutset = 150;
     t.padGrey = 75;
     t.filletLength = 250;
+    t.colourJoints = true;
     t.recordLeads = {950, t.leadWidth};
     t.searchWidth = 6 * t.leadPitch + 1000;
     t.searchLength = 2200;
@@ -159,6 +173,13 @@ ComponentType OneRow()
     t.offsetLimit = 100;
     t.plantedShift = 280;
     t.procs = {110, 0, 0, 0};
+    // FILTER 4: the joint check's box (13 rows centred on the row's end, the
+    // fillets' outer ends) moved inward (negative for a north row) onto the
+    // fillet's middle, off the edge whose mixed pixels read dark: the engine
+    // converts it with the 20-micron columns though it moves the box along
+    // the 9.24-micron rows, so a fillet's length moves it some 12 rows, about
+    // half the fillet's 27.
+    t.filter = {0, 0, 0, -t.filletLength};
     t.endsAlongX = false;
     t.measuresSkew = false;
     t.kinds = {K::Clean,  K::Missing, K::ShiftAlong, K::ShiftAcross,
@@ -438,7 +459,7 @@ std::vector<ScenePart> ComponentParts(const ComponentType& t, const SynthCompone
             Patch(chip ? ScenePartKind::Termination : ScenePartKind::Lead, c, lead.side, lead.x,
                   lead.y, t.leadWidth, t.leadLength,
                   chip ? kyv::sim::kPaintedTerminationGrey : kyv::sim::kPaintedLeadGrey));
-        if (t.filletLength <= 0 || (c.kind == ComponentKind::BadJoint && i == c.lead))
+        if (t.filletLength <= 0)
             continue;
         double ox = 0, oy = 0;
         Outward(lead.side, ox, oy);
@@ -450,6 +471,19 @@ std::vector<ScenePart> ComponentParts(const ComponentType& t, const SynthCompone
                          : lead.side == kSouth ? 3
                          : lead.side == kEast  ? 2
                                                : 0;
+        if (c.kind == ComponentKind::BadJoint && i == c.lead)
+        {
+            // No solder: without lights the bare pad's own grey, as before.
+            if (t.colourJoints)
+            {
+                fillet.grey = fillet.rampGrey = t.padGrey;
+                fillet.lights = kyv::sim::ScenePartLights{kBareJoint, kBareJoint};
+                parts.push_back(fillet);
+            }
+            continue;
+        }
+        if (t.colourJoints)
+            fillet.lights = kyv::sim::ScenePartLights{kGoodFilletAtLead, kGoodFilletAtPad};
         parts.push_back(fillet);
     }
     if (c.kind == ComponentKind::Bridge && c.lead + 1 < leads.size())
@@ -503,6 +537,8 @@ std::string ComponentLibraryRecord(const ComponentType& t)
                                   : t.leadWidth);
         put(dev_param::kLeadW + 2, t.recordLeadOffsets[0], t.recordLeadOffsets[1]);
         p[dev_param::kLeadPitch] = t.recordPitch.value_or(t.leadPitch);
+        if (t.colourJoints)
+            p[dev_param::kLeadValue] = kSecondAndThirdSnaps;
         put(dev_param::kPadW,
             t.recordPads[0] != 0 ? t.recordPads[0]
             : northSouthLeads    ? t.padWidth
