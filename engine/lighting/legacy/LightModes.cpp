@@ -9,6 +9,7 @@
 #include "engine/lighting/legacy/UnifiedLightMap.h"
 #include "engine/lighting/links/InspectionRunLightingLink.h"
 #include "engine/machineio/links/Opto22Link.h"
+#include "platform/lightline/SnapLight.h"
 #include "platform/time/Clock.h"
 
 #include <algorithm>
@@ -72,6 +73,7 @@ void reset_light_modes()
     use_unified_primary_lighting = 1;
     std::strcpy(light_map_path, "data/light_map.txt");
     light_mode_table = kBuiltInTable;
+    kyv::lightline::ForgetLight();
 }
 
 int get_application_mode()
@@ -173,6 +175,7 @@ int set_light_mode(int application, int subMode)
             return -1;
         }
         lcio_create_ring_string_and_send(ringMask, segmentMask, colour);
+        kyv::lightline::RecordLightSubMode(subMode);
         return 0;
     }
 
@@ -196,6 +199,7 @@ int set_light_mode(int application, int subMode)
     LogMessage("set_lighting_mode", kInspection, LOG_LEVEL_GENERAL, LOG_NEITHER, "light_mode = %d",
                mode);
     timestamp_event("set_light_mode to %d", mode);
+    kyv::lightline::RecordLightSubMode(subMode);
     if (mode != current_light_mode)
     {
         current_light_mode = mode;

@@ -1,5 +1,7 @@
 #include "platform/sim/grabber/SimulatedGrabber.h"
 
+#include "platform/lightline/SnapLight.h"
+
 #include "platform/sim/camera/SimulatedCamera.h"
 #include "platform/sim/knobs/EnvironmentFaults.h"
 #include "platform/sim/knobs/KnobRows.h"
@@ -64,6 +66,9 @@ struct Run
     std::int64_t lastProgressNs = 0;
     int missingInLast = -1;
     bool triggerViolation = false;
+    // A snap's light, taken when it starts: the engine may switch the next
+    // light on while the picture is still being delivered.
+    int light = kyv::lightline::kNoLightRecorded;
 };
 
 struct GrabberChannel
@@ -135,6 +140,8 @@ public:
     std::shared_ptr<LineTrigger> trigger = std::make_shared<FixedRateTrigger>(0.0);
     LaserGeometry geometry;
     SnapImage snapImage = GradientImage;
+    // The light of the snap being painted (set under the lock).
+    int snapLight = kyv::lightline::kNoLightRecorded;
     std::function<void(const McSignalInfo&)> observer;
 
     void StopThread()
@@ -255,11 +262,12 @@ void ApplyDefaultScene(GrabberState& s)
     s.heights = scene;
     // The board lies on the stage: its lines come from the stage's pulses.
     s.trigger = std::make_shared<MotionPulseTrigger>();
-    s.snapImage = [scene](unsigned char* pixels, int width, int height)
+    s.snapImage = [scene, &s](unsigned char* pixels, int width, int height)
     {
-        // The scan axis (0) runs along board Y, the cross axis (1) along X.
+        // The scan axis (0) runs along board Y, the cross axis (1) along X;
+        // the parts look as the snap's light shows them.
         scene->Snap(pixels, width, height, Controller().ReportedPosition(1),
-                    Controller().ReportedPosition(0));
+                    Controller().ReportedPosition(0), s.snapLight);
     };
 }
 
@@ -335,6 +343,7 @@ void GrabberState::Activate(McHandle handle, GrabberChannel& channel)
     else
     {
         ++counts.snaps;
+        run.light = kyv::lightline::LastLightSubMode();
     }
     run.lastProgressNs = SteadyNs();
     channel.run = std::move(run);
@@ -371,6 +380,7 @@ void GrabberState::StepSnap(McHandle handle, GrabberChannel& channel, std::vecto
     }
     const int rows =
         static_cast<int>(std::min<std::intptr_t>(info->height, surface->second.size / info->width));
+    snapLight = channel.run.light;
     if (snapImage)
         snapImage(reinterpret_cast<unsigned char*>(surface->second.address), info->width, rows);
     surface->second.state = kMcSurfaceFilled;

@@ -11,7 +11,9 @@
 // loaded look-up table; outside the window the camera gives 0. Surfaces fill
 // in cluster order; a filled one stays in state 3 until the next start; the
 // exact line count ends a partial last surface, which is still signalled. A
-// 2-D channel fills its first surface from the snap image on each start.
+// 2-D channel fills its first surface from the snap image on each start; a
+// scene's parts look as the light the engine recorded last when the snap
+// started shows them (platform/lightline).
 //
 // Signals go to the channel's callback on the driver's own thread (when
 // enabled with 5) and to McWaitSignal. The acquisition time-out of a channel

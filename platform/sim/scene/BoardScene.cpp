@@ -245,8 +245,8 @@ double BoardScene::HeightAtStage(int column, double stageX, double stageY) const
     return PixelHeight(boardX, boardY) + Noise(boardX, boardY);
 }
 
-void BoardScene::Snap(unsigned char* pixels, int width, int height, double stageX,
-                      double stageY) const
+void BoardScene::Snap(unsigned char* pixels, int width, int height, double stageX, double stageY,
+                      int light) const
 {
     const StageMapping& m = m_description.mapping;
     const double centreX = m.crossOffset + m.crossScale * stageX + m.snapOffsetX;
@@ -290,12 +290,13 @@ void BoardScene::Snap(unsigned char* pixels, int width, int height, double stage
                    static_cast<std::size_t>(x)] = static_cast<unsigned char>(std::lround(grey));
         }
     if (!m_description.parts.empty())
-        PaintParts(pixels, width, height, centreX, centreY);
+        PaintParts(pixels, width, height, centreX, centreY, light);
 }
 
 void BoardScene::PaintParts(unsigned char* pixels, int width, int height, double centreX,
-                            double centreY) const
+                            double centreY, int light) const
 {
+    const bool underLight = light >= 0 && light < 3;
     const StageMapping& m = m_description.mapping;
     const double sizeX = m.snapMicronsPerPixel;
     const double sizeY = m.snapMicronsPerRow > 0 ? m.snapMicronsPerRow : m.snapMicronsPerPixel;
@@ -319,11 +320,18 @@ void BoardScene::PaintParts(unsigned char* pixels, int width, int height, double
                                part.length / sizeY,
                                -(part.degrees + placedTurn),
                                part.grey};
+        double rampGrey = part.rampGrey;
+        if (underLight && part.lights)
+        {
+            const auto plane = static_cast<std::size_t>(light);
+            patch.grey = part.lights->grey[plane];
+            rampGrey = part.lights->rampGrey[plane];
+        }
         if (part.kind == ScenePartKind::Fillet)
         {
             // Up on the board is up on the picture: the sides keep their numbers.
-            patch.colour = PaintedColour{part.grey, part.grey, part.grey};
-            patch.ramp = PaintedRamp{{part.rampGrey, part.rampGrey, part.rampGrey}, part.towards};
+            patch.colour = PaintedColour{patch.grey, patch.grey, patch.grey};
+            patch.ramp = PaintedRamp{{rampGrey, rampGrey, rampGrey}, part.towards};
         }
         painter.Add(patch);
     }

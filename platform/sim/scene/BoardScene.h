@@ -16,6 +16,7 @@
 
 #include "platform/sim/grabber/SceneProviders.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -101,6 +102,15 @@ enum class ScenePartKind
     Fillet,
 };
 
+// A patch's greys under the three lights of an application (sub-modes 0, 1
+// and 2, which the engine snaps as its red, green and blue planes); a
+// fillet's far side too.
+struct ScenePartLights
+{
+    std::array<double, 3> grey{};
+    std::array<double, 3> rampGrey{};
+};
+
 struct ScenePart
 {
     ScenePartKind kind = ScenePartKind::Body;
@@ -114,6 +124,8 @@ struct ScenePart
     double grey = 0;
     double rampGrey = 0; // a fillet's grey at its far side
     int towards = 0;     // a fillet's far side
+    // None: `grey` (and `rampGrey`) under every light.
+    std::optional<ScenePartLights> lights = std::nullopt;
 };
 
 // How the board lies on the table: every board point is turned by `degrees`
@@ -204,7 +216,12 @@ public:
     // The 2-D appearance: a grey board with bright paste and fiducial marks,
     // the parts painted over them, the board point under the stage at the
     // picture's centre.
-    void Snap(unsigned char* pixels, int width, int height, double stageX, double stageY) const;
+    // `light`: the sub-mode of the light the snap is taken under; the parts
+    // with greys under each light show that light's (kAnyLight, or a
+    // sub-mode beyond 2: their own grey).
+    static constexpr int kAnyLight = -1;
+    void Snap(unsigned char* pixels, int width, int height, double stageX, double stageY,
+              int light = kAnyLight) const;
 
     const SceneDescription& Description() const { return m_description; }
 
@@ -218,8 +235,8 @@ private:
     };
     Cover Covered(double x1, double y1, double x2, double y2) const;
     // The parts painted over a snap centred at board (centreX, centreY).
-    void PaintParts(unsigned char* pixels, int width, int height, double centreX,
-                    double centreY) const;
+    void PaintParts(unsigned char* pixels, int width, int height, double centreX, double centreY,
+                    int light) const;
 
     // A grid of square cells over the deposits, each listing the deposits
     // that touch it.
@@ -255,6 +272,8 @@ private:
 //        <pivotY> <degrees> <grey>
 //   part fillet <x> <y> <width> <length> <pivotX> <pivotY> <degrees> <grey>
 //        <rampGrey> <towards>
+//   either part line may end with "lights <grey0> <grey1> <grey2>" (a fillet's
+//   with its three ramp greys after them): its greys under sub-modes 0 to 2
 // Every line is checked: numbers finite and within bounds, x1 < x2, y1 < y2,
 // at most 64 fiducials with half-axes above 0 and at most 5 mm, one
 // placement within +-5 mm and +-5 degrees, one snap pixel size (positive, at

@@ -6,6 +6,7 @@
 
 #include "platform/paths/Files.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -22,7 +23,7 @@ namespace
 {
 
 constexpr std::size_t kMaxLineLength = 1024;
-constexpr std::size_t kMaxWords = 16;
+constexpr std::size_t kMaxWords = 19; // a fillet with its greys under the three lights
 constexpr int kFormatVersion = 1;
 // The part kinds by their record words, in ScenePartKind's order.
 constexpr std::array<std::string_view, 6> kPartKindNames = {"body", "lead",   "termination",
@@ -293,7 +294,10 @@ private:
         if (!kind)
             return Fail("unknown part kind \"" + std::string(words[1].substr(0, 40)) + "\"");
         const bool fillet = *kind == ScenePartKind::Fillet;
-        if (!Count(words, fillet ? 12 : 10))
+        const std::size_t plain = fillet ? 12 : 10;
+        const std::size_t lit = plain + (fillet ? 7 : 4);
+        const bool lights = words.size() > plain && words[plain] == "lights";
+        if (!Count(words, lights ? lit : plain))
             return false;
         if (m_scene.parts.size() >= kMaxSceneParts)
             return Fail("more than " + std::to_string(kMaxSceneParts) + " parts");
@@ -311,6 +315,18 @@ private:
             return false;
         if (!(p.width > 0) || !(p.length > 0))
             return Fail("a part's width and length must be positive");
+        if (lights)
+        {
+            ScenePartLights l;
+            for (std::size_t i = 0; i < 3; ++i)
+                if (!Value(words[plain + 1 + i], 255, l.grey[i]) ||
+                    (fillet && !Value(words[plain + 4 + i], 255, l.rampGrey[i])))
+                    return false;
+            if (std::ranges::any_of(l.grey, [](double g) { return g < 0; }) ||
+                std::ranges::any_of(l.rampGrey, [](double g) { return g < 0; }))
+                return Fail("a part's grey must lie within 0 to 255");
+            p.lights = l;
+        }
         if (p.grey < 0 || p.rampGrey < 0)
             return Fail("a part's grey must lie within 0 to 255");
         if (towards < 0 || towards != std::floor(towards))
@@ -405,8 +421,9 @@ std::string SceneText(const SceneDescription& description)
         text += "rectangle " + Format(r.x1) + " " + Format(r.y1) + " " + Format(r.x2) + " " +
                 Format(r.y2) + " " + Format(r.grey) + "\n";
     if (!description.parts.empty())
-        text += "# kind x y width length pivot_x pivot_y degrees grey [ramp_grey towards] "
-                "(board microns, 2-D snaps only)\n";
+        text += "# kind x y width length pivot_x pivot_y degrees grey [ramp_grey towards] [lights "
+                "grey0 "
+                "grey1 grey2 [ramp0 ramp1 ramp2]] (board microns, 2-D snaps only)\n";
     for (const ScenePart& p : description.parts)
     {
         text += "part " + std::string(kPartKindNames[static_cast<std::size_t>(p.kind)]);
@@ -415,6 +432,15 @@ std::string SceneText(const SceneDescription& description)
             text += " " + Format(value);
         if (p.kind == ScenePartKind::Fillet)
             text += " " + Format(p.rampGrey) + " " + std::to_string(p.towards);
+        if (p.lights)
+        {
+            text += " lights";
+            for (const double grey : p.lights->grey)
+                text += " " + Format(grey);
+            if (p.kind == ScenePartKind::Fillet)
+                for (const double grey : p.lights->rampGrey)
+                    text += " " + Format(grey);
+        }
         text += "\n";
     }
     text += "# x1 y1 x2 y2 height (board microns)\n";

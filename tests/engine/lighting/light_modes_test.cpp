@@ -10,6 +10,7 @@
 #include "engine/lighting/legacy/LightingModuleInterface.h"
 #include "engine/lighting/legacy/LightingSetters.h"
 #include "engine/lighting/wiring/LightingForOlderCode.h"
+#include "platform/lightline/SnapLight.h"
 #include "platform/time/Clock.h"
 
 #include <functional>
@@ -37,7 +38,9 @@ TEST_F(LightModesTest, PasteMachineSubModesThroughTheBuiltInTable)
     lighting_type = 1;
     EXPECT_EQ(set_light_mode(6, 0), 1);
     EXPECT_EQ(set_light_mode(6, 1), 1);
+    EXPECT_EQ(kyv::lightline::LastLightSubMode(), 1) << "the camera's light";
     EXPECT_EQ(set_light_mode(6, 2), 0); // the same mask again: nothing switched
+    EXPECT_EQ(kyv::lightline::LastLightSubMode(), 2) << "the light is on all the same";
     EXPECT_EQ(opto.lights, (std::vector<int>{3, 64}));
     EXPECT_EQ(app_mode_selection.current_app_mode, 8);
     EXPECT_EQ(app_mode_selection.current_light_type, 1);
@@ -49,6 +52,9 @@ TEST_F(LightModesTest, PasteMachineSubModesThroughTheBuiltInTable)
     EXPECT_EQ(set_light_mode(24, 0), -1);
     EXPECT_EQ(set_light_mode(21, 3), -1);
     EXPECT_EQ(opto.lights.size(), 2u);
+    EXPECT_EQ(kyv::lightline::LastLightSubMode(), 2) << "a refused mode switches no light";
+    reset_light_modes();
+    EXPECT_EQ(kyv::lightline::LastLightSubMode(), kyv::lightline::kNoLightRecorded);
 }
 
 // The board code switches the fiducial lighting through its link once the
@@ -212,8 +218,10 @@ TEST_F(LightModesTest, UnifiedMapGoesToTheControllerAndRefusesSubModesPastTheEnd
     map.Add(3, "Components", {{"Primary", 1, 0, 1.0}, {"Second", 2, 0, 1.0}});
     map.Add(6, "Paste", {{"Low", 4, 0, 1.0}});
     EXPECT_EQ(set_light_mode(3, 1), 0);
+    EXPECT_EQ(kyv::lightline::LastLightSubMode(), 1);
     EXPECT_EQ(set_light_mode(3, 2), -1); // would be the paste application's line
     EXPECT_EQ(set_light_mode(9, 0), -1);
+    EXPECT_EQ(kyv::lightline::LastLightSubMode(), 1) << "no line sent: the light stays";
     EXPECT_TRUE(opto.lights.empty());
     SetLightingControllerIO(nullptr);
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,14 +46,16 @@ struct Snap
     double column = 0; // microns
     double row = 0;
 
-    Snap(const kyv::sim::BoardScene& scene, double x, double y) : centreX(x), centreY(y)
+    Snap(const kyv::sim::BoardScene& scene, double x, double y,
+         int light = kyv::sim::BoardScene::kAnyLight)
+        : centreX(x), centreY(y)
     {
         const kyv::sim::StageMapping& m = scene.Description().mapping;
         column = m.snapMicronsPerPixel;
         row = m.snapMicronsPerRow;
         const double stageX = (x - m.crossOffset - m.snapOffsetX) / m.crossScale;
         const double stageY = (y - m.scanOffset - m.snapOffsetY) / m.scanScale;
-        scene.Snap(pixels.data(), kWidth, kHeight, stageX, stageY);
+        scene.Snap(pixels.data(), kWidth, kHeight, stageX, stageY, light);
     }
     // The grey at board (x, y).
     int At(double x, double y) const
@@ -183,7 +187,9 @@ TEST(ComponentBoard, ABridgeJoinsItsGapAndABadJointLacksItsFillet)
     const SynthBoard board = Synthesise(ComponentSpec(29));
     const kyv::sim::BoardScene scene(SceneOf(board));
     std::map<std::string, int> gapGrey; // the middle of the gap between the first two leads
-    std::map<std::string, int> filletGrey;
+    // The first north lead's fillet just beyond its outer end, without a
+    // light and under the three (red, green, blue).
+    std::map<std::string, std::array<int, 4>> filletGrey;
     // The SOT-23's fillets are dark (the transistor's toe check reads a
     // wetted joint as dark beyond its lead).
     std::map<std::string, int> transistorFilletGrey;
@@ -193,22 +199,59 @@ TEST(ComponentBoard, ABridgeJoinsItsGapAndABadJointLacksItsFillet)
         const Snap snap(scene, c.x, c.y);
         if (type.name == "wsyn_gap")
             gapGrey[std::string(ComponentKindName(c.kind))] = snap.At(c.x + c.dx, c.y + c.dy);
-        // The first north lead's fillet, just beyond its outer end.
+        // The first north lead's fillet, just beyond its outer end, from the
+        // part's centre.
         const double x = -(type.pins[kNorth] - 1) / 2.0 * type.leadPitch;
         const double y = type.bodyLength / 2.0 + type.leadLength + type.filletLength / 4.0;
         if (type.name == "ssyn_soic8")
-            filletGrey[std::string(ComponentKindName(c.kind))] =
-                snap.At(c.x + c.dx + x, c.y + c.dy + y);
+        {
+            std::array<int, 4>& greys = filletGrey[std::string(ComponentKindName(c.kind))];
+            greys[0] = snap.At(c.x + c.dx + x, c.y + c.dy + y);
+            for (int light = 0; light < 3; ++light)
+                greys[static_cast<std::size_t>(light) + 1] =
+                    Snap(scene, c.x, c.y, light).At(c.x + c.dx + x, c.y + c.dy + y);
+        }
         if (type.name == "tsyn_sot23")
             transistorFilletGrey[std::string(ComponentKindName(c.kind))] =
                 snap.At(c.x + c.dx + x, c.y + c.dy + y);
     }
     EXPECT_EQ(gapGrey["clean"], 60);
     EXPECT_GE(gapGrey["bridge"], 200);
-    EXPECT_GT(filletGrey["clean"], 200);
-    EXPECT_EQ(filletGrey["bad_joint"], 75); // the bare pad
+    const std::array<int, 4> clean = filletGrey["clean"];
+    const std::array<int, 4> bad = filletGrey["bad_joint"];
+    EXPECT_GT(clean[0], 200);
+    EXPECT_EQ(bad[0], 75); // the bare pad
     EXPECT_LE(transistorFilletGrey["clean"], 30);
     EXPECT_EQ(transistorFilletGrey["bad_joint"], 75);
+    // A good joint: red dark near the lead, green bright; the bare joint
+    // nowhere dark in red (the row joint check hands it to the fillet
+    // measures), green brighter than red.
+    EXPECT_LT(clean[1], 130);
+    EXPECT_GT(clean[2], 160);
+    EXPECT_EQ(clean[3], 90);
+    EXPECT_EQ((std::array<int, 3>{bad[1], bad[2], bad[3]}), (std::array<int, 3>{180, 250, 90}));
+}
+
+// The types whose joints are judged in colour take the views' second and
+// third snaps (LEADS value 2); the one-row part's joint box sits on its
+// fillets (FILTER 4, inward of its north row); the other types keep theirs.
+TEST(ComponentBoard, TheColourJointTypesAskForThreeSnaps)
+{
+    for (const ComponentType& type : ComponentTypes())
+    {
+        SCOPED_TRACE(type.name);
+        const std::string record = ComponentLibraryRecord(type);
+        const std::size_t leads = record.find("\nLEADS");
+        ASSERT_NE(leads, std::string::npos);
+        const std::string line = record.substr(leads + 1, record.find('\n', leads + 1) - leads - 1);
+        const bool colour = type.name[0] == 's' || type.name[0] == 'z';
+        EXPECT_EQ(type.colourJoints, colour);
+        EXPECT_EQ(line.substr(line.size() - 2), colour ? " 2" : " 0") << line;
+    }
+    const auto row = std::find_if(ComponentTypes().begin(), ComponentTypes().end(),
+                                  [](const ComponentType& t) { return t.name == "zsyn_row"; });
+    ASSERT_NE(row, ComponentTypes().end());
+    EXPECT_EQ(row->filter[3], -row->filletLength);
 }
 
 TEST(ComponentBoard, TheFilesNameEveryComponentAndTheTruthReadsBack)

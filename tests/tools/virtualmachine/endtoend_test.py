@@ -134,12 +134,10 @@ OLDER_ROAD_COMPONENTS = machine.BoardSpec(name=BOARD, camera_views=True, compone
                                           seed=29)
 OLDER_ROAD_COMPONENTS_NOISY = machine.BoardSpec(name=BOARD, camera_views=True, components=True,
                                                 seed=31, noise=4.0)
-# The letters whose planted faults the board road finds today: chips (c, r),
-# the location search (j), the transistor (t), the bridge check (w) and the
-# cross part (x). The SOICs (s) and the four-sided part (z) are on the board
-# and inspected, not judged: their synthesised parts are not yet what their
-# algorithms read.
-COMPONENT_LETTERS = "cjrtwx"
+# The letters whose planted faults the board road judges: chips (c, r), the
+# location search (j), the SOICs (s), the transistor (t), the bridge check
+# (w), the cross part (x) and the one-row part (z).
+COMPONENT_LETTERS = "cjrstwxz"
 
 
 class Application(typing.NamedTuple):
@@ -2832,11 +2830,14 @@ class EndToEnd(unittest.TestCase):
         with open(os.path.join(machine.installation(), "data", "scale.wqn"), "a") as file:
             file.write("P 0 1 200 600\n")
         # The machine inspects the components under the paste application's
-        # lights in the application asked (the light map's "a" line).
+        # lights in the application asked (the light map's "a" line). A third
+        # light line gives the tertiary light (sub-mode 2) the views of the
+        # SOICs and the one-row part snap for their joints' blue plane.
         line = f"A {application.number} X {application.name}"
         rewrite(os.path.join(machine.installation(), "data", "unified_light_map.txt"),
                 lambda text: text.replace("A 6 X Paste", line)
-                .replace("a 6", f"a {application.number}"))
+                .replace("a 6", f"a {application.number}")
+                .replace("L 0a 00 0.8\n", "L 0a 00 0.8\nL 42 00 0.8\n"))
         with machine.EngineSession() as session:
             run, results = self.inspect(session)
             enginebus.wait_until_idle()

@@ -25,6 +25,18 @@ constexpr std::array<std::string_view, 8> kKindNames = {
     "clean", "missing", "shift_along", "shift_across", "turned", "bridge", "tweeze", "bad_joint"};
 
 constexpr double kBridgeGrey = kyv::sim::kPaintedJointGrey;
+// A joint under the three lights (red, green and blue planes), as the joint
+// measures read a good one: red climbs from the lead to the pad, green falls
+// (its slope lit by the low lights), blue stays low.
+constexpr std::array<double, 3> kGoodFilletAtLead = {60, 210, 90};
+constexpr std::array<double, 3> kGoodFilletAtPad = {210, 60, 90};
+// A lead end without solder: flat, so nowhere dark under the primary light
+// (red), while the low lights flood the bare pad (green): the green centroid
+// lies farther from the lead than the red one, as the joint measures read a
+// bad joint.
+constexpr std::array<double, 3> kBareJoint = {180, 250, 90};
+// The LEADS value that has a view take its second and third snaps.
+constexpr int kSecondAndThirdSnaps = 2;
 // A tweezed lead stands this share of the pitch along its row.
 constexpr double kTweezeShare = 0.35;
 
@@ -88,12 +100,14 @@ std::vector<ComponentType> TypeTable()
         // (8) checks; their grey thresholds 160 (procs 4 and 2 under 30). FILTER
         // 2: the bridge boxes a quarter lead outward of the row line, over the
         // bridge band. The 8-lead SOIC has a pitch of 1270; the 20-lead one 650,
-        // the north row's four middle leads left out (procs 3 = 100 + 4).
+        // the north row's four middle leads left out (procs 3 = 100 + 4). Both
+        // judge their joints in colour (their fillets lit as under each light).
         {.name = "ssyn_soic8", .partNumber = "SOIC8", .searchWidth = (4 + 3) * 1270,
          .searchLength = 2000 + 600 + 600 + 2 * 400, .bodyWidth = 3 * 1270 + 1000,
          .bodyLength = 2000, .leadWidth = 1270 * 4 / 10, .leadLength = 600, .leadPitch = 1270,
          .pins = {4, 4, 0, 0}, .padWidth = 1270 * 6 / 10, .padLength = 800, .padOutset = 150,
-         .padGrey = 75, .filletLength = 250, .recordBody = std::array<int, 2>{0, 2000 + 600},
+         .padGrey = 75, .filletLength = 250, .colourJoints = true,
+         .recordBody = std::array<int, 2>{0, 2000 + 600},
          .recordPadOffsets = {0, -150}, .presenceLimit = 20, .offsetLimit = 100, .skewLimit = 10,
          .skewDegrees = 1, .plantedShift = 280, .procs = {2 | 4 | 8, 0, 0, 0},
          .filter = {0, 600 / 4, 0, 0}, .kinds = everyKind},
@@ -101,7 +115,8 @@ std::vector<ComponentType> TypeTable()
          .searchLength = 2000 + 600 + 600 + 2 * 400, .bodyWidth = 9 * 650 + 1000,
          .bodyLength = 2000, .leadWidth = 650 * 4 / 10, .leadLength = 600, .leadPitch = 650,
          .pins = {10, 10, 0, 0}, .padWidth = 650 * 6 / 10, .padLength = 800, .padOutset = 150,
-         .padGrey = 75, .filletLength = 250, .recordBody = std::array<int, 2>{0, 2000 + 600},
+         .padGrey = 75, .filletLength = 250, .colourJoints = true,
+         .recordBody = std::array<int, 2>{0, 2000 + 600},
          .recordPadOffsets = {0, -150}, .skipNorth = 4, .presenceLimit = 20, .offsetLimit = 100,
          .skewLimit = 10, .skewDegrees = 1, .plantedShift = 280,
          .procs = {2 | 4 | 8, 0, 100 + 4, 0}, .filter = {0, 600 / 4, 0, 0}, .kinds = everyKind},
@@ -119,13 +134,19 @@ std::vector<ComponentType> TypeTable()
         // along it (X, result 3) and no skew; its presence is the lead ends'
         // contrast, which bare dim pads (75) hardly give. Procs 1 above 100 (110:
         // the bridge, joint and tweeze checks, edge mode 3) keeps the checks on
-        // in the general application.
+        // in the general application. FILTER 4: the joint check's box (13 rows
+        // centred on the row's end, the fillets' outer ends) moved inward
+        // (negative for a north row) onto the fillet's middle, off the edge whose
+        // mixed pixels read dark: the engine converts it with the 20-micron
+        // columns though it moves the box along the 9.24-micron rows, so a
+        // fillet's length moves it some 12 rows, about half the fillet's 27.
         {.name = "zsyn_row", .partNumber = "ROW6", .searchWidth = 6 * 650 + 1000,
          .searchLength = 2200, .bodyWidth = 5 * 650 + 1000, .bodyLength = 800, .leadWidth = 260,
          .leadLength = 600, .leadPitch = 650, .pins = {6, 0, 0, 0}, .padWidth = 390,
          .padLength = 800, .padOutset = 150, .padGrey = 75, .filletLength = 250,
-         .recordLeads = {950, 260}, .rowOnly = true, .presenceLimit = 40, .offsetLimit = 100,
-         .plantedShift = 280, .procs = {110, 0, 0, 0}, .endsAlongX = false, .measuresSkew = false,
+         .colourJoints = true, .recordLeads = {950, 260}, .rowOnly = true, .presenceLimit = 40,
+         .offsetLimit = 100, .plantedShift = 280, .procs = {110, 0, 0, 0},
+         .filter = {0, 0, 0, -250}, .endsAlongX = false, .measuresSkew = false,
          .kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Bridge, K::Tweeze,
                    K::BadJoint}},
         // SOT-23: two leads south, one north, located by the transistor
@@ -340,13 +361,6 @@ std::vector<ScenePart> ComponentParts(const ComponentType& t, const SynthCompone
         Outward(lead.side, ox, oy);
         const double out = t.leadLength / 2.0 + t.filletLength / 2.0;
         const double fx = lead.x + ox * out, fy = lead.y + oy * out;
-        if (c.kind == ComponentKind::BadJoint && i == c.lead)
-        {
-            if (t.unwettedGrey >= 0)
-                parts.push_back(Patch(ScenePartKind::Bridge, c, lead.side, fx, fy, t.leadWidth,
-                                      t.filletLength, t.unwettedGrey));
-            continue;
-        }
         ScenePart fillet = Patch(ScenePartKind::Fillet, c, lead.side, fx, fy, t.leadWidth,
                                  t.filletLength, t.filletGreys[0]);
         fillet.rampGrey = t.filletGreys[1];
@@ -354,6 +368,24 @@ std::vector<ScenePart> ComponentParts(const ComponentType& t, const SynthCompone
                          : lead.side == kSouth ? 3
                          : lead.side == kEast  ? 2
                                                : 0;
+        if (c.kind == ComponentKind::BadJoint && i == c.lead)
+        {
+            // No solder. Judged in colour: the bare lead end as lit, without
+            // lights the pad's own grey. Otherwise solder lying flat of the
+            // type's unwetted grey where it gives one, else the pad shows.
+            if (t.colourJoints)
+            {
+                fillet.grey = fillet.rampGrey = t.padGrey;
+                fillet.lights = kyv::sim::ScenePartLights{kBareJoint, kBareJoint};
+                parts.push_back(fillet);
+            }
+            else if (t.unwettedGrey >= 0)
+                parts.push_back(Patch(ScenePartKind::Bridge, c, lead.side, fx, fy, t.leadWidth,
+                                      t.filletLength, t.unwettedGrey));
+            continue;
+        }
+        if (t.colourJoints)
+            fillet.lights = kyv::sim::ScenePartLights{kGoodFilletAtLead, kGoodFilletAtPad};
         parts.push_back(fillet);
     }
     if (c.kind == ComponentKind::Bridge && c.lead + 1 < leads.size())
@@ -407,6 +439,8 @@ std::string ComponentLibraryRecord(const ComponentType& t)
                                   : t.leadWidth);
         put(dev_param::kLeadW + 2, t.recordLeadOffsets[0], t.recordLeadOffsets[1]);
         p[dev_param::kLeadPitch] = t.recordPitch.value_or(t.leadPitch);
+        if (t.colourJoints)
+            p[dev_param::kLeadValue] = kSecondAndThirdSnaps;
         put(dev_param::kPadW,
             t.recordPads[0] != 0 ? t.recordPads[0]
             : northSouthLeads    ? t.padWidth

@@ -83,6 +83,11 @@ struct ComponentType
     // (below 0: none, the pad shows).
     std::array<double, 2> filletGreys{kyv::sim::kPaintedJointGrey, 200};
     double unwettedGrey = -1;
+    // Joints judged in colour: the LEADS value 2 has each view take its
+    // second and third snaps (the secondary and tertiary lights, the joint
+    // measures' green and blue planes), and the fillets and a bad joint's
+    // bare copper carry their greys under each light.
+    bool colourJoints = false;
     // The library's LEADS and PADS sizes along X and Y when they are not the
     // leads' and pads' of the north and south rows (0: those).
     std::array<int, 2> recordLeads{};

@@ -1,3 +1,4 @@
+#include "platform/lightline/SnapLight.h"
 #include "platform/sim/camera/SimulatedCamera.h"
 #include "platform/sim/grabber/SimulatedGrabber.h"
 #include "platform/sim/scene/BoardScene.h"
@@ -81,6 +82,20 @@ protected:
             McSetParamInt(channel, kMcSignalEnable + signal, kMcSignalOn);
         EXPECT_EQ(McRegisterCallback(channel, &Record, nullptr), kMcOk);
         return channel;
+    }
+
+    // The grabber powered on with the scene file KYV_SIM_SCENE names.
+    static void PowerOnWithScene(const kyv::sim::SceneDescription& scene)
+    {
+        const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                           ("grabber_scene_" + std::to_string(getpid()) + ".scene");
+        std::string error;
+        ASSERT_TRUE(kyv::sim::WriteSceneFile(file, scene, error)) << error;
+        setenv("KYV_SIM_SCENE", file.c_str(), 1);
+        SimulatedGrabber::Instance().Reset();
+        unsetenv("KYV_SIM_SCENE");
+        std::filesystem::remove(file);
+        ASSERT_EQ(SimulatedGrabber::Instance().SceneFileError(), "");
     }
 
     std::vector<int> Signals()
@@ -344,15 +359,7 @@ TEST_F(SimulatedGrabberTest, ThePowerOnSceneComesFromTheSceneFileAndFollowsTheSw
     scene.mapping.crossOffset = 0;
     scene.mapping.scanOffset = 0;
     scene.deposits = {{0, -1000, 2000, 1000000, 100}};
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                       ("grabber_scene_" + std::to_string(getpid()) + ".scene");
-    std::string error;
-    ASSERT_TRUE(kyv::sim::WriteSceneFile(file, scene, error)) << error;
-    setenv("KYV_SIM_SCENE", file.c_str(), 1);
-    SimulatedGrabber::Instance().Reset();
-    unsetenv("KYV_SIM_SCENE");
-    std::filesystem::remove(file);
-    ASSERT_EQ(SimulatedGrabber::Instance().SceneFileError(), "");
+    ASSERT_NO_FATAL_FAILURE(PowerOnWithScene(scene));
 
     // Default window (rows 500 to 563, whole rows), zero height at row 540,
     // 0.1 row a micron: paste 100 high gives 30, the board 40, a pixel half
@@ -373,4 +380,35 @@ TEST_F(SimulatedGrabberTest, ThePowerOnSceneComesFromTheSceneFileAndFollowsTheSw
         McDelete(channel);
         McCloseDriver();
     }
+}
+
+// A snap shows the scene's parts as the light on when it starts shows them:
+// the engine may switch the next light on before the picture is delivered.
+TEST_F(SimulatedGrabberTest, ASnapPaintsThePartsUnderTheLightOnAtItsStart)
+{
+    kyv::sim::SceneDescription scene;
+    scene.mapping.crossOffset = 0;
+    scene.mapping.scanOffset = 0;
+    kyv::sim::ScenePart part{kyv::sim::ScenePartKind::Body, 0, 0, 90000, 90000, 0, 0, 0, 100};
+    part.lights = kyv::sim::ScenePartLights{{10, 20, 30}, {}};
+    scene.parts = {part};
+    ASSERT_NO_FATAL_FAILURE(PowerOnWithScene(scene));
+
+    std::vector<unsigned char> memory;
+    const McHandle channel = MakeChannel(k2DFile, memory, 1, 1024);
+    McSetParamInt(channel, kMcSeqLengthFrames, 1);
+    const auto snap = [&](int light)
+    {
+        kyv::lightline::RecordLightSubMode(light);
+        EXPECT_EQ(McSetParamInt(channel, kMcChannelState, kMcChannelActive), kMcOk);
+        kyv::lightline::RecordLightSubMode(0); // the primary light again at once
+        McSignalInfo info;
+        EXPECT_EQ(McWaitSignal(channel, kMcSigSurfaceFilled, 5000, &info), kMcOk);
+        return memory[512 * kWidth + 640];
+    };
+    EXPECT_EQ(snap(1), 20);
+    EXPECT_EQ(snap(2), 30);
+    EXPECT_EQ(snap(0), 10);
+    EXPECT_EQ(snap(kyv::lightline::kNoLightRecorded), 100);
+    kyv::lightline::ForgetLight();
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -145,6 +146,20 @@ TEST(SceneFile, PartsAreWrittenAndReadBackInOrder)
         EXPECT_EQ(a.towards, b.towards);
     }
     EXPECT_EQ(SceneText(Sample()).find("part"), std::string::npos);
+    EXPECT_EQ(SceneText(scene).find(" lights"), std::string::npos) << "no lights, none written";
+
+    // Greys under each light, a fillet's ramp greys too.
+    scene.parts[0].lights = kyv::sim::ScenePartLights{{75, 80, 85}, {}};
+    scene.parts[2].lights = kyv::sim::ScenePartLights{{60, 210, 90}, {210, 60, 90.5}};
+    const auto lit = ParseScene(SceneText(scene), error);
+    ASSERT_TRUE(lit) << error;
+    ASSERT_TRUE(lit->parts[0].lights && lit->parts[2].lights);
+    EXPECT_FALSE(lit->parts[1].lights);
+    EXPECT_EQ(lit->parts[0].lights->grey, (std::array<double, 3>{75, 80, 85}));
+    EXPECT_EQ(lit->parts[0].lights->rampGrey, (std::array<double, 3>{}));
+    EXPECT_EQ(lit->parts[2].lights->grey, (std::array<double, 3>{60, 210, 90}));
+    EXPECT_EQ(lit->parts[2].lights->rampGrey, (std::array<double, 3>{210, 60, 90.5}));
+
     std::string many = "scene 1\n";
     for (std::size_t i = 0; i <= kyv::sim::kMaxSceneParts; ++i)
         many += "part lead 0 0 10 10 0 0 0 9\n";
@@ -152,9 +167,8 @@ TEST(SceneFile, PartsAreWrittenAndReadBackInOrder)
     EXPECT_NE(error.find("line 200002: more than 200000 parts"), std::string::npos) << error;
 }
 
-// The snaps show the parts over the board, turned about their part's centre
-// (anticlockwise on the board, the picture's rows running down it).
-TEST(SceneFile, TheSnapsPaintThePartsTurnedAboutTheirPart)
+// A scene whose snap at stage (0, 0) is centred on the board origin.
+SceneDescription AtTheStageOrigin()
 {
     SceneDescription description;
     description.mapping = StageMapping{};
@@ -162,6 +176,14 @@ TEST(SceneFile, TheSnapsPaintThePartsTurnedAboutTheirPart)
     description.mapping.crossScale = 1;
     description.mapping.scanOffset = 0;
     description.mapping.scanScale = 1;
+    return description;
+}
+
+// The snaps show the parts over the board, turned about their part's centre
+// (anticlockwise on the board, the picture's rows running down it).
+TEST(SceneFile, TheSnapsPaintThePartsTurnedAboutTheirPart)
+{
+    SceneDescription description = AtTheStageOrigin();
     // A lead 1000 above its part's centre (0, 0), turned by 90 degrees: it
     // stands 1000 left of the centre, 200 x 400 microns become 400 x 200.
     description.parts = {{ScenePartKind::Lead, 0, 1000, 200, 400, 0, 0, 90, 220}};
@@ -182,6 +204,28 @@ TEST(SceneFile, TheSnapsPaintThePartsTurnedAboutTheirPart)
     std::vector<unsigned char> plain(200 * 200);
     bare.Snap(plain.data(), 200, 200, 0, 0);
     EXPECT_EQ(plain[100 * 200 + 100], 60);
+}
+
+// A part with greys under each light shows the snap's light's; without a
+// light (or past the third) and on parts without them, their own grey.
+TEST(SceneFile, TheSnapsPaintThePartsAsTheLightOnShowsThem)
+{
+    SceneDescription description = AtTheStageOrigin();
+    ScenePart lit{ScenePartKind::Fillet, 0, 0, 400, 400, 0, 0, 0, 240, 240, 1};
+    lit.lights = kyv::sim::ScenePartLights{{60, 210, 90}, {60, 210, 90}};
+    description.parts = {lit, {ScenePartKind::Lead, 1000, 0, 400, 400, 0, 0, 0, 220}};
+    const BoardScene scene(description);
+    const auto centres = [&](int light)
+    {
+        std::vector<unsigned char> pixels(200 * 200);
+        scene.Snap(pixels.data(), 200, 200, 0, 0, light);
+        return std::array<int, 2>{pixels[100 * 200 + 100], pixels[100 * 200 + 150]};
+    };
+    EXPECT_EQ(centres(0), (std::array<int, 2>{60, 220}));
+    EXPECT_EQ(centres(1), (std::array<int, 2>{210, 220}));
+    EXPECT_EQ(centres(2), (std::array<int, 2>{90, 220}));
+    EXPECT_EQ(centres(BoardScene::kAnyLight), (std::array<int, 2>{240, 220}));
+    EXPECT_EQ(centres(3), (std::array<int, 2>{240, 220}));
 }
 
 TEST(SceneFile, OptionalRecordsKeepTheirDefaultsAndCommentsAreSkipped)
@@ -235,7 +279,7 @@ TEST(SceneFile, TheReaderRefusesBadRecordsNamingTheLine)
         {head + "laser 520\n", "takes 2 values"},
         {head + "laser 520 0.05\nlaser 520 0.05\n", "a second \"laser\""},
         {head + "deposit " + std::string(2000, '1') + "\n", "longer than"},
-        {head + "deposit 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18\n", "too many words"},
+        {head + "deposit 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20\n", "too many words"},
         {head + "fiducial 0 0 700\n", "takes 4 values"},
         {head + "fiducial 0 0 0 700\n", "half-axes must be positive"},
         {head + "fiducial 0 0 6000 700\n", "is not a number"},
@@ -265,6 +309,13 @@ TEST(SceneFile, TheReaderRefusesBadRecordsNamingTheLine)
         {head + "part fillet 0 0 1 1 0 0 0 9 9 4\n", "is not a number"},
         {head + "part fillet 0 0 1 1 0 0 0 9 9 1.5\n", "side must be 0, 1, 2 or 3"},
         {head + "part fillet 0 0 1 1 0 0 0 9 9 -1\n", "side must be 0, 1, 2 or 3"},
+        {head + "part lead 0 0 1 1 0 0 0 9 lights 1 2\n", "takes 13 values"},
+        {head + "part lead 0 0 1 1 0 0 0 9 shades 1 2 3\n", "takes 9 values"},
+        {head + "part fillet 0 0 1 1 0 0 0 9 9 1 lights 1 2 3\n", "takes 18 values"},
+        {head + "part lead 0 0 1 1 0 0 0 9 lights 1 256 3\n", "is not a number"},
+        {head + "part lead 0 0 1 1 0 0 0 9 lights 1 -2 3\n", "grey must lie within 0 to 255"},
+        {head + "part fillet 0 0 1 1 0 0 0 9 9 1 lights 1 2 3 4 5 -6\n",
+         "grey must lie within 0 to 255"},
     };
     for (const Case& c : cases)
     {
