@@ -338,6 +338,26 @@ const std::set<std::string> kBuilt = {
     "Veskor.ICalibration.ValidateScanCalibration",
     "Veskor.ICalibration.IsScanCalibrationAvailable",
     "Veskor.ICalibration.UseScanCalibration",
+    "Veskor.ICalibration.CreateNewVendorForBareBoardScan",
+    "Veskor.ICalibration.GetBareBoardVendorList",
+    "Veskor.ICalibration.ExitBareBoardTrainingMode",
+    "Veskor.ICalibration.SetRefPlaneStatus",
+    "Veskor.ICalibration.GetRefPlaneStatus",
+    "Veskor.ICalibration.SetRefPlaneVendor",
+    "Veskor.ICalibration.DeleteRefPlaneVendor",
+    "Veskor.ICalibration.GetClosestRefPlaneVendor",
+    "Veskor.ICalibration.GetRefPlaneVendorName",
+    "Veskor.ICalibration.GetRefPlaneVendor",
+    "Veskor.ICalibration.GetInspectBareBoardOnce",
+    "Veskor.ICalibration.PartMover",
+    "Veskor.ICalibration.IncreaseDecreaseShiftAmount",
+    "Veskor.ICalibration.SetLinePosition",
+    "Veskor.ICalibration.TestLinePositions",
+    "Veskor.ICalibration.CreatePositionInViewFile",
+    "Veskor.ICalibration.StartPositionInViewTest",
+    "Veskor.ICalibration.SavePositionInViewRecords",
+    "Veskor.ICalibration.MultiInspectBox",
+    "Veskor.ICalibration.CopyOffsetFile",
     "Veskor.ILightingController.SetGrayCardLocation",
     "Veskor.ILightingController.AutoCalibrate",
     "Veskor.ILightingController.CalibrateOnLocation",
@@ -520,5 +540,5 @@ TEST_F(Kt4OnTheBus, EveryMethodOfAnInterfaceWithoutItsObjectIsNotImplemented)
     EXPECT_EQ(notBuilt, 421u - kBuilt.size());
 
     EXPECT_NE(Call("GetVersion").find("3.1.6.02.KRV"), std::string::npos);
-    EXPECT_NE(GeneralLog().find("ICalibration::PartMover: not built"), std::string::npos);
+    EXPECT_NE(GeneralLog().find("IColour::GetTrainingStatus: not built"), std::string::npos);
 }
