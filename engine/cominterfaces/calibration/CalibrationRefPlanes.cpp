@@ -48,6 +48,9 @@ int CICalibration::CreateNewVendorForBareBoardScan(const std::string& VendorName
     planes->SizeOffsetTable(LoadedLocationCount());
     planes->SetBareBoardTraining(true);
     planes->CreateVendor(VendorName);
+    // The next board runs collect the bare board's statistics instead of
+    // choosing a plane (the panel run's check of this flag).
+    planes->SetInspectBareBoardOnce(true);
     return 0;
 }
 

@@ -70,6 +70,7 @@ TEST_F(ReferencePlanes, TrainedVendorIsSavedListedAndDeleted)
     ASSERT_NE(planes_, nullptr);
     ASSERT_EQ(object_.CreateNewVendorForBareBoardScan(Bstr("ACME")), S_OK);
     EXPECT_TRUE(planes_->InBareBoardTraining());
+    EXPECT_TRUE(planes_->GetInspectBareBoardOnce());
     Vendors during = List();
     ASSERT_EQ(during.names, std::vector<std::string>{"ACME"});
     // Month/day/two-digit year, a blank, 24-hour time.
