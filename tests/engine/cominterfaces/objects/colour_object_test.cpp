@@ -6,6 +6,7 @@
 #include "ConsoleLines.h"
 #include "support/InProcessEngine.h"
 
+#include "engine/board/legacy/model/BoardModel.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
 #include "engine/frame/startup/GlobalInfo.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,33 @@ TEST_F(ColourObject, ClearColourEmptiesTheFullSampleStore)
     Paint();
     Pick(150, 60, 20, 50, 1);
     EXPECT_EQ(RawClass(kRight), 2);
+}
+
+TEST_F(ColourObject, SavesAsTheBoardsOwnOrMachineWideWithTheCountAndClashTables)
+{
+    namespace fs = std::filesystem;
+    const std::string previous = get_view_file_name();
+    set_view_file_name("colourboard.vew");
+    const std::string cad = std::string(cad_directory()) + "/colourboard";
+    for (const char* file :
+         {"colour/count_colour_3d_lut.txt", "colour/clash_colour_3d_lut.txt",
+          "colour/smo_count_colour_3d_lut.txt", "colour/smo_clash_colour_3d_lut.txt"})
+        fs::remove(file);
+    Pick(40, 60, 10, 10, 0);
+    ASSERT_EQ(object_.LocalSaveColour(), S_OK);
+    EXPECT_TRUE(fs::exists(cad + ".cls"));
+    EXPECT_TRUE(fs::exists(cad + ".clr"));
+    for (const char* file :
+         {"colour/count_colour_3d_lut.txt", "colour/clash_colour_3d_lut.txt",
+          "colour/smo_count_colour_3d_lut.txt", "colour/smo_clash_colour_3d_lut.txt"})
+        EXPECT_TRUE(fs::exists(file)) << file;
+    // Machine-wide: the board's own tables go.
+    ASSERT_EQ(object_.SaveColour(), S_OK);
+    EXPECT_FALSE(fs::exists(cad + ".cls"));
+    EXPECT_FALSE(fs::exists(cad + ".clr"));
+    EXPECT_TRUE(fs::exists("colour/smoothed_colour_3d_lut.txt"));
+    EXPECT_TRUE(fs::exists("colour/raw_colour_3d_lut.txt"));
+    set_view_file_name(previous.c_str());
 }
 
 TEST_F(ColourObject, CategoriesAndTheirDisplayColours)
