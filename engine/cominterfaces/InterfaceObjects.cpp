@@ -5,6 +5,7 @@
 #include "engine/cominterfaces/board/CIBoard.h"
 #include "engine/cominterfaces/cad/CICad.h"
 #include "engine/cominterfaces/calibration/CICalibration.h"
+#include "engine/cominterfaces/colour/CIColour.h"
 #include "engine/cominterfaces/database/CIDatabase.h"
 #include "engine/cominterfaces/display/CIDisplay.h"
 #include "engine/cominterfaces/fiducial/CIFiducial.h"
@@ -37,6 +38,7 @@ void InstallInterfaceObjects()
     InstallImplementation<CICalibration>();
     InstallImplementation<CILightingController>();
     InstallImplementation<CIAlgorithm>();
+    InstallImplementation<CIColour>();
     InstallImplementation<CIBoard>();
     InstallImplementation<CICad>();
     InstallImplementation<CIFiducial>();
@@ -55,6 +57,7 @@ void RemoveInterfaceObjects()
     RemoveImplementation<CICalibration>();
     RemoveImplementation<CILightingController>();
     RemoveImplementation<CIAlgorithm>();
+    RemoveImplementation<CIColour>();
     RemoveImplementation<CIBoard>();
     RemoveImplementation<CICad>();
     RemoveImplementation<CIFiducial>();

@@ -131,6 +131,44 @@ public:
     int IsScanCalibrationAvailable(bool* Available) override;
     int UseScanCalibration(bool Enable) override;
 
+    // The reference planes and bare-board vendors (CalibrationRefPlanes.cpp).
+    // A vendor name that is not a safe file name is refused (logged, nothing
+    // changed).
+    int CreateNewVendorForBareBoardScan(const std::string& VendorName) override;
+    int GetBareBoardVendorList(kyv::com::Variant* VendorNames,
+                               kyv::com::Variant* VendorDate) override;
+    int ExitBareBoardTrainingMode(int AbortValue) override;
+    int SetRefPlaneStatus(int RefFromPad, int RefPlaneEnable, int IsForcedRefPlane,
+                          const std::string& ChoosenReferencePlane) override;
+    int GetRefPlaneStatus(int* RefFromPad, int* RefPlaneEnable, int* IsForcedRefPlane,
+                          std::string* ChoosenReferencePlane) override;
+    int SetRefPlaneVendor(int VendorID) override;
+    int DeleteRefPlaneVendor(const std::string& VendorName) override;
+    int GetClosestRefPlaneVendor(int* VendorID) override;
+    int GetRefPlaneVendorName(int VendorID, std::string* VendorName) override;
+    int GetRefPlaneVendor(int* VendorID) override;
+    int GetInspectBareBoardOnce(bool* bInspectBareBoardOnce) override;
+
+    // The part mover (CalibrationPartMover.cpp): Direction 0 up, 1 down,
+    // 2 left, 3 right by one row shift distance (others move nothing);
+    // option 0 doubles, 1 halves that distance (others change nothing).
+    int PartMover(int Direction) override;
+    int IncreaseDecreaseShiftAmount(int option) override;
+
+    // The dual-line positions (CalibrationLinePositions.cpp): lines 1 and 2
+    // only; a point off the picture is logged and changes nothing.
+    int SetLinePosition(int line, int nX, int nY) override;
+    int TestLinePositions(int line) override;
+
+    // Position in view and the crawl test (CalibrationPositionInView.cpp).
+    // The crawl test takes elements 0-14 of the client's array, those it
+    // does not hold as 0.
+    int CreatePositionInViewFile(int size) override;
+    int StartPositionInViewTest(int mode, int verbal) override;
+    int SavePositionInViewRecords() override;
+    int MultiInspectBox(const kyv::com::Variant& MultiBoxParams) override;
+    int CopyOffsetFile() override;
+
 private:
     // The report-file ranges of the rotation runs at 0, 90 and 180 degrees.
     using RotationReports = std::array<int, 6>;

@@ -8,18 +8,33 @@
 namespace kyv::cominterfaces
 {
 
-void ShowNewPicture(CControl* control)
+namespace
+{
+
+CIDisplay* DisplayObject(CControl* control)
 {
     CInterfaceImplBase* object =
         control != nullptr ? control->GetInterface(kyv::comobject::IDisplayOperations::kPlace)
                            : nullptr;
-    if (auto* display = dynamic_cast<CIDisplay*>(object))
-    {
+    auto* display = dynamic_cast<CIDisplay*>(object);
+    if (display == nullptr)
+        LogMessage("ShowNewPicture", "general", LOG_LEVEL_GENERAL, LOG_NEITHER, "%s",
+                   "no display object: no new picture");
+    return display;
+}
+
+} // namespace
+
+void ShowNewPicture(CControl* control)
+{
+    if (CIDisplay* display = DisplayObject(control))
         display->Snap();
-        return;
-    }
-    LogMessage("ShowNewPicture", "general", LOG_LEVEL_GENERAL, LOG_NEITHER, "%s",
-               "no display object: no new picture");
+}
+
+void ShowNewColourPicture(CControl* control)
+{
+    if (CIDisplay* display = DisplayObject(control))
+        display->ThreeColourSnap();
 }
 
 } // namespace kyv::cominterfaces

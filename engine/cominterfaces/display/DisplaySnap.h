@@ -10,5 +10,7 @@ namespace kyv::cominterfaces
 
 // Nothing (logged) without a display object.
 void ShowNewPicture(CControl* control);
+// The same with a three-colour picture (IDisplay::ThreeColourSnap).
+void ShowNewColourPicture(CControl* control);
 
 } // namespace kyv::cominterfaces

@@ -24,6 +24,8 @@ using kyv::cad::fiducial_parms;
 using kyv::cominterfaces::FiducialWork;
 using kyv::cominterfaces::IsFiducialNumber;
 using kyv::cominterfaces::LogFiducial;
+using kyv::cominterfaces::PicturePoint;
+using kyv::cominterfaces::PointOnPicture;
 using kyv::cominterfaces::TablePoint;
 
 namespace
@@ -32,38 +34,6 @@ namespace
 constexpr const char* kTeachingCaller = "COM";
 // The pause at the first fiducial of a visit, in which a stop is noticed.
 constexpr int kVisitPauseMilliseconds = 500;
-
-// Display points further out than this cannot lie on any picture; they are
-// refused before the display's arithmetic sees them.
-constexpr int kDisplayPointLimit = 1 << 20;
-
-struct PicturePoint
-{
-    TablePoint image; // pixels of the picture shown
-    TablePoint table; // where it lies on the table
-};
-
-// The display point on the picture shown, and on the table; nothing for a
-// point off the picture or without a display.
-std::optional<PicturePoint> PointOnPicture(int x, int y)
-{
-    CGlobalInfo* info = TheGlobalInfo();
-    const CBaseDisplay* display = info != nullptr ? info->GetDisplay() : nullptr;
-    if (display == nullptr || std::abs(static_cast<long long>(x)) > kDisplayPointLimit ||
-        std::abs(static_cast<long long>(y)) > kDisplayPointLimit)
-        return std::nullopt;
-    int imageX = x;
-    int imageY = y;
-    display->ViewToImage(imageX, imageY);
-    if (imageX < 0 || imageY < 0 || imageX >= display->Width() || imageY >= display->Height())
-        return std::nullopt;
-    TablePoint table;
-    xy_location(&table.x, &table.y);
-    return PicturePoint{{imageX, imageY},
-                        kyv::cominterfaces::ImagePointToTable(imageX, imageY, display->Width(),
-                                                              display->Height(),
-                                                              older_paste_scales(), table)};
-}
 
 // Whether fiducial n's place lies within the search area about the table
 // point (table microns: the board's place plus the table's origin).

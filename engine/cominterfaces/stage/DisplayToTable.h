@@ -5,6 +5,8 @@
 // The stage's moves to an image point, the fiducial set at a point and the
 // database's real point all convert this way.
 
+#include <optional>
+
 class CBaseDisplay;
 class PasteScales;
 
@@ -29,5 +31,15 @@ TablePoint DisplayStepToTable(int dx, int dy, const PasteScales& scales);
 // current position; a display without its picture takes the point as an
 // image point.
 TablePoint DisplayPointToTable(const CBaseDisplay& display, int x, int y);
+
+struct PicturePoint
+{
+    TablePoint image; // pixels of the picture shown
+    TablePoint table; // where it lies on the table
+};
+
+// A display point of the engine's display on the picture shown and on the
+// table; nothing for a point off the picture or without a display.
+std::optional<PicturePoint> PointOnPicture(int x, int y);
 
 } // namespace kyv::cominterfaces

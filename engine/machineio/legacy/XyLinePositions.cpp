@@ -30,6 +30,13 @@ void set_line_position(int n)
     int x = 0;
     int y = 0;
     get_xytable_position(&x, &y);
+    set_line_position_at(n, x, y);
+}
+
+void set_line_position_at(int n, int x, int y)
+{
+    if (n != 1 && n != 2)
+        return;
     LinePositions& lines = xy_line_positions();
     lines.x[n - 1] = x;
     lines.y[n - 1] = y;

@@ -6,6 +6,9 @@
 // position as that line's position.
 void set_line_position_prompt();
 void set_line_position(int n);
+// Stores the table point (microns) as line n's position (1 or 2; others
+// nothing).
+void set_line_position_at(int n, int x, int y);
 // Prompts for the line number and goes to that line's board.
 void visit_line_position_prompt();
 void visit_line_position(int n);

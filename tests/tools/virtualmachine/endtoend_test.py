@@ -1778,6 +1778,52 @@ class EndToEnd(unittest.TestCase):
             with open(values) as file:
                 self.assertIn('Current="150"', file.read())
 
+    def test_reference_plane_vendor_trained_listed_selected_and_deleted(self):
+        """Bare-board training over the bus: a vendor trained on a board run
+        and saved as the board's ".ref" file, listed with its date, chosen
+        at the next run with the planes switched on and the vendor forced in
+        the board's settings,
+        a vendor name that is no file name refused, and the vendor
+        deleted."""
+        self.prepare(CLEAN)
+        cad = os.path.join(machine.installation(), "cad")
+        ref = os.path.join(cad, f"{BOARD}.ACME.ref")
+        settings = os.path.join(cad, f"{BOARD}.pro.xml")
+
+        def vendors():
+            return bus_text_lists(self.calibration("GetBareBoardVendorList", "vv",
+                                                   "(ias)", 0, 0, "(ias)", 0, 0))
+
+        with machine.EngineSession() as session:
+            self.calibration("CreateNewVendorForBareBoardScan", "s", "ACME")
+            self.inspect(session)
+            self.calibration("ExitBareBoardTrainingMode", "i", 0)
+            self.assertTrue(os.path.exists(ref))
+            names, dates = vendors()
+            self.assertEqual(names, ["ACME"])
+            self.assertRegex(dates[0], r"^\d\d/\d\d/\d\d \d\d:\d\d:\d\d$")
+
+            self.calibration("CreateNewVendorForBareBoardScan", "s", "../x")
+            self.calibration("DeleteRefPlaneVendor", "s", "../x")
+            self.assertEqual(vendors()[0], ["ACME"])
+            self.assertFalse(os.path.exists(os.path.join(cad, f"{BOARD}.x.ref")))
+
+            self.calibration("SetRefPlaneStatus", "iiis", 1, 0, 0, "")
+            self.assertEqual(" ".join(self.calibration("GetRefPlaneStatus")),
+                             '1 0 0 "no reference plane selected"')
+            # Switched on with the vendor forced: the run takes it without
+            # asking the operator (one bare board gives no score to match).
+            self.calibration("SetRefPlaneStatus", "iiis", 1, 1, 1, "ACME")
+            self.assertEqual(" ".join(self.calibration("GetRefPlaneStatus")), '1 1 1 "ACME"')
+            self.assertTrue(xmllint_accepts(settings))
+            mark = session.monitor.mark()
+            self.inspect(session)
+            self.assertEqual(session.monitor.since(mark, "EvRefPlaneSelected")[:1], [[1]])
+
+            self.calibration("DeleteRefPlaneVendor", "s", "ACME")
+            self.assertFalse(os.path.exists(ref))
+            self.assertEqual(vendors()[0], [])
+
     def test_scan_calibration_builds_and_loads_the_pas_records(self):
         """After a board, the scan calibration with the stand-in program:
         its select step on the board's report, one repeatability run, its

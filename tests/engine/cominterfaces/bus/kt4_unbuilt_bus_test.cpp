@@ -17,8 +17,8 @@ using namespace kt4_bus;
 constexpr std::int32_t kNotImplemented = static_cast<std::int32_t>(0x80004001);
 
 // The methods whose bodies are built (the options, stage, calibration,
-// lighting-controller, start-up, action-on-failure, display, algorithm,
-// board, CAD, fiducial and inspect objects):
+// colour, lighting-controller, start-up, action-on-failure, display,
+// algorithm, board, CAD, fiducial and inspect objects; by now every one):
 // their own tests cover them.
 const std::set<std::string> kBuilt = {
     "Veskor.IActionOnFailure.GetInspectionResults",
@@ -338,6 +338,38 @@ const std::set<std::string> kBuilt = {
     "Veskor.ICalibration.ValidateScanCalibration",
     "Veskor.ICalibration.IsScanCalibrationAvailable",
     "Veskor.ICalibration.UseScanCalibration",
+    "Veskor.ICalibration.CreateNewVendorForBareBoardScan",
+    "Veskor.ICalibration.GetBareBoardVendorList",
+    "Veskor.ICalibration.ExitBareBoardTrainingMode",
+    "Veskor.ICalibration.SetRefPlaneStatus",
+    "Veskor.ICalibration.GetRefPlaneStatus",
+    "Veskor.ICalibration.SetRefPlaneVendor",
+    "Veskor.ICalibration.DeleteRefPlaneVendor",
+    "Veskor.ICalibration.GetClosestRefPlaneVendor",
+    "Veskor.ICalibration.GetRefPlaneVendorName",
+    "Veskor.ICalibration.GetRefPlaneVendor",
+    "Veskor.ICalibration.GetInspectBareBoardOnce",
+    "Veskor.ICalibration.PartMover",
+    "Veskor.ICalibration.IncreaseDecreaseShiftAmount",
+    "Veskor.ICalibration.SetLinePosition",
+    "Veskor.ICalibration.TestLinePositions",
+    "Veskor.ICalibration.CreatePositionInViewFile",
+    "Veskor.ICalibration.StartPositionInViewTest",
+    "Veskor.ICalibration.SavePositionInViewRecords",
+    "Veskor.ICalibration.MultiInspectBox",
+    "Veskor.ICalibration.CopyOffsetFile",
+    "Veskor.IColour.IsColourEnabled",
+    "Veskor.IColour.GetCategories",
+    "Veskor.IColour.ColourPicker",
+    "Veskor.IColour.ClearColour",
+    "Veskor.IColour.SaveColour",
+    "Veskor.IColour.LocalSaveColour",
+    "Veskor.IColour.RefreshColourMode",
+    "Veskor.IColour.RefreshImage",
+    "Veskor.IColour.GetColourForCategory",
+    "Veskor.IColour.RedisplayColours",
+    "Veskor.IColour.SetRGBOrHSIMode",
+    "Veskor.IColour.GetTrainingStatus",
     "Veskor.ILightingController.SetGrayCardLocation",
     "Veskor.ILightingController.AutoCalibrate",
     "Veskor.ILightingController.CalibrateOnLocation",
@@ -520,5 +552,4 @@ TEST_F(Kt4OnTheBus, EveryMethodOfAnInterfaceWithoutItsObjectIsNotImplemented)
     EXPECT_EQ(notBuilt, 421u - kBuilt.size());
 
     EXPECT_NE(Call("GetVersion").find("3.1.6.02.KRV"), std::string::npos);
-    EXPECT_NE(GeneralLog().find("ICalibration::PartMover: not built"), std::string::npos);
 }

@@ -3,6 +3,7 @@
 // the engine object of the simulated installation (its single-file camera,
 // no lighting controller).
 
+#include "ConsoleLines.h"
 #include "support/InProcessEngine.h"
 
 #include "engine/acquisition/framestore/BaseFS.h"
@@ -43,28 +44,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-// The operator console's lines.
-class ConsoleLines : public MessageListSink
-{
-public:
-    int LineCount() override { return 0; }
-    void AppendLine(const std::string& text, bool, int) override
-    {
-        std::lock_guard lock(mutex_);
-        lines_.push_back(text);
-    }
-    bool Holds(const std::string& text) const
-    {
-        std::lock_guard lock(mutex_);
-        return std::any_of(lines_.begin(), lines_.end(),
-                           [&](const std::string& line)
-                           { return line.find(text) != std::string::npos; });
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using object_tests::ConsoleLines;
 
 class CalibrationObject : public ::testing::Test
 {
