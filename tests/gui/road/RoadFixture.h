@@ -79,6 +79,7 @@ struct EngineRecord
     int area = 0;
     int volume = 0;
     QString errorText;
+    bool operator==(const EngineRecord&) const = default;
 };
 
 // The last board's records by location (the first record of a location

@@ -139,6 +139,12 @@ TEST_F(Road, TheOperatorWalksThePlantedDefects)
         screen->cmdPrevious->click();
     checkPanel(0);
     EXPECT_FALSE(screen->cmdPrevious->isEnabled());
+    // The image mode inspected each failure's saved error image again (the
+    // profile saves them): the board's records are as they were.
+    const QDir errorImages(qEnvironmentVariable("KYV_INSTALLATION") + QStringLiteral("/img/Raw"));
+    EXPECT_EQ(errorImages.entryList({QStringLiteral("E_*.pgm")}, QDir::Files).size(),
+              static_cast<qsizetype>(planted.size()));
+    EXPECT_EQ(guitest::EngineRecords(), records);
 
     // The board leaves and the screen clears.
     EXPECT_GE(beside->Interfaces().actionOnFailure->ReleaseBoard(), 0);
