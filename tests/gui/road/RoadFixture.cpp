@@ -6,6 +6,7 @@
 #include "gui/operator/links/OperatorFeature.h"
 #include "gui/runtime/engine/EngineObject.h"
 #include "gui/runtime/engine/EngineSession.h"
+#include "gui/runtime/engine/EngineText.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
@@ -133,6 +134,65 @@ MachinePoint StagePosition()
                                                                                   &logicalY),
               0);
     return {x, y};
+}
+
+std::map<QString, EngineRecord> EngineRecords()
+{
+    using kyv::com::Variant;
+    Variant names, types, heights, areas, volumes, xOffsets, yOffsets, errors;
+    EXPECT_GE(gui::EngineSession::Current()->Interfaces().kt4->GetInspectAllResults(
+                  &names, &types, &heights, &areas, &volumes, &xOffsets, &yOffsets, &errors),
+              0);
+    // Every list as long as the names, or the test fails.
+    const auto count = [](const Variant& list)
+    { return list.IsArray() ? list.GetArray().Count() : std::size_t{0}; };
+    const std::size_t size = count(names);
+    for (const Variant* list : {&types, &heights, &areas, &volumes, &errors})
+        if (count(*list) != size)
+        {
+            ADD_FAILURE() << "the engine's lists differ in length: " << size << " names, "
+                          << count(*list) << " values";
+            return {};
+        }
+    const auto number = [](const Variant& list, std::size_t i)
+    {
+        const Variant value = list.GetArray().At(i);
+        return value.Type() == kyv::com::VT_I4 ? value.GetI4() : 0;
+    };
+    const auto text = [](const Variant& list, std::size_t i) -> QString
+    {
+        const Variant value = list.GetArray().At(i);
+        return value.Type() == kyv::com::VT_BSTR ? gui::FromEngineText(value.GetBstr()) : QString();
+    };
+    std::map<QString, EngineRecord> records;
+    for (std::size_t i = 0; i < size; ++i)
+        records.try_emplace(text(names, i),
+                            EngineRecord{text(types, i), number(heights, i), number(areas, i),
+                                         number(volumes, i), text(errors, i)});
+    return records;
+}
+
+std::map<QString, std::uint32_t> FailureColours(const QString& errorText)
+{
+    static const std::map<QString, std::pair<const char*, gui::ErrorColour>> kChecks = {
+        {QStringLiteral("HEIGHT"), {"HeightMeasuredValue", gui::kHeightColour}},
+        {QStringLiteral("AREA"), {"AreaMeasuredValue", gui::kAreaColour}},
+        {QStringLiteral("VOLUME"), {"VolumeMeasuredValue", gui::kVolumeColour}},
+        {QStringLiteral("XOFFSET"), {"XMeasuredValue", gui::kXColour}},
+        {QStringLiteral("YOFFSET"), {"YMeasuredValue", gui::kYColour}},
+        {QStringLiteral("BRIDGING"), {"BridgingMeasuredValue", gui::kBridgeColour}},
+    };
+    std::map<QString, std::uint32_t> coloured;
+    for (QString check : errorText.split(u'.', Qt::SkipEmptyParts))
+    {
+        check = check.trimmed().toUpper();
+        if (check.startsWith(u'<') || check.startsWith(u'>'))
+            check.remove(0, 1);
+        if (const auto known = kChecks.find(check); known != kChecks.end())
+            coloured[QLatin1String(known->second.first)] =
+                gui::errorColours[static_cast<std::size_t>(known->second.second)];
+    }
+    return coloured;
 }
 
 QImage Grabbed(QWidget& widget)

@@ -20,6 +20,7 @@ class QWidget;
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,5 +69,26 @@ struct MachinePoint
 // Where the table stands, as the engine's stage object answers
 // (GetXYCoordinates); a refused call fails the test.
 MachinePoint StagePosition();
+
+// A location's record as the engine's GetInspectAllResults gives it: height
+// in microns, area and volume in per mille of nominal, the failed checks.
+struct EngineRecord
+{
+    QString deviceType;
+    int height = 0;
+    int area = 0;
+    int volume = 0;
+    QString errorText;
+    bool operator==(const EngineRecord&) const = default;
+};
+
+// The last board's records by location (the first record of a location
+// that has several); a refused call fails the test.
+std::map<QString, EngineRecord> EngineRecords();
+
+// The measured-value panels ("HeightMeasuredValue", ..., "BridgingMeasuredValue")
+// that the failed checks of an error text ("<Area.>Height.") colour, each
+// with its error colour.
+std::map<QString, std::uint32_t> FailureColours(const QString& errorText);
 
 } // namespace guitest

@@ -2,11 +2,13 @@
 // inspected: made in the test and bound to the engine's display, its status
 // bar shows the engine's version; its board-graphic command makes the
 // engine draw the board layout into the main display (grabbed from the X
-// screen under Xvfb).
+// screen under Xvfb); a click on each planted defect shows the engine's
+// record of it in the data panel.
 
 #include "RoadFixture.h"
 
 #include "gui/engineer/window/frmEngineer.h"
+#include "gui/runtime/controls/VbColour.h"
 #include "gui/runtime/display/DisplayBinding.h"
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
@@ -17,7 +19,9 @@
 #include <QAction>
 #include <QTest>
 
+#include <map>
 #include <set>
+#include <string>
 
 using namespace gui;
 using Road = guitest::RoadFixture;
@@ -114,6 +118,48 @@ TEST_F(Road, EngineerWindowShowsTheEnginesViews)
     }
     EXPECT_TRUE(spread) << "no overlay colour at more than one place (" << coloured.size()
                         << " colours)";
+
+    // A click on a planted defect: the data panel shows its names, the
+    // engine's measurements (area and volume in percent of the record's per
+    // mille), its type's thresholds and its failed checks in the error
+    // colours.
+    const std::map<QString, guitest::EngineRecord> records = guitest::EngineRecords();
+    int shown = 0;
+    for (const auto& [location, kind] : truth)
+    {
+        if (kind == QLatin1String("clean"))
+            continue;
+        const auto record = records.find(location);
+        ASSERT_NE(record, records.end()) << location.toStdString();
+        const guitest::EngineRecord& engine = record->second;
+        window->DisplayCurrentData(true, location);
+        const auto caption = [&](const char* panel)
+        { return window->ValuePanel(panel).Caption().toStdString(); };
+        EXPECT_EQ(caption("DepositName"), location.toStdString());
+        EXPECT_EQ(caption("DepositType"), engine.deviceType.toStdString());
+        EXPECT_FALSE(caption("DepositShape").empty()) << location.toStdString();
+        EXPECT_EQ(caption("HeightMeasuredValue"), std::to_string(engine.height));
+        EXPECT_EQ(caption("AreaMeasuredValue"), std::to_string(engine.area / 10));
+        EXPECT_EQ(caption("VolumeMeasuredValue"), std::to_string(engine.volume / 10));
+        for (const char* threshold : {"HeightMinThres", "HeightMaxThres", "AreaMinThres",
+                                      "AreaMaxThres", "VolumeMinThres", "VolumeMaxThres"})
+            EXPECT_FALSE(caption(threshold).empty()) << location.toStdString() << " " << threshold;
+        const std::map<QString, std::uint32_t> coloured = guitest::FailureColours(engine.errorText);
+        EXPECT_FALSE(coloured.empty())
+            << location.toStdString() << " " << engine.errorText.toStdString();
+        for (const char* measured :
+             {"HeightMeasuredValue", "AreaMeasuredValue", "VolumeMeasuredValue", "XMeasuredValue",
+              "YMeasuredValue", "BridgingMeasuredValue"})
+        {
+            const auto colour = coloured.find(QLatin1String(measured));
+            EXPECT_EQ(window->ValuePanel(measured).BackColour(),
+                      colour != coloured.end() ? colour->second : kButtonFace)
+                << location.toStdString() << " " << measured << " "
+                << engine.errorText.toStdString();
+        }
+        ++shown;
+    }
+    EXPECT_GT(shown, 0) << "the board has no planted defect";
 
     window->Unload();
 }

@@ -6,6 +6,7 @@
 #include "RoadFixture.h"
 
 #include "gui/operator/windows/frmOperator.h"
+#include "gui/runtime/controls/VbColour.h"
 #include "gui/runtime/engine/EngineObject.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/WaitLoop.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <map>
 #include <set>
 
 using namespace gui;
@@ -84,7 +86,11 @@ TEST_F(Road, TheOperatorWalksThePlantedDefects)
     EXPECT_EQ(listed, planted);
     EXPECT_EQ(failList->count(), static_cast<int>(planted.size()));
 
-    // Next walks every failure with its position; Previous comes back.
+    // Next walks every failure with its position and the engine's record of
+    // it (the panel shows area and volume in percent of the per mille the
+    // record holds); Previous comes back. Each step inspects the location's
+    // saved image again, which must leave the board's records as they were.
+    const std::map<QString, guitest::EngineRecord> records = guitest::EngineRecords();
     const auto checkPanel = [&](int i)
     {
         const QString location = LocationOfEntry(failList->item(i)->text());
@@ -93,7 +99,35 @@ TEST_F(Road, TheOperatorWalksThePlantedDefects)
         EXPECT_EQ(screen->ErrorCount->Caption(),
                   QStringLiteral("%1 of %2").arg(i + 1).arg(failList->count()));
         EXPECT_EQ(currentFailLocation, location);
+        const auto record = records.find(location);
+        ASSERT_NE(record, records.end()) << location.toStdString();
+        const guitest::EngineRecord& engine = record->second;
+        EXPECT_EQ(screen->HeightMeasuredValue->Caption(), QString::number(engine.height))
+            << location.toStdString();
+        EXPECT_EQ(screen->AreaMeasuredValue->Caption(), QString::number(engine.area / 10))
+            << location.toStdString();
+        EXPECT_EQ(screen->VolumeMeasuredValue->Caption(), QString::number(engine.volume / 10))
+            << location.toStdString();
+        // Each measured field coloured as the record's failed checks say.
+        const std::map<QString, std::uint32_t> coloured = guitest::FailureColours(engine.errorText);
+        EXPECT_FALSE(coloured.empty())
+            << location.toStdString() << " " << engine.errorText.toStdString();
+        const std::map<QString, const Panel3D*> measured = {
+            {QStringLiteral("HeightMeasuredValue"), screen->HeightMeasuredValue},
+            {QStringLiteral("AreaMeasuredValue"), screen->AreaMeasuredValue},
+            {QStringLiteral("VolumeMeasuredValue"), screen->VolumeMeasuredValue},
+            {QStringLiteral("XMeasuredValue"), screen->XMeasuredValue},
+            {QStringLiteral("YMeasuredValue"), screen->YMeasuredValue},
+            {QStringLiteral("BridgingMeasuredValue"), screen->BridgingMeasuredValue}};
+        for (const auto& [name, panel] : measured)
+        {
+            const auto colour = coloured.find(name);
+            EXPECT_EQ(panel->BackColour(), colour != coloured.end() ? colour->second : kButtonFace)
+                << location.toStdString() << " " << name.toStdString() << " "
+                << engine.errorText.toStdString();
+        }
     };
+    checkPanel(0);
     EXPECT_EQ(failList->currentRow(), 0);
     for (int i = 1; i < failList->count(); ++i)
     {
@@ -105,6 +139,12 @@ TEST_F(Road, TheOperatorWalksThePlantedDefects)
         screen->cmdPrevious->click();
     checkPanel(0);
     EXPECT_FALSE(screen->cmdPrevious->isEnabled());
+    // The image mode inspected each failure's saved error image again (the
+    // profile saves them): the board's records are as they were.
+    const QDir errorImages(qEnvironmentVariable("KYV_INSTALLATION") + QStringLiteral("/img/Raw"));
+    EXPECT_EQ(errorImages.entryList({QStringLiteral("E_*.pgm")}, QDir::Files).size(),
+              static_cast<qsizetype>(planted.size()));
+    EXPECT_EQ(guitest::EngineRecords(), records);
 
     // The board leaves and the screen clears.
     EXPECT_GE(beside->Interfaces().actionOnFailure->ReleaseBoard(), 0);

@@ -10,12 +10,15 @@
 #include "engine/acquisition/ImageContainer.h"
 #include "engine/board/BoardInfo.h"
 #include "engine/inspection/unit/OlderCodeBridges.h"
+#include "engine/results/ResultRecord.h"
+#include "engine/results/ResultsStore.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
 #include <thread>
+#include <tuple>
 
 namespace
 {
@@ -152,6 +155,39 @@ TEST_F(SavedImages, ACallDuringARunIsRefusedAndItsImagesGoBack)
     run.join();
     EXPECT_EQ(World().CommittedNames(), (std::vector<std::string>{"2:r1"}))
         << "the panel run's own result only";
+}
+
+// What a client reads of a committed record: its location and measurements.
+using Measured = std::tuple<std::string, int, int, int, int>;
+std::vector<Measured> CommittedMeasurements(const ResultsStore& store)
+{
+    std::vector<Measured> measured;
+    store.ForEachCommitted(
+        [&](const ResultRecord& r)
+        {
+            measured.emplace_back(r.location != nullptr ? r.location->name : "-",
+                                  r.Int(PasteColumn::Height), r.Int(PasteColumn::Area),
+                                  r.Int(PasteColumn::Volume), r.Int(PasteColumn::ErrorBits));
+        });
+    return measured;
+}
+
+TEST_F(SavedImages, AnImageInspectedAfterTheBoardLeavesTheBoardsRecordsAsTheyWere)
+{
+    // The operator's image mode inspects a failure's saved image while the
+    // board is held: the board's records are what the panels read.
+    World().unit->InspectBoard(1, 1);
+    const std::vector<Measured> board = CommittedMeasurements(World().inspector.store);
+    ASSERT_EQ(board.size(), 1u);
+    ASSERT_EQ(std::get<0>(board[0]), "2:r1");
+
+    for (int again = 0; again < 3; ++again)
+        EXPECT_EQ(inspect_image_in_engine(image.Data(), 10, 0, 110, 100, SavedImage::kPitch, "2:r1",
+                                          nullptr),
+                  1);
+    EXPECT_EQ(CurrentLocation(), "2:r1");
+    EXPECT_EQ(CommittedMeasurements(World().inspector.store), board);
+    EXPECT_EQ(World().inspector.store.Written(), World().inspector.store.Committed());
 }
 
 TEST(OlderCodeHelpers, TextAndMemoryHelpers)
