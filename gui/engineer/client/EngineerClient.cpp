@@ -81,6 +81,32 @@ bool EngineerClient::PyramidFileEnabled() const
     return enabled != VARIANT_FALSE;
 }
 
+bool EngineerClient::IsAsychRequestRunning() const
+{
+    VARIANT_BOOL running = VARIANT_FALSE;
+    Check(Need(&EngineInterfaces::kt4).IsAsychRequestRunning(&running));
+    return running != VARIANT_FALSE;
+}
+
+bool EngineerClient::BoardReadyForInspection() const
+{
+    VARIANT_BOOL ready = VARIANT_FALSE;
+    Check(Need(&EngineInterfaces::board).IsBoardReadyForInspection(&ready));
+    return ready != VARIANT_FALSE;
+}
+
+bool EngineerClient::BareBoardInspectedOnce() const
+{
+    VARIANT_BOOL once = VARIANT_FALSE;
+    Check(Need(&EngineInterfaces::calibration).GetInspectBareBoardOnce(&once));
+    return once != VARIANT_FALSE;
+}
+
+void EngineerClient::ExitBareBoardTrainingMode(int abortValue) const
+{
+    Check(Need(&EngineInterfaces::calibration).ExitBareBoardTrainingMode(abortValue));
+}
+
 void EngineerClient::DrawInspectionResults(bool drawResults, const QString& labelKind) const
 {
     Check(Need(&EngineInterfaces::display)

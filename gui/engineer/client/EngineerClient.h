@@ -32,6 +32,15 @@ public:
     ProXMLValues ProXML() const;
     bool PyramidFileEnabled() const;
 
+    // IKT4: a request of the engine still running.
+    bool IsAsychRequestRunning() const;
+    // IBoard: the loaded board can be inspected (any non-zero answer).
+    bool BoardReadyForInspection() const;
+    // ICalibration: manual bare-board training; ended saving (0) or
+    // dropping (1) the gathered data.
+    bool BareBoardInspectedOnce() const;
+    void ExitBareBoardTrainingMode(int abortValue) const;
+
     // IDisplay: the views the window asks the engine to draw.
     void DrawInspectionResults(bool drawResults, const QString& labelKind) const;
     void DrawErrorImages() const;

@@ -216,6 +216,9 @@ frmEngineer::frmEngineer()
     SSActiveToolBars1->hide();
     AddEngineerTools(*SSActiveToolBars1);
     SSActiveToolBars1->OnToolClick([this](const Tool& tool) { ToolClick(tool); });
+    // Key preview: the window sees every key before its controls.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
 }
 
 Panel3D& frmEngineer::ValuePanel(const char* name) const
@@ -284,15 +287,27 @@ void frmEngineer::InitialiseTreeView(const QString& board)
                      "Entering with parameters (%): not available yet", board);
 }
 
-void frmEngineer::Find_Next_String()
+void frmEngineer::PopulateBoardTreeView()
 {
-    TraceScope trace("frmEngineer::Find_Next_String", Procedure::Sub,
+    TraceScope trace("frmEngineer::PopulateBoardTreeView", Procedure::Sub,
                      "Entering: not available yet");
 }
 
-void frmEngineer::ProcessKeyboardAccessToMenus()
+void frmEngineer::AddInspectionTreeRoots()
 {
-    TraceScope trace("frmEngineer::ProcessKeyboardAccessToMenus", Procedure::Sub,
+    TraceScope trace("frmEngineer::AddInspectionTreeRoots", Procedure::Sub,
+                     "Entering: not available yet");
+}
+
+void frmEngineer::PositionAOFToolBar(bool dock)
+{
+    TraceScope trace("frmEngineer::PositionAOFToolBar", Procedure::Sub,
+                     "Entering with parameters (%): not available yet", dock);
+}
+
+void frmEngineer::Find_Next_String()
+{
+    TraceScope trace("frmEngineer::Find_Next_String", Procedure::Sub,
                      "Entering: not available yet");
 }
 

@@ -51,6 +51,9 @@ bool stagePannedAway = false;
 bool engineerReady = false;
 bool stageKeysActive = false;
 bool operatorLevelActive = false;
+bool quitRequested = false;
+int engineerPanelContent = 0;
+bool soicModeActive = false;
 bool guiVariantSwitch = false;
 
 int displayViewMode = 0;
@@ -153,6 +156,9 @@ void ResetGlobals()
     emStopDialogUp = false;
     operatorMouseX = 0;
     operatorMouseY = 0;
+    quitRequested = false;
+    engineerPanelContent = 0;
+    soicModeActive = false;
     currentDeviceType.clear();
     untrainedTypeSelected = false;
     numberedUntrainedType = false;
