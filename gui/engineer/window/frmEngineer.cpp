@@ -273,12 +273,25 @@ void frmEngineer::DisplayCurrentData(bool wantCompleteBoard, const QString& loca
     DisplayCurrentData(wantCompleteBoard, name);
 }
 
-// The window's state handling, board tree, search and inspection commands
-// come with later work; until then each call is traced and does nothing.
-void frmEngineer::ProcessStateChange(int state, int cause)
+// The window's board tree, results tree, action-on-failure bar, search and
+// inspection commands come with later work; until then each call is traced
+// and does nothing.
+void frmEngineer::UnloadActionOnFailureBar()
 {
-    TraceScope trace("frmEngineer::ProcessStateChange", Procedure::Sub,
-                     "Entering with parameters (%, %): not available yet", state, cause);
+    TraceScope trace("frmEngineer::UnloadActionOnFailureBar", Procedure::Sub,
+                     "Entering: not available yet");
+}
+
+void frmEngineer::GetErrors(bool checkForUpdate)
+{
+    TraceScope trace("frmEngineer::GetErrors", Procedure::Sub,
+                     "Entering with parameters (%): not available yet", checkForUpdate);
+}
+
+void frmEngineer::ClearInspectionListTree()
+{
+    TraceScope trace("frmEngineer::ClearInspectionListTree", Procedure::Sub,
+                     "Entering: not available yet");
 }
 
 void frmEngineer::InitialiseTreeView(const QString& board)

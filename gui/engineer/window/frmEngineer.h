@@ -19,6 +19,7 @@
 #include "gui/runtime/controls/toolbar/ToolBarControl.h"
 #include "gui/runtime/controls/tree/TreeControl.h"
 #include "gui/runtime/forms/Form.h"
+#include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/links/Seam.h"
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/windows/ConsoleList.h"
@@ -135,6 +136,8 @@ public:
     int asyncPromptAnswer = 0;
     // The side panel last chosen by SetView.
     int sidePanelView = 0;
+    // The abort command showed the shared wait dialog.
+    bool abortWaitShowing = false;
     std::unique_ptr<DrawBox> drawBoundingBox;
 
     // Side panel: 1 board programs, 2 saved images, 3 inspection results
@@ -143,11 +146,16 @@ public:
     // The build-type warning picture of a GUI version (hidden for a release).
     void ShowBuildWarning(const QString& version);
     void ModeMenu_LostFocus();
+    // The machine-status text of a state, in the status bar's second panel.
+    void UpdateStatusPanel(int state, int cause);
     // The board and inspection trees and the action-on-failure bar's docking
     // (later work); traced until then.
     void PopulateBoardTreeView();
     void AddInspectionTreeRoots();
     void PositionAOFToolBar(bool dock);
+    void UnloadActionOnFailureBar();
+    void GetErrors(bool checkForUpdate);
+    void ClearInspectionListTree();
 
     // Component data panel.
     void DisplayCurrentData(bool wantCompleteBoard, QString& name);
@@ -209,6 +217,9 @@ protected:
 
 private:
     void LoadSteps();
+    void WaitingForBoard(const ProcessedState& previous);
+    void ErrorOnBoard(int cause);
+    void MachineInUse();
     void PositionControls();
     void ToolbarSeperator();
     void EndBareBoardTraining();

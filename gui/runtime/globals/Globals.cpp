@@ -54,6 +54,7 @@ bool operatorLevelActive = false;
 bool quitRequested = false;
 int engineerPanelContent = 0;
 bool soicModeActive = false;
+bool tilingActive = false;
 bool guiVariantSwitch = false;
 
 int displayViewMode = 0;
@@ -159,6 +160,7 @@ void ResetGlobals()
     quitRequested = false;
     engineerPanelContent = 0;
     soicModeActive = false;
+    tilingActive = false;
     currentDeviceType.clear();
     untrainedTypeSelected = false;
     numberedUntrainedType = false;

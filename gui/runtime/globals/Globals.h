@@ -167,6 +167,8 @@ extern float operatorMouseY;
 extern bool quitRequested;
 extern int engineerPanelContent;
 extern bool soicModeActive;
+// A tiling run of the board is under way.
+extern bool tilingActive;
 
 // Back to the values the program starts with (tests).
 void ResetGlobals();

@@ -190,7 +190,8 @@ TEST_F(WindowLoad, AFailingCallStopsTheLoadWithItsOwnBox)
     frmEngineer& window = Open();
     EXPECT_TRUE(window.IsLoaded());
     EXPECT_EQ(engineerPanelContent, 0);
-    EXPECT_EQ(engine.CountOf("IBoard::IsBoardReadyForInspection"), 0);
+    // Asked once by the first state change, not again by the load's last steps.
+    EXPECT_EQ(engine.CountOf("IBoard::IsBoardReadyForInspection"), 1);
     ASSERT_FALSE(services.dialogs.ShownBoxes().empty());
     const auto& box = services.dialogs.ShownBoxes().back();
     EXPECT_EQ(box.title, QStringLiteral("Application Error"));
