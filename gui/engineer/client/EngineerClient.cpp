@@ -88,6 +88,16 @@ bool EngineerClient::IsAsychRequestRunning() const
     return running != VARIANT_FALSE;
 }
 
+void EngineerClient::StopAsynchRequest(int requestId) const
+{
+    Check(Need(&EngineInterfaces::kt4).StopAsynchRequest(requestId));
+}
+
+void EngineerClient::SetApplicationMode(int mode) const
+{
+    Check(Need(&EngineInterfaces::kt4).SetApplicationMode(static_cast<ApplicationMode>(mode)));
+}
+
 bool EngineerClient::BoardReadyForInspection() const
 {
     VARIANT_BOOL ready = VARIANT_FALSE;

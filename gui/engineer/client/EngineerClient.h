@@ -32,8 +32,11 @@ public:
     ProXMLValues ProXML() const;
     bool PyramidFileEnabled() const;
 
-    // IKT4: a request of the engine still running.
+    // IKT4: a request of the engine still running; stopping one (0: the
+    // board inspection under way); the machine's application mode.
     bool IsAsychRequestRunning() const;
+    void StopAsynchRequest(int requestId) const;
+    void SetApplicationMode(int mode) const;
     // IBoard: the loaded board can be inspected (any non-zero answer).
     bool BoardReadyForInspection() const;
     // ICalibration: manual bare-board training; ended saving (0) or

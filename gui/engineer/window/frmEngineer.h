@@ -63,6 +63,7 @@ public:
     PictureButton* cmdFind;
     PictureButton* cmdEndTrainingMode;
     PictureButton* cmdRemake;
+    PictureButton* cmdSetInspectionMode;     // hidden: shows the mode menu
     std::array<QFrame*, 4> ToolbarSeparator; // ToolbarSeparator_0 .. _3
     QLabel* WarningLogo;
     // Text-editor strip.
@@ -124,6 +125,8 @@ public:
     bool inManualBareBoardTraining = false;
     bool bInspectionTree = false;
     int iEngineeringModeInspectionCountValue = 0;
+    int iEngineeringModeBadInspectionCount = 0;
+    bool bEjectBoard = false;
     // Load, layout and closing.
     bool inBareBoardTrainingWizard = false;
     bool fInDrag = false;
@@ -146,6 +149,18 @@ public:
     // The build-type warning picture of a GUI version (hidden for a release).
     void ShowBuildWarning(const QString& version);
     void ModeMenu_LostFocus();
+
+    // Inspection and machine-mode commands.
+    void cmdInspect_Click();
+    void cmdAbortInspection_Click();
+    void AbortInspection();
+    void cmdRelease_Click();
+    void cmdRemake_Click();
+    void cmdSetInspectionMode_Click();
+    void cmdMode_Click(int index, bool value);
+    void cmdEndTrainingMode_Click();
+    void cmdPreferences_Click();
+    void cmdFind_Click();
     // The machine-status text of a state, in the status bar's second panel.
     void UpdateStatusPanel(int state, int cause);
     // The board and inspection trees and the action-on-failure bar's docking
@@ -222,7 +237,10 @@ private:
     void MachineInUse();
     void PositionControls();
     void ToolbarSeperator();
-    void EndBareBoardTraining();
+    // Asks how manual bare-board training ends (the saving question with
+    // these buttons) and ends it, unless cancelled.
+    void EndBareBoardTraining(int saveButtons);
+    void WireCommands();
     void QueryAsyncRequest(bool& cancel);
     void MsgboxEvents_MessageBoxCallback(const QString& key, int answer);
     void Form_KeyDown(int& keyCode, int& shift);

@@ -313,7 +313,7 @@ bool frmEngineer::Form_QueryUnload(UnloadMode mode)
 {
     TraceScope trace("frmEngineer::Form_QueryUnload", Procedure::Sub);
     if (inManualBareBoardTraining)
-        EndBareBoardTraining();
+        EndBareBoardTraining(4);
     quitRequested = true;
     if (mode == UnloadMode::Code)
         return false;
@@ -332,12 +332,12 @@ bool frmEngineer::Form_QueryUnload(UnloadMode mode)
     return false;
 }
 
-void frmEngineer::EndBareBoardTraining()
+void frmEngineer::EndBareBoardTraining(int saveButtons)
 {
     EngineerClient client;
     int answer = 0;
     if (client.BareBoardInspectedOnce())
-        answer = ShowMessage(TextOrEmpty(1888), 4, TextOrEmpty(18));
+        answer = ShowMessage(TextOrEmpty(1888), saveButtons, TextOrEmpty(18));
     else
         answer = ShowMessage(TextOrEmpty(4000), 1, TextOrEmpty(1879));
     if (answer != kNo && answer != kOk && answer != kYes)

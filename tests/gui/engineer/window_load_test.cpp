@@ -44,23 +44,11 @@ protected:
         EngineerWindowTest::TearDown();
     }
     frmEngineer& Open() { return FormInstance<frmEngineer>(); }
-    // Presses the button of a box of the shared message box by caption.
-    static void Press(Form& box, const char* caption)
-    {
-        for (QPushButton* button : static_cast<frmMessageBox&>(box).cmdButton)
-            if (button && !button->isHidden() &&
-                button->text().remove(u'&').contains(QLatin1String(caption)))
-            {
-                button->click();
-                return;
-            }
-        ADD_FAILURE() << "no button " << caption;
-    }
     // Answers the shared message box's boxes in turn.
     void AnswerBoxes(std::vector<const char*> captions)
     {
         for (const char* caption : captions)
-            services.dialogs.Act([caption](Form& box) { Press(box, caption); });
+            AnswerBox(caption);
     }
     std::vector<QString> BoxTitles() const
     {
@@ -267,7 +255,7 @@ TEST_F(WindowLoad, ARunningRequestAnsweredNoKeepsTheWindow)
             return;
         }
         asked = true;
-        Press(*box, "No");
+        guitest::PressBoxButton(*box, "No");
     };
     QTimer::singleShot(0, answer);
     window.close();
@@ -285,7 +273,7 @@ TEST_F(WindowLoad, ARunningRequestAnsweredYesClosesEverything)
     std::function<void()> answer = [&]
     {
         if (frmMessageBox* box = sharedMessageBox().Item(QStringLiteral("MsgBoxAsyncRequest")))
-            Press(*box, "Yes");
+            guitest::PressBoxButton(*box, "Yes");
         else
             QTimer::singleShot(0, answer);
     };
