@@ -44,6 +44,21 @@ public:
     bool BareBoardInspectedOnce() const;
     void ExitBareBoardTrainingMode(int abortValue) const;
 
+    // IActionOnFailure: the display limit of failures; the passed or failed
+    // locations of the last inspection with their error texts and groups
+    // (by location alone, or with their device type as group), index for
+    // index (missing texts are empty).
+    int MaxErrorsForDisplay() const;
+    // IInspect: an inspection is running.
+    bool InspectionRunning() const;
+    struct InspectedLocation
+    {
+        QString name;
+        QString error;
+        QString group;
+    };
+    std::vector<InspectedLocation> InspectedList(bool grouped, bool failures) const;
+
     // IDisplay: the views the window asks the engine to draw.
     void DrawInspectionResults(bool drawResults, const QString& labelKind) const;
     void DrawErrorImages() const;

@@ -219,6 +219,7 @@ frmEngineer::frmEngineer()
     AddEngineerTools(*SSActiveToolBars1);
     SSActiveToolBars1->OnToolClick([this](const Tool& tool) { ToolClick(tool); });
     WireCommands();
+    WireResultsTree();
     // Key preview: the window sees every key before its controls.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -285,18 +286,6 @@ void frmEngineer::UnloadActionOnFailureBar()
                      "Entering: not available yet");
 }
 
-void frmEngineer::GetErrors(bool checkForUpdate)
-{
-    TraceScope trace("frmEngineer::GetErrors", Procedure::Sub,
-                     "Entering with parameters (%): not available yet", checkForUpdate);
-}
-
-void frmEngineer::ClearInspectionListTree()
-{
-    TraceScope trace("frmEngineer::ClearInspectionListTree", Procedure::Sub,
-                     "Entering: not available yet");
-}
-
 void frmEngineer::InitialiseTreeView(const QString& board)
 {
     TraceScope trace("frmEngineer::InitialiseTreeView", Procedure::Sub,
@@ -306,12 +295,6 @@ void frmEngineer::InitialiseTreeView(const QString& board)
 void frmEngineer::PopulateBoardTreeView()
 {
     TraceScope trace("frmEngineer::PopulateBoardTreeView", Procedure::Sub,
-                     "Entering: not available yet");
-}
-
-void frmEngineer::AddInspectionTreeRoots()
-{
-    TraceScope trace("frmEngineer::AddInspectionTreeRoots", Procedure::Sub,
                      "Entering: not available yet");
 }
 

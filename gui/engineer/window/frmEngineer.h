@@ -169,8 +169,18 @@ public:
     void AddInspectionTreeRoots();
     void PositionAOFToolBar(bool dock);
     void UnloadActionOnFailureBar();
-    void GetErrors(bool checkForUpdate);
+
+    // Inspection results tree: row 1 the passed root, row 2 the failed root
+    // with the failures under it; the passed locations are fetched when the
+    // passed root opens and dropped when it closes.
+    void GetErrors(bool forceUpdateOfErrorsList);
     void ClearInspectionListTree();
+    void HighLightRow(int row);
+    void theInspectionTreeView_NodeClick(TreeNode& node);
+    void theInspectionTreeView_Expand(TreeNode& node);
+    void theInspectionTreeView_Collapse(TreeNode& node);
+    QString displayedComponent;
+    int treeMouseButton = 0;
 
     // Component data panel.
     void DisplayCurrentData(bool wantCompleteBoard, QString& name);
@@ -241,6 +251,9 @@ private:
     // these buttons) and ends it, unless cancelled.
     void EndBareBoardTraining(int saveButtons);
     void WireCommands();
+    void WireResultsTree();
+    void AddFailures(TreeNode& failedRoot, int limit, int& listed);
+    void AddGroupedFailures(TreeNode& failedRoot, int& listed);
     void QueryAsyncRequest(bool& cancel);
     void MsgboxEvents_MessageBoxCallback(const QString& key, int answer);
     void Form_KeyDown(int& keyCode, int& shift);
@@ -251,6 +264,7 @@ private:
     SeamInstallation windowSeam_;
     SeamInstallation displaySeam_;
     int callbackCookie_ = -1;
+    bool openingFailedRoot_ = false;
 };
 
 } // namespace gui

@@ -55,6 +55,7 @@ bool quitRequested = false;
 int engineerPanelContent = 0;
 bool soicModeActive = false;
 bool tilingActive = false;
+QString selectedComponentName;
 bool guiVariantSwitch = false;
 
 int displayViewMode = 0;
@@ -161,6 +162,7 @@ void ResetGlobals()
     engineerPanelContent = 0;
     soicModeActive = false;
     tilingActive = false;
+    selectedComponentName.clear();
     currentDeviceType.clear();
     untrainedTypeSelected = false;
     numberedUntrainedType = false;

@@ -167,6 +167,8 @@ extern float operatorMouseY;
 extern bool quitRequested;
 extern int engineerPanelContent;
 extern bool soicModeActive;
+// The component last chosen in the engineering window's trees.
+extern QString selectedComponentName;
 // A tiling run of the board is under way.
 extern bool tilingActive;
 
