@@ -107,6 +107,16 @@ std::vector<EngineerClient::InspectedLocation> EngineerClient::InspectedList(boo
     return list;
 }
 
+void EngineerClient::ForceBoardPass() const
+{
+    Check(Need(&EngineInterfaces::board).ForceBoardPass());
+}
+
+void EngineerClient::ForceBoardFailure() const
+{
+    Check(Need(&EngineInterfaces::board).ForceBoardFailure());
+}
+
 bool EngineerClient::InspectionRunning() const
 {
     VARIANT_BOOL inspecting = VARIANT_FALSE;

@@ -49,6 +49,9 @@ public:
     // (by location alone, or with their device type as group), index for
     // index (missing texts are empty).
     int MaxErrorsForDisplay() const;
+    // IBoard: the held board's verdict chosen by the user.
+    void ForceBoardPass() const;
+    void ForceBoardFailure() const;
     // IInspect: an inspection is running.
     bool InspectionRunning() const;
     struct InspectedLocation

@@ -280,12 +280,6 @@ void frmEngineer::DisplayCurrentData(bool wantCompleteBoard, const QString& loca
 // The window's board tree, results tree, action-on-failure bar, search and
 // inspection commands come with later work; until then each call is traced
 // and does nothing.
-void frmEngineer::UnloadActionOnFailureBar()
-{
-    TraceScope trace("frmEngineer::UnloadActionOnFailureBar", Procedure::Sub,
-                     "Entering: not available yet");
-}
-
 void frmEngineer::InitialiseTreeView(const QString& board)
 {
     TraceScope trace("frmEngineer::InitialiseTreeView", Procedure::Sub,
@@ -296,12 +290,6 @@ void frmEngineer::PopulateBoardTreeView()
 {
     TraceScope trace("frmEngineer::PopulateBoardTreeView", Procedure::Sub,
                      "Entering: not available yet");
-}
-
-void frmEngineer::PositionAOFToolBar(bool dock)
-{
-    TraceScope trace("frmEngineer::PositionAOFToolBar", Procedure::Sub,
-                     "Entering with parameters (%): not available yet", dock);
 }
 
 void frmEngineer::Find_Next_String()

@@ -3,10 +3,12 @@
 #include "gui/dialogs/messagebox/MessageBox.h"
 #include "gui/dialogs/utilities/FormMod.h"
 #include "gui/engineer/client/EngineerClient.h"
+#include "gui/engineer/window/frmActionOnFailure.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/engineer/window/resEngineer.h"
 #include "gui/runtime/controls/InputCodes.h"
 #include "gui/runtime/errors/RuntimeError.h"
+#include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
@@ -210,6 +212,29 @@ void frmEngineer::ShowBuildWarning(const QString& version)
         }
     WarningLogo->setProperty("picture", 0);
     WarningLogo->hide();
+}
+
+void frmEngineer::PositionAOFToolBar(bool dock)
+{
+    TraceScope trace("frmEngineer::PositionAOFToolBar", Procedure::Sub,
+                     "Entering with parameters (%)", dock);
+    // Docking is re-parenting: the strip goes with the bar when it unloads.
+    frmActionOnFailure& bar = FormInstance<frmActionOnFailure>();
+    bar.picContainer->setParent(picToolBar);
+    MoveTwips(*bar.picContainer, 2400, 0);
+    bar.picContainer->raise();
+    bar.picContainer->show();
+}
+
+void frmEngineer::UnloadActionOnFailureBar()
+{
+    if (frmActionOnFailure* bar = LoadedInstance<frmActionOnFailure>())
+    {
+        // The strip lives in this window's toolbar: it goes with the bar.
+        bar->picContainer->setParent(bar);
+        bar->picContainer->hide();
+        bar->Unload(UnloadMode::Code);
+    }
 }
 
 void frmEngineer::ToolbarSeperator()

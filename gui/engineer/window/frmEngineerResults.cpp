@@ -3,6 +3,7 @@
 // passed locations fetched while their root is open, and the row walk.
 
 #include "gui/engineer/client/EngineerClient.h"
+#include "gui/engineer/window/frmActionOnFailure.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/forms/FormRegistry.h"
@@ -110,11 +111,16 @@ void frmEngineer::GetErrors(bool forceUpdateOfErrorsList)
                 failedRoot,
                 listed == 0 ? TextOrEmpty(1190) : CountedText(TextOrEmpty(1190), listed));
         }
+        // Loads the bar, hidden, when it is not loaded yet.
         if (theInspectionTreeView_->Nodes().Count() > 0)
-            General::TraceLog("frmEngineer::GetErrors", 0,
-                              QStringLiteral("The action-on-failure bar is not available"));
+            FormInstance<frmActionOnFailure>().cmdNext->setEnabled(true);
         if (operatorInAOF)
+        {
             HighLightRow(aofFailPosition + 2);
+            if (aofFailPosition != 0)
+                for (QPushButton* button : FormInstance<frmActionOnFailure>().hiddenCommands)
+                    button->setEnabled(true);
+        }
     }
     catch (const RuntimeError& error)
     {
