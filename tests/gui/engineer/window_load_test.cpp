@@ -15,6 +15,8 @@
 
 #include "Veskor/VeskorTypes.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -283,4 +285,32 @@ TEST_F(WindowLoad, ARunningRequestAnsweredYesClosesEverything)
     EXPECT_TRUE(appClosing);
     guitest::ProcessEvents();
     EXPECT_EQ(LoadedInstance<frmEngineer>(), nullptr);
+}
+
+TEST_F(WindowLoad, KeysReachTheSharedHandlerOnlyWhileWaitingOrAtAHeldBoard)
+{
+    frmEngineer& window = Open();
+    struct Case
+    {
+        int state;
+        int cause;
+        bool passed;
+    };
+    const Case cases[] = {{kyvWaitingForBoard, 0, true},
+                          {kyvMachineInUse, 0, false},
+                          {kyvEmergencyStop, 1, false},
+                          {kyvPassThrough, 0, false},
+                          {kyvErrorInMachine, 0, false},
+                          {kyvErrorOnBoard, kyvNoRefPlane, false},
+                          {kyvErrorOnBoard, kyvActionOnFailure, true}};
+    for (const Case& c : cases)
+    {
+        systemState = c.state;
+        systemCause = c.cause;
+        engine.ClearCalls();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_T, Qt::NoModifier, QStringLiteral("t"));
+        QCoreApplication::sendEvent(&window, &key);
+        EXPECT_EQ(engine.CountOf("IInspect::ToggleInspectionDisplayType"), c.passed ? 1 : 0)
+            << c.state << "/" << c.cause;
+    }
 }
