@@ -2,6 +2,7 @@
 // engine over the session bus (which starts the engine when it does not
 // run) and ends when its last window has closed.
 
+#include "gui/engineer/links/EngineerFeature.h"
 #include "gui/operator/links/OperatorFeature.h"
 #include "gui/runtime/engine/BusEngine.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     gui::FormRegistry::OnEmpty([] { QApplication::quit(); });
     // The features above the start-up, there from the start.
     const auto operatorFeature = gui::InstallOperatorFeature();
+    const auto engineerFeature = gui::InstallEngineerFeature();
 
     gui::RunGuarded("MainMod", "Main", [] { gui::MainMod::Main(); });
     const int status = gui::FormRegistry::Loaded().empty() ? 0 : QApplication::exec();

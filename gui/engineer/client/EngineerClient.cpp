@@ -81,6 +81,85 @@ bool EngineerClient::PyramidFileEnabled() const
     return enabled != VARIANT_FALSE;
 }
 
+int EngineerClient::MaxErrorsForDisplay() const
+{
+    std::int32_t maximum = 0;
+    Check(Need(&EngineInterfaces::actionOnFailure).GetMaxErrorsForDisplay(&maximum));
+    return maximum;
+}
+
+std::vector<EngineerClient::InspectedLocation> EngineerClient::InspectedList(bool grouped,
+                                                                             bool failures) const
+{
+    kyv::com::Variant names;
+    kyv::com::Variant errors;
+    kyv::com::Variant groups;
+    Check(Need(&EngineInterfaces::actionOnFailure)
+              .GetInspectedList(grouped ? kyvBothLocAndPart : kyvLocation, ToEngineBool(failures),
+                                &names, &errors, &groups, -1));
+    const QStringList nameTexts = Texts(names);
+    const QStringList errorTexts = Texts(errors);
+    const QStringList groupTexts = Texts(groups);
+    std::vector<InspectedLocation> list;
+    list.reserve(static_cast<std::size_t>(nameTexts.size()));
+    for (qsizetype i = 0; i < nameTexts.size(); ++i)
+        list.push_back({nameTexts[i], errorTexts.value(i), groupTexts.value(i)});
+    return list;
+}
+
+void EngineerClient::ForceBoardPass() const
+{
+    Check(Need(&EngineInterfaces::board).ForceBoardPass());
+}
+
+void EngineerClient::ForceBoardFailure() const
+{
+    Check(Need(&EngineInterfaces::board).ForceBoardFailure());
+}
+
+bool EngineerClient::InspectionRunning() const
+{
+    VARIANT_BOOL inspecting = VARIANT_FALSE;
+    Check(Need(&EngineInterfaces::inspect).GetInspectionStatus(&inspecting));
+    return inspecting != VARIANT_FALSE;
+}
+
+bool EngineerClient::IsAsychRequestRunning() const
+{
+    VARIANT_BOOL running = VARIANT_FALSE;
+    Check(Need(&EngineInterfaces::kt4).IsAsychRequestRunning(&running));
+    return running != VARIANT_FALSE;
+}
+
+void EngineerClient::StopAsynchRequest(int requestId) const
+{
+    Check(Need(&EngineInterfaces::kt4).StopAsynchRequest(requestId));
+}
+
+void EngineerClient::SetApplicationMode(int mode) const
+{
+    Check(Need(&EngineInterfaces::kt4).SetApplicationMode(static_cast<ApplicationMode>(mode)));
+}
+
+bool EngineerClient::BoardReadyForInspection() const
+{
+    VARIANT_BOOL ready = VARIANT_FALSE;
+    Check(Need(&EngineInterfaces::board).IsBoardReadyForInspection(&ready));
+    return ready != VARIANT_FALSE;
+}
+
+bool EngineerClient::BareBoardInspectedOnce() const
+{
+    VARIANT_BOOL once = VARIANT_FALSE;
+    Check(Need(&EngineInterfaces::calibration).GetInspectBareBoardOnce(&once));
+    return once != VARIANT_FALSE;
+}
+
+void EngineerClient::ExitBareBoardTrainingMode(int abortValue) const
+{
+    Check(Need(&EngineInterfaces::calibration).ExitBareBoardTrainingMode(abortValue));
+}
+
 void EngineerClient::DrawInspectionResults(bool drawResults, const QString& labelKind) const
 {
     Check(Need(&EngineInterfaces::display)

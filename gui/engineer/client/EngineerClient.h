@@ -32,6 +32,36 @@ public:
     ProXMLValues ProXML() const;
     bool PyramidFileEnabled() const;
 
+    // IKT4: a request of the engine still running; stopping one (0: the
+    // board inspection under way); the machine's application mode.
+    bool IsAsychRequestRunning() const;
+    void StopAsynchRequest(int requestId) const;
+    void SetApplicationMode(int mode) const;
+    // IBoard: the loaded board can be inspected (any non-zero answer).
+    bool BoardReadyForInspection() const;
+    // ICalibration: manual bare-board training; ended saving (0) or
+    // dropping (1) the gathered data.
+    bool BareBoardInspectedOnce() const;
+    void ExitBareBoardTrainingMode(int abortValue) const;
+
+    // IActionOnFailure: the display limit of failures; the passed or failed
+    // locations of the last inspection with their error texts and groups
+    // (by location alone, or with their device type as group), index for
+    // index (missing texts are empty).
+    int MaxErrorsForDisplay() const;
+    // IBoard: the held board's verdict chosen by the user.
+    void ForceBoardPass() const;
+    void ForceBoardFailure() const;
+    // IInspect: an inspection is running.
+    bool InspectionRunning() const;
+    struct InspectedLocation
+    {
+        QString name;
+        QString error;
+        QString group;
+    };
+    std::vector<InspectedLocation> InspectedList(bool grouped, bool failures) const;
+
     // IDisplay: the views the window asks the engine to draw.
     void DrawInspectionResults(bool drawResults, const QString& labelKind) const;
     void DrawErrorImages() const;

@@ -124,6 +124,7 @@ frmEngineer::frmEngineer()
       cmdFind(Button(picToolBar, "cmdFind", 3660, 15)),
       cmdEndTrainingMode(Button(picToolBar, "cmdEndTrainingMode", 4635, 15)),
       cmdRemake(Button(picToolBar, "cmdRemake", 5520, 15)),
+      cmdSetInspectionMode(Button(picToolBar, "cmdSetInspectionMode", 6405, 15, 1200)),
       ToolbarSeparator{Separator(picToolBar, "ToolbarSeparator_0", 2715),
                        Separator(picToolBar, "ToolbarSeparator_1", 4575), nullptr, nullptr},
       WarningLogo(Placed(new QLabel(picToolBar), "WarningLogo", 11000, 0, 3000, 420)),
@@ -174,6 +175,7 @@ frmEngineer::frmEngineer()
     SizeTwips(*this, 15420, 11250);
     cmdEndTrainingMode->hide();
     cmdRemake->hide();
+    cmdSetInspectionMode->hide();
     ToolbarSeparator[2] = Separator(picTextEditor, "ToolbarSeparator_2", 1230);
     ToolbarSeparator[3] = Separator(picTextEditor, "ToolbarSeparator_3", 2490);
     picTextEditor->hide();
@@ -216,6 +218,11 @@ frmEngineer::frmEngineer()
     SSActiveToolBars1->hide();
     AddEngineerTools(*SSActiveToolBars1);
     SSActiveToolBars1->OnToolClick([this](const Tool& tool) { ToolClick(tool); });
+    WireCommands();
+    WireResultsTree();
+    // Key preview: the window sees every key before its controls.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
 }
 
 Panel3D& frmEngineer::ValuePanel(const char* name) const
@@ -270,18 +277,19 @@ void frmEngineer::DisplayCurrentData(bool wantCompleteBoard, const QString& loca
     DisplayCurrentData(wantCompleteBoard, name);
 }
 
-// The window's state handling, board tree, search and inspection commands
-// come with later work; until then each call is traced and does nothing.
-void frmEngineer::ProcessStateChange(int state, int cause)
-{
-    TraceScope trace("frmEngineer::ProcessStateChange", Procedure::Sub,
-                     "Entering with parameters (%, %): not available yet", state, cause);
-}
-
+// The window's board tree, results tree, action-on-failure bar, search and
+// inspection commands come with later work; until then each call is traced
+// and does nothing.
 void frmEngineer::InitialiseTreeView(const QString& board)
 {
     TraceScope trace("frmEngineer::InitialiseTreeView", Procedure::Sub,
                      "Entering with parameters (%): not available yet", board);
+}
+
+void frmEngineer::PopulateBoardTreeView()
+{
+    TraceScope trace("frmEngineer::PopulateBoardTreeView", Procedure::Sub,
+                     "Entering: not available yet");
 }
 
 void frmEngineer::Find_Next_String()
@@ -290,21 +298,10 @@ void frmEngineer::Find_Next_String()
                      "Entering: not available yet");
 }
 
-void frmEngineer::ProcessKeyboardAccessToMenus()
-{
-    TraceScope trace("frmEngineer::ProcessKeyboardAccessToMenus", Procedure::Sub,
-                     "Entering: not available yet");
-}
-
 void frmEngineer::cmdFindText_Click()
 {
     TraceScope trace("frmEngineer::cmdFindText_Click", Procedure::Sub,
                      "Entering: not available yet");
-}
-
-void frmEngineer::Inspect()
-{
-    TraceScope trace("frmEngineer::Inspect", Procedure::Sub, "Entering: not available yet");
 }
 
 } // namespace gui

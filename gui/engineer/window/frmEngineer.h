@@ -4,11 +4,13 @@
 // display's view modes, the status bar with its indicators, the image file
 // list, the board option of device-type assignment, the type-name helpers
 // and the classification of a picked item for the pop-up menus. Its load,
-// layout, closing and state handling come with later work; until then the
-// members those fill are traced placeholders. It answers the start-up's
-// seams for the engineer window (EngineerWindowLink, EngineerDisplayLink);
-// the window's load installs them.
+// window's load lays it out from the display's view port and installs the
+// start-up's seams for the engineer window (EngineerWindowLink,
+// EngineerDisplayLink); its closing asks the quit and running-request
+// questions. The state handling, the trees and the action-on-failure bar
+// come with later work; until then the members those fill are traced.
 
+#include "gui/dialogs/drawbox/DrawBox.h"
 #include "gui/runtime/controls/ImageList.h"
 #include "gui/runtime/controls/Panel3D.h"
 #include "gui/runtime/controls/PictureButton.h"
@@ -17,6 +19,8 @@
 #include "gui/runtime/controls/toolbar/ToolBarControl.h"
 #include "gui/runtime/controls/tree/TreeControl.h"
 #include "gui/runtime/forms/Form.h"
+#include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/links/Seam.h"
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/windows/ConsoleList.h"
 
@@ -29,6 +33,7 @@
 #include <QTextEdit>
 
 #include <array>
+#include <memory>
 
 namespace gui
 {
@@ -58,6 +63,7 @@ public:
     PictureButton* cmdFind;
     PictureButton* cmdEndTrainingMode;
     PictureButton* cmdRemake;
+    PictureButton* cmdSetInspectionMode;     // hidden: shows the mode menu
     std::array<QFrame*, 4> ToolbarSeparator; // ToolbarSeparator_0 .. _3
     QLabel* WarningLogo;
     // Text-editor strip.
@@ -119,6 +125,62 @@ public:
     bool inManualBareBoardTraining = false;
     bool bInspectionTree = false;
     int iEngineeringModeInspectionCountValue = 0;
+    int iEngineeringModeBadInspectionCount = 0;
+    bool bEjectBoard = false;
+    // Load, layout and closing.
+    bool inBareBoardTrainingWizard = false;
+    bool fInDrag = false;
+    bool fDragAllowed = false;
+    bool bFirstPass = false;
+    bool bInspectionComplete = false;
+    bool ignoreListClick = false;
+    QString scansFolder;
+    // The running-request box's answer: -1 while it is open, 6 Yes, 7 No.
+    int asyncPromptAnswer = 0;
+    // The side panel last chosen by SetView.
+    int sidePanelView = 0;
+    // The abort command showed the shared wait dialog.
+    bool abortWaitShowing = false;
+    std::unique_ptr<DrawBox> drawBoundingBox;
+
+    // Side panel: 1 board programs, 2 saved images, 3 inspection results
+    // tree, 4 unchanged, 7 the guide, 8 board tree.
+    void SetView(int view);
+    // The build-type warning picture of a GUI version (hidden for a release).
+    void ShowBuildWarning(const QString& version);
+    void ModeMenu_LostFocus();
+
+    // Inspection and machine-mode commands.
+    void cmdInspect_Click();
+    void cmdAbortInspection_Click();
+    void AbortInspection();
+    void cmdRelease_Click();
+    void cmdRemake_Click();
+    void cmdSetInspectionMode_Click();
+    void cmdMode_Click(int index, bool value);
+    void cmdEndTrainingMode_Click();
+    void cmdPreferences_Click();
+    void cmdFind_Click();
+    // The machine-status text of a state, in the status bar's second panel.
+    void UpdateStatusPanel(int state, int cause);
+    // The board and inspection trees and the action-on-failure bar's docking
+    // (later work); traced until then.
+    void PopulateBoardTreeView();
+    void AddInspectionTreeRoots();
+    void PositionAOFToolBar(bool dock);
+    void UnloadActionOnFailureBar();
+
+    // Inspection results tree: row 1 the passed root, row 2 the failed root
+    // with the failures under it; the passed locations are fetched when the
+    // passed root opens and dropped when it closes.
+    void GetErrors(bool forceUpdateOfErrorsList);
+    void ClearInspectionListTree();
+    void HighLightRow(int row);
+    void theInspectionTreeView_NodeClick(TreeNode& node);
+    void theInspectionTreeView_Expand(TreeNode& node);
+    void theInspectionTreeView_Collapse(TreeNode& node);
+    QString displayedComponent;
+    int treeMouseButton = 0;
 
     // Component data panel.
     void DisplayCurrentData(bool wantCompleteBoard, QString& name);
@@ -171,10 +233,38 @@ public:
     bool TreeNodeSelected() const override;
     TreeNode* SelectedInspectionNode() override;
 
+protected:
+    void Form_Load() override;
+    bool Form_QueryUnload(UnloadMode mode) override;
+    void Form_Unload() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void LoadSteps();
+    void WaitingForBoard(const ProcessedState& previous);
+    void ErrorOnBoard(int cause);
+    void MachineInUse();
+    void PositionControls();
+    void ToolbarSeperator();
+    // Asks how manual bare-board training ends (the saving question with
+    // these buttons) and ends it, unless cancelled.
+    void EndBareBoardTraining(int saveButtons);
+    void WireCommands();
+    void WireResultsTree();
+    void AddFailures(TreeNode& failedRoot, int limit, int& listed);
+    void AddGroupedFailures(TreeNode& failedRoot, int& listed);
+    void QueryAsyncRequest(bool& cancel);
+    void MsgboxEvents_MessageBoxCallback(const QString& key, int answer);
+    void Form_KeyDown(int& keyCode, int& shift);
     void ToolClick(const Tool& tool);
     void DisplayData(bool wantCompleteBoard, QString& name, const QString& forcedType);
     void ShowThresholds(const QString& deviceType);
+
+    SeamInstallation windowSeam_;
+    SeamInstallation displaySeam_;
+    int callbackCookie_ = -1;
+    bool openingFailedRoot_ = false;
 };
 
 } // namespace gui

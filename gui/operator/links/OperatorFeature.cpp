@@ -2,6 +2,7 @@
 
 #include "gui/operator/dialogs/frmEmStopDialog.h"
 #include "gui/operator/dialogs/frmFidFailEngineer.h"
+#include "gui/operator/dialogs/frmPassthru.h"
 #include "gui/operator/dialogs/frmProgress.h"
 #include "gui/operator/dialogs/frmSavedImageInspectHalt.h"
 #include "gui/operator/windows/frmOperator.h"
@@ -81,6 +82,7 @@ std::vector<SeamInstallation> InstallOperatorFeature()
     static LaterWindow<SavedImageHaltLink, frmSavedImageInspectHalt> savedImageHalt;
     static LaterWindow<CopyProgressLink, frmProgress> copyProgress;
     static LaterWindow<FidFailEngineerLink, frmFidFailEngineer> fidFailEngineer;
+    static LaterWindow<PassThroughNoticeLink, frmPassthru> passThrough;
     std::vector<SeamInstallation> seams;
     seams.push_back(SeamOf<OperatorLevelLink>().Install(level));
     seams.push_back(SeamOf<OperatorWindowOpenLink>().Install(level));
@@ -88,6 +90,7 @@ std::vector<SeamInstallation> InstallOperatorFeature()
     seams.push_back(SeamOf<SavedImageHaltLink>().Install(savedImageHalt));
     seams.push_back(SeamOf<CopyProgressLink>().Install(copyProgress));
     seams.push_back(SeamOf<FidFailEngineerLink>().Install(fidFailEngineer));
+    seams.push_back(SeamOf<PassThroughNoticeLink>().Install(passThrough));
     return seams;
 }
 

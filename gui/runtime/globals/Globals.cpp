@@ -51,6 +51,11 @@ bool stagePannedAway = false;
 bool engineerReady = false;
 bool stageKeysActive = false;
 bool operatorLevelActive = false;
+bool quitRequested = false;
+int engineerPanelContent = 0;
+bool soicModeActive = false;
+bool tilingActive = false;
+QString selectedComponentName;
 bool guiVariantSwitch = false;
 
 int displayViewMode = 0;
@@ -153,6 +158,11 @@ void ResetGlobals()
     emStopDialogUp = false;
     operatorMouseX = 0;
     operatorMouseY = 0;
+    quitRequested = false;
+    engineerPanelContent = 0;
+    soicModeActive = false;
+    tilingActive = false;
+    selectedComponentName.clear();
     currentDeviceType.clear();
     untrainedTypeSelected = false;
     numberedUntrainedType = false;

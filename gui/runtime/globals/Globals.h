@@ -161,6 +161,17 @@ extern bool emStopDialogUp;
 extern float operatorMouseX;
 extern float operatorMouseY;
 
+// The engineering window: the user asked to quit (set by its closing until
+// its next load), the side panel's file list content (0 board programs,
+// 1 image files, 2 linked files), the SOIC mode of its display.
+extern bool quitRequested;
+extern int engineerPanelContent;
+extern bool soicModeActive;
+// The component last chosen in the engineering window's trees.
+extern QString selectedComponentName;
+// A tiling run of the board is under way.
+extern bool tilingActive;
+
 // Back to the values the program starts with (tests).
 void ResetGlobals();
 

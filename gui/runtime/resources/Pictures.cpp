@@ -1,5 +1,6 @@
 #include "gui/runtime/resources/Pictures.h"
 
+#include "gui/runtime/resources/BuildWarningPictures.h"
 #include "gui/runtime/resources/IndicatorPictures.h"
 #include "gui/runtime/resources/LevelPictures.h"
 
@@ -164,6 +165,8 @@ std::optional<QPixmap> ProgramPicture(int id)
         return ProgramIcon();
     if (std::optional<QPixmap> indicator = IndicatorPicture(id))
         return indicator;
+    if (std::optional<QPixmap> warning = BuildWarningPicture(id))
+        return warning;
     return LevelPicture(id);
 }
 

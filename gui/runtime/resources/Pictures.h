@@ -15,7 +15,8 @@ namespace gui
 QPixmap MessageBoxIcon(int index);
 
 // A picture resource of the program by id; nothing when the program has no
-// such resource (101 is the program icon, 131-134 the status indicators).
+// such resource (101 is the program icon, 131-134 the status indicators, 164, 165
+// and 170 the build-type warnings).
 std::optional<QPixmap> ProgramPicture(int id);
 
 inline constexpr int kProgramIconId = 101;

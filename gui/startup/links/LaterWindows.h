@@ -155,6 +155,10 @@ class MaintenanceWindowLink : public LaterWindowLink
 class FidFailEngineerLink : public LaterWindowLink
 {
 };
+// The pass-through notice frmPassthru, shown by the engineer window.
+class PassThroughNoticeLink : public LaterWindowLink
+{
+};
 class ComponentSearchLink : public LaterWindowLink
 {
 };

@@ -1,8 +1,11 @@
 #include "EngineerFixture.h"
 
+#include "gui/dialogs/messagebox/frmMessageBox.h"
 #include "gui/runtime/globals/Globals.h"
 
 #include "Veskor/VeskorTypes.h"
+
+#include <QPushButton>
 
 namespace guitest
 {
@@ -120,6 +123,23 @@ std::vector<std::string> EngineerWindowTest::EngineCalls() const
         if (name != "IOptions::GeneralLog")
             names.push_back(name);
     return names;
+}
+
+void PressBoxButton(gui::Form& box, const char* caption)
+{
+    for (QPushButton* button : static_cast<gui::frmMessageBox&>(box).cmdButton)
+        if (button && !button->isHidden() &&
+            button->text().remove(u'&').contains(QLatin1String(caption)))
+        {
+            button->click();
+            return;
+        }
+    ADD_FAILURE() << "no button " << caption;
+}
+
+void EngineerWindowTest::AnswerBox(const char* caption)
+{
+    services.dialogs.Act([caption](gui::Form& box) { PressBoxButton(box, caption); });
 }
 
 QString EngineerWindowTest::PanelText(const char* name) const

@@ -36,6 +36,9 @@ struct BoardLocation
 // The 12 locations of the test board.
 const std::vector<BoardLocation>& TestBoard();
 
+// Presses the button of a box of the shared message box by its caption.
+void PressBoxButton(gui::Form& box, const char* caption);
+
 class EngineerWindowTest : public GuiTest
 {
 protected:
@@ -52,6 +55,8 @@ protected:
     // The call names made, without the trace log's.
     std::vector<std::string> EngineCalls() const;
     QString PanelText(const char* name) const;
+    // Answers the next box of the shared message box with this button.
+    void AnswerBox(const char* caption);
     std::uint32_t PanelColour(const char* name) const;
 
     std::unique_ptr<gui::frmEngineer> window;
