@@ -2710,27 +2710,7 @@ class EndToEnd(unittest.TestCase):
         missing = sorted(n for n in chips if truth[n]["kind"] == "missing")
         self.assertTrue(missing, "no missing chip deposit planted")
         self.assertLess(len(missing), len(chips), "no present chip deposit")
-        master, slave = os.openpty()
-        process = subprocess.Popen([os.environ["KYVCONSOLE_PROGRAM"], "presence", "psyn_chip"],
-                                   stdin=slave, stdout=slave, stderr=slave, close_fds=True)
-        shown = b""
-        try:
-            prompt = b"'x' exit: "
-            deadline = time.monotonic() + 600
-            while prompt not in shown:
-                self.assertIsNone(process.poll(), shown[-2000:])
-                self.assertLess(time.monotonic(), deadline, shown[-2000:])
-                if select.select([master], [], [], 0.5)[0]:
-                    shown += os.read(master, 65536)
-            os.write(master, b"x")
-            self.assertEqual(process.wait(timeout=60), 0, shown[-2000:])
-        finally:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
-            os.close(master)
-            os.close(slave)
-        text = shown.decode(errors="replace")
+        text = self.run_console_on_terminal(["presence", "psyn_chip"], [(b"'x' exit: ", b"x")])
         listed = [line.split() for line in text.splitlines() if line.startswith("presence ")]
         values = {words[1]: (int(words[2]), words[3]) for words in listed if len(words) == 4}
         self.assertEqual(sorted(values), chips, text[-3000:])
