@@ -6,6 +6,7 @@
 
 #include "EngineStartupFixture.h"
 
+#include "Veskor/IColourOperations.h"
 #include "Veskor/IOptionsOperations.h"
 #include "engine/comobject/operations/InstallImplementation.h"
 #include "engine/comobject/operations/ParameterConversions.h"
@@ -213,8 +214,16 @@ TEST_F(PartialInterface, ARefusedRequestDoesNoWorkAndLeavesThePassedValue)
     EXPECT_TRUE(PartialOptions::Calls().empty());
 }
 
+// A colour object that serves none of the interface's methods.
+class EmptyColour : public kyv::comobject::IColourOperations
+{
+public:
+    using IColourOperations::IColourOperations;
+};
+
 TEST_F(PartialInterface, AMethodWithoutABodyIsNotImplementedInEveryState)
 {
+    kyv::comobject::InstallImplementation<EmptyColour>();
     ASSERT_EQ(Start(), kyvOK);
     for (const int state : {kStateWaitingForBoard, kStateMachineInUse, kStateEmergencyStop})
     {
@@ -225,7 +234,7 @@ TEST_F(PartialInterface, AMethodWithoutABodyIsNotImplementedInEveryState)
         EXPECT_EQ(logEnabled, 5);
         EXPECT_EQ(object_.SetLogEnabled(VARIANT_TRUE), E_NOTIMPL); // ready states only
         EXPECT_EQ(object_.ResetBoardCounter(), E_NOTIMPL);
-        // An interface without an object.
+        // An interface whose object serves none of its methods.
         Bstr status("unchanged");
         EXPECT_EQ(object_.GetTrainingStatus(&status), E_NOTIMPL);
         EXPECT_EQ(status, Bstr("unchanged"));
@@ -233,4 +242,5 @@ TEST_F(PartialInterface, AMethodWithoutABodyIsNotImplementedInEveryState)
     EXPECT_TRUE(LogHas("IOptions::SetLogEnabled: not built"));
     EXPECT_TRUE(LogHas("IColour::GetTrainingStatus: not built"));
     EXPECT_TRUE(PartialOptions::Calls().empty());
+    kyv::comobject::RemoveImplementation<EmptyColour>();
 }
