@@ -53,6 +53,9 @@ protected:
     {
         TheGlobalInfo()->GetMessageListBox()->SetWindow(console_);
         SetState(kStateWaitingForBoard);
+        // The exclusive methods are refused while the start-up's request
+        // still runs, as it can on a loaded machine.
+        WaitForRequestEndAfter(0);
     }
     ~CalibrationObject() override
     {
