@@ -9,6 +9,7 @@ demo's driver (scripts/virtualmachine) on PYTHONPATH. Waits are hang guards:
 the scan runs in real time."""
 
 import dataclasses
+import glob
 import math
 import os
 import pty
@@ -1823,6 +1824,197 @@ class EndToEnd(unittest.TestCase):
             self.calibration("DeleteRefPlaneVendor", "s", "ACME")
             self.assertFalse(os.path.exists(ref))
             self.assertEqual(vendors()[0], [])
+
+    def console_since(self, session, mark):
+        return [enginebus.console_text(a) for a in session.monitor.since(mark, "ConsoleLine")]
+
+    def write_position_in_view_file(self, session, size):
+        """CreatePositionInViewFile `size`: the file's lines, once the
+        console has shown its last."""
+        mark = session.monitor.mark()
+        self.calibration("CreatePositionInViewFile", "i", size)
+        # Beside the view file's name as the board gives it, in the engine's
+        # folder.
+        written = glob.glob(os.path.join(machine.installation(), "**", f"{BOARD}.piv"),
+                            recursive=True)
+        self.assertEqual(len(written), 1, written)
+        with open(written[0]) as file:
+            lines = file.read().splitlines()
+        self.assertIn(f"f {BOARD}_piv{size}.txt", lines)
+        session.monitor.wait_for(
+            mark, "ConsoleLine", lambda a: enginebus.console_text(a).strip() == lines[-1].strip(),
+            60, "the file shown on the console")
+        return lines
+
+    def test_position_in_view_file_written_and_an_upload_without_results_refused(self):
+        """The position-in-view file of size 5 after a board run: the first
+        two classes of example components, each at 0 and 90 degrees, a row
+        for each or its absence told, shown on the console; the upload before
+        any test refused with its error, the records file kept."""
+        self.prepare(DEMO)
+        records = os.path.join(machine.installation(), "data", "pos_in_view.txt")
+        previous = "e 0\nx\n"
+        with open(records, "w") as file:
+            file.write(previous)
+        with machine.EngineSession() as session:
+            self.inspect(session)
+            lines = self.write_position_in_view_file(session, 5)
+            examples = [line for line in lines if line.startswith("r ")
+                        or line.endswith("Not found on board")]
+            self.assertEqual(len(examples), 4, lines)
+            mark = session.monitor.mark()
+            self.calibration("SavePositionInViewRecords")
+            session.monitor.wait_for(
+                mark, "ConsoleLine",
+                lambda a: "Error: PIV records not available for Upload" in enginebus.console_text(a),
+                60, "the refused upload")
+        with open(records) as file:
+            self.assertEqual(file.read(), previous, "refused, the records kept")
+
+    # The test finds no example to measure: after going to the file's row
+    # (a location of the board's first panel) the component's box stands
+    # outside the image (negative rows), so both runs skip it ("piv test:
+    # ... lies outside the image" in the general log), no result exists and
+    # the upload is refused.
+    @unittest.expectedFailure
+    def test_position_in_view_test_runs_and_uploads_its_records(self):
+        """The file of every class (this board has no chips for size 5), the
+        reference and the check runs of the test over it, then the upload:
+        "data/pos_in_view.txt" written from the test's results, the previous
+        one kept as its ".bak"."""
+        self.prepare(DEMO)
+        installation = machine.installation()
+        records = os.path.join(installation, "data", "pos_in_view.txt")
+        backup = os.path.join(installation, "data", "pos_in_view.bak")
+        previous = "e 0\nx\n"
+        with open(records, "w") as file:
+            file.write(previous)
+        with machine.EngineSession() as session:
+            self.inspect(session)
+            lines = self.write_position_in_view_file(session, 7)
+            self.assertTrue(any(line.startswith("r ") for line in lines), lines)
+            self.calibration("StartPositionInViewTest", "ii", -1, 0)
+            self.calibration("StartPositionInViewTest", "ii", 0, 0)
+            mark = session.monitor.mark()
+            self.calibration("SavePositionInViewRecords")
+            session.monitor.wait_for(mark, "ConsoleLine",
+                                     lambda a: "records loaded from" in enginebus.console_text(a),
+                                     60, "the records loaded after the upload")
+            shown = self.console_since(session, mark)
+        self.assertNotIn("Error", "".join(shown), shown[-20:])
+        with open(backup) as file:
+            self.assertEqual(file.read(), previous)
+        with open(records) as file:
+            uploaded = file.read()
+        self.assertNotEqual(uploaded, previous)
+        self.assertTrue(uploaded.strip(), "an empty records file")
+
+    # The first nudge moves the current row, but the re-inspection it runs
+    # leaves another row of the view current (the board's last), so the
+    # later nudges move that row instead.
+    @unittest.expectedFailure
+    def test_part_mover_nudges_the_current_row_and_the_session_writes_the_view_file(self):
+        """A location made current over the database object, nudged up twice
+        by the row shift distance (100 microns), the distance doubled (200
+        microns) and nudged once more; the view file is left alone until the
+        session's end, which rewrites it with that row alone moved, up by
+        400 microns."""
+        _, truth = self.prepare(DEMO)
+        views_file = os.path.join(machine.installation(), "cad", BOARD + ".vew")
+        name = next(n for n, row in truth.items() if row["kind"] == "clean")
+        database = self.database
+
+        def row_lines():
+            with open(views_file) as file:
+                return [line.split() for line in file if line.startswith("R:")]
+
+        with machine.EngineSession() as session:
+            self.inspect(session)
+            enginebus.wait_until_idle()
+            before = row_lines()
+            database("SetCurrentComponent", "si", name, 0)
+            self.calibration("PartMover", "i", 0)
+            self.calibration("PartMover", "i", 0)
+            mark = session.monitor.mark()
+            self.calibration("IncreaseDecreaseShiftAmount", "i", 0)
+            self.assertIn("Row Shift Distance = 200 Microns",
+                          "".join(self.console_since(session, mark)))
+            self.calibration("PartMover", "i", 0)
+            self.assertEqual(row_lines(), before, "written before the session's end")
+            database("SaveChangesToAOF")
+            after = row_lines()
+        self.assertEqual(len(after), len(before))
+        changed = [(b, a) for b, a in zip(before, after) if b != a]
+        self.assertEqual(len(changed), 1, changed)
+        was, now = changed[0]
+        self.assertEqual(now[10], name.split(":")[-1], now)
+        # Both edges of the box across the rows (the second and fourth
+        # numbers) 400 microns up, nothing else.
+        self.assertEqual([int(n) - int(w) for w, n in zip(was[1:5], now[1:5])],
+                         [0, -400, 0, -400])
+        self.assertEqual(was[5:], now[5:])
+
+    def colour(self, method, *arguments):
+        """An IColour method that must answer S_OK; its outputs as words."""
+        reply = shlex.split(" ".join(enginebus.busctl(method, *arguments,
+                                                      interface="Veskor.IColour")))
+        self.assertEqual(reply[1], "0", f"{method} answered {reply}")
+        return reply[2:]
+
+    def test_colour_object_picks_saves_the_board_tables_and_clears(self):
+        """The colour object over the bus after a board run: its six
+        categories; no training status before a pick; picks of two categories
+        on the last image counted as points (a box beyond the image clipped);
+        the board's own tables saved; cleared, the status empty again; the
+        sample store filled by 11,000 pixels asked for, a further pick refused
+        on the console, then cleared, a pick counted again; category 5's
+        colour 3."""
+        self.prepare(DEMO)
+        cad = os.path.join(machine.installation(), "cad")
+        colour = self.colour
+        with machine.EngineSession() as session:
+            self.inspect(session)
+            enginebus.wait_until_idle()
+            listed = self.answer_ok("Veskor.IColour", "GetCategories", "v", "(ias)", 0, 0)
+            categories = re.findall(r'"([^"]*)"', " ".join(listed))
+            self.assertEqual(categories, ["Paste", "CutBackPad", "Lead", "Substrate", "Body",
+                                          "DarkBody"])
+            self.assertEqual(colour("GetColourForCategory", "i", 5), ["3"])
+            colour("ClearColour")
+            self.assertEqual(colour("GetTrainingStatus"), [""])
+
+            colour("ColourPicker", "iiiiii", 20, 20, 10, 10, 0, 0)
+            colour("ColourPicker", "iiiiii", 60, 20, 5, 4, 1, 0)
+            self.assertRegex(colour("GetTrainingStatus")[0], r"^120 Points, \d+ Clashes$")
+            # A box round a point near the image's origin: only its part
+            # inside the image is sampled.
+            colour("ColourPicker", "iiiiii", 0, 0, 10, 10, 2, 0)
+            points = int(colour("GetTrainingStatus")[0].split()[0])
+            self.assertGreater(points, 120)
+            self.assertLess(points, 220)
+
+            stamp = time.time() - 1
+            colour("LocalSaveColour")
+            saved = [path for path in glob.glob(os.path.join(cad, "*"))
+                     if os.path.getmtime(path) >= stamp]
+            self.assertTrue(any(path.endswith(f"{BOARD}.cls") for path in saved), saved)
+            self.assertTrue(any(path.endswith(f"{BOARD}.clr") for path in saved), saved)
+
+            colour("ClearColour")
+            self.assertEqual(colour("GetTrainingStatus"), [""])
+            # Past the sample store's room (10,239 pixels): the picks that no
+            # longer fit are refused on the console; cleared, a pick counts.
+            for _ in range(11):
+                colour("ColourPicker", "iiiiii", 100, 100, 40, 25, 3, 0)
+            self.assertGreater(int(colour("GetTrainingStatus")[0].split()[0]), 10000)
+            mark = session.monitor.mark()
+            colour("ColourPicker", "iiiiii", 100, 100, 40, 25, 3, 0)
+            session.monitor.wait_for(
+                mark, "ConsoleLine", lambda a: "Colour sample store full" in enginebus.console_text(a),
+                60, "the full store's refusal")
+            colour("ClearColour")
+            colour("ColourPicker", "iiiiii", 100, 100, 10, 10, 3, 0)
+            self.assertRegex(colour("GetTrainingStatus")[0], r"^100 Points, \d+ Clashes$")
 
     def test_scan_calibration_builds_and_loads_the_pas_records(self):
         """After a board, the scan calibration with the stand-in program:
