@@ -1864,10 +1864,10 @@ class EndToEnd(unittest.TestCase):
             self.assertEqual(len(examples), 4, lines)
             mark = session.monitor.mark()
             self.calibration("SavePositionInViewRecords")
-            session.monitor.wait_for(
-                mark, "ConsoleLine",
-                lambda a: "Error: PIV records not available for Upload" in enginebus.console_text(a),
-                60, "the refused upload")
+            refusal = "Error: PIV records not available for Upload"
+            session.monitor.wait_for(mark, "ConsoleLine",
+                                     lambda a: refusal in enginebus.console_text(a), 60,
+                                     "the refused upload")
         with open(records) as file:
             self.assertEqual(file.read(), previous, "refused, the records kept")
 
@@ -2009,9 +2009,10 @@ class EndToEnd(unittest.TestCase):
             self.assertGreater(int(colour("GetTrainingStatus")[0].split()[0]), 10000)
             mark = session.monitor.mark()
             colour("ColourPicker", "iiiiii", 100, 100, 40, 25, 3, 0)
-            session.monitor.wait_for(
-                mark, "ConsoleLine", lambda a: "Colour sample store full" in enginebus.console_text(a),
-                60, "the full store's refusal")
+            full = "Colour sample store full"
+            session.monitor.wait_for(mark, "ConsoleLine",
+                                     lambda a: full in enginebus.console_text(a), 60,
+                                     "the full store's refusal")
             colour("ClearColour")
             colour("ColourPicker", "iiiiii", 100, 100, 10, 10, 3, 0)
             self.assertRegex(colour("GetTrainingStatus")[0], r"^100 Points, \d+ Clashes$")
