@@ -12,6 +12,7 @@
 #include "gui/runtime/globals/Globals.h"
 #include "gui/startup/main/MainMod.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -21,6 +22,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <set>
 
 namespace guitest
 {
@@ -205,6 +207,24 @@ QImage Grabbed(QWidget& widget)
             .toImage();
     }
     return widget.grab().toImage();
+}
+
+bool NotBlank(const QImage& image)
+{
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            colours.insert(image.pixel(x, y));
+    return colours.size() > 1;
+}
+
+bool SaveGrab(QWidget& widget, const QString& name)
+{
+    const QString folder = QDir::current().filePath(QStringLiteral("gui-grabs"));
+    QDir().mkpath(folder);
+    return Grabbed(widget).save(folder + u'/' + name + u'-' + QGuiApplication::platformName() +
+                                    QStringLiteral(".png"),
+                                "PNG");
 }
 
 } // namespace guitest

@@ -58,6 +58,13 @@ inline constexpr const char* kRoadBoard = "road";
 // the widget paints itself.
 QImage Grabbed(QWidget& widget);
 
+// More than one colour among the image's pixels (every fourth of each line).
+bool NotBlank(const QImage& image);
+
+// The widget as shown, saved for review as NAME-PLATFORM.png (offscreen or
+// xcb) in gui-grabs beside the test program; false when it could not be written.
+bool SaveGrab(QWidget& widget, const QString& name);
+
 // A point of the machine's table (microns).
 struct MachinePoint
 {

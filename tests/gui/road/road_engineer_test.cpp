@@ -48,15 +48,6 @@ std::map<QRgb, std::vector<QPoint>> ColouredPixels(const QImage& image)
     return found;
 }
 
-bool NotBlank(const QImage& image)
-{
-    std::set<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4)
-            colours.insert(image.pixel(x, y));
-    return colours.size() > 1;
-}
-
 } // namespace
 
 TEST_F(Road, EngineerWindowShowsTheEnginesViews)
@@ -104,7 +95,7 @@ TEST_F(Road, EngineerWindowShowsTheEnginesViews)
     QTest::qWait(500);
     const QImage layout = guitest::Grabbed(*window->picMainDisplay_);
     ASSERT_FALSE(layout.isNull());
-    EXPECT_TRUE(NotBlank(layout));
+    EXPECT_TRUE(guitest::NotBlank(layout));
     EXPECT_NE(layout, camera) << "the display did not change";
     // The layout's boxes: one overlay colour at places far apart.
     const auto coloured = ColouredPixels(layout);

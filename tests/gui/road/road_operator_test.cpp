@@ -5,7 +5,9 @@
 
 #include "RoadFixture.h"
 
+#include "gui/operator/dialogs/frmEmStopDialog.h"
 #include "gui/operator/windows/frmOperator.h"
+#include "gui/operator/windows/resOperator.h"
 #include "gui/runtime/controls/VbColour.h"
 #include "gui/runtime/engine/EngineObject.h"
 #include "gui/runtime/forms/FormRegistry.h"
@@ -16,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include <map>
 #include <set>
@@ -27,6 +30,8 @@ namespace
 {
 
 constexpr int kHeldBoardGuardMs = 600000;
+// The French table's offset of the captions' text ids.
+constexpr int kFrenchOffset = 10000;
 
 } // namespace
 
@@ -146,8 +151,26 @@ TEST_F(Road, TheOperatorWalksThePlantedDefects)
               static_cast<qsizetype>(planted.size()));
     EXPECT_EQ(guitest::EngineRecords(), records);
 
+    // For review: the screen during the decision in English and French, as
+    // shown (from the X screen under Xvfb).
+    QTest::qWait(300);
+    EXPECT_TRUE(guitest::SaveGrab(*screen, QStringLiteral("operator-decision-en")));
+    resOperator::Resources_frmOperator(*screen, kFrenchOffset);
+    QTest::qWait(100);
+    EXPECT_TRUE(guitest::SaveGrab(*screen, QStringLiteral("operator-decision-fr")));
+    resOperator::Resources_frmOperator(*screen, languageOffset);
+
     // The board leaves and the screen clears.
     EXPECT_GE(beside->Interfaces().actionOnFailure->ReleaseBoard(), 0);
     EXPECT_TRUE(WaitUntil([] { return systemState == kyvWaitingForBoard; }, kHeldBoardGuardMs));
     EXPECT_FALSE(operatorInAOF);
+
+    // For review: the emergency-stop dialog over the screen, as the state
+    // handler shows it.
+    frmEmStopDialog& emergency = FormInstance<frmEmStopDialog>();
+    emergency.SetCause(kyvLowPressure);
+    emergency.ShowModeless();
+    QTest::qWait(200);
+    EXPECT_TRUE(guitest::SaveGrab(emergency, QStringLiteral("emergency-stop")));
+    emergency.Unload();
 }
