@@ -63,8 +63,9 @@ TEST_F(SavedImageTools, TheAnimationShowsAPickedComponentsImages)
     Image("img/saved/board1/R1", "b.pgm", 0);
     Image("img/saved/board1/R1", "c.pgm", 0);
     kyv::testing::ScriptedConsoleInput keys;
-    // F1 on the first entry deletes C1's images; then R1 is picked.
-    keys.Keys({1001, 14, '\r'});
+    // F1 on the first entry deletes C1's images; then R1 is picked, and
+    // Escape leaves the menu shown again after its images.
+    keys.Keys({1001, 14, '\r', 27});
     EXPECT_EQ(animate_component_images(), 0);
     EXPECT_FALSE(Exists("img/saved/board1/C1/a.pgm"));
     EXPECT_TRUE(Exists("img/saved/board1/R1/b.pgm"));
