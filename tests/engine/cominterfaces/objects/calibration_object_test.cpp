@@ -135,7 +135,7 @@ class RotationCalibration : public CalibrationObject
 protected:
     RotationCalibration()
     {
-        fs::copy_file(ROTATION_PROGRAM_STUB, "090rep", fs::copy_options::overwrite_existing);
+        fs::copy_file(FAKE_ROTATION_PROGRAM, "090rep", fs::copy_options::overwrite_existing);
         // The tables as a board load left them; then the program's new file.
         kyv::testing::TempDrives::WriteFile(fs::current_path() / kRotationTablesFile,
                                             TablesOf("pa_before"));
@@ -144,7 +144,7 @@ protected:
                                             TablesOf("pa_after"));
         EXPECT_EQ(object_.SaveRotationCalibrationData(10, 12, 20, 22, 30, 32), S_OK);
     }
-    ~RotationCalibration() override { unsetenv("ROTATION_STUB_EXIT"); }
+    ~RotationCalibration() override { unsetenv("FAKE_ROTATION_EXIT"); }
 };
 
 TEST_F(RotationCalibration, TheProgramGetsItsArgumentListAndItsExitDecidesTheSuccess)
@@ -173,7 +173,7 @@ TEST_F(RotationCalibration, TheProgramGetsItsArgumentListAndItsExitDecidesTheSuc
         kyv::testing::TempDrives::WriteFile(fs::current_path() / kRotationTablesFile,
                                             TablesOf("pa_after"));
         fs::remove("090rep_arguments.txt");
-        setenv("ROTATION_STUB_EXIT", c.exitCode, 1);
+        setenv("FAKE_ROTATION_EXIT", c.exitCode, 1);
         VARIANT_BOOL success = c.success == VARIANT_TRUE ? VARIANT_FALSE : VARIANT_TRUE;
         ASSERT_EQ(c.validate ? object_.ValidateRotationCalibration(&success)
                              : object_.CalibrateRotation(&success),

@@ -1,7 +1,7 @@
 // A stand-in of the outside rotation-table program for the calibration
 // object's tests: writes its argument list, one argument a line, to
 // "090rep_arguments.txt" in the working folder, prints two lines and exits
-// with ROTATION_STUB_EXIT (default 0).
+// with FAKE_ROTATION_EXIT (default 0).
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,6 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << argv[i] << '\n';
     std::printf("rotation tables mode %s\nsecond line\n", argc > 1 ? argv[argc - 1] : "-");
-    const char* exitCode = std::getenv("ROTATION_STUB_EXIT");
+    const char* exitCode = std::getenv("FAKE_ROTATION_EXIT");
     return exitCode != nullptr ? std::atoi(exitCode) : 0;
 }
