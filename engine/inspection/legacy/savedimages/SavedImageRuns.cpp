@@ -271,7 +271,7 @@ int run_saved_image_inspection(const SavedImageRun& run)
     const int count = static_cast<int>(listing.names.size());
     append_to_file(kRunLog, Formatted("\nStarting a run at %s for %s, %d parts\n\n",
                                       run_date_text().c_str(), run.pattern.c_str(), count));
-    ConsolePrintf("\n\n%d Image Files match This Specification %s\nName         Type\n", count,
+    ConsolePrintf("\n\n%d Image Files match the pattern %s\nName         Type\n", count,
                   run.pattern.c_str());
     s.failures = 0;
     clear_selected_box();
@@ -389,7 +389,7 @@ int show_matching_images(const std::string& pattern, const std::string& folder, 
     const int count = static_cast<int>(listing.names.size());
     if (count == 0)
         return 0;
-    ConsolePrintf("%d image files match this specification %s", count, pattern.c_str());
+    ConsolePrintf("%d image files match the pattern %s", count, pattern.c_str());
     ConsolePrintf("Name                Type\n");
     for (int i = 0; i < count && i < max; ++i)
     {
