@@ -3,8 +3,7 @@
 // the engine object of the simulated installation (its single-file camera,
 // no lighting controller).
 
-#include "ConsoleLines.h"
-#include "support/InProcessEngine.h"
+#include "EngineWithConsole.h"
 
 #include "engine/acquisition/framestore/BaseFS.h"
 #include "engine/frame/control/Control.h"
@@ -44,25 +43,16 @@ namespace
 
 namespace fs = std::filesystem;
 
-using object_tests::ConsoleLines;
-
-class CalibrationObject : public ::testing::Test
+class CalibrationObject : public object_tests::EngineWithConsole
 {
 protected:
     CalibrationObject()
     {
-        TheGlobalInfo()->GetMessageListBox()->SetWindow(console_);
         SetState(kStateWaitingForBoard);
         // The exclusive methods are refused while the start-up's request
         // still runs, as it can on a loaded machine.
         WaitForRequestEndAfter(0);
     }
-    ~CalibrationObject() override
-    {
-        if (CGlobalInfo* info = TheGlobalInfo())
-            info->GetMessageListBox()->SetWindow(nullptr);
-    }
-
     static void SetState(int state) { TheControl()->SystemState().SetState(state, 0); }
 
     // The asynchronous requests ended so far (the start-up's among them).
@@ -96,10 +86,6 @@ protected:
         }
         return false;
     }
-
-    kyv::testing::InProcessEngine engine_;
-    CComKT4& object_ = engine_.Object();
-    std::shared_ptr<ConsoleLines> console_ = std::make_shared<ConsoleLines>();
 };
 
 std::vector<std::int32_t> Numbers(const kyv::com::Variant& variable)

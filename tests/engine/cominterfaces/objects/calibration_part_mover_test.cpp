@@ -3,8 +3,7 @@
 // the distance doubled and halved within its limits, and no wait for a key
 // when the program has no views.
 
-#include "ConsoleLines.h"
-#include "support/InProcessEngine.h"
+#include "EngineWithConsole.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/frame/log/Console.h"
@@ -28,15 +27,12 @@ namespace calibration_part_mover_test
 namespace
 {
 
-using object_tests::ConsoleLines;
-
 // One row of a program without views made the current component.
-class PartMover : public ::testing::Test
+class PartMover : public object_tests::EngineWithConsole
 {
 protected:
     PartMover()
     {
-        TheGlobalInfo()->GetMessageListBox()->SetWindow(console_);
         savedRows_ = row_table;
         savedRowCount_ = c_row;
         savedViewCount_ = c_view;
@@ -61,7 +57,6 @@ protected:
         row_table = savedRows_;
         c_row = savedRowCount_;
         c_view = savedViewCount_;
-        TheGlobalInfo()->GetMessageListBox()->SetWindow(nullptr);
     }
 
     std::array<int, 4> Box() const
@@ -70,12 +65,9 @@ protected:
         return {row.box[0], row.box[1], row.box[2], row.box[3]};
     }
 
-    kyv::testing::InProcessEngine engine_;
-    CComKT4& object_ = engine_.Object();
     // The distance's one-second notice passes at once.
     kyv::timing::TestClock clock_;
     kyv::timing::ScopedClock scopedClock_{clock_};
-    std::shared_ptr<ConsoleLines> console_ = std::make_shared<ConsoleLines>();
     std::array<RowRecord, 3> rows_{};
     RowRecord* savedRows_ = nullptr;
     int savedRowCount_ = 0;

@@ -2,8 +2,7 @@
 // the engine object: the crawl test's parameters from an array of any size,
 // held to their limits, and the upload refused without test results.
 
-#include "ConsoleLines.h"
-#include "support/InProcessEngine.h"
+#include "EngineWithConsole.h"
 
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
@@ -25,17 +24,11 @@ namespace
 {
 
 namespace fs = std::filesystem;
-using object_tests::ConsoleLines;
 
-class PositionInView : public ::testing::Test
+class PositionInView : public object_tests::EngineWithConsole
 {
 protected:
-    PositionInView()
-    {
-        TheGlobalInfo()->GetMessageListBox()->SetWindow(console_);
-        TheControl()->SystemState().SetState(kStateWaitingForBoard, 0);
-    }
-    ~PositionInView() override { TheGlobalInfo()->GetMessageListBox()->SetWindow(nullptr); }
+    PositionInView() { TheControl()->SystemState().SetState(kStateWaitingForBoard, 0); }
 
     // The crawl test's record of the run with these parameters.
     std::string CrawlRecord(const std::vector<std::int32_t>& parameters)
@@ -49,10 +42,6 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-
-    kyv::testing::InProcessEngine engine_;
-    CComKT4& object_ = engine_.Object();
-    std::shared_ptr<ConsoleLines> console_ = std::make_shared<ConsoleLines>();
 };
 
 TEST_F(PositionInView, CrawlTestTakesTheElementsGivenAndHoldsThemToTheirLimits)

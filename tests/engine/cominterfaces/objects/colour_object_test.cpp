@@ -3,8 +3,7 @@
 // category's class, the sample store is emptied by ClearColour (a full
 // store says so), and the categories' names and display colours.
 
-#include "ConsoleLines.h"
-#include "support/InProcessEngine.h"
+#include "EngineWithConsole.h"
 
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/frame/control/Control.h"
@@ -28,8 +27,6 @@ namespace colour_object_test
 namespace
 {
 
-using object_tests::ConsoleLines;
-
 struct Rgb
 {
     int r, g, b;
@@ -45,12 +42,11 @@ int CellOf(Rgb c)
     return ((c.b / 16) << 8) | ((c.g / 16) << 4) | (c.r / 16);
 }
 
-class ColourObject : public ::testing::Test
+class ColourObject : public object_tests::EngineWithConsole
 {
 protected:
     ColourObject()
     {
-        TheGlobalInfo()->GetMessageListBox()->SetWindow(console_);
         TheControl()->SystemState().SetState(kStateWaitingForBoard, 0);
         saved_ = {vram, vram2, vram3};
         savedSize_ = {XS, YS, image_pitch};
@@ -75,7 +71,6 @@ protected:
         XS = savedSize_[0];
         YS = savedSize_[1];
         image_pitch = savedSize_[2];
-        TheGlobalInfo()->GetMessageListBox()->SetWindow(nullptr);
     }
 
     // The synthetic image (again: a snap may have replaced it).
@@ -117,9 +112,6 @@ protected:
 
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 120;
-    kyv::testing::InProcessEngine engine_;
-    CComKT4& object_ = engine_.Object();
-    std::shared_ptr<ConsoleLines> console_ = std::make_shared<ConsoleLines>();
     std::vector<unsigned char> planes_[3];
     std::vector<unsigned char*> saved_;
     std::vector<int> savedSize_;
