@@ -78,25 +78,7 @@ std::string FailedChecksText(int errorBits)
 
 int BoardResultIndex(const std::string& name)
 {
-    if (name.empty())
-        return -1;
-    const int index = FindComponentIndexAnyMode(name);
-    if (index >= 0)
-        return index;
-    // The unit's records leave the name text empty: their location names them.
-    const ResultsStore* store = TheResultsStore();
-    if (store == nullptr)
-        return -1;
-    int found = -1;
-    int at = 0;
-    store->ForEachCommitted(
-        [&](const ResultRecord& record)
-        {
-            if (found < 0 && kyv::results::LocationName(record) == name)
-                found = at;
-            ++at;
-        });
-    return found;
+    return name.empty() ? -1 : FindComponentIndexAnyMode(name);
 }
 
 SingleInspection InspectionFromRecord(const ResultRecord& record)

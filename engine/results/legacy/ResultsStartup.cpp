@@ -15,6 +15,7 @@
 #include "engine/results/legacy/barcodes/PanelTallies.h"
 #include "engine/results/legacy/endofboard/BoardCounters.h"
 #include "engine/results/legacy/endofboard/OlderResultsServices.h"
+#include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/verdict/BoardLimits.h"
 #include "engine/results/reports/BoardLayoutWriter.h"
@@ -179,7 +180,18 @@ std::optional<std::string> ResultsLookupForFrame::StoreName(int index)
 {
     const ResultsStore* store = TheResultsStore();
     ResultRecord record;
-    if (store == nullptr || !store->CommittedRecord(index, record) || record.StringCount() < 1)
+    if (store == nullptr || !store->CommittedRecord(index, record))
+        return std::nullopt;
+    // The older road writes the name text; the inspection unit leaves it
+    // empty and its records are named by their location.
+    const bool named = record.StringCount() > 0 && !record.String(0).empty();
+    if (!named)
+    {
+        std::string location = kyv::results::LocationName(record);
+        if (!location.empty())
+            return location;
+    }
+    if (record.StringCount() < 1)
         return std::nullopt;
     return record.String(0);
 }

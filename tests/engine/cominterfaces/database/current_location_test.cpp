@@ -8,6 +8,7 @@
 #include "engine/cominterfaces/links/OperatorEditsLink.h"
 #include "engine/components/classifier/MvcClassify.h"
 #include "engine/components/classifier/MvcDatabase.h"
+#include "engine/frame/legacy/ComponentLookups.h"
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
@@ -67,8 +68,10 @@ protected:
     }
 
     // A measured record of the location: area and volume per mille, height
-    // in microns, the paste error bits.
-    void AddResult(const std::string& name, int area, int height, int volume, int errorBits)
+    // in microns, the paste error bits; the inspection unit's records leave
+    // the name text empty (`nameText` false).
+    void AddResult(const std::string& name, int area, int height, int volume, int errorBits,
+                   bool nameText = true)
     {
         Location& location = locations_.emplace_back();
         location.name = name;
@@ -82,7 +85,8 @@ protected:
         r.Int(PasteColumn::Volume) = volume;
         r.Int(PasteColumn::ErrorBits) = errorBits;
         r.Int(OlderColumn::Counted) = 1;
-        r.String(0) = name;
+        if (nameText)
+            r.String(0) = name;
         TheResultsStore()->AddRecord(r);
         TheResultsStore()->Commit();
         const int rows = TheResultsStore()->Committed();
@@ -144,6 +148,17 @@ TEST_F(DatabaseCurrentLocation, BoardResultsGiveTheMeasurementsAndEachFailedChec
     // An empty name is the current location's.
     MakeCurrent("c4");
     EXPECT_EQ(ResultsOf("", true).presence, 40);
+}
+
+TEST_F(DatabaseCurrentLocation, TheInspectionUnitsRecordsAreFoundByTheirLocation)
+{
+    AddResult("c2", 1000, 120, 950, 0, false);
+    AddResult("c6", 500, 180, 700, kPasteLowArea, false);
+    ActiveUnit unit;
+    const LinkInstallation<InspectionUnitLink> installed = install_inspection_unit_link(unit);
+    EXPECT_EQ(ResultsOf("c6", true).top, 180);
+    EXPECT_EQ(ResultsOf("c6", true).error, "<Area.");
+    EXPECT_EQ(FindComponentIndexAnyMode("c2"), 0);
 }
 
 TEST_F(DatabaseCurrentLocation, ALocationWithoutResultsOrNoSingleInspectionFillsNothing)
