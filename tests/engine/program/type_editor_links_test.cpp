@@ -48,6 +48,11 @@ TEST(TypeEditorLinks, TheEngineAnswersTheEditorsSeams)
     EXPECT_EQ(get_colour_training_mode(), (mode + 1) & 3);
     set_colour_training_mode(mode);
 
+    // The run answers the editor's zoom, redraw and closing marks.
+    EXPECT_TRUE(inspection_run_link().ZoomPlanForComponent().has_value());
+    EXPECT_TRUE(inspection_run_link().RedrawDisplay().has_value());
+    EXPECT_TRUE(inspection_run_link().MarkAlternativesWithOffsets().has_value());
+
     // The component algorithms' F1 reaches the editor's inspection.
     std::string logged;
     legacy_output::SetObserver([&logged](legacy_output::Channel, const std::string& text)

@@ -89,6 +89,16 @@ public:
     std::optional<int> PrepareFfpBoxes(const std::string& component) override;
     std::optional<int> WriteSkipFile() override;
     std::optional<int> ColourScreenCommand(int code, const std::string& type) override;
+
+    // The component type editor's display and image calls: the zoom onto
+    // the current component, the redraw of the last box, the saved image
+    // shown again, the image saved, the alternative types marked again.
+    std::optional<ComponentZoomPlan> ZoomPlanForComponent() override;
+    std::optional<int> ZoomDisplay(int steps, int x, int y) override;
+    std::optional<int> RedrawDisplay() override;
+    std::optional<int> ShowSavedComponentImage() override;
+    std::optional<int> SaveComponentImage() override;
+    std::optional<int> MarkAlternativesWithOffsets() override;
 };
 
 class BoardCycleTimes : public InspectionTimesLink
