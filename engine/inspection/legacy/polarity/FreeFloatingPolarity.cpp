@@ -348,8 +348,7 @@ bool FfpBoxesOfRecord(const dev& component, const std::string& type, int i, FfpB
                       int& w, int& h)
 {
     FfpRecord r;
-    if (ReadRecord(type, component.angle, i, false, r) < 0 || r.halfWidth <= 0 ||
-        r.halfHeight <= 0)
+    if (ReadRecord(type, component.angle, i, false, r) < 0 || r.halfWidth <= 0 || r.halfHeight <= 0)
         return false;
     const int angle = component.angle;
     const int rx = r.rotatedX != 0 ? r.rotatedX : r.x;
@@ -432,9 +431,8 @@ int build_ffp_boxes(int mode)
             const int at = find_plx_device(box.name.c_str());
             if (at < 0)
             {
-                add_plx_device(box.x, box.y, h, w, box.angle, box.name, type,
-                               component.part_number, component.feeder, component.parent,
-                               component.shape);
+                add_plx_device(box.x, box.y, h, w, box.angle, box.name, type, component.part_number,
+                               component.feeder, component.parent, component.shape);
                 continue;
             }
             dev& placed = thePlacementTable.devs[static_cast<std::size_t>(at)];

@@ -432,7 +432,8 @@ TEST_F(PlacementPolarityFixture, TheEditorsPreparationBuildsTheBoxesFromTheEdite
     EXPECT_EQ(get_ffp_name(), "u1");
     EXPECT_EQ(get_ffp_flag(), 0) << "the editor inspects with the flag down";
     ASSERT_EQ(thePlacementTable.d_count, 9) << "record 1's four boxes added, record 0's kept";
-    const dev& reference = thePlacementTable.devs[static_cast<std::size_t>(find_plx_device("u1_ga"))];
+    const dev& reference =
+        thePlacementTable.devs[static_cast<std::size_t>(find_plx_device("u1_ga"))];
     EXPECT_EQ(std::make_pair(reference.x, reference.y), std::make_pair(10300, 19850));
     EXPECT_EQ(std::make_pair(reference.dx, reference.dy), std::make_pair(240, 120));
     const dev& half = thePlacementTable.devs[static_cast<std::size_t>(find_plx_device("u1_raa"))];
