@@ -203,7 +203,7 @@ struct InspectionRunLink
     virtual std::optional<int> NextPartialRow();
     virtual std::optional<int> InspectLargeComponent(int moveFlag);
     // The free-floating polarity preparation of the current component:
-    // 1 when it has a polarity box (built and inspected), 0 when not.
+    // 1 when it has a polarity box (its boxes built again), 0 when not.
     virtual std::optional<int> PrepareFfpBoxes(const std::string& component);
     virtual std::optional<int> WriteSkipFile();
     virtual std::optional<int> MarkAlternativesWithOffsets();

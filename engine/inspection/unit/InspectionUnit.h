@@ -27,6 +27,7 @@
 #include "engine/inspection/plan/PlanGeneratorServices.h"
 #include "engine/paste/PasteInspectionUnit.h"
 #include "engine/paste/PasteServices.h"
+#include "engine/results/ResultRecord.h"
 
 #include <array>
 #include <atomic>
@@ -181,6 +182,9 @@ public:
     // The loaded board description, shared with whoever keeps results that
     // point into it; none without a board.
     std::shared_ptr<const BoardInfo> SharedBoardInfo() const { return board_; }
+    // The record of the last single-location inspection (saved images, the
+    // single inspections of the interfaces).
+    ResultRecord SingleLocationRecord() const;
     virtual void PrepareResults();
     virtual bool GetInspectionStatus();
     virtual bool ResetImageCoordinates(const std::string& deviceType, bool allTypes);

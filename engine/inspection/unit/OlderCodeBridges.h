@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,17 @@ class ImageContainer;
 // used.
 int inspect_image_in_engine(std::uint8_t* buffer, int x1, int y1, int x2, int y2, int pitch,
                             const char* locationName, const char* typeName);
+
+// The unit's verdict on the image inspect_image_in_engine inspected last:
+// the location, its error bits and its presence column (a paste location's
+// area, per mille of nominal); none when that call inspected nothing.
+struct InspectedImageResult
+{
+    std::string location;
+    int errors = 0;
+    int presence = 0;
+};
+std::optional<InspectedImageResult> last_inspected_image_result();
 
 // Copies the region into a container of its own and lists it, with the
 // location name, for the next batch (inspect_pending_images).

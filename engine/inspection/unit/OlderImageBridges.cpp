@@ -12,6 +12,7 @@
 #include "engine/board/BoardInfo.h"
 #include "engine/frame/control/MessagePipe.h"
 #include "engine/inspection/unit/InspectionUnit.h"
+#include "engine/results/legacy/module/RecordFields.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -49,6 +50,36 @@ PendingLists& Pending()
 {
     static PendingLists lists;
     return lists;
+}
+
+struct LastImageResult
+{
+    std::mutex lock;
+    std::optional<InspectedImageResult> result;
+};
+
+LastImageResult& LastResult()
+{
+    static LastImageResult last;
+    return last;
+}
+
+void SetLastResult(std::optional<InspectedImageResult> result)
+{
+    LastImageResult& last = LastResult();
+    const std::lock_guard hold(last.lock);
+    last.result = std::move(result);
+}
+
+// The unit's single-location record, when it is the location inspected.
+std::optional<InspectedImageResult> RecordOf(const InspectionUnit& unit, const std::string& name)
+{
+    const ResultRecord record = unit.SingleLocationRecord();
+    const std::string location = kyv::results::LocationName(record);
+    if (location.empty() || location.find(name) == std::string::npos)
+        return std::nullopt;
+    return InspectedImageResult{location, kyv::results::IntOf(record, OlderColumn::Errors),
+                                kyv::results::IntOf(record, OlderColumn::Presence)};
 }
 
 bool BoardHasLocationLike(InspectionUnit* unit, const std::string& name)
@@ -96,6 +127,7 @@ int inspect_image_in_engine(std::uint8_t* buffer, int x1, int y1, int x2, int y2
                             const char* locationName, const char* /*typeName*/)
 {
     const std::string name = locationName != nullptr ? locationName : "";
+    SetLastResult(std::nullopt);
     InspectionUnit* unit = theInspectionUnit();
     if (!BoardHasLocationLike(unit, name))
     {
@@ -108,7 +140,15 @@ int inspect_image_in_engine(std::uint8_t* buffer, int x1, int y1, int x2, int y2
     if (container == nullptr)
         return 0;
     unit->InspectLocationList(name, container);
+    SetLastResult(RecordOf(*unit, name));
     return 1;
+}
+
+std::optional<InspectedImageResult> last_inspected_image_result()
+{
+    LastImageResult& last = LastResult();
+    const std::lock_guard hold(last.lock);
+    return last.result;
 }
 
 void add_image_to_container(std::uint8_t* buffer, int x1, int y1, int x2, int y2, int pitch,

@@ -15,6 +15,7 @@
 #include "engine/board/BoardInfo.h"
 #include "engine/inspection/control/InspectionControl.h"
 #include "engine/inspection/plan/QM72InspPlanGenerator.h"
+#include "engine/results/ResultsStore.h"
 #include "engine/results/ResultsSummary.h"
 
 #include <cstdlib>
@@ -103,6 +104,11 @@ bool InspectionUnit::RunSavedImageStream(AcquisitionPlan& plan,
     inspectionControl_->WaitForInspectionEnd(-1);
     readyQueue_->SetActive(false);
     return true;
+}
+
+ResultRecord InspectionUnit::SingleLocationRecord() const
+{
+    return services_.store.CurrentRecord();
 }
 
 void InspectionUnit::InspectLocationList(const std::string& name, ImageContainer* image)

@@ -2470,6 +2470,43 @@ class EndToEnd(unittest.TestCase):
         with open(os.path.join(folder, name), "rb") as file:
             self.assertEqual(file.read(), before)
 
+    def test_saved_error_images_run_again_from_a_directory_list(self):
+        """The defect board's error images inspected again by a directory
+        list over the bus (InspectMultipleDirectories): its "d" line opens
+        img/Raw, every image is inspected again as its location through the
+        unit, and each missing deposit's image fails again on the unit's
+        verdict; a "d" line naming a folder outside the installation is
+        refused and the list goes on; the list's name is kept for the next
+        run."""
+        _, truth = self.prepare(DEFECTS)
+        installation = machine.installation()
+        with open(os.path.join(installation, "img_dirs.txt"), "w") as file:
+            file.write("d ../outside *\nd img/Raw *\nx\nd img/Raw *\n")
+        with machine.EngineSession() as session:
+            run, _ = self.inspect(session)
+            enginebus.wait_until_idle()
+            failed = sorted({location for _, location, *_ in run.fails})
+            mark = session.monitor.mark()
+            self.answer_ok("Veskor.IInspect", "InspectMultipleDirectories", "si",
+                           "img_dirs.txt", 0)
+            session.monitor.wait_for(mark, "EvAsynchRequest", lambda a: True, 600,
+                                     "the end of the directory list")
+            enginebus.wait_until_idle()
+            text = "\n".join(enginebus.console_text(a)
+                             for a in session.monitor.since(mark, "ConsoleLine"))
+        summary = re.search(r"(\d+) Images Inspected, (\d+) directories opened, "
+                            r"(\d+) devices failed", text)
+        self.assertIsNotNone(summary, text[-3000:])
+        inspected, opened, refailed = (int(n) for n in summary.groups())
+        self.assertEqual((inspected, opened), (len(failed), 1), text[-3000:])
+        missing = [n for n in failed if truth[n]["kind"] == "missing"]
+        self.assertTrue(missing, "no missing deposit planted")
+        self.assertGreaterEqual(refailed, len(missing), text[-3000:])
+        self.assertLessEqual(refailed, inspected)
+        self.assertIn("../outside is not inside the installation folder", text)
+        with open(os.path.join(installation, "data", "last_tyt_file.txt")) as file:
+            self.assertEqual(file.read(), "img_dirs.txt\n")
+
     def test_older_road_finds_each_missing_deposit_by_its_2d_presence(self):
         """Without an active inspection unit the board goes view by view
         through the older 2-D road: each missing deposit raises

@@ -69,10 +69,13 @@ std::optional<int> BoardScanRunLink::PrepareFfpBoxes(const std::string& componen
 {
     if (ffp_box_exists(component) <= 0)
         return 0;
-    // The polarity records are worked on with the editor's flag raised.
+    // The boxes follow the edited records; the editor inspects afterwards,
+    // with the flag down again.
+    set_ffp_name(component);
+    std::string reference = get_ffp_name() + "_ga";
+    set_ffp_box_letter(reference, 0);
     set_ffp_flag(1);
-    set_component_gains();
-    inspect_component_now();
+    build_ffp_boxes(0);
     set_ffp_flag(0);
     return 1;
 }

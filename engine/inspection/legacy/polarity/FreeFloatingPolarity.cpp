@@ -332,43 +332,120 @@ int check_ffp_orientation(int cx, int cy, const std::string& name, const std::st
     return result;
 }
 
+namespace
+{
+
+// One polarity box as a placement device places it.
+struct FfpBox
+{
+    std::string name;
+    int x, y, angle;
+};
+
+// The four boxes of record i of the component's type, with the doubled
+// half width and half height; false when the record has no size.
+bool FfpBoxesOfRecord(const dev& component, const std::string& type, int i, FfpBox (&boxes)[4],
+                      int& w, int& h)
+{
+    FfpRecord r;
+    if (ReadRecord(type, component.angle, i, false, r) < 0 || r.halfWidth <= 0 || r.halfHeight <= 0)
+        return false;
+    const int angle = component.angle;
+    const int rx = r.rotatedX != 0 ? r.rotatedX : r.x;
+    const int ry = r.rotatedY != 0 ? r.rotatedY : r.y;
+    w = 2 * r.halfWidth;
+    h = 2 * r.halfHeight;
+    boxes[0] = {BoxName(component.name, 'g', i), component.x + r.x, component.y - r.y, angle};
+    boxes[1] = {BoxName(component.name, 'r', i, 'a'), component.x - rx, component.y + ry,
+                (angle + 180) % 360};
+    boxes[2] = {BoxName(component.name, 'r', i, 'b'), component.x + ry, component.y + rx,
+                (angle + 90) % 360};
+    boxes[3] = {BoxName(component.name, 'r', i, 'c'), component.x - ry, component.y - rx,
+                (angle + 270) % 360};
+    return true;
+}
+
+std::string& FfpName()
+{
+    static std::string name;
+    return name;
+}
+
+} // namespace
+
 int setup_free_floating_polarity(const dev& device)
 {
     // The placement table grows below: the component is copied first.
     const dev component = device;
-    const int angle = component.angle;
     int used = 0;
     for (int i = 0; i < kRecords; ++i)
     {
-        FfpRecord r;
-        if (ReadRecord(component.type, angle, i, false, r) < 0 || r.halfWidth <= 0 ||
-            r.halfHeight <= 0)
+        FfpBox boxes[4];
+        int w = 0, h = 0;
+        if (!FfpBoxesOfRecord(component, component.type, i, boxes, w, h))
             continue;
-        const int rx = r.rotatedX != 0 ? r.rotatedX : r.x;
-        const int ry = r.rotatedY != 0 ? r.rotatedY : r.y;
-        const int w = 2 * r.halfWidth;
-        const int h = 2 * r.halfHeight;
         ++used;
-        struct Box
-        {
-            std::string name;
-            int x, y, angle;
-        };
-        const Box boxes[4] = {
-            {BoxName(component.name, 'g', i), component.x + r.x, component.y - r.y, angle},
-            {BoxName(component.name, 'r', i, 'a'), component.x - rx, component.y + ry,
-             (angle + 180) % 360},
-            {BoxName(component.name, 'r', i, 'b'), component.x + ry, component.y + rx,
-             (angle + 90) % 360},
-            {BoxName(component.name, 'r', i, 'c'), component.x - ry, component.y - rx,
-             (angle + 270) % 360}};
-        for (const Box& box : boxes)
+        for (const FfpBox& box : boxes)
             add_plx_device(box.x, box.y, h, w, box.angle, box.name, component.type,
                            component.part_number, component.feeder, component.parent,
                            component.shape);
     }
     SCAN_LOG("setup_free_floating_polarity", "%s: %d orientation records", component.name.c_str(),
              used);
+    return used;
+}
+
+void set_ffp_name(const std::string& name)
+{
+    FfpName() = ComponentOf(name);
+}
+
+const std::string& get_ffp_name()
+{
+    return FfpName();
+}
+
+int build_ffp_boxes(int mode)
+{
+    const std::string& name = FfpName();
+    const int index = name.empty() ? -1 : find_plx_device(name.c_str());
+    if (index < 0)
+    {
+        SCAN_LOG("build_ffp_boxes", "mode %d: no placement device <%s>", mode, name.c_str());
+        return -1;
+    }
+    // The placement table may grow below: the component is copied first.
+    const dev component = thePlacementTable.devs[static_cast<std::size_t>(index)];
+    const std::string& current = scan_context().road.component.type;
+    const std::string type = current.empty() ? component.type : current;
+    int used = 0;
+    for (int i = 0; i < kRecords; ++i)
+    {
+        FfpBox boxes[4];
+        int w = 0, h = 0;
+        if (!FfpBoxesOfRecord(component, type, i, boxes, w, h))
+            continue;
+        ++used;
+        for (const FfpBox& box : boxes)
+        {
+            const int at = find_plx_device(box.name.c_str());
+            if (at < 0)
+            {
+                add_plx_device(box.x, box.y, h, w, box.angle, box.name, type, component.part_number,
+                               component.feeder, component.parent, component.shape);
+                continue;
+            }
+            dev& placed = thePlacementTable.devs[static_cast<std::size_t>(at)];
+            placed.x = box.x;
+            placed.y = box.y;
+            placed.dx = h;
+            placed.dy = w;
+            placed.angle = box.angle;
+            placed.type = type;
+        }
+    }
+    SCAN_LOG("build_ffp_boxes", "mode %d: %s of %s: %d orientation records", mode, name.c_str(),
+             type.c_str(), used);
     return used;
 }
 

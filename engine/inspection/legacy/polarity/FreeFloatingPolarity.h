@@ -53,6 +53,16 @@ int ffp_dispatch_mode();
 // the number of orientation records used.
 int setup_free_floating_polarity(const dev& device);
 
+// The type editor's polarity preparation: the component whose boxes are
+// worked on (the text before any '_'), and its boxes in the placement table
+// made again from the current type's records (moved, resized, or added for a
+// record that got a size); the number of records used, -1 when the
+// component is not in the placement table. The CAD rows follow the
+// placement when the board's views are made again.
+void set_ffp_name(const std::string& name);
+const std::string& get_ffp_name();
+int build_ffp_boxes(int mode);
+
 // The type editor's flag (1 while it works on the polarity records).
 void set_ffp_flag(int value);
 int get_ffp_flag();

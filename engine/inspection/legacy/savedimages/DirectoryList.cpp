@@ -9,9 +9,11 @@
 #include "engine/frame/legacy/OlderRequestChecks.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/log/Console.h"
+#include "engine/inspection/legacy/algorithms/TypeStats.h"
 #include "engine/inspection/legacy/images/ComponentImages.h"
 #include "engine/inspection/links/SavedImageRunNeighbours.h"
 #include "engine/lighting/legacy/LightModes.h"
+#include "engine/results/commands/CommandFile.h"
 #include "platform/paths/Files.h"
 
 #include <algorithm>
@@ -103,6 +105,13 @@ void InspectFolderList(ListRun& r, const DirectoryListLine& line)
     }
 }
 
+void SaveTypeThresholds()
+{
+    const int saved = save_type_thresholds();
+    if (saved < 0)
+        log_printf("directory list: the type thresholds were not written (%d)", saved);
+}
+
 void RunLine(ListRun& r, const DirectoryListLine& line)
 {
     SavedImageRunState& s = saved_image_run_state();
@@ -118,7 +127,7 @@ void RunLine(ListRun& r, const DirectoryListLine& line)
         set_selected_type(n[0], line.words[0]);
         break;
     case 'S':
-        log_printf("directory list: the board's type thresholds are kept by the board program");
+        SaveTypeThresholds();
         close_log_files();
         break;
     case 'Z':
@@ -137,8 +146,8 @@ void RunLine(ListRun& r, const DirectoryListLine& line)
         set_auto_image_run(n[0] != 0);
         break;
     case 'l':
-        log_printf("directory list: switching to board program %s is not done from a list",
-                   line.words[0].c_str());
+        // The board load refuses a name that is not a plain relative one.
+        switch_template(line.words[0]);
         break;
     case 't':
         saved_image_run_neighbours().ChangeMvcTrainingMode(n[0]);

@@ -2,6 +2,7 @@
 
 #include "engine/inspection/legacy/savedimages/RunStatistics.h"
 
+#include "engine/board/legacy/editor/TypeEditor.h"
 #include "engine/board/legacy/library/TypeMaintenance.h"
 #include "engine/frame/control/ControlBridges.h"
 #include "engine/frame/legacy/DebugLogToggle.h"
@@ -17,10 +18,13 @@
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/GraphicsList.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
+#include "engine/image/legacy/views/ColourViews.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
+#include "engine/inspection/legacy/images/ColourPlanes.h"
 #include "engine/inspection/legacy/images/ComponentImages.h"
 #include "engine/inspection/legacy/images/SavedImageLoader.h"
 #include "engine/inspection/links/SavedImageRunNeighbours.h"
+#include "engine/inspection/unit/OlderCodeBridges.h"
 #include "engine/results/legacy/verdict/BoardLimits.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
@@ -37,25 +41,39 @@ namespace
 constexpr std::size_t kMostListed = 40000;
 constexpr std::size_t kMostShown = 3510;
 constexpr int kStopSystemError = 9;
+// Where the colour planes of a stopped image's box go, right of the box.
+constexpr int kColourPlanesShift = 150;
 constexpr const char* kRunLog = "log/auto_image_inspect.log";
 
 SavedImageRunState theState;
 std::atomic<bool> theAutoRun{false};
 
-// The saved-component inspection: the loader's refusal, else the failure
-// the inspection recorded for the component.
+// The presence of the last image the run inspected.
+int theLastPresence = 0;
+
+// The saved-component inspection: the loader's refusal, else the unit's
+// verdict on the image's location (its error bits and presence column), or,
+// without one, the failure and presence the older inspection recorded for
+// the component.
 int InspectSavedImage(const std::string& path)
 {
+    theLastPresence = 0;
     const int loaded = load_saved_component_image(path, 2, 0, 0);
     if (loaded < 0)
         return loaded;
-    return scan_context().road.component.er != 0 ? 1 : 0;
+    if (const std::optional<InspectedImageResult> unit = last_inspected_image_result())
+    {
+        theLastPresence = unit->presence;
+        return unit->errors != 0 ? 1 : 0;
+    }
+    const CurrentComponent& c = scan_context().road.component;
+    theLastPresence = c.attempts.empty() ? 0 : c.attempts.back().presence;
+    return c.er != 0 ? 1 : 0;
 }
 
 int LastPresence()
 {
-    const CurrentComponent& c = scan_context().road.component;
-    return c.attempts.empty() ? 0 : c.attempts.back().presence;
+    return theLastPresence;
 }
 
 SavedImageInspection EngineInspection()
@@ -107,9 +125,11 @@ void LogPresence(const SavedImageRun& run, const std::string& path, const std::s
                    error.message().c_str());
 }
 
-// The colour planes stay for the operator; a key (where one can come) goes on.
+// The box's colour planes are shown beside it for the operator; a key
+// (where one can come) goes on.
 void WaitOnImage()
 {
+    show_colour_planes_of_box(kColourPlanesShift, 0);
     ConsolePrintf("Strike Any key to continue (e(dit ex(it) : ");
     refresh_screen();
     wait_for_console_key();
@@ -144,6 +164,12 @@ KeyAction RunKey(const std::string& path)
     }
     case 'l':
         clear_and_toggle_debug_log();
+        return KeyAction::GoOn;
+    case '2':
+        show_colour_view();
+        return KeyAction::GoOn;
+    case 'e':
+        edit_component_type(scan_context().road.component.type.c_str());
         return KeyAction::GoOn;
     case 'f':
         if (is_operator3_level())
@@ -329,7 +355,10 @@ int run_saved_image_inspection(const SavedImageRun& run)
             }
         }
         else if (mode == 5)
+        {
+            show_colour_view();
             mode = 0;
+        }
         else
             action = RunKey(path);
         if (run.options.exportTypes)

@@ -5,10 +5,12 @@
 
 #include "RoadFixture.h"
 
+#include "engine/board/legacy/cad/PlacementEditing.h"
 #include "engine/board/plx/PlacementTable.h"
 #include "engine/inspection/legacy/algorithms/Classify.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
 #include "engine/inspection/legacy/algorithms/InspAlgFunctionTable.h"
+#include "engine/inspection/legacy/board/ScanEngineLinks.h"
 #include "engine/inspection/legacy/polarity/FreeFloatingPolarity.h"
 #include "engine/inspection/legacy/polarity/Orientation.h"
 #include "engine/inspection/legacy/polarity/PolarityForEngine.h"
@@ -401,6 +403,45 @@ TEST_F(PlacementPolarityFixture, SplitComponentGetsItsReferenceAndRotatedBoxes)
     EXPECT_EQ(setup_free_floating_polarity(Component("u2", "f_flat", 0)), 0);
     EXPECT_EQ(setup_free_floating_polarity(Component("u3", "c_plain", 0)), 0);
     EXPECT_EQ(thePlacementTable.d_count, 4);
+}
+
+TEST_F(PlacementPolarityFixture, TheEditorsPreparationBuildsTheBoxesFromTheEditedRecords)
+{
+    add_plx_device(10000, 20000, 500, 500, 0, "u1", "f_all", "PN", "f1", "u1", "S1");
+    ASSERT_EQ(setup_free_floating_polarity(thePlacementTable.devs[0]), 1);
+    ASSERT_EQ(thePlacementTable.d_count, 5);
+    EXPECT_EQ(build_ffp_boxes(0), -1) << "no polarity name set yet";
+    // The record edited: its reference box 300 right and 150 up, half sizes
+    // 60 x 120; record 1 gets a size too.
+    const int type = find_dev_type("f_all");
+    ASSERT_GE(type, 0);
+    int* params = dev_types[type].params;
+    params[dev_param::OrientValue(0, 1)] = 300;
+    params[dev_param::OrientValue(0, 2)] = 150;
+    params[dev_param::OrientValue(0, 3)] = 60;
+    params[dev_param::OrientValue(0, 4)] = 120;
+    for (int v = 1; v <= 4; ++v)
+        params[dev_param::OrientValue(1, v)] = params[dev_param::OrientValue(0, v)];
+    scan_context().road.component.type = "f_all";
+    // The editor's preparation: only a component with a reference box row.
+    BoardScanRunLink run;
+    EXPECT_EQ(run.PrepareFfpBoxes("u1"), 0);
+    EXPECT_EQ(thePlacementTable.d_count, 5);
+    AddRow(AddView(0, 0), "u1_ga", "f_all", 0, 0, 10, 10);
+    EXPECT_EQ(run.PrepareFfpBoxes("u1"), 1);
+    EXPECT_EQ(get_ffp_name(), "u1");
+    EXPECT_EQ(get_ffp_flag(), 0) << "the editor inspects with the flag down";
+    ASSERT_EQ(thePlacementTable.d_count, 9) << "record 1's four boxes added, record 0's kept";
+    const dev& reference =
+        thePlacementTable.devs[static_cast<std::size_t>(find_plx_device("u1_ga"))];
+    EXPECT_EQ(std::make_pair(reference.x, reference.y), std::make_pair(10300, 19850));
+    EXPECT_EQ(std::make_pair(reference.dx, reference.dy), std::make_pair(240, 120));
+    const dev& half = thePlacementTable.devs[static_cast<std::size_t>(find_plx_device("u1_raa"))];
+    EXPECT_EQ(std::make_tuple(half.x, half.y, half.angle), std::make_tuple(9700, 20150, 180));
+    ASSERT_GE(find_plx_device("u1_rbc"), 0);
+    // A component outside the placement table has no boxes to build.
+    set_ffp_name("u9_ga");
+    EXPECT_EQ(build_ffp_boxes(0), -1);
 }
 
 TEST_F(PlacementPolarityFixture, BoxSizeFollowsTheRecordAndTheAngle)

@@ -1,12 +1,18 @@
 // Saved-image runs: presences against the limit into missing.txt and
 // present.txt, the start line of a run, the stop on a failed image, the
-// statistics block, and the directory list's lines (folders outside the
+// statistics block, the run's keys, and the directory list's lines (folders outside the
 // installation refused, empty folders passed over, long lines cut).
 
 #include "SavedImagesFixture.h"
 
+#include "engine/board/legacy/model/BoardModel.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
+#include "engine/image/links/OlderImageLinks.h"
+#include "engine/inspection/legacy/algorithms/TypeStats.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/savedimages/DirectoryList.h"
+#include "platform/time/Clock.h"
+#include "support/ScriptedConsoleInput.h"
 
 using SavedImageRuns = SavedImagesFixture;
 
@@ -179,4 +185,57 @@ TEST_F(SavedImageRuns, ListLinesReadByTheirLetter)
         EXPECT_EQ(line->words, c.words) << c.line;
     }
     EXPECT_FALSE(parse_directory_list_line(""));
+}
+
+TEST_F(SavedImageRuns, TheListWritesTheTypeThresholdsAndSwitchesTheBoardProgram)
+{
+    type_stats().records.push_back(TypePresenceStats{});
+    type_stats().records.back().name = "r0805";
+    kyv::timing::TestClock clock;
+    const kyv::timing::ScopedClock timing(clock);
+    Write("dirs.txt", "S\nl board2.vew\nl ../board3.vew\n");
+    multiple_directory_inspection("dirs.txt");
+    EXPECT_EQ(Read("cad/board1.tyt").rfind("type ", 0), 0u);
+    // A board program that does not load leaves the one loaded; a name
+    // outside the installation does not load.
+    for (const char* board : {"board2.vew", "../board3.vew"})
+        EXPECT_NE(Console().find("Major Error: File <" + std::string(board) + "> no longer exists"),
+                  std::string::npos)
+            << board;
+    EXPECT_EQ(std::string(get_view_file_name()), "board1.vew");
+    type_stats() = TypeStatsState{};
+}
+
+// The colour threshold map of the colour view, recorded.
+struct RecordedColourView final : OlderImageServices
+{
+    bool DrawColourThresholdMap(int, int, int, int, int) override
+    {
+        ++maps;
+        return true;
+    }
+    int maps = 0;
+};
+
+TEST_F(SavedImageRuns, TheKeysShowTheColourViewAndEditTheType)
+{
+    RecordedColourView view;
+    const LinkInstallation<OlderImageServices> installed = install_older_image_services(view);
+    Image("img/set", "a.pgm", 50);
+    Image("img/set", "b.pgm", 50);
+    scan_context().road.component.type = "r0805";
+    SavedImageRun run;
+    run.pattern = "img/set/*.pgm";
+    {
+        kyv::testing::ScriptedConsoleInput keys;
+        keys.Type("2e");
+        EXPECT_EQ(run_saved_image_inspection(run), 2);
+    }
+    EXPECT_EQ(view.maps, 1) << "2 shows the colour view";
+    EXPECT_NE(log.find("GetCurDevType= r0805"), std::string::npos) << "e opens the type editor";
+    // Mode 5 shows the colour view after its image without reading a key.
+    run.mode = 5;
+    run.end = 1;
+    EXPECT_EQ(run_saved_image_inspection(run), 1);
+    EXPECT_EQ(view.maps, 2);
 }

@@ -2,7 +2,7 @@
 // is inspected through the list inspection into the unit's results; a list
 // naming a component the loaded board lacks is refused and kept.
 
-#include "BoardRunWorld.h"
+#include "SavedImageWorld.h"
 
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/components/saved/BatchImageLoader.h"
@@ -31,54 +31,7 @@ namespace
 
 using namespace boardrun;
 
-class SavedComponentImage : public ::testing::Test
-{
-protected:
-    static constexpr int kPitch = 160;
-    static constexpr int kHeight = 120;
-
-    void SetUp() override
-    {
-        made_ = MakePasteBoardWorld();
-        ASSERT_TRUE(made_);
-        made_->unit->PrepareResults();
-        for (const char* location : {"1:r1", "2:r1"})
-            made_->inspector.types.storedPadSizes[location] = {4950, 4950};
-        pixels_.assign(kPitch * kHeight, 20);
-        for (int y = 45; y <= 54; ++y)
-            std::fill_n(pixels_.begin() + y * kPitch + 50, 20, 70);
-        // The older image writers name files from the working folder.
-        previousFolder_ = std::filesystem::current_path();
-        const std::filesystem::path folder = kyv::paths::ToNative("c:\\zqx");
-        std::filesystem::create_directories(folder);
-        std::filesystem::current_path(folder);
-        saved_ = {vram, XS, YS, image_pitch};
-        vram = pixels_.data();
-        XS = kPitch;
-        YS = kHeight;
-        image_pitch = kPitch;
-    }
-
-    void TearDown() override
-    {
-        for (ImageContainer* left : take_pending_images().containers)
-            left->Pool->Return(left);
-        vram = saved_.vram;
-        XS = saved_.xs;
-        YS = saved_.ys;
-        image_pitch = saved_.pitch;
-        std::filesystem::current_path(previousFolder_);
-    }
-
-    std::vector<std::uint8_t> pixels_;
-    std::unique_ptr<BoardWorld> made_;
-    std::filesystem::path previousFolder_;
-    struct
-    {
-        unsigned char* vram;
-        int xs, ys, pitch;
-    } saved_{};
-};
+using SavedComponentImage = SavedImageWorld;
 
 TEST_F(SavedComponentImage, LoadsBackThroughItsHeaderIntoTheResults)
 {
@@ -133,17 +86,7 @@ protected:
     void SetUp() override
     {
         SavedComponentImage::SetUp();
-        const std::filesystem::path data = kyv::paths::ToNative("c:\\zqx\\data");
-        std::filesystem::create_directories(data);
-        std::ofstream(data / "batch.dat") << "DEVICE pasyn\nSEARCH 100 200\nBODY 1 2 3 4 5 6\n"
-                                             "THRESH 10 20 30 40 50 60 70 80 90 95 11 12\n";
-        forget_current_database();
-        ASSERT_EQ(load_library_file("data/batch.dat"), 1);
-    }
-    void TearDown() override
-    {
-        forget_current_database();
-        SavedComponentImage::TearDown();
+        LoadPasteLibrary();
     }
 };
 
