@@ -24,11 +24,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -498,6 +500,78 @@ TEST_F(LaserAlignment, AWindowTooTallForTheCalibratedPrecisionTellsTheOperator)
         ApplyWindow(c.height);
         EXPECT_EQ(notices_.Posted(), c.told);
     }
+}
+
+// The files of the height calibration, name and contents.
+std::vector<std::pair<std::string, std::string>> HeightCalibrationFiles()
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("data", error))
+        if (const std::string name = entry.path().filename().string();
+            name.rfind("Paste_3D_Calibration_Data", 0) == 0)
+            files.emplace_back(name, ReadText(entry.path()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The laser page calls the frame every tick; the emergency stop comes while
+// it does. Every frame still answers; the frames after the stop switch,
+// apply and save nothing, and the machine stays stopped.
+TEST_F(LaserAlignment, FramesDuringAnEmergencyStopAnswerAndChangeNothing)
+{
+    CBaseFS* store = TheFrameStore();
+    ASSERT_NE(store, nullptr);
+    store->SetWOI(100, 48);
+    const int integration = store->GetIntegrationTime2D();
+    std::atomic<bool> closing{false};
+    std::atomic<int> frames{0};
+    // Each tick applies a window of 60 rows and an integration time 100 longer.
+    auto page = std::async(std::launch::async,
+                           [&]
+                           {
+                               while (!closing)
+                               {
+                                   std::int32_t time = integration + 100;
+                                   std::int32_t existing = -1, rows = 60;
+                                   VARIANT_BOOL prompt = VARIANT_FALSE;
+                                   object_.DisplayAlignLaser(VARIANT_FALSE, VARIANT_FALSE, &time,
+                                                             VARIANT_FALSE, -1, &existing, &rows,
+                                                             &prompt, VARIANT_TRUE);
+                                   ++frames;
+                               }
+                           });
+    // Waits for `more` frames to end; false when they do not (a hung frame).
+    const auto framesEnd = [&frames](int more)
+    {
+        const int until = frames + more;
+        for (int i = 0; i < 600 && frames < until; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return frames >= until;
+    };
+    ASSERT_TRUE(framesEnd(2));
+    int top = 0, rows = 0;
+    store->GetWOI(top, rows);
+    EXPECT_EQ(rows, 60) << "the idle frames apply the window";
+
+    // The emergency-stop input, as the machine watcher raises it.
+    ASSERT_TRUE(TheControl()->SystemState().RaiseCriticalAlarm(kCauseEmergencyStop));
+    // A frame that was admitted before the stop ends; then the camera is set
+    // back and every later frame must leave it so.
+    EXPECT_TRUE(framesEnd(2)) << "a frame hung in the emergency stop";
+    store->SetWOI(100, 48);
+    const auto calibrationFiles = HeightCalibrationFiles();
+    const std::vector<std::string> laserFrames = LaserFrames();
+    EXPECT_TRUE(framesEnd(3)) << "a frame hung in the emergency stop";
+    closing = true;
+    ASSERT_EQ(page.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+
+    store->GetWOI(top, rows);
+    EXPECT_EQ(top, 100);
+    EXPECT_EQ(rows, 48);
+    EXPECT_EQ(HeightCalibrationFiles(), calibrationFiles);
+    EXPECT_EQ(LaserFrames(), laserFrames);
+    EXPECT_EQ(TheControl()->SystemState().GetState(), kStateEmergencyStop);
 }
 
 } // namespace
