@@ -1672,11 +1672,12 @@ class EndToEnd(unittest.TestCase):
         a new image with their mean, sigma and range, one light head
         toggled, the aperture measurement until it is stopped, the scan
         calibration's switch and its missing program told through the
-        message pipe."""
+        message pipe; the rotation calibration's switch is on at the start."""
         self.prepare(CLEAN)
         installation = machine.installation()
         grey_map = os.path.join(installation, "data", "paste_grey_map.txt")
         with machine.EngineSession() as session:
+            self.assertEqual(self.calibration("IsRotationCalibrationAvailable"), ["-1"])
             monitor = session.monitor
             mark = monitor.mark()
             self.calibration("SaveHighAndLowLevelIntensityMaps")
