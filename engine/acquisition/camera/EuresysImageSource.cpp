@@ -6,6 +6,7 @@
 #include "engine/acquisition/grabber/EuresysFS.h"
 #include "engine/acquisition/links/AcquisitionLinks.h"
 #include "engine/acquisition/profile/LaserNominalRow.h"
+#include "engine/acquisition/profile/PixelPrecision.h"
 #include "engine/frame/config/InspUnitConfigPaths.h"
 #include "engine/frame/config/InspUnitConfigSettings.h"
 #include "engine/frame/links/InspectionUnitLink.h"
@@ -20,11 +21,6 @@ namespace
 {
 
 constexpr char kStem[] = "EuresysImageSource";
-
-int FloorLog2(double value)
-{
-    return value >= 1 ? static_cast<int>(std::floor(std::log2(value))) : 0;
-}
 
 } // namespace
 
@@ -111,20 +107,15 @@ bool EuresysImageSource::SetUpWindow()
 void EuresysImageSource::SetUpPixelPrecision(int windowHeight)
 {
     HeightCalibrationLink& calibration = height_calibration_link();
-    const int m = FloorLog2(256 / windowHeight);
-    const int l = FloorLog2(calibration.SubPixelFactor().value_or(kStartingSubPixelFactor));
-    if (l < m)
-        m_frameStore->SetPixelPrecision(l);
-    else
-    {
-        m_frameStore->SetPixelPrecision(m);
-        if (m < l)
-            operator_question_link().Post(
-                "System calibrated for 1/" + std::to_string(1 << l) + " pixel precision\n" +
-                "New WOI size requires that the system be recalibrated for 1/" +
-                std::to_string(1 << m) + " pixel precision!\n");
-    }
-    calibration.SetMaxSubPixelFactor(static_cast<double>(1 << m));
+    const PixelPrecisionChoice choice = ChoosePixelPrecision(
+        windowHeight, calibration.SubPixelFactor().value_or(kStartingSubPixelFactor));
+    m_frameStore->SetPixelPrecision(choice.precision);
+    if (choice.NeedsRecalibration())
+        operator_question_link().Post(
+            "System calibrated for 1/" + std::to_string(1 << choice.calibrated) +
+            " pixel precision\n" + "New WOI size requires that the system be recalibrated for 1/" +
+            std::to_string(1 << choice.allowed) + " pixel precision!\n");
+    calibration.SetMaxSubPixelFactor(static_cast<double>(1 << choice.allowed));
 }
 
 bool EuresysImageSource::AllocateScanBuffer(int lines)

@@ -9,14 +9,18 @@
 
 #include "engine/acquisition/framestore/BaseFS.h"
 #include "engine/acquisition/framestore/CameraCommandFrame.h"
+#include "engine/acquisition/links/AcquisitionLinks.h"
 #include "engine/acquisition/profile/LaserNominalRow.h"
+#include "engine/acquisition/profile/PixelPrecision.h"
 #include "engine/cominterfaces/algorithm/AlgorithmTable.h"
 #include "engine/frame/control/RequestGates.h"
+#include "engine/frame/log/Console.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/display/ScreenText.h"
+#include "engine/image/legacy/files/PgmFiles.h"
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 #include "engine/machineio/devices/BaseMachineIO.h"
@@ -27,6 +31,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
+#include <mutex>
+#include <string>
 
 namespace
 {
@@ -79,6 +86,7 @@ void ShowLaserValues()
     }
     catch (const std::exception& fault)
     {
+        ConsolePuts("Exception in oLaserValues.CalculateAndDisplayLaserValues(...)\n");
         LogAlign("the laser line check failed: %s", fault.what());
     }
 }
@@ -103,6 +111,39 @@ int BottomOffsetFor(const CCalPaste& calibration, int position, int height)
                            calibration.GetCalibratedSubPixelFactor() *
                            calibration.GetGreyToHeight();
     return static_cast<int>(std::lround(std::clamp(microns, -1e9, 1e9)));
+}
+
+// Saves the prepared frame as "log/LaserLine_<n>.pgm", n counting up from
+// 1 past every frame of this folder, so the frames of earlier sessions stay.
+void SaveLaserFrame()
+{
+    static std::mutex numbering;
+    static int next = 1;
+    const std::lock_guard lock(numbering);
+    std::string path;
+    std::error_code error;
+    do
+        path = "log/LaserLine_" + std::to_string(next++) + ".pgm";
+    while (std::filesystem::exists(path, error) && next < 1'000'000);
+    if (save_any_image(vram, path.c_str(), "LaserLine", 0, 0, XS, YS) != 0)
+        LogAlign("%s was not saved", path.c_str());
+}
+
+// The camera's sub-pixel precision for a window of `height` rows; the
+// operator is told when the window needs a coarser step than the height
+// calibration was made at.
+void SetPixelPrecisionFor(CBaseFS& store, const CCalPaste& calibration, int height)
+{
+    const PixelPrecisionChoice choice =
+        ChoosePixelPrecision(height, calibration.GetCalibratedSubPixelFactor());
+    store.SetPixelPrecision(choice.precision);
+    if (choice.NeedsRecalibration())
+        operator_question_link().Post("System calibrated for 1/" +
+                                      std::to_string(1 << choice.calibrated) +
+                                      " pixel precision!\n" +
+                                      "New WOI size requires that the system be recalibrated "
+                                      "for 1/" +
+                                      std::to_string(1 << choice.allowed) + " pixel precision!\n");
 }
 
 void DrawWindowLimits(int top, int height)
@@ -164,6 +205,8 @@ int CICalibration::DisplayAlignLaser(bool AutoIntTime, bool wrapImage, int* inte
         return 0;
     }
     PrepareImage(wrapImage);
+    if (bSaveLaserWOIBottomOffset)
+        SaveLaserFrame();
     ShowLaserValues();
     if (integrationTime != nullptr && AutoIntTime)
         *integrationTime = store->GetIntegrationTime2D();
@@ -188,6 +231,7 @@ int CICalibration::DisplayAlignLaser(bool AutoIntTime, bool wrapImage, int* inte
 
     if (bSaveLaserWOIBottomOffset || bSaveChanges)
     {
+        SetPixelPrecisionFor(*store, *calibration, height);
         store->SetWOI(top, height);
         store->ApplyWOI();
         calibration->SetLaserBottomOffset(BottomOffsetFor(*calibration, position, height));

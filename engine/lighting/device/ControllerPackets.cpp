@@ -7,6 +7,7 @@
 #include "engine/lighting/device/OperationTrace.h"
 #include "engine/lighting/device/ReplyReader.h"
 #include "engine/lighting/legacy/LightModes.h"
+#include "platform/lightline/ControllerFrames.h"
 #include "platform/time/Clock.h"
 
 #include <chrono>
@@ -47,8 +48,11 @@ bool LightingController_IO::EnsurePort()
 
 void LightingController_IO::SendLocked(const std::string& packet)
 {
-    if (EnsurePort())
-        m_pSerialPort->WriteString(packet);
+    if (!EnsurePort())
+        return;
+    // Recorded once on the line, for a simulated camera in this process.
+    if (m_pSerialPort->WriteString(packet))
+        kyv::lightline::RecordControllerFrame(packet);
 }
 
 void LightingController_IO::SendPacketInformation(const std::string& packet)

@@ -81,7 +81,8 @@ struct RotationState
     std::vector<RotationRecord> records;
     std::string lastFile;
     int setting = 0;
-    int calibration = 0;
+    // The rotation calibration is in use until the operator switches it off.
+    int calibration = 1;
     std::array<int, 3> limits{};
     unsigned loads = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/sim/grabber/SimulatedGrabber.h"
 
+#include "platform/sim/grabber/GreyCardLight.h"
+
 #include "platform/lightline/SnapLight.h"
 
 #include "platform/sim/camera/SimulatedCamera.h"
@@ -262,12 +264,16 @@ void ApplyDefaultScene(GrabberState& s)
     s.heights = scene;
     // The board lies on the stage: its lines come from the stage's pulses.
     s.trigger = std::make_shared<MotionPulseTrigger>();
-    s.snapImage = [scene, &s](unsigned char* pixels, int width, int height)
+    std::shared_ptr<GreyCardLight> card;
+    if (const auto& described = scene->Description().greyCard)
+        card = std::make_shared<GreyCardLight>(*described);
+    s.snapImage = [scene, card, &s](unsigned char* pixels, int width, int height)
     {
         // The scan axis (0) runs along board Y, the cross axis (1) along X;
-        // the parts look as the snap's light shows them.
+        // the parts and the grey card look as the snap's light shows them.
         scene->Snap(pixels, width, height, Controller().ReportedPosition(1),
-                    Controller().ReportedPosition(0), s.snapLight);
+                    Controller().ReportedPosition(0), s.snapLight,
+                    card ? std::optional<double>(card->Grey()) : std::nullopt);
     };
 }
 

@@ -1,8 +1,6 @@
 #include "platform/sim/lighting/SimulatedLightingController.h"
 
-#include <cctype>
-#include <charconv>
-#include <optional>
+#include "platform/sim/lighting/Lqc410Frame.h"
 
 namespace kyv::sim
 {
@@ -13,23 +11,6 @@ namespace
 // A frame without its end that grows past this is noise and is dropped.
 constexpr std::size_t kLongestFrame = 256;
 constexpr std::string_view kOlderEnd = "\n\r";
-
-std::optional<int> Number(std::string_view text, int base = 10)
-{
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
-        return std::nullopt;
-    return value;
-}
-
-bool AllHex(std::string_view text)
-{
-    for (const char c : text)
-        if (!std::isxdigit(static_cast<unsigned char>(c)))
-            return false;
-    return true;
-}
 
 int Lookup(const std::map<int, int>& values, int key)
 {
@@ -173,13 +154,14 @@ void SimulatedLightingController::Complete(const std::string& frame)
 
 void SimulatedLightingController::ApplyLqc410(const std::string& frame)
 {
-    const std::string_view body(frame.data(), frame.size() - 1); // without "*"
-    if (body == "@RV" || body == "@RYSC")
+    const Lqc410Frame parsed = ParseLqc410Frame(frame);
+    if (parsed.kind == Lqc410Frame::Kind::RevisionQuery ||
+        parsed.kind == Lqc410Frame::Kind::ValuesQuery)
     {
         std::string payload;
         {
             std::lock_guard lock(mutex_);
-            if (body == "@RV")
+            if (parsed.kind == Lqc410Frame::Kind::RevisionQuery)
                 payload = revision_;
             else
                 for (const auto& [ring, current] : currents_)
@@ -188,42 +170,22 @@ void SimulatedLightingController::ApplyLqc410(const std::string& frame)
         Reply(payload);
         return;
     }
-    if (body.size() > 3 && body.front() == '@')
+    std::lock_guard lock(mutex_);
+    if (lightModel_)
+        ApplyLqc410Light(parsed, *lightModel_);
+    if (parsed.kind == Lqc410Frame::Kind::RingValue)
     {
-        // "@<ring><command><value>": the command is two letters after the digits.
-        std::size_t digits = 1;
-        while (digits < body.size() && std::isdigit(static_cast<unsigned char>(body[digits])))
-            ++digits;
-        const auto ring = Number(body.substr(1, digits - 1));
-        if (!ring || digits + 2 > body.size())
-            return;
-        const std::string_view command = body.substr(digits, 2);
-        const auto value = Number(body.substr(digits + 2));
-        if (!value)
-            return;
-        std::lock_guard lock(mutex_);
-        if (command == "SC" && lightModel_)
-            lightModel_->SetCurrent(*ring - 1, *value);
-        if (command == "SC")
-            currents_[*ring] = *value;
-        else if (command == "SS")
-            startupValues_[*ring] = *value;
-        else if (command == "MC")
-            maximumCurrents_[*ring] = *value;
-        return;
+        if (parsed.command == "SC")
+            currents_[parsed.ring] = parsed.value;
+        else if (parsed.command == "SS")
+            startupValues_[parsed.ring] = parsed.value;
+        else if (parsed.command == "MC")
+            maximumCurrents_[parsed.ring] = parsed.value;
     }
-    if (body.size() >= 4 && AllHex(body))
+    else if (parsed.kind == Lqc410Frame::Kind::RingString)
     {
-        // A ring string: the segment mask in the last two digits.
-        const auto ring = Number(body.substr(0, body.size() - 2), 16);
-        const auto segment = Number(body.substr(body.size() - 2), 16);
-        if (!ring || !segment)
-            return;
-        std::lock_guard lock(mutex_);
-        if (lightModel_)
-            lightModel_->SelectRings(*ring);
-        ringMask_ = *ring;
-        segmentMask_ = *segment;
+        ringMask_ = parsed.ringMask;
+        segmentMask_ = parsed.segmentMask;
     }
 }
 
@@ -237,8 +199,8 @@ void SimulatedLightingController::ApplyOlder(const std::string& frame)
     const std::size_t v = body.find('V');
     if (v == std::string_view::npos)
         return;
-    const auto channel = Number(body.substr(0, v));
-    const auto value = Number(body.substr(v + 1));
+    const auto channel = FrameNumber(body.substr(0, v));
+    const auto value = FrameNumber(body.substr(v + 1));
     if (!channel || !value)
         return;
     std::lock_guard lock(mutex_);

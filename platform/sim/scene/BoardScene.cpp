@@ -246,7 +246,7 @@ double BoardScene::HeightAtStage(int column, double stageX, double stageY) const
 }
 
 void BoardScene::Snap(unsigned char* pixels, int width, int height, double stageX, double stageY,
-                      int light) const
+                      int light, std::optional<double> cardGrey) const
 {
     const StageMapping& m = m_description.mapping;
     const double centreX = m.crossOffset + m.crossScale * stageX + m.snapOffsetX;
@@ -291,6 +291,32 @@ void BoardScene::Snap(unsigned char* pixels, int width, int height, double stage
         }
     if (!m_description.parts.empty())
         PaintParts(pixels, width, height, centreX, centreY, light);
+    if (m_description.greyCard)
+        PaintGreyCard(pixels, width, height, centreX, centreY,
+                      cardGrey.value_or(m_description.greyCard->ambient));
+}
+
+void BoardScene::PaintGreyCard(unsigned char* pixels, int width, int height, double centreX,
+                               double centreY, double grey) const
+{
+    const SceneGreyCard& card = *m_description.greyCard;
+    const StageMapping& m = m_description.mapping;
+    const double sizeX = m.snapMicronsPerPixel;
+    const double sizeY = m.snapMicronsPerRow > 0 ? m.snapMicronsPerRow : m.snapMicronsPerPixel;
+    const auto value = static_cast<unsigned char>(std::clamp(std::lround(grey), 0L, 255L));
+    for (int y = 0; y < height; ++y)
+    {
+        const double by = centreY - (y + 0.5 - height / 2.0) * sizeY;
+        if (by < card.y1 || by >= card.y2)
+            continue;
+        for (int x = 0; x < width; ++x)
+        {
+            const double bx = centreX + (x + 0.5 - width / 2.0) * sizeX;
+            if (bx >= card.x1 && bx < card.x2)
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                       static_cast<std::size_t>(x)] = value;
+        }
+    }
 }
 
 void BoardScene::PaintParts(unsigned char* pixels, int width, int height, double centreX,

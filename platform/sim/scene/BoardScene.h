@@ -164,6 +164,21 @@ struct SceneLaser
 // size, so that the engine's conversions of a found mark hold.
 double ScalesMicronsPerRow(const SceneLaser& laser);
 
+// The grey card on the table, where the light calibration measures the
+// rings: [x1, x2) by [y1, y2) in the microns the snaps' rectangles use (the
+// board's placement does not move it). It shows `ambient` plus, for each of
+// the first three rings lit, its gain times the current the engine set it,
+// clipped at 255 (the grabber follows the engine's lighting frames).
+struct SceneGreyCard
+{
+    double x1 = 0;
+    double y1 = 0;
+    double x2 = 0;
+    double y2 = 0;
+    double ambient = 0;
+    std::array<double, 3> gains{}; // grey levels a unit of current
+};
+
 struct SceneDescription
 {
     double boardLevel = 0; // microns
@@ -177,6 +192,7 @@ struct SceneDescription
     std::optional<ScenePlacement> placement;
     std::vector<SceneRectangle> rectangles;
     std::vector<ScenePart> parts;
+    std::optional<SceneGreyCard> greyCard;
 };
 
 // The placed board point of a board point.
@@ -197,6 +213,7 @@ inline constexpr double kMaxSnapSkewDegrees = 5; // either sign
 inline constexpr std::size_t kMaxSceneParts = 200'000;
 inline constexpr double kMaxScenePartSize = 100'000; // microns a side
 inline constexpr double kMaxScenePartTurn = 360;     // degrees, either sign
+inline constexpr double kMaxGreyCardGain = 10;       // grey levels a unit of current
 
 class BoardScene final : public HeightProvider
 {
@@ -218,10 +235,11 @@ public:
     // picture's centre.
     // `light`: the sub-mode of the light the snap is taken under; the parts
     // with greys under each light show that light's (kAnyLight, or a
-    // sub-mode beyond 2: their own grey).
+    // sub-mode beyond 2: their own grey). `cardGrey`: the grey card's grey
+    // under the snap's light (nothing: its ambient grey).
     static constexpr int kAnyLight = -1;
     void Snap(unsigned char* pixels, int width, int height, double stageX, double stageY,
-              int light = kAnyLight) const;
+              int light = kAnyLight, std::optional<double> cardGrey = std::nullopt) const;
 
     const SceneDescription& Description() const { return m_description; }
 
@@ -237,6 +255,9 @@ private:
     // The parts painted over a snap centred at board (centreX, centreY).
     void PaintParts(unsigned char* pixels, int width, int height, double centreX, double centreY,
                     int light) const;
+    // The pixels whose centre lies on the grey card.
+    void PaintGreyCard(unsigned char* pixels, int width, int height, double centreX, double centreY,
+                       double grey) const;
 
     // A grid of square cells over the deposits, each listing the deposits
     // that touch it.
@@ -272,6 +293,7 @@ private:
 //        <pivotY> <degrees> <grey>
 //   part fillet <x> <y> <width> <length> <pivotX> <pivotY> <degrees> <grey>
 //        <rampGrey> <towards>
+//   grey_card <x1> <y1> <x2> <y2> <ambient> <gain1> <gain2> <gain3>
 //   either part line may end with "lights <grey0> <grey1> <grey2>" (a fillet's
 //   with its three ramp greys after them): its greys under sub-modes 0 to 2
 // Every line is checked: numbers finite and within bounds, x1 < x2, y1 < y2,
@@ -281,7 +303,8 @@ private:
 // with x1 < x2 and y1 < y2, one snap skew within +-5 degrees, at most 200000 parts of sizes above 0
 // and at most 100 mm, turned within +-360 degrees, greys 0 to 255 and a fillet's side 0 to 3, the
 // column sign 1 or -1, the axis scales not 0 and within +-1000, the microns a pixel positive, the
-// laser row within 0 to 10000 and its rows a micron positive; the first error ends the read.
+// laser row within 0 to 10000 and its rows a micron positive, one grey card with x1 < x2, y1 < y2,
+// an ambient grey of 0 to 255 and gains of 0 to 10; the first error ends the read.
 std::string SceneText(const SceneDescription& description);
 std::optional<SceneDescription> ParseScene(std::string_view text, std::string& error);
 std::optional<SceneDescription> ReadSceneFile(const std::filesystem::path& file,

@@ -116,6 +116,8 @@ public:
             return Rectangle(words);
         if (tag == "part")
             return Part(words);
+        if (tag == "grey_card")
+            return GreyCard(words);
         if (tag == "snap_pixel")
             return SnapPixel(words);
         if (tag == "snap_skew")
@@ -361,9 +363,31 @@ private:
         return true;
     }
 
+    bool GreyCard(const std::vector<std::string_view>& words)
+    {
+        if (!Once(m_greyCardSeen, words.front()) || !Count(words, 9))
+            return false;
+        SceneGreyCard card;
+        if (!Value(words[1], kMaxSceneCoordinate, card.x1) ||
+            !Value(words[2], kMaxSceneCoordinate, card.y1) ||
+            !Value(words[3], kMaxSceneCoordinate, card.x2) ||
+            !Value(words[4], kMaxSceneCoordinate, card.y2) || !Value(words[5], 255, card.ambient))
+            return false;
+        for (std::size_t ring = 0; ring < card.gains.size(); ++ring)
+            if (!Value(words[6 + ring], kMaxGreyCardGain, card.gains[ring]))
+                return false;
+        if (!(card.x1 < card.x2) || !(card.y1 < card.y2))
+            return Fail("the grey card's corners must be x1 < x2 and y1 < y2");
+        if (card.ambient < 0 || std::ranges::any_of(card.gains, [](double g) { return g < 0; }))
+            return Fail("the grey card's ambient grey and gains must not be negative");
+        m_scene.greyCard = card;
+        return true;
+    }
+
     SceneDescription m_scene;
     std::size_t m_number = 0;
     bool m_snapOffsetSeen = false;
+    bool m_greyCardSeen = false;
     bool m_snapSkewSeen = false;
     bool m_snapPixelSeen = false;
     bool m_versionSeen = false;
@@ -420,6 +444,15 @@ std::string SceneText(const SceneDescription& description)
     for (const SceneRectangle& r : description.rectangles)
         text += "rectangle " + Format(r.x1) + " " + Format(r.y1) + " " + Format(r.x2) + " " +
                 Format(r.y2) + " " + Format(r.grey) + "\n";
+    if (const auto& card = description.greyCard)
+    {
+        text += "# x1 y1 x2 y2 ambient gain1 gain2 gain3 (2-D snaps only)\ngrey_card";
+        for (const double value : {card->x1, card->y1, card->x2, card->y2, card->ambient})
+            text += " " + Format(value);
+        for (const double gain : card->gains)
+            text += " " + Format(gain);
+        text += "\n";
+    }
     if (!description.parts.empty())
         text += "# kind x y width length pivot_x pivot_y degrees grey [ramp_grey towards] [lights "
                 "grey0 "

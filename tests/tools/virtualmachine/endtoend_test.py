@@ -1672,11 +1672,12 @@ class EndToEnd(unittest.TestCase):
         a new image with their mean, sigma and range, one light head
         toggled, the aperture measurement until it is stopped, the scan
         calibration's switch and its missing program told through the
-        message pipe."""
+        message pipe; the rotation calibration's switch is on at the start."""
         self.prepare(CLEAN)
         installation = machine.installation()
         grey_map = os.path.join(installation, "data", "paste_grey_map.txt")
         with machine.EngineSession() as session:
+            self.assertEqual(self.calibration("IsRotationCalibrationAvailable"), ["-1"])
             monitor = session.monitor
             mark = monitor.mark()
             self.calibration("SaveHighAndLowLevelIntensityMaps")
@@ -1968,18 +1969,46 @@ class EndToEnd(unittest.TestCase):
         with open(records) as file:
             self.assertIn("t pa_0100x0100f000", file.read())
 
+    # The grey card the light calibration measures: a table fixture left of
+    # the board (scene microns x1 y1 x2 y2, as the snaps see them), its grey
+    # with no ring lit, and the grey levels each unit of current of the
+    # LQC410's rings 1-3 adds.
+    GREY_CARD = (-90000, -100000, -20000, 100000)
+    CARD_AMBIENT = 0
+    CARD_GAINS = (0.25, 0.5, 0.2)
+    # Where the engine is told the card lies (table microns): it stops a
+    # frame's width short of it in Y, which puts the card's middle under the
+    # camera.
+    CARD_LOCATION = (-85000, 45000)
+    RING_TARGETS = {"90-I": 110, "90-M": 130, "90-O": 95}
+
+    def plant_grey_card(self, installation):
+        """The grey card in the board's scene and the rings' target greys in
+        every mode the calibration may run in."""
+        words = [*self.GREY_CARD, self.CARD_AMBIENT, *self.CARD_GAINS]
+        with open(os.environ["KYV_SIM_SCENE"], "a") as file:
+            file.write("grey_card " + " ".join(str(w) for w in words) + "\n")
+        rings = "".join(f'<LightingRing Name="{name}" TargetGreyMean="{target}"/>'
+                        for name, target in self.RING_TARGETS.items())
+        modes = "".join(f"<{mode}>{rings}</{mode}>"
+                        for mode in ("PreMono", "PreColour", "Post", "PostColour"))
+        with open(os.path.join(installation, "data",
+                               "LightingControllerIntensityTargets.xml"), "w") as file:
+            file.write(f'<?xml version="1.0" ?>\n<LightingValues>{modes}</LightingValues>\n')
+
     def test_lighting_controller_calibrates_on_the_grey_card_but_not_beside_an_inspection(self):
         """The grey card's location is stored; beside an inspection the
         automatic light calibration answers -1 and never begins (the
-        calibration log tells of the later run only); idle it runs there over
-        every ring."""
+        calibration log tells of the later run only); idle it brings each
+        ring over the planted card to its target: the achieved greys, the
+        currents that give them on the card, those currents sent to the
+        controller, and the calibrated greys in the calibrated values file."""
         self.prepare(CLEAN)
         installation = machine.installation()
+        self.plant_grey_card(installation)
         empty = ["g", ""]
         with machine.EngineSession() as session:
-            # A place on the table a frame's width beyond the approach.
-            x, y = (int(v) for v in self.stage("GetXYCoordinates")[:2])
-            self.lighting("SetGrayCardLocation", "iid", x + 20000, y + 30000, 250.0)
+            self.lighting("SetGrayCardLocation", "iid", *self.CARD_LOCATION, 250.0)
             self.assertTrue(os.path.exists(os.path.join(installation, "data",
                                                         "GrayCardLocation.xml")))
             answers = {}
@@ -1988,15 +2017,29 @@ class EndToEnd(unittest.TestCase):
                 answers["code"] = self.lighting("AutoCalibrate", "vv", *empty, *empty)[-1]
             _, cause = enginebus.board_with_action_midway(session.monitor, during)
             self.assertEqual(cause, 0, "the board did not complete")
-            # The simulated scene has no grey card: the calibration runs over
-            # every ring of the controller but reaches no target (code -1).
+            # The set-up screen opens with the files and ring names, which
+            # reads the rings' currents the calibration starts from.
+            self.lighting("GetLightingControllerFileAndRingNames", "ssv", "", "", "g", "")
+            sent_before = len(lighting_frames())
             achieved, rest = self.variant_ints(
                 self.lighting("AutoCalibrate", "vv", *empty, *empty))
             currents, rest = self.variant_ints(rest)
-            self.assertEqual(len(achieved), len(currents))
-            self.assertGreater(len(currents), 0)
-            self.assertEqual(rest, ["-1"])
+            sent = lighting_frames()[sent_before:]
         self.assertEqual(answers["code"], "-1")
+        self.assertEqual(rest, ["0"], (achieved, currents))
+        targets = list(self.RING_TARGETS.values())
+        self.assertEqual(achieved, targets + [0, 0, 0])
+        self.assertEqual(currents[3:], [0, 0, 0])
+        for ring, (current, target) in enumerate(zip(currents, targets)):
+            # The card shows the target grey under the ring's final current.
+            grey = self.CARD_AMBIENT + self.CARD_GAINS[ring] * current
+            self.assertLessEqual(abs(grey - target), 0.5, (ring, current))
+            self.assertIn(f"@{ring + 1}SC{current}*", sent)
+        with open(os.path.join(installation, "data", "CalibratedLightingValues.xml")) as file:
+            calibrated = file.read()
+        for name, target in self.RING_TARGETS.items():
+            self.assertIn(f'<LightingRing AchievedGreyTarget="{target}" Name="{name}"/>',
+                          calibrated)
         logs = [os.path.join(installation, folder, "AutoCalibrationResults.log")
                 for folder in ("Log", "log")]
         with open(next(path for path in logs if os.path.exists(path)), errors="replace") as file:

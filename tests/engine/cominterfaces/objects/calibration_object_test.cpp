@@ -6,6 +6,7 @@
 #include "EngineWithConsole.h"
 
 #include "engine/acquisition/framestore/BaseFS.h"
+#include "engine/acquisition/links/AcquisitionLinks.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
 #include "engine/frame/links/DevicePtr.h"
@@ -23,16 +24,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Named apart: the test files are compiled together.
@@ -366,6 +371,207 @@ TEST_F(CalibrationObject, TheLaserAlignmentCapsTheWindowAndABusyMachineChangesNo
     EXPECT_EQ(height, rows);
     EXPECT_TRUE(rows == 61 || rows == 256) << rows;
     EXPECT_EQ(prompt, VARIANT_TRUE);
+}
+
+// The operator notices the engine posts while the test runs.
+class PostedNotices final : public OperatorQuestionLink
+{
+public:
+    void Post(const std::string& text) override
+    {
+        const std::lock_guard lock(mutex_);
+        posted_.push_back(text);
+    }
+    std::vector<std::string> Posted()
+    {
+        const std::lock_guard lock(mutex_);
+        return std::exchange(posted_, {});
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> posted_;
+};
+
+class LaserAlignment : public CalibrationObject
+{
+protected:
+    LaserAlignment()
+    {
+        TheGlobalInfo()->SetCalPaste(
+            MakeDevicePtr<CCalPaste>(new CCalPaste, &DeleteDevice<CCalPaste>));
+        fs::create_directories("log");
+    }
+
+    // One frame that applies a window of `height` rows and saves the frame.
+    void ApplyWindow(int height)
+    {
+        std::int32_t integration = TheFrameStore()->GetIntegrationTime2D();
+        std::int32_t existing = -1;
+        std::int32_t rows = height;
+        VARIANT_BOOL prompt = VARIANT_FALSE;
+        ASSERT_EQ(object_.DisplayAlignLaser(VARIANT_FALSE, VARIANT_FALSE, &integration,
+                                            VARIANT_TRUE, -1, &existing, &rows, &prompt,
+                                            VARIANT_FALSE),
+                  S_OK);
+    }
+
+    static std::vector<std::string> LaserFrames()
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator("log"))
+            if (const std::string name = entry.path().filename().string();
+                name.rfind("LaserLine_", 0) == 0)
+                names.push_back(name);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    PostedNotices notices_;
+    LinkInstallation<OperatorQuestionLink> noticesInstalled_ =
+        install_operator_question_link(notices_);
+};
+
+TEST_F(LaserAlignment, ASavedFrameGoesToTheNextFreeNumberAndKeepsTheEarlierOnes)
+{
+    // Earlier sessions' frames under the first numbers stay as they are.
+    for (int n = 1; n <= 20; ++n)
+        if (!fs::exists("log/LaserLine_" + std::to_string(n) + ".pgm"))
+            kyv::testing::TempDrives::WriteFile(fs::current_path() / "log" /
+                                                    ("LaserLine_" + std::to_string(n) + ".pgm"),
+                                                "earlier");
+    const std::vector<std::string> before = LaserFrames();
+    ApplyWindow(40);
+    std::vector<std::string> after = LaserFrames();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    std::vector<std::string> added;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::back_inserter(added));
+    ASSERT_EQ(added.size(), 1u);
+    const std::string name = added.front();
+    EXPECT_GT(std::stoi(name.substr(10)), 20) << name;
+    EXPECT_EQ(ReadText("log/LaserLine_1.pgm"), "earlier");
+
+    // The frame as measured: the whole snap, no pixel darker than 9.
+    const std::string image = ReadText(fs::path("log") / name);
+    const std::string header =
+        "P5 #LaserLine\n" + std::to_string(XS) + "\n" + std::to_string(YS) + "\n255\n";
+    ASSERT_EQ(image.rfind(header, 0), 0u) << image.substr(0, 40);
+    ASSERT_EQ(image.size(), header.size() + static_cast<std::size_t>(XS) * YS);
+    for (int y = 0; y < YS; y += 97)
+        for (int x = 0; x < XS; x += 89)
+        {
+            const auto pixel = static_cast<unsigned char>(
+                image[header.size() + static_cast<std::size_t>(y) * XS + x]);
+            ASSERT_EQ(pixel, vram[static_cast<std::ptrdiff_t>(y) * image_pitch + x]);
+            ASSERT_GE(pixel, 9);
+        }
+
+    // Without the save flag no frame is written.
+    std::int32_t integration = TheFrameStore()->GetIntegrationTime2D();
+    std::int32_t existing = -1, rows = -1;
+    VARIANT_BOOL prompt = VARIANT_FALSE;
+    ASSERT_EQ(object_.DisplayAlignLaser(VARIANT_FALSE, VARIANT_FALSE, &integration, VARIANT_FALSE,
+                                        -1, &existing, &rows, &prompt, VARIANT_TRUE),
+              S_OK);
+    EXPECT_EQ(LaserFrames(), after);
+}
+
+TEST_F(LaserAlignment, AWindowTooTallForTheCalibratedPrecisionTellsTheOperator)
+{
+    // The height calibration steps a quarter of a row (4 grey levels a row):
+    // 256 grey levels hold 64 rows at that step, 128 at half a row.
+    ASSERT_EQ(TheCalPaste()->GetCalibratedSubPixelFactor(), 4.0);
+    struct Case
+    {
+        int height;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {40, {}},
+        {64, {}},
+        {100,
+         {"System calibrated for 1/4 pixel precision!\nNew WOI size requires that the system be "
+          "recalibrated for 1/2 pixel precision!\n"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.height);
+        ApplyWindow(c.height);
+        EXPECT_EQ(notices_.Posted(), c.told);
+    }
+}
+
+// The files of the height calibration, name and contents.
+std::vector<std::pair<std::string, std::string>> HeightCalibrationFiles()
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("data", error))
+        if (const std::string name = entry.path().filename().string();
+            name.rfind("Paste_3D_Calibration_Data", 0) == 0)
+            files.emplace_back(name, ReadText(entry.path()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The laser page calls the frame every tick; the emergency stop comes while
+// it does. Every frame still answers; the frames after the stop switch,
+// apply and save nothing, and the machine stays stopped.
+TEST_F(LaserAlignment, FramesDuringAnEmergencyStopAnswerAndChangeNothing)
+{
+    CBaseFS* store = TheFrameStore();
+    ASSERT_NE(store, nullptr);
+    store->SetWOI(100, 48);
+    const int integration = store->GetIntegrationTime2D();
+    std::atomic<bool> closing{false};
+    std::atomic<int> frames{0};
+    // Each tick applies a window of 60 rows and an integration time 100 longer.
+    auto page = std::async(std::launch::async,
+                           [&]
+                           {
+                               while (!closing)
+                               {
+                                   std::int32_t time = integration + 100;
+                                   std::int32_t existing = -1, rows = 60;
+                                   VARIANT_BOOL prompt = VARIANT_FALSE;
+                                   object_.DisplayAlignLaser(VARIANT_FALSE, VARIANT_FALSE, &time,
+                                                             VARIANT_FALSE, -1, &existing, &rows,
+                                                             &prompt, VARIANT_TRUE);
+                                   ++frames;
+                               }
+                           });
+    // Waits for `more` frames to end; false when they do not (a hung frame).
+    const auto framesEnd = [&frames](int more)
+    {
+        const int until = frames + more;
+        for (int i = 0; i < 600 && frames < until; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return frames >= until;
+    };
+    ASSERT_TRUE(framesEnd(2));
+    int top = 0, rows = 0;
+    store->GetWOI(top, rows);
+    EXPECT_EQ(rows, 60) << "the idle frames apply the window";
+
+    // The emergency-stop input, as the machine watcher raises it.
+    ASSERT_TRUE(TheControl()->SystemState().RaiseCriticalAlarm(kCauseEmergencyStop));
+    // A frame that was admitted before the stop ends; then the camera is set
+    // back and every later frame must leave it so.
+    EXPECT_TRUE(framesEnd(2)) << "a frame hung in the emergency stop";
+    store->SetWOI(100, 48);
+    const auto calibrationFiles = HeightCalibrationFiles();
+    const std::vector<std::string> laserFrames = LaserFrames();
+    EXPECT_TRUE(framesEnd(3)) << "a frame hung in the emergency stop";
+    closing = true;
+    ASSERT_EQ(page.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+
+    store->GetWOI(top, rows);
+    EXPECT_EQ(top, 100);
+    EXPECT_EQ(rows, 48);
+    EXPECT_EQ(HeightCalibrationFiles(), calibrationFiles);
+    EXPECT_EQ(LaserFrames(), laserFrames);
+    EXPECT_EQ(TheControl()->SystemState().GetState(), kStateEmergencyStop);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/lightline/ControllerFrames.h"
 #include "platform/lightline/SnapLight.h"
 #include "platform/sim/camera/SimulatedCamera.h"
 #include "platform/sim/grabber/SimulatedGrabber.h"
@@ -411,4 +412,38 @@ TEST_F(SimulatedGrabberTest, ASnapPaintsThePartsUnderTheLightOnAtItsStart)
     EXPECT_EQ(snap(0), 10);
     EXPECT_EQ(snap(kyv::lightline::kNoLightRecorded), 100);
     kyv::lightline::ForgetLight();
+}
+
+// The grey card shows the light of the LQC410 frames the engine sent: the
+// rings lit and the currents they were set to, the card's gains and its
+// ambient grey; beside the card the board as before.
+TEST_F(SimulatedGrabberTest, TheGreyCardFollowsTheCurrentsTheEngineSetsTheRingsItLights)
+{
+    kyv::sim::SceneDescription scene;
+    scene.mapping.crossOffset = 0;
+    scene.mapping.scanOffset = 0;
+    // The card covers the picture's left half (x < 0 on the board).
+    scene.greyCard = kyv::sim::SceneGreyCard{-100000, -100000, 0, 100000, 6, {0.25, 0.5, 0.1}};
+    ASSERT_NO_FATAL_FAILURE(PowerOnWithScene(scene));
+
+    std::vector<unsigned char> memory;
+    const McHandle channel = MakeChannel(k2DFile, memory, 1, 1024);
+    McSetParamInt(channel, kMcSeqLengthFrames, 1);
+    const auto snap = [&](std::initializer_list<const char*> frames)
+    {
+        for (const char* frame : frames)
+            kyv::lightline::RecordControllerFrame(frame);
+        EXPECT_EQ(McSetParamInt(channel, kMcChannelState, kMcChannelActive), kMcOk);
+        McSignalInfo info;
+        EXPECT_EQ(McWaitSignal(channel, kMcSigSurfaceFilled, 5000, &info), kMcOk);
+        return std::pair<int, int>{memory[512 * kWidth + 100], memory[512 * kWidth + 1200]};
+    };
+    const int board = snap({"0000*"}).second;
+    EXPECT_EQ(snap({"0000*"}).first, 6) << "no ring lit: the ambient grey";
+    EXPECT_EQ(snap({"@1SC400*", "01FF*"}).first, 6 + 100);
+    EXPECT_EQ(snap({"@2SC100*", "02FF*"}).first, 6 + 50);
+    // Both rings together; a query and a start-up value change nothing.
+    EXPECT_EQ(snap({"@RYSC*", "@1SS900*", "03FF*"}).first, 6 + 100 + 50);
+    EXPECT_EQ(snap({"@3SC4000*", "07FF*"}).first, 255) << "clipped";
+    EXPECT_EQ(snap({}).second, board);
 }

@@ -124,6 +124,26 @@ TEST(SceneFile, RectanglesAreWrittenAndReadBackInOrderAndCheckedOnReading)
     EXPECT_NE(error.find("more than 4096 rectangles"), std::string::npos) << error;
 }
 
+TEST(SceneFile, TheGreyCardIsWrittenAndReadBackAndCheckedOnReading)
+{
+    SceneDescription scene = Sample();
+    scene.greyCard = kyv::sim::SceneGreyCard{-90000, -100000, -20000, 100000, 4.5, {0.25, 0.5, 0}};
+    std::string error;
+    const auto read = ParseScene(SceneText(scene), error);
+    ASSERT_TRUE(read) << error;
+    ASSERT_TRUE(read->greyCard);
+    EXPECT_EQ(read->greyCard->x1, -90000);
+    EXPECT_EQ(read->greyCard->y2, 100000);
+    EXPECT_EQ(read->greyCard->ambient, 4.5);
+    EXPECT_EQ(read->greyCard->gains, (std::array<double, 3>{0.25, 0.5, 0}));
+    EXPECT_FALSE(ParseScene(SceneText(Sample()), error)->greyCard);
+    for (const char* bad : {"grey_card 0 0 10 10 0 1 1", "grey_card 10 0 0 10 0 1 1 1",
+                            "grey_card 0 0 10 10 256 1 1 1", "grey_card 0 0 10 10 -1 1 1 1",
+                            "grey_card 0 0 10 10 0 1 -0.5 1", "grey_card 0 0 10 10 0 1 1 11",
+                            "grey_card 0 0 10 10 0 1 1 1\ngrey_card 0 0 10 10 0 1 1 1"})
+        EXPECT_FALSE(ParseScene(std::string("scene 1\n") + bad + "\n", error)) << bad;
+}
+
 TEST(SceneFile, PartsAreWrittenAndReadBackInOrder)
 {
     SceneDescription scene = Sample();
