@@ -1781,7 +1781,9 @@ class EndToEnd(unittest.TestCase):
 
     def test_reference_plane_vendor_trained_listed_selected_and_deleted(self):
         """Bare-board training over the bus: a vendor trained on a board run
-        and saved as the board's ".ref" file, listed with its date, chosen
+        (the flag that a bare board was inspected set by the run, cleared
+        when the training ends) and saved as the board's ".ref" file, listed
+        with its date, chosen
         at the next run with the planes switched on and the vendor forced in
         the board's settings,
         a vendor name that is no file name refused, and the vendor
@@ -1797,8 +1799,13 @@ class EndToEnd(unittest.TestCase):
 
         with machine.EngineSession() as session:
             self.calibration("CreateNewVendorForBareBoardScan", "s", "ACME")
+            self.assertEqual(self.calibration("GetInspectBareBoardOnce"), ["0"])
             self.inspect(session)
+            # The training's bare board was inspected: the engineer is asked
+            # whether to save it.
+            self.assertEqual(self.calibration("GetInspectBareBoardOnce"), ["-1"])
             self.calibration("ExitBareBoardTrainingMode", "i", 0)
+            self.assertEqual(self.calibration("GetInspectBareBoardOnce"), ["0"])
             self.assertTrue(os.path.exists(ref))
             names, dates = vendors()
             self.assertEqual(names, ["ACME"])
