@@ -31,6 +31,12 @@ std::optional<std::string> RefPlanesForUnit::PlaneInfoForLog()
     return std::nullopt;
 }
 
+bool RefPlanesForPanel::InBareBoardTraining()
+{
+    const RefPlaneManager* manager = TheRefPlaneManager();
+    return manager != nullptr && manager->InBareBoardTraining();
+}
+
 bool RefPlanesForPanel::InspectBareBoardOnce()
 {
     const RefPlaneManager* manager = TheRefPlaneManager();

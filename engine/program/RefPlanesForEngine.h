@@ -29,6 +29,7 @@ public:
 class RefPlanesForPanel final : public PasteCalibrationLink
 {
 public:
+    bool InBareBoardTraining() override;
     bool InspectBareBoardOnce() override;
     void SetInspectBareBoardOnce(bool on) override;
     void StoreFiducialStatistics() override;

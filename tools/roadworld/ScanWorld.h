@@ -167,11 +167,15 @@ struct FakePaste : PasteCalibrationLink
 {
     std::vector<int> selected;
     std::optional<int> selectAnswer = 0;
+    bool training = false;
+    int statisticsStored = 0;
     std::optional<int> SelectForPanel(int panel) override
     {
         selected.push_back(panel);
         return selectAnswer;
     }
+    bool InBareBoardTraining() override { return training; }
+    void StoreFiducialStatistics() override { ++statisticsStored; }
     void LoadInspectionReportSettings() override {}
 };
 

@@ -48,9 +48,9 @@ int CICalibration::CreateNewVendorForBareBoardScan(const std::string& VendorName
     planes->SizeOffsetTable(LoadedLocationCount());
     planes->SetBareBoardTraining(true);
     planes->CreateVendor(VendorName);
-    // The next board runs collect the bare board's statistics instead of
-    // choosing a plane (the panel run's check of this flag).
-    planes->SetInspectBareBoardOnce(true);
+    // No bare board inspected in this training yet: its board runs (which
+    // collect the bare board's statistics while training runs) set it.
+    planes->SetInspectBareBoardOnce(false);
     return 0;
 }
 

@@ -248,11 +248,14 @@ void CIKT4::StartInspectBoardRequest(CAsynchRequest& base)
     EndRequest(request);
     BusyEvent(kBusyOperationFinished);
 
-    // The bare board is inspected again until a run succeeds. The unit's run
-    // result is whether the run was aborted.
+    // Each run of a bare-board training tells whether the bare board has been
+    // inspected (the question whether to save the training follows it): set
+    // after a run that completed, cleared after an aborted one. The unit's
+    // run result is whether the run was aborted.
     PasteCalibrationLink& paste = paste_calibration_link();
-    if (InspectionUnit* unit = theInspectionUnit(); unit && paste.InspectBareBoardOnce())
-        paste.SetInspectBareBoardOnce(unit->GetRunResult());
+    if (InspectionUnit* unit = theInspectionUnit();
+        unit && (paste.InBareBoardTraining() || paste.InspectBareBoardOnce()))
+        paste.SetInspectBareBoardOnce(!unit->GetRunResult());
 }
 
 void CIKT4::StartInspectAllOfDeviceTypeRequest(CAsynchRequest& request)

@@ -1782,7 +1782,9 @@ class EndToEnd(unittest.TestCase):
 
     def test_reference_plane_vendor_trained_listed_selected_and_deleted(self):
         """Bare-board training over the bus: a vendor trained on a board run
-        and saved as the board's ".ref" file, listed with its date, chosen
+        (the flag that a bare board was inspected set by the run, cleared
+        when the training ends) and saved as the board's ".ref" file, listed
+        with its date, chosen
         at the next run with the planes switched on and the vendor forced in
         the board's settings,
         a vendor name that is no file name refused, and the vendor
@@ -1798,8 +1800,13 @@ class EndToEnd(unittest.TestCase):
 
         with machine.EngineSession() as session:
             self.calibration("CreateNewVendorForBareBoardScan", "s", "ACME")
+            self.assertEqual(self.calibration("GetInspectBareBoardOnce"), ["0"])
             self.inspect(session)
+            # The training's bare board was inspected: the engineer is asked
+            # whether to save it.
+            self.assertEqual(self.calibration("GetInspectBareBoardOnce"), ["-1"])
             self.calibration("ExitBareBoardTrainingMode", "i", 0)
+            self.assertEqual(self.calibration("GetInspectBareBoardOnce"), ["0"])
             self.assertTrue(os.path.exists(ref))
             names, dates = vendors()
             self.assertEqual(names, ["ACME"])
@@ -1847,16 +1854,22 @@ class EndToEnd(unittest.TestCase):
             60, "the file shown on the console")
         return lines
 
+    @staticmethod
+    def previous_position_in_view_records():
+        """Records of the installation before the test: their path and text."""
+        records = os.path.join(machine.installation(), "data", "pos_in_view.txt")
+        previous = "e 0\nx\n"
+        with open(records, "w") as file:
+            file.write(previous)
+        return records, previous
+
     def test_position_in_view_file_written_and_an_upload_without_results_refused(self):
         """The position-in-view file of size 5 after a board run: the first
         two classes of example components, each at 0 and 90 degrees, a row
         for each or its absence told, shown on the console; the upload before
         any test refused with its error, the records file kept."""
         self.prepare(DEMO)
-        records = os.path.join(machine.installation(), "data", "pos_in_view.txt")
-        previous = "e 0\nx\n"
-        with open(records, "w") as file:
-            file.write(previous)
+        records, previous = self.previous_position_in_view_records()
         with machine.EngineSession() as session:
             self.inspect(session)
             lines = self.write_position_in_view_file(session, 5)
@@ -1871,6 +1884,84 @@ class EndToEnd(unittest.TestCase):
                                      "the refused upload")
         with open(records) as file:
             self.assertEqual(file.read(), previous, "refused, the records kept")
+
+    def test_position_in_view_test_runs_and_uploads_its_records(self):
+        """On the older 2-D view road (views the camera's field holds): the
+        file of size 3 (a grid of 3 x 3 places), the reference and the check
+        runs of the test over it, then the upload: "data/pos_in_view.txt"
+        written from the test's results for the file's location, which the
+        board has, the previous one kept as its ".bak" and the records
+        loaded again."""
+        _, truth = self.prepare(OLDER_ROAD)
+        records, previous = self.previous_position_in_view_records()
+        backup = os.path.join(machine.installation(), "data", "pos_in_view.bak")
+        with machine.EngineSession() as session:
+            self.inspect(session)
+            lines = self.write_position_in_view_file(session, 3)
+            tested = [line.split()[1] for line in lines if line.startswith("r ")]
+            self.assertTrue(tested, lines)
+            self.assertEqual([n for n in tested if n not in truth], [], "not on the board")
+            for mode in (-1, 0):
+                # Synchronous: both runs snap and measure every place.
+                reply = enginebus.busctl("StartPositionInViewTest", "ii", mode, 0, timeout=600,
+                                         interface="Veskor.ICalibration")
+                self.assertEqual(reply[1], "0", reply)
+            mark = session.monitor.mark()
+            self.calibration("SavePositionInViewRecords")
+            session.monitor.wait_for(mark, "ConsoleLine",
+                                     lambda a: "records loaded from" in enginebus.console_text(a),
+                                     60, "the records loaded after the upload")
+            shown = self.console_since(session, mark)
+        self.assertNotIn("Error", "".join(shown), shown[-20:])
+        with open(backup) as file:
+            self.assertEqual(file.read(), previous)
+        with open(records) as file:
+            uploaded = file.read()
+        # The test's own tables: a type line of each location it measured.
+        measured = [line.split()[2] for line in uploaded.splitlines()
+                    if line.startswith("ty ") and len(line.split()) > 2]
+        self.assertEqual(sorted(set(measured)), sorted(set(tested)), uploaded[:2000])
+
+    def test_part_mover_nudges_the_current_row_and_the_session_writes_the_view_file(self):
+        """A location made current over the database object, nudged up twice
+        by the row shift distance (100 microns), the distance doubled (200
+        microns) and nudged once more; the view file is left alone until the
+        session's end, which rewrites it with that row alone moved, up by
+        400 microns."""
+        _, truth = self.prepare(DEMO)
+        views_file = os.path.join(machine.installation(), "cad", BOARD + ".vew")
+        name = next(n for n, row in truth.items() if row["kind"] == "clean")
+        database = self.database
+
+        def row_lines():
+            with open(views_file) as file:
+                return [line.split() for line in file if line.startswith("R:")]
+
+        with machine.EngineSession() as session:
+            self.inspect(session)
+            enginebus.wait_until_idle()
+            before = row_lines()
+            database("SetCurrentComponent", "si", name, 0)
+            self.calibration("PartMover", "i", 0)
+            self.calibration("PartMover", "i", 0)
+            mark = session.monitor.mark()
+            self.calibration("IncreaseDecreaseShiftAmount", "i", 0)
+            self.assertIn("Row Shift Distance = 200 Microns",
+                          "".join(self.console_since(session, mark)))
+            self.calibration("PartMover", "i", 0)
+            self.assertEqual(row_lines(), before, "written before the session's end")
+            database("SaveChangesToAOF")
+            after = row_lines()
+        self.assertEqual(len(after), len(before))
+        changed = [(b, a) for b, a in zip(before, after) if b != a]
+        self.assertEqual(len(changed), 1, changed)
+        was, now = changed[0]
+        self.assertEqual(now[10], name, now)
+        # Both edges of the box across the rows (the second and fourth
+        # numbers) 400 microns up, nothing else.
+        self.assertEqual([int(n) - int(w) for w, n in zip(was[1:5], now[1:5])],
+                         [0, -400, 0, -400])
+        self.assertEqual(was[5:], now[5:])
 
     def colour(self, method, *arguments):
         """An IColour method that must answer S_OK; its outputs as words."""

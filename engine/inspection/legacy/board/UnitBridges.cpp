@@ -169,7 +169,7 @@ int RunReferencePlaneCheck(int index)
     BoardInfo* board = unit->Board();
     const int panel = board != nullptr && board->Panels.size() >= 2 ? index : 0;
     PasteCalibrationLink& paste = paste_calibration_link();
-    if (paste.InspectBareBoardOnce())
+    if (paste.InBareBoardTraining() || paste.InspectBareBoardOnce())
     {
         paste.StoreFiducialStatistics();
     }

@@ -4,6 +4,8 @@
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
+#include "engine/inspection/legacy/navigation/DeviceNavigation.h"
+#include "engine/inspection/legacy/navigation/RowQueries.h"
 #include "engine/inspection/legacy/navigation/ViewNavigation.h"
 #include "engine/inspection/legacy/views/ViewLighting.h"
 #include "engine/inspection/legacy/views/ViewProcessing.h"
@@ -56,6 +58,17 @@ void MoveRowBox(int row, int dx, int dy)
     r.box[2] += dx;
     r.box[1] += dy;
     r.box[3] += dy;
+}
+
+// Going to the view processes its rows and leaves the last of them
+// current: the nudged row is made current again (without a table move, as
+// the database object makes a row current), so the next nudge moves it too.
+void KeepRowCurrent(int row, const std::string& name)
+{
+    const int view = row >= 0 && row < c_row ? view_of_row(row, 0) : -1;
+    if (view >= 0)
+        select_board_row(row, view);
+    scan_context().road.component.name = name;
 }
 
 } // namespace
@@ -112,8 +125,9 @@ int shift_current_row(int dx, int dy, int raw)
     refresh_screen();
     save_if_required(view);
     const std::string name = current.name;
+    const int row = current.row;
     goto_view(view);
-    current.name = name;
+    KeepRowCurrent(row, name);
     SCAN_LOG("shift_current_row", "shifted %s by %d, %d microns", name.c_str(), dx, dy);
     return ShiftState().shifts.fetch_add(1);
 }

@@ -360,7 +360,9 @@ int piv_test_run_script(const std::string& script, int piv, int pause)
     s.sumCount = 0;
     ScanFlags& scan = scan_context().scan;
     scan.exitCount = 0;
-    std::string path;
+    // The result file the 'd' and 'f' lines name is the view calibration
+    // the upload takes over as the position-in-view records.
+    std::string& path = s.viewCalPath;
     char component[kPivScriptLineRoom] = {};
     int settings[4] = {9, 9, 2, 1000}; // columns, rows, measures, margin
     char line[kPivScriptLineRoom];

@@ -1,6 +1,8 @@
 // The calibration object's dual-line positions through the engine object:
 // a display point on the picture becomes the line's fiducial 1 on the table;
-// other lines and points off the picture change nothing.
+// other lines and points off the picture change nothing. The visit of the
+// back line offsets the board by the distance between the lines, the front
+// line's takes the offset off.
 
 #include "support/InProcessEngine.h"
 
@@ -9,6 +11,7 @@
 #include "engine/frame/control/SystemState.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/image/display/BaseDisplay.h"
+#include "engine/inspection/legacy/navigation/RowSelection.h"
 #include "engine/machineio/legacy/XyHoming.h"
 #include "engine/machineio/legacy/XyLinePositions.h"
 
@@ -28,7 +31,12 @@ protected:
         Forget();
         TheControl()->SystemState().SetState(kStateWaitingForBoard, 0);
     }
-    ~LinePositions() override { Forget(); }
+    ~LinePositions() override
+    {
+        Forget();
+        board_line_offset().x = 0;
+        board_line_offset().y = 0;
+    }
     static void Forget()
     {
         ::LinePositions& lines = xy_line_positions();
@@ -67,6 +75,26 @@ TEST_F(LinePositions, DisplayPointBecomesTheLinesFiducialOnTheTable)
     }
     // A line that is neither visits nothing.
     EXPECT_EQ(object_.TestLinePositions(0), S_OK);
+}
+
+TEST_F(LinePositions, VisitingALineOffsetsTheBoardByTheLinesDistance)
+{
+    ::LinePositions& lines = xy_line_positions();
+    lines.x[0] = 1000;
+    lines.y[0] = 2000;
+    lines.x[1] = 1300;
+    lines.y[1] = 2500;
+    const BoardLineOffset& offset = board_line_offset();
+    ASSERT_EQ(object_.TestLinePositions(2), S_OK);
+    EXPECT_EQ(offset.x.load(), 300);
+    EXPECT_EQ(offset.y.load(), 500);
+    ASSERT_EQ(object_.TestLinePositions(1), S_OK);
+    EXPECT_EQ(offset.x.load(), 0) << "the front line is the board's own place";
+    EXPECT_EQ(offset.y.load(), 0);
+    ASSERT_EQ(object_.TestLinePositions(2), S_OK);
+    for (const int line : {0, 3, -1})
+        ASSERT_EQ(object_.TestLinePositions(line), S_OK);
+    EXPECT_EQ(offset.x.load(), 300) << "other lines visit nothing";
 }
 
 } // namespace

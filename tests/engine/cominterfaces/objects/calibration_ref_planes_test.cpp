@@ -70,7 +70,9 @@ TEST_F(ReferencePlanes, TrainedVendorIsSavedListedAndDeleted)
     ASSERT_NE(planes_, nullptr);
     ASSERT_EQ(object_.CreateNewVendorForBareBoardScan(Bstr("ACME")), S_OK);
     EXPECT_TRUE(planes_->InBareBoardTraining());
-    EXPECT_TRUE(planes_->GetInspectBareBoardOnce());
+    VARIANT_BOOL once = VARIANT_TRUE;
+    ASSERT_EQ(object_.GetInspectBareBoardOnce(&once), S_OK);
+    EXPECT_EQ(once, VARIANT_FALSE) << "no bare board inspected yet";
     Vendors during = List();
     ASSERT_EQ(during.names, std::vector<std::string>{"ACME"});
     // Month/day/two-digit year, a blank, 24-hour time.
@@ -86,12 +88,18 @@ TEST_F(ReferencePlanes, TrainedVendorIsSavedListedAndDeleted)
     EXPECT_EQ(name.str(), "ACME");
     ASSERT_EQ(object_.GetRefPlaneVendorName(1, &name), S_OK);
     EXPECT_EQ(name.str(), "NO MORE VENDORS");
-    VARIANT_BOOL once = VARIANT_TRUE;
+    // A board run of the training set the flag: leaving the training clears it.
+    planes_->SetInspectBareBoardOnce(true);
+    ASSERT_EQ(object_.ExitBareBoardTrainingMode(1), S_OK);
+    once = VARIANT_TRUE;
     ASSERT_EQ(object_.GetInspectBareBoardOnce(&once), S_OK);
     EXPECT_EQ(once, VARIANT_FALSE);
 
     // Any other value discards the training: no file, the saved vendor kept.
+    // A new training starts without a bare board inspected.
+    planes_->SetInspectBareBoardOnce(true);
     ASSERT_EQ(object_.CreateNewVendorForBareBoardScan(Bstr("BETA")), S_OK);
+    EXPECT_FALSE(planes_->GetInspectBareBoardOnce());
     ASSERT_EQ(object_.ExitBareBoardTrainingMode(1), S_OK);
     EXPECT_FALSE(fs::exists(Native("cad/rp_board.BETA.ref")));
     EXPECT_EQ(List().names, std::vector<std::string>{"ACME"});

@@ -1,7 +1,8 @@
 // The colour object through the engine object: picks of categories over a
 // synthetic three-colour image mark the cells of their colours with the
 // category's class, the sample store is emptied by ClearColour (a full
-// store says so), and the categories' names and display colours.
+// store says so), the whole image classified with the raw table, one plane
+// put on the display, and the categories' names and display colours.
 
 #include "EngineWithConsole.h"
 
@@ -209,6 +210,60 @@ TEST_F(ColourObject, CategoriesAndTheirDisplayColours)
     KyvColour darkBody = kyvRED;
     ASSERT_EQ(object_.GetColourForCategory(5, &darkBody), S_OK);
     EXPECT_EQ(static_cast<int>(darkBody), 3);
+}
+
+TEST_F(ColourObject, RefreshColourModeClassifiesTheWholeImageWithTheRawTable)
+{
+    Pick(40, 60, 10, 10, 0);  // Paste, class 1
+    Pick(150, 60, 10, 10, 3); // Substrate, class 4
+    {
+        const auto held = lock_colour_3d_luts();
+        colour_3d_luts().histogram.fill(0);
+    }
+    ASSERT_EQ(object_.RefreshColourMode(), S_OK);
+    const auto held = lock_colour_3d_luts();
+    const auto& histogram = colour_3d_luts().histogram;
+    EXPECT_EQ(histogram[1], kWidth / 2 * kHeight) << "every pixel of the left half";
+    EXPECT_EQ(histogram[4], kWidth / 2 * kHeight) << "every pixel of the right half";
+    EXPECT_EQ(histogram[3], 0);
+}
+
+// The display's grey at an image point (one byte a pixel, or three alike).
+int DisplayGrey(int x, int y)
+{
+    const CBaseDisplay* display = TheGlobalInfo()->GetDisplay();
+    const std::size_t at = static_cast<std::size_t>(y * display->Width() + x);
+    const bool threeBytes = display->ColourMode() == 2 || display->ColourMode() == 3;
+    return display->ImageBuffer()[threeBytes ? 3 * at : at];
+}
+
+TEST_F(ColourObject, RedisplayColoursPutsTheAskedPlaneOnTheDisplay)
+{
+    const CBaseDisplay* display = TheGlobalInfo()->GetDisplay();
+    ASSERT_NE(display, nullptr);
+    ASSERT_NE(display->ImageBuffer(), nullptr);
+    ASSERT_GT(display->Width(), 10);
+    ASSERT_GT(display->Height(), 10);
+    // One pixel of its own in each plane.
+    const std::size_t marked = 5 * kWidth + 5;
+    planes_[0][marked] = 11;
+    planes_[1][marked] = 22;
+    planes_[2][marked] = 33;
+    struct Case
+    {
+        KyvColour colour;
+        int left, mark;
+    };
+    for (const Case& c :
+         {Case{kyvGREEN, kLeft.g, 22}, Case{kyvBLUE, kLeft.b, 33}, Case{kyvRED, kLeft.r, 11}})
+    {
+        ASSERT_EQ(object_.RedisplayColours(c.colour), S_OK);
+        EXPECT_EQ(DisplayGrey(10, 10), c.left) << c.colour;
+        EXPECT_EQ(DisplayGrey(5, 5), c.mark) << c.colour;
+    }
+    // Another colour shows no plane: the display keeps the red one.
+    ASSERT_EQ(object_.RedisplayColours(kyvYELLOW), S_OK);
+    EXPECT_EQ(DisplayGrey(10, 10), kLeft.r);
 }
 
 } // namespace

@@ -12,7 +12,10 @@
 struct PasteCalibrationLink
 {
     virtual ~PasteCalibrationLink() = default;
-    // The flag to inspect the bare board once is set.
+    // Bare-board training is running: its board runs store the bare board's
+    // statistics instead of choosing a plane.
+    virtual bool InBareBoardTraining() { return false; }
+    // The flag that a bare board has been inspected in the training is set.
     virtual bool InspectBareBoardOnce() { return false; }
     // Sets or clears that flag (nothing to set while it cannot be set).
     virtual void SetInspectBareBoardOnce(bool /*on*/) {}

@@ -271,10 +271,12 @@ TEST_F(BoardRequests, ABoardRequestEndsBeforeTheRailsAreFreedAndLeavesEveryRecor
     EXPECT_EQ(lists.heights, heights);
 }
 
-// The flag to inspect the bare board once, as the reference planes keep it.
+// The bare-board training and its flag that a bare board has been inspected,
+// as the reference planes keep them.
 struct BareBoardFlag : PasteCalibrationLink
 {
     explicit BareBoardFlag(Trace& trace) : trace(trace) {}
+    bool InBareBoardTraining() override { return training; }
     bool InspectBareBoardOnce() override { return flag; }
     void SetInspectBareBoardOnce(bool on) override
     {
@@ -282,33 +284,45 @@ struct BareBoardFlag : PasteCalibrationLink
         trace.Add(on ? "bare board set" : "bare board cleared");
     }
     Trace& trace;
-    std::atomic<bool> flag{true};
+    std::atomic<bool> training{true};
+    std::atomic<bool> flag{false};
 };
 
-TEST_F(BoardRequests, TheBareBoardIsInspectedAgainOnlyUntilARunSucceeds)
+TEST_F(BoardRequests, EachRunOfABareBoardTrainingTellsWhetherTheBareBoardWasInspected)
 {
     BareBoardFlag bareBoard{trace};
     LinkInstallation<PasteCalibrationLink> installed = install_paste_calibration_link(bareBoard);
 
-    // A stopped run leaves the flag set.
-    acquisition->hold = true;
+    // Outside a training a run leaves the flag alone.
+    bareBoard.training = false;
     int id = StartBoard();
+    ASSERT_GE(id, 0);
+    WaitForEnd(id);
+
+    // In a training a stopped run clears it...
+    bareBoard.training = true;
+    bareBoard.flag = true;
+    control.SystemState().SetState(kStateWaitingForBoard, 0);
+    acquisition->hold = true;
+    id = StartBoard();
     ASSERT_GE(id, 0);
     ASSERT_EQ(acquisition->held.Wait(kyv::kernel::Timeout{60000}),
               kyv::kernel::WaitStatus::Signalled);
     kt4.StopAsynchRequest(id);
     acquisition->release.Set();
     WaitForEnd(id);
-    ASSERT_TRUE(trace.WaitFor("bare board set"));
+    ASSERT_TRUE(trace.WaitFor("bare board cleared"));
     EXPECT_TRUE(world->unit->GetRunResult()); // the run was aborted
+    EXPECT_EQ(trace.IndexOf("bare board set"), -1) << "set outside the training";
 
-    // A whole run clears it.
+    // ...and a whole run sets it: the training has a bare board to save.
+    acquisition->hold = false;
     control.SystemState().SetState(kStateWaitingForBoard, 0);
     id = StartBoard();
     ASSERT_GE(id, 0);
-    ASSERT_TRUE(trace.WaitFor("bare board cleared"));
+    ASSERT_TRUE(trace.WaitFor("bare board set"));
     EXPECT_FALSE(world->unit->GetRunResult());
-    EXPECT_FALSE(bareBoard.flag);
+    EXPECT_TRUE(bareBoard.flag);
 }
 
 TEST_F(BoardRequests, OutsideWaitingForBoardABoardRequestIsRefusedSilently)

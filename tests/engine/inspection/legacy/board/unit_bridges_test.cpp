@@ -112,6 +112,17 @@ TEST_F(UnitBridges, AnIndexBeyondAOnePanelBoardRunsAsPanelZero)
     EXPECT_EQ(paste.selected, std::vector<int>{0});
 }
 
+TEST_F(UnitBridges, ABareBoardTrainingStoresTheStatisticsInsteadOfChoosingAPlane)
+{
+    unit.MakePanels(1);
+    paste.training = true;
+    paste.selectAnswer = -1; // no vendor to choose while training
+    EXPECT_EQ(RunReferencePlaneCheck(0), 0);
+    EXPECT_EQ(paste.statisticsStored, 1);
+    EXPECT_TRUE(paste.selected.empty());
+    ASSERT_EQ(unit.runs.size(), 1u);
+}
+
 TEST_F(UnitBridges, RunResultsAndRefusals)
 {
     unit.MakePanels(1);

@@ -10,6 +10,8 @@
 #include "engine/inspection/legacy/cadshift/CadShift.h"
 #include "engine/inspection/legacy/cadshift/InspectionModeText.h"
 #include "engine/inspection/legacy/cadshift/ProgramFileTypes.h"
+#include "engine/inspection/legacy/navigation/DeviceNavigation.h"
+#include "engine/inspection/legacy/views/ViewProcessing.h"
 #include "platform/paths/Paths.h"
 #include "platform/time/Clock.h"
 
@@ -30,6 +32,7 @@ protected:
     void TearDown() override
     {
         set_program_file_writer({});
+        navigation_view_moves().moveToView = {};
         set_row_shift_distance(100);
         inspection_mode_display() = {};
         reset_box_extent();
@@ -109,6 +112,36 @@ TEST_F(CadShiftTest, AShiftMovesTheRowAndIsCountedUntilTheReport)
     EXPECT_THAT(printed.Lines(),
                 testing::Contains(testing::HasSubstr("Cad Data has been shifted")));
     EXPECT_EQ(shift_current_row(0, 0, 0), 0) << "the count starts again";
+}
+
+TEST_F(CadShiftTest, TheNudgedRowStaysCurrentWhenItsViewIsProcessedAgain)
+{
+    LoadLibrary("DEVICE c1\nSEARCH 100 100\n\n");
+    const int v0 = AddView(1000, 2000);
+    AddRow(v0, "r5", "c1", 0, 0, 100, 100);
+    AddRow(v0, "r6", "c1", 200, 0, 300, 100);
+    // Going to a view processes each of its rows, as the engine's table
+    // move does, which leaves the view's last row current.
+    navigation_view_moves().moveToView = [](int view, int cmd)
+    {
+        scan_context().road.navigationView = view;
+        proc_1_view(view, cmd, 0);
+        return view;
+    };
+    ASSERT_EQ(select_board_row(0, v0), 0);
+    set_row_shift_distance(50);
+    for (int nudge = 0; nudge < 3; ++nudge)
+    {
+        shift_current_row(0, -1, 0);
+        EXPECT_EQ(scan_context().road.component.row, 0) << "after nudge " << nudge;
+        EXPECT_EQ(scan_context().road.component.name, "r5");
+    }
+    EXPECT_EQ(row_table[0].box[1], -150) << "every nudge moved r5";
+    EXPECT_EQ(row_table[1].box[1], 0) << "r6 stays";
+    // The current component's box is the moved row's, not its neighbour's.
+    const CurrentComponent& c = scan_context().road.component;
+    EXPECT_EQ(c.x1, scan_context().road.allRows[0].x1);
+    EXPECT_EQ(c.y1, scan_context().road.allRows[0].y1);
 }
 
 TEST_F(CadShiftTest, TheTypeChangesInEveryRecordOfTheNameAndOtherLinesStay)

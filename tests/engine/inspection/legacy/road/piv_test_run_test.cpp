@@ -97,7 +97,7 @@ TEST_F(PivTestRun, AGridAroundTheCentreIsWrittenAsRecordsTheLookupReads)
     EXPECT_EQ(piv_test_run_script("data/piv_script.txt", -1, 0), 0);
     // The first place, the centre twice, nine places, the last look.
     EXPECT_EQ(calls, 1 + 2 + 9 + 1);
-    EXPECT_EQ(get_view_cal_file_name(), "data/view_cal.txt");
+    EXPECT_EQ(get_view_cal_file_name(), "data/piv_out.txt") << "the file the upload takes";
     EXPECT_EQ(get_piv_value(), 0) << "the mode is put back";
     const std::string written = ReadFile("data/piv_out.txt");
     EXPECT_THAT(written, testing::HasSubstr("ty c1       c10        0  3  3\n"));
@@ -125,6 +125,14 @@ TEST_F(PivTestRun, AGridAroundTheCentreIsWrittenAsRecordsTheLookupReads)
     EXPECT_LT(left, middle);
     EXPECT_LT(middle, right);
     EXPECT_EQ(middle, 0) << written;
+}
+
+TEST_F(PivTestRun, WithoutAFileLineTheResultsGoToTheViewCalibration)
+{
+    Script("r c10 1 1 1 500\n");
+    EXPECT_EQ(piv_test_run_script("data/piv_script.txt", -1, 0), 0);
+    EXPECT_EQ(get_view_cal_file_name(), "data/view_cal.txt");
+    EXPECT_THAT(ReadFile("data/view_cal.txt"), testing::HasSubstr("ty c1       c10"));
 }
 
 TEST_F(PivTestRun, AScriptWithoutRLinesWritesNoOverallLineAndKeepsItsFilesInData)
