@@ -96,6 +96,7 @@ QGroupBox* Frame(QWidget* parent, const char* name, const QString& caption, int 
 PictureButton* Button(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
     auto* button = new PictureButton(name, parent);
+    button->SetCaptionBelowPicture(true);
     PlaceTwips(*button, left, top, width, height);
     return button;
 }

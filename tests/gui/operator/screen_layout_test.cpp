@@ -48,7 +48,9 @@ TEST_F(ScreenLayout, EveryControlStaysVisibleAndReachableBesideTheDisplay)
         EXPECT_NE(dynamic_cast<kyv::display::DisplaySurfaceWidget*>(&display), nullptr)
             << "the display area is not the engine's display picture";
         if (port.width > 0)
+        {
             EXPECT_EQ(display.size(), QSize(port.width, port.height));
+        }
 
         const QRect window = screen.rect();
         EXPECT_TRUE(window.contains(display.geometry()));

@@ -189,9 +189,14 @@ TEST_F(Road, TheOperatorWalksThePlantedDefects)
 
     // For review: the screen during the decision in English and French.
     EXPECT_TRUE(guitest::SaveGrab(*screen, QStringLiteral("operator-decision-en")));
-    resOperator::Resources_frmOperator(*screen, kFrenchOffset);
+    // The caption procedures read their texts in the program's language.
+    const int english = languageOffset;
+    languageOffset = kFrenchOffset;
+    resOperator::Resources_frmOperator(*screen, languageOffset);
     QTest::qWait(100);
+    EXPECT_NE(screen->ErrorCountLabel->text(), QStringLiteral("Error Count"));
     EXPECT_TRUE(guitest::SaveGrab(*screen, QStringLiteral("operator-decision-fr")));
+    languageOffset = english;
     resOperator::Resources_frmOperator(*screen, languageOffset);
 
     // The board leaves and the screen clears.
