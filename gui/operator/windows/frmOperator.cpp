@@ -582,8 +582,12 @@ bool frmOperator::eventFilter(QObject* watched, QEvent* event)
         if (key.keyCode == 0)
             return true;
     }
-    if (watched == picMainDisplay)
+    const bool mouseEvent = event->type() == QEvent::MouseMove ||
+                            event->type() == QEvent::MouseButtonPress ||
+                            event->type() == QEvent::MouseButtonDblClick;
+    if (watched == picMainDisplay && mouseEvent)
     {
+        // Only mouse events are looked at as such (the display also gets paint events).
         const auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type())
         {
