@@ -1,5 +1,6 @@
 #include "gui/operator/general/CaptionSteps.h"
 
+#include "gui/runtime/controls/Panel3D.h"
 #include "gui/runtime/controls/PictureButton.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/globals/Globals.h"
@@ -28,6 +29,19 @@ void PictureStep(PictureButton& button, int picture, int disabledPicture)
                 button.SetPicture(*shown);
             if (const auto disabled = ProgramPicture(disabledPicture))
                 button.SetDisabledPicture(*disabled);
+        });
+}
+
+void PanelPictureStep(Panel3D& panel, int picture)
+{
+    SkipOnError(
+        [&]
+        {
+            if (const auto shown = ProgramPicture(picture))
+            {
+                panel.setScaledContents(true);
+                panel.setPixmap(*shown);
+            }
         });
 }
 

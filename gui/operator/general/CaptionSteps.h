@@ -11,6 +11,7 @@
 namespace gui
 {
 
+class Panel3D;
 class PictureButton;
 
 // Sets the text of string id (+ languageOffset) through set.
@@ -18,6 +19,8 @@ void TextStep(int id, const std::function<void(const QString&)>& set);
 // The button's picture and its disabled picture, from the program's
 // pictures.
 void PictureStep(PictureButton& button, int picture, int disabledPicture);
+// The panel painted with the program's picture, stretched over the panel.
+void PanelPictureStep(Panel3D& panel, int picture);
 // The operator help file: one file for both languages, under the
 // installation root.
 QString OperatorHelpFile();

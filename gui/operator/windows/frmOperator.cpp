@@ -10,6 +10,7 @@
 #include "gui/operator/windows/resOperator.h"
 #include "gui/runtime/controls/InputCodes.h"
 #include "gui/runtime/controls/VbColour.h"
+#include "gui/runtime/display/DisplayBinding.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
@@ -36,6 +37,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace gui
 {
 
@@ -45,6 +48,16 @@ namespace
 const QString kSettingsApplication = QStringLiteral("Kyvora\\Rw-38");
 const QString kSettingsSection = QStringLiteral("OperatorFormSettings");
 const QString kAsyncKey = QStringLiteral("MsgBoxAsyncRequest");
+
+// The designed window, and the display's place before the engine sizes it.
+constexpr int kDesignedWidth = 14985;
+constexpr int kDesignedHeight = 10800;
+constexpr int kDesignedDisplayWidth = 11415;
+constexpr int kDesignedDisplayHeight = 8655;
+// The left column of panels (right and bottom edges) and the status panel's height.
+constexpr int kLeftColumnRight = 3615;
+constexpr int kLeftColumnBottom = 8655;
+constexpr int kStatusHeight = 2100;
 
 template <class T> T* Child(QWidget* parent, const char* name)
 {
@@ -83,6 +96,7 @@ QGroupBox* Frame(QWidget* parent, const char* name, const QString& caption, int 
 PictureButton* Button(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
     auto* button = new PictureButton(name, parent);
+    button->SetCaptionBelowPicture(true);
     PlaceTwips(*button, left, top, width, height);
     return button;
 }
@@ -136,7 +150,7 @@ frmOperator::frmOperator() : Form("frmOperator")
 {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    SizeTwips(*this, 14985, 10800);
+    SizeTwips(*this, kDesignedWidth, kDesignedHeight);
     setFixedSize(size());
 
     SSPanel1 = new Panel3D("SSPanel1", this);
@@ -206,13 +220,13 @@ frmOperator::frmOperator() : Form("frmOperator")
     cmdFailBoard = Button(frmInspectionOutcome, "cmdFailBoard", 1200, 240, 1080, 795);
     bnDunselEjectBoard = Button(frmInspectionOutcome, "bnDunselEjectBoard", 2340, 240, 1080, 795);
 
-    picMainDisplay = Child<QWidget>(this, "picMainDisplay");
+    picMainDisplay = NewDisplayPicture("picMainDisplay", this);
     picMainDisplay->setAutoFillBackground(true);
     QPalette palette = picMainDisplay->palette();
     palette.setColor(QPalette::Window, FromVbColour(0x00404040));
     picMainDisplay->setPalette(palette);
     picMainDisplay->setMouseTracking(true);
-    PlaceTwips(*picMainDisplay, 3600, 0, 11415, 8655);
+    PlaceTwips(*picMainDisplay, 3600, 0, kDesignedDisplayWidth, kDesignedDisplayHeight);
 
     pnlStatus = new Panel3D("pnlStatus", this);
     PlaceTwips(*pnlStatus, 0, 8640, 15060, 2100);
@@ -241,12 +255,16 @@ frmOperator::frmOperator() : Form("frmOperator")
                                  "InspectionResult_6", "InspectionResult_7"};
     const char* resultLabels[] = {"lblresult_0", "lblresult_1", "lblresult_2", "lblresult_3",
                                   "lblresult_4", "lblresult_5", "lblresult_6"};
-    // Rows of the error summary: area (2, 3), height (4, 5), volume (6, 7).
+    // Rows of the error summary, each below the last: height (4, 5), area
+    // (2, 3), volume (6, 7), then X offset, Y offset and bridging.
+    constexpr int kFirstRowTop = 465;
+    constexpr int kRowStep = 255;
+    const auto rowTop = [](int row) { return kFirstRowTop + row * kRowStep; };
     const int kinds[] = {4, 2, 6};
     for (int row = 0; row < 3; ++row)
     {
         const int low = kinds[row];
-        const int top = 480 + row * 300;
+        const int top = rowTop(row);
         lblresult[static_cast<std::size_t>(low)] =
             Label(errors, resultLabels[low], QString(), 90, top, 1350, 255);
         InspectionResult[static_cast<std::size_t>(low)] =
@@ -254,14 +272,14 @@ frmOperator::frmOperator() : Form("frmOperator")
         InspectionResult[static_cast<std::size_t>(low + 1)] =
             Field(errors, resultNames[low + 1], 2600, top, 1000, 255);
     }
-    lblXOffsetLow = Label(errors, "lblXOffsetLow", QString(), 90, 1380, 1350, 255);
-    XOffsetLow = Field(errors, "XOffsetLow", 1500, 1380, 1000, 255);
-    XOffsetHigh = Field(errors, "XOffsetHigh", 2600, 1380, 1000, 255);
-    lblYOffsetLow = Label(errors, "lblYOffsetLow", QString(), 90, 1680, 1350, 255);
-    YOffsetLow = Field(errors, "YOffsetLow", 1500, 1680, 1000, 255);
-    YOffsetHigh = Field(errors, "YOffsetHigh", 2600, 1680, 1000, 255);
-    lblBridging = Label(errors, "lblBridging", QString(), 90, 1080, 1350, 255);
-    BridgingResult = Field(errors, "BridgingResult", 1500, 1080, 1000, 255);
+    lblXOffsetLow = Label(errors, "lblXOffsetLow", QString(), 90, rowTop(3), 1350, 255);
+    XOffsetLow = Field(errors, "XOffsetLow", 1500, rowTop(3), 1000, 255);
+    XOffsetHigh = Field(errors, "XOffsetHigh", 2600, rowTop(3), 1000, 255);
+    lblYOffsetLow = Label(errors, "lblYOffsetLow", QString(), 90, rowTop(4), 1350, 255);
+    YOffsetLow = Field(errors, "YOffsetLow", 1500, rowTop(4), 1000, 255);
+    YOffsetHigh = Field(errors, "YOffsetHigh", 2600, rowTop(4), 1000, 255);
+    lblBridging = Label(errors, "lblBridging", QString(), 90, rowTop(5), 1350, 255);
+    BridgingResult = Field(errors, "BridgingResult", 1500, rowTop(5), 1000, 255);
 
     frmInspectionSummary = Frame(status, "frmInspectionSummary",
                                  QStringLiteral(" Inspection Summary"), 7575, 30, 3700, 2010);
@@ -404,12 +422,20 @@ void frmOperator::PositionControls()
 {
     TraceScope trace("frmOperator::PositionControls", Procedure::Sub);
     show();
-    const int displayWidth = PixelsToTwips(viewPortWidth);
-    const int displayHeight = PixelsToTwips(viewPortHeight);
-    const int windowWidth = PixelsToTwips(width());
-    const int windowHeight = PixelsToTwips(height());
+    // A display the engine has not sized yet keeps its designed size.
+    const bool sized = viewPortWidth > 0 && viewPortHeight > 0;
+    const int displayWidth = sized ? PixelsToTwips(viewPortWidth) : kDesignedDisplayWidth;
+    const int displayHeight = sized ? PixelsToTwips(viewPortHeight) : kDesignedDisplayHeight;
+    // The window grows to hold the left column, the display beside it and the
+    // status panel below both, so that nothing covers another control.
+    const int windowWidth = std::max(kDesignedWidth, kLeftColumnRight + 15 + displayWidth + 15);
+    const int statusTop = std::max(displayHeight + 15, kLeftColumnBottom);
+    const int windowHeight = std::max(kDesignedHeight, statusTop + kStatusHeight);
+    setFixedSize(TwipsToPixels(windowWidth), TwipsToPixels(windowHeight));
     PlaceTwips(*picMainDisplay, windowWidth - 15 - displayWidth, 15, displayWidth, displayHeight);
-    PlaceTwips(*pnlStatus, 15, displayHeight + 15, windowWidth, windowHeight - displayHeight - 15);
+    // To the window's right edge (a width of the whole window would cut the
+    // panel's right border off).
+    PlaceTwips(*pnlStatus, 15, statusTop, windowWidth - 15, windowHeight - statusTop);
 }
 
 bool frmOperator::Form_QueryUnload(UnloadMode mode)
@@ -556,8 +582,12 @@ bool frmOperator::eventFilter(QObject* watched, QEvent* event)
         if (key.keyCode == 0)
             return true;
     }
-    if (watched == picMainDisplay)
+    const bool mouseEvent = event->type() == QEvent::MouseMove ||
+                            event->type() == QEvent::MouseButtonPress ||
+                            event->type() == QEvent::MouseButtonDblClick;
+    if (watched == picMainDisplay && mouseEvent)
     {
+        // Only mouse events are looked at as such (the display also gets paint events).
         const auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type())
         {

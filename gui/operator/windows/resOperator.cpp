@@ -3,6 +3,7 @@
 #include "gui/operator/general/CaptionSteps.h"
 #include "gui/operator/windows/frmOperator.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
+#include "gui/runtime/resources/OperatorPictures.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/general/LocaliseMod.h"
 
@@ -119,6 +120,9 @@ void Resources_frmOperator(frmOperator& form, int languageOffset)
     };
     for (const PictureRow& row : pictures)
     {
+        // The progress bar's gradient comes between the previous and image buttons.
+        if (row.button == form.cmdImage)
+            PanelPictureStep(*form.theProgressBar, kProgressBarBitmapId);
         PictureStep(*row.button, row.picture, row.disabledPicture);
         if (row.caption != 0)
             TextStep(row.caption, Caption(row.button));

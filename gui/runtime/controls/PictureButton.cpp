@@ -1,6 +1,10 @@
 #include "gui/runtime/controls/PictureButton.h"
 
 #include <QIcon>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <algorithm>
 
 namespace gui
 {
@@ -27,6 +31,32 @@ QPixmap PictureButton::ShownPicture() const
 {
     const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
     return icon().pixmap(iconSize(), mode);
+}
+
+void PictureButton::SetCaptionBelowPicture(bool below)
+{
+    captionBelow_ = below;
+    update();
+}
+
+void PictureButton::paintEvent(QPaintEvent* event)
+{
+    if (!captionBelow_ || icon().isNull() || text().isEmpty())
+    {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    const QPixmap picture = ShownPicture();
+    const int lineHeight = option.fontMetrics.height();
+    const int top = std::max(0, (height() - picture.height() - lineHeight) / 2);
+    painter.drawPixmap((width() - picture.width()) / 2, top, picture);
+    const QRect captionRect(0, top + picture.height(), width(), lineHeight);
+    painter.drawItemText(captionRect, Qt::AlignHCenter | Qt::TextShowMnemonic, option.palette,
+                         isEnabled(), text(), QPalette::ButtonText);
 }
 
 void PictureButton::Refresh()

@@ -17,12 +17,18 @@ public:
     void SetDisabledPicture(const QPixmap& picture);
     // The picture shown in the present state.
     QPixmap ShownPicture() const;
+    // The caption under the picture, both centred (else beside it).
+    void SetCaptionBelowPicture(bool below);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void Refresh();
 
     QPixmap picture_;
     QPixmap disabledPicture_;
+    bool captionBelow_ = false;
 };
 
 } // namespace gui

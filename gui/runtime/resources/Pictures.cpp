@@ -3,6 +3,9 @@
 #include "gui/runtime/resources/BuildWarningPictures.h"
 #include "gui/runtime/resources/IndicatorPictures.h"
 #include "gui/runtime/resources/LevelPictures.h"
+#include "gui/runtime/resources/MachinePictures.h"
+#include "gui/runtime/resources/OperatorPictures.h"
+#include "gui/runtime/resources/PictureShapes.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -66,22 +69,15 @@ void Critical(QPainter& painter)
 void Computer(QPainter& painter)
 {
     painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(QColor(200, 200, 200));
-    painter.drawRect(QRectF(4, 3, 24, 18));
-    painter.setBrush(QColor(0, 90, 170));
-    painter.drawRect(QRectF(7, 6, 18, 12));
-    painter.setBrush(QColor(170, 170, 170));
-    painter.drawRect(QRectF(12, 21, 8, 3));
-    painter.drawRect(QRectF(2, 24, 28, 6));
+    DrawFilledRects(painter, {{QColor(200, 200, 200), QRectF(4, 3, 24, 18)},
+                              {QColor(0, 90, 170), QRectF(7, 6, 18, 12)},
+                              {QColor(170, 170, 170), QRectF(12, 21, 8, 3)},
+                              {QColor(170, 170, 170), QRectF(2, 24, 28, 6)}});
 }
 
 void KeyAndDocument(QPainter& painter)
 {
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::white);
-    painter.drawRect(QRectF(8, 2, 20, 26));
-    for (int y = 7; y < 24; y += 4)
-        painter.drawLine(QPointF(11, y), QPointF(25, y));
+    DrawDocument(painter, QRectF(8, 2, 20, 26), 5, 4);
     painter.setBrush(QColor(220, 180, 40));
     painter.drawEllipse(QRectF(2, 16, 10, 10));
     painter.drawRect(QRectF(11, 19.5, 14, 3));
@@ -167,6 +163,10 @@ std::optional<QPixmap> ProgramPicture(int id)
         return indicator;
     if (std::optional<QPixmap> warning = BuildWarningPicture(id))
         return warning;
+    if (std::optional<QPixmap> machine = MachinePicture(id))
+        return machine;
+    if (std::optional<QPixmap> operatorPicture = OperatorPicture(id))
+        return operatorPicture;
     return LevelPicture(id);
 }
 

@@ -16,7 +16,8 @@ QPixmap MessageBoxIcon(int index);
 
 // A picture resource of the program by id; nothing when the program has no
 // such resource (101 is the program icon, 131-134 the status indicators, 164, 165
-// and 170 the build-type warnings).
+// and 170 the build-type warnings, 48 and 73 the run dialogs' machine, 25 and
+// 135-163 the operator screen's).
 std::optional<QPixmap> ProgramPicture(int id);
 
 inline constexpr int kProgramIconId = 101;

@@ -6,7 +6,11 @@
 #include <QMetaObject>
 #include <QPainter>
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace kyv::display
 {
@@ -14,18 +18,57 @@ namespace kyv::display
 namespace
 {
 constexpr auto kWatchSlice = std::chrono::milliseconds(100);
+
+// The live widgets, each with the host it shows. The engine's event wakes
+// one waiter only, so the watcher it wakes repaints every widget of its host.
+struct LiveWidgets
+{
+    std::mutex mutex;
+    std::vector<std::pair<const DisplayHost*, DisplaySurfaceWidget*>> widgets;
+};
+
+LiveWidgets& Live()
+{
+    static LiveWidgets live;
+    return live;
 }
+} // namespace
 
 DisplaySurfaceWidget::DisplaySurfaceWidget(DisplayHost& host, QWidget* parent)
-    : QWidget(parent), host_(host), watcher_([this](std::stop_token stop) { Watch(stop); })
+    : QWidget(parent), host_(host)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    {
+        std::lock_guard lock(Live().mutex);
+        Live().widgets.emplace_back(&host_, this);
+    }
+    watcher_ = std::jthread([this](std::stop_token stop) { Watch(stop); });
 }
 
 DisplaySurfaceWidget::~DisplaySurfaceWidget()
 {
+    {
+        std::lock_guard lock(Live().mutex);
+        std::erase(Live().widgets,
+                   std::pair<const DisplayHost*, DisplaySurfaceWidget*>(&host_, this));
+    }
     watcher_.request_stop();
     watcher_.join();
+}
+
+void DisplaySurfaceWidget::NoticeAll(const DisplayHost& host)
+{
+    std::lock_guard lock(Live().mutex);
+    for (const auto& entry : Live().widgets)
+    {
+        if (entry.first != &host)
+            continue;
+        DisplaySurfaceWidget* widget = entry.second;
+        ++widget->notices_;
+        // Queued to the widget's thread; dropped when the widget is gone.
+        QMetaObject::invokeMethod(
+            widget, [widget] { widget->update(); }, Qt::QueuedConnection);
+    }
 }
 
 void DisplaySurfaceWidget::Watch(std::stop_token stop)
@@ -40,10 +83,7 @@ void DisplaySurfaceWidget::Watch(std::stop_token stop)
         }
         if (event->Wait(kernel::Timeout(kWatchSlice)) != kernel::WaitStatus::Signalled)
             continue;
-        ++notices_;
-        // Queued to the widget's thread; dropped when the widget is gone.
-        QMetaObject::invokeMethod(
-            this, [this] { update(); }, Qt::QueuedConnection);
+        NoticeAll(host_);
     }
 }
 

@@ -21,7 +21,8 @@ public:
     explicit DisplaySurfaceWidget(DisplayHost& host, QWidget* parent = nullptr);
     ~DisplaySurfaceWidget() override;
 
-    // How many engine notices have reached the widget (each schedules a repaint).
+    // How many engine notices have reached the widget (each schedules a
+    // repaint); a notice reaches every widget of the host.
     int NoticesReceived() const { return notices_.load(); }
 
     QSize sizeHint() const override;
@@ -31,6 +32,8 @@ protected:
 
 private:
     void Watch(std::stop_token stop);
+    // Every live widget of the host repaints.
+    static void NoticeAll(const DisplayHost& host);
 
     DisplayHost& host_;
     std::vector<std::uint32_t> frame_;

@@ -201,10 +201,12 @@ QImage Grabbed(QWidget& widget)
 {
     if (QGuiApplication::platformName() == QStringLiteral("xcb"))
     {
-        const QPoint origin = widget.mapToGlobal(QPoint(0, 0));
-        return QGuiApplication::primaryScreen()
-            ->grabWindow(0, origin.x(), origin.y(), widget.width(), widget.height())
-            .toImage();
+        // A part off the screen would come back black: no picture then.
+        const QRect shown(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen->geometry().contains(shown))
+            return {};
+        return screen->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height()).toImage();
     }
     return widget.grab().toImage();
 }

@@ -55,7 +55,7 @@ private:
 inline constexpr const char* kRoadBoard = "road";
 
 // The widget as shown: from the X screen when there is one (Xvfb), else as
-// the widget paints itself.
+// the widget paints itself. Null when the widget is not wholly on the X screen.
 QImage Grabbed(QWidget& widget);
 
 // More than one colour among the image's pixels (every fourth of each line).

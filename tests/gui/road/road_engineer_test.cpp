@@ -75,6 +75,8 @@ TEST_F(Road, EngineerWindowShowsTheEnginesViews)
     window->picMainDisplay_->setGeometry(1, 26, viewWidth, viewHeight);
     window->resize(window->pnlMainHolder->x() + viewWidth + 40,
                    std::max(window->height(), viewHeight + 900));
+    // At the screen's corner, so the display lies wholly on the X screen.
+    window->move(0, 0);
     window->show();
     AttachDisplayOnActivation(*window);
     QTest::qWait(100);
@@ -86,6 +88,7 @@ TEST_F(Road, EngineerWindowShowsTheEnginesViews)
     window->SetViewMode(0, false);
     QTest::qWait(300);
     const QImage camera = guitest::Grabbed(*window->picMainDisplay_);
+    ASSERT_FALSE(camera.isNull()) << "the display is not wholly on the screen";
     QAction* boardGraphic = window->SSActiveToolBars1->BandAction(
         QStringLiteral("Views"), QStringLiteral("ID_BoardGraphic"));
     ASSERT_NE(boardGraphic, nullptr);

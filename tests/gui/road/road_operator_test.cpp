@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -32,6 +33,24 @@ namespace
 constexpr int kHeldBoardGuardMs = 600000;
 // The French table's offset of the captions' text ids.
 constexpr int kFrenchOffset = 10000;
+// A deposit's outline in the results drawing is longer than this.
+constexpr int kFailureRun = 4;
+
+// The longest run along a line of pixels of one of the colours (RGB).
+int LongestRun(const QImage& image, const std::set<QRgb>& colours)
+{
+    int longest = 0;
+    for (int y = 0; y < image.height(); ++y)
+    {
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x)
+        {
+            run = colours.count(image.pixel(x, y) & 0xFFFFFF) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
 
 } // namespace
 
@@ -151,13 +170,33 @@ TEST_F(Road, TheOperatorWalksThePlantedDefects)
               static_cast<qsizetype>(planted.size()));
     EXPECT_EQ(guitest::EngineRecords(), records);
 
-    // For review: the screen during the decision in English and French, as
-    // shown (from the X screen under Xvfb).
-    QTest::qWait(300);
+    // The display area during the decision, as shown (from the X screen
+    // under Xvfb, where no window manager minimises the login in front):
+    // the results button has the engine draw the board's results, the
+    // failures in the error colours it reads from the GUI settings (as the
+    // GUI read them at its start).
+    screen->raise();
+    screen->cmdResults->click();
+    QTest::qWait(500);
+    const QImage display = guitest::Grabbed(*screen->picMainDisplay);
+    ASSERT_FALSE(display.isNull()) << "the display is not wholly on the screen";
+    EXPECT_TRUE(guitest::NotBlank(display));
+    std::set<QRgb> failureColours;
+    for (const std::uint32_t colour : errorColours)
+        failureColours.insert(FromVbColour(colour).rgb() & 0xFFFFFF);
+    EXPECT_GT(LongestRun(display, failureColours), kFailureRun)
+        << "no failure colour in the display area";
+
+    // For review: the screen during the decision in English and French.
     EXPECT_TRUE(guitest::SaveGrab(*screen, QStringLiteral("operator-decision-en")));
-    resOperator::Resources_frmOperator(*screen, kFrenchOffset);
+    // The caption procedures read their texts in the program's language.
+    const int english = languageOffset;
+    languageOffset = kFrenchOffset;
+    resOperator::Resources_frmOperator(*screen, languageOffset);
     QTest::qWait(100);
+    EXPECT_NE(screen->ErrorCountLabel->text(), QStringLiteral("Error Count"));
     EXPECT_TRUE(guitest::SaveGrab(*screen, QStringLiteral("operator-decision-fr")));
+    languageOffset = english;
     resOperator::Resources_frmOperator(*screen, languageOffset);
 
     // The board leaves and the screen clears.

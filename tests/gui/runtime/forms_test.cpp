@@ -184,4 +184,28 @@ TEST_F(Forms, PanelsAndPictureButtons)
     EXPECT_EQ(button.ShownPicture().toImage().pixelColor(1, 1), QColor(Qt::green));
     button.setEnabled(false);
     EXPECT_EQ(button.ShownPicture().toImage().pixelColor(1, 1), QColor(Qt::gray));
+
+    // The caption under the picture: the picture centred above, the caption below it.
+    PictureButton below("cmdNext");
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    below.SetPicture(red);
+    below.setText(QStringLiteral("Next"));
+    below.SetCaptionBelowPicture(true);
+    below.resize(72, 53);
+    const QImage shown = below.grab().toImage();
+    QRect redArea;
+    int darkBelow = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+        {
+            const QColor pixel = shown.pixelColor(x, y);
+            if (pixel == QColor(Qt::red))
+                redArea |= QRect(x, y, 1, 1);
+            else if (!redArea.isNull() && y > redArea.bottom() && pixel.lightness() < 100)
+                ++darkBelow;
+        }
+    EXPECT_EQ(redArea.size(), QSize(16, 16));
+    EXPECT_NEAR(redArea.center().x(), 36, 1);
+    EXPECT_GT(darkBelow, 10) << "no caption under the picture";
 }

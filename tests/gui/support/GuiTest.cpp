@@ -20,7 +20,9 @@ void EnsureApplication()
 {
     if (QApplication::instance())
         return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless the run names a platform: the X-screen cases ask for xcb and grab from it.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "qmGUI";
     static char* argv[] = {name, nullptr};

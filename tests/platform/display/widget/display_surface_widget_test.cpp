@@ -71,6 +71,25 @@ TEST_F(DisplaySurfaceWidgetTest, RepaintsWhatTheEngineSignals)
     EXPECT_EQ(widget.sizeHint(), QSize(8, 4));
 }
 
+// The engine's event wakes one waiter: every widget of the display still
+// repaints (the engine's hidden window and the working window both show it).
+TEST_F(DisplaySurfaceWidgetTest, EveryWidgetOfTheDisplayRepaintsAtANotice)
+{
+    ASSERT_EQ(kd::AttachWindow(5, 0, 8, 4, 1), 1);
+    kd::DisplaySurfaceWidget hidden(kd::TheDisplayHost());
+    kd::DisplaySurfaceWidget working(kd::TheDisplayHost());
+    for (int notice = 1; notice <= 3; ++notice)
+    {
+        kd::TheDisplayHost().Event()->Set();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&]
+            { return hidden.NoticesReceived() >= notice && working.NoticesReceived() >= notice; },
+            5000))
+            << "notice " << notice << ": " << hidden.NoticesReceived() << " and "
+            << working.NoticesReceived();
+    }
+}
+
 TEST_F(DisplaySurfaceWidgetTest, ShowsBlackUntilTheEngineHasWrittenAFrame)
 {
     ASSERT_EQ(kd::AttachWindow(5, 0, 8, 4, 1), 1);
