@@ -17,6 +17,7 @@
 #include "gui/startup/inspection/InspectionControl.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QTest>
 
 #include <map>
@@ -86,8 +87,13 @@ TEST_F(Road, EngineerWindowShowsTheEnginesViews)
     window->SetViewMode(0, false);
     QTest::qWait(300);
     const QImage camera = guitest::Grabbed(*window->picMainDisplay_);
-    QAction* boardGraphic = window->SSActiveToolBars1->BandAction(
-        QStringLiteral("Views"), QStringLiteral("ID_BoardGraphic"));
+    QAction* windowMenu =
+        window->SSActiveToolBars1->BandAction(QStringLiteral("Board"), QStringLiteral("ID_Window"));
+    ASSERT_TRUE(windowMenu && windowMenu->menu());
+    QAction* boardGraphic = nullptr;
+    for (QAction* entry : windowMenu->menu()->actions())
+        if (entry->objectName() == QStringLiteral("ID_BoardGraphic"))
+            boardGraphic = entry;
     ASSERT_NE(boardGraphic, nullptr);
     boardGraphic->trigger();
     EXPECT_EQ(displayViewMode, 1);
