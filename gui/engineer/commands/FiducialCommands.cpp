@@ -1,6 +1,6 @@
-// The commands of a point on the bare board: fiducials at the pressed
-// point, going to the fiducials, and the laser-line positions of the
-// dual-lane set-up.
+// The commands of a point on the bare board: the fiducial auto-check at the
+// pressed point, going to the fiducials, and the laser-line positions of the
+// dual-lane set-up (the display's own commands set a fiducial there).
 
 #include "gui/engineer/client/EngineerClient.h"
 #include "gui/engineer/commands/ToolCommands.h"
@@ -12,11 +12,6 @@ namespace gui
 
 namespace
 {
-
-template <int Fiducial> void SetFiducial(frmEngineer& window)
-{
-    General::SetFiducialAtPoint(Fiducial, window.mouseDownX, window.mouseDownY);
-}
 
 template <int Fiducial> void GotoFiducial(frmEngineer&)
 {
@@ -45,9 +40,6 @@ void SetLineOfSecondBoard(frmEngineer& window)
 const std::vector<ToolCommand>& FiducialCommands()
 {
     static const std::vector<ToolCommand> commands = {
-        {"ID_SetFiducial1", &SetFiducial<1>},
-        {"ID_SetFiducial2", &SetFiducial<2>},
-        {"ID_SetFiducial3", &SetFiducial<3>},
         {"ID_AutoCheck", [](frmEngineer& window)
          { General::AutoCheckFiducial(window.mouseDownX, window.mouseDownY); }},
         {"ID_GotoFiducial1", &GotoFiducial<1>},

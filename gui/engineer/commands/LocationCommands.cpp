@@ -1,6 +1,7 @@
 // The commands of a location on the main display: saving its image,
 // skipping, moving and deleting its deposit, its history graphs and the
-// SOIC mode; and the placeholders of features this machine does not offer.
+// large SOIC; and the placeholders of features this machine does not offer
+// (the SOIC mode's entries are the display's own commands).
 
 #include "gui/dialogs/forms/frmMessage.h"
 #include "gui/engineer/client/EngineerClient.h"
@@ -44,16 +45,6 @@ void PartHistory(frmEngineer&)
         engine.PartNumberAssociatedWithLocation(selectedComponentName, selectedComponentName));
 }
 
-void SetTopLeftCorner(frmEngineer& window)
-{
-    ToolBarControl& bar = *window.SSActiveToolBars1;
-    bar.Tools(QStringLiteral("ID_EnterSoicMode")).SetVisible(true);
-    bar.SetText({QStringLiteral("Board"), QStringLiteral("ID_OnComponent"),
-                 QStringLiteral("ID_EnterSoicMode")},
-                QStringLiteral("Exit SOIC Mode"));
-    window.ExitSOICMode();
-}
-
 void NotAvailableYet(frmEngineer&)
 {
     constexpr int kFeatureNotAvailable = 1183;
@@ -79,10 +70,6 @@ const std::vector<ToolCommand>& LocationCommands()
         {"ID_ListSimilarComponents", nullptr, "frmFindNew"},
         {"ID_InspectAllRowsForLargeSOIC",
          [](frmEngineer&) { RW38General::InpectAllRowsForLargeSoic(); }},
-        {"ID_EnterSoicMode",
-         [](frmEngineer& window) { window.EnterSOICMode(window.selectedLocation); }},
-        {"ID_SetTopLeftCorner", &SetTopLeftCorner},
-        {"ID_CancelSOICMode", [](frmEngineer& window) { window.CancelSOICMode(); }},
         {"ID_SavedImageCrawlTest", nullptr, "frmCrawlTest"},
         {"ID_DeviceTypeOptions", nullptr, "Parvane"},
         {"ID_EditBarcodeRegion", &NotAvailableYet},

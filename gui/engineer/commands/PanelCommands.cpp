@@ -129,9 +129,10 @@ const std::vector<ToolCommand>& PanelCommands()
         {"ID_PlacementErrors", &InspectionList},
         {"ID_KT-4Guide", &Guide},
         {"ID_LinkedFiles", nullptr, "LinkedFiles"},
-        {"ID_Name", [](frmEngineer& window) { window.theListView_ColumnClick(1); }},
-        {"ID_Size", [](frmEngineer& window) { window.theListView_ColumnClick(2); }},
-        {"ID_Date", [](frmEngineer& window) { window.theListView_ColumnClick(3); }},
+        // As a click on the first, second or third column's header.
+        {"ID_Name", [](frmEngineer& window) { window.theListView_ColumnClick(0); }},
+        {"ID_Size", [](frmEngineer& window) { window.theListView_ColumnClick(1); }},
+        {"ID_Date", [](frmEngineer& window) { window.theListView_ColumnClick(2); }},
         {"ID_ReportView",
          [](frmEngineer& window) { window.theListView->SetView(ListViewControl::View::Report); }},
         {"ID_IconView",

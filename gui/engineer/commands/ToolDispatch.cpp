@@ -45,6 +45,10 @@ void frmEngineer::SSActiveToolBars1_ToolClick(const Tool& tool)
                      "Entering with parameters (%)", id);
     if (ignoreToolClick)
         return trace.Exit();
+    // The fiducial and SOIC entries of the display's pop-ups are the
+    // display's own commands.
+    if (DisplayPopupCommand(id))
+        return;
     const ToolCommand* command = FindToolCommand(id);
     if (!command)
         return;

@@ -237,6 +237,8 @@ public:
     void EnterSOICMode(const QString& location);
     void ExitSOICMode();
     void CancelSOICMode();
+    // The commands of the display's pop-ups; false for another tool.
+    bool DisplayPopupCommand(const QString& toolId);
     void theListView_ColumnClick(int column);
     void ClearLinkedFiles();
     bool GetSelectedTreeNode(int& category, QString& name, int& designator) const;

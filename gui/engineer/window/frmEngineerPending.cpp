@@ -9,6 +9,10 @@ namespace gui
 void frmEngineer::EnterSOICMode(const QString&) {}
 void frmEngineer::ExitSOICMode() {}
 void frmEngineer::CancelSOICMode() {}
+bool frmEngineer::DisplayPopupCommand(const QString&)
+{
+    return false;
+}
 void frmEngineer::theListView_ColumnClick(int) {}
 void frmEngineer::ClearLinkedFiles() {}
 bool frmEngineer::GetSelectedTreeNode(int&, QString&, int&) const

@@ -121,9 +121,6 @@ const std::map<std::string, Calls>& ExpectedCalls()
          {"IDatabase::GetTypeAssociatedWithLocation", "IDatabase::GetCurrentData",
           "IDatabase::GetComponentResults"}},
         // Fiducials.
-        {"ID_SetFiducial1", {"IFiducial::SetFiducialAtPoint"}},
-        {"ID_SetFiducial2", {"IFiducial::SetFiducialAtPoint"}},
-        {"ID_SetFiducial3", {"IFiducial::SetFiducialAtPoint"}},
         {"ID_AutoCheck", {"IFiducial::GetFiducialAtPoint"}},
         {"ID_GotoFiducial1", {"IFiducial::GotoFiducial"}},
         {"ID_GotoFiducial2", {"IFiducial::GotoFiducial"}},
@@ -137,6 +134,12 @@ const std::map<std::string, Calls>& ExpectedCalls()
     return expected;
 }
 
+// The entries the display's own commands answer (tested with the display).
+const std::set<QString> kDisplayCommands = {
+    QStringLiteral("ID_SetFiducial1"),     QStringLiteral("ID_SetFiducial2"),
+    QStringLiteral("ID_SetFiducial3"),     QStringLiteral("ID_EnterSoicMode"),
+    QStringLiteral("ID_SetTopLeftCorner"), QStringLiteral("ID_CancelSOICMode")};
+
 } // namespace
 
 TEST_F(ToolDispatch, EveryToolAsksTheEngineWhatItsCommandNeeds)
@@ -145,6 +148,8 @@ TEST_F(ToolDispatch, EveryToolAsksTheEngineWhatItsCommandNeeds)
     for (const QString& id : EngineerToolIds())
     {
         SCOPED_TRACE(id.toStdString());
+        if (kDisplayCommands.count(id) != 0)
+            continue;
         engine.ClearCalls();
         services.dialogs.Clear();
         displayViewMode = 0; // leaving the entire frame would reset the zoom first
@@ -167,17 +172,18 @@ TEST_F(ToolDispatch, EveryToolAsksTheEngineWhatItsCommandNeeds)
 
 TEST_F(ToolDispatch, TheCommandsPassThePressedPointAndTheChosenLocations)
 {
-    Fire("ID_SetFiducial2");
+    Fire("ID_SetFiducial1Board1");
     const auto fiducial = engine.CallsOf("IFiducial::SetFiducialAtPoint").at(0);
-    EXPECT_EQ(fiducial.Input("fiducialNumber")->GetI4(), 2);
+    EXPECT_EQ(fiducial.Input("fiducialNumber")->GetI4(), 1);
     EXPECT_EQ(fiducial.Input("x")->GetI4(), 12);
     EXPECT_EQ(fiducial.Input("y")->GetI4(), 34);
     Fire("ID_Zoomx4");
     const auto zoom = engine.CallsOf("IDisplay::ZoomAtPoint").at(0);
     EXPECT_EQ(zoom.Input("x")->GetI4(), 12);
     EXPECT_EQ(zoom.Input("factor")->GetI4(), kyvTimesFour);
+    EXPECT_EQ(engine.CallsOf("ICalibration::SetLinePosition").at(0).Input("line")->GetI4(), 1);
     Fire("ID_SetFiducial1Board2");
-    const auto line = engine.CallsOf("ICalibration::SetLinePosition").at(0);
+    const auto line = engine.CallsOf("ICalibration::SetLinePosition").at(1);
     EXPECT_EQ(line.Input("line")->GetI4(), 2);
     EXPECT_EQ(line.Input("nY")->GetI4(), 34);
     Fire("ID_Skip");
@@ -311,17 +317,6 @@ TEST_F(ToolDispatch, PlaceholdersSayTheFeatureIsNotAvailable)
                   QStringLiteral("Feature not available yet"));
         EXPECT_EQ(services.dialogs.ShownBoxes()[0].buttons, 64);
     }
-}
-
-TEST_F(ToolDispatch, TheCornerCommandShowsTheExitCaptionBeforeLeavingSoicMode)
-{
-    window->SSActiveToolBars1->Tools(QStringLiteral("ID_EnterSoicMode")).SetVisible(false);
-    Fire("ID_SetTopLeftCorner");
-    EXPECT_TRUE(window->SSActiveToolBars1->Tools(QStringLiteral("ID_EnterSoicMode")).Visible());
-    EXPECT_EQ(
-        window->SSActiveToolBars1->Text({QStringLiteral("Board"), QStringLiteral("ID_OnComponent"),
-                                         QStringLiteral("ID_EnterSoicMode")}),
-        QStringLiteral("Exit SOIC Mode"));
 }
 
 TEST_F(ToolDispatch, TheMenusHoldTheirEntriesInOrderWithTheToolsOfNoMenuPlaced)
