@@ -17,7 +17,6 @@
 #include "gui/startup/inspection/InspectionControl.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QTest>
 
 #include <map>
@@ -87,13 +86,9 @@ TEST_F(Road, EngineerWindowShowsTheEnginesViews)
     window->SetViewMode(0, false);
     QTest::qWait(300);
     const QImage camera = guitest::Grabbed(*window->picMainDisplay_);
-    QAction* windowMenu =
-        window->SSActiveToolBars1->BandAction(QStringLiteral("Board"), QStringLiteral("ID_Window"));
-    ASSERT_TRUE(windowMenu && windowMenu->menu());
-    QAction* boardGraphic = nullptr;
-    for (QAction* entry : windowMenu->menu()->actions())
-        if (entry->objectName() == QStringLiteral("ID_BoardGraphic"))
-            boardGraphic = entry;
+    QAction* boardGraphic =
+        guitest::MenuEntryAction(*window->SSActiveToolBars1, QStringLiteral("Board"),
+                                 QStringLiteral("ID_Window"), QStringLiteral("ID_BoardGraphic"));
     ASSERT_NE(boardGraphic, nullptr);
     boardGraphic->trigger();
     EXPECT_EQ(displayViewMode, 1);
