@@ -97,6 +97,43 @@ public:
     };
     std::vector<Property> AlgorithmProperties(const QString& deviceType) const;
     std::vector<QVariant> AlgorithmValues(const QString& deviceType) const;
+
+    // The toolbar's commands (EngineerClientCommands.cpp).
+    // IStage: the arrow keys and the display may move the table.
+    void EnableXYTable(bool enable) const;
+    // IInspect: the saved-image folder and inspecting its images; true when
+    // the engine reports success.
+    void SetImageDirectory(const QString& folder) const;
+    QString ImageDirectory() const;
+    bool InspectImage(const QString& file, const QString& refDes, bool modified) const;
+    bool InspectImages(const QString& folder) const;
+    void StartInspectAllBoard1AsGood(const QString& deviceType) const;
+    void StartInspectAllBoard2AsBad(const QString& deviceType) const;
+    // IDisplay: graphs and the zoom at a display point.
+    void DrawStencilSkew() const;
+    void DrawCompHistory(const QString& location, const QString& graph) const;
+    void DrawPartNumHistory(const QString& partNumber) const;
+    void ZoomAtPoint(int x, int y, int factor) const;
+    // IImages: the displayed view saved.
+    void SaveView() const;
+    // IActionOnFailure: the location skipped from now on.
+    void DeleteCurrentPermanently(const QString& location) const;
+    // IDatabase: the part number of a location (the given one when the
+    // engine leaves it), the type of a shape's part number, the changes kept.
+    QString PartNumberAssociatedWithLocation(const QString& location,
+                                             const QString& partNumber) const;
+    QString PackagePartNumAlg(const QString& shape, const QString& partNumber) const;
+    void CommitChangesToDatabase() const;
+    // IBoard: the board program read again (with automatic bridging).
+    void ReloadBoard(bool autoBridging) const;
+    // IView: the two-dimensional view information and going to a view.
+    bool Has2dViewInformation() const;
+    void GotoView(int view) const;
+    // ICalibration: the laser-line positions of dual-lane set-up, and a
+    // height calibration under way.
+    void SetLinePosition(int line, int x, int y) const;
+    void TestLinePositions(int line) const;
+    bool IsHeightCalibrationActive() const;
 };
 
 } // namespace gui

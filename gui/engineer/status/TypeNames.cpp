@@ -34,7 +34,9 @@ void frmEngineer::ReduceToUniqueType(QString& deviceType)
     const qsizetype f = deviceType.indexOf(u'f');
     if (f < 0 || deviceType.indexOf(u'a', f) < 0)
         return;
-    const QString candidate = deviceType.left(f + 3);
+    // The "f" and the three characters after it end the candidate
+    // ("pa_0120x0080f090_pad" gives "pa_0120x0080f090").
+    const QString candidate = deviceType.left(f + 4);
     if (EngineerClient().UniqueDeviceTypes().contains(candidate, Qt::CaseSensitive))
         deviceType = candidate;
 }

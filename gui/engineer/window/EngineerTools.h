@@ -1,16 +1,11 @@
 #pragma once
-// The tools of the engineering window's toolbar control that its display
-// modes, data panel and pop-up menus use, and the view mode each view
-// command selects.
+// The view modes of the engineering window's main display and the tool
+// that shows each one checked.
 
 #include <QString>
 
-#include <optional>
-
 namespace gui
 {
-
-class ToolBarControl;
 
 // The view modes of the main display.
 enum ViewMode
@@ -33,11 +28,5 @@ enum ViewMode
 
 // The command tool of a view mode; empty for a mode without one.
 QString ViewModeTool(int mode);
-// The mode a view command selects; nothing for another tool. The error
-// images' tool is no command of this window.
-std::optional<int> ViewModeOfTool(const QString& toolId);
-
-// Builds the bands, menus and tools.
-void AddEngineerTools(ToolBarControl& bar);
 
 } // namespace gui

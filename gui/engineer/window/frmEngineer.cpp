@@ -1,6 +1,6 @@
 #include "gui/engineer/window/frmEngineer.h"
 
-#include "gui/engineer/window/EngineerTools.h"
+#include "gui/engineer/commands/EngineerMenus.h"
 #include "gui/runtime/display/DisplayBinding.h"
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/forms/Fonts.h"
@@ -216,9 +216,10 @@ frmEngineer::frmEngineer()
     StatusBar1->AddPanel(QStringLiteral("RefPlaneStatus"), QStringLiteral("Ref Plane Status"), 40);
     StatusBar1->AddPanel(QString(), QString(), 0);
     SSActiveToolBars1->hide();
-    AddEngineerTools(*SSActiveToolBars1);
-    SSActiveToolBars1->OnToolClick([this](const Tool& tool) { ToolClick(tool); });
+    AddEngineerMenus(*SSActiveToolBars1);
+    SSActiveToolBars1->OnToolClick([this](const Tool& tool) { SSActiveToolBars1_ToolClick(tool); });
     WireCommands();
+    WireSelectors();
     WireResultsTree();
     // Key preview: the window sees every key before its controls.
     for (QWidget* child : findChildren<QWidget*>())
@@ -231,15 +232,6 @@ Panel3D& frmEngineer::ValuePanel(const char* name) const
     if (!panel)
         Raise(kErrObjectNotSet);
     return *panel;
-}
-
-void frmEngineer::ToolClick(const Tool& tool)
-{
-    // A state set by the window itself raises the click too.
-    if (suppressToolClick)
-        return;
-    if (const std::optional<int> mode = ViewModeOfTool(tool.Id()))
-        Guarded("SSActiveToolBars1_ToolClick", [this, &mode] { SetViewMode(*mode, false); });
 }
 
 void frmEngineer::SetProgress(int maximum, int value)

@@ -209,6 +209,41 @@ public:
     void FindSelectedItem(const QString& item);
     void SetProgramByMenuItems(bool onComponentMenu, const QString& selectedItem);
 
+    // Toolbar and pop-up commands (commands/): the one handler of every tool
+    // click, which does nothing while ignoreToolClick (the window's own state
+    // changes, suppressToolClick by its other name) is set, and the title
+    // rows' view and window selectors.
+    bool& ignoreToolClick = suppressToolClick;
+    void SSActiveToolBars1_ToolClick(const Tool& tool);
+    void cmdView_Click();
+    void cmdViewby_Click();
+    void cmdWindow_Click();
+    void cmdWindowConfig_Click();
+    // The device-type, fiducial, view and training commands of the trees.
+    void mnuEditDeviceType();
+    void mnuEditFiducial();
+    void mnuGotoFiducial();
+    void mnuGotoViewUT();
+    void mnuInspectUT();
+    void mnuRetrain();
+    void mnuTrainLocation();
+    void mnuTrainPartNumber();
+    void mnuTrainShape();
+
+    // Display, SOIC and file list commands.
+    int mouseDownX = 0;
+    int mouseDownY = 0;
+    QString clickedLocation;
+    void EnterSOICMode(const QString& location);
+    void ExitSOICMode();
+    void CancelSOICMode();
+    // The commands of the display's pop-ups; false for another tool.
+    bool DisplayPopupCommand(const QString& toolId);
+    void theListView_ColumnClick(int column);
+    void ClearLinkedFiles();
+    bool GetSelectedTreeNode(int& category, QString& name, int& designator) const;
+    bool GetParentNode(int& designator, QString& name, int& index) const;
+
     // EngineerWindowLink.
     Form& Window() override { return *this; }
     int iEngineeringModeInspectionCount() const override
@@ -251,13 +286,15 @@ private:
     // these buttons) and ends it, unless cancelled.
     void EndBareBoardTraining(int saveButtons);
     void WireCommands();
+    void WireSelectors();
+    // A button's click runs the procedure inside the window's error boundary.
+    void WireClick(QAbstractButton* button, const char* procedure, void (frmEngineer::*click)());
     void WireResultsTree();
     void AddFailures(TreeNode& failedRoot, int limit, int& listed);
     void AddGroupedFailures(TreeNode& failedRoot, int& listed);
     void QueryAsyncRequest(bool& cancel);
     void MsgboxEvents_MessageBoxCallback(const QString& key, int answer);
     void Form_KeyDown(int& keyCode, int& shift);
-    void ToolClick(const Tool& tool);
     void DisplayData(bool wantCompleteBoard, QString& name, const QString& forcedType);
     void ShowThresholds(const QString& deviceType);
 

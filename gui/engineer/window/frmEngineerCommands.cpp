@@ -48,12 +48,8 @@ constexpr std::array<ModeButton, 5> kModeButtons = {{
 
 void frmEngineer::WireCommands()
 {
-    auto wire = [this](QAbstractButton* button, const char* procedure, void (frmEngineer::*click)())
-    {
-        connect(button, &QAbstractButton::clicked, this,
-                [this, procedure, click]
-                { Guarded(procedure, [this, click] { (this->*click)(); }); });
-    };
+    const auto wire = [this](QAbstractButton* button, const char* procedure,
+                             void (frmEngineer::*click)()) { WireClick(button, procedure, click); };
     wire(cmdInspect, "cmdInspect_Click", &frmEngineer::cmdInspect_Click);
     wire(cmdAbortInspection, "cmdAbortInspection_Click", &frmEngineer::cmdAbortInspection_Click);
     wire(cmdRelease, "cmdRelease_Click", &frmEngineer::cmdRelease_Click);
@@ -72,6 +68,13 @@ void frmEngineer::WireCommands()
                 [this, index]
                 { Guarded("cmdMode_Click", [this, index] { cmdMode_Click(index, true); }); });
     }
+}
+
+void frmEngineer::WireClick(QAbstractButton* button, const char* procedure,
+                            void (frmEngineer::*click)())
+{
+    connect(button, &QAbstractButton::clicked, this,
+            [this, procedure, click] { Guarded(procedure, [this, click] { (this->*click)(); }); });
 }
 
 void frmEngineer::cmdInspect_Click()

@@ -171,6 +171,20 @@ extern bool soicModeActive;
 extern QString selectedComponentName;
 // A tiling run of the board is under way.
 extern bool tilingActive;
+// The engineering window's commands: how device types are programmed (0 by
+// type, 1 by height, 2 by package), what the last device-type command
+// selected, the device editor's "editing the global settings of a type"
+// (kept outside the editor, which the command may open only afterwards),
+// the data panel's refresh held off around a device-type change, and the
+// board reloaded after its auto-assign option changed.
+extern int programmingMode;
+extern bool packageNameSelected;
+extern bool globalTypeSelected;
+extern bool paTypeSelected;
+extern bool locationTypeSelected;
+extern bool editingGlobalType;
+extern bool skipCurrentDataRefresh;
+extern bool autoAssignReloaded;
 
 // Back to the values the program starts with (tests).
 void ResetGlobals();

@@ -15,15 +15,21 @@ namespace
 class ItemClassification : public EngineerWindowTest
 {
 protected:
-    // The entry of the last recorded pop-up by id.
+    // The entry of the last recorded pop-up by id, in it or its sub-menus.
     const MenuEntry* Entry(const QString& id) const
     {
         const auto& shown = services.popups.ShownMenus();
-        if (shown.empty())
-            return nullptr;
-        for (const MenuEntry& entry : shown.back().entries)
+        return shown.empty() ? nullptr : Find(shown.back().entries, id);
+    }
+    static const MenuEntry* Find(const std::vector<MenuEntry>& entries, const QString& id)
+    {
+        for (const MenuEntry& entry : entries)
+        {
             if (entry.id == id)
                 return &entry;
+            if (const MenuEntry* inner = Find(entry.submenu, id))
+                return inner;
+        }
         return nullptr;
     }
 };
@@ -105,13 +111,14 @@ TEST_F(ItemClassification, TheComponentMenuShowsWhatTheClassAllows)
         const MenuEntry* type = Entry("ID_ProgramByTypeRef");
         const MenuEntry* height = Entry("ID_ProgramByHeight");
         const MenuEntry* deposit = Entry("ID_DepositHistory");
-        const MenuEntry* part = Entry("ID_PartHistory");
-        ASSERT_TRUE(package && type && height && deposit && part);
+        // The part history stands in the tree's pop-up only.
+        const ToolRef part = window->SSActiveToolBars1->Tools(QStringLiteral("ID_PartHistory"));
+        ASSERT_TRUE(package && type && height && deposit && part.Exists());
         EXPECT_EQ(package->enabled, c.packageEnabled);
         EXPECT_EQ(type->enabled, c.typeEnabled);
         EXPECT_EQ(height->enabled, c.typeEnabled);
         EXPECT_EQ(deposit->visible, c.depositHistory);
-        EXPECT_EQ(part->visible, c.partHistory);
+        EXPECT_EQ(part.Visible(), c.partHistory);
     }
 }
 

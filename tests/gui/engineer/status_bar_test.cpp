@@ -153,14 +153,15 @@ TEST_F(StatusBar, UntrainedTypeNamesAreLowerCase)
 TEST_F(StatusBar, ReduceToUniqueTypeKeepsTheNameUnlessTheLibraryHoldsTheCandidate)
 {
     engine.Returns("IDatabase::GetDeviceTypes",
-                   {{"specificDeviceTypes", TextList({"p1206f05", "s0127x050"})}});
+                   {{"specificDeviceTypes", TextList({"p1206f050", "s0127x050"})}});
     struct Case
     {
         const char* name;
         const char* reduced;
     };
     const Case cases[] = {
-        {"p1206f050a", "p1206f05"},             // up to the "f" and two characters more
+        {"p1206f050a", "p1206f050"},            // up to the "f" and three characters more
+        {"p1206f05a", "p1206f05a"},             // the candidate "p1206f05a" is no unique type
         {"s0127x050f020", "s0127x050f020"},     // no "a" at or after the "f"
         {"r0805", "r0805"},                     // no "f"
         {"p1206F050a", "p1206F050a"},           // the "f" is compared exactly
@@ -177,7 +178,7 @@ TEST_F(StatusBar, ReduceToUniqueTypeKeepsTheNameUnlessTheLibraryHoldsTheCandidat
 
 TEST_F(StatusBar, ReduceToUniqueTypeLeavesATypeAssignedByDeposit)
 {
-    engine.Returns("IDatabase::GetDeviceTypes", {{"specificDeviceTypes", TextList({"p1206f05"})}});
+    engine.Returns("IDatabase::GetDeviceTypes", {{"specificDeviceTypes", TextList({"p1206f050"})}});
     TreeModel& tree = window->theTreeView->Nodes();
     TreeNode& parent =
         tree.Add(nullptr, QStringLiteral("dep"), QStringLiteral("Assigned By Deposit"));

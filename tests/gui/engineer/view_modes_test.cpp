@@ -182,8 +182,8 @@ TEST_F(ViewModes, AFailingEngineCallStopsTheSwitchWithTheFlagClear)
 TEST_F(ViewModes, ModesWithoutAToolAreHarmless)
 {
     EXPECT_TRUE(ViewModeTool(2) == QStringLiteral("ID_ErrorImages1"));
-    EXPECT_FALSE(window->SSActiveToolBars1->Contains(QStringLiteral("ID_ErrorImages1")));
     window->SetViewMode(2, true);
+    EXPECT_EQ(ToolState("ID_ErrorImages1"), 1);
     window->SetViewMode(16, true);
     EXPECT_EQ(displayViewMode, 16);
     EXPECT_FALSE(window->suppressToolClick);

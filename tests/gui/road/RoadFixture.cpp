@@ -4,6 +4,7 @@
 
 #include "gui/dialogs/utilities/FormMod.h"
 #include "gui/operator/links/OperatorFeature.h"
+#include "gui/runtime/controls/toolbar/ToolBarControl.h"
 #include "gui/runtime/engine/EngineObject.h"
 #include "gui/runtime/engine/EngineSession.h"
 #include "gui/runtime/engine/EngineText.h"
@@ -12,9 +13,11 @@
 #include "gui/runtime/globals/Globals.h"
 #include "gui/startup/main/MainMod.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -195,6 +198,18 @@ std::map<QString, std::uint32_t> FailureColours(const QString& errorText)
                 gui::errorColours[static_cast<std::size_t>(known->second.second)];
     }
     return coloured;
+}
+
+QAction* MenuEntryAction(gui::ToolBarControl& bar, const QString& band, const QString& menu,
+                         const QString& tool)
+{
+    QAction* menuAction = bar.BandAction(band, menu);
+    if (!menuAction || !menuAction->menu())
+        return nullptr;
+    for (QAction* entry : menuAction->menu()->actions())
+        if (entry->objectName() == tool)
+            return entry;
+    return nullptr;
 }
 
 QImage Grabbed(QWidget& widget)

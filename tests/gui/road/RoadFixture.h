@@ -16,7 +16,13 @@
 #include <QImage>
 #include <QString>
 
+class QAction;
 class QWidget;
+
+namespace gui
+{
+class ToolBarControl;
+}
 
 #include <gtest/gtest.h>
 
@@ -57,6 +63,11 @@ inline constexpr const char* kRoadBoard = "road";
 // The widget as shown: from the X screen when there is one (Xvfb), else as
 // the widget paints itself. Null when the widget is not wholly on the X screen.
 QImage Grabbed(QWidget& widget);
+
+// The Qt action of a tool in the menu of a menu tool that a band holds: what
+// the user picks from that menu; null when the menu does not hold it.
+QAction* MenuEntryAction(gui::ToolBarControl& bar, const QString& band, const QString& menu,
+                         const QString& tool);
 
 // More than one colour among the image's pixels (every fourth of each line).
 bool NotBlank(const QImage& image);

@@ -89,8 +89,9 @@ TEST_F(Road, EngineerWindowShowsTheEnginesViews)
     QTest::qWait(300);
     const QImage camera = guitest::Grabbed(*window->picMainDisplay_);
     ASSERT_FALSE(camera.isNull()) << "the display is not wholly on the screen";
-    QAction* boardGraphic = window->SSActiveToolBars1->BandAction(
-        QStringLiteral("Views"), QStringLiteral("ID_BoardGraphic"));
+    QAction* boardGraphic =
+        guitest::MenuEntryAction(*window->SSActiveToolBars1, QStringLiteral("Board"),
+                                 QStringLiteral("ID_Window"), QStringLiteral("ID_BoardGraphic"));
     ASSERT_NE(boardGraphic, nullptr);
     boardGraphic->trigger();
     EXPECT_EQ(displayViewMode, 1);
