@@ -1,5 +1,6 @@
 #include "gui/engineer/window/frmEngineer.h"
 
+#include "gui/engineer/display/DisplayPopupTools.h"
 #include "gui/engineer/window/EngineerTools.h"
 #include "gui/runtime/display/DisplayBinding.h"
 #include "gui/runtime/errors/RuntimeError.h"
@@ -217,9 +218,13 @@ frmEngineer::frmEngineer()
     StatusBar1->AddPanel(QString(), QString(), 0);
     SSActiveToolBars1->hide();
     AddEngineerTools(*SSActiveToolBars1);
+    AddDisplayPopupTools(*SSActiveToolBars1);
     SSActiveToolBars1->OnToolClick([this](const Tool& tool) { ToolClick(tool); });
     WireCommands();
     WireResultsTree();
+    WireFileList();
+    picMainDisplay_->setMouseTracking(true);
+    rtxTextDisplay->viewport()->setAcceptDrops(true);
     // Key preview: the window sees every key before its controls.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -240,6 +245,8 @@ void frmEngineer::ToolClick(const Tool& tool)
         return;
     if (const std::optional<int> mode = ViewModeOfTool(tool.Id()))
         Guarded("SSActiveToolBars1_ToolClick", [this, &mode] { SetViewMode(*mode, false); });
+    else
+        Guarded("SSActiveToolBars1_ToolClick", [this, &tool] { DisplayPopupCommand(tool.Id()); });
 }
 
 void frmEngineer::SetProgress(int maximum, int value)
