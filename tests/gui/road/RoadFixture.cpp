@@ -12,13 +12,16 @@
 #include "gui/runtime/globals/Globals.h"
 #include "gui/startup/main/MainMod.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 #include <cstdlib>
@@ -195,6 +198,14 @@ std::map<QString, std::uint32_t> FailureColours(const QString& errorText)
                 gui::errorColours[static_cast<std::size_t>(known->second.second)];
     }
     return coloured;
+}
+
+void MoveHeld(QWidget& picture, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, picture.mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&picture, &move);
+    QTest::qWait(20);
 }
 
 QImage Grabbed(QWidget& widget)
