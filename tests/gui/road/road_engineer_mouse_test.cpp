@@ -8,19 +8,17 @@
 // A rubber band dragged over the camera view is found on the screen (the X
 // screen under Xvfb) by its green outline at the dragged corners.
 
+#include "RoadEngineer.h"
 #include "RoadFixture.h"
 
 #include "gui/dialogs/drawbox/DrawBox.h"
 #include "gui/engineer/window/frmEngineer.h"
-#include "gui/runtime/display/DisplayBinding.h"
 #include "gui/runtime/engine/EngineSession.h"
 #include "gui/runtime/engine/EngineText.h"
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
-#include "gui/runtime/links/Seam.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/services/scripted/ScriptedAnswers.h"
-#include "gui/startup/general/Vistrel.h"
 
 #include <QFile>
 #include <QTest>
@@ -175,21 +173,12 @@ TEST_F(Road, EngineerMouseChoosesLocationsAndTeachesFiducials)
     scripted.popups = &popups;
     InstallServices(scripted);
 
-    auto* window = new frmEngineer();
-    SeamInstallation display = SeamOf<EngineerDisplayLink>().Install(*window);
-    SeamInstallation engineer = SeamOf<EngineerWindowLink>().Install(*window);
-    window->Load();
-    const int viewWidth = GetViewPortWidth();
-    const int viewHeight = GetViewPortHeight();
+    guitest::EngineerOnDisplay engineer = guitest::ShowEngineerOnDisplay();
+    frmEngineer* window = engineer.window;
+    const int viewWidth = engineer.viewWidth;
+    const int viewHeight = engineer.viewHeight;
     ASSERT_GT(viewWidth, 300);
     ASSERT_GT(viewHeight, 200);
-    window->pnlMainHolder->resize(viewWidth + 30, viewHeight + 420);
-    window->picMainDisplay_->setGeometry(1, 26, viewWidth, viewHeight);
-    window->resize(window->pnlMainHolder->x() + viewWidth + 40,
-                   std::max(window->height(), viewHeight + 900));
-    window->show();
-    AttachDisplayOnActivation(*window);
-    QTest::qWait(100);
     QWidget& picture = *window->picMainDisplay_;
 
     // The board graphic: a left press on a planted defect's deposit.
