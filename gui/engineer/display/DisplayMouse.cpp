@@ -10,7 +10,6 @@
 #include "gui/engineer/links/DisplayToolLinks.h"
 #include "gui/engineer/window/EngineerTools.h"
 #include "gui/engineer/window/frmEngineer.h"
-#include "gui/runtime/controls/InputCodes.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/links/Seam.h"
@@ -24,8 +23,6 @@
 #include "Veskor/VeskorTypes.h"
 
 #include <QCoreApplication>
-#include <QDropEvent>
-#include <QMouseEvent>
 #include <QTimer>
 
 #include <cmath>
@@ -316,66 +313,6 @@ void frmEngineer::picMainDisplay_DblClick()
 {
     TraceScope trace("frmEngineer::picMainDisplay_DblClick", Procedure::Sub);
     picMainDisplay_MouseDown(1, lastMouseX, lastMouseY);
-}
-
-bool frmEngineer::DisplayMouseEvent(QObject* watched, QEvent& event)
-{
-    const bool onDisplay = watched == picMainDisplay_;
-    const bool onTextBox = watched == rtxTextDisplay->viewport();
-    if (!onDisplay && !onTextBox)
-        return false;
-    switch (event.type())
-    {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-        static_cast<QDropEvent&>(event).acceptProposedAction();
-        return true;
-    case QEvent::Drop:
-    {
-        auto& drop = static_cast<QDropEvent&>(event);
-        drop.acceptProposedAction();
-        const QMimeData* data = drop.mimeData();
-        Guarded(onDisplay ? "picMainDisplay_OLEDragDrop" : "rtxTextDisplay_OLEDragDrop",
-                [this, data] { picMainDisplay_OLEDragDrop(data); });
-        return true;
-    }
-    default:
-        break;
-    }
-    if (!onDisplay)
-        return false;
-    switch (event.type())
-    {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-        break;
-    default:
-        return false;
-    }
-    auto& mouse = static_cast<QMouseEvent&>(event);
-    const float x = static_cast<float>(mouse.position().x());
-    const float y = static_cast<float>(mouse.position().y());
-    const int button = VbButton(mouse.button());
-    switch (event.type())
-    {
-    case QEvent::MouseButtonPress:
-        Guarded("picMainDisplay_MouseDown",
-                [this, button, x, y] { picMainDisplay_MouseDown(button, x, y); });
-        break;
-    case QEvent::MouseMove:
-        Guarded("picMainDisplay_MouseMove", [this, x, y] { picMainDisplay_MouseMove(x, y); });
-        break;
-    case QEvent::MouseButtonRelease:
-        Guarded("picMainDisplay_MouseUp",
-                [this, button, x, y] { picMainDisplay_MouseUp(button, x, y); });
-        break;
-    default:
-        Guarded("picMainDisplay_DblClick", [this] { picMainDisplay_DblClick(); });
-        break;
-    }
-    return true;
 }
 
 } // namespace gui
