@@ -8,6 +8,7 @@
 
 #include "gui/runtime/engine/EngineClient.h"
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -134,6 +135,23 @@ public:
     void SetLinePosition(int line, int x, int y) const;
     void TestLinePositions(int line) const;
     bool IsHeightCalibrationActive() const;
+    // The main display's points (EngineerClientDisplay.cpp), all in display
+    // pixels. IStage: the location at a point of the board graphic; with any
+    // request other than "LocationOnly" the engine also moves there.
+    QString LocationOnBoardGraphic(int x, int y, const QString& request) const;
+    // IDatabase: the location drawn at a camera-view point (empty: none);
+    // jogging the camera onto a location.
+    QString LocationAtPoint(int x, int y) const;
+    void JogToComponentInCameraView(const QString& location, int designator) const;
+    // IInspect: the threshold at a point of the threshold view.
+    int Threshold(int x, int y) const;
+    // IAlgorithm: the search area of a device type from the component's
+    // centre and its top-left corner; the letters of an algorithm's key.
+    void SetSearchComponentArea(const QString& location, const QString& type, QPoint centre,
+                                QPoint topLeft) const;
+    QString KeyLettersForAlgorithm(const QString& type) const;
+    // IInspect: showing a saved image.
+    void DisplayImage(const QString& file) const;
 };
 
 } // namespace gui

@@ -9,19 +9,9 @@
 namespace gui
 {
 
-namespace
-{
-
-VARIANT_BOOL Flag(bool value)
-{
-    return value ? VARIANT_TRUE : VARIANT_FALSE;
-}
-
-} // namespace
-
 void EngineerClient::EnableXYTable(bool enable) const
 {
-    Check(Need(&EngineInterfaces::stage).EnableXYTable(Flag(enable)));
+    Check(Need(&EngineInterfaces::stage).EnableXYTable(ToEngineBool(enable)));
 }
 
 void EngineerClient::SetImageDirectory(const QString& folder) const
@@ -40,7 +30,8 @@ bool EngineerClient::InspectImage(const QString& file, const QString& refDes, bo
 {
     VARIANT_BOOL success = VARIANT_FALSE;
     Check(Need(&EngineInterfaces::inspect)
-              .InspectImage(ToEngineText(file), ToEngineText(refDes), Flag(modified), &success));
+              .InspectImage(ToEngineText(file), ToEngineText(refDes), ToEngineBool(modified),
+                            &success));
     return success != VARIANT_FALSE;
 }
 
@@ -121,7 +112,7 @@ void EngineerClient::CommitChangesToDatabase() const
 
 void EngineerClient::ReloadBoard(bool autoBridging) const
 {
-    Check(Need(&EngineInterfaces::board).ReloadBoard(Flag(autoBridging)));
+    Check(Need(&EngineInterfaces::board).ReloadBoard(ToEngineBool(autoBridging)));
 }
 
 bool EngineerClient::Has2dViewInformation() const

@@ -221,6 +221,9 @@ frmEngineer::frmEngineer()
     WireCommands();
     WireSelectors();
     WireResultsTree();
+    WireFileList();
+    picMainDisplay_->setMouseTracking(true);
+    rtxTextDisplay->viewport()->setAcceptDrops(true);
     // Key preview: the window sees every key before its controls.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);

@@ -27,6 +27,8 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMimeData>
+#include <QPointF>
 #include <QProgressBar>
 #include <QString>
 #include <QStringList>
@@ -231,14 +233,48 @@ public:
     void mnuTrainShape();
 
     // Display, SOIC and file list commands.
+    // The main display's mouse (display/DisplayMouse.cpp): the last press
+    // point as whole pixels, the last movement (lastMouseX, lastMouseY), the
+    // last release point (the window's CurrentX, CurrentY) and the location
+    // under the last right press in the camera views.
     int mouseDownX = 0;
     int mouseDownY = 0;
+    QPointF releasePoint;
     QString clickedLocation;
+    void picMainDisplay_MouseDown(int button, float x, float y);
+    bool picMainDisplay_MouseDownRight(const QString& location);
+    bool picMainDisplay_MouseDownLeft(float x, float y);
+    bool IsCameraView() const;
+    void picMainDisplay_MouseMove(float x, float y);
+    void picMainDisplay_MouseUp(int button, float x, float y);
+    bool picMainDisplay_MouseUp_Banding(float x, float y);
+    void picMainDisplay_DblClick();
+    // A drop on the display or the text box: a dropped file selects the
+    // list's row of its plain name first; then the selected row is opened.
+    void picMainDisplay_OLEDragDrop(const QMimeData* data);
+    // The display's pop-ups (display/DisplayPopups.cpp).
+    void DisplayFiducialPopup();
+    void ManageClickOnLocation(const QString& location);
+    void SoicMode(const QString& deviceType);
+    void SetMenuForSoicMode();
+    // SOIC mode (display/SoicMode.cpp): the centre handed with the corner is
+    // the view port's centre, where entering the mode put the location.
     void EnterSOICMode(const QString& location);
     void ExitSOICMode();
     void CancelSOICMode();
+    void SetXYForCompRegion(const QString& location, const QString& type, int clickedX,
+                            int clickedY);
+    void MakeInvisibleForSplitComponents();
+    void MakeVisibleAfterSplitComponents();
     // The commands of the display's pop-ups; false for another tool.
     bool DisplayPopupCommand(const QString& toolId);
+    // File list (files/FileList.cpp) and the board tree's selection
+    // (files/TreeSelection.cpp).
+    void ManageListView(bool fromKeyboard, int keyAscii);
+    void theListView_Click();
+    void theListView_DblClick();
+    void theListView_KeyPress(int keyAscii);
+    void theListView_MouseUp(int button);
     void theListView_ColumnClick(int column);
     void ClearLinkedFiles();
     bool GetSelectedTreeNode(int& category, QString& name, int& designator) const;
@@ -297,6 +333,12 @@ private:
     void Form_KeyDown(int& keyCode, int& shift);
     void DisplayData(bool wantCompleteBoard, QString& name, const QString& forcedType);
     void ShowThresholds(const QString& deviceType);
+
+    bool DisplayMouseEvent(QObject* watched, QEvent& event);
+    void WireFileList();
+    void OpenLinkedFile(const QString& name);
+    void ShowSavedImage(const QString& name);
+    QPoint PopupPosition() const;
 
     SeamInstallation windowSeam_;
     SeamInstallation displaySeam_;

@@ -322,6 +322,8 @@ void frmEngineer::keyPressEvent(QKeyEvent* event)
 
 bool frmEngineer::eventFilter(QObject* watched, QEvent* event)
 {
+    if (DisplayMouseEvent(watched, *event))
+        return true;
     if (event->type() == QEvent::KeyPress)
     {
         VbKey key = KeyOf(*static_cast<QKeyEvent*>(event));

@@ -147,6 +147,14 @@ QString EngineerWindowTest::PanelText(const char* name) const
     return window->ValuePanel(name).Caption();
 }
 
+void EngineerWindowTest::OnTheCameraView()
+{
+    gui::systemState = kyvWaitingForBoard;
+    gui::displayViewMode = 0;
+    gui::viewPortWidth = 640;
+    gui::viewPortHeight = 480;
+}
+
 std::uint32_t EngineerWindowTest::PanelColour(const char* name) const
 {
     return window->ValuePanel(name).BackColour();

@@ -58,6 +58,9 @@ protected:
     // Answers the next box of the shared message box with this button.
     void AnswerBox(const char* caption);
     std::uint32_t PanelColour(const char* name) const;
+    // The machine waiting for a board, the camera view on a view port of
+    // 640 x 480 pixels.
+    void OnTheCameraView();
 
     std::unique_ptr<gui::frmEngineer> window;
 

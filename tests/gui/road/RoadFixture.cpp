@@ -14,14 +14,17 @@
 #include "gui/startup/main/MainMod.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 #include <cstdlib>
@@ -210,6 +213,14 @@ QAction* MenuEntryAction(gui::ToolBarControl& bar, const QString& band, const QS
         if (entry->objectName() == tool)
             return entry;
     return nullptr;
+}
+
+void MoveHeld(QWidget& picture, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, picture.mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&picture, &move);
+    QTest::qWait(20);
 }
 
 QImage Grabbed(QWidget& widget)

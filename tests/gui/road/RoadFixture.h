@@ -14,6 +14,7 @@
 #include "platform/instance/Pelorin.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QString>
 
 class QAction;
@@ -75,6 +76,9 @@ bool NotBlank(const QImage& image);
 // The widget as shown, saved for review as NAME-PLATFORM.png (offscreen or
 // xcb) in gui-grabs beside the test program; false when it could not be written.
 bool SaveGrab(QWidget& widget, const QString& name);
+
+// A movement to the point with the left button held, then a short wait.
+void MoveHeld(QWidget& picture, QPoint at);
 
 // A point of the machine's table (microns).
 struct MachinePoint

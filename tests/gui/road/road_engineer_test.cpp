@@ -5,6 +5,7 @@
 // screen under Xvfb); a click on each planted defect shows the engine's
 // record of it in the data panel.
 
+#include "RoadEngineer.h"
 #include "RoadFixture.h"
 
 #include "gui/engineer/window/frmEngineer.h"
@@ -61,25 +62,12 @@ TEST_F(Road, EngineerWindowShowsTheEnginesViews)
         << "the inspection's EvAsynchRequest did not arrive";
     DoEvents();
 
-    // The window as its load will make it: bound to the display, its
-    // picture the view port's size, its seams installed.
-    auto* window = new frmEngineer();
-    SeamInstallation display = SeamOf<EngineerDisplayLink>().Install(*window);
-    SeamInstallation engineer = SeamOf<EngineerWindowLink>().Install(*window);
-    window->Load();
-    const int viewWidth = GetViewPortWidth();
-    const int viewHeight = GetViewPortHeight();
+    guitest::EngineerOnDisplay engineer = guitest::ShowEngineerOnDisplay();
+    frmEngineer* window = engineer.window;
+    const int viewWidth = engineer.viewWidth;
+    const int viewHeight = engineer.viewHeight;
     ASSERT_GT(viewWidth, 100);
     ASSERT_GT(viewHeight, 100);
-    window->pnlMainHolder->resize(viewWidth + 30, viewHeight + 420);
-    window->picMainDisplay_->setGeometry(1, 26, viewWidth, viewHeight);
-    window->resize(window->pnlMainHolder->x() + viewWidth + 40,
-                   std::max(window->height(), viewHeight + 900));
-    // At the screen's corner, so the display lies wholly on the X screen.
-    window->move(0, 0);
-    window->show();
-    AttachDisplayOnActivation(*window);
-    QTest::qWait(100);
 
     window->UpdateStatusBar();
     EXPECT_EQ(window->StatusBar1->Panel(5)->text(), QStringLiteral("3.1.6.02.KRV"));

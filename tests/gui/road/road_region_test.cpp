@@ -18,9 +18,7 @@
 #include "gui/runtime/globals/Globals.h"
 #include "gui/startup/general/Vistrel.h"
 
-#include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <QTest>
 
 #include <cmath>
@@ -60,14 +58,6 @@ std::pair<double, double> ProfileScales()
         ApplyScalesRecord(record, values);
     return {static_cast<double>(values.x.unit) / values.x.pixel,
             static_cast<double>(values.y.unit) / values.y.pixel};
-}
-
-void MoveHeld(QWidget& picture, QPoint at)
-{
-    QMouseEvent move(QEvent::MouseMove, at, picture.mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(&picture, &move);
-    QTest::qWait(20);
 }
 
 bool IsGreen(QRgb pixel)
@@ -117,8 +107,8 @@ TEST_F(Road, RegionOnTheDisplayGivesMachinePoints)
     const QPoint centre(viewWidth / 2, viewHeight / 2);
     const QPoint corner = centre + QPoint(100, 50);
     QTest::mousePress(picture, Qt::LeftButton, {}, centre);
-    MoveHeld(*picture, centre + QPoint(40, 20));
-    MoveHeld(*picture, corner);
+    guitest::MoveHeld(*picture, centre + QPoint(40, 20));
+    guitest::MoveHeld(*picture, corner);
     QTest::mouseRelease(picture, Qt::LeftButton, {}, corner);
     EXPECT_EQ(region.Left(), centre.x());
     EXPECT_EQ(region.Right(), corner.x() + 1);
@@ -156,7 +146,7 @@ TEST_F(Road, RegionOnTheDisplayGivesMachinePoints)
     const MachinePoint pressed = RealPoint(press.x(), press.y());
     const QPoint edge(viewWidth - 10, centre.y());
     QTest::mousePress(picture, Qt::LeftButton, {}, press);
-    MoveHeld(*picture, edge);
+    guitest::MoveHeld(*picture, edge);
     QTest::mouseRelease(picture, Qt::LeftButton, {}, edge);
     const MachinePoint after = StagePosition();
     EXPECT_EQ(after.x, before.x);
