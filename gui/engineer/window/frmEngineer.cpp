@@ -220,6 +220,7 @@ frmEngineer::frmEngineer()
     SSActiveToolBars1->OnToolClick([this](const Tool& tool) { ToolClick(tool); });
     WireCommands();
     WireResultsTree();
+    WireBoardTree();
     // Key preview: the window sees every key before its controls.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -277,18 +278,19 @@ void frmEngineer::DisplayCurrentData(bool wantCompleteBoard, const QString& loca
     DisplayCurrentData(wantCompleteBoard, name);
 }
 
-// The window's board tree, results tree, action-on-failure bar, search and
-// inspection commands come with later work; until then each call is traced
-// and does nothing.
-void frmEngineer::InitialiseTreeView(const QString& board)
+// The selection's classification, the device editor, search and the text
+// editor's find come with later work; until then each call is traced and
+// does nothing.
+bool frmEngineer::GetSelectedTreeNode(int&, QString&, int&)
 {
-    TraceScope trace("frmEngineer::InitialiseTreeView", Procedure::Sub,
-                     "Entering with parameters (%): not available yet", board);
+    TraceScope trace("frmEngineer::GetSelectedTreeNode", Procedure::Function,
+                     "Entering: not available yet");
+    return false;
 }
 
-void frmEngineer::PopulateBoardTreeView()
+void frmEngineer::mnuEditDeviceType()
 {
-    TraceScope trace("frmEngineer::PopulateBoardTreeView", Procedure::Sub,
+    TraceScope trace("frmEngineer::mnuEditDeviceType", Procedure::Sub,
                      "Entering: not available yet");
 }
 
