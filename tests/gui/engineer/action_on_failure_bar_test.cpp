@@ -80,6 +80,18 @@ TEST_F(ActionOnFailureBar, DocksIntoTheToolbarStripAndGoesAtWaitingForBoard)
         engineer->picToolBar->findChildren<QWidget*>(QStringLiteral("picContainer")).isEmpty());
 }
 
+TEST_F(ActionOnFailureBar, GoesWhenTheReleasedBoardLeavesThroughMachineInUse)
+{
+    Failures({"r1"});
+    Stop();
+    ASSERT_NE(LoadedInstance<frmActionOnFailure>(), nullptr);
+    systemState = kyvMachineInUse;
+    engineer->ProcessStateChange(kyvMachineInUse, 0);
+    EXPECT_EQ(LoadedInstance<frmActionOnFailure>(), nullptr);
+    EXPECT_TRUE(
+        engineer->picToolBar->findChildren<QWidget*>(QStringLiteral("picContainer")).isEmpty());
+}
+
 TEST_F(ActionOnFailureBar, PassBoardGivesTheVerdictThenReleasesTheBoard)
 {
     Failures({"r1"});

@@ -18,6 +18,13 @@
 
 class QWidget;
 
+namespace gui
+{
+class Form;
+class frmLogin;
+class frmTaskchooser;
+} // namespace gui
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -64,6 +71,19 @@ bool NotBlank(const QImage& image);
 // The widget as shown, saved for review as NAME-PLATFORM.png (offscreen or
 // xcb) in gui-grabs beside the test program; false when it could not be written.
 bool SaveGrab(QWidget& widget, const QString& name);
+
+// Types a password into the shared input box and confirms it (0: with
+// Enter, else with its second button).
+void TypePassword(gui::Form& box, const char* password, int button);
+// Types the user and password into the login window and presses Enter.
+void LogIn(gui::frmLogin& login, const char* user, const char* password);
+// The first login of the machine from the task chooser's engineer button:
+// the administrator's password set at the prompt, then the engineer created
+// in the user manager. The login window, shown again for the next login;
+// null when it did not open.
+gui::frmLogin* CreateFirstEngineer(gui::frmTaskchooser& chooser, gui::ScriptedDialogs& dialogs,
+                                   const char* administratorSecret, const char* engineer,
+                                   const char* engineerSecret);
 
 // A point of the machine's table (microns).
 struct MachinePoint
