@@ -219,6 +219,63 @@ QStringList EngineerClient::UniqueDeviceTypes() const
     return Texts(types);
 }
 
+QStringList EngineerClient::Shapes(int trainedStatus) const
+{
+    kyv::com::Variant shapes;
+    Check(Need(&EngineInterfaces::database)
+              .GetShapes(static_cast<::TrainedStatus>(trainedStatus), &shapes));
+    return Texts(shapes);
+}
+
+QStringList EngineerClient::PartNumbers(int trainedStatus) const
+{
+    kyv::com::Variant partNumbers;
+    Check(Need(&EngineInterfaces::database)
+              .GetPartNumbers(static_cast<::TrainedStatus>(trainedStatus), &partNumbers));
+    return Texts(partNumbers);
+}
+
+QStringList EngineerClient::PartNumbersOfShape(const QString& shape) const
+{
+    kyv::com::Variant partNumbers;
+    Check(Need(&EngineInterfaces::database)
+              .FindPartNumsGivenShape(ToEngineText(shape), &partNumbers));
+    return Texts(partNumbers);
+}
+
+QStringList EngineerClient::LocationsOfShapeAndPart(const QString& shape,
+                                                    const QString& partNumber) const
+{
+    kyv::com::Variant locations;
+    Check(Need(&EngineInterfaces::database)
+              .FindLocationsGivenData(ToEngineText(shape), ToEngineText(partNumber), &locations));
+    return Texts(locations);
+}
+
+std::vector<EngineerClient::Algorithm> EngineerClient::PrimaryAlgorithms() const
+{
+    kyv::com::Variant list;
+    Check(Need(&EngineInterfaces::algorithm).GetPrimaryAlgorithms(&list));
+    std::vector<Algorithm> algorithms;
+    for (const kyv::com::Variant& element : Elements(list))
+    {
+        // A record that does not read keeps its place with empty texts.
+        sAlgorithm record{};
+        if (element.Type() == kyv::com::VT_RECORD && FromRecord(element.GetRecord(), record))
+            algorithms.push_back({FromEngineText(record.name), FromEngineText(record.keyLetters)});
+        else
+            algorithms.push_back({});
+    }
+    return algorithms;
+}
+
+QStringList EngineerClient::DeviceTypesOfAlgorithm(const QString& keyLetters) const
+{
+    kyv::com::Variant types;
+    Check(Need(&EngineInterfaces::algorithm).GetAlgorithms(ToEngineText(keyLetters), &types));
+    return Texts(types);
+}
+
 std::vector<EngineerClient::Property>
 EngineerClient::AlgorithmProperties(const QString& deviceType) const
 {

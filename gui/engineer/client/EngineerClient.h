@@ -89,6 +89,22 @@ public:
     ComponentResults Results(const QString& name, bool wantCompleteBoard) const;
     QStringList UniqueDeviceTypes() const;
 
+    // The board tree's lists. IDatabase: shapes and part numbers by trained
+    // status, the part numbers of a shape, the locations of a shape and part
+    // number. IAlgorithm: the primary algorithms (name and key letters) and
+    // the device types of one algorithm.
+    QStringList Shapes(int trainedStatus) const;
+    QStringList PartNumbers(int trainedStatus) const;
+    QStringList PartNumbersOfShape(const QString& shape) const;
+    QStringList LocationsOfShapeAndPart(const QString& shape, const QString& partNumber) const;
+    struct Algorithm
+    {
+        QString name;
+        QString keyLetters;
+    };
+    std::vector<Algorithm> PrimaryAlgorithms() const;
+    QStringList DeviceTypesOfAlgorithm(const QString& keyLetters) const;
+
     // IAlgorithm: the parameters of a device type and their values, aligned
     // one to one by position.
     struct Property

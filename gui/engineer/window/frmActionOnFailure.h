@@ -6,6 +6,7 @@
 // shared key handler steps through the results tree with NextError and
 // PreviousError (through ActionOnFailureLink while the bar is loaded).
 
+#include "gui/runtime/controls/toolbar/ToolBarControl.h"
 #include "gui/runtime/forms/Form.h"
 #include "gui/runtime/links/Seam.h"
 #include "gui/startup/links/LaterWindows.h"
@@ -30,6 +31,9 @@ public:
     QPushButton* cmdNext;     // "Fail Board"
     // Hidden at load; nothing shows them again.
     std::array<QPushButton*, 8> hiddenCommands;
+    // The band "Navigation" with the menus "ID_Previous" and "ID_Next"; no
+    // tool of it has an effect.
+    ToolBarControl* SSActiveToolBars1;
 
     void cmdPrevious_Click();
     void cmdNext_Click();
@@ -40,6 +44,10 @@ public:
 protected:
     void Form_Load() override;
     void Form_Unload() override;
+    // cmdPrevious_KeyDown, cmdNext_KeyDown: a key on either button goes to
+    // the shared key handler (the docked strip is outside the engineering
+    // window's key preview).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The verdict, then the board's release and an empty fail list.

@@ -224,6 +224,7 @@ frmEngineer::frmEngineer()
     WireFileList();
     picMainDisplay_->setMouseTracking(true);
     rtxTextDisplay->viewport()->setAcceptDrops(true);
+    WireBoardTree();
     // Key preview: the window sees every key before its controls.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -272,21 +273,8 @@ void frmEngineer::DisplayCurrentData(bool wantCompleteBoard, const QString& loca
     DisplayCurrentData(wantCompleteBoard, name);
 }
 
-// The window's board tree, results tree, action-on-failure bar, search and
-// inspection commands come with later work; until then each call is traced
-// and does nothing.
-void frmEngineer::InitialiseTreeView(const QString& board)
-{
-    TraceScope trace("frmEngineer::InitialiseTreeView", Procedure::Sub,
-                     "Entering with parameters (%): not available yet", board);
-}
-
-void frmEngineer::PopulateBoardTreeView()
-{
-    TraceScope trace("frmEngineer::PopulateBoardTreeView", Procedure::Sub,
-                     "Entering: not available yet");
-}
-
+// Search and the text editor's find come with later work; until then each
+// call is traced and does nothing.
 void frmEngineer::Find_Next_String()
 {
     TraceScope trace("frmEngineer::Find_Next_String", Procedure::Sub,

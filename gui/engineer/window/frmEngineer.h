@@ -50,6 +50,8 @@ inline constexpr std::array<const char*, 19> kValuePanelNames = {
     "YMeasuredValue",       "YMinThres",      "YMaxThres",
     "BridgingMeasuredValue"};
 
+class RuntimeError;
+
 class frmEngineer final : public Form, public EngineerWindowLink, public EngineerDisplayLink
 {
 public:
@@ -165,9 +167,13 @@ public:
     void cmdFind_Click();
     // The machine-status text of a state, in the status bar's second panel.
     void UpdateStatusPanel(int state, int cause);
-    // The board and inspection trees and the action-on-failure bar's docking
-    // (later work); traced until then.
+    // The board tree: the top levels built at once, every lower list
+    // fetched from the engine when its node first opens (a placeholder child
+    // with empty text marks a node not filled yet).
     void PopulateBoardTreeView();
+    void theTreeView_Expand(TreeNode& node);
+    void theTreeView_NodeClick(TreeNode& node);
+    // The inspection tree and the action-on-failure bar's docking.
     void AddInspectionTreeRoots();
     void PositionAOFToolBar(bool dock);
     void UnloadActionOnFailureBar();
@@ -326,6 +332,15 @@ private:
     // A button's click runs the procedure inside the window's error boundary.
     void WireClick(QAbstractButton* button, const char* procedure, void (frmEngineer::*click)());
     void WireResultsTree();
+    void WireBoardTree();
+    // The steps of the board tree's build after the database name, each
+    // skipped when it fails.
+    void BuildBoardTree(const QString& board, const QString& database);
+    void FillBoardTreeNode(TreeNode& node);
+    // The right-button menus and the tools of a board-tree click.
+    void BoardTreeClickMenus(bool classified, int designator, TreeNode& node);
+    // The "Application Error" box of a handler that traps its errors.
+    void ShowHandlerError(const RuntimeError& error, const QString& generatedBy) const;
     void AddFailures(TreeNode& failedRoot, int limit, int& listed);
     void AddGroupedFailures(TreeNode& failedRoot, int& listed);
     void QueryAsyncRequest(bool& cancel);

@@ -84,6 +84,11 @@ void frmEngineer::ProcessStateChange(int state, int cause)
         ErrorOnBoard(cause);
         break;
     case kyvMachineInUse:
+        // A board released from an action-on-failure stop may leave through
+        // machine in use before the machine waits again: its bar goes now,
+        // so its verdicts cannot reach the next board.
+        if (previous.state == kyvErrorOnBoard && previous.cause == kyvActionOnFailure)
+            UnloadActionOnFailureBar();
         MachineInUse();
         break;
     case kyvPassThrough:

@@ -11,6 +11,9 @@
 
 #include "Veskor/VeskorTypes.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 using namespace gui;
 using guitest::EngineerWindowTest;
 using guitest::Out;
@@ -77,6 +80,18 @@ TEST_F(ActionOnFailureBar, DocksIntoTheToolbarStripAndGoesAtWaitingForBoard)
         engineer->picToolBar->findChildren<QWidget*>(QStringLiteral("picContainer")).isEmpty());
 }
 
+TEST_F(ActionOnFailureBar, GoesWhenTheReleasedBoardLeavesThroughMachineInUse)
+{
+    Failures({"r1"});
+    Stop();
+    ASSERT_NE(LoadedInstance<frmActionOnFailure>(), nullptr);
+    systemState = kyvMachineInUse;
+    engineer->ProcessStateChange(kyvMachineInUse, 0);
+    EXPECT_EQ(LoadedInstance<frmActionOnFailure>(), nullptr);
+    EXPECT_TRUE(
+        engineer->picToolBar->findChildren<QWidget*>(QStringLiteral("picContainer")).isEmpty());
+}
+
 TEST_F(ActionOnFailureBar, PassBoardGivesTheVerdictThenReleasesTheBoard)
 {
     Failures({"r1"});
@@ -119,4 +134,54 @@ TEST_F(ActionOnFailureBar, StepsWalkTheTreeAndNameTheLocation)
     EXPECT_EQ(engineer->theInspectionTreeView_->SelectedItem()->Key(), QStringLiteral("R12"));
     bar.PreviousError();
     EXPECT_EQ(engineer->theInspectionTreeView_->SelectedItem()->Key(), QStringLiteral("R11"));
+}
+
+TEST_F(ActionOnFailureBar, TheNavigationMenusCarryTheirTextsAndDoNothing)
+{
+    Failures({"r1"});
+    Stop();
+    frmActionOnFailure& bar = *LoadedInstance<frmActionOnFailure>();
+    const std::pair<const char*, int> steps[] = {
+        {"FailedComponent", 913},     {"Shape", 586},    {"PartNumber", 473},
+        {"ReferenceDesignator", 148}, {"Fiducial", 914}, {"View", 725},
+        {"WithsameDeviceType", 915}};
+    for (const char* menu : {"ID_Previous", "ID_Next"})
+        for (const auto& step : steps)
+        {
+            const QString tool = QString::fromLatin1(menu) + QString::fromLatin1(step.first);
+            EXPECT_EQ(bar.SSActiveToolBars1->Text(
+                          {QStringLiteral("Navigation"), QString::fromLatin1(menu), tool}),
+                      TextOrEmpty(step.second))
+                << tool.toStdString();
+        }
+    const QString caption = bar.windowTitle();
+    engine.ClearCalls();
+    for (const auto& [menu, tool] : {std::pair{"ID_Next", "ID_NextShape"},
+                                     std::pair{"ID_Previous", "ID_PreviousFailedComponent"}})
+    {
+        services.popups.Choose(QString::fromLatin1(tool));
+        EXPECT_EQ(bar.SSActiveToolBars1->PopupMenu(QString::fromLatin1(menu)),
+                  QString::fromLatin1(tool));
+    }
+    EXPECT_TRUE(EngineCalls().empty());
+    EXPECT_EQ(bar.windowTitle(), caption);
+}
+
+TEST_F(ActionOnFailureBar, CtrlNOnAVerdictButtonStepsTheTreeAlsoUndocked)
+{
+    // The results tree's fill loads the bar hidden, without docking it.
+    engineer->ClearInspectionListTree();
+    Failures({"R11", "R12"});
+    engineer->GetErrors(true);
+    systemState = kyvErrorOnBoard;
+    systemCause = kyvActionOnFailure;
+    frmActionOnFailure* bar = LoadedInstance<frmActionOnFailure>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->picContainer->parentWidget(), engineer->picToolBar);
+    engineer->theInspectionTreeView_->SetSelectedItem(nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier);
+    QCoreApplication::sendEvent(bar->cmdNext, &press);
+    ASSERT_NE(engineer->theInspectionTreeView_->SelectedItem(), nullptr);
+    EXPECT_EQ(engineer->theInspectionTreeView_->SelectedItem()->Key(), QStringLiteral("R11"));
+    EXPECT_EQ(engine.CountOf("IBoard::ForceBoardFailure"), 0);
 }

@@ -2,6 +2,7 @@
 
 #include "GuiTest.h"
 
+#include "gui/dialogs/inputbox/frmInputBox.h"
 #include "gui/dialogs/utilities/FormMod.h"
 #include "gui/operator/links/OperatorFeature.h"
 #include "gui/runtime/controls/toolbar/ToolBarControl.h"
@@ -11,7 +12,11 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/startup/general/Account.h"
+#include "gui/startup/login/frmLogin.h"
+#include "gui/startup/login/frmUserManager.h"
 #include "gui/startup/main/MainMod.h"
+#include "gui/startup/windows/frmTaskchooser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -221,6 +226,53 @@ void MoveHeld(QWidget& picture, QPoint at)
                      Qt::NoModifier);
     QApplication::sendEvent(&picture, &move);
     QTest::qWait(20);
+}
+
+void TypePassword(gui::Form& form, const char* password, int button)
+{
+    auto& box = static_cast<gui::frmInputBox&>(form);
+    QTest::keyClicks(box.txtInput, QString::fromLatin1(password));
+    if (button == 0)
+        QTest::keyClick(box.txtInput, Qt::Key_Return);
+    else
+        box.cmdButton[1]->click();
+}
+
+void LogIn(gui::frmLogin& login, const char* user, const char* password)
+{
+    login.cboUserName->lineEdit()->clear();
+    QTest::keyClicks(login.cboUserName->lineEdit(), QString::fromLatin1(user));
+    QTest::keyClicks(login.txtPassWord, QString::fromLatin1(password));
+    QTest::keyClick(login.txtPassWord, Qt::Key_Return);
+}
+
+gui::frmLogin* CreateFirstEngineer(gui::frmTaskchooser& chooser, gui::ScriptedDialogs& dialogs,
+                                   const char* administratorSecret, const char* engineer,
+                                   const char* engineerSecret)
+{
+    chooser.cmdGotoEngineerLevel->click();
+    gui::frmLogin* login = gui::LoadedInstance<gui::frmLogin>();
+    if (!login)
+        return nullptr;
+    // The first login asks for the administrator's password, twice.
+    for (int i = 0; i < 2; ++i)
+        dialogs.Act([administratorSecret](gui::Form& form)
+                    { TypePassword(form, administratorSecret, 0); });
+    LogIn(*login, "administrator", "anything");
+    // The administrator creates the engineer.
+    dialogs.Act(
+        [engineer, engineerSecret](gui::Form& form)
+        {
+            auto& manager = static_cast<gui::frmUserManager&>(form);
+            QTest::keyClicks(manager.txtUserName, QString::fromLatin1(engineer));
+            manager.cboAccessLevel->setCurrentIndex(gui::Account::kEngineer);
+            QTest::keyClicks(manager.txtPassword, QString::fromLatin1(engineerSecret));
+            QTest::keyClicks(manager.txtConfirm, QString::fromLatin1(engineerSecret));
+            manager.cmdAddUser->click();
+            manager.cmdClose->click();
+        });
+    LogIn(*login, "administrator", administratorSecret);
+    return login;
 }
 
 QImage Grabbed(QWidget& widget)

@@ -23,7 +23,10 @@ class QWidget;
 namespace gui
 {
 class ToolBarControl;
-}
+class Form;
+class frmLogin;
+class frmTaskchooser;
+} // namespace gui
 
 #include <gtest/gtest.h>
 
@@ -79,6 +82,18 @@ bool SaveGrab(QWidget& widget, const QString& name);
 
 // A movement to the point with the left button held, then a short wait.
 void MoveHeld(QWidget& picture, QPoint at);
+// Types a password into the shared input box and confirms it (0: with
+// Enter, else with its second button).
+void TypePassword(gui::Form& box, const char* password, int button);
+// Types the user and password into the login window and presses Enter.
+void LogIn(gui::frmLogin& login, const char* user, const char* password);
+// The first login of the machine from the task chooser's engineer button:
+// the administrator's password set at the prompt, then the engineer created
+// in the user manager. The login window, shown again for the next login;
+// null when it did not open.
+gui::frmLogin* CreateFirstEngineer(gui::frmTaskchooser& chooser, gui::ScriptedDialogs& dialogs,
+                                   const char* administratorSecret, const char* engineer,
+                                   const char* engineerSecret);
 
 // A point of the machine's table (microns).
 struct MachinePoint

@@ -7,7 +7,6 @@
 #include "RoadFixture.h"
 #include "StoredPasswords.h"
 
-#include "gui/dialogs/inputbox/frmInputBox.h"
 #include "gui/runtime/engine/EngineSession.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/WaitLoop.h"
@@ -15,7 +14,6 @@
 #include "gui/startup/general/Account.h"
 #include "gui/startup/general/CRegistry.h"
 #include "gui/startup/login/frmLogin.h"
-#include "gui/startup/login/frmUserManager.h"
 #include "gui/startup/windows/frmTaskchooser.h"
 
 #include <QDirIterator>
@@ -30,24 +28,6 @@ namespace
 
 const char* const kAdministratorSecret = "Road-Admin-5150";
 const char* const kEngineerSecret = "Road-Eng-0451";
-
-void TypePassword(Form& form, const char* password, int button)
-{
-    auto& box = static_cast<frmInputBox&>(form);
-    QTest::keyClicks(box.txtInput, QString::fromLatin1(password));
-    if (button == 0)
-        QTest::keyClick(box.txtInput, Qt::Key_Return);
-    else
-        box.cmdButton[1]->click();
-}
-
-void LogIn(frmLogin& login, const char* user, const char* password)
-{
-    login.cboUserName->lineEdit()->clear();
-    QTest::keyClicks(login.cboUserName->lineEdit(), QString::fromLatin1(user));
-    QTest::keyClicks(login.txtPassWord, QString::fromLatin1(password));
-    QTest::keyClick(login.txtPassWord, Qt::Key_Return);
-}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -69,36 +49,16 @@ TEST_F(Road, AnEngineerLogsInWithoutAPasswordInTheClear)
     frmTaskchooser* chooser = LoadedInstance<frmTaskchooser>();
     ASSERT_NE(chooser, nullptr);
     ASSERT_TRUE(chooser->cmdGotoEngineerLevel->isEnabled());
-    chooser->cmdGotoEngineerLevel->click();
-    frmLogin* login = LoadedInstance<frmLogin>();
+    frmLogin* login = guitest::CreateFirstEngineer(*chooser, dialogs, kAdministratorSecret,
+                                                   "roadeng", kEngineerSecret);
     ASSERT_NE(login, nullptr);
-    ASSERT_TRUE(login->isVisible());
-
-    // The first login asks for the administrator's password, twice.
-    dialogs.Act([](Form& form) { TypePassword(form, kAdministratorSecret, 0); });
-    dialogs.Act([](Form& form) { TypePassword(form, kAdministratorSecret, 0); });
-    LogIn(*login, "administrator", "anything");
     ASSERT_TRUE(Account::AdministratorHasPassword());
-
-    // The administrator creates the engineer.
-    dialogs.Act(
-        [](Form& form)
-        {
-            auto& manager = static_cast<frmUserManager&>(form);
-            QTest::keyClicks(manager.txtUserName, QStringLiteral("roadeng"));
-            manager.cboAccessLevel->setCurrentIndex(Account::kEngineer);
-            QTest::keyClicks(manager.txtPassword, QString::fromLatin1(kEngineerSecret));
-            QTest::keyClicks(manager.txtConfirm, QString::fromLatin1(kEngineerSecret));
-            manager.cmdAddUser->click();
-            manager.cmdClose->click();
-        });
-    LogIn(*login, "administrator", kAdministratorSecret);
     ASSERT_TRUE(Account::UserExists(QStringLiteral("roadeng")));
     EXPECT_EQ(login->State(), WindowState::Normal);
 
     // The engineer logs in from the task chooser.
     chooser->cmdGotoEngineerLevel->click();
-    LogIn(*login, "roadeng", kEngineerSecret);
+    guitest::LogIn(*login, "roadeng", kEngineerSecret);
     EXPECT_EQ(login->State(), WindowState::Minimised);
     EXPECT_EQ(login->windowTitle(), QStringLiteral("Operator Level"));
     EXPECT_EQ(LoadedInstance<frmTaskchooser>(), nullptr);

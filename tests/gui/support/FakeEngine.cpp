@@ -21,6 +21,12 @@ void FakeEngine::Once(const std::string& method, Reply reply)
     scripts_[method].once.push_back(std::move(reply));
 }
 
+void FakeEngine::AnswersBy(const std::string& method, std::function<void(RecordedCall&)> answer)
+{
+    std::lock_guard lock(mutex_);
+    scripts_[method].answer = std::move(answer);
+}
+
 void FakeEngine::ApplyDefault(RecordedCall& call)
 {
     const std::string name = call.FullName();
@@ -59,6 +65,12 @@ HRESULT FakeEngine::Answer(RecordedCall& call)
             else if (it->second.always)
             {
                 reply = *it->second.always;
+                scripted = true;
+            }
+            else if (it->second.answer)
+            {
+                reply.action = [answer = it->second.answer, &call](const RecordedCall&)
+                { answer(call); };
                 scripted = true;
             }
         }

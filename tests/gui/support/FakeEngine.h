@@ -71,6 +71,10 @@ public:
     {
         On(method, Reply{S_OK, std::move(outputs), {}, {}});
     }
+    // Every later call of the method answers S_OK with the outputs this
+    // sets from the call's inputs (a list by the name asked for). A script
+    // of On or Once comes first.
+    void AnswersBy(const std::string& method, std::function<void(RecordedCall&)> answer);
     void Fails(const std::string& method, HRESULT hresult)
     {
         On(method, Reply{hresult, {}, {}, {}});
@@ -118,6 +122,7 @@ private:
     {
         std::deque<Reply> once;
         std::optional<Reply> always;
+        std::function<void(RecordedCall&)> answer;
     };
     static void ApplyDefault(RecordedCall& call);
 
