@@ -2978,6 +2978,52 @@ class EndToEnd(unittest.TestCase):
             self.assertTrue(os.path.exists(laser_log), "the laser line was not measured")
         self.assert_snap_scales(before, read_scales_file(scales_file))
 
+    def laser_alignment_frame(self, integration, save, position, height):
+        """One tick of the laser set-up page in 3-D mode: no automatic
+        integration time, no mirror; its answer (integration time, the
+        line's row, the window height, the prompt to save)."""
+        flag = -1 if save else 0
+        answer = self.calibration("DisplayAlignLaser", "nniniiin", 0, 0, integration, flag,
+                                  position, 0, height, flag)
+        return [int(w) for w in answer]
+
+    @staticmethod
+    def height_calibration_files(installation):
+        """The height calibration's files, name and contents."""
+        found = {}
+        for path in glob.glob(os.path.join(installation, "data", "Paste_3D_Calibration_Data*")):
+            with open(path, "rb") as file:
+                found[os.path.basename(path)] = file.read()
+        return found
+
+    def test_laser_alignment_frame_shows_the_line_and_saves_the_window(self):
+        """The laser set-up page on the machine in 3-D mode: its frame
+        measures the laser line (the line's values written) and answers the
+        camera's window and the line's row in it; asked to save, it applies
+        the new window and integration time to the camera and writes the
+        height calibration."""
+        self.prepare(CLEAN)
+        installation = machine.installation()
+        laser_log = os.path.join(installation, "log", "LaserLine.log")
+        with machine.EngineSession():
+            integration = int(self.calibration("GetIntegrationTime")[0])
+            files = self.height_calibration_files(installation)
+            _, existing, height, prompt = self.laser_alignment_frame(integration, False, -1, -1)
+            self.assertGreater(height, 1)
+            self.assertTrue(0 <= existing < height, (existing, height))
+            self.assertEqual(prompt, 0)
+            with open(laser_log) as file:
+                self.assertTrue(file.read().strip(), "the laser line's values are not shown")
+            # A lower window and a longer integration time, saved.
+            lower = height // 2
+            answer = self.laser_alignment_frame(integration + 100, True, 3, lower)
+            self.assertEqual(answer[2], lower)
+            self.assertEqual(self.laser_alignment_frame(integration + 100, False, -1, -1)[2], lower,
+                             "the camera's window")
+            self.assertEqual(int(self.calibration("GetIntegrationTime")[0]), integration + 100)
+            self.assertNotEqual(self.height_calibration_files(installation), files,
+                                "the height calibration was not saved")
+
     def test_console_type_presence_lists_the_missing_deposits_lowest(self):
         """kyvconsole presence on a pseudo-terminal inspects every location of
         the type psyn_chip through the older road, one line per location with
