@@ -128,7 +128,9 @@ TEST_F(Road, TheEngineerInspectsThePlantedDefects)
     EXPECT_TRUE(window->theInspectionTreeView_->isVisible());
 
     // As shown (from the X screen under Xvfb): the bar's verdict buttons
-    // inside the command strip, and the engine's display not blank.
+    // inside the command strip, and the engine's display not blank. At the
+    // screen's corner, so what is grabbed lies on the X screen.
+    window->move(0, 0);
     QTest::qWait(300);
     const QRect strip(window->picToolBar->mapTo(window, QPoint(0, 0)), window->picToolBar->size());
     const QImage stripImage = guitest::Grabbed(*window->picToolBar);
