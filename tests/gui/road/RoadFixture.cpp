@@ -87,23 +87,34 @@ void RoadFixture::SetUpTestSuite()
     EnsureApplication();
 }
 
-void RoadFixture::SetUp()
+void RoadFixture::SynthesiseBoard(const QStringList& options)
 {
     const QString installation = Environment("KYV_INSTALLATION");
     ASSERT_FALSE(installation.isEmpty()) << "run inside a simulated machine's profile";
     QString errors;
-    ASSERT_EQ(RunToEnd(QStringLiteral(BOARDSYNTH_PROGRAM),
-                       {QStringLiteral("--install"), installation, QStringLiteral("--board"),
-                        QString::fromLatin1(kRoadBoard), QStringLiteral("--panels"),
-                        QStringLiteral("1"), QStringLiteral("--locations"), QStringLiteral("12"),
-                        QStringLiteral("--seed"), QStringLiteral("19"), QStringLiteral("--noise"),
-                        QStringLiteral("0"), QStringLiteral("--defects"), QStringLiteral("all")},
-                       &errors),
-              0)
+    ASSERT_EQ(
+        RunToEnd(QStringLiteral(BOARDSYNTH_PROGRAM),
+                 QStringList{QStringLiteral("--install"), installation, QStringLiteral("--board"),
+                             QString::fromLatin1(kRoadBoard), QStringLiteral("--panels"),
+                             QStringLiteral("1"), QStringLiteral("--locations"),
+                             QStringLiteral("12"), QStringLiteral("--seed"), QStringLiteral("19"),
+                             QStringLiteral("--noise"), QStringLiteral("0"),
+                             QStringLiteral("--defects"), QStringLiteral("all")} +
+                     options,
+                 &errors),
+        0)
         << errors.toStdString();
     truth = ReadTruth(installation + u'/' + QString::fromLatin1(kRoadBoard) +
                       QStringLiteral(".truth.csv"));
     ASSERT_EQ(truth.size(), 12u);
+}
+
+void RoadFixture::SetUp()
+{
+    SynthesiseBoard();
+    if (HasFatalFailure())
+        return;
+    QString errors;
     ASSERT_EQ(RunToEnd(QStringLiteral(VESKOR_PROGRAM), {QStringLiteral("-RegServer")}, &errors), 0)
         << errors.toStdString();
 

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QWidget;
@@ -49,6 +50,10 @@ protected:
     // MainMod::Main; true when the start-up's request ended (the splash
     // closed and the task chooser shown) within the guard.
     bool StartTheGui();
+
+    // Writes the road board into the profile's installation (boardsynth with
+    // the options added to the fixture's own); SetUp writes it without any.
+    void SynthesiseBoard(const QStringList& options = {});
 
     // Kind of each location of the synthesised board ("clean", "missing", ...).
     std::map<QString, QString> truth;

@@ -4,7 +4,7 @@
 // where the camera shows the location's point of the placement file;
 // in the camera view a right press on bare board opens the bare-board menu,
 // whose "Fiducial 2" has the engine teach fiducial 2 at the pressed point,
-// to which the table moves.
+// to which the table moves and the engine's move to fiducial 2 returns.
 // A rubber band dragged over the camera view is found on the screen (the X
 // screen under Xvfb) by its green outline at the dragged corners.
 
@@ -165,6 +165,10 @@ bool GreenNear(const QImage& image, QPoint at)
 
 TEST_F(Road, EngineerMouseChoosesLocationsAndTeachesFiducials)
 {
+    // Fiducial marks give the board two board fiducials of its own, so the
+    // engine has a fiducial 2 to teach (a board of panel fiducials only has one).
+    SynthesiseBoard({QStringLiteral("--fiducial-marks")});
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
     ASSERT_TRUE(WaitUntil([] { return systemState == kyvWaitingForBoard; }, 60000))
         << "the machine does not wait for a board: " << systemState;
@@ -238,15 +242,29 @@ TEST_F(Road, EngineerMouseChoosesLocationsAndTeachesFiducials)
         }
     ASSERT_TRUE(bare.has_value()) << "no bare board in the camera view";
     const MachinePoint pressed = RealPoint(*bare);
+    IFiducial& fiducials = *EngineSession::Current()->Interfaces().fiducial;
+    // Before the teaching fiducial 2 lies elsewhere, so the read-back below
+    // can only find the pressed point if the engine took it.
+    ASSERT_GE(fiducials.GotoFiducial(2), 0);
+    EXPECT_FALSE(Near(SettledTable(), pressed, kSettledWithin));
+    ASSERT_GE(Database().JogToComponent(ToEngineText(defect), kyvLocation), 0);
+    ASSERT_TRUE(Near(SettledTable(), atLocation, kSettledWithin));
     popups.Choose(QStringLiteral("ID_SetFiducial2"));
     QTest::mousePress(&picture, Qt::RightButton, {}, *bare);
     QTest::mouseRelease(&picture, Qt::RightButton, {}, *bare);
     ASSERT_FALSE(popups.ShownMenus().empty());
     EXPECT_EQ(popups.ShownMenus().back().menuId, QStringLiteral("ID_OnBareBoard"));
-    // Teaching moves the table to the pressed point's machine point. (On
-    // this board of local panel fiducials the engine counts one board
-    // fiducial, so it keeps its origin for fiducial 2.)
+    // Teaching moves the table to the pressed point's machine point and
+    // makes it fiducial 2: away from it, the engine's move to fiducial 2
+    // comes back there.
     EXPECT_TRUE(Near(SettledTable(), pressed, kSettledWithin));
+    ASSERT_GE(stage.MoveToRealPoint(pressed.x - 5000, pressed.y + 4000), 0);
+    EXPECT_FALSE(Near(SettledTable(), pressed, kSettledWithin));
+    ASSERT_GE(fiducials.GotoFiducial(2), 0);
+    const MachinePoint fiducial2 = SettledTable();
+    EXPECT_TRUE(Near(fiducial2, pressed, kSettledWithin))
+        << "fiducial 2 at " << fiducial2.x << "," << fiducial2.y << ", pressed " << pressed.x << ","
+        << pressed.y;
 
     // A rubber band over the camera view while a band user is loaded.
     auto* bandUser = new Form("frmBandUser");
