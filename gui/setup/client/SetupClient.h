@@ -1,0 +1,32 @@
+#pragma once
+// The set-up windows' engine client: the engine calls of the PLC windows,
+// the machine I/O page and the no-reference-plane dialog that the start-up's
+// client does not already make. Each raises the run-time error of a failing
+// call (error 91 while there is no engine object).
+
+#include "gui/runtime/engine/EngineClient.h"
+
+#include <array>
+
+namespace gui
+{
+
+class SetupClient final : public EngineClient
+{
+public:
+    // The maintenance outputs, in the order the engine reports them.
+    enum class RailOutput
+    {
+        Rail1Stop,
+        Rail2Stop,
+        Rail1Clamp,
+        Rail2Clamp,
+    };
+    // nCode 1 switches the output on, 0 off.
+    void ToggleRailOutput(RailOutput output, int nCode) const;
+    // On (1) or off per output, indexed by RailOutput; zeros when refused.
+    std::array<int, 4> MaintanenceStatus() const;
+    void ResetPLCAfterError(int module) const;
+};
+
+} // namespace gui

@@ -1,0 +1,78 @@
+#include "gui/setup/links/SetupFeature.h"
+
+#include "gui/runtime/forms/FormRegistry.h"
+#include "gui/setup/plc/frmMaintanence.h"
+#include "gui/setup/plc/frmPLCError.h"
+#include "gui/startup/links/LaterWindows.h"
+
+namespace gui
+{
+
+namespace
+{
+
+template <class Window> void UnloadIfLoaded()
+{
+    if (Window* window = LoadedInstance<Window>())
+        window->Unload(UnloadMode::Code);
+}
+
+class MaintenanceWindow final : public MaintenanceWindowLink
+{
+public:
+    bool IsLoaded() const override { return LoadedInstance<frmMaintanence>() != nullptr; }
+    // A second opening only brings the open window forward.
+    void ShowModeless(Form* owner) override
+    {
+        if (frmMaintanence* open = LoadedInstance<frmMaintanence>())
+            return open->raise();
+        FormInstance<frmMaintanence>().ShowModeless(owner);
+    }
+    void Close() override { UnloadIfLoaded<frmMaintanence>(); }
+};
+
+// The error number arrives before the window is opened (and for errors that
+// open none): it is kept here and handed to the window when it shows.
+class PLCErrorWindow final : public PLCErrorWindowLink
+{
+public:
+    bool IsLoaded() const override { return LoadedInstance<frmPLCError>() != nullptr; }
+    void ShowModeless(Form* owner) override
+    {
+        frmPLCError& window = FormInstance<frmPLCError>();
+        window.nErrorCode = errorCode_;
+        window.ShowModeless(owner);
+    }
+    void Close() override { UnloadIfLoaded<frmPLCError>(); }
+    void SetErrorCode(int code) override
+    {
+        errorCode_ = code;
+        if (frmPLCError* window = LoadedInstance<frmPLCError>())
+            window->nErrorCode = code;
+    }
+    void SetTexts(const QString& error, const QString& fix) override
+    {
+        if (frmPLCError* window = LoadedInstance<frmPLCError>())
+        {
+            window->lblError->setText(error);
+            window->lblErrorFix->setText(fix);
+        }
+    }
+
+private:
+    int errorCode_ = 0;
+};
+
+} // namespace
+
+std::vector<SeamInstallation> InstallSetupFeature()
+{
+    static MaintenanceWindow maintenance;
+    static PLCErrorWindow plcError;
+    std::vector<SeamInstallation> seams;
+    seams.push_back(SeamOf<MaintenanceWindowLink>().Install(maintenance));
+    seams.push_back(SeamOf<PLCErrorWindowLink>().Install(plcError));
+    return seams;
+}
+
+} // namespace gui
