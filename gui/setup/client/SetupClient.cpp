@@ -1,7 +1,27 @@
 #include "gui/setup/client/SetupClient.h"
 
+#include "gui/runtime/engine/EngineText.h"
+
 namespace gui
 {
+
+namespace
+{
+
+// The texts of an array the engine returned; a non-text element reads as
+// empty, anything but an array as no texts.
+QStringList TextsOf(const kyv::com::Variant& value)
+{
+    QStringList texts;
+    if (!value.IsArray())
+        return texts;
+    for (const kyv::com::Variant& element : value.GetArray().Variants())
+        texts.append(element.Type() == kyv::com::VT_BSTR ? FromEngineText(element.GetBstr())
+                                                         : QString());
+    return texts;
+}
+
+} // namespace
 
 void SetupClient::ToggleRailOutput(RailOutput output, int nCode) const
 {
@@ -37,6 +57,26 @@ std::array<int, 4> SetupClient::MaintanenceStatus() const
 void SetupClient::ResetPLCAfterError(int module) const
 {
     Check(Need(&EngineInterfaces::calibration).ResetPLCAfterError(module));
+}
+
+QStringList SetupClient::BareBoardVendorList() const
+{
+    kyv::com::Variant names;
+    kyv::com::Variant dates;
+    Check(Need(&EngineInterfaces::calibration).GetBareBoardVendorList(&names, &dates));
+    return TextsOf(names);
+}
+
+int SetupClient::ClosestRefPlaneVendor() const
+{
+    std::int32_t vendor = -1;
+    Check(Need(&EngineInterfaces::calibration).GetClosestRefPlaneVendor(&vendor));
+    return vendor;
+}
+
+void SetupClient::SetRefPlaneVendor(int vendor) const
+{
+    Check(Need(&EngineInterfaces::calibration).SetRefPlaneVendor(vendor));
 }
 
 } // namespace gui

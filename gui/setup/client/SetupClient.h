@@ -6,6 +6,8 @@
 
 #include "gui/runtime/engine/EngineClient.h"
 
+#include <QStringList>
+
 #include <array>
 
 namespace gui
@@ -27,6 +29,13 @@ public:
     // On (1) or off per output, indexed by RailOutput; zeros when refused.
     std::array<int, 4> MaintanenceStatus() const;
     void ResetPLCAfterError(int module) const;
+
+    // The board program's reference-plane vendors; a name's position is
+    // its vendor id.
+    QStringList BareBoardVendorList() const;
+    // The best-matching vendor of the waiting panel; -1 for none.
+    int ClosestRefPlaneVendor() const;
+    void SetRefPlaneVendor(int vendor) const;
 };
 
 } // namespace gui

@@ -3,6 +3,7 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/setup/plc/frmMaintanence.h"
 #include "gui/setup/plc/frmPLCError.h"
+#include "gui/setup/refplane/frmNoRefPlane.h"
 #include "gui/startup/links/LaterWindows.h"
 
 namespace gui
@@ -17,18 +18,19 @@ template <class Window> void UnloadIfLoaded()
         window->Unload(UnloadMode::Code);
 }
 
-class MaintenanceWindow final : public MaintenanceWindowLink
+// A window opened and closed by the start-up and the main windows; a second
+// opening only brings the open window forward.
+template <class Link, class Window> class SetupWindow final : public Link
 {
 public:
-    bool IsLoaded() const override { return LoadedInstance<frmMaintanence>() != nullptr; }
-    // A second opening only brings the open window forward.
+    bool IsLoaded() const override { return LoadedInstance<Window>() != nullptr; }
     void ShowModeless(Form* owner) override
     {
-        if (frmMaintanence* open = LoadedInstance<frmMaintanence>())
+        if (Window* open = LoadedInstance<Window>())
             return open->raise();
-        FormInstance<frmMaintanence>().ShowModeless(owner);
+        FormInstance<Window>().ShowModeless(owner);
     }
-    void Close() override { UnloadIfLoaded<frmMaintanence>(); }
+    void Close() override { UnloadIfLoaded<Window>(); }
 };
 
 // The error number arrives before the window is opened (and for errors that
@@ -67,11 +69,13 @@ private:
 
 std::vector<SeamInstallation> InstallSetupFeature()
 {
-    static MaintenanceWindow maintenance;
+    static SetupWindow<MaintenanceWindowLink, frmMaintanence> maintenance;
+    static SetupWindow<NoRefPlaneDialogLink, frmNoRefPlane> noRefPlane;
     static PLCErrorWindow plcError;
     std::vector<SeamInstallation> seams;
     seams.push_back(SeamOf<MaintenanceWindowLink>().Install(maintenance));
     seams.push_back(SeamOf<PLCErrorWindowLink>().Install(plcError));
+    seams.push_back(SeamOf<NoRefPlaneDialogLink>().Install(noRefPlane));
     return seams;
 }
 
