@@ -15,10 +15,39 @@ QStringList TextsOf(const kyv::com::Variant& value)
     QStringList texts;
     if (!value.IsArray())
         return texts;
-    for (const kyv::com::Variant& element : value.GetArray().Variants())
+    const kyv::com::SafeArray& array = value.GetArray();
+    for (std::size_t i = 0; i < array.Count(); ++i)
+    {
+        const kyv::com::Variant element = array.At(i);
         texts.append(element.Type() == kyv::com::VT_BSTR ? FromEngineText(element.GetBstr())
                                                          : QString());
+    }
     return texts;
+}
+
+// The numbers of an array the engine returned; a non-number reads 0.
+std::vector<std::int32_t> NumbersOf(const kyv::com::Variant& value)
+{
+    std::vector<std::int32_t> numbers;
+    if (!value.IsArray())
+        return numbers;
+    const kyv::com::SafeArray& array = value.GetArray();
+    for (std::size_t i = 0; i < array.Count(); ++i)
+    {
+        const kyv::com::Variant element = array.At(i);
+        switch (element.Type())
+        {
+        case kyv::com::VT_I4:
+            numbers.push_back(element.GetI4());
+            break;
+        case kyv::com::VT_I2:
+            numbers.push_back(element.GetI2());
+            break;
+        default:
+            numbers.push_back(0);
+        }
+    }
+    return numbers;
 }
 
 } // namespace
@@ -77,6 +106,40 @@ int SetupClient::ClosestRefPlaneVendor() const
 void SetupClient::SetRefPlaneVendor(int vendor) const
 {
     Check(Need(&EngineInterfaces::calibration).SetRefPlaneVendor(vendor));
+}
+
+SetupClient::MachineIONames SetupClient::GetMachineIONames() const
+{
+    kyv::com::Variant inputs;
+    kyv::com::Variant outputs;
+    Check(Need(&EngineInterfaces::calibration).GetMachineIONames(&inputs, &outputs));
+    return {TextsOf(inputs), TextsOf(outputs)};
+}
+
+SetupClient::MachineIOValues SetupClient::GetMachineIOValues() const
+{
+    kyv::com::Variant inputs;
+    kyv::com::Variant outputs;
+    Check(Need(&EngineInterfaces::calibration).GetMachineIOValues(&inputs, &outputs));
+    return {NumbersOf(inputs), NumbersOf(outputs)};
+}
+
+void SetupClient::ToggleMachineOutput(const QString& name) const
+{
+    Check(Need(&EngineInterfaces::calibration).ToggleMachineOutput(ToEngineText(name)));
+}
+
+void SetupClient::EnableXYTable(bool enable) const
+{
+    Check(Need(&EngineInterfaces::stage).EnableXYTable(ToEngineBool(enable)));
+}
+
+QString SetupClient::PLCQueryResponse(int query) const
+{
+    kyv::com::Bstr reply;
+    Check(Need(&EngineInterfaces::calibration)
+              .GetPLCQueryResponse(static_cast<::EPLCQuery>(query), &reply));
+    return FromEngineText(reply);
 }
 
 } // namespace gui

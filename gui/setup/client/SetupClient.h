@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace gui
 {
@@ -29,6 +31,25 @@ public:
     // On (1) or off per output, indexed by RailOutput; zeros when refused.
     std::array<int, 4> MaintanenceStatus() const;
     void ResetPLCAfterError(int module) const;
+
+    // The PLC's input and output names; empty when refused.
+    struct MachineIONames
+    {
+        QStringList inputs;
+        QStringList outputs;
+    };
+    MachineIONames GetMachineIONames() const;
+    // The live values (1 active), one per name; empty when refused.
+    struct MachineIOValues
+    {
+        std::vector<std::int32_t> inputs;
+        std::vector<std::int32_t> outputs;
+    };
+    MachineIOValues GetMachineIOValues() const;
+    void ToggleMachineOutput(const QString& name) const;
+    void EnableXYTable(bool enable) const;
+    // The PLC's reply to a query (EPLCQuery); empty when none came.
+    QString PLCQueryResponse(int query) const;
 
     // The board program's reference-plane vendors; a name's position is
     // its vendor id.
