@@ -8,6 +8,7 @@
 #include "gui/dialogs/utilities/FormMod.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/WaitLoop.h"
+#include "gui/setup/plc/frmMaintanence.h"
 #include "gui/setup/plc/frmPLCError.h"
 
 #include <QFile>
@@ -66,4 +67,25 @@ TEST_F(Road, PlcErrorWindowFollowsThePlc)
     QFile log(qEnvironmentVariable("KYV_INSTALLATION") + QStringLiteral("/log/PLCDiagnostics.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("PLC Error ---> Board jammed on rail 1"));
+}
+
+TEST_F(Road, PlcMaintenanceWindowFollowsThePlc)
+{
+    ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
+    // Air pressure as always, and the input "Maintanence" (bit 6 of word 0).
+    ASSERT_TRUE(SetPlcInputs(QStringLiteral("24656,0,0,0")));
+    ASSERT_TRUE(gui::WaitUntil([] { return gui::LoadedInstance<gui::frmMaintanence>() != nullptr; },
+                               30000));
+    gui::frmMaintanence& window = *gui::LoadedInstance<gui::frmMaintanence>();
+    EXPECT_EQ(window.cmdRail1Stop->text(), QStringLiteral("Up"));
+
+    const int before = WritesReceived();
+    window.cmdRail1Stop->click();
+    // The caption shows what the engine reports of the output it switched.
+    EXPECT_EQ(window.cmdRail1Stop->text(), QStringLiteral("Down"));
+    EXPECT_TRUE(gui::WaitUntil([before] { return WritesReceived() > before; }, 10000));
+
+    ASSERT_TRUE(SetPlcInputs(QStringLiteral("24592,0,0,0")));
+    EXPECT_TRUE(gui::WaitUntil([] { return gui::LoadedInstance<gui::frmMaintanence>() == nullptr; },
+                               30000));
 }
