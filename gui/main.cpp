@@ -7,6 +7,7 @@
 #include "gui/runtime/engine/BusEngine.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/forms/FormRegistry.h"
+#include "gui/setup/links/SetupFeature.h"
 #include "gui/startup/main/MainMod.h"
 #include "platform/instance/Pelorin.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     // The features above the start-up, there from the start.
     const auto operatorFeature = gui::InstallOperatorFeature();
     const auto engineerFeature = gui::InstallEngineerFeature();
+    const auto setupFeature = gui::InstallSetupFeature();
 
     gui::RunGuarded("MainMod", "Main", [] { gui::MainMod::Main(); });
     const int status = gui::FormRegistry::Loaded().empty() ? 0 : QApplication::exec();

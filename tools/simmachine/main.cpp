@@ -3,6 +3,7 @@
 //   simmachine up <folder> --board <name> [--peers <folder>] [--fault <device>.<knob>=<value>]...
 //                 [--plc-inputs W0,W1,W2,W3] [--barcode-reader] [--fiducials]
 //   simmachine down <folder>
+//   simmachine plc-inputs <folder> W0,W1,W2,W3
 //   simmachine display <width> <height>      (started by "up")
 //
 // "up" writes the profile into <folder> (the installation, the registry, the
@@ -12,6 +13,7 @@
 // outside <folder> (the display surface and the peers' pseudo-terminals live
 // as long as their programs).
 
+#include "tools/simmachine/lib/PlcControl.h"
 #include "tools/simmachine/lib/SimulatedMachine.h"
 
 #include "platform/display/DisplayHost.h"
@@ -63,6 +65,9 @@ constexpr const char* kUsage =
     "      --offline: an off-line station (its own registry root SOFTWARE\\KyvoraOffline\\):\n"
     "      the boards' saved scans are replayed from c:\\offline (the transfer program's\n"
     "      OfflineDirectory), where boardsynth --saved-scans writes them.\n"
+    "  simmachine plc-inputs <folder> W0,W1,W2,W3\n"
+    "      Hands new input words (0 to 65535 each) to the running sim_plc of <folder>;\n"
+    "      its next input packet carries them.\n"
     "  simmachine down <folder>\n"
     "      Stops the programs \"up\" started for <folder> (from its run/*.pid).\n"
     "  simmachine display <width> <height>\n"
@@ -153,6 +158,19 @@ int Down(int argc, char** argv)
     return 0;
 }
 
+int PlcInputs(int argc, char** argv)
+{
+    if (argc != 4)
+        return Usage("plc-inputs needs a folder and W0,W1,W2,W3");
+    std::string error;
+    if (!SendPlcInputs(argv[2], argv[3], error))
+    {
+        std::fprintf(stderr, "simmachine: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 // Binds the display surface as the GUI's window does and holds it.
 int Display(int argc, char** argv)
 {
@@ -193,6 +211,8 @@ int main(int argc, char** argv)
         return Up(argc, argv);
     if (command == "down")
         return Down(argc, argv);
+    if (command == "plc-inputs")
+        return PlcInputs(argc, argv);
     if (command == "display")
         return Display(argc, argv);
     return Usage(command.empty() ? "no command" : "unknown command: " + command);

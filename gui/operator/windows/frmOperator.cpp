@@ -27,6 +27,7 @@
 #include "gui/startup/general/Vistrel.h"
 #include "gui/startup/inspection/EngineWaits.h"
 #include "gui/startup/inspection/InspectionControl.h"
+#include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/login/frmLogin.h"
 #include "gui/startup/machine/MachineSettings.h"
 #include "gui/startup/main/frmTheKT4.h"
@@ -760,7 +761,10 @@ void frmOperator::ProcessStateChange(int state, int cause)
         else if (cause == kyvNoRefPlane)
         {
             SetLoginEnabled(true);
-            TraceMissing("The no-reference-plane dialog");
+            if (NoRefPlaneDialogLink* dialog = SeamOf<NoRefPlaneDialogLink>().Find())
+                dialog->ShowModeless(this);
+            else
+                TraceMissing("The no-reference-plane dialog");
         }
         break;
     case kyvEmergencyStop:

@@ -169,6 +169,13 @@ class AwaCalibrationLink : public LaterWindowLink
 {
 };
 
+// The no-reference-plane dialog, shown by the operator screen and the
+// engineering window (its owner) when the engine finds no reference plane
+// for the waiting panel. Without it the engine keeps waiting (traced).
+class NoRefPlaneDialogLink : public LaterWindowLink
+{
+};
+
 // The PLC-error window. Without it nothing is shown; the PLC diagnostics
 // log is written all the same.
 class PLCErrorWindowLink : public LaterWindowLink

@@ -10,15 +10,11 @@
 // (not with --detached). A pipe it made goes with it.
 
 #include "platform/sim/barcode/SimulatedBarcodeReader.h"
+#include "platform/sim/programs/LinePipe.h"
 #include "platform/sim/programs/PeerProgram.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -35,83 +31,12 @@ constexpr const char* kUsage =
 // at most 400 characters per packet anyway.
 constexpr std::size_t kMaximumLine = 4096;
 
-// The named pipe of packets: read without blocking, line by line.
-class PacketPipe
+void Send(kyv::sim::SimulatedBarcodeReader& reader, const std::string& line)
 {
-public:
-    bool Open(const std::string& path, std::string& error)
-    {
-        struct stat info
-        {
-        };
-        if (::lstat(path.c_str(), &info) == 0)
-        {
-            if (!S_ISFIFO(info.st_mode))
-            {
-                error = path + " exists and is not a named pipe";
-                return false;
-            }
-        }
-        else if (::mkfifo(path.c_str(), 0600) == 0)
-            made_ = path;
-        else
-        {
-            error = path + ": " + std::strerror(errno);
-            return false;
-        }
-        descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor_ < 0)
-        {
-            error = path + ": " + std::strerror(errno);
-            return false;
-        }
-        return true;
-    }
-    ~PacketPipe()
-    {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-        if (!made_.empty())
-            ::unlink(made_.c_str());
-    }
-
-    // Sends every complete line that has arrived.
-    void SendLines(kyv::sim::SimulatedBarcodeReader& reader)
-    {
-        if (descriptor_ < 0)
-            return;
-        char buffer[1024];
-        for (ssize_t got = ::read(descriptor_, buffer, sizeof buffer); got > 0;
-             got = ::read(descriptor_, buffer, sizeof buffer))
-            pending_.append(buffer, static_cast<std::size_t>(got));
-        for (std::size_t end = pending_.find('\n'); end != std::string::npos;
-             end = pending_.find('\n'))
-        {
-            std::string line = pending_.substr(0, end);
-            pending_.erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            Send(reader, line);
-        }
-        if (pending_.size() > kMaximumLine)
-        {
-            Send(reader, pending_);
-            pending_.clear();
-        }
-    }
-
-private:
-    static void Send(kyv::sim::SimulatedBarcodeReader& reader, const std::string& line)
-    {
-        if (!reader.SendPacket(line))
-            std::fprintf(stderr, "sim_barcode: the line refused a packet\n");
-        std::fprintf(stderr, "sim_barcode: sent %s\n", kyv::sim::PrintableFrame(line).c_str());
-    }
-
-    int descriptor_ = -1;
-    std::string made_;
-    std::string pending_;
-};
+    if (!reader.SendPacket(line))
+        std::fprintf(stderr, "sim_barcode: the line refused a packet\n");
+    std::fprintf(stderr, "sim_barcode: sent %s\n", kyv::sim::PrintableFrame(line).c_str());
+}
 
 } // namespace
 
@@ -138,7 +63,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sim_barcode: no pseudo-terminal: %s\n", reader.Error().c_str());
         return 1;
     }
-    PacketPipe pipe;
+    LinePipe pipe;
     if (const auto found = arguments->values.find("packets");
         found != arguments->values.end() && !pipe.Open(found->second, error))
     {
@@ -149,7 +74,8 @@ int main(int argc, char** argv)
     return ServePeer(reader.DevicePath(), !arguments->detached,
                      [&]
                      {
-                         pipe.SendLines(reader);
+                         for (const std::string& line : pipe.TakeLines(kMaximumLine))
+                             Send(reader, line);
                          const std::string& received = reader.Received();
                          if (received.size() > logged)
                          {

@@ -1,15 +1,19 @@
 // sim_plc: the simulated machine-I/O PLC as a program.
 //
-//   sim_plc [--period-ms N] [--inputs W0,W1,W2,W3] [--fault NAME=VALUE]... [--detached]
+//   sim_plc [--period-ms N] [--inputs W0,W1,W2,W3] [--control FILE] [--fault NAME=VALUE]...
+//           [--detached]
 //
 // Prints the path of its pseudo-terminal, sends its input words every period
 // (500 ms unless told), logs each frame it receives on standard error
 // ("sim_plc: received <frame>"), and serves until SIGTERM, SIGINT or SIGHUP,
 // or until its standard input closes (not with --detached).
 
+#include "platform/sim/plc/PlcInputWords.h"
 #include "platform/sim/plc/SimulatedPlc.h"
+#include "platform/sim/programs/LinePipe.h"
 #include "platform/sim/programs/PeerProgram.h"
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -19,11 +23,13 @@ namespace
 {
 
 constexpr const char* kUsage =
-    "usage: sim_plc [--period-ms N] [--inputs W0,W1,W2,W3] [--fault NAME=VALUE]... "
-    "[--detached]\n"
+    "usage: sim_plc [--period-ms N] [--inputs W0,W1,W2,W3] [--control FILE] "
+    "[--fault NAME=VALUE]... [--detached]\n"
     "  Serves a simulated machine-I/O PLC on a pseudo-terminal and prints its path.\n"
     "  --period-ms   milliseconds between input packets (10 to 60000, default 500)\n"
     "  --inputs      the four input words in decimal (0 to 65535 each; default all 0)\n"
+    "  --control     a named pipe (made when missing); each line W0,W1,W2,W3 written\n"
+    "                to it sets the input words the next input packet carries\n"
     "  --fault       sets a fault knob: silent, corrupt-next-input-packet, garbage,\n"
     "                trailer (repeatable)\n"
     "  Ends on SIGTERM, SIGINT or SIGHUP, or when standard input closes (unless\n"
@@ -31,31 +37,29 @@ constexpr const char* kUsage =
 
 constexpr int kPeriodMinimum = 10;
 constexpr int kPeriodMaximum = 60000;
-constexpr int kWordMaximum = 0xFFFF;
+constexpr std::size_t kMaximumControlLine = 256;
+
+// A line of the control pipe: new input words, which the next input packet
+// carries; any other line is refused and changes nothing.
+void TakeInputWords(kyv::sim::SimulatedPlc& plc, const std::string& line)
+{
+    const auto words = kyv::sim::ParsePlcInputWords(line);
+    if (!words)
+    {
+        std::fprintf(stderr, "sim_plc: control line refused: %s\n",
+                     kyv::sim::PrintableFrame(line).c_str());
+        return;
+    }
+    for (std::size_t word = 0; word < words->size(); ++word)
+        plc.SetInputWord(static_cast<int>(word), (*words)[word]);
+    std::fprintf(stderr, "sim_plc: inputs %s\n", line.c_str());
+}
 
 bool ParseNumber(const std::string& text, int minimum, int maximum, int& value)
 {
     const char* end = text.data() + text.size();
     const auto [stop, failure] = std::from_chars(text.data(), end, value);
     return failure == std::errc() && stop == end && value >= minimum && value <= maximum;
-}
-
-// "W0,W1,W2,W3": exactly four words.
-bool ParseInputs(const std::string& text, std::vector<int>& words)
-{
-    std::size_t start = 0;
-    for (;;)
-    {
-        const std::size_t comma = text.find(',', start);
-        int word = 0;
-        if (words.size() == 4 ||
-            !ParseNumber(text.substr(start, comma - start), 0, kWordMaximum, word))
-            return false;
-        words.push_back(word);
-        if (comma == std::string::npos)
-            return words.size() == 4;
-        start = comma + 1;
-    }
 }
 
 } // namespace
@@ -65,7 +69,8 @@ int main(int argc, char** argv)
     using namespace kyv::sim;
     BlockEndSignals();
     std::string error;
-    const auto arguments = ParsePeerArguments(argc, argv, {"period-ms", "inputs"}, error);
+    const auto arguments =
+        ParsePeerArguments(argc, argv, {"period-ms", "inputs", "control"}, error);
     if (!arguments)
     {
         std::fprintf(stderr, "sim_plc: %s\n%s", error.c_str(), kUsage);
@@ -84,14 +89,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sim_plc: bad --period-ms %s\n%s", found->second.c_str(), kUsage);
         return 2;
     }
-    std::vector<int> inputs;
+    std::array<int, 4> inputs{};
     if (const auto found = arguments->values.find("inputs"); found != arguments->values.end())
     {
-        if (!ParseInputs(found->second, inputs))
+        const auto parsed = kyv::sim::ParsePlcInputWords(found->second);
+        if (!parsed)
         {
             std::fprintf(stderr, "sim_plc: bad --inputs %s\n%s", found->second.c_str(), kUsage);
             return 2;
         }
+        inputs = *parsed;
     }
     SimulatedPlc plc;
     if (!plc.IsOpen())
@@ -107,11 +114,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sim_plc: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
+    LinePipe control;
+    if (const auto found = arguments->values.find("control");
+        found != arguments->values.end() && !control.Open(found->second, error))
+    {
+        std::fprintf(stderr, "sim_plc: %s\n", error.c_str());
+        return 1;
+    }
     plc.Run();
     std::size_t logged = 0;
     return ServePeer(plc.DevicePath(), !arguments->detached,
                      [&]
                      {
+                         for (const std::string& line : control.TakeLines(kMaximumControlLine))
+                             TakeInputWords(plc, line);
                          std::fputs(NewFrameLines("sim_plc", plc.Frames(), logged).c_str(), stderr);
                          std::fflush(stderr);
                      });

@@ -12,6 +12,7 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/setup/links/SetupFeature.h"
 #include "gui/startup/general/Account.h"
 #include "gui/startup/login/frmLogin.h"
 #include "gui/startup/login/frmUserManager.h"
@@ -127,6 +128,8 @@ void RoadFixture::SetUp()
     engine_ = std::make_unique<gui::BusEngineConnection>();
     gui::SetEngineConnection(engine_.get());
     features_ = gui::InstallOperatorFeature();
+    for (gui::SeamInstallation& seam : gui::InstallSetupFeature())
+        features_.push_back(std::move(seam));
 }
 
 void RoadFixture::TearDown()

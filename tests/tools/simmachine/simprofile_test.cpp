@@ -3,6 +3,7 @@
 // devices, the installation files, and a bring-up that fails cleanly.
 
 #include "tools/simmachine/lib/PeerProcesses.h"
+#include "tools/simmachine/lib/PlcControl.h"
 #include "tools/simmachine/lib/ProfileFaults.h"
 #include "tools/simmachine/lib/SimulatedMachine.h"
 
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -261,4 +264,31 @@ TEST(SimProfile, FaultSettingsGoToTheEngineOrToTheirPeer)
     EXPECT_FALSE(BringUp(request, error));
     EXPECT_EQ(error, "grabber: unknown fault knob 'wobble'");
     EXPECT_FALSE(fs::exists(folder.path));
+}
+
+TEST(SimProfile, PlcInputsReachTheRunningPeersControlPipeOnly)
+{
+    TempFolder folder;
+    const ProfileLayout layout(folder.path);
+    std::string error;
+    ASSERT_TRUE(layout.MakeFolders(error)) << error;
+    // No pipe (the profile is not up): refused.
+    EXPECT_FALSE(SendPlcInputs(folder.path, "0,0,0,1029", error));
+    EXPECT_NE(error.find("no PLC control pipe"), std::string::npos) << error;
+
+    const std::filesystem::path pipe = layout.Run() / kPlcControl;
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // A pipe nobody reads: refused at once, no waiting.
+    EXPECT_FALSE(SendPlcInputs(folder.path, "0,0,0,1029", error));
+    EXPECT_NE(error.find("sim_plc is not running"), std::string::npos) << error;
+
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_FALSE(SendPlcInputs(folder.path, "0,0,0,65536", error));
+    EXPECT_NE(error.find("bad input words"), std::string::npos) << error;
+    ASSERT_TRUE(SendPlcInputs(folder.path, "00,0,0,1029", error)) << error;
+    char line[64] = {};
+    const ssize_t got = ::read(reader, line, sizeof line - 1);
+    ::close(reader);
+    EXPECT_EQ(std::string(line, got > 0 ? static_cast<std::size_t>(got) : 0), "0,0,0,1029\n");
 }

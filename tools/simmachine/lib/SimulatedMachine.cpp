@@ -1,5 +1,7 @@
 #include "tools/simmachine/lib/SimulatedMachine.h"
 
+#include "tools/simmachine/lib/PlcControl.h"
+
 #include "tools/simmachine/lib/PeerProcesses.h"
 #include "tools/simmachine/lib/ProfileFaults.h"
 
@@ -120,7 +122,8 @@ std::optional<UpResult> BringUp(const UpRequest& request, std::string& error)
         peers.Start(kPlcPeer, (request.peerPrograms / kPlcPeer).string(),
                     WithFaults({"--detached", "--inputs",
                                 request.settings.plcInputs.empty() ? std::string(kPlcInputs)
-                                                                   : request.settings.plcInputs},
+                                                                   : request.settings.plcInputs,
+                                "--control", (layout.Run() / kPlcControl).string()},
                                faults->plc),
                     request.startLimit, error);
     if (!plc)

@@ -225,6 +225,35 @@ TEST(PeerPrograms, ThePlcSendsItsInputWordsAndEndsOnSigtermWhenDetached)
         << peer.Log();
 }
 
+TEST(PeerPrograms, ThePlcTakesNewInputWordsFromItsControlPipe)
+{
+    const std::filesystem::path control =
+        std::filesystem::temp_directory_path() / ("kyv-plc-control-" + std::to_string(::getpid()));
+    PeerProcess peer(
+        {Program("sim_plc"), "--detached", "--period-ms", "20", "--control", control.string()});
+    const std::string path = peer.FirstLine();
+    ASSERT_FALSE(path.empty()) << peer.Log();
+    DriverSide driver(path);
+    ASSERT_TRUE(driver.IsOpen()) << path;
+    EXPECT_NE(driver.ReadUntil("\r").find("@00EX0000000000000000"), std::string::npos);
+    {
+        std::ofstream pipe(control);
+        pipe << "0,0,0,70000\n" // out of bounds: refused, nothing changes
+             << "1,0,0,1029\n"; // word 3 = 0x0405
+    }
+    std::string seen;
+    for (int packet = 0; packet < 50 && seen.find("@00EX0001000000000405") == std::string::npos;
+         ++packet)
+        seen = driver.ReadUntil("\r");
+    EXPECT_NE(seen.find("@00EX0001000000000405"), std::string::npos) << seen;
+    peer.Signal(SIGTERM);
+    EXPECT_EQ(peer.WaitForEnd(), 0);
+    EXPECT_NE(peer.Log().find("sim_plc: control line refused: 0,0,0,70000"), std::string::npos)
+        << peer.Log();
+    // The pipe it made goes with it.
+    EXPECT_FALSE(std::filesystem::exists(control));
+}
+
 TEST(PeerPrograms, FaultArgumentsSetTheSimulatorsKnobs)
 {
     PeerProcess peer(

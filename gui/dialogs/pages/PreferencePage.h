@@ -1,0 +1,62 @@
+#pragma once
+// A page of the preference window. The window shows one page at a time in
+// the area under its title panel; a page is a borderless child of the
+// window, of a fixed size, placed at an offset from the title panel's
+// bottom-left corner every time it is resized. The window has no Apply
+// button: a page applies its own settings, at the latest when the window
+// unloads it (on a change of page and when the window closes), which it
+// always does explicitly before the page is destroyed.
+
+#include "gui/runtime/forms/Form.h"
+
+#include <QPoint>
+#include <QRect>
+
+namespace gui
+{
+
+// What a page needs of the window hosting it.
+class PreferencePageHost
+{
+public:
+    virtual ~PreferencePageHost() = default;
+    // The preference window: the page's parent.
+    virtual QWidget& Window() = 0;
+    // The title panel PanelTitle, in the window's coordinates.
+    virtual QRect PanelTitleTwips() const = 0;
+};
+
+class PreferencePage : public Form
+{
+public:
+    static constexpr int kWidthTwips = 5925;
+    static constexpr int kHeightTwips = 3525;
+    // Right of the title panel's left edge, below its bottom edge.
+    static constexpr QPoint kDefaultOffsetTwips{75, 25};
+
+    PreferencePage(const char* designName, PreferencePageHost& host,
+                   QPoint offsetTwips = kDefaultOffsetTwips);
+
+    // Where the page belongs in the window, in twips: left and top.
+    QPoint PlaceTwips() const;
+
+protected:
+    PreferencePageHost& Host() { return host_; }
+
+    // The page's own load, run once it is a child of the window.
+    virtual void Page_Load() {}
+    // The page's own unload: a page that applies its settings on leaving
+    // stores them here.
+    virtual void Page_Unload() {}
+
+private:
+    void Form_Load() final;
+    void Form_Resize() final;
+    void Form_Unload() final;
+    void Place();
+
+    PreferencePageHost& host_;
+    QPoint offsetTwips_;
+};
+
+} // namespace gui

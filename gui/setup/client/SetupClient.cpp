@@ -1,0 +1,145 @@
+#include "gui/setup/client/SetupClient.h"
+
+#include "gui/runtime/engine/EngineText.h"
+
+namespace gui
+{
+
+namespace
+{
+
+// The texts of an array the engine returned; a non-text element reads as
+// empty, anything but an array as no texts.
+QStringList TextsOf(const kyv::com::Variant& value)
+{
+    QStringList texts;
+    if (!value.IsArray())
+        return texts;
+    const kyv::com::SafeArray& array = value.GetArray();
+    for (std::size_t i = 0; i < array.Count(); ++i)
+    {
+        const kyv::com::Variant element = array.At(i);
+        texts.append(element.Type() == kyv::com::VT_BSTR ? FromEngineText(element.GetBstr())
+                                                         : QString());
+    }
+    return texts;
+}
+
+// The numbers of an array the engine returned; a non-number reads 0.
+std::vector<std::int32_t> NumbersOf(const kyv::com::Variant& value)
+{
+    std::vector<std::int32_t> numbers;
+    if (!value.IsArray())
+        return numbers;
+    const kyv::com::SafeArray& array = value.GetArray();
+    for (std::size_t i = 0; i < array.Count(); ++i)
+    {
+        const kyv::com::Variant element = array.At(i);
+        switch (element.Type())
+        {
+        case kyv::com::VT_I4:
+            numbers.push_back(element.GetI4());
+            break;
+        case kyv::com::VT_I2:
+            numbers.push_back(element.GetI2());
+            break;
+        default:
+            numbers.push_back(0);
+        }
+    }
+    return numbers;
+}
+
+} // namespace
+
+void SetupClient::ToggleRailOutput(RailOutput output, int nCode) const
+{
+    ICalibration& calibration = Need(&EngineInterfaces::calibration);
+    switch (output)
+    {
+    case RailOutput::Rail1Stop:
+        Check(calibration.ToggleRail1Stop(nCode));
+        return;
+    case RailOutput::Rail2Stop:
+        Check(calibration.ToggleRail2Stop(nCode));
+        return;
+    case RailOutput::Rail1Clamp:
+        Check(calibration.ToggleRail1Clamp(nCode));
+        return;
+    case RailOutput::Rail2Clamp:
+        Check(calibration.ToggleRail2Clamp(nCode));
+        return;
+    }
+}
+
+std::array<int, 4> SetupClient::MaintanenceStatus() const
+{
+    std::int32_t stop1 = 0;
+    std::int32_t stop2 = 0;
+    std::int32_t clamp1 = 0;
+    std::int32_t clamp2 = 0;
+    Check(Need(&EngineInterfaces::calibration)
+              .GetMaintanenceStatus(&stop1, &stop2, &clamp1, &clamp2));
+    return {stop1, stop2, clamp1, clamp2};
+}
+
+void SetupClient::ResetPLCAfterError(int module) const
+{
+    Check(Need(&EngineInterfaces::calibration).ResetPLCAfterError(module));
+}
+
+QStringList SetupClient::BareBoardVendorList() const
+{
+    kyv::com::Variant names;
+    kyv::com::Variant dates;
+    Check(Need(&EngineInterfaces::calibration).GetBareBoardVendorList(&names, &dates));
+    return TextsOf(names);
+}
+
+int SetupClient::ClosestRefPlaneVendor() const
+{
+    std::int32_t vendor = -1;
+    Check(Need(&EngineInterfaces::calibration).GetClosestRefPlaneVendor(&vendor));
+    return vendor;
+}
+
+void SetupClient::SetRefPlaneVendor(int vendor) const
+{
+    Check(Need(&EngineInterfaces::calibration).SetRefPlaneVendor(vendor));
+}
+
+SetupClient::MachineIONames SetupClient::GetMachineIONames() const
+{
+    kyv::com::Variant inputs;
+    kyv::com::Variant outputs;
+    Check(Need(&EngineInterfaces::calibration).GetMachineIONames(&inputs, &outputs));
+    return {TextsOf(inputs), TextsOf(outputs)};
+}
+
+SetupClient::MachineIOValues SetupClient::GetMachineIOValues() const
+{
+    kyv::com::Variant inputs;
+    kyv::com::Variant outputs;
+    Check(Need(&EngineInterfaces::calibration).GetMachineIOValues(&inputs, &outputs));
+    return {NumbersOf(inputs), NumbersOf(outputs)};
+}
+
+void SetupClient::ToggleMachineOutput(const QString& name) const
+{
+    Check(Need(&EngineInterfaces::calibration).ToggleMachineOutput(ToEngineText(name)));
+}
+
+void SetupClient::EnableXYTable(bool enable) const
+{
+    Check(Need(&EngineInterfaces::stage).EnableXYTable(ToEngineBool(enable)));
+}
+
+QString SetupClient::PLCQueryResponse(int query) const
+{
+    kyv::com::Bstr reply;
+    Check(Need(&EngineInterfaces::calibration)
+              .GetPLCQueryResponse(static_cast<::EPLCQuery>(query), &reply));
+    return FromEngineText(reply);
+}
+
+} // namespace gui

@@ -1,0 +1,62 @@
+#pragma once
+// The set-up windows' engine client: the engine calls of the PLC windows,
+// the machine I/O page and the no-reference-plane dialog that the start-up's
+// client does not already make. Each raises the run-time error of a failing
+// call (error 91 while there is no engine object).
+
+#include "gui/runtime/engine/EngineClient.h"
+
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace gui
+{
+
+class SetupClient final : public EngineClient
+{
+public:
+    // The maintenance outputs, in the order the engine reports them.
+    enum class RailOutput
+    {
+        Rail1Stop,
+        Rail2Stop,
+        Rail1Clamp,
+        Rail2Clamp,
+    };
+    // nCode 1 switches the output on, 0 off.
+    void ToggleRailOutput(RailOutput output, int nCode) const;
+    // On (1) or off per output, indexed by RailOutput; zeros when refused.
+    std::array<int, 4> MaintanenceStatus() const;
+    void ResetPLCAfterError(int module) const;
+
+    // The PLC's input and output names; empty when refused.
+    struct MachineIONames
+    {
+        QStringList inputs;
+        QStringList outputs;
+    };
+    MachineIONames GetMachineIONames() const;
+    // The live values (1 active), one per name; empty when refused.
+    struct MachineIOValues
+    {
+        std::vector<std::int32_t> inputs;
+        std::vector<std::int32_t> outputs;
+    };
+    MachineIOValues GetMachineIOValues() const;
+    void ToggleMachineOutput(const QString& name) const;
+    void EnableXYTable(bool enable) const;
+    // The PLC's reply to a query (EPLCQuery); empty when none came.
+    QString PLCQueryResponse(int query) const;
+
+    // The board program's reference-plane vendors; a name's position is
+    // its vendor id.
+    QStringList BareBoardVendorList() const;
+    // The best-matching vendor of the waiting panel; -1 for none.
+    int ClosestRefPlaneVendor() const;
+    void SetRefPlaneVendor(int vendor) const;
+};
+
+} // namespace gui

@@ -1,0 +1,82 @@
+#include "gui/setup/links/SetupFeature.h"
+
+#include "gui/runtime/forms/FormRegistry.h"
+#include "gui/setup/plc/frmMaintanence.h"
+#include "gui/setup/plc/frmPLCError.h"
+#include "gui/setup/refplane/frmNoRefPlane.h"
+#include "gui/startup/links/LaterWindows.h"
+
+namespace gui
+{
+
+namespace
+{
+
+template <class Window> void UnloadIfLoaded()
+{
+    if (Window* window = LoadedInstance<Window>())
+        window->Unload(UnloadMode::Code);
+}
+
+// A window opened and closed by the start-up and the main windows; a second
+// opening only brings the open window forward.
+template <class Link, class Window> class SetupWindow final : public Link
+{
+public:
+    bool IsLoaded() const override { return LoadedInstance<Window>() != nullptr; }
+    void ShowModeless(Form* owner) override
+    {
+        if (Window* open = LoadedInstance<Window>())
+            return open->raise();
+        FormInstance<Window>().ShowModeless(owner);
+    }
+    void Close() override { UnloadIfLoaded<Window>(); }
+};
+
+// The error number arrives before the window is opened (and for errors that
+// open none): it is kept here and handed to the window when it shows.
+class PLCErrorWindow final : public PLCErrorWindowLink
+{
+public:
+    bool IsLoaded() const override { return LoadedInstance<frmPLCError>() != nullptr; }
+    void ShowModeless(Form* owner) override
+    {
+        frmPLCError& window = FormInstance<frmPLCError>();
+        window.nErrorCode = errorCode_;
+        window.ShowModeless(owner);
+    }
+    void Close() override { UnloadIfLoaded<frmPLCError>(); }
+    void SetErrorCode(int code) override
+    {
+        errorCode_ = code;
+        if (frmPLCError* window = LoadedInstance<frmPLCError>())
+            window->nErrorCode = code;
+    }
+    void SetTexts(const QString& error, const QString& fix) override
+    {
+        if (frmPLCError* window = LoadedInstance<frmPLCError>())
+        {
+            window->lblError->setText(error);
+            window->lblErrorFix->setText(fix);
+        }
+    }
+
+private:
+    int errorCode_ = 0;
+};
+
+} // namespace
+
+std::vector<SeamInstallation> InstallSetupFeature()
+{
+    static SetupWindow<MaintenanceWindowLink, frmMaintanence> maintenance;
+    static SetupWindow<NoRefPlaneDialogLink, frmNoRefPlane> noRefPlane;
+    static PLCErrorWindow plcError;
+    std::vector<SeamInstallation> seams;
+    seams.push_back(SeamOf<MaintenanceWindowLink>().Install(maintenance));
+    seams.push_back(SeamOf<PLCErrorWindowLink>().Install(plcError));
+    seams.push_back(SeamOf<NoRefPlaneDialogLink>().Install(noRefPlane));
+    return seams;
+}
+
+} // namespace gui
