@@ -162,6 +162,16 @@ def send_barcode(text):
         pipe.write(text + "\n")
 
 
+def set_plc_inputs(words):
+    """New input words ("W0,W1,W2,W3") for the running simulated PLC, through
+    its control pipe (simmachine plc-inputs)."""
+    done = subprocess.run([os.environ["SIMMACHINE_PROGRAM"], "plc-inputs",
+                           os.environ["SIMMACHINE_FOLDER"], words],
+                          capture_output=True, text=True, timeout=30)
+    if done.returncode != 0:
+        raise enginebus.Failure(f"plc-inputs {words}: {done.stderr.strip()}")
+
+
 # The simulated PLC's output frames: "@00WD", the start word 0235, then the
 # four output words in hexadecimal.
 OUTPUT_FRAME = re.compile(r"@00WD0235((?:[0-9A-F]{4}){4})")

@@ -32,6 +32,7 @@ import truth as truths
 BOARD = os.environ.get("E2E_BOARD", "e2e")
 # The system states of the type library.
 kyvErrorOnBoard = 2
+kyvEmergencyStop = 32
 
 
 def board(**values):
@@ -2996,12 +2997,40 @@ class EndToEnd(unittest.TestCase):
                 found[os.path.basename(path)] = file.read()
         return found
 
+    @staticmethod
+    def laser_alignment_traces(installation):
+        """What a laser alignment frame leaves behind: the height
+        calibration's files, name, contents and modification time, the line's
+        values (log/LaserLine.log) and the saved frames (log/LaserLine_<n>.pgm)."""
+        traces = {}
+        paths = glob.glob(os.path.join(installation, "data", "Paste_3D_Calibration_Data*"))
+        paths += glob.glob(os.path.join(installation, "log", "LaserLine*"))
+        for path in sorted(paths):
+            with open(path, "rb") as file:
+                traces[os.path.relpath(path, installation)] = (file.read(),
+                                                               os.stat(path).st_mtime_ns)
+        return traces
+
+    def wait_for_system_state(self, wanted, step=None, limit=60):
+        """Polls GetSystemState (doing `step` before each poll) until it reads
+        `wanted`; fails after `limit` seconds."""
+        deadline = time.monotonic() + limit
+        while True:
+            if step:
+                step()
+            state = int(enginebus.busctl("GetSystemState")[-1])
+            if state == wanted:
+                return
+            self.assertLess(time.monotonic(), deadline, f"system state {state}, not {wanted}")
+            time.sleep(0.2)
+
     def test_laser_alignment_frame_shows_the_line_and_saves_the_window(self):
         """The laser set-up page on the machine in 3-D mode: its frame
         measures the laser line (the line's values written) and answers the
         camera's window and the line's row in it; asked to save, it applies
         the new window and integration time to the camera and writes the
-        height calibration."""
+        height calibration. While the emergency-stop input is on, the same
+        frames answer and change nothing."""
         self.prepare(CLEAN)
         installation = machine.installation()
         laser_log = os.path.join(installation, "log", "LaserLine.log")
@@ -3023,6 +3052,29 @@ class EndToEnd(unittest.TestCase):
             self.assertEqual(int(self.calibration("GetIntegrationTime")[0]), integration + 100)
             self.assertNotEqual(self.height_calibration_files(installation), files,
                                 "the height calibration was not saved")
+
+            # The emergency-stop input (bit 0 of the PLC's input word 0), air
+            # pressure on as before: the frames answer and change nothing,
+            # another window and integration time asked to be saved included.
+            idle = int(enginebus.busctl("GetSystemState")[-1])
+            traces = self.laser_alignment_traces(installation)
+            self.assertIn(os.path.join("log", "LaserLine_1.pgm"), traces, "the saved frame")
+            machine.set_plc_inputs("24593,0,0,0")
+            self.wait_for_system_state(kyvEmergencyStop)
+            self.laser_alignment_frame(integration + 300, False, -1, -1)
+            self.laser_alignment_frame(integration + 300, True, 1, lower // 2)
+            self.laser_alignment_frame(integration + 300, False, -1, -1)
+            self.assertEqual(int(self.calibration("GetIntegrationTime")[0]), integration + 100)
+            after = self.laser_alignment_traces(installation)
+            self.assertEqual([name for name in sorted(set(after) | set(traces))
+                              if after.get(name) != traces.get(name)], [], "written while stopped")
+
+            # The input off again and the alarm confirmed: the machine is
+            # back in its state, its camera's window the one saved before.
+            machine.set_plc_inputs("24592,0,0,0")
+            self.wait_for_system_state(idle, lambda: self.answer_ok(enginebus.IKT4, "ClearAlarm"))
+            self.assertEqual(self.laser_alignment_frame(integration + 100, False, -1, -1)[2], lower,
+                             "the camera's window")
 
     def test_console_type_presence_lists_the_missing_deposits_lowest(self):
         """kyvconsole presence on a pseudo-terminal inspects every location of
