@@ -24,17 +24,17 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        strip.AddItem("cmdInspect", "Inspect");
-        strip.AddItem("cmdInspectAll", "Inspect All");
-        strip.AddSubItem("cmdInspectAll", "cmdSingleInspectAll", "Single Inspect");
-        strip.AddSubItem("cmdInspectAll", "cmdRepeatability", "Repeatability");
+        strip.AddItem("cmdOpen", "Open");
+        strip.AddItem("cmdMore", "More");
+        strip.AddSubItem("cmdMore", "cmdOnce", "Once");
+        strip.AddSubItem("cmdMore", "cmdAgain", "Again");
         strip.AddSeparator();
-        strip.AddItem("cmdReset", "Reset");
+        strip.AddItem("cmdClear", "Clear");
         strip.OnItemClick([this](const StripItem& item)
                           { clicks << item.key + (item.enabled ? "+" : "-"); });
     }
 
-    ButtonStrip strip{"suiButtonsPanel"};
+    ButtonStrip strip{"stripCommands"};
     QStringList clicks;
 };
 
@@ -42,49 +42,49 @@ protected:
 
 TEST_F(Strip, ItemsAreFoundByKeyInAnyCaseAndKeysAreUnique)
 {
-    EXPECT_EQ(strip.Item("CMDRESET").caption, "Reset");
-    EXPECT_EQ(strip.Item("cmdrepeatability").parent, &strip.Item("cmdInspectAll"));
+    EXPECT_EQ(strip.Item("CMDCLEAR").caption, "Clear");
+    EXPECT_EQ(strip.Item("cmdagain").parent, &strip.Item("cmdMore"));
     EXPECT_EQ(strip.Model().Items().size(), 4u); // the separator counts as a place
     EXPECT_TRUE(strip.Model().Items()[2]->separator);
-    EXPECT_THROW(strip.AddItem("CmdReset", "again"), RuntimeError);
-    EXPECT_THROW(strip.AddSubItem("cmdReset", "cmdInspect", "again"), RuntimeError);
+    EXPECT_THROW(strip.AddItem("CmdClear", "again"), RuntimeError);
+    EXPECT_THROW(strip.AddSubItem("cmdClear", "cmdOpen", "again"), RuntimeError);
     EXPECT_THROW(strip.SetEnabled("cmdMissing", false), RuntimeError);
     EXPECT_THROW(strip.AddItem("", "no key"), RuntimeError);
 }
 
 TEST_F(Strip, FlagsAndCaptionsReachTheButtons)
 {
-    strip.SetVisible("cmdReset", false);
-    strip.SetCaption("cmdInspect", "Look");
-    strip.SetToolTip("cmdInspect", "Look again");
-    strip.SetEnabled("cmdInspect", false);
-    QToolButton* inspect = strip.Button("cmdInspect");
+    strip.SetVisible("cmdClear", false);
+    strip.SetCaption("cmdOpen", "Look");
+    strip.SetToolTip("cmdOpen", "Look again");
+    strip.SetEnabled("cmdOpen", false);
+    QToolButton* inspect = strip.Button("cmdOpen");
     ASSERT_NE(inspect, nullptr);
     EXPECT_EQ(inspect->text(), "Look");
     EXPECT_EQ(inspect->toolTip(), "Look again");
     EXPECT_FALSE(inspect->property("itemEnabled").toBool());
-    EXPECT_FALSE(strip.Item("cmdReset").visible);
-    EXPECT_TRUE(strip.Button("cmdReset")->isHidden());
-    EXPECT_EQ(strip.Button("cmdSingleInspectAll"), nullptr); // sub-items live in the drop-down
+    EXPECT_FALSE(strip.Item("cmdClear").visible);
+    EXPECT_TRUE(strip.Button("cmdClear")->isHidden());
+    EXPECT_EQ(strip.Button("cmdOnce"), nullptr); // sub-items live in the drop-down
 }
 
 TEST_F(Strip, ADisabledItemStillDeliversItsClick)
 {
     strip.show();
-    strip.SetEnabled("cmdInspect", false);
-    QTest::mouseClick(strip.Button("cmdInspect"), Qt::LeftButton);
-    QTest::mouseClick(strip.Button("cmdReset"), Qt::LeftButton);
-    EXPECT_EQ(clicks, QStringList({"cmdInspect-", "cmdReset+"}));
+    strip.SetEnabled("cmdOpen", false);
+    QTest::mouseClick(strip.Button("cmdOpen"), Qt::LeftButton);
+    QTest::mouseClick(strip.Button("cmdClear"), Qt::LeftButton);
+    EXPECT_EQ(clicks, QStringList({"cmdOpen-", "cmdClear+"}));
 }
 
 TEST_F(Strip, ChoosingASubItemInTheDropDownIsItsClick)
 {
-    QMenu* menu = strip.Button("cmdInspectAll")->menu();
+    QMenu* menu = strip.Button("cmdMore")->menu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 2);
-    EXPECT_EQ(menu->actions()[1]->text(), "Repeatability");
-    strip.SetEnabled("cmdRepeatability", false);
-    menu = strip.Button("cmdInspectAll")->menu();
+    EXPECT_EQ(menu->actions()[1]->text(), "Again");
+    strip.SetEnabled("cmdAgain", false);
+    menu = strip.Button("cmdMore")->menu();
     menu->actions()[1]->trigger();
-    EXPECT_EQ(clicks, QStringList({"cmdRepeatability-"}));
+    EXPECT_EQ(clicks, QStringList({"cmdAgain-"}));
 }
