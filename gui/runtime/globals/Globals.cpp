@@ -75,6 +75,7 @@ float operatorMouseY = 0;
 
 QString currentDeviceType;
 bool untrainedTypeSelected = false;
+bool stencilTypeSelected = false;
 int programmingMode = 0;
 bool packageNameSelected = false;
 bool globalTypeSelected = false;
@@ -173,6 +174,7 @@ void ResetGlobals()
     selectedComponentName.clear();
     currentDeviceType.clear();
     untrainedTypeSelected = false;
+    stencilTypeSelected = false;
     programmingMode = 0;
     packageNameSelected = false;
     globalTypeSelected = false;

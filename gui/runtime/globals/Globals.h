@@ -119,6 +119,8 @@ extern QString currentFailLocation;
 // Device types and false fails.
 extern QString currentDeviceType;
 extern bool untrainedTypeSelected;
+// The type now open is a stencil-height global.
+extern bool stencilTypeSelected;
 extern bool numberedUntrainedType;
 extern bool typeFromLocation;
 extern bool reverseLogicMode;
