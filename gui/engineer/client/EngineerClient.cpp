@@ -1,5 +1,6 @@
 #include "gui/engineer/client/EngineerClient.h"
 
+#include "gui/runtime/engine/EngineLists.h"
 #include "gui/runtime/engine/EngineText.h"
 
 #include "Veskor/VeskorTypes.h"
@@ -8,59 +9,6 @@
 
 namespace gui
 {
-
-namespace
-{
-
-// The elements of an engine list whatever its element type; nothing when
-// the variable holds no array.
-std::vector<kyv::com::Variant> Elements(const kyv::com::Variant& list)
-{
-    std::vector<kyv::com::Variant> elements;
-    if (!list.IsArray())
-        return elements;
-    const kyv::com::SafeArray& array = list.GetArray();
-    elements.reserve(array.Count());
-    for (std::size_t i = 0; i < array.Count(); ++i)
-        elements.push_back(array.At(i));
-    return elements;
-}
-
-QString TextOf(const kyv::com::Variant& element)
-{
-    return element.Type() == kyv::com::VT_BSTR ? FromEngineText(element.GetBstr()) : QString();
-}
-
-QStringList Texts(const kyv::com::Variant& list)
-{
-    QStringList texts;
-    for (const kyv::com::Variant& element : Elements(list))
-        texts.append(TextOf(element));
-    return texts;
-}
-
-QVariant ValueOf(const kyv::com::Variant& element)
-{
-    switch (element.Type())
-    {
-    case kyv::com::VT_I2:
-        return QVariant(static_cast<int>(element.GetI2()));
-    case kyv::com::VT_I4:
-        return QVariant(static_cast<int>(element.GetI4()));
-    case kyv::com::VT_R8:
-        return QVariant(element.GetR8());
-    case kyv::com::VT_UI1:
-        return QVariant(static_cast<int>(element.GetUi1()));
-    case kyv::com::VT_BOOL:
-        return QVariant(element.GetBool() != VARIANT_FALSE);
-    case kyv::com::VT_BSTR:
-        return QVariant(FromEngineText(element.GetBstr()));
-    default:
-        return {};
-    }
-}
-
-} // namespace
 
 EngineerClient::ProXMLValues EngineerClient::ProXML() const
 {

@@ -1,0 +1,23 @@
+#pragma once
+// Reading the lists the engine sends in variants, whatever their element
+// type: the elements (none when the variant holds no array), an element as
+// text (empty when it is none) and as a GUI value (integers, numbers,
+// yes/no and texts; an invalid QVariant for anything else).
+
+#include "platform/com/Variant.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+namespace gui
+{
+
+std::vector<kyv::com::Variant> Elements(const kyv::com::Variant& list);
+QString TextOf(const kyv::com::Variant& element);
+QStringList Texts(const kyv::com::Variant& list);
+QVariant ValueOf(const kyv::com::Variant& element);
+
+} // namespace gui
