@@ -75,6 +75,8 @@ std::optional<int> RowNamed(gui::FlexGrid& grid, const QString& name)
 
 } // namespace
 
+using Road = guitest::RoadFixture;
+
 TEST_F(Road, PlcErrorWindowFollowsThePlc)
 {
     const QString data = qEnvironmentVariable("KYV_INSTALLATION") + QStringLiteral("/data/");
