@@ -183,8 +183,7 @@ void frmEngineer::ErrorOnBoard(int cause)
     case kyvNoRefPlane:
         engineerReady = false;
         cmdRelease->setEnabled(true);
-        General::TraceLog("frmEngineer::ProcessStateChange", 0,
-                          QStringLiteral("The no-reference-plane window is not available"));
+        ShowLaterWindow<NoRefPlaneDialogLink>(*this, "The no-reference-plane dialog");
         break;
     default:
         break;

@@ -23,8 +23,9 @@ template <class Link> class RecordingWindow final : public Link
 {
 public:
     bool IsLoaded() const override { return loaded; }
-    void ShowModeless(Form*) override
+    void ShowModeless(Form* shownOwner) override
     {
+        owner = shownOwner;
         loaded = true;
         ++shown;
     }
@@ -33,6 +34,7 @@ public:
         loaded = false;
         ++closed;
     }
+    Form* owner = nullptr;
     bool loaded = false;
     int shown = 0;
     int closed = 0;
@@ -47,10 +49,12 @@ protected:
         engine.Returns("IBoard::IsBoardReadyForInspection", {OutBool("bBoardReady", true)});
         passThrough_ = SeamOf<PassThroughNoticeLink>().Install(notice);
         fidFail_ = SeamOf<FidFailEngineerLink>().Install(fidFail);
+        noRefPlane_ = SeamOf<NoRefPlaneDialogLink>().Install(noRefPlane);
         processedState = {-1, 0};
     }
     void TearDown() override
     {
+        noRefPlane_ = {};
         fidFail_ = {};
         passThrough_ = {};
         EngineerWindowTest::TearDown();
@@ -60,6 +64,8 @@ protected:
 
     RecordingWindow<PassThroughNoticeLink> notice;
     RecordingWindow<FidFailEngineerLink> fidFail;
+    RecordingWindow<NoRefPlaneDialogLink> noRefPlane;
+    SeamInstallation noRefPlane_;
 
 private:
     SeamInstallation passThrough_;
@@ -171,6 +177,22 @@ TEST_F(WindowStates, WaitingForBoardAfterAFiducialFailureKeepsTheViewMode)
     EXPECT_TRUE(window->FidLineHorz->isHidden());
     State(kyvWaitingForBoard);
     EXPECT_EQ(displayViewMode, 3);
+}
+
+TEST_F(WindowStates, NoReferencePlaneShowsTheDialogOverTheWindow)
+{
+    State(kyvMachineInUse);
+    State(kyvErrorOnBoard, kyvNoRefPlane);
+    EXPECT_EQ(noRefPlane.shown, 1);
+    EXPECT_EQ(noRefPlane.owner, window.get());
+    EXPECT_TRUE(window->cmdRelease->isEnabled());
+    EXPECT_EQ(fidFail.shown, 0);
+
+    // Without the set-up feature the engine keeps waiting: nothing opens.
+    noRefPlane_ = {};
+    State(kyvMachineInUse);
+    State(kyvErrorOnBoard, kyvNoRefPlane);
+    EXPECT_EQ(noRefPlane.shown, 1);
 }
 
 TEST_F(WindowStates, WaitingForBoardAfterAnAbortClosesTheWaitDialog)

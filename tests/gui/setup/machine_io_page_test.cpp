@@ -10,7 +10,6 @@
 #include "gui/runtime/globals/Globals.h"
 #include "gui/setup/machineio/frmPrefMachineIO.h"
 #include "gui/setup/plc/frmPLCInformation.h"
-#include "gui/startup/general/CRegistry.h"
 #include "gui/startup/general/MachineIOSetting.h"
 
 #include <QTest>
@@ -41,20 +40,12 @@ protected:
     {
         GuiTest::SetUp();
         TakeEngine();
-        SetRegistry(QStringLiteral("KT-4\\MachineIO"), QStringLiteral("Enabled"),
-                    QStringLiteral("1"));
-        MachineIOSetting::IsMachineIOEnabled();
+        SetMachineIO(QStringLiteral("1"));
         engine.Returns("ICalibration::GetMachineIONames",
                        {{"inputNames", Texts({"Board In", "Board At Stop", "Maintanence"})},
                         {"outputNames", Texts({"Safety", "Stops Rail 1", "Clamps Rail 1", "Beacon",
                                                "Enable AWA"})}});
         ScriptValues({0, 0, 0}, {0, 1, 0, 0, 0});
-    }
-
-    void SetRegistry(const QString& key, const QString& value, const QString& text)
-    {
-        sharedRegistry().CreateNewKey(HKEY_LOCAL_MACHINE, registryRoot + key);
-        sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, registryRoot + key, value, text, REG_SZ);
     }
 
     void ScriptValues(const std::vector<std::int32_t>& inputs,
@@ -142,17 +133,15 @@ TEST_F(MachineIOPage, TheRegistryTextsDecideMachineIOAndWidthAdjustment)
     for (const auto& [text, on] : std::vector<std::pair<const char*, bool>>{
              {"1", true}, {"Enabled", true}, {"disabled", true}, {"0", false}, {"Disabled", false}})
     {
-        SetRegistry(QStringLiteral("KT-4\\MachineIO"), QStringLiteral("Enabled"),
-                    QString::fromLatin1(text));
-        MachineIOSetting::IsMachineIOEnabled();
+        SetMachineIO(QString::fromLatin1(text));
         EXPECT_EQ(MachineIOSetting::MCIO_ON(), on) << text;
     }
     EXPECT_FALSE(frmPrefMachineIO::IsAWAEnabled()); // absent
     for (const auto& [text, on] : std::vector<std::pair<const char*, bool>>{
              {"", false}, {"0", false}, {"Disabled", false}, {"1", true}, {"yes", true}})
     {
-        SetRegistry(QStringLiteral("KT-4\\MachineIO\\Default"), QStringLiteral("AWAEnabled"),
-                    QString::fromLatin1(text));
+        SetRegistryText(QStringLiteral("KT-4\\MachineIO\\Default"), QStringLiteral("AWAEnabled"),
+                        QString::fromLatin1(text));
         EXPECT_EQ(frmPrefMachineIO::IsAWAEnabled(), on) << text;
     }
 }

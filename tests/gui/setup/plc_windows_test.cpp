@@ -9,14 +9,11 @@
 #include "gui/setup/plc/PlcModules.h"
 #include "gui/setup/plc/frmMaintanence.h"
 #include "gui/setup/plc/frmPLCError.h"
-#include "gui/startup/general/CRegistry.h"
-#include "gui/startup/general/MachineIOSetting.h"
 #include "gui/startup/main/frmTheKT4.h"
 
 #include <QFile>
 
 #include <array>
-#include <fstream>
 
 using namespace gui;
 using guitest::OutI4;
@@ -70,12 +67,7 @@ protected:
         GuiTest::SetUp();
         kt4 = &StartHiddenWindow();
         installed = InstallSetupFeature();
-        sharedRegistry().CreateNewKey(HKEY_LOCAL_MACHINE,
-                                      registryRoot + QStringLiteral("KT-4\\MachineIO"));
-        sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE,
-                                     registryRoot + QStringLiteral("KT-4\\MachineIO"),
-                                     QStringLiteral("Enabled"), QStringLiteral("1"), REG_SZ);
-        MachineIOSetting::IsMachineIOEnabled();
+        SetMachineIO(QStringLiteral("1"));
     }
     void TearDown() override
     {
@@ -153,13 +145,9 @@ TEST(PlcErrorModules, EachListedErrorResetsItsModuleAndAnyOtherNone)
 
 TEST_F(PlcWindows, ErrorShowsTheFixtureTextLogsAndAcknowledgesItsModule)
 {
-    const auto data = OnDriveC("zqx/data");
-    std::filesystem::create_directories(data);
-    std::ofstream(data / "ErrorCodes.xml")
-        << "<Codes><Error a=\"1029\" b=\"Rail 1 board jam\" c=\"Clear the rail\"/>"
-           "<Error a=\"2308\" b=\"Unknown fault\" c=\"Call service\"/>"
-           "<Error a=\"2309\" b=\"Width fault\" c=\"Home the width\"/></Codes>";
-    std::ofstream(data / "EventCodes.xml") << "<Codes/>";
+    WritePlcCodeFiles("<Codes><Error a=\"1029\" b=\"Rail 1 board jam\" c=\"Clear the rail\"/>"
+                      "<Error a=\"2308\" b=\"Unknown fault\" c=\"Call service\"/>"
+                      "<Error a=\"2309\" b=\"Width fault\" c=\"Home the width\"/></Codes>");
 
     engine.Events().EvPlcEvent(0, 1029);
     guitest::ProcessEvents();
@@ -196,10 +184,7 @@ TEST_F(PlcWindows, ErrorShowsTheFixtureTextLogsAndAcknowledgesItsModule)
 
 TEST_F(PlcWindows, AnErrorTheCodeFileDoesNotListOpensNothing)
 {
-    const auto data = OnDriveC("zqx/data");
-    std::filesystem::create_directories(data);
-    std::ofstream(data / "ErrorCodes.xml") << "<Codes/>";
-    std::ofstream(data / "EventCodes.xml") << "<Codes/>";
+    WritePlcCodeFiles("<Codes/>");
     engine.Events().EvPlcEvent(0, 1029);
     guitest::ProcessEvents();
     EXPECT_EQ(LoadedInstance<frmPLCError>(), nullptr);

@@ -9,15 +9,11 @@
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/Conversions.h"
 #include "gui/startup/events/GeneralEvent.h"
-#include "gui/startup/general/CRegistry.h"
-#include "gui/startup/general/MachineIOSetting.h"
 #include "gui/startup/inspection/PlcTexts.h"
 #include "gui/startup/main/frmTheKT4.h"
 
 #include <QFile>
 #include <QStringList>
-
-#include <fstream>
 
 using namespace gui;
 using guitest::EngineEvents;
@@ -119,16 +115,13 @@ TEST_F(EngineEvents, GeneralEventsReachTheAwaHandler)
 
 TEST_F(EngineEvents, PlcCodeFilesMatchErrorsAsTextAndEventsAsNumbers)
 {
-    const auto data = OnDriveC("zqx/data");
-    std::filesystem::create_directories(data);
-    std::ofstream(data / "ErrorCodes.xml")
-        << "<Codes><Error a=\"012\" b=\"not twelve\" c=\"-\"/>"
-           "<Group><Error code=\"12\" text=\"Air pressure low\" fix=\"Open the valve\"/></Group>"
-           "<Error code=\"12\" text=\"second\" fix=\"second fix\"/>"
-           "<Error x=\"7\" y=\"short\"/></Codes>";
-    std::ofstream(data / "EventCodes.xml")
-        << "<Codes><Event n=\"012\" t=\"Door open\"/><Event n=\" 5\" t=\"Board arrived\"/>"
-           "<Event n=\"12\" t=\"second\"/><Event n=\"x\" t=\"not a number\"/></Codes>";
+    WritePlcCodeFiles(
+        "<Codes><Error a=\"012\" b=\"not twelve\" c=\"-\"/>"
+        "<Group><Error code=\"12\" text=\"Air pressure low\" fix=\"Open the valve\"/></Group>"
+        "<Error code=\"12\" text=\"second\" fix=\"second fix\"/>"
+        "<Error x=\"7\" y=\"short\"/></Codes>",
+        "<Codes><Event n=\"012\" t=\"Door open\"/><Event n=\" 5\" t=\"Board arrived\"/>"
+        "<Event n=\"12\" t=\"second\"/><Event n=\"x\" t=\"not a number\"/></Codes>");
     QString fix = QStringLiteral("stale");
     EXPECT_EQ(General::GetError(12, fix), QStringLiteral("Air pressure low"));
     EXPECT_EQ(fix, QStringLiteral("Open the valve"));
@@ -139,7 +132,7 @@ TEST_F(EngineEvents, PlcCodeFilesMatchErrorsAsTextAndEventsAsNumbers)
     EXPECT_EQ(General::GetEvent(5), QStringLiteral("Board arrived"));
     EXPECT_THROW(General::GetEvent(99), RuntimeError); // reaches a code that is no number
 
-    std::filesystem::remove(data / "ErrorCodes.xml");
+    std::filesystem::remove(OnDriveC("zqx/data/ErrorCodes.xml"));
     fix = QStringLiteral("stale");
     EXPECT_EQ(General::GetError(12, fix), QString());
     EXPECT_EQ(fix, QString());
@@ -147,11 +140,9 @@ TEST_F(EngineEvents, PlcCodeFilesMatchErrorsAsTextAndEventsAsNumbers)
 
 TEST_F(EngineEvents, PlcEventShowsTheErrorAndLogsOneLine)
 {
-    const auto data = OnDriveC("zqx/data");
-    std::filesystem::create_directories(data);
-    std::ofstream(data / "ErrorCodes.xml")
-        << "<Codes><Error a=\"12\" b=\"Air pressure low\" c=\"Open the valve\"/></Codes>";
-    std::ofstream(data / "EventCodes.xml") << "<Codes><Event n=\"5\" t=\"Board arrived\"/></Codes>";
+    WritePlcCodeFiles(
+        "<Codes><Error a=\"12\" b=\"Air pressure low\" c=\"Open the valve\"/></Codes>",
+        "<Codes><Event n=\"5\" t=\"Board arrived\"/></Codes>");
     PlcWindowFake window;
     const auto installed = SeamOf<PLCErrorWindowLink>().Install(window);
     MainWindow(1);
@@ -162,12 +153,7 @@ TEST_F(EngineEvents, PlcEventShowsTheErrorAndLogsOneLine)
     EXPECT_FALSE(window.shown);
     EXPECT_TRUE(operatorWindow.calls.isEmpty());
 
-    sharedRegistry().CreateNewKey(HKEY_LOCAL_MACHINE,
-                                  registryRoot + QStringLiteral("KT-4\\MachineIO"));
-    sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE,
-                                 registryRoot + QStringLiteral("KT-4\\MachineIO"),
-                                 QStringLiteral("Enabled"), QStringLiteral("1"), REG_SZ);
-    MachineIOSetting::IsMachineIOEnabled();
+    SetMachineIO(QStringLiteral("1"));
     services.timers.Advance(((13 * 60 + 5) * 60 + 9) * 1000);
     engine.Events().EvPlcEvent(5, 12);
     Deliver();

@@ -9,8 +9,6 @@
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
-#include "gui/startup/general/CRegistry.h"
-#include "gui/startup/general/MachineIOSetting.h"
 #include "gui/startup/inspection/BoardProgram.h"
 #include "gui/startup/inspection/InspectionControl.h"
 
@@ -32,20 +30,11 @@ namespace
 class Helpers : public EngineEvents
 {
 protected:
-    void MachineIO(bool on)
-    {
-        const QString key = registryRoot + QStringLiteral("KT-4\\MachineIO");
-        sharedRegistry().CreateNewKey(HKEY_LOCAL_MACHINE, key);
-        sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("Enabled"),
-                                     on ? QStringLiteral("1") : QStringLiteral("0"), REG_SZ);
-        MachineIOSetting::IsMachineIOEnabled();
-    }
+    void MachineIO(bool on) { SetMachineIO(on ? QStringLiteral("1") : QStringLiteral("0")); }
     void WaitBound(int seconds)
     {
-        const QString key = registryRoot + QStringLiteral("KT-4\\GUISettings");
-        sharedRegistry().CreateNewKey(HKEY_LOCAL_MACHINE, key);
-        sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("EngineWaitSeconds"),
-                                     QString::number(seconds), REG_SZ);
+        SetRegistryText(QStringLiteral("KT-4\\GUISettings"), QStringLiteral("EngineWaitSeconds"),
+                        QString::number(seconds));
     }
     // Sends the event while a procedure waits; a send still pending when the
     // test ends is dropped with the fixture.

@@ -4,13 +4,16 @@
 #include "gui/runtime/engine/EngineSession.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/startup/general/CRegistry.h"
 #include "gui/startup/general/General.h"
+#include "gui/startup/general/MachineIOSetting.h"
 #include "gui/startup/main/frmTheKT4.h"
 #include "gui/startup/windows/frmSplash.h"
 
 #include <QApplication>
 
 #include <cstdlib>
+#include <fstream>
 #include <unistd.h>
 
 namespace guitest
@@ -89,6 +92,27 @@ gui::frmTheKT4& GuiTest::StartHiddenWindow()
 std::filesystem::path GuiTest::OnDriveC(const std::string& relative) const
 {
     return root_ / "KYV_DRIVES" / "c" / relative;
+}
+
+void GuiTest::SetRegistryText(const QString& key, const QString& name, const QString& text) const
+{
+    const QString path = gui::registryRoot + key;
+    gui::sharedRegistry().CreateNewKey(gui::HKEY_LOCAL_MACHINE, path);
+    gui::sharedRegistry().SetKeyValue(gui::HKEY_LOCAL_MACHINE, path, name, text, gui::REG_SZ);
+}
+
+void GuiTest::SetMachineIO(const QString& enabled) const
+{
+    SetRegistryText(QStringLiteral("KT-4\\MachineIO"), QStringLiteral("Enabled"), enabled);
+    gui::MachineIOSetting::IsMachineIOEnabled();
+}
+
+void GuiTest::WritePlcCodeFiles(const std::string& errorCodes, const std::string& eventCodes) const
+{
+    const std::filesystem::path data = OnDriveC("zqx/data");
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "ErrorCodes.xml") << errorCodes;
+    std::ofstream(data / "EventCodes.xml") << eventCodes;
 }
 
 } // namespace guitest

@@ -45,6 +45,15 @@ protected:
     gui::frmTheKT4& StartHiddenWindow();
     // A file under the drive folder of c: ("zqx/log/x.log").
     std::filesystem::path OnDriveC(const std::string& relative) const;
+    // A text value of the machine's registry key (under the program's root).
+    void SetRegistryText(const QString& key, const QString& name, const QString& text) const;
+    // The machine I/O switch ("KT-4\MachineIO" "Enabled") set and read again,
+    // as the start-up reads it.
+    void SetMachineIO(const QString& enabled) const;
+    // The PLC's code files in the data folder, as General::GetError and
+    // GetEvent read them.
+    void WritePlcCodeFiles(const std::string& errorCodes,
+                           const std::string& eventCodes = "<Codes/>") const;
 
     std::filesystem::path root_;
     gui::ScriptedServices services;
