@@ -41,6 +41,20 @@ kyv::com::Variant PropertyList(const std::vector<std::pair<QString, int>>& prope
     return ValueList(records);
 }
 
+QString InputText(const kyv::bus::recording::RecordedCall& call, const char* name)
+{
+    const kyv::com::Variant* value = call.Input(name);
+    return value && value->Type() == kyv::com::VT_BSTR
+               ? QString::fromStdString(value->GetBstr().str())
+               : QString();
+}
+
+int InputNumber(const kyv::bus::recording::RecordedCall& call, const char* name)
+{
+    const kyv::com::Variant* value = call.Input(name);
+    return value && value->Type() == kyv::com::VT_I4 ? value->GetI4() : -1;
+}
+
 const std::vector<BoardLocation>& TestBoard()
 {
     static const std::vector<BoardLocation> board = {
