@@ -1,5 +1,6 @@
 #include "gui/training/links/TrainingFeature.h"
 
+#include "gui/engineer/links/SearchLinks.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/training/search/frmFindNew.h"
@@ -23,13 +24,25 @@ public:
     }
 };
 
+// Opens the search window on a location's similar deposits.
+class SimilarComponentsOpener final : public SimilarComponentsLink
+{
+public:
+    void ListSimilarComponents(const QString& location) override
+    {
+        FormInstance<frmFindNew>().ListSimilarComponents(location);
+    }
+};
+
 } // namespace
 
 std::vector<SeamInstallation> InstallTrainingFeature()
 {
     static ComponentSearchOpener search;
     std::vector<SeamInstallation> seams;
+    static SimilarComponentsOpener similar;
     seams.push_back(SeamOf<ComponentSearchLink>().Install(search));
+    seams.push_back(SeamOf<SimilarComponentsLink>().Install(similar));
     return seams;
 }
 

@@ -3,6 +3,7 @@
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
+#include "gui/training/search/SearchResultMenus.h"
 #include "gui/training/search/SearchTypePictures.h"
 
 #include <QEvent>
@@ -132,6 +133,8 @@ frmFindNew::frmFindNew()
     TheSearchTree = Placed(new TreeControl("TheSearchTree", pnlSearchResultsHolder),
                            "TheSearchTree", 15, 360, 5835, 2280);
     ToolbarSearchType = SearchTypeMenu(this);
+    StandardSearchResults = SearchResultMenus("StandardSearchResults", this);
+    AdvancedSearchResults = SearchResultMenus("AdvancedSearchResults", advanced);
     SetCancelButton(cmdClose);
 
     setGeometry(TwipsToPixels(1515), TwipsToPixels(1440), TwipsToPixels(kLaidOutWidth),
@@ -152,6 +155,19 @@ frmFindNew::frmFindNew()
             [this] {
                 Guarded("cbSearchStringStandard_Click", [this] { cbSearchStringStandard_Click(); });
             });
+    TheSearchTree->OnMouseDown([this](int button, int, int, int)
+                               { TheSearchTree_MouseDown(button); });
+    TheSearchTree->OnNodeClick(
+        [this](TreeNode&, int button)
+        {
+            TheSearchTree_MouseDown(button);
+            Guarded("TheSearchTree_Click", [this] { TheSearchTree_Click(); });
+        });
+    StandardSearchResults->OnToolClick(
+        [this](const Tool& tool) {
+            Guarded("StandardSearchResults_ToolClick",
+                    [&] { StandardSearchResults_ToolClick(tool); });
+        });
     ToolbarSearchType->OnToolClick(
         [this](const Tool& tool)
         { Guarded("ToolbarSearchType_ToolClick", [&] { ToolbarSearchType_ToolClick(tool); }); });
@@ -165,7 +181,8 @@ void frmFindNew::Form_Load()
     SSTab1->setTabEnabled(0, true);
     if (const std::optional<QPixmap> icon = SearchTypePicture(166))
         ImgSearchTypeStandard->setPixmap(*icon);
-    ToolbarSearchType->Tools(QStringLiteral("ID_MenuBreak")).SetStyle(Tool::kSeparatorStyle);
+    for (ToolBarControl* results : {StandardSearchResults, AdvancedSearchResults})
+        results->Tools(QStringLiteral("ID_MenuBreak")).SetStyle(Tool::kSeparatorStyle);
     SetSearchTypeTag(kAlgorithm);
     lblSearchTypeStandard->setText(TextOrEmpty(56));
     lblSearchTypeAdvanced->setText(TextOrEmpty(56));

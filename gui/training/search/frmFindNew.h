@@ -49,6 +49,12 @@ public:
     Panel3D* SSPanel2;
     TreeControl* TheSearchTree;
     ToolBarControl* ToolbarSearchType;
+    // The result menus; the second belongs to the hidden tab and is never
+    // opened.
+    ToolBarControl* StandardSearchResults;
+    ToolBarControl* AdvancedSearchResults;
+    // The button of the last press on the tree (2: the right one).
+    int searchTreeMouseButton = 0;
 
     // The search type code kept in the Tag of both search-type labels.
     int SearchTypeCode() const;
@@ -62,6 +68,13 @@ public:
 
     void GetResultsForStandardSearch();
 
+    // The result commands.
+    void TheSearchTree_MouseDown(int button);
+    void TheSearchTree_Click();
+    void StandardSearchResults_ToolClick(const Tool& tool);
+    // Opens the window on the deposits whose names contain the location's.
+    void ListSimilarComponents(const QString& location);
+
 protected:
     void Form_Load() override;
     void Form_Unload() override;
@@ -73,6 +86,10 @@ private:
     void AddShapeResult(const QString& shape);
     void AddAlgorithmResult(const QString& type);
     void AddDepositResult(const QString& location);
+    void ManageSearchTreeRightClick(const QString& name, QString& typeName, const QString& status);
+    QString GetFirstLocationForSelection(const QString& name);
+    void RunResultCommand(const QString& toolId, const QString& resultName,
+                          const QString& commandName);
 
     MRU recentStandard_;
     MRU recentAdvanced_;

@@ -10,6 +10,11 @@
 namespace guitest
 {
 
+kyv::com::Variant EngineText(const QString& text)
+{
+    return kyv::com::Variant(kyv::com::Bstr(text.toStdString()));
+}
+
 kyv::com::Variant TextList(const QStringList& texts)
 {
     std::vector<kyv::com::Variant> values;

@@ -19,6 +19,8 @@
 namespace guitest
 {
 
+// An engine text value.
+kyv::com::Variant EngineText(const QString& text);
 // An engine list: an array of variants holding texts.
 kyv::com::Variant TextList(const QStringList& texts);
 // An engine list of values (integers, texts, booleans as variants).

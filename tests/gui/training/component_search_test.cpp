@@ -14,6 +14,7 @@
 #include <sstream>
 
 using namespace gui;
+using guitest::EngineText;
 using guitest::GuiTest;
 using guitest::InputNumber;
 using guitest::InputText;
@@ -22,11 +23,6 @@ using kyv::bus::recording::RecordedCall;
 
 namespace
 {
-
-kyv::com::Variant EngineText(const QString& text)
-{
-    return kyv::com::Variant(kyv::com::Bstr(text.toStdString()));
-}
 
 std::vector<const TreeNode*> Tops(const TreeModel& tree)
 {
