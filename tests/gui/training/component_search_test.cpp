@@ -2,7 +2,7 @@
 // three kinds of search with the tree they fill, the recent-text list with
 // its file, and the window's growth after a search.
 
-#include "../engineer/EngineerFixture.h"
+#include "SearchWindowTest.h"
 
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
@@ -15,7 +15,6 @@
 
 using namespace gui;
 using guitest::EngineText;
-using guitest::GuiTest;
 using guitest::InputNumber;
 using guitest::InputText;
 using guitest::TextList;
@@ -49,14 +48,12 @@ QStringList Texts(const TreeNode* parent)
     return texts;
 }
 
-class ComponentSearch : public GuiTest
+class ComponentSearch : public guitest::SearchWindowTest
 {
 protected:
     void SetUp() override
     {
-        GuiTest::SetUp();
-        TakeEngine();
-        std::filesystem::create_directories(OnDriveC("Temp"));
+        SearchWindowTest::SetUp();
         autoAssignToPartNumAlg = true;
         // Names of each kind; Find answers those containing the target.
         engine.AnswersBy("IDatabase::Find",
@@ -84,15 +81,7 @@ protected:
                              call.SetOutput("locations", TextList(locations_.value(
                                                              InputText(call, "descriptor"))));
                          });
-        window = &FormInstance<frmFindNew>();
-    }
-
-    void TearDown() override
-    {
-        if (frmFindNew* loaded = LoadedInstance<frmFindNew>())
-            loaded->Unload(UnloadMode::Code);
-        guitest::ProcessEvents();
-        GuiTest::TearDown();
+        OpenWindow();
     }
 
     void Choose(const char* toolId)
@@ -126,7 +115,6 @@ protected:
         {"R1", "r0805"}, {"R10", "n0000"}, {"XR12", "r0805"}, {"CR1", "c0603"}};
     QHash<QString, QStringList> locations_ = {
         {"0805", {"R1", "XR12"}}, {"r0805", {"R1", "XR12"}}, {"CALIBRATION_2", {"R10"}}};
-    frmFindNew* window = nullptr;
 };
 
 TEST_F(ComponentSearch, AFreshWindowSearchesAlgorithmsAndTheMenuSwitchesTypeAndHeadings)

@@ -2,7 +2,7 @@
 // menu a right click opens with which entries enabled, what the commands
 // act on, result texts of any shape, and listing similar components.
 
-#include "../engineer/EngineerFixture.h"
+#include "SearchWindowTest.h"
 
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
@@ -11,7 +11,6 @@
 
 using namespace gui;
 using guitest::EngineText;
-using guitest::GuiTest;
 using guitest::InputText;
 using guitest::TextList;
 using kyv::bus::recording::RecordedCall;
@@ -19,14 +18,12 @@ using kyv::bus::recording::RecordedCall;
 namespace
 {
 
-class SearchResultCommands : public GuiTest
+class SearchResultCommands : public guitest::SearchWindowTest
 {
 protected:
     void SetUp() override
     {
-        GuiTest::SetUp();
-        TakeEngine();
-        std::filesystem::create_directories(OnDriveC("Temp"));
+        SearchWindowTest::SetUp();
         autoAssignToPartNumAlg = false;
         engine.AnswersBy("IDatabase::Find",
                          [](RecordedCall& call)
@@ -49,15 +46,7 @@ protected:
                                                                         ? VARIANT_TRUE
                                                                         : VARIANT_FALSE));
                          });
-        window = &FormInstance<frmFindNew>();
-    }
-
-    void TearDown() override
-    {
-        if (frmFindNew* loaded = LoadedInstance<frmFindNew>())
-            loaded->Unload(UnloadMode::Code);
-        guitest::ProcessEvents();
-        GuiTest::TearDown();
+        OpenWindow();
     }
 
     // A search of one result of this type; its node selected.
@@ -90,7 +79,6 @@ protected:
 
     QHash<QString, QString> types_ = {{"R1", "n0000"}, {"R2", "r0805"}};
     bool fiducialsInspected_ = false;
-    frmFindNew* window = nullptr;
 };
 
 TEST_F(SearchResultCommands, ARightClickOpensTheMenuOfItsKindWithTheEntriesItAllows)
