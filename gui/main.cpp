@@ -9,6 +9,7 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/setup/links/SetupFeature.h"
 #include "gui/startup/main/MainMod.h"
+#include "gui/training/links/TrainingFeature.h"
 #include "platform/instance/Pelorin.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     const auto operatorFeature = gui::InstallOperatorFeature();
     const auto engineerFeature = gui::InstallEngineerFeature();
     const auto setupFeature = gui::InstallSetupFeature();
+    const auto trainingFeature = gui::InstallTrainingFeature();
 
     gui::RunGuarded("MainMod", "Main", [] { gui::MainMod::Main(); });
     const int status = gui::FormRegistry::Loaded().empty() ? 0 : QApplication::exec();

@@ -24,16 +24,14 @@ constexpr int kUntrained = 1;
 const QString kGlobalOfHeight = QStringLiteral("pa_9999x9999f999x");
 const QString kUntrainedShapePrefix = QStringLiteral("pa_9999_");
 
-// The editor's "editing the global settings of a type": kept for the
-// editor the command opens, and told to an editor already open.
+} // namespace
+
 void SetEditingGlobalType(bool editing)
 {
     editingGlobalType = editing;
     if (DeviceEditorLink* editor = SeamOf<DeviceEditorLink>().Find())
         editor->SetEditingGlobalType(editing);
 }
-
-} // namespace
 
 bool WindowTreeSelection::SelectedNode(int& category, QString& name, int& designator) const
 {

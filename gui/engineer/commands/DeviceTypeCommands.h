@@ -37,6 +37,9 @@ private:
 // The global type of a device type's height part ("pa_9999x9999f999x150"
 // for "pa_0120x0080f090x150"); "pa_9999x9999f999x999" when it has none.
 QString GlobalTypeOfHeight(const QString& deviceType);
+// The editor's "editing the global settings of a type": kept for the
+// editor a command opens, and told to an editor already open.
+void SetEditingGlobalType(bool editing);
 
 class DeviceTypeCommands
 {

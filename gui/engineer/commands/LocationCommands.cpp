@@ -7,10 +7,13 @@
 #include "gui/engineer/client/EngineerClient.h"
 #include "gui/engineer/commands/CommandSteps.h"
 #include "gui/engineer/commands/ToolCommands.h"
+#include "gui/engineer/links/SearchLinks.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/links/Seam.h"
 #include "gui/runtime/text/GuiText.h"
+#include "gui/runtime/trace/TraceLog.h"
 #include "gui/startup/inspection/BoardProgram.h"
 #include "gui/startup/stage/DisplayHelpers.h"
 #include "gui/startup/training/RW38General.h"
@@ -45,6 +48,15 @@ void PartHistory(frmEngineer&)
         engine.PartNumberAssociatedWithLocation(selectedComponentName, selectedComponentName));
 }
 
+void ListSimilarComponents(frmEngineer& window)
+{
+    if (SimilarComponentsLink* search = SeamOf<SimilarComponentsLink>().Find())
+        search->ListSimilarComponents(window.selectedLocation);
+    else
+        General::TraceLog("ID_ListSimilarComponents", 0,
+                          QStringLiteral("The component search is not available"));
+}
+
 void NotAvailableYet(frmEngineer&)
 {
     constexpr int kFeatureNotAvailable = 1183;
@@ -67,7 +79,7 @@ const std::vector<ToolCommand>& LocationCommands()
          { EngineerClient().DrawCompHistory(window.selectedLocation, QStringLiteral("Volume")); }},
         {"ID_PartHistory", &PartHistory},
         {"ID_Rendering", nullptr, "Glyptor"},
-        {"ID_ListSimilarComponents", nullptr, "frmFindNew"},
+        {"ID_ListSimilarComponents", &ListSimilarComponents},
         {"ID_InspectAllRowsForLargeSOIC",
          [](frmEngineer&) { RW38General::InpectAllRowsForLargeSoic(); }},
         {"ID_SavedImageCrawlTest", nullptr, "frmCrawlTest"},

@@ -82,6 +82,7 @@ bool globalTypeSelected = false;
 bool paTypeSelected = false;
 bool locationTypeSelected = false;
 bool editingGlobalType = false;
+bool untrainedTypeFromSearch = false;
 bool skipCurrentDataRefresh = false;
 bool autoAssignReloaded = false;
 bool numberedUntrainedType = false;
@@ -181,6 +182,7 @@ void ResetGlobals()
     paTypeSelected = false;
     locationTypeSelected = false;
     editingGlobalType = false;
+    untrainedTypeFromSearch = false;
     skipCurrentDataRefresh = false;
     autoAssignReloaded = false;
     numberedUntrainedType = false;

@@ -185,6 +185,9 @@ extern bool globalTypeSelected;
 extern bool paTypeSelected;
 extern bool locationTypeSelected;
 extern bool editingGlobalType;
+// The component search's last result command ran on an untrained
+// "pa_9999_" type (the device editor's list of alternative types reads it).
+extern bool untrainedTypeFromSearch;
 extern bool skipCurrentDataRefresh;
 extern bool autoAssignReloaded;
 

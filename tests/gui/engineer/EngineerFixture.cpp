@@ -10,6 +10,11 @@
 namespace guitest
 {
 
+kyv::com::Variant EngineText(const QString& text)
+{
+    return kyv::com::Variant(kyv::com::Bstr(text.toStdString()));
+}
+
 kyv::com::Variant TextList(const QStringList& texts)
 {
     std::vector<kyv::com::Variant> values;
@@ -39,6 +44,20 @@ kyv::com::Variant PropertyList(const std::vector<std::pair<QString, int>>& prope
         records.emplace_back(ToRecord(record));
     }
     return ValueList(records);
+}
+
+QString InputText(const kyv::bus::recording::RecordedCall& call, const char* name)
+{
+    const kyv::com::Variant* value = call.Input(name);
+    return value && value->Type() == kyv::com::VT_BSTR
+               ? QString::fromStdString(value->GetBstr().str())
+               : QString();
+}
+
+int InputNumber(const kyv::bus::recording::RecordedCall& call, const char* name)
+{
+    const kyv::com::Variant* value = call.Input(name);
+    return value && value->Type() == kyv::com::VT_I4 ? value->GetI4() : -1;
 }
 
 const std::vector<BoardLocation>& TestBoard()

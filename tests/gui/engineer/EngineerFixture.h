@@ -19,12 +19,19 @@
 namespace guitest
 {
 
+// An engine text value.
+kyv::com::Variant EngineText(const QString& text);
 // An engine list: an array of variants holding texts.
 kyv::com::Variant TextList(const QStringList& texts);
 // An engine list of values (integers, texts, booleans as variants).
 kyv::com::Variant ValueList(const std::vector<kyv::com::Variant>& values);
 // An engine list of algorithm property records (name, category).
 kyv::com::Variant PropertyList(const std::vector<std::pair<QString, int>>& properties);
+
+// Inputs of a recorded call: a text (empty when absent or no text) and a
+// number (-1 when absent or no 32-bit integer).
+QString InputText(const kyv::bus::recording::RecordedCall& call, const char* name);
+int InputNumber(const kyv::bus::recording::RecordedCall& call, const char* name);
 
 struct BoardLocation
 {

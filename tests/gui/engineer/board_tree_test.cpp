@@ -14,6 +14,8 @@
 
 using namespace gui;
 using guitest::EngineerWindowTest;
+using guitest::InputNumber;
+using guitest::InputText;
 using guitest::Out;
 using guitest::OutI4;
 using guitest::TestBoard;
@@ -22,20 +24,6 @@ using kyv::bus::recording::RecordedCall;
 
 namespace
 {
-
-QString InputText(const RecordedCall& call, const char* name)
-{
-    const kyv::com::Variant* value = call.Input(name);
-    return value && value->Type() == kyv::com::VT_BSTR
-               ? QString::fromStdString(value->GetBstr().str())
-               : QString();
-}
-
-int InputNumber(const RecordedCall& call, const char* name)
-{
-    const kyv::com::Variant* value = call.Input(name);
-    return value && value->Type() == kyv::com::VT_I4 ? value->GetI4() : -1;
-}
 
 kyv::com::Variant AlgorithmList(const std::vector<std::pair<QString, QString>>& algorithms)
 {

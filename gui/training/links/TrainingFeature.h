@@ -1,0 +1,15 @@
+#pragma once
+// The training tools' part in the program: the component search window
+// opened over the engineering window. Installed once, from the program's
+// start; the handles put the seams back.
+
+#include "gui/runtime/links/Seam.h"
+
+#include <vector>
+
+namespace gui
+{
+
+std::vector<SeamInstallation> InstallTrainingFeature();
+
+} // namespace gui
