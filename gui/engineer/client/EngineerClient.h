@@ -143,6 +143,8 @@ public:
     void CommitChangesToDatabase() const;
     // IBoard: the board program read again (with automatic bridging).
     void ReloadBoard(bool autoBridging) const;
+    // ICalibration: the configuration file read again.
+    void LoadConfigurationFile() const;
     // IView: the two-dimensional view information and going to a view.
     bool Has2dViewInformation() const;
     void GotoView(int view) const;

@@ -110,6 +110,11 @@ void EngineerClient::CommitChangesToDatabase() const
     Check(Need(&EngineInterfaces::database).CommitChangesToDatabase());
 }
 
+void EngineerClient::LoadConfigurationFile() const
+{
+    Check(Need(&EngineInterfaces::calibration).LoadConfigurationFile());
+}
+
 void EngineerClient::ReloadBoard(bool autoBridging) const
 {
     Check(Need(&EngineInterfaces::board).ReloadBoard(ToEngineBool(autoBridging)));

@@ -3,8 +3,11 @@
 // dual-lane set-up (the display's own commands set a fiducial there).
 
 #include "gui/engineer/client/EngineerClient.h"
+#include "gui/engineer/commands/CommandSteps.h"
 #include "gui/engineer/commands/ToolCommands.h"
 #include "gui/engineer/window/frmEngineer.h"
+#include "gui/runtime/links/Seam.h"
+#include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/stage/DisplayHelpers.h"
 
 namespace gui
@@ -35,6 +38,15 @@ void SetLineOfSecondBoard(frmEngineer& window)
     EngineerClient().SetLinePosition(2, window.mouseDownX, window.mouseDownY);
 }
 
+// Brought forward while loaded: the marks are inspected once per opening.
+void ShowBlockSkips(frmEngineer& window)
+{
+    if (BlockSkipsWindowLink* blockSkips = SeamOf<BlockSkipsWindowLink>().Find())
+        blockSkips->ShowModeless(&window);
+    else
+        CommandSteps::TracePending(QStringLiteral("ID_InspectBlockSkipMarks"), "frmBlockSkips");
+}
+
 } // namespace
 
 const std::vector<ToolCommand>& FiducialCommands()
@@ -45,7 +57,7 @@ const std::vector<ToolCommand>& FiducialCommands()
         {"ID_GotoFiducial1", &GotoFiducial<1>},
         {"ID_GotoFiducial2", &GotoFiducial<2>},
         {"ID_GotoFiducial3", &GotoFiducial<3>},
-        {"ID_InspectBlockSkipMarks", nullptr, "frmBlockSkips"},
+        {"ID_InspectBlockSkipMarks", &ShowBlockSkips},
         {"ID_SetFiducial1Board1", &SetFiducialOfFirstBoard},
         {"ID_SetFiducial1Board2", &SetLineOfSecondBoard},
         {"ID_GotoFiducial1Board1", &TestLine<1>},

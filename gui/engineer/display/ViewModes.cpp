@@ -125,17 +125,11 @@ void frmEngineer::SetViewMode(int mode, bool toolbarOnly)
     }
 }
 
-// The wind charts and the linked files come with later work.
+// The wind charts come with later work.
 void frmEngineer::ShowWindChart(bool animated)
 {
     TraceScope trace("frmEngineer::ShowWindChart", Procedure::Sub,
                      "Entering with parameters (%): the wind chart is not available yet", animated);
-}
-
-void frmEngineer::Set_Current_Text_File(const QString& name)
-{
-    TraceScope trace("LinkedFiles::Set_Current_Text_File", Procedure::Sub,
-                     "Entering with parameters (%): the linked files are not available yet", name);
 }
 
 } // namespace gui

@@ -6,6 +6,7 @@
 #include "gui/dialogs/lists/ListViewMod.h"
 #include "gui/dialogs/utilities/FormMod.h"
 #include "gui/engineer/client/EngineerClient.h"
+#include "gui/engineer/files/EditorFile.h"
 #include "gui/engineer/window/EngineerTools.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/files/FileQueries.h"
@@ -21,7 +22,6 @@
 #include "platform/paths/Paths.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -44,16 +44,6 @@ constexpr int kProgramIcon = 5;
 bool IsPlainName(const QString& name)
 {
     return kyv::paths::IsSafeName(name.toStdString());
-}
-
-// The file as 8-bit text (a companion file of a board program); nothing when
-// it cannot be read.
-std::optional<QString> ReadPlainText(const QString& windowsPath)
-{
-    QFile file(NativePath(windowsPath));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return QString::fromLatin1(file.readAll());
 }
 
 } // namespace
@@ -135,7 +125,7 @@ void frmEngineer::OpenLinkedFile(const QString& name)
         path = dataFolder + name;
     else
         return; // in neither folder: nothing is shown
-    if (const std::optional<QString> text = ReadPlainText(path))
+    if (const std::optional<QString> text = OpenEditorFile(path))
     {
         rtxTextDisplay->setPlainText(*text);
         Set_Current_Text_File(path);

@@ -222,6 +222,7 @@ frmEngineer::frmEngineer()
     WireSelectors();
     WireResultsTree();
     WireFileList();
+    WireTextEditor();
     picMainDisplay_->setMouseTracking(true);
     rtxTextDisplay->viewport()->setAcceptDrops(true);
     WireBoardTree();
@@ -271,20 +272,6 @@ void frmEngineer::DisplayCurrentData(bool wantCompleteBoard, const QString& loca
 {
     QString name = location;
     DisplayCurrentData(wantCompleteBoard, name);
-}
-
-// Search and the text editor's find come with later work; until then each
-// call is traced and does nothing.
-void frmEngineer::Find_Next_String()
-{
-    TraceScope trace("frmEngineer::Find_Next_String", Procedure::Sub,
-                     "Entering: not available yet");
-}
-
-void frmEngineer::cmdFindText_Click()
-{
-    TraceScope trace("frmEngineer::cmdFindText_Click", Procedure::Sub,
-                     "Entering: not available yet");
 }
 
 } // namespace gui

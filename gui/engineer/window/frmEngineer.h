@@ -202,6 +202,14 @@ public:
     // traced until then.
     void ShowWindChart(bool animated);
     void Set_Current_Text_File(const QString& name);
+    const QString& Get_Current_Text_File() const { return currentTextFile_; }
+    // The text editor's strip (gui/engineer/files/TextEditor.cpp).
+    void cmdNew_Click();
+    void cmdOpen_Click();
+    void cmdSave_Click();
+    void cmdCut_Click();
+    void cmdCopy_Click();
+    void cmdPaste_Click();
 
     // Status bar, progress bar, file list, board option and type names.
     void UpdateStatusBar() override;
@@ -351,10 +359,12 @@ private:
 
     bool DisplayMouseEvent(QObject* watched, QEvent& event);
     void WireFileList();
+    void WireTextEditor();
     void OpenLinkedFile(const QString& name);
     void ShowSavedImage(const QString& name);
     QPoint PopupPosition() const;
 
+    QString currentTextFile_; // the text editor's file; empty: none
     SeamInstallation windowSeam_;
     SeamInstallation displaySeam_;
     int callbackCookie_ = -1;

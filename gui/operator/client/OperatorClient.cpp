@@ -250,4 +250,33 @@ void OperatorClient::DisplayAllImages(const std::array<std::int32_t, 7>& record)
     Check(Need(&EngineInterfaces::inspect).DisplayAllImages(&values, &requestId));
 }
 
+OperatorClient::BlockSkips OperatorClient::InspectBlockSkips() const
+{
+    Variant names;
+    Variant values;
+    int threshold = 0;
+    Check(Need(&EngineInterfaces::board).InspectBlockSkips(&names, &values, &threshold));
+    BlockSkips found;
+    found.threshold = threshold;
+    if (!names.IsArray())
+        return found;
+    const kyv::com::SafeArray& nameList = names.GetArray();
+    const std::size_t valueCount = values.IsArray() ? values.GetArray().Count() : 0;
+    found.marks.reserve(nameList.Count());
+    for (std::size_t i = 0; i < nameList.Count(); ++i)
+    {
+        BlockSkipMark mark{TextOf(nameList.At(i)), std::nullopt};
+        if (i < valueCount)
+        {
+            const Variant value = values.GetArray().At(i);
+            if (value.Type() == kyv::com::VT_I4)
+                mark.presence = value.GetI4();
+            else if (value.Type() == kyv::com::VT_I2)
+                mark.presence = value.GetI2();
+        }
+        found.marks.push_back(std::move(mark));
+    }
+    return found;
+}
+
 } // namespace gui

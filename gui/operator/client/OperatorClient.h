@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace gui
@@ -82,6 +83,20 @@ public:
     void ResetInspectionResults() const;
     // Answers a halted saved-image run with the record sent.
     void DisplayAllImages(const std::array<std::int32_t, 7>& record) const;
+
+    // The board's block-skip marks: each name with its presence value (none
+    // where the engine's value list ran short) and the presence threshold.
+    struct BlockSkipMark
+    {
+        QString name;
+        std::optional<std::int32_t> presence;
+    };
+    struct BlockSkips
+    {
+        std::vector<BlockSkipMark> marks;
+        std::int32_t threshold = 0;
+    };
+    BlockSkips InspectBlockSkips() const;
 };
 
 } // namespace gui

@@ -1,5 +1,6 @@
 #include "gui/operator/links/OperatorFeature.h"
 
+#include "gui/operator/dialogs/frmBlockSkips.h"
 #include "gui/operator/dialogs/frmEmStopDialog.h"
 #include "gui/operator/dialogs/frmFidFailEngineer.h"
 #include "gui/operator/dialogs/frmPassthru.h"
@@ -83,6 +84,7 @@ std::vector<SeamInstallation> InstallOperatorFeature()
     static LaterWindow<CopyProgressLink, frmProgress> copyProgress;
     static LaterWindow<FidFailEngineerLink, frmFidFailEngineer> fidFailEngineer;
     static LaterWindow<PassThroughNoticeLink, frmPassthru> passThrough;
+    static LaterWindow<BlockSkipsWindowLink, frmBlockSkips> blockSkips;
     std::vector<SeamInstallation> seams;
     seams.push_back(SeamOf<OperatorLevelLink>().Install(level));
     seams.push_back(SeamOf<OperatorWindowOpenLink>().Install(level));
@@ -91,6 +93,7 @@ std::vector<SeamInstallation> InstallOperatorFeature()
     seams.push_back(SeamOf<CopyProgressLink>().Install(copyProgress));
     seams.push_back(SeamOf<FidFailEngineerLink>().Install(fidFailEngineer));
     seams.push_back(SeamOf<PassThroughNoticeLink>().Install(passThrough));
+    seams.push_back(SeamOf<BlockSkipsWindowLink>().Install(blockSkips));
     return seams;
 }
 

@@ -168,6 +168,11 @@ class LightingControllerPageLink : public LaterWindowLink
 class AwaCalibrationLink : public LaterWindowLink
 {
 };
+// The block-skip marks window frmBlockSkips, opened modeless over the
+// engineering window.
+class BlockSkipsWindowLink : public LaterWindowLink
+{
+};
 
 // The no-reference-plane dialog, shown by the operator screen and the
 // engineering window (its owner) when the engine finds no reference plane
