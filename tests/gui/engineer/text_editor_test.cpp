@@ -126,13 +126,24 @@ TEST_F(TextEditor, SavingTheCurrentFileAsksFirstAndAConfigFileOffersAReload)
 TEST_F(TextEditor, ASaveThatCannotReplaceTheFileLeavesTheOldOne)
 {
     Put("locked.txt", "old");
-    if (std::system(("chattr +i '" + OnDriveC("zqx/edit").string() + "' 2>/dev/null").c_str()) != 0)
+    // Root ignores permissions, so the folder is made immutable; unlocked
+    // again however the test ends, so the temporary folder can go.
+    struct FolderLock
+    {
+        std::string folder;
+        bool locked = std::system(("chattr +i '" + folder + "' 2>/dev/null").c_str()) == 0;
+        ~FolderLock()
+        {
+            if (locked)
+                (void)std::system(("chattr -i '" + folder + "'").c_str());
+        }
+    } lock{OnDriveC("zqx/edit").string()};
+    if (!lock.locked)
         GTEST_SKIP() << "the folder cannot be locked here";
     window->Set_Current_Text_File(Path("locked.txt"));
     window->rtxTextDisplay->setPlainText("new");
     services.dialogs.Answer(6);
     window->cmdSave->click();
-    std::system(("chattr -i '" + OnDriveC("zqx/edit").string() + "'").c_str());
     EXPECT_EQ(Bytes("locked.txt"), "old");
     // The failure reaches the user through the window's error boundary.
     EXPECT_GE(services.dialogs.ShownBoxes().size(), 2u);
