@@ -1,10 +1,10 @@
 #include "gui/training/search/frmFindNew.h"
 
 #include "gui/runtime/forms/Twips.h"
+#include "gui/runtime/resources/BitmapPictures.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/training/search/SearchResultMenus.h"
-#include "gui/training/search/SearchTypePictures.h"
 
 #include <QEvent>
 #include <QObject>
@@ -179,7 +179,7 @@ void frmFindNew::Form_Load()
     SSTab1->setTabVisible(1, false);
     SSTab1->setCurrentIndex(0);
     SSTab1->setTabEnabled(0, true);
-    if (const std::optional<QPixmap> icon = SearchTypePicture(166))
+    if (const std::optional<QPixmap> icon = ProgramBitmap(166))
         ImgSearchTypeStandard->setPixmap(*icon);
     for (ToolBarControl* results : {StandardSearchResults, AdvancedSearchResults})
         results->Tools(QStringLiteral("ID_MenuBreak")).SetStyle(Tool::kSeparatorStyle);
@@ -233,7 +233,7 @@ void frmFindNew::ToolbarSearchType_ToolClick(const Tool& tool)
         if (tool.State() != 0 && tool.State() != 1)
             return;
         lblSearchTypeStandard->setText(TextOrEmpty(type.labelId));
-        if (const std::optional<QPixmap> icon = SearchTypePicture(type.bitmapId))
+        if (const std::optional<QPixmap> icon = ProgramBitmap(type.bitmapId))
             ImgSearchTypeStandard->setPixmap(*icon);
         SSPanel1->SetCaption(TextOrEmpty(type.leftHeadingId));
         SSPanel2->SetCaption(type.rightHeadingId ? TextOrEmpty(type.rightHeadingId) : QString());

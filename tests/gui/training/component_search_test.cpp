@@ -7,7 +7,7 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
-#include "gui/training/search/SearchTypePictures.h"
+#include "gui/runtime/resources/BitmapPictures.h"
 #include "gui/training/search/frmFindNew.h"
 
 #include <fstream>
@@ -149,7 +149,7 @@ TEST_F(ComponentSearch, AFreshWindowSearchesAlgorithmsAndTheMenuSwitchesTypeAndH
         EXPECT_EQ(window->lblSearchTypeAdvanced->property("Tag").toString().toInt(), test.code);
         EXPECT_EQ(window->lblSearchTypeStandard->text(), test.label);
         EXPECT_EQ(window->ImgSearchTypeStandard->pixmap().toImage(),
-                  SearchTypePicture(test.bitmap)->toImage());
+                  ProgramBitmap(test.bitmap)->toImage());
         EXPECT_EQ(window->SSPanel1->Caption(), test.left);
         EXPECT_EQ(window->SSPanel2->Caption(), test.right);
     }

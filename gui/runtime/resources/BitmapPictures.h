@@ -1,0 +1,17 @@
+#pragma once
+// The program's bitmap resources, a resource kind of their own beside the
+// numbered pictures of Pictures.h (so bitmap 101 is not the program icon):
+// the component search's type icons, 16 x 16.
+
+#include <QPixmap>
+
+#include <optional>
+
+namespace gui
+{
+
+// Bitmap 100 (shape), 101 (deposit) and 166 (algorithm); nothing for
+// another id.
+std::optional<QPixmap> ProgramBitmap(int id);
+
+} // namespace gui
