@@ -80,7 +80,7 @@ void frmEngineer::mnuEditFiducial()
     TraceScope trace("frmEngineer::mnuEditFiducial", Procedure::Sub);
     SetView(4);
     if (FiducialEditorOpenLink* editor = SeamOf<FiducialEditorOpenLink>().Find())
-        editor->ShowFiducialEditor();
+        editor->ShowFiducialEditor(this);
     else
         General::TraceLog("frmEngineer::mnuEditFiducial", 0,
                           QStringLiteral("The fiducial editor is not available"));

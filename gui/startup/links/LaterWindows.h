@@ -316,7 +316,7 @@ class FiducialEditorOpenLink
 {
 public:
     virtual ~FiducialEditorOpenLink() = default;
-    virtual void ShowFiducialEditor() = 0;
+    virtual void ShowFiducialEditor(Form* owner) = 0;
 };
 
 // The preference window while it is loaded.

@@ -19,6 +19,9 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace gui
 {
@@ -39,7 +42,7 @@ struct BoxLayout
     int upperLimit;
     bool lowerLimitOn;
 };
-constexpr int kRow = 360;
+constexpr int kRow = 330;
 constexpr int kFirstRow = 420;
 constexpr std::array<BoxLayout, frmFidEditor::kBoxCount> kBoxes = {{
     {kFirstRow, false, 5000, true},             // 0 template X
@@ -58,11 +61,11 @@ constexpr std::array<BoxLayout, frmFidEditor::kBoxCount> kBoxes = {{
     {kFirstRow + 3 * kRow, true, 75000, true},  // 13 search area Y
     {kFirstRow + 10 * kRow, false, 1000, true}, // 14 presence threshold
 }};
-constexpr int kLabelLeft = 120;
-constexpr int kLabelWidth = 1400;
-constexpr int kXLeft = 1560;
-constexpr int kYLeft = 2640;
-constexpr int kBoxWidth = 1000;
+constexpr int kLabelLeft = 60;
+constexpr int kLabelWidth = 1800;
+constexpr int kXLeft = 1875;
+constexpr int kYLeft = 2820;
+constexpr int kBoxWidth = 870;
 constexpr int kBoxHeight = 315;
 
 // The type options' places in the type frame: left column Ellipse, Square,
@@ -73,7 +76,7 @@ struct OptionPlace
     int top;
 };
 constexpr std::array<OptionPlace, frmFidEditor::kTypeCount> kOptions = {
-    {{120, 300}, {120, 660}, {1860, 660}, {1860, 300}, {120, 1020}, {1860, 1020}}};
+    {{120, 240}, {120, 600}, {1860, 600}, {1860, 240}, {120, 960}, {1860, 960}}};
 
 // Engine states in which the fiducial object refuses every request (its
 // outputs then stay untouched): a read would show zeros.
@@ -149,9 +152,9 @@ frmFidEditor::frmFidEditor() : Form("frmFidEditor")
         prmFiducial[static_cast<std::size_t>(i)] = box;
     }
 
-    const int typeTop = kFirstRow + 11 * kRow + 120;
+    const int typeTop = kFirstRow + 11 * kRow + 90;
     Frame1 = Placed(new QGroupBox(QStringLiteral("Options"), this), QStringLiteral("Frame1"), 120,
-                    typeTop, 3540, 1440);
+                    typeTop, 3540, 1320);
     for (int k = 0; k < kTypeCount; ++k)
     {
         const OptionPlace& place = kOptions[static_cast<std::size_t>(k)];
@@ -166,29 +169,29 @@ frmFidEditor::frmFidEditor() : Form("frmFidEditor")
         optfidtype[static_cast<std::size_t>(k)]->setText(QString::fromLatin1(designTypes[k]));
     optfidtype[0]->setChecked(true);
 
-    const int alternativesTop = typeTop + 1560;
+    const int alternativesTop = typeTop + 1380;
     AlternativesFrame =
         Placed(new QGroupBox(QStringLiteral("Alternates"), this),
-               QStringLiteral("AlternativesFrame"), 120, alternativesTop, 3540, 900);
-    cmdInsertAlternative = Button(AlternativesFrame, "cmdInsertAlternative", 180, 330, 720, 450);
-    cmdDeleteAlternative = Button(AlternativesFrame, "cmdDeleteAlternative", 1020, 330, 720, 450);
+               QStringLiteral("AlternativesFrame"), 120, alternativesTop, 3540, 840);
+    cmdInsertAlternative = Button(AlternativesFrame, "cmdInsertAlternative", 180, 300, 720, 450);
+    cmdDeleteAlternative = Button(AlternativesFrame, "cmdDeleteAlternative", 1020, 300, 720, 450);
     cmdPreviousAlternative =
-        Button(AlternativesFrame, "cmdPreviousAlternative", 1860, 330, 720, 450);
-    cmdNextAlternative = Button(AlternativesFrame, "cmdNextAlternative", 2700, 330, 720, 450);
+        Button(AlternativesFrame, "cmdPreviousAlternative", 1860, 300, 720, 450);
+    cmdNextAlternative = Button(AlternativesFrame, "cmdNextAlternative", 2700, 300, 720, 450);
     cmdInsertAlternative->setText(QStringLiteral("+"));
     cmdDeleteAlternative->setText(QStringLiteral("-"));
 
-    const int buttonsTop = alternativesTop + 1020;
-    cmdReleaseFromFid = Button(this, "cmdReleaseFromFid", 120, buttonsTop, 1700, 555);
-    cmdInspectAlts = Button(this, "cmdInspectAlts", 1960, buttonsTop, 1700, 555);
+    const int buttonsTop = alternativesTop + 900;
+    cmdReleaseFromFid = Button(this, "cmdReleaseFromFid", 60, buttonsTop, 1770, 600);
+    cmdInspectAlts = Button(this, "cmdInspectAlts", 1950, buttonsTop, 1770, 600);
     // Beyond the window's right edge: the command is there, not in view.
-    cmdAutoTrainFids = Button(this, "cmdAutoTrainFids", 4110, buttonsTop, 1700, 555);
+    cmdAutoTrainFids = Button(this, "cmdAutoTrainFids", 4110, buttonsTop, 1770, 600);
     cmdReleaseFromFid->setText(QStringLiteral("Inspect"));
     cmdInspectAlts->setText(QStringLiteral("Inspect Alts"));
     cmdAutoTrainFids->setText(QStringLiteral("Autotrain"));
 
     lblNotReadNotice = Placed(new QLabel(this), QStringLiteral("lblNotReadNotice"), 120,
-                              buttonsTop + 600, 3540, 420);
+                              buttonsTop + 630, 3540, 600);
     lblNotReadNotice->setWordWrap(true);
     lblNotReadNotice->hide();
 
@@ -199,8 +202,8 @@ frmFidEditor::frmFidEditor() : Form("frmFidEditor")
     StretchStatusBar =
         Placed(new StatusBarControl("StretchStatusBar", this), QStringLiteral("StretchStatusBar"),
                0, kWindowHeight - 720, kWindowWidth, 300);
-    StretchStatusBar->AddPanel(QStringLiteral("Stretch"), QString(), TwipsToPixels(1700));
-    StretchStatusBar->AddPanel(QStringLiteral("Values"), QString(), TwipsToPixels(2000));
+    StretchStatusBar->AddPanel(QStringLiteral("Stretch"), QString(), TwipsToPixels(1950));
+    StretchStatusBar->AddPanel(QStringLiteral("Values"), QString(), TwipsToPixels(1830));
     StretchStatusBar->SetText(1, QStringLiteral("Stretch Values U & V"));
 
     setFixedSize(TwipsToPixels(kWindowWidth), TwipsToPixels(kWindowHeight - 420));
@@ -245,13 +248,36 @@ void frmFidEditor::Form_Load()
     TraceScope trace("frmFidEditor::Form_Load", Procedure::Sub);
     seam_ = SeamOf<FiducialEditorLink>().Install(*this);
     resFidEditor::Resources_frmFidEditor(*this, languageOffset);
-    ShowModeless(LoadedInstance<frmEngineer>());
+    ShowModeless(owner_ ? owner_.data() : LoadedInstance<frmEngineer>());
+    PlaceBesideOwner();
     GetFiducialParameters();
     // Filling the boxes raised their change notifications.
     bParamsChanged = false;
     bReleased = false;
     GotoCurrentFiducial();
     UpdateFidStretchValues();
+}
+
+void frmFidEditor::Open(Form* owner)
+{
+    owner_ = owner;
+    FormInstance<frmFidEditor>().ShowModeless(owner);
+    owner_ = nullptr;
+}
+
+void frmFidEditor::PlaceBesideOwner()
+{
+    const QWidget* owner = parentWidget();
+    const QScreen* screen = owner ? owner->screen() : nullptr;
+    if (!owner || !screen)
+        return;
+    const QRect frame = owner->frameGeometry();
+    const QRect room = screen->availableGeometry();
+    const int beside = frame.right() + 1;
+    const int left = beside + frameGeometry().width() <= room.right() + 1
+                         ? beside
+                         : std::max(room.left(), frame.right() + 1 - frameGeometry().width());
+    move(left, std::max(room.top(), frame.top()));
 }
 
 void frmFidEditor::Form_Unload()

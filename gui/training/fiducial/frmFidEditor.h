@@ -23,6 +23,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 
 #include <array>
@@ -34,6 +35,10 @@ class frmFidEditor final : public Form, public FiducialEditorLink
 {
 public:
     frmFidEditor();
+
+    // Loads the one editor (it shows itself over the owner while it loads)
+    // or brings it forward.
+    static void Open(Form* owner);
 
     static constexpr int kBoxCount = 15;
     static constexpr int kTypeCount = 6;
@@ -115,6 +120,12 @@ private:
     // notice.
     void ShowParametersRead(bool read);
 
+    // Beside its owner, clear of the owner's camera view where the screen
+    // has room.
+    void PlaceBesideOwner();
+
+    // The owner of the load under way.
+    static inline QPointer<Form> owner_;
     bool parametersRead_ = false;
     SeamInstallation seam_;
 };

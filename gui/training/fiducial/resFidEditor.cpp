@@ -17,8 +17,19 @@ namespace gui::resFidEditor
 namespace
 {
 
-// The inspection picture of the two inspect buttons.
+// The inspection picture of the two inspect buttons, drawn at the buttons'
+// picture size.
 constexpr int kInspectBitmap = 2;
+constexpr int kInspectPictureSize = 24;
+
+std::optional<QPixmap> InspectPicture()
+{
+    const std::optional<QPixmap> picture = ProgramPicture(kInspectBitmap);
+    if (!picture)
+        return std::nullopt;
+    return picture->scaled(kInspectPictureSize, kInspectPictureSize, Qt::KeepAspectRatio,
+                           Qt::SmoothTransformation);
+}
 
 class Steps
 {
@@ -85,8 +96,8 @@ void Resources_frmFidEditor(frmFidEditor& form, const int& languageOffset)
                      "Entering with parameters (%)", languageOffset);
     SkipOnError([&form] { LocaliseMod::SetLocalisedFormFont(form); });
 
-    Picture(form.cmdReleaseFromFid, ProgramPicture(kInspectBitmap));
-    Picture(form.cmdInspectAlts, ProgramPicture(kInspectBitmap));
+    Picture(form.cmdReleaseFromFid, InspectPicture());
+    Picture(form.cmdInspectAlts, InspectPicture());
     Picture(form.cmdNextAlternative, AlternativePicture(77));
     Picture(form.cmdPreviousAlternative, AlternativePicture(76));
     Picture(form.cmdNextAlternative, AlternativePicture(32), true);

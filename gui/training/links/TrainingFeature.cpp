@@ -39,7 +39,7 @@ public:
 class FiducialEditorOpener final : public FiducialEditorOpenLink
 {
 public:
-    void ShowFiducialEditor() override { FormInstance<frmFidEditor>().ShowModeless(); }
+    void ShowFiducialEditor(Form* owner) override { frmFidEditor::Open(owner); }
 };
 
 } // namespace

@@ -41,13 +41,13 @@ QString Text(int id, int offset)
     return strings::Text(id, offset).value_or(QStringLiteral("(missing)"));
 }
 
+} // namespace
+
 class FidEditorCaptions : public guitest::GuiTest
 {
 protected:
     frmFidEditor form;
 };
-
-} // namespace
 
 TEST_F(FidEditorCaptions, TextsComeInTheLanguageOfTheOffsetAndASecondRunChangesNothing)
 {
