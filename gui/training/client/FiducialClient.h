@@ -1,8 +1,7 @@
 #pragma once
 // The fiducial editor's engine client: the fiducial object's parameters,
-// alternatives, moves and scores, and the retry of an inspection stopped by
-// a fiducial failure. Each raises the run-time error of a failing call
-// (error 91 while there is no engine object).
+// alternatives, moves, scores and training. Each raises the run-time error
+// of a failing call (error 91 while there is no engine object).
 
 #include "gui/runtime/engine/EngineClient.h"
 
