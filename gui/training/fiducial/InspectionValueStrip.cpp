@@ -29,6 +29,7 @@ InspectionValueStrip::InspectionValueStrip(const char* designName, QWidget* pare
 void InspectionValueStrip::AddItem(const QString& key)
 {
     auto* item = new QLabel(this);
+    item->setTextFormat(Qt::PlainText);
     item->setObjectName(objectName() + u'_' + key);
     item->setProperty("Key", key);
     SetTextColour(*item, 0);

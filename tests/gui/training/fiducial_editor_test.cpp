@@ -368,3 +368,47 @@ TEST_F(FidEditorTest, TheEngineersCommandOpensItAndTheFiducialProceduresNameTheF
     EXPECT_EQ(SeamOf<FiducialEditorLink>().Find(), nullptr);
     General::GotoFiducial(3);
 }
+
+TEST_F(FidEditorTest, InspectionsKeepTheAlternativeAndAutotrainTrainsAtTheFiducial)
+{
+    alternatives = {Sample(0), Sample(1), Sample(2)};
+    current = 1;
+    // Trying the alternatives leaves the last one tried current.
+    engine.AnswersBy("IFiducial::InspectFiducial",
+                     [this](RecordedCall& call)
+                     {
+                         if (call.Input("inspectAlternatives")->GetBool() != VARIANT_FALSE)
+                             current = 2;
+                         call.SetOutput("inspectionScore", kyv::com::Variant::I4(score));
+                     });
+    OpenWindow();
+    // The LED mode (element 16) is not shown and goes as 0.
+    FidEditorTest::Parameters sent = Sample(1);
+    sent[16] = 0;
+    for (QPushButton* command : {static_cast<QPushButton*>(window->cmdInspectAlts),
+                                 static_cast<QPushButton*>(window->cmdReleaseFromFid)})
+    {
+        command->click();
+        EXPECT_EQ(current, 1) << command->objectName().toStdString();
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Fiducial 1 (Alt. 2 of 3)"));
+        EXPECT_EQ(Saved().back(), sent);
+    }
+
+    // Autotrain, for an ellipse only: to the fiducial, train, read what the
+    // engine trained, score it.
+    EXPECT_FALSE(window->cmdAutoTrainFids->isEnabled());
+    window->optfidtype[0]->click();
+    EXPECT_TRUE(window->cmdAutoTrainFids->isEnabled());
+    engine.ClearCalls();
+    window->cmdAutoTrainFids->click();
+    std::vector<std::string> fiducialCalls;
+    for (const std::string& name : engine.CallNames())
+        if (name == "IFiducial::GotoFiducial" || name == "IFiducial::AutoTrain" ||
+            name == "IFiducial::GetFiducialParameters" || name == "IFiducial::InspectFiducial")
+            fiducialCalls.push_back(name);
+    EXPECT_EQ(fiducialCalls,
+              (std::vector<std::string>{"IFiducial::GotoFiducial", "IFiducial::AutoTrain",
+                                        "IFiducial::GetFiducialParameters",
+                                        "IFiducial::InspectFiducial"}));
+    EXPECT_EQ(engine.CountOf("IFiducial::SetFiducialParameters"), 0);
+}
