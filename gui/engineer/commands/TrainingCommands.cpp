@@ -1,13 +1,15 @@
 // The training and device-type commands: the rows of the dispatch and the
 // window's tree procedures they call.
 
-#include "gui/engineer/commands/CommandSteps.h"
 #include "gui/engineer/commands/DeviceTypeCommands.h"
 #include "gui/engineer/commands/ToolCommands.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/links/Seam.h"
+#include "gui/runtime/trace/TraceLog.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/inspection/BoardProgram.h"
+#include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/training/RW38General.h"
 
 #include "Veskor/VeskorTypes.h"
@@ -62,7 +64,7 @@ const std::vector<ToolCommand>& TrainingCommands()
         {"ID_GotoView", [](frmEngineer& window) { window.mnuGotoViewUT(); }},
         {"ID_Inspectview", [](frmEngineer& window) { window.mnuInspectUT(); }},
         {"ID_Inspect(Goto)onTree", [](frmEngineer& window) { window.mnuGotoFiducial(); }},
-        {"ID_EditFid", nullptr, "frmFidEditor"},
+        {"ID_EditFid", [](frmEngineer& window) { window.mnuEditFiducial(); }},
     };
     return commands;
 }
@@ -77,7 +79,11 @@ void frmEngineer::mnuEditFiducial()
 {
     TraceScope trace("frmEngineer::mnuEditFiducial", Procedure::Sub);
     SetView(4);
-    CommandSteps::TracePending(QStringLiteral("ID_EditFid"), "frmFidEditor");
+    if (FiducialEditorOpenLink* editor = SeamOf<FiducialEditorOpenLink>().Find())
+        editor->ShowFiducialEditor(this);
+    else
+        General::TraceLog("frmEngineer::mnuEditFiducial", 0,
+                          QStringLiteral("The fiducial editor is not available"));
 }
 
 void frmEngineer::mnuGotoFiducial()

@@ -310,6 +310,15 @@ public:
     virtual void UpdateForFiducial(int fiducial) = 0;
 };
 
+// Opening the fiducial editor, modeless and owned by the engineer window; it
+// installs FiducialEditorLink while loaded. Without it nothing opens.
+class FiducialEditorOpenLink
+{
+public:
+    virtual ~FiducialEditorOpenLink() = default;
+    virtual void ShowFiducialEditor(Form* owner) = 0;
+};
+
 // The preference window while it is loaded.
 class PreferencesWindowLink
 {

@@ -71,6 +71,14 @@ void ShowPointer(QWidget& picture, int cursor)
 // True once a banding pan has asked the engine in this pass of the event loop.
 bool bandingMoveThisPass = false;
 
+void UpdateFiducialEditor(int fiducial)
+{
+    if (FiducialEditorLink* editor = SeamOf<FiducialEditorLink>().Find())
+        editor->UpdateForFiducial(fiducial);
+}
+
+} // namespace
+
 void RetryAfterFiducialFailure()
 {
     if (!InFiducialFailure())
@@ -79,14 +87,6 @@ void RetryAfterFiducialFailure()
     if (FidFailEngineerLink* window = SeamOf<FidFailEngineerLink>().Find())
         window->Close();
 }
-
-void UpdateFiducialEditor(int fiducial)
-{
-    if (FiducialEditorLink* editor = SeamOf<FiducialEditorLink>().Find())
-        editor->UpdateForFiducial(fiducial);
-}
-
-} // namespace
 
 void JogToComponent(const QString& location, int designator, bool openEditor, bool showInformation,
                     std::optional<bool> updateAssistant)

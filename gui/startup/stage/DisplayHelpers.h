@@ -44,5 +44,8 @@ void SaveImageInDir(const QString& proposedName);
 void AutoCheckFiducial(int x, int y);
 void SetFiducialAtPoint(int fiducial, int x, int y);
 void GotoFiducial(int fiducial);
+// After a fiducial failure the inspection is retried and the engineer's
+// fiducial-failure window closed; in any other state nothing happens.
+void RetryAfterFiducialFailure();
 
 } // namespace gui::General

@@ -3,6 +3,7 @@
 #include "gui/engineer/links/SearchLinks.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/startup/links/LaterWindows.h"
+#include "gui/training/fiducial/frmFidEditor.h"
 #include "gui/training/search/frmFindNew.h"
 
 namespace gui
@@ -34,6 +35,13 @@ public:
     }
 };
 
+// The one fiducial editor; showing it while it is open brings it forward.
+class FiducialEditorOpener final : public FiducialEditorOpenLink
+{
+public:
+    void ShowFiducialEditor(Form* owner) override { frmFidEditor::Open(owner); }
+};
+
 } // namespace
 
 std::vector<SeamInstallation> InstallTrainingFeature()
@@ -43,6 +51,8 @@ std::vector<SeamInstallation> InstallTrainingFeature()
     static SimilarComponentsOpener similar;
     seams.push_back(SeamOf<ComponentSearchLink>().Install(search));
     seams.push_back(SeamOf<SimilarComponentsLink>().Install(similar));
+    static FiducialEditorOpener fiducialEditor;
+    seams.push_back(SeamOf<FiducialEditorOpenLink>().Install(fiducialEditor));
     return seams;
 }
 
