@@ -18,7 +18,6 @@
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/services/qt/QtPrograms.h"
 #include "gui/runtime/text/GuiText.h"
-#include "gui/startup/general/CRegistry.h"
 #include "gui/startup/general/MachineIOSetting.h"
 
 #include <QGuiApplication>
@@ -48,12 +47,6 @@ protected:
     {
         OperatorFixture::TearDown();
         feature.clear();
-    }
-    void Registry(const char* key, const char* name, const QString& value)
-    {
-        const QString path = registryRoot + QString::fromLatin1(key);
-        sharedRegistry().CreateNewKey(HKEY_LOCAL_MACHINE, path);
-        sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE, path, QString::fromLatin1(name), value, 1);
     }
     std::vector<SeamInstallation> feature;
 };
@@ -195,7 +188,8 @@ TEST_F(RunDialogs, RestoreChoosesTheModeByPreferenceAndInputOutput)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.call);
-        Registry("KT-4\\MachineIO", "Enabled", QString::fromLatin1(c.machineIO));
+        SetRegistryText(QStringLiteral("KT-4\\MachineIO"), QStringLiteral("Enabled"),
+                        QString::fromLatin1(c.machineIO));
         MachineIOSetting::IsMachineIOEnabled();
         autoInspectAndRelease = c.automatic;
         engine.ClearCalls();
@@ -224,7 +218,8 @@ TEST_F(RunDialogs, TheViewerGetsTheImagePathAsOneArgument)
                           << record.string() << ".tmp\nmv " << record.string() << ".tmp "
                           << record.string() << "\n";
     std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
-    Registry("KT-4\\GUISettings", "GlyptorPath", QStringLiteral("c:\\tools\\viewer"));
+    SetRegistryText(QStringLiteral("KT-4\\GUISettings"), QStringLiteral("GlyptorPath"),
+                    QStringLiteral("c:\\tools\\viewer"));
     std::filesystem::create_directories(OnDriveC("img/Raw"));
     std::ofstream(OnDriveC("img/Raw/E_a b.pgm")) << "P5";
 
@@ -241,7 +236,8 @@ TEST_F(RunDialogs, TheViewerGetsTheImagePathAsOneArgument)
     EXPECT_EQ(argv, (std::vector<std::string>{OnDriveC("img/Raw/E_a b.pgm").string()}));
 
     // Without the viewer the operator is told so.
-    Registry("KT-4\\GUISettings", "GlyptorPath", QStringLiteral("c:\\tools\\none"));
+    SetRegistryText(QStringLiteral("KT-4\\GUISettings"), QStringLiteral("GlyptorPath"),
+                    QStringLiteral("c:\\tools\\none"));
     screen.cmdGlyptor_Click();
     ASSERT_FALSE(services.dialogs.ShownBoxes().empty());
     InstallServices(
