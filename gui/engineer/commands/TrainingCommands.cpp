@@ -4,8 +4,10 @@
 #include "gui/engineer/commands/CommandSteps.h"
 #include "gui/engineer/commands/DeviceTypeCommands.h"
 #include "gui/engineer/commands/ToolCommands.h"
+#include "gui/engineer/links/DisplayToolLinks.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/links/Seam.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/inspection/BoardProgram.h"
 #include "gui/startup/training/RW38General.h"
@@ -33,6 +35,16 @@ template <int Mode> void EditDeviceTypeBy(frmEngineer& window)
 {
     programmingMode = Mode;
     window.mnuEditDeviceType();
+}
+
+// The colour tools and the insertion window, modeless over the window; a
+// second click brings the loaded one forward.
+template <class Link> void ShowDisplayTool(frmEngineer& window, const char* id, const char* tool)
+{
+    if (Link* link = SeamOf<Link>().Find())
+        link->ShowModeless(&window);
+    else
+        CommandSteps::TracePending(QString::fromLatin1(id), tool);
 }
 
 void ProgramByTypeOfLocation(frmEngineer& window)
@@ -63,6 +75,12 @@ const std::vector<ToolCommand>& TrainingCommands()
         {"ID_Inspectview", [](frmEngineer& window) { window.mnuInspectUT(); }},
         {"ID_Inspect(Goto)onTree", [](frmEngineer& window) { window.mnuGotoFiducial(); }},
         {"ID_EditFid", nullptr, "frmFidEditor"},
+        {"ID_ColourTools", [](frmEngineer& window)
+         { ShowDisplayTool<ColourToolOpenLink>(window, "ID_ColourTools", "frmColour"); }},
+        {"ID_InsertRefDesBox",
+         [](frmEngineer& window) {
+             ShowDisplayTool<RefDesInsertOpenLink>(window, "ID_InsertRefDesBox", "frmInsertRefDes");
+         }},
     };
     return commands;
 }
