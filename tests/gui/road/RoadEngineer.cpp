@@ -70,6 +70,16 @@ QString LocationAt(QPoint at)
     return gui::FromEngineText(location);
 }
 
+std::optional<QPoint> BareBoardPoint(int viewWidth, int viewHeight)
+{
+    for (QPoint candidate :
+         {QPoint(90, 90), QPoint(viewWidth - 90, 90), QPoint(90, viewHeight - 90),
+          QPoint(viewWidth - 90, viewHeight - 90), QPoint(viewWidth / 2, 90)})
+        if (LocationAt(candidate).isEmpty())
+            return candidate;
+    return std::nullopt;
+}
+
 QString CadFile(const char* extension)
 {
     return qEnvironmentVariable("KYV_INSTALLATION") + QStringLiteral("/cad/") +

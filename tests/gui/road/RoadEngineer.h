@@ -33,6 +33,8 @@ MachinePoint SettledTable();
 // test.
 MachinePoint RealPoint(QPoint at);
 QString LocationAt(QPoint at);
+// A point of the view (its corners' insides first) where no location is.
+std::optional<QPoint> BareBoardPoint(int viewWidth, int viewHeight);
 
 // A file of the road board's program in the installation's cad folder
 // (".plx", ".home", ".clr", ...).

@@ -30,7 +30,6 @@ using Road = guitest::RoadFixture;
 namespace
 {
 
-using guitest::LocationAt;
 using guitest::MachinePoint;
 using guitest::Origin;
 using guitest::Placed;
@@ -169,15 +168,7 @@ TEST_F(Road, EngineerMouseChoosesLocationsAndTeachesFiducials)
     // The camera view: a right press on bare board, "Fiducial 2" chosen.
     window->SetViewMode(0, false);
     QTest::qWait(300);
-    std::optional<QPoint> bare;
-    for (QPoint candidate :
-         {QPoint(90, 90), QPoint(viewWidth - 90, 90), QPoint(90, viewHeight - 90),
-          QPoint(viewWidth - 90, viewHeight - 90), QPoint(viewWidth / 2, 90)})
-        if (LocationAt(candidate).isEmpty())
-        {
-            bare = candidate;
-            break;
-        }
+    const std::optional<QPoint> bare = guitest::BareBoardPoint(viewWidth, viewHeight);
     ASSERT_TRUE(bare.has_value()) << "no bare board in the camera view";
     const MachinePoint pressed = RealPoint(*bare);
     IFiducial& fiducials = *EngineSession::Current()->Interfaces().fiducial;

@@ -37,7 +37,6 @@ using Road = guitest::RoadFixture;
 namespace
 {
 
-using guitest::LocationAt;
 using guitest::MachinePoint;
 using guitest::RealPoint;
 
@@ -135,10 +134,9 @@ TEST_F(Road, TheDisplayToolsInsertADepositAndTeachTheBoardGrey)
     const std::vector<SeamInstallation> training = InstallTrainingFeature();
     guitest::EngineerOnDisplay engineer = guitest::ShowEngineerOnDisplay();
     frmEngineer* window = engineer.window;
-    const int viewWidth = engineer.viewWidth;
-    const int viewHeight = engineer.viewHeight;
-    ASSERT_GT(viewWidth, 300);
-    ASSERT_GT(viewHeight, 200);
+    const QSize view(engineer.viewWidth, engineer.viewHeight);
+    ASSERT_GT(view.width(), 300);
+    ASSERT_GT(view.height(), 200);
     QWidget& picture = *window->picMainDisplay_;
     // The camera on a clean location's view.
     QString clean;
@@ -162,8 +160,8 @@ TEST_F(Road, TheDisplayToolsInsertADepositAndTeachTheBoardGrey)
     ASSERT_NE(insertion, nullptr);
     const QString designator = insertion->txtRefDes->Text();
     EXPECT_EQ(designator, QStringLiteral("r100"));
-    const QPoint from(viewWidth / 2 - 60, viewHeight / 2 - 40);
-    const QPoint to(viewWidth / 2 + 61, viewHeight / 2 + 41);
+    const QPoint from(view.width() / 2 - 60, view.height() / 2 - 40);
+    const QPoint to(view.width() / 2 + 61, view.height() / 2 + 41);
     const QPoint centre((from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
     const MachinePoint expected = RealPoint(centre);
     ASSERT_NE(expected, MachinePoint{}) << "the engine shows no view";
@@ -196,15 +194,7 @@ TEST_F(Road, TheDisplayToolsInsertADepositAndTeachTheBoardGrey)
 
     // The colour tools: a Medium press on bare board as Substrate, saved
     // for the board.
-    std::optional<QPoint> bare;
-    for (QPoint candidate :
-         {QPoint(90, 90), QPoint(viewWidth - 90, 90), QPoint(90, viewHeight - 90),
-          QPoint(viewWidth - 90, viewHeight - 90), QPoint(viewWidth / 2, 90)})
-        if (LocationAt(candidate).isEmpty())
-        {
-            bare = candidate;
-            break;
-        }
+    const std::optional<QPoint> bare = guitest::BareBoardPoint(view.width(), view.height());
     ASSERT_TRUE(bare.has_value()) << "no bare board in the camera view";
     Pick(*window, "ID_ColourTools");
     frmColour* colour = LoadedInstance<frmColour>();
