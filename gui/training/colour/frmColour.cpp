@@ -3,12 +3,12 @@
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/resources/BitmapPictures.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/training/client/DisplayToolsClient.h"
 #include "gui/training/colour/resColour.h"
-#include "gui/training/pictures/ToolPictures.h"
 
 #include "Veskor/VeskorTypes.h"
 
@@ -350,7 +350,7 @@ void frmColour::ShowChannel(Panel3D& eye, int colour)
     if (EyeOn(eye))
         return;
     ClearEyes();
-    if (const auto picture = ToolPicture(kEyeBitmap))
+    if (const auto picture = ProgramBitmap(kEyeBitmap))
         eye.setPixmap(*picture);
     eye.setProperty("Tag", QStringLiteral("1"));
     DisplayToolsClient().RedisplayColours(colour);

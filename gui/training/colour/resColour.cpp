@@ -1,9 +1,9 @@
 #include "gui/training/colour/resColour.h"
 
+#include "gui/runtime/resources/BitmapPictures.h"
 #include "gui/runtime/trace/TraceScope.h"
+#include "gui/training/captions/CaptionSteps.h"
 #include "gui/training/colour/frmColour.h"
-#include "gui/training/pictures/CaptionSteps.h"
-#include "gui/training/pictures/ToolPictures.h"
 
 namespace gui::resColour
 {
@@ -34,10 +34,10 @@ void Resources_frmColour(frmColour& form, int& languageOffset)
     Text(18, [&form](Set t) { form.cmdSave->setText(t); });
     Text(960, [&form](Set t) { form.cmdSaveAll->setText(t); });
     using TrainingCaptions::Picture;
-    Picture(ToolPicture(84), [&form](const QPixmap& p) { form.pnlPicker.at(0)->setPixmap(p); });
-    Picture(ToolPicture(46), [&form](const QPixmap& p) { form.cmdClear->SetPicture(p); });
-    Picture(ToolPicture(108), [&form](const QPixmap& p) { form.cmdSave->SetPicture(p); });
-    Picture(ToolPicture(108), [&form](const QPixmap& p) { form.cmdSaveAll->SetPicture(p); });
+    Picture(ProgramBitmap(84), [&form](const QPixmap& p) { form.pnlPicker.at(0)->setPixmap(p); });
+    Picture(ProgramBitmap(46), [&form](const QPixmap& p) { form.cmdClear->SetPicture(p); });
+    Picture(ProgramBitmap(108), [&form](const QPixmap& p) { form.cmdSave->SetPicture(p); });
+    Picture(ProgramBitmap(108), [&form](const QPixmap& p) { form.cmdSaveAll->SetPicture(p); });
 }
 
 } // namespace gui::resColour

@@ -1,11 +1,10 @@
 #include "gui/training/insertion/resInsertRefDes.h"
 
 #include "gui/runtime/controls/Panel3D.h"
+#include "gui/runtime/resources/BitmapPictures.h"
 #include "gui/runtime/trace/TraceScope.h"
+#include "gui/training/captions/CaptionSteps.h"
 #include "gui/training/insertion/frmInsertRefDes.h"
-#include "gui/training/pictures/CaptionSteps.h"
-#include "gui/training/pictures/ToolPictures.h"
-#include "gui/training/search/SearchTypePictures.h"
 
 #include <QLabel>
 
@@ -59,9 +58,9 @@ void Resources_frmInsertRefDes(frmInsertRefDes& form, int& languageOffset)
             panel.setIndent(p.width() + 8);
         };
     };
-    Picture(ToolPicture(99), beside(*form.pnlPartNumber));
-    Picture(SearchTypePicture(100), beside(*form.pnlShape));
-    Picture(SearchTypePicture(101), beside(*form.pnlReferenceDesignator));
+    Picture(ProgramBitmap(99), beside(*form.pnlPartNumber));
+    Picture(ProgramBitmap(100), beside(*form.pnlShape));
+    Picture(ProgramBitmap(101), beside(*form.pnlReferenceDesignator));
 }
 
 } // namespace gui::resInsertRefDes

@@ -1,4 +1,4 @@
-#include "gui/training/pictures/ToolPictures.h"
+#include "gui/runtime/resources/ToolBitmaps.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -98,9 +98,9 @@ QPixmap Note()
 
 } // namespace
 
-std::optional<QPixmap> ToolPicture(int bitmapId)
+std::optional<QPixmap> ToolBitmap(int id)
 {
-    switch (bitmapId)
+    switch (id)
     {
     case 84:
         return EyeDropper();

@@ -1,4 +1,4 @@
-#include "gui/training/pictures/CaptionSteps.h"
+#include "gui/training/captions/CaptionSteps.h"
 
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/forms/Form.h"
