@@ -3,6 +3,7 @@
 
 #include "gui/engineer/commands/DeviceTypeCommands.h"
 #include "gui/engineer/commands/ToolCommands.h"
+#include "gui/engineer/links/DisplayToolLinks.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/links/Seam.h"
@@ -37,6 +38,16 @@ template <int Mode> void EditDeviceTypeBy(frmEngineer& window)
     window.mnuEditDeviceType();
 }
 
+// The colour tools and the insertion window, modeless over the window; a
+// second click brings the loaded one forward.
+template <class Link> void ShowDisplayTool(frmEngineer& window, const char* id, const char* tool)
+{
+    if (Link* link = SeamOf<Link>().Find())
+        link->ShowModeless(&window);
+    else
+        CommandSteps::TracePending(QString::fromLatin1(id), tool);
+}
+
 void ProgramByTypeOfLocation(frmEngineer& window)
 {
     programmingMode = 0;
@@ -65,6 +76,12 @@ const std::vector<ToolCommand>& TrainingCommands()
         {"ID_Inspectview", [](frmEngineer& window) { window.mnuInspectUT(); }},
         {"ID_Inspect(Goto)onTree", [](frmEngineer& window) { window.mnuGotoFiducial(); }},
         {"ID_EditFid", [](frmEngineer& window) { window.mnuEditFiducial(); }},
+        {"ID_ColourTools", [](frmEngineer& window)
+         { ShowDisplayTool<ColourToolOpenLink>(window, "ID_ColourTools", "frmColour"); }},
+        {"ID_InsertRefDesBox",
+         [](frmEngineer& window) {
+             ShowDisplayTool<RefDesInsertOpenLink>(window, "ID_InsertRefDesBox", "frmInsertRefDes");
+         }},
     };
     return commands;
 }

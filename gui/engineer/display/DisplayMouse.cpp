@@ -224,14 +224,11 @@ bool frmEngineer::picMainDisplay_MouseDownLeft(float x, float y)
             });
     if (FormMod::IsTaggedFormLoaded(kBandUserTag, true))
         SkipOnError([this, x, y] { drawBoundingBox->StartDraw(x, y); });
+    // The insertion takes display pixels: the engine converts the point
+    // with the view it shows when the deposit is inserted.
     if (RefDesInsertLink* insertion = SeamOf<RefDesInsertLink>().Find())
     {
-        SkipOnError(
-            [this, insertion]
-            {
-                const QPoint table = DialogsClient().RealPoint(mouseDownX, mouseDownY);
-                insertion->SetXYDown(table.x(), table.y());
-            });
+        insertion->SetXYDown(mouseDownX, mouseDownY);
         return true;
     }
     return false;
@@ -258,10 +255,7 @@ void frmEngineer::picMainDisplay_MouseMove(float x, float y)
             drawBoundingBox->Draw(x, y, pan.dx, pan.dy, pan.direction);
         }
         if (RefDesInsertLink* insertion = SeamOf<RefDesInsertLink>().Find())
-        {
-            const QPoint table = DialogsClient().RealPoint(Whole(lastMouseX), Whole(lastMouseY));
-            insertion->SetXYUp(table.x(), table.y());
-        }
+            insertion->SetXYUp(Whole(lastMouseX), Whole(lastMouseY));
     }
     General::SetDisplayMousePointer(x, y, *picMainDisplay_);
 }
@@ -278,11 +272,7 @@ void frmEngineer::picMainDisplay_MouseUp(int button, float x, float y)
         if (BandingLink* assistant = SeamOf<BandingLink>().Find())
             assistant->HandleBanding(*drawBoundingBox);
     if (RefDesInsertLink* insertion = SeamOf<RefDesInsertLink>().Find())
-    {
-        const QPoint table = DialogsClient().RealPoint(Whole(static_cast<float>(releasePoint.x())),
-                                                       Whole(static_cast<float>(releasePoint.y())));
-        insertion->SetXYUp(table.x(), table.y());
-    }
+        insertion->SetXYUp(Whole(x), Whole(y));
     picMainDisplay_->setProperty("MousePointer", 0);
     picMainDisplay_->unsetCursor();
 }

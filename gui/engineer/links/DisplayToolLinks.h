@@ -2,10 +2,13 @@
 // The tool windows that take points from the engineering window's main
 // display while they are loaded: the colour tools (a press picks the colour
 // at a point), the reference-designator insertion window (the band's
-// corners in table coordinates), the training assistant (the finished band)
-// and the threshold preference page (the threshold at a press). Each window
-// installs its link from its load to its unload; an empty seam is the
-// window not loaded, and the display then goes on without it.
+// corners in display pixels, which the engine's insertion converts), the
+// training assistant (the finished band) and the threshold preference page
+// (the threshold at a press). Each window installs its link from its load
+// to its unload; an empty seam is the window not loaded, and the display
+// then goes on without it.
+
+#include "gui/startup/links/LaterWindows.h"
 
 #include <QString>
 
@@ -43,6 +46,17 @@ public:
     virtual ~ThresholdReadoutLink() = default;
     // The page's lblThresholdValue.
     virtual void ShowThresholdText(const QString& text) = 0;
+};
+
+// Opening the colour tools and the insertion window from the engineering
+// window's tools, modeless over it and at most once each; installed by the
+// training feature for the program's life. Without one the tool is traced
+// and nothing opens.
+class ColourToolOpenLink : public LaterWindowLink
+{
+};
+class RefDesInsertOpenLink : public LaterWindowLink
+{
 };
 
 } // namespace gui

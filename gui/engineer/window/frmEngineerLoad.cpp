@@ -3,10 +3,12 @@
 #include "gui/dialogs/messagebox/MessageBox.h"
 #include "gui/dialogs/utilities/FormMod.h"
 #include "gui/engineer/client/EngineerClient.h"
+#include "gui/engineer/links/DisplayToolLinks.h"
 #include "gui/engineer/window/frmActionOnFailure.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/engineer/window/resEngineer.h"
 #include "gui/runtime/controls/InputCodes.h"
+#include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
@@ -419,6 +421,12 @@ void frmEngineer::MsgboxEvents_MessageBoxCallback(const QString& key, int answer
 void frmEngineer::Form_Unload()
 {
     TraceScope trace("frmEngineer::Form_Unload", Procedure::Sub);
+    // The tools that take points from the display live beside this window.
+    for (LaterWindowLink* tool :
+         {static_cast<LaterWindowLink*>(SeamOf<ColourToolOpenLink>().Find()),
+          static_cast<LaterWindowLink*>(SeamOf<RefDesInsertOpenLink>().Find())})
+        if (tool && tool->IsLoaded())
+            SkipOnError([tool] { tool->Close(); });
     DockProgressBar(false);
     windowSeam_.Uninstall();
     displaySeam_.Uninstall();

@@ -3,6 +3,7 @@
 
 #include "gui/dialogs/utilities/FormMod.h"
 #include "gui/dialogs/wait/frmWait.h"
+#include "gui/engineer/links/DisplayToolLinks.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/engineer/window/resEngineer.h"
 #include "gui/runtime/forms/FormRegistry.h"
@@ -192,6 +193,7 @@ void frmEngineer::ErrorOnBoard(int cause)
 
 void frmEngineer::MachineInUse()
 {
+    CloseLaterWindow<ColourToolOpenLink>();
     ClearPlacementData();
     ClearInspectionListTree();
     cmdAbortInspection->setEnabled(!inBareBoardTrainingWizard);

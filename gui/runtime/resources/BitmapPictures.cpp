@@ -1,6 +1,7 @@
 #include "gui/runtime/resources/BitmapPictures.h"
 
 #include "gui/runtime/resources/PictureShapes.h"
+#include "gui/runtime/resources/ToolBitmaps.h"
 
 #include <QPainter>
 
@@ -64,7 +65,7 @@ std::optional<QPixmap> ProgramBitmap(int id)
     case 166:
         return DrawnBitmap(AlgorithmBitmap);
     default:
-        return std::nullopt;
+        return ToolBitmap(id);
     }
 }
 

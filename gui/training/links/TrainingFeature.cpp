@@ -1,9 +1,12 @@
 #include "gui/training/links/TrainingFeature.h"
 
+#include "gui/engineer/links/DisplayToolLinks.h"
 #include "gui/engineer/links/SearchLinks.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/training/fiducial/frmFidEditor.h"
+#include "gui/training/colour/frmColour.h"
+#include "gui/training/insertion/frmInsertRefDes.h"
 #include "gui/training/search/frmFindNew.h"
 
 namespace gui
@@ -12,18 +15,20 @@ namespace gui
 namespace
 {
 
-// The one search window, loaded on first use and shown over its owner.
-class ComponentSearchOpener final : public ComponentSearchLink
+// A tool window of one instance, loaded on first use and shown over its
+// owner.
+template <class Window, class Link> class OneWindowOpener final : public Link
 {
 public:
-    bool IsLoaded() const override { return LoadedInstance<frmFindNew>() != nullptr; }
-    void ShowModeless(Form* owner) override { FormInstance<frmFindNew>().ShowModeless(owner); }
+    bool IsLoaded() const override { return LoadedInstance<Window>() != nullptr; }
+    void ShowModeless(Form* owner) override { FormInstance<Window>().ShowModeless(owner); }
     void Close() override
     {
-        if (frmFindNew* window = LoadedInstance<frmFindNew>())
+        if (Window* window = LoadedInstance<Window>())
             window->Unload(UnloadMode::Code);
     }
 };
+using ComponentSearchOpener = OneWindowOpener<frmFindNew, ComponentSearchLink>;
 
 // Opens the search window on a location's similar deposits.
 class SimilarComponentsOpener final : public SimilarComponentsLink
@@ -53,6 +58,10 @@ std::vector<SeamInstallation> InstallTrainingFeature()
     seams.push_back(SeamOf<SimilarComponentsLink>().Install(similar));
     static FiducialEditorOpener fiducialEditor;
     seams.push_back(SeamOf<FiducialEditorOpenLink>().Install(fiducialEditor));
+    static OneWindowOpener<frmColour, ColourToolOpenLink> colourTools;
+    seams.push_back(SeamOf<ColourToolOpenLink>().Install(colourTools));
+    static OneWindowOpener<frmInsertRefDes, RefDesInsertOpenLink> insertion;
+    seams.push_back(SeamOf<RefDesInsertOpenLink>().Install(insertion));
     return seams;
 }
 

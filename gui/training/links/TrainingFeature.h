@@ -1,7 +1,8 @@
 #pragma once
-// The training tools' part in the program: the component search window
-// opened over the engineering window. Installed once, from the program's
-// start; the handles put the seams back.
+// The training tools' part in the program: the component search window,
+// the colour tools and the reference-designator insertion opened over the
+// engineering window. Installed once, from the program's start; the handles
+// put the seams back.
 
 #include "gui/runtime/links/Seam.h"
 

@@ -332,7 +332,8 @@ TEST_F(ToolDispatch, TheMenusHoldTheirEntriesInOrderWithTheToolsOfNoMenuPlaced)
     EXPECT_EQ(ids("ID_Window"), QStringLiteral("ID_CameraView ID_ResultsView ID_Charts "
                                                "ID_BoardGraphic ID_ErrorImages1 ID_EntireFrame "
                                                "ID_TextEditor ID_WindChart ID_WindChartAnim "
-                                               "ID_SkewHistory | ID_DeveloperTools"));
+                                               "ID_SkewHistory | ID_DeveloperTools "
+                                               "ID_ColourTools ID_InsertRefDesBox"));
     EXPECT_EQ(ids("ID_Testthispointas.."),
               QStringLiteral("ID_SetFiducial1 ID_SetFiducial2 ID_SetFiducial3 | ID_AutoCheck"));
     EXPECT_EQ(ids("ID_Zoom"), QStringLiteral("ID_Zoomx1 ID_Zoomx2 ID_Zoomx4"));

@@ -1,8 +1,11 @@
 #include "RoadEngineer.h"
 
 #include "gui/runtime/display/DisplayBinding.h"
+#include "gui/runtime/engine/EngineSession.h"
+#include "gui/runtime/engine/EngineText.h"
 #include "gui/startup/general/Vistrel.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <algorithm>
@@ -30,6 +33,83 @@ EngineerOnDisplay ShowEngineerOnDisplay()
     gui::AttachDisplayOnActivation(*window);
     QTest::qWait(100);
     return shown;
+}
+
+MachinePoint SettledTable()
+{
+    MachinePoint last = StagePosition();
+    for (int i = 0; i < 100; ++i)
+    {
+        QTest::qWait(100);
+        const MachinePoint now = StagePosition();
+        if (now == last)
+            return now;
+        last = now;
+    }
+    ADD_FAILURE() << "the table never settled";
+    return last;
+}
+
+MachinePoint RealPoint(QPoint at)
+{
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    EXPECT_GE(
+        gui::EngineSession::Current()->Interfaces().database->GetRealPoint(at.x(), at.y(), &x, &y),
+        0);
+    return {x, y};
+}
+
+QString LocationAt(QPoint at)
+{
+    kyv::com::Bstr location;
+    std::int32_t view = 0;
+    EXPECT_GE(gui::EngineSession::Current()->Interfaces().database->GetLocationAtPoint(
+                  at.x(), at.y(), &location, &view),
+              0);
+    return gui::FromEngineText(location);
+}
+
+std::optional<QPoint> BareBoardPoint(int viewWidth, int viewHeight)
+{
+    for (QPoint candidate :
+         {QPoint(90, 90), QPoint(viewWidth - 90, 90), QPoint(90, viewHeight - 90),
+          QPoint(viewWidth - 90, viewHeight - 90), QPoint(viewWidth / 2, 90)})
+        if (LocationAt(candidate).isEmpty())
+            return candidate;
+    return std::nullopt;
+}
+
+QString CadFile(const char* extension)
+{
+    return qEnvironmentVariable("KYV_INSTALLATION") + QStringLiteral("/cad/") +
+           QString::fromLatin1(kRoadBoard) + QString::fromLatin1(extension);
+}
+
+std::optional<MachinePoint> Origin()
+{
+    QFile home(CadFile(".home"));
+    if (!home.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList words = QString::fromLatin1(home.readAll()).split(u' ', Qt::SkipEmptyParts);
+    if (words.size() < 4)
+        return std::nullopt;
+    return MachinePoint{words[2].toInt(), words[3].toInt()};
+}
+
+std::optional<MachinePoint> Placed(const QString& location)
+{
+    QFile placement(CadFile(".plx"));
+    if (!placement.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    while (!placement.atEnd())
+    {
+        const QStringList words =
+            QString::fromLatin1(placement.readLine()).split(u' ', Qt::SkipEmptyParts);
+        if (words.size() >= 4 && words[0] == QLatin1String("d") && words[3] == location)
+            return MachinePoint{words[1].toInt(), words[2].toInt()};
+    }
+    return std::nullopt;
 }
 
 } // namespace guitest

@@ -4,8 +4,12 @@
 // and window seams installed while the handle lives. The window unloads
 // itself at the end of the test (or with the fixture's tear-down).
 
+#include "RoadFixture.h"
+
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/links/Seam.h"
+
+#include <optional>
 
 namespace guitest
 {
@@ -20,5 +24,24 @@ struct EngineerOnDisplay
 };
 
 EngineerOnDisplay ShowEngineerOnDisplay();
+
+// Where the table stands once two readings a little apart agree.
+MachinePoint SettledTable();
+
+// The engine's machine point of a display point (GetRealPoint) and the
+// location at a display point (empty: bare board); a refused call fails the
+// test.
+MachinePoint RealPoint(QPoint at);
+QString LocationAt(QPoint at);
+// A point of the view (its corners' insides first) where no location is.
+std::optional<QPoint> BareBoardPoint(int viewWidth, int viewHeight);
+
+// A file of the road board's program in the installation's cad folder
+// (".plx", ".home", ".clr", ...).
+QString CadFile(const char* extension);
+// The table's origin: the board's point 0, 0 on the table (the home file).
+std::optional<MachinePoint> Origin();
+// A location's point in the placement file ("d <x> <y> <name> ...").
+std::optional<MachinePoint> Placed(const QString& location);
 
 } // namespace guitest

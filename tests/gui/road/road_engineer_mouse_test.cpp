@@ -20,7 +20,6 @@
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/services/scripted/ScriptedAnswers.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <cstdlib>
@@ -32,25 +31,13 @@ namespace
 {
 
 using guitest::MachinePoint;
+using guitest::Origin;
+using guitest::Placed;
+using guitest::RealPoint;
+using guitest::SettledTable;
 using guitest::StagePosition;
 
 constexpr int kSettledWithin = 2; // microns between two readings of a table at rest
-
-// Where the table stands once two readings a little apart agree.
-MachinePoint SettledTable()
-{
-    MachinePoint last = StagePosition();
-    for (int i = 0; i < 100; ++i)
-    {
-        QTest::qWait(100);
-        const MachinePoint now = StagePosition();
-        if (now == last)
-            return now;
-        last = now;
-    }
-    ADD_FAILURE() << "the table never settled";
-    return last;
-}
 
 bool Near(MachinePoint a, MachinePoint b, int within)
 {
@@ -60,22 +47,6 @@ bool Near(MachinePoint a, MachinePoint b, int within)
 IDatabase& Database()
 {
     return *EngineSession::Current()->Interfaces().database;
-}
-
-MachinePoint RealPoint(QPoint at)
-{
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    EXPECT_GE(Database().GetRealPoint(at.x(), at.y(), &x, &y), 0);
-    return {x, y};
-}
-
-QString LocationAt(QPoint at)
-{
-    kyv::com::Bstr location;
-    std::int32_t view = 0;
-    EXPECT_GE(Database().GetLocationAtPoint(at.x(), at.y(), &location, &view), 0);
-    return FromEngineText(location);
 }
 
 // The points of the board graphic (every few pixels) whose nearest location
@@ -109,40 +80,6 @@ QPoint Middle(const std::vector<QPoint>& points)
     return *std::min_element(points.begin(), points.end(),
                              [&centre](QPoint a, QPoint b)
                              { return QLineF(centre, a).length() < QLineF(centre, b).length(); });
-}
-
-QString CadFile(const char* extension)
-{
-    return qEnvironmentVariable("KYV_INSTALLATION") + QStringLiteral("/cad/") +
-           QString::fromLatin1(guitest::kRoadBoard) + QString::fromLatin1(extension);
-}
-
-// The table's origin: the board's point 0, 0 on the table (the home file).
-std::optional<MachinePoint> Origin()
-{
-    QFile home(CadFile(".home"));
-    if (!home.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QStringList words = QString::fromLatin1(home.readAll()).split(u' ', Qt::SkipEmptyParts);
-    if (words.size() < 4)
-        return std::nullopt;
-    return MachinePoint{words[2].toInt(), words[3].toInt()};
-}
-
-// A location's point in the placement file ("d <x> <y> <name> ...").
-std::optional<MachinePoint> Placed(const QString& location)
-{
-    QFile placement(CadFile(".plx"));
-    if (!placement.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    while (!placement.atEnd())
-    {
-        const QStringList words =
-            QString::fromLatin1(placement.readLine()).split(u' ', Qt::SkipEmptyParts);
-        if (words.size() >= 4 && words[0] == QLatin1String("d") && words[3] == location)
-            return MachinePoint{words[1].toInt(), words[2].toInt()};
-    }
-    return std::nullopt;
 }
 
 // Green (the band's outline) at the point or next to it.
@@ -231,15 +168,7 @@ TEST_F(Road, EngineerMouseChoosesLocationsAndTeachesFiducials)
     // The camera view: a right press on bare board, "Fiducial 2" chosen.
     window->SetViewMode(0, false);
     QTest::qWait(300);
-    std::optional<QPoint> bare;
-    for (QPoint candidate :
-         {QPoint(90, 90), QPoint(viewWidth - 90, 90), QPoint(90, viewHeight - 90),
-          QPoint(viewWidth - 90, viewHeight - 90), QPoint(viewWidth / 2, 90)})
-        if (LocationAt(candidate).isEmpty())
-        {
-            bare = candidate;
-            break;
-        }
+    const std::optional<QPoint> bare = guitest::BareBoardPoint(viewWidth, viewHeight);
     ASSERT_TRUE(bare.has_value()) << "no bare board in the camera view";
     const MachinePoint pressed = RealPoint(*bare);
     IFiducial& fiducials = *EngineSession::Current()->Interfaces().fiducial;
