@@ -1,6 +1,7 @@
 // The training and device-type commands: the rows of the dispatch and the
 // window's tree procedures they call.
 
+#include "gui/engineer/commands/CommandSteps.h"
 #include "gui/engineer/commands/DeviceTypeCommands.h"
 #include "gui/engineer/commands/ToolCommands.h"
 #include "gui/engineer/links/DisplayToolLinks.h"
