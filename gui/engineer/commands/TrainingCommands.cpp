@@ -8,6 +8,7 @@
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/inspection/BoardProgram.h"
+#include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/training/RW38General.h"
 
 #include "Veskor/VeskorTypes.h"
@@ -58,7 +59,12 @@ const std::vector<ToolCommand>& TrainingCommands()
         {"ID_ProgramByHeight", &EditDeviceTypeBy<1>},
         {"ID_ProgramByPackage", &EditDeviceTypeBy<2>},
         {"ID_ProgramByTypeRef", &ProgramByTypeOfLocation},
-        {"ID_ExportDeviceType", nullptr, "frmExportDeviceTypes"},
+        {"ID_ExportDeviceType", [](frmEngineer& window)
+         {
+             CommandSteps::ShowLaterWindow(SeamOf<ExportDeviceTypesLink>().Find(), window,
+                                           QStringLiteral("ID_ExportDeviceType"),
+                                           "frmExportDeviceTypes");
+         }},
         {"ID_GotoView", [](frmEngineer& window) { window.mnuGotoViewUT(); }},
         {"ID_Inspectview", [](frmEngineer& window) { window.mnuInspectUT(); }},
         {"ID_Inspect(Goto)onTree", [](frmEngineer& window) { window.mnuGotoFiducial(); }},

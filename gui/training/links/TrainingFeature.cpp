@@ -2,8 +2,10 @@
 
 #include "gui/engineer/links/SearchLinks.h"
 #include "gui/runtime/forms/FormRegistry.h"
+#include "gui/startup/links/LaterWindowOpener.h"
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/training/search/frmFindNew.h"
+#include "gui/training/wizard/frmAutoTrainWiz.h"
 
 namespace gui
 {
@@ -43,6 +45,9 @@ std::vector<SeamInstallation> InstallTrainingFeature()
     static SimilarComponentsOpener similar;
     seams.push_back(SeamOf<ComponentSearchLink>().Install(search));
     seams.push_back(SeamOf<SimilarComponentsLink>().Install(similar));
+    // Loaded afresh at each opening: closing the wizard discards it.
+    static LaterWindowOpener<AutoTrainWizardLink, frmAutoTrainWiz> wizard;
+    seams.push_back(SeamOf<AutoTrainWizardLink>().Install(wizard));
     return seams;
 }
 
