@@ -1,6 +1,7 @@
 #include "gui/deviceeditor/export/frmExportDeviceTypes.h"
 
 #include "gui/deviceeditor/client/ExportClient.h"
+#include "gui/deviceeditor/export/DatabaseEntries.h"
 #include "gui/dialogs/messagebox/MessageBox.h"
 #include "gui/dialogs/utilities/FormMod.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
@@ -22,6 +23,8 @@ constexpr int kYesNoCancel = 3;
 constexpr int kAnswerCancel = 2;
 constexpr int kAnswerYes = 6;
 constexpr int kDeviceTypesHeader = 1369;
+// The project's text: the destination could not be loaded, nothing exported.
+constexpr int kDestinationNotLoaded = 3341;
 
 template <class Widget>
 Widget* Placed(Widget* widget, const char* name, int left, int top, int width, int height)
@@ -166,20 +169,8 @@ void frmExportDeviceTypes::PopulateDatabaseList(ComboBox& combo)
     const QString loaded = engine.CurrentDatabaseName();
     combo.clear();
     const QPixmap picture = ilsExport.Image(1);
-    const QStringList entries = engine.PossibleDatabases();
-    for (const QString& entry : entries)
-    {
-        if (combo.count() >= kMostDatabases)
-            break;
-        // "name  count count": a name holding a blank is not offered.
-        const QStringList parts = entry.split(u' ');
-        if (parts.size() > 1 && !parts[1].isEmpty())
-            continue;
-        const QString name = parts[0];
-        if (name.isEmpty() || combo.findData(name) >= 0)
-            continue;
+    for (const QString& name : OfferedDatabases(engine.PossibleDatabases(), kMostDatabases))
         combo.addItem(picture, name, name);
-    }
     combo.setCurrentIndex(combo.findData(loaded));
 }
 
@@ -305,13 +296,25 @@ void frmExportDeviceTypes::cmdExport_Click()
         Message(1365);
         return trace.Exit();
     }
-    Export(source, destination);
+    if (const int message = Export(source, destination))
+    {
+        hourglass.Restore();
+        Message(message);
+    }
 }
 
-void frmExportDeviceTypes::Export(const QString& source, const QString& destination)
+int frmExportDeviceTypes::Export(const QString& source, const QString& destination)
 {
     const ExportClient engine;
     engine.MapCurrentTemplateToDatabase(destination);
+    // The engine refuses a mapping quietly (no board program loaded): the
+    // overwrite rule would then delete and commit in whatever database is
+    // loaded.
+    if (engine.CurrentDatabaseName() != destination)
+    {
+        engine.MapCurrentTemplateToDatabase(InitialDatabase);
+        return kDestinationNotLoaded;
+    }
     const QStringList list = ValidateExportList(GetListOfDevices(*lvwDeviceTypes));
     if (list.isEmpty())
     {
@@ -323,11 +326,12 @@ void frmExportDeviceTypes::Export(const QString& source, const QString& destinat
         if (destination == InitialDatabase)
             engine.MapCurrentTemplateToDatabase(source);
         engine.MapCurrentTemplateToDatabase(InitialDatabase);
-        return;
+        return 0;
     }
     engine.CommitChangesToDatabase();
     engine.MapCurrentTemplateToDatabase(source);
     engine.ExportDeviceTypes(source, destination, list);
+    return 0;
 }
 
 } // namespace gui

@@ -73,7 +73,9 @@ protected:
     void Form_Unload() override;
 
 private:
-    void Export(const QString& source, const QString& destination);
+    // The export once the choices are checked; a message to show when it
+    // could not run (0: none).
+    int Export(const QString& source, const QString& destination);
 };
 
 } // namespace gui

@@ -40,7 +40,7 @@ protected:
                          [this](RecordedCall& call)
                          {
                              const QString name = InputText(call, "pbstrDatabase");
-                             if (name == loadedName || !files.count(name))
+                             if (name == loadedName || !files.count(name) || refuseMapping)
                                  return;
                              loadedName = name;
                              loaded = files[name];
@@ -190,6 +190,8 @@ protected:
     }
 
     std::map<QString, QStringList> files;
+    // The engine refuses every mapping quietly (no board program loaded).
+    bool refuseMapping = false;
     QString loadedName;
     QStringList loaded;
     frmExportDeviceTypes* window = nullptr;
@@ -337,6 +339,20 @@ TEST_F(ExportDeviceTypes, NoTypeLeftMapsBackAtOnceAndClosingMapsBackToo)
     window->Unload(gui::UnloadMode::Code);
     EXPECT_EQ(DatabaseCalls(), QStringList{"Map data/dizovid.dat"});
     EXPECT_EQ(loadedName, kDefault);
+}
+
+TEST_F(ExportDeviceTypes, ADestinationTheEngineDidNotLoadIsNeitherChangedNorExportedTo)
+{
+    Open();
+    window->optYes->click();
+    refuseMapping = true;
+    ExportAllOfDefaultToLine();
+    EXPECT_EQ(DatabaseCalls(), (QStringList{"Map cad/line2.dat", "Map data/dizovid.dat"}));
+    EXPECT_EQ(BoxPrompts(), QStringList{QStringLiteral("The destination database could not be "
+                                                       "loaded. Nothing was exported.")});
+    EXPECT_EQ(files[kDefault], (QStringList{"pa_0805", "pa_0603", "r0402"}));
+    EXPECT_EQ(loaded, files[kDefault]);
+    EXPECT_EQ(window->MousePointer(), 0);
 }
 
 TEST_F(ExportDeviceTypes, TickingSelectsAndDoubleClickInvertsTheMark)
