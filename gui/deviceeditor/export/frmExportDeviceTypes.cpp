@@ -95,8 +95,7 @@ private:
 
 frmExportDeviceTypes::frmExportDeviceTypes()
     : Form("frmExportDeviceTypes"),
-      fraSourceDatabase(
-          Frame(this, "fraSourceDatabase", "Source Database", 120, 120, 4575, 735)),
+      fraSourceDatabase(Frame(this, "fraSourceDatabase", "Source Database", 120, 120, 4575, 735)),
       imgcboSourceDatabase(Placed(new ComboBox("imgcboSourceDatabase", fraSourceDatabase),
                                   "imgcboSourceDatabase", 120, 300, 4335, 330)),
       fraDestinationDatabase(
@@ -111,8 +110,8 @@ frmExportDeviceTypes::frmExportDeviceTypes()
       optAsk(Option(fraOverwriteExisting, "optAsk", "&Ask", 3120)),
       lvwDeviceTypes(Placed(new ListViewControl("lvwDeviceTypes", this), "lvwDeviceTypes", 4860,
                             180, 3855, 4275)),
-      cmdExport(Placed(new QPushButton(QStringLiteral("&Export >>"), this), "cmdExport", 3360,
-                       2760, 1335, 435)),
+      cmdExport(Placed(new QPushButton(QStringLiteral("&Export >>"), this), "cmdExport", 3360, 2760,
+                       1335, 435)),
       cmdSelectAll(Placed(new QPushButton(QStringLiteral("&Select All"), this), "cmdSelectAll",
                           7380, 4560, 1335, 435)),
       ilsExport(QSize(16, 16))
@@ -128,9 +127,8 @@ frmExportDeviceTypes::frmExportDeviceTypes()
     lvwDeviceTypes->ListItems().SetCheckboxes(true);
 
     connect(imgcboSourceDatabase, &QComboBox::activated, this,
-            [this] {
-                Guarded("imgcboSourceDatabase_Click", [this] { imgcboSourceDatabase_Click(); });
-            });
+            [this]
+            { Guarded("imgcboSourceDatabase_Click", [this] { imgcboSourceDatabase_Click(); }); });
     connect(cmdSelectAll, &QPushButton::clicked, this,
             [this] { Guarded("cmdSelectAll_Click", [this] { cmdSelectAll_Click(); }); });
     connect(cmdExport, &QPushButton::clicked, this,

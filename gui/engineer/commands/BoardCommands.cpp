@@ -113,7 +113,8 @@ const std::vector<ToolCommand>& BoardCommands()
         {"ID_AutoBridge", &AutoBridge},
         {"ID_TileBoard", nullptr, "frmPrefTileBoard"},
         {"ID_CrawlTest", nullptr, "frmDoCrawlTest"},
-        {"ID_TrainBoardAuto", [](frmEngineer& window)
+        {"ID_TrainBoardAuto",
+         [](frmEngineer& window)
          {
              CommandSteps::ShowLaterWindow(SeamOf<AutoTrainWizardLink>().Find(), window,
                                            QStringLiteral("ID_TrainBoardAuto"), "frmAutoTrainWiz");

@@ -59,7 +59,8 @@ const std::vector<ToolCommand>& TrainingCommands()
         {"ID_ProgramByHeight", &EditDeviceTypeBy<1>},
         {"ID_ProgramByPackage", &EditDeviceTypeBy<2>},
         {"ID_ProgramByTypeRef", &ProgramByTypeOfLocation},
-        {"ID_ExportDeviceType", [](frmEngineer& window)
+        {"ID_ExportDeviceType",
+         [](frmEngineer& window)
          {
              CommandSteps::ShowLaterWindow(SeamOf<ExportDeviceTypesLink>().Find(), window,
                                            QStringLiteral("ID_ExportDeviceType"),

@@ -46,8 +46,8 @@ Widget* Placed(Widget* widget, const char* name, int left, int top, int width, i
     return widget;
 }
 
-QLabel* Label(QWidget* parent, const char* name, const QString& text, int left, int top,
-              int width, int height)
+QLabel* Label(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
+              int height)
 {
     QLabel* label = Placed(new QLabel(text, parent), name, left, top, width, height);
     label->setWordWrap(true);
@@ -115,9 +115,8 @@ void SetBold(QLabel& label, bool bold)
 } // namespace
 
 frmAutoTrainWiz::frmAutoTrainWiz()
-    : Form("frmAutoTrainWiz"),
-      SSPanel1(Placed(new Panel3D("SSPanel1", this), "SSPanel1", 0, 0, kWindowWidth,
-                      kBannerHeight)),
+    : Form("frmAutoTrainWiz"), SSPanel1(Placed(new Panel3D("SSPanel1", this), "SSPanel1", 0, 0,
+                                               kWindowWidth, kBannerHeight)),
       SSScroll1(Placed(new ScrollContainer("SSScroll1", this), "SSScroll1", kContainerLeft,
                        kBannerHeight + 60, kPanelWidth, kPanelHeight)),
       pnlIntro(WizardPanel(*SSScroll1, "pnlIntro", kIntroPanel)),
@@ -131,8 +130,8 @@ frmAutoTrainWiz::frmAutoTrainWiz()
       pnlApplication(WizardPanel(*SSScroll1, "pnlApplication", kApplicationPanel)),
       pnlCADpresent(WizardPanel(*SSScroll1, "pnlCADpresent", kCadPresentPanel)),
       optNoCad(Option(pnlCADpresent, "optNoCad", QStringLiteral("Untrained Board && No CAD"), 600)),
-      optCad(Option(pnlCADpresent, "optCad",
-                    QStringLiteral("Untrained/partially trained with CAD"), 1200)),
+      optCad(Option(pnlCADpresent, "optCad", QStringLiteral("Untrained/partially trained with CAD"),
+                    1200)),
       pnlCADcreation(WizardPanel(*SSScroll1, "pnlCADcreation", kCadCreationPanel)),
       optScanCAD(Option(pnlCADcreation, "optScanCAD",
                         QStringLiteral("Scan in board to create CAD (Automatic CAD Generation)"),
@@ -140,10 +139,10 @@ frmAutoTrainWiz::frmAutoTrainWiz()
       optConvertCAD(Option(pnlCADcreation, "optConvertCAD",
                            QStringLiteral("Convert from another file format"), 1200)),
       SSPanel7(WizardPanel(*SSScroll1, "SSPanel7", kProgressPanel)),
-      lblProcess(Label(SSPanel7, "lblProcess", QStringLiteral("Scanning Board"), 180, 960, 4335,
-                       375)),
-      pnlProgressHolder(Placed(new Panel3D("pnlProgressHolder", SSPanel7), "pnlProgressHolder",
-                               180, 1440, kProgressHolderWidth, 270)),
+      lblProcess(
+          Label(SSPanel7, "lblProcess", QStringLiteral("Scanning Board"), 180, 960, 4335, 375)),
+      pnlProgressHolder(Placed(new Panel3D("pnlProgressHolder", SSPanel7), "pnlProgressHolder", 180,
+                               1440, kProgressHolderWidth, 270)),
       pnlProgress(Placed(new Panel3D("pnlProgress", pnlProgressHolder), "pnlProgress", 15, 15,
                          kProgressStartWidth, 240)),
       pnlFinished(WizardPanel(*SSScroll1, "pnlFinished", kFinishedPanel)),
@@ -153,16 +152,15 @@ frmAutoTrainWiz::frmAutoTrainWiz()
                                   "train in these components."),
                    240, 1080, 4200, 855)),
       SSPanel2(WizardPanel(*SSScroll1, "SSPanel2", kAssignmentPanel)),
-      Label6(Label(SSPanel2, "Label6", QStringLiteral("Assigning Devices..."), 30, 120, 4650,
-                   375)),
+      Label6(Label(SSPanel2, "Label6", QStringLiteral("Assigning Devices..."), 30, 120, 4650, 375)),
       SSTree1(Placed(new TreeControl("SSTree1", SSPanel2), "SSTree1", 30, 1200, 4650, 2220)),
       SSPanel3(Placed(new Panel3D("SSPanel3", this), "SSPanel3", 0, 3990, kWindowWidth, 30)),
       Check1(Placed(new CheckBox("Check1", this), "Check1", 120, 4140, 2900, 315)),
       cmdHelp(Button(this, "cmdHelp", QStringLiteral("Help"), 3150)),
       cmdBack(Button(this, "cmdBack", QStringLiteral("<< Back"), 4335)),
       cmdNext(Button(this, "cmdNext", QStringLiteral("Next >>"), 5520)),
-      cmdTrainingAssistant(Button(this, "cmdTrainingAssistant", QStringLiteral("Manual Train"),
-                                  5520)),
+      cmdTrainingAssistant(
+          Button(this, "cmdTrainingAssistant", QStringLiteral("Manual Train"), 5520)),
       cmdCancel(Button(this, "cmdCancel", QStringLiteral("Cancel"), 6765)),
       TimerProgressEvent(Timers().CreateTimer()), TimerKillProcess(Timers().CreateTimer())
 {
@@ -178,8 +176,8 @@ frmAutoTrainWiz::frmAutoTrainWiz()
     SSScroll1->SetStripSize(kPanels * kPanelWidth, kPanelHeight);
 
     static const std::array<const char*, kStages> kStageTexts = {
-        "Start",          "Application Type", "Training Status",
-        "Create CAD",     "Scan Bare Board",  "Scan Populated board",
+        "Start",          "Application Type",   "Training Status",
+        "Create CAD",     "Scan Bare Board",    "Scan Populated board",
         "Auto Assigning", "Setting Thresholds", "Finish"};
     for (int stage = 0; stage < kStages; ++stage)
     {
@@ -198,13 +196,14 @@ frmAutoTrainWiz::frmAutoTrainWiz()
     for (int index = 0; index < 4; ++index)
     {
         const QByteArray name = "optApplication_" + QByteArray::number(index);
-        optApplication[index] = Option(pnlApplication, name.constData(),
-                                       QString::fromLatin1(kApplications[index]),
-                                       480 + kRows[index] * 600);
+        optApplication[index] =
+            Option(pnlApplication, name.constData(), QString::fromLatin1(kApplications[index]),
+                   480 + kRows[index] * 600);
         OptionButton* option = optApplication[index];
         option->setObjectName(QString::fromLatin1(name));
         option->OnValueSet(
-            [this, index] { Guarded("optApplication_Click", [&] { optApplication_Click(index); }); });
+            [this, index]
+            { Guarded("optApplication_Click", [&] { optApplication_Click(index); }); });
     }
 
     Label3->setFont(WindowsFont(QStringLiteral("Arial"), 14.25, true));
@@ -241,7 +240,8 @@ frmAutoTrainWiz::frmAutoTrainWiz()
     TimerKillProcess->OnTick(
         [this] { Guarded("TimerKillProcess_Timer", [this] { TimerKillProcess_Timer(); }); });
 
-    const auto click = [this](QPushButton* button, const char* procedure, void (frmAutoTrainWiz::*handler)())
+    const auto click =
+        [this](QPushButton* button, const char* procedure, void (frmAutoTrainWiz::*handler)())
     {
         connect(button, &QPushButton::clicked, this,
                 [this, procedure, handler] { Guarded(procedure, [&] { (this->*handler)(); }); });
@@ -251,8 +251,12 @@ frmAutoTrainWiz::frmAutoTrainWiz()
     click(cmdCancel, "cmdCancel_Click", &frmAutoTrainWiz::cmdCancel_Click);
     click(cmdTrainingAssistant, "cmdTrainingAssistant_Click",
           &frmAutoTrainWiz::cmdTrainingAssistant_Click);
-    const auto option = [this](OptionButton* button, const char* procedure, void (frmAutoTrainWiz::*handler)())
-    { button->OnValueSet([this, procedure, handler] { Guarded(procedure, [&] { (this->*handler)(); }); }); };
+    const auto option =
+        [this](OptionButton* button, const char* procedure, void (frmAutoTrainWiz::*handler)())
+    {
+        button->OnValueSet([this, procedure, handler]
+                           { Guarded(procedure, [&] { (this->*handler)(); }); });
+    };
     option(optNoCad, "optNoCad_Click", &frmAutoTrainWiz::optNoCad_Click);
     option(optCad, "optCad_Click", &frmAutoTrainWiz::optCad_Click);
     option(optScanCAD, "optScanCAD_Click", &frmAutoTrainWiz::optScanCAD_Click);
@@ -442,9 +446,9 @@ void frmAutoTrainWiz::optConvertCAD_Click()
     const std::optional<QString> file = FileDialogs().SaveFile(request);
     if (!file)
         return trace.Exit();
-    Dialogs().StandardBox({TextOrEmpty(kConversionNotAvailable) + QStringLiteral("\r '") + *file +
-                               u'\'',
-                           kInformationIcon, TextOrEmpty(kTitle), QString(), 0});
+    Dialogs().StandardBox(
+        {TextOrEmpty(kConversionNotAvailable) + QStringLiteral("\r '") + *file + u'\'',
+         kInformationIcon, TextOrEmpty(kTitle), QString(), 0});
 }
 
 void frmAutoTrainWiz::lblStage_Click(int index)

@@ -30,11 +30,9 @@ protected:
         GuiTest::SetUp();
         TakeEngine();
         Reset();
-        engine.AnswersBy("IDatabase::GetCurrentDatabaseName",
-                         [this](RecordedCall& call)
+        engine.AnswersBy("IDatabase::GetCurrentDatabaseName", [this](RecordedCall& call)
                          { call.SetOutput("pbstrDatabase", EngineText(loadedName)); });
-        engine.AnswersBy("IDatabase::GetListOfPossibleDatabases",
-                         [this](RecordedCall& call)
+        engine.AnswersBy("IDatabase::GetListOfPossibleDatabases", [this](RecordedCall& call)
                          { call.SetOutput("raDatabases", TextList(DatabaseEntries())); });
         engine.AnswersBy("IDatabase::MapCurrentTemplateToDatabase",
                          [this](RecordedCall& call)
@@ -50,20 +48,20 @@ protected:
                          [this](RecordedCall& call)
                          {
                              const QString type = InputText(call, "DeleteType");
-                             loaded.removeIf([&](const QString& name)
-                                             { return name.compare(type, Qt::CaseInsensitive) == 0; });
+                             loaded.removeIf(
+                                 [&](const QString& name)
+                                 { return name.compare(type, Qt::CaseInsensitive) == 0; });
                          });
         engine.AnswersBy("IDatabase::CommitChangesToDatabase",
                          [this](RecordedCall&) { files[loadedName] = loaded; });
-        engine.AnswersBy("IDatabase::ExportDeviceTypes",
-                         [this](RecordedCall& call)
-                         {
-                             const QString destination = InputText(call, "DestinationDatabase");
-                             for (const auto& type :
-                                  call.Input("DeviceTypes")->GetArray().Variants())
-                                 files[destination].append(
-                                     QString::fromStdString(type.GetBstr().str()));
-                         });
+        engine.AnswersBy(
+            "IDatabase::ExportDeviceTypes",
+            [this](RecordedCall& call)
+            {
+                const QString destination = InputText(call, "DestinationDatabase");
+                for (const auto& type : call.Input("DeviceTypes")->GetArray().Variants())
+                    files[destination].append(QString::fromStdString(type.GetBstr().str()));
+            });
     }
 
     void TearDown() override
@@ -119,8 +117,7 @@ protected:
     // The source chosen as the user does, its types listed.
     void ChooseSource(const QString& name)
     {
-        window->imgcboSourceDatabase->setCurrentIndex(
-            window->imgcboSourceDatabase->findData(name));
+        window->imgcboSourceDatabase->setCurrentIndex(window->imgcboSourceDatabase->findData(name));
         window->imgcboSourceDatabase_Click();
     }
     void ChooseDestination(const QString& name)
@@ -219,9 +216,9 @@ TEST_F(ExportDeviceTypes, OpensOnTheLoadedDatabaseAndRefusesTheSameDestination)
     window->cmdSelectAll->click();
     engine.ClearCalls();
     window->cmdExport->click();
-    EXPECT_EQ(BoxPrompts(), QStringList{QStringLiteral(
-                                "The source and destination are the same, please select a "
-                                "different destination.")});
+    EXPECT_EQ(BoxPrompts(),
+              QStringList{QStringLiteral("The source and destination are the same, please select a "
+                                         "different destination.")});
     EXPECT_TRUE(DatabaseCalls().isEmpty());
     EXPECT_EQ(window->MousePointer(), 0);
 }
@@ -246,19 +243,23 @@ TEST_F(ExportDeviceTypes, TheOverwriteRuleDecidesWhatIsDeletedAndExported)
         QStringList calls;
         QStringList line; // the destination's file afterwards
     } cases[] = {
-        {"No", nullptr,
+        {"No",
+         nullptr,
          {"Map cad/line2.dat", "Commit", "Map data/dizovid.dat",
           "Export data/dizovid.dat cad/line2.dat pa_0805,pa_0603"},
          {"R0402", "c0603", "pa_0805", "pa_0603"}},
-        {"Yes", nullptr,
+        {"Yes",
+         nullptr,
          {"Map cad/line2.dat", "Delete r0402", "Commit", "Map data/dizovid.dat",
           "Export data/dizovid.dat cad/line2.dat pa_0805,pa_0603,r0402"},
          {"c0603", "pa_0805", "pa_0603", "r0402"}},
-        {"Ask", "Yes",
+        {"Ask",
+         "Yes",
          {"Map cad/line2.dat", "Delete r0402", "Commit", "Map data/dizovid.dat",
           "Export data/dizovid.dat cad/line2.dat pa_0805,pa_0603,r0402"},
          {"c0603", "pa_0805", "pa_0603", "r0402"}},
-        {"Ask", "No",
+        {"Ask",
+         "No",
          {"Map cad/line2.dat", "Commit", "Map data/dizovid.dat",
           "Export data/dizovid.dat cad/line2.dat pa_0805,pa_0603"},
          {"R0402", "c0603", "pa_0805", "pa_0603"}},

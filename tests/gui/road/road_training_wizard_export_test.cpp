@@ -68,9 +68,9 @@ TEST_F(Road, TheBoardTrainingWizardStepsThroughItsStages)
     guitest::EngineerOnDisplay engineer;
     ASSERT_NO_FATAL_FAILURE(ToTheEngineeringWindow(engineer));
 
-    QAction* train = guitest::MenuEntryAction(*engineer.window->SSActiveToolBars1,
-                                              QStringLiteral("Board"), QStringLiteral("ID_Board"),
-                                              QStringLiteral("ID_TrainMenuBoard"));
+    QAction* train =
+        guitest::MenuEntryAction(*engineer.window->SSActiveToolBars1, QStringLiteral("Board"),
+                                 QStringLiteral("ID_Board"), QStringLiteral("ID_TrainMenuBoard"));
     ASSERT_TRUE(train && train->menu());
     QAction* automatic = nullptr;
     for (QAction* entry : train->menu()->actions())
@@ -148,9 +148,9 @@ TEST_F(Road, AnExportedDeviceTypeLandsInTheDestinationDatabase)
     const QStringList types = DeviceLines(destinationFile);
     ASSERT_GE(types.size(), 2) << "the database holds too few device types";
 
-    QAction* entry = guitest::MenuEntryAction(*engineer.window->SSActiveToolBars1,
-                                              QStringLiteral("Tree"), QStringLiteral("ID_DeviceType"),
-                                              QStringLiteral("ID_ExportDeviceType"));
+    QAction* entry = guitest::MenuEntryAction(
+        *engineer.window->SSActiveToolBars1, QStringLiteral("Tree"),
+        QStringLiteral("ID_DeviceType"), QStringLiteral("ID_ExportDeviceType"));
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->isEnabled());
     entry->trigger();
