@@ -26,24 +26,16 @@ constexpr int kDeviceTypesHeader = 1369;
 // The project's text: the destination could not be loaded, nothing exported.
 constexpr int kDestinationNotLoaded = 3341;
 
-template <class Widget>
-Widget* Placed(Widget* widget, const char* name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    PlaceTwips(*widget, left, top, width, height);
-    return widget;
-}
-
 QGroupBox* Frame(QWidget* parent, const char* name, const char* caption, int left, int top,
                  int width, int height)
 {
-    return Placed(new QGroupBox(QString::fromLatin1(caption), parent), name, left, top, width,
-                  height);
+    return PlaceNamed(new QGroupBox(QString::fromLatin1(caption), parent), name, left, top, width,
+                      height);
 }
 
 OptionButton* Option(QGroupBox* frame, const char* name, const char* caption, int left)
 {
-    auto* option = Placed(new OptionButton(name, frame), name, left, 300, 1000, 300);
+    auto* option = PlaceNamed(new OptionButton(name, frame), name, left, 300, 1000, 300);
     option->setText(QString::fromLatin1(caption));
     return option;
 }
@@ -96,24 +88,24 @@ private:
 frmExportDeviceTypes::frmExportDeviceTypes()
     : Form("frmExportDeviceTypes"),
       fraSourceDatabase(Frame(this, "fraSourceDatabase", "Source Database", 120, 120, 4575, 735)),
-      imgcboSourceDatabase(Placed(new ComboBox("imgcboSourceDatabase", fraSourceDatabase),
-                                  "imgcboSourceDatabase", 120, 300, 4335, 330)),
+      imgcboSourceDatabase(PlaceNamed(new ComboBox("imgcboSourceDatabase", fraSourceDatabase),
+                                      "imgcboSourceDatabase", 120, 300, 4335, 330)),
       fraDestinationDatabase(
           Frame(this, "fraDestinationDatabase", "Destination Database", 120, 960, 4575, 735)),
       imgcboDestinationDatabase(
-          Placed(new ComboBox("imgcboDestinationDatabase", fraDestinationDatabase),
-                 "imgcboDestinationDatabase", 120, 300, 4335, 330)),
+          PlaceNamed(new ComboBox("imgcboDestinationDatabase", fraDestinationDatabase),
+                     "imgcboDestinationDatabase", 120, 300, 4335, 330)),
       fraOverwriteExisting(Frame(this, "fraOverwriteExisting", "Overwrite Existing device types ?",
                                  120, 1800, 4575, 735)),
       optYes(Option(fraOverwriteExisting, "optYes", "&Yes", 240)),
       optNo(Option(fraOverwriteExisting, "optNo", "&No", 1680)),
       optAsk(Option(fraOverwriteExisting, "optAsk", "&Ask", 3120)),
-      lvwDeviceTypes(Placed(new ListViewControl("lvwDeviceTypes", this), "lvwDeviceTypes", 4860,
-                            180, 3855, 4275)),
-      cmdExport(Placed(new QPushButton(QStringLiteral("&Export >>"), this), "cmdExport", 3360, 2760,
-                       1335, 435)),
-      cmdSelectAll(Placed(new QPushButton(QStringLiteral("&Select All"), this), "cmdSelectAll",
-                          7380, 4560, 1335, 435)),
+      lvwDeviceTypes(PlaceNamed(new ListViewControl("lvwDeviceTypes", this), "lvwDeviceTypes", 4860,
+                                180, 3855, 4275)),
+      cmdExport(PlaceNamed(new QPushButton(QStringLiteral("&Export >>"), this), "cmdExport", 3360,
+                           2760, 1335, 435)),
+      cmdSelectAll(PlaceNamed(new QPushButton(QStringLiteral("&Select All"), this), "cmdSelectAll",
+                              7380, 4560, 1335, 435)),
       ilsExport(QSize(16, 16))
 {
     setWindowTitle(QStringLiteral("Export Device Types"));

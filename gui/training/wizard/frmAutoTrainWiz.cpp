@@ -38,38 +38,30 @@ constexpr int kWarningIcon = 48;
 constexpr int kInformationIcon = 64;
 constexpr int kTitle = 917;
 
-template <class Widget>
-Widget* Placed(Widget* widget, const char* name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    PlaceTwips(*widget, left, top, width, height);
-    return widget;
-}
-
 QLabel* Label(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
               int height)
 {
-    QLabel* label = Placed(new QLabel(text, parent), name, left, top, width, height);
+    QLabel* label = PlaceNamed(new QLabel(text, parent), name, left, top, width, height);
     label->setWordWrap(true);
     return label;
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text, int left)
 {
-    return Placed(new QPushButton(text, parent), name, left, 4110, 1095, 375);
+    return PlaceNamed(new QPushButton(text, parent), name, left, 4110, 1095, 375);
 }
 
 OptionButton* Option(QWidget* parent, const char* name, const QString& text, int top)
 {
-    auto* option = Placed(new OptionButton(name, parent), name, 360, top, 4200, 375);
+    auto* option = PlaceNamed(new OptionButton(name, parent), name, 360, top, 4200, 375);
     option->setText(text);
     return option;
 }
 
 Panel3D* WizardPanel(ScrollContainer& strip, const char* name, int place)
 {
-    auto* panel = Placed(new Panel3D(name, &strip.Strip()), name, place * kPanelWidth, 0,
-                         kPanelWidth, kPanelHeight);
+    auto* panel = PlaceNamed(new Panel3D(name, &strip.Strip()), name, place * kPanelWidth, 0,
+                             kPanelWidth, kPanelHeight);
     panel->SetCaption(QString());
     panel->SetBevel(Panel3D::Bevel::None);
     return panel;
@@ -115,10 +107,10 @@ void SetBold(QLabel& label, bool bold)
 } // namespace
 
 frmAutoTrainWiz::frmAutoTrainWiz()
-    : Form("frmAutoTrainWiz"), SSPanel1(Placed(new Panel3D("SSPanel1", this), "SSPanel1", 0, 0,
-                                               kWindowWidth, kBannerHeight)),
-      SSScroll1(Placed(new ScrollContainer("SSScroll1", this), "SSScroll1", kContainerLeft,
-                       kBannerHeight + 60, kPanelWidth, kPanelHeight)),
+    : Form("frmAutoTrainWiz"), SSPanel1(PlaceNamed(new Panel3D("SSPanel1", this), "SSPanel1", 0, 0,
+                                                   kWindowWidth, kBannerHeight)),
+      SSScroll1(PlaceNamed(new ScrollContainer("SSScroll1", this), "SSScroll1", kContainerLeft,
+                           kBannerHeight + 60, kPanelWidth, kPanelHeight)),
       pnlIntro(WizardPanel(*SSScroll1, "pnlIntro", kIntroPanel)),
       Label1(Label(pnlIntro, "Label1",
                    QStringLiteral("This wizard will take you through the steps to quickly train "
@@ -141,10 +133,10 @@ frmAutoTrainWiz::frmAutoTrainWiz()
       SSPanel7(WizardPanel(*SSScroll1, "SSPanel7", kProgressPanel)),
       lblProcess(
           Label(SSPanel7, "lblProcess", QStringLiteral("Scanning Board"), 180, 960, 4335, 375)),
-      pnlProgressHolder(Placed(new Panel3D("pnlProgressHolder", SSPanel7), "pnlProgressHolder", 180,
-                               1440, kProgressHolderWidth, 270)),
-      pnlProgress(Placed(new Panel3D("pnlProgress", pnlProgressHolder), "pnlProgress", 15, 15,
-                         kProgressStartWidth, 240)),
+      pnlProgressHolder(PlaceNamed(new Panel3D("pnlProgressHolder", SSPanel7), "pnlProgressHolder",
+                                   180, 1440, kProgressHolderWidth, 270)),
+      pnlProgress(PlaceNamed(new Panel3D("pnlProgress", pnlProgressHolder), "pnlProgress", 15, 15,
+                             kProgressStartWidth, 240)),
       pnlFinished(WizardPanel(*SSScroll1, "pnlFinished", kFinishedPanel)),
       Label3(Label(pnlFinished, "Label3", QStringLiteral("Finished!"), 240, 360, 4200, 495)),
       Label4(Label(pnlFinished, "Label4",
@@ -153,9 +145,9 @@ frmAutoTrainWiz::frmAutoTrainWiz()
                    240, 1080, 4200, 855)),
       SSPanel2(WizardPanel(*SSScroll1, "SSPanel2", kAssignmentPanel)),
       Label6(Label(SSPanel2, "Label6", QStringLiteral("Assigning Devices..."), 30, 120, 4650, 375)),
-      SSTree1(Placed(new TreeControl("SSTree1", SSPanel2), "SSTree1", 30, 1200, 4650, 2220)),
-      SSPanel3(Placed(new Panel3D("SSPanel3", this), "SSPanel3", 0, 3990, kWindowWidth, 30)),
-      Check1(Placed(new CheckBox("Check1", this), "Check1", 120, 4140, 2900, 315)),
+      SSTree1(PlaceNamed(new TreeControl("SSTree1", SSPanel2), "SSTree1", 30, 1200, 4650, 2220)),
+      SSPanel3(PlaceNamed(new Panel3D("SSPanel3", this), "SSPanel3", 0, 3990, kWindowWidth, 30)),
+      Check1(PlaceNamed(new CheckBox("Check1", this), "Check1", 120, 4140, 2900, 315)),
       cmdHelp(Button(this, "cmdHelp", QStringLiteral("Help"), 3150)),
       cmdBack(Button(this, "cmdBack", QStringLiteral("<< Back"), 4335)),
       cmdNext(Button(this, "cmdNext", QStringLiteral("Next >>"), 5520)),
@@ -219,8 +211,8 @@ frmAutoTrainWiz::frmAutoTrainWiz()
     int headingLeft = 30;
     for (const int width : {2115, 1530, 1020})
     {
-        auto* heading = Placed(new Panel3D("SSPanel2Heading", SSPanel2), "SSPanel2Heading",
-                               headingLeft, 855, width, 345);
+        auto* heading = PlaceNamed(new Panel3D("SSPanel2Heading", SSPanel2), "SSPanel2Heading",
+                                   headingLeft, 855, width, 345);
         heading->SetCaption(QString());
         headingLeft += width;
     }
@@ -464,23 +456,26 @@ void frmAutoTrainWiz::StartTimers()
     TimerKillProcess->SetEnabled(true);
 }
 
+void frmAutoTrainWiz::StartProgress(int processText)
+{
+    StartTimers();
+    lblProcess->setText(TextOrEmpty(processText));
+    pnlProgressHolder->show();
+}
+
 void frmAutoTrainWiz::DoScanningBareProcess()
 {
     TraceScope trace("frmAutoTrainWiz::DoScanningBareProcess", Procedure::Sub);
     Prompt(kWarningIcon, 940, 938);
     Prompt(kInformationIcon, 941, 942);
-    StartTimers();
-    lblProcess->setText(TextOrEmpty(943));
-    pnlProgressHolder->show();
+    StartProgress(943);
 }
 
 void frmAutoTrainWiz::DoScanningPopulatedProcess()
 {
     TraceScope trace("frmAutoTrainWiz::DoScanningPopulatedProcess", Procedure::Sub);
     Prompt(kWarningIcon, 937, 938);
-    StartTimers();
-    lblProcess->setText(TextOrEmpty(939));
-    pnlProgressHolder->show();
+    StartProgress(939);
 }
 
 void frmAutoTrainWiz::DoAssigningProcess()
@@ -494,9 +489,7 @@ void frmAutoTrainWiz::DoThresholdsProcess()
 {
     TraceScope trace("frmAutoTrainWiz::DoThresholdsProcess", Procedure::Sub);
     ShowPanel(kProgressPanel);
-    StartTimers();
-    lblProcess->setText(TextOrEmpty(936));
-    pnlProgressHolder->show();
+    StartProgress(936);
 }
 
 void frmAutoTrainWiz::SetProgressWidth(double twips)

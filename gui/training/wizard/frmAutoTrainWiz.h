@@ -112,6 +112,8 @@ protected:
 private:
     void ShowPanel(int panel);
     void StartTimers();
+    // The timers on, the process caption, the progress bar shown.
+    void StartProgress(int processText);
     void SetProgressWidth(double twips);
 
     double progressWidth_ = 0;

@@ -22,6 +22,8 @@ const QString kDefault = QStringLiteral("data/dizovid.dat");
 const QString kLine = QStringLiteral("cad/line2.dat");
 const QString kSpare = QStringLiteral("cad/spare.dat");
 
+} // namespace
+
 class ExportDeviceTypes : public GuiTest
 {
 protected:
@@ -193,8 +195,6 @@ protected:
     QStringList loaded;
     frmExportDeviceTypes* window = nullptr;
 };
-
-} // namespace
 
 TEST_F(ExportDeviceTypes, OpensOnTheLoadedDatabaseAndRefusesTheSameDestination)
 {

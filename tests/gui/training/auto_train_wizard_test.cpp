@@ -29,6 +29,8 @@ const QString kPopulatedPrompt =
     QStringLiteral("Please load a Populated board into the machine\rAnd press 'OK' when the "
                    "board is loaded");
 
+} // namespace
+
 class AutoTrainWizard : public GuiTest
 {
 protected:
@@ -106,8 +108,6 @@ protected:
 
     frmAutoTrainWiz* window = nullptr;
 };
-
-} // namespace
 
 TEST_F(AutoTrainWizard, OpensAtTheStartWithNothingChosen)
 {
