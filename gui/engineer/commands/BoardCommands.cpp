@@ -113,7 +113,12 @@ const std::vector<ToolCommand>& BoardCommands()
         {"ID_AutoBridge", &AutoBridge},
         {"ID_TileBoard", nullptr, "frmPrefTileBoard"},
         {"ID_CrawlTest", nullptr, "frmDoCrawlTest"},
-        {"ID_TrainBoardAuto", nullptr, "frmAutoTrainWiz"},
+        {"ID_TrainBoardAuto",
+         [](frmEngineer& window)
+         {
+             CommandSteps::ShowLaterWindow(SeamOf<AutoTrainWizardLink>().Find(), window,
+                                           QStringLiteral("ID_TrainBoardAuto"), "frmAutoTrainWiz");
+         }},
         {"ID_InspectBoard1AsGood",
          [](frmEngineer&) { EngineerClient().StartInspectAllBoard1AsGood(QString()); }},
         {"ID_InspectBoard2AsBad",

@@ -6,6 +6,7 @@
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/trace/TraceLog.h"
+#include "gui/startup/links/LaterWindows.h"
 #include "platform/paths/Paths.h"
 
 namespace gui::CommandSteps
@@ -96,6 +97,15 @@ void TracePending(const QString& id, const char* window)
     General::TraceLog("frmEngineer::SSActiveToolBars1_ToolClick", 0,
                       QStringLiteral("% is not available yet (%)"),
                       {id, QString::fromLatin1(window)});
+}
+
+void ShowLaterWindow(LaterWindowLink* link, frmEngineer& window, const QString& id,
+                     const char* name)
+{
+    if (link)
+        link->ShowModeless(&window);
+    else
+        TracePending(id, name);
 }
 
 } // namespace gui::CommandSteps

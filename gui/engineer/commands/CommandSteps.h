@@ -9,6 +9,7 @@ namespace gui
 {
 
 class frmEngineer;
+class LaterWindowLink;
 
 namespace CommandSteps
 {
@@ -35,6 +36,11 @@ void ShowView(frmEngineer& window, int mode);
 void ShowInformation(const QString& prompt);
 // A command whose window this program does not have yet.
 void TracePending(const QString& id, const char* window);
+// A later feature's window shown modeless over the engineering window (or
+// brought forward); without the feature (null) the command is traced as
+// pending.
+void ShowLaterWindow(LaterWindowLink* link, frmEngineer& window, const QString& id,
+                     const char* name);
 
 } // namespace CommandSteps
 } // namespace gui

@@ -41,10 +41,8 @@ void SetLineOfSecondBoard(frmEngineer& window)
 // Brought forward while loaded: the marks are inspected once per opening.
 void ShowBlockSkips(frmEngineer& window)
 {
-    if (BlockSkipsWindowLink* blockSkips = SeamOf<BlockSkipsWindowLink>().Find())
-        blockSkips->ShowModeless(&window);
-    else
-        CommandSteps::TracePending(QStringLiteral("ID_InspectBlockSkipMarks"), "frmBlockSkips");
+    CommandSteps::ShowLaterWindow(SeamOf<BlockSkipsWindowLink>().Find(), window,
+                                  QStringLiteral("ID_InspectBlockSkipMarks"), "frmBlockSkips");
 }
 
 } // namespace

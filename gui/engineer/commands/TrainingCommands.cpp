@@ -72,7 +72,13 @@ const std::vector<ToolCommand>& TrainingCommands()
         {"ID_ProgramByHeight", &EditDeviceTypeBy<1>},
         {"ID_ProgramByPackage", &EditDeviceTypeBy<2>},
         {"ID_ProgramByTypeRef", &ProgramByTypeOfLocation},
-        {"ID_ExportDeviceType", nullptr, "frmExportDeviceTypes"},
+        {"ID_ExportDeviceType",
+         [](frmEngineer& window)
+         {
+             CommandSteps::ShowLaterWindow(SeamOf<ExportDeviceTypesLink>().Find(), window,
+                                           QStringLiteral("ID_ExportDeviceType"),
+                                           "frmExportDeviceTypes");
+         }},
         {"ID_GotoView", [](frmEngineer& window) { window.mnuGotoViewUT(); }},
         {"ID_Inspectview", [](frmEngineer& window) { window.mnuInspectUT(); }},
         {"ID_Inspect(Goto)onTree", [](frmEngineer& window) { window.mnuGotoFiducial(); }},

@@ -3,8 +3,8 @@
 // fixed (the machine's display runs at 96 dpi).
 
 #include <QSize>
-
-class QWidget;
+#include <QString>
+#include <QWidget>
 
 namespace gui
 {
@@ -22,6 +22,14 @@ inline int PixelsToTwips(int pixels)
 
 // Places and sizes a control (left, top, width, height in twips).
 void PlaceTwips(QWidget& widget, int left, int top, int width, int height);
+// Gives a new control its design name and places it; returns it.
+template <class Widget>
+Widget* PlaceNamed(Widget* widget, const char* name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    PlaceTwips(*widget, left, top, width, height);
+    return widget;
+}
 // Moves a control without sizing it.
 void MoveTwips(QWidget& widget, int left, int top);
 // Sizes a window.

@@ -4,6 +4,7 @@
 #include "gui/setup/plc/frmMaintanence.h"
 #include "gui/setup/plc/frmPLCError.h"
 #include "gui/setup/refplane/frmNoRefPlane.h"
+#include "gui/startup/links/LaterWindowOpener.h"
 #include "gui/startup/links/LaterWindows.h"
 
 namespace gui
@@ -17,21 +18,6 @@ template <class Window> void UnloadIfLoaded()
     if (Window* window = LoadedInstance<Window>())
         window->Unload(UnloadMode::Code);
 }
-
-// A window opened and closed by the start-up and the main windows; a second
-// opening only brings the open window forward.
-template <class Link, class Window> class SetupWindow final : public Link
-{
-public:
-    bool IsLoaded() const override { return LoadedInstance<Window>() != nullptr; }
-    void ShowModeless(Form* owner) override
-    {
-        if (Window* open = LoadedInstance<Window>())
-            return open->raise();
-        FormInstance<Window>().ShowModeless(owner);
-    }
-    void Close() override { UnloadIfLoaded<Window>(); }
-};
 
 // The error number arrives before the window is opened (and for errors that
 // open none): it is kept here and handed to the window when it shows.
@@ -69,8 +55,8 @@ private:
 
 std::vector<SeamInstallation> InstallSetupFeature()
 {
-    static SetupWindow<MaintenanceWindowLink, frmMaintanence> maintenance;
-    static SetupWindow<NoRefPlaneDialogLink, frmNoRefPlane> noRefPlane;
+    static LaterWindowOpener<MaintenanceWindowLink, frmMaintanence> maintenance;
+    static LaterWindowOpener<NoRefPlaneDialogLink, frmNoRefPlane> noRefPlane;
     static PLCErrorWindow plcError;
     std::vector<SeamInstallation> seams;
     seams.push_back(SeamOf<MaintenanceWindowLink>().Install(maintenance));

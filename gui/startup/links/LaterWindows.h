@@ -173,6 +173,15 @@ class AwaCalibrationLink : public LaterWindowLink
 class BlockSkipsWindowLink : public LaterWindowLink
 {
 };
+// The automatic training wizard frmAutoTrainWiz and the device-type export
+// frmExportDeviceTypes, opened modeless over the engineering window by its
+// tools.
+class AutoTrainWizardLink : public LaterWindowLink
+{
+};
+class ExportDeviceTypesLink : public LaterWindowLink
+{
+};
 
 // The no-reference-plane dialog, shown by the operator screen and the
 // engineering window (its owner) when the engine finds no reference plane

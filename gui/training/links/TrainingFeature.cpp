@@ -3,11 +3,13 @@
 #include "gui/engineer/links/DisplayToolLinks.h"
 #include "gui/engineer/links/SearchLinks.h"
 #include "gui/runtime/forms/FormRegistry.h"
+#include "gui/startup/links/LaterWindowOpener.h"
 #include "gui/startup/links/LaterWindows.h"
-#include "gui/training/fiducial/frmFidEditor.h"
 #include "gui/training/colour/frmColour.h"
+#include "gui/training/fiducial/frmFidEditor.h"
 #include "gui/training/insertion/frmInsertRefDes.h"
 #include "gui/training/search/frmFindNew.h"
+#include "gui/training/wizard/frmAutoTrainWiz.h"
 
 namespace gui
 {
@@ -15,20 +17,7 @@ namespace gui
 namespace
 {
 
-// A tool window of one instance, loaded on first use and shown over its
-// owner.
-template <class Window, class Link> class OneWindowOpener final : public Link
-{
-public:
-    bool IsLoaded() const override { return LoadedInstance<Window>() != nullptr; }
-    void ShowModeless(Form* owner) override { FormInstance<Window>().ShowModeless(owner); }
-    void Close() override
-    {
-        if (Window* window = LoadedInstance<Window>())
-            window->Unload(UnloadMode::Code);
-    }
-};
-using ComponentSearchOpener = OneWindowOpener<frmFindNew, ComponentSearchLink>;
+using ComponentSearchOpener = LaterWindowOpener<ComponentSearchLink, frmFindNew>;
 
 // Opens the search window on a location's similar deposits.
 class SimilarComponentsOpener final : public SimilarComponentsLink
@@ -58,10 +47,13 @@ std::vector<SeamInstallation> InstallTrainingFeature()
     seams.push_back(SeamOf<SimilarComponentsLink>().Install(similar));
     static FiducialEditorOpener fiducialEditor;
     seams.push_back(SeamOf<FiducialEditorOpenLink>().Install(fiducialEditor));
-    static OneWindowOpener<frmColour, ColourToolOpenLink> colourTools;
+    static LaterWindowOpener<ColourToolOpenLink, frmColour> colourTools;
     seams.push_back(SeamOf<ColourToolOpenLink>().Install(colourTools));
-    static OneWindowOpener<frmInsertRefDes, RefDesInsertOpenLink> insertion;
+    static LaterWindowOpener<RefDesInsertOpenLink, frmInsertRefDes> insertion;
     seams.push_back(SeamOf<RefDesInsertOpenLink>().Install(insertion));
+    // Loaded afresh at each opening: closing the wizard discards it.
+    static LaterWindowOpener<AutoTrainWizardLink, frmAutoTrainWiz> wizard;
+    seams.push_back(SeamOf<AutoTrainWizardLink>().Install(wizard));
     return seams;
 }
 

@@ -256,6 +256,8 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return item->ColumnText(index.column());
+    if (role == Qt::CheckStateRole && checkboxes_ && index.column() == 0)
+        return item->checked_ ? Qt::Checked : Qt::Unchecked;
     if (role == Qt::DecorationRole && index.column() == 0)
     {
         const ImageList* images = largeIcons_ ? icons_ : smallIcons_;
@@ -326,6 +328,40 @@ void ListModel::Renumber(int fromRow)
 {
     for (std::size_t row = static_cast<std::size_t>(fromRow); row < rows_.size(); ++row)
         rows_[row]->row_ = static_cast<int>(row);
+}
+
+void ListModel::SetCheckboxes(bool shown)
+{
+    if (checkboxes_ == shown)
+        return;
+    beginResetModel();
+    checkboxes_ = shown;
+    endResetModel();
+}
+
+void ListModel::SetChecked(ListItem& item, bool checked)
+{
+    item.checked_ = checked;
+    RowChanged(item);
+}
+
+Qt::ItemFlags ListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (checkboxes_ && index.column() == 0)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    ListItem* item = ItemOf(index);
+    if (!item || role != Qt::CheckStateRole || !checkboxes_)
+        return false;
+    SetChecked(*item, value.toInt() == Qt::Checked);
+    if (userCheck_)
+        userCheck_(*item);
+    return true;
 }
 
 void ListModel::RowChanged(const ListItem& item)

@@ -40,6 +40,8 @@ public:
     int Icon() const { return icon_; }
     int SmallIcon() const { return smallIcon_; }
     const QString& Tag() const { return tag_; }
+    // Its check mark (shown while the list has check boxes).
+    bool Checked() const { return checked_; }
     std::int64_t AppValue() const { return appValue_; }
     // 1-based row position.
     int Index() const { return row_ + 1; }
@@ -55,6 +57,7 @@ private:
     QString tag_;
     int icon_ = 0;
     int smallIcon_ = 0;
+    bool checked_ = false;
     std::int64_t appValue_ = 0;
     int row_ = 0;
 };
@@ -111,11 +114,20 @@ public:
     QModelIndex IndexOf(const ListItem& item, int column = 0) const;
     ListItem* ItemOf(const QModelIndex& index) const;
 
+    // Check boxes before the rows' texts; a check mark set from code raises
+    // no event, one the user sets or clears is told to the handler.
+    bool Checkboxes() const { return checkboxes_; }
+    void SetCheckboxes(bool shown);
+    void SetChecked(ListItem& item, bool checked);
+    void OnUserCheck(std::function<void(ListItem&)> handler) { userCheck_ = std::move(handler); }
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 private:
     int SortedRow(const ListItem& item) const;
@@ -137,6 +149,8 @@ private:
     const ImageList* icons_ = nullptr;
     const ImageList* smallIcons_ = nullptr;
     bool largeIcons_ = false;
+    bool checkboxes_ = false;
+    std::function<void(ListItem&)> userCheck_;
 };
 
 } // namespace gui

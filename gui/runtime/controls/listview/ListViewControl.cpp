@@ -36,6 +36,8 @@ ListViewControl::ListViewControl(const char* designName, QWidget* parent)
         shown->installEventFilter(this);
         addWidget(shown);
     }
+    items_.OnUserCheck([this](ListItem& item)
+                       { itemCheck_.RaiseFromUser(*this, "ItemCheck", item); });
     report_->header()->setSectionsClickable(true);
     connect(report_->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { columnClick_.RaiseFromUser(*this, "ColumnClick", section + 1); });

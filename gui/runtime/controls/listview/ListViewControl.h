@@ -62,6 +62,11 @@ public:
         itemClick_.Connect(std::move(handler));
     }
     void OnDblClick(std::function<void()> handler) { dblClick_.Connect(std::move(handler)); }
+    // The user set or cleared an item's check mark (SetCheckboxes on the list).
+    void OnItemCheck(std::function<void(ListItem&)> handler)
+    {
+        itemCheck_.Connect(std::move(handler));
+    }
     void OnColumnClick(std::function<void(int column)> handler)
     {
         columnClick_.Connect(std::move(handler));
@@ -88,6 +93,7 @@ private:
     ControlEvent<int, int, int, int> mouseUp_;
     ControlEvent<ListItem&, int> itemClick_;
     ControlEvent<> dblClick_;
+    ControlEvent<ListItem&> itemCheck_;
     ControlEvent<int> columnClick_;
     ControlEvent<int&, int&> keyDown_;
 };

@@ -1,0 +1,190 @@
+// The board menu's automatic training wizard and the device-type menu's
+// export on the simulated machine. The wizard is stepped through its nine
+// stages on the program's own timers and grabbed (from the X screen under
+// Xvfb); the export copies a device type of the engine's database into a
+// second database file, which the engine then holds.
+
+#include "RoadEngineer.h"
+#include "RoadFixture.h"
+
+#include "gui/deviceeditor/client/ExportClient.h"
+#include "gui/deviceeditor/export/frmExportDeviceTypes.h"
+#include "gui/deviceeditor/links/DeviceTypeExportFeature.h"
+#include "gui/engineer/window/frmEngineer.h"
+#include "gui/runtime/forms/FormRegistry.h"
+#include "gui/runtime/forms/WaitLoop.h"
+#include "gui/runtime/globals/Globals.h"
+#include "gui/training/links/TrainingFeature.h"
+#include "gui/training/wizard/frmAutoTrainWiz.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace gui;
+using Road = guitest::RoadFixture;
+
+namespace
+{
+
+constexpr int kProcessGuardMs = 20000;
+
+// The engine at rest, the engineering window on the display.
+void ToTheEngineeringWindow(guitest::EngineerOnDisplay& engineer)
+{
+    ASSERT_TRUE(WaitUntil([] { return systemState == kyvWaitingForBoard; }, 60000))
+        << "the machine does not wait for a board: " << systemState;
+    engineer = guitest::ShowEngineerOnDisplay();
+}
+
+// The "DEVICE" lines' type names of a database file, in file order.
+QStringList DeviceLines(const QString& file)
+{
+    QFile database(file);
+    if (!database.open(QIODevice::ReadOnly))
+        return {};
+    QStringList names;
+    static const QRegularExpression device(QStringLiteral("^DEVICE\\s+(\\S+)"));
+    for (const QByteArray& line : database.readAll().split('\n'))
+        if (const auto match = device.match(QString::fromLatin1(line)); match.hasMatch())
+            names << match.captured(1);
+    return names;
+}
+
+QByteArray Contents(const QString& file)
+{
+    QFile read(file);
+    return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(Road, TheBoardTrainingWizardStepsThroughItsStages)
+{
+    const auto training = InstallTrainingFeature();
+    ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
+    guitest::EngineerOnDisplay engineer;
+    ASSERT_NO_FATAL_FAILURE(ToTheEngineeringWindow(engineer));
+
+    QAction* train =
+        guitest::MenuEntryAction(*engineer.window->SSActiveToolBars1, QStringLiteral("Board"),
+                                 QStringLiteral("ID_Board"), QStringLiteral("ID_TrainMenuBoard"));
+    ASSERT_TRUE(train && train->menu());
+    QAction* automatic = nullptr;
+    for (QAction* entry : train->menu()->actions())
+        if (entry->objectName() == QLatin1String("ID_TrainBoardAuto"))
+            automatic = entry;
+    ASSERT_NE(automatic, nullptr);
+    ASSERT_TRUE(automatic->isEnabled());
+    automatic->trigger();
+    frmAutoTrainWiz* wizard = LoadedInstance<frmAutoTrainWiz>();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_EQ(wizard->parentWidget(), engineer.window);
+    wizard->move(0, 0);
+    QTest::qWait(100);
+
+    wizard->cmdNext->click();
+    wizard->optApplication[0]->click();
+    wizard->cmdNext->click();
+    wizard->optCad->click();
+    wizard->cmdNext->click();
+    ASSERT_EQ(wizard->iStage, 4);
+    // The scans' prompts, answered as an operator would.
+    ASSERT_GE(dialogs.ShownBoxes().size(), 2u);
+    EXPECT_TRUE(dialogs.ShownBoxes()[0].prompt.startsWith(
+        QStringLiteral("Please load a bare board into the machine")));
+    QTest::qWait(1500);
+    EXPECT_GT(wizard->ProgressWidth(), 30.0);
+    EXPECT_TRUE(guitest::NotBlank(guitest::Grabbed(*wizard)));
+    EXPECT_TRUE(guitest::SaveGrab(*wizard, QStringLiteral("training-wizard-scan")));
+
+    for (int stage = 5; stage <= 8; ++stage)
+    {
+        SCOPED_TRACE(stage);
+        ASSERT_TRUE(WaitUntil([wizard] { return wizard->cmdNext->isEnabled(); }, kProcessGuardMs))
+            << "the process of stage " << wizard->iStage << " did not end";
+        EXPECT_EQ(dialogs.ShownBoxes().back().prompt,
+                  QStringLiteral("This stage is complete\rPress 'OK' to proceed"));
+        wizard->cmdNext->click();
+        EXPECT_EQ(wizard->iStage, stage);
+        if (stage == 6)
+        {
+            QTest::qWait(1100);
+            EXPECT_GE(wizard->SSTree1->Nodes().Count(), 3);
+            EXPECT_TRUE(guitest::SaveGrab(*wizard, QStringLiteral("training-wizard-assigning")));
+        }
+    }
+    EXPECT_EQ(wizard->PanelInView(), frmAutoTrainWiz::kFinishedPanel);
+    EXPECT_TRUE(wizard->cmdTrainingAssistant->isVisible());
+    EXPECT_TRUE(guitest::NotBlank(guitest::Grabbed(*wizard)));
+    EXPECT_TRUE(guitest::SaveGrab(*wizard, QStringLiteral("training-wizard-finish")));
+
+    // Manual Train closes the wizard (the training assistant opens once it
+    // is built).
+    wizard->cmdTrainingAssistant->click();
+    QTest::qWait(200);
+    EXPECT_EQ(LoadedInstance<frmAutoTrainWiz>(), nullptr);
+}
+
+TEST_F(Road, AnExportedDeviceTypeLandsInTheDestinationDatabase)
+{
+    const auto exporting = InstallDeviceTypeExport();
+    ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
+    guitest::EngineerOnDisplay engineer;
+    ASSERT_NO_FATAL_FAILURE(ToTheEngineeringWindow(engineer));
+
+    // A second database: a copy of the one the board program uses.
+    const QString installation = qEnvironmentVariable("KYV_INSTALLATION");
+    const QString initial = ExportClient().CurrentDatabaseName();
+    ASSERT_TRUE(initial.endsWith(QLatin1String(".dat"))) << initial.toStdString();
+    const QString destination = QStringLiteral("cad/line2.dat");
+    const QString destinationFile = installation + u'/' + destination;
+    QFile::remove(destinationFile);
+    ASSERT_TRUE(QFile::copy(installation + u'/' + initial, destinationFile));
+    const QByteArray copied = Contents(destinationFile);
+    const QStringList types = DeviceLines(destinationFile);
+    ASSERT_GE(types.size(), 2) << "the database holds too few device types";
+
+    QAction* entry = guitest::MenuEntryAction(
+        *engineer.window->SSActiveToolBars1, QStringLiteral("Tree"),
+        QStringLiteral("ID_DeviceType"), QStringLiteral("ID_ExportDeviceType"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    frmExportDeviceTypes* window = LoadedInstance<frmExportDeviceTypes>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(frmExportDeviceTypes::SelectedKey(*window->imgcboSourceDatabase), initial);
+    const int line = window->imgcboDestinationDatabase->findData(destination);
+    ASSERT_GE(line, 0) << "the second database is not offered";
+    window->imgcboDestinationDatabase->setCurrentIndex(line);
+
+    // The first type of the file, which the destination holds already.
+    const QString type = types.front();
+    ListItem* item = window->lvwDeviceTypes->ListItems().FindItem(type);
+    ASSERT_NE(item, nullptr) << type.toStdString();
+    window->lvwDeviceTypes->ListItems().SetChecked(*item, true);
+
+    // "&No": nothing is exported, the destination stays as it was, and
+    // the board program's database is loaded again at once.
+    window->optNo->click();
+    window->cmdExport->click();
+    EXPECT_EQ(Contents(destinationFile), copied);
+    EXPECT_EQ(ExportClient().CurrentDatabaseName(), initial);
+
+    // "&Yes": the type is deleted there, the destination committed, and
+    // the source's record appended: the destination now holds it once, last.
+    window->optYes->click();
+    window->cmdExport->click();
+    const QStringList after = DeviceLines(destinationFile);
+    EXPECT_EQ(after.count(type), 1) << after.join(u' ').toStdString();
+    EXPECT_EQ(after.back(), type);
+    EXPECT_EQ(after.size(), types.size());
+    EXPECT_EQ(ExportClient().CurrentDatabaseName(), initial);
+
+    // Closing maps the template back to its own database.
+    window->Unload(UnloadMode::Code);
+    EXPECT_EQ(ExportClient().CurrentDatabaseName(), initial);
+}
