@@ -106,9 +106,11 @@ bool IsInList(const QString& text, const QStringList& list)
 
 bool IsValidLocationName(const QString& name)
 {
-    const QString upper = name.trimmed().toUpper();
-    if (upper.isEmpty() || upper[0] < u'A' || upper[0] > u'Z' ||
-        upper.contains(QStringLiteral("--")))
+    // The first character itself: a whole text in capitals may start
+    // otherwise ("\xdf" becomes "SS").
+    const QString trimmed = name.trimmed();
+    const QChar first = trimmed.isEmpty() ? QChar() : trimmed.front().toUpper();
+    if (first < u'A' || first > u'Z' || trimmed.contains(QStringLiteral("--")))
         return false;
     for (const QChar c : name)
         if (IsBlankOrControl(c))

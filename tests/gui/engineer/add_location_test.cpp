@@ -73,7 +73,7 @@ TEST(PartNumberCode, MakesPaddedUncutCodesThatDecodeBack)
 
 TEST(LocationNameRules, NamesStartWithALetterWithoutDoubleDashesBlanksOrControls)
 {
-    for (const char* bad : {"", "   ", "1a", "a--b", "a b", "a\tb", "r\x01", "3:r7", " r5"})
+    for (const char* bad : {"", "   ", "1a", "a--b", "a b", "a\tb", "r\x01", "3:r7", " r5", "\xdf" "1"})
     {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(IsValidLocationName(QString::fromLatin1(bad)));
