@@ -36,8 +36,8 @@ int LeadingNumber(const QString& text)
 
 QString Digits(int value, int width)
 {
-    const QString digits = QString::number(std::abs(static_cast<long long>(value)))
-                               .rightJustified(width, u'0');
+    const QString digits =
+        QString::number(std::abs(static_cast<long long>(value))).rightJustified(width, u'0');
     return value < 0 ? QStringLiteral("-") + digits : digits;
 }
 

@@ -81,8 +81,7 @@ QComboBox* Combo(QWidget* parent, const char* name, bool editable, int left, int
     return combo;
 }
 
-NumericBox* Number(QWidget* parent, const char* name, double maximum, int left, int top,
-                   int width)
+NumericBox* Number(QWidget* parent, const char* name, double maximum, int left, int top, int width)
 {
     auto* box = new NumericBox(name, parent);
     box->SetMinimumEnabled(true);
@@ -133,8 +132,8 @@ frmAddLocation::frmAddLocation()
       lblAngle(Label(this, "lblAngle", "Orientation", 120, 3870, 1080)),
       ctlAngle(Number(this, "ctlAngle", 359, 1200, 3840, 840)),
       lblFeeder(Label(this, "lblFeeder", "Placement m/c", 2160, 3870, 1200)),
-      txtFeeder(TextField(this, "txtFeeder", 3360, 3840, 1560)),
-      fraSep(new QFrame(this)), cmdInsert(Button(this, "cmdInsert", "&Insert", 1320, 4440, 1560)),
+      txtFeeder(TextField(this, "txtFeeder", 3360, 3840, 1560)), fraSep(new QFrame(this)),
+      cmdInsert(Button(this, "cmdInsert", "&Insert", 1320, 4440, 1560)),
       CmdCancel(Button(this, "CmdCancel", "Cancel", 3000, 4440, 1560)),
       lblAlgorithm(Label(this, "lblAlgorithm", "", 120, 4920, 1800)),
       cboAlgorithm(Combo(this, "cboAlgorithm", false, 2040, 4920, 2880))
@@ -161,17 +160,19 @@ frmAddLocation::frmAddLocation()
     cmdInsert->setDefault(true);
     cmdInsert->setEnabled(false);
     SetCancelButton(CmdCancel);
-    for (QWidget* hidden : {static_cast<QWidget*>(lblAlgorithm), static_cast<QWidget*>(cboAlgorithm)})
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(lblAlgorithm), static_cast<QWidget*>(cboAlgorithm)})
     {
         hidden->hide();
         hidden->setEnabled(false);
     }
-    for (QObject* filtered : {static_cast<QObject*>(txtRefDes), static_cast<QObject*>(cboPart),
-                              static_cast<QObject*>(cboShape->lineEdit()),
-                              static_cast<QObject*>(txtFeeder)})
+    for (QObject* filtered :
+         {static_cast<QObject*>(txtRefDes), static_cast<QObject*>(cboPart),
+          static_cast<QObject*>(cboShape->lineEdit()), static_cast<QObject*>(txtFeeder)})
         filtered->installEventFilter(this);
 
-    const auto on = [this](QPushButton* button, const char* procedure, void (frmAddLocation::*run)())
+    const auto on =
+        [this](QPushButton* button, const char* procedure, void (frmAddLocation::*run)())
     {
         connect(button, &QPushButton::clicked, this,
                 [this, procedure, run] { Guarded(procedure, [this, run] { (this->*run)(); }); });

@@ -76,8 +76,8 @@ const std::vector<ToolCommand>& LocationCommands()
         {"ID_Skip", [](frmEngineer& window)
          { EngineerClient().DeleteCurrentPermanently(window.clickedLocation); }},
         {"ID_PartMover", &PartMover},
-        {"ID_InsertRefdes", [](frmEngineer& window)
-         {
+        {"ID_InsertRefdes",
+         [](frmEngineer& window) {
              FormInstance<frmAddLocation>().InsertLocation(&window, window.lastMouseX,
                                                            window.lastMouseY);
          }},

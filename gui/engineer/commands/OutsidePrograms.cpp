@@ -3,9 +3,9 @@
 // of one deposit. Both start with an argument vector, each path one
 // argument, so paths with blanks arrive whole.
 
+#include "gui/engineer/commands/OutsidePrograms.h"
 #include "gui/dialogs/messagebox/MessageBox.h"
 #include "gui/engineer/commands/CommandSteps.h"
-#include "gui/engineer/commands/OutsidePrograms.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/files/AtomicTextFile.h"
@@ -63,8 +63,7 @@ void frmEngineer::CallParvaneEXE()
     {
         const QString placement = cadFolder + General::GetBoardTemplate() + QStringLiteral(".plx");
         const QString database = installRoot + StartupClient().CurrentDatabaseName();
-        if (Programs().StartDetached(ParvanePath(),
-                                     {NativePath(placement), NativePath(database)}))
+        if (Programs().StartDetached(ParvanePath(), {NativePath(placement), NativePath(database)}))
             return;
     }
     catch (const RuntimeError&)

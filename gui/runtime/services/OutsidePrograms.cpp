@@ -26,9 +26,8 @@ QString GlyptorPath()
         "c:\\Program Files\\Tessary Technologies\\Glyptor\\Glyptor.exe";
     const QString key = registryRoot + QStringLiteral("KT-4\\GUISettings");
     // The store holds the machine's 8-bit (Latin-1) texts.
-    return QString::fromLatin1(kyv::registry::ReadString(kyv::registry::Hive::LocalMachine,
-                                                         key.toLatin1().toStdString(),
-                                                         "GlyptorPath", fallback));
+    return QString::fromLatin1(kyv::registry::ReadString(
+        kyv::registry::Hive::LocalMachine, key.toLatin1().toStdString(), "GlyptorPath", fallback));
 }
 
 QString ProgramFolder()

@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QChar c : text)
     {
         const QChar kept = FilterKey(c, QStringLiteral("-"), LetterCase::Lower);
-        Check(kept.isNull() || kept.unicode() < 32 || kept == u'-' || (kept >= u'0' && kept <= u'9') ||
-              (kept >= u'a' && kept <= u'z'));
+        Check(kept.isNull() || kept.unicode() < 32 || kept == u'-' ||
+              (kept >= u'0' && kept <= u'9') || (kept >= u'a' && kept <= u'z'));
     }
     return 0;
 }

@@ -44,7 +44,6 @@ struct BoardLocation
 // The 12 locations of the test board.
 const std::vector<BoardLocation>& TestBoard();
 
-
 class EngineerWindowTest : public GuiTest
 {
 protected:

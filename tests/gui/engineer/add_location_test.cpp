@@ -73,7 +73,9 @@ TEST(PartNumberCode, MakesPaddedUncutCodesThatDecodeBack)
 
 TEST(LocationNameRules, NamesStartWithALetterWithoutDoubleDashesBlanksOrControls)
 {
-    for (const char* bad : {"", "   ", "1a", "a--b", "a b", "a\tb", "r\x01", "3:r7", " r5", "\xdf" "1"})
+    for (const char* bad : {"", "   ", "1a", "a--b", "a b", "a\tb", "r\x01", "3:r7", " r5",
+                            "\xdf"
+                            "1"})
     {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(IsValidLocationName(QString::fromLatin1(bad)));
@@ -285,8 +287,7 @@ TEST_F(AddLocation, AnOLineBoardAsksOnceWithTheSecondLineAndInsertsOnAllPanels)
     form.txtRefDes->setText(QStringLiteral("r2"));
     AnswerBox("Yes");
     form.cmdInsert->click();
-    EXPECT_EQ(Prompts(), QStringList{TextOrEmpty(1795) + QStringLiteral("\n") +
-                                     TextOrEmpty(1796)});
+    EXPECT_EQ(Prompts(), QStringList{TextOrEmpty(1795) + QStringLiteral("\n") + TextOrEmpty(1796)});
     const auto inserts = engine.CallsOf("ICad::InsertRefDes");
     ASSERT_EQ(inserts.size(), 1u);
     EXPECT_NE(inserts[0].Input("DoAllPanels")->GetBool(), VARIANT_FALSE);

@@ -1,6 +1,7 @@
-// The engineering window's outside programs: the device-options program and the 3-D viewer started as stub scripts that
-// record their arguments, the image request file around the jog, and the
-// messages when a program is missing.
+// The engineering window's outside programs: the device-options program and
+// the 3-D viewer started as stub scripts that record their arguments, the
+// image request file around the jog, and the messages when a program is
+// missing.
 
 #include "ArgvRecorder.h"
 #include "EngineerFixture.h"
@@ -29,13 +30,15 @@ protected:
     void SetUp() override
     {
         EngineerWindowTest::SetUp();
-        InstallServices({nullptr, nullptr, nullptr, nullptr, nullptr, &programs_, nullptr, nullptr});
+        InstallServices(
+            {nullptr, nullptr, nullptr, nullptr, nullptr, &programs_, nullptr, nullptr});
         installRoot = QStringLiteral("c:\\zqx\\");
         cadFolder = QStringLiteral("c:\\zqx\\board programs\\");
         SetProgramFolder(QStringLiteral("c:\\program files\\kyv"));
         SetRegistryText(QStringLiteral("KT-4\\GUISettings"), QStringLiteral("GlyptorPath"),
                         QStringLiteral("c:\\viewer tools\\Glyptor"));
-        engine.Returns("IBoard::GetBoardTemplate", {Out("boardTemplate", QStringLiteral("demo a"))});
+        engine.Returns("IBoard::GetBoardTemplate",
+                       {Out("boardTemplate", QStringLiteral("demo a"))});
         engine.Returns("IDatabase::GetCurrentDatabaseName",
                        {Out("pbstrDatabase", QStringLiteral("data\\first db.mdb"))});
     }

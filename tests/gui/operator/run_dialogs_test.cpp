@@ -31,10 +31,10 @@
 
 using namespace gui;
 using guitest::OperatorFixture;
-using guitest::RecordedArgv;
-using guitest::WriteArgvRecorder;
 using guitest::Out;
 using guitest::ProcessEvents;
+using guitest::RecordedArgv;
+using guitest::WriteArgvRecorder;
 
 namespace
 {

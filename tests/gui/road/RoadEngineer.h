@@ -6,6 +6,7 @@
 
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/links/Seam.h"
+#include "gui/runtime/services/ScriptedServices.h"
 
 namespace guitest
 {
@@ -20,5 +21,10 @@ struct EngineerOnDisplay
 };
 
 EngineerOnDisplay ShowEngineerOnDisplay();
+
+// The machine's first engineer created from the task chooser and logged in
+// at the engineer level: the engineering window, null when it did not open
+// (the step that failed has failed the test).
+gui::frmEngineer* LogInAsFirstEngineer(gui::ScriptedDialogs& dialogs);
 
 } // namespace guitest

@@ -22,8 +22,6 @@
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/services/scripted/ScriptedAnswers.h"
 #include "gui/startup/inspection/InspectionControl.h"
-#include "gui/startup/login/frmLogin.h"
-#include "gui/startup/windows/frmTaskchooser.h"
 
 #include <QFile>
 #include <QTest>
@@ -82,14 +80,7 @@ TEST_F(Road, TheEngineerInsertsALocationAtAPointOfTheDisplay)
     ASSERT_TRUE(WaitUntil([] { return systemState == kyvWaitingForBoard; }, 60000))
         << "the machine does not wait for a board: " << systemState;
     ASSERT_TRUE(PlacementLine(QStringLiteral("r900")).isEmpty());
-    frmTaskchooser* chooser = LoadedInstance<frmTaskchooser>();
-    ASSERT_NE(chooser, nullptr);
-    frmLogin* login = guitest::CreateFirstEngineer(*chooser, dialogs, "Road-Admin-7331", "roadeng",
-                                                   "Road-Eng-1234");
-    ASSERT_NE(login, nullptr);
-    chooser->cmdGotoEngineerLevel->click();
-    guitest::LogIn(*login, "roadeng", "Road-Eng-1234");
-    frmEngineer* window = LoadedInstance<frmEngineer>();
+    frmEngineer* window = guitest::LogInAsFirstEngineer(dialogs);
     ASSERT_NE(window, nullptr) << "the engineering window did not open";
     EXPECT_EQ(guiMode, 2);
     ScriptedPopupMenus popups;
