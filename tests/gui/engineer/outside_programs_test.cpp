@@ -1,5 +1,5 @@
 // The engineering window's outside programs: the device-options program and
-// the 3-D viewer started as stub scripts that record their arguments, the
+// the 3-D viewer started as stand-in scripts that record their arguments, the
 // image request file around the jog, and the messages when a program is
 // missing.
 
