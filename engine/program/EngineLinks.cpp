@@ -11,6 +11,7 @@
 #include "engine/board/links/TableMoveLink.h"
 #include "engine/board/plx/PlacementTable.h"
 #include "engine/cominterfaces/InterfaceObjects.h"
+#include "engine/cominterfaces/display/BoardMapDisplay.h"
 #include "engine/cominterfaces/inspect/SavedImageInspection.h"
 #include "engine/cominterfaces/kt4/CIKT4.h"
 #include "engine/cominterfaces/kt4/GuiDisplayForOverlay.h"
@@ -448,6 +449,9 @@ struct EngineLinkSet
     // The IKT4 object's links.
     GuiDisplayForOverlay guiDisplay;
     LinkInstallation<GuiDisplayLink> guiDisplayInstalled = install_gui_display_link(guiDisplay);
+    // The older board drawings (the wind chart among them) on the shown display.
+    BoardMapDisplay boardMapDisplay{&EngineShownDisplay};
+    LinkInstallation<DisplayLink> boardMapDisplayInstalled = install_display_link(boardMapDisplay);
     EngineEventsForIkt4 engineEvents;
     LinkInstallation<EngineEventLink> engineEventsInstalled =
         install_engine_event_link(engineEvents);

@@ -170,6 +170,28 @@ public:
     QString KeyLettersForAlgorithm(const QString& type) const;
     // IInspect: showing a saved image.
     void DisplayImage(const QString& file) const;
+
+    // The add-location window and the wind chart (EngineerClientInsert.cpp).
+    // IDatabase: the location names by trained status.
+    QStringList Locations(int trainedStatus) const;
+    // IDisplay: the wind chart of the stored results.
+    void DrawWindChart() const;
+    // ICad: the insertion box drawn at a display point; a new deposit.
+    void MarkInsertLocation(int x, int y, int sizeX, int sizeY, int angle) const;
+    struct NewDeposit
+    {
+        int x = 0;
+        int y = 0;
+        int orientation = 0;
+        QString name;
+        QString deviceType;
+        QString partNumber;
+        QString feeder;
+        QString shape;
+        bool allPanels = false;
+        bool createPart = false;
+    };
+    void InsertRefDes(const NewDeposit& deposit) const;
 };
 
 } // namespace gui

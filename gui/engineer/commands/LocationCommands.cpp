@@ -1,11 +1,14 @@
 // The commands of a location on the main display: saving its image,
-// skipping, moving and deleting its deposit, its history graphs and the
-// large SOIC; and the placeholders of features this machine does not offer
-// (the SOIC mode's entries are the display's own commands).
+// skipping, moving, inserting and deleting a deposit, its history graphs,
+// its 3-D view, the device-options program and the large SOIC; and the
+// placeholders of features this machine does not offer (the SOIC mode's
+// entries are the display's own commands).
 
 #include "gui/dialogs/forms/frmMessage.h"
+#include "gui/engineer/addlocation/frmAddLocation.h"
 #include "gui/engineer/client/EngineerClient.h"
 #include "gui/engineer/commands/CommandSteps.h"
+#include "gui/engineer/commands/OutsidePrograms.h"
 #include "gui/engineer/commands/ToolCommands.h"
 #include "gui/engineer/links/SearchLinks.h"
 #include "gui/engineer/window/frmEngineer.h"
@@ -73,17 +76,21 @@ const std::vector<ToolCommand>& LocationCommands()
         {"ID_Skip", [](frmEngineer& window)
          { EngineerClient().DeleteCurrentPermanently(window.clickedLocation); }},
         {"ID_PartMover", &PartMover},
-        {"ID_InsertRefdes", nullptr, "frmAddLocation"},
+        {"ID_InsertRefdes",
+         [](frmEngineer& window) {
+             FormInstance<frmAddLocation>().InsertLocation(&window, window.lastMouseX,
+                                                           window.lastMouseY);
+         }},
         {"ID_Delete", [](frmEngineer&) { General::DeleteComponent(); }},
         {"ID_DepositHistory", [](frmEngineer& window)
          { EngineerClient().DrawCompHistory(window.selectedLocation, QStringLiteral("Volume")); }},
         {"ID_PartHistory", &PartHistory},
-        {"ID_Rendering", nullptr, "Glyptor"},
+        {"ID_Rendering", &ShowDepositIn3D},
         {"ID_ListSimilarComponents", &ListSimilarComponents},
         {"ID_InspectAllRowsForLargeSOIC",
          [](frmEngineer&) { RW38General::InpectAllRowsForLargeSoic(); }},
         {"ID_SavedImageCrawlTest", nullptr, "frmCrawlTest"},
-        {"ID_DeviceTypeOptions", nullptr, "Parvane"},
+        {"ID_DeviceTypeOptions", [](frmEngineer& window) { window.CallParvaneEXE(); }},
         {"ID_EditBarcodeRegion", &NotAvailableYet},
         {"ID_InsertBarcodeRegion", &NotAvailableYet},
         {"ID_InsertFiducial", &NotAvailableYet},

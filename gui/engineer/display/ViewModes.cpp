@@ -125,11 +125,20 @@ void frmEngineer::SetViewMode(int mode, bool toolbarOnly)
     }
 }
 
-// The wind charts come with later work.
+// The static wind chart is the engine's drawing of the stored results. The
+// animated one needs the animation parameter dialog of the set-up screens,
+// which this program does not offer: that view switches the display only.
 void frmEngineer::ShowWindChart(bool animated)
 {
-    TraceScope trace("frmEngineer::ShowWindChart", Procedure::Sub,
-                     "Entering with parameters (%): the wind chart is not available yet", animated);
+    TraceScope trace("frmEngineer::ShowWindChart", Procedure::Sub, "Entering with parameters (%)",
+                     animated);
+    picMainDisplay_->show();
+    picTextEditor->hide();
+    picToolBar->show();
+    if (animated)
+        return;
+    EngineerClient().DrawWindChart();
+    General::SetMagnifyCursor(true);
 }
 
 } // namespace gui

@@ -198,11 +198,14 @@ public:
 
     // Main display modes.
     void SetViewMode(int mode, bool toolbarOnly) override;
-    // The wind charts and the linked files' current text file (later work);
-    // traced until then.
+    // The wind charts (display/ViewModes.cpp) and the linked files' current
+    // text file.
     void ShowWindChart(bool animated);
     void Set_Current_Text_File(const QString& name);
     const QString& Get_Current_Text_File() const { return currentTextFile_; }
+    // The device-options program on the loaded board program
+    // (commands/OutsidePrograms.cpp).
+    void CallParvaneEXE();
     // The text editor's strip (gui/engineer/files/TextEditor.cpp).
     void cmdNew_Click();
     void cmdOpen_Click();

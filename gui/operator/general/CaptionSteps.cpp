@@ -10,16 +10,6 @@
 namespace gui
 {
 
-void TextStep(int id, const std::function<void(const QString&)>& set)
-{
-    SkipOnError(
-        [id, &set]
-        {
-            if (const auto text = LoadText(id))
-                set(*text);
-        });
-}
-
 void PictureStep(PictureButton& button, int picture, int disabledPicture)
 {
     SkipOnError(

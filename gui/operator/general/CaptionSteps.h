@@ -3,6 +3,8 @@
 // or picture and is skipped when it fails (a missing string id or picture
 // keeps the design text).
 
+#include "gui/runtime/text/GuiText.h"
+
 #include <QPixmap>
 #include <QString>
 
@@ -14,8 +16,6 @@ namespace gui
 class Panel3D;
 class PictureButton;
 
-// Sets the text of string id (+ languageOffset) through set.
-void TextStep(int id, const std::function<void(const QString&)>& set);
 // The button's picture and its disabled picture, from the program's
 // pictures.
 void PictureStep(PictureButton& button, int picture, int disabledPicture);

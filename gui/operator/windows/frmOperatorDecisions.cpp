@@ -12,13 +12,13 @@
 #include "gui/runtime/files/TextFile.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/OutsidePrograms.h"
 #include "gui/runtime/services/ProgramService.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/Conversions.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/client/StartupClient.h"
-#include "gui/startup/general/CRegistry.h"
 #include "gui/startup/training/RW38General.h"
 
 #include <QDateTime>
@@ -30,18 +30,6 @@ namespace gui
 
 namespace
 {
-
-// The viewer's path is a machine setting; the folder it was installed in
-// first is the default.
-const QString kGlyptorDefault =
-    QStringLiteral("c:\\Program Files\\Tessary Technologies\\Glyptor\\Glyptor.exe");
-
-QString GlyptorPath()
-{
-    return sharedRegistry().QueryValue(HKEY_LOCAL_MACHINE,
-                                       registryRoot + QStringLiteral("KT-4\\GUISettings"),
-                                       QStringLiteral("GlyptorPath"), kGlyptorDefault);
-}
 
 // part / total x 100, rounded to the nearest whole number, halves to even.
 QString Percentage(int part, int total)

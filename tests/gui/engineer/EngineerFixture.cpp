@@ -144,18 +144,6 @@ std::vector<std::string> EngineerWindowTest::EngineCalls() const
     return names;
 }
 
-void PressBoxButton(gui::Form& box, const char* caption)
-{
-    for (QPushButton* button : static_cast<gui::frmMessageBox&>(box).cmdButton)
-        if (button && !button->isHidden() &&
-            button->text().remove(u'&').contains(QLatin1String(caption)))
-        {
-            button->click();
-            return;
-        }
-    ADD_FAILURE() << "no button " << caption;
-}
-
 void EngineerWindowTest::AnswerBox(const char* caption)
 {
     services.dialogs.Act([caption](gui::Form& box) { PressBoxButton(box, caption); });

@@ -4,6 +4,7 @@
 // small board of 12 locations (lower-case names, 3 shapes, 5 part numbers)
 // whose results the fake answers for the location asked next.
 
+#include "BoxButtons.h"
 #include "GuiTest.h"
 
 #include "gui/engineer/window/frmEngineer.h"
@@ -42,9 +43,6 @@ struct BoardLocation
 };
 // The 12 locations of the test board.
 const std::vector<BoardLocation>& TestBoard();
-
-// Presses the button of a box of the shared message box by its caption.
-void PressBoxButton(gui::Form& box, const char* caption);
 
 class EngineerWindowTest : public GuiTest
 {

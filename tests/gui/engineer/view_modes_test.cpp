@@ -145,19 +145,24 @@ TEST_F(ViewModes, EachModeAsksTheEngineForItsView)
     }
 }
 
-TEST_F(ViewModes, TheWindChartsChangeNoControl)
+TEST_F(ViewModes, TheStaticWindChartIsTheEnginesDrawingTheAnimatedOneOnlySwitchesTheView)
 {
     window->SetViewMode(6, false);
-    for (int mode : {5, 11})
-    {
-        window->SetViewMode(mode, false);
-        EXPECT_EQ(displayViewMode, mode);
-        EXPECT_TRUE(Shown(window->rtxTextDisplay));
-        EXPECT_FALSE(Shown(window->picMainDisplay_));
-        EXPECT_TRUE(Shown(window->picTextEditor));
-        EXPECT_FALSE(Shown(window->picToolBar));
-    }
+    engine.ClearCalls();
+    window->SetViewMode(5, false);
+    EXPECT_EQ(EngineCalls(), std::vector<std::string>{"IDisplay::DrawWindChart"});
+    EXPECT_TRUE(Shown(window->picMainDisplay_));
+    EXPECT_FALSE(Shown(window->picTextEditor));
+    EXPECT_TRUE(Shown(window->picToolBar));
+    EXPECT_EQ(window->picMainDisplay_->property("MouseIcon").toInt(), 102);
+
+    window->SetViewMode(6, false);
+    engine.ClearCalls();
+    window->SetViewMode(11, false);
+    EXPECT_EQ(displayViewMode, 11);
     EXPECT_TRUE(EngineCalls().empty());
+    EXPECT_TRUE(Shown(window->picMainDisplay_));
+    EXPECT_FALSE(Shown(window->picTextEditor));
 }
 
 TEST_F(ViewModes, AViewCommandsClickSwitchesButTheWindowsOwnStateDoesNot)

@@ -2,6 +2,7 @@
 // failures, the saved-image halt, the pass-through notice, the 3-D viewer
 // and the board picker.
 
+#include "ArgvRecorder.h"
 #include "OperatorFixture.h"
 
 #include "gui/operator/dialogs/frmEmStopDialog.h"
@@ -31,6 +32,8 @@ using namespace gui;
 using guitest::OperatorFixture;
 using guitest::Out;
 using guitest::ProcessEvents;
+using guitest::RecordedArgv;
+using guitest::WriteArgvRecorder;
 
 namespace
 {
@@ -213,13 +216,7 @@ TEST_F(RunDialogs, TheViewerGetsTheImagePathAsOneArgument)
     InstallServices({nullptr, nullptr, nullptr, nullptr, nullptr, &programs, nullptr, nullptr});
     const auto viewer = OnDriveC("tools/viewer");
     const auto record = OnDriveC("tools/argv.txt");
-    std::filesystem::create_directories(viewer.parent_path());
-    std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > "
-                          << record.string() << ".tmp\nmv " << record.string() << ".tmp "
-                          << record.string() << "\n";
-    std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
-    SetRegistryText(QStringLiteral("KT-4\\GUISettings"), QStringLiteral("GlyptorPath"),
-                    QStringLiteral("c:\\tools\\viewer"));
+    WriteArgvRecorder(viewer, record);
     std::filesystem::create_directories(OnDriveC("img/Raw"));
     std::ofstream(OnDriveC("img/Raw/E_a b.pgm")) << "P5";
 
@@ -227,12 +224,7 @@ TEST_F(RunDialogs, TheViewerGetsTheImagePathAsOneArgument)
     FormInstance<frmCompInformation>().sCurrentImagePath =
         QStringLiteral("c:\\img\\Raw\\E_a b.pgm");
     screen.cmdGlyptor_Click();
-    for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
-        QTest::qWait(10);
-    std::ifstream lines(record);
-    std::vector<std::string> argv;
-    for (std::string line; std::getline(lines, line);)
-        argv.push_back(line);
+    const std::vector<std::string> argv = RecordedArgv(record);
     EXPECT_EQ(argv, (std::vector<std::string>{OnDriveC("img/Raw/E_a b.pgm").string()}));
 
     // Without the viewer the operator is told so.

@@ -8,6 +8,7 @@
 
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/links/Seam.h"
+#include "gui/runtime/services/ScriptedServices.h"
 
 #include <optional>
 
@@ -43,5 +44,9 @@ QString CadFile(const char* extension);
 std::optional<MachinePoint> Origin();
 // A location's point in the placement file ("d <x> <y> <name> ...").
 std::optional<MachinePoint> Placed(const QString& location);
+// The machine's first engineer created from the task chooser and logged in
+// at the engineer level: the engineering window, null when it did not open
+// (the step that failed has failed the test).
+gui::frmEngineer* LogInAsFirstEngineer(gui::ScriptedDialogs& dialogs);
 
 } // namespace guitest
