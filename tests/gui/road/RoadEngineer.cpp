@@ -115,20 +115,22 @@ std::optional<MachinePoint> Placed(const QString& location)
             return MachinePoint{words[1].toInt(), words[2].toInt()};
     }
     return std::nullopt;
-    gui::frmEngineer* LogInAsFirstEngineer(gui::ScriptedDialogs & dialogs)
-    {
-        auto* chooser = gui::LoadedInstance<gui::frmTaskchooser>();
-        EXPECT_NE(chooser, nullptr) << "no task chooser";
-        if (chooser == nullptr)
-            return nullptr;
-        gui::frmLogin* login =
-            CreateFirstEngineer(*chooser, dialogs, "Road-Admin-7331", "roadeng", "Road-Eng-1234");
-        EXPECT_NE(login, nullptr) << "no login window";
-        if (login == nullptr)
-            return nullptr;
-        chooser->cmdGotoEngineerLevel->click();
-        LogIn(*login, "roadeng", "Road-Eng-1234");
-        return gui::LoadedInstance<gui::frmEngineer>();
-    }
+}
+
+gui::frmEngineer* LogInAsFirstEngineer(gui::ScriptedDialogs& dialogs)
+{
+    auto* chooser = gui::LoadedInstance<gui::frmTaskchooser>();
+    EXPECT_NE(chooser, nullptr) << "no task chooser";
+    if (chooser == nullptr)
+        return nullptr;
+    gui::frmLogin* login =
+        CreateFirstEngineer(*chooser, dialogs, "Road-Admin-7331", "roadeng", "Road-Eng-1234");
+    EXPECT_NE(login, nullptr) << "no login window";
+    if (login == nullptr)
+        return nullptr;
+    chooser->cmdGotoEngineerLevel->click();
+    LogIn(*login, "roadeng", "Road-Eng-1234");
+    return gui::LoadedInstance<gui::frmEngineer>();
+}
 
 } // namespace guitest
