@@ -2,6 +2,7 @@
 // engine over the session bus (which starts the engine when it does not
 // run) and ends when its last window has closed.
 
+#include "gui/deviceeditor/links/DeviceEditorFeature.h"
 #include "gui/engineer/links/EngineerFeature.h"
 #include "gui/operator/links/OperatorFeature.h"
 #include "gui/runtime/engine/BusEngine.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     const auto engineerFeature = gui::InstallEngineerFeature();
     const auto setupFeature = gui::InstallSetupFeature();
     const auto trainingFeature = gui::InstallTrainingFeature();
+    const auto deviceEditorFeature = gui::InstallDeviceEditorFeature();
 
     gui::RunGuarded("MainMod", "Main", [] { gui::MainMod::Main(); });
     const int status = gui::FormRegistry::Loaded().empty() ? 0 : QApplication::exec();
