@@ -236,8 +236,11 @@ bool frmDeviceEditor::Form_QueryUnload(UnloadMode)
     SkipOnError(
         [this]
         {
-            SaveDeviceEditorPlacement(QRect(PixelsToTwips(x()), PixelsToTwips(y()),
-                                            PixelsToTwips(width()), PixelsToTwips(height())));
+            // The place it is given back at: the window's own area.
+            const QRect area = geometry();
+            SaveDeviceEditorPlacement(QRect(PixelsToTwips(area.x()), PixelsToTwips(area.y()),
+                                            PixelsToTwips(area.width()),
+                                            PixelsToTwips(area.height())));
         });
     return false;
 }

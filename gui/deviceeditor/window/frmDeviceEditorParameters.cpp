@@ -35,6 +35,7 @@ constexpr int kExclamation = 48;
 constexpr int kComputerIcon = 8;
 constexpr int kF2 = 113;
 constexpr int kEscape = 27;
+constexpr int kBackspace = 8;
 
 const QString kGeneral = QStringLiteral("Key::General");
 const QString kThresholds = QStringLiteral("Key::Thresholds");
@@ -551,7 +552,9 @@ void frmDeviceEditor::suiPropertyList_KeyDown(int& keyCode)
 void frmDeviceEditor::suiPropertyList_KeyPress(int& charCode)
 {
     PropertyRow* row = suiPropertyList->Current();
-    if (!row)
+    // Enter and the other control keys but backspace and Escape are the
+    // list's own (Enter ends an edit).
+    if (!row || (charCode < 0x20 && charCode != kBackspace && charCode != kEscape))
         return;
     const QChar key = QChar(charCode).toLower();
     if (key.unicode() == kEscape)
