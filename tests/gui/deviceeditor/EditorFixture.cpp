@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "../engineer/EngineerFixture.h"
+#include "PropertyTyping.h"
 
 #include "gui/deviceeditor/links/DeviceEditorFeature.h"
 #include "gui/runtime/controls/propertylist/PropertyList.h"
@@ -9,9 +10,6 @@
 #include "gui/startup/training/RW38General.h"
 
 #include "Veskor/VeskorTypes.h"
-
-#include <QLineEdit>
-#include <QTest>
 
 #include <numeric>
 
@@ -210,16 +208,7 @@ gui::PropertyRow& EditorTest::Row(const QString& name) const
 
 QString EditorTest::Type(const QString& name, const QString& text)
 {
-    gui::PropertyList& list = *editor->suiPropertyList;
-    gui::PropertyRow& row = Row(name);
-    list.SetCurrent(&row);
-    for (const QChar c : text)
-    {
-        QWidget* target = list.IsEditing() ? list.Editor() : &list;
-        QTest::keyClicks(target, QString(c));
-    }
-    if (list.IsEditing())
-        QTest::keyClick(list.Editor(), Qt::Key_Return);
+    TypeIntoRow(*editor->suiPropertyList, Row(name), text);
     ProcessEvents();
     return Row(name).ValueText();
 }
