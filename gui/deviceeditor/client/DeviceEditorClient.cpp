@@ -99,8 +99,7 @@ QStringList DeviceEditorClient::StencilThicknessGlobals() const
     return Texts(types);
 }
 
-QStringList DeviceEditorClient::TypesWithStencilThickness(const QString& height,
-                                                          bool nominal) const
+QStringList DeviceEditorClient::TypesWithStencilThickness(const QString& height, bool nominal) const
 {
     kyv::com::Variant types;
     Check(Need(&EngineInterfaces::database)

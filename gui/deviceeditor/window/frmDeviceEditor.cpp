@@ -43,9 +43,9 @@ namespace gui
 namespace
 {
 
-constexpr int kClientWidth = 6495;    // twips, as designed
-constexpr int kButtonsTop = 9960;     // the buttons panel's place
-constexpr int kSavedImageView = 8;    // displayViewMode of a saved component image
+constexpr int kClientWidth = 6495; // twips, as designed
+constexpr int kButtonsTop = 9960;  // the buttons panel's place
+constexpr int kSavedImageView = 8; // displayViewMode of a saved component image
 constexpr int kCtrl = 2;
 constexpr int kKeyI = 73;
 
@@ -70,23 +70,16 @@ void NotAvailableYet(const char* procedure)
 } // namespace
 
 frmDeviceEditor::frmDeviceEditor()
-    : Form("frmDeviceEditor"),
-      sstMain(new QTabWidget(this)),
-      cmdMRU(new QToolButton()),
-      tlbMRU(new ToolBarControl("tlbMRU")),
-      lblAddress(new QLabel(QStringLiteral("Algorithm"))),
+    : Form("frmDeviceEditor"), sstMain(new QTabWidget(this)), cmdMRU(new QToolButton()),
+      tlbMRU(new ToolBarControl("tlbMRU")), lblAddress(new QLabel(QStringLiteral("Algorithm"))),
       cboDeviceType(new ComboBox("cboDeviceType")),
       suiPropertyList(new PropertyList("suiPropertyList")),
       suiButtonsPanel(new ButtonStrip("suiButtonsPanel", this)),
-      pnlAlternatesCaption(new QWidget()),
-      pnlAlternates(new QWidget()),
-      pnlAlternatesList(new QWidget()),
-      fgdAlternates(new FlexGrid("fgdAlternates")),
+      pnlAlternatesCaption(new QWidget()), pnlAlternates(new QWidget()),
+      pnlAlternatesList(new QWidget()), fgdAlternates(new FlexGrid("fgdAlternates")),
       cmdAddSecondary(new QPushButton(QStringLiteral("Add"))),
-      cmdRemoveAlternate(new QPushButton(QStringLiteral("Remove"))),
-      pnlAndedCaption(new QWidget()),
-      pnlAnded(new QWidget()),
-      cmdAddAndedRefDes(new QPushButton(QStringLiteral("Add RefDes"))),
+      cmdRemoveAlternate(new QPushButton(QStringLiteral("Remove"))), pnlAndedCaption(new QWidget()),
+      pnlAnded(new QWidget()), cmdAddAndedRefDes(new QPushButton(QStringLiteral("Add RefDes"))),
       cmdAddAndedDevType(new QPushButton(QStringLiteral("Add Device Type")))
 {
     // A sizable tool window without minimise and maximise buttons.
@@ -124,8 +117,8 @@ frmDeviceEditor::~frmDeviceEditor() = default;
 
 void frmDeviceEditor::BuildMainTab(QWidget& tab)
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             cmdMRU, lblAddress, cboDeviceType, suiPropertyList, tlbMRU})
+    for (QWidget* control : std::initializer_list<QWidget*>{cmdMRU, lblAddress, cboDeviceType,
+                                                            suiPropertyList, tlbMRU})
         control->setParent(&tab);
     cmdMRU->setObjectName(QStringLiteral("cmdMRU"));
     lblAddress->setObjectName(QStringLiteral("lblAddress"));
@@ -211,8 +204,7 @@ void frmDeviceEditor::Form_Load()
         MRUList.Attach(*tlbMRU);
         const QRect placement = StoredDeviceEditorPlacement(
             QSize(PixelsToTwips(width()), PixelsToTwips(height())), ScreenTwips());
-        PlaceTwips(*this, placement.left(), placement.top(), placement.width(),
-                   placement.height());
+        PlaceTwips(*this, placement.left(), placement.top(), placement.width(), placement.height());
         fResetImageCoordinates = false;
         fJustSaved = false;
         fLimitChanged = false;
@@ -321,9 +313,8 @@ void frmDeviceEditor::InitialiseForm()
     TraceScope trace("frmDeviceEditor::InitialiseForm", Procedure::Sub);
     const bool showingAType = fPropertyListReady;
     fPropertyListReady = false;
-    SkipOnError(
-        [this, showingAType]
-        { showingAType ? SelectCurrentTypeEntry() : LoadComboBoxWithAlternatives(); });
+    SkipOnError([this, showingAType]
+                { showingAType ? SelectCurrentTypeEntry() : LoadComboBoxWithAlternatives(); });
     SkipOnError([this]
                 { setWindowTitle(currentDeviceType + QStringLiteral(" - ") + TextOrEmpty(329)); });
     SkipOnError([] { StartupClient().Zoom(kyvTimesOne); });
@@ -335,15 +326,14 @@ void frmDeviceEditor::InitialiseForm()
         });
     SkipOnError([this] { FillPropertiesForAlgorithm(currentDeviceType); });
     // The alternatives grid is filled by the editor's alternative types.
-    if (!skipCurrentDataRefresh && !typeFromLocation)
+    if (!skipCurrentDataRefresh)
         SkipOnError(
             []
             {
                 if (EngineerDisplayLink* engineer = SeamOf<EngineerDisplayLink>().Find())
                     engineer->DisplayCurrentData(true, QString());
             });
-    SkipOnError([this]
-                { MRUList.Visit(currentDeviceType, General::GetCurrentLocation()); });
+    SkipOnError([this] { MRUList.Visit(currentDeviceType, General::GetCurrentLocation()); });
     SkipOnError(
         [this]
         {
@@ -360,8 +350,8 @@ void frmDeviceEditor::InitialiseForm()
         {
             const QString loaded = StartupClient().BoardTemplate();
             const QString inspected = DeviceEditorClient().LastBoardInspectedName();
-            UpdateDeviceEditorInspectButtons(*suiButtonsPanel,
-                                             displayViewMode == kSavedImageView, loaded, inspected);
+            UpdateDeviceEditorInspectButtons(*suiButtonsPanel, displayViewMode == kSavedImageView,
+                                             loaded, inspected);
         });
     fNoStencilGlobal = currentDeviceType == QLatin1String("pa_9999x9999f999x999");
     SkipOnError([this] { DeviceEditorClient().MinMaxSearchAreas(Bounds); });

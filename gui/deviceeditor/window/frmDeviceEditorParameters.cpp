@@ -106,10 +106,10 @@ PropertyRow* frmDeviceEditor::RowNamed(const QString& name) const
 
 void frmDeviceEditor::WireParameterList()
 {
-    suiPropertyList->OnClick(
-        [this](PropertyRow& row) { SkipOnError([&] { suiPropertyList_Click(row); }); });
-    suiPropertyList->OnBeforeEdit(
-        [this](PropertyRow& row, bool&) { SkipOnError([&] { suiPropertyList_BeforeEdit(row); }); });
+    suiPropertyList->OnClick([this](PropertyRow& row)
+                             { SkipOnError([&] { suiPropertyList_Click(row); }); });
+    suiPropertyList->OnBeforeEdit([this](PropertyRow& row, bool&)
+                                  { SkipOnError([&] { suiPropertyList_BeforeEdit(row); }); });
     suiPropertyList->OnAfterEdit(
         [this](PropertyRow& row, bool& cancel)
         { Guarded("suiPropertyList_AfterEdit", [&] { suiPropertyList_AfterEdit(row, cancel); }); });
@@ -193,8 +193,7 @@ void frmDeviceEditor::AddParameterRows()
         }
         catch (const RuntimeError& error)
         {
-            ShowBox(QStringLiteral("frmDeviceEditor:AddItemToPropertyList\n") +
-                        error.Description(),
+            ShowBox(QStringLiteral("frmDeviceEditor:AddItemToPropertyList\n") + error.Description(),
                     kComputerIcon);
         }
     }
@@ -394,10 +393,9 @@ void frmDeviceEditor::suiPropertyList_AfterEdit(PropertyRow& row, bool& cancel)
         const std::optional<QString> partner = CrossoverPartner(name);
         const PropertyRow* partnerRow =
             partner ? suiPropertyList->Rows().Find(RowKey(kyvThresholds, *partner)) : nullptr;
-        const bool passed = numeric && NonNegativeCheck(name, value) &&
-                            NonPositiveCheck(name, value) &&
-                            CrossoverCheck(name, value,
-                                           partnerRow ? partnerRow->Value() : QVariant(0));
+        const bool passed =
+            numeric && NonNegativeCheck(name, value) && NonPositiveCheck(name, value) &&
+            CrossoverCheck(name, value, partnerRow ? partnerRow->Value() : QVariant(0));
         // The range check of the edited value is part of the edit, so the
         // value written is the one in bounds.
         if (passed)
@@ -411,8 +409,8 @@ void frmDeviceEditor::suiPropertyList_AfterEdit(PropertyRow& row, bool& cancel)
 void frmDeviceEditor::CheckForLimitChange(const QString& name)
 {
     static const QStringList limits = {
-        "Upper Area (%)",      "Lower Area (%)",      "Upper Height (um)",   "Lower Height (um)",
-        "Upper Volume (%)",    "Lower Volume (%)",    "Upper X Offset (um)", "Lower X Offset (um)",
+        "Upper Area (%)",      "Lower Area (%)",     "Upper Height (um)",   "Lower Height (um)",
+        "Upper Volume (%)",    "Lower Volume (%)",   "Upper X Offset (um)", "Lower X Offset (um)",
         "Upper Y Offset (um)", "Lower Y Offset (um)"};
     if (limits.contains(name))
         fLimitChanged = true;
@@ -439,8 +437,8 @@ void frmDeviceEditor::suiPropertyList_Change(PropertyRow& row)
         ParameterChanged[index] = wasChanged;
         if (!wasChanged)
             rows.SetTextColour(row, std::nullopt);
-        AlgorithmValues[index] = wasChanged ? std::optional<QVariant>(engineValues_[index])
-                                            : std::nullopt;
+        AlgorithmValues[index] =
+            wasChanged ? std::optional<QVariant>(engineValues_[index]) : std::nullopt;
         const QString refused = row.ValueText();
         rows.StoreValue(row, engineValues_[index]);
         ChangeRecords[index].NewValue = row.ValueText();
@@ -517,8 +515,7 @@ void frmDeviceEditor::ResetAlgorithmValues()
 void frmDeviceEditor::LogParameterChange(int mode, const PropertyRow& row)
 {
     const int k = static_cast<int>(row.Data());
-    if (row.IsHeading() || !HasParameter(k) ||
-        ChangeRecords.size() <= static_cast<std::size_t>(k))
+    if (row.IsHeading() || !HasParameter(k) || ChangeRecords.size() <= static_cast<std::size_t>(k))
         return;
     ChangeRecord& record = ChangeRecords[static_cast<std::size_t>(k)];
     if (mode == 0)
@@ -536,13 +533,13 @@ void frmDeviceEditor::suiPropertyList_KeyDown(int& keyCode)
     TraceScope trace("frmDeviceEditor::suiPropertyList_KeyDown", Procedure::Sub);
     PropertyRow* row = suiPropertyList->Current();
     const int k = row ? static_cast<int>(row->Data()) : 0;
-    if (row && editingGlobalType && row->Key() != kThresholds && row->Key() != kGeneral &&
-        k != 0 && HasParameter(k))
+    if (row && editingGlobalType && row->Key() != kThresholds && row->Key() != kGeneral && k != 0 &&
+        HasParameter(k))
     {
         const auto index = static_cast<std::size_t>(k);
         ParameterChanged[index] = !ParameterChanged[index];
-        suiPropertyList->Rows().SetTextColour(
-            *row, ParameterChanged[index] ? kChangedColour : kPlainColour);
+        suiPropertyList->Rows().SetTextColour(*row, ParameterChanged[index] ? kChangedColour
+                                                                            : kPlainColour);
         SetAlgorithmValues(k, row->ValueText());
     }
     MakePreviousParameterValueValid();
@@ -641,8 +638,7 @@ void frmDeviceEditor::RangeCheckRow(PropertyRow& row)
         if (const PropertyRow* sizeRow = RowNamed(size))
             pasteSize = sizeRow->Value();
     }
-    const std::optional<QVariant> corrected =
-        RangeCorrection(name, row.Value(), Bounds, pasteSize);
+    const std::optional<QVariant> corrected = RangeCorrection(name, row.Value(), Bounds, pasteSize);
     if (corrected && corrected->toString() != row.ValueText())
         suiPropertyList->SetValue(row, *corrected);
 }

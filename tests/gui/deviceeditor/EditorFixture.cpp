@@ -36,11 +36,14 @@ kyv::com::Variant EngineValue(const QVariant& value)
 
 const std::vector<PasteParameter>& PasteTable()
 {
-    static const std::vector<PasteParameter> table = [] {
-        const auto number = [](const char* name, int value, int category = kyvGeneral)
-        { return PasteParameter{name, kyvInteger, category, {}, value}; };
-        const auto text = [](const char* name, const char* value)
-        { return PasteParameter{name, kyvString, kyvGeneral, {}, QString::fromLatin1(value)}; };
+    static const std::vector<PasteParameter> table = []
+    {
+        const auto number = [](const char* name, int value, int category = kyvGeneral) {
+            return PasteParameter{name, kyvInteger, category, {}, value};
+        };
+        const auto text = [](const char* name, const char* value) {
+            return PasteParameter{name, kyvString, kyvGeneral, {}, QString::fromLatin1(value)};
+        };
         return std::vector<PasteParameter>{
             number("Paste Size X (um)", 205),
             number("Paste Size Y (um)", 200),
@@ -100,22 +103,22 @@ void EditorTest::SetUp()
     DescribeInOrder(order);
     TypeValues(QString::fromLatin1(kOrdinaryType));
     TypeValues(QString::fromLatin1(kPasteGlobal));
-    engine.AnswersBy("IAlgorithm::GetAlgorithmValues",
-                     [this](RecordedCall& call)
-                     {
-                         const auto found = values_.find(InputText(call, "AlgorithmName"));
-                         std::vector<kyv::com::Variant> values;
-                         std::vector<std::int32_t> indices;
-                         if (found != values_.end())
-                             for (int position : order_)
-                             {
-                                 values.push_back(found->second[static_cast<std::size_t>(position)]);
-                                 indices.push_back(position);
-                             }
-                         call.SetOutput("values", ValueList(values));
-                         call.SetOutput("indices",
-                                        kyv::com::Variant(kyv::com::SafeArray::OfI4(indices)));
-                     });
+    engine.AnswersBy(
+        "IAlgorithm::GetAlgorithmValues",
+        [this](RecordedCall& call)
+        {
+            const auto found = values_.find(InputText(call, "AlgorithmName"));
+            std::vector<kyv::com::Variant> values;
+            std::vector<std::int32_t> indices;
+            if (found != values_.end())
+                for (int position : order_)
+                {
+                    values.push_back(found->second[static_cast<std::size_t>(position)]);
+                    indices.push_back(position);
+                }
+            call.SetOutput("values", ValueList(values));
+            call.SetOutput("indices", kyv::com::Variant(kyv::com::SafeArray::OfI4(indices)));
+        });
     engine.AnswersBy("IAlgorithm::GetAlgorithmName",
                      [](RecordedCall& call)
                      {
@@ -126,9 +129,10 @@ void EditorTest::SetUp()
     engine.AnswersBy("IAlgorithm::IsValidAlgorithmName",
                      [](RecordedCall& call)
                      {
-                         call.SetOutput("isValid", kyv::com::Variant::FromBool(
-                                                       InputText(call, "AlgorithmName")
-                                                           .startsWith(QLatin1String("pa"))));
+                         call.SetOutput(
+                             "isValid",
+                             kyv::com::Variant::FromBool(
+                                 InputText(call, "AlgorithmName").startsWith(QLatin1String("pa"))));
                      });
     engine.Returns("IDatabase::GetDeviceTypes",
                    {{"specificDeviceTypes",

@@ -62,10 +62,10 @@ TEST_F(EditorTest, AByTypeCurrentTypeNoEntryStandsForFallsBackToTheFirst)
 TEST_F(EditorTest, ByStencilHeightTheHeightsTheNominalAndTheGlobal)
 {
     programmingMode = 1;
-    engine.Returns("IDatabase::GetStencilThicknessGlobals",
-                   {{"globalStencilTypes",
-                     TextList({"pa_9999x9999f999x100", "pa_9999x9999f999x0150",
-                               "pa_9999x9999f999x999"})}});
+    engine.Returns(
+        "IDatabase::GetStencilThicknessGlobals",
+        {{"globalStencilTypes",
+          TextList({"pa_9999x9999f999x100", "pa_9999x9999f999x0150", "pa_9999x9999f999x999"})}});
     TypeValues("pa_9999x9999f999x0150");
     frmDeviceEditor& window = Open("pa_9999x9999f999x0150");
     EXPECT_EQ(Entries(*window.cboDeviceType),
@@ -101,9 +101,9 @@ TEST_F(EditorTest, ByPackageThePackagesAndPickingOneOpensItsGlobal)
 TEST_F(EditorTest, AStencilGlobalWritesItsSearchAreaPercentageDownAsMicrons)
 {
     programmingMode = 1;
-    engine.Returns("IDatabase::GetStencilThicknessGlobals",
-                   {{"globalStencilTypes",
-                     TextList({"pa_9999x9999f999x150", "pa_9999x9999f999x999"})}});
+    engine.Returns(
+        "IDatabase::GetStencilThicknessGlobals",
+        {{"globalStencilTypes", TextList({"pa_9999x9999f999x150", "pa_9999x9999f999x999"})}});
     engine.Returns("IDatabase::GetTypesWithStencilThickness",
                    {{"raStencilThicknessTypes", TextList({"pa_0201x0100f100x150"})}});
     TypeValues("pa_9999x9999f999x150");

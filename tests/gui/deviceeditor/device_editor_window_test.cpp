@@ -5,8 +5,8 @@
 // by name, also in another order of the engine's table), the buttons panel
 // and the placement kept between runs.
 
-#include "EditorFixture.h"
 #include "../engineer/EngineerFixture.h"
+#include "EditorFixture.h"
 
 #include "gui/dialogs/messagebox/frmMessageBox.h"
 #include "gui/runtime/controls/buttonstrip/ButtonStrip.h"
@@ -142,7 +142,8 @@ TEST_F(EditorTest, ATypedValueIsWrittenAtOnceWithEveryOtherEntryUnchanged)
     EXPECT_EQ(Type("Lower X Offset (um)", "-1"), QStringLiteral("-1"));
     const auto calls = engine.CallsOf("IAlgorithm::SetAlgorithmValues");
     const kyv::com::SafeArray& sent = calls.back().Input("values")->GetArray();
-    const kyv::com::Variant typed = sent.At(static_cast<std::size_t>(IndexOf("Lower X Offset (um)")));
+    const kyv::com::Variant typed =
+        sent.At(static_cast<std::size_t>(IndexOf("Lower X Offset (um)")));
     EXPECT_EQ(typed.Type(), kyv::com::VT_I4);
     EXPECT_EQ(typed.GetI4(), -1);
     EXPECT_EQ(sent.At(0).Type(), kyv::com::VT_I2); // unchanged: the 16-bit -1
@@ -209,7 +210,7 @@ TEST_P(EntryChecks, TypedValuesAreCheckedByTheParametersName)
         {"Search Area X (um)", "100", "246"}, // 120 % of 205
         {"Search Area X (um)", "700", "615"},
         {"X Dimension(Yellow) +/- (um)", "-5", "-5"},
-        {"Paste Size X (um)", "-7", "7"},      // the minus sign is discarded
+        {"Paste Size X (um)", "-7", "7"},        // the minus sign is discarded
         {"Upper Volume (%)", "123456", "12345"}, // a sixth digit is refused
     };
     for (const Case& c : ordinary)
@@ -239,16 +240,12 @@ TEST_F(EditorTest, TheMinusSignGoesByNameNotByTheOlderFixedPositions)
         if (row.Kind() == RowKind::FreeEntry && MinusAllowed(row.Name()))
             minusRows << QStringLiteral("%1 %2").arg(position).arg(row.Name());
     }
-    EXPECT_EQ(minusRows, (QStringList{"23 X Dimension(Yellow) +/- (um)",
-                                      "24 Y Dimension(Yellow) +/- (um)",
-                                      "25 X Position(Yellow) +/- (um)",
-                                      "26 Y Position(Yellow) +/- (um)",
-                                      "27 X Dimension(Cyan) +/- (um)",
-                                      "28 Y Dimension(Cyan) +/- (um)",
-                                      "29 X Position(Cyan) +/- (um)",
-                                      "30 Y Position(Cyan) +/- (um)",
-                                      "39 Lower X Offset (um)",
-                                      "41 Lower Y Offset (um)"}));
+    EXPECT_EQ(minusRows,
+              (QStringList{"23 X Dimension(Yellow) +/- (um)", "24 Y Dimension(Yellow) +/- (um)",
+                           "25 X Position(Yellow) +/- (um)", "26 Y Position(Yellow) +/- (um)",
+                           "27 X Dimension(Cyan) +/- (um)", "28 Y Dimension(Cyan) +/- (um)",
+                           "29 X Position(Cyan) +/- (um)", "30 Y Position(Cyan) +/- (um)",
+                           "39 Lower X Offset (um)", "41 Lower Y Offset (um)"}));
     EXPECT_EQ(editor->suiPropertyList->Rows().At(34)->Name(), QStringLiteral("Upper Height (um)"));
     EXPECT_EQ(Type("Upper Height (um)", "-150"), QStringLiteral("150"));
 }

@@ -49,8 +49,8 @@ std::map<int, QVariant> BusTypeValues(const QString& type)
 {
     QProcess busctl;
     busctl.start(QStringLiteral("busctl"),
-                 {"--user", "--json=short", "--", "call", "Veskor.KT4", "/KT4",
-                  "Veskor.IAlgorithm", "GetAlgorithmValues", "svv", type, "g", "", "g", ""});
+                 {"--user", "--json=short", "--", "call", "Veskor.KT4", "/KT4", "Veskor.IAlgorithm",
+                  "GetAlgorithmValues", "svv", type, "g", "", "g", ""});
     if (!busctl.waitForFinished(60000) || busctl.exitCode() != 0)
     {
         ADD_FAILURE() << "busctl: " << busctl.readAllStandardError().toStdString();
@@ -154,9 +154,9 @@ TEST_F(Road, TheEngineerTunesADeviceTypeAndTheNextBoardIsJudgedWithIt)
     window->treeMouseButton = 1;
     window->theTreeView->SetSelectedItem(node);
     window->theTreeView_NodeClick(*node);
-    QAction* edit = guitest::MenuEntryAction(*window->SSActiveToolBars1, QStringLiteral("Tree"),
-                                             QStringLiteral("ID_DeviceType"),
-                                             QStringLiteral("ID_EditDevice"));
+    QAction* edit =
+        guitest::MenuEntryAction(*window->SSActiveToolBars1, QStringLiteral("Tree"),
+                                 QStringLiteral("ID_DeviceType"), QStringLiteral("ID_EditDevice"));
     ASSERT_NE(edit, nullptr);
     edit->trigger();
     DoEvents();
