@@ -77,6 +77,14 @@ void ShowBox(const QString& prompt, int style, const QString& keyText = {})
                                    QString());
 }
 
+// A failure inside a procedure of the list, named as the window names it.
+void ShowProcedureError(const char* procedure, const RuntimeError& error)
+{
+    ShowBox(QStringLiteral("frmDeviceEditor:") + QString::fromLatin1(procedure) + u'\n' +
+                error.Description(),
+            kComputerIcon);
+}
+
 // The message box the editor keeps for its modeless boxes, so that one key
 // shows at most one box.
 MessageBox& EditorMessageBox()
@@ -193,8 +201,7 @@ void frmDeviceEditor::AddParameterRows()
         }
         catch (const RuntimeError& error)
         {
-            ShowBox(QStringLiteral("frmDeviceEditor:AddItemToPropertyList\n") + error.Description(),
-                    kComputerIcon);
+            ShowProcedureError("AddItemToPropertyList", error);
         }
     }
 }
@@ -226,9 +233,7 @@ void frmDeviceEditor::FillPropertiesForAlgorithm(const QString& deviceType)
     }
     catch (const RuntimeError& error)
     {
-        ShowBox(QStringLiteral("frmDeviceEditor:FillPropertiesForAlgorithm\n") +
-                    error.Description(),
-                kComputerIcon);
+        ShowProcedureError("FillPropertiesForAlgorithm", error);
     }
 }
 
@@ -258,9 +263,7 @@ void frmDeviceEditor::RefreshPropertiesForAlgorithm(const QString& deviceType)
     }
     catch (const RuntimeError& error)
     {
-        ShowBox(QStringLiteral("frmDeviceEditor:RefreshPropertiesForAlgorithm\n") +
-                    error.Description(),
-                kComputerIcon);
+        ShowProcedureError("RefreshPropertiesForAlgorithm", error);
     }
 }
 

@@ -12,12 +12,7 @@ namespace gui
 
 void TextStep(int id, const std::function<void(const QString&)>& set)
 {
-    SkipOnError(
-        [id, &set]
-        {
-            if (const auto text = LoadText(id))
-                set(*text);
-        });
+    CaptionText(id, set);
 }
 
 void PictureStep(PictureButton& button, int picture, int disabledPicture)

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace gui
@@ -13,5 +14,9 @@ namespace gui
 std::optional<QString> LoadText(int id);
 // The same, with an empty text when the table has none.
 QString TextOrEmpty(int id);
+// One step of a caption procedure: the text of an id given to `set`. A text
+// the table does not have, or a `set` that fails, keeps the designed text
+// and the procedure goes on.
+void CaptionText(int id, const std::function<void(const QString&)>& set);
 
 } // namespace gui

@@ -12,34 +12,19 @@
 namespace gui::resTaskchooser
 {
 
-namespace
-{
-
-void ChooserText(int id, const std::function<void(const QString&)>& set)
-{
-    SkipOnError(
-        [id, &set]
-        {
-            if (const auto text = LoadText(id))
-                set(*text);
-        });
-}
-
-} // namespace
-
 void Resources_frmTaskchooser(frmTaskchooser& form, int languageOffset)
 {
     TraceScope trace("resTaskchooser::Resources_frmTaskchooser", Procedure::Sub,
                      "Entering with parameters (%)", languageOffset);
     SkipOnError([&form] { LocaliseMod::SetLocalisedFormFont(form); });
-    ChooserText(1635, [&form](const QString& t) { form.setWindowTitle(t); });
-    ChooserText(403, [&form](const QString& t) { form.cmdGotoEngineerLevel->setToolTip(t); });
-    ChooserText(404, [&form](const QString& t) { form.cmdGotoOperatorLevel->setToolTip(t); });
-    ChooserText(405, [&form](const QString& t) { form.lblEngineer->setText(t); });
-    ChooserText(403, [&form](const QString& t) { form.lblEngineer->setToolTip(t); });
-    ChooserText(406, [&form](const QString& t) { form.lblTaskCh_0->setText(t); });
-    ChooserText(404, [&form](const QString& t) { form.lblTaskCh_0->setToolTip(t); });
-    ChooserText(407, [&form](const QString& t) { form.Label2->setText(t); });
+    CaptionText(1635, [&form](const QString& t) { form.setWindowTitle(t); });
+    CaptionText(403, [&form](const QString& t) { form.cmdGotoEngineerLevel->setToolTip(t); });
+    CaptionText(404, [&form](const QString& t) { form.cmdGotoOperatorLevel->setToolTip(t); });
+    CaptionText(405, [&form](const QString& t) { form.lblEngineer->setText(t); });
+    CaptionText(403, [&form](const QString& t) { form.lblEngineer->setToolTip(t); });
+    CaptionText(406, [&form](const QString& t) { form.lblTaskCh_0->setText(t); });
+    CaptionText(404, [&form](const QString& t) { form.lblTaskCh_0->setToolTip(t); });
+    CaptionText(407, [&form](const QString& t) { form.Label2->setText(t); });
     SkipOnError(
         [&form]
         {

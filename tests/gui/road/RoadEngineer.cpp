@@ -1,7 +1,12 @@
 #include "RoadEngineer.h"
 
+#include "RoadFixture.h"
+
 #include "gui/runtime/display/DisplayBinding.h"
+#include "gui/runtime/forms/FormRegistry.h"
 #include "gui/startup/general/Vistrel.h"
+#include "gui/startup/login/frmLogin.h"
+#include "gui/startup/windows/frmTaskchooser.h"
 
 #include <QTest>
 
@@ -30,6 +35,29 @@ EngineerOnDisplay ShowEngineerOnDisplay()
     gui::AttachDisplayOnActivation(*window);
     QTest::qWait(100);
     return shown;
+}
+
+gui::frmEngineer* LogInAsFirstEngineer(gui::ScriptedDialogs& dialogs)
+{
+    gui::frmTaskchooser* chooser = gui::LoadedInstance<gui::frmTaskchooser>();
+    if (!chooser)
+    {
+        ADD_FAILURE() << "no task chooser";
+        return nullptr;
+    }
+    gui::frmLogin* login =
+        CreateFirstEngineer(*chooser, dialogs, "Road-Admin-7331", "roadeng", "Road-Eng-1234");
+    if (!login)
+    {
+        ADD_FAILURE() << "the login window did not open";
+        return nullptr;
+    }
+    chooser->cmdGotoEngineerLevel->click();
+    LogIn(*login, "roadeng", "Road-Eng-1234");
+    gui::frmEngineer* window = gui::LoadedInstance<gui::frmEngineer>();
+    if (!window)
+        ADD_FAILURE() << "the engineering window did not open";
+    return window;
 }
 
 } // namespace guitest

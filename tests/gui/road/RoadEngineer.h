@@ -6,6 +6,7 @@
 
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/links/Seam.h"
+#include "gui/runtime/services/ScriptedServices.h"
 
 namespace guitest
 {
@@ -20,5 +21,10 @@ struct EngineerOnDisplay
 };
 
 EngineerOnDisplay ShowEngineerOnDisplay();
+
+// From the task chooser: the machine's first engineer created, then logged
+// in with the engineer button. The engineering window it opens; null (with
+// the test failed) when a step did not come.
+gui::frmEngineer* LogInAsFirstEngineer(gui::ScriptedDialogs& dialogs);
 
 } // namespace guitest

@@ -7,6 +7,7 @@
 // high and no other clean location fails. A global picked in the type combo
 // opens with the engine's values of that global.
 
+#include "RoadEngineer.h"
 #include "RoadFixture.h"
 
 #include "PropertyTyping.h"
@@ -23,8 +24,6 @@
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/startup/client/StartupClient.h"
-#include "gui/startup/login/frmLogin.h"
-#include "gui/startup/windows/frmTaskchooser.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -116,15 +115,8 @@ TEST_F(Road, TheEngineerTunesADeviceTypeAndTheNextBoardIsJudgedWithIt)
     ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
     ASSERT_TRUE(WaitUntil([] { return systemState == kyvWaitingForBoard; }, 60000))
         << "the machine does not wait for a board: " << systemState;
-    frmTaskchooser* chooser = LoadedInstance<frmTaskchooser>();
-    ASSERT_NE(chooser, nullptr);
-    frmLogin* login = guitest::CreateFirstEngineer(*chooser, dialogs, "Road-Admin-7331", "roadeng",
-                                                   "Road-Eng-1234");
-    ASSERT_NE(login, nullptr);
-    chooser->cmdGotoEngineerLevel->click();
-    guitest::LogIn(*login, "roadeng", "Road-Eng-1234");
-    frmEngineer* window = LoadedInstance<frmEngineer>();
-    ASSERT_NE(window, nullptr) << "the engineering window did not open";
+    frmEngineer* window = guitest::LogInAsFirstEngineer(dialogs);
+    ASSERT_NE(window, nullptr);
 
     // The device type of every location; a clean one to open.
     std::map<QString, QString> typeOf;

@@ -6,6 +6,7 @@
 // synthesiser planted. "Fail Board" releases the board and the machine waits
 // for the next one.
 
+#include "RoadEngineer.h"
 #include "RoadFixture.h"
 
 #include "gui/engineer/links/EngineerFeature.h"
@@ -16,8 +17,6 @@
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/startup/general/CRegistry.h"
-#include "gui/startup/login/frmLogin.h"
-#include "gui/startup/windows/frmTaskchooser.h"
 
 #include <QTest>
 
@@ -71,15 +70,8 @@ TEST_F(Road, TheEngineerInspectsThePlantedDefects)
                                  QStringLiteral("UpdateErrorListDuringInspection"),
                                  QStringLiteral("False"), 1);
 
-    frmTaskchooser* chooser = LoadedInstance<frmTaskchooser>();
-    ASSERT_NE(chooser, nullptr);
-    frmLogin* login = guitest::CreateFirstEngineer(*chooser, dialogs, "Road-Admin-7331", "roadeng",
-                                                   "Road-Eng-1234");
-    ASSERT_NE(login, nullptr);
-    chooser->cmdGotoEngineerLevel->click();
-    guitest::LogIn(*login, "roadeng", "Road-Eng-1234");
-    frmEngineer* window = LoadedInstance<frmEngineer>();
-    ASSERT_NE(window, nullptr) << "the engineering window did not open";
+    frmEngineer* window = guitest::LogInAsFirstEngineer(dialogs);
+    ASSERT_NE(window, nullptr);
     EXPECT_EQ(guiMode, 2);
     const auto boxes = [this]
     {
