@@ -9,6 +9,7 @@
 #include "EditorFixture.h"
 
 #include "gui/dialogs/messagebox/frmMessageBox.h"
+#include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/controls/buttonstrip/ButtonStrip.h"
 #include "gui/runtime/controls/propertylist/PropertyList.h"
 #include "gui/runtime/controls/values/ValueControls.h"
@@ -316,4 +317,42 @@ TEST_F(EditorTest, TheRecentTypesNeverHoldNoType)
     for (const MenuEntry& entry : entries)
         ids << entry.id;
     EXPECT_EQ(ids, QStringList{kOrdinaryType});
+}
+
+TEST_F(EditorTest, TheEngineeringWindowsStatesHideUnloadAndShowTheEditorAgain)
+{
+    frmEngineer engineer;
+    frmDeviceEditor& window = Open(kOrdinaryType);
+    // An inspect-all running: hidden while the machine is in use, shown
+    // again when it waits for a board.
+    window.fInspectAllRunning = true;
+    engineer.ProcessStateChange(kyvMachineInUse, 0);
+    EXPECT_FALSE(window.isVisible());
+    window.fInspectAllRunning = false;
+    engineer.ProcessStateChange(kyvWaitingForBoard, 0);
+    EXPECT_TRUE(window.isVisible());
+    // Nothing to show later: unloaded.
+    engineer.ProcessStateChange(kyvMachineInUse, 0);
+    guitest::ProcessEvents();
+    EXPECT_EQ(LoadedInstance<frmDeviceEditor>(), nullptr);
+    EXPECT_EQ(SeamOf<DeviceEditorLink>().Find(), nullptr);
+}
+
+TEST_F(EditorTest, ModifiedKeysGoToTheSharedShortcutsAndCtrlIIsTheEditors)
+{
+    frmDeviceEditor& window = Open(kOrdinaryType);
+    engine.ClearCalls();
+    // Ctrl+R on the parameter list: the board program is remade.
+    QTest::keyClick(window.suiPropertyList, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(engine.CountOf("IDatabase::Remake"), 1);
+    // Ctrl+I is the editor's own inspection: no inspection of the shared
+    // shortcuts.
+    QTest::keyClick(window.suiPropertyList, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(engine.CountOf("IDatabase::InspectCurDevType"), 0);
+    EXPECT_EQ(engine.CountOf("IKT4::StartInspectBoard"), 0);
+    // A key without a modifier stays the list's: it starts an edit.
+    window.suiPropertyList->SetCurrent(&Row("Upper Height (um)"));
+    QTest::keyClick(window.suiPropertyList, Qt::Key_1);
+    EXPECT_TRUE(window.suiPropertyList->IsEditing());
+    window.suiPropertyList->EndEdit(false);
 }
