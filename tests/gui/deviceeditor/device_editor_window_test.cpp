@@ -22,6 +22,7 @@
 #include "Veskor/VeskorTypes.h"
 
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 
 #include <algorithm>
@@ -31,6 +32,7 @@ using namespace gui;
 using guitest::EditorTest;
 using guitest::kOrdinaryType;
 using guitest::kPasteGlobal;
+using guitest::Out;
 
 namespace
 {
@@ -355,4 +357,20 @@ TEST_F(EditorTest, ModifiedKeysGoToTheSharedShortcutsAndCtrlIIsTheEditors)
     QTest::keyClick(window.suiPropertyList, Qt::Key_1);
     EXPECT_TRUE(window.suiPropertyList->IsEditing());
     window.suiPropertyList->EndEdit(false);
+}
+
+TEST_F(EditorTest, ARecentTypeChosenFromItsButtonGoesBackToItsLocation)
+{
+    engine.Returns("IDatabase::GetCurrentData",
+                   {Out("name", "r7"), Out("partNumber", "p"), Out("shape", "s"),
+                    Out("type", kOrdinaryType), Out("machineFeeder", "")});
+    frmDeviceEditor& window = Open(kOrdinaryType);
+    engine.ClearCalls();
+    services.popups.Choose(QString::fromLatin1(kOrdinaryType));
+    window.cmdMRU->click();
+    ASSERT_FALSE(services.popups.ShownMenus().empty());
+    EXPECT_EQ(services.popups.ShownMenus().back().menuId, QString::fromLatin1(kRecentTypesMenu));
+    const auto jogs = engine.CallsOf("IDatabase::JogToComponent");
+    ASSERT_EQ(jogs.size(), 1u);
+    EXPECT_EQ(guitest::InputText(jogs[0], "scomponent"), QStringLiteral("r7"));
 }
