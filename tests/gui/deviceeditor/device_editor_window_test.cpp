@@ -22,8 +22,8 @@
 #include "Veskor/VeskorTypes.h"
 
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <numeric>
