@@ -3,6 +3,7 @@
 // run) and ends when its last window has closed.
 
 #include "gui/deviceeditor/links/DeviceTypeExportFeature.h"
+#include "gui/deviceeditor/links/DeviceEditorFeature.h"
 #include "gui/engineer/links/EngineerFeature.h"
 #include "gui/operator/links/OperatorFeature.h"
 #include "gui/runtime/engine/BusEngine.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     const auto setupFeature = gui::InstallSetupFeature();
     const auto trainingFeature = gui::InstallTrainingFeature();
     const auto deviceTypeExport = gui::InstallDeviceTypeExport();
+    const auto deviceEditorFeature = gui::InstallDeviceEditorFeature();
 
     gui::RunGuarded("MainMod", "Main", [] { gui::MainMod::Main(); });
     const int status = gui::FormRegistry::Loaded().empty() ? 0 : QApplication::exec();

@@ -78,6 +78,10 @@ std::vector<AlgorithmValue> ReadAlgorithmValues(const Variant& values, const Var
         switch (element.Type())
         {
         case kyv::com::VT_I2:
+            // The 16-bit -1 stands for "leave as it is"; a typed -1 comes as
+            // a 32-bit integer and is a value.
+            if (element.GetI2() == -1)
+                continue;
             entry.kind = kyvInteger;
             entry.value = element.GetI2();
             break;

@@ -54,7 +54,9 @@ void StoreAlgorithmValues(const std::vector<AlgorithmValue>& list, kyv::com::Var
 // IAlgorithm::SetAlgorithmValues: one entry per element of values (an array
 // of variants): 16- and 32-bit integers, texts and booleans (true only for
 // -1), each with the index at its position. Elements without an index or of
-// another type are skipped; values that are no array of variants give none.
+// another type are skipped, and so is the 16-bit -1, which leaves its
+// parameter as it is (a 32-bit -1 is a value); values that are no array of
+// variants give none.
 std::vector<AlgorithmValue> ReadAlgorithmValues(const kyv::com::Variant& values,
                                                 const kyv::com::Variant& indices);
 

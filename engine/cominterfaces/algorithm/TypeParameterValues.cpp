@@ -91,8 +91,6 @@ int write_parameter_values(DeviceTypeRecord& record, const AlgorithmRow& algorit
             continue;
         else if (value.kind == kyvBoolean)
             record.params[row.parameter] = value.value != 0 ? 1 : 0;
-        else if (value.value == -1)
-            continue; // left as it is
         else
             record.params[row.parameter] = value.value;
         ++written;

@@ -14,8 +14,8 @@ namespace kyv::cominterfaces
 std::vector<AlgorithmValue> read_parameter_values(const DeviceTypeRecord& record,
                                                   const AlgorithmRow& algorithm, unsigned mode);
 
-// Writes each value into the description at its index: integers (and
-// choices) unless -1, texts and booleans always. Values whose index is
+// Writes each value into the description at its index (integers, choices,
+// texts and booleans; a -1 here is a value). Values whose index is
 // outside the list, whose kind is not the description's, or whose
 // description is read-only are skipped. The number of values written.
 int write_parameter_values(DeviceTypeRecord& record, const AlgorithmRow& algorithm,

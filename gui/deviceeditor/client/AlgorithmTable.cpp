@@ -48,6 +48,9 @@ AlgorithmTable JoinAlgorithmTable(const std::vector<RawDescription>& description
                                   const std::vector<QVariant>& values,
                                   const std::vector<int>& indices)
 {
+    // A type the engine does not hold answers no values: no parameters.
+    if (values.empty() && indices.empty())
+        return {};
     if (descriptions.size() != values.size() || values.size() != indices.size())
         return Unusable(QStringLiteral("%1 descriptions, %2 values and %3 indices")
                             .arg(descriptions.size())

@@ -43,7 +43,9 @@ struct RawDescription
     QString extra;
 };
 
-// Joins the three answers, or gives the reason they do not fit.
+// Joins the three answers, or gives the reason they do not fit. No values
+// and no indices (a type the engine does not hold) give no parameters and
+// no reason.
 AlgorithmTable JoinAlgorithmTable(const std::vector<RawDescription>& descriptions,
                                   const std::vector<QVariant>& values,
                                   const std::vector<int>& indices);

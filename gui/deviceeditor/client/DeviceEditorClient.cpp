@@ -5,6 +5,9 @@
 
 #include "Veskor/VeskorTypes.h"
 
+#include <algorithm>
+#include <array>
+
 namespace gui
 {
 
@@ -41,10 +44,6 @@ AlgorithmTable DeviceEditorClient::Parameters(const QString& algorithmName,
     IAlgorithm& algorithm = Need(&EngineInterfaces::algorithm);
     kyv::com::Variant properties;
     Check(algorithm.GetAlgorithmProperties(ToEngineText(algorithmName), &properties));
-    kyv::com::Variant values;
-    kyv::com::Variant indices;
-    Check(algorithm.GetAlgorithmValues(ToEngineText(deviceType), &values, &indices));
-
     std::vector<RawDescription> descriptions;
     for (const kyv::com::Variant& element : Elements(properties))
     {
@@ -57,16 +56,110 @@ AlgorithmTable DeviceEditorClient::Parameters(const QString& algorithmName,
         else
             descriptions.push_back({});
     }
-    std::vector<QVariant> valueList;
+    const TypeValues read = Values(deviceType);
+    return JoinAlgorithmTable(descriptions, read.values, read.indices);
+}
+
+DeviceEditorClient::TypeValues DeviceEditorClient::Values(const QString& deviceType) const
+{
+    kyv::com::Variant values;
+    kyv::com::Variant indices;
+    Check(Need(&EngineInterfaces::algorithm)
+              .GetAlgorithmValues(ToEngineText(deviceType), &values, &indices));
+    TypeValues read;
     for (const kyv::com::Variant& element : Elements(values))
-        valueList.push_back(ValueOf(element));
-    std::vector<int> indexList;
+        read.values.push_back(ValueOf(element));
     for (const kyv::com::Variant& element : Elements(indices))
     {
         const QVariant index = ValueOf(element);
-        indexList.push_back(index.typeId() == QMetaType::Int ? index.toInt() : -1);
+        read.indices.push_back(index.typeId() == QMetaType::Int ? index.toInt() : -1);
     }
-    return JoinAlgorithmTable(descriptions, valueList, indexList);
+    return read;
+}
+
+bool DeviceEditorClient::IsValidAlgorithmName(const QString& name) const
+{
+    VARIANT_BOOL valid = VARIANT_FALSE;
+    Check(Need(&EngineInterfaces::algorithm).IsValidAlgorithmName(ToEngineText(name), &valid));
+    return valid != VARIANT_FALSE;
+}
+
+QStringList DeviceEditorClient::CreateGlobalTypes() const
+{
+    kyv::com::Variant types;
+    Check(Need(&EngineInterfaces::database).CreateGlobalTypes(&types));
+    return Texts(types);
+}
+
+QStringList DeviceEditorClient::StencilThicknessGlobals() const
+{
+    // One empty element passed in, as the window code does.
+    kyv::com::Variant types(kyv::com::SafeArray(kyv::com::VT_BSTR, 1));
+    Check(Need(&EngineInterfaces::database).GetStencilThicknessGlobals(&types));
+    return Texts(types);
+}
+
+QStringList DeviceEditorClient::TypesWithStencilThickness(const QString& height, bool nominal) const
+{
+    kyv::com::Variant types;
+    Check(Need(&EngineInterfaces::database)
+              .GetTypesWithStencilThickness(&types, ToEngineText(height), ToEngineBool(nominal)));
+    return Texts(types);
+}
+
+QStringList DeviceEditorClient::PackageAlgorithms() const
+{
+    kyv::com::Variant types;
+    Check(Need(&EngineInterfaces::database).GetPackageAlgorithms(&types));
+    return Texts(types);
+}
+
+QStringList DeviceEditorClient::PackagePartNumAlgs() const
+{
+    kyv::com::Variant types;
+    Check(Need(&EngineInterfaces::database).GetPackagePartNumAlgs(&types));
+    return Texts(types);
+}
+
+QStringList DeviceEditorClient::AlgsGivenPackage(const QString& package) const
+{
+    kyv::com::Bstr shape = ToEngineText(package);
+    kyv::com::Variant types;
+    Check(Need(&EngineInterfaces::database).GetAlgsGivenPackage(shape, &types));
+    return Texts(types);
+}
+
+void DeviceEditorClient::MinMaxSearchAreas(ParameterBounds& bounds) const
+{
+    std::int32_t minimum = bounds.minSearchAreaPercent;
+    std::int32_t maximum = bounds.maxSearchAreaPercent;
+    Check(Need(&EngineInterfaces::database).GetMinMaxSearchAreas(&minimum, &maximum));
+    bounds.minSearchAreaPercent = minimum;
+    bounds.maxSearchAreaPercent = maximum;
+}
+
+void DeviceEditorClient::MinMaxBridgeBoxAdjustments(const QString& deviceType,
+                                                    ParameterBounds& bounds) const
+{
+    std::array<std::int32_t, 16> l{};
+    std::copy(bounds.bridgeBoxLimits.begin(), bounds.bridgeBoxLimits.end(), l.begin());
+    Check(Need(&EngineInterfaces::database)
+              .GetMinMaxBridgeBoxAdjustments(ToEngineText(deviceType), &l[0], &l[1], &l[2], &l[3],
+                                             &l[4], &l[5], &l[6], &l[7], &l[8], &l[9], &l[10],
+                                             &l[11], &l[12], &l[13], &l[14], &l[15]));
+    std::copy(l.begin(), l.end(), bounds.bridgeBoxLimits.begin());
+}
+
+QString DeviceEditorClient::LastBoardInspectedName() const
+{
+    kyv::com::Bstr name;
+    Check(Need(&EngineInterfaces::board).GetLastBoardInspectedName(&name));
+    return FromEngineText(name);
+}
+
+void DeviceEditorClient::SetDeveloperMode(bool fromFiles) const
+{
+    Check(Need(&EngineInterfaces::inspect).SetDeveloperMode(ToEngineBool(fromFiles)));
 }
 
 void DeviceEditorClient::SetAlgorithmValues(const QString& deviceType,

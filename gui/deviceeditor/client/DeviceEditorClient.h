@@ -2,10 +2,14 @@
 // The device editor's engine client: the parameters of a device type and
 // their write-back. Each raises the run-time error of a failing call.
 
+#include "gui/deviceeditor/checks/ParameterChecks.h"
 #include "gui/deviceeditor/client/AlgorithmTable.h"
 #include "gui/runtime/engine/EngineClient.h"
 
+#include <QStringList>
+
 #include <optional>
+#include <vector>
 
 namespace gui
 {
@@ -28,6 +32,37 @@ public:
     void SetAlgorithmValues(const QString& deviceType,
                             const std::vector<std::optional<QVariant>>& values,
                             const std::vector<int>& indices) const;
+    // IAlgorithm: the type's values and their table indices as the engine
+    // gives them (a value of no known kind is invalid; an index that is no
+    // whole number -1).
+    struct TypeValues
+    {
+        std::vector<QVariant> values;
+        std::vector<int> indices;
+    };
+    TypeValues Values(const QString& deviceType) const;
+    bool IsValidAlgorithmName(const QString& name) const;
+
+    // IDatabase: the global types (creating the paste global), the
+    // stencil-height globals (nominal last), their members, the package
+    // globals and the package types.
+    QStringList CreateGlobalTypes() const;
+    QStringList StencilThicknessGlobals() const;
+    QStringList TypesWithStencilThickness(const QString& height, bool nominal) const;
+    QStringList PackageAlgorithms() const;
+    QStringList PackagePartNumAlgs() const;
+    QStringList AlgsGivenPackage(const QString& package) const;
+    // IDatabase: the bounds of the typed values; an answer the engine
+    // refuses leaves the bounds passed in.
+    void MinMaxSearchAreas(ParameterBounds& bounds) const;
+    void MinMaxBridgeBoxAdjustments(const QString& deviceType, ParameterBounds& bounds) const;
+
+    // IBoard: the board the inspection unit last loaded (empty while it
+    // is not ready).
+    QString LastBoardInspectedName() const;
+    // IInspect: inspections from the saved image files instead of the
+    // machine.
+    void SetDeveloperMode(bool fromFiles) const;
 };
 
 } // namespace gui

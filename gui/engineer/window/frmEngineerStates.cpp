@@ -52,6 +52,25 @@ template <class Link> void ShowLaterWindow(Form& owner, const char* what)
                           QString::fromLatin1(what) + QStringLiteral(" is not available"));
 }
 
+// While the machine is in use the device editor hides when it will be shown
+// again and unloads otherwise; when the machine waits again it comes back.
+void DeviceEditorFollowsState(int state)
+{
+    DeviceEditorLink* editor = SeamOf<DeviceEditorLink>().Find();
+    Form* window = FormRegistry::Find(QStringLiteral("frmDeviceEditor"));
+    if (!editor || !window)
+        return;
+    if (state == kyvMachineInUse)
+    {
+        if (editor->InspectAllShowLater() || editor->ShouldReshowLater())
+            window->hide();
+        else
+            window->Unload(UnloadMode::Code);
+    }
+    else if (state == kyvWaitingForBoard && !editor->InspectAllShowLater())
+        editor->Reshow();
+}
+
 } // namespace
 
 void frmEngineer::ProcessStateChange(int state, int cause)
@@ -80,6 +99,7 @@ void frmEngineer::ProcessStateChange(int state, int cause)
                               QStringLiteral("The bare-board training wizard is not available"));
         else
             WaitingForBoard(previous);
+        DeviceEditorFollowsState(state);
         break;
     case kyvErrorOnBoard:
         ErrorOnBoard(cause);
@@ -91,6 +111,7 @@ void frmEngineer::ProcessStateChange(int state, int cause)
         if (previous.state == kyvErrorOnBoard && previous.cause == kyvActionOnFailure)
             UnloadActionOnFailureBar();
         MachineInUse();
+        DeviceEditorFollowsState(state);
         break;
     case kyvPassThrough:
         ToolbarSeparator[0]->hide();

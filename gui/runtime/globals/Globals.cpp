@@ -75,7 +75,6 @@ float operatorMouseY = 0;
 
 QString currentDeviceType;
 bool untrainedTypeSelected = false;
-bool stencilTypeSelected = false;
 int programmingMode = 0;
 bool packageNameSelected = false;
 bool globalTypeSelected = false;
@@ -86,7 +85,6 @@ bool untrainedTypeFromSearch = false;
 bool skipCurrentDataRefresh = false;
 bool autoAssignReloaded = false;
 bool numberedUntrainedType = false;
-bool typeFromLocation = false;
 bool reverseLogicMode = false;
 
 double plxBoardWidth = 0;
@@ -175,7 +173,6 @@ void ResetGlobals()
     selectedComponentName.clear();
     currentDeviceType.clear();
     untrainedTypeSelected = false;
-    stencilTypeSelected = false;
     programmingMode = 0;
     packageNameSelected = false;
     globalTypeSelected = false;
@@ -186,7 +183,6 @@ void ResetGlobals()
     skipCurrentDataRefresh = false;
     autoAssignReloaded = false;
     numberedUntrainedType = false;
-    typeFromLocation = false;
     reverseLogicMode = false;
     plxBoardWidth = 0;
     awaTargetWidth = 0;

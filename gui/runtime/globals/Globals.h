@@ -119,10 +119,10 @@ extern QString currentFailLocation;
 // Device types and false fails.
 extern QString currentDeviceType;
 extern bool untrainedTypeSelected;
-// The type now open is a stencil-height global.
-extern bool stencilTypeSelected;
+// The type now open is a stencil-height global (set with the type by
+// RW38General::SetDeviceType); stencilTypeSelected is its other name.
 extern bool numberedUntrainedType;
-extern bool typeFromLocation;
+inline bool& stencilTypeSelected = numberedUntrainedType;
 extern bool reverseLogicMode;
 
 // The classification of the name last picked in the engineering window
@@ -189,6 +189,9 @@ extern bool editingGlobalType;
 // "pa_9999_" type (the device editor's list of alternative types reads it).
 extern bool untrainedTypeFromSearch;
 extern bool skipCurrentDataRefresh;
+// The device-type change from a location shows that location's data itself:
+// the same mark.
+inline bool& typeFromLocation = skipCurrentDataRefresh;
 extern bool autoAssignReloaded;
 
 // Back to the values the program starts with (tests).

@@ -213,6 +213,11 @@ public:
     // Fills the editor for currentDeviceType (reads typeFromLocation).
     virtual void InitialiseForm() = 0;
     virtual void SetEditingGlobalType(bool editing) = 0;
+    // While the machine is in use the engineering window hides the editor
+    // when either holds and unloads it otherwise; Reshow shows it again.
+    virtual bool ShouldReshowLater() const = 0;
+    virtual bool InspectAllShowLater() const = 0;
+    virtual void Reshow() = 0;
 };
 
 // Opening the device editor, modeless and owned by the engineer window; it

@@ -12,34 +12,19 @@
 namespace gui::resTaskchooser
 {
 
-namespace
-{
-
-void ChooserText(int id, const std::function<void(const QString&)>& set)
-{
-    SkipOnError(
-        [id, &set]
-        {
-            if (const auto text = LoadText(id))
-                set(*text);
-        });
-}
-
-} // namespace
-
 void Resources_frmTaskchooser(frmTaskchooser& form, int languageOffset)
 {
     TraceScope trace("resTaskchooser::Resources_frmTaskchooser", Procedure::Sub,
                      "Entering with parameters (%)", languageOffset);
     SkipOnError([&form] { LocaliseMod::SetLocalisedFormFont(form); });
-    ChooserText(1635, [&form](const QString& t) { form.setWindowTitle(t); });
-    ChooserText(403, [&form](const QString& t) { form.cmdGotoEngineerLevel->setToolTip(t); });
-    ChooserText(404, [&form](const QString& t) { form.cmdGotoOperatorLevel->setToolTip(t); });
-    ChooserText(405, [&form](const QString& t) { form.lblEngineer->setText(t); });
-    ChooserText(403, [&form](const QString& t) { form.lblEngineer->setToolTip(t); });
-    ChooserText(406, [&form](const QString& t) { form.lblTaskCh_0->setText(t); });
-    ChooserText(404, [&form](const QString& t) { form.lblTaskCh_0->setToolTip(t); });
-    ChooserText(407, [&form](const QString& t) { form.Label2->setText(t); });
+    TextStep(1635, [&form](const QString& t) { form.setWindowTitle(t); });
+    TextStep(403, [&form](const QString& t) { form.cmdGotoEngineerLevel->setToolTip(t); });
+    TextStep(404, [&form](const QString& t) { form.cmdGotoOperatorLevel->setToolTip(t); });
+    TextStep(405, [&form](const QString& t) { form.lblEngineer->setText(t); });
+    TextStep(403, [&form](const QString& t) { form.lblEngineer->setToolTip(t); });
+    TextStep(406, [&form](const QString& t) { form.lblTaskCh_0->setText(t); });
+    TextStep(404, [&form](const QString& t) { form.lblTaskCh_0->setToolTip(t); });
+    TextStep(407, [&form](const QString& t) { form.Label2->setText(t); });
     SkipOnError(
         [&form]
         {

@@ -62,8 +62,9 @@ int RunToEnd(const QString& program, const QStringList& arguments, QString* erro
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-// location -> kind, from the synthesiser's truth file (CSV with a header).
-std::map<QString, QString> ReadTruth(const QString& path)
+// location -> the cell of a column, from the synthesiser's truth file (CSV
+// with a header).
+std::map<QString, QString> ReadTruth(const QString& path, const QString& column)
 {
     std::map<QString, QString> kinds;
     QFile file(path);
@@ -71,7 +72,7 @@ std::map<QString, QString> ReadTruth(const QString& path)
         return kinds;
     const QStringList header = QString::fromUtf8(file.readLine()).trimmed().split(u',');
     const qsizetype location = header.indexOf(QStringLiteral("location"));
-    const qsizetype kind = header.indexOf(QStringLiteral("kind"));
+    const qsizetype kind = header.indexOf(column);
     while (!file.atEnd())
     {
         const QStringList cells = QString::fromUtf8(file.readLine()).trimmed().split(u',');
@@ -105,8 +106,11 @@ void RoadFixture::SynthesiseBoard(const QStringList& options)
                  &errors),
         0)
         << errors.toStdString();
-    truth = ReadTruth(installation + u'/' + QString::fromLatin1(kRoadBoard) +
-                      QStringLiteral(".truth.csv"));
+    const QString truthFile =
+        installation + u'/' + QString::fromLatin1(kRoadBoard) + QStringLiteral(".truth.csv");
+    truth = ReadTruth(truthFile, QStringLiteral("kind"));
+    for (const auto& [location, height] : ReadTruth(truthFile, QStringLiteral("height_um")))
+        truthHeight[location] = height.toInt();
     ASSERT_EQ(truth.size(), 12u);
 }
 

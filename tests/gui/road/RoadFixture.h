@@ -57,6 +57,8 @@ protected:
 
     // Kind of each location of the synthesised board ("clean", "missing", ...).
     std::map<QString, QString> truth;
+    // True height of each location (microns).
+    std::map<QString, int> truthHeight;
     gui::ScriptedDialogs dialogs;
 
 private:

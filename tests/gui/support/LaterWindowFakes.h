@@ -75,6 +75,9 @@ public:
     void SetDeviceTypeChangedFlag(bool changed) override;
     void InitialiseForm() override { Record("InitialiseForm"); }
     void SetEditingGlobalType(bool editing) override;
+    bool ShouldReshowLater() const override { return false; }
+    bool InspectAllShowLater() const override { return false; }
+    void Reshow() override { Record("Reshow"); }
     void ShowDeviceEditor(gui::Form* owner) override;
 
     // TrainingAssistantLink, TrainingAssistantOpenLink

@@ -4,6 +4,8 @@
 
 #include "SearchWindowTest.h"
 
+#include "gui/deviceeditor/links/DeviceEditorFeature.h"
+#include "gui/deviceeditor/window/frmDeviceEditor.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/training/search/SearchResultMenus.h"
@@ -164,12 +166,19 @@ TEST_F(SearchResultCommands, ARightClickOpensTheMenuOfItsKindWithTheEntriesItAll
 
 TEST_F(SearchResultCommands, EditOfAShapeOpensItsUntrainedTypeByPackage)
 {
+    const std::vector<SeamInstallation> editorFeature = InstallDeviceEditorFeature();
     Result("ID_FindShape", QStringLiteral("SOT23"));
     services.popups.Choose(QStringLiteral("ID_EditDevice"));
     RightClick();
     EXPECT_EQ(currentDeviceType, "pa_9999_sot23");
     EXPECT_EQ(programmingMode, 2);
     EXPECT_FALSE(editingGlobalType);
+    // The device editor opened on that type.
+    frmDeviceEditor* editor = LoadedInstance<frmDeviceEditor>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->windowTitle().startsWith(QLatin1String("pa_9999_sot23 - ")));
+    editor->Unload(UnloadMode::Code);
 }
 
 TEST_F(SearchResultCommands, InspectFirstOfWithoutALocationMakesNoEngineCall)

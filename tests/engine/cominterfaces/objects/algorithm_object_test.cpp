@@ -210,6 +210,17 @@ TEST_F(AlgorithmObject, SetWritesOnlyWhatItNames)
     ASSERT_EQ(get_dev_type_paste(name, paste), 0);
     EXPECT_EQ(paste[0], 333);
 
+    // A typed -1 (32-bit) is written; the 16-bit -1 beside it leaves its
+    // parameter as it is.
+    const int sizeY = paste[1];
+    SafeArray minusOnes(kyv::com::VT_VARIANT, 2);
+    minusOnes.Set(0, Variant::I4(-1));
+    minusOnes.Set(1, Variant::I2(-1));
+    Set(kPasteType, minusOnes, Ints({0, 1}));
+    ASSERT_EQ(get_dev_type_paste(name, paste), 0);
+    EXPECT_EQ(paste[0], -1);
+    EXPECT_EQ(paste[1], sizeY);
+
     // The comment is written; read-only texts, indices outside the table,
     // a value of another kind and values without an index are skipped.
     SafeArray mixed(kyv::com::VT_VARIANT, 5);

@@ -53,6 +53,16 @@ TEST(Forwarding, TypedAlgorithmValuesBothWays)
     EXPECT_EQ(list[3].value, 1);
     EXPECT_EQ(list[3].index, 6);
 
+    // The 16-bit -1 leaves its parameter as it is and is not read; the
+    // 32-bit -1 is a value.
+    SafeArray minusOnes(VT_VARIANT, 2);
+    minusOnes.Set(0, Variant::I2(-1));
+    minusOnes.Set(1, Variant::I4(-1));
+    const auto typed = ReadAlgorithmValues(Variant(minusOnes), Ints({8, 9}));
+    ASSERT_EQ(typed.size(), 1u);
+    EXPECT_EQ(typed[0].index, 9);
+    EXPECT_EQ(typed[0].value, -1);
+
     // Fewer indices than values: nothing is read past them.
     EXPECT_EQ(ReadAlgorithmValues(Variant(values), Ints({1})).size(), 1u);
     EXPECT_TRUE(ReadAlgorithmValues(Ints({1}), Ints({1})).empty());
