@@ -5,7 +5,7 @@
 #include "gui/engineer/client/EngineerClient.h"
 #include "gui/engineer/window/frmActionOnFailure.h"
 #include "gui/engineer/window/frmEngineer.h"
-#include "gui/engineer/window/resEngineer.h"
+#include "gui/engineer/captions/resEngineer.h"
 #include "gui/runtime/controls/InputCodes.h"
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/forms/FormRegistry.h"
@@ -117,6 +117,7 @@ void frmEngineer::LoadSteps()
     PopulateBoardTreeView();
     AddInspectionTreeRoots();
     General::SetFormCaption(*this, TextOrEmpty(409));
+    resEngineer::Resources_frmEngineer(*this, languageOffset);
     DockProgressBar(true);
     ProcessStateChange(systemState, systemCause);
     UpdateStatusBar();

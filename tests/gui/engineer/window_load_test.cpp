@@ -92,7 +92,7 @@ TEST_F(WindowLoad, LaysItselfOutFromTheViewPort)
     ExpectNear(Twips(*window.cmdWindowConfig).x(), 4815, "cmdWindowConfig left");
     ExpectNear(Twips(*window.cmdWindowConfig).width(), 4800, "cmdWindowConfig width");
     const int guideWidth = windowWidth - 11535 - 150;
-    const int guideHeight = windowHeight - 3600 - 450 - 330 - 480;
+    const int guideHeight = windowHeight - 4740 - 450 - 330 - 480;
     ExpectNear(Twips(*window.theGuide).width(), guideWidth, "guide width");
     ExpectNear(Twips(*window.theGuide).height(), guideHeight, "guide height");
     ExpectNear(Twips(*window.theListView).height(), guideHeight - 100, "list height");
