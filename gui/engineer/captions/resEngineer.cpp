@@ -335,7 +335,8 @@ void Resources_frmEngineer(frmEngineer& form, const int& languageOffset)
 
 void ChangeFormLanguage(int& languageOffset)
 {
-    if (frmEngineer* window = LoadedInstance<frmEngineer>())
+    // The one engineering window, however it was made.
+    if (auto* window = dynamic_cast<frmEngineer*>(FormRegistry::Find(QStringLiteral("frmEngineer"))))
         Resources_frmEngineer(*window, languageOffset);
 }
 
