@@ -177,14 +177,22 @@ struct ButtonPicture
 };
 
 constexpr ButtonPicture kPictures[] = {
-    {&frmEngineer::cmdPreferences, 78, 0},   {&frmEngineer::cmdInspect, 81, 31},
-    {&frmEngineer::cmdAbortInspection, 88, 29}, {&frmEngineer::cmdRelease, 39, 167},
-    {&frmEngineer::cmdFind, 96, 0},          {&frmEngineer::cmdEndTrainingMode, 126, 127},
-    {&frmEngineer::cmdView, 66, 0},          {&frmEngineer::cmdViewby, 66, 0},
-    {&frmEngineer::cmdOpen, 89, 27},         {&frmEngineer::cmdNew, 72, 0},
-    {&frmEngineer::cmdCut, 45, 0},           {&frmEngineer::cmdCopy, 85, 0},
-    {&frmEngineer::cmdPaste, 79, 0},         {&frmEngineer::cmdFindText, 96, 0},
-    {&frmEngineer::cmdWindow, 66, 0},        {&frmEngineer::cmdWindowConfig, 66, 0},
+    {&frmEngineer::cmdPreferences, 78, 0},
+    {&frmEngineer::cmdInspect, 81, 31},
+    {&frmEngineer::cmdAbortInspection, 88, 29},
+    {&frmEngineer::cmdRelease, 39, 167},
+    {&frmEngineer::cmdFind, 96, 0},
+    {&frmEngineer::cmdEndTrainingMode, 126, 127},
+    {&frmEngineer::cmdView, 66, 0},
+    {&frmEngineer::cmdViewby, 66, 0},
+    {&frmEngineer::cmdOpen, 89, 27},
+    {&frmEngineer::cmdNew, 72, 0},
+    {&frmEngineer::cmdCut, 45, 0},
+    {&frmEngineer::cmdCopy, 85, 0},
+    {&frmEngineer::cmdPaste, 79, 0},
+    {&frmEngineer::cmdFindText, 96, 0},
+    {&frmEngineer::cmdWindow, 66, 0},
+    {&frmEngineer::cmdWindowConfig, 66, 0},
 };
 
 struct PanelCaption
@@ -194,13 +202,13 @@ struct PanelCaption
 };
 
 constexpr PanelCaption kDataPanel[] = {
-    {"DepositLabel", 1631}, {"ShapeLabel", 586},    {"DeviceTypeLabel", 1618},
-    {"AreaLabel", 64},      {"HeightLabel", 63},    {"VolumeLabel", 65},
-    {"XOffsetLabel", 1056}, {"YOffsetLabel", 1057}, {"lblArea", 64},
-    {"lblXOffset", 1056},   {"lblYOffset", 1057},   {"lblVolume", 65},
-    {"lblHeight", 63},      {"frameErrSum", 4011},  {"frameResult", 4012},
+    {"DepositLabel", 1631}, {"ShapeLabel", 586},     {"DeviceTypeLabel", 1618},
+    {"AreaLabel", 64},      {"HeightLabel", 63},     {"VolumeLabel", 65},
+    {"XOffsetLabel", 1056}, {"YOffsetLabel", 1057},  {"lblArea", 64},
+    {"lblXOffset", 1056},   {"lblYOffset", 1057},    {"lblVolume", 65},
+    {"lblHeight", 63},      {"frameErrSum", 4011},   {"frameResult", 4012},
     {"lblNoFailed", 4013},  {"BridgingLabel", 1338}, {"lblBridging", 1338},
-    {"Label9", 4047},       {"Label10", 4042},      {"Label11", 4043},
+    {"Label9", 4047},       {"Label10", 4042},       {"Label11", 4043},
     {"Label20", 4042},      {"Label21", 4043},
 };
 
@@ -231,9 +239,9 @@ void CommandButtons(frmEngineer& form, int offset)
     }
     TextStep(434, offset, ToolTipOf(form.cmdHelpMenu));
     const ButtonText editor[] = {
-        {&frmEngineer::cmdOpen, 493, 493}, {&frmEngineer::cmdSave, 18, 634},
-        {&frmEngineer::cmdNew, 625, 625},  {&frmEngineer::cmdCut, 626, 626},
-        {&frmEngineer::cmdCopy, 627, 627}, {&frmEngineer::cmdPaste, 329, 329},
+        {&frmEngineer::cmdOpen, 493, 493},     {&frmEngineer::cmdSave, 18, 634},
+        {&frmEngineer::cmdNew, 625, 625},      {&frmEngineer::cmdCut, 626, 626},
+        {&frmEngineer::cmdCopy, 627, 627},     {&frmEngineer::cmdPaste, 329, 329},
         {&frmEngineer::cmdFindText, 433, 633},
     };
     for (const ButtonText& row : editor)
@@ -254,7 +262,8 @@ void ProgramList(frmEngineer& form, int offset)
     // Labels are only ever edited from code: the list has no other mode.
     SkipOnError([&list] { list.SetLabelWrap(true); });
     for (const int header : {139, 140, 141})
-        TextStep(header, offset, [&list](const QString& text) { list.ListItems().AddColumn(text); });
+        TextStep(header, offset,
+                 [&list](const QString& text) { list.ListItems().AddColumn(text); });
     SkipOnError([&list] { ListViewMod::LVSetStyleEx(list, kFullRowSelect, true); });
     SkipOnError(
         [&list]
@@ -306,8 +315,9 @@ void CrawlTestIcon()
 void DataPanel(frmEngineer& form, int offset)
 {
     for (const PanelCaption& row : kDataPanel)
-        TextStep(row.id, offset,
-                 CaptionOf(form.pnlCompInfo->findChild<QWidget*>(QString::fromLatin1(row.control))));
+        TextStep(
+            row.id, offset,
+            CaptionOf(form.pnlCompInfo->findChild<QWidget*>(QString::fromLatin1(row.control))));
 }
 
 } // namespace
@@ -336,7 +346,8 @@ void Resources_frmEngineer(frmEngineer& form, const int& languageOffset)
 void ChangeFormLanguage(int& languageOffset)
 {
     // The one engineering window, however it was made.
-    if (auto* window = dynamic_cast<frmEngineer*>(FormRegistry::Find(QStringLiteral("frmEngineer"))))
+    if (auto* window =
+            dynamic_cast<frmEngineer*>(FormRegistry::Find(QStringLiteral("frmEngineer"))))
         Resources_frmEngineer(*window, languageOffset);
 }
 

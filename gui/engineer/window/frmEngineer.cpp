@@ -49,8 +49,7 @@ QLabel* Label(QWidget* parent, const char* name, int left, int top, int width, i
     return label;
 }
 
-Panel3D* ValueBox(QWidget* parent, const char* name, int left, int top, int width,
-                  int height = 255)
+Panel3D* ValueBox(QWidget* parent, const char* name, int left, int top, int width, int height = 255)
 {
     auto* panel = new Panel3D(name, parent);
     panel->SetBevel(Panel3D::Bevel::Inset);

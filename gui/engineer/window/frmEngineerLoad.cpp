@@ -2,10 +2,10 @@
 
 #include "gui/dialogs/messagebox/MessageBox.h"
 #include "gui/dialogs/utilities/FormMod.h"
+#include "gui/engineer/captions/resEngineer.h"
 #include "gui/engineer/client/EngineerClient.h"
 #include "gui/engineer/window/frmActionOnFailure.h"
 #include "gui/engineer/window/frmEngineer.h"
-#include "gui/engineer/captions/resEngineer.h"
 #include "gui/runtime/controls/InputCodes.h"
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/forms/FormRegistry.h"

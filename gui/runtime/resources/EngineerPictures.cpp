@@ -18,8 +18,8 @@ namespace
 void SettingsWindow(QPainter& painter)
 {
     painter.setPen(QPen(Qt::black, 1));
-    DrawFilledRects(painter, {{Qt::white, QRectF(2, 3, 24, 20)},
-                              {QColor(0, 60, 160), QRectF(2, 3, 24, 4)}});
+    DrawFilledRects(painter,
+                    {{Qt::white, QRectF(2, 3, 24, 20)}, {QColor(0, 60, 160), QRectF(2, 3, 24, 4)}});
     painter.setPen(QPen(QColor(150, 150, 150), 1));
     for (int line = 0; line < 3; ++line)
         painter.drawLine(QPointF(5, 11 + line * 3.5), QPointF(15, 11 + line * 3.5));

@@ -19,11 +19,6 @@ constexpr int kFailedBoardDisabledId = 138;
 
 const QColor kMarkRed(220, 0, 0);
 
-
-
-
-
-
 void FailedBoard(QPainter& painter)
 {
     DrawBoard(painter, QRectF(2, 5, 28, 22));
@@ -163,8 +158,6 @@ constexpr ButtonPicture kButtonPictures[] = {
     {159, 160, LineChart},
     {161, 162, BoardUnderGlass},
 };
-
-
 
 // Purple, dark at the top and bottom edges and light inside.
 QPixmap ProgressBarPicture()

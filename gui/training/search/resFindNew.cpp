@@ -8,7 +8,7 @@
 #include "gui/training/search/SearchTypePictures.h"
 #include "gui/training/search/frmFindNew.h"
 
-#include <array>
+#include <vector>
 
 namespace gui::resFindNew
 {
@@ -52,57 +52,77 @@ constexpr ControlText kControls[] = {
     {"SSPanel1", Property::Caption, 149},
 };
 
-// The text of a tool in the pop-up menu of a menu tool, in one of the
-// window's toolbar controls: the toolbar, the menu tool, the tool.
+// The texts of the tools in the pop-up menus of one of the window's
+// toolbar controls: on its toolbar of the given name, the menu tool, the
+// tool in that tool's menu, the string.
 struct ToolText
 {
-    ToolBarControl* frmFindNew::*control;
-    std::array<const char*, 3> path;
+    const char* menu;
+    const char* tool;
     int id;
 };
 
-const ToolText kTools[] = {
-    {&frmFindNew::ToolbarSearchType, {"Search Type", "ID_SearchType", "ID_FindShape"}, 586},
-    {&frmFindNew::ToolbarSearchType, {"Search Type", "ID_SearchType", "ID_FindPartNumber"}, 473},
-    {&frmFindNew::ToolbarSearchType, {"Search Type", "ID_SearchType", "ID_FindReferenceDesignator"}, 1631},
-    {&frmFindNew::ToolbarSearchType, {"Search Type", "ID_SearchType", "ID_FindDeviceType"}, 1618},
-    {&frmFindNew::ToolbarSearchType, {"Search Type", "ID_SearchType", "ID_FindFiducial"}, 647},
-    {&frmFindNew::StandardSearchResults, {"Search Results Standard", "ID_ShapeStandard", "ID_InspectShape"}, 574},
-    {&frmFindNew::StandardSearchResults, {"Search Results Standard", "ID_ShapeStandard", "ID_EditDevice"}, 576},
-    {&frmFindNew::StandardSearchResults, {"Search Results Standard", "ID_PartNumberStandard", "ID_InspectPartNo"}, 574},
-    {&frmFindNew::StandardSearchResults, {"Search Results Standard", "ID_LocationStandard", "ID_InspectLocation"}, 575},
-    {&frmFindNew::StandardSearchResults, {"Search Results Standard", "ID_LocationStandard", "ID_EditRefDesDevice"}, 576},
-    {&frmFindNew::StandardSearchResults, {"Search Results Standard", "ID_LocationStandard", "ID_SaveImage"}, 19},
-    {&frmFindNew::StandardSearchResults, {"Search Results Standard", "ID_DeviceTypeStandard", "ID_InspectDevice"}, 574},
-    {&frmFindNew::StandardSearchResults, {"Search Results Standard", "ID_DeviceTypeStandard", "ID_EditDevice"}, 576},
-    {&frmFindNew::StandardSearchResults, {"Search Results Standard", "ID_Fiducial", "ID_GotoFid"}, 575},
-    {&frmFindNew::StandardSearchResults, {"Search Results Standard", "ID_Fiducial", "ID_EditFid"}, 576},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_AdvancedLocation", "ID_Propeties"}, 579},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_AdvancedLocation", "ID_RetrainLocation"}, 577},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_AdvancedLocation", "ID_InspectLocation"}, 575},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_AdvancedLocation", "ID_EditRefDesDevice"}, 576},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_AdvancedLocation", "ID_SaveImage"}, 19},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_TrainedbyShape", "ID_InspectShape"}, 574},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_TrainedbyShape", "ID_EditPartOrShape"}, 576},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_TrainedbyShape", "ID_RetrainShape"}, 577},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_TrainedbyPartNumber", "ID_InspectPartNo"}, 574},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_TrainedbyPartNumber", "ID_EditPartOrShape"}, 576},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_TrainedbyPartNumber", "ID_RetrainPartNumber"}, 577},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_ChildLocations", "ID_InspectLocation"}, 575},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_ChildLocations", "ID_EditPartOrShape"}, 576},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_ChildLocations", "ID_SaveImage"}, 19},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_DeviceTypeAdvanced", "ID_InspectDevice"}, 574},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_DeviceTypeAdvanced", "ID_EditDevice"}, 576},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_ViewsAdvanced", "ID_GotoView"}, 1009},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_ViewsAdvanced", "ID_Inspectview"}, 696},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_UntrainedShape", "ID_InspectShape"}, 574},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_UntrainedShape", "ID_TrainShape"}, 530},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_UntrainedPartNumber", "ID_InspectPartNo"}, 574},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_UntrainedPartNumber", "ID_TrainPartNumber"}, 530},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_UntrainedLocation", "ID_InspectLocation"}, 575},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_UntrainedLocation", "ID_TrainLocation"}, 530},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_Fiducial", "ID_GotoFid"}, 575},
-    {&frmFindNew::AdvancedSearchResults, {"Search Results Advanced", "ID_Fiducial", "ID_EditFid"}, 576},
+struct ToolbarTexts
+{
+    ToolBarControl* frmFindNew::*control;
+    const char* toolbar;
+    std::vector<ToolText> tools;
+};
+
+const ToolbarTexts kToolbars[] = {
+    {&frmFindNew::ToolbarSearchType,
+     "Search Type",
+     {
+         {"ID_SearchType", "ID_FindShape", 586},
+         {"ID_SearchType", "ID_FindPartNumber", 473},
+         {"ID_SearchType", "ID_FindReferenceDesignator", 1631},
+         {"ID_SearchType", "ID_FindDeviceType", 1618},
+         {"ID_SearchType", "ID_FindFiducial", 647},
+     }},
+    {&frmFindNew::StandardSearchResults,
+     "Search Results Standard",
+     {
+         {"ID_ShapeStandard", "ID_InspectShape", 574},
+         {"ID_ShapeStandard", "ID_EditDevice", 576},
+         {"ID_PartNumberStandard", "ID_InspectPartNo", 574},
+         {"ID_LocationStandard", "ID_InspectLocation", 575},
+         {"ID_LocationStandard", "ID_EditRefDesDevice", 576},
+         {"ID_LocationStandard", "ID_SaveImage", 19},
+         {"ID_DeviceTypeStandard", "ID_InspectDevice", 574},
+         {"ID_DeviceTypeStandard", "ID_EditDevice", 576},
+         {"ID_Fiducial", "ID_GotoFid", 575},
+         {"ID_Fiducial", "ID_EditFid", 576},
+     }},
+    {&frmFindNew::AdvancedSearchResults,
+     "Search Results Advanced",
+     {
+         {"ID_AdvancedLocation", "ID_Propeties", 579},
+         {"ID_AdvancedLocation", "ID_RetrainLocation", 577},
+         {"ID_AdvancedLocation", "ID_InspectLocation", 575},
+         {"ID_AdvancedLocation", "ID_EditRefDesDevice", 576},
+         {"ID_AdvancedLocation", "ID_SaveImage", 19},
+         {"ID_TrainedbyShape", "ID_InspectShape", 574},
+         {"ID_TrainedbyShape", "ID_EditPartOrShape", 576},
+         {"ID_TrainedbyShape", "ID_RetrainShape", 577},
+         {"ID_TrainedbyPartNumber", "ID_InspectPartNo", 574},
+         {"ID_TrainedbyPartNumber", "ID_EditPartOrShape", 576},
+         {"ID_TrainedbyPartNumber", "ID_RetrainPartNumber", 577},
+         {"ID_ChildLocations", "ID_InspectLocation", 575},
+         {"ID_ChildLocations", "ID_EditPartOrShape", 576},
+         {"ID_ChildLocations", "ID_SaveImage", 19},
+         {"ID_DeviceTypeAdvanced", "ID_InspectDevice", 574},
+         {"ID_DeviceTypeAdvanced", "ID_EditDevice", 576},
+         {"ID_ViewsAdvanced", "ID_GotoView", 1009},
+         {"ID_ViewsAdvanced", "ID_Inspectview", 696},
+         {"ID_UntrainedShape", "ID_InspectShape", 574},
+         {"ID_UntrainedShape", "ID_TrainShape", 530},
+         {"ID_UntrainedPartNumber", "ID_InspectPartNo", 574},
+         {"ID_UntrainedPartNumber", "ID_TrainPartNumber", 530},
+         {"ID_UntrainedLocation", "ID_InspectLocation", 575},
+         {"ID_UntrainedLocation", "ID_TrainLocation", 530},
+         {"ID_Fiducial", "ID_GotoFid", 575},
+         {"ID_Fiducial", "ID_EditFid", 576},
+     }},
 };
 
 constexpr int kSearchTypeBitmap = 166;
@@ -141,15 +161,17 @@ void Resources_frmFindNew(frmFindNew& form, const int& languageOffset)
         TextStep(row->id, offset,
                  row->property == Property::Caption ? CaptionOf(control) : ToolTipOf(control));
     }
-    for (const ToolText& row : kTools)
-        TextStep(row.id, offset,
-                 [&form, &row](const QString& text)
-                 {
-                     QStringList path;
-                     for (const char* level : row.path)
-                         path << QString::fromLatin1(level);
-                     (form.*row.control)->SetText(path, text);
-                 });
+    for (const ToolbarTexts& toolbar : kToolbars)
+        for (const ToolText& row : toolbar.tools)
+            TextStep(row.id, offset,
+                     [&form, &toolbar, &row](const QString& text)
+                     {
+                         (form.*toolbar.control)
+                             ->SetText({QString::fromLatin1(toolbar.toolbar),
+                                        QString::fromLatin1(row.menu),
+                                        QString::fromLatin1(row.tool)},
+                                       text);
+                     });
     for (const char* image : {"ImgSearchType", "ImgSearchTypeStandard"})
         SkipOnError(
             [&form, image]

@@ -37,7 +37,8 @@ protected:
         std::filesystem::create_directories(OnDriveC("zqx/cad"));
         for (const char* name : {"alpha.plx", "beta.plx", "gamma.plx", "notes.txt"})
             std::ofstream(OnDriveC("zqx/cad") / name) << "x";
-        engine.Returns("IBoard::GetBoardTemplate", {{"boardTemplate", guitest::EngineText("beta")}});
+        engine.Returns("IBoard::GetBoardTemplate",
+                       {{"boardTemplate", guitest::EngineText("beta")}});
     }
     void TearDown() override
     {
@@ -75,9 +76,9 @@ protected:
     {
         QStringList shown{window->windowTitle(), window->cmdInspect->text(),
                           window->cmdInspect->toolTip(), Headers().join(u'|')};
-        for (const auto& path :
-             {QStringList{"Board", "ID_UntrainedLoc"}, {"Board", "ID_Window", "ID_BoardGraphic"},
-              {"Tree", "ID_ShapeOnTree", "ID_TrainShape"}})
+        for (const auto& path : {QStringList{"Board", "ID_UntrainedLoc"},
+                                 {"Board", "ID_Window", "ID_BoardGraphic"},
+                                 {"Tree", "ID_ShapeOnTree", "ID_TrainShape"}})
             shown << ToolText(path);
         const ListModel& rows = window->theListView->ListItems();
         for (int i = 1; i <= rows.Count(); ++i)
@@ -234,13 +235,19 @@ TEST_F(Captions, PicturesAtTheirSizesWithGreyDisabledCopies)
         QSize disabled; // empty: the picture's grey rendering by the style
     };
     const Case cases[] = {
-        {window->cmdPreferences, {32, 32}, {}}, {window->cmdInspect, {32, 32}, {32, 32}},
+        {window->cmdPreferences, {32, 32}, {}},
+        {window->cmdInspect, {32, 32}, {32, 32}},
         {window->cmdAbortInspection, {32, 32}, {48, 48}},
-        {window->cmdRelease, {46, 50}, {50, 54}}, {window->cmdFind, {32, 32}, {}},
-        {window->cmdEndTrainingMode, {48, 48}, {48, 48}}, {window->cmdView, {19, 6}, {}},
-        {window->cmdOpen, {32, 32}, {48, 48}},  {window->cmdNew, {25, 30}, {}},
-        {window->cmdCut, {48, 48}, {}},         {window->cmdCopy, {32, 32}, {}},
-        {window->cmdPaste, {32, 32}, {}},       {window->cmdFindText, {32, 32}, {}},
+        {window->cmdRelease, {46, 50}, {50, 54}},
+        {window->cmdFind, {32, 32}, {}},
+        {window->cmdEndTrainingMode, {48, 48}, {48, 48}},
+        {window->cmdView, {19, 6}, {}},
+        {window->cmdOpen, {32, 32}, {48, 48}},
+        {window->cmdNew, {25, 30}, {}},
+        {window->cmdCut, {48, 48}, {}},
+        {window->cmdCopy, {32, 32}, {}},
+        {window->cmdPaste, {32, 32}, {}},
+        {window->cmdFindText, {32, 32}, {}},
         {window->cmdWindowConfig, {19, 6}, {}},
     };
     for (const Case& c : cases)

@@ -82,10 +82,9 @@ TEST_F(Road, EngineerWindowCaptionsInEnglishAndFrench)
     checkList({"File Name", "Size", "Date"});
     EXPECT_TRUE(guitest::SaveGrab(window, QStringLiteral("engineer-captions-english")));
     const QImage english = guitest::Grabbed(window);
-    ASSERT_FALSE(english.isNull()) << "the window is not wholly on the screen: "
-                                   << window.mapToGlobal(QPoint(0, 0)).x() << ","
-                                   << window.mapToGlobal(QPoint(0, 0)).y() << " "
-                                   << window.width() << "x" << window.height();
+    ASSERT_FALSE(english.isNull())
+        << "the window is not wholly on the screen: " << window.mapToGlobal(QPoint(0, 0)).x() << ","
+        << window.mapToGlobal(QPoint(0, 0)).y() << " " << window.width() << "x" << window.height();
 
     // The interface page's language change.
     EngineerCaptionsLink* captions = SeamOf<EngineerCaptionsLink>().Find();

@@ -39,12 +39,15 @@ protected:
     }
     QStringList Shown() const
     {
-        QStringList texts{window->windowTitle(), window->SSTab1->tabText(0),
-                          window->SSTab1->tabText(1), window->Label4->text(),
-                          window->SSPanel1->Caption(), SearchType("ID_FindShape"),
+        QStringList texts{window->windowTitle(),
+                          window->SSTab1->tabText(0),
+                          window->SSTab1->tabText(1),
+                          window->Label4->text(),
+                          window->SSPanel1->Caption(),
+                          SearchType("ID_FindShape"),
                           Standard("ID_LocationStandard", "ID_SaveImage")};
-        for (const MenuEntry& entry : window->StandardSearchResults->MenuEntries(
-                 QStringLiteral("ID_LocationStandard")))
+        for (const MenuEntry& entry :
+             window->StandardSearchResults->MenuEntries(QStringLiteral("ID_LocationStandard")))
             texts << entry.text;
         return texts;
     }
