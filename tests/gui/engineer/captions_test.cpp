@@ -1,13 +1,11 @@
 // The engineering window's captions: the program list rebuilt on every run,
 // the texts in English and French (a missing string leaving its one text),
 // the toolbar's texts by place, the pictures at their sizes, the crawl-test
-// window's icon, the call from the window's load and the language change.
+// window's icon (the load's call and the language change: window_load_test).
 
 #include "EngineerFixture.h"
 
 #include "gui/engineer/captions/resEngineer.h"
-#include "gui/engineer/links/EngineerFeature.h"
-#include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/strings/StringTable.h"
@@ -39,11 +37,6 @@ protected:
             std::ofstream(OnDriveC("zqx/cad") / name) << "x";
         engine.Returns("IBoard::GetBoardTemplate",
                        {{"boardTemplate", guitest::EngineText("beta")}});
-    }
-    void TearDown() override
-    {
-        languageOffset = strings::kEnglish;
-        EngineerWindowTest::TearDown();
     }
     void Run(int offset)
     {
@@ -301,56 +294,4 @@ TEST_F(Captions, TheBoardIsReadyForAnyNonZeroAnswer)
     EXPECT_TRUE(resEngineer::GetBoardReadyForInspection());
     engine.Returns("IBoard::IsBoardReadyForInspection", {OutBool("bBoardReady", false)});
     EXPECT_FALSE(resEngineer::GetBoardReadyForInspection());
-}
-
-namespace
-{
-
-// The loaded engineering window, as the program opens it.
-class LoadedCaptions : public Captions
-{
-protected:
-    void SetUp() override
-    {
-        Captions::SetUp();
-        viewPortWidth = 640;
-        viewPortHeight = 480;
-        systemState = kyvWaitingForBoard;
-        systemCause = 0;
-    }
-    void TearDown() override
-    {
-        if (frmEngineer* loaded = LoadedInstance<frmEngineer>())
-            loaded->Unload(UnloadMode::Code);
-        guitest::ProcessEvents();
-        Captions::TearDown();
-    }
-};
-
-} // namespace
-
-TEST_F(LoadedCaptions, TheLoadShowsTheTextsAndTheLanguagePageChangesThem)
-{
-    // Nothing to do while the window is not loaded.
-    const std::vector<SeamInstallation> feature = InstallEngineerFeature();
-    EngineerCaptionsLink* captions = SeamOf<EngineerCaptionsLink>().Find();
-    ASSERT_NE(captions, nullptr);
-    int french = strings::kFrench;
-    languageOffset = french;
-    captions->Resources_frmEngineer(french);
-    EXPECT_EQ(LoadedInstance<frmEngineer>(), nullptr);
-
-    languageOffset = strings::kEnglish;
-    frmEngineer& loaded = FormInstance<frmEngineer>();
-    EXPECT_EQ(loaded.cmdPreferences->text(), QStringLiteral("Tools"));
-    EXPECT_EQ(loaded.theListView->ListItems().ColumnCount(), 3);
-    EXPECT_EQ(loaded.theListView->ListItems().Count(), 3);
-    EXPECT_EQ(loaded.SSActiveToolBars1->Text({"Board", "ID_Board", "ID_ModifyProXML"}),
-              QStringLiteral("Modify Inspection Settings"));
-
-    languageOffset = french;
-    captions->Resources_frmEngineer(french);
-    EXPECT_EQ(loaded.cmdPreferences->text(), QStringLiteral("Outils"));
-    EXPECT_EQ(loaded.theListView->ListItems().ColumnCount(), 3);
-    EXPECT_EQ(loaded.theListView->ListItems().Count(), 3);
 }

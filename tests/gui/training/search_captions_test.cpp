@@ -18,11 +18,6 @@ namespace
 class SearchCaptions : public guitest::SearchWindowTest
 {
 protected:
-    void TearDown() override
-    {
-        SearchWindowTest::TearDown();
-        languageOffset = strings::kEnglish;
-    }
     QString Standard(const char* menu, const char* tool) const
     {
         return window->StandardSearchResults
