@@ -2,6 +2,7 @@
 
 #include "gui/deviceeditor/window/frmDeviceEditor.h"
 #include "gui/runtime/controls/values/ValueControls.h"
+#include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/resources/Pictures.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"

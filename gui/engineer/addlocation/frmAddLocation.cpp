@@ -5,6 +5,7 @@
 #include "gui/engineer/client/EngineerClient.h"
 #include "gui/runtime/controls/values/NumericBox.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
+#include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"

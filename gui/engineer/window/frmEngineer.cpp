@@ -49,12 +49,12 @@ QLabel* Label(QWidget* parent, const char* name, int left, int top, int width, i
     return label;
 }
 
-Panel3D* ValueBox(QWidget* parent, const char* name, int left, int top, int width)
+Panel3D* ValueBox(QWidget* parent, const char* name, int left, int top, int width, int height = 255)
 {
     auto* panel = new Panel3D(name, parent);
     panel->SetBevel(Panel3D::Bevel::Inset);
     panel->setFont(WindowsFont(QStringLiteral("Arial"), 8));
-    PlaceTwips(*panel, left, top, width, 255);
+    PlaceTwips(*panel, left, top, width, height);
     return panel;
 }
 
@@ -76,12 +76,6 @@ constexpr std::array<PanelRow, 9> kPanelRows = {{
     {"BridgingLabel", {"BridgingMeasuredValue", nullptr, nullptr}},
 }};
 
-// The failure counts of an inspection (filled by the results-summary event).
-constexpr std::array<const char*, 12> kResultPanels = {
-    "FailedCount",       "VolumeErrorMinCount", "VolumeErrorMaxCount", "AreaErrorMinCount",
-    "AreaErrorMaxCount", "HeightErrorMinCount", "HeightErrorMaxCount", "XErrorMinCount",
-    "XErrorMaxCount",    "YErrorMinCount",      "YErrorMaxCount",      "BridgeErrorCount"};
-
 void BuildErrorSummary(QGroupBox& frame)
 {
     Label(&frame, "Label9", 1500, 180, 900)->setText(QStringLiteral("Measured"));
@@ -102,14 +96,41 @@ void BuildErrorSummary(QGroupBox& frame)
     }
 }
 
+// The failure counts of an inspection (filled by the results-summary event):
+// below and above the limits per measure under the column labels Label20 and
+// Label21, with the bridging and failed counts beside them.
+struct CountRow
+{
+    const char* label;
+    const char* below;
+    const char* above;
+};
+constexpr std::array<CountRow, 5> kCountRows = {{
+    {"lblHeight", "HeightErrorMinCount", "HeightErrorMaxCount"},
+    {"lblArea", "AreaErrorMinCount", "AreaErrorMaxCount"},
+    {"lblVolume", "VolumeErrorMinCount", "VolumeErrorMaxCount"},
+    {"lblXOffset", "XErrorMinCount", "XErrorMaxCount"},
+    {"lblYOffset", "YErrorMinCount", "YErrorMaxCount"},
+}};
+constexpr int kCountPitch = 240;
+constexpr int kCountHeight = 225;
+
 void BuildResultSummary(QGroupBox& frame)
 {
-    for (std::size_t i = 0; i < kResultPanels.size(); ++i)
+    Label(&frame, "Label20", 1500, 180, 900);
+    Label(&frame, "Label21", 2430, 180, 900);
+    Label(&frame, "lblBridging", 3360, 180, 900);
+    int top = 420;
+    for (const CountRow& row : kCountRows)
     {
-        const int column = static_cast<int>(i % 4);
-        const int row = static_cast<int>(i / 4);
-        ValueBox(&frame, kResultPanels[i], 90 + column * 1080, 240 + row * 285, 1020);
+        Label(&frame, row.label, 90, top, 1380, kCountHeight);
+        ValueBox(&frame, row.below, 1500, top, 900, kCountHeight);
+        ValueBox(&frame, row.above, 2430, top, 900, kCountHeight);
+        top += kCountPitch;
     }
+    ValueBox(&frame, "BridgeErrorCount", 3360, 420, 900, kCountHeight);
+    Label(&frame, "lblNoFailed", 3360, 420 + 2 * kCountPitch, 900, kCountHeight);
+    ValueBox(&frame, "FailedCount", 3360, 420 + 3 * kCountPitch, 900, kCountHeight);
 }
 
 } // namespace
@@ -148,9 +169,9 @@ frmEngineer::frmEngineer()
       lblGuideSubjectTitle(Label(theGuide, "lblGuideSubjectTitle", 120, 1000, 3500)),
       lblGuideText1(Label(theGuide, "lblGuideText1", 120, 1400, 3500, 1200)),
       lblGuideText2(Label(theGuide, "lblGuideText2", 120, 2700, 3500, 1200)),
-      pnlCompInfo(Placed(new QFrame(this), "pnlCompInfo", 0, 6810, 4380, 3600)),
-      frameErrSum(Placed(new QGroupBox(pnlCompInfo), "frameErrSum", 0, 0, 4380, 2640)),
-      frameResult(Placed(new QGroupBox(pnlCompInfo), "frameResult", 0, 2670, 4380, 930)),
+      pnlCompInfo(Placed(new QFrame(this), "pnlCompInfo", 0, 6810, 4380, 4740)),
+      frameErrSum(Placed(new QGroupBox(pnlCompInfo), "frameErrSum", 0, 0, 4380, 3060)),
+      frameResult(Placed(new QGroupBox(pnlCompInfo), "frameResult", 0, 3090, 4380, 1650)),
       pnlMainHolder(Placed(new QFrame(this), "pnlMainHolder", 3765, 480, 11535, 8175)),
       cmdWindow(Button(pnlMainHolder, "cmdWindow", 0, 0, 5760, 375)),
       cmdWindowConfig(Button(pnlMainHolder, "cmdWindowConfig", 5775, 0, 5760, 375)),

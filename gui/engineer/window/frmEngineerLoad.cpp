@@ -2,11 +2,11 @@
 
 #include "gui/dialogs/messagebox/MessageBox.h"
 #include "gui/dialogs/utilities/FormMod.h"
+#include "gui/engineer/captions/resEngineer.h"
 #include "gui/engineer/client/EngineerClient.h"
 #include "gui/engineer/links/DisplayToolLinks.h"
 #include "gui/engineer/window/frmActionOnFailure.h"
 #include "gui/engineer/window/frmEngineer.h"
-#include "gui/engineer/window/resEngineer.h"
 #include "gui/runtime/controls/InputCodes.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/errors/RuntimeError.h"
@@ -119,6 +119,7 @@ void frmEngineer::LoadSteps()
     PopulateBoardTreeView();
     AddInspectionTreeRoots();
     General::SetFormCaption(*this, TextOrEmpty(409));
+    resEngineer::Resources_frmEngineer(*this, languageOffset);
     DockProgressBar(true);
     ProcessStateChange(systemState, systemCause);
     UpdateStatusBar();

@@ -10,31 +10,6 @@
 namespace gui::resOperator
 {
 
-namespace
-{
-
-std::function<void(const QString&)> Caption(QWidget* control)
-{
-    return [control](const QString& text)
-    {
-        if (auto* label = qobject_cast<QLabel*>(control))
-            label->setText(text);
-        else if (auto* frame = qobject_cast<QGroupBox*>(control))
-            frame->setTitle(text);
-        else if (auto* button = qobject_cast<QAbstractButton*>(control))
-            button->setText(text);
-        else
-            control->setWindowTitle(text);
-    };
-}
-
-std::function<void(const QString&)> ToolTip(QWidget* control)
-{
-    return [control](const QString& text) { control->setToolTip(text); };
-}
-
-} // namespace
-
 void Resources_frmOperator(frmOperator& form, int languageOffset)
 {
     TraceScope trace("resOperator::Resources_frmOperator", Procedure::Sub,
@@ -63,7 +38,7 @@ void Resources_frmOperator(frmOperator& form, int languageOffset)
         {4007, form.lblFTQ},
     };
     for (const auto& [id, control] : captions)
-        TextStep(id, Caption(control));
+        TextStep(id, CaptionOf(control));
     const std::pair<int, QWidget*> toolTips[] = {
         {1707, form.cmdPassBoard},
         {1755, form.cmdFailBoard},
@@ -86,7 +61,7 @@ void Resources_frmOperator(frmOperator& form, int languageOffset)
         {4015, form.frmInspectionSummary},
     };
     for (const auto& [id, control] : toolTips)
-        TextStep(id, ToolTip(control));
+        TextStep(id, ToolTipOf(control));
     const std::pair<int, QWidget*> labels[] = {
         {4041, form.ErrorCountLabel}, {1577, form.DepositLabel},  {586, form.ShapeLabel},
         {3, form.DeviceTypeLabel},    {4047, form.MeasuredLabel}, {4042, form.LowerThresLabel},
@@ -100,7 +75,7 @@ void Resources_frmOperator(frmOperator& form, int languageOffset)
     };
     for (const auto& [id, control] : labels)
         if (control)
-            TextStep(id, Caption(control));
+            TextStep(id, CaptionOf(control));
     struct PictureRow
     {
         PictureButton* button;
@@ -125,7 +100,7 @@ void Resources_frmOperator(frmOperator& form, int languageOffset)
             PanelPictureStep(*form.theProgressBar, kProgressBarBitmapId);
         PictureStep(*row.button, row.picture, row.disabledPicture);
         if (row.caption != 0)
-            TextStep(row.caption, Caption(row.button));
+            TextStep(row.caption, CaptionOf(row.button));
     }
     form.helpFile = OperatorHelpFile();
 }

@@ -2,7 +2,6 @@
 
 #include "gui/runtime/resources/PictureShapes.h"
 
-#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,68 +17,11 @@ constexpr int kButtonPictureSize = 32;
 // The failed-board button's disabled picture is one pixel larger.
 constexpr int kFailedBoardDisabledId = 138;
 
-const QColor kBoardGreen(0, 130, 60);
 const QColor kMarkRed(220, 0, 0);
-const QColor kArrowBlue(0, 90, 200);
-
-// A circuit board with two rows of paste deposits.
-void Board(QPainter& painter, const QRectF& area)
-{
-    painter.setPen(QPen(QColor(0, 70, 0), 1));
-    painter.setBrush(kBoardGreen);
-    painter.drawRoundedRect(area, 2, 2);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(200, 200, 200));
-    const double padWidth = area.width() / 7;
-    const double padHeight = area.height() / 6;
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 3; ++column)
-            painter.drawRect(QRectF(area.left() + padWidth * (1 + 2 * column),
-                                    area.top() + padHeight * (1 + 3 * row), padWidth, padHeight));
-}
-
-// A magnifying glass whose lens is centred on the point.
-void Magnifier(QPainter& painter, const QPointF& centre, double radius)
-{
-    painter.setPen(QPen(QColor(90, 60, 20), 4, Qt::SolidLine, Qt::RoundCap));
-    const QPointF rim = centre + QPointF(radius * 0.7, radius * 0.7);
-    painter.drawLine(rim, rim + QPointF(radius * 0.8, radius * 0.8));
-    painter.setPen(QPen(Qt::black, 2));
-    painter.setBrush(QColor(170, 220, 255, 110));
-    painter.drawEllipse(centre, radius, radius);
-}
-
-void Stroke(QPainter& painter, const QColor& colour, double width, const QPolygonF& line)
-{
-    painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPolyline(line);
-}
-
-// An arrow head at the tip, pointing along the direction given.
-void ArrowHead(QPainter& painter, const QPointF& tip, const QPointF& along, const QColor& colour)
-{
-    const QPointF back = tip - along * 5;
-    const QPointF side(-along.y() * 4, along.x() * 4);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawPolygon(QPolygonF({tip, back + side, back - side}));
-}
-
-void OpenFolder(QPainter& painter)
-{
-    painter.setPen(QPen(QColor(120, 80, 0), 1));
-    painter.setBrush(QColor(210, 160, 40));
-    painter.drawPolygon(QPolygonF({{2, 10}, {11, 10}, {13, 13}, {26, 13}, {26, 28}, {2, 28}}));
-    painter.setBrush(QColor(250, 210, 90));
-    painter.drawPolygon(QPolygonF({{6, 17}, {31, 17}, {26, 28}, {2, 28}}));
-    Stroke(painter, kArrowBlue, 3, QPolygonF({{14, 14}, {18, 7}, {25, 4}}));
-    ArrowHead(painter, QPointF(30, 3), QPointF(1, -0.2), kArrowBlue);
-}
 
 void FailedBoard(QPainter& painter)
 {
-    Board(painter, QRectF(2, 5, 28, 22));
+    DrawBoard(painter, QRectF(2, 5, 28, 22));
     painter.setPen(QPen(kMarkRed, 4, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(8, 8), QPointF(24, 24));
     painter.drawLine(QPointF(24, 8), QPointF(8, 24));
@@ -87,8 +29,8 @@ void FailedBoard(QPainter& painter)
 
 void PassedBoard(QPainter& painter)
 {
-    Board(painter, QRectF(2, 5, 28, 22));
-    Stroke(painter, kMarkRed, 4, QPolygonF({{7, 16}, {13, 23}, {26, 6}}));
+    DrawBoard(painter, QRectF(2, 5, 28, 22));
+    DrawStroke(painter, kMarkRed, 4, QPolygonF({{7, 16}, {13, 23}, {26, 6}}));
 }
 
 void Arrow(QPainter& painter, bool right)
@@ -98,7 +40,7 @@ void Arrow(QPainter& painter, bool right)
         for (QPointF& point : arrow)
             point.setX(32 - point.x());
     painter.setPen(QPen(QColor(0, 40, 110), 1));
-    painter.setBrush(kArrowBlue);
+    painter.setBrush(kPictureBlue);
     painter.drawPolygon(arrow);
 }
 
@@ -123,7 +65,7 @@ void DepositUnderGlass(QPainter& painter)
     painter.drawRect(QRectF(4, 16, 18, 4));
     painter.setBrush(QColor(150, 150, 155));
     painter.drawPolygon(QPolygonF({{6, 16}, {9, 9}, {17, 9}, {20, 16}}));
-    Magnifier(painter, QPointF(13, 13), 9);
+    DrawMagnifier(painter, QPointF(13, 13), 9);
 }
 
 void Spheres(QPainter& painter)
@@ -161,55 +103,47 @@ void BoardLayout(QPainter& painter)
 void BinocularsOverDocument(QPainter& painter)
 {
     DrawDocument(painter, QRectF(6, 2, 20, 28), 3, 3);
-    painter.setBrush(QColor(40, 40, 40));
-    painter.drawRect(QRectF(14, 17, 4, 4));
-    painter.drawEllipse(QPointF(10, 23), 6, 6);
-    painter.drawEllipse(QPointF(22, 23), 6, 6);
-    painter.setBrush(QColor(120, 170, 230));
-    painter.drawEllipse(QPointF(10, 23), 3, 3);
-    painter.drawEllipse(QPointF(22, 23), 3, 3);
+    DrawBinoculars(painter, QPointF(0, 0));
 }
 
 void BoardWithCurvedArrows(QPainter& painter)
 {
-    Board(painter, QRectF(7, 8, 18, 16));
+    DrawBoard(painter, QRectF(7, 8, 18, 16));
     QPainterPath upper;
     upper.moveTo(4, 12);
     upper.quadTo(6, 2, 20, 3);
     QPainterPath lower;
     lower.moveTo(28, 20);
     lower.quadTo(26, 30, 12, 29);
-    painter.setPen(QPen(kArrowBlue, 2.5, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(kPictureBlue, 2.5, Qt::SolidLine, Qt::RoundCap));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(upper);
     painter.drawPath(lower);
-    ArrowHead(painter, QPointF(26, 3.5), QPointF(1, 0), kArrowBlue);
-    ArrowHead(painter, QPointF(6, 28.5), QPointF(-1, 0), kArrowBlue);
+    DrawArrowHead(painter, QPointF(26, 3.5), QPointF(1, 0), kPictureBlue);
+    DrawArrowHead(painter, QPointF(6, 28.5), QPointF(-1, 0), kPictureBlue);
 }
 
 void LineChart(QPainter& painter)
 {
-    Stroke(painter, Qt::black, 1.5, QPolygonF({{4, 3}, {4, 28}, {30, 28}}));
-    Stroke(painter, kMarkRed, 2, QPolygonF({{6, 22}, {11, 14}, {16, 18}, {21, 8}, {28, 12}}));
+    DrawStroke(painter, Qt::black, 1.5, QPolygonF({{4, 3}, {4, 28}, {30, 28}}));
+    DrawStroke(painter, kMarkRed, 2, QPolygonF({{6, 22}, {11, 14}, {16, 18}, {21, 8}, {28, 12}}));
 }
 
 void BoardUnderGlass(QPainter& painter)
 {
-    Board(painter, QRectF(2, 3, 26, 20));
-    Magnifier(painter, QPointF(15, 14), 8);
+    DrawBoard(painter, QRectF(2, 3, 26, 20));
+    DrawMagnifier(painter, QPointF(15, 14), 8);
 }
-
-using Drawing = void (*)(QPainter&);
 
 struct ButtonPicture
 {
     int picture;
     int disabled;
-    Drawing draw;
+    PictureDrawing draw;
 };
 
 constexpr ButtonPicture kButtonPictures[] = {
-    {135, 136, OpenFolder},
+    {135, 136, DrawOpenFolder},
     {137, kFailedBoardDisabledId, FailedBoard},
     {139, 140, PassedBoard},
     {141, 142, [](QPainter& painter) { Arrow(painter, true); }},
@@ -225,30 +159,6 @@ constexpr ButtonPicture kButtonPictures[] = {
     {161, 162, BoardUnderGlass},
 };
 
-QPixmap Drawn(Drawing draw, int size)
-{
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter);
-    return picture;
-}
-
-// The picture in light greys, its transparent parts kept.
-QPixmap GreyCopy(const QPixmap& picture)
-{
-    QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-        {
-            const QRgb pixel = image.pixel(x, y);
-            const int grey = 110 + qGray(pixel) / 2;
-            image.setPixel(x, y, qRgba(grey, grey, grey, qAlpha(pixel)));
-        }
-    return QPixmap::fromImage(image);
-}
-
 // Purple, dark at the top and bottom edges and light inside.
 QPixmap ProgressBarPicture()
 {
@@ -260,6 +170,12 @@ QPixmap ProgressBarPicture()
     gradient.setColorAt(1, QColor(64, 0, 64));
     painter.fillRect(picture.rect(), gradient);
     return picture;
+}
+
+// Drawn unscaled on a square of the size.
+QPixmap Drawn(PictureDrawing draw, int size)
+{
+    return DrawnPicture(draw, QSize(size, size), QSizeF(size, size));
 }
 
 } // namespace

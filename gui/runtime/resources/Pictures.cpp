@@ -1,6 +1,7 @@
 #include "gui/runtime/resources/Pictures.h"
 
 #include "gui/runtime/resources/BuildWarningPictures.h"
+#include "gui/runtime/resources/EngineerPictures.h"
 #include "gui/runtime/resources/IndicatorPictures.h"
 #include "gui/runtime/resources/LevelPictures.h"
 #include "gui/runtime/resources/MachinePictures.h"
@@ -54,16 +55,6 @@ void Exclamation(QPainter& painter)
     painter.setBrush(Qt::black);
     painter.drawRect(QRectF(14.5, 10, 3, 11));
     painter.drawEllipse(QRectF(14.5, 23, 3, 3));
-}
-
-void Critical(QPainter& painter)
-{
-    painter.setPen(QPen(QColor(128, 0, 0), 1));
-    painter.setBrush(QColor(220, 0, 0));
-    painter.drawEllipse(QRectF(2, 2, 28, 28));
-    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(10, 10), QPointF(22, 22));
-    painter.drawLine(QPointF(22, 10), QPointF(10, 22));
 }
 
 void Computer(QPainter& painter)
@@ -140,7 +131,7 @@ QPixmap MessageBoxIcon(int index)
         Exclamation(painter);
         break;
     case 3:
-        Critical(painter);
+        DrawCrossOnRedDisc(painter);
         break;
     case 4:
         Computer(painter);
@@ -157,7 +148,7 @@ QPixmap MessageBoxIcon(int index)
 
 std::optional<QPixmap> ProgramPicture(int id)
 {
-    if (id == kProgramIconId)
+    if (id == kProgramIconId || id == kWindowIconId)
         return ProgramIcon();
     if (std::optional<QPixmap> indicator = IndicatorPicture(id))
         return indicator;
@@ -167,6 +158,8 @@ std::optional<QPixmap> ProgramPicture(int id)
         return machine;
     if (std::optional<QPixmap> operatorPicture = OperatorPicture(id))
         return operatorPicture;
+    if (std::optional<QPixmap> engineer = EngineerPicture(id))
+        return engineer;
     return LevelPicture(id);
 }
 

@@ -17,10 +17,13 @@ QPixmap MessageBoxIcon(int index);
 // A picture resource of the program by id; nothing when the program has no
 // such resource (101 is the program icon, 131-134 the status indicators, 164, 165
 // and 170 the build-type warnings, 48 and 73 the run dialogs' machine, 25 and
-// 135-163 the operator screen's).
+// 135-163 the operator screen's, EngineerPictures.h the engineering
+// window's).
 std::optional<QPixmap> ProgramPicture(int id);
 
 inline constexpr int kProgramIconId = 101;
+// The tool windows' icon (icon resource 1): the program icon's picture.
+inline constexpr int kWindowIconId = 1;
 // The task chooser's operator (2) and engineer (49) buttons and its picture
 // (40); the login's user-manager button (102).
 inline constexpr int kOperatorLevelBitmapId = 2;

@@ -1,6 +1,5 @@
 #include "gui/runtime/text/GuiText.h"
 
-#include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/strings/StringTable.h"
 
@@ -15,16 +14,6 @@ std::optional<QString> LoadText(int id)
 QString TextOrEmpty(int id)
 {
     return LoadText(id).value_or(QString());
-}
-
-void TextStep(int id, const std::function<void(const QString&)>& set)
-{
-    SkipOnError(
-        [id, &set]
-        {
-            if (const auto text = LoadText(id))
-                set(*text);
-        });
 }
 
 } // namespace gui

@@ -8,6 +8,7 @@
 
 #include "gui/runtime/links/Seam.h"
 
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -69,6 +70,25 @@ public:
     // Its buttons (cmdInspect, cmdRelease, ...) and result panels
     // (FailedCount, VolumeErrorMinCount, ..., BridgeErrorCount) are children
     // of Window() by these names.
+};
+
+// The engineering window's captions again in the language the interface
+// page has just set; nothing while that window is not loaded.
+class EngineerCaptionsLink
+{
+public:
+    virtual ~EngineerCaptionsLink() = default;
+    virtual void Resources_frmEngineer(int& languageOffset) = 0;
+};
+
+// The crawl-test window frmDoCrawlTest: its icon, which the engineering
+// window's captions set; setting it makes the window, not shown, when it is
+// not there yet. Without it that caption step is skipped.
+class CrawlTestWindowLink
+{
+public:
+    virtual ~CrawlTestWindowLink() = default;
+    virtual void SetIcon(const QPixmap& icon) = 0;
 };
 
 // The task chooser's level buttons: without the window a button opens, the

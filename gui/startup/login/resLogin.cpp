@@ -1,5 +1,6 @@
 #include "gui/startup/login/resLogin.h"
 
+#include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/resources/Pictures.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"

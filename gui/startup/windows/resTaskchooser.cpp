@@ -1,6 +1,7 @@
 #include "gui/startup/windows/resTaskchooser.h"
 
 #include "gui/runtime/errors/ErrorBoundary.h"
+#include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/resources/Pictures.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"

@@ -22,7 +22,7 @@ struct ResultMenu
 
 } // namespace
 
-ToolBarControl* SearchResultMenus(const char* designName, QWidget* parent)
+ToolBarControl* SearchResultMenus(const char* designName, const QString& band, QWidget* parent)
 {
     const std::array<ResultMenu, 3> menus = {{
         {kShapeMenu,
@@ -37,7 +37,6 @@ ToolBarControl* SearchResultMenus(const char* designName, QWidget* parent)
            {"ID_SaveImage", "Save Image"}}}},
     }};
     auto* bar = new ToolBarControl(designName, parent);
-    const QString band = QStringLiteral("Results");
     bar->AddBand(band, false);
     for (const ResultMenu& menu : menus)
     {

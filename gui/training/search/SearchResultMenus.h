@@ -13,7 +13,8 @@ inline const QString kShapeMenu = QStringLiteral("ID_ShapeStandard");
 inline const QString kDeviceTypeMenu = QStringLiteral("ID_DeviceTypeStandard");
 inline const QString kLocationMenu = QStringLiteral("ID_LocationStandard");
 
-ToolBarControl* SearchResultMenus(const char* designName, QWidget* parent);
+// The menus on one hidden toolbar (band) of the given name.
+ToolBarControl* SearchResultMenus(const char* designName, const QString& band, QWidget* parent);
 
 // A result's node text split at its first tab: the name before it and the
 // status after it (a trailing tab kept); both empty without a tab.

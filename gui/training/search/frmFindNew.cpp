@@ -2,9 +2,11 @@
 
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/resources/BitmapPictures.h"
+#include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/training/search/SearchResultMenus.h"
+#include "gui/training/search/resFindNew.h"
 
 #include <QEvent>
 #include <QObject>
@@ -133,8 +135,10 @@ frmFindNew::frmFindNew()
     TheSearchTree = Placed(new TreeControl("TheSearchTree", pnlSearchResultsHolder),
                            "TheSearchTree", 15, 360, 5835, 2280);
     ToolbarSearchType = SearchTypeMenu(this);
-    StandardSearchResults = SearchResultMenus("StandardSearchResults", this);
-    AdvancedSearchResults = SearchResultMenus("AdvancedSearchResults", advanced);
+    StandardSearchResults =
+        SearchResultMenus("StandardSearchResults", QStringLiteral("Search Results Standard"), this);
+    AdvancedSearchResults = SearchResultMenus("AdvancedSearchResults",
+                                              QStringLiteral("Search Results Advanced"), advanced);
     SetCancelButton(cmdClose);
 
     setGeometry(TwipsToPixels(1515), TwipsToPixels(1440), TwipsToPixels(kLaidOutWidth),
@@ -179,8 +183,7 @@ void frmFindNew::Form_Load()
     SSTab1->setTabVisible(1, false);
     SSTab1->setCurrentIndex(0);
     SSTab1->setTabEnabled(0, true);
-    if (const std::optional<QPixmap> icon = ProgramBitmap(166))
-        ImgSearchTypeStandard->setPixmap(*icon);
+    resFindNew::Resources_frmFindNew(*this, languageOffset);
     for (ToolBarControl* results : {StandardSearchResults, AdvancedSearchResults})
         results->Tools(QStringLiteral("ID_MenuBreak")).SetStyle(Tool::kSeparatorStyle);
     SetSearchTypeTag(kAlgorithm);

@@ -136,9 +136,11 @@ TEST(StringTable, EveryIdHasItsEnglishAndFrenchText)
             EXPECT_LE(id, 4110);
             EXPECT_TRUE(all.count(id + strings::kFrench)) << id;
         }
-        else
+        else if (id != 10491) // declared without English text in the table
             EXPECT_TRUE(all.count(id - strings::kFrench)) << id;
     }
+    EXPECT_FALSE(strings::Text(491, strings::kEnglish));
+    EXPECT_EQ(strings::Text(491, strings::kFrench), QStringLiteral(" "));
 }
 
 TEST(StringTable, LanguagesBlanksAndMissingIds)

@@ -86,6 +86,16 @@ void ListViewControl::EnsureVisible(const ListItem& item)
     ShownView()->scrollTo(items_.IndexOf(item));
 }
 
+bool ListViewControl::LabelWrap() const
+{
+    return icons_->wordWrap();
+}
+
+void ListViewControl::SetLabelWrap(bool wrap)
+{
+    icons_->setWordWrap(wrap);
+}
+
 void ListViewControl::SetExtendedStyle(int style)
 {
     constexpr int kFullRowSelect = 0x20;

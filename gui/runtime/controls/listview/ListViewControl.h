@@ -50,6 +50,11 @@ public:
     void SetColumnWidth(int column, int width);
     int ColumnWidth(int column) const;
 
+    // Long texts wrap under their icons in the icon views. Labels are never
+    // edited by the user's click (the manual mode of label editing).
+    bool LabelWrap() const;
+    void SetLabelWrap(bool wrap);
+
     // The extended style bits; 0x20 selects whole rows in the report view.
     int ExtendedStyle() const { return extendedStyle_; }
     void SetExtendedStyle(int style);
