@@ -3,23 +3,12 @@
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/forms/Form.h"
 #include "gui/runtime/resources/Pictures.h"
-#include "gui/runtime/text/GuiText.h"
 #include "gui/startup/general/LocaliseMod.h"
 
 #include <QIcon>
 
 namespace gui::TrainingCaptions
 {
-
-void Text(int id, const std::function<void(const QString&)>& set)
-{
-    SkipOnError(
-        [id, &set]
-        {
-            if (const auto text = LoadText(id))
-                set(*text);
-        });
-}
 
 void Picture(const std::optional<QPixmap>& picture, const std::function<void(const QPixmap&)>& set)
 {

@@ -17,8 +17,6 @@ class Form;
 namespace TrainingCaptions
 {
 
-// The text of string id (in the current language) through set.
-void Text(int id, const std::function<void(const QString&)>& set);
 // The picture through set, when there is one.
 void Picture(const std::optional<QPixmap>& picture, const std::function<void(const QPixmap&)>& set);
 // The language's font and the program's icon for the window.

@@ -2,10 +2,10 @@
 
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/errors/RuntimeError.h"
+#include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/resources/Pictures.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/general/LocaliseMod.h"
-#include "gui/strings/StringTable.h"
 #include "gui/training/fiducial/AlternativePictures.h"
 #include "gui/training/fiducial/frmFidEditor.h"
 
@@ -36,15 +36,7 @@ class Steps
 public:
     explicit Steps(int offset) : offset_(offset) {}
 
-    void Text(int id, const std::function<void(const QString&)>& set) const
-    {
-        SkipOnError(
-            [&]
-            {
-                if (const auto text = strings::Text(id, offset_))
-                    set(*text);
-            });
-    }
+    void Text(int id, const TextSetter& set) const { TextStep(id, offset_, set); }
 
     // An element of a control array; an element the window lacks is
     // skipped like a missing text.

@@ -1,6 +1,7 @@
 #include "gui/training/insertion/resInsertRefDes.h"
 
 #include "gui/runtime/controls/Panel3D.h"
+#include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/resources/BitmapPictures.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/training/captions/CaptionSteps.h"
@@ -15,31 +16,30 @@ void Resources_frmInsertRefDes(frmInsertRefDes& form, int& languageOffset)
 {
     TraceScope trace("resInsertRefDes::Resources_frmInsertRefDes", Procedure::Sub,
                      "Entering with parameters (%)", languageOffset);
-    using TrainingCaptions::Text;
     using Set = const QString&;
     TrainingCaptions::FontAndIcon(form);
-    Text(882, [&form](Set t) { form.setWindowTitle(t); });
-    Text(883, [&form](Set t) { form.cmdInsertDevice->setText(t); });
-    Text(884, [&form](Set t) { form.cmdInsertDevice->setToolTip(t); });
-    Text(147, [&form](Set t) { form.cmdCancel->setText(t); });
-    Text(885, [&form](Set t) { form.cmdCancel->setToolTip(t); });
-    Text(586, [&form](Set t) { form.pnlShape->SetCaption(t); });
-    Text(886, [&form](Set t) { form.txtShapeCode->setToolTip(t); });
-    Text(473, [&form](Set t) { form.pnlPartNumber->SetCaption(t); });
-    Text(887, [&form](Set t) { form.txtPartNumber->setToolTip(t); });
-    Text(148, [&form](Set t) { form.pnlReferenceDesignator->SetCaption(t); });
-    Text(888, [&form](Set t) { form.txtRefDes->setToolTip(t); });
-    Text(889, [&form](Set t) { form.pnlPlacementMachine->SetCaption(t); });
-    Text(890, [&form](Set t) { form.txtMachine->setToolTip(t); });
-    Text(891, [&form](Set t) { form.pnlMachineFeeder->SetCaption(t); });
-    Text(892, [&form](Set t) { form.txtFeeder->setToolTip(t); });
-    Text(812, [&form](Set t) { form.pnlOrientation->SetCaption(t); });
-    Text(893, [&form](Set t) { form.cmbOrientation->setToolTip(t); });
-    Text(3, [&form](Set t) { form.pnlDeviceType->SetCaption(t); });
-    Text(894, [&form](Set t) { form.txtDeviceType->setToolTip(t); });
-    Text(527, [&form](Set t) { form.pnlLocation->SetCaption(t); });
-    Text(895, [&form](Set t) { form.txtXPosition->setToolTip(t); });
-    Text(895, [&form](Set t) { form.txtYPosition->setToolTip(t); });
+    TextStep(882, [&form](Set t) { form.setWindowTitle(t); });
+    TextStep(883, [&form](Set t) { form.cmdInsertDevice->setText(t); });
+    TextStep(884, [&form](Set t) { form.cmdInsertDevice->setToolTip(t); });
+    TextStep(147, [&form](Set t) { form.cmdCancel->setText(t); });
+    TextStep(885, [&form](Set t) { form.cmdCancel->setToolTip(t); });
+    TextStep(586, [&form](Set t) { form.pnlShape->SetCaption(t); });
+    TextStep(886, [&form](Set t) { form.txtShapeCode->setToolTip(t); });
+    TextStep(473, [&form](Set t) { form.pnlPartNumber->SetCaption(t); });
+    TextStep(887, [&form](Set t) { form.txtPartNumber->setToolTip(t); });
+    TextStep(148, [&form](Set t) { form.pnlReferenceDesignator->SetCaption(t); });
+    TextStep(888, [&form](Set t) { form.txtRefDes->setToolTip(t); });
+    TextStep(889, [&form](Set t) { form.pnlPlacementMachine->SetCaption(t); });
+    TextStep(890, [&form](Set t) { form.txtMachine->setToolTip(t); });
+    TextStep(891, [&form](Set t) { form.pnlMachineFeeder->SetCaption(t); });
+    TextStep(892, [&form](Set t) { form.txtFeeder->setToolTip(t); });
+    TextStep(812, [&form](Set t) { form.pnlOrientation->SetCaption(t); });
+    TextStep(893, [&form](Set t) { form.cmbOrientation->setToolTip(t); });
+    TextStep(3, [&form](Set t) { form.pnlDeviceType->SetCaption(t); });
+    TextStep(894, [&form](Set t) { form.txtDeviceType->setToolTip(t); });
+    TextStep(527, [&form](Set t) { form.pnlLocation->SetCaption(t); });
+    TextStep(895, [&form](Set t) { form.txtXPosition->setToolTip(t); });
+    TextStep(895, [&form](Set t) { form.txtYPosition->setToolTip(t); });
     using TrainingCaptions::Picture;
     // The label panels show their picture left of the caption.
     const auto beside = [](Panel3D& panel)

@@ -1,9 +1,9 @@
 #include "gui/training/wizard/AutoTrainWizCaptions.h"
 
 #include "gui/runtime/errors/ErrorBoundary.h"
+#include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/general/LocaliseMod.h"
-#include "gui/strings/StringTable.h"
 #include "gui/training/wizard/frmAutoTrainWiz.h"
 
 #include <functional>
@@ -16,15 +16,7 @@ void Resources_frmAutoTrainWiz(frmAutoTrainWiz& window, int& languageOffset)
     TraceScope trace("Resources::Resources_frmAutoTrainWiz", Procedure::Sub,
                      "Entering with parameters (%)", languageOffset);
     const int offset = languageOffset;
-    const auto step = [offset](int id, const std::function<void(const QString&)>& set)
-    {
-        SkipOnError(
-            [&]
-            {
-                if (const auto text = strings::Text(id, offset))
-                    set(*text);
-            });
-    };
+    const auto step = [offset](int id, const TextSetter& set) { TextStep(id, offset, set); };
     SkipOnError([&] { LocaliseMod::SetLocalisedFormFont(window); });
     step(916, [&](const QString& text) { window.setWindowTitle(text); });
     step(917, [&](const QString& text) { window.SSPanel1->SetCaption(text); });

@@ -217,6 +217,8 @@ TEST_F(RunDialogs, TheViewerGetsTheImagePathAsOneArgument)
     const auto viewer = OnDriveC("tools/viewer");
     const auto record = OnDriveC("tools/argv.txt");
     WriteArgvRecorder(viewer, record);
+    SetRegistryText(QStringLiteral("KT-4\\GUISettings"), QStringLiteral("GlyptorPath"),
+                    QStringLiteral("c:\\tools\\viewer"));
     std::filesystem::create_directories(OnDriveC("img/Raw"));
     std::ofstream(OnDriveC("img/Raw/E_a b.pgm")) << "P5";
 
