@@ -3,8 +3,8 @@
 
 #include "gui/dialogs/utilities/FormMod.h"
 #include "gui/dialogs/wait/frmWait.h"
-#include "gui/engineer/links/DisplayToolLinks.h"
 #include "gui/engineer/captions/resEngineer.h"
+#include "gui/engineer/links/DisplayToolLinks.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"

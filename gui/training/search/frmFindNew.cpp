@@ -1,8 +1,8 @@
 #include "gui/training/search/frmFindNew.h"
 
 #include "gui/runtime/forms/Twips.h"
-#include "gui/runtime/resources/BitmapPictures.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/resources/BitmapPictures.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/training/search/SearchResultMenus.h"

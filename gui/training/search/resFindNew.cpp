@@ -3,9 +3,9 @@
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/forms/CaptionSteps.h"
+#include "gui/runtime/resources/BitmapPictures.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/general/LocaliseMod.h"
-#include "gui/runtime/resources/BitmapPictures.h"
 #include "gui/training/search/frmFindNew.h"
 
 #include <vector>
