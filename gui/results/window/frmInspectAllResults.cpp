@@ -299,13 +299,12 @@ frmInspectAllResults::frmInspectAllResults()
 {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    // The labels keep their fonts: only the frames' captions are bold.
-    for (QLabel* label : {lblDescription})
-        label->setFont(QWidget::font());
-    cmdSaveAs->setFont(QWidget::font());
+    // Only the frames' captions (and the legend) are bold.
+    lblDescription->setFont(font());
+    cmdSaveAs->setFont(font());
     lblDescription->setObjectName(QStringLiteral("lblDescription"));
-    PlaceTwips(*lblDescription, 240, 660, 6495, 495);
-    PlaceTwips(*frameLegend, 300, 0, 6975, 1275);
+    PlaceTwips(*lblDescription, 240, 660, 7455, 495);
+    PlaceTwips(*frameLegend, 300, 0, 7815, 1275);
     cmdSaveAs->setObjectName(QStringLiteral("cmdSaveAs"));
     PlaceTwips(*cmdSaveAs, 240, 300, 1215, 375);
     PlaceTwips(*frameReport, 0, 0, 1695, 855);

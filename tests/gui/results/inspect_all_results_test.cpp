@@ -182,13 +182,14 @@ TEST_F(InspectAllResults, SingleReportGroupsByFirstAppearance)
 
 TEST_F(InspectAllResults, RepeatabilityReportPairsTheRunsByPosition)
 {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     // Types A, B, A, C over three runs; A's values come from positions 0
     // and 2. Each location's three runs hold 10, 10, 11 or its own values.
     const std::vector<Location> locations = {
         {"A", {10, 10, 11}, {"<Area.>Height.", "<Area.>Height.", "<Area.>Height."}},
         {"B", {0, 4, 8}},
         {"A", {20, 20, 20}, {"0", "", ">YOffset."}},
-        {"C", {0, 0, 0}}};
+        {"C", {kMax, kMax, kMax}}};
     frmInspectAllResults::ReportMultiInspect(Joined(locations, 3), 3, {103, 4000, 30, 0, -10});
     ASSERT_NE(Window(), nullptr);
     EXPECT_TRUE(Window()->windowTitle().endsWith(
@@ -212,7 +213,9 @@ TEST_F(InspectAllResults, RepeatabilityReportPairsTheRunsByPosition)
     EXPECT_EQ(RowTexts(4).mid(2, 2), (QStringList{"0", "-1"}));
     EXPECT_EQ(Grid().TextMatrix(5, 8), QStringLiteral("1"));
     EXPECT_EQ(RowTexts(6).mid(0, 4), (QStringList{"B", "Height (um)", "103", "20"}));
-    EXPECT_EQ(RowTexts(11).mid(0, 4), (QStringList{"C", "Height (um)", "103", "0"}));
+    // Three runs at the 32-bit top: a sum beyond 32 bits is still reported.
+    EXPECT_EQ(RowTexts(11).mid(0, 7), (QStringList{"C", "Height (um)", "103", "0", "2147483647",
+                                                   "2147483647", "2147483647"}));
     const std::uint32_t bands[] = {kPale, kLight, kPale};
     for (int row = 1; row < 16; ++row)
         for (int col = 0; col < 9; ++col)
