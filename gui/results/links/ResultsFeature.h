@@ -1,0 +1,15 @@
+#pragma once
+// The results review's part in the program: the inspect-all reports that
+// the device editor hands its results to (InspectAllReportLink). Installed
+// once, from the program's start.
+
+#include "gui/runtime/links/Seam.h"
+
+#include <vector>
+
+namespace gui
+{
+
+std::vector<SeamInstallation> InstallResultsFeature();
+
+} // namespace gui
