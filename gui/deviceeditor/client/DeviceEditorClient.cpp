@@ -216,13 +216,6 @@ InspectAllLists DeviceEditorClient::InspectAllResults() const
             Numbers(volumes), Numbers(xOffsets), Numbers(yOffsets), Texts(errors)};
 }
 
-bool DeviceEditorClient::IsAsychRequestRunning() const
-{
-    VARIANT_BOOL running = VARIANT_FALSE;
-    Check(Need(&EngineInterfaces::kt4).IsAsychRequestRunning(&running));
-    return running != VARIANT_FALSE;
-}
-
 void DeviceEditorClient::ResetImageCoordinates(const QString& deviceType, bool allTypes) const
 {
     Check(Need(&EngineInterfaces::board)
@@ -251,11 +244,6 @@ QStringList DeviceEditorClient::UniqueDeviceTypes() const
     kyv::com::Variant types;
     Check(Need(&EngineInterfaces::database).GetDeviceTypes(kyvUniqueTypes, &types));
     return Texts(types);
-}
-
-void DeviceEditorClient::CommitChangesToDatabase() const
-{
-    Check(Need(&EngineInterfaces::database).CommitChangesToDatabase());
 }
 
 QString DeviceEditorClient::KeyLettersForAlgorithm(const QString& deviceType) const

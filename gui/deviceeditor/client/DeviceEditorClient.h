@@ -67,10 +67,9 @@ public:
 
     // Inspecting from the editor. IKT4: the inspect-all request of a type
     // (its id; -1 when the engine did not start it), its results as eight
-    // fresh lists, whether any request still runs.
+    // fresh lists (whether a request still runs: EngineerClient).
     int StartInspectAllOfDeviceType(const QString& deviceType) const;
     InspectAllLists InspectAllResults() const;
-    bool IsAsychRequestRunning() const;
     // IBoard: the image coordinates of a type (or of all types) again.
     void ResetImageCoordinates(const QString& deviceType, bool allTypes) const;
     // IDatabase.
@@ -78,7 +77,6 @@ public:
     bool IsMvcForCurrentTypeEnabled() const;
     void RecalculateResults() const;
     QStringList UniqueDeviceTypes() const;
-    void CommitChangesToDatabase() const;
     // IAlgorithm: the key letters of a type's algorithm.
     QString KeyLettersForAlgorithm(const QString& deviceType) const;
 };

@@ -8,6 +8,7 @@
 #include "gui/deviceeditor/window/frmDeviceEditor.h"
 #include "gui/dialogs/messagebox/MessageBox.h"
 #include "gui/dialogs/wait/frmWait.h"
+#include "gui/engineer/client/EngineerClient.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/controls/buttonstrip/ButtonStrip.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
@@ -185,7 +186,7 @@ InspectAllRunEnd frmDeviceEditor::RunInspectAllOnce(const QString& deviceType,
     while (!WaitUntil(ended, kInspectAllLookMs))
     {
         bool running = false;
-        SkipOnError([&] { running = engine.IsAsychRequestRunning(); });
+        SkipOnError([&] { running = EngineerClient().IsAsychRequestRunning(); });
         // The event may have been sent just before the request ended.
         if (!running && !WaitUntil(ended, kInspectAllLookMs))
             return InspectAllRunEnd::Lost;

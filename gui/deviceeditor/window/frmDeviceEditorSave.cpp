@@ -5,6 +5,7 @@
 #include "gui/deviceeditor/save/ChangeLog.h"
 #include "gui/deviceeditor/window/frmDeviceEditor.h"
 #include "gui/dialogs/messagebox/MessageBox.h"
+#include "gui/engineer/client/EngineerClient.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/files/TextFile.h"
@@ -104,7 +105,7 @@ void frmDeviceEditor::SaveOption()
                 ResetAlgorithmValues();
             else if (mvc)
             {
-                engine.CommitChangesToDatabase();
+                EngineerClient().CommitChangesToDatabase();
                 RefreshResultsIfLimitChanged();
             }
             else if (stencilTypeSelected)
@@ -132,7 +133,7 @@ void frmDeviceEditor::SaveOption()
                     engine.ResetImageCoordinates(currentDeviceType, allTypes);
                     fResetImageCoordinates = false;
                 }
-                engine.CommitChangesToDatabase();
+                EngineerClient().CommitChangesToDatabase();
             }
             if (yes && !mvc)
                 RefreshResultsIfLimitChanged();

@@ -175,14 +175,14 @@ TEST_F(EditorSave, ThePasteGlobalGoesDownToItsMembersWithTheirSearchAreas)
 
 TEST(ChangeLogLines, LongFieldsShiftTheLineAndTheBoardIsCleaned)
 {
-    const ChangeRecord record{QStringLiteral("pa_0400x0200f100_abcdefghi"),
+    const ChangeRecord record{QStringLiteral("pa_0400x0200f100_abcdefgh"),
                               QStringLiteral("Upper Height (um)"), QStringLiteral("200"),
                               QStringLiteral("180")};
     const QString line = ChangeLogLine(record, QTime(13, 5, 9));
-    ASSERT_EQ(record.DeviceType.size(), 26);
+    ASSERT_EQ(record.DeviceType.size(), 25); // five past its column
     EXPECT_EQ(line.mid(0, 9), QStringLiteral("13:05:09 "));
-    EXPECT_EQ(line.mid(35, 30).trimmed(), QStringLiteral("Upper Height (um)"));
-    EXPECT_EQ(line.mid(65, 10), QStringLiteral("200  180  "));
+    EXPECT_EQ(line.mid(34, 30), QStringLiteral("Upper Height (um)").leftJustified(30));
+    EXPECT_EQ(line.mid(64), QStringLiteral("200  180  "));
     EXPECT_EQ(ChangeLogLine(ChangeRecord{}, QTime(1, 2, 3)),
               QStringLiteral("01:02:03") + QString(61, u' '));
     const QStringList heading = ChangeLogHeading(QStringLiteral("de\r\nmo/x"),

@@ -11,6 +11,7 @@
 #include "gui/deviceeditor/links/DeviceEditorFeature.h"
 #include "gui/engineer/links/EngineerFeature.h"
 #include "gui/runtime/controls/buttonstrip/ButtonStrip.h"
+#include "gui/runtime/controls/values/ValueControls.h"
 #include "gui/runtime/files/TextFile.h"
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
@@ -89,6 +90,8 @@ TEST_F(Road, TheEngineerKeepsOrUndoesAChangeOfADeviceType)
     const int kept = stored - 7;
     ASSERT_FALSE(RecordHolds(LibraryRecord(type), kept)) << "pick another value";
     ASSERT_EQ(guitest::TypeIntoEditor(*editor, name, QString::number(kept)), QString::number(kept));
+    // The change record names the type as the type combo shows it.
+    const QString shownType = editor->cboDeviceType->currentText();
     dialogs.Act([](Form& box) { guitest::PressBoxButton(box, "Yes"); });
     editor->suiButtonsPanel->Click("cmdSave");
     DoEvents();
@@ -107,7 +110,7 @@ TEST_F(Road, TheEngineerKeepsOrUndoesAChangeOfADeviceType)
     EXPECT_EQ(log[2], QStringLiteral(
                           "Time     Algorithm Type      Item Changed                  Old  New"));
     const QString change = log[3];
-    EXPECT_EQ(change.mid(9, 20).trimmed(), type);
+    EXPECT_EQ(change.mid(9, 20).trimmed(), shownType);
     EXPECT_EQ(change.mid(29, 30).trimmed(), name);
     EXPECT_EQ(change.mid(59, 5).trimmed(), QString::number(stored));
     EXPECT_EQ(change.mid(64, 5).trimmed(), QString::number(kept));
