@@ -7,6 +7,14 @@
 namespace gui
 {
 
+bool ListsAgree(const InspectAllLists& lists)
+{
+    const qsizetype n = lists.RefDes.size();
+    return lists.deviceType.size() == n && lists.Height.size() == n && lists.Area.size() == n &&
+           lists.Volume.size() == n && lists.Xoffset.size() == n && lists.Yoffset.size() == n &&
+           lists.Errors.size() == n;
+}
+
 void AppendInspectAllRun(InspectAllLists& joined, const InspectAllLists& run)
 {
     joined.RefDes += run.RefDes;

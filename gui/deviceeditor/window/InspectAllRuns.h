@@ -20,12 +20,16 @@ enum class InspectAllRunEnd
     NoLocations, // finished without a location
     NotStarted,  // the engine gave the request id -1
     Lost,        // no request runs any more and no event came, or the bound passed
+    Unequal,     // the engine's lists are not of one length
 };
 
 // How long one inspect-all run may take at most, and how often the wait
 // asks the engine whether the request still runs (milliseconds).
 inline constexpr int kInspectAllBoundMs = 30 * 60 * 1000;
 inline constexpr int kInspectAllLookMs = 500;
+
+// The eight lists are of one length.
+bool ListsAgree(const InspectAllLists& lists);
 
 // The later run's entries after the earlier ones, list by list.
 void AppendInspectAllRun(InspectAllLists& joined, const InspectAllLists& run);

@@ -150,6 +150,9 @@ void frmDeviceEditor::InspectAll(bool repeatability)
     if (end == InspectAllRunEnd::Lost)
         return Warn(QStringLiteral("The inspection of every location of this type ended without "
                                    "its results."));
+    if (end == InspectAllRunEnd::Unequal)
+        return Warn(QStringLiteral("The engine's results of the inspection of every location of "
+                                   "this type do not fit together: no report."));
     if (end != InspectAllRunEnd::Finished)
         return;
     InspectAllReportLink* report = SeamOf<InspectAllReportLink>().Find();
@@ -203,7 +206,7 @@ InspectAllRunEnd frmDeviceEditor::RunInspectAllOnce(const QString& deviceType,
     {
         return InspectAllRunEnd::Failed;
     }
-    return InspectAllRunEnd::Finished;
+    return ListsAgree(lists) ? InspectAllRunEnd::Finished : InspectAllRunEnd::Unequal;
 }
 
 void frmDeviceEditor::Next()

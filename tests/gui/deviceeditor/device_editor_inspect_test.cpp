@@ -164,7 +164,19 @@ TEST_F(EditorInspect, RunsThatEndBadlyReportNothing)
         engine.ClearCalls();
     }
 
+    // Lists of unequal length: a message and no report.
+    StartsAndEndsWith(0);
+    std::vector<RecordedCall::Value> unequal = RunLists(3, 0);
+    unequal[2].value = Longs({1, 2});
+    engine.On("IKT4::GetInspectAllResults", {S_OK, unequal, {}, {}});
+    services.dialogs.Clear();
+    window.suiButtonsPanel->Click("cmdSingleInspectAll");
+    EXPECT_TRUE(reports.single.empty());
+    ASSERT_EQ(services.dialogs.ShownBoxes().size(), 1u);
+    EXPECT_TRUE(services.dialogs.ShownBoxes()[0].prompt.contains("do not fit"));
+
     // A refused start (id -1) ends the wait at once, with a message.
+    engine.ClearCalls();
     engine.On("IKT4::StartInspectAllOfDeviceType", {S_OK, {OutI4("requestId", -1)}, {}, {}});
     services.dialogs.Clear();
     window.suiButtonsPanel->Click("cmdSingleInspectAll");
