@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace gui
 {
@@ -174,6 +175,83 @@ void DeviceEditorClient::SetAlgorithmValues(const QString& deviceType,
               .SetAlgorithmValues(
                   ToEngineText(deviceType), kyv::com::Variant(std::move(valueArray)),
                   kyv::com::Variant(kyv::com::SafeArray::OfI4(std::move(indexList)))));
+}
+
+int DeviceEditorClient::StartInspectAllOfDeviceType(const QString& deviceType) const
+{
+    std::int32_t requestId = -1;
+    Check(Need(&EngineInterfaces::kt4)
+              .StartInspectAllOfDeviceType(ToEngineText(deviceType), &requestId));
+    return requestId;
+}
+
+namespace
+{
+
+QList<std::int32_t> Numbers(const kyv::com::Variant& list)
+{
+    QList<std::int32_t> numbers;
+    for (const kyv::com::Variant& element : Elements(list))
+    {
+        bool whole = false;
+        const qlonglong value = ValueOf(element).toLongLong(&whole);
+        numbers.push_back(whole && value >= INT32_MIN && value <= INT32_MAX
+                              ? static_cast<std::int32_t>(value)
+                              : 0);
+    }
+    return numbers;
+}
+
+} // namespace
+
+InspectAllLists DeviceEditorClient::InspectAllResults() const
+{
+    // Lists passed empty come back with exactly the engine's records: a
+    // longer list passed in would keep entries of an earlier run.
+    kyv::com::Variant refDes, types, heights, areas, volumes, xOffsets, yOffsets, errors;
+    Check(Need(&EngineInterfaces::kt4)
+              .GetInspectAllResults(&refDes, &types, &heights, &areas, &volumes, &xOffsets,
+                                    &yOffsets, &errors));
+    return {Texts(refDes),    Texts(types),      Numbers(heights),  Numbers(areas),
+            Numbers(volumes), Numbers(xOffsets), Numbers(yOffsets), Texts(errors)};
+}
+
+void DeviceEditorClient::ResetImageCoordinates(const QString& deviceType, bool allTypes) const
+{
+    Check(Need(&EngineInterfaces::board)
+              .ResetImageCoordinates(ToEngineText(deviceType), ToEngineBool(allTypes)));
+}
+
+void DeviceEditorClient::GotoNextLocationOfThisType(const QString& deviceType) const
+{
+    Check(Need(&EngineInterfaces::database).GotoNextLocationOfThisType(ToEngineText(deviceType)));
+}
+
+bool DeviceEditorClient::IsMvcForCurrentTypeEnabled() const
+{
+    VARIANT_BOOL enabled = VARIANT_FALSE;
+    Check(Need(&EngineInterfaces::database).IsMvcForCurrentTypeEnabled(&enabled));
+    return enabled != VARIANT_FALSE;
+}
+
+void DeviceEditorClient::RecalculateResults() const
+{
+    Check(Need(&EngineInterfaces::database).RecalculateResults());
+}
+
+QStringList DeviceEditorClient::UniqueDeviceTypes() const
+{
+    kyv::com::Variant types;
+    Check(Need(&EngineInterfaces::database).GetDeviceTypes(kyvUniqueTypes, &types));
+    return Texts(types);
+}
+
+QString DeviceEditorClient::KeyLettersForAlgorithm(const QString& deviceType) const
+{
+    kyv::com::Bstr letters;
+    Check(Need(&EngineInterfaces::algorithm)
+              .GetKeyLettersForAlgorithm(ToEngineText(deviceType), &letters));
+    return FromEngineText(letters);
 }
 
 } // namespace gui

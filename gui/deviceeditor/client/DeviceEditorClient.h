@@ -5,6 +5,7 @@
 #include "gui/deviceeditor/checks/ParameterChecks.h"
 #include "gui/deviceeditor/client/AlgorithmTable.h"
 #include "gui/runtime/engine/EngineClient.h"
+#include "gui/startup/links/InspectAllReport.h"
 
 #include <QStringList>
 
@@ -63,6 +64,21 @@ public:
     // IInspect: inspections from the saved image files instead of the
     // machine.
     void SetDeveloperMode(bool fromFiles) const;
+
+    // Inspecting from the editor. IKT4: the inspect-all request of a type
+    // (its id; -1 when the engine did not start it), its results as eight
+    // fresh lists (whether a request still runs: EngineerClient).
+    int StartInspectAllOfDeviceType(const QString& deviceType) const;
+    InspectAllLists InspectAllResults() const;
+    // IBoard: the image coordinates of a type (or of all types) again.
+    void ResetImageCoordinates(const QString& deviceType, bool allTypes) const;
+    // IDatabase.
+    void GotoNextLocationOfThisType(const QString& deviceType) const;
+    bool IsMvcForCurrentTypeEnabled() const;
+    void RecalculateResults() const;
+    QStringList UniqueDeviceTypes() const;
+    // IAlgorithm: the key letters of a type's algorithm.
+    QString KeyLettersForAlgorithm(const QString& deviceType) const;
 };
 
 } // namespace gui

@@ -377,18 +377,6 @@ void frmDeviceEditor::Reshow()
     ShowModeless(EngineerOwner());
 }
 
-void frmDeviceEditor::SaveOption()
-{
-    // Saving with its question and the change log is the editor's saving,
-    // built with its inspection commands; until then nothing is asked.
-    NotAvailableYet("frmDeviceEditor::SaveOption");
-}
-
-void frmDeviceEditor::Inspect()
-{
-    NotAvailableYet("frmDeviceEditor::Inspect");
-}
-
 void frmDeviceEditor::BeforeAnyClick()
 {
     MakePreviousParameterValueValid();
@@ -396,26 +384,11 @@ void frmDeviceEditor::BeforeAnyClick()
     fJustSaved = false;
 }
 
-void frmDeviceEditor::InspectAll(bool)
-{
-    NotAvailableYet("frmDeviceEditor::InspectAll");
-}
-
-void frmDeviceEditor::Next()
-{
-    NotAvailableYet("frmDeviceEditor::NextComponent");
-}
-
 void frmDeviceEditor::Remake()
 {
     General::ZoomDisplay(kyvTimesOne);
     General::Remake();
     DeviceTypeChangedFlag = false;
-}
-
-void frmDeviceEditor::ToggleGraphics()
-{
-    NotAvailableYet("frmDeviceEditor::ToggleGraphics");
 }
 
 void frmDeviceEditor::Save()

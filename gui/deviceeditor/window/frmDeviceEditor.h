@@ -15,6 +15,7 @@
 #include "gui/deviceeditor/client/AlgorithmTable.h"
 #include "gui/deviceeditor/recent/RecentTypes.h"
 #include "gui/deviceeditor/window/DeviceEditorButtons.h"
+#include "gui/deviceeditor/window/InspectAllRuns.h"
 #include "gui/runtime/forms/Form.h"
 #include "gui/runtime/links/Seam.h"
 #include "gui/startup/links/LaterWindows.h"
@@ -114,10 +115,13 @@ public:
     void UpdateStencilGlobals();
     void UpdatePackageGlobals();
 
-    // Ctrl+I: the inspection of the edited type on the current location
-    // (the inspection commands of the editor; traced as not available
-    // until they are built).
+    // Ctrl+I: the inspection of the edited type on the current location.
     void Inspect();
+    // The stored results judged again after a limit changed (saving).
+    void RefreshResultsIfLimitChanged();
+    // Mode 2 of the change records: the flagged changes appended to the
+    // change log (the heading first when it is due).
+    void LogParameterChange(int mode);
 
     // The parameters as the list was last filled or refreshed: entry k of
     // each belongs to parameter k. A value without content is the 16-bit -1
@@ -135,6 +139,9 @@ public:
     bool fInspectAllRunning = false;
     bool fLogHeaderDue = true;
     bool fNoStencilGlobal = false;
+    // A member type's values while a global type is written down to it.
+    std::vector<QVariant> TargetValues;
+    std::vector<int> TargetIndices;
 
     // The entry checks' state.
     int PreviousParameterItem = 0;
@@ -171,7 +178,7 @@ protected:
 private:
     // DeviceEditorActions: the buttons panel.
     void BeforeAnyClick() override;
-    void InspectAll(bool repeated) override;
+    void InspectAll(bool repeatability) override;
     void Reset() override { ResetAlgorithmValues(); }
     void Next() override;
     void Remake() override;
@@ -224,6 +231,15 @@ private:
     QString StencilEntryText(const QString& name) const;
     QString GlobalEntryText(const QString& name) const;
     void WriteMemberDown(const QString& member);
+
+    // Inspecting: the image coordinates reset when the search area or the
+    // bridging boxes changed; one inspect-all run and its wait.
+    void CheckImageCoordinates();
+    InspectAllRunEnd RunInspectAllOnce(const QString& deviceType, InspectAllLists& lists);
+
+    // Saving: the question, the global type written down to its members.
+    int AskToSave(bool mvc);
+    void WriteGlobalDown();
 
     RecentTypes MRUList;
     bool fReshowLater = false;

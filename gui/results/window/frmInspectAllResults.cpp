@@ -50,7 +50,7 @@ std::uint32_t BandColour(int ordinal)
 }
 
 // The five measured lists in quantity order.
-std::array<const std::vector<std::int32_t>*, kQuantities> Measures(const InspectAllLists& lists)
+std::array<const QList<std::int32_t>*, kQuantities> Measures(const InspectAllLists& lists)
 {
     return {&lists.Height, &lists.Area, &lists.Volume, &lists.Xoffset, &lists.Yoffset};
 }
@@ -59,10 +59,7 @@ std::array<const std::vector<std::int32_t>*, kQuantities> Measures(const Inspect
 // length. Tells the user when they differ.
 bool ListsAgree(const InspectAllLists& lists)
 {
-    const auto length = static_cast<std::size_t>(lists.deviceType.size());
-    bool agree = static_cast<std::size_t>(lists.Errors.size()) == length;
-    for (const auto* measure : Measures(lists))
-        agree = agree && measure->size() == length;
+    const bool agree = ListsOfOneLength(lists);
     if (!agree)
         Dialogs().StandardBox({QStringLiteral("The inspect-all results cannot be reported: the "
                                               "engine's result lists differ in length."),

@@ -14,15 +14,33 @@ QString NativePath(const QString& windowsPath)
     return QString::fromStdString(kyv::paths::ToNative(windowsPath.toStdString()).string());
 }
 
-TextFile TextFile::OpenForOutput(const QString& windowsPath)
+namespace
+{
+
+std::unique_ptr<QFile> OpenInFolder(const QString& windowsPath, QIODevice::OpenMode mode)
 {
     const QString path = NativePath(windowsPath);
     if (!QFileInfo(path).absoluteDir().exists())
         Raise(kErrPathNotFound);
-    TextFile file;
-    file.file_ = std::make_unique<QFile>(path);
-    if (!file.file_->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(mode))
         Raise(kErrPathFileAccess);
+    return file;
+}
+
+} // namespace
+
+TextFile TextFile::OpenForOutput(const QString& windowsPath)
+{
+    TextFile file;
+    file.file_ = OpenInFolder(windowsPath, QIODevice::WriteOnly | QIODevice::Truncate);
+    return file;
+}
+
+TextFile TextFile::OpenForAppend(const QString& windowsPath)
+{
+    TextFile file;
+    file.file_ = OpenInFolder(windowsPath, QIODevice::WriteOnly | QIODevice::Append);
     return file;
 }
 

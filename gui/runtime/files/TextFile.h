@@ -20,6 +20,9 @@ public:
     // Creates the file, or empties it when it exists; raises error 76 when
     // its folder does not exist and 75 when it cannot be written.
     static TextFile OpenForOutput(const QString& windowsPath);
+    // Opens the file for writing at its end, creating it when it does not
+    // exist; the same errors.
+    static TextFile OpenForAppend(const QString& windowsPath);
     TextFile() = default;
 
     bool IsOpen() const { return file_ && file_->isOpen(); }

@@ -6,10 +6,10 @@
 
 #include "gui/runtime/links/Seam.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <cstdint>
-#include <vector>
 
 namespace gui
 {
@@ -19,13 +19,23 @@ struct InspectAllLists
 {
     QStringList RefDes;
     QStringList deviceType;
-    std::vector<std::int32_t> Height;
-    std::vector<std::int32_t> Area;
-    std::vector<std::int32_t> Volume;
-    std::vector<std::int32_t> Xoffset;
-    std::vector<std::int32_t> Yoffset;
+    QList<std::int32_t> Height;
+    QList<std::int32_t> Area;
+    QList<std::int32_t> Volume;
+    QList<std::int32_t> Xoffset;
+    QList<std::int32_t> Yoffset;
     QStringList Errors;
 };
+
+// The eight lists are of one length (they come from the engine: a report
+// reads none that differ).
+inline bool ListsOfOneLength(const InspectAllLists& lists)
+{
+    const qsizetype n = lists.RefDes.size();
+    return lists.deviceType.size() == n && lists.Height.size() == n && lists.Area.size() == n &&
+           lists.Volume.size() == n && lists.Xoffset.size() == n && lists.Yoffset.size() == n &&
+           lists.Errors.size() == n;
+}
 
 // The five process widths of the repeatability report: each an upper limit
 // minus its lower limit (height and offsets in micrometres, area and volume

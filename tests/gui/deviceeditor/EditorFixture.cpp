@@ -92,6 +92,15 @@ const std::vector<PasteParameter>& PasteTable()
     return table;
 }
 
+int IndexOf(const QString& name)
+{
+    const auto& table = PasteTable();
+    for (std::size_t k = 0; k < table.size(); ++k)
+        if (table[k].name == name)
+            return static_cast<int>(k);
+    return -1;
+}
+
 void EditorTest::SetUp()
 {
     GuiTest::SetUp();

@@ -50,6 +50,8 @@ struct PasteParameter
 };
 // The paste table as the engine describes it, in its order.
 const std::vector<PasteParameter>& PasteTable();
+// The table position of a parameter (its engine index in the fake).
+int IndexOf(const QString& name);
 
 inline constexpr const char* kOrdinaryType = "pa_0400x0200f100";
 inline constexpr const char* kPasteGlobal = "pa_9999x9999f999";

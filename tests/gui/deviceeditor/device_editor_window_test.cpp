@@ -34,18 +34,10 @@ using guitest::kOrdinaryType;
 using guitest::kPasteGlobal;
 using guitest::Out;
 
+using guitest::IndexOf;
+
 namespace
 {
-
-// The table position of a parameter (its engine index in the fake).
-int IndexOf(const QString& name)
-{
-    const auto& table = guitest::PasteTable();
-    for (std::size_t k = 0; k < table.size(); ++k)
-        if (table[k].name == name)
-            return static_cast<int>(k);
-    return -1;
-}
 
 std::vector<Form*> MessageBoxes()
 {
@@ -347,10 +339,12 @@ TEST_F(EditorTest, ModifiedKeysGoToTheSharedShortcutsAndCtrlIIsTheEditors)
     // Ctrl+R on the parameter list: the board program is remade.
     QTest::keyClick(window.suiPropertyList, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(engine.CountOf("IDatabase::Remake"), 1);
-    // Ctrl+I is the editor's own inspection: no inspection of the shared
-    // shortcuts.
+    // Ctrl+I is the editor's own inspection of the current location, not
+    // the shared shortcut's.
     QTest::keyClick(window.suiPropertyList, Qt::Key_I, Qt::ControlModifier);
-    EXPECT_EQ(engine.CountOf("IDatabase::InspectCurDevType"), 0);
+    const auto inspected = engine.CallsOf("IDatabase::InspectCurDevType");
+    ASSERT_EQ(inspected.size(), 1u);
+    EXPECT_NE(inspected[0].Input("bInDeviceEditor")->GetBool(), VARIANT_FALSE);
     EXPECT_EQ(engine.CountOf("IKT4::StartInspectBoard"), 0);
     // A key without a modifier stays the list's: it starts an edit.
     window.suiPropertyList->SetCurrent(&Row("Upper Height (um)"));

@@ -7,10 +7,11 @@
 // high and no other clean location fails. A global picked in the type combo
 // opens with the engine's values of that global.
 
+#include "RoadDeviceEditor.h"
 #include "RoadEngineer.h"
 #include "RoadFixture.h"
 
-#include "PropertyTyping.h"
+#include "BoxButtons.h"
 
 #include "gui/deviceeditor/links/DeviceEditorFeature.h"
 #include "gui/deviceeditor/window/frmDeviceEditor.h"
@@ -26,10 +27,6 @@
 #include "gui/startup/client/StartupClient.h"
 
 #include <QAction>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 
 #include <set>
 
@@ -41,72 +38,12 @@ namespace
 
 constexpr int kTunedBoardGuardMs = 600000;
 
-// A type's parameter values by engine index, read with busctl
-// (IAlgorithm::GetAlgorithmValues, both lists passed empty: a variant of the
-// empty signature); empty when the call failed.
-std::map<int, QVariant> BusTypeValues(const QString& type)
-{
-    QProcess busctl;
-    busctl.start(QStringLiteral("busctl"),
-                 {"--user", "--json=short", "--", "call", "Veskor.KT4", "/KT4", "Veskor.IAlgorithm",
-                  "GetAlgorithmValues", "svv", type, "g", "", "g", ""});
-    if (!busctl.waitForFinished(60000) || busctl.exitCode() != 0)
-    {
-        ADD_FAILURE() << "busctl: " << busctl.readAllStandardError().toStdString();
-        return {};
-    }
-    const QJsonArray reply =
-        QJsonDocument::fromJson(busctl.readAllStandardOutput()).object()["data"].toArray();
-    if (reply.size() != 3 || reply[0].toInt() != 0)
-    {
-        ADD_FAILURE() << "GetAlgorithmValues answered " << reply.size() << " values";
-        return {};
-    }
-    // An array travels as its lower bound and its elements.
-    const auto elements = [](const QJsonValue& array)
-    { return array.toObject()["data"].toArray().at(1).toArray(); };
-    const QJsonArray values = elements(reply[1]);
-    const QJsonArray indices = elements(reply[2]);
-    // A list of variants gives each element with its type, a list of
-    // integers the plain numbers.
-    const auto plain = [](const QJsonValue& element)
-    { return element.isObject() ? element.toObject()["data"] : element; };
-    std::map<int, QVariant> byIndex;
-    for (qsizetype k = 0; k < values.size() && k < indices.size(); ++k)
-        byIndex[plain(indices[k]).toInt()] = plain(values[k]).toVariant();
-    return byIndex;
-}
-
-// The engine index of a parameter in the editor's list.
-int EditorIndexOf(const frmDeviceEditor& editor, const QString& name)
-{
-    for (std::size_t k = 0; k < editor.AlgorithmProperties.size(); ++k)
-        if (editor.AlgorithmProperties[k].name == name)
-            return editor.AlgorithmIndices[k];
-    return -1;
-}
-
-PropertyRow* EditorRow(frmDeviceEditor& editor, const QString& name)
-{
-    const PropertyListModel& rows = editor.suiPropertyList->Rows();
-    for (int position = 1; position <= rows.Count(); ++position)
-        if (rows.At(position)->Name() == name && !rows.At(position)->IsHeading())
-            return rows.At(position);
-    return nullptr;
-}
-
-// Types into a row of the editor; the row's value afterwards.
-QString TypeIntoEditor(frmDeviceEditor& editor, const QString& name, const QString& text)
-{
-    PropertyRow* row = EditorRow(editor, name);
-    if (!row)
-        return QStringLiteral("no row ") + name;
-    guitest::TypeIntoRow(*editor.suiPropertyList, *row, text);
-    DoEvents();
-    return EditorRow(editor, name)->ValueText();
-}
-
 } // namespace
+
+using guitest::BusTypeValues;
+using guitest::EditorIndexOf;
+using guitest::EditorRow;
+using guitest::TypeIntoEditor;
 
 TEST_F(Road, TheEngineerTunesADeviceTypeAndTheNextBoardIsJudgedWithIt)
 {
@@ -135,25 +72,8 @@ TEST_F(Road, TheEngineerTunesADeviceTypeAndTheNextBoardIsJudgedWithIt)
             (typeOf[location] == type ? cleanOfType : otherClean).insert(location);
 
     // The location in the board tree, then the edit command.
-    TreeNode* byDeposit = window->theTreeView->Nodes().Find(QStringLiteral("tlocation"));
-    ASSERT_NE(byDeposit, nullptr);
-    window->theTreeView->SetExpanded(*byDeposit, true);
-    TreeNode* node = nullptr;
-    for (int i = 0; i < byDeposit->Children(); ++i)
-        if (byDeposit->Child(i)->Text() == chosen)
-            node = byDeposit->Child(i);
-    ASSERT_NE(node, nullptr) << chosen.toStdString();
-    window->treeMouseButton = 1;
-    window->theTreeView->SetSelectedItem(node);
-    window->theTreeView_NodeClick(*node);
-    QAction* edit =
-        guitest::MenuEntryAction(*window->SSActiveToolBars1, QStringLiteral("Tree"),
-                                 QStringLiteral("ID_DeviceType"), QStringLiteral("ID_EditDevice"));
-    ASSERT_NE(edit, nullptr);
-    edit->trigger();
-    DoEvents();
-    frmDeviceEditor* editor = LoadedInstance<frmDeviceEditor>();
-    ASSERT_NE(editor, nullptr) << "the device editor did not open";
+    frmDeviceEditor* editor = guitest::EditLocationType(*window, chosen);
+    ASSERT_NE(editor, nullptr) << "the device editor did not open on " << chosen.toStdString();
     ASSERT_TRUE(editor->isVisible());
     EXPECT_EQ(currentDeviceType, type);
     EXPECT_TRUE(editor->windowTitle().startsWith(type + QStringLiteral(" - ")));
@@ -181,6 +101,8 @@ TEST_F(Road, TheEngineerTunesADeviceTypeAndTheNextBoardIsJudgedWithIt)
     // A global picked in the type combo opens with the engine's values.
     const int global = editor->cboDeviceType->findText(QStringLiteral("Global-Paste"));
     ASSERT_GE(global, 0);
+    // Switching types asks to save the tuned type: kept.
+    dialogs.Act([](Form& box) { guitest::PressBoxButton(box, "Yes"); });
     editor->cboDeviceType->setCurrentIndex(global);
     emit editor->cboDeviceType->activated(global);
     DoEvents();

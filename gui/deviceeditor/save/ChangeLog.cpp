@@ -1,0 +1,52 @@
+#include "gui/deviceeditor/save/ChangeLog.h"
+
+#include "gui/deviceeditor/window/frmDeviceEditor.h"
+
+#include <QLocale>
+
+namespace gui
+{
+
+namespace
+{
+
+QString TimeOfDay(const QTime& time)
+{
+    return time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+} // namespace
+
+QString PadField(const QString& text, int width)
+{
+    return text.leftJustified(width, u' ', false);
+}
+
+QString CleanBoardName(const QString& board)
+{
+    QString clean;
+    for (const QChar c : board)
+        if (!c.isNull() && c.category() != QChar::Other_Control && c != u'\\' && c != u'/')
+            clean += c;
+    return clean;
+}
+
+QStringList ChangeLogHeading(const QString& board, const QDateTime& now)
+{
+    // The month's abbreviation in English whatever the machine's language,
+    // so that the log reads the same on every station.
+    const QString date = QLocale::c().toString(now.date(), QStringLiteral("dd-MMM-yyyy"));
+    return {QString(),
+            QStringLiteral("DE       ") + PadField(CleanBoardName(board), 20) + date +
+                QStringLiteral("   ") + TimeOfDay(now.time()),
+            QStringLiteral("Time     Algorithm Type      Item Changed                  Old  New")};
+}
+
+QString ChangeLogLine(const ChangeRecord& record, const QTime& time)
+{
+    return TimeOfDay(time) + u' ' + PadField(record.DeviceType, 20) +
+           PadField(record.ItemChanged, 30) + PadField(record.OldValue, 5) +
+           PadField(record.NewValue, 5);
+}
+
+} // namespace gui
