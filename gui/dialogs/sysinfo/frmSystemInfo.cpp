@@ -1,5 +1,6 @@
 #include "gui/dialogs/sysinfo/frmSystemInfo.h"
 
+#include "gui/runtime/files/TextFile.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/trace/TraceScope.h"
@@ -84,7 +85,7 @@ std::optional<std::int64_t> frmSystemInfo::PhysicalMemoryMB()
 
 std::optional<std::int64_t> frmSystemInfo::FreeDiskMB(const QString& folder)
 {
-    const QStorageInfo storage(folder.isEmpty() ? QStringLiteral("/") : folder);
+    const QStorageInfo storage(folder.isEmpty() ? QStringLiteral("/") : NativePath(folder));
     if (!storage.isValid() || !storage.isReady())
         return std::nullopt;
     return storage.bytesAvailable() / kMegabyte;

@@ -160,8 +160,9 @@ bool frmPreferences::PageKeepsWindow(bool mayCancel)
 QList<PreferencePage*> frmPreferences::LoadedPages() const
 {
     QList<PreferencePage*> pages;
-    for (PreferencePage* page : findChildren<PreferencePage*>(Qt::FindDirectChildrenOnly))
-        if (page->IsLoaded())
+    // The pages carry no meta-object of their own: found by their type.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* page = dynamic_cast<PreferencePage*>(child); page && page->IsLoaded())
             pages.push_back(page);
     return pages;
 }
