@@ -21,9 +21,6 @@ public:
             return open->raise();
         frmPreferences& window = FormInstance<frmPreferences>();
         window.ShowModeless(owner);
-        // Owned by the engineering window, which its load disables: a
-        // window of its own stays usable all the same.
-        window.setEnabled(true);
         (new frmPrefInterface(window))->ShowModeless();
         window.ConfigTree->setFocus();
     }
