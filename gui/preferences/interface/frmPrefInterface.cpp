@@ -310,7 +310,7 @@ void frmPrefInterface::cmdResetBoardCount_Click()
     if (Ask(1793, 36, TextOrEmpty(842)) != kYes)
         return;
     PreferencesClient().ResetBoardCounter();
-    if (frmEngineer* engineer = LoadedInstance<frmEngineer>())
+    if (frmEngineer* engineer = frmPreferences::EngineerWindow())
         General::SetFormCaption(*engineer, TextOrEmpty(409));
 }
 

@@ -16,6 +16,7 @@
 #include "gui/setup/client/SetupClient.h"
 #include "gui/startup/client/StartupClient.h"
 #include "gui/startup/general/LocaliseMod.h"
+#include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/general/MachineIOSetting.h"
 #include "gui/startup/windows/GeneralConsole.h"
 
@@ -77,6 +78,12 @@ frmPreferences::frmPreferences()
             [this] { Guarded("cmdPrefHelp_Click", [this] { cmdPrefHelp_Click(); }); });
 }
 
+frmEngineer* frmPreferences::EngineerWindow()
+{
+    EngineerWindowLink* link = SeamOf<EngineerWindowLink>().Find();
+    return link ? dynamic_cast<frmEngineer*>(&link->Window()) : nullptr;
+}
+
 QRect frmPreferences::PanelTitleTwips() const
 {
     const QRect pixels = PanelTitle->geometry();
@@ -87,7 +94,7 @@ QRect frmPreferences::PanelTitleTwips() const
 void frmPreferences::Form_Load()
 {
     TraceScope trace("frmPreferences::Form_Load", Procedure::Sub);
-    if (frmEngineer* engineer = LoadedInstance<frmEngineer>())
+    if (frmEngineer* engineer = EngineerWindow())
     {
         EnableEngineerPanels(false);
         engineer->cmdWindowConfig->setEnabled(true);
@@ -185,7 +192,7 @@ void frmPreferences::Form_Unload()
     UnloadPages();
     EnableEngineerPanels(true);
     DisableEnableEngineerButtons(true);
-    frmEngineer* engineer = LoadedInstance<frmEngineer>();
+    frmEngineer* engineer = EngineerWindow();
     if (engineer && (!engineOffline || systemState == kMachineInUse || randRRunActive))
     {
         const bool ready = resEngineer::GetBoardReadyForInspection();
@@ -218,7 +225,7 @@ void frmPreferences::Form_Resize()
 
 void frmPreferences::EnableEngineerPanels(bool enable)
 {
-    if (frmEngineer* engineer = LoadedInstance<frmEngineer>())
+    if (frmEngineer* engineer = EngineerWindow())
         for (QWidget* panel : {static_cast<QWidget*>(engineer->cmdView),
                                static_cast<QWidget*>(engineer->cmdViewby),
                                static_cast<QWidget*>(engineer->cmdWindow),
@@ -228,7 +235,7 @@ void frmPreferences::EnableEngineerPanels(bool enable)
 
 void frmPreferences::DisableEnableEngineerButtons(bool enable)
 {
-    if (frmEngineer* engineer = LoadedInstance<frmEngineer>())
+    if (frmEngineer* engineer = EngineerWindow())
         for (QWidget* button : {static_cast<QWidget*>(engineer->cmdInspect),
                                 static_cast<QWidget*>(engineer->cmdRelease),
                                 static_cast<QWidget*>(engineer->cmdPreferences),

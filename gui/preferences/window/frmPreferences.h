@@ -16,6 +16,8 @@
 namespace gui
 {
 
+class frmEngineer;
+
 class frmPreferences final : public Form, public PreferencePageHost
 {
 public:
@@ -49,6 +51,8 @@ public:
     // The loaded pages of the window.
     QList<PreferencePage*> LoadedPages() const;
     QString CurrentPageKey() const { return currentPageKey_; }
+    // The engineering window while it is loaded; null otherwise.
+    static frmEngineer* EngineerWindow();
 
 protected:
     void Form_Load() override;
