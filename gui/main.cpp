@@ -2,8 +2,8 @@
 // engine over the session bus (which starts the engine when it does not
 // run) and ends when its last window has closed.
 
-#include "gui/deviceeditor/links/DeviceTypeExportFeature.h"
 #include "gui/deviceeditor/links/DeviceEditorFeature.h"
+#include "gui/deviceeditor/links/DeviceTypeExportFeature.h"
 #include "gui/engineer/links/EngineerFeature.h"
 #include "gui/operator/links/OperatorFeature.h"
 #include "gui/preferences/links/PreferencesFeature.h"

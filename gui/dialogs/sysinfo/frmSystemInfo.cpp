@@ -72,7 +72,9 @@ void frmSystemInfo::Fill()
 
 std::optional<std::int64_t> frmSystemInfo::PhysicalMemoryMB()
 {
-    struct sysinfo info{};
+    struct sysinfo info
+    {
+    };
     if (sysinfo(&info) != 0 || info.mem_unit == 0)
         return std::nullopt;
     // Both factors fit 64 bits on every machine this runs on; divide first

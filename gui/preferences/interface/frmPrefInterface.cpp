@@ -112,7 +112,8 @@ frmPrefInterface::frmPrefInterface(PreferencePageHost& host)
     gui::PlaceTwips(*pnlLanguage, 1200, 480, 1485, 615);
     pnlLanguage->hide();
     pnlLanguage->raise();
-    auto click = [this](QAbstractButton* button, const char* name, void (frmPrefInterface::*handler)())
+    auto click =
+        [this](QAbstractButton* button, const char* name, void (frmPrefInterface::*handler)())
     {
         connect(button, &QAbstractButton::clicked, this,
                 [this, name, handler] { Guarded(name, [this, handler] { (this->*handler)(); }); });
@@ -138,7 +139,8 @@ frmPrefInterface::frmPrefInterface(PreferencePageHost& host)
     };
     toggled(chkAllowOperatorsFF, "chkAllowOperatorsFF_Click",
             &frmPrefInterface::chkAllowOperatorsFF_Click);
-    toggled(chkNoOperatorsAOF, "chkNoOperatorsAOF_Click", &frmPrefInterface::chkNoOperatorsAOF_Click);
+    toggled(chkNoOperatorsAOF, "chkNoOperatorsAOF_Click",
+            &frmPrefInterface::chkNoOperatorsAOF_Click);
     toggled(NoPassBoardButtonForOperators, "NoPassBoardButtonForOperators_Click",
             &frmPrefInterface::NoPassBoardButtonForOperators_Click);
     toggled(chkConfirmationDialogs, "chkConfirmationDialogs_Click",
@@ -207,12 +209,13 @@ void frmPrefInterface::WriteRight(const QString& valueName, bool set)
     if (registry.SetKeyValue(HKEY_LOCAL_MACHINE, key, valueName,
                              set ? QStringLiteral("True") : QStringLiteral("False"), REG_SZ))
         return;
-    General::TraceLog("frmPrefInterface::WriteRight", 0,
-                      QStringLiteral("The value %1 could not be stored under %2").arg(valueName, key));
+    General::TraceLog(
+        "frmPrefInterface::WriteRight", 0,
+        QStringLiteral("The value %1 could not be stored under %2").arg(valueName, key));
     QString box;
     sharedMessageBox().MsgBoxEx(
-        QStringLiteral("The setting \"%1\" could not be stored in the registry.").arg(valueName), 48,
-        QStringLiteral("Kyv"), QString(), 0, box, 0, nullptr, QString());
+        QStringLiteral("The setting \"%1\" could not be stored in the registry.").arg(valueName),
+        48, QStringLiteral("Kyv"), QString(), 0, box, 0, nullptr, QString());
 }
 
 void frmPrefInterface::chkAllowOperatorsFF_Click()

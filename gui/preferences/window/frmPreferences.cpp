@@ -16,8 +16,8 @@
 #include "gui/setup/client/SetupClient.h"
 #include "gui/startup/client/StartupClient.h"
 #include "gui/startup/general/LocaliseMod.h"
-#include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/general/MachineIOSetting.h"
+#include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/windows/GeneralConsole.h"
 
 #include <QCoreApplication>
@@ -60,9 +60,9 @@ private:
 } // namespace
 
 frmPreferences::frmPreferences()
-    : Form("frmPreferences"),
-      pnlSettings(WindowPanel(this, "pnlSettings", 0, 0, 2625, 3945)),
-      SSPanel2(WindowPanel(pnlSettings, "SSPanel2", 15, 0, 2595, 375)), ConfigTree(Tree(pnlSettings)),
+    : Form("frmPreferences"), pnlSettings(WindowPanel(this, "pnlSettings", 0, 0, 2625, 3945)),
+      SSPanel2(WindowPanel(pnlSettings, "SSPanel2", 15, 0, 2595, 375)),
+      ConfigTree(Tree(pnlSettings)),
       PanelTitle(WindowPanel(this, "PanelTitle", 2700, 15, 5930, 375)),
       cmdPrefHelp(DialogButton(this, "cmdPrefHelp", 240, 5760, 750, 750))
 {
@@ -72,8 +72,9 @@ frmPreferences::frmPreferences()
     SSPanel2->SetCaption(QStringLiteral("Category:"));
     PanelTitle->SetCaption(QStringLiteral("Tools For:"));
     PanelTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ConfigTree->OnNodeClick([this](TreeNode&, int)
-                            { Guarded("ConfigTree_NodeClick", [this] { ConfigTree_NodeClick(); }); });
+    ConfigTree->OnNodeClick(
+        [this](TreeNode&, int)
+        { Guarded("ConfigTree_NodeClick", [this] { ConfigTree_NodeClick(); }); });
     connect(cmdPrefHelp, &QPushButton::clicked, this,
             [this] { Guarded("cmdPrefHelp_Click", [this] { cmdPrefHelp_Click(); }); });
 }
@@ -226,10 +227,10 @@ void frmPreferences::Form_Resize()
 void frmPreferences::EnableEngineerPanels(bool enable)
 {
     if (frmEngineer* engineer = EngineerWindow())
-        for (QWidget* panel : {static_cast<QWidget*>(engineer->cmdView),
-                               static_cast<QWidget*>(engineer->cmdViewby),
-                               static_cast<QWidget*>(engineer->cmdWindow),
-                               static_cast<QWidget*>(engineer->cmdWindowConfig)})
+        for (QWidget* panel :
+             {static_cast<QWidget*>(engineer->cmdView), static_cast<QWidget*>(engineer->cmdViewby),
+              static_cast<QWidget*>(engineer->cmdWindow),
+              static_cast<QWidget*>(engineer->cmdWindowConfig)})
             panel->setEnabled(enable);
 }
 

@@ -6,7 +6,7 @@ namespace gui
 {
 class frmPreferences;
 class frmPrefInterface;
-}
+} // namespace gui
 
 namespace gui::resPreferences
 {

@@ -85,16 +85,20 @@ TEST_F(InterfacePage, OnAFreshRegistryAllRightsAreSetAndStoredInANewKey)
     page.chkNoOperatorsAOF->click();
     EXPECT_TRUE(page.chkAllowOperatorsFF->isEnabled());
     EXPECT_EQ(Stored(QStringLiteral("NoActionOnFailureForOperators")), QStringLiteral("False"));
-    EXPECT_FALSE(engine.CallsOf("IOptions::GetSetAOFEnabled").back().Input("AOFEnabled")->GetBool());
+    EXPECT_FALSE(
+        engine.CallsOf("IOptions::GetSetAOFEnabled").back().Input("AOFEnabled")->GetBool());
     page.chkAllowOperatorsFF->click();
     EXPECT_EQ(Stored(QStringLiteral("CanOperatorsMarkFails")), QStringLiteral("False"));
 }
 
 TEST_F(InterfacePage, OnlyTrueInAnyCaseCountsAsSet)
 {
-    for (const auto& [text, set] : std::vector<std::pair<QString, bool>>{
-             {"TRUE", true}, {"True", true}, {"true", true}, {"yes", false}, {"1", false},
-             {"False", false}})
+    for (const auto& [text, set] : std::vector<std::pair<QString, bool>>{{"TRUE", true},
+                                                                         {"True", true},
+                                                                         {"true", true},
+                                                                         {"yes", false},
+                                                                         {"1", false},
+                                                                         {"False", false}})
     {
         SetRight(QStringLiteral("CanOperatorsMarkFails"), text);
         SetRight(QStringLiteral("NoActionOnFailureForOperators"), QStringLiteral("False"));
@@ -144,7 +148,8 @@ TEST_F(InterfacePage, FrenchIsWrittenAndRecaptionsTheWindows)
     EXPECT_EQ(page.lblLang->text(), TextAtOffset(214, 10000).value_or(QString()));
     // The tree is rebuilt; the page shown stays.
     EXPECT_EQ(TreeKeys(), QStringList{QStringLiteral("Interface")});
-    EXPECT_EQ(window->ConfigTree->Nodes().Item(1).Text(), TextAtOffset(199, 10000).value_or(QString()));
+    EXPECT_EQ(window->ConfigTree->Nodes().Item(1).Text(),
+              TextAtOffset(199, 10000).value_or(QString()));
     EXPECT_EQ(window->LoadedPages().size(), 1);
 
     page.ribLanguage[0]->click();
@@ -155,7 +160,8 @@ TEST_F(InterfacePage, FrenchIsWrittenAndRecaptionsTheWindows)
 TEST_F(InterfacePage, ResetOfTheReportCounterOnlyOnYes)
 {
     Open();
-    for (const auto& [answer, calls] : std::vector<std::pair<const char*, int>>{{"No", 0}, {"Yes", 1}})
+    for (const auto& [answer, calls] :
+         std::vector<std::pair<const char*, int>>{{"No", 0}, {"Yes", 1}})
     {
         services.dialogs.Act([answer](Form& box) { guitest::PressBoxButton(box, answer); });
         Page().cmdResetBoardCount->click();

@@ -11,8 +11,8 @@
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/GuiText.h"
-#include "gui/startup/windows/frmConsoleOutput.h"
 #include "gui/startup/windows/ConsoleList.h"
+#include "gui/startup/windows/frmConsoleOutput.h"
 
 using namespace gui;
 
@@ -23,7 +23,8 @@ namespace
 class AskingPage final : public PreferencePage
 {
 public:
-    AskingPage(PreferencePageHost& host, bool stay) : PreferencePage("frmAskingPage", host), stay_(stay)
+    AskingPage(PreferencePageHost& host, bool stay)
+        : PreferencePage("frmAskingPage", host), stay_(stay)
     {
     }
     bool VerifyUnload(bool mayCancel) override
@@ -84,7 +85,8 @@ TEST_F(PreferencesWindow, ANodeClickUnloadsTheOldPageAndTitlesTheNewOne)
     EXPECT_EQ(window->LoadedPages(), before);
     ClickNode(QStringLiteral("Interface"));
     EXPECT_EQ(PageNames(), QStringList{QStringLiteral("frmPrefInterface")});
-    EXPECT_EQ(window->PanelTitle->Caption(), TextOrEmpty(213) + QLatin1Char(' ') + TextOrEmpty(199));
+    EXPECT_EQ(window->PanelTitle->Caption(),
+              TextOrEmpty(213) + QLatin1Char(' ') + TextOrEmpty(199));
 }
 
 TEST_F(PreferencesWindow, APageThatAsksToStayKeepsItsNodeAndTheWindow)
@@ -124,7 +126,8 @@ TEST_F(PreferencesWindow, ClosingSwitchesAWAOffAndRestoresAutomaticInspection)
         window->Unload();
         guitest::ProcessEvents();
         EXPECT_EQ(LoadedInstance<frmPreferences>(), nullptr);
-        EXPECT_EQ(engine.CountOf("IKT4::SetInspectionMode"), c.modeCalls) << c.machineIO.toStdString();
+        EXPECT_EQ(engine.CountOf("IKT4::SetInspectionMode"), c.modeCalls)
+            << c.machineIO.toStdString();
         if (c.modeCalls)
         {
             EXPECT_EQ(I4Inputs("IKT4::SetInspectionMode", "mode"), std::vector<int>{kyvAutomatic});

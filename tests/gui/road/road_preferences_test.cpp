@@ -66,25 +66,28 @@ TEST_F(Road, ThePreferenceWindowHostsMachineIOAndSwitchesTheLanguage)
     ASSERT_NE(window->ConfigTree->Nodes().Find(QStringLiteral("Machine IO")), nullptr);
 
     // The machine I/O page below the title panel, with the PLC's names.
-    window->ConfigTree->SetSelectedItem(window->ConfigTree->Nodes().Find(QStringLiteral("Machine IO")));
+    window->ConfigTree->SetSelectedItem(
+        window->ConfigTree->Nodes().Find(QStringLiteral("Machine IO")));
     window->ConfigTree_NodeClick();
     frmPrefMachineIO* io = ShownPreferencePage<frmPrefMachineIO>(*window);
     ASSERT_NE(io, nullptr);
     EXPECT_EQ(ShownPreferencePage<frmPrefInterface>(*window), nullptr);
     const QRect title = window->PanelTitle->geometry();
-    EXPECT_EQ(io->pos(), QPoint(title.left() + TwipsToPixels(75),
-                                title.bottom() + 1 + TwipsToPixels(25)));
+    EXPECT_EQ(io->pos(),
+              QPoint(title.left() + TwipsToPixels(75), title.bottom() + 1 + TwipsToPixels(25)));
     EXPECT_FALSE(io->flxMachineOutputs->Cells().TextMatrix(1, 0).isEmpty());
 
     // Back to the interface page; French everywhere.
-    window->ConfigTree->SetSelectedItem(window->ConfigTree->Nodes().Find(QStringLiteral("Interface")));
+    window->ConfigTree->SetSelectedItem(
+        window->ConfigTree->Nodes().Find(QStringLiteral("Interface")));
     window->ConfigTree_NodeClick();
     frmPrefInterface* page = ShownPreferencePage<frmPrefInterface>(*window);
     ASSERT_NE(page, nullptr);
     page->cmdLanguage->click();
     page->ribLanguage[1]->click();
     EXPECT_EQ(languageOffset, strings::kFrench);
-    EXPECT_EQ(PreferenceFileBytes(dataFolder + QStringLiteral("Interface.txt")), "Language Francais");
+    EXPECT_EQ(PreferenceFileBytes(dataFolder + QStringLiteral("Interface.txt")),
+              "Language Francais");
     QTest::qWait(200);
     EXPECT_EQ(engineerWindow.windowTitle(), QStringLiteral("Niveau Ing\u00e9nieur"));
     EXPECT_EQ(engineerWindow.cmdPreferences->text(), QStringLiteral("Outils"));
