@@ -26,6 +26,7 @@
 #include "gui/startup/login/frmLogin.h"
 #include "gui/startup/login/resLogin.h"
 #include "gui/startup/windows/GeneralConsole.h"
+#include "gui/strings/StringTable.h"
 
 #include <QFont>
 
@@ -35,8 +36,8 @@ namespace gui
 namespace
 {
 
-constexpr int kEnglishOffset = 0;
-constexpr int kFrenchOffset = 10000;
+constexpr int kEnglishOffset = strings::kEnglish;
+constexpr int kFrenchOffset = strings::kFrench;
 constexpr int kYes = 6;
 constexpr int kMachineBoardCount = 6;
 

@@ -18,6 +18,7 @@
 #include "gui/startup/general/LocaliseMod.h"
 #include "gui/startup/general/MachineIOSetting.h"
 #include "gui/startup/links/LaterWindows.h"
+#include "gui/startup/machine/MachineSettings.h"
 #include "gui/startup/windows/GeneralConsole.h"
 
 #include <QCoreApplication>
@@ -107,7 +108,9 @@ void frmPreferences::Form_Load()
     LocaliseMod::SetLocalisedFormFont(*this);
     setWindowTitle(TextOrEmpty(197));
     BuildTree();
+    // Flags the pages keep between loads.
     apertureMeanRunning = false;
+    General::CacheLightingControllerResponse();
 }
 
 void frmPreferences::BuildTree()
