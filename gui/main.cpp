@@ -6,6 +6,7 @@
 #include "gui/deviceeditor/links/DeviceTypeExportFeature.h"
 #include "gui/engineer/links/EngineerFeature.h"
 #include "gui/operator/links/OperatorFeature.h"
+#include "gui/preferences/links/PreferencesFeature.h"
 #include "gui/results/links/ResultsFeature.h"
 #include "gui/runtime/engine/BusEngine.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     const auto deviceTypeExport = gui::InstallDeviceTypeExport();
     const auto deviceEditorFeature = gui::InstallDeviceEditorFeature();
     const auto resultsFeature = gui::InstallResultsFeature();
+    const auto preferencesFeature = gui::InstallPreferencesFeature();
 
     gui::RunGuarded("MainMod", "Main", [] { gui::MainMod::Main(); });
     const int status = gui::FormRegistry::Loaded().empty() ? 0 : QApplication::exec();

@@ -40,6 +40,11 @@ public:
     // Where the page belongs in the window, in twips: left and top.
     QPoint PlaceTwips() const;
 
+    // Asked before the window unloads its pages: true keeps the page (and
+    // the window) when mayCancel allows the user to stay. Only a page that
+    // asks its user whether to leave answers true.
+    virtual bool VerifyUnload(bool /*mayCancel*/) { return false; }
+
 protected:
     PreferencePageHost& Host() { return host_; }
 

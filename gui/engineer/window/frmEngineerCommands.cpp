@@ -180,8 +180,11 @@ void frmEngineer::cmdEndTrainingMode_Click()
 void frmEngineer::cmdPreferences_Click()
 {
     TraceScope trace("frmEngineer::cmdPreferences_Click", Procedure::Sub);
-    General::TraceLog("frmEngineer::cmdPreferences_Click", 0,
-                      QStringLiteral("The preference window is not available"));
+    if (PreferencesOpenLink* preferences = SeamOf<PreferencesOpenLink>().Find())
+        preferences->ShowPreferences(this);
+    else
+        General::TraceLog("frmEngineer::cmdPreferences_Click", 0,
+                          QStringLiteral("The preference window is not available"));
 }
 
 void frmEngineer::cmdFind_Click()

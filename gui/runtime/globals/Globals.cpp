@@ -52,6 +52,7 @@ bool engineerReady = false;
 bool stageKeysActive = false;
 bool operatorLevelActive = false;
 bool quitRequested = false;
+bool apertureMeanRunning = false;
 int engineerPanelContent = 0;
 bool soicModeActive = false;
 bool tilingActive = false;
@@ -200,6 +201,7 @@ void ResetGlobals()
     untrainedItemSelected = false;
     messageBoxResult = 0;
     inputBoxText.clear();
+    apertureMeanRunning = false;
 }
 
 } // namespace gui

@@ -193,6 +193,9 @@ extern bool skipCurrentDataRefresh;
 // the same mark.
 inline bool& typeFromLocation = skipCurrentDataRefresh;
 extern bool autoAssignReloaded;
+// The camera page's aperture-mean request runs (cleared when the preference
+// window opens).
+extern bool apertureMeanRunning;
 
 // Back to the values the program starts with (tests).
 void ResetGlobals();

@@ -362,6 +362,15 @@ public:
     virtual void Close() = 0;
 };
 
+// Opening the preference window over the engineering window (its owner)
+// with the interface page shown. Without it nothing opens (traced).
+class PreferencesOpenLink
+{
+public:
+    virtual ~PreferencesOpenLink() = default;
+    virtual void ShowPreferences(Form* owner) = 0;
+};
+
 // The conveyor-width page, installed for the program's life by its feature.
 // Without it the width limits come from the engine and its timers are not
 // started (traced).

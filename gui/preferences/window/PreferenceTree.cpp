@@ -1,0 +1,52 @@
+#include "gui/preferences/window/PreferenceTree.h"
+
+#include "gui/preferences/interface/frmPrefInterface.h"
+#include "gui/runtime/text/GuiText.h"
+#include "gui/setup/machineio/frmPrefMachineIO.h"
+#include "gui/startup/general/MachineIOSetting.h"
+
+namespace gui
+{
+
+namespace
+{
+
+template <class Page> PreferencePage* Make(PreferencePageHost& host)
+{
+    return new Page(host);
+}
+
+} // namespace
+
+// The full tree, in order: Interface; Inspection; Automatic Bridging;
+// online: Reference Plane, Reports, 2DCalibration (child XY Calibration),
+// XYTable, Laser Setup, Camera Settings (child LightingController while the
+// controller is enabled); Visualisation; Priority; online: Digital IO;
+// Machine IO and AutoWidthAdjust with machine I/O on; online: Maintenance,
+// Dual Files (while the board has dual files). Each row below is a page
+// that is built; the others take their place in this order when their
+// pages are.
+const std::vector<PreferenceNode>& PreferenceNodes()
+{
+    static const std::vector<PreferenceNode> nodes{
+        {"Interface", 199, nullptr, nullptr, nullptr, Make<frmPrefInterface>, false},
+        {"Machine IO", 0, "Machine IO", nullptr, [] { return MachineIOSetting::MCIO_ON(); },
+         Make<frmPrefMachineIO>, false},
+    };
+    return nodes;
+}
+
+const PreferenceNode* FindPreferenceNode(const QString& key)
+{
+    for (const PreferenceNode& node : PreferenceNodes())
+        if (key == QLatin1String(node.key))
+            return &node;
+    return nullptr;
+}
+
+QString NodeText(const PreferenceNode& node)
+{
+    return node.textId == 0 ? QString::fromLatin1(node.fixedText) : TextOrEmpty(node.textId);
+}
+
+} // namespace gui
