@@ -2,10 +2,11 @@
 // engine over the session bus (which starts the engine when it does not
 // run) and ends when its last window has closed.
 
-#include "gui/deviceeditor/links/DeviceTypeExportFeature.h"
 #include "gui/deviceeditor/links/DeviceEditorFeature.h"
+#include "gui/deviceeditor/links/DeviceTypeExportFeature.h"
 #include "gui/engineer/links/EngineerFeature.h"
 #include "gui/operator/links/OperatorFeature.h"
+#include "gui/preferences/links/ProfileDialogFeature.h"
 #include "gui/runtime/engine/BusEngine.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/forms/FormRegistry.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     const auto trainingFeature = gui::InstallTrainingFeature();
     const auto deviceTypeExport = gui::InstallDeviceTypeExport();
     const auto deviceEditorFeature = gui::InstallDeviceEditorFeature();
+    const auto profileDialog = gui::InstallProfileDialogFeature();
 
     gui::RunGuarded("MainMod", "Main", [] { gui::MainMod::Main(); });
     const int status = gui::FormRegistry::Loaded().empty() ? 0 : QApplication::exec();
