@@ -7,6 +7,7 @@
 #include "gui/engineer/links/EngineerFeature.h"
 #include "gui/operator/links/OperatorFeature.h"
 #include "gui/preferences/links/ProfileDialogFeature.h"
+#include "gui/results/links/DatabaseWindowFeature.h"
 #include "gui/runtime/engine/BusEngine.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/forms/FormRegistry.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     const auto deviceTypeExport = gui::InstallDeviceTypeExport();
     const auto deviceEditorFeature = gui::InstallDeviceEditorFeature();
     const auto profileDialog = gui::InstallProfileDialogFeature();
+    const auto databaseWindow = gui::InstallDatabaseWindowFeature();
 
     gui::RunGuarded("MainMod", "Main", [] { gui::MainMod::Main(); });
     const int status = gui::FormRegistry::Loaded().empty() ? 0 : QApplication::exec();

@@ -108,7 +108,12 @@ const std::vector<ToolCommand>& BoardCommands()
         {"ID_RotateCAD90", &RotateProgram<kyvDegrees90>},
         {"ID_RotateCAD180", &RotateProgram<kyvDegrees180>},
         {"ID_31/2Floppy(A)", &SendProgram},
-        {"ID_ManageDatabase", nullptr, "frmDatabase"},
+        {"ID_ManageDatabase",
+         [](frmEngineer& window)
+         {
+             CommandSteps::ShowLaterWindow(SeamOf<DatabaseWindowLink>().Find(), window,
+                                           QStringLiteral("ID_ManageDatabase"), "frmDatabase");
+         }},
         {"ID_ModifyProXML",
          [](frmEngineer& window)
          {

@@ -3,6 +3,7 @@
 #include "gui/dialogs/messagebox/MessageBox.h"
 #include "gui/dialogs/wait/frmWait.h"
 #include "gui/engineer/client/EngineerClient.h"
+#include "gui/engineer/window/EngineerOwner.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/preferences/client/ProfileClient.h"
 #include "gui/preferences/proxml/ProfileTexts.h"
@@ -150,15 +151,6 @@ private:
     bool releaseWasEnabled_ = false;
 };
 
-// The engineering window that owns the dialog, else the loaded one.
-frmEngineer* EngineerWindow(const QWidget& dialog)
-{
-    if (auto* owner = dynamic_cast<frmEngineer*>(dialog.parentWidget()))
-        return owner;
-    EngineerWindowLink* link = SeamOf<EngineerWindowLink>().Find();
-    return link ? dynamic_cast<frmEngineer*>(&link->Window()) : nullptr;
-}
-
 } // namespace
 
 frmPrefProXML::frmPrefProXML()
@@ -249,19 +241,6 @@ frmPrefProXML::frmPrefProXML()
 void frmPrefProXML::Form_Load()
 {
     setWindowTitle(StartupClient().BoardTemplate() + QStringLiteral(".pro.xml"));
-    using Set = const QString&;
-    const auto caption = [](QWidget* widget)
-    {
-        return [widget](Set t)
-        {
-            if (auto* frame = qobject_cast<QGroupBox*>(widget))
-                frame->setTitle(t);
-            else if (auto* label = qobject_cast<QLabel*>(widget))
-                label->setText(t);
-            else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-                button->setText(t);
-        };
-    };
     const std::pair<int, QWidget*> captions[] = {
         {1898, enablezCompFrame},
         {1899, EnableZAxisLabel},
@@ -297,7 +276,7 @@ void frmPrefProXML::Form_Load()
         {31, cmCancel},
     };
     for (const auto& [id, widget] : captions)
-        TextStep(id, caption(widget));
+        TextStep(id, CaptionOf(widget));
     InitialiseControls();
     LoadProXMLValues();
     UpdateZAxisControls();
@@ -527,7 +506,7 @@ void frmPrefProXML::ApplyAutoAssignOption()
         autoAssignReloaded = false;
         return;
     }
-    const ReloadLock lock(EngineerWindow(*this), *this);
+    const ReloadLock lock(EngineerWindowFor(parentWidget()), *this);
     EngineerClient().ReloadBoard(m_bAutoBridgeActive);
     autoAssignReloaded = true;
 }
@@ -535,7 +514,7 @@ void frmPrefProXML::ApplyAutoAssignOption()
 void frmPrefProXML::cmdOK_Click()
 {
     SaveProXMLValues();
-    if (frmEngineer* engineer = EngineerWindow(*this))
+    if (frmEngineer* engineer = EngineerWindowFor(parentWidget()))
         engineer->UpdateStatusBar();
     ApplyAutoAssignOption();
     Unload(UnloadMode::Code);

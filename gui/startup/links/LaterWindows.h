@@ -207,6 +207,12 @@ class ExportDeviceTypesLink : public LaterWindowLink
 class ProfileDialogLink : public LaterWindowLink
 {
 };
+// The database window frmDatabase, opened by the engineering window's board
+// command, which stays disabled while it is open. Without it the command
+// traces.
+class DatabaseWindowLink : public LaterWindowLink
+{
+};
 
 // The no-reference-plane dialog, shown by the operator screen and the
 // engineering window (its owner) when the engine finds no reference plane
