@@ -3,8 +3,6 @@
 #include "gui/runtime/engine/EngineLists.h"
 #include "gui/runtime/engine/EngineText.h"
 
-#include <algorithm>
-
 namespace gui
 {
 
@@ -31,11 +29,8 @@ ProfileClient::TagValues ProfileClient::AutoBridgeXMLValues() const
     kyv::com::Variant tags;
     kyv::com::Variant values;
     Check(Need(&EngineInterfaces::options).GetAutoBridgeXMLValues(&tags, &values));
-    TagValues result{Texts(tags), Texts(values)};
-    const qsizetype common = std::min(result.tags.size(), result.values.size());
-    result.tags.resize(common);
-    result.values.resize(common);
-    return result;
+    PairedTexts texts = Paired(tags, values);
+    return {std::move(texts.first), std::move(texts.second)};
 }
 
 void ProfileClient::SetAutoAssignOfDeposits(int option) const

@@ -31,13 +31,6 @@ using Road = guitest::RoadFixture;
 namespace
 {
 
-void ToTheEngineeringWindow(guitest::EngineerOnDisplay& engineer)
-{
-    ASSERT_TRUE(WaitUntil([] { return systemState == kyvWaitingForBoard; }, 60000))
-        << "the machine does not wait for a board: " << systemState;
-    engineer = guitest::ShowEngineerOnDisplay();
-}
-
 void TriggerBoardEntry(frmEngineer& window, const char* id)
 {
     QAction* entry = guitest::MenuEntryAction(*window.SSActiveToolBars1, QStringLiteral("Board"),
@@ -45,20 +38,6 @@ void TriggerBoardEntry(frmEngineer& window, const char* id)
     ASSERT_NE(entry, nullptr) << id;
     ASSERT_TRUE(entry->isEnabled()) << id;
     entry->trigger();
-}
-
-// The "DEVICE" lines' type names of a library file.
-QStringList DeviceLines(const QString& file)
-{
-    QFile database(file);
-    if (!database.open(QIODevice::ReadOnly))
-        return {};
-    QStringList names;
-    static const QRegularExpression device(QStringLiteral("^DEVICE\\s+(\\S+)"));
-    for (const QByteArray& line : database.readAll().split('\n'))
-        if (const auto match = device.match(QString::fromLatin1(line)); match.hasMatch())
-            names << match.captured(1);
-    return names;
 }
 
 // The first element of that name in an XML file, through xmlstarlet.
@@ -85,12 +64,12 @@ TEST_F(Road, TheDatabaseWindowCreatesLoadsAndGuardsTheLibraries)
     const auto feature = InstallDatabaseWindowFeature();
     ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
     guitest::EngineerOnDisplay engineer;
-    ASSERT_NO_FATAL_FAILURE(ToTheEngineeringWindow(engineer));
+    ASSERT_NO_FATAL_FAILURE(guitest::ToTheEngineeringWindow(engineer));
     const QString installation = qEnvironmentVariable("KYV_INSTALLATION");
     const QString board = StartupClient().BoardTemplate();
     const QString parent = ExportClient().CurrentDatabaseName();
     ASSERT_TRUE(parent.endsWith(QLatin1String(".dat"))) << parent.toStdString();
-    const QStringList parentTypes = DeviceLines(installation + u'/' + parent);
+    const QStringList parentTypes = guitest::DeviceLines(installation + u'/' + parent);
     QFile::remove(installation + QStringLiteral("/data/demo2.dat"));
 
     ASSERT_NO_FATAL_FAILURE(TriggerBoardEntry(*engineer.window, "ID_ManageDatabase"));
@@ -103,7 +82,8 @@ TEST_F(Road, TheDatabaseWindowCreatesLoadsAndGuardsTheLibraries)
     SelectKey(*window->ListViewNew, parent);
     window->Text1->SetText(QStringLiteral("demo2.dat"));
     window->tlbDatabase_ToolClick(QStringLiteral("ID_AdvancedCreate"));
-    const QStringList reduced = DeviceLines(installation + QStringLiteral("/data/demo2.dat"));
+    const QStringList reduced =
+        guitest::DeviceLines(installation + QStringLiteral("/data/demo2.dat"));
     ASSERT_FALSE(reduced.isEmpty()) << "the engine wrote no reduced library";
     for (const QString& type : reduced)
         EXPECT_TRUE(parentTypes.contains(type)) << type.toStdString();
@@ -155,7 +135,7 @@ TEST_F(Road, TheProfileDialogSavesWhatItSent)
     const auto feature = InstallProfileDialogFeature();
     ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
     guitest::EngineerOnDisplay engineer;
-    ASSERT_NO_FATAL_FAILURE(ToTheEngineeringWindow(engineer));
+    ASSERT_NO_FATAL_FAILURE(guitest::ToTheEngineeringWindow(engineer));
     const QString board = StartupClient().BoardTemplate();
 
     ASSERT_NO_FATAL_FAILURE(TriggerBoardEntry(*engineer.window, "ID_ModifyProXML"));
