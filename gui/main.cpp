@@ -7,6 +7,8 @@
 #include "gui/engineer/links/EngineerFeature.h"
 #include "gui/operator/links/OperatorFeature.h"
 #include "gui/preferences/links/PreferencesFeature.h"
+#include "gui/preferences/links/ProfileDialogFeature.h"
+#include "gui/results/links/DatabaseWindowFeature.h"
 #include "gui/results/links/ResultsFeature.h"
 #include "gui/runtime/engine/BusEngine.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
@@ -39,6 +41,8 @@ int main(int argc, char** argv)
     const auto deviceEditorFeature = gui::InstallDeviceEditorFeature();
     const auto resultsFeature = gui::InstallResultsFeature();
     const auto preferencesFeature = gui::InstallPreferencesFeature();
+    const auto profileDialog = gui::InstallProfileDialogFeature();
+    const auto databaseWindow = gui::InstallDatabaseWindowFeature();
 
     gui::RunGuarded("MainMod", "Main", [] { gui::MainMod::Main(); });
     const int status = gui::FormRegistry::Loaded().empty() ? 0 : QApplication::exec();

@@ -5,5 +5,4 @@ target_link_libraries(qmGUI PRIVATE kyv_gui_startup kyv_platform_instance)
 # The features above the start-up.
 target_link_libraries(qmGUI PRIVATE kyv_gui_operator kyv_gui_engineer kyv_gui_setup
                                     kyv_gui_training kyv_gui_deviceeditor)
-target_link_libraries(qmGUI PRIVATE kyv_gui_results)
-target_link_libraries(qmGUI PRIVATE kyv_gui_preferences)
+target_link_libraries(qmGUI PRIVATE kyv_gui_results kyv_gui_preferences)

@@ -15,11 +15,8 @@ EngineerClient::ProXMLValues EngineerClient::ProXML() const
     kyv::com::Variant tags;
     kyv::com::Variant values;
     Check(Need(&EngineInterfaces::options).GetProXMLValues(&tags, &values));
-    ProXMLValues result{Texts(tags), Texts(values)};
-    const qsizetype common = std::min(result.tags.size(), result.values.size());
-    result.tags.resize(common);
-    result.values.resize(common);
-    return result;
+    PairedTexts texts = Paired(tags, values);
+    return {std::move(texts.first), std::move(texts.second)};
 }
 
 bool EngineerClient::PyramidFileEnabled() const

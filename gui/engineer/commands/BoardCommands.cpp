@@ -108,8 +108,18 @@ const std::vector<ToolCommand>& BoardCommands()
         {"ID_RotateCAD90", &RotateProgram<kyvDegrees90>},
         {"ID_RotateCAD180", &RotateProgram<kyvDegrees180>},
         {"ID_31/2Floppy(A)", &SendProgram},
-        {"ID_ManageDatabase", nullptr, "frmDatabase"},
-        {"ID_ModifyProXML", nullptr, "frmPrefProXML"},
+        {"ID_ManageDatabase",
+         [](frmEngineer& window)
+         {
+             CommandSteps::ShowLaterWindow(SeamOf<DatabaseWindowLink>().Find(), window,
+                                           QStringLiteral("ID_ManageDatabase"), "frmDatabase");
+         }},
+        {"ID_ModifyProXML",
+         [](frmEngineer& window)
+         {
+             CommandSteps::ShowLaterWindow(SeamOf<ProfileDialogLink>().Find(), window,
+                                           QStringLiteral("ID_ModifyProXML"), "frmPrefProXML");
+         }},
         {"ID_AutoBridge", &AutoBridge},
         {"ID_TileBoard", nullptr, "frmPrefTileBoard"},
         {"ID_CrawlTest", nullptr, "frmDoCrawlTest"},

@@ -2,6 +2,8 @@
 
 #include "gui/runtime/engine/EngineText.h"
 
+#include <algorithm>
+
 namespace gui
 {
 
@@ -27,6 +29,15 @@ QStringList Texts(const kyv::com::Variant& list)
     QStringList texts;
     for (const kyv::com::Variant& element : Elements(list))
         texts.append(TextOf(element));
+    return texts;
+}
+
+PairedTexts Paired(const kyv::com::Variant& first, const kyv::com::Variant& second)
+{
+    PairedTexts texts{Texts(first), Texts(second)};
+    const qsizetype common = std::min(texts.first.size(), texts.second.size());
+    texts.first.resize(common);
+    texts.second.resize(common);
     return texts;
 }
 

@@ -18,6 +18,14 @@ namespace gui
 std::vector<kyv::com::Variant> Elements(const kyv::com::Variant& list);
 QString TextOf(const kyv::com::Variant& element);
 QStringList Texts(const kyv::com::Variant& list);
+// Two lists of texts aligned by position (a tag list and its values), both
+// cut to the shorter one's length.
+struct PairedTexts
+{
+    QStringList first;
+    QStringList second;
+};
+PairedTexts Paired(const kyv::com::Variant& first, const kyv::com::Variant& second);
 QVariant ValueOf(const kyv::com::Variant& element);
 
 } // namespace gui

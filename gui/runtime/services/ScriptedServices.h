@@ -99,11 +99,10 @@ public:
     ~ManualTimers() override;
     std::unique_ptr<GuiTimer> CreateTimer() override;
     std::int64_t NowMs() const override { return now_; }
-    // The scripted clock's time of day: 1 March 2026 00:00 at its origin.
-    QDateTime LocalNow() const override
-    {
-        return QDateTime(QDate(2026, 3, 1), QTime(0, 0)).addMSecs(now_);
-    }
+    // The scripted clock's time of day: 1 March 2026 00:00 at its origin
+    // unless a test sets another.
+    QDateTime LocalNow() const override { return localStart_.addMSecs(now_); }
+    void SetLocalStart(const QDateTime& start) { localStart_ = start; }
     // Moves the clock on (also the "wait n ms" steps).
     void Wait(int milliseconds) override { Advance(milliseconds); }
     // Moves the clock on by `milliseconds`, running every tick that falls due
@@ -115,6 +114,7 @@ public:
 private:
     friend class Timer;
     std::int64_t now_ = 0;
+    QDateTime localStart_{QDate(2026, 3, 1), QTime(0, 0)};
     std::vector<Timer*> timers_;
 };
 

@@ -202,6 +202,17 @@ class AutoTrainWizardLink : public LaterWindowLink
 class ExportDeviceTypesLink : public LaterWindowLink
 {
 };
+// The profile parameters dialog frmPrefProXML, opened modeless over the
+// engineering window by its board command. Without it the command traces.
+class ProfileDialogLink : public LaterWindowLink
+{
+};
+// The database window frmDatabase, opened by the engineering window's board
+// command, which stays disabled while it is open. Without it the command
+// traces.
+class DatabaseWindowLink : public LaterWindowLink
+{
+};
 
 // The no-reference-plane dialog, shown by the operator screen and the
 // engineering window (its owner) when the engine finds no reference plane

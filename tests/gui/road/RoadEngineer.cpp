@@ -6,11 +6,14 @@
 #include "gui/runtime/engine/EngineSession.h"
 #include "gui/runtime/engine/EngineText.h"
 #include "gui/runtime/forms/FormRegistry.h"
+#include "gui/runtime/forms/WaitLoop.h"
+#include "gui/runtime/globals/Globals.h"
 #include "gui/startup/general/Vistrel.h"
 #include "gui/startup/login/frmLogin.h"
 #include "gui/startup/windows/frmTaskchooser.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -131,6 +134,26 @@ gui::frmEngineer* LogInAsFirstEngineer(gui::ScriptedDialogs& dialogs)
     chooser->cmdGotoEngineerLevel->click();
     LogIn(*login, "roadeng", "Road-Eng-1234");
     return gui::LoadedInstance<gui::frmEngineer>();
+}
+
+void ToTheEngineeringWindow(EngineerOnDisplay& engineer)
+{
+    ASSERT_TRUE(gui::WaitUntil([] { return gui::systemState == kyvWaitingForBoard; }, 60000))
+        << "the machine does not wait for a board: " << gui::systemState;
+    engineer = ShowEngineerOnDisplay();
+}
+
+QStringList DeviceLines(const QString& file)
+{
+    QFile database(file);
+    if (!database.open(QIODevice::ReadOnly))
+        return {};
+    QStringList names;
+    static const QRegularExpression device(QStringLiteral("^DEVICE\\s+(\\S+)"));
+    for (const QByteArray& line : database.readAll().split('\n'))
+        if (const auto match = device.match(QString::fromLatin1(line)); match.hasMatch())
+            names << match.captured(1);
+    return names;
 }
 
 } // namespace guitest

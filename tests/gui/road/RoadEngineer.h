@@ -25,6 +25,10 @@ struct EngineerOnDisplay
 };
 
 EngineerOnDisplay ShowEngineerOnDisplay();
+// The engine at rest, then the engineering window on the display.
+void ToTheEngineeringWindow(EngineerOnDisplay& engineer);
+// The "DEVICE" lines' type names of a library file, in file order.
+QStringList DeviceLines(const QString& file);
 
 // Where the table stands once two readings a little apart agree.
 MachinePoint SettledTable();

@@ -31,28 +31,6 @@ namespace
 
 constexpr int kProcessGuardMs = 20000;
 
-// The engine at rest, the engineering window on the display.
-void ToTheEngineeringWindow(guitest::EngineerOnDisplay& engineer)
-{
-    ASSERT_TRUE(WaitUntil([] { return systemState == kyvWaitingForBoard; }, 60000))
-        << "the machine does not wait for a board: " << systemState;
-    engineer = guitest::ShowEngineerOnDisplay();
-}
-
-// The "DEVICE" lines' type names of a database file, in file order.
-QStringList DeviceLines(const QString& file)
-{
-    QFile database(file);
-    if (!database.open(QIODevice::ReadOnly))
-        return {};
-    QStringList names;
-    static const QRegularExpression device(QStringLiteral("^DEVICE\\s+(\\S+)"));
-    for (const QByteArray& line : database.readAll().split('\n'))
-        if (const auto match = device.match(QString::fromLatin1(line)); match.hasMatch())
-            names << match.captured(1);
-    return names;
-}
-
 QByteArray Contents(const QString& file)
 {
     QFile read(file);
@@ -66,7 +44,7 @@ TEST_F(Road, TheBoardTrainingWizardStepsThroughItsStages)
     const auto training = InstallTrainingFeature();
     ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
     guitest::EngineerOnDisplay engineer;
-    ASSERT_NO_FATAL_FAILURE(ToTheEngineeringWindow(engineer));
+    ASSERT_NO_FATAL_FAILURE(guitest::ToTheEngineeringWindow(engineer));
 
     QAction* train =
         guitest::MenuEntryAction(*engineer.window->SSActiveToolBars1, QStringLiteral("Board"),
@@ -134,7 +112,7 @@ TEST_F(Road, AnExportedDeviceTypeLandsInTheDestinationDatabase)
     const auto exporting = InstallDeviceTypeExport();
     ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
     guitest::EngineerOnDisplay engineer;
-    ASSERT_NO_FATAL_FAILURE(ToTheEngineeringWindow(engineer));
+    ASSERT_NO_FATAL_FAILURE(guitest::ToTheEngineeringWindow(engineer));
 
     // A second database: a copy of the one the board program uses.
     const QString installation = qEnvironmentVariable("KYV_INSTALLATION");
@@ -145,7 +123,7 @@ TEST_F(Road, AnExportedDeviceTypeLandsInTheDestinationDatabase)
     QFile::remove(destinationFile);
     ASSERT_TRUE(QFile::copy(installation + u'/' + initial, destinationFile));
     const QByteArray copied = Contents(destinationFile);
-    const QStringList types = DeviceLines(destinationFile);
+    const QStringList types = guitest::DeviceLines(destinationFile);
     ASSERT_GE(types.size(), 2) << "the database holds too few device types";
 
     QAction* entry = guitest::MenuEntryAction(
@@ -178,7 +156,7 @@ TEST_F(Road, AnExportedDeviceTypeLandsInTheDestinationDatabase)
     // the source's record appended: the destination now holds it once, last.
     window->optYes->click();
     window->cmdExport->click();
-    const QStringList after = DeviceLines(destinationFile);
+    const QStringList after = guitest::DeviceLines(destinationFile);
     EXPECT_EQ(after.count(type), 1) << after.join(u' ').toStdString();
     EXPECT_EQ(after.back(), type);
     EXPECT_EQ(after.size(), types.size());

@@ -1,0 +1,41 @@
+#include "gui/preferences/client/ProfileClient.h"
+
+#include "gui/runtime/engine/EngineLists.h"
+#include "gui/runtime/engine/EngineText.h"
+
+namespace gui
+{
+
+namespace
+{
+
+kyv::com::Variant TextArray(const QStringList& texts)
+{
+    kyv::com::SafeArray array(kyv::com::VT_BSTR, static_cast<std::size_t>(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        array.Set(static_cast<std::size_t>(i), kyv::com::Variant(ToEngineText(texts[i])));
+    return kyv::com::Variant(array);
+}
+
+} // namespace
+
+void ProfileClient::SetProXMLValues(const QStringList& tags, const QStringList& values) const
+{
+    Check(Need(&EngineInterfaces::options).SetProXMLValues(TextArray(tags), TextArray(values)));
+}
+
+ProfileClient::TagValues ProfileClient::AutoBridgeXMLValues() const
+{
+    kyv::com::Variant tags;
+    kyv::com::Variant values;
+    Check(Need(&EngineInterfaces::options).GetAutoBridgeXMLValues(&tags, &values));
+    PairedTexts texts = Paired(tags, values);
+    return {std::move(texts.first), std::move(texts.second)};
+}
+
+void ProfileClient::SetAutoAssignOfDeposits(int option) const
+{
+    Check(Need(&EngineInterfaces::database).SetAutoAssignOfDeposits(option));
+}
+
+} // namespace gui
