@@ -2959,10 +2959,12 @@ class EndToEnd(unittest.TestCase):
             mark = session.monitor.mark()
             reply = enginebus.busctl("AutoScale", interface="Veskor.ICalibration", timeout=900)
             self.assertEqual(reply[1:], ["0"], reply)
-            lines = [enginebus.console_text(a)
-                     for a in session.monitor.since(mark, "ConsoleLine")]
-            self.assertTrue(any("***** AUTOScale Finished *****" in line for line in lines),
-                            lines[-10:])
+            # The monitor reads the bus on a thread of its own: the console's
+            # last lines may reach it just after the reply.
+            session.monitor.wait_for(
+                mark, "ConsoleLine",
+                lambda a: "***** AUTOScale Finished *****" in enginebus.console_text(a), 30,
+                "finished line of the automatic scale setting")
 
             laser_log = os.path.join(installation, "log", "LaserLine.log")
             if os.path.exists(laser_log):
