@@ -152,3 +152,46 @@ TEST_F(ListAndGrid, GridHeadingCellsColoursAndSort)
     grid.RemoveItem(1);
     EXPECT_EQ(grid.TextMatrix(1, 0), "10");
 }
+
+// The sort order on mixed keys: numbers by value before texts, texts without
+// regard to case, empty cells as text, equal keys in their former order both
+// ways; the second column tells the rows apart.
+TEST_F(ListAndGrid, GridSortOrderOnMixedKeys)
+{
+    const QStringList keys{"b", "10", "", "&H10", "A", "2.5", "a", " 3 ", "10", "1D1", "", "B"};
+    struct Case
+    {
+        bool ascending;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {true, {"2.5", " 3 ", "10", "10", "1D1", "&H10", "", "", "A", "a", "b", "B"}},
+        {false, {"b", "B", "A", "a", "", "", "&H10", "10", "10", "1D1", " 3 ", "2.5"}},
+    };
+    const QStringList tags{"2.5:5", " 3 :7", "10:1", "10:8", "1D1:9", "&H10:3",
+                           ":2",    ":10",   "A:4",  "a:6",  "b:0",   "B:11"};
+    for (const Case& c : cases)
+    {
+        FlexGridModel grid;
+        grid.SetFormatString("Key|Was");
+        grid.SetRows(1);
+        for (int i = 0; i < keys.size(); ++i)
+            grid.AddItem(keys[i] + u'\t' + QString::number(i));
+        grid.SetCellBackColour(5, 1, 0x00FF00);
+        grid.Sort(0, c.ascending);
+        QStringList order;
+        QStringList rows;
+        for (int row = 1; row < grid.Rows(); ++row)
+        {
+            order << grid.TextMatrix(row, 0);
+            rows << grid.TextMatrix(row, 0) + u':' + grid.TextMatrix(row, 1);
+        }
+        EXPECT_EQ(order, c.order) << c.ascending;
+        EXPECT_EQ(grid.TextMatrix(0, 0), "Key");
+        for (int row = 1; row < grid.Rows(); ++row)
+            EXPECT_EQ(grid.CellBackColour(row, 1).has_value(), grid.TextMatrix(row, 1) == "4")
+                << row;
+        if (c.ascending)
+            EXPECT_EQ(rows, tags);
+    }
+}

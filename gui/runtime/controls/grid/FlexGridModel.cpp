@@ -191,26 +191,45 @@ void FlexGridModel::Sort(int col, bool ascending)
         Raise(kErrSubscript);
     if (Rows() <= fixedRows_)
         return;
-    // Numbers before texts; numbers by value, texts without regard to case.
-    auto before = [col](const std::vector<Cell>& a, const std::vector<Cell>& b)
+    // Each row's key is read once; the rows are then ordered through a
+    // permutation and moved once, so a sort of many rows costs comparisons
+    // of parsed keys rather than parsing and moving whole rows each time.
+    struct Key
     {
-        const QString& x = a[static_cast<std::size_t>(col)].text;
-        const QString& y = b[static_cast<std::size_t>(col)].text;
-        const auto nx = NumberFromText(x);
-        const auto ny = NumberFromText(y);
-        if (nx && ny)
-            return *nx < *ny;
-        if (nx != ny && (nx || ny))
-            return nx.has_value();
-        return x.compare(y, Qt::CaseInsensitive) < 0;
+        std::optional<double> number;
+        const QString* text;
+        std::size_t row;
     };
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const auto first = cells_.begin() + fixedRows_;
+    const auto first = static_cast<std::size_t>(fixedRows_);
+    std::vector<Key> keys;
+    keys.reserve(cells_.size() - first);
+    for (std::size_t row = first; row < cells_.size(); ++row)
+    {
+        const QString& text = cells_[row][static_cast<std::size_t>(col)].text;
+        keys.push_back({NumberFromText(text), &text, row});
+    }
+    // Numbers before texts; numbers by value, texts without regard to case.
+    auto before = [](const Key& a, const Key& b)
+    {
+        if (a.number && b.number)
+            return *a.number < *b.number;
+        if (a.number || b.number)
+            return a.number.has_value();
+        return a.text->compare(*b.text, Qt::CaseInsensitive) < 0;
+    };
     if (ascending)
-        std::stable_sort(first, cells_.end(), before);
+        std::stable_sort(keys.begin(), keys.end(), before);
     else
-        std::stable_sort(first, cells_.end(),
-                         [&before](const auto& a, const auto& b) { return before(b, a); });
+        std::stable_sort(keys.begin(), keys.end(),
+                         [&before](const Key& a, const Key& b) { return before(b, a); });
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<std::vector<Cell>> sorted;
+    sorted.reserve(cells_.size());
+    for (std::size_t row = 0; row < first; ++row)
+        sorted.push_back(std::move(cells_[row]));
+    for (const Key& key : keys)
+        sorted.push_back(std::move(cells_[key.row]));
+    cells_ = std::move(sorted);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
