@@ -52,6 +52,8 @@ QStringList ListedVendors(const frmPrefRefPlane& page)
     const ListModel& items = page.TrainedVendorList->ListItems();
     for (int i = 1; i <= items.Count(); ++i)
         rows << items.Item(i).Text() + QLatin1Char('|') + items.Item(i).SubItem(1);
+    // In the engine's vendor order, whatever the folder's.
+    rows.sort();
     return rows;
 }
 
@@ -138,7 +140,8 @@ TEST_F(Road, TheReferencePlanePageAndTheFocusWindowOnTheMachine)
                                                  QStringLiteral("B|01/02/26 00:00:00")}));
 
     // Deleting B (the fixture's boxes answer Yes) removes its file.
-    page->TrainedVendorList->SetSelectedItem(page->TrainedVendorList->ListItems().At(2));
+    page->TrainedVendorList->SetSelectedItem(
+        page->TrainedVendorList->ListItems().FindItem(QStringLiteral("B")));
     page->DeleteVendorButton->click();
     EXPECT_FALSE(std::filesystem::exists(VendorFile("B")));
     EXPECT_TRUE(std::filesystem::exists(VendorFile("A")));
