@@ -78,7 +78,7 @@ TEST_F(BareBoardWizard, TheEngineeringWindowWalksTheStagesOnTheEnginesReports)
     EXPECT_FALSE(wizard.cmdNext->isEnabled());
     EXPECT_EQ(wizard.Stage(), 1); // until the engine waits for a board
     EXPECT_EQ(engine.CountOf("IBoard::BlockBoardsFromLoading"), 1);
-    EXPECT_EQ(engine.CountOf("IBoard::ReleaseBoard"), 1);
+    EXPECT_EQ(engine.CountOf("IActionOnFailure::ReleaseBoard"), 1);
     EXPECT_EQ(engine.CountOf("IDatabase::WriteBlankRepFile"), 0);
     WaitingForBoard();
     EXPECT_EQ(wizard.Stage(), 2);
