@@ -5,6 +5,7 @@
 #include "tools/boardsynth/lib/BoardSynth.h"
 #include "tools/boardsynth/lib/SavedScans.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -26,7 +27,8 @@ constexpr const char* kUsage =
     "                  [--fiducial-marks] [--placement DX,DY,DEG] [--omit-mark N]\n"
     "                  [--snap-camera SCALE,DEG]\n"
     "                  [--calibration-pins H1,H2,...]\n"
-    "                  [--pad-steps] [--part-number-types] [--camera-views]\n"
+    "                  [--pad-steps [--vendors NAME,...]] [--part-number-types]\n"
+    "                  [--camera-views]\n"
     "                  [--region-types] [--bridge-boxes] [--paste-2d] [--location-search]\n"
     "                  [--polarity-marks] [--label TEXT [--label-misprint]] [--feeders N]\n"
     "                  [--saved-scans N@SCALE [--move-saved-plan DX]]\n"
@@ -79,6 +81,9 @@ constexpr const char* kUsage =
     "  cad/<name>.vendor_a.ref   the reference-plane file with those steps\n"
     "  cad/<name>.pro.xml        forces vendor_a's plane (RefPlaneEnabled,\n"
     "                        ForceUseOfSpecificRefPlane, RefPlaneOverride)\n"
+    "--vendors (with --pad-steps; letters and digits, 1 to 15 each, at most 9)\n"
+    "writes cad/<name>.<vendor>.ref for each vendor instead of vendor_a's, the\n"
+    "same steps dated 01/01/26, 01/02/26, ... in order, and forces the first.\n"
     "With --part-number-types each pad type has a shape of its own (S1, S2, S3)\n"
     "and the part number P<width>X<length>F100 (its pad in microns); the library\n"
     "gets each shape's paste template pa_9999_<shape> with its pad type's values\n"
@@ -153,7 +158,7 @@ Arguments Parse(int argc, char** argv)
                                            "--defects",     "--shift-x",     "--pas-layout",
                                            "--placement",   "--omit-mark",   "--calibration-pins",
                                            "--snap-camera", "--saved-scans", "--move-saved-plan",
-                                           "--label",       "--feeders"};
+                                           "--label",       "--feeders",     "--vendors"};
     static const char* const kFlags[] = {
         "--fiducial-marks", "--pad-steps",      "--part-number-types", "--camera-views",
         "--region-types",   "--bridge-boxes",   "--paste-2d",          "--location-search",
@@ -269,6 +274,24 @@ int main(int argc, char** argv)
     }
     spec.fiducialMarks = v.contains("--fiducial-marks");
     spec.padSteps = v.contains("--pad-steps");
+    if (const auto vendors = v.find("--vendors"); vendors != v.end())
+    {
+        std::string_view rest = vendors->second;
+        while (true)
+        {
+            const std::size_t comma = rest.find(',');
+            const std::string name(rest.substr(0, comma));
+            if (!IsVendorName(name) ||
+                std::find(spec.vendors.begin(), spec.vendors.end(), name) != spec.vendors.end())
+                return Fail("--vendors takes distinct names of 1 to 15 letters and digits");
+            spec.vendors.push_back(name);
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+        if (!spec.padSteps || spec.vendors.size() > 9)
+            return Fail("--vendors takes at most 9 names, with --pad-steps");
+    }
     spec.partNumberTypes = v.contains("--part-number-types");
     spec.cameraViews = v.contains("--camera-views");
     spec.regionTypes = v.contains("--region-types");

@@ -5,6 +5,13 @@
 namespace gui
 {
 
+void PreferencePageHost::SetSelectedItemInToolsMenu(const QString& /*targetKey*/,
+                                                    PreferencePage* targetForm)
+{
+    if (targetForm)
+        targetForm->ShowModeless();
+}
+
 PreferencePage::PreferencePage(const char* designName, PreferencePageHost& host, QPoint offsetTwips)
     : Form(designName), host_(host), offsetTwips_(offsetTwips)
 {

@@ -11,9 +11,12 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 namespace gui
 {
+
+class PreferencePage;
 
 // What a page needs of the window hosting it.
 class PreferencePageHost
@@ -24,6 +27,9 @@ public:
     virtual QWidget& Window() = 0;
     // The title panel PanelTitle, in the window's coordinates.
     virtual QRect PanelTitleTwips() const = 0;
+    // Shows the page (the window takes it) as the one of the tree's node
+    // with this key, without that node's click.
+    virtual void SetSelectedItemInToolsMenu(const QString& targetKey, PreferencePage* targetForm);
 };
 
 class PreferencePage : public Form

@@ -14,6 +14,7 @@
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/general/General.h"
 #include "gui/startup/inspection/InspectionControl.h"
+#include "gui/startup/links/BareBoardWizardLink.h"
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/login/frmLogin.h"
 #include "gui/startup/machine/MachineSettings.h"
@@ -95,8 +96,17 @@ void frmEngineer::ProcessStateChange(int state, int cause)
     {
     case kyvWaitingForBoard:
         if (inBareBoardTrainingWizard)
-            General::TraceLog("frmEngineer::ProcessStateChange", 0,
-                              QStringLiteral("The bare-board training wizard is not available"));
+        {
+            if (BareBoardWizardLink* wizard = SeamOf<BareBoardWizardLink>().Find())
+            {
+                int status = 0;
+                wizard->UpdateStatus(status);
+            }
+            else
+                General::TraceLog(
+                    "frmEngineer::ProcessStateChange", 0,
+                    QStringLiteral("The bare-board training wizard is not available"));
+        }
         else
             WaitingForBoard(previous);
         DeviceEditorFollowsState(state);

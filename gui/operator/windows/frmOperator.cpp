@@ -27,6 +27,7 @@
 #include "gui/startup/general/Vistrel.h"
 #include "gui/startup/inspection/EngineWaits.h"
 #include "gui/startup/inspection/InspectionControl.h"
+#include "gui/startup/links/BareBoardWizardLink.h"
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/login/frmLogin.h"
 #include "gui/startup/machine/MachineSettings.h"
@@ -717,7 +718,13 @@ void frmOperator::ProcessStateChange(int state, int cause)
     case kyvWaitingForBoard:
         if (inBareBoardTrainingWizard)
         {
-            TraceMissing("The bare-board training wizard");
+            if (BareBoardWizardLink* wizard = SeamOf<BareBoardWizardLink>().Find())
+            {
+                int status = 0;
+                wizard->UpdateStatus(status);
+            }
+            else
+                TraceMissing("The bare-board training wizard");
             break;
         }
         lblMachineStatys->setText(TextOrEmpty(173));

@@ -1,8 +1,13 @@
 #include "gui/preferences/window/PreferenceTree.h"
 
+#include "gui/engineer/window/EngineerOwner.h"
+#include "gui/engineer/window/frmEngineer.h"
 #include "gui/preferences/interface/frmPrefInterface.h"
+#include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/GuiText.h"
+#include "gui/setup/bareboard/frmPrefDummyRefPlaneForm.h"
 #include "gui/setup/machineio/frmPrefMachineIO.h"
+#include "gui/setup/refplane/frmPrefRefPlane.h"
 #include "gui/startup/general/MachineIOSetting.h"
 
 namespace gui
@@ -14,6 +19,15 @@ namespace
 template <class Page> PreferencePage* Make(PreferencePageHost& host)
 {
     return new Page(host);
+}
+
+// While manual bare-board training runs, the page that ends it.
+PreferencePage* MakeRefPlanePage(PreferencePageHost& host)
+{
+    const frmEngineer* engineer = EngineerWindowFor(nullptr);
+    if (engineer && engineer->inManualBareBoardTraining)
+        return new frmPrefDummyRefPlaneForm(host);
+    return new frmPrefRefPlane(host);
 }
 
 } // namespace
@@ -30,6 +44,8 @@ const std::vector<PreferenceNode>& PreferenceNodes()
 {
     static const std::vector<PreferenceNode> nodes{
         {"Interface", 199, nullptr, nullptr, nullptr, Make<frmPrefInterface>, false},
+        {"Reference Plane", 1879, nullptr, nullptr, [] { return !engineOffline; }, MakeRefPlanePage,
+         false},
         {"Machine IO", 0, "Machine IO", nullptr, [] { return MachineIOSetting::MCIO_ON(); },
          Make<frmPrefMachineIO>, false},
     };

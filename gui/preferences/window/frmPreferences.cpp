@@ -14,6 +14,7 @@
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/setup/client/SetupClient.h"
+#include "gui/setup/focus/frmFocus.h"
 #include "gui/startup/client/StartupClient.h"
 #include "gui/startup/general/LocaliseMod.h"
 #include "gui/startup/general/MachineIOSetting.h"
@@ -110,6 +111,7 @@ void frmPreferences::Form_Load()
     BuildTree();
     // Flags the pages keep between loads.
     apertureMeanRunning = false;
+    focusLiveActive = false;
     General::CacheLightingControllerResponse();
 }
 

@@ -42,7 +42,7 @@ public:
     void StartMultiRandR(int rrNumber);
     // Selects the node of the key without its click and shows the page;
     // other pages stay loaded and the title stays.
-    void SetSelectedItemInToolsMenu(const QString& targetKey, PreferencePage* targetForm);
+    void SetSelectedItemInToolsMenu(const QString& targetKey, PreferencePage* targetForm) override;
     void SetSelectedItemInToolsMenuToDefault();
     void cmdPrefHelp_Click();
 

@@ -90,10 +90,69 @@ void SetupClient::ResetPLCAfterError(int module) const
 
 QStringList SetupClient::BareBoardVendorList() const
 {
+    QStringList names;
+    for (const Vendor& vendor : BareBoardVendors())
+        names.append(vendor.name);
+    return names;
+}
+
+std::vector<SetupClient::Vendor> SetupClient::BareBoardVendors() const
+{
     kyv::com::Variant names;
     kyv::com::Variant dates;
     Check(Need(&EngineInterfaces::calibration).GetBareBoardVendorList(&names, &dates));
-    return TextsOf(names);
+    const QStringList nameTexts = TextsOf(names);
+    const QStringList dateTexts = TextsOf(dates);
+    std::vector<Vendor> vendors;
+    vendors.reserve(static_cast<std::size_t>(nameTexts.size()));
+    for (int i = 0; i < nameTexts.size(); ++i)
+        vendors.push_back({nameTexts[i], dateTexts.value(i)});
+    return vendors;
+}
+
+SetupClient::RefPlaneStatus SetupClient::GetRefPlaneStatus() const
+{
+    std::int32_t refFromPad = 0;
+    std::int32_t enabled = 0;
+    std::int32_t forced = 0;
+    kyv::com::Bstr chosen;
+    Check(Need(&EngineInterfaces::calibration)
+              .GetRefPlaneStatus(&refFromPad, &enabled, &forced, &chosen));
+    return {refFromPad, enabled, forced, FromEngineText(chosen)};
+}
+
+void SetupClient::SetRefPlaneStatus(const RefPlaneStatus& status) const
+{
+    Check(Need(&EngineInterfaces::calibration)
+              .SetRefPlaneStatus(status.refFromPad, status.refPlaneEnable, status.isForcedRefPlane,
+                                 ToEngineText(status.choosenReferencePlane)));
+}
+
+void SetupClient::DeleteRefPlaneVendor(const QString& name) const
+{
+    Check(Need(&EngineInterfaces::calibration).DeleteRefPlaneVendor(ToEngineText(name)));
+}
+
+void SetupClient::CreateNewVendorForBareBoardScan(const QString& name) const
+{
+    Check(Need(&EngineInterfaces::calibration).CreateNewVendorForBareBoardScan(ToEngineText(name)));
+}
+
+void SetupClient::BlockBoardsFromLoading(bool block) const
+{
+    Check(Need(&EngineInterfaces::board).BlockBoardsFromLoading(block ? 1 : 0));
+}
+
+void SetupClient::WriteBlankRepFile() const
+{
+    Check(Need(&EngineInterfaces::database).WriteBlankRepFile());
+}
+
+int SetupClient::StartPsuedoLive() const
+{
+    std::int32_t requestId = -1;
+    Check(Need(&EngineInterfaces::display).StartPsuedoLive(&requestId));
+    return requestId;
 }
 
 int SetupClient::ClosestRefPlaneVendor() const

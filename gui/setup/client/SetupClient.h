@@ -1,8 +1,8 @@
 #pragma once
 // The set-up windows' engine client: the engine calls of the PLC windows,
-// the machine I/O page and the no-reference-plane dialog that the start-up's
-// client does not already make. Each raises the run-time error of a failing
-// call (error 91 while there is no engine object).
+// the machine I/O page, the reference-plane windows and the focus window
+// that the start-up's client does not already make. Each raises the run-time
+// error of a failing call (error 91 while there is no engine object).
 
 #include "gui/runtime/engine/EngineClient.h"
 
@@ -57,6 +57,33 @@ public:
     // The best-matching vendor of the waiting panel; -1 for none.
     int ClosestRefPlaneVendor() const;
     void SetRefPlaneVendor(int vendor) const;
+    // The vendors with their creation dates, index for index (a missing
+    // date is empty).
+    struct Vendor
+    {
+        QString name;
+        QString created;
+    };
+    std::vector<Vendor> BareBoardVendors() const;
+    // The board program's reference-plane settings; zeros and an empty name
+    // when refused.
+    struct RefPlaneStatus
+    {
+        int refFromPad = 0;
+        int refPlaneEnable = 0;
+        int isForcedRefPlane = 0;
+        QString choosenReferencePlane;
+    };
+    RefPlaneStatus GetRefPlaneStatus() const;
+    void SetRefPlaneStatus(const RefPlaneStatus& status) const;
+    void DeleteRefPlaneVendor(const QString& name) const;
+    // Bare-board training of the vendor starts (a new vendor, or the
+    // retraining of one).
+    void CreateNewVendorForBareBoardScan(const QString& name) const;
+    void BlockBoardsFromLoading(bool block) const;
+    void WriteBlankRepFile() const;
+    // The pseudo-live display's request id; -1 when refused.
+    int StartPsuedoLive() const;
 };
 
 } // namespace gui

@@ -1,6 +1,8 @@
 #include "gui/setup/links/SetupFeature.h"
 
 #include "gui/runtime/forms/FormRegistry.h"
+#include "gui/setup/bareboard/frmBareBoardTrainingWizard.h"
+#include "gui/setup/links/TrainingWizardLink.h"
 #include "gui/setup/plc/frmMaintanence.h"
 #include "gui/setup/plc/frmPLCError.h"
 #include "gui/setup/refplane/frmNoRefPlane.h"
@@ -51,6 +53,17 @@ private:
     int errorCode_ = 0;
 };
 
+class TrainingWizard final : public TrainingWizardLink
+{
+public:
+    void ShowWizard(Form& owner) override
+    {
+        frmBareBoardTrainingWizard& wizard = FormInstance<frmBareBoardTrainingWizard>();
+        wizard.ShowModeless(&owner);
+        wizard.raise();
+    }
+};
+
 } // namespace
 
 std::vector<SeamInstallation> InstallSetupFeature()
@@ -58,10 +71,12 @@ std::vector<SeamInstallation> InstallSetupFeature()
     static LaterWindowOpener<MaintenanceWindowLink, frmMaintanence> maintenance;
     static LaterWindowOpener<NoRefPlaneDialogLink, frmNoRefPlane> noRefPlane;
     static PLCErrorWindow plcError;
+    static TrainingWizard trainingWizard;
     std::vector<SeamInstallation> seams;
     seams.push_back(SeamOf<MaintenanceWindowLink>().Install(maintenance));
     seams.push_back(SeamOf<PLCErrorWindowLink>().Install(plcError));
     seams.push_back(SeamOf<NoRefPlaneDialogLink>().Install(noRefPlane));
+    seams.push_back(SeamOf<TrainingWizardLink>().Install(trainingWizard));
     return seams;
 }
 

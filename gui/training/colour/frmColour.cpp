@@ -1,5 +1,6 @@
 #include "gui/training/colour/frmColour.h"
 
+#include "gui/runtime/controls/ClickRelay.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
@@ -95,28 +96,6 @@ PictureButton* PictureCommand(QWidget* parent, const char* name, const char* cap
     button->SetCaptionBelowPicture(true);
     return button;
 }
-
-// A left release on the control runs the handler, as a click does.
-class ClickRelay final : public QObject
-{
-public:
-    ClickRelay(QWidget& control, std::function<void()> handler)
-        : QObject(&control), handler_(std::move(handler))
-    {
-        control.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease)
-            handler_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> handler_;
-};
 
 bool EyeOn(const Panel3D& eye)
 {

@@ -7,12 +7,16 @@
 #include "MainWindowFake.h"
 
 #include "gui/dialogs/pages/PreferencePage.h"
+#include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/GuiText.h"
+#include "gui/setup/focus/frmFocus.h"
 #include "gui/startup/windows/ConsoleList.h"
 #include "gui/startup/windows/frmConsoleOutput.h"
+
+#include <memory>
 
 using namespace gui;
 
@@ -169,4 +173,27 @@ TEST_F(PreferencesWindow, OverADisabledOwnerTheWindowStaysUsable)
     EXPECT_TRUE(window->isEnabled());
     EXPECT_TRUE(window->ConfigTree->isEnabled());
     owner->Unload();
+}
+
+TEST_F(PreferencesWindow, OnlineTheReferencePlaneNodeShowsTheEndTrainingPageWhileTraining)
+{
+    engineOffline = false;
+    errorColours = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00};
+    auto engineer = std::make_unique<frmEngineer>();
+    const SeamInstallation seam = SeamOf<EngineerWindowLink>().Install(*engineer);
+    focusLiveActive = true;
+    Open();
+    EXPECT_FALSE(focusLiveActive);
+    ASSERT_TRUE(TreeKeys().contains(QStringLiteral("Reference Plane")));
+    EXPECT_EQ(window->ConfigTree->Nodes().Item(QStringLiteral("Reference Plane")).Text(),
+              TextOrEmpty(1879));
+    ClickNode(QStringLiteral("Reference Plane"));
+    EXPECT_EQ(PageNames(), QStringList{QStringLiteral("frmPrefRefPlane")});
+
+    ClickNode(QStringLiteral("Interface"));
+    engineer->inManualBareBoardTraining = true;
+    ClickNode(QStringLiteral("Reference Plane"));
+    EXPECT_EQ(PageNames(), QStringList{QStringLiteral("frmPrefDummyRefPlaneForm")});
+    window->Unload();
+    guitest::ProcessEvents();
 }

@@ -27,6 +27,15 @@ public:
     void ShowPage(gui::PreferencePage* page);
     // Unloads the page shown, if any.
     void UnloadPage();
+    // As the window's switch to a page by its key: the page is shown.
+    void SetSelectedItemInToolsMenu(const QString& targetKey,
+                                    gui::PreferencePage* targetForm) override
+    {
+        selectedKey = targetKey;
+        if (targetForm)
+            ShowPage(targetForm);
+    }
+    QString selectedKey;
 
 private:
     // Unloaded (and so deleted) with the host.

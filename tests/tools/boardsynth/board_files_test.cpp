@@ -292,6 +292,30 @@ TEST_F(BoardFiles, PadStepsStandUnderTheDepositsAndMakeTheVendorsPlane)
         EXPECT_NE(proXml.find(value), std::string::npos) << value;
 }
 
+TEST_F(BoardFiles, NamedVendorsEachGetTheStepsWithADateOfTheirOwn)
+{
+    BoardSpec spec = board.spec;
+    spec.padSteps = true;
+    spec.vendors = {"A", "B"};
+    const SynthBoard stepped = Synthesise(spec);
+    WrittenFiles files;
+    std::string error;
+    ASSERT_TRUE(WriteInstallation(stepped, root_ / "vendors", "data/dizovid.dat",
+                                  DefaultProXmlSettings(), files, error))
+        << error;
+    EXPECT_FALSE(std::filesystem::exists(root_ / "vendors/cad/synth.vendor_a.ref"));
+    const std::string a = Read("vendors/cad/synth.A.ref");
+    const std::string b = Read("vendors/cad/synth.B.ref");
+    EXPECT_NE(a.find("#Vendor A\r\n#Date 01/01/26 00:00:00\r\n"), std::string::npos);
+    EXPECT_NE(b.find("#Vendor B\r\n#Date 01/02/26 00:00:00\r\n"), std::string::npos);
+    EXPECT_EQ(a.substr(a.find("#RefPlaneAverage")), b.substr(b.find("#RefPlaneAverage")));
+    EXPECT_NE(Read("vendors/cad/synth.pro.xml").find(">A</RefPlaneOverride>"), std::string::npos);
+    for (const char* name : {"A", "b9", "abcdefghijklmno"})
+        EXPECT_TRUE(IsVendorName(name)) << name;
+    for (const char* name : {"", "a_b", "a-b", "a b", "../x", "abcdefghijklmnop"})
+        EXPECT_FALSE(IsVendorName(name)) << name;
+}
+
 namespace
 {
 

@@ -388,10 +388,28 @@ kyv::sim::SceneDescription SceneOf(const SynthBoard& board)
     return scene;
 }
 
-std::string RefPlaneText(const SynthBoard& board)
+std::vector<std::string> VendorsOf(const BoardSpec& spec)
 {
-    std::string out = "#QM72 Reference Plane File\r\n\r\n#Vendor " + std::string(kRefPlaneVendor) +
-                      "\r\n#Date 01/01/26 00:00:00\r\n#RefPlaneAverage 0\r\n";
+    return spec.vendors.empty() ? std::vector<std::string>{kRefPlaneVendor} : spec.vendors;
+}
+
+bool IsVendorName(std::string_view name)
+{
+    if (name.empty() || name.size() > 15)
+        return false;
+    for (const char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+std::string RefPlaneText(const SynthBoard& board, const std::string& vendor, int place)
+{
+    const int day = 1 + std::clamp(place, 0, 30);
+    const std::string date =
+        std::string("01/") + (day < 10 ? "0" : "") + std::to_string(day) + "/26 00:00:00";
+    std::string out = "#QM72 Reference Plane File\r\n\r\n#Vendor " + vendor + "\r\n#Date " + date +
+                      "\r\n#RefPlaneAverage 0\r\n";
     for (int fid = 1; fid <= 3; ++fid)
         for (const char* tag : {"#MeanGreyLevelAtFid", "#MedianGreyLevelAtFid", "#KurtOfGreyAtFid",
                                 "#SkewOfGreyAtFid", "#StdDevOfGreyAtFid"})

@@ -165,6 +165,10 @@ struct BoardSpec
     // the vendor kRefPlaneVendor's reference-plane file with those steps and
     // the board settings that force its plane.
     bool padSteps = false;
+    // With the pad steps: the bare-board vendors of the board program, one
+    // reference-plane file each (the same steps, each its own creation
+    // date), the first one forced; empty: kRefPlaneVendor alone.
+    std::vector<std::string> vendors;
     // The locations' types come from their part numbers: PartNumberPadTypes,
     // the shape templates in the library and the board setting
     // "AutoAssignToPartNumAlg" false.
@@ -392,8 +396,16 @@ std::string HomeText(const SynthBoard& board);           // cad/<board>.home
 std::string PasLayoutText(const SynthBoard& board);
 inline constexpr std::size_t kPasLayoutBlockLocations = 8;
 std::string TruthText(const SynthBoard& board); // CSV with its header
-// cad/<board>.<kRefPlaneVendor>.ref: the pad steps as the vendor's offsets.
-std::string RefPlaneText(const SynthBoard& board);
+// cad/<board>.<vendor>.ref: the pad steps as the vendor's offsets; the
+// vendor's place in the board's list (from 0) is the day of its creation
+// date in January 2026.
+std::string RefPlaneText(const SynthBoard& board, const std::string& vendor = kRefPlaneVendor,
+                         int place = 0);
+// The board's bare-board vendors: the spec's, else kRefPlaneVendor.
+std::vector<std::string> VendorsOf(const BoardSpec& spec);
+// A vendor name as the engine takes it into a file name and the GUI lets
+// the engineer type it: letters and digits, 1 to 15 of them.
+bool IsVendorName(std::string_view name);
 kyv::sim::SceneDescription SceneOf(const SynthBoard& board);
 // cad/<board>.fid with --fiducial-marks: the board's one fiducial type, the
 // template of the painted marks (sizes in microns that the engine turns back
@@ -418,7 +430,7 @@ using ProXmlSettings = std::vector<std::pair<std::string, std::string>>;
 ProXmlSettings DefaultProXmlSettings();
 // The board settings that switch the reference planes on and force the pad
 // steps' vendor.
-ProXmlSettings RefPlaneProXmlSettings();
+ProXmlSettings RefPlaneProXmlSettings(const std::string& forcedVendor = kRefPlaneVendor);
 // The board setting that has the board load assign part-number types.
 ProXmlSettings PartNumberTypeProXmlSettings();
 

@@ -59,7 +59,7 @@ bool SetProXmlValue(std::string& text, const std::string& name, const std::strin
 // The default board settings with the top-level values of `settings`; an
 // unknown name is an error. With the pad steps, the reference-plane values
 // too, those the default lacks added last under the root.
-bool ProXmlText(const ProXmlSettings& settings, bool padSteps, std::string& text,
+bool ProXmlText(const ProXmlSettings& settings, const BoardSpec& spec, std::string& text,
                 std::string& error)
 {
     text = DefaultProXmlText();
@@ -69,9 +69,9 @@ bool ProXmlText(const ProXmlSettings& settings, bool padSteps, std::string& text
             error = "the board settings have no value \"" + name + "\"";
             return false;
         }
-    if (!padSteps)
+    if (!spec.padSteps)
         return true;
-    for (const auto& [name, value] : RefPlaneProXmlSettings())
+    for (const auto& [name, value] : RefPlaneProXmlSettings(VendorsOf(spec).front()))
         if (!SetProXmlValue(text, name, value))
             text.insert(text.rfind("</Config>"),
                         "\t<" + name + ">" + XmlEscaped(value) + "</" + name + ">\n");
@@ -229,12 +229,12 @@ std::optional<std::filesystem::path> LibraryFileOf(const std::filesystem::path& 
     return std::filesystem::path("data") / name;
 }
 
-ProXmlSettings RefPlaneProXmlSettings()
+ProXmlSettings RefPlaneProXmlSettings(const std::string& forcedVendor)
 {
     return {{"RefPlaneEnabled", "True"},
             {"RefFromPAD", "True"},
             {"ForceUseOfSpecificRefPlane", "True"},
-            {"RefPlaneOverride", kRefPlaneVendor}};
+            {"RefPlaneOverride", forcedVendor}};
 }
 
 ProXmlSettings PartNumberTypeProXmlSettings()
@@ -275,7 +275,7 @@ bool WriteInstallation(const SynthBoard& board, const std::filesystem::path& ins
     const std::string& name = board.spec.name;
     const std::filesystem::path cad = installation / "cad";
     std::string proXml;
-    if (!ProXmlText(settings, board.spec.padSteps, proXml, error))
+    if (!ProXmlText(settings, board.spec, proXml, error))
         return false;
     if (libraryFile.is_absolute() || libraryFile.empty())
     {
@@ -298,9 +298,15 @@ bool WriteInstallation(const SynthBoard& board, const std::filesystem::path& ins
         !Write(installation / libraryFile, MergeLibraryText(library, LibraryEntriesText(board)),
                written, error))
         return false;
-    if (board.spec.padSteps &&
-        !Write(cad / (name + "." + kRefPlaneVendor + ".ref"), RefPlaneText(board), written, error))
-        return false;
+    if (board.spec.padSteps)
+    {
+        const std::vector<std::string> vendors = VendorsOf(board.spec);
+        for (std::size_t place = 0; place < vendors.size(); ++place)
+            if (!Write(cad / (name + "." + vendors[place] + ".ref"),
+                       RefPlaneText(board, vendors[place], static_cast<int>(place)), written,
+                       error))
+                return false;
+    }
     if (board.spec.fiducialMarks &&
         !Write(cad / (name + ".fid"), FiducialTypesText(board), written, error))
         return false;
