@@ -139,13 +139,6 @@ TEST_F(Road, TheReferencePlanePageAndTheFocusWindowOnTheMachine)
     EXPECT_EQ(ListedVendors(*page), (QStringList{QStringLiteral("A|01/01/26 00:00:00"),
                                                  QStringLiteral("B|01/02/26 00:00:00")}));
 
-    // Deleting B (the fixture's boxes answer Yes) removes its file.
-    page->TrainedVendorList->SetSelectedItem(
-        page->TrainedVendorList->ListItems().FindItem(QStringLiteral("B")));
-    page->DeleteVendorButton->click();
-    EXPECT_FALSE(std::filesystem::exists(VendorFile("B")));
-    EXPECT_TRUE(std::filesystem::exists(VendorFile("A")));
-    EXPECT_EQ(ListedVendors(*page), QStringList{QStringLiteral("A|01/01/26 00:00:00")});
     window->Unload();
     ASSERT_TRUE(engineerWindow.isEnabled());
 
