@@ -292,7 +292,7 @@ inline constexpr int kMaxSceneShiftX = 1000;
 inline constexpr int kMaxPasLayoutCopies = 100;
 inline constexpr int kMaxPasLayoutPitch = 100'000;
 
-// Limits of a spec (the program refuses what lies outside).
+// Limits of a board's settings (the program refuses what lies outside).
 inline constexpr int kMaxPanels = 64;
 inline constexpr int kMaxLocationsPerPanel = 100'000;
 inline constexpr int kMaxLocations = 200'000;
@@ -373,7 +373,7 @@ struct SynthBoard
     int length = 0;
 };
 
-// The board of a valid spec (CheckSpec empty).
+// The board of valid settings (CheckSpec empty).
 SynthBoard Synthesise(const BoardSpec& spec);
 
 // The components of a board of components (spec.components), its panel and
@@ -401,7 +401,7 @@ std::string TruthText(const SynthBoard& board); // CSV with its header
 // date in January 2026.
 std::string RefPlaneText(const SynthBoard& board, const std::string& vendor = kRefPlaneVendor,
                          int place = 0);
-// The board's bare-board vendors: the spec's, else kRefPlaneVendor.
+// The board's bare-board vendors: those its settings name, else kRefPlaneVendor.
 std::vector<std::string> VendorsOf(const BoardSpec& spec);
 // A vendor name as the engine takes it into a file name and the GUI lets
 // the engineer type it: letters and digits, 1 to 15 of them.
