@@ -1,6 +1,7 @@
 #include "gui/deviceeditor/save/ChangeLog.h"
 
 #include "gui/deviceeditor/window/frmDeviceEditor.h"
+#include "gui/runtime/text/TextFilters.h"
 
 #include <QLocale>
 
@@ -24,11 +25,7 @@ QString PadField(const QString& text, int width)
 
 QString CleanBoardName(const QString& board)
 {
-    QString clean;
-    for (const QChar c : board)
-        if (!c.isNull() && c.category() != QChar::Other_Control && c != u'\\' && c != u'/')
-            clean += c;
-    return clean;
+    return WithoutControlsOr(board, u"\\/");
 }
 
 QStringList ChangeLogHeading(const QString& board, const QDateTime& now)

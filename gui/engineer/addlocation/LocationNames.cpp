@@ -1,5 +1,7 @@
 #include "gui/engineer/addlocation/LocationNames.h"
 
+#include "gui/runtime/text/TextFilters.h"
+
 #include <cmath>
 
 namespace gui::LocationNames
@@ -39,12 +41,6 @@ QString Digits(int value, int width)
     const QString digits =
         QString::number(std::abs(static_cast<long long>(value))).rightJustified(width, u'0');
     return value < 0 ? QStringLiteral("-") + digits : digits;
-}
-
-bool IsBlankOrControl(QChar c)
-{
-    return c.isSpace() || c.category() == QChar::Other_Control ||
-           c.category() == QChar::Other_Format;
 }
 
 QString AfterColon(const QString& name)

@@ -1,6 +1,7 @@
 #include "gui/results/window/ResultsMath.h"
 
 #include "gui/runtime/text/Conversions.h"
+#include "gui/runtime/text/TextFilters.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -86,12 +87,7 @@ QString CsvField(const QString& text)
 
 QString ReportFileName(const QString& boardName, const QDateTime& now)
 {
-    static const QString separators = QStringLiteral("\\/:*?\"<>|");
-    QString board;
-    for (QChar c : boardName)
-        if (c.category() != QChar::Other_Control && !separators.contains(c))
-            board += c;
-    return board + QStringLiteral(" Inspect All Report ") +
+    return WithoutControlsOr(boardName, u"\\/:*?\"<>|") + QStringLiteral(" Inspect All Report ") +
            now.toString(QStringLiteral("dd-MM-yyyy")) + u' ' +
            now.toString(QStringLiteral("HHmmss"));
 }

@@ -7,12 +7,14 @@
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
+#include "gui/runtime/text/TextFilters.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/client/StartupClient.h"
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/training/client/DisplayToolsClient.h"
 #include "gui/training/insertion/resInsertRefDes.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -139,11 +141,7 @@ bool frmInsertRefDes::IsValidField(const QString& text)
         return false;
     // Each text is one blank-separated field of a line of the placement
     // data: a blank, tab or line break would split or end that line.
-    for (const QChar c : text)
-        if (c.isSpace() || c.category() == QChar::Other_Control ||
-            c.category() == QChar::Other_Format)
-            return false;
-    return true;
+    return std::none_of(text.begin(), text.end(), IsBlankOrControl);
 }
 
 frmInsertRefDes::frmInsertRefDes()
