@@ -10,6 +10,7 @@
 #include "RoadEngineer.h"
 #include "RoadFixture.h"
 
+#include "BoxButtons.h"
 #include "gui/engineer/client/EngineerClient.h"
 #include "gui/engineer/links/EngineerFeature.h"
 #include "gui/engineer/window/frmEngineer.h"
@@ -138,6 +139,17 @@ TEST_F(Road, TheReferencePlanePageAndTheFocusWindowOnTheMachine)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(ListedVendors(*page), (QStringList{QStringLiteral("A|01/01/26 00:00:00"),
                                                  QStringLiteral("B|01/02/26 00:00:00")}));
+
+    // Deleting B, confirmed: its file goes and the list shows A alone.
+    ListModel& rows = page->TrainedVendorList->ListItems();
+    for (int i = 1; i <= rows.Count(); ++i)
+        if (rows.Item(i).Text() == QLatin1String("B"))
+            page->TrainedVendorList->SetSelectedItem(rows.At(i));
+    dialogs.Act([](Form& box) { guitest::PressBoxButton(box, "Yes"); });
+    page->DeleteVendorButton_Click();
+    EXPECT_FALSE(std::filesystem::exists(VendorFile("B")));
+    EXPECT_TRUE(std::filesystem::exists(VendorFile("A")));
+    EXPECT_EQ(ListedVendors(*page), QStringList{QStringLiteral("A|01/01/26 00:00:00")});
 
     window->Unload();
     ASSERT_TRUE(engineerWindow.isEnabled());
