@@ -1,8 +1,9 @@
 #pragma once
 // The preference window's engine client: the calls of the window and its
-// interface page that the start-up's and the set-up's clients do not already
-// make. Each raises the run-time error of a failing call (error 91 while
-// there is no engine object).
+// pages that the start-up's and the set-up's clients do not already make.
+// Each raises the run-time error of a failing call (error 91 while there is
+// no engine object). A value the engine leaves (a refused request) comes
+// back as the value given or, without one, as 0 or false.
 
 #include "gui/runtime/engine/EngineClient.h"
 
@@ -17,6 +18,60 @@ public:
     // not kept.
     void StartRandR(bool shift, int iterations) const;
     void ResetBoardCounter() const;
+
+    // The inspection page (PreferencesClientInspection.cpp).
+    // IOptions: the logs.
+    bool IsLogEnabled() const;
+    void SetLogEnabled(bool enabled) const;
+    bool LoggingStatus() const;
+    void TurnLoggingOn(bool on) const;
+    // -1 every level (with the GUI trace), 0 none.
+    void SetGeneralLogLevel(int level) const;
+    // IOptions: error limits and the older code's graphics mode.
+    int MaxAllowedErrors() const;
+    // 0 turns the limit off.
+    void SetMaxAllowedErrors(int limit) const;
+    int MaxSavedErrorImages() const;
+    void SetMaxSavedErrorImages(int count) const;
+    int InspGraphicsMode() const;
+    void SetInspGraphicsMode(int mode) const;
+    // IOptions: the view reducers (X, Y) and the view border (X, Y).
+    struct ViewReducers
+    {
+        int reducerX = 0;
+        int reducerY = 0;
+        int borderX = 0;
+        int borderY = 0;
+        bool operator==(const ViewReducers&) const = default;
+    };
+    ViewReducers GetViewReducers() const;
+    // The engine keeps the values (clamped) and stores them with its scales.
+    void SetViewReducers(const ViewReducers& values) const;
+    // IBoard: the older code's views per inspection; current is what a
+    // refused read gives back.
+    int ViewsPerInspection(int current) const;
+    void SetViewsPerInspection(int views) const;
+    // IInspect: scan saving (type 0 KRV, 1 Raw, 2 Rect).
+    struct ScanSave
+    {
+        bool save = false;
+        int saveType = 0;
+        int inspections = 0;
+    };
+    ScanSave IsScanSave() const;
+    void SetScanSave(const ScanSave& scans) const;
+    // IInspect: fiducials inspected once only; enabled: the configuration
+    // allows it.
+    struct FiducialOnce
+    {
+        bool onceOnly = false;
+        bool inspect = false;
+        bool enabled = false;
+    };
+    FiducialOnce InspectFidsOnceOnly() const;
+    void SetInspectFidsOnceOnly(bool onceOnly, bool inspect) const;
+    // ICalibration: the error list by part number (1) or reference (0).
+    void SetDisplayByPartNumberStatus(int status) const;
 };
 
 } // namespace gui

@@ -2,6 +2,7 @@
 
 #include "gui/engineer/window/EngineerOwner.h"
 #include "gui/engineer/window/frmEngineer.h"
+#include "gui/preferences/inspection/frmPrefInspection.h"
 #include "gui/preferences/interface/frmPrefInterface.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/GuiText.h"
@@ -38,12 +39,13 @@ PreferencePage* MakeRefPlanePage(PreferencePageHost& host)
 // controller is enabled); Visualisation; Priority; online: Digital IO;
 // Machine IO and AutoWidthAdjust with machine I/O on; online: Maintenance,
 // Dual Files (while the board has dual files). Each row below is a page
-// that is built; the others take their place in this order when their
-// pages are.
+// that is built (Interface, Inspection, Reference Plane, Machine IO); the
+// others take their place in this order when their pages are.
 const std::vector<PreferenceNode>& PreferenceNodes()
 {
     static const std::vector<PreferenceNode> nodes{
         {"Interface", 199, nullptr, nullptr, nullptr, Make<frmPrefInterface>, false},
+        {"Inspection", 200, nullptr, nullptr, nullptr, Make<frmPrefInspection>, false},
         {"Reference Plane", 1879, nullptr, nullptr, [] { return !engineOffline; }, MakeRefPlanePage,
          false},
         {"Machine IO", 0, "Machine IO", nullptr, [] { return MachineIOSetting::MCIO_ON(); },

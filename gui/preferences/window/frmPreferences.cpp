@@ -5,6 +5,7 @@
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/operator/general/DialogParts.h"
 #include "gui/preferences/client/PreferencesClient.h"
+#include "gui/preferences/inspection/frmPrefInspection.h"
 #include "gui/preferences/interface/frmPrefInterface.h"
 #include "gui/preferences/window/PreferenceTree.h"
 #include "gui/preferences/window/resPreferences.h"
@@ -112,6 +113,7 @@ void frmPreferences::Form_Load()
     // Flags the pages keep between loads.
     apertureMeanRunning = false;
     focusLiveActive = false;
+    inspectionPageReady = false;
     General::CacheLightingControllerResponse();
 }
 

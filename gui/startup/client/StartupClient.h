@@ -124,7 +124,8 @@ public:
     void GotoNextView() const;
     void GotoPreviousView() const;
     void InspectCurrentView() const;
-    bool ReverseLogicMode() const;
+    // A refused read gives back current.
+    bool ReverseLogicMode(bool current = false) const;
     void SetAOFEnabled(bool enabled) const;
     void MarkCurrentLocationAsFalseFail(const QString& reason) const;
     void SaveChangesToAOF() const;

@@ -114,9 +114,9 @@ void StartupClient::InspectCurrentView() const
     Check(Need(&EngineInterfaces::view).InspectCurrentView());
 }
 
-bool StartupClient::ReverseLogicMode() const
+bool StartupClient::ReverseLogicMode(bool current) const
 {
-    VARIANT_BOOL enabled = VARIANT_FALSE;
+    VARIANT_BOOL enabled = ToEngineBool(current);
     Check(Need(&EngineInterfaces::options).GetSetReverseLogicMode(&enabled, VARIANT_FALSE));
     return enabled != VARIANT_FALSE;
 }

@@ -58,13 +58,14 @@ TEST_F(PreferencesWindow, OfflineTheTreeHoldsTheAlwaysPresentPagesAndMachineIOWh
 {
     SetMachineIO(QStringLiteral("0"));
     Open();
-    EXPECT_EQ(TreeKeys(), QStringList{QStringLiteral("Interface")});
+    EXPECT_EQ(TreeKeys(), (QStringList{QStringLiteral("Interface"), QStringLiteral("Inspection")}));
     window->Unload();
     guitest::ProcessEvents();
 
     SetMachineIO(QStringLiteral("1"));
     Open();
-    EXPECT_EQ(TreeKeys(), (QStringList{QStringLiteral("Interface"), QStringLiteral("Machine IO")}));
+    EXPECT_EQ(TreeKeys(), (QStringList{QStringLiteral("Interface"), QStringLiteral("Inspection"),
+                                       QStringLiteral("Machine IO")}));
     EXPECT_EQ(window->ConfigTree->Nodes().Item(QStringLiteral("Machine IO")).Text(),
               QStringLiteral("Machine IO"));
     EXPECT_EQ(window->height(), TwipsToPixels(frmPreferences::kHeightTwips));
