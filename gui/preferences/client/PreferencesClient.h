@@ -6,6 +6,8 @@
 
 #include "gui/runtime/engine/EngineClient.h"
 
+#include <QString>
+
 namespace gui
 {
 
@@ -17,6 +19,11 @@ public:
     // not kept.
     void StartRandR(bool shift, int iterations) const;
     void ResetBoardCounter() const;
+    // The full path of the 2-D XY calibration file the engine last loaded;
+    // empty when none.
+    QString GetCurrent2dCalibrationFilename() const;
+    // The engine takes the file as its XY calibration and reads it.
+    void ReloadCalibrationFile(const QString& path) const;
 };
 
 } // namespace gui
