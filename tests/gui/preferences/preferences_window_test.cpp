@@ -52,8 +52,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PreferencesWindow, OfflineTheTreeHoldsTheAlwaysPresentPagesAndMachineIOWhenOn)
 {
     SetMachineIO(QStringLiteral("0"));
@@ -223,3 +221,5 @@ TEST_F(PreferencesWindow, OnlineTheIOAndCalibrationNodesShowTheirPages)
     window->Unload();
     guitest::ProcessEvents();
 }
+
+} // namespace
