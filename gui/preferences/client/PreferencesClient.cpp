@@ -23,4 +23,16 @@ void PreferencesClient::ResetBoardCounter() const
     Check(Need(&EngineInterfaces::options).ResetBoardCounter());
 }
 
+QString PreferencesClient::GetCurrent2dCalibrationFilename() const
+{
+    kyv::com::Bstr name;
+    Check(Need(&EngineInterfaces::calibration).GetCurrent2dCalibrationFilename(&name));
+    return FromEngineText(name);
+}
+
+void PreferencesClient::ReloadCalibrationFile(const QString& path) const
+{
+    Check(Need(&EngineInterfaces::calibration).ReloadCalibrationFile(ToEngineText(path)));
+}
+
 } // namespace gui

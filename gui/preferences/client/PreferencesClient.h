@@ -7,6 +7,8 @@
 
 #include "gui/runtime/engine/EngineClient.h"
 
+#include <QString>
+
 namespace gui
 {
 
@@ -72,6 +74,12 @@ public:
     void SetInspectFidsOnceOnly(bool onceOnly, bool inspect) const;
     // ICalibration: the error list by part number (1) or reference (0).
     void SetDisplayByPartNumberStatus(int status) const;
+    // The XY calibration page.
+    // The full path of the 2-D XY calibration file the engine last loaded;
+    // empty when none.
+    QString GetCurrent2dCalibrationFilename() const;
+    // The engine takes the file as its XY calibration and reads it.
+    void ReloadCalibrationFile(const QString& path) const;
 };
 
 } // namespace gui

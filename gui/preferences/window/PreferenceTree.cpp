@@ -2,6 +2,8 @@
 
 #include "gui/engineer/window/EngineerOwner.h"
 #include "gui/engineer/window/frmEngineer.h"
+#include "gui/preferences/calibration/frmPrefCalibrate.h"
+#include "gui/preferences/digitalio/frmPrefDigitalIO.h"
 #include "gui/preferences/inspection/frmPrefInspection.h"
 #include "gui/preferences/interface/frmPrefInterface.h"
 #include "gui/runtime/globals/Globals.h"
@@ -34,13 +36,15 @@ PreferencePage* MakeRefPlanePage(PreferencePageHost& host)
 } // namespace
 
 // The full tree, in order: Interface; Inspection; Automatic Bridging;
-// online: Reference Plane, Reports, 2DCalibration (child XY Calibration),
-// XYTable, Laser Setup, Camera Settings (child LightingController while the
-// controller is enabled); Visualisation; Priority; online: Digital IO;
-// Machine IO and AutoWidthAdjust with machine I/O on; online: Maintenance,
-// Dual Files (while the board has dual files). Each row below is a page
-// that is built (Interface, Inspection, Reference Plane, Machine IO); the
-// others take their place in this order when their pages are.
+// online: Reference Plane, Reports, 2DCalibration, XYTable, Laser Setup,
+// Camera Settings (child LightingController while the controller is
+// enabled); Visualisation; Priority; online: Digital IO; Machine IO and
+// AutoWidthAdjust with machine I/O on; online: Maintenance, Dual Files
+// (while the board has dual files), XY Calibration (child of
+// 2DCalibration). Each row below is a page that is built, except
+// "2DCalibration", which stands without a page (its click shows none) so
+// that its child has its place; the others take their place in this order
+// when their pages are.
 const std::vector<PreferenceNode>& PreferenceNodes()
 {
     static const std::vector<PreferenceNode> nodes{
@@ -48,8 +52,13 @@ const std::vector<PreferenceNode>& PreferenceNodes()
         {"Inspection", 200, nullptr, nullptr, nullptr, Make<frmPrefInspection>, false},
         {"Reference Plane", 1879, nullptr, nullptr, [] { return !engineOffline; }, MakeRefPlanePage,
          false},
+        {"2DCalibration", 203, nullptr, nullptr, [] { return !engineOffline; }, nullptr, true},
+        {"Digital IO", 207, nullptr, nullptr, [] { return !engineOffline; }, Make<frmPrefDigitalIO>,
+         false},
         {"Machine IO", 0, "Machine IO", nullptr, [] { return MachineIOSetting::MCIO_ON(); },
          Make<frmPrefMachineIO>, false},
+        {"XY Calibration", 1231, nullptr, "2DCalibration", [] { return !engineOffline; },
+         Make<frmPrefCalibrate>, false},
     };
     return nodes;
 }

@@ -50,6 +50,18 @@ std::vector<std::int32_t> NumbersOf(const kyv::com::Variant& value)
     return numbers;
 }
 
+// The lines of one direction: the pins and logic values cut or padded with
+// 0 to the names, so that every index stands for one line.
+SetupClient::DigitalLines LinesOf(const kyv::com::Variant& names, const kyv::com::Variant& pins,
+                                  const kyv::com::Variant& logic)
+{
+    SetupClient::DigitalLines lines{TextsOf(names), NumbersOf(pins), NumbersOf(logic)};
+    const auto count = static_cast<std::size_t>(lines.names.size());
+    lines.pins.resize(count, 0);
+    lines.logic.resize(count, 0);
+    return lines;
+}
+
 } // namespace
 
 void SetupClient::ToggleRailOutput(RailOutput output, int nCode) const
@@ -186,6 +198,46 @@ SetupClient::MachineIOValues SetupClient::GetMachineIOValues() const
 void SetupClient::ToggleMachineOutput(const QString& name) const
 {
     Check(Need(&EngineInterfaces::calibration).ToggleMachineOutput(ToEngineText(name)));
+}
+
+SetupClient::DigitalIONames SetupClient::GetDigitalIONames() const
+{
+    kyv::com::Variant inputNames;
+    kyv::com::Variant inputPins;
+    kyv::com::Variant inputLogic;
+    kyv::com::Variant outputNames;
+    kyv::com::Variant outputPins;
+    kyv::com::Variant outputLogic;
+    Check(Need(&EngineInterfaces::calibration)
+              .GetDigitalIONames(&inputNames, &inputPins, &inputLogic, &outputNames, &outputPins,
+                                 &outputLogic));
+    return {LinesOf(inputNames, inputPins, inputLogic),
+            LinesOf(outputNames, outputPins, outputLogic)};
+}
+
+SetupClient::DigitalIOValues SetupClient::GetDigitalIOValues() const
+{
+    kyv::com::Variant inputs;
+    kyv::com::Variant outputs;
+    Check(Need(&EngineInterfaces::calibration).GetDigitalIOValues(&inputs, &outputs));
+    return {NumbersOf(inputs), NumbersOf(outputs)};
+}
+
+int SetupClient::StartMonitorDigitalIO() const
+{
+    std::int32_t requestId = -1;
+    Check(Need(&EngineInterfaces::calibration).StartMonitorDigitalIO(&requestId));
+    return requestId;
+}
+
+void SetupClient::ToggleDigitalOutput(const QString& name) const
+{
+    Check(Need(&EngineInterfaces::calibration).ToggleDigitalOutput(ToEngineText(name)));
+}
+
+void SetupClient::ReloadDigitalConfig() const
+{
+    Check(Need(&EngineInterfaces::calibration).ReloadDigitalConfig());
 }
 
 void SetupClient::EnableXYTable(bool enable) const

@@ -1,6 +1,6 @@
 #pragma once
 // The set-up windows' engine client: the engine calls of the PLC windows,
-// the machine I/O page, the reference-plane windows and the focus window
+// the machine and digital I/O pages, the reference-plane windows and the focus window
 // that the start-up's client does not already make. Each raises the run-time
 // error of a failing call (error 91 while there is no engine object).
 
@@ -47,6 +47,31 @@ public:
     };
     MachineIOValues GetMachineIOValues() const;
     void ToggleMachineOutput(const QString& name) const;
+
+    // The OPTO22 lines of one direction, index for index (a missing pin or
+    // logic value reads 0); empty when refused.
+    struct DigitalLines
+    {
+        QStringList names;
+        std::vector<std::int32_t> pins;
+        // 1 is active low.
+        std::vector<std::int32_t> logic;
+    };
+    struct DigitalIONames
+    {
+        DigitalLines inputs;
+        DigitalLines outputs;
+    };
+    DigitalIONames GetDigitalIONames() const;
+    // The live values (1 on), in the order of the names.
+    using DigitalIOValues = MachineIOValues;
+    DigitalIOValues GetDigitalIOValues() const;
+    // The monitor that reports each changed line as an event; its request
+    // id, -1 when refused.
+    int StartMonitorDigitalIO() const;
+    void ToggleDigitalOutput(const QString& name) const;
+    // The engine reads its digital I/O configuration again.
+    void ReloadDigitalConfig() const;
     void EnableXYTable(bool enable) const;
     // The PLC's reply to a query (EPLCQuery); empty when none came.
     QString PLCQueryResponse(int query) const;

@@ -13,6 +13,11 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 } // namespace
 
+MachineIOGrid::Look MachineIOGrid::MachineLook()
+{
+    return {QStringLiteral("Active"), QStringLiteral("Inactive"), {5, 8}, {7, 8}};
+}
+
 void MachineIOGrid::InsertMachineNames(const QStringList& names)
 {
     FlexGridModel& cells = grid_.Cells();
@@ -20,8 +25,8 @@ void MachineIOGrid::InsertMachineNames(const QStringList& names)
     cells.SetRows(0);
     cells.SetCols(2);
     const int width = PixelsToTwips(grid_.width());
-    cells.SetColWidth(0, width * 5 / 8);
-    cells.SetColWidth(1, width * 7 / 8 - 20);
+    cells.SetColWidth(0, width * look_.nameWidth.numerator / look_.nameWidth.denominator);
+    cells.SetColWidth(1, width * look_.stateWidth.numerator / look_.stateWidth.denominator - 20);
     cells.SetRows(static_cast<int>(names.size()));
     for (int row = 0; row < names.size(); ++row)
         cells.SetTextMatrix(row, 0, names[row]);
@@ -50,6 +55,17 @@ void MachineIOGrid::Refresh(const std::vector<std::int32_t>& values)
         }
 }
 
+bool MachineIOGrid::ShowChange(int row, std::int32_t value)
+{
+    if (row < 0 || row >= grid_.Cells().Rows())
+        return false;
+    grid_.SetRowCol(row, 1);
+    ShowValue(row, value);
+    if (static_cast<std::size_t>(row) < shown_.size())
+        shown_[static_cast<std::size_t>(row)] = value;
+    return true;
+}
+
 void MachineIOGrid::ShowValue(int row, std::int32_t value)
 {
     FlexGridModel& cells = grid_.Cells();
@@ -57,7 +73,7 @@ void MachineIOGrid::ShowValue(int row, std::int32_t value)
     // row to show them in.
     if (row >= cells.Rows())
         return;
-    cells.SetTextMatrix(row, 1, value == 1 ? QStringLiteral("Active") : QStringLiteral("Inactive"));
+    cells.SetTextMatrix(row, 1, value == 1 ? look_.activeText : look_.inactiveText);
     cells.SetCellBackColour(row, 1, value == 1 ? kRed : kWhite);
 }
 

@@ -52,8 +52,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PreferencesWindow, OfflineTheTreeHoldsTheAlwaysPresentPagesAndMachineIOWhenOn)
 {
     SetMachineIO(QStringLiteral("0"));
@@ -198,3 +196,31 @@ TEST_F(PreferencesWindow, OnlineTheReferencePlaneNodeShowsTheEndTrainingPageWhil
     window->Unload();
     guitest::ProcessEvents();
 }
+
+TEST_F(PreferencesWindow, OnlineTheIOAndCalibrationNodesShowTheirPages)
+{
+    engineOffline = false;
+    SetMachineIO(QStringLiteral("0"));
+    Open();
+    EXPECT_EQ(TreeKeys(), (QStringList{"Interface", "Inspection", "Reference Plane",
+                                       "2DCalibration", "Digital IO", "XY Calibration"}));
+    const TreeNode& calibration =
+        window->ConfigTree->Nodes().Item(QStringLiteral("XY Calibration"));
+    ASSERT_NE(calibration.Parent(), nullptr);
+    EXPECT_EQ(calibration.Parent()->Key(), QStringLiteral("2DCalibration"));
+    EXPECT_EQ(calibration.Text(), TextOrEmpty(1231));
+
+    ClickNode(QStringLiteral("Digital IO"));
+    EXPECT_EQ(PageNames(), QStringList{QStringLiteral("frmPrefDigitalIO")});
+    // The parent without a page of its own: the page shown before is unloaded.
+    ClickNode(QStringLiteral("2DCalibration"));
+    EXPECT_TRUE(PageNames().isEmpty());
+    EXPECT_EQ(window->PanelTitle->Caption(),
+              TextOrEmpty(213) + QLatin1Char(' ') + TextOrEmpty(203));
+    ClickNode(QStringLiteral("XY Calibration"));
+    EXPECT_EQ(PageNames(), QStringList{QStringLiteral("frmPrefCalibrate")});
+    window->Unload();
+    guitest::ProcessEvents();
+}
+
+} // namespace

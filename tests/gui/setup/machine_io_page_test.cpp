@@ -19,20 +19,6 @@ using namespace gui;
 namespace
 {
 
-kyv::com::Variant Texts(const QStringList& texts)
-{
-    kyv::com::SafeArray array(kyv::com::VT_VARIANT, static_cast<std::size_t>(texts.size()));
-    for (int i = 0; i < texts.size(); ++i)
-        array.Set(static_cast<std::size_t>(i),
-                  kyv::com::Variant(kyv::com::Bstr(texts[i].toStdString())));
-    return {array};
-}
-
-kyv::com::Variant Numbers(const std::vector<std::int32_t>& values)
-{
-    return {kyv::com::SafeArray::OfI4(values)};
-}
-
 class MachineIOPage : public guitest::GuiTest
 {
 protected:
@@ -41,18 +27,20 @@ protected:
         GuiTest::SetUp();
         TakeEngine();
         SetMachineIO(QStringLiteral("1"));
-        engine.Returns("ICalibration::GetMachineIONames",
-                       {{"inputNames", Texts({"Board In", "Board At Stop", "Maintanence"})},
-                        {"outputNames", Texts({"Safety", "Stops Rail 1", "Clamps Rail 1", "Beacon",
-                                               "Enable AWA"})}});
+        engine.Returns(
+            "ICalibration::GetMachineIONames",
+            {guitest::OutTexts("inputNames", {"Board In", "Board At Stop", "Maintanence"}),
+             guitest::OutTexts("outputNames", {"Safety", "Stops Rail 1", "Clamps Rail 1", "Beacon",
+                                               "Enable AWA"})});
         ScriptValues({0, 0, 0}, {0, 1, 0, 0, 0});
     }
 
     void ScriptValues(const std::vector<std::int32_t>& inputs,
                       const std::vector<std::int32_t>& outputs)
     {
-        engine.Returns("ICalibration::GetMachineIOValues",
-                       {{"inputValues", Numbers(inputs)}, {"outputValues", Numbers(outputs)}});
+        engine.Returns(
+            "ICalibration::GetMachineIOValues",
+            {guitest::OutI4s("inputValues", inputs), guitest::OutI4s("outputValues", outputs)});
     }
 
     frmPrefMachineIO& ShowPage()

@@ -14,6 +14,7 @@
 #include "Veskor/VeskorRecording.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <condition_variable>
@@ -150,6 +151,20 @@ inline RecordedCall::Value OutI4(const std::string& name, std::int32_t value)
 inline RecordedCall::Value OutBool(const std::string& name, bool value)
 {
     return {name, kyv::com::Variant::FromBool(value)};
+}
+// An array of texts, as the engine sends lists of names.
+inline RecordedCall::Value OutTexts(const std::string& name, const QStringList& texts)
+{
+    kyv::com::SafeArray array(kyv::com::VT_VARIANT, static_cast<std::size_t>(texts.size()));
+    for (int i = 0; i < texts.size(); ++i)
+        array.Set(static_cast<std::size_t>(i),
+                  kyv::com::Variant(kyv::com::Bstr(texts[i].toStdString())));
+    return {name, kyv::com::Variant(array)};
+}
+// An array of 32-bit integers.
+inline RecordedCall::Value OutI4s(const std::string& name, std::vector<std::int32_t> values)
+{
+    return {name, kyv::com::Variant(kyv::com::SafeArray::OfI4(std::move(values)))};
 }
 
 } // namespace guitest
