@@ -2,6 +2,8 @@
 
 #include "gui/engineer/window/EngineerOwner.h"
 #include "gui/engineer/window/frmEngineer.h"
+#include "gui/preferences/client/PreferencesClient.h"
+#include "gui/preferences/dualfiles/frmPrefDualFiles.h"
 #include "gui/preferences/interface/frmPrefInterface.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/GuiText.h"
@@ -37,9 +39,9 @@ PreferencePage* MakeRefPlanePage(PreferencePageHost& host)
 // XYTable, Laser Setup, Camera Settings (child LightingController while the
 // controller is enabled); Visualisation; Priority; online: Digital IO;
 // Machine IO and AutoWidthAdjust with machine I/O on; online: Maintenance,
-// Dual Files (while the board has dual files). Each row below is a page
-// that is built; the others take their place in this order when their
-// pages are.
+// Dual Files (while the engine has its dual-file list on). Each row below
+// is a page that is built; the others take their place in this order when
+// their pages are.
 const std::vector<PreferenceNode>& PreferenceNodes()
 {
     static const std::vector<PreferenceNode> nodes{
@@ -48,6 +50,9 @@ const std::vector<PreferenceNode>& PreferenceNodes()
          false},
         {"Machine IO", 0, "Machine IO", nullptr, [] { return MachineIOSetting::MCIO_ON(); },
          Make<frmPrefMachineIO>, false},
+        {"Dual Files", 1258, nullptr, nullptr,
+         [] { return !engineOffline && PreferencesClient().IsDualFilesEnabled(); },
+         Make<frmPrefDualFiles>, false},
     };
     return nodes;
 }
