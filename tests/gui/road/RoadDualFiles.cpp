@@ -20,6 +20,16 @@ gui::frmPrefDualFiles* LoadedDualFilePage(const gui::frmPreferences& window)
     return nullptr;
 }
 
+ScriptedFileDialogsScope::ScriptedFileDialogsScope() : previous_(gui::FileDialogs())
+{
+    gui::InstallServices({.files = &files});
+}
+
+ScriptedFileDialogsScope::~ScriptedFileDialogsScope()
+{
+    gui::InstallServices({.files = &previous_});
+}
+
 void AnswerNextBox(gui::ScriptedDialogs& dialogs, const char* caption)
 {
     dialogs.Act([caption](gui::Form& box) { PressBoxButton(box, caption); });

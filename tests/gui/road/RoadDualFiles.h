@@ -15,6 +15,22 @@ namespace guitest
 // The dual-file page the window holds loaded; null when it holds none.
 gui::frmPrefDualFiles* LoadedDualFilePage(const gui::frmPreferences& window);
 
+// The file dialogs scripted while it lives (the road's are the program's);
+// the ones in use before again after, whichever way the test leaves.
+class ScriptedFileDialogsScope
+{
+public:
+    ScriptedFileDialogsScope();
+    ~ScriptedFileDialogsScope();
+    ScriptedFileDialogsScope(const ScriptedFileDialogsScope&) = delete;
+    ScriptedFileDialogsScope& operator=(const ScriptedFileDialogsScope&) = delete;
+
+    gui::ScriptedFileDialogs files;
+
+private:
+    gui::FileDialogService& previous_;
+};
+
 // The next message box answered with its button of this caption.
 void AnswerNextBox(gui::ScriptedDialogs& dialogs, const char* caption);
 

@@ -149,12 +149,10 @@ TEST_F(Road, TheReferencePlanePageAndTheFocusWindowOnTheMachine)
     // engine ends the request and its file holds the two pairs, names
     // without extensions.
     {
-        gui::ScriptedFileDialogs files;
-        gui::FileDialogService& machineFiles = gui::FileDialogs();
-        gui::InstallServices({.files = &files});
-        const auto choose = [&files](QPushButton* browse, const char* name)
+        guitest::ScriptedFileDialogsScope scripted;
+        const auto choose = [&scripted](QPushButton* browse, const char* name)
         {
-            files.Choose(QStringLiteral("c:\\zqx\\cad\\") + QLatin1String(name));
+            scripted.files.Choose(QStringLiteral("c:\\zqx\\cad\\") + QLatin1String(name));
             browse->click();
         };
         engineerWindow.cmdPreferences->click();
@@ -180,7 +178,6 @@ TEST_F(Road, TheReferencePlanePageAndTheFocusWindowOnTheMachine)
             << "the engine did not end the dual-file request";
         EXPECT_EQ(guitest::DualFilesXmlRecords(), (QStringList{QStringLiteral("road|other|4|0"),
                                                                QStringLiteral("road|spare|2|5")}));
-        gui::InstallServices({.files = &machineFiles});
         ASSERT_TRUE(engineerWindow.isEnabled());
     }
 
