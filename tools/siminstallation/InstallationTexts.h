@@ -86,6 +86,9 @@ struct MachineConfigOptions
     // With errorImages: the seventh value 1, the error text composed beneath
     // each error's display image.
     bool errorTextImages = false;
+    // Dual-file processing on ("D 2"): the pairs are read from
+    // data\DualFiles.xml at the start.
+    bool dualFiles = false;
 };
 
 // data\config.txt.
@@ -98,7 +101,17 @@ inline std::string MachineConfigText(const MachineConfigOptions& options)
            (options.rotationOnlyTransform ? "0 0 40 1\n" : "") +
            (options.errorImages
                 ? (options.errorTextImages ? "I 8 12 40000 0 1 0 1\n" : "I 8 12 40000 0 1 0 0\n")
-                : "");
+                : "") +
+           (options.dualFiles ? "D 2\n" : "");
+}
+
+// data\DualFiles.xml with one pair: the board and its partner
+// "<board>_partner", switched after 3 bad panels (trigger mode 2). The board
+// name is a plain file name (letters, digits, '_', '-').
+inline std::string DualFilesText(const std::string& board)
+{
+    return "<?xml version=\"1.0\"?>\n<KyvDuals>\n\t<Record Board1=\"" + board + "\" Board2=\"" +
+           board + "_partner\" TriggerMode=\"2\" BlockSkipsCount=\"3\"/>\n</KyvDuals>\n";
 }
 
 // The "/Config/InspectionUnit" element of the rig.

@@ -36,7 +36,7 @@ constexpr const char* kUsage =
     "  simmachine up <folder> --board <name> [--peers <folder>]\n"
     "                [--fault <device>.<knob>=<value>]... [--plc-inputs W0,W1,W2,W3]\n"
     "                [--barcode-reader] [--fiducials] [--gem-server] [--older-road]\n"
-    "                [--offline] [--error-images] [--error-text-images]\n"
+    "                [--offline] [--error-images] [--error-text-images] [--dual-files]\n"
     "      Writes a simulated machine's profile into <folder> (made when missing):\n"
     "      drives/c/zqx (the installation c:\\zqx\\ with data\\config.txt naming <name>\n"
     "      as the default board), registry/, xdg/, run/; starts sim_lighting and\n"
@@ -62,6 +62,8 @@ constexpr const char* kUsage =
     "      by the board barcode, with the default limits (img\\Raw\\E_<barcode>_<location>).\n"
     "      --error-text-images: as --error-images, the error text composed beneath each\n"
     "      error's display image (the \"I\" line's seventh value 1).\n"
+    "      --dual-files: dual-file processing on (\"D 2\" in data\\config.txt) with one\n"
+    "      pair in data\\DualFiles.xml: <name> and <name>_partner.\n"
     "      --offline: an off-line station (its own registry root SOFTWARE\\KyvoraOffline\\):\n"
     "      the boards' saved scans are replayed from c:\\offline (the transfer program's\n"
     "      OfflineDirectory), where boardsynth --saved-scans writes them.\n"
@@ -122,6 +124,8 @@ int Up(int argc, char** argv)
             request.settings.offline = true;
         else if (word == "--gem-server")
             request.settings.gemServer = true;
+        else if (word == "--dual-files")
+            request.settings.dualFiles = true;
         else
             return Usage("unknown argument: " + word);
     }

@@ -8,19 +8,6 @@
 namespace gui
 {
 
-namespace
-{
-
-kyv::com::Variant TextArray(const QStringList& texts)
-{
-    kyv::com::SafeArray array(kyv::com::VT_BSTR, static_cast<std::size_t>(texts.size()));
-    for (qsizetype k = 0; k < texts.size(); ++k)
-        array.Set(static_cast<std::size_t>(k), kyv::com::Variant(ToEngineText(texts[k])));
-    return kyv::com::Variant(std::move(array));
-}
-
-} // namespace
-
 QString ExportClient::CurrentDatabaseName() const
 {
     kyv::com::Bstr name;

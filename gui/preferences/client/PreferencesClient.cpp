@@ -1,6 +1,11 @@
 #include "gui/preferences/client/PreferencesClient.h"
 
+#include "gui/runtime/engine/EngineLists.h"
 #include "gui/runtime/engine/EngineText.h"
+
+#include "Veskor/VeskorTypes.h"
+
+#include <QStringList>
 
 namespace gui
 {
@@ -33,6 +38,38 @@ QString PreferencesClient::GetCurrent2dCalibrationFilename() const
 void PreferencesClient::ReloadCalibrationFile(const QString& path) const
 {
     Check(Need(&EngineInterfaces::calibration).ReloadCalibrationFile(ToEngineText(path)));
+}
+
+std::vector<PreferencesClient::DualFilePair> PreferencesClient::DualFilesStatus() const
+{
+    kyv::com::Variant list;
+    Check(Need(&EngineInterfaces::board).GetDualFilesStatus(&list));
+    std::vector<DualFilePair> pairs;
+    for (const kyv::com::Variant& element : Elements(list))
+    {
+        SCOMDualFileParams record{};
+        if (element.Type() == kyv::com::VT_RECORD && FromRecord(element.GetRecord(), record))
+            pairs.push_back({FromEngineText(record.sFirstPLXFile),
+                             FromEngineText(record.sSecondPLXFile), static_cast<int>(record.mode),
+                             record.BlockSkipCount});
+        else
+            pairs.push_back({});
+    }
+    return pairs;
+}
+
+int PreferencesClient::StartSetDualFilesStatus(const QStringList& first, const QStringList& second,
+                                               const std::vector<int>& modes,
+                                               const std::vector<int>& counts) const
+{
+    std::int32_t requestId = -1;
+    Check(Need(&EngineInterfaces::board)
+              .StartSetDualFilesStatus(
+                  TextArray(first), TextArray(second),
+                  kyv::com::Variant(kyv::com::SafeArray::OfI4({modes.begin(), modes.end()})),
+                  kyv::com::Variant(kyv::com::SafeArray::OfI4({counts.begin(), counts.end()})),
+                  &requestId));
+    return requestId;
 }
 
 } // namespace gui

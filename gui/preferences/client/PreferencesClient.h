@@ -8,6 +8,9 @@
 #include "gui/runtime/engine/EngineClient.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace gui
 {
@@ -80,6 +83,25 @@ public:
     QString GetCurrent2dCalibrationFilename() const;
     // The engine takes the file as its XY calibration and reads it.
     void ReloadCalibrationFile(const QString& path) const;
+    // One pair of the engine's dual-file list (the type library's
+    // SCOMDualFileParams): two board programs, the trigger mode that
+    // switches between them and the block-skip count of mode 2.
+    struct DualFilePair
+    {
+        QString first;
+        QString second;
+        int mode = 0;
+        int blockSkipCount = 0;
+        bool operator==(const DualFilePair&) const = default;
+    };
+    // The engine's pairs in its order; none when it has none or refuses.
+    // An element that is no such record keeps its place as an empty pair.
+    std::vector<DualFilePair> DualFilesStatus() const;
+    // Starts replacing the engine's whole list by the pairs given as four
+    // aligned lists; the request id, -1 when the engine did not start it.
+    int StartSetDualFilesStatus(const QStringList& first, const QStringList& second,
+                                const std::vector<int>& modes,
+                                const std::vector<int>& counts) const;
 };
 
 } // namespace gui

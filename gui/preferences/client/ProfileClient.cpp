@@ -6,19 +6,6 @@
 namespace gui
 {
 
-namespace
-{
-
-kyv::com::Variant TextArray(const QStringList& texts)
-{
-    kyv::com::SafeArray array(kyv::com::VT_BSTR, static_cast<std::size_t>(texts.size()));
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        array.Set(static_cast<std::size_t>(i), kyv::com::Variant(ToEngineText(texts[i])));
-    return kyv::com::Variant(array);
-}
-
-} // namespace
-
 void ProfileClient::SetProXMLValues(const QStringList& tags, const QStringList& values) const
 {
     Check(Need(&EngineInterfaces::options).SetProXMLValues(TextArray(tags), TextArray(values)));

@@ -3,7 +3,9 @@
 #include "gui/engineer/window/EngineerOwner.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/preferences/calibration/frmPrefCalibrate.h"
+#include "gui/preferences/client/PreferencesClient.h"
 #include "gui/preferences/digitalio/frmPrefDigitalIO.h"
+#include "gui/preferences/dualfiles/frmPrefDualFiles.h"
 #include "gui/preferences/inspection/frmPrefInspection.h"
 #include "gui/preferences/interface/frmPrefInterface.h"
 #include "gui/runtime/globals/Globals.h"
@@ -59,6 +61,9 @@ const std::vector<PreferenceNode>& PreferenceNodes()
          Make<frmPrefMachineIO>, false},
         {"XY Calibration", 1231, nullptr, "2DCalibration", [] { return !engineOffline; },
          Make<frmPrefCalibrate>, false},
+        {"Dual Files", 1258, nullptr, nullptr,
+         [] { return !engineOffline && PreferencesClient().IsDualFilesEnabled(); },
+         Make<frmPrefDualFiles>, false},
     };
     return nodes;
 }

@@ -62,4 +62,12 @@ QVariant ValueOf(const kyv::com::Variant& element)
     }
 }
 
+kyv::com::Variant TextArray(const QStringList& texts)
+{
+    kyv::com::SafeArray array(kyv::com::VT_BSTR, static_cast<std::size_t>(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        array.Set(static_cast<std::size_t>(i), kyv::com::Variant(ToEngineText(texts[i])));
+    return kyv::com::Variant(std::move(array));
+}
+
 } // namespace gui

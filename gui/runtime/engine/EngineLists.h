@@ -2,7 +2,8 @@
 // Reading the lists the engine sends in variants, whatever their element
 // type: the elements (none when the variant holds no array), an element as
 // text (empty when it is none) and as a GUI value (integers, numbers,
-// yes/no and texts; an invalid QVariant for anything else).
+// yes/no and texts; an invalid QVariant for anything else). And the one
+// form of a list of texts the GUI sends: an array of texts.
 
 #include "platform/com/Variant.h"
 
@@ -27,5 +28,8 @@ struct PairedTexts
 };
 PairedTexts Paired(const kyv::com::Variant& first, const kyv::com::Variant& second);
 QVariant ValueOf(const kyv::com::Variant& element);
+
+// The texts as an array of interface texts (VT_BSTR), in their order.
+kyv::com::Variant TextArray(const QStringList& texts);
 
 } // namespace gui

@@ -131,6 +131,9 @@ void Form::RemoveUnloadListener(const QObject& listener)
 void Form::ShowModeless(QWidget* owner)
 {
     Load();
+    // A window that unloaded itself in its load is not shown.
+    if (!loaded_)
+        return;
     if (owner && parentWidget() != owner)
         setParent(owner, windowFlags() | Qt::Dialog);
     show();
@@ -140,6 +143,8 @@ void Form::ShowModeless(QWidget* owner)
 void Form::ShowModal(QWidget* owner)
 {
     Load();
+    if (!loaded_)
+        return;
     Dialogs().RunModal(*this, owner);
 }
 

@@ -54,7 +54,8 @@ public:
     bool Unload(UnloadMode mode = UnloadMode::Code);
 
     // Shows the window (loading it first) without waiting; an owned window
-    // stays above its owner.
+    // stays above its owner. A window that unloads itself in its load is
+    // not shown (by either).
     void ShowModeless(QWidget* owner = nullptr);
     // Shows the window modally through the dialog service and returns when
     // it has been hidden or unloaded.

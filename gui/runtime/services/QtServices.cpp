@@ -109,14 +109,19 @@ private:
 };
 
 // The Qt file dialog's name filter for "description|pattern|...".
-QString NameFilters(const QString& filter)
+QStringList NameFilterList(const QString& filter)
 {
     const QStringList parts = filter.split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         filters << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') +
                        u')';
-    return filters.join(QStringLiteral(";;"));
+    return filters;
+}
+
+QString NameFilters(const QString& filter)
+{
+    return NameFilterList(filter).join(QStringLiteral(";;"));
 }
 
 } // namespace
@@ -196,6 +201,9 @@ std::optional<QString> QtFileDialogService::OpenFile(const OpenFileRequest& requ
                        NameFilters(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    const QStringList filters = NameFilterList(request.filter);
+    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[request.filterIndex - 1]);
     return RunFileDialog(dialog, request.fileName);
 }
 

@@ -62,13 +62,15 @@ struct SaveFileRequest
 };
 
 // An open-file dialog: filter and initial folder as for saving; the chosen
-// file must exist. Nothing when the user cancels.
+// file must exist. Nothing when the user cancels. filterIndex is the filter
+// shown first, counted from 1 by description and pattern pairs.
 struct OpenFileRequest
 {
     QString title;
     QString fileName;
     QString filter;
     QString initialFolder;
+    int filterIndex = 1;
 };
 
 // The chosen file comes back as a Windows-style path (c:\zqx\...); a file

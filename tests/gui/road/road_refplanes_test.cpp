@@ -7,6 +7,7 @@
 // enabled.
 
 #include "KeyPreview.h"
+#include "RoadDualFiles.h"
 #include "RoadEngineer.h"
 #include "RoadFixture.h"
 
@@ -153,6 +154,44 @@ TEST_F(Road, TheReferencePlanePageAndTheFocusWindowOnTheMachine)
 
     window->Unload();
     ASSERT_TRUE(engineerWindow.isEnabled());
+
+    // The dual-file pairs through the preference window (the machine starts
+    // with one, road and road_partner): the shown pair edited and a second
+    // one entered, the window closed with Yes to the save question; the
+    // engine ends the request and its file holds the two pairs, names
+    // without extensions.
+    {
+        guitest::ScriptedFileDialogsScope scripted;
+        const auto choose = [&scripted](QPushButton* browse, const char* name)
+        {
+            scripted.files.Choose(QStringLiteral("c:\\zqx\\cad\\") + QLatin1String(name));
+            browse->click();
+        };
+        engineerWindow.cmdPreferences->click();
+        frmPreferences* tools = LoadedInstance<frmPreferences>();
+        ASSERT_NE(tools, nullptr);
+        TreeNode* dualFiles = tools->ConfigTree->Nodes().Find(QStringLiteral("Dual Files"));
+        ASSERT_NE(dualFiles, nullptr) << "the engine has no dual-file list";
+        tools->ConfigTree->SetSelectedItem(dualFiles);
+        tools->ConfigTree_NodeClick();
+        frmPrefDualFiles* dual = guitest::LoadedDualFilePage(*tools);
+        ASSERT_NE(dual, nullptr);
+        EXPECT_EQ(dual->lblSecondPLXFile->text(), QStringLiteral("road_partner"));
+        choose(dual->cmdBrowseSecondPLX, "other.board.plx");
+        dual->cboTriggerMode->SetListIndex(1);
+        dual->cmdNewDualFiles->click();
+        choose(dual->cmdBrowseFirstPLX, "road.plx");
+        choose(dual->cmdBrowseSecondPLX, "spare.plx");
+        dual->ucBlockSkipCount->SetValue(5);
+        asyncRequestPending = true;
+        guitest::AnswerNextBox(dialogs, "Yes");
+        EXPECT_TRUE(tools->Unload());
+        EXPECT_TRUE(WaitUntil([] { return !asyncRequestPending; }, 30000))
+            << "the engine did not end the dual-file request";
+        EXPECT_EQ(guitest::DualFilesXmlRecords(), (QStringList{QStringLiteral("road|other|4|0"),
+                                                               QStringLiteral("road|spare|2|5")}));
+        ASSERT_TRUE(engineerWindow.isEnabled());
+    }
 
     // The lasers on, then the focus window over the engineering window
     // (where the camera page stands), moved off its display.

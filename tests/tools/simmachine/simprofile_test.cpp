@@ -187,6 +187,26 @@ TEST(SimProfile, TheInstallationNamesTheBoardAndKeepsALibraryAlreadyThere)
     EXPECT_EQ(fs::status(layout.XdgRuntime()).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
+TEST(SimProfile, DualFilesSwitchTheFeatureOnWithOnePairOfTheBoard)
+{
+    TempFolder folder;
+    const ProfileLayout layout(folder.path);
+    const fs::path zqx = layout.Installation();
+    std::string error;
+    ASSERT_TRUE(layout.MakeFolders(error)) << error;
+    ProfileSettings settings{"demo"};
+    ASSERT_TRUE(WriteInstallationFiles(layout, settings, error)) << error;
+    EXPECT_EQ(TempDrives::ReadFile(zqx / "data" / "config.txt").find("\nD "), std::string::npos);
+    EXPECT_FALSE(fs::exists(zqx / "data" / "DualFiles.xml"));
+    settings.dualFiles = true;
+    ASSERT_TRUE(WriteInstallationFiles(layout, settings, error)) << error;
+    EXPECT_NE(TempDrives::ReadFile(zqx / "data" / "config.txt").find("\nD 2\n"), std::string::npos);
+    const std::string pairs = TempDrives::ReadFile(zqx / "data" / "DualFiles.xml");
+    EXPECT_NE(pairs.find("<Record Board1=\"demo\" Board2=\"demo_partner\" TriggerMode=\"2\""),
+              std::string::npos)
+        << pairs;
+}
+
 TEST(SimProfile, ABringUpThatCannotStartAPeerLeavesNothingRunning)
 {
     TempFolder folder;

@@ -132,7 +132,8 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
                                        .secsGem = settings.gemServer,
                                        .rotationOnlyTransform = settings.fiducialsNeeded,
                                        .errorImages = settings.errorImages,
-                                       .errorTextImages = settings.errorTextImages});
+                                       .errorTextImages = settings.errorTextImages,
+                                       .dualFiles = settings.dualFiles});
     const std::string unitConfig =
         siminstall::InspectionUnitConfigFile(siminstall::InspectionUnitSection(
             {.rig = settings.offline ? siminstall::SimulatedRig::OfflineStation
@@ -160,6 +161,9 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
     for (const auto& [file, text] : files)
         if (!Write(file, text, error))
             return false;
+    if (settings.dualFiles &&
+        !Write(zqx / "data" / "DualFiles.xml", siminstall::DualFilesText(settings.board), error))
+        return false;
     // The board synthesiser merges its types into the library: one that is
     // there already stays.
     const fs::path library = zqx / "data" / kLibraryFile;

@@ -54,6 +54,9 @@ struct ProfileSettings
     // With errorImages: the error text composed beneath each error's display
     // image (the "I" line's seventh value 1).
     bool errorTextImages = false;
+    // Dual-file processing on (data\config.txt's "D 2") with one pair in
+    // data\DualFiles.xml: the board and "<board>_partner".
+    bool dualFiles = false;
     // A SECS/GEM host: sim_gem on loopback, its port in the registry
     // (SOFTWARE\Kyvora\GemServer, Port), data\config.txt with "G 1" and
     // "remotehostcontrol 1"; its record in run/gem.record, the lines written
