@@ -1,10 +1,9 @@
-// The reference-plane page and the focus window on the simulated machine.
-// The board program has two trained vendors, A and B: the page lists both
-// with the dates their files hold, and deleting B removes its file. The
-// focus window switches both lasers off at the PLC, the engine's
-// pseudo-live frames reach the engineering window's display (checked on the
-// X screen under Xvfb), and OK leaves no request running and the XY table
-// enabled.
+// The reference-plane and dual-file pages and the focus window on the simulated machine. The board
+// program has two trained vendors, A and B: the page lists both with the dates their files hold,
+// and deleting B removes its file. Two board-program pairs entered on the dual-file page and kept
+// with Yes reach the engine's DualFiles.xml. The focus window switches both lasers off at the PLC,
+// the engine's pseudo-live frames reach the engineering window's display (checked on the X screen
+// under Xvfb), and OK leaves no request running and the XY table enabled.
 
 #include "KeyPreview.h"
 #include "RoadDualFiles.h"
@@ -111,7 +110,7 @@ std::optional<double> SurfaceMeanGrey()
 
 } // namespace
 
-TEST_F(Road, TheReferencePlanePageAndTheFocusWindowOnTheMachine)
+TEST_F(Road, TheReferencePlaneAndDualFilePagesAndTheFocusWindow)
 {
     SynthesiseBoard(
         {QStringLiteral("--pad-steps"), QStringLiteral("--vendors"), QStringLiteral("A,B")});
