@@ -100,7 +100,10 @@ TEST_F(DefaultPlcTest, ConfirmationsNoiseAndUnexpectedFrames)
 
 TEST_F(DefaultPlcTest, NoAnswerTimesOutAndTheKillRequestEndsTheWait)
 {
-    kyv::timing::TestClock clock(0.01);
+    // Ten times faster than real time: the 3 s wait for the confirmation
+    // still lasts 300 ms, time enough for the peer's answer on a busy
+    // machine; the 150 s wait for the result far outlasts the kill.
+    kyv::timing::TestClock clock(0.1);
     kyv::timing::ScopedClock scoped(clock);
     ASSERT_TRUE(Open());
     peer.SetConfirmation("");
@@ -111,7 +114,7 @@ TEST_F(DefaultPlcTest, NoAnswerTimesOutAndTheKillRequestEndsTheWait)
     std::thread killer(
         [&]
         {
-            std::this_thread::sleep_for(100ms);
+            std::this_thread::sleep_for(200ms);
             kill.object->Set();
         });
     EXPECT_EQ(plc.SetConveyorWidth(300'000), 10);
