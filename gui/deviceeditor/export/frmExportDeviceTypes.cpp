@@ -6,6 +6,7 @@
 #include "gui/dialogs/utilities/FormMod.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/forms/Twips.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 
@@ -17,9 +18,6 @@ namespace gui
 
 namespace
 {
-
-constexpr int kOkOnly = 0;
-constexpr int kYesNoCancel = 3;
 constexpr int kAnswerCancel = 2;
 constexpr int kAnswerYes = 6;
 constexpr int kDeviceTypesHeader = 1369;
@@ -59,7 +57,7 @@ QPixmap DatabasePicture()
 void Message(int textId)
 {
     QString key;
-    sharedMessageBox().MsgBoxEx(TextOrEmpty(textId), kOkOnly, QString(), QString(), 0, key, 0,
+    sharedMessageBox().MsgBoxEx(TextOrEmpty(textId), box::kOkOnly, QString(), QString(), 0, key, 0,
                                 nullptr, QString());
 }
 
@@ -227,7 +225,7 @@ QStringList frmExportDeviceTypes::ValidateExportList(const QStringList& list)
         {
             QString key;
             const int answer = sharedMessageBox().MsgBoxEx(
-                TextOrEmpty(1366) + name + TextOrEmpty(1367), kYesNoCancel, TextOrEmpty(1368),
+                TextOrEmpty(1366) + name + TextOrEmpty(1367), box::kYesNoCancel, TextOrEmpty(1368),
                 QString(), 0, key, 0, nullptr, QString());
             if (answer == kAnswerYes)
             {

@@ -13,6 +13,7 @@
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/Conversions.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
@@ -31,7 +32,6 @@ constexpr std::uint32_t kChangedColour = 0x000080; // RGB(128, 0, 0) as the wind
 constexpr std::uint32_t kPlainColour = 0x000000;
 constexpr int kNoDeviceTypeText = 670;
 constexpr int kModelessExclamation = 8454192;
-constexpr int kExclamation = 48;
 constexpr int kComputerIcon = 8;
 constexpr int kF2 = 113;
 constexpr int kEscape = 27;
@@ -148,7 +148,7 @@ frmDeviceEditor::ReadResult frmDeviceEditor::ReadParameters(const QString& devic
         ChangeRecords.clear();
         if (table.error.isEmpty())
             return ReadResult::NoValues;
-        ShowBox(table.error, kExclamation);
+        ShowBox(table.error, box::kExclamation);
         return ReadResult::Refused;
     }
     AlgorithmProperties = table.parameters;
@@ -251,7 +251,7 @@ void frmDeviceEditor::RefreshPropertiesForAlgorithm(const QString& deviceType)
         suiPropertyList->Rows().Clear();
         AddHeadings(true);
         if (read == ReadResult::NoValues)
-            ShowBox(TextOrEmpty(kNoDeviceTypeText), kExclamation);
+            ShowBox(TextOrEmpty(kNoDeviceTypeText), box::kExclamation);
         if (read != ReadResult::Read)
             return;
         if (ParameterChanged.size() != AlgorithmValues.size())
@@ -448,7 +448,7 @@ void frmDeviceEditor::suiPropertyList_Change(PropertyRow& row)
         ShowBox(QStringLiteral("The value %1 of \"%2\" was not written to the engine; "
                                "the parameter keeps %3.")
                     .arg(refused, row.Name(), row.ValueText()),
-                kExclamation);
+                box::kExclamation);
     }
     SetRowToolTip(row);
     fJustSaved = false;

@@ -10,6 +10,7 @@
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/files/TextFile.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
@@ -24,8 +25,6 @@ namespace gui
 
 namespace
 {
-
-constexpr int kYes = 6;
 constexpr int kMvcQuestion = 4 + 32 + 65536;  // Yes/No, question, topmost
 constexpr int kSaveQuestion = 4 + 48 + 65536; // Yes/No, exclamation, topmost
 constexpr const char* kPasteGlobalType = "pa_9999x9999f999";
@@ -100,7 +99,7 @@ void frmDeviceEditor::SaveOption()
         bool logDue = false;
         if (DeviceTypeChangedFlag && !fJustSaved)
         {
-            const bool yes = AskToSave(mvc) == kYes;
+            const bool yes = AskToSave(mvc) == box::kYes;
             if (!yes)
                 ResetAlgorithmValues();
             else if (mvc)

@@ -9,6 +9,7 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/client/StartupClient.h"
@@ -28,14 +29,6 @@ namespace
 {
 
 using namespace LocationNames;
-
-constexpr int kQuestion = 32;
-constexpr int kInformation = 64;
-constexpr int kYesNoCancel = 3;
-constexpr int kYesNo = 4;
-constexpr int kYes = 6;
-constexpr int kNo = 7;
-constexpr int kCancel = 2;
 
 // The nearest whole number, halves to the even neighbour, held to 32 bits.
 int Whole(double value)
@@ -280,7 +273,7 @@ void frmAddLocation::cmdGetPartNo_Click()
     if (cboPart->count() > 0)
         return; // the first added is selected, its lookup done
     constexpr int kNoPartNearby = 1936;
-    AskText(kNoPartNearby, kInformation);
+    AskText(kNoPartNearby, box::kInformation);
 }
 
 void frmAddLocation::cmdCreatePart_Click()
@@ -290,7 +283,7 @@ void frmAddLocation::cmdCreatePart_Click()
         if (DecodePartNumber(partNumber) == entered)
         {
             constexpr int kPartExists = 1937;
-            AskText(kPartExists, kInformation);
+            AskText(kPartExists, box::kInformation);
             return;
         }
     cboPart->clear();
@@ -352,7 +345,7 @@ void frmAddLocation::cmdInsert_Click()
     if (!IsValidLocationName(txtRefDes->text()))
     {
         constexpr int kBadName = 868;
-        AskText(kBadName, kInformation);
+        AskText(kBadName, box::kInformation);
         return;
     }
     const StartupClient startup;
@@ -361,12 +354,12 @@ void frmAddLocation::cmdInsert_Click()
     if (IsInList(name, storedLocations_))
     {
         constexpr int kNameInCad = 1927;
-        AskText(kNameInCad, kInformation);
+        AskText(kNameInCad, box::kInformation);
         return;
     }
     constexpr int kNewPartNumber = 1928;
     if (!IsInList(cboPart->currentText(), storedPartNumbers_) &&
-        AskText(kNewPartNumber, kQuestion + kYesNo) == kNo)
+        AskText(kNewPartNumber, box::kQuestion + box::kYesNo) == box::kNo)
         return;
     EngineerClient::NewDeposit deposit;
     deposit.x = wholeX_;
@@ -382,17 +375,17 @@ void frmAddLocation::cmdInsert_Click()
     QString confirm = TextOrEmpty(kAddDeposit);
     if (oLine)
         confirm += QStringLiteral("\r\n") + TextOrEmpty(kAllBoards);
-    if (Ask(confirm, kQuestion + kYesNo) != kYes)
+    if (Ask(confirm, box::kQuestion + box::kYesNo) != box::kYes)
         return;
     deposit.allPanels = oLine;
     if (panels >= 2 && !oLine)
     {
         const QString question = TextOrEmpty(1751) + QStringLiteral("\r\n") + TextOrEmpty(1753) +
                                  QStringLiteral("\r\n") + TextOrEmpty(1773);
-        const int answer = Ask(question, kQuestion + kYesNoCancel);
-        if (answer == kCancel || (answer != kYes && answer != kNo))
+        const int answer = Ask(question, box::kQuestion + box::kYesNoCancel);
+        if (answer == box::kCancel || (answer != box::kYes && answer != box::kNo))
             return;
-        deposit.allPanels = answer == kYes;
+        deposit.allPanels = answer == box::kYes;
     }
     remakePending = true;
     deposit.deviceType = txtDeviceType->text();

@@ -8,6 +8,7 @@
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/links/Seam.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/startup/inspection/BoardProgram.h"
 #include "gui/startup/links/LaterWindows.h"
@@ -44,14 +45,13 @@ void SendProgram(frmEngineer& window)
 void AutoBridge(frmEngineer&)
 {
     constexpr int kYesNoQuestionForeground = 65572;
-    constexpr int kYes = 6;
     const QString crlf = QStringLiteral("\r\n");
     const QString prompt = TextOrEmpty(1736) + crlf + TextOrEmpty(1737) + crlf + TextOrEmpty(1735);
     QString key;
     const int answer =
         sharedMessageBox().MsgBoxEx(prompt, kYesNoQuestionForeground, TextOrEmpty(419), QString(),
                                     0, key, 0, nullptr, QString());
-    if (answer != kYes)
+    if (answer != box::kYes)
         return;
     const EngineerClient engine;
     engine.ReloadBoard(true);

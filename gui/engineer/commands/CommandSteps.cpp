@@ -4,6 +4,7 @@
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/trace/TraceLog.h"
 #include "gui/startup/links/LaterWindows.h"
@@ -88,8 +89,7 @@ void ShowView(frmEngineer& window, int mode)
 
 void ShowInformation(const QString& prompt)
 {
-    constexpr int kInformationIcon = 64;
-    Dialogs().StandardBox({prompt, kInformationIcon, QString(), QString(), 0});
+    Dialogs().StandardBox({prompt, box::kInformation, QString(), QString(), 0});
 }
 
 void TracePending(const QString& id, const char* window)

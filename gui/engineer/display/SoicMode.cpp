@@ -8,6 +8,7 @@
 #include "gui/engineer/window/EngineerTools.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/inspection/BoardProgram.h"
@@ -22,9 +23,6 @@ namespace gui
 
 namespace
 {
-
-constexpr int kYesNo = 4;
-constexpr int kYes = 6;
 
 // The entries that do not apply in SOIC mode, in the order they are set;
 // each is global to the toolbar, so it goes from every menu that holds it.
@@ -64,7 +62,7 @@ void frmEngineer::ExitSOICMode()
     soicModeActive = false;
     // The hidden entries come back however the mode ends.
     MakeVisibleAfterSplitComponents();
-    if (ShowMessage(TextOrEmpty(1492), kYesNo, TextOrEmpty(1491)) == kYes)
+    if (ShowMessage(TextOrEmpty(1492), box::kYesNo, TextOrEmpty(1491)) == box::kYes)
         SetXYForCompRegion(General::GetCurrentLocation(), General::GetCurrentType(), mouseDownX,
                            mouseDownY);
     SSActiveToolBars1->SetText({QStringLiteral("Board"), QStringLiteral("ID_OnComponent"),

@@ -3,6 +3,7 @@
 #include "gui/runtime/files/AtomicTextFile.h"
 #include "gui/runtime/files/TextFile.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/startup/general/CRegistry.h"
 
@@ -15,7 +16,6 @@ namespace
 {
 
 constexpr qint64 kDefaultLimit = qint64{16} * 1024 * 1024;
-constexpr int kInformationIcon = 64;
 
 } // namespace
 
@@ -51,7 +51,7 @@ void ShowEditorFileTooLarge(const QString& windowsPath)
     Dialogs().StandardBox({windowsPath +
                                QStringLiteral(" is too large for the text editor (more than ") +
                                QString::number(EditorFileLimit()) + QStringLiteral(" bytes)."),
-                           kInformationIcon,
+                           box::kInformation,
                            {},
                            {},
                            0});

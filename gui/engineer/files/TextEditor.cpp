@@ -7,6 +7,7 @@
 #include "gui/engineer/files/EditorFile.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
@@ -24,11 +25,11 @@ namespace
 {
 
 constexpr int kYesNoQuestion = 4 + 32;
-constexpr int kYes = 6;
 
 bool AskYesNo(const QString& prompt)
 {
-    return Dialogs().StandardBox({prompt, kYesNoQuestion, TextOrEmpty(636), QString(), 0}) == kYes;
+    return Dialogs().StandardBox({prompt, kYesNoQuestion, TextOrEmpty(636), QString(), 0}) ==
+           box::kYes;
 }
 
 // Selects the first match at or after position; false when there is none.

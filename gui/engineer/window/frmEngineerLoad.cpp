@@ -16,6 +16,7 @@
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/resources/BuildWarningPictures.h"
 #include "gui/runtime/resources/Pictures.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/Conversions.h"
 #include "gui/runtime/text/GuiText.h"
@@ -42,9 +43,6 @@ namespace
 {
 
 const QString kAsyncKey = QStringLiteral("MsgBoxAsyncRequest");
-constexpr int kYes = 6;
-constexpr int kNo = 7;
-constexpr int kOk = 1;
 // The display's designed width with its border: the guide panel takes what
 // the designed window leaves beside it.
 constexpr int kDesignedDisplayWidth = 11535;
@@ -347,7 +345,7 @@ bool frmEngineer::Form_QueryUnload(UnloadMode mode)
     quitRequested = true;
     if (mode == UnloadMode::Code)
         return false;
-    if (ShowMessage(TextOrEmpty(188), 36, TextOrEmpty(189)) == kNo)
+    if (ShowMessage(TextOrEmpty(188), 36, TextOrEmpty(189)) == box::kNo)
         return true;
     bool cancel = false;
     QueryAsyncRequest(cancel);
@@ -370,9 +368,9 @@ void frmEngineer::EndBareBoardTraining(int saveButtons)
         answer = ShowMessage(TextOrEmpty(1888), saveButtons, TextOrEmpty(18));
     else
         answer = ShowMessage(TextOrEmpty(4000), 1, TextOrEmpty(1879));
-    if (answer != kNo && answer != kOk && answer != kYes)
+    if (answer != box::kNo && answer != box::kOk && answer != box::kYes)
         return;
-    client.ExitBareBoardTrainingMode(answer == kYes ? 0 : 1);
+    client.ExitBareBoardTrainingMode(answer == box::kYes ? 0 : 1);
     cmdEndTrainingMode->setEnabled(false);
     inManualBareBoardTraining = false;
 }
@@ -404,10 +402,10 @@ void frmEngineer::QueryAsyncRequest(bool& cancel)
     WaitUntil(
         [this]
         {
-            return asyncPromptAnswer == kYes || asyncPromptAnswer == kNo ||
+            return asyncPromptAnswer == box::kYes || asyncPromptAnswer == box::kNo ||
                    (asyncPromptAnswer == -1 && !sharedMessageBox().Item(kAsyncKey));
         });
-    if (asyncPromptAnswer == kYes)
+    if (asyncPromptAnswer == box::kYes)
         closeConfirmed = true;
     else
         cancel = true;

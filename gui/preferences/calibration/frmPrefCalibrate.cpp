@@ -8,6 +8,7 @@
 #include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
@@ -23,9 +24,6 @@ namespace
 constexpr int kTitle = 1231;
 constexpr int kNoFileLoaded = 1233;
 constexpr int kConfirmLoad = 1234;
-constexpr int kExclamationOk = 48;
-constexpr int kYesNo = 4;
-constexpr int kYes = 6;
 
 } // namespace
 
@@ -60,7 +58,7 @@ void frmPrefCalibrate::LoadCalibrationFile()
     const QString current = engine.GetCurrent2dCalibrationFilename();
     if (current.isEmpty())
     {
-        ShowMessage(TextOrEmpty(kNoFileLoaded), kExclamationOk, TextOrEmpty(kTitle));
+        ShowMessage(TextOrEmpty(kNoFileLoaded), box::kExclamation, TextOrEmpty(kTitle));
         return;
     }
     OpenFileRequest request;
@@ -70,7 +68,8 @@ void frmPrefCalibrate::LoadCalibrationFile()
     const std::optional<QString> chosen = FileDialogs().OpenFile(request);
     if (!chosen)
         return;
-    if (ShowMessage(TextOrEmpty(kConfirmLoad) + *chosen, kYesNo, TextOrEmpty(kTitle)) == kYes)
+    if (ShowMessage(TextOrEmpty(kConfirmLoad) + *chosen, box::kYesNo, TextOrEmpty(kTitle)) ==
+        box::kYes)
         engine.ReloadCalibrationFile(*chosen);
 }
 

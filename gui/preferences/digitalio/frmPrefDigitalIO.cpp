@@ -8,6 +8,7 @@
 #include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/setup/client/SetupClient.h"
@@ -21,23 +22,8 @@ namespace
 {
 
 constexpr int kSpace = 32;
-constexpr int kExclamationOk = 48;
 // The monitor did not start: the states shown will not follow the lines.
 constexpr int kMonitorRefusedText = 3350;
-
-Panel3D* PagePanel(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* panel = new Panel3D(name, parent);
-    PlaceTwips(*panel, left, top, width, height);
-    return panel;
-}
-
-FlexGrid* Grid(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* grid = new FlexGrid(name, parent);
-    PlaceTwips(*grid, left, top, width, height);
-    return grid;
-}
 
 MachineIOGrid::Look DigitalLook()
 {
@@ -81,11 +67,16 @@ private:
 
 frmPrefDigitalIO::frmPrefDigitalIO(PreferencePageHost& host)
     : PreferencePage("frmPrefDigitalIO", host),
-      pnlDigitalIO(PagePanel(this, "pnlDigitalIO", 0, 0, kWidthTwips, kHeightTwips)),
-      PanelInputs(PagePanel(pnlDigitalIO, "PanelInputs", 0, 0, 2895, 285)),
-      PanelOutputs(PagePanel(pnlDigitalIO, "PanelOutputs", 3000, 0, 2880, 285)),
-      flxDigitalInputs(Grid(pnlDigitalIO, "flxDigitalInputs", 0, 360, 2880, 1965)),
-      flxDigitalOutputs(Grid(pnlDigitalIO, "flxDigitalOutputs", 3000, 360, 2850, 3135)),
+      pnlDigitalIO(PlaceNamed(new Panel3D("pnlDigitalIO", this), "pnlDigitalIO", 0, 0, kWidthTwips,
+                              kHeightTwips)),
+      PanelInputs(
+          PlaceNamed(new Panel3D("PanelInputs", pnlDigitalIO), "PanelInputs", 0, 0, 2895, 285)),
+      PanelOutputs(PlaceNamed(new Panel3D("PanelOutputs", pnlDigitalIO), "PanelOutputs", 3000, 0,
+                              2880, 285)),
+      flxDigitalInputs(PlaceNamed(new FlexGrid("flxDigitalInputs", pnlDigitalIO),
+                                  "flxDigitalInputs", 0, 360, 2880, 1965)),
+      flxDigitalOutputs(PlaceNamed(new FlexGrid("flxDigitalOutputs", pnlDigitalIO),
+                                   "flxDigitalOutputs", 3000, 360, 2850, 3135)),
       cmdReloadFiles(DialogButton(pnlDigitalIO, "cmdReloadFiles", 0, 2520, 2880, 435)),
       inputs_(*flxDigitalInputs, DigitalLook()), outputs_(*flxDigitalOutputs, DigitalLook()),
       events_(std::make_unique<Events>(*this))
@@ -152,7 +143,7 @@ void frmPrefDigitalIO::StartMonitor()
     localKT4_->ConnectEvents(events_.get(), QStringLiteral("frmPrefDigitalIO"));
     monitorRequestId_ = SetupClient().StartMonitorDigitalIO();
     if (monitorRequestId_ < 0)
-        ShowMessage(TextOrEmpty(kMonitorRefusedText), kExclamationOk, TextOrEmpty(207));
+        ShowMessage(TextOrEmpty(kMonitorRefusedText), box::kExclamation, TextOrEmpty(207));
 }
 
 void frmPrefDigitalIO::localKT4_EvDigitalIOChange(int pinNumber, int value, int ioType)

@@ -5,6 +5,7 @@
 #include "gui/preferences/dualfiles/DualFilePairs.h"
 #include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/forms/Twips.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
@@ -23,12 +24,6 @@ namespace
 {
 
 constexpr QPoint kPlaceTwips{300, 100};
-constexpr int kOk = 0;
-constexpr int kYesNoCancel = 3;
-constexpr int kYesNo = 4;
-constexpr int kExclamation = 0x30;
-constexpr int kYes = 6;
-constexpr int kNo = 7;
 constexpr int kMaximumCount = 256;
 const QString kSensorPairName = QStringLiteral("tobrunak");
 const QString kPlxFilter =
@@ -232,7 +227,7 @@ bool frmPrefDualFiles::RecordChecker()
     if (!lblFirstPLXFile->text().isEmpty() && !lblSecondPLXFile->text().isEmpty() &&
         position >= 0 && position < DualFilePairs::kTriggerEntries)
         return true;
-    ShowMessage(TextOrEmpty(1585), kOk, QString());
+    ShowMessage(TextOrEmpty(1585), box::kOkOnly, QString());
     return false;
 }
 
@@ -427,7 +422,7 @@ bool frmPrefDualFiles::Save()
     const std::optional<int> requestId = SetDualFileStatus();
     if (!requestId || *requestId >= 0)
         return true;
-    ShowMessage(kNotSaved, kOk | kExclamation, TextOrEmpty(1561));
+    ShowMessage(kNotSaved, box::kOkOnly | box::kExclamation, TextOrEmpty(1561));
     return false;
 }
 
@@ -436,7 +431,7 @@ void frmPrefDualFiles::CloseDown(bool canCancel)
     TraceScope trace("frmPrefDualFiles::CloseDown", Procedure::Sub);
     if (canCancel)
         return trace.Exit();
-    if (ShowMessage(TextOrEmpty(1560), kYesNo, TextOrEmpty(1561)) == kYes)
+    if (ShowMessage(TextOrEmpty(1560), box::kYesNo, TextOrEmpty(1561)) == box::kYes)
         Save();
 }
 
@@ -446,7 +441,7 @@ bool frmPrefDualFiles::VerifyUnload(bool canCancel)
                      "Entering with parameters (%)", canCancel);
     if (!RecordChecker())
     {
-        if (ShowMessage(TextOrEmpty(1586), kYesNo, QString()) == kYes)
+        if (ShowMessage(TextOrEmpty(1586), box::kYesNo, QString()) == box::kYes)
             DeleteCurrentRecord();
         CloseDown(canCancel);
         return false;
@@ -454,13 +449,13 @@ bool frmPrefDualFiles::VerifyUnload(bool canCancel)
     LeaveShownPair();
     if (!changed_)
         return false;
-    const int answer =
-        ShowMessage(TextOrEmpty(1560), canCancel ? kYesNoCancel : kYesNo, TextOrEmpty(1561));
-    if (answer == kYes)
+    const int answer = ShowMessage(TextOrEmpty(1560), canCancel ? box::kYesNoCancel : box::kYesNo,
+                                   TextOrEmpty(1561));
+    if (answer == box::kYes)
         // A list the engine did not take stays on the page while the user
         // may stay.
         return !Save() && canCancel;
-    if (answer == kNo || !canCancel)
+    if (answer == box::kNo || !canCancel)
         return false;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/setup/client/SetupClient.h"
@@ -23,10 +24,7 @@ bool inspectionPageReady = false;
 
 namespace
 {
-
-constexpr int kYesNo = 4;
 constexpr int kQuestionYesNo = 36;
-constexpr int kYes = 6;
 constexpr int kColumnWidth = 2880;
 constexpr int kRightColumn = 2970;
 constexpr int kBoxLeft = 1800;
@@ -356,7 +354,7 @@ void frmPrefInspection::EndInspectionTab()
     SetupClient().EnableXYTable(true);
     const PreferencesClient engine;
     if (engine.GetViewReducers() != loadedViewReducers &&
-        ShowMessage(TextOrEmpty(1136), kQuestionYesNo, TextOrEmpty(1137)) == kYes)
+        ShowMessage(TextOrEmpty(1136), kQuestionYesNo, TextOrEmpty(1137)) == box::kYes)
         General::Remake();
     inspectionPageReady = false;
 
@@ -418,7 +416,7 @@ void frmPrefInspection::chkDiagnosticsLog_Click()
         PreferencesClient().TurnLoggingOn(false);
         return;
     }
-    if (ShowMessage(TextOrEmpty(679), kYesNo, QString()) == kYes)
+    if (ShowMessage(TextOrEmpty(679), box::kYesNo, QString()) == box::kYes)
         PreferencesClient().TurnLoggingOn(true);
     else
         chkDiagnosticsLog->SetValue(CheckBox::Unchecked); // runs this handler: the log is closed

@@ -12,6 +12,7 @@
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/resources/Pictures.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/setup/client/SetupClient.h"
@@ -38,7 +39,6 @@ namespace
 
 constexpr int kEnglishOffset = strings::kEnglish;
 constexpr int kFrenchOffset = strings::kFrench;
-constexpr int kYes = 6;
 constexpr int kMachineBoardCount = 6;
 
 const QString kCanMarkFails = QStringLiteral("CanOperatorsMarkFails");
@@ -311,7 +311,7 @@ void frmPrefInterface::cmdConsole_MouseUp()
 void frmPrefInterface::cmdResetBoardCount_Click()
 {
     TraceScope trace("frmPrefInterface::cmdResetBoardCount_Click", Procedure::Sub);
-    if (Ask(1793, 36, TextOrEmpty(842)) != kYes)
+    if (Ask(1793, 36, TextOrEmpty(842)) != box::kYes)
         return;
     PreferencesClient().ResetBoardCounter();
     if (frmEngineer* engineer = frmPreferences::EngineerWindow())

@@ -14,6 +14,7 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
@@ -33,8 +34,6 @@ constexpr int kWidth = 5850;
 constexpr int kHeight = 4170;
 constexpr int kWidthAfterTabClick = 5970;
 constexpr int kColumnTwips = 5240;
-constexpr int kOkCancel = 1;
-constexpr int kOk = 1;
 constexpr int kLoadSteps = 3001;
 // The library every program starts with; deleting it would leave boards
 // without their types.
@@ -47,7 +46,7 @@ void PlainBox(const QString& prompt, int buttons = 0)
 
 int PlainQuestion(const QString& prompt)
 {
-    return Dialogs().StandardBox({prompt, kOkCancel, QString(), QString(), 0});
+    return Dialogs().StandardBox({prompt, box::kOkCancel, QString(), QString(), 0});
 }
 
 void SharedBox(const QString& prompt)
@@ -472,7 +471,7 @@ void frmDatabase::DeleteDatabase()
         return PlainBox(QStringLiteral("The database in use and the default database cannot be "
                                        "deleted: ") +
                         *key);
-    if (PlainQuestion(TextOrEmpty(4070)) != kOk)
+    if (PlainQuestion(TextOrEmpty(4070)) != box::kOk)
         return;
     if (!FileExists(path))
         PlainBox(TextOrEmpty(631) + path);

@@ -1,16 +1,12 @@
 #include "gui/runtime/trace/ErrorHandlers.h"
 
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/Conversions.h"
 #include "gui/runtime/trace/TraceScope.h"
 
 namespace gui::General
 {
-
-namespace
-{
-constexpr int kOkExclamation = 48;
-}
 
 QString ApplicationErrorText(const RuntimeError& error, const QString& moduleName,
                              const QString& procedureName)
@@ -26,8 +22,8 @@ void KyvErrorHandler(const RuntimeError& error, const QString& moduleName,
     TraceScope trace("General::KyvErrorHandler", Procedure::Sub,
                      "Entering with parameters (%, %, %)", RuntimeError::kTypeName, moduleName,
                      procedureName);
-    Dialogs().StandardBox({ApplicationErrorText(error, moduleName, procedureName), kOkExclamation,
-                           QStringLiteral("Application Error"), error.HelpFile(),
+    Dialogs().StandardBox({ApplicationErrorText(error, moduleName, procedureName),
+                           box::kExclamation, QStringLiteral("Application Error"), error.HelpFile(),
                            error.HelpContext()});
 }
 
@@ -36,7 +32,7 @@ void KyvErrHandler(const QString& message, const QString& procedureName)
     TraceScope trace("General::KyvErrHandler", Procedure::Sub, "Entering with parameters (%, %)",
                      message, procedureName);
     Dialogs().StandardBox(
-        {message, kOkExclamation, QStringLiteral("Error In ") + procedureName, {}, 0});
+        {message, box::kExclamation, QStringLiteral("Error In ") + procedureName, {}, 0});
 }
 
 } // namespace gui::General

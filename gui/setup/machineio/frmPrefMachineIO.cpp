@@ -24,20 +24,6 @@ namespace
 constexpr int kSpace = 32;
 constexpr int kPollMs = 100;
 
-Panel3D* PagePanel(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* panel = new Panel3D(name, parent);
-    PlaceTwips(*panel, left, top, width, height);
-    return panel;
-}
-
-FlexGrid* Grid(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* grid = new FlexGrid(name, parent);
-    PlaceTwips(*grid, left, top, width, height);
-    return grid;
-}
-
 QString ConveyorType(const QString& word)
 {
     if (word == QStringLiteral("0001"))
@@ -53,11 +39,16 @@ QString ConveyorType(const QString& word)
 
 frmPrefMachineIO::frmPrefMachineIO(PreferencePageHost& host)
     : PreferencePage("frmPrefMachineIO", host),
-      pnlDigitalIO(PagePanel(this, "pnlDigitalIO", 0, 0, kWidthTwips, kHeightTwips)),
-      PanelInputs(PagePanel(pnlDigitalIO, "PanelInputs", 0, 0, 2895, 285)),
-      PanelOutputs(PagePanel(pnlDigitalIO, "PanelOutputs", 3000, 0, 2880, 285)),
-      flxMachineInputs(Grid(pnlDigitalIO, "flxMachineInputs", 0, 360, 2880, 1965)),
-      flxMachineOutputs(Grid(pnlDigitalIO, "flxMachineOutputs", 3000, 360, 2850, 3135)),
+      pnlDigitalIO(PlaceNamed(new Panel3D("pnlDigitalIO", this), "pnlDigitalIO", 0, 0, kWidthTwips,
+                              kHeightTwips)),
+      PanelInputs(
+          PlaceNamed(new Panel3D("PanelInputs", pnlDigitalIO), "PanelInputs", 0, 0, 2895, 285)),
+      PanelOutputs(PlaceNamed(new Panel3D("PanelOutputs", pnlDigitalIO), "PanelOutputs", 3000, 0,
+                              2880, 285)),
+      flxMachineInputs(PlaceNamed(new FlexGrid("flxMachineInputs", pnlDigitalIO),
+                                  "flxMachineInputs", 0, 360, 2880, 1965)),
+      flxMachineOutputs(PlaceNamed(new FlexGrid("flxMachineOutputs", pnlDigitalIO),
+                                   "flxMachineOutputs", 3000, 360, 2850, 3135)),
       cmdPLCInformation(DialogButton(pnlDigitalIO, "cmdPLCInformation", 0, 2520, 2880, 435)),
       tmrPoll(Timers().CreateTimer()), inputs_(*flxMachineInputs), outputs_(*flxMachineOutputs)
 {

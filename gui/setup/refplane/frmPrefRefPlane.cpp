@@ -8,6 +8,7 @@
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/forms/Twips.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/setup/client/SetupClient.h"
 #include "gui/setup/refplane/ManualTraining.h"
@@ -19,9 +20,6 @@ namespace gui
 
 namespace
 {
-
-constexpr int kYesNo = 4;
-constexpr int kYes = 6;
 constexpr int kNameColumnTwips = 3000;
 constexpr int kDateColumnTwips = 2100;
 const QString kNone = QStringLiteral("None");
@@ -246,7 +244,7 @@ void frmPrefRefPlane::DeleteVendorButton_Click()
         return;
     const bool forced = vendor == comBoxForcedReferencePlane->Text() &&
                         ForceSpecificReferencePlane->Value() == CheckBox::Checked;
-    if (ShowMessage(TextOrEmpty(forced ? 4105 : 4106), kYesNo, TextOrEmpty(1397)) != kYes)
+    if (ShowMessage(TextOrEmpty(forced ? 4105 : 4106), box::kYesNo, TextOrEmpty(1397)) != box::kYes)
         return;
     SetupClient().DeleteRefPlaneVendor(vendor);
     TrainedVendorList->ListItems().Clear();
@@ -261,7 +259,7 @@ void frmPrefRefPlane::UpdateVendorButton_Click()
     const QString vendor = SelectedVendor();
     if (vendor.isEmpty())
         return;
-    if (ShowMessage(TextOrEmpty(1766), kYesNo, TextOrEmpty(1765)) != kYes)
+    if (ShowMessage(TextOrEmpty(1766), box::kYesNo, TextOrEmpty(1765)) != box::kYes)
         return;
     BeginManualTraining(vendor);
     ClosePreferenceWindow();

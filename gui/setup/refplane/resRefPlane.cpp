@@ -1,6 +1,7 @@
 #include "gui/setup/refplane/resRefPlane.h"
 
 #include "gui/dialogs/messagebox/MessageBox.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/setup/client/SetupClient.h"
 
@@ -9,11 +10,7 @@ namespace gui::resRefPlane
 
 namespace
 {
-
-constexpr int kOkCancel = 1;
-constexpr int kYesNo = 4;
 constexpr int kTopmost = 0x1000;
-constexpr int kYes = 6;
 
 // Tested on the character as typed: some letters outside A-Z (the dotless
 // i, the long s) become one of them in upper case.
@@ -49,11 +46,12 @@ bool ValidateVendorName(const QString& name, bool topmost)
 {
     if (!IsValidVendorName(name))
     {
-        ShowMessage(TextOrEmpty(1919), kOkCancel | (topmost ? kTopmost : 0), TextOrEmpty(1920));
+        ShowMessage(TextOrEmpty(1919), box::kOkCancel | (topmost ? kTopmost : 0),
+                    TextOrEmpty(1920));
         return false;
     }
     if (VendorExists(name))
-        return ShowMessage(TextOrEmpty(1770), kYesNo, TextOrEmpty(1869)) == kYes;
+        return ShowMessage(TextOrEmpty(1770), box::kYesNo, TextOrEmpty(1869)) == box::kYes;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
@@ -18,8 +19,6 @@ namespace gui::General
 
 namespace
 {
-
-constexpr int kInformation = 64;
 
 // Copies a file over the target; a missing source or a failed copy raises.
 // An empty source is skipped.
@@ -84,7 +83,7 @@ void SaveBoardFiles(const QString& board)
         if (progress)
             progress->Close();
         if (copying)
-            Dialogs().StandardBox({TextOrEmpty(1213), kInformation, QString(), QString(), 0});
+            Dialogs().StandardBox({TextOrEmpty(1213), box::kInformation, QString(), QString(), 0});
         holder.Unload();
         trace.Exit();
     }

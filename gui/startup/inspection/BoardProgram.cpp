@@ -5,6 +5,7 @@
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/forms/Form.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/Conversions.h"
 #include "gui/runtime/text/GuiText.h"
@@ -28,9 +29,6 @@ namespace
 
 constexpr int kHourglass = 11;
 constexpr int kArrow = 1;
-constexpr int kExclamation = 48;
-constexpr int kYes = 6;
-constexpr int kNo = 7;
 constexpr int kNotLoadableText = 3006;
 
 Form* EngineerWindow()
@@ -89,12 +87,12 @@ void SetBoardTemplate(const QString& board, int level, Form* window)
     if (board.isEmpty())
     {
         Dialogs().StandardBox({QStringLiteral("Error SetBoardTemplate: Invalid Board Name:"),
-                               kExclamation, QStringLiteral("Kyv"), QString(), 0});
+                               box::kExclamation, QStringLiteral("Kyv"), QString(), 0});
     }
     else if (EngineRefusesLoad())
     {
         Dialogs().StandardBox(
-            {TextOrEmpty(kNotLoadableText), kExclamation, QString(), QString(), 0});
+            {TextOrEmpty(kNotLoadableText), box::kExclamation, QString(), QString(), 0});
         restorePointer();
         return trace.Exit();
     }
@@ -130,8 +128,8 @@ void SetBoardTemplate(const QString& board, int level, Form* window)
     {
         if (IsBoardPresent())
         {
-            AskUser(TextOrEmpty(1623) + QStringLiteral("\r\n") + TextOrEmpty(1624), kExclamation,
-                    TextOrEmpty(1621));
+            AskUser(TextOrEmpty(1623) + QStringLiteral("\r\n") + TextOrEmpty(1624),
+                    box::kExclamation, TextOrEmpty(1621));
             restorePointer();
             return trace.Exit();
         }
@@ -211,7 +209,7 @@ void DeleteComponent()
     QString prompt = TextOrEmpty(1346);
     if (oLine)
         prompt += QStringLiteral("\r\n") + TextOrEmpty(1794);
-    if (AskUser(prompt, 4, TextOrEmpty(1347)) != kYes)
+    if (AskUser(prompt, 4, TextOrEmpty(1347)) != box::kYes)
         return trace.Exit();
     const int panels = orZero([&] { return engine.CountPanels(); });
     const auto remove = [&](bool allPanels)
@@ -230,9 +228,9 @@ void DeleteComponent()
     }
     const int answer = AskUser(TextOrEmpty(1348) + QStringLiteral("\r\n") + TextOrEmpty(1772), 3,
                                TextOrEmpty(1347));
-    if (answer == kYes)
+    if (answer == box::kYes)
         remove(true);
-    else if (answer == kNo)
+    else if (answer == box::kNo)
         remove(false);
 }
 

@@ -3,6 +3,7 @@
 #include "Veskor/VeskorTypes.h"
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/Conversions.h"
 #include "gui/runtime/text/GuiText.h"
@@ -19,7 +20,6 @@ namespace
 
 constexpr int kDefaultSeconds = 120;
 constexpr int kMaxSeconds = 24 * 60 * 60;
-constexpr int kExclamation = 48;
 constexpr int kStoppedText = 3007;
 constexpr int kTimedOutText = 3008;
 
@@ -47,7 +47,7 @@ bool BoundedWait(const std::function<bool()>& done, const char* what)
     TraceLog(what, 0,
              stopped ? QStringLiteral("Ended: the machine stopped")
                      : QStringLiteral("Ended: the wait bound passed"));
-    Dialogs().StandardBox({TextOrEmpty(stopped ? kStoppedText : kTimedOutText), kExclamation,
+    Dialogs().StandardBox({TextOrEmpty(stopped ? kStoppedText : kTimedOutText), box::kExclamation,
                            QString(), QString(), 0});
     return false;
 }

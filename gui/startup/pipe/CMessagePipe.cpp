@@ -6,6 +6,7 @@
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/resources/Pictures.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/client/StartupClient.h"
@@ -18,10 +19,6 @@ namespace gui
 
 namespace
 {
-
-constexpr int kModeless = 0x800000;
-constexpr int kNoButtons = 0x1000000;
-constexpr int kPicture = 0x2000000;
 constexpr int kNoEntrySelected = -1;
 
 } // namespace
@@ -100,7 +97,7 @@ int CMessagePipe::BoxFlags(int messageType, int messageStyle, bool asynchronous)
         flags = 5;
         break;
     case kyvMsgNone:
-        flags = kNoButtons;
+        flags = box::kNoButtons;
         break;
     default: // kyvMsgOK
         flags = 0;
@@ -118,14 +115,14 @@ int CMessagePipe::BoxFlags(int messageType, int messageStyle, bool asynchronous)
         flags |= 0x20;
         break;
     case kyvMsgCustom:
-        flags |= kPicture;
+        flags |= box::kPicture;
         break;
     default: // kyvMsgInformation
         flags |= 0x40;
         break;
     }
     if (asynchronous)
-        flags |= kModeless;
+        flags |= box::kModeless;
     return flags;
 }
 
@@ -180,7 +177,7 @@ void CMessagePipe::OnGeneralMessage(int type, int category, bool asynchronous, i
     {
         picture = ProgramPicture(iconResourceId);
         if (!picture) // a picture the program does not have: the information icon
-            flags = (flags & ~kPicture) | 0x40;
+            flags = (flags & ~box::kPicture) | 0x40;
     }
     QString key;
     const int answer = box_->MsgBoxEx(ReplaceStringIds(message), flags, QString(), QString(), 0,

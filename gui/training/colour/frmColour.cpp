@@ -5,6 +5,7 @@
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/resources/BitmapPictures.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
@@ -30,7 +31,6 @@ constexpr int kLaidOutHeight = 8460;
 constexpr int kLaidOutFrameHeight = 645;
 constexpr int kEyeBitmap = 109;
 constexpr int kYesNoQuestion = 4 + 32;
-constexpr int kYes = 6;
 // Side of the picked square with the large, medium and small pickers.
 constexpr int kLargeSide = 8;
 constexpr int kMediumSide = 3;
@@ -224,7 +224,7 @@ void frmColour::Form_Unload()
     pickSeam_.Uninstall();
     const DisplayToolsClient engine;
     if (bColoursChanged && Dialogs().StandardBox({TextOrEmpty(961), kYesNoQuestion,
-                                                  TextOrEmpty(962), QString(), 0}) == kYes)
+                                                  TextOrEmpty(962), QString(), 0}) == box::kYes)
         engine.SaveColour();
     engine.RefreshImage();
 }

@@ -6,6 +6,7 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/Conversions.h"
 #include "gui/runtime/text/GuiText.h"
@@ -286,10 +287,8 @@ void frmFidEditor::Form_Unload()
     if (bParamsChanged && !bReleased)
     {
         QString key;
-        constexpr int kYesNo = 4;
-        constexpr int kYes = 6;
-        if (sharedMessageBox().MsgBoxEx(TextOrEmpty(1371), kYesNo, TextOrEmpty(419), QString(), 0,
-                                        key, 0, nullptr, QString()) == kYes)
+        if (sharedMessageBox().MsgBoxEx(TextOrEmpty(1371), box::kYesNo, TextOrEmpty(419), QString(),
+                                        0, key, 0, nullptr, QString()) == box::kYes)
         {
             SetFiducialParameters();
             bParamsChanged = false;

@@ -5,6 +5,7 @@
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/text/TextFilters.h"
@@ -26,9 +27,6 @@ namespace
 
 constexpr int kLaidOutWidth = 4770;
 constexpr int kLaidOutHeight = 5655;
-constexpr int kYesNoCancel = 3;
-constexpr int kYes = 6;
-constexpr int kNo = 7;
 constexpr int kDegreesPerEntry = 90;
 // The rows of label panels and fields.
 constexpr int kRowTop = 120;
@@ -286,9 +284,9 @@ void frmInsertRefDes::cmdInsertDevice_Click()
                                QLatin1Char(' ') + TextOrEmpty(901) + lines + TextOrEmpty(902) +
                                lines + TextOrEmpty(903);
         const int answer =
-            Dialogs().StandardBox({prompt, kYesNoCancel, TextOrEmpty(904), QString(), 0});
-        deposit.allPanels = answer == kYes;
-        insert = answer == kYes || answer == kNo;
+            Dialogs().StandardBox({prompt, box::kYesNoCancel, TextOrEmpty(904), QString(), 0});
+        deposit.allPanels = answer == box::kYes;
+        insert = answer == box::kYes || answer == box::kNo;
     }
     if (insert)
     {

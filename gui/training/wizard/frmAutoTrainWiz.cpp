@@ -4,6 +4,7 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceLog.h"
 #include "gui/runtime/trace/TraceScope.h"
@@ -35,7 +36,6 @@ constexpr int kProcessMs = 5000;
 constexpr int kConversionNotAvailable = 3340;
 
 constexpr int kWarningIcon = 48;
-constexpr int kInformationIcon = 64;
 constexpr int kTitle = 917;
 
 QLabel* Label(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
@@ -440,7 +440,7 @@ void frmAutoTrainWiz::optConvertCAD_Click()
         return trace.Exit();
     Dialogs().StandardBox(
         {TextOrEmpty(kConversionNotAvailable) + QStringLiteral("\r '") + *file + u'\'',
-         kInformationIcon, TextOrEmpty(kTitle), QString(), 0});
+         box::kInformation, TextOrEmpty(kTitle), QString(), 0});
 }
 
 void frmAutoTrainWiz::lblStage_Click(int index)
@@ -467,7 +467,7 @@ void frmAutoTrainWiz::DoScanningBareProcess()
 {
     TraceScope trace("frmAutoTrainWiz::DoScanningBareProcess", Procedure::Sub);
     Prompt(kWarningIcon, 940, 938);
-    Prompt(kInformationIcon, 941, 942);
+    Prompt(box::kInformation, 941, 942);
     StartProgress(943);
 }
 
@@ -511,7 +511,7 @@ void frmAutoTrainWiz::TimerKillProcess_Timer()
     TraceScope trace("frmAutoTrainWiz::TimerKillProcess_Timer", Procedure::Sub);
     TimerProgressEvent->SetEnabled(false);
     TimerKillProcess->SetEnabled(false);
-    Prompt(kInformationIcon, 944, 945);
+    Prompt(box::kInformation, 944, 945);
     cmdNext->setEnabled(true);
     SetProgressWidth(kProgressStartWidth);
     lblProcess->setText(QString());
