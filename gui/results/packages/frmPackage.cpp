@@ -7,6 +7,7 @@
 #include "gui/results/packages/BusyWindow.h"
 #include "gui/results/packages/PackagesFolder.h"
 #include "gui/results/packages/resPackage.h"
+#include "gui/runtime/files/FileQueries.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
@@ -78,7 +79,9 @@ void frmPackage::Form_Load()
     TraceScope trace("frmPackage::Form_Load", Procedure::Sub);
     resPackage::Resources_frmPackage(*this, languageOffset);
     packagesFolder_ = PackagesFolder();
-    DriveScan::CheckForDir(installRoot, QLatin1String(kPackagesFolderName));
+    // Found in any letter case: "Packages" of the reload window is this one.
+    if (!FolderExists(packagesFolder_))
+        DriveScan::CheckForDir(installRoot, QLatin1String(kPackagesFolderName));
     mruList_.Attach(*cmbPackageDestinaton, QString(), kRecentDestinations);
     cmdCancel->setEnabled(false);
     ListModel& columns = lstBoards->ListItems();

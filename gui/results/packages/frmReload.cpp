@@ -12,8 +12,7 @@
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
-
-#include <algorithm>
+#include "platform/paths/Paths.h"
 
 namespace gui
 {
@@ -52,23 +51,7 @@ bool IsMachineDrive(const QString& path)
         return true; // a drive root such as c:\ .
     if (path.startsWith(QLatin1Char('\\')) && parts == 4)
         return true; // a share such as \\machine\share
-    QString folder = path;
-    while (folder.size() > 3 && folder.endsWith(QLatin1Char('\\')))
-        folder.chop(1);
-    return IsMountPoint(folder);
-}
-
-bool HoldsControlCharacter(const QString& name)
-{
-    return std::any_of(name.begin(), name.end(),
-                       [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
-}
-
-QString WithoutSeparator(QString folder)
-{
-    while (folder.size() > 3 && folder.endsWith(QLatin1Char('\\')))
-        folder.chop(1);
-    return folder;
+    return IsMountPoint(FolderWithoutSeparator(path));
 }
 
 } // namespace
@@ -160,8 +143,9 @@ void frmReload::GetPackageFiles(const QString& folder)
                      folder);
     lstPackages->clear();
     cbSelectSource->setEditText(folder);
-    for (const FileEntry& entry : ListFiles(WithoutSeparator(folder), QStringLiteral("*.tar.gz")))
-        if (!entry.isFolder && !HoldsControlCharacter(entry.name))
+    for (const FileEntry& entry :
+         ListFiles(FolderWithoutSeparator(folder), QStringLiteral("*.tar.gz")))
+        if (!entry.isFolder && kyv::paths::IsSafeName(entry.name.toStdString()))
             lstPackages->addItem(entry.name);
     const bool found = lstPackages->count() > 0;
     if (found)

@@ -3,6 +3,7 @@
 #include "gui/results/client/BoardFilesClient.h"
 #include "gui/results/timestamp/resTimestampFile.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
+#include "gui/runtime/files/FileQueries.h"
 #include "gui/runtime/files/TextFile.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
@@ -26,13 +27,6 @@ constexpr int kExclamationOk = 48;
 void Box(const QString& prompt, int buttons = 0)
 {
     Dialogs().StandardBox({prompt, buttons, QStringLiteral("QM72"), QString(), 0});
-}
-
-QString FolderWithoutSeparator(QString folder)
-{
-    while (folder.size() > 3 && folder.endsWith(QLatin1Char('\\')))
-        folder.chop(1);
-    return folder;
 }
 
 // What the file looks like before the engine's call, to see that it wrote.

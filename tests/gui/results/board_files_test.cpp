@@ -185,7 +185,10 @@ TEST_F(PackageWindow, RefusedStartSaysSoAndStaysIdle)
 
 TEST_F(PackageWindow, DialogWithoutFolderFallsBackToPackagesAndTypedFolderLeadsRecentList)
 {
+    // The reload window's "Packages" is the same folder: none is added.
+    std::filesystem::create_directories(OnDriveC("zqx/Packages"));
     frmPackage& window = Open();
+    EXPECT_FALSE(std::filesystem::exists(OnDriveC("zqx/packages")));
     window.cmbPackageDestinaton->setEditText(QStringLiteral("c:\\elsewhere"));
     services.folders.PressCancel();
     window.cmdBrowse->click();

@@ -184,7 +184,9 @@ TEST_F(Road, TheBoardProgramIsPackedReloadedTiledAndTimeStamped)
         {
             auto* window = dynamic_cast<frmReload*>(&shown);
             ASSERT_NE(window, nullptr);
-            window->GetPackageFiles(packages.windows);
+            // Typed before the window lists its default folder.
+            window->cbSelectSource->setEditText(packages.windows);
+            ASSERT_TRUE(WaitUntil([window] { return window->lstPackages->count() > 0; }, 10000));
             ASSERT_EQ(window->lstPackages->count(), 1);
             folders.Select(mount.windows, QStringLiteral("road-mount"));
             folders.PressOk();
