@@ -37,10 +37,10 @@ using Road = guitest::RoadFixture;
 namespace
 {
 
-constexpr int kBoardGuardMs = 300000;
-constexpr int kRequestGuardMs = 300000;
+constexpr int kPackagesBoardGuardMs = 300000;
+constexpr int kPackagesRequestGuardMs = 300000;
 
-class FolderMounts final : public MountPoints
+class RoadMounts final : public MountPoints
 {
 public:
     QStringList Roots() const override { return roots; }
@@ -48,13 +48,13 @@ public:
 };
 
 // A fresh folder on drive c: by its Windows-style and native paths.
-struct DriveFolder
+struct RoadFolder
 {
     QString windows;
     QString native;
 };
 
-DriveFolder FreshFolder(const char* name)
+RoadFolder FreshRoadFolder(const char* name)
 {
     const QString windows = QStringLiteral("c:\\") + QString::fromLatin1(name);
     const QString native = QString::fromStdString(kyv::paths::ToNative(windows.toStdString()));
@@ -63,7 +63,7 @@ DriveFolder FreshFolder(const char* name)
     return {windows, native};
 }
 
-bool EngineIdle(EngineObject& engine)
+bool NoRequestRuns(EngineObject& engine)
 {
     VARIANT_BOOL running = VARIANT_TRUE;
     engine.Interfaces().kt4->IsAsychRequestRunning(&running);
@@ -72,7 +72,7 @@ bool EngineIdle(EngineObject& engine)
 
 // One board inspected over the bus as the demo driver starts one, released
 // when it stops for the engineer.
-void RunOneBoard(EngineObject& engine)
+void RunOneBoardOverTheBus(EngineObject& engine)
 {
     std::int32_t requestId = -1;
     ASSERT_GE(engine.Interfaces().kt4->StartInspectBoard(&requestId), 0);
@@ -80,20 +80,20 @@ void RunOneBoard(EngineObject& engine)
     ASSERT_TRUE(WaitUntil(
         [&]
         {
-            return EngineIdle(engine) ||
+            return NoRequestRuns(engine) ||
                    (systemState == kyvErrorOnBoard && systemCause == kyvActionOnFailure);
         },
-        kBoardGuardMs))
+        kPackagesBoardGuardMs))
         << "the board was not judged";
     if (systemState == kyvErrorOnBoard)
     {
         EXPECT_GE(engine.Interfaces().actionOnFailure->ReleaseBoard(), 0);
     }
-    ASSERT_TRUE(WaitUntil([] { return systemState == kyvWaitingForBoard; }, kBoardGuardMs))
+    ASSERT_TRUE(WaitUntil([] { return systemState == kyvWaitingForBoard; }, kPackagesBoardGuardMs))
         << "the machine does not wait for a board: " << systemState;
 }
 
-QString OutputOf(const QString& program, const QStringList& arguments)
+QString ProgramOutput(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
@@ -103,7 +103,7 @@ QString OutputOf(const QString& program, const QStringList& arguments)
 }
 
 // The files below a folder whose names end so, by their paths.
-QStringList FilesEndingWith(const QString& folder, const QString& ending)
+QStringList FilesBelowEndingWith(const QString& folder, const QString& ending)
 {
     QStringList found;
     QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
@@ -126,7 +126,7 @@ TEST_F(Road, TheBoardProgramIsPackedReloadedTiledAndTimeStamped)
     ServiceSet scripted;
     scripted.folders = &folders;
     InstallServices(scripted);
-    FolderMounts mounts;
+    RoadMounts mounts;
     InstallMountPoints(&mounts);
     struct Restore
     {
@@ -138,10 +138,10 @@ TEST_F(Road, TheBoardProgramIsPackedReloadedTiledAndTimeStamped)
     ASSERT_NO_FATAL_FAILURE(guitest::ToTheEngineeringWindow(engineer));
     const QString board = StartupClient().BoardTemplate();
     const std::shared_ptr<EngineObject> beside = Engine().CreateObject();
-    ASSERT_NO_FATAL_FAILURE(RunOneBoard(*beside));
+    ASSERT_NO_FATAL_FAILURE(RunOneBoardOverTheBus(*beside));
 
     // Package, as the maintenance page's button shows the window (modal).
-    const DriveFolder packages = FreshFolder("road-packages");
+    const RoadFolder packages = FreshRoadFolder("road-packages");
     bool packaged = false;
     dialogs.Act(
         [&](Form& shown)
@@ -157,7 +157,8 @@ TEST_F(Road, TheBoardProgramIsPackedReloadedTiledAndTimeStamped)
             window->chkIncludeImages->SetValue(CheckBox::Unchecked);
             window->cmdPackage->click();
             EXPECT_TRUE(window->Packaging());
-            packaged = WaitUntil([window] { return !window->Packaging(); }, kRequestGuardMs);
+            packaged =
+                WaitUntil([window] { return !window->Packaging(); }, kPackagesRequestGuardMs);
             EXPECT_TRUE(window->cmdPackage->isEnabled());
         });
     LaterWindowLink* package = SeamOf<PackageWindowLink>().Find();
@@ -167,7 +168,7 @@ TEST_F(Road, TheBoardProgramIsPackedReloadedTiledAndTimeStamped)
     const QString archive = packages.native + u'/' + board + QStringLiteral("Package.tar.gz");
     ASSERT_TRUE(QFile::exists(archive)) << archive.toStdString();
     const QStringList members =
-        OutputOf(QStringLiteral("tar"), {QStringLiteral("-tzf"), archive}).split(u'\n');
+        ProgramOutput(QStringLiteral("tar"), {QStringLiteral("-tzf"), archive}).split(u'\n');
     for (const QString& file : {board + QStringLiteral(".plx"), board + QStringLiteral(".view")})
         EXPECT_TRUE(members.contains(file))
             << file.toStdString() << " not in " << members.join(u' ').toStdString();
@@ -176,7 +177,7 @@ TEST_F(Road, TheBoardProgramIsPackedReloadedTiledAndTimeStamped)
         << "no library in " << members.join(u' ').toStdString();
 
     // Reload of that package onto the mount stand-in.
-    const DriveFolder mount = FreshFolder("road-mount");
+    const RoadFolder mount = FreshRoadFolder("road-mount");
     mounts.roots = {mount.native};
     bool reloaded = false;
     dialogs.Act(
@@ -194,14 +195,16 @@ TEST_F(Road, TheBoardProgramIsPackedReloadedTiledAndTimeStamped)
             EXPECT_EQ(window->reloadDestination(), mount.windows + u'\\');
             window->cmdReload->click();
             EXPECT_TRUE(window->Reloading());
-            reloaded = WaitUntil([window] { return !window->Reloading(); }, kRequestGuardMs);
+            reloaded =
+                WaitUntil([window] { return !window->Reloading(); }, kPackagesRequestGuardMs);
         });
     LaterWindowLink* reload = SeamOf<ReloadWindowLink>().Find();
     ASSERT_NE(reload, nullptr);
     reload->ShowModeless(engineer.window);
     ASSERT_TRUE(reloaded) << "the reload request did not end";
     EXPECT_FALSE(
-        FilesEndingWith(mount.native, QLatin1Char('/') + board + QStringLiteral(".plx")).isEmpty())
+        FilesBelowEndingWith(mount.native, QLatin1Char('/') + board + QStringLiteral(".plx"))
+            .isEmpty())
         << "the reload left no placement file below " << mount.native.toStdString();
 
     // Tiles, from the engineering window's tile command.
@@ -220,16 +223,16 @@ TEST_F(Road, TheBoardProgramIsPackedReloadedTiledAndTimeStamped)
     page->cmdTile->click();
     EXPECT_TRUE(tilingActive);
     EXPECT_TRUE(WaitUntil([] { return LoadedInstance<frmPreferences>() == nullptr; }, 5000));
-    ASSERT_TRUE(WaitUntil([&] { return EngineIdle(*beside); }, kRequestGuardMs));
+    ASSERT_TRUE(WaitUntil([&] { return NoRequestRuns(*beside); }, kPackagesRequestGuardMs));
     const QString installation = qEnvironmentVariable("KYV_INSTALLATION");
-    const QStringList tiles = FilesEndingWith(installation, QStringLiteral(".jpg"));
+    const QStringList tiles = FilesBelowEndingWith(installation, QStringLiteral(".jpg"));
     ASSERT_FALSE(tiles.isEmpty()) << "no JPEG tiles below " << installation.toStdString();
-    EXPECT_TRUE(
-        OutputOf(QStringLiteral("identify"), {tiles.first()}).contains(QLatin1String(" JPEG ")))
+    EXPECT_TRUE(ProgramOutput(QStringLiteral("identify"), {tiles.first()})
+                    .contains(QLatin1String(" JPEG ")))
         << tiles.first().toStdString();
 
     // The time-stamp records of the run.
-    const DriveFolder stamps = FreshFolder("road-stamps");
+    const RoadFolder stamps = FreshRoadFolder("road-stamps");
     LaterWindowLink* timestamp = SeamOf<TimestampFileWindowLink>().Find();
     ASSERT_NE(timestamp, nullptr);
     timestamp->ShowModeless(engineer.window);
