@@ -8,6 +8,7 @@
 #include "gui/operator/links/OperatorFeature.h"
 #include "gui/preferences/links/PreferencesFeature.h"
 #include "gui/preferences/links/ProfileDialogFeature.h"
+#include "gui/results/links/BoardFilesFeature.h"
 #include "gui/results/links/DatabaseWindowFeature.h"
 #include "gui/results/links/ResultsFeature.h"
 #include "gui/runtime/engine/BusEngine.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     const auto preferencesFeature = gui::InstallPreferencesFeature();
     const auto profileDialog = gui::InstallProfileDialogFeature();
     const auto databaseWindow = gui::InstallDatabaseWindowFeature();
+    const auto boardFiles = gui::InstallBoardFilesFeature();
 
     gui::RunGuarded("MainMod", "Main", [] { gui::MainMod::Main(); });
     const int status = gui::FormRegistry::Loaded().empty() ? 0 : QApplication::exec();

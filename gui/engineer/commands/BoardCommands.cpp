@@ -121,7 +121,12 @@ const std::vector<ToolCommand>& BoardCommands()
                                            QStringLiteral("ID_ModifyProXML"), "frmPrefProXML");
          }},
         {"ID_AutoBridge", &AutoBridge},
-        {"ID_TileBoard", nullptr, "frmPrefTileBoard"},
+        {"ID_TileBoard",
+         [](frmEngineer& window)
+         {
+             CommandSteps::ShowLaterWindow(SeamOf<TileBoardPageLink>().Find(), window,
+                                           QStringLiteral("ID_TileBoard"), "frmPrefTileBoard");
+         }},
         {"ID_CrawlTest", nullptr, "frmDoCrawlTest"},
         {"ID_TrainBoardAuto",
          [](frmEngineer& window)

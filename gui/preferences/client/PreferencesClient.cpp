@@ -72,4 +72,15 @@ int PreferencesClient::StartSetDualFilesStatus(const QStringList& first, const Q
     return requestId;
 }
 
+int PreferencesClient::StartSaveTiledImagesOfPcb(bool ledsOn, bool tertiaryLedsOn,
+                                                 bool wantJpeg) const
+{
+    std::int32_t requestId = -1;
+    Check(Need(&EngineInterfaces::view)
+              .StartSaveTiledImagesOfPcb(ledsOn ? VARIANT_TRUE : VARIANT_FALSE,
+                                         tertiaryLedsOn ? VARIANT_TRUE : VARIANT_FALSE,
+                                         wantJpeg ? VARIANT_TRUE : VARIANT_FALSE, &requestId));
+    return requestId;
+}
+
 } // namespace gui

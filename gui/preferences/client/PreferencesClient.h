@@ -102,6 +102,9 @@ public:
     int StartSetDualFilesStatus(const QStringList& first, const QStringList& second,
                                 const std::vector<int>& modes,
                                 const std::vector<int>& counts) const;
+    // The tile-board page: the engine's tiling run of the whole board; the
+    // request id, -1 when the engine did not start it.
+    int StartSaveTiledImagesOfPcb(bool ledsOn, bool tertiaryLedsOn, bool wantJpeg) const;
 };
 
 } // namespace gui

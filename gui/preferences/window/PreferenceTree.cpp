@@ -8,6 +8,7 @@
 #include "gui/preferences/dualfiles/frmPrefDualFiles.h"
 #include "gui/preferences/inspection/frmPrefInspection.h"
 #include "gui/preferences/interface/frmPrefInterface.h"
+#include "gui/preferences/tileboard/frmPrefTileBoard.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/setup/bareboard/frmPrefDummyRefPlaneForm.h"
@@ -59,6 +60,11 @@ const std::vector<PreferenceNode>& PreferenceNodes()
          false},
         {"Machine IO", 0, "Machine IO", nullptr, [] { return MachineIOSetting::MCIO_ON(); },
          Make<frmPrefMachineIO>, false},
+        // Shown by the engineering window's tile command, before the
+        // maintenance slot: its page drives the machine, like the online
+        // pages above.
+        {"TileBoard", 1157, nullptr, nullptr, [] { return !engineOffline; }, Make<frmPrefTileBoard>,
+         false},
         {"XY Calibration", 1231, nullptr, "2DCalibration", [] { return !engineOffline; },
          Make<frmPrefCalibrate>, false},
         {"Dual Files", 1258, nullptr, nullptr,

@@ -71,4 +71,11 @@ std::vector<FileEntry> ListFiles(const QString& windowsFolder, const QString& pa
     return entries;
 }
 
+QString FolderWithoutSeparator(QString windowsFolder)
+{
+    while (windowsFolder.size() > 3 && windowsFolder.endsWith(QLatin1Char('\\')))
+        windowsFolder.chop(1);
+    return windowsFolder;
+}
+
 } // namespace gui

@@ -36,4 +36,8 @@ struct FileEntry
 // order; nothing when the folder cannot be read.
 std::vector<FileEntry> ListFiles(const QString& windowsFolder, const QString& pattern);
 
+// A Windows-style folder without its trailing separators; a drive root
+// ("c:\") keeps its own.
+QString FolderWithoutSeparator(QString windowsFolder);
+
 } // namespace gui

@@ -407,6 +407,26 @@ public:
     virtual void Close() = 0;
 };
 
+// The board-file windows of the maintenance page: the package window and
+// the reload window (modal), the time-stamp file window (modeless, owned by
+// the page). Without one its button does nothing (traced).
+class PackageWindowLink : public LaterWindowLink
+{
+};
+class ReloadWindowLink : public LaterWindowLink
+{
+};
+class TimestampFileWindowLink : public LaterWindowLink
+{
+};
+
+// The preference window opened over the engineering window (its owner) on
+// the tile-board page, as the engineering window's tile command shows it.
+// Without it the command traces.
+class TileBoardPageLink : public LaterWindowLink
+{
+};
+
 // The backup window's timer frmBackup.tmrBackupFiles. Without it automatic
 // backup does not run (traced).
 class BackupTimerLink
