@@ -11,6 +11,7 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
@@ -27,9 +28,6 @@ constexpr int kRecentDestinations = 5;
 constexpr int kInstruction = 1506;
 constexpr int kCancelQuestion = 1508;
 constexpr int kTitle = 1496;
-constexpr int kYesNo = 4;
-constexpr int kYes = 6;
-constexpr int kExclamationOk = 48;
 
 } // namespace
 
@@ -147,7 +145,7 @@ void frmPackage::cmdPackage_Click()
         ShowMessage(QStringLiteral("The engine did not start packaging ") + board->Text() +
                         QStringLiteral(": another request runs, or the destination is not an "
                                        "existing folder."),
-                    kExclamationOk, TextOrEmpty(kTitle));
+                    box::kExclamation, TextOrEmpty(kTitle));
         return;
     }
     watch_.Watch(requestId);
@@ -159,7 +157,7 @@ void frmPackage::CmdCancel_Click()
     if (!Packaging())
         return;
     const int requestId = watch_.RequestId();
-    if (ShowMessage(TextOrEmpty(kCancelQuestion), kYesNo, TextOrEmpty(kTitle)) != kYes)
+    if (ShowMessage(TextOrEmpty(kCancelQuestion), box::kYesNo, TextOrEmpty(kTitle)) != box::kYes)
         return;
     // The request may have ended while the question was open.
     if (watch_.Watching() && watch_.RequestId() == requestId)

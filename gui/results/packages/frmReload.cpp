@@ -10,6 +10,7 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "platform/paths/Paths.h"
@@ -23,7 +24,6 @@ namespace
 constexpr int kRecentFolders = 5;
 constexpr int kNoPackages = 1511;
 constexpr int kInformationOk = 64;
-constexpr int kExclamationOk = 48;
 
 void Box(const QString& prompt, int buttons)
 {
@@ -236,7 +236,7 @@ void frmReload::ReloadPackage()
         Box(QStringLiteral("The engine did not start the reload of ") + package->text() +
                 QStringLiteral(": the machine is not waiting for a board, or another request "
                                "runs."),
-            kExclamationOk);
+            box::kExclamation);
         return;
     }
     watch_.Watch(requestId);

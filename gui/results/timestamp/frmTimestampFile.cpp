@@ -8,6 +8,7 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
@@ -22,7 +23,6 @@ namespace
 {
 
 constexpr int kCreatedText = 1571;
-constexpr int kExclamationOk = 48;
 
 void Box(const QString& prompt, int buttons = 0)
 {
@@ -121,7 +121,7 @@ void frmTimestampFile::cmdCreateTimestampFile_Click()
     if (!kyv::paths::IsSafeName(name.toStdString()))
         return Box(name + QStringLiteral(" is not a plain file name: no folder separators, no "
                                          "\"..\" and no control characters."),
-                   kExclamationOk);
+                   box::kExclamation);
     QString folder = lblDirectory->text();
     if (!folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('\\');
@@ -134,13 +134,13 @@ void frmTimestampFile::cmdCreateTimestampFile_Click()
     catch (const RuntimeError& error)
     {
         return Box(path + QStringLiteral(" was not created: ") + error.Description(),
-                   kExclamationOk);
+                   box::kExclamation);
     }
     const FileMark after = FileMark::Of(path);
     if (!after.exists || after == before)
         return Box(path + QStringLiteral(" was not created: the engine holds no time-stamp "
                                          "records or could not write the file."),
-                   kExclamationOk);
+                   box::kExclamation);
     Box(path + QLatin1Char(' ') + TextOrEmpty(kCreatedText));
 }
 
