@@ -102,6 +102,14 @@ public:
     int StartSetDualFilesStatus(const QStringList& first, const QStringList& second,
                                 const std::vector<int>& modes,
                                 const std::vector<int>& counts) const;
+    // The defect priority page (PreferencesClientPriority.cpp), IInspect:
+    // whether the order is applied, and the order itself (element k the
+    // defect kind at priority k + 1; an element that is no whole number
+    // reads as -1).
+    bool GetInspectDefectPriority() const;
+    void SetInspectDefectPriority(bool apply) const;
+    std::vector<int> GetAllDefectPriority() const;
+    void SetAllDefectPriority(const std::vector<int>& order, bool apply) const;
 };
 
 } // namespace gui
