@@ -8,7 +8,6 @@
 #include "gui/startup/links/InspectAllReport.h"
 #include "gui/startup/links/LaterWindows.h"
 
-#include <QApplication>
 #include <QPointer>
 
 namespace gui
@@ -41,7 +40,9 @@ public:
         QPointer<frmRepNumberSelect> window(&FormInstance<frmRepNumberSelect>());
         window->Fill(items);
         window->nSelected = -1;
-        window->ShowModal(QApplication::activeWindow());
+        // No owner: the window stays loaded for the next question whatever
+        // window was active for this one.
+        window->ShowModal(nullptr);
         if (!window || !window->IsLoaded())
             return -1;
         return window->nSelected;

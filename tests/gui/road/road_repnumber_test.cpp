@@ -10,30 +10,11 @@
 #include "gui/results/repnumber/frmRepNumberSelect.h"
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
-#include "gui/startup/inspection/InspectionControl.h"
 
 #include <QTest>
 
 using namespace gui;
 using Road = guitest::RoadFixture;
-
-namespace
-{
-
-constexpr int kInspectionGuardMs = 600000;
-
-bool RequestTheBoard()
-{
-    if (!WaitUntil([] { return systemState == kyvWaitingForBoard; }, 60000))
-        return false;
-    asyncRequestPending = true;
-    General::StartManualInspection();
-    const bool ended = WaitUntil([] { return !asyncRequestPending; }, kInspectionGuardMs);
-    DoEvents();
-    return ended;
-}
-
-} // namespace
 
 TEST_F(Road, TheOperatorPicksTheSavedSetTheOfflineStationInspects)
 {
@@ -62,7 +43,7 @@ TEST_F(Road, TheOperatorPicksTheSavedSetTheOfflineStationInspects)
             QTest::mouseDClick(window->List1->viewport(), Qt::LeftButton, {}, centre);
         });
 
-    ASSERT_TRUE(RequestTheBoard()) << "the first request did not end";
+    ASSERT_TRUE(guitest::InspectOneBoard()) << "the first request did not end";
     ASSERT_EQ(questions.size(), 1u);
     ASSERT_EQ(questions[0].size(), 2) << questions[0].join(u'|').toStdString();
     const QString chosen = questions[0][1];
@@ -72,7 +53,7 @@ TEST_F(Road, TheOperatorPicksTheSavedSetTheOfflineStationInspects)
     EXPECT_NE(questions[0][0].section(u'@', 0, 0).toInt(), reportNumber);
 
     dialogs.Clear();
-    ASSERT_TRUE(RequestTheBoard()) << "the second request did not end";
+    ASSERT_TRUE(guitest::InspectOneBoard()) << "the second request did not end";
     QStringList prompts;
     for (const ScriptedDialogs::Shown& shown : dialogs.ShownBoxes())
         prompts << shown.prompt;

@@ -22,7 +22,6 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
-#include "gui/startup/inspection/InspectionControl.h"
 
 #include "platform/paths/Paths.h"
 
@@ -41,7 +40,6 @@ using Road = guitest::RoadFixture;
 namespace
 {
 
-constexpr int kInspectionGuardMs = 600000;
 constexpr QRgb kPureRed = 0xFF0000;
 constexpr QRgb kPureBlue = 0x0000FF;
 
@@ -57,17 +55,6 @@ void ClickNode(frmPreferences& window, const char* key)
 {
     window.ConfigTree->SetSelectedItem(window.ConfigTree->Nodes().Find(QLatin1String(key)));
     window.ConfigTree_NodeClick();
-}
-
-bool InspectTheBoard()
-{
-    if (!WaitUntil([] { return systemState == kyvWaitingForBoard; }, 60000))
-        return false;
-    asyncRequestPending = true;
-    General::StartManualInspection();
-    const bool ended = WaitUntil([] { return !asyncRequestPending; }, kInspectionGuardMs);
-    DoEvents();
-    return ended;
 }
 
 // The places of one colour in the results drawn on the display.
@@ -141,7 +128,7 @@ TEST_F(Road, TheVisualisationBridgingAndPriorityPagesReachTheEngine)
     const std::vector<SeamInstallation> engineerFeature = InstallEngineerFeature();
     const std::vector<SeamInstallation> preferencesFeature = InstallPreferencesFeature();
     const std::vector<SeamInstallation> resultsFeature = InstallResultsFeature();
-    ASSERT_TRUE(InspectTheBoard()) << "the first board's inspection did not end";
+    ASSERT_TRUE(guitest::InspectOneBoard()) << "the first board's inspection did not end";
     guitest::EngineerOnDisplay engineer = guitest::ShowEngineerOnDisplay();
     frmEngineer& window = *engineer.window;
     const std::set<std::pair<int, int>> red = ResultPixels(window, kPureRed);
@@ -189,7 +176,7 @@ TEST_F(Road, TheVisualisationBridgingAndPriorityPagesReachTheEngine)
     EXPECT_EQ(BusDefectPriority(), order);
 
     // The next board is drawn in blue where the first was red.
-    ASSERT_TRUE(InspectTheBoard()) << "the second board's inspection did not end";
+    ASSERT_TRUE(guitest::InspectOneBoard()) << "the second board's inspection did not end";
     const std::set<std::pair<int, int>> blue = ResultPixels(window, kPureBlue);
     guitest::SaveGrab(*window.picMainDisplay_, QStringLiteral("visualisation-blue"));
     EXPECT_TRUE(ResultPixels(window, kPureRed).empty()) << "red is still drawn";
