@@ -138,6 +138,10 @@ bool ActiveInspector::PrepareRun(RunParameters p, int workers)
                            " locations");
     ConsolePrintf("Resseting Event\n");
     std::unique_lock display(InspectorDisplayMutex());
+    // The error colours may have been changed since the overlay was made
+    // (at the engine's start): each run draws with the stored ones.
+    if (ResultOverlay* overlay = theInspectorOverlay())
+        overlay->LoadColours();
     if (displayMode == 1 && !previousSingle && tiles_)
         tiles_->Clear();
     if (displayMode == 2 && !run_->SingleLocation())

@@ -104,7 +104,8 @@ const std::vector<ToolCommand>& BoardCommands()
 {
     static const std::vector<ToolCommand> commands = {
         {"ID_Inspect", &InspectProgram},
-        {"ID_Open", nullptr, "LinkedFiles"},
+        // The selected linked file, as a double click on it.
+        {"ID_Open", [](frmEngineer& window) { window.ManageListView(false, 0); }},
         {"ID_RotateCAD90", &RotateProgram<kyvDegrees90>},
         {"ID_RotateCAD180", &RotateProgram<kyvDegrees180>},
         {"ID_31/2Floppy(A)", &SendProgram},

@@ -4,10 +4,14 @@
 
 #include "gui/dialogs/lists/DriveScan.h"
 #include "gui/dialogs/lists/TreeViewMod.h"
+#include "gui/dialogs/utilities/FormMod.h"
+#include "gui/engineer/client/EngineerClient.h"
 #include "gui/engineer/commands/CommandSteps.h"
 #include "gui/engineer/commands/ToolCommands.h"
+#include "gui/engineer/links/LinkedFilesLink.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/links/Seam.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceLog.h"
@@ -116,6 +120,21 @@ void Guide(frmEngineer& window)
     window.SetViewMode(0, false);
 }
 
+// The side panel shows the files of the selected board program, the text
+// view the first of them.
+void LinkedFiles(frmEngineer& window)
+{
+    LinkedFilesLink* link = SeamOf<LinkedFilesLink>().Find();
+    if (!link)
+        return TracePending(QStringLiteral("ID_LinkedFiles"), "LinkedFiles");
+    linkedFilesShown = true;
+    EngineerClient().EnableXYTable(false);
+    window.theListView->show();
+    window.cmdViewby->setEnabled(true);
+    FormMod::HideAll({window.theInspectionTreeView_, window.theTreeView});
+    link->View_Linked_Files(window);
+}
+
 } // namespace
 
 const std::vector<ToolCommand>& PanelCommands()
@@ -128,7 +147,7 @@ const std::vector<ToolCommand>& PanelCommands()
         {"ID_BoardTree", &BoardTree},
         {"ID_PlacementErrors", &InspectionList},
         {"ID_KT-4Guide", &Guide},
-        {"ID_LinkedFiles", nullptr, "LinkedFiles"},
+        {"ID_LinkedFiles", &LinkedFiles},
         // As a click on the first, second or third column's header.
         {"ID_Name", [](frmEngineer& window) { window.theListView_ColumnClick(0); }},
         {"ID_Size", [](frmEngineer& window) { window.theListView_ColumnClick(1); }},

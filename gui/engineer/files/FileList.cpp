@@ -7,6 +7,7 @@
 #include "gui/dialogs/utilities/FormMod.h"
 #include "gui/engineer/client/EngineerClient.h"
 #include "gui/engineer/files/EditorFile.h"
+#include "gui/engineer/files/LinkedDatabase.h"
 #include "gui/engineer/window/EngineerTools.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/files/FileQueries.h"
@@ -117,8 +118,14 @@ void frmEngineer::OpenLinkedFile(const QString& name)
     QString path;
     if (name == QLatin1String("Config.txt"))
         path = installRoot + QStringLiteral("data\\Config.txt");
-    else if (name == QLatin1String("dizovid.dat"))
-        path = dataFolder + name;
+    else if (!name.isEmpty() && name == MappedDatabaseName())
+    {
+        // The database entry opens from the one path the engine named.
+        const std::optional<QString> database = MappedDatabasePath();
+        if (!database)
+            return;
+        path = *database;
+    }
     else if (FileExists(cadFolder + name))
         path = cadFolder + name;
     else if (FileExists(dataFolder + name))

@@ -105,6 +105,14 @@ public:
     // The tile-board page: the engine's tiling run of the whole board; the
     // request id, -1 when the engine did not start it.
     int StartSaveTiledImagesOfPcb(bool ledsOn, bool tertiaryLedsOn, bool wantJpeg) const;
+    // The defect priority page (PreferencesClientPriority.cpp), IInspect:
+    // whether the order is applied, and the order itself (element k the
+    // defect kind at priority k + 1; an element that is no whole number
+    // reads as -1).
+    bool GetInspectDefectPriority() const;
+    void SetInspectDefectPriority(bool apply) const;
+    std::vector<int> GetAllDefectPriority() const;
+    void SetAllDefectPriority(const std::vector<int>& order, bool apply) const;
 };
 
 } // namespace gui

@@ -20,6 +20,12 @@ ProfileClient::TagValues ProfileClient::AutoBridgeXMLValues() const
     return {std::move(texts.first), std::move(texts.second)};
 }
 
+void ProfileClient::SetAutoBridgeXMLValues(const QStringList& tags, const QStringList& values) const
+{
+    Check(Need(&EngineInterfaces::options)
+              .SetAutoBridgeXMLValues(TextArray(tags), TextArray(values)));
+}
+
 void ProfileClient::SetAutoAssignOfDeposits(int option) const
 {
     Check(Need(&EngineInterfaces::database).SetAutoAssignOfDeposits(option));

@@ -25,6 +25,8 @@ public:
         QStringList values;
     };
     TagValues AutoBridgeXMLValues() const;
+    // Replaces the bridging configuration's values of the tags given.
+    void SetAutoBridgeXMLValues(const QStringList& tags, const QStringList& values) const;
     // 1 part-number algorithm, 2 package and part-number algorithm.
     void SetAutoAssignOfDeposits(int option) const;
 };

@@ -2,13 +2,17 @@
 
 #include "gui/engineer/window/EngineerOwner.h"
 #include "gui/engineer/window/frmEngineer.h"
+#include "gui/preferences/bridging/frmPrefAutoBridging.h"
 #include "gui/preferences/calibration/frmPrefCalibrate.h"
 #include "gui/preferences/client/PreferencesClient.h"
 #include "gui/preferences/digitalio/frmPrefDigitalIO.h"
 #include "gui/preferences/dualfiles/frmPrefDualFiles.h"
 #include "gui/preferences/inspection/frmPrefInspection.h"
 #include "gui/preferences/interface/frmPrefInterface.h"
+#include "gui/preferences/priority/frmPrefPriority.h"
+#include "gui/preferences/reports/frmPrefReports.h"
 #include "gui/preferences/tileboard/frmPrefTileBoard.h"
+#include "gui/preferences/visualisation/frmPrefVisualisation.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/setup/bareboard/frmPrefDummyRefPlaneForm.h"
@@ -53,9 +57,14 @@ const std::vector<PreferenceNode>& PreferenceNodes()
     static const std::vector<PreferenceNode> nodes{
         {"Interface", 199, nullptr, nullptr, nullptr, Make<frmPrefInterface>, false},
         {"Inspection", 200, nullptr, nullptr, nullptr, Make<frmPrefInspection>, false},
+        {"Automatic Bridging", 1730, nullptr, nullptr, nullptr, Make<frmPrefAutoBridging>, false},
         {"Reference Plane", 1879, nullptr, nullptr, [] { return !engineOffline; }, MakeRefPlanePage,
          false},
+        {"Reports", 1980, nullptr, nullptr, [] { return !engineOffline; }, Make<frmPrefReports>,
+         false},
         {"2DCalibration", 203, nullptr, nullptr, [] { return !engineOffline; }, nullptr, true},
+        {"Visualisation", 1923, nullptr, nullptr, nullptr, Make<frmPrefVisualisation>, false},
+        {"Priority", 4028, nullptr, nullptr, nullptr, Make<frmPrefPriority>, false},
         {"Digital IO", 207, nullptr, nullptr, [] { return !engineOffline; }, Make<frmPrefDigitalIO>,
          false},
         {"Machine IO", 0, "Machine IO", nullptr, [] { return MachineIOSetting::MCIO_ON(); },

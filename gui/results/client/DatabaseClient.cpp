@@ -12,4 +12,13 @@ void DatabaseClient::CreateSingleTemplateDatabase(const QString& database,
               .CreateSingleTemplateDatabase(ToEngineText(database), ToEngineText(parent)));
 }
 
+QString DatabaseClient::MappedDatabaseFromFile(const QString& boardName,
+                                               const QString& current) const
+{
+    kyv::com::Bstr database = ToEngineText(current);
+    Check(Need(&EngineInterfaces::database)
+              .GetMappedDatabaseFromFile(ToEngineText(boardName), &database));
+    return FromEngineText(database);
+}
+
 } // namespace gui

@@ -1,7 +1,9 @@
 #pragma once
 // The results review's part in the program: the inspect-all reports that
-// the device editor hands its results to (InspectAllReportLink). Installed
-// once, from the program's start.
+// the device editor hands its results to (InspectAllReportLink) and the
+// operator's pick for the engine's list questions (ReportSelectionLink) and
+// the board program's linked files (LinkedFilesLink). Installed once, from
+// the program's start.
 
 #include "gui/runtime/links/Seam.h"
 

@@ -4,11 +4,13 @@
 
 #include "GuiTest.h"
 
+#include "gui/dialogs/pages/PreferencePage.h"
 #include "gui/preferences/window/frmPreferences.h"
 #include "gui/runtime/links/Seam.h"
 
 #include <QStringList>
 
+#include <stdexcept>
 #include <vector>
 
 namespace guitest
@@ -27,6 +29,14 @@ protected:
     void ClickNode(const QString& key);
     // The names of the pages loaded in the window.
     QStringList PageNames() const;
+    // The page of that type the window shows; fails the test without one.
+    template <class Page> Page& ShownPage() const
+    {
+        for (gui::PreferencePage* page : window->LoadedPages())
+            if (auto* shown = dynamic_cast<Page*>(page))
+                return *shown;
+        throw std::runtime_error("the page is not shown");
+    }
     // The inputs of every call of an engine method, as 32-bit integers.
     std::vector<int> I4Inputs(const std::string& method, const char* name) const;
 

@@ -147,7 +147,10 @@ TEST_F(InterfacePage, FrenchIsWrittenAndRecaptionsTheWindows)
     EXPECT_EQ(window->PanelTitle->Caption(), TextAtOffset(213, 10000).value_or(QString()));
     EXPECT_EQ(page.lblLang->text(), TextAtOffset(214, 10000).value_or(QString()));
     // The tree is rebuilt; the page shown stays.
-    EXPECT_EQ(TreeKeys(), (QStringList{QStringLiteral("Interface"), QStringLiteral("Inspection")}));
+    EXPECT_EQ(TreeKeys(),
+              (QStringList{QStringLiteral("Interface"), QStringLiteral("Inspection"),
+                           QStringLiteral("Automatic Bridging"), QStringLiteral("Visualisation"),
+                           QStringLiteral("Priority")}));
     EXPECT_EQ(window->ConfigTree->Nodes().Item(1).Text(),
               TextAtOffset(199, 10000).value_or(QString()));
     EXPECT_EQ(window->LoadedPages().size(), 1);

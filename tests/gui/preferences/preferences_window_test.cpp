@@ -56,14 +56,19 @@ TEST_F(PreferencesWindow, OfflineTheTreeHoldsTheAlwaysPresentPagesAndMachineIOWh
 {
     SetMachineIO(QStringLiteral("0"));
     Open();
-    EXPECT_EQ(TreeKeys(), (QStringList{QStringLiteral("Interface"), QStringLiteral("Inspection")}));
+    EXPECT_EQ(TreeKeys(),
+              (QStringList{QStringLiteral("Interface"), QStringLiteral("Inspection"),
+                           QStringLiteral("Automatic Bridging"), QStringLiteral("Visualisation"),
+                           QStringLiteral("Priority")}));
     window->Unload();
     guitest::ProcessEvents();
 
     SetMachineIO(QStringLiteral("1"));
     Open();
-    EXPECT_EQ(TreeKeys(), (QStringList{QStringLiteral("Interface"), QStringLiteral("Inspection"),
-                                       QStringLiteral("Machine IO")}));
+    EXPECT_EQ(TreeKeys(),
+              (QStringList{QStringLiteral("Interface"), QStringLiteral("Inspection"),
+                           QStringLiteral("Automatic Bridging"), QStringLiteral("Visualisation"),
+                           QStringLiteral("Priority"), QStringLiteral("Machine IO")}));
     EXPECT_EQ(window->ConfigTree->Nodes().Item(QStringLiteral("Machine IO")).Text(),
               QStringLiteral("Machine IO"));
     EXPECT_EQ(window->height(), TwipsToPixels(frmPreferences::kHeightTwips));
@@ -203,8 +208,9 @@ TEST_F(PreferencesWindow, OnlineTheIOAndCalibrationNodesShowTheirPages)
     SetMachineIO(QStringLiteral("0"));
     Open();
     EXPECT_EQ(TreeKeys(),
-              (QStringList{"Interface", "Inspection", "Reference Plane", "2DCalibration",
-                           "Digital IO", "TileBoard", "XY Calibration"}));
+              (QStringList{"Interface", "Inspection", "Automatic Bridging", "Reference Plane",
+                           "Reports", "2DCalibration", "Visualisation", "Priority", "Digital IO",
+                           "TileBoard", "XY Calibration"}));
     const TreeNode& calibration =
         window->ConfigTree->Nodes().Item(QStringLiteral("XY Calibration"));
     ASSERT_NE(calibration.Parent(), nullptr);

@@ -14,6 +14,7 @@
 #include "gui/runtime/globals/Globals.h"
 #include "gui/setup/links/SetupFeature.h"
 #include "gui/startup/general/Account.h"
+#include "gui/startup/inspection/InspectionControl.h"
 #include "gui/startup/login/frmLogin.h"
 #include "gui/startup/login/frmUserManager.h"
 #include "gui/startup/main/MainMod.h"
@@ -323,6 +324,18 @@ bool SaveGrab(QWidget& widget, const QString& name)
     return Grabbed(widget).save(folder + u'/' + name + u'-' + QGuiApplication::platformName() +
                                     QStringLiteral(".png"),
                                 "PNG");
+}
+
+bool InspectOneBoard()
+{
+    constexpr int kInspectionGuardMs = 600000;
+    if (!gui::WaitUntil([] { return gui::systemState == kyvWaitingForBoard; }, 60000))
+        return false;
+    gui::asyncRequestPending = true;
+    gui::General::StartManualInspection();
+    const bool ended = gui::WaitUntil([] { return !gui::asyncRequestPending; }, kInspectionGuardMs);
+    gui::DoEvents();
+    return ended;
 }
 
 } // namespace guitest

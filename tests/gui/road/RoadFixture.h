@@ -71,6 +71,10 @@ private:
 // The synthesised board's name (the profile's).
 inline constexpr const char* kRoadBoard = "road";
 
+// Once the machine waits for a board, one manual inspection requested over
+// the bus; true when its request ended within the guard (events let through).
+bool InspectOneBoard();
+
 // The widget as shown: from the X screen when there is one (Xvfb), else as
 // the widget paints itself. Null when the widget is not wholly on the X screen.
 QImage Grabbed(QWidget& widget);

@@ -1,6 +1,9 @@
 #include "InspectorFixture.h"
 
+#include "engine/frame/registry/RegistryKey.h"
 #include "engine/frame/registry/RootPaths.h"
+#include "engine/image/display/BaseDisplay.h"
+#include "engine/inspection/ResultOverlay.h"
 #include "platform/paths/Paths.h"
 #include "platform/time/Clock.h"
 #include "support/ConsoleCapture.h"
@@ -132,6 +135,23 @@ TEST_F(ActiveInspectorTest, AbortWithoutNoWaitReturnsAfterTheDrain)
     EXPECT_TRUE(inspector.RunState().HasEnded());
     feeder.join();
     EXPECT_EQ(world.store.Committed(), 0);
+}
+
+TEST_F(ActiveInspectorTest, ARunDrawsWithTheErrorColoursStoredSinceTheLastOne)
+{
+    ResultOverlay* overlay = theInspectorOverlay();
+    ASSERT_NE(overlay, nullptr);
+    CRegistryKey key;
+    ASSERT_TRUE(key.Connect(HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(key.Create(MakeRegistryKeyPath("KT-4\\GUISettings").c_str()));
+    ASSERT_TRUE(key.SetDWordValue("HeightErrorColour", 0xFF0000u)); // blue
+    world.queue.Reset();
+    world.queue.SetActive(true);
+    ASSERT_TRUE(inspector.StartInspection(world.Parameters()));
+    world.Feed({world.Marker(AcquisitionStartMarker), world.Marker(AcquisitionEndMarker), nullptr});
+    ASSERT_TRUE(inspector.WaitForEnd(-1));
+    EXPECT_EQ(overlay->HeightErrorColour(), CBaseDisplay::ColourIndexFromRGB(0xFF0000u));
+    key.DeleteValue("HeightErrorColour");
 }
 
 TEST_F(ActiveInspectorTest, ASecondRunRestartsTheThread)

@@ -1,0 +1,217 @@
+// The visualisation, bridging and priority pages and the linked files on the
+// simulated machine: the defect board's results drawn by the engine in the
+// default red, then, after the six error colours were set blue on the page,
+// in blue on the next board (read back from the X screen); the bridging
+// page's Defaults in the engine's file; a priority order chosen on the page
+// as the engine answers it over the bus; and the board's linked files in
+// the engineering window with the first one in its text view.
+
+#include "RoadEngineer.h"
+#include "RoadFixture.h"
+
+#include "gui/engineer/files/LinkedDatabase.h"
+#include "gui/engineer/links/EngineerFeature.h"
+#include "gui/engineer/window/EngineerTools.h"
+#include "gui/engineer/window/frmEngineer.h"
+#include "gui/preferences/bridging/frmPrefAutoBridging.h"
+#include "gui/preferences/links/PreferencesFeature.h"
+#include "gui/preferences/priority/frmPrefPriority.h"
+#include "gui/preferences/visualisation/frmPrefVisualisation.h"
+#include "gui/preferences/window/frmPreferences.h"
+#include "gui/results/links/ResultsFeature.h"
+#include "gui/runtime/forms/FormRegistry.h"
+#include "gui/runtime/forms/WaitLoop.h"
+#include "gui/runtime/globals/Globals.h"
+
+#include "platform/paths/Paths.h"
+
+#include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include <set>
+
+using namespace gui;
+using Road = guitest::RoadFixture;
+
+namespace
+{
+
+constexpr QRgb kPureRed = 0xFF0000;
+constexpr QRgb kPureBlue = 0x0000FF;
+
+template <class Page> Page* ShownPage(frmPreferences& window)
+{
+    for (PreferencePage* page : window.LoadedPages())
+        if (auto* shown = dynamic_cast<Page*>(page))
+            return shown;
+    return nullptr;
+}
+
+void ClickNode(frmPreferences& window, const char* key)
+{
+    window.ConfigTree->SetSelectedItem(window.ConfigTree->Nodes().Find(QLatin1String(key)));
+    window.ConfigTree_NodeClick();
+}
+
+// The places of one colour in the results drawn on the display.
+std::set<std::pair<int, int>> ResultPixels(frmEngineer& window, QRgb colour)
+{
+    window.SetViewMode(kViewResults, false);
+    QTest::qWait(800);
+    const QImage shown = guitest::Grabbed(*window.picMainDisplay_);
+    EXPECT_FALSE(shown.isNull()) << "the display is not wholly on the screen";
+    std::set<std::pair<int, int>> places;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if ((shown.pixel(x, y) & 0xFFFFFF) == colour)
+                places.emplace(x, y);
+    return places;
+}
+
+QStringList AutoBridgeFileValues()
+{
+    const std::string file =
+        kyv::paths::ToNative((dataFolder + QStringLiteral("AutoBridgeConfig.xml")).toStdString())
+            .string();
+    QProcess xmlstarlet;
+    xmlstarlet.start(QStringLiteral("xmlstarlet"),
+                     {"sel", "-t", "-v", "/Config/Active", "-n", "-v",
+                      "/Config/MinLongSideToShortSideRatioBy100", "-n", "-v",
+                      "/Config/MaxLongSideMicrons", "-n", "-v", "/Config/MaxBGASizeMicrons", "-n",
+                      QString::fromStdString(file)});
+    if (!xmlstarlet.waitForFinished(30000) || xmlstarlet.exitCode() != 0)
+    {
+        ADD_FAILURE() << "xmlstarlet cannot read " << file;
+        return {};
+    }
+    return QString::fromUtf8(xmlstarlet.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The engine's defect priority as an outside client reads it.
+std::vector<int> BusDefectPriority()
+{
+    QProcess busctl;
+    busctl.start(QStringLiteral("busctl"),
+                 {"--user", "--json=short", "--", "call", "Veskor.KT4", "/KT4", "Veskor.IInspect",
+                  "GetAllDefectPriority", "v", "g", ""});
+    if (!busctl.waitForFinished(60000) || busctl.exitCode() != 0)
+    {
+        ADD_FAILURE() << "busctl: " << busctl.readAllStandardError().toStdString();
+        return {};
+    }
+    const QJsonArray reply =
+        QJsonDocument::fromJson(busctl.readAllStandardOutput()).object()["data"].toArray();
+    if (reply.size() != 2 || reply[0].toInt() != 0)
+    {
+        ADD_FAILURE() << "GetAllDefectPriority answered " << reply.size() << " values";
+        return {};
+    }
+    QJsonValue list = reply[1].toObject()["data"];
+    // An array travels as its lower bound and its elements.
+    if (list.isArray() && list.toArray().size() == 2 && list.toArray().at(1).isArray())
+        list = list.toArray().at(1);
+    std::vector<int> order;
+    for (const QJsonValue& element : list.toArray())
+        order.push_back(element.isObject() ? element.toObject()["data"].toInt() : element.toInt());
+    return order;
+}
+
+} // namespace
+
+TEST_F(Road, TheVisualisationBridgingAndPriorityPagesReachTheEngine)
+{
+    ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
+    const std::vector<SeamInstallation> engineerFeature = InstallEngineerFeature();
+    const std::vector<SeamInstallation> preferencesFeature = InstallPreferencesFeature();
+    const std::vector<SeamInstallation> resultsFeature = InstallResultsFeature();
+    ASSERT_TRUE(guitest::InspectOneBoard()) << "the first board's inspection did not end";
+    guitest::EngineerOnDisplay engineer = guitest::ShowEngineerOnDisplay();
+    frmEngineer& window = *engineer.window;
+    const std::set<std::pair<int, int>> red = ResultPixels(window, kPureRed);
+    EXPECT_FALSE(red.empty()) << "no failure drawn in the default red";
+    guitest::SaveGrab(*window.picMainDisplay_, QStringLiteral("visualisation-red"));
+
+    window.cmdPreferences->click();
+    frmPreferences* preferences = LoadedInstance<frmPreferences>();
+    ASSERT_NE(preferences, nullptr);
+
+    // Every error colour blue.
+    ClickNode(*preferences, "Visualisation");
+    frmPrefVisualisation* colours = ShownPage<frmPrefVisualisation>(*preferences);
+    ASSERT_NE(colours, nullptr);
+    for (std::size_t panel = 0; panel < colours->errorPanels.size(); ++panel)
+    {
+        QTest::mouseClick(colours->errorPanels[panel].panel, Qt::LeftButton);
+        QTest::mouseClick(colours->swatches[1].panel, Qt::LeftButton);
+    }
+
+    // The bridging rules changed, stored, then the defaults stored.
+    ClickNode(*preferences, "Automatic Bridging");
+    frmPrefAutoBridging* bridging = ShownPage<frmPrefAutoBridging>(*preferences);
+    ASSERT_NE(bridging, nullptr);
+    bridging->SSCheck1->click();
+    bridging->numMaxLongSideMicrons->SetValue(4000);
+    ClickNode(*preferences, "Priority");
+    EXPECT_EQ(AutoBridgeFileValues(), (QStringList{"TRUE", "250", "4000", "750"}));
+    ClickNode(*preferences, "Automatic Bridging");
+    bridging = ShownPage<frmPrefAutoBridging>(*preferences);
+    ASSERT_NE(bridging, nullptr);
+    bridging->Defaults->click();
+
+    // A new priority order: bridging first, area last.
+    ClickNode(*preferences, "Priority");
+    EXPECT_EQ(AutoBridgeFileValues(), (QStringList{"FALSE", "250", "3175", "750"}));
+    frmPrefPriority* priority = ShownPage<frmPrefPriority>(*preferences);
+    ASSERT_NE(priority, nullptr);
+    priority->cmdResetPriority->click();
+    const std::vector<int> order{5, 4, 3, 2, 1, 0};
+    for (int column = 0; column < frmPrefPriority::kKinds; ++column)
+        priority->Option(order[static_cast<std::size_t>(column)], column)->click();
+    preferences->Unload();
+    DoEvents();
+    EXPECT_EQ(BusDefectPriority(), order);
+
+    // The next board is drawn in blue where the first was red.
+    ASSERT_TRUE(guitest::InspectOneBoard()) << "the second board's inspection did not end";
+    const std::set<std::pair<int, int>> blue = ResultPixels(window, kPureBlue);
+    guitest::SaveGrab(*window.picMainDisplay_, QStringLiteral("visualisation-blue"));
+    EXPECT_TRUE(ResultPixels(window, kPureRed).empty()) << "red is still drawn";
+    std::size_t turned = 0;
+    for (const auto& place : red)
+        turned += blue.count(place);
+    EXPECT_EQ(turned, red.size()) << "of the red pixels only " << turned << " turned blue";
+
+    // The board's linked files, the first one in the text view.
+    QAction* boards =
+        guitest::MenuEntryAction(*window.SSActiveToolBars1, QStringLiteral("Board"),
+                                 QStringLiteral("ID_View"), QStringLiteral("ID_Boards"));
+    ASSERT_NE(boards, nullptr);
+    boards->trigger();
+    ListItem* board =
+        window.theListView->ListItems().FindItem(QString::fromLatin1(guitest::kRoadBoard));
+    ASSERT_NE(board, nullptr);
+    window.theListView->SetSelectedItem(board);
+    QAction* linked =
+        guitest::MenuEntryAction(*window.SSActiveToolBars1, QStringLiteral("Board"),
+                                 QStringLiteral("ID_Board"), QStringLiteral("ID_LinkedFiles"));
+    ASSERT_NE(linked, nullptr);
+    linked->trigger();
+    DoEvents();
+    QStringList listed;
+    const ListModel& rows = window.theListView->ListItems();
+    for (int row = 1; row <= rows.Count(); ++row)
+        listed << rows.Item(row).Text();
+    ASSERT_GE(listed.size(), 3);
+    const QString plx = QString::fromLatin1(guitest::kRoadBoard) + QStringLiteral(".plx");
+    EXPECT_TRUE(listed.contains(plx)) << listed.join(u' ').toStdString();
+    EXPECT_EQ(listed.last(), QStringLiteral("Config.txt"));
+    EXPECT_FALSE(MappedDatabaseName().isEmpty());
+    EXPECT_EQ(listed.at(listed.size() - 2), MappedDatabaseName());
+    EXPECT_EQ(window.Get_Current_Text_File(), cadFolder + listed.first());
+    EXPECT_FALSE(window.rtxTextDisplay->toPlainText().isEmpty());
+    EXPECT_FALSE(window.rtxTextDisplay->isHidden());
+}
