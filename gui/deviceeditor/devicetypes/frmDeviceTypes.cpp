@@ -4,6 +4,7 @@
 #include "gui/deviceeditor/client/DeviceEditorClient.h"
 #include "gui/deviceeditor/client/DeviceTypesClient.h"
 #include "gui/deviceeditor/devicetypes/DeviceMod.h"
+#include "gui/deviceeditor/devicetypes/DeviceTypeListEvents.h"
 #include "gui/deviceeditor/devicetypes/resDeviceTypes.h"
 #include "gui/deviceeditor/window/frmDeviceEditor.h"
 #include "gui/dialogs/utilities/FormMod.h"
@@ -86,29 +87,11 @@ frmDeviceTypes::frmDeviceTypes()
     setFixedSize(size());
     mainStatusBar->AddPanel(QString(), QString(), TwipsToPixels(kWidth));
     ListViewDeviceTypes->SetView(ListViewControl::View::List);
-    ConfigTree->OnNodeClick(
-        [this](TreeNode&, int)
-        { Guarded("ConfigTree_NodeClick", [this] { GetAlgorithmAssociatedWithDeviceType(); }); });
-    ListViewDeviceTypes->OnItemClick(
-        [this](ListItem& item, int)
-        {
-            const QString name = item.Text();
-            Guarded("ListViewDeviceTypes_ItemClick",
-                    [this, name] { ListViewDeviceTypes_ItemClick(name); });
-        });
-    ListViewDeviceTypes->OnMouseUp(
-        [this](int button, int, int, int)
-        {
-            Guarded("ListViewDeviceTypes_MouseUp",
-                    [this, button] { ListViewDeviceTypes_MouseUp(button); });
-        });
-    TrainingAssisToolBars->OnToolClick(
-        [this](const Tool& tool)
-        {
-            const QString id = tool.Id();
-            Guarded("TrainingAssisToolBars_ToolClick",
-                    [this, id] { TrainingAssisToolBars_ToolClick(id); });
-        });
+    WireDeviceTypeLists(*this, *ConfigTree, *ListViewDeviceTypes, *TrainingAssisToolBars,
+                        {[this] { GetAlgorithmAssociatedWithDeviceType(); },
+                         [this](const QString& name) { ListViewDeviceTypes_ItemClick(name); },
+                         [this](int button) { ListViewDeviceTypes_MouseUp(button); },
+                         [this](const QString& id) { TrainingAssisToolBars_ToolClick(id); }});
     connect(cmdSelect, &QPushButton::clicked, this,
             [this] { Guarded("cmdSelect_Click", [this] { cmdSelect_Click(); }); });
 }

@@ -174,40 +174,47 @@ void frmNewTrainingAssistant::TestAllAssignements()
     try
     {
         ListModel& items = ListViewDeviceTypes->ListItems();
-        const int count = items.Count();
+        // The names as the run found them: another window's refresh while
+        // events run may refill the list, which ends the run unchosen.
+        QStringList names;
+        for (int i = 1; i <= items.Count(); ++i)
+            names << items.At(i)->Text();
+        const auto unchanged = [&items, &names](int i)
+        { return items.Count() == names.size() && items.At(i)->Text() == names.at(i - 1); };
         const DeviceTypesClient engine;
         int best = 0;
-        ListItem* bestItem = nullptr;
+        int bestIndex = 0;
         int presence = 0;
-        for (int i = 1; i <= count; ++i)
+        for (int i = 1; i <= names.size(); ++i)
         {
-            if (closeRequested)
+            if (closeRequested || !unchanged(i))
                 return restore();
-            ListItem& item = items.Item(i);
+            ListItem& item = *items.At(i);
             ListViewDeviceTypes->SetSelectedItem(&item);
             ListViewDeviceTypes->EnsureVisible(item);
-            if (!item.Text().isEmpty())
+            if (!names.at(i - 1).isEmpty())
             {
-                engine.TestAssignment(item.Text());
+                engine.TestAssignment(names.at(i - 1));
                 presence = engine.PresenceOfLastTrial();
                 ShowPresence(presence);
             }
             if (presence > best)
             {
                 best = presence;
-                bestItem = &item;
+                bestIndex = i;
             }
             QCoreApplication::processEvents();
             if (!self)
                 return;
         }
-        if (count > 1 && best > 0 && bestItem)
+        if (names.size() > 1 && best > 0 && unchanged(bestIndex))
         {
+            ListItem& winner = *items.At(bestIndex);
             ShowPresence(best);
             UpdatePercentageUnTrained();
-            ListViewDeviceTypes->SetSelectedItem(bestItem);
-            ListViewDeviceTypes->EnsureVisible(*bestItem);
-            sDevType = bestItem->Text();
+            ListViewDeviceTypes->SetSelectedItem(&winner);
+            ListViewDeviceTypes->EnsureVisible(winner);
+            sDevType = winner.Text();
             engine.TestAssignment(sDevType);
         }
     }

@@ -8,6 +8,7 @@
 #include "gui/deviceeditor/client/DeviceEditorClient.h"
 #include "gui/deviceeditor/devicetypes/DeviceMod.h"
 #include "gui/deviceeditor/devicetypes/DeviceTypeGlobals.h"
+#include "gui/deviceeditor/devicetypes/DeviceTypeListEvents.h"
 #include "gui/engineer/client/EngineerClient.h"
 #include "gui/runtime/controls/Panel3D.h"
 #include "gui/runtime/controls/StatusBarControl.h"
@@ -137,29 +138,11 @@ void frmNewTrainingAssistant::WireEvents()
     theListViewComp->OnItemClick(
         [this](ListItem&, int)
         { Guarded("theListViewComp_ItemClick", [this] { theListViewComp_ItemClick(); }); });
-    ConfigTree->OnNodeClick(
-        [this](TreeNode&, int)
-        { Guarded("ConfigTree_NodeClick", [this] { GetAlgorithmAssociatedWithDeviceType(); }); });
-    ListViewDeviceTypes->OnItemClick(
-        [this](ListItem& item, int)
-        {
-            const QString name = item.Text();
-            Guarded("ListViewDeviceTypes_ItemClick",
-                    [this, name] { ListViewDeviceTypes_ItemClick(name); });
-        });
-    ListViewDeviceTypes->OnMouseUp(
-        [this](int button, int, int, int)
-        {
-            Guarded("ListViewDeviceTypes_MouseUp",
-                    [this, button] { ListViewDeviceTypes_MouseUp(button); });
-        });
-    TrainingAssisToolBars->OnToolClick(
-        [this](const Tool& tool)
-        {
-            const QString id = tool.Id();
-            Guarded("TrainingAssisToolBars_ToolClick",
-                    [this, id] { TrainingAssisToolBars_ToolClick(id); });
-        });
+    WireDeviceTypeLists(*this, *ConfigTree, *ListViewDeviceTypes, *TrainingAssisToolBars,
+                        {[this] { GetAlgorithmAssociatedWithDeviceType(); },
+                         [this](const QString& name) { ListViewDeviceTypes_ItemClick(name); },
+                         [this](int button) { ListViewDeviceTypes_MouseUp(button); },
+                         [this](const QString& id) { TrainingAssisToolBars_ToolClick(id); }});
 }
 
 void frmNewTrainingAssistant::Form_Load()

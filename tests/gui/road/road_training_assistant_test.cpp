@@ -60,8 +60,7 @@ QJsonArray BusCall(const char* interfaceName, const char* method, const QStringL
                      arguments);
     if (!busctl.waitForFinished(60000) || busctl.exitCode() != 0)
     {
-        ADD_FAILURE() << "busctl " << method << ": "
-                      << busctl.readAllStandardError().toStdString();
+        ADD_FAILURE() << "busctl " << method << ": " << busctl.readAllStandardError().toStdString();
         return {};
     }
     QJsonArray reply =
@@ -121,10 +120,9 @@ TEST_F(Road, TheEngineerTrainsTheUntrainedLocationsWithTheAssistant)
             first = first.isEmpty() ? location : first;
     ASSERT_FALSE(first.isEmpty()) << "no untrained location on the board";
     engineer.window->selectedLocation = first;
-    QAction* train = guitest::MenuEntryAction(*engineer.window->SSActiveToolBars1,
-                                              QStringLiteral("Board"),
-                                              QStringLiteral("ID_UntrainedLoc"),
-                                              QStringLiteral("ID_TrainLocation"));
+    QAction* train = guitest::MenuEntryAction(
+        *engineer.window->SSActiveToolBars1, QStringLiteral("Board"),
+        QStringLiteral("ID_UntrainedLoc"), QStringLiteral("ID_TrainLocation"));
     ASSERT_NE(train, nullptr);
     train->trigger();
     frmNewTrainingAssistant* assistant = LoadedInstance<frmNewTrainingAssistant>();
@@ -148,8 +146,8 @@ TEST_F(Road, TheEngineerTrainsTheUntrainedLocationsWithTheAssistant)
     const MachinePoint atLocation = SettledTable();
     IStage& stage = *EngineSession::Current()->Interfaces().stage;
     ASSERT_GE(stage.MoveToRealPoint(atLocation.x - 5000, atLocation.y + 4000), 0);
-    ASSERT_GE(EngineSession::Current()->Interfaces().database->JogToComponent(
-                  ToEngineText(chosen), kyvLocation),
+    ASSERT_GE(EngineSession::Current()->Interfaces().database->JogToComponent(ToEngineText(chosen),
+                                                                              kyvLocation),
               0);
     EXPECT_TRUE(Near(SettledTable(), atLocation, kSettledWithin))
         << "the assistant's jog left the table at " << atLocation.x << "," << atLocation.y;
@@ -173,8 +171,7 @@ TEST_F(Road, TheEngineerTrainsTheUntrainedLocationsWithTheAssistant)
 
     // Assigned by reference designator: the location's own assignment.
     assistant->TrainingAssisToolBars_ToolClick(QStringLiteral("ID_AsignToRefDes"));
-    const QJsonArray how = BusCall("IDatabase", "HowWasLocationAssigned",
-                                   {"ssi", chosen, "", "5"});
+    const QJsonArray how = BusCall("IDatabase", "HowWasLocationAssigned", {"ssi", chosen, "", "5"});
     ASSERT_EQ(how.size(), 2);
     EXPECT_EQ(how[0].toString(), chosen);
     EXPECT_EQ(how[1].toInt(), kyvLocation);
@@ -197,20 +194,7 @@ TEST_F(Road, TheEngineerTrainsTheUntrainedLocationsWithTheAssistant)
     // The next board, started over the bus: the trained location reports
     // its assigned type.
     assistant->Unload(UnloadMode::Code);
-    const std::shared_ptr<EngineObject> beside = Engine().CreateObject();
-    std::int32_t requestId = -1;
-    ASSERT_GE(beside->Interfaces().kt4->StartInspectBoard(&requestId), 0);
-    ASSERT_GE(requestId, 0) << "the engine refused the board";
-    ASSERT_TRUE(WaitUntil(
-        [&]
-        {
-            VARIANT_BOOL running = VARIANT_TRUE;
-            beside->Interfaces().kt4->IsAsychRequestRunning(&running);
-            return running == VARIANT_FALSE ||
-                   (systemState == kyvErrorOnBoard && systemCause == kyvActionOnFailure);
-        },
-        kBoardGuardMs))
-        << "the board did not end";
+    ASSERT_TRUE(guitest::InspectNextBoardOverTheBus(kBoardGuardMs));
     const std::map<QString, guitest::EngineRecord> records = guitest::EngineRecords();
     ASSERT_TRUE(records.count(chosen)) << chosen.toStdString() << " was not inspected";
     EXPECT_EQ(records.at(chosen).deviceType, winner);

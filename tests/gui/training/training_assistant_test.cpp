@@ -325,3 +325,24 @@ TEST_F(Assistant, ABoxOnTheDisplayListsTheEnginesSuggestionsAndTriesTheFirst)
     EXPECT_EQ(Texts(*assistant.ListViewDeviceTypes), (QStringList{"pa_1", "pa_2"}));
     EXPECT_EQ(Trials(), (std::vector<QString>{"pa_1"}));
 }
+
+TEST_F(Assistant, AListRefilledByAnotherWindowDuringAutoChooseEndsItUnchosen)
+{
+    frmNewTrainingAssistant& assistant = Train(kyvPartNumber);
+    engine.ClearCalls();
+    // The device types window's refresh reaches the assistant meanwhile.
+    engine.Once("IDatabase::TestAssignment", {S_OK,
+                                              {},
+                                              [&](const RecordedCall&)
+                                              {
+                                                  assistant.ConfigTree->SetSelectedItem(
+                                                      &assistant.ConfigTree->Nodes().Item("e"));
+                                                  assistant.GetAlgorithmAssociatedWithDeviceType();
+                                              },
+                                              {}});
+    Presences({90});
+    assistant.TestAllAssignements();
+    EXPECT_EQ(Trials(), (std::vector<QString>{"pa_0400x0200f100"}));
+    EXPECT_TRUE(assistant.sDevType.isEmpty());
+    EXPECT_FALSE(assistant.AutoChooseRunning());
+}
