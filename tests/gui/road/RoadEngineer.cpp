@@ -158,8 +158,8 @@ bool InspectNextBoardOverTheBus(int guardMs)
         {
             VARIANT_BOOL running = VARIANT_TRUE;
             beside->Interfaces().kt4->IsAsychRequestRunning(&running);
-            return running == VARIANT_FALSE || (gui::systemState == kyvErrorOnBoard &&
-                                                gui::systemCause == kyvActionOnFailure);
+            return running == VARIANT_FALSE ||
+                   (gui::systemState == kyvErrorOnBoard && gui::systemCause == kyvActionOnFailure);
         },
         guardMs);
     if (!ended)
