@@ -45,13 +45,14 @@ using guitest::SettledTable;
 namespace
 {
 
-constexpr int kUntrained = 2;
-constexpr int kSettledWithin = 2; // microns between two readings of a table at rest
-constexpr int kBoardGuardMs = 600000;
+constexpr int kUntrainedLocations = 2;
+constexpr int kTrainingTableSettledWithin = 2; // microns between two readings of a table at rest
+constexpr int kTrainedBoardGuardMs = 600000;
 
 // A call of the engine by an outside client (busctl); the reply's values
 // after the result code, empty (and the test failed) when it was refused.
-QJsonArray BusCall(const char* interfaceName, const char* method, const QStringList& arguments)
+QJsonArray AssistantBusCall(const char* interfaceName, const char* method,
+                            const QStringList& arguments)
 {
     QProcess busctl;
     busctl.start(QStringLiteral("busctl"),
@@ -76,22 +77,22 @@ QJsonArray BusCall(const char* interfaceName, const char* method, const QStringL
 
 QString BusCurrentLocation()
 {
-    const QJsonArray data = BusCall("IDatabase", "GetCurrentData", {});
+    const QJsonArray data = AssistantBusCall("IDatabase", "GetCurrentData", {});
     return data.isEmpty() ? QString() : data[0].toString();
 }
 
 QString BusCurrentType()
 {
-    const QJsonArray data = BusCall("IDatabase", "GetCurrentData", {});
+    const QJsonArray data = AssistantBusCall("IDatabase", "GetCurrentData", {});
     return data.size() < 4 ? QString() : data[3].toString();
 }
 
-bool Near(MachinePoint a, MachinePoint b, int within)
+bool TableNear(MachinePoint a, MachinePoint b, int within)
 {
     return std::abs(a.x - b.x) <= within && std::abs(a.y - b.y) <= within;
 }
 
-QStringList Items(const ListViewControl& list)
+QStringList ListedNames(const ListViewControl& list)
 {
     QStringList texts;
     for (int i = 1; i <= list.ListItems().Count(); ++i)
@@ -103,14 +104,14 @@ QStringList Items(const ListViewControl& list)
 
 TEST_F(Road, TheEngineerTrainsTheUntrainedLocationsWithTheAssistant)
 {
-    SynthesiseBoard({QStringLiteral("--untrained"), QString::number(kUntrained)});
+    SynthesiseBoard({QStringLiteral("--untrained"), QString::number(kUntrainedLocations)});
     const auto training = InstallTrainingFeature();
     const auto editorFeature = InstallDeviceEditorFeature();
     ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
     guitest::EngineerOnDisplay engineer;
     ASSERT_NO_FATAL_FAILURE(guitest::ToTheEngineeringWindow(engineer));
     const int locations = static_cast<int>(truth.size());
-    ASSERT_GT(locations, kUntrained);
+    ASSERT_GT(locations, kUntrainedLocations);
 
     // The training command of an untrained location (the display's menu),
     // then the reference designators chosen in the assistant.
@@ -132,8 +133,8 @@ TEST_F(Road, TheEngineerTrainsTheUntrainedLocationsWithTheAssistant)
     ASSERT_GE(refDes, 0);
     assistant->cboUnTrained->setCurrentIndex(refDes);
     emit assistant->cboUnTrained->activated(refDes);
-    const QStringList listed = Items(*assistant->theListViewComp);
-    ASSERT_EQ(listed.size(), kUntrained) << listed.join(u' ').toStdString();
+    const QStringList listed = ListedNames(*assistant->theListViewComp);
+    ASSERT_EQ(listed.size(), kUntrainedLocations) << listed.join(u' ').toStdString();
     for (const QString& location : listed)
         EXPECT_EQ(StartupClient().TypeAssociatedWithLocation(location), QStringLiteral("n0000"))
             << location.toStdString();
@@ -149,7 +150,7 @@ TEST_F(Road, TheEngineerTrainsTheUntrainedLocationsWithTheAssistant)
     ASSERT_GE(EngineSession::Current()->Interfaces().database->JogToComponent(ToEngineText(chosen),
                                                                               kyvLocation),
               0);
-    EXPECT_TRUE(Near(SettledTable(), atLocation, kSettledWithin))
+    EXPECT_TRUE(TableNear(SettledTable(), atLocation, kTrainingTableSettledWithin))
         << "the assistant's jog left the table at " << atLocation.x << "," << atLocation.y;
 
     // Auto Choose over the Paste folder.
@@ -165,13 +166,14 @@ TEST_F(Road, TheEngineerTrainsTheUntrainedLocationsWithTheAssistant)
     // Two of the board's locations untrained, as the engine counts them.
     const QString share = assistant->StatusBar1->Panel(1)->text();
     const int shown = share.mid(TextOrEmpty(1022).size()).toInt();
-    EXPECT_TRUE(shown == kUntrained * 100 / locations ||
-                shown == (kUntrained * 100 + locations / 2) / locations)
-        << share.toStdString() << " for " << kUntrained << " of " << locations;
+    EXPECT_TRUE(shown == kUntrainedLocations * 100 / locations ||
+                shown == (kUntrainedLocations * 100 + locations / 2) / locations)
+        << share.toStdString() << " for " << kUntrainedLocations << " of " << locations;
 
     // Assigned by reference designator: the location's own assignment.
     assistant->TrainingAssisToolBars_ToolClick(QStringLiteral("ID_AsignToRefDes"));
-    const QJsonArray how = BusCall("IDatabase", "HowWasLocationAssigned", {"ssi", chosen, "", "5"});
+    const QJsonArray how =
+        AssistantBusCall("IDatabase", "HowWasLocationAssigned", {"ssi", chosen, "", "5"});
     ASSERT_EQ(how.size(), 2);
     EXPECT_EQ(how[0].toString(), chosen);
     EXPECT_EQ(how[1].toInt(), kyvLocation);
@@ -194,7 +196,7 @@ TEST_F(Road, TheEngineerTrainsTheUntrainedLocationsWithTheAssistant)
     // The next board, started over the bus: the trained location reports
     // its assigned type.
     assistant->Unload(UnloadMode::Code);
-    ASSERT_TRUE(guitest::InspectNextBoardOverTheBus(kBoardGuardMs));
+    ASSERT_TRUE(guitest::InspectNextBoardOverTheBus(kTrainedBoardGuardMs));
     const std::map<QString, guitest::EngineRecord> records = guitest::EngineRecords();
     ASSERT_TRUE(records.count(chosen)) << chosen.toStdString() << " was not inspected";
     EXPECT_EQ(records.at(chosen).deviceType, winner);
