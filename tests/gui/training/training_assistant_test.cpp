@@ -231,7 +231,9 @@ TEST_F(Assistant, WhileAutoChooseRunsClicksStartNothingAndClosingEndsIt)
     EXPECT_EQ(engine.CountOf("IDatabase::JogToComponent"), 0);
     EXPECT_FALSE(LoadedInstance<frmNewTrainingAssistant>());
     if (alive)
+    {
         EXPECT_TRUE(alive->sDevType.isEmpty());
+    }
 }
 
 TEST_F(Assistant, AssignByShapeWithoutAShapeShowsTheMessageAndAssignsNothing)
