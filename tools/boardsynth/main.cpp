@@ -31,6 +31,7 @@ constexpr const char* kUsage =
     "                  [--camera-views]\n"
     "                  [--region-types] [--bridge-boxes] [--paste-2d] [--location-search]\n"
     "                  [--polarity-marks] [--label TEXT [--label-misprint]] [--feeders N]\n"
+    "                  [--untrained N]\n"
     "                  [--saved-scans N@SCALE [--move-saved-plan DX]]\n"
     "\n"
     "Synthesises a board of N panels with N paste locations each (pad types\n"
@@ -141,6 +142,9 @@ constexpr const char* kUsage =
     "With --feeders N (1-99) the placement file names N feeders, fdr1 to fdrN,\n"
     "location i (in placement order) from feeder i mod N + 1; without it every\n"
     "location comes from the one feeder mca-1.\n"
+    "With --untrained N (0 to the number of locations) the first N locations (in\n"
+    "placement order) are written with the type n0000, untrained, in the placement\n"
+    "and view files; their pads stay in the scene and in the truth.\n"
     "The same arguments give the same files. Board names: lower-case letters,\n"
     "digits and '_', at most 16 characters.\n";
 
@@ -153,12 +157,12 @@ struct Arguments
 
 Arguments Parse(int argc, char** argv)
 {
-    static const char* const kOptions[] = {"--install",     "--board",       "--panels",
-                                           "--locations",   "--seed",        "--noise",
-                                           "--defects",     "--shift-x",     "--pas-layout",
-                                           "--placement",   "--omit-mark",   "--calibration-pins",
-                                           "--snap-camera", "--saved-scans", "--move-saved-plan",
-                                           "--label",       "--feeders",     "--vendors"};
+    static const char* const kOptions[] = {
+        "--install",     "--board",       "--panels",          "--locations",
+        "--seed",        "--noise",       "--defects",         "--shift-x",
+        "--pas-layout",  "--placement",   "--omit-mark",       "--calibration-pins",
+        "--snap-camera", "--saved-scans", "--move-saved-plan", "--label",
+        "--feeders",     "--vendors",     "--untrained"};
     static const char* const kFlags[] = {
         "--fiducial-marks", "--pad-steps",      "--part-number-types", "--camera-views",
         "--region-types",   "--bridge-boxes",   "--paste-2d",          "--location-search",
@@ -316,6 +320,10 @@ int main(int argc, char** argv)
     if (const auto feeders = v.find("--feeders"); feeders != v.end())
         if (!Whole(feeders->second, spec.feeders) || spec.feeders < 1 || spec.feeders > 99)
             return Fail("--feeders takes a number of feeders from 1 to 99");
+    if (const auto untrained = v.find("--untrained"); untrained != v.end())
+        if (!Whole(untrained->second, spec.untrained) || spec.untrained < 0 ||
+            spec.untrained > static_cast<long long>(spec.panels) * spec.locationsPerPanel)
+            return Fail("--untrained takes a number of locations from 0 to the board's");
     if (const auto omit = v.find("--omit-mark"); omit != v.end())
         if (!Whole(omit->second, spec.omitMark) || spec.omitMark < 1 || !spec.fiducialMarks)
             return Fail("--omit-mark takes a mark number from 1, with --fiducial-marks");

@@ -61,12 +61,6 @@ Form* EngineerOwner()
     return engineer ? &engineer->Window() : nullptr;
 }
 
-// A command of the editor that later work of the editor builds: traced.
-void NotAvailableYet(const char* procedure)
-{
-    General::TraceLog(procedure, 0, QStringLiteral("Not available yet"));
-}
-
 } // namespace
 
 frmDeviceEditor::frmDeviceEditor()
@@ -175,6 +169,7 @@ void frmDeviceEditor::BuildAlternatesTab(QWidget& tab)
     PlaceTwips(*pnlAnded, 120, 4500, 6000, 600);
     PlaceTwips(*cmdAddAndedRefDes, 0, 120, 1800, 375);
     PlaceTwips(*cmdAddAndedDevType, 1920, 120, 1800, 375);
+    WireAlternatesTab();
 }
 
 void frmDeviceEditor::Form_Load()
@@ -325,7 +320,7 @@ void frmDeviceEditor::InitialiseForm()
             UpdateCommandButtons();
         });
     SkipOnError([this] { FillPropertiesForAlgorithm(currentDeviceType); });
-    // The alternatives grid is filled by the editor's alternative types.
+    SkipOnError([this] { GetAlternativeTypes(); });
     if (!skipCurrentDataRefresh)
         SkipOnError(
             []
@@ -400,12 +395,12 @@ void frmDeviceEditor::Save()
 
 void frmDeviceEditor::Create()
 {
-    NotAvailableYet("frmDeviceEditor::CreateNewAlgorithm");
+    CreateNewAlgorithm();
 }
 
 void frmDeviceEditor::Assign()
 {
-    NotAvailableYet("frmDeviceEditor::AssignAlgorithm");
+    AssignAlgorithm();
 }
 
 void frmDeviceEditor::cmdMRU_Click()

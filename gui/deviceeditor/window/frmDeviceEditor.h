@@ -115,6 +115,23 @@ public:
     void UpdateStencilGlobals();
     void UpdatePackageGlobals();
 
+    // The alternatives of the edited type (the grid fgdAlternates) and the
+    // anded components; each failure of the grid's procedures is shown in
+    // a box naming the procedure.
+    void GetAlternativeTypes();
+    void SaveAlternativeTypes();
+    void ToggleCell();
+    void fgdAlternates_Click();
+    void cmdAddSecondary_Click();
+    void cmdRemoveAlternate_Click();
+    void cmdAddAndedRefDes_Click();
+    void cmdAddAndedDevType_Click();
+
+    // A copy of the edited type under the next free name, and the edited
+    // type given to the current location.
+    void CreateNewAlgorithm();
+    void AssignAlgorithm();
+
     // Ctrl+I: the inspection of the edited type on the current location.
     void Inspect();
     // The stored results judged again after a limit changed (saving).
@@ -189,6 +206,7 @@ private:
 
     void BuildMainTab(QWidget& tab);
     void BuildAlternatesTab(QWidget& tab);
+    void WireAlternatesTab();
     void WireParameterList();
     void UpdateCommandButtons();
     void cmdMRU_Click();

@@ -5,6 +5,7 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/startup/links/LaterWindowOpener.h"
 #include "gui/startup/links/LaterWindows.h"
+#include "gui/training/assistant/frmNewTrainingAssistant.h"
 #include "gui/training/colour/frmColour.h"
 #include "gui/training/fiducial/frmFidEditor.h"
 #include "gui/training/insertion/frmInsertRefDes.h"
@@ -36,6 +37,17 @@ public:
     void ShowFiducialEditor(Form* owner) override { frmFidEditor::Open(owner); }
 };
 
+// The one training assistant, shown over its owner; it installs its own
+// links while loaded.
+class TrainingAssistantOpener final : public TrainingAssistantOpenLink
+{
+public:
+    void ShowTrainingAssistant(Form* owner) override
+    {
+        FormInstance<frmNewTrainingAssistant>().ShowModeless(owner);
+    }
+};
+
 } // namespace
 
 std::vector<SeamInstallation> InstallTrainingFeature()
@@ -54,6 +66,8 @@ std::vector<SeamInstallation> InstallTrainingFeature()
     // Loaded afresh at each opening: closing the wizard discards it.
     static LaterWindowOpener<AutoTrainWizardLink, frmAutoTrainWiz> wizard;
     seams.push_back(SeamOf<AutoTrainWizardLink>().Install(wizard));
+    static TrainingAssistantOpener assistant;
+    seams.push_back(SeamOf<TrainingAssistantOpenLink>().Install(assistant));
     return seams;
 }
 

@@ -31,6 +31,19 @@ kyv::com::Variant ValueList(const std::vector<kyv::com::Variant>& values)
     return kyv::com::Variant(array);
 }
 
+kyv::com::Variant AlgorithmList(const std::vector<std::pair<QString, QString>>& algorithms)
+{
+    std::vector<kyv::com::Variant> records;
+    for (const auto& algorithm : algorithms)
+    {
+        sAlgorithm record{};
+        record.name = kyv::com::Bstr(algorithm.first.toStdString());
+        record.keyLetters = kyv::com::Bstr(algorithm.second.toStdString());
+        records.emplace_back(ToRecord(record));
+    }
+    return ValueList(records);
+}
+
 kyv::com::Variant PropertyList(const std::vector<std::pair<QString, int>>& properties)
 {
     std::vector<kyv::com::Variant> records;

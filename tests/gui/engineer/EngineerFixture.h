@@ -28,6 +28,8 @@ kyv::com::Variant TextList(const QStringList& texts);
 kyv::com::Variant ValueList(const std::vector<kyv::com::Variant>& values);
 // An engine list of algorithm property records (name, category).
 kyv::com::Variant PropertyList(const std::vector<std::pair<QString, int>>& properties);
+// An engine list of primary algorithm records (name, key letters).
+kyv::com::Variant AlgorithmList(const std::vector<std::pair<QString, QString>>& algorithms);
 
 // Inputs of a recorded call: a text (empty when absent or no text) and a
 // number (-1 when absent or no 32-bit integer).

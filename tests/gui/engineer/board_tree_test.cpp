@@ -13,6 +13,7 @@
 #include <algorithm>
 
 using namespace gui;
+using guitest::AlgorithmList;
 using guitest::EngineerWindowTest;
 using guitest::InputNumber;
 using guitest::InputText;
@@ -24,19 +25,6 @@ using kyv::bus::recording::RecordedCall;
 
 namespace
 {
-
-kyv::com::Variant AlgorithmList(const std::vector<std::pair<QString, QString>>& algorithms)
-{
-    std::vector<kyv::com::Variant> records;
-    for (const auto& algorithm : algorithms)
-    {
-        sAlgorithm record{};
-        record.name = kyv::com::Bstr(algorithm.first.toStdString());
-        record.keyLetters = kyv::com::Bstr(algorithm.second.toStdString());
-        records.emplace_back(ToRecord(record));
-    }
-    return guitest::ValueList(records);
-}
 
 // The distinct values of one column of the test board, in board order.
 template <class Field> QStringList Distinct(Field field)

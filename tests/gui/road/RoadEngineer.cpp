@@ -3,6 +3,7 @@
 #include "RoadFixture.h"
 
 #include "gui/runtime/display/DisplayBinding.h"
+#include "gui/runtime/engine/EngineObject.h"
 #include "gui/runtime/engine/EngineSession.h"
 #include "gui/runtime/engine/EngineText.h"
 #include "gui/runtime/forms/FormRegistry.h"
@@ -141,6 +142,29 @@ void ToTheEngineeringWindow(EngineerOnDisplay& engineer)
     ASSERT_TRUE(gui::WaitUntil([] { return gui::systemState == kyvWaitingForBoard; }, 60000))
         << "the machine does not wait for a board: " << gui::systemState;
     engineer = ShowEngineerOnDisplay();
+}
+
+bool InspectNextBoardOverTheBus(int guardMs)
+{
+    const std::shared_ptr<gui::EngineObject> beside = gui::Engine().CreateObject();
+    std::int32_t requestId = -1;
+    if (beside->Interfaces().kt4->StartInspectBoard(&requestId) < 0 || requestId < 0)
+    {
+        ADD_FAILURE() << "the engine refused the board";
+        return false;
+    }
+    const bool ended = gui::WaitUntil(
+        [&]
+        {
+            VARIANT_BOOL running = VARIANT_TRUE;
+            beside->Interfaces().kt4->IsAsychRequestRunning(&running);
+            return running == VARIANT_FALSE ||
+                   (gui::systemState == kyvErrorOnBoard && gui::systemCause == kyvActionOnFailure);
+        },
+        guardMs);
+    if (!ended)
+        ADD_FAILURE() << "the board was not judged";
+    return ended;
 }
 
 QStringList DeviceLines(const QString& file)

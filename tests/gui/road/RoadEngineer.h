@@ -41,6 +41,11 @@ QString LocationAt(QPoint at);
 // A point of the view (its corners' insides first) where no location is.
 std::optional<QPoint> BareBoardPoint(int viewWidth, int viewHeight);
 
+// The next board, started over the bus as the demo driver starts one, and
+// waited for until its request ends or it stops at an action on failure;
+// a refusal or no end within the guard fails the test (false).
+bool InspectNextBoardOverTheBus(int guardMs);
+
 // A file of the road board's program in the installation's cad folder
 // (".plx", ".home", ".clr", ...).
 QString CadFile(const char* extension);

@@ -125,20 +125,7 @@ TEST_F(Road, TheEngineerTunesADeviceTypeAndTheNextBoardIsJudgedWithIt)
     EXPECT_GT(compared, 20);
 
     // The next board, started over the bus as the demo driver starts one.
-    const std::shared_ptr<EngineObject> beside = Engine().CreateObject();
-    std::int32_t requestId = -1;
-    ASSERT_GE(beside->Interfaces().kt4->StartInspectBoard(&requestId), 0);
-    ASSERT_GE(requestId, 0) << "the engine refused the board";
-    ASSERT_TRUE(WaitUntil(
-        [&]
-        {
-            VARIANT_BOOL running = VARIANT_TRUE;
-            beside->Interfaces().kt4->IsAsychRequestRunning(&running);
-            return running == VARIANT_FALSE ||
-                   (systemState == kyvErrorOnBoard && systemCause == kyvActionOnFailure);
-        },
-        kTunedBoardGuardMs))
-        << "the board was not judged";
+    ASSERT_TRUE(guitest::InspectNextBoardOverTheBus(kTunedBoardGuardMs));
     const std::map<QString, guitest::EngineRecord> records = guitest::EngineRecords();
     std::set<QString> failedClean;
     for (const auto& [location, record] : records)

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <sstream>
 
 namespace
 {
@@ -368,4 +369,48 @@ TEST_F(BoardFiles, PartNumberTypesAreMadeFromTheShapeTemplatesWithThePadSizes)
         EXPECT_EQ(made.params[38], type.bridging ? 3 : 0);
         EXPECT_EQ(made.params[dev_param::kPresence], shape.params[dev_param::kPresence]);
     }
+}
+
+TEST(BoardFilesText, UntrainedLocationsAreWrittenAsN0000AndTheRestStayByteForByte)
+{
+    BoardSpec spec;
+    const SynthBoard plain = Synthesise(spec);
+    spec.untrained = 2;
+    const SynthBoard untrained = Synthesise(spec);
+    const auto lines = [](const std::string& text)
+    {
+        std::vector<std::string> split;
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            split.push_back(text.substr(start, end - start));
+        return split;
+    };
+    for (const auto& write : {PlacementText, ViewFileText})
+    {
+        const std::vector<std::string> before = lines(write(plain));
+        const std::vector<std::string> after = lines(write(untrained));
+        ASSERT_EQ(before.size(), after.size());
+        std::vector<std::string> changedNames;
+        for (std::size_t i = 0; i < before.size(); ++i)
+        {
+            if (before[i] == after[i])
+                continue;
+            // Only the type column changed: every other word is the same.
+            std::istringstream was(before[i]);
+            std::istringstream now(after[i]);
+            std::vector<std::string> differing;
+            for (std::string a, b; was >> a && now >> b;)
+                if (a != b)
+                    differing.push_back(b);
+            EXPECT_EQ(differing, std::vector<std::string>{"n0000"}) << after[i];
+            changedNames.push_back(after[i]);
+        }
+        ASSERT_EQ(changedNames.size(), 2u);
+        EXPECT_NE(changedNames[0].find(untrained.locations[0].name), std::string::npos);
+        EXPECT_NE(changedNames[1].find(untrained.locations[1].name), std::string::npos);
+    }
+    // The scene and the truth know nothing of it.
+    EXPECT_EQ(untrained.locations.size(), plain.locations.size());
+    for (std::size_t i = 0; i < plain.locations.size(); ++i)
+        EXPECT_EQ(untrained.locations[i].type, plain.locations[i].type);
 }

@@ -174,6 +174,15 @@ std::vector<ViewGroup> ViewGroups(const SynthBoard& board)
     return groups;
 }
 
+// The type name a location's rows give it: "n0000" for the locations
+// written untrained.
+std::string WrittenTypeName(const SynthBoard& board, std::size_t location)
+{
+    if (location < static_cast<std::size_t>(std::max(board.spec.untrained, 0)))
+        return "n0000";
+    return board.types[board.locations[location].type].name;
+}
+
 } // namespace
 
 std::string PlacementText(const SynthBoard& board)
@@ -198,8 +207,8 @@ std::string PlacementText(const SynthBoard& board)
                 ? "fdr" + std::to_string(i % static_cast<std::size_t>(board.spec.feeders) + 1)
                 : "mca-1";
         out += "d " + std::to_string(location.x) + " " + std::to_string(location.y) + " " +
-               location.name + " " + type.name + " 0 " + type.partNumber + " " + feeder + " " +
-               location.name + " " + type.shape + "\n";
+               location.name + " " + WrittenTypeName(board, i) + " 0 " + type.partNumber + " " +
+               feeder + " " + location.name + " " + type.shape + "\n";
     }
     for (const SynthComponent& component : board.components)
     {
@@ -272,11 +281,11 @@ std::string ViewFileText(const SynthBoard& board)
             const int x2 = location.x + width / 2;
             const int y1 = location.y - length / 2;
             const int y2 = location.y + length / 2;
-            out +=
-                Format("R: %6d %6d %6d %6d    0    0    0    0  1 %7s  0  0  0 %9s %12s %6d "
-                       "%s %s\n",
-                       x1 - vx, vy - y2, x2 - vx, vy - y1, location.name.c_str(), type.name.c_str(),
-                       type.partNumber.c_str(), view, location.name.c_str(), type.shape.c_str());
+            out += Format("R: %6d %6d %6d %6d    0    0    0    0  1 %7s  0  0  0 %9s %12s %6d "
+                          "%s %s\n",
+                          x1 - vx, vy - y2, x2 - vx, vy - y1, location.name.c_str(),
+                          WrittenTypeName(board, index).c_str(), type.partNumber.c_str(), view,
+                          location.name.c_str(), type.shape.c_str());
         }
         // A component's row is its type's box.
         for (const std::size_t index : group.components)

@@ -214,6 +214,10 @@ struct BoardSpec
     // Feeders of the placement file: 0, every location from the one feeder
     // "mca-1"; N, location i (in placement order) from feeder "fdr<i % N + 1>".
     int feeders = 0;
+    // The first N locations (in placement order) written untrained: type
+    // "n0000" in the placement file and the view file; their pads stay in
+    // the scene and the truth.
+    int untrained = 0;
     // With cameraViews: a board of components only (ComponentTypes), one
     // panel, each type once of every kind it is planted with (twice clean
     // without defects), two components a camera cell along X, one along Y.
