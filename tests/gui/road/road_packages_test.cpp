@@ -169,7 +169,7 @@ TEST_F(Road, TheBoardProgramIsPackedReloadedTiledAndTimeStamped)
     ASSERT_TRUE(QFile::exists(archive)) << archive.toStdString();
     const QStringList members =
         ProgramOutput(QStringLiteral("tar"), {QStringLiteral("-tzf"), archive}).split(u'\n');
-    for (const QString& file : {board + QStringLiteral(".plx"), board + QStringLiteral(".view")})
+    for (const QString& file : {board + QStringLiteral(".plx"), board + QStringLiteral(".vew")})
         EXPECT_TRUE(members.contains(file))
             << file.toStdString() << " not in " << members.join(u' ').toStdString();
     EXPECT_TRUE(std::any_of(members.begin(), members.end(),

@@ -175,12 +175,16 @@ TEST_F(Road, TheEngineerTrainsTheUntrainedLocationsWithTheAssistant)
     const QJsonArray how =
         AssistantBusCall("IDatabase", "HowWasLocationAssigned", {"ssi", chosen, "", "5"});
     ASSERT_EQ(how.size(), 2);
-    EXPECT_EQ(how[0].toString(), chosen);
+    // The engine names its locations in capitals; the assistant lists them in lower case.
+    EXPECT_EQ(how[0].toString().toLower(), chosen.toLower());
     EXPECT_EQ(how[1].toInt(), kyvLocation);
     EXPECT_EQ(StartupClient().TypeAssociatedWithLocation(chosen), winner);
 
-    // New: "pa_x" made from the winner and committed to the library.
-    ASSERT_TRUE(assistant->ListViewDeviceTypes->SelectedItem());
+    // New: "pa_x" made from the winner and committed to the library (the
+    // assignment refilled the list, so the winner is chosen again).
+    ListItem* winnerItem = assistant->ListViewDeviceTypes->ListItems().FindItem(winner);
+    ASSERT_NE(winnerItem, nullptr);
+    assistant->ListViewDeviceTypes->SetSelectedItem(winnerItem);
     assistant->TrainingAssisToolBars_ToolClick(QStringLiteral("ID_New"));
     frmNewAlgo* created = LoadedInstance<frmNewAlgo>();
     ASSERT_NE(created, nullptr);

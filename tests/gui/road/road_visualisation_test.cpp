@@ -179,11 +179,17 @@ TEST_F(Road, TheVisualisationBridgingAndPriorityPagesReachTheEngine)
     ASSERT_TRUE(guitest::InspectOneBoard()) << "the second board's inspection did not end";
     const std::set<std::pair<int, int>> blue = ResultPixels(window, kPureBlue);
     guitest::SaveGrab(*window.picMainDisplay_, QStringLiteral("visualisation-blue"));
-    EXPECT_TRUE(ResultPixels(window, kPureRed).empty()) << "red is still drawn";
+    // A location failing in one kind takes that kind's colour; one failing in
+    // several kinds, and the legend's "Bad", stay red.
+    const std::set<std::pair<int, int>> stillRed = ResultPixels(window, kPureRed);
     std::size_t turned = 0;
     for (const auto& place : red)
         turned += blue.count(place);
-    EXPECT_EQ(turned, red.size()) << "of the red pixels only " << turned << " turned blue";
+    EXPECT_GT(turned, 0U) << "no red pixel turned blue";
+    EXPECT_EQ(turned, blue.size()) << "blue drawn where nothing was red";
+    EXPECT_EQ(turned + stillRed.size(), red.size()) << "the red places changed";
+    for (const auto& place : stillRed)
+        EXPECT_TRUE(red.count(place)) << "red at " << place.first << "," << place.second;
 
     // The board's linked files, the first one in the text view.
     QAction* boards =
