@@ -3,11 +3,15 @@
 #include "gui/engineer/window/EngineerOwner.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/preferences/calibration/frmPrefCalibrate.h"
+#include "gui/preferences/camera/frmPrefCamera.h"
 #include "gui/preferences/client/PreferencesClient.h"
 #include "gui/preferences/digitalio/frmPrefDigitalIO.h"
 #include "gui/preferences/dualfiles/frmPrefDualFiles.h"
 #include "gui/preferences/inspection/frmPrefInspection.h"
 #include "gui/preferences/interface/frmPrefInterface.h"
+#include "gui/preferences/laser/frmPrefLaser.h"
+#include "gui/preferences/repeatability/frmPrefTwoDCalib.h"
+#include "gui/preferences/xytable/frmPrefXYTable.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/setup/bareboard/frmPrefDummyRefPlaneForm.h"
@@ -43,10 +47,8 @@ PreferencePage* MakeRefPlanePage(PreferencePageHost& host)
 // enabled); Visualisation; Priority; online: Digital IO; Machine IO and
 // AutoWidthAdjust with machine I/O on; online: Maintenance, Dual Files
 // (while the board has dual files), XY Calibration (child of
-// 2DCalibration). Each row below is a page that is built, except
-// "2DCalibration", which stands without a page (its click shows none) so
-// that its child has its place; the others take their place in this order
-// when their pages are.
+// 2DCalibration). Each row below is a page that is built; the others take
+// their place in this order when their pages are.
 const std::vector<PreferenceNode>& PreferenceNodes()
 {
     static const std::vector<PreferenceNode> nodes{
@@ -54,7 +56,14 @@ const std::vector<PreferenceNode>& PreferenceNodes()
         {"Inspection", 200, nullptr, nullptr, nullptr, Make<frmPrefInspection>, false},
         {"Reference Plane", 1879, nullptr, nullptr, [] { return !engineOffline; }, MakeRefPlanePage,
          false},
-        {"2DCalibration", 203, nullptr, nullptr, [] { return !engineOffline; }, nullptr, true},
+        {"2DCalibration", 203, nullptr, nullptr, [] { return !engineOffline; },
+         Make<frmPrefTwoDCalib>, true},
+        {"XYTable", 204, nullptr, nullptr, [] { return !engineOffline; }, Make<frmPrefXYTable>,
+         false},
+        {"Laser Setup", 1223, nullptr, nullptr, [] { return !engineOffline; }, Make<frmPrefLaser>,
+         false},
+        {"Camera Settings", 205, nullptr, nullptr, [] { return !engineOffline; },
+         Make<frmPrefCamera>, true},
         {"Digital IO", 207, nullptr, nullptr, [] { return !engineOffline; }, Make<frmPrefDigitalIO>,
          false},
         {"Machine IO", 0, "Machine IO", nullptr, [] { return MachineIOSetting::MCIO_ON(); },

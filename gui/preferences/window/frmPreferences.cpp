@@ -32,6 +32,8 @@ namespace
 {
 
 constexpr int kMachineInUse = 16;
+constexpr int kRandRRefused = 3365;
+constexpr int kExclamation = 48;
 
 Panel3D* WindowPanel(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
@@ -259,7 +261,13 @@ void frmPreferences::StartMultiRandR(int rrNumber)
     if (!Unload(UnloadMode::Code))
         return;
     QCoreApplication::processEvents();
-    PreferencesClient().StartRandR(false, rrNumber);
+    // A run the engine refused has no end to wait for: the GUI does not
+    // mark one as running.
+    if (PreferencesClient().StartRandR(false, rrNumber) < 0)
+    {
+        ShowMessage(TextOrEmpty(kRandRRefused), kExclamation, TextOrEmpty(203));
+        return;
+    }
     randRRunActive = true;
     General::ShowConsoleWindow();
 }

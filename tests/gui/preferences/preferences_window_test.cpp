@@ -156,6 +156,7 @@ TEST_F(PreferencesWindow, MultipleRandRStartsOnlyWithCycles)
     guitest::MainWindowFake engineerWindow("frmEngineer");
     engineerWindow.console = new ConsoleList(engineerWindow.window);
     const SeamInstallation engineerLink = SeamOf<EngineerWindowLink>().Install(engineerWindow);
+    engine.Returns("IKT4::StartRandR", {guitest::OutI4("requestId", 7)});
     window->StartMultiRandR(5);
     EXPECT_EQ(LoadedInstance<frmPreferences>(), nullptr);
     EXPECT_EQ(I4Inputs("IKT4::StartRandR", "iterations"), std::vector<int>{5});
