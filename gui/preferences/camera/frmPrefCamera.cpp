@@ -221,7 +221,7 @@ void frmPrefCamera::cmdManScale_Click()
     if (ShowMessage(prompt, kOkCancelExclamationHelp, TextOrEmpty(320)) != kOk)
         return;
     ScalesBackup::Run();
-    frmPrefScales* scales = LoadedInstance<frmPrefScales>();
+    frmPrefScales* scales = frmPrefScales::LoadedIn(Host().Window());
     (scales ? scales : new frmPrefScales(Host()))->ShowModeless();
 }
 

@@ -20,6 +20,8 @@
 namespace gui
 {
 
+int integrationTime2D = 0;
+
 namespace
 {
 

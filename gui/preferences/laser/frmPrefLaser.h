@@ -23,6 +23,10 @@
 namespace gui
 {
 
+// The camera's 2-D integration time as the laser page found it at load; the
+// camera gets it back when the page closes.
+extern int integrationTime2D;
+
 class frmPrefLaser final : public PreferencePage
 {
 public:

@@ -27,11 +27,9 @@ namespace
 constexpr int kPageTitle = 203;
 constexpr int kRefused = 3365;
 constexpr int kExclamation = 48;
-constexpr int kEnter = 13;
 constexpr int kFullSize = 9;
 constexpr int kTinySize = 5;
 const QString kBand = QStringLiteral("Toolbar2");
-const QString kRRNumber = QStringLiteral("ID_RRnumber");
 
 NumericBox* AmountBox(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
@@ -86,18 +84,6 @@ frmPrefTwoDCalib::frmPrefTwoDCalib(PreferencePageHost& host)
             Guarded("SSActiveToolBars1_ToolClick",
                     [this, &tool] { SSActiveToolBars1_ToolClick(tool); });
         });
-    SSActiveToolBars1->OnToolChange(
-        [this](const Tool& tool)
-        {
-            Guarded("SSActiveToolBars1_ToolChange",
-                    [this, &tool] { SSActiveToolBars1_ToolChange(tool); });
-        });
-    SSActiveToolBars1->OnToolKeyDown(
-        [this](const Tool& tool, int keyCode)
-        {
-            Guarded("SSActiveToolBars1_ToolKeyDown",
-                    [this, &tool, keyCode] { SSActiveToolBars1_ToolKeyDown(tool, keyCode); });
-        });
 }
 
 void frmPrefTwoDCalib::BuildTools()
@@ -110,7 +96,6 @@ void frmPrefTwoDCalib::BuildTools()
         bar.AddToBand(kBand, QLatin1String(menu));
     }
     bar.AddTool(QStringLiteral("ID_Multi"), QStringLiteral("ID_Multi"), ToolKind::Menu);
-    bar.AddTool(kRRNumber, QString(), ToolKind::TextEntry);
     for (const char* id : {"ID_Full", "ID_Tiny", "ID_MenuBreak", "ID_AddCurrentParttoFile",
                            "ID_RunTest", "ID_ReloadTestFile", "ID_Check/CompareTestResults",
                            "ID_Single", "ID_DoMultiTest", "ID_Huge"})
@@ -119,7 +104,7 @@ void frmPrefTwoDCalib::BuildTools()
         {"ID_Create", {"ID_Full", "ID_Tiny", "ID_MenuBreak", "ID_AddCurrentParttoFile"}},
         {"ID_RunPIV", {"ID_RunTest", "ID_ReloadTestFile", "ID_Check/CompareTestResults"}},
         {"ID_RandR", {"ID_Single", "ID_Multi", "ID_Huge"}},
-        {"ID_Multi", {"ID_DoMultiTest", "ID_MenuBreak", "ID_RRnumber"}},
+        {"ID_Multi", {"ID_DoMultiTest"}},
     };
     for (const auto& [menu, entries] : menus)
         for (const char* entry : entries)
@@ -145,10 +130,10 @@ void frmPrefTwoDCalib::Page_Load()
     TextStep(247, CaptionOf(fraOtherTests));
     SSActiveToolBars1->Tools(QStringLiteral("ID_MenuBreak")).SetStyle(Tool::kSeparatorStyle);
     const std::pair<const char*, int> captions[] = {
-        {"ID_Full", 262},     {"ID_Tiny", 263},           {"ID_AddCurrentParttoFile", 264},
-        {"ID_RunTest", 250},  {"ID_ReloadTestFile", 265}, {"ID_Check/CompareTestResults", 266},
-        {"ID_Single", 267},   {"ID_Multi", 268},          {"ID_DoMultiTest", 270},
-        {"ID_RRnumber", 271}, {"ID_Huge", 269},           {"ID_RandR", 247},
+        {"ID_Full", 262},    {"ID_Tiny", 263},           {"ID_AddCurrentParttoFile", 264},
+        {"ID_RunTest", 250}, {"ID_ReloadTestFile", 265}, {"ID_Check/CompareTestResults", 266},
+        {"ID_Single", 267},  {"ID_Multi", 268},          {"ID_DoMultiTest", 270},
+        {"ID_Huge", 269},    {"ID_RandR", 247},
     };
     for (const auto& [id, textId] : captions)
         TextStep(textId, [this, id](const QString& text)
@@ -301,23 +286,6 @@ void frmPrefTwoDCalib::SSActiveToolBars1_ToolClick(const Tool& tool)
     else if (id == QLatin1String("ID_Huge"))
         StartHuge(false);
     else if (id == QLatin1String("ID_DoMultiTest"))
-        StartMultiRandR();
-}
-
-void frmPrefTwoDCalib::SSActiveToolBars1_ToolChange(const Tool& tool)
-{
-    TraceScope trace("frmPrefTwoDCalib::SSActiveToolBars1_ToolChange", Procedure::Sub,
-                     "Entering with parameters (%)", tool.Id());
-    const QString text = SSActiveToolBars1->Tools(kRRNumber).EntryText();
-    if (IsNumeric(text))
-        RRNumber = CLng(text);
-}
-
-void frmPrefTwoDCalib::SSActiveToolBars1_ToolKeyDown(const Tool& tool, int keyCode)
-{
-    TraceScope trace("frmPrefTwoDCalib::SSActiveToolBars1_ToolKeyDown", Procedure::Sub,
-                     "Entering with parameters (%, %)", tool.Id(), keyCode);
-    if (keyCode == kEnter && tool.Id().compare(kRRNumber, Qt::CaseInsensitive) == 0)
         StartMultiRandR();
 }
 

@@ -48,8 +48,6 @@ public:
     void cmdRunPIV_Click();
     void cmdBuildCalibrate_Click();
     void SSActiveToolBars1_ToolClick(const Tool& tool);
-    void SSActiveToolBars1_ToolChange(const Tool& tool);
-    void SSActiveToolBars1_ToolKeyDown(const Tool& tool, int keyCode);
 
 protected:
     void Page_Load() override;

@@ -62,6 +62,15 @@ frmPrefScales::frmPrefScales(PreferencePageHost& host)
     direction(optHorizontalContract, "optHorizontalContract_Click", 1, 0);
 }
 
+frmPrefScales* frmPrefScales::LoadedIn(QWidget& window)
+{
+    // The pages carry no meta-object of their own: found by their type.
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* page = dynamic_cast<frmPrefScales*>(child); page && page->IsLoaded())
+            return page;
+    return nullptr;
+}
+
 void frmPrefScales::Page_Load()
 {
     TraceScope trace("frmPrefScales::Form_Load", Procedure::Sub);

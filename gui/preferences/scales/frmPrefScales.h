@@ -27,6 +27,8 @@ public:
     static constexpr int kLargeStep = 500;
 
     explicit frmPrefScales(PreferencePageHost& host);
+    // The page loaded in the preference window; null when none is.
+    static frmPrefScales* LoadedIn(QWidget& window);
 
     Panel3D* pnlScales;
     QGroupBox* frmScale;

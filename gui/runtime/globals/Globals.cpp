@@ -53,7 +53,6 @@ bool stageKeysActive = false;
 bool operatorLevelActive = false;
 bool quitRequested = false;
 bool apertureMeanRunning = false;
-int integrationTime2D = 0;
 int engineerPanelContent = 0;
 bool soicModeActive = false;
 bool tilingActive = false;
@@ -203,7 +202,6 @@ void ResetGlobals()
     messageBoxResult = 0;
     inputBoxText.clear();
     apertureMeanRunning = false;
-    integrationTime2D = 0;
 }
 
 } // namespace gui

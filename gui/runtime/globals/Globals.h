@@ -196,9 +196,6 @@ extern bool autoAssignReloaded;
 // The camera page's aperture-mean request runs (cleared when the preference
 // window opens).
 extern bool apertureMeanRunning;
-// The camera's 2-D integration time as the laser page found it at load; the
-// camera gets it back when the page closes.
-extern int integrationTime2D;
 
 // Back to the values the program starts with (tests).
 void ResetGlobals();

@@ -8,7 +8,7 @@
 #include "MainWindowFake.h"
 #include "PreferenceTestHost.h"
 
-#include "gui/dialogs/messagebox/frmMessageBox.h"
+#include "gui/dialogs/messagebox/MessageBox.h"
 #include "gui/preferences/camera/frmPrefCamera.h"
 #include "gui/preferences/scales/frmPrefScales.h"
 #include "gui/runtime/forms/FormRegistry.h"
@@ -170,7 +170,7 @@ TEST_F(CameraPage, TheBackupIsNamedByTheClocksDayAndOverwritesThatDaysCopy)
     EXPECT_EQ(request.title, TextOrEmpty(677));
     // The name picked is not used.
     EXPECT_FALSE(std::filesystem::exists(OnDriveC("zqx/elsewhere.wqn")));
-    EXPECT_NE(LoadedInstance<frmPrefScales>(), nullptr);
+    EXPECT_NE(frmPrefScales::LoadedIn(host.Window()), nullptr);
 }
 
 TEST_F(CameraPage, AMissingScalesFileOrACancelStillOpenTheScalesPage)
@@ -180,8 +180,8 @@ TEST_F(CameraPage, AMissingScalesFileOrACancelStillOpenTheScalesPage)
     page->cmdManScale->click();
     ASSERT_EQ(services.dialogs.ShownBoxes().size(), 2U);
     EXPECT_EQ(services.dialogs.ShownBoxes()[1].prompt, TextOrEmpty(678));
-    EXPECT_NE(LoadedInstance<frmPrefScales>(), nullptr);
-    LoadedInstance<frmPrefScales>()->Unload();
+    EXPECT_NE(frmPrefScales::LoadedIn(host.Window()), nullptr);
+    frmPrefScales::LoadedIn(host.Window())->Unload();
 
     std::ofstream(OnDriveC("zqx/data/scale.wqn")) << "scales\n";
     Answer("OK");
@@ -189,14 +189,14 @@ TEST_F(CameraPage, AMissingScalesFileOrACancelStillOpenTheScalesPage)
     page->cmdManScale->click();
     EXPECT_EQ(services.dialogs.ShownBoxes().size(), 3U);
     EXPECT_TRUE(std::filesystem::is_empty(OnDriveC("zqx/dataold")));
-    EXPECT_NE(LoadedInstance<frmPrefScales>(), nullptr);
+    EXPECT_NE(frmPrefScales::LoadedIn(host.Window()), nullptr);
 
     // Cancel in the prompt: no dialog and no page.
-    LoadedInstance<frmPrefScales>()->Unload();
+    frmPrefScales::LoadedIn(host.Window())->Unload();
     Answer("Cancel");
     page->cmdManScale->click();
     EXPECT_EQ(services.files.Requests().size(), 2U);
-    EXPECT_EQ(LoadedInstance<frmPrefScales>(), nullptr);
+    EXPECT_EQ(frmPrefScales::LoadedIn(host.Window()), nullptr);
 }
 
 TEST_F(CameraPage, TheCalibrationGridShowsTheConsoleBeforeItsTwoCalls)
@@ -222,6 +222,9 @@ TEST_F(CameraPage, TheCalibrationGridShowsTheConsoleBeforeItsTwoCalls)
 
 TEST_F(CameraPage, AutomaticScalingAnsweredNoCallsNothing)
 {
+    guitest::MainWindowFake engineerWindow("frmEngineer");
+    engineerWindow.console = new ConsoleList(engineerWindow.window);
+    const SeamInstallation link = SeamOf<EngineerWindowLink>().Install(engineerWindow);
     Answer("No");
     page->cmdAutoScale->click();
     Answer("Yes");

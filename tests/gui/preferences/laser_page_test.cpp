@@ -118,7 +118,8 @@ TEST_F(LaserPage, ATickWhileACallIsOutstandingIsSkipped)
     services.timers.Advance(67);
     EXPECT_EQ(nested, 1);
     EXPECT_EQ(Aligned().size(), 2U);
-    services.timers.Advance(67);
+    // The next tick is one interval after the last skipped one.
+    services.timers.Advance(67 * 4);
     EXPECT_EQ(Aligned().size(), 3U);
 }
 

@@ -203,8 +203,9 @@ TEST_F(PreferencesWindow, OnlineTheIOAndCalibrationNodesShowTheirPages)
     engineOffline = false;
     SetMachineIO(QStringLiteral("0"));
     Open();
-    EXPECT_EQ(TreeKeys(), (QStringList{"Interface", "Inspection", "Reference Plane",
-                                       "2DCalibration", "Digital IO", "XY Calibration"}));
+    EXPECT_EQ(TreeKeys(),
+              (QStringList{"Interface", "Inspection", "Reference Plane", "2DCalibration", "XYTable",
+                           "Laser Setup", "Camera Settings", "Digital IO", "XY Calibration"}));
     const TreeNode& calibration =
         window->ConfigTree->Nodes().Item(QStringLiteral("XY Calibration"));
     ASSERT_NE(calibration.Parent(), nullptr);
@@ -213,9 +214,8 @@ TEST_F(PreferencesWindow, OnlineTheIOAndCalibrationNodesShowTheirPages)
 
     ClickNode(QStringLiteral("Digital IO"));
     EXPECT_EQ(PageNames(), QStringList{QStringLiteral("frmPrefDigitalIO")});
-    // The parent without a page of its own: the page shown before is unloaded.
     ClickNode(QStringLiteral("2DCalibration"));
-    EXPECT_TRUE(PageNames().isEmpty());
+    EXPECT_EQ(PageNames(), QStringList{QStringLiteral("frmPrefTwoDCalib")});
     EXPECT_EQ(window->PanelTitle->Caption(),
               TextOrEmpty(213) + QLatin1Char(' ') + TextOrEmpty(203));
     ClickNode(QStringLiteral("XY Calibration"));

@@ -15,9 +15,6 @@
 #include "gui/startup/windows/ConsoleList.h"
 #include "gui/startup/windows/frmConsoleOutput.h"
 
-#include <QLineEdit>
-#include <QTest>
-
 using namespace gui;
 
 namespace
@@ -35,8 +32,16 @@ protected:
         link = SeamOf<EngineerWindowLink>().Install(engineerWindow);
         Open();
         ClickNode(QStringLiteral("2DCalibration"));
-        page = LoadedInstance<frmPrefTwoDCalib>();
+        page = ShownPage();
         ASSERT_NE(page, nullptr);
+    }
+
+    frmPrefTwoDCalib* ShownPage() const
+    {
+        for (PreferencePage* shown : window->LoadedPages())
+            if (auto* found = dynamic_cast<frmPrefTwoDCalib*>(shown))
+                return found;
+        return nullptr;
     }
 
     std::vector<int> Iterations() const { return I4Inputs("IKT4::StartRandR", "iterations"); }
@@ -80,7 +85,7 @@ TEST_F(RepeatabilityPage, TheAmountRoundsHalfToEven)
         {
             Open();
             ClickNode(QStringLiteral("2DCalibration"));
-            page = LoadedInstance<frmPrefTwoDCalib>();
+            page = ShownPage();
         }
         engine.Returns("IKT4::StartRandR", {guitest::OutI4("requestId", 6)});
         page->cmdMulti->click();
@@ -138,22 +143,6 @@ TEST_F(RepeatabilityPage, AStartedScriptStudyClosesTheWindowAndShowsTheConsole)
     EXPECT_TRUE(randRRunActive);
     EXPECT_EQ(LoadedInstance<frmPreferences>(), nullptr);
     EXPECT_NE(LoadedInstance<frmConsoleOutput>(), nullptr);
-}
-
-TEST_F(RepeatabilityPage, TheMenuEntryTakesANumberAndEnterStartsIt)
-{
-    auto* entry = page->SSActiveToolBars1->findChild<QLineEdit*>(QStringLiteral("ID_RRnumber"));
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->placeholderText(), TextOrEmpty(271));
-    QTest::keyClicks(entry, QStringLiteral("12"));
-    EXPECT_EQ(page->RRNumber, 12);
-    QTest::keyClicks(entry, QStringLiteral("x"));
-    EXPECT_EQ(page->RRNumber, 12);
-    QTest::keyClick(entry, Qt::Key_Backspace);
-    engine.Returns("IKT4::StartRandR", {guitest::OutI4("requestId", 1)});
-    QTest::keyClick(entry, Qt::Key_Return);
-    EXPECT_EQ(Iterations(), std::vector<int>{12});
-    EXPECT_TRUE(randRRunActive);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ protected:
         QTest::keyClicks(box, text);
     }
 
-    std::vector<QWidget*> Controls() const
+    std::vector<QWidget*> Controls()
     {
         return {page->cmdhomeXY,
                 page->cmdEnableGantry,
@@ -64,7 +64,7 @@ protected:
                 engineerWindow.window.data()};
     }
 
-    void ExpectEnabled(bool enabled) const
+    void ExpectEnabled(bool enabled)
     {
         for (QWidget* control : Controls())
             EXPECT_EQ(control->isEnabled(), enabled) << control->objectName().toStdString();

@@ -4,11 +4,9 @@
 #include "gui/runtime/services/Services.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QWidgetAction>
 
 namespace gui
 {
@@ -123,17 +121,6 @@ void ToolRef::SetState(int state)
         return;
     bar_->SetToolState(*tool_, state);
     bar_->RaiseClick(*tool_, false);
-}
-
-QString ToolRef::EntryText() const
-{
-    return tool_ ? tool_->entryText_ : QString();
-}
-
-void ToolRef::SetEntryText(const QString& text)
-{
-    if (tool_)
-        bar_->EntryEdited(*tool_, text);
 }
 
 ToolBarControl::ToolBarControl(const char* designName, QWidget* parent)
@@ -317,7 +304,7 @@ ToolBarControl::Entry& ToolBarControl::AddEntry(Container& container, Tool& tool
 {
     auto entry = std::make_unique<Entry>();
     entry->tool = &tool;
-    entry->action = tool.kind_ == ToolKind::TextEntry ? EntryAction(tool) : new QAction(this);
+    entry->action = new QAction(this);
     entry->action->setObjectName(tool.id_);
     Tool* clicked = &tool;
     connect(entry->action, &QAction::triggered, this,
@@ -335,37 +322,6 @@ ToolBarControl::Entry& ToolBarControl::AddEntry(Container& container, Tool& tool
     container.entries.push_back(std::move(entry));
     RefreshEntry(added);
     return added;
-}
-
-QAction* ToolBarControl::EntryAction(Tool& tool)
-{
-    auto* action = new QWidgetAction(this);
-    auto* line = new QLineEdit(this);
-    line->setObjectName(tool.id_);
-    line->setPlaceholderText(tool.caption_);
-    line->setText(tool.entryText_);
-    action->setDefaultWidget(line);
-    Tool* edited = &tool;
-    connect(line, &QLineEdit::textEdited, this,
-            [this, edited](const QString& text) { EntryEdited(*edited, text); });
-    connect(line, &QLineEdit::returnPressed, this,
-            [this, edited, line]
-            { toolKeyDown_.RaiseFromUser(*line, "ToolKeyDown", *edited, 13); });
-    return action;
-}
-
-void ToolBarControl::EntryEdited(Tool& tool, const QString& text)
-{
-    tool.entryText_ = text;
-    ForEachEntry(tool,
-                 [&text](Entry& entry)
-                 {
-                     if (auto* action = qobject_cast<QWidgetAction*>(entry.action))
-                         if (auto* line = qobject_cast<QLineEdit*>(action->defaultWidget());
-                             line && line->text() != text)
-                             line->setText(text);
-                 });
-    toolChange_.RaiseFromCode(tool);
 }
 
 void ToolBarControl::ForgetOwnTexts(const Tool& tool)
@@ -402,9 +358,6 @@ void ToolBarControl::RefreshEntry(Entry& entry)
     action.setEnabled(tool.enabled_);
     action.setVisible(tool.visible_);
     action.setSeparator(tool.IsSeparator());
-    if (auto* widgetAction = qobject_cast<QWidgetAction*>(&action))
-        if (auto* line = qobject_cast<QLineEdit*>(widgetAction->defaultWidget()))
-            line->setPlaceholderText(tool.caption_);
     action.setCheckable(tool.kind_ == ToolKind::Option || tool.state_ != 0);
     action.setChecked(tool.state_ == 1);
     if (tool.kind_ == ToolKind::Menu)

@@ -43,9 +43,6 @@ enum class ToolKind
     Button,
     Option, // one of a group: setting its state to 1 clears the others
     Menu,   // opens the menu of its id
-    // A line of typed text (in a menu: a line edit); each edit raises the
-    // tool change, Enter in it the tool key-down with key code 13.
-    TextEntry,
 };
 
 class ToolBarControl;
@@ -63,8 +60,6 @@ public:
     bool Visible() const { return visible_; }
     int State() const { return state_; }
     int Style() const { return style_; }
-    // What is typed in a text entry.
-    const QString& EntryText() const { return entryText_; }
     bool IsSeparator() const { return style_ == kSeparatorStyle; }
 
     static constexpr int kSeparatorStyle = 8;
@@ -83,7 +78,6 @@ private:
     bool visible_ = true;
     int state_ = 0;
     int style_ = 0;
-    QString entryText_;
 };
 
 // A tool as the window code addresses it (toolbar.Tools("ID_x")); empty when
@@ -107,9 +101,6 @@ public:
     void SetStyle(int style);
     // Also raises the tool's click (unless a ToolClickGuard is held).
     void SetState(int state);
-    // A text entry's text, as if typed (raises the tool change).
-    QString EntryText() const;
-    void SetEntryText(const QString& text);
 
 private:
     friend class ToolBarControl;
@@ -159,16 +150,6 @@ public:
         toolClick_.Connect(std::move(handler));
     }
 
-    // A text entry's text changed; Enter (13) in it.
-    void OnToolChange(std::function<void(const Tool&)> handler)
-    {
-        toolChange_.Connect(std::move(handler));
-    }
-    void OnToolKeyDown(std::function<void(const Tool&, int keyCode)> handler)
-    {
-        toolKeyDown_.Connect(std::move(handler));
-    }
-
     // The Qt action of a tool's place in a band (what the user clicks); null
     // when the band does not show that tool.
     QAction* BandAction(const QString& bandKey, const QString& toolId) const;
@@ -198,8 +179,6 @@ private:
                        QStringList& open) const;
     void SetToolState(Tool& tool, int state);
     void RaiseClick(const Tool& tool, bool byUser);
-    QAction* EntryAction(Tool& tool);
-    void EntryEdited(Tool& tool, const QString& text);
 
     std::vector<std::unique_ptr<Tool>> tools_;
     QHash<QString, Tool*> byId_; // lower-case id
@@ -209,8 +188,6 @@ private:
     QVBoxLayout* layout_;
     int clickSuppressed_ = 0;
     ControlEvent<const Tool&> toolClick_;
-    ControlEvent<const Tool&> toolChange_;
-    ControlEvent<const Tool&, int> toolKeyDown_;
 };
 
 // While it lives, no click of the toolbar's tools reaches the window.

@@ -1,0 +1,110 @@
+// The machine set-up pages on the simulated machine, through the preference
+// window over the real engine: the XY table page homes the stage and shows
+// where it stands, its accelerations reach the engine (0 is refused), and
+// the camera page's manual scaling backs the scales file up under the day's
+// name.
+
+#include "RoadDualFiles.h"
+#include "RoadEngineer.h"
+#include "RoadFixture.h"
+
+#include "gui/engineer/links/EngineerFeature.h"
+#include "gui/engineer/window/frmEngineer.h"
+#include "gui/preferences/camera/ScalesBackup.h"
+#include "gui/preferences/camera/frmPrefCamera.h"
+#include "gui/preferences/client/PreferencesClient.h"
+#include "gui/preferences/links/PreferencesFeature.h"
+#include "gui/preferences/window/frmPreferences.h"
+#include "gui/preferences/xytable/frmPrefXYTable.h"
+#include "gui/runtime/files/TextFile.h"
+#include "gui/runtime/forms/FormRegistry.h"
+#include "gui/runtime/forms/WaitLoop.h"
+#include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/text/GuiText.h"
+
+#include <QTest>
+
+#include <fstream>
+#include <sstream>
+
+using namespace gui;
+using Road = guitest::RoadFixture;
+
+namespace
+{
+
+template <class Page> Page* ShownPage(frmPreferences& window, const char* key)
+{
+    window.ConfigTree->SetSelectedItem(window.ConfigTree->Nodes().Find(QLatin1String(key)));
+    window.ConfigTree_NodeClick();
+    for (PreferencePage* page : window.LoadedPages())
+        if (auto* shown = dynamic_cast<Page*>(page))
+            return shown;
+    return nullptr;
+}
+
+std::string Bytes(const QString& windowsPath)
+{
+    std::ifstream in(NativePath(windowsPath).toStdString(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void Type(QLineEdit& box, const QString& text)
+{
+    box.selectAll();
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QTest::keyClicks(&box, text);
+}
+
+} // namespace
+
+TEST_F(Road, TheSetUpPagesDriveTheSimulatedMachine)
+{
+    ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
+    const std::vector<SeamInstallation> engineerFeature = InstallEngineerFeature();
+    const std::vector<SeamInstallation> preferencesFeature = InstallPreferencesFeature();
+    guitest::EngineerOnDisplay engineer = guitest::ShowEngineerOnDisplay();
+    engineer.window->cmdPreferences->click();
+    frmPreferences* window = LoadedInstance<frmPreferences>();
+    ASSERT_NE(window, nullptr);
+
+    // XY table: homing ends at its request's end.
+    frmPrefXYTable* table = ShownPage<frmPrefXYTable>(*window, "XYTable");
+    ASSERT_NE(table, nullptr);
+    table->cmdhomeXY->click();
+    EXPECT_FALSE(table->cmdhomeXY->isEnabled());
+    EXPECT_TRUE(WaitUntil([&] { return !table->Homing(); }, 120000)) << "homing did not end";
+    EXPECT_EQ(table->lblStatus->text(), TextOrEmpty(1690));
+    EXPECT_TRUE(table->cmdhomeXY->isEnabled());
+    EXPECT_TRUE(window->isEnabled());
+    QTest::qWait(700);
+    const guitest::MachinePoint at = guitest::StagePosition();
+    EXPECT_TRUE(table->lblXYPosition1->text().startsWith(
+        QStringLiteral("Px = %1;    Py = %2;").arg(at.x).arg(at.y)))
+        << table->lblXYPosition1->text().toStdString();
+
+    // Accelerations: 2.5 reaches the engine, 0 does not.
+    Type(*table->AccelerationX, QStringLiteral("2.5"));
+    EXPECT_EQ(PreferencesClient().GetAccelerations({-1, -1}).x, 2.5);
+    Type(*table->AccelerationX, QStringLiteral("0"));
+    EXPECT_TRUE(table->lblStatus->text().startsWith(TextOrEmpty(3364)));
+    EXPECT_EQ(PreferencesClient().GetAccelerations({-1, -1}).x, 2.5);
+
+    // Camera: the backup is the scales file byte for byte.
+    frmPrefCamera* camera = ShownPage<frmPrefCamera>(*window, "Camera Settings");
+    ASSERT_NE(camera, nullptr);
+    ASSERT_FALSE(Bytes(dataFolder + QStringLiteral("scale.wqn")).empty());
+    {
+        guitest::ScriptedFileDialogsScope dialogs;
+        dialogs.files.Choose(installRoot + QStringLiteral("dataold\\any.wqn"));
+        camera->cmdManScale->click();
+    }
+    EXPECT_EQ(Bytes(ScalesBackup::TargetPath()), Bytes(dataFolder + QStringLiteral("scale.wqn")));
+    EXPECT_TRUE(ScalesBackup::TargetPath().endsWith(
+        QDate::currentDate().toString(QStringLiteral("(dd-MM-yyyy)")) + QStringLiteral(".wqn")));
+
+    window->Unload();
+    EXPECT_TRUE(engineer.window->isEnabled());
+}
