@@ -16,6 +16,9 @@
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/windows/GeneralConsole.h"
 
+#include <QMenu>
+#include <QWidgetAction>
+
 #include <optional>
 
 namespace gui
@@ -27,6 +30,7 @@ namespace
 constexpr int kPageTitle = 203;
 constexpr int kRefused = 3365;
 constexpr int kExclamation = 48;
+constexpr int kEnter = 13;
 constexpr int kFullSize = 9;
 constexpr int kTinySize = 5;
 const QString kBand = QStringLiteral("Toolbar2");
@@ -55,7 +59,8 @@ frmPrefTwoDCalib::frmPrefTwoDCalib(PreferencePageHost& host)
       cmdCreatePIV(DialogButton(fraPIV, "cmdCreatePIV", 360, 1440, 1785, 495)),
       cmdRunPIV(DialogButton(fraPIV, "cmdRunPIV", 360, 2040, 1785, 495)),
       cmdBuildCalibrate(DialogButton(fraPIV, "cmdBuildCalibrate", 360, 2640, 1785, 495)),
-      SSActiveToolBars1(new ToolBarControl("SSActiveToolBars1", this))
+      SSActiveToolBars1(new ToolBarControl("SSActiveToolBars1", this)),
+      ID_RRnumber(new QLineEdit(this))
 {
     cmdDoMultiTest->setVisible(false);
     anbMultiAmount->setVisible(false);
@@ -104,14 +109,43 @@ void frmPrefTwoDCalib::BuildTools()
         {"ID_Create", {"ID_Full", "ID_Tiny", "ID_MenuBreak", "ID_AddCurrentParttoFile"}},
         {"ID_RunPIV", {"ID_RunTest", "ID_ReloadTestFile", "ID_Check/CompareTestResults"}},
         {"ID_RandR", {"ID_Single", "ID_Multi", "ID_Huge"}},
-        {"ID_Multi", {"ID_DoMultiTest"}},
+        {"ID_Multi", {"ID_DoMultiTest", "ID_MenuBreak"}},
     };
     for (const auto& [menu, entries] : menus)
         for (const char* entry : entries)
             bar.AddToMenu(QLatin1String(menu), QLatin1String(entry));
+    AddNumberEntry();
     // The position-in-view tools stay hidden, as their frame does.
     bar.Tools(QStringLiteral("ID_Create")).SetVisible(false);
     bar.Tools(QStringLiteral("ID_RunPIV")).SetVisible(false);
+}
+
+void frmPrefTwoDCalib::AddNumberEntry()
+{
+    ID_RRnumber->setObjectName(QStringLiteral("ID_RRnumber"));
+    connect(ID_RRnumber, &QLineEdit::textEdited, this,
+            [this] {
+                Guarded("SSActiveToolBars1_ToolChange", [this] { SSActiveToolBars1_ToolChange(); });
+            });
+    connect(ID_RRnumber, &QLineEdit::returnPressed, this,
+            [this] {
+                Guarded("SSActiveToolBars1_ToolKeyDown",
+                        [this] { SSActiveToolBars1_ToolKeyDown(kEnter); });
+            });
+    // The Multi menu is the one its entry in the R&R menu opens.
+    QAction* randR = SSActiveToolBars1->BandAction(kBand, QStringLiteral("ID_RandR"));
+    QMenu* randRMenu = randR ? randR->menu() : nullptr;
+    if (!randRMenu)
+        return;
+    for (QAction* entry : randRMenu->actions())
+        if (entry->objectName().compare(QLatin1String("ID_Multi"), Qt::CaseInsensitive) == 0 &&
+            entry->menu())
+        {
+            auto* action = new QWidgetAction(this);
+            action->setDefaultWidget(ID_RRnumber);
+            entry->menu()->addAction(action);
+            return;
+        }
 }
 
 void frmPrefTwoDCalib::Page_Load()
@@ -135,6 +169,7 @@ void frmPrefTwoDCalib::Page_Load()
         {"ID_Single", 267},  {"ID_Multi", 268},          {"ID_DoMultiTest", 270},
         {"ID_Huge", 269},    {"ID_RandR", 247},
     };
+    TextStep(271, [this](const QString& text) { ID_RRnumber->setPlaceholderText(text); });
     for (const auto& [id, textId] : captions)
         TextStep(textId, [this, id](const QString& text)
                  { SSActiveToolBars1->Tools(QLatin1String(id)).SetCaption(text); });
@@ -286,6 +321,23 @@ void frmPrefTwoDCalib::SSActiveToolBars1_ToolClick(const Tool& tool)
     else if (id == QLatin1String("ID_Huge"))
         StartHuge(false);
     else if (id == QLatin1String("ID_DoMultiTest"))
+        StartMultiRandR();
+}
+
+void frmPrefTwoDCalib::SSActiveToolBars1_ToolChange()
+{
+    TraceScope trace("frmPrefTwoDCalib::SSActiveToolBars1_ToolChange", Procedure::Sub,
+                     "Entering with parameters (%)", ID_RRnumber->objectName());
+    // A text that is not a number leaves the count as it was.
+    if (const QString text = ID_RRnumber->text(); IsNumeric(text))
+        RRNumber = CLng(text);
+}
+
+void frmPrefTwoDCalib::SSActiveToolBars1_ToolKeyDown(int keyCode)
+{
+    TraceScope trace("frmPrefTwoDCalib::SSActiveToolBars1_ToolKeyDown", Procedure::Sub,
+                     "Entering with parameters (%, %)", ID_RRnumber->objectName(), keyCode);
+    if (keyCode == kEnter)
         StartMultiRandR();
 }
 

@@ -13,6 +13,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace gui
@@ -36,6 +37,9 @@ public:
     QPushButton* cmdRunPIV;
     QPushButton* cmdBuildCalibrate;
     ToolBarControl* SSActiveToolBars1;
+    // The number entry of the Multi menu (ID_RRnumber): a line edit in the
+    // menu, beside the toolbar control's own tools.
+    QLineEdit* ID_RRnumber;
 
     // The iterations of the multiple test; 0 until one is chosen.
     int RRNumber = 0;
@@ -48,12 +52,16 @@ public:
     void cmdRunPIV_Click();
     void cmdBuildCalibrate_Click();
     void SSActiveToolBars1_ToolClick(const Tool& tool);
+    // The number entry changed; a key in it.
+    void SSActiveToolBars1_ToolChange();
+    void SSActiveToolBars1_ToolKeyDown(int keyCode);
 
 protected:
     void Page_Load() override;
 
 private:
     void BuildTools();
+    void AddNumberEntry();
     // The single run and the script study; disableInspect: started by a
     // button (not a menu entry).
     void StartSingle(bool disableInspect);

@@ -15,6 +15,9 @@
 #include "gui/startup/windows/ConsoleList.h"
 #include "gui/startup/windows/frmConsoleOutput.h"
 
+#include <QLineEdit>
+#include <QTest>
+
 using namespace gui;
 
 namespace
@@ -143,6 +146,21 @@ TEST_F(RepeatabilityPage, AStartedScriptStudyClosesTheWindowAndShowsTheConsole)
     EXPECT_TRUE(randRRunActive);
     EXPECT_EQ(LoadedInstance<frmPreferences>(), nullptr);
     EXPECT_NE(LoadedInstance<frmConsoleOutput>(), nullptr);
+}
+
+TEST_F(RepeatabilityPage, TheMenusNumberEntryTakesANumberAndEnterStartsIt)
+{
+    auto* entry = page->findChild<QLineEdit*>(QStringLiteral("ID_RRnumber"));
+    ASSERT_EQ(entry, page->ID_RRnumber);
+    EXPECT_EQ(entry->placeholderText(), TextOrEmpty(271));
+    QTest::keyClicks(entry, QStringLiteral("12"));
+    EXPECT_EQ(page->RRNumber, 12);
+    QTest::keyClicks(entry, QStringLiteral("x"));
+    EXPECT_EQ(page->RRNumber, 12);
+    engine.Returns("IKT4::StartRandR", {guitest::OutI4("requestId", 1)});
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(Iterations(), std::vector<int>{12});
+    EXPECT_TRUE(randRRunActive);
 }
 
 } // namespace
