@@ -6,6 +6,7 @@
 #include "gui/preferences/camera/ScalesBackup.h"
 #include "gui/preferences/client/PreferencesClient.h"
 #include "gui/preferences/scales/frmPrefScales.h"
+#include "gui/preferences/window/PageClicks.h"
 #include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
@@ -62,21 +63,16 @@ frmPrefCamera::frmPrefCamera(PreferencePageHost& host)
       cmdFocus(DialogButton(FraFocus, "cmdFocus", 240, 300, 2295, 435))
 {
     gui::PlaceTwips(*pnlCamera, 0, 0, kWidthTwips, kHeightTwips);
-    const auto click =
-        [this](QPushButton* button, const char* procedure, void (frmPrefCamera::*handler)())
-    {
-        connect(button, &QPushButton::clicked, this,
-                [this, procedure, handler]
-                { Guarded(procedure, [this, handler] { (this->*handler)(); }); });
-    };
-    click(cmdAperature, "cmdAperature_Click", &frmPrefCamera::cmdAperature_Click);
-    click(cmdEndAperature, "cmdEndAperature_Click", &frmPrefCamera::cmdEndAperature_Click);
-    click(cmdGetMean, "cmdGetMean_Click", &frmPrefCamera::cmdGetMean_Click);
-    click(cmdHideMean, "cmdHideMean_Click", &frmPrefCamera::cmdHideMean_Click);
-    click(cmdCalibrationGrid, "cmdCalibrationGrid_Click", &frmPrefCamera::cmdCalibrationGrid_Click);
-    click(cmdManScale, "cmdManScale_Click", &frmPrefCamera::cmdManScale_Click);
-    click(cmdAutoScale, "cmdAutoScale_Click", &frmPrefCamera::cmdAutoScale_Click);
-    click(cmdFocus, "cmdFocus_Click", &frmPrefCamera::cmdFocus_Click);
+    ConnectClick(*this, cmdAperature, "cmdAperature_Click", &frmPrefCamera::cmdAperature_Click);
+    ConnectClick(*this, cmdEndAperature, "cmdEndAperature_Click",
+                 &frmPrefCamera::cmdEndAperature_Click);
+    ConnectClick(*this, cmdGetMean, "cmdGetMean_Click", &frmPrefCamera::cmdGetMean_Click);
+    ConnectClick(*this, cmdHideMean, "cmdHideMean_Click", &frmPrefCamera::cmdHideMean_Click);
+    ConnectClick(*this, cmdCalibrationGrid, "cmdCalibrationGrid_Click",
+                 &frmPrefCamera::cmdCalibrationGrid_Click);
+    ConnectClick(*this, cmdManScale, "cmdManScale_Click", &frmPrefCamera::cmdManScale_Click);
+    ConnectClick(*this, cmdAutoScale, "cmdAutoScale_Click", &frmPrefCamera::cmdAutoScale_Click);
+    ConnectClick(*this, cmdFocus, "cmdFocus_Click", &frmPrefCamera::cmdFocus_Click);
 }
 
 void frmPrefCamera::Page_Load()

@@ -5,6 +5,7 @@
 #include "gui/dialogs/wait/frmWait.h"
 #include "gui/operator/general/DialogParts.h"
 #include "gui/preferences/laser/frmLaserSetupSteps.h"
+#include "gui/preferences/window/PageClicks.h"
 #include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
@@ -113,18 +114,13 @@ frmPrefLaser::frmPrefLaser(PreferencePageHost& host)
     Timer1->OnTick([this] { Guarded("Timer1_Timer", [this] { Timer1_Timer(); }); });
     laserPosInWOI->OnChange([this] { laserPosition_ = CLng(laserPosInWOI->Value()); });
     numBoxWOIHeight->OnChange([this] { windowHeight_ = CLng(numBoxWOIHeight->Value()); });
-    const auto click =
-        [this](QPushButton* button, const char* procedure, void (frmPrefLaser::*handler)())
-    {
-        connect(button, &QPushButton::clicked, this,
-                [this, procedure, handler]
-                { Guarded(procedure, [this, handler] { (this->*handler)(); }); });
-    };
-    click(cmdSaveLaserWOIBottomOffset, "cmdSaveLaserWOIBottomOffset_Click",
-          &frmPrefLaser::cmdSaveLaserWOIBottomOffset_Click);
-    click(Laser_Calibration, "Laser_Calibration_Click", &frmPrefLaser::Laser_Calibration_Click);
-    click(Exit_Calibration, "Exit_Calibration_Click", &frmPrefLaser::Exit_Calibration_Click);
-    click(cmdHomeZAxis, "cmdHomeZAxis_Click", &frmPrefLaser::cmdHomeZAxis_Click);
+    ConnectClick(*this, cmdSaveLaserWOIBottomOffset, "cmdSaveLaserWOIBottomOffset_Click",
+                 &frmPrefLaser::cmdSaveLaserWOIBottomOffset_Click);
+    ConnectClick(*this, Laser_Calibration, "Laser_Calibration_Click",
+                 &frmPrefLaser::Laser_Calibration_Click);
+    ConnectClick(*this, Exit_Calibration, "Exit_Calibration_Click",
+                 &frmPrefLaser::Exit_Calibration_Click);
+    ConnectClick(*this, cmdHomeZAxis, "cmdHomeZAxis_Click", &frmPrefLaser::cmdHomeZAxis_Click);
 }
 
 void frmPrefLaser::AlignLaser(int& integrationTime, int laserPosition, int& windowHeight)

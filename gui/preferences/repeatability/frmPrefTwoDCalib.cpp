@@ -5,6 +5,7 @@
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/operator/general/DialogParts.h"
 #include "gui/preferences/client/PreferencesClient.h"
+#include "gui/preferences/window/PageClicks.h"
 #include "gui/preferences/window/frmPreferences.h"
 #include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/forms/Twips.h"
@@ -68,20 +69,15 @@ frmPrefTwoDCalib::frmPrefTwoDCalib(PreferencePageHost& host)
     anbMultiAmount->SetDecimals(2);
     fraPIV->setVisible(false);
     BuildTools();
-    const auto click =
-        [this](QPushButton* button, const char* procedure, void (frmPrefTwoDCalib::*handler)())
-    {
-        connect(button, &QPushButton::clicked, this,
-                [this, procedure, handler]
-                { Guarded(procedure, [this, handler] { (this->*handler)(); }); });
-    };
-    click(cmdSingle, "cmdSingle_Click", &frmPrefTwoDCalib::cmdSingle_Click);
-    click(cmdMulti, "cmdMulti_Click", &frmPrefTwoDCalib::cmdMulti_Click);
-    click(cmdDoMultiTest, "cmdDoMultiTest_Click", &frmPrefTwoDCalib::cmdDoMultiTest_Click);
-    click(cmdHuge, "cmdHuge_Click", &frmPrefTwoDCalib::cmdHuge_Click);
-    click(cmdCreatePIV, "cmdCreatePIV_Click", &frmPrefTwoDCalib::cmdCreatePIV_Click);
-    click(cmdRunPIV, "cmdRunPIV_Click", &frmPrefTwoDCalib::cmdRunPIV_Click);
-    click(cmdBuildCalibrate, "cmdBuildCalibrate_Click", &frmPrefTwoDCalib::cmdBuildCalibrate_Click);
+    ConnectClick(*this, cmdSingle, "cmdSingle_Click", &frmPrefTwoDCalib::cmdSingle_Click);
+    ConnectClick(*this, cmdMulti, "cmdMulti_Click", &frmPrefTwoDCalib::cmdMulti_Click);
+    ConnectClick(*this, cmdDoMultiTest, "cmdDoMultiTest_Click",
+                 &frmPrefTwoDCalib::cmdDoMultiTest_Click);
+    ConnectClick(*this, cmdHuge, "cmdHuge_Click", &frmPrefTwoDCalib::cmdHuge_Click);
+    ConnectClick(*this, cmdCreatePIV, "cmdCreatePIV_Click", &frmPrefTwoDCalib::cmdCreatePIV_Click);
+    ConnectClick(*this, cmdRunPIV, "cmdRunPIV_Click", &frmPrefTwoDCalib::cmdRunPIV_Click);
+    ConnectClick(*this, cmdBuildCalibrate, "cmdBuildCalibrate_Click",
+                 &frmPrefTwoDCalib::cmdBuildCalibrate_Click);
     anbMultiAmount->OnEnter(
         [this] { Guarded("anbMultiAmount_KeyPress", [this] { cmdDoMultiTest_Click(); }); });
     SSActiveToolBars1->OnToolClick(

@@ -4,6 +4,7 @@
 #include "gui/operator/general/DialogParts.h"
 #include "gui/preferences/client/PreferencesClient.h"
 #include "gui/preferences/client/RequestEndWatch.h"
+#include "gui/preferences/window/PageClicks.h"
 #include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
@@ -89,12 +90,11 @@ frmPrefXYTable::frmPrefXYTable(PreferencePageHost& host)
     gui::PlaceTwips(*pnlXYTable, 0, 0, kWidthTwips, kHeightTwips);
     tXYPosition->SetInterval(kPositionIntervalMs);
     tXYPosition->OnTick([this] { Guarded("tXYPosition_Timer", [this] { tXYPosition_Timer(); }); });
-    connect(cmdhomeXY, &QPushButton::clicked, this,
-            [this] { Guarded("cmdhomeXY_Click", [this] { cmdhomeXY_Click(); }); });
-    connect(cmdSetTableLimits, &QPushButton::clicked, this,
-            [this] { Guarded("cmdSetTableLimits_Click", [this] { cmdSetTableLimits_Click(); }); });
-    connect(cmdEnableGantry, &QPushButton::clicked, this,
-            [this] { Guarded("cmdEnableGantry_Click", [this] { cmdEnableGantry_Click(); }); });
+    ConnectClick(*this, cmdhomeXY, "cmdhomeXY_Click", &frmPrefXYTable::cmdhomeXY_Click);
+    ConnectClick(*this, cmdSetTableLimits, "cmdSetTableLimits_Click",
+                 &frmPrefXYTable::cmdSetTableLimits_Click);
+    ConnectClick(*this, cmdEnableGantry, "cmdEnableGantry_Click",
+                 &frmPrefXYTable::cmdEnableGantry_Click);
     for (auto [box, procedure] : {std::pair{AccelerationX, "AccelerationX_Change"},
                                   std::pair{AccelerationY, "AccelerationY_Change"}})
         box->OnValueSet(
