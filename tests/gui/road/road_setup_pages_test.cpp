@@ -2,7 +2,8 @@
 // window over the real engine: the XY table page homes the stage and shows
 // where it stands, its accelerations reach the engine (0 is refused), and
 // the camera page's manual scaling backs the scales file up under the day's
-// name.
+// name; a single repeatability run is marked while the engine's study
+// runs and cleared at its end.
 
 #include "RoadDualFiles.h"
 #include "RoadEngineer.h"
@@ -14,6 +15,7 @@
 #include "gui/preferences/camera/frmPrefCamera.h"
 #include "gui/preferences/client/PreferencesClient.h"
 #include "gui/preferences/links/PreferencesFeature.h"
+#include "gui/preferences/repeatability/frmPrefTwoDCalib.h"
 #include "gui/preferences/window/frmPreferences.h"
 #include "gui/preferences/xytable/frmPrefXYTable.h"
 #include "gui/runtime/files/TextFile.h"
@@ -105,6 +107,14 @@ TEST_F(Road, TheSetUpPagesDriveTheSimulatedMachine)
     EXPECT_TRUE(ScalesBackup::TargetPath().endsWith(
         QDate::currentDate().toString(QStringLiteral("(dd-MM-yyyy)")) + QStringLiteral(".wqn")));
 
-    window->Unload();
+    // Repeatability: a single run is marked while the engine's study runs.
+    frmPrefTwoDCalib* repeatability = ShownPage<frmPrefTwoDCalib>(*window, "2DCalibration");
+    ASSERT_NE(repeatability, nullptr);
+    repeatability->cmdSingle->click();
+    EXPECT_TRUE(randRRunActive);
+    EXPECT_EQ(LoadedInstance<frmPreferences>(), nullptr);
+    EXPECT_TRUE(WaitUntil([] { return !randRRunActive; }, 600000)) << "the run did not end";
+    const QString appended = QStringLiteral("r_r_append_qm72.txt");
+    EXPECT_TRUE(!Bytes(installRoot + appended).empty() || !Bytes(dataFolder + appended).empty());
     EXPECT_TRUE(engineer.window->isEnabled());
 }
