@@ -55,8 +55,8 @@ std::string Bytes(const QString& windowsPath)
 
 void Type(QLineEdit& box, const QString& text)
 {
+    // Typed over the selected text, as the user replaces a value.
     box.selectAll();
-    QTest::keyClick(&box, Qt::Key_Delete);
     QTest::keyClicks(&box, text);
 }
 
@@ -87,9 +87,12 @@ TEST_F(Road, TheSetUpPagesDriveTheSimulatedMachine)
         QStringLiteral("Px = %1;    Py = %2;").arg(at.x).arg(at.y)))
         << table->lblXYPosition1->text().toStdString();
 
-    // Accelerations: 2.5 reaches the engine, 0 does not.
+    // Accelerations: 2.5 reaches the engine, 0 does not (both boxes are sent).
+    Type(*table->AccelerationY, QStringLiteral("3"));
     Type(*table->AccelerationX, QStringLiteral("2.5"));
-    EXPECT_EQ(PreferencesClient().GetAccelerations({-1, -1}).x, 2.5);
+    const PreferencesClient::Accelerations read = PreferencesClient().GetAccelerations({-1, -1});
+    EXPECT_EQ(read.x, 2.5);
+    EXPECT_EQ(read.y, 3);
     Type(*table->AccelerationX, QStringLiteral("0"));
     EXPECT_TRUE(table->lblStatus->text().startsWith(TextOrEmpty(3364)));
     EXPECT_EQ(PreferencesClient().GetAccelerations({-1, -1}).x, 2.5);
@@ -99,8 +102,9 @@ TEST_F(Road, TheSetUpPagesDriveTheSimulatedMachine)
     ASSERT_NE(camera, nullptr);
     ASSERT_FALSE(Bytes(dataFolder + QStringLiteral("scale.wqn")).empty());
     {
-        guitest::ScriptedFileDialogsScope dialogs;
-        dialogs.files.Choose(installRoot + QStringLiteral("dataold\\any.wqn"));
+        guitest::ScriptedFileDialogsScope fileDialogs;
+        fileDialogs.files.Choose(installRoot + QStringLiteral("dataold\\any.wqn"));
+        guitest::AnswerNextBox(dialogs, "OK");
         camera->cmdManScale->click();
     }
     EXPECT_EQ(Bytes(ScalesBackup::TargetPath()), Bytes(dataFolder + QStringLiteral("scale.wqn")));
