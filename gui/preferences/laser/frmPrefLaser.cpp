@@ -18,6 +18,8 @@
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/machine/MachineSettings.h"
 
+#include <QScopeGuard>
+
 namespace gui
 {
 
@@ -275,12 +277,12 @@ void frmPrefLaser::Exit_Calibration_Click()
 
 void frmPrefLaser::cmdHomeZAxis_Click()
 {
+    // A refused homing is shown by the handler's guard; the button comes
+    // back with the windows, so Z can be homed again.
     cmdHomeZAxis->setEnabled(false);
-    {
-        const Locked locked(Host().Window());
-        HomeZUnderWait();
-    }
-    cmdHomeZAxis->setEnabled(true);
+    const QScopeGuard enable([this] { cmdHomeZAxis->setEnabled(true); });
+    const Locked locked(Host().Window());
+    HomeZUnderWait();
 }
 
 void frmPrefLaser::Page_Unload()

@@ -1,13 +1,15 @@
 // The laser page over the fake engine and the scripted clock: the 67 ms
 // window-of-interest call with the box values (never two at once), the save
 // with its half-height check reported once, and the camera's 2-D
-// integration time given back when the page closes.
+// integration time given back when the page closes; Z homed under the wait
+// window with the page locked.
 
 #include "BoxButtons.h"
 #include "GuiTest.h"
 #include "PreferenceTestHost.h"
 
 #include "gui/dialogs/messagebox/frmMessageBox.h"
+#include "gui/dialogs/wait/frmWait.h"
 #include "gui/preferences/laser/frmPrefLaser.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
@@ -198,6 +200,43 @@ TEST_F(LaserPage, CalibrationHomesZAndSetsTheCamerasDefaultWindow)
     ASSERT_EQ(Aligned().size(), 1U);
     EXPECT_EQ(Aligned()[0].integrationTime, 120);
     EXPECT_TRUE(page->Laser_Calibration->isEnabled());
+}
+
+TEST_F(LaserPage, HomeZAxisLocksThePageUnderTheWaitWindowUntilTheEngineReturns)
+{
+    struct During
+    {
+        bool buttonEnabled = true;
+        bool windowEnabled = true;
+        bool waitShown = false;
+    } during;
+    engine.Once("IStage::HomeZAxis", {S_OK,
+                                      {},
+                                      [&](const auto&)
+                                      {
+                                          during.buttonEnabled = page->cmdHomeZAxis->isEnabled();
+                                          during.windowEnabled = host.Window().isEnabled();
+                                          const frmWait* wait = LoadedInstance<frmWait>();
+                                          during.waitShown = wait && wait->isVisible();
+                                      },
+                                      {}});
+    page->cmdHomeZAxis->click();
+    EXPECT_EQ(engine.CountOf("IStage::HomeZAxis"), 1);
+    EXPECT_FALSE(during.buttonEnabled);
+    EXPECT_FALSE(during.windowEnabled);
+    EXPECT_TRUE(during.waitShown);
+    EXPECT_TRUE(page->cmdHomeZAxis->isEnabled());
+    EXPECT_TRUE(host.Window().isEnabled());
+    const frmWait* wait = LoadedInstance<frmWait>();
+    EXPECT_TRUE(wait == nullptr || !wait->isVisible());
+
+    // A refused homing is shown and leaves the page usable.
+    engine.Fails("IStage::HomeZAxis", E_FAIL);
+    page->cmdHomeZAxis->click();
+    EXPECT_EQ(engine.CountOf("IStage::HomeZAxis"), 2);
+    EXPECT_EQ(services.dialogs.ShownBoxes().size(), 1U);
+    EXPECT_TRUE(page->cmdHomeZAxis->isEnabled());
+    EXPECT_TRUE(host.Window().isEnabled());
 }
 
 } // namespace
