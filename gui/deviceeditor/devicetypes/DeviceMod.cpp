@@ -13,6 +13,7 @@
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,10 +23,7 @@ namespace gui::DeviceMod
 
 namespace
 {
-
-constexpr int kOkOnly = 0;
 constexpr int kYesNoQuestion = 36;
-constexpr int kYes = 6;
 
 QString SelectedName(const ListViewControl& list)
 {
@@ -61,7 +59,7 @@ void ShowAlgorithmFolders(TreeModel& tree, bool giveImages, const QString& keyPr
     catch (const RuntimeError& error)
     {
         Dialogs().StandardBox({QStringLiteral("ShowAlgorithmFolders: ") + error.Description(),
-                               kOkOnly, QString(), QString(), 0});
+                               box::kOkOnly, QString(), QString(), 0});
     }
 }
 
@@ -91,7 +89,7 @@ void DeleteDeviceType(ListViewControl& list, Form& owner)
     const QString name = selected->Text();
     const int answer = Dialogs().StandardBox(
         {TextOrEmpty(676) + name + u'?', kYesNoQuestion, TextOrEmpty(636), QString(), 0});
-    if (answer != kYes)
+    if (answer != box::kYes)
         return trace.Exit();
     const DeviceTypesClient engine;
     engine.DeleteDeviceType(name);

@@ -23,6 +23,7 @@
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 
 #include <QPushButton>
 
@@ -36,8 +37,6 @@ constexpr int kWidth = 3960;
 constexpr int kHeight = 5670;
 constexpr int kLeftButton = 1;
 constexpr int kTypeIcon = 4;
-constexpr int kOkOnly = 0;
-constexpr int kInformation = 64;
 const QString kToolbar = QStringLiteral("Toolbar1");
 const QString kMenu = QStringLiteral("ID_DeviceTypeForUntrained");
 
@@ -119,7 +118,7 @@ void frmDeviceTypes::ShowProcedureError(const char* procedure, const QString& de
 {
     Dialogs().StandardBox(
         {QStringLiteral("frmDeviceTypes:") + QString::fromLatin1(procedure) + u'\r' + description,
-         kOkOnly, QString(), QString(), 0});
+         box::kOkOnly, QString(), QString(), 0});
 }
 
 void frmDeviceTypes::GetAlgorithmAssociatedWithDeviceType()
@@ -172,7 +171,7 @@ void frmDeviceTypes::cmdSelect_Click()
         if (AlternativeTypes::Append(editor.fgdAlternates->Cells(), name, TextOrEmpty(1199)))
             editor.cmdRemoveAlternate->setEnabled(true);
         else
-            Dialogs().StandardBox({TextOrEmpty(671), kInformation, QString(), QString(), 0});
+            Dialogs().StandardBox({TextOrEmpty(671), box::kInformation, QString(), QString(), 0});
         editor.SaveAlternativeTypes();
         editor.LoadComboBoxWithAlternatives();
     }

@@ -18,6 +18,7 @@
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -36,8 +37,6 @@ namespace
 
 constexpr int kWidth = 4980;
 constexpr int kHeight = 2760;
-constexpr int kOkOnly = 0;
-constexpr int kInformation = 64;
 
 QLabel* NewLabel(QWidget* parent, const char* name, const char* text, int left, int top, int width,
                  int height)
@@ -99,28 +98,28 @@ bool frmNewAlgo::NameAccepted(const QString& name)
     if (std::any_of(name.begin(), name.end(),
                     [](QChar c) { return c.category() == QChar::Other_Control; }))
     {
-        ShowMessage(TextOrEmpty(1372), kInformation, QString());
+        ShowMessage(TextOrEmpty(1372), box::kInformation, QString());
         return false;
     }
     if (!DeviceEditorClient().IsValidAlgorithmName(name))
     {
-        StandardBox(1016, kOkOnly);
+        StandardBox(1016, box::kOkOnly);
         Unload(UnloadMode::Code);
         return false;
     }
     if (name.contains(u' '))
     {
-        ShowMessage(TextOrEmpty(1372), kInformation, QString());
+        ShowMessage(TextOrEmpty(1372), box::kInformation, QString());
         return false;
     }
     if (DeviceTypesClient().DeviceTypeExists(name))
     {
-        StandardBox(1017, kOkOnly);
+        StandardBox(1017, box::kOkOnly);
         return false;
     }
     if (EngineerClient().DeviceTypesOfAlgorithm(selectedAlgorithmFolder).contains(name))
     {
-        StandardBox(673, kInformation);
+        StandardBox(673, box::kInformation);
         return false;
     }
     return true;

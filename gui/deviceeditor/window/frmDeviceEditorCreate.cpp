@@ -11,6 +11,7 @@
 #include "gui/startup/client/StartupClient.h"
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/training/RW38General.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 
 #include "Veskor/VeskorTypes.h"
 
@@ -19,10 +20,7 @@ namespace gui
 
 namespace
 {
-
-constexpr int kOkOnly = 0;
 constexpr int kYesNoQuestion = 36;
-constexpr int kYes = 6;
 
 } // namespace
 
@@ -36,14 +34,14 @@ void frmDeviceEditor::CreateNewAlgorithm()
     if (!copy)
     {
         // Every number of the copy names is taken: nothing is created.
-        ShowMessage(TextOrEmpty(1016), kOkOnly, QString());
+        ShowMessage(TextOrEmpty(1016), box::kOkOnly, QString());
         return;
     }
     engine.AddSimilarDeviceType(basedOn, *copy);
     engine.CommitChangesToDatabase();
     ShowMessage(TextOrEmpty(1615) + u' ' + *copy + QStringLiteral(".\r\n") + TextOrEmpty(1616) +
                     u' ' + basedOn + u'.',
-                kOkOnly, QString());
+                box::kOkOnly, QString());
     RW38General::SetDeviceType(*copy, true);
     LoadComboBoxWithAlternatives();
 }
@@ -54,7 +52,7 @@ void frmDeviceEditor::AssignAlgorithm()
     const QString location = startup.CurrentLocationData().name;
     if (startup.TypeAssociatedWithLocation(location) == currentDeviceType)
     {
-        ShowMessage(TextOrEmpty(1614), kOkOnly, QString());
+        ShowMessage(TextOrEmpty(1614), box::kOkOnly, QString());
         return;
     }
     const int panels = startup.CountPanels();
@@ -62,7 +60,7 @@ void frmDeviceEditor::AssignAlgorithm()
                        currentDeviceType + TextOrEmpty(1617);
     if (panels > 1)
         question += QStringLiteral("\r\n") + TextOrEmpty(1977);
-    if (ShowMessage(question, kYesNoQuestion, QString()) != kYes)
+    if (ShowMessage(question, kYesNoQuestion, QString()) != box::kYes)
         return;
     const DeviceTypesClient engine;
     engine.Assign(currentDeviceType, location, kyvLocation);

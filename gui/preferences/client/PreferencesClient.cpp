@@ -17,10 +17,11 @@ bool PreferencesClient::IsDualFilesEnabled() const
     return enabled != VARIANT_FALSE;
 }
 
-void PreferencesClient::StartRandR(bool shift, int iterations) const
+int PreferencesClient::StartRandR(bool shift, int iterations) const
 {
-    int requestId = 0;
+    int requestId = -1;
     Check(Need(&EngineInterfaces::kt4).StartRandR(ToEngineBool(shift), iterations, &requestId));
+    return requestId;
 }
 
 void PreferencesClient::ResetBoardCounter() const

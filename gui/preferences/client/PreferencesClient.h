@@ -19,9 +19,9 @@ class PreferencesClient final : public EngineClient
 {
 public:
     bool IsDualFilesEnabled() const;
-    // Starts a repeatability run of the loaded board; the request id is
-    // not kept.
-    void StartRandR(bool shift, int iterations) const;
+    // Starts a repeatability run of the loaded board; its request id, -1
+    // when the engine did not start it.
+    int StartRandR(bool shift, int iterations) const;
     void ResetBoardCounter() const;
 
     // The inspection page (PreferencesClientInspection.cpp).
@@ -113,6 +113,71 @@ public:
     void SetInspectDefectPriority(bool apply) const;
     std::vector<int> GetAllDefectPriority() const;
     void SetAllDefectPriority(const std::vector<int>& order, bool apply) const;
+
+    // The machine set-up pages (PreferencesClientMachine.cpp).
+    // IKT4: a repeatability study over the runs a script file names; the
+    // request id, -1 when refused.
+    int StartRandRScript(const QString& scriptFile) const;
+    // IStage: homing runs as an asynchronous request without an id.
+    void HomeXYTable() const;
+    bool GetXYTableHome() const;
+    void HomeZAxis() const;
+    // The limit-finding request's id; -1 when refused.
+    int StartSettingSoftwareLimits() const;
+    struct Accelerations
+    {
+        double x = 0;
+        double y = 0;
+    };
+    // A refused read gives back the values given.
+    Accelerations GetAccelerations(Accelerations current) const;
+    void SetAccelerations(Accelerations values) const;
+    struct XYCoordinates
+    {
+        int physicalX = 0;
+        int physicalY = 0;
+        int logicalX = 0;
+        int logicalY = 0;
+    };
+    XYCoordinates GetXYCoordinates() const;
+    // ICalibration: the laser's window of interest (rows of the sensor).
+    struct IntegrationTimes
+    {
+        int twoD = 0;
+        int threeD = 0;
+    };
+    IntegrationTimes GetIntegrationTime() const;
+    struct WOIHeight
+    {
+        int height = 0;
+        int integrationTime = 0;
+    };
+    WOIHeight GetWOIHeight() const;
+    // One frame with the laser line in the window; the in-out values come
+    // back as the engine leaves them.
+    struct AlignLaser
+    {
+        bool autoIntegrationTime = false;
+        bool invertDisplay = false;
+        int integrationTime = 0;
+        bool saveSettings = false;
+        int laserPosition = 0;
+        int laserPositionExisting = 0;
+        int windowHeight = 0;
+        bool promptForSaveOnExit = false;
+    };
+    void DisplayAlignLaser(AlignLaser& values) const;
+    void ManualScale(int dx, int dy) const;
+    void AutoScale() const;
+    // The aperture mean's request id; -1 when refused.
+    int StartGettingAperatureMean() const;
+    void Regional2DIntensityMeasure() const;
+    void SaveHighAndLowLevelIntensityMaps() const;
+    // Position-in-view tests and the grey-map calibration file.
+    void CreatePositionInViewFile(int size) const;
+    void StartPositionInViewTest(int mode, int verbal) const;
+    void SavePositionInViewRecords() const;
+    int StartBuildCalibrationFile() const;
 };
 
 } // namespace gui

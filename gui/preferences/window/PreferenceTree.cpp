@@ -4,15 +4,19 @@
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/preferences/bridging/frmPrefAutoBridging.h"
 #include "gui/preferences/calibration/frmPrefCalibrate.h"
+#include "gui/preferences/camera/frmPrefCamera.h"
 #include "gui/preferences/client/PreferencesClient.h"
 #include "gui/preferences/digitalio/frmPrefDigitalIO.h"
 #include "gui/preferences/dualfiles/frmPrefDualFiles.h"
 #include "gui/preferences/inspection/frmPrefInspection.h"
 #include "gui/preferences/interface/frmPrefInterface.h"
+#include "gui/preferences/laser/frmPrefLaser.h"
 #include "gui/preferences/priority/frmPrefPriority.h"
+#include "gui/preferences/repeatability/frmPrefTwoDCalib.h"
 #include "gui/preferences/reports/frmPrefReports.h"
 #include "gui/preferences/tileboard/frmPrefTileBoard.h"
 #include "gui/preferences/visualisation/frmPrefVisualisation.h"
+#include "gui/preferences/xytable/frmPrefXYTable.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/setup/bareboard/frmPrefDummyRefPlaneForm.h"
@@ -48,10 +52,8 @@ PreferencePage* MakeRefPlanePage(PreferencePageHost& host)
 // enabled); Visualisation; Priority; online: Digital IO; Machine IO and
 // AutoWidthAdjust with machine I/O on; online: Maintenance, Dual Files
 // (while the board has dual files), XY Calibration (child of
-// 2DCalibration). Each row below is a page that is built, except
-// "2DCalibration", which stands without a page (its click shows none) so
-// that its child has its place; the others take their place in this order
-// when their pages are.
+// 2DCalibration). Each row below is a page that is built; the others take
+// their place in this order when their pages are.
 const std::vector<PreferenceNode>& PreferenceNodes()
 {
     static const std::vector<PreferenceNode> nodes{
@@ -62,7 +64,14 @@ const std::vector<PreferenceNode>& PreferenceNodes()
          false},
         {"Reports", 1980, nullptr, nullptr, [] { return !engineOffline; }, Make<frmPrefReports>,
          false},
-        {"2DCalibration", 203, nullptr, nullptr, [] { return !engineOffline; }, nullptr, true},
+        {"2DCalibration", 203, nullptr, nullptr, [] { return !engineOffline; },
+         Make<frmPrefTwoDCalib>, true},
+        {"XYTable", 204, nullptr, nullptr, [] { return !engineOffline; }, Make<frmPrefXYTable>,
+         false},
+        {"Laser Setup", 1223, nullptr, nullptr, [] { return !engineOffline; }, Make<frmPrefLaser>,
+         false},
+        {"Camera Settings", 205, nullptr, nullptr, [] { return !engineOffline; },
+         Make<frmPrefCamera>, true},
         {"Visualisation", 1923, nullptr, nullptr, nullptr, Make<frmPrefVisualisation>, false},
         {"Priority", 4028, nullptr, nullptr, nullptr, Make<frmPrefPriority>, false},
         {"Digital IO", 207, nullptr, nullptr, [] { return !engineOffline; }, Make<frmPrefDigitalIO>,

@@ -22,6 +22,7 @@
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/machine/MachineSettings.h"
 #include "gui/startup/windows/GeneralConsole.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 
 #include <QCoreApplication>
 
@@ -32,6 +33,7 @@ namespace
 {
 
 constexpr int kMachineInUse = 16;
+constexpr int kRandRRefused = 3365;
 
 Panel3D* WindowPanel(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
@@ -259,7 +261,13 @@ void frmPreferences::StartMultiRandR(int rrNumber)
     if (!Unload(UnloadMode::Code))
         return;
     QCoreApplication::processEvents();
-    PreferencesClient().StartRandR(false, rrNumber);
+    // A run the engine refused has no end to wait for: the GUI does not
+    // mark one as running.
+    if (PreferencesClient().StartRandR(false, rrNumber) < 0)
+    {
+        ShowMessage(TextOrEmpty(kRandRRefused), box::kExclamation, TextOrEmpty(203));
+        return;
+    }
     randRRunActive = true;
     General::ShowConsoleWindow();
 }

@@ -25,6 +25,7 @@
 #include "gui/startup/training/RW38General.h"
 #include "gui/training/assistant/frmNewTrainingAssistant.h"
 #include "gui/training/client/TrainingClient.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 
 #include "Veskor/VeskorTypes.h"
 
@@ -40,10 +41,6 @@ namespace
 
 constexpr int kLeftButton = 1;
 constexpr int kTypeIcon = 4;
-constexpr int kOkOnly = 0;
-constexpr int kQuestion = 32;
-constexpr int kExclamation = 48;
-constexpr int kInformation = 64;
 
 const QString kToolbar = QStringLiteral("Toolbar1");
 const QString kUntrainedMenu = QStringLiteral("ID_DeviceTypeForUntrained");
@@ -56,7 +53,7 @@ void ShowCommandError(const RuntimeError& error, const QString& generatedBy)
     Dialogs().StandardBox(
         {QStringLiteral("Error Number: ") + QString::number(error.Number()) + u'\r' + generatedBy +
              u'\r' + QStringLiteral("Description: ") + error.Description().toUpper(),
-         kExclamation, QStringLiteral("Application Error"), error.HelpFile(), error.HelpContext()});
+         box::kExclamation, QStringLiteral("Application Error"), error.HelpFile(), error.HelpContext()});
 }
 
 } // namespace
@@ -240,7 +237,7 @@ void frmNewTrainingAssistant::AssignBy(int designator)
         if (designator == kyvShape && (data.shape.isEmpty() || data.shape == QLatin1String("-")))
         {
             Dialogs().StandardBox(
-                {TextOrEmpty(675) + data.name, kQuestion | kOkOnly, QString(), QString(), 0});
+                {TextOrEmpty(675) + data.name, box::kQuestion | box::kOkOnly, QString(), QString(), 0});
             return trace.Exit();
         }
         SkipOnError([this, &target, designator]
@@ -253,7 +250,7 @@ void frmNewTrainingAssistant::AssignBy(int designator)
                 {
                     Dialogs().StandardBox(
                         {TextOrEmpty(label) + u' ' + target + TextOrEmpty(674) + sDevType,
-                         kInformation | kOkOnly, QString(), QString(), 0});
+                         box::kInformation | box::kOkOnly, QString(), QString(), 0});
                 });
         }
     }

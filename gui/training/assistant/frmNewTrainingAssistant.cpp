@@ -28,6 +28,7 @@
 #include "gui/startup/stage/DisplayHelpers.h"
 #include "gui/training/assistant/resNewTrainingAssistant.h"
 #include "gui/training/client/TrainingClient.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 
 #include "Veskor/VeskorTypes.h"
 
@@ -44,7 +45,6 @@ namespace
 constexpr int kWidth = 3945;
 constexpr int kHeight = 8085;
 constexpr int kTypeIcon = 4;
-constexpr int kOkOnly = 0;
 
 // The item kinds the window lists: the combo entry (its key, caption and
 // picture) and the identifiers' icon.
@@ -367,7 +367,7 @@ void frmNewTrainingAssistant::ClearAlgorithmSelection()
     }
     catch (const RuntimeError& error)
     {
-        Dialogs().StandardBox({error.Description(), kOkOnly, QString(), QString(), 0});
+        Dialogs().StandardBox({error.Description(), box::kOkOnly, QString(), QString(), 0});
     }
 }
 

@@ -161,6 +161,7 @@ TEST_F(PreferencesWindow, MultipleRandRStartsOnlyWithCycles)
     guitest::MainWindowFake engineerWindow("frmEngineer");
     engineerWindow.console = new ConsoleList(engineerWindow.window);
     const SeamInstallation engineerLink = SeamOf<EngineerWindowLink>().Install(engineerWindow);
+    engine.Returns("IKT4::StartRandR", {guitest::OutI4("requestId", 7)});
     window->StartMultiRandR(5);
     EXPECT_EQ(LoadedInstance<frmPreferences>(), nullptr);
     EXPECT_EQ(I4Inputs("IKT4::StartRandR", "iterations"), std::vector<int>{5});
@@ -207,10 +208,10 @@ TEST_F(PreferencesWindow, OnlineTheIOAndCalibrationNodesShowTheirPages)
     engineOffline = false;
     SetMachineIO(QStringLiteral("0"));
     Open();
-    EXPECT_EQ(TreeKeys(),
-              (QStringList{"Interface", "Inspection", "Automatic Bridging", "Reference Plane",
-                           "Reports", "2DCalibration", "Visualisation", "Priority", "Digital IO",
-                           "TileBoard", "XY Calibration"}));
+    EXPECT_EQ(TreeKeys(), (QStringList{"Interface", "Inspection", "Automatic Bridging",
+                                       "Reference Plane", "Reports", "2DCalibration", "XYTable",
+                                       "Laser Setup", "Camera Settings", "Visualisation",
+                                       "Priority", "Digital IO", "TileBoard", "XY Calibration"}));
     const TreeNode& calibration =
         window->ConfigTree->Nodes().Item(QStringLiteral("XY Calibration"));
     ASSERT_NE(calibration.Parent(), nullptr);
@@ -219,9 +220,8 @@ TEST_F(PreferencesWindow, OnlineTheIOAndCalibrationNodesShowTheirPages)
 
     ClickNode(QStringLiteral("Digital IO"));
     EXPECT_EQ(PageNames(), QStringList{QStringLiteral("frmPrefDigitalIO")});
-    // The parent without a page of its own: the page shown before is unloaded.
     ClickNode(QStringLiteral("2DCalibration"));
-    EXPECT_TRUE(PageNames().isEmpty());
+    EXPECT_EQ(PageNames(), QStringList{QStringLiteral("frmPrefTwoDCalib")});
     EXPECT_EQ(window->PanelTitle->Caption(),
               TextOrEmpty(213) + QLatin1Char(' ') + TextOrEmpty(203));
     ClickNode(QStringLiteral("XY Calibration"));
