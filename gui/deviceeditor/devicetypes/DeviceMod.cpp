@@ -10,10 +10,10 @@
 #include "gui/runtime/controls/tree/TreeModel.h"
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/forms/FormRegistry.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
-#include "gui/runtime/services/MessageBoxFlags.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -7,11 +7,11 @@
 #include "gui/deviceeditor/window/frmDeviceEditor.h"
 #include "gui/dialogs/messagebox/MessageBox.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/startup/client/StartupClient.h"
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/training/RW38General.h"
-#include "gui/runtime/services/MessageBoxFlags.h"
 
 #include "Veskor/VeskorTypes.h"
 

@@ -5,10 +5,10 @@
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/files/TextFile.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
-#include "gui/runtime/services/MessageBoxFlags.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -11,12 +11,12 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/setup/client/SetupClient.h"
 #include "gui/setup/focus/frmFocus.h"
 #include "gui/startup/windows/GeneralConsole.h"
-#include "gui/runtime/services/MessageBoxFlags.h"
 
 namespace gui
 {

@@ -11,13 +11,13 @@
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/links/Seam.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/Conversions.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/setup/client/SetupClient.h"
 #include "gui/startup/client/StartupClient.h"
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/machine/MachineSettings.h"
-#include "gui/runtime/services/MessageBoxFlags.h"
 
 #include <QScopeGuard>
 
@@ -226,7 +226,8 @@ void frmPrefLaser::cmdSaveLaserWOIBottomOffset_Click()
         QStringLiteral("Eg: If WOI Height =32, then the Position in WOI <= 16") + twoBreaks +
         QString(24, QLatin1Char(' ')) + QStringLiteral("Do you want to continue?");
     saveLaserWOISettings_ =
-        ShowMessage(prompt, box::kYesNo, QStringLiteral("Save Laser WOI Bottom Offset")) == box::kYes;
+        ShowMessage(prompt, box::kYesNo, QStringLiteral("Save Laser WOI Bottom Offset")) ==
+        box::kYes;
 }
 
 void frmPrefLaser::HomeZUnderWait()

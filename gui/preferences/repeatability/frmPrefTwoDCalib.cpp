@@ -11,12 +11,12 @@
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/resources/BitmapPictures.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/Conversions.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/windows/GeneralConsole.h"
-#include "gui/runtime/services/MessageBoxFlags.h"
 
 #include <QMenu>
 #include <QWidgetAction>

@@ -12,6 +12,7 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/setup/client/SetupClient.h"
@@ -22,7 +23,6 @@
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/machine/MachineSettings.h"
 #include "gui/startup/windows/GeneralConsole.h"
-#include "gui/runtime/services/MessageBoxFlags.h"
 
 #include <QCoreApplication>
 

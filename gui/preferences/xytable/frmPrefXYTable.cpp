@@ -9,13 +9,13 @@
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/links/Seam.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/Conversions.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/setup/client/SetupClient.h"
 #include "gui/startup/inspection/EngineWaits.h"
 #include "gui/startup/links/LaterWindows.h"
-#include "gui/runtime/services/MessageBoxFlags.h"
 
 namespace gui
 {

@@ -18,6 +18,7 @@
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
@@ -25,7 +26,6 @@
 #include "gui/startup/training/RW38General.h"
 #include "gui/training/assistant/frmNewTrainingAssistant.h"
 #include "gui/training/client/TrainingClient.h"
-#include "gui/runtime/services/MessageBoxFlags.h"
 
 #include "Veskor/VeskorTypes.h"
 
@@ -50,10 +50,11 @@ const QString kAssignMenu = QStringLiteral("ID_assign");
 // The warning of a command that failed, as the window's handlers show it.
 void ShowCommandError(const RuntimeError& error, const QString& generatedBy)
 {
-    Dialogs().StandardBox(
-        {QStringLiteral("Error Number: ") + QString::number(error.Number()) + u'\r' + generatedBy +
-             u'\r' + QStringLiteral("Description: ") + error.Description().toUpper(),
-         box::kExclamation, QStringLiteral("Application Error"), error.HelpFile(), error.HelpContext()});
+    Dialogs().StandardBox({QStringLiteral("Error Number: ") + QString::number(error.Number()) +
+                               u'\r' + generatedBy + u'\r' + QStringLiteral("Description: ") +
+                               error.Description().toUpper(),
+                           box::kExclamation, QStringLiteral("Application Error"), error.HelpFile(),
+                           error.HelpContext()});
 }
 
 } // namespace
@@ -236,8 +237,8 @@ void frmNewTrainingAssistant::AssignBy(int designator)
                                                              : data.shape;
         if (designator == kyvShape && (data.shape.isEmpty() || data.shape == QLatin1String("-")))
         {
-            Dialogs().StandardBox(
-                {TextOrEmpty(675) + data.name, box::kQuestion | box::kOkOnly, QString(), QString(), 0});
+            Dialogs().StandardBox({TextOrEmpty(675) + data.name, box::kQuestion | box::kOkOnly,
+                                   QString(), QString(), 0});
             return trace.Exit();
         }
         SkipOnError([this, &target, designator]

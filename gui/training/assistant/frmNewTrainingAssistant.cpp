@@ -20,6 +20,7 @@
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/ErrorHandlers.h"
@@ -28,7 +29,6 @@
 #include "gui/startup/stage/DisplayHelpers.h"
 #include "gui/training/assistant/resNewTrainingAssistant.h"
 #include "gui/training/client/TrainingClient.h"
-#include "gui/runtime/services/MessageBoxFlags.h"
 
 #include "Veskor/VeskorTypes.h"
 
