@@ -213,16 +213,19 @@ void frmReload::cmdReload_Click()
 void frmReload::ReloadPackage()
 {
     TraceScope trace("frmReload::ReloadPackage", Procedure::Sub);
-    const QListWidgetItem* package = lstPackages->currentItem();
-    if (!package)
+    // The name is kept, not the row: the list may be refilled while the
+    // engine is asked.
+    const QListWidgetItem* row = lstPackages->currentItem();
+    if (!row)
         return;
+    const QString package = row->text();
     const QString source = cbSelectSource->Text();
     SetReloading(true);
     int requestId = -1;
     try
     {
-        requestId = BoardFilesClient().StartReloadPackage(source + QLatin1Char('\\'),
-                                                          package->text(), reloadDestination_);
+        requestId = BoardFilesClient().StartReloadPackage(source + QLatin1Char('\\'), package,
+                                                          reloadDestination_);
     }
     catch (const RuntimeError&)
     {
@@ -233,7 +236,7 @@ void frmReload::ReloadPackage()
     if (requestId < 0)
     {
         SetReloading(false);
-        Box(QStringLiteral("The engine did not start the reload of ") + package->text() +
+        Box(QStringLiteral("The engine did not start the reload of ") + package +
                 QStringLiteral(": the machine is not waiting for a board, or another request "
                                "runs."),
             box::kExclamation);

@@ -181,7 +181,9 @@ TEST_F(Road, TheEngineerTrainsTheUntrainedLocationsWithTheAssistant)
     EXPECT_EQ(StartupClient().TypeAssociatedWithLocation(chosen), winner);
 
     // New: "pa_x" made from the winner and committed to the library (the
-    // assignment refilled the list, so the winner is chosen again).
+    // assignment refilled the lists, so the folder and the winner are chosen again).
+    assistant->ConfigTree->SetSelectedItem(paste);
+    assistant->GetAlgorithmAssociatedWithDeviceType();
     ListItem* winnerItem = assistant->ListViewDeviceTypes->ListItems().FindItem(winner);
     ASSERT_NE(winnerItem, nullptr);
     assistant->ListViewDeviceTypes->SetSelectedItem(winnerItem);
