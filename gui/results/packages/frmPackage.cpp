@@ -121,9 +121,11 @@ void frmPackage::cmdBrowse_Click()
 void frmPackage::cmdPackage_Click()
 {
     TraceScope trace("frmPackage::cmdPackage_Click", Procedure::Sub);
-    const ListItem* board = lstBoards->SelectedItem();
-    if (!board)
+    // The name is kept, not the row: the list may change while the engine is asked.
+    const ListItem* row = lstBoards->SelectedItem();
+    if (!row)
         return;
+    const QString board = row->Text();
     const bool includeImages = chkIncludeImages->Value() == CheckBox::Checked;
     const QString destination = cmbPackageDestinaton->Text();
     mruList_.AddValue(destination, QString());
@@ -132,7 +134,7 @@ void frmPackage::cmdPackage_Click()
     int requestId = -1;
     try
     {
-        requestId = BoardFilesClient().StartPackage(board->Text(), destination, includeImages);
+        requestId = BoardFilesClient().StartPackage(board, destination, includeImages);
     }
     catch (const RuntimeError&)
     {
@@ -142,7 +144,7 @@ void frmPackage::cmdPackage_Click()
     if (requestId < 0)
     {
         SetPackaging(false);
-        ShowMessage(QStringLiteral("The engine did not start packaging ") + board->Text() +
+        ShowMessage(QStringLiteral("The engine did not start packaging ") + board +
                         QStringLiteral(": another request runs, or the destination is not an "
                                        "existing folder."),
                     box::kExclamation, TextOrEmpty(kTitle));

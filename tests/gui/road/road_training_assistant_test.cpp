@@ -185,7 +185,9 @@ TEST_F(Road, TheEngineerTrainsTheUntrainedLocationsWithTheAssistant)
     assistant->ConfigTree->SetSelectedItem(paste);
     assistant->GetAlgorithmAssociatedWithDeviceType();
     ListItem* winnerItem = assistant->ListViewDeviceTypes->ListItems().FindItem(winner);
-    ASSERT_NE(winnerItem, nullptr);
+    ASSERT_NE(winnerItem, nullptr)
+        << winner.toStdString() << " not in "
+        << ListedNames(*assistant->ListViewDeviceTypes).join(u' ').toStdString();
     assistant->ListViewDeviceTypes->SetSelectedItem(winnerItem);
     assistant->TrainingAssisToolBars_ToolClick(QStringLiteral("ID_New"));
     frmNewAlgo* created = LoadedInstance<frmNewAlgo>();
