@@ -39,6 +39,24 @@ public:
         if (frmPreferences* window = LoadedInstance<frmPreferences>())
             window->Unload(UnloadMode::Code);
     }
+    void SetEnabled(bool enabled) override
+    {
+        if (frmPreferences* window = LoadedInstance<frmPreferences>())
+            window->setEnabled(enabled);
+    }
+    void Reshow() override
+    {
+        if (frmPreferences* window = LoadedInstance<frmPreferences>())
+        {
+            window->setVisible(true);
+            window->raise();
+        }
+    }
+    void SetSelectedItemInToolsMenuToDefault() override
+    {
+        if (frmPreferences* window = LoadedInstance<frmPreferences>())
+            window->SetSelectedItemInToolsMenuToDefault();
+    }
 };
 
 } // namespace

@@ -11,9 +11,15 @@
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/setup/bareboard/frmPrefDummyRefPlaneForm.h"
+#include "gui/setup/lighting/frmLightingController.h"
 #include "gui/setup/machineio/frmPrefMachineIO.h"
 #include "gui/setup/refplane/frmPrefRefPlane.h"
+#include "gui/setup/staging/frmPrefMessage.h"
 #include "gui/startup/general/MachineIOSetting.h"
+#include "gui/startup/links/LaterWindows.h"
+#include "gui/startup/training/RW38General.h"
+
+#include <QTimer>
 
 namespace gui
 {
@@ -33,6 +39,24 @@ PreferencePage* MakeRefPlanePage(PreferencePageHost& host)
     if (engineer && engineer->inManualBareBoardTraining)
         return new frmPrefDummyRefPlaneForm(host);
     return new frmPrefRefPlane(host);
+}
+
+// The lighting controller is a window of its own: the node checks its files
+// and opens it, and the preference window steps aside (it is unloaded when
+// a file is missing, hidden otherwise). No page is shown.
+PreferencePage* OpenLightingController(PreferencePageHost& host)
+{
+    if (RW38General::LightingControllerFilesCheck())
+        QTimer::singleShot(0, &host.Window(),
+                           []
+                           {
+                               if (PreferencesWindowLink* window =
+                                       SeamOf<PreferencesWindowLink>().Find())
+                                   window->Close();
+                           });
+    else
+        host.Window().hide();
+    return nullptr;
 }
 
 } // namespace
@@ -55,10 +79,17 @@ const std::vector<PreferenceNode>& PreferenceNodes()
         {"Reference Plane", 1879, nullptr, nullptr, [] { return !engineOffline; }, MakeRefPlanePage,
          false},
         {"2DCalibration", 203, nullptr, nullptr, [] { return !engineOffline; }, nullptr, true},
+        {"Camera Settings", 205, nullptr, nullptr, [] { return !engineOffline; }, nullptr, true},
+        {"LightingController", 1542, nullptr, "Camera Settings",
+         [] { return !engineOffline && frmLightingController::IsLightingControllerEnabled(); },
+         OpenLightingController, false},
         {"Digital IO", 207, nullptr, nullptr, [] { return !engineOffline; }, Make<frmPrefDigitalIO>,
          false},
         {"Machine IO", 0, "Machine IO", nullptr, [] { return MachineIOSetting::MCIO_ON(); },
          Make<frmPrefMachineIO>, false},
+        {"AutoWidthAdjust", 1621, nullptr, nullptr,
+         [] { return MachineIOSetting::MCIO_ON() && frmPrefMachineIO::IsAWAEnabled(); },
+         Make<frmPrefMessage>, false},
         {"XY Calibration", 1231, nullptr, "2DCalibration", [] { return !engineOffline; },
          Make<frmPrefCalibrate>, false},
         {"Dual Files", 1258, nullptr, nullptr,

@@ -75,6 +75,8 @@ public:
     void EnableXYTable(bool enable) const;
     // The PLC's reply to a query (EPLCQuery); empty when none came.
     QString PLCQueryResponse(int query) const;
+    // A named PLC input is active; false when refused.
+    bool MachineIOInputStatus(const QString& name) const;
 
     // The board program's reference-plane vendors; a name's position is
     // its vendor id.

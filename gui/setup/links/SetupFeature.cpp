@@ -2,10 +2,12 @@
 
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/setup/bareboard/frmBareBoardTrainingWizard.h"
+#include "gui/setup/lighting/frmLightingController.h"
 #include "gui/setup/links/TrainingWizardLink.h"
 #include "gui/setup/plc/frmMaintanence.h"
 #include "gui/setup/plc/frmPLCError.h"
 #include "gui/setup/refplane/frmNoRefPlane.h"
+#include "gui/setup/staging/StagingForm.h"
 #include "gui/startup/links/LaterWindowOpener.h"
 #include "gui/startup/links/LaterWindows.h"
 
@@ -64,6 +66,13 @@ public:
     }
 };
 
+// Modeless, without owner, for the rest of the run.
+class Staging final : public StagingFormLink
+{
+public:
+    void ShowStagingForm() override { FormInstance<StagingForm>().ShowModeless(); }
+};
+
 } // namespace
 
 std::vector<SeamInstallation> InstallSetupFeature()
@@ -72,11 +81,15 @@ std::vector<SeamInstallation> InstallSetupFeature()
     static LaterWindowOpener<NoRefPlaneDialogLink, frmNoRefPlane> noRefPlane;
     static PLCErrorWindow plcError;
     static TrainingWizard trainingWizard;
+    static Staging staging;
+    static LaterWindowOpener<LightingControllerPageLink, frmLightingController> lighting;
     std::vector<SeamInstallation> seams;
     seams.push_back(SeamOf<MaintenanceWindowLink>().Install(maintenance));
     seams.push_back(SeamOf<PLCErrorWindowLink>().Install(plcError));
     seams.push_back(SeamOf<NoRefPlaneDialogLink>().Install(noRefPlane));
     seams.push_back(SeamOf<TrainingWizardLink>().Install(trainingWizard));
+    seams.push_back(SeamOf<StagingFormLink>().Install(staging));
+    seams.push_back(SeamOf<LightingControllerPageLink>().Install(lighting));
     return seams;
 }
 
