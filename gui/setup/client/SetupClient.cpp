@@ -236,4 +236,15 @@ bool SetupClient::MachineIOInputStatus(const QString& name) const
     return on != VARIANT_FALSE;
 }
 
+void SetupClient::UpdatePLXWidth(int micrometres) const
+{
+    Check(Need(&EngineInterfaces::cad).UpdatePLXWidth(micrometres));
+}
+
+void SetupClient::SetAWAWidth(int query, double width, double optionalWidth) const
+{
+    Check(Need(&EngineInterfaces::calibration)
+              .SetAWAWidth(static_cast<::EPLCQuery>(query), width, optionalWidth));
+}
+
 } // namespace gui

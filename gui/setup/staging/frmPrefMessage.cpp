@@ -5,20 +5,10 @@
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/setup/client/SetupClient.h"
+#include "gui/setup/conveyor/frmAutoWidthAdjust.h"
 
 namespace gui
 {
-
-namespace
-{
-
-std::function<PreferencePage*(PreferencePageHost&)>& WidthPageMaker()
-{
-    static std::function<PreferencePage*(PreferencePageHost&)> maker;
-    return maker;
-}
-
-} // namespace
 
 frmPrefMessage::frmPrefMessage(PreferencePageHost& host)
     : PreferencePage("frmPrefMessage", host),
@@ -35,11 +25,6 @@ frmPrefMessage::frmPrefMessage(PreferencePageHost& host)
     lblMessageText->setWordWrap(true);
     connect(cmdContinue, &QPushButton::clicked, this,
             [this] { Guarded("cmdContinue_Click", [this] { cmdContinue_Click(); }); });
-}
-
-void frmPrefMessage::SetWidthPageMaker(std::function<PreferencePage*(PreferencePageHost&)> maker)
-{
-    WidthPageMaker() = std::move(maker);
 }
 
 void frmPrefMessage::Page_Load()
@@ -62,10 +47,9 @@ void frmPrefMessage::Page_Load()
 void frmPrefMessage::cmdContinue_Click()
 {
     TraceScope trace("frmPrefMessage::cmdContinue_Click", Procedure::Sub);
-    if (!WidthPageMaker())
-        return;
     // The window unloads this page and shows the width page in its place.
-    Host().SetSelectedItemInToolsMenu(QStringLiteral("AutoWidthAdjust"), WidthPageMaker()(Host()));
+    Host().SetSelectedItemInToolsMenu(QStringLiteral("AutoWidthAdjust"),
+                                      new frmAutoWidthAdjust(Host()));
 }
 
 } // namespace gui

@@ -8,8 +8,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <functional>
-
 namespace gui
 {
 
@@ -21,9 +19,6 @@ public:
     QLabel* lblMessageTitle;
     QLabel* lblMessageText;
     QPushButton* cmdContinue;
-
-    // Makes the conveyor width page that "Enter AWA" shows in its place.
-    static void SetWidthPageMaker(std::function<PreferencePage*(PreferencePageHost&)> maker);
 
     void cmdContinue_Click();
 

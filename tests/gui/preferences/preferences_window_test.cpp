@@ -202,8 +202,9 @@ TEST_F(PreferencesWindow, OnlineTheIOAndCalibrationNodesShowTheirPages)
     engineOffline = false;
     SetMachineIO(QStringLiteral("0"));
     Open();
-    EXPECT_EQ(TreeKeys(), (QStringList{"Interface", "Inspection", "Reference Plane",
-                                       "2DCalibration", "Digital IO", "XY Calibration"}));
+    EXPECT_EQ(TreeKeys(),
+              (QStringList{"Interface", "Inspection", "Reference Plane", "2DCalibration",
+                           "Camera Settings", "Digital IO", "XY Calibration"}));
     const TreeNode& calibration =
         window->ConfigTree->Nodes().Item(QStringLiteral("XY Calibration"));
     ASSERT_NE(calibration.Parent(), nullptr);
