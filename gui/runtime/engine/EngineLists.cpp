@@ -24,7 +24,7 @@ QString TextOf(const kyv::com::Variant& element)
     return element.Type() == kyv::com::VT_BSTR ? FromEngineText(element.GetBstr()) : QString();
 }
 
-std::vector<std::int32_t> Numbers(const kyv::com::Variant& list)
+std::vector<std::int32_t> WholeNumbers(const kyv::com::Variant& list)
 {
     std::vector<std::int32_t> numbers;
     for (const kyv::com::Variant& element : Elements(list))

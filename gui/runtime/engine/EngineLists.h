@@ -30,7 +30,7 @@ struct PairedTexts
 PairedTexts Paired(const kyv::com::Variant& first, const kyv::com::Variant& second);
 QVariant ValueOf(const kyv::com::Variant& element);
 // The whole numbers of a list (16- and 32-bit); any other element reads 0.
-std::vector<std::int32_t> Numbers(const kyv::com::Variant& list);
+std::vector<std::int32_t> WholeNumbers(const kyv::com::Variant& list);
 
 // The texts as an array of interface texts (VT_BSTR), in their order.
 kyv::com::Variant TextArray(const QStringList& texts);

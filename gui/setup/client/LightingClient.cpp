@@ -31,7 +31,7 @@ LightingClient::CurrentLimits LightingClient::InitialiseLQC410MinimumAndMaximumC
     std::int32_t maxCurrent = 0;
     Check(Need(&EngineInterfaces::lightingController)
               .InitialiseLQC410MinimumAndMaximumCurrents(&minimum, &maximum, &maxCurrent));
-    return {Numbers(minimum), Numbers(maximum), maxCurrent};
+    return {WholeNumbers(minimum), WholeNumbers(maximum), maxCurrent};
 }
 
 LightingClient::FilesAndRings LightingClient::GetLightingControllerFileAndRingNames() const
@@ -51,7 +51,7 @@ LightingClient::Values LightingClient::GetLightingControllerValues() const
     kyv::com::Variant calibrated;
     Check(Need(&EngineInterfaces::lightingController)
               .GetLightingControllerValues(&lighting, &targets, &calibrated));
-    return {Numbers(lighting), NumberTexts(targets), NumberTexts(calibrated)};
+    return {WholeNumbers(lighting), NumberTexts(targets), NumberTexts(calibrated)};
 }
 
 LightingClient::SubMode LightingClient::GetSubModesForCurrentApplicationMode() const
@@ -60,7 +60,7 @@ LightingClient::SubMode LightingClient::GetSubModesForCurrentApplicationMode() c
     kyv::com::Variant states;
     Check(Need(&EngineInterfaces::lightingController)
               .GetSubModesForCurrentApplicationMode(&name, &states));
-    return {FromEngineText(name), Numbers(states)};
+    return {FromEngineText(name), WholeNumbers(states)};
 }
 
 LightingClient::Longs LightingClient::GetLightingStatus() const
@@ -73,7 +73,7 @@ LightingClient::Longs LightingClient::GetLightingStatus() const
     Check(
         Need(&EngineInterfaces::calibration)
             .GetLightingStatus(&application, &applicationName, &submode, &submodeName, &ledStatus));
-    return Numbers(ledStatus);
+    return WholeNumbers(ledStatus);
 }
 
 void LightingClient::SetLightingValues(const Longs& enabled, const Longs& segments,
@@ -91,7 +91,7 @@ LightingClient::Longs LightingClient::ResetLightingValues() const
 {
     kyv::com::Variant values;
     Check(Need(&EngineInterfaces::lightingController).ResetLightingValues(&values));
-    return Numbers(values);
+    return WholeNumbers(values);
 }
 
 void LightingClient::SaveLightingChanges(const Longs& values, bool save) const
@@ -124,7 +124,7 @@ LightingClient::Intensity LightingClient::GetLightIntensityValues() const
     std::int32_t range = 0;
     Check(Need(&EngineInterfaces::calibration)
               .GetLightIntensityValues(&values, &mean, &sigma, &range));
-    return {Numbers(values), mean, sigma, range};
+    return {WholeNumbers(values), mean, sigma, range};
 }
 
 LightingClient::Calibration LightingClient::AutoCalibrate() const
@@ -133,7 +133,7 @@ LightingClient::Calibration LightingClient::AutoCalibrate() const
     kyv::com::Variant currents;
     std::int32_t code = 0;
     Check(Need(&EngineInterfaces::lightingController).AutoCalibrate(&achieved, &currents, &code));
-    return {NumberTexts(achieved), Numbers(currents), code};
+    return {NumberTexts(achieved), WholeNumbers(currents), code};
 }
 
 LightingClient::Calibration LightingClient::CalibrateOnLocation() const
@@ -143,7 +143,7 @@ LightingClient::Calibration LightingClient::CalibrateOnLocation() const
     std::int32_t code = 0;
     Check(Need(&EngineInterfaces::lightingController)
               .CalibrateOnLocation(&achieved, &currents, &code));
-    return {NumberTexts(achieved), Numbers(currents), code};
+    return {NumberTexts(achieved), WholeNumbers(currents), code};
 }
 
 void LightingClient::SetGrayCardLocation(int x, int y, double conveyorWidth) const

@@ -31,7 +31,7 @@ QStringList TextsOf(const kyv::com::Variant& value)
 SetupClient::DigitalLines LinesOf(const kyv::com::Variant& names, const kyv::com::Variant& pins,
                                   const kyv::com::Variant& logic)
 {
-    SetupClient::DigitalLines lines{TextsOf(names), Numbers(pins), Numbers(logic)};
+    SetupClient::DigitalLines lines{TextsOf(names), WholeNumbers(pins), WholeNumbers(logic)};
     const auto count = static_cast<std::size_t>(lines.names.size());
     lines.pins.resize(count, 0);
     lines.logic.resize(count, 0);
@@ -168,7 +168,7 @@ SetupClient::MachineIOValues SetupClient::GetMachineIOValues() const
     kyv::com::Variant inputs;
     kyv::com::Variant outputs;
     Check(Need(&EngineInterfaces::calibration).GetMachineIOValues(&inputs, &outputs));
-    return {Numbers(inputs), Numbers(outputs)};
+    return {WholeNumbers(inputs), WholeNumbers(outputs)};
 }
 
 void SetupClient::ToggleMachineOutput(const QString& name) const
@@ -196,7 +196,7 @@ SetupClient::DigitalIOValues SetupClient::GetDigitalIOValues() const
     kyv::com::Variant inputs;
     kyv::com::Variant outputs;
     Check(Need(&EngineInterfaces::calibration).GetDigitalIOValues(&inputs, &outputs));
-    return {Numbers(inputs), Numbers(outputs)};
+    return {WholeNumbers(inputs), WholeNumbers(outputs)};
 }
 
 int SetupClient::StartMonitorDigitalIO() const

@@ -16,6 +16,7 @@
 #include "gui/runtime/trace/TraceLog.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/setup/client/SetupClient.h"
+#include "gui/setup/common/SetupParts.h"
 #include "gui/setup/conveyor/ConveyorWidthReading.h"
 #include "gui/setup/conveyor/frmCalibrateAWA.h"
 #include "gui/setup/lighting/frmLightingController.h"
@@ -40,13 +41,6 @@ constexpr int kExclamation = 0x30;
 constexpr int kInformation = 0x40;
 constexpr int kOkCancel = 1;
 constexpr int kPulseMs = 1000;
-
-void Show(const QString& prompt, int buttons, const QString& title, int timeOutMs = 0)
-{
-    QString key;
-    sharedMessageBox().MsgBoxEx(prompt, buttons, title, QString(), 0, key, timeOutMs, nullptr,
-                                QString());
-}
 
 void Output(const char* name, bool on)
 {
@@ -74,11 +68,6 @@ QString Problem(int first, int second)
     return TextOrEmpty(first) + QStringLiteral(" \r\n") + TextOrEmpty(second);
 }
 
-QGroupBox* Frame(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    return PlaceNamed(new QGroupBox(parent), name, left, top, width, height);
-}
-
 QString WidthKey()
 {
     return registryRoot + QStringLiteral("KT-4\\MachineIO\\Default");
@@ -88,20 +77,20 @@ QString WidthKey()
 
 frmAutoWidthAdjust::frmAutoWidthAdjust(PreferencePageHost& host)
     : PreferencePage("frmAutoWidthAdjust", host),
-      FraMoveAWA(Frame(this, "FraMoveAWA", 0, 0, 2895, 1455)),
+      FraMoveAWA(SetupParts::Frame(this, "FraMoveAWA", 0, 0, 2895, 1455)),
       LblMinWidth(DialogLabel(FraMoveAWA, "LblMinWidth", 120, 300, 1215, 255)),
       LblMinWidthEntry(DialogLabel(FraMoveAWA, "LblMinWidthEntry", 1440, 300, 1215, 255)),
       LblMaxWidth(DialogLabel(FraMoveAWA, "LblMaxWidth", 120, 660, 1215, 255)),
       LblMaxWidthEntry(DialogLabel(FraMoveAWA, "LblMaxWidthEntry", 1440, 660, 1215, 255)),
       chkAWAPlxControl(
           PlaceNamed(new QCheckBox(FraMoveAWA), "chkAWAPlxControl", 120, 1020, 2535, 285)),
-      Frame1(Frame(this, "Frame1", 3000, 0, 2895, 735)),
+      Frame1(SetupParts::Frame(this, "Frame1", 3000, 0, 2895, 735)),
       LblCurrentUpdatedWidth(DialogLabel(Frame1, "LblCurrentUpdatedWidth", 120, 300, 2655, 255)),
-      Frame2(Frame(this, "Frame2", 3000, 780, 2895, 675)),
+      Frame2(SetupParts::Frame(this, "Frame2", 3000, 780, 2895, 675)),
       LblWidth(DialogLabel(Frame2, "LblWidth", 120, 300, 1335, 255)),
       NumboxConveyorWidth(PlaceNamed(new NumericBox("NumboxConveyorWidth", Frame2),
                                      "NumboxConveyorWidth", 1560, 240, 1215, 315)),
-      fraJogging(Frame(this, "fraJogging", 0, 1560, 2895, 735)),
+      fraJogging(SetupParts::Frame(this, "fraJogging", 0, 1560, 2895, 735)),
       OptSmallestJog(PlaceNamed(new QRadioButton(QStringLiteral("0.5mm"), fraJogging),
                                 "OptSmallestJog", 120, 300, 855, 285)),
       OptMediumJog(PlaceNamed(new QRadioButton(QStringLiteral("1mm"), fraJogging), "OptMediumJog",
@@ -314,7 +303,7 @@ void frmAutoWidthAdjust::CmdMoveAWA_Click()
     if (width < static_cast<double>(lAWAMinimumWidth) ||
         width > static_cast<double>(lAWAMaximumWidth))
     {
-        Show(TextOrEmpty(39), kCritical, QCoreApplication::applicationName());
+        SetupParts::Box(TextOrEmpty(39), kCritical, QCoreApplication::applicationName());
         log(QStringLiteral("width is zero"));
         return;
     }
@@ -353,8 +342,9 @@ bool frmAutoWidthAdjust::TimedOut() const
 
 void frmAutoWidthAdjust::ReportNotStarted(const QString& what)
 {
-    Show(QStringLiteral("The PLC did not start the %1 of the Auto Width Adjust.").arg(what),
-         kExclamation, TextOrEmpty(1621));
+    SetupParts::Box(
+        QStringLiteral("The PLC did not start the %1 of the Auto Width Adjust.").arg(what),
+        kExclamation, TextOrEmpty(1621));
 }
 
 void frmAutoWidthAdjust::tmrAWAMoveToSetPosition_Timer()
@@ -407,7 +397,7 @@ void frmAutoWidthAdjust::tmrMoveToBoardWidthFromPLX_Timer()
         return;
     tmrAWAProcessTimeout->SetEnabled(false);
     tmrMoveToBoardWidthFromPLX->SetEnabled(false);
-    Show(TextOrEmpty(1820), kInformation, TextOrEmpty(1621), 500);
+    SetupParts::Box(TextOrEmpty(1820), kInformation, TextOrEmpty(1621), 500);
     Output("Enable AWA", false);
     awaBoardWidthMovePending = false;
     Unload();
@@ -514,13 +504,13 @@ void frmAutoWidthAdjust::cmdSaveWidth_Click()
     if (!width || !std::isfinite(*width) || *width <= 0 || *width > 100000)
     {
         // No width read from the PLC yet: nothing is stored.
-        Show(QStringLiteral("No conveyor width is known yet; nothing was saved."), kExclamation,
-             TextOrEmpty(1621));
+        SetupParts::Box(QStringLiteral("No conveyor width is known yet; nothing was saved."),
+                        kExclamation, TextOrEmpty(1621));
         return;
     }
     SetupClient().UpdatePLXWidth(static_cast<int>(std::lround(*width * 1000)));
     const QString saved = QStringLiteral("Width Saved successfully");
-    Show(saved, kOkCancel, saved);
+    SetupParts::Box(saved, kOkCancel, saved);
 }
 
 void frmAutoWidthAdjust::DealWithAWAProcedureCompletion(bool success, const QString& procedure)
@@ -541,7 +531,7 @@ void frmAutoWidthAdjust::DealWithAWAProcedureCompletion(bool success, const QStr
         }
         else
         {
-            Show(Problem(1812, 1813), kExclamation, awa);
+            SetupParts::Box(Problem(1812, 1813), kExclamation, awa);
             CloseWait();
         }
     }
@@ -567,7 +557,7 @@ void frmAutoWidthAdjust::DealWithAWAProcedureCompletion(bool success, const QStr
         }
         else
         {
-            Show(Problem(1814, 1815), kExclamation, awa);
+            SetupParts::Box(Problem(1814, 1815), kExclamation, awa);
             if (calibration)
                 calibration->EnableAllCalibrateAWAControls(true);
             Output("Calibrate AWA", false);
@@ -584,7 +574,7 @@ void frmAutoWidthAdjust::DealWithAWAProcedureCompletion(bool success, const QStr
         }
         else
         {
-            Show(Problem(1817, 1818), kExclamation, awa);
+            SetupParts::Box(Problem(1817, 1818), kExclamation, awa);
             LblCurrentUpdatedWidth->setText(QString::number(lastWidth_));
         }
     }

@@ -12,6 +12,7 @@
 #include "gui/runtime/trace/TraceLog.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/setup/client/SetupClient.h"
+#include "gui/setup/common/SetupParts.h"
 #include "gui/setup/conveyor/frmAutoWidthAdjust.h"
 #include "gui/startup/client/StartupClient.h"
 #include "gui/startup/general/CRegistry.h"
@@ -23,11 +24,6 @@ namespace gui
 
 namespace
 {
-
-QGroupBox* Frame(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    return PlaceNamed(new QGroupBox(parent), name, left, top, width, height);
-}
 
 NumericBox* Box(QWidget* parent, const char* name, int top)
 {
@@ -51,16 +47,18 @@ QString WidthKey()
 } // namespace
 
 frmCalibrateAWA::frmCalibrateAWA()
-    : Form("frmCalibrateAWA"),
-      fraCalibrateInstructions(Frame(this, "fraCalibrateInstructions", 120, 120, 5415, 4455)),
+    : Form("frmCalibrateAWA"), fraCalibrateInstructions(SetupParts::Frame(
+                                   this, "fraCalibrateInstructions", 120, 120, 5415, 4455)),
       lblCalibrateAWAInstructionSix(DialogLabel(
           fraCalibrateInstructions, "lblCalibrateAWAInstructionSix", 120, 3000, 5175, 615)),
-      fraCalibrateParameters(Frame(this, "fraCalibrateParameters", 5640, 120, 3855, 4455)),
-      frmStages(Frame(fraCalibrateParameters, "frmStages", 120, 240, 3615, 615)),
+      fraCalibrateParameters(
+          SetupParts::Frame(this, "fraCalibrateParameters", 5640, 120, 3855, 4455)),
+      frmStages(SetupParts::Frame(fraCalibrateParameters, "frmStages", 120, 240, 3615, 615)),
       OptMultiStage(PlaceNamed(new QRadioButton(frmStages), "OptMultiStage", 120, 240, 1575, 285)),
       optSingleStage(
           PlaceNamed(new QRadioButton(frmStages), "optSingleStage", 1800, 240, 1575, 285)),
-      fraHomeParameters(Frame(fraCalibrateParameters, "fraHomeParameters", 120, 900, 3615, 2535)),
+      fraHomeParameters(
+          SetupParts::Frame(fraCalibrateParameters, "fraHomeParameters", 120, 900, 3615, 2535)),
       lblLeftSensorWidth(DialogLabel(fraHomeParameters, "lblLeftSensorWidth", 120, 300, 2175, 255)),
       NumBoxLeftSensorWidth(Box(fraHomeParameters, "NumBoxLeftSensorWidth", 240)),
       lblLeftShuttleWidth(

@@ -11,6 +11,7 @@
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/setup/client/LightingClient.h"
+#include "gui/setup/common/SetupParts.h"
 #include "gui/setup/conveyor/ConveyorWidthReading.h"
 #include "gui/setup/lighting/GrayCardLocation.h"
 #include "gui/setup/lighting/IntensityGrid.h"
@@ -31,13 +32,6 @@ constexpr int kYesNo = 4;
 constexpr int kExclamation = 0x30;
 constexpr int kInformation = 0x40;
 constexpr int kModeless = 0x800000;
-
-int Show(const QString& prompt, int buttons, const QString& title, int timeOutMs = 0)
-{
-    QString key;
-    return sharedMessageBox().MsgBoxEx(prompt, buttons, title, QString(), 0, key, timeOutMs,
-                                       nullptr, QString());
-}
 
 void DialogWindow(Form& form, int width, int height)
 {
@@ -93,9 +87,9 @@ void frmCalibrateOnLocation::cmdCalibrate_Click()
         lighting->DisableAllControlsDuringCalibration();
     const LightingClient::Calibration result = LightingClient().CalibrateOnLocation();
     if (result.returnCode == 0)
-        Show(TextOrEmpty(1675), kInformation | kModeless, TextOrEmpty(1638));
+        SetupParts::Box(TextOrEmpty(1675), kInformation | kModeless, TextOrEmpty(1638));
     else
-        Show(TextOrEmpty(1676), kExclamation | kModeless, TextOrEmpty(1638));
+        SetupParts::Box(TextOrEmpty(1676), kExclamation | kModeless, TextOrEmpty(1638));
     if (lighting)
     {
         lighting->EnableAllControlsAfterCalibration();
@@ -148,7 +142,8 @@ void frmSetGrayCardLocation::Form_Load()
 void frmSetGrayCardLocation::cmdSet_Click()
 {
     TraceScope trace("frmSetGrayCardLocation::cmdSet_Click", Procedure::Sub);
-    if (GrayCardLocation::Exists() && Show(TextOrEmpty(1671), kYesNo, TextOrEmpty(1649)) != kYes)
+    if (GrayCardLocation::Exists() &&
+        SetupParts::Box(TextOrEmpty(1671), kYesNo, TextOrEmpty(1649)) != kYes)
         return;
     const LightingClient engine;
     const LightingClient::Position stage = engine.PhysicalPosition();
@@ -165,7 +160,7 @@ void frmSetGrayCardLocation::cmdSet_Click()
                  GrayCardLocation::RealPath());
     text.replace(QStringLiteral("c:\\zqx\\data\\GrayCardLocation.xml"),
                  GrayCardLocation::RealPath());
-    Show(text, 0, TextOrEmpty(1649), 2000);
+    SetupParts::Box(text, 0, TextOrEmpty(1649), 2000);
 }
 
 void frmSetGrayCardLocation::CmdCancel_Click()

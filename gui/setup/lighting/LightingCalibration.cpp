@@ -13,6 +13,7 @@
 #include "gui/runtime/trace/TraceLog.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/setup/client/SetupClient.h"
+#include "gui/setup/common/SetupParts.h"
 #include "gui/setup/lighting/GrayCardLocation.h"
 #include "gui/setup/lighting/IntensityGrid.h"
 #include "gui/setup/lighting/frmCalibrateOnLocation.h"
@@ -38,13 +39,6 @@ constexpr int kExclamation = 0x30;
 constexpr int kInformation = 0x40;
 constexpr int kOkCancel = 1;
 constexpr const char* kHomeOutput = "Lighting Controller AWA Home";
-
-void Show(const QString& prompt, int buttons, const QString& title, int timeOutMs = 0)
-{
-    QString key;
-    sharedMessageBox().MsgBoxEx(prompt, buttons, title, QString(), 0, key, timeOutMs, nullptr,
-                                QString());
-}
 
 QString Joined(int first, int last)
 {
@@ -109,8 +103,8 @@ void frmLightingController::cmdAutoCalibration_Click()
     EnableEngineer(true);
     if (!GrayCardLocation::Exists())
     {
-        Show(TextOrEmpty(1625) + QStringLiteral("\r\n") + TextOrEmpty(1626),
-             kOkCancel | kExclamation, TextOrEmpty(1638));
+        SetupParts::Box(TextOrEmpty(1625) + QStringLiteral("\r\n") + TextOrEmpty(1626),
+                        kOkCancel | kExclamation, TextOrEmpty(1638));
         EnableEngineer(false);
         return;
     }
@@ -165,13 +159,13 @@ bool frmLightingController::HomeAWA()
     TraceScope trace("frmLightingController::HomeAWA", Procedure::Function);
     if (General::IsBoardPresent())
     {
-        Show(TextOrEmpty(1774) + QStringLiteral("\r\n") + TextOrEmpty(1623), kExclamation,
-             TextOrEmpty(1636));
+        SetupParts::Box(TextOrEmpty(1774) + QStringLiteral("\r\n") + TextOrEmpty(1623),
+                        kExclamation, TextOrEmpty(1636));
         return false;
     }
     if (!AutoWidthSettings::KeyExists())
     {
-        Show(TextOrEmpty(1792), 0, TextOrEmpty(1622));
+        SetupParts::Box(TextOrEmpty(1792), 0, TextOrEmpty(1622));
         return false;
     }
     if (bAWAReleased_ || !objAWA_)
@@ -184,7 +178,7 @@ bool frmLightingController::HomeAWA()
     {
         General::TraceLog("frmLightingController::HomeAWA", 0,
                           QString::fromStdString(objAWA_->LastError()));
-        Show(TextOrEmpty(1791), 0, TextOrEmpty(1622));
+        SetupParts::Box(TextOrEmpty(1791), 0, TextOrEmpty(1622));
         return false;
     }
     setEnabled(false);
@@ -210,28 +204,28 @@ void frmLightingController::ShowHomingResult(int code)
     switch (code)
     {
     case 0:
-        Show(TextOrEmpty(1775), kInformation, TextOrEmpty(1622), 2000);
+        SetupParts::Box(TextOrEmpty(1775), kInformation, TextOrEmpty(1622), 2000);
         return;
     case 1:
-        Show(Joined(1776, 1782), kExclamation, awa);
+        SetupParts::Box(Joined(1776, 1782), kExclamation, awa);
         return;
     case 2:
-        Show(Joined(1783, 1785), kExclamation, awa);
+        SetupParts::Box(Joined(1783, 1785), kExclamation, awa);
         return;
     case 3:
-        Show(Joined(1786, 1789), kExclamation, awa);
+        SetupParts::Box(Joined(1786, 1789), kExclamation, awa);
         return;
     case 4:
-        Show(TextOrEmpty(1790), kExclamation, awa);
+        SetupParts::Box(TextOrEmpty(1790), kExclamation, awa);
         return;
     case 5:
-        Show(TextOrEmpty(1700), kExclamation, TextOrEmpty(1619));
+        SetupParts::Box(TextOrEmpty(1700), kExclamation, TextOrEmpty(1619));
         return;
     default:
         // No valid answer from the driver: said, rather than passed over.
-        Show(TextOrEmpty(1791) + QStringLiteral("\r\n") +
-                 QString::fromStdString(objAWA_ ? objAWA_->LastError() : std::string()),
-             kExclamation, awa);
+        SetupParts::Box(TextOrEmpty(1791) + QStringLiteral("\r\n") +
+                            QString::fromStdString(objAWA_ ? objAWA_->LastError() : std::string()),
+                        kExclamation, awa);
     }
 }
 
@@ -267,20 +261,20 @@ void frmLightingController::tmrAWAHomingFinished_Timer()
         bMoving = true;
         if (!ProcessTimedOut())
             return;
-        Show(TextOrEmpty(1821) + QStringLiteral(" \r\n") + TextOrEmpty(1822), kExclamation,
-             TextOrEmpty(1619));
+        SetupParts::Box(TextOrEmpty(1821) + QStringLiteral(" \r\n") + TextOrEmpty(1822),
+                        kExclamation, TextOrEmpty(1619));
     }
     else if (bMoving)
     {
         if (frmWait* wait = LoadedInstance<frmWait>())
             wait->CancelWait();
-        Show(TextOrEmpty(1810), kInformation, TextOrEmpty(1619), 500);
+        SetupParts::Box(TextOrEmpty(1810), kInformation, TextOrEmpty(1619), 500);
     }
     else if (ProcessTimedOut())
     {
         // The PLC never reported the homing: bounded by the same time-out.
-        Show(QStringLiteral("The PLC did not start homing the Auto Width Adjust."), kExclamation,
-             TextOrEmpty(1619));
+        SetupParts::Box(QStringLiteral("The PLC did not start homing the Auto Width Adjust."),
+                        kExclamation, TextOrEmpty(1619));
     }
     else
         return;
@@ -309,9 +303,9 @@ void frmLightingController::RunAutoCalibration()
     DisableAllControlsDuringCalibration();
     const LightingClient::Calibration result = LightingClient().AutoCalibrate();
     if (result.returnCode == 0)
-        Show(TextOrEmpty(1675), kInformation, TextOrEmpty(1638));
+        SetupParts::Box(TextOrEmpty(1675), kInformation, TextOrEmpty(1638));
     else
-        Show(TextOrEmpty(1676), kExclamation, TextOrEmpty(1638));
+        SetupParts::Box(TextOrEmpty(1676), kExclamation, TextOrEmpty(1638));
     EnableAllControlsAfterCalibration();
     if (!result.achieved.isEmpty())
     {
@@ -349,16 +343,17 @@ void frmLightingController::tmrAWAMoveToSetPosition_Timer()
         bMoving = true;
         if (!ProcessTimedOut())
             return;
-        Show(TextOrEmpty(1823), kExclamation, TextOrEmpty(1819));
+        SetupParts::Box(TextOrEmpty(1823), kExclamation, TextOrEmpty(1819));
     }
     else if (!bMoving)
     {
         if (!ProcessTimedOut())
             return;
         // The PLC never reported the move back: bounded as well.
-        Show(QStringLiteral("The PLC did not start moving the conveyor back to its original "
-                            "width."),
-             kExclamation, TextOrEmpty(1819));
+        SetupParts::Box(
+            QStringLiteral("The PLC did not start moving the conveyor back to its original "
+                           "width."),
+            kExclamation, TextOrEmpty(1819));
     }
     EndMoveBack();
 }

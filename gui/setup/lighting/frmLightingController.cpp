@@ -16,6 +16,7 @@
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/runtime/xml/XmlDocument.h"
 #include "gui/setup/client/SetupClient.h"
+#include "gui/setup/common/SetupParts.h"
 #include "gui/setup/lighting/IntensityGrid.h"
 #include "gui/setup/lighting/LightingModels.h"
 #include "gui/setup/lighting/resLightingController.h"
@@ -45,24 +46,12 @@ constexpr int kInformation = 0x40;
 // Rings 0 to 3 share the summed current limit.
 constexpr int kLimitedRings = 4;
 
-QGroupBox* Frame(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    return PlaceNamed(new QGroupBox(parent), name, left, top, width, height);
-}
-
 QLabel* Bordered(QLabel* label)
 {
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
     label->setAlignment(Qt::AlignCenter);
     return label;
-}
-
-int Ask(const QString& prompt, int buttons, const QString& title)
-{
-    QString key;
-    return sharedMessageBox().MsgBoxEx(prompt, buttons, title, QString(), 0, key, 0, nullptr,
-                                       QString());
 }
 
 // "123" -> "1.23": the first character, a point, the rest.
@@ -80,7 +69,7 @@ std::int32_t At(const frmLightingController::Longs& values, std::size_t i)
 
 frmLightingController::frmLightingController()
     : Form("frmLightingController"),
-      FraLQCVersionInfo(Frame(this, "FraLQCVersionInfo", 30, 0, 8055, 585)),
+      FraLQCVersionInfo(SetupParts::Frame(this, "FraLQCVersionInfo", 30, 0, 8055, 585)),
       lblLightingController(
           DialogLabel(FraLQCVersionInfo, "lblLightingController", 120, 240, 1695, 255)),
       lblLightingControllerType(
@@ -93,7 +82,7 @@ frmLightingController::frmLightingController()
           DialogLabel(FraLQCVersionInfo, "lblFirmwareVersion", 5340, 240, 1455, 255)),
       lblFirmwareRevision(
           DialogLabel(FraLQCVersionInfo, "lblFirmwareRevision", 6795, 240, 900, 255)),
-      frmRingArea(Frame(this, "frmLightingController", 30, 600, 8055, 3855)),
+      frmRingArea(SetupParts::Frame(this, "frmLightingController", 30, 600, 8055, 3855)),
       lblApplication(DialogLabel(frmRingArea, "lblApplication", 120, 240, 1095, 255)),
       LblApplicationMode(
           Bordered(DialogLabel(frmRingArea, "LblApplicationMode", 1215, 210, 1455, 300))),
@@ -106,12 +95,12 @@ frmLightingController::frmLightingController()
       lblMean(DialogLabel(frmRingArea, "lblMean", 3960, 200, 1300, 255)),
       lblSigma(DialogLabel(frmRingArea, "lblSigma", 5280, 200, 1300, 255)),
       lblRange(DialogLabel(frmRingArea, "lblRange", 6600, 200, 1300, 255)),
-      frmLighting(Frame(this, "frmLighting", 30, 4500, 4005, 1575)),
+      frmLighting(SetupParts::Frame(this, "frmLighting", 30, 4500, 4005, 1575)),
       cmdSubMode(DialogButton(frmLighting, "cmdSubMode", 120, 300, 1815, 495)),
       cmdNextView(DialogButton(frmLighting, "cmdNextView", 2040, 300, 1815, 495)),
       cmdPreviousView(DialogButton(frmLighting, "cmdPreviousView", 2040, 900, 1815, 495)),
       cmdLog(DialogButton(frmLighting, "cmdLog", 120, 900, 1815, 495)),
-      frmAutoCalibration(Frame(this, "frmAutoCalibration", 4080, 4500, 4005, 1575)),
+      frmAutoCalibration(SetupParts::Frame(this, "frmAutoCalibration", 4080, 4500, 4005, 1575)),
       cmdSetLocation(DialogButton(frmAutoCalibration, "cmdSetLocation", 120, 300, 1815, 495)),
       cmdAutoCalibration(
           DialogButton(frmAutoCalibration, "cmdAutoCalibration", 2040, 300, 1815, 495)),
@@ -463,8 +452,8 @@ void frmLightingController::VerifyMaximumOutput(int index)
         // The cut is no change of the user's to keep.
         bNeedToSaveChanges = false;
     }
-    Ask(TextOrEmpty(1544) + QStringLiteral("\r\n") + TextOrEmpty(1545), kCritical,
-        TextOrEmpty(1542));
+    SetupParts::Box(TextOrEmpty(1544) + QStringLiteral("\r\n") + TextOrEmpty(1545), kCritical,
+                    TextOrEmpty(1542));
     for (std::size_t i = 0; i < kLimitedRings; ++i)
         if (!chkLightingRings[i]->isChecked())
             chkLightingRings[i]->setEnabled(false);
@@ -532,7 +521,7 @@ void frmLightingController::SendLightingUpdate()
 void frmLightingController::cmdUndo_Click()
 {
     TraceScope trace("frmLightingController::cmdUndo_Click", Procedure::Sub);
-    if (Ask(TextOrEmpty(1573), kYesNo | kQuestion, TextOrEmpty(1542)) != kYes)
+    if (SetupParts::Box(TextOrEmpty(1573), kYesNo | kQuestion, TextOrEmpty(1542)) != kYes)
         return;
     SetLightingValues(LightingClient().ResetLightingValues());
     bNeedToSaveChanges = true;
@@ -588,11 +577,12 @@ bool frmLightingController::Form_QueryUnload(UnloadMode)
         return false;
     if (bNeedToSaveChanges)
     {
-        const int answer = Ask(TextOrEmpty(1543), kYesNo | kQuestion, TextOrEmpty(1542));
+        const int answer =
+            SetupParts::Box(TextOrEmpty(1543), kYesNo | kQuestion, TextOrEmpty(1542));
         if (answer == kYes)
         {
             if (!asRingNames_.isEmpty())
-                Ask(BeforeAndAfterSummary(), kInformation, TextOrEmpty(1638));
+                SetupParts::Box(BeforeAndAfterSummary(), kInformation, TextOrEmpty(1638));
             SaveLightingChanges(true);
         }
         else

@@ -1,8 +1,8 @@
 #include "gui/setup/widthdriver/AutoWidthSettings.h"
 
-#include "gui/dialogs/messagebox/MessageBox.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/GuiText.h"
+#include "gui/setup/common/SetupParts.h"
 #include "gui/startup/general/CRegistry.h"
 
 namespace gui::AutoWidthSettings
@@ -36,14 +36,13 @@ int ReadValue(const Range& range, const char* name = nullptr)
     const long long value = text.trimmed().toLongLong(&ok);
     if (ok && value >= range.minimum && value <= range.maximum)
         return static_cast<int>(value);
-    QString key;
-    sharedMessageBox().MsgBoxEx(QStringLiteral("The AutoWidth setting \"%1\" = \"%2\" is not a "
-                                               "whole number from %3 to %4; %5 is used.")
-                                    .arg(valueName, text.left(40))
-                                    .arg(range.minimum)
-                                    .arg(range.maximum)
-                                    .arg(range.fallback),
-                                0x30, TextOrEmpty(1621), QString(), 0, key, 0, nullptr, QString());
+    SetupParts::Box(QStringLiteral("The AutoWidth setting \"%1\" = \"%2\" is not a "
+                                   "whole number from %3 to %4; %5 is used.")
+                        .arg(valueName, text.left(40))
+                        .arg(range.minimum)
+                        .arg(range.maximum)
+                        .arg(range.fallback),
+                    0x30, TextOrEmpty(1621));
     return range.fallback;
 }
 

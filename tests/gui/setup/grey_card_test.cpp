@@ -12,6 +12,7 @@
 #include "gui/setup/lighting/GrayCardLocation.h"
 #include "gui/setup/lighting/frmLightingController.h"
 #include "gui/setup/lighting/frmSetGrayCardLocation.h"
+#include "gui/setup/widthdriver/AutoWidthSettings.h"
 #include "gui/startup/general/CRegistry.h"
 #include "platform/serial/PortNames.h"
 #include "platform/sim/widthdriver/SimulatedWidthDriver.h"
@@ -138,6 +139,23 @@ TEST_F(GreyCard, SetHandsTheStagePositionAndWidthAndShowsTheRealPath)
     EXPECT_TRUE(Prompts()[0].contains(GrayCardLocation::RealPath())) << Prompts()[0].toStdString();
     EXPECT_EQ(LoadedInstance<frmSetGrayCardLocation>(), nullptr);
     window.Unload();
+}
+
+TEST_F(GreyCard, AutoWidthValuesOutOfRangeAreRefusedWithAMessage)
+{
+    AutoWidth("SerialPort", "COM3");
+    AutoWidth("AutoWidth Stages", "7");
+    AutoWidth("Home Timeout", "99999999999999999999");
+    AutoWidth("Offset", "-5");
+    const AutoWidthSettings::Settings settings = AutoWidthSettings::Read();
+    EXPECT_EQ(settings.serialPort, 1);
+    EXPECT_EQ(settings.stages, 1);
+    EXPECT_EQ(settings.home.timeoutSeconds, AutoWidthSettings::kDefaultHomeTimeout);
+    EXPECT_EQ(settings.home.offset, -5);
+    EXPECT_EQ(Prompts().size(), 3);
+    for (const QString& prompt : Prompts())
+        EXPECT_TRUE(prompt.contains(QStringLiteral("is not a whole number")))
+            << prompt.toStdString();
 }
 
 } // namespace
