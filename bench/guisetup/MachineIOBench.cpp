@@ -170,6 +170,8 @@ int main(int argc, char** argv)
          "GetMachineIOValuesInProcess/repeats:5/real_time"},
         {"Poll tick of 69 rows, changed cells repainted / both grids rebuilt",
          "RepaintChangedCells/repeats:5", "RebuildBothGrids/repeats:5"},
+        {"Intensity grid tick, 169 cells painted with texts / plain image copy",
+         "PaintGridTick/repeats:5", "CopyGridImage/repeats:5"},
     });
     return kyv::bench::RunWidgetBenchmarks(argc, argv, reporter);
 }

@@ -37,6 +37,7 @@ constexpr const char* kUsage =
     "                [--fault <device>.<knob>=<value>]... [--plc-inputs W0,W1,W2,W3]\n"
     "                [--barcode-reader] [--fiducials] [--gem-server] [--older-road]\n"
     "                [--offline] [--error-images] [--error-text-images] [--dual-files]\n"
+    "                [--awa]\n"
     "      Writes a simulated machine's profile into <folder> (made when missing):\n"
     "      drives/c/zqx (the installation c:\\zqx\\ with data\\config.txt naming <name>\n"
     "      as the default board), registry/, xdg/, run/; starts sim_lighting and\n"
@@ -64,6 +65,8 @@ constexpr const char* kUsage =
     "      error's display image (the \"I\" line's seventh value 1).\n"
     "      --dual-files: dual-file processing on (\"D 2\" in data\\config.txt) with one\n"
     "      pair in data\\DualFiles.xml: <name> and <name>_partner.\n"
+    "      --awa: the conveyor width adjustment fitted (the machine-I/O key's\n"
+    "      \"AWAEnabled\" \"1\", widths 50 to 500 mm, \"AwaPlxControlEnabled\" \"0\").\n"
     "      --offline: an off-line station (its own registry root SOFTWARE\\KyvoraOffline\\):\n"
     "      the boards' saved scans are replayed from c:\\offline (the transfer program's\n"
     "      OfflineDirectory), where boardsynth --saved-scans writes them.\n"
@@ -126,6 +129,8 @@ int Up(int argc, char** argv)
             request.settings.gemServer = true;
         else if (word == "--dual-files")
             request.settings.dualFiles = true;
+        else if (word == "--awa")
+            request.settings.conveyorWidth = true;
         else
             return Usage("unknown argument: " + word);
     }

@@ -40,6 +40,24 @@ public:
         if (frmPreferences* window = LoadedInstance<frmPreferences>())
             window->Unload(UnloadMode::Code);
     }
+    void SetEnabled(bool enabled) override
+    {
+        if (frmPreferences* window = LoadedInstance<frmPreferences>())
+            window->setEnabled(enabled);
+    }
+    void Reshow() override
+    {
+        if (frmPreferences* window = LoadedInstance<frmPreferences>())
+        {
+            window->setVisible(true);
+            window->raise();
+        }
+    }
+    void SetSelectedItemInToolsMenuToDefault() override
+    {
+        if (frmPreferences* window = LoadedInstance<frmPreferences>())
+            window->SetSelectedItemInToolsMenuToDefault();
+    }
 };
 
 // The engineering window's tile command: the window on the tile-board page.

@@ -20,9 +20,15 @@
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/setup/bareboard/frmPrefDummyRefPlaneForm.h"
+#include "gui/setup/lighting/frmLightingController.h"
 #include "gui/setup/machineio/frmPrefMachineIO.h"
 #include "gui/setup/refplane/frmPrefRefPlane.h"
+#include "gui/setup/staging/frmPrefMessage.h"
 #include "gui/startup/general/MachineIOSetting.h"
+#include "gui/startup/links/LaterWindows.h"
+#include "gui/startup/training/RW38General.h"
+
+#include <QTimer>
 
 namespace gui
 {
@@ -44,13 +50,31 @@ PreferencePage* MakeRefPlanePage(PreferencePageHost& host)
     return new frmPrefRefPlane(host);
 }
 
+// The lighting controller is a window of its own: the node checks its files
+// and opens it, and the preference window steps aside (it is unloaded when
+// a file is missing, hidden otherwise). No page is shown.
+PreferencePage* OpenLightingController(PreferencePageHost& host)
+{
+    if (RW38General::LightingControllerFilesCheck())
+        QTimer::singleShot(0, &host.Window(),
+                           []
+                           {
+                               if (PreferencesWindowLink* window =
+                                       SeamOf<PreferencesWindowLink>().Find())
+                                   window->Close();
+                           });
+    else
+        host.Window().hide();
+    return nullptr;
+}
+
 } // namespace
 
 // The full tree, in order: Interface; Inspection; Automatic Bridging;
 // online: Reference Plane, Reports, 2DCalibration, XYTable, Laser Setup,
 // Camera Settings (child LightingController while the controller is
 // enabled); Visualisation; Priority; online: Digital IO; Machine IO and
-// AutoWidthAdjust with machine I/O on; online: Maintenance, Dual Files
+// AutoWidthAdjust with machine I/O on; online: TileBoard, Maintenance, Dual Files
 // (while the board has dual files), XY Calibration (child of
 // 2DCalibration). Each row below is a page that is built; the others take
 // their place in this order when their pages are.
@@ -72,6 +96,9 @@ const std::vector<PreferenceNode>& PreferenceNodes()
          false},
         {"Camera Settings", 205, nullptr, nullptr, [] { return !engineOffline; },
          Make<frmPrefCamera>, true},
+        {"LightingController", 1542, nullptr, "Camera Settings",
+         [] { return !engineOffline && frmLightingController::IsLightingControllerEnabled(); },
+         OpenLightingController, false},
         {"Visualisation", 1923, nullptr, nullptr, nullptr, Make<frmPrefVisualisation>, false},
         {"Priority", 4028, nullptr, nullptr, nullptr, Make<frmPrefPriority>, false},
         {"Digital IO", 207, nullptr, nullptr, [] { return !engineOffline; }, Make<frmPrefDigitalIO>,
@@ -83,6 +110,9 @@ const std::vector<PreferenceNode>& PreferenceNodes()
         // pages above.
         {"TileBoard", 1157, nullptr, nullptr, [] { return !engineOffline; }, Make<frmPrefTileBoard>,
          false},
+        {"AutoWidthAdjust", 1621, nullptr, nullptr,
+         [] { return MachineIOSetting::MCIO_ON() && frmPrefMachineIO::IsAWAEnabled(); },
+         Make<frmPrefMessage>, false},
         {"XY Calibration", 1231, nullptr, "2DCalibration", [] { return !engineOffline; },
          Make<frmPrefCalibrate>, false},
         {"Dual Files", 1258, nullptr, nullptr,

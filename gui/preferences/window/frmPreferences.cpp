@@ -157,7 +157,14 @@ void frmPreferences::ConfigTree_NodeClick()
     UnloadPages();
     if (const PreferenceNode* row = FindPreferenceNode(key); row && row->makePage)
     {
-        row->makePage(*this)->ShowModeless();
+        // A node that opens a window of its own gives no page.
+        PreferencePage* page = row->makePage(*this);
+        if (!page)
+        {
+            currentPageKey_ = key;
+            return;
+        }
+        page->ShowModeless();
         if (row->enableXYTable)
             SetupClient().EnableXYTable(true);
     }

@@ -24,6 +24,24 @@ QString TextOf(const kyv::com::Variant& element)
     return element.Type() == kyv::com::VT_BSTR ? FromEngineText(element.GetBstr()) : QString();
 }
 
+std::vector<std::int32_t> WholeNumbers(const kyv::com::Variant& list)
+{
+    std::vector<std::int32_t> numbers;
+    for (const kyv::com::Variant& element : Elements(list))
+        switch (element.Type())
+        {
+        case kyv::com::VT_I4:
+            numbers.push_back(element.GetI4());
+            break;
+        case kyv::com::VT_I2:
+            numbers.push_back(element.GetI2());
+            break;
+        default:
+            numbers.push_back(0);
+        }
+    return numbers;
+}
+
 QStringList Texts(const kyv::com::Variant& list)
 {
     QStringList texts;

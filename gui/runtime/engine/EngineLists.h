@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstdint>
 #include <vector>
 
 namespace gui
@@ -28,6 +29,8 @@ struct PairedTexts
 };
 PairedTexts Paired(const kyv::com::Variant& first, const kyv::com::Variant& second);
 QVariant ValueOf(const kyv::com::Variant& element);
+// The whole numbers of a list (16- and 32-bit); any other element reads 0.
+std::vector<std::int32_t> WholeNumbers(const kyv::com::Variant& list);
 
 // The texts as an array of interface texts (VT_BSTR), in their order.
 kyv::com::Variant TextArray(const QStringList& texts);

@@ -1,5 +1,6 @@
 #include "gui/setup/client/SetupClient.h"
 
+#include "gui/runtime/engine/EngineLists.h"
 #include "gui/runtime/engine/EngineText.h"
 
 namespace gui
@@ -25,37 +26,12 @@ QStringList TextsOf(const kyv::com::Variant& value)
     return texts;
 }
 
-// The numbers of an array the engine returned; a non-number reads 0.
-std::vector<std::int32_t> NumbersOf(const kyv::com::Variant& value)
-{
-    std::vector<std::int32_t> numbers;
-    if (!value.IsArray())
-        return numbers;
-    const kyv::com::SafeArray& array = value.GetArray();
-    for (std::size_t i = 0; i < array.Count(); ++i)
-    {
-        const kyv::com::Variant element = array.At(i);
-        switch (element.Type())
-        {
-        case kyv::com::VT_I4:
-            numbers.push_back(element.GetI4());
-            break;
-        case kyv::com::VT_I2:
-            numbers.push_back(element.GetI2());
-            break;
-        default:
-            numbers.push_back(0);
-        }
-    }
-    return numbers;
-}
-
 // The lines of one direction: the pins and logic values cut or padded with
 // 0 to the names, so that every index stands for one line.
 SetupClient::DigitalLines LinesOf(const kyv::com::Variant& names, const kyv::com::Variant& pins,
                                   const kyv::com::Variant& logic)
 {
-    SetupClient::DigitalLines lines{TextsOf(names), NumbersOf(pins), NumbersOf(logic)};
+    SetupClient::DigitalLines lines{TextsOf(names), WholeNumbers(pins), WholeNumbers(logic)};
     const auto count = static_cast<std::size_t>(lines.names.size());
     lines.pins.resize(count, 0);
     lines.logic.resize(count, 0);
@@ -192,7 +168,7 @@ SetupClient::MachineIOValues SetupClient::GetMachineIOValues() const
     kyv::com::Variant inputs;
     kyv::com::Variant outputs;
     Check(Need(&EngineInterfaces::calibration).GetMachineIOValues(&inputs, &outputs));
-    return {NumbersOf(inputs), NumbersOf(outputs)};
+    return {WholeNumbers(inputs), WholeNumbers(outputs)};
 }
 
 void SetupClient::ToggleMachineOutput(const QString& name) const
@@ -220,7 +196,7 @@ SetupClient::DigitalIOValues SetupClient::GetDigitalIOValues() const
     kyv::com::Variant inputs;
     kyv::com::Variant outputs;
     Check(Need(&EngineInterfaces::calibration).GetDigitalIOValues(&inputs, &outputs));
-    return {NumbersOf(inputs), NumbersOf(outputs)};
+    return {WholeNumbers(inputs), WholeNumbers(outputs)};
 }
 
 int SetupClient::StartMonitorDigitalIO() const
@@ -251,6 +227,24 @@ QString SetupClient::PLCQueryResponse(int query) const
     Check(Need(&EngineInterfaces::calibration)
               .GetPLCQueryResponse(static_cast<::EPLCQuery>(query), &reply));
     return FromEngineText(reply);
+}
+
+bool SetupClient::MachineIOInputStatus(const QString& name) const
+{
+    VARIANT_BOOL on = VARIANT_FALSE;
+    Check(Need(&EngineInterfaces::calibration).GetMachineIOInputStatus(ToEngineText(name), &on));
+    return on != VARIANT_FALSE;
+}
+
+void SetupClient::UpdatePLXWidth(int micrometres) const
+{
+    Check(Need(&EngineInterfaces::cad).UpdatePLXWidth(micrometres));
+}
+
+void SetupClient::SetAWAWidth(int query, double width, double optionalWidth) const
+{
+    Check(Need(&EngineInterfaces::calibration)
+              .SetAWAWidth(static_cast<::EPLCQuery>(query), width, optionalWidth));
 }
 
 } // namespace gui

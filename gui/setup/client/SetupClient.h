@@ -75,6 +75,13 @@ public:
     void EnableXYTable(bool enable) const;
     // The PLC's reply to a query (EPLCQuery); empty when none came.
     QString PLCQueryResponse(int query) const;
+    // A named PLC input is active; false when refused.
+    bool MachineIOInputStatus(const QString& name) const;
+    // Sends a width (EPLCQuery sChangeAWACalibrateWidth, sGetSetAWAMinMax)
+    // to the PLC through the engine.
+    void SetAWAWidth(int query, double width, double optionalWidth) const;
+    // The loaded board program's width, in micrometres.
+    void UpdatePLXWidth(int micrometres) const;
 
     // The board program's reference-plane vendors; a name's position is
     // its vendor id.

@@ -371,6 +371,11 @@ public:
     virtual ~PreferencesWindowLink() = default;
     virtual void Hide() = 0;
     virtual void Close() = 0;
+    // For a window the tree opens over it (the lighting controller):
+    // enabling, showing it again in front, and its default page.
+    virtual void SetEnabled(bool /*enabled*/) {}
+    virtual void Reshow() {}
+    virtual void SetSelectedItemInToolsMenuToDefault() {}
 };
 
 // Opening the preference window over the engineering window (its owner)

@@ -15,7 +15,6 @@ namespace
 constexpr int kOutputWord = 235;
 constexpr int kWidthWord = 1000;
 constexpr int kCurrentWidthWord = 1002;
-constexpr int kMovingBit = 7;
 constexpr std::chrono::milliseconds kStep{50};
 
 std::string Hex4(int value)
@@ -110,10 +109,21 @@ void SimulatedPlc::CorruptNextInputPacket()
     corruptNext_ = true;
 }
 
-void SimulatedPlc::SetAwaMoveTime(std::chrono::milliseconds time)
+void SimulatedPlc::SetAwaTime(AwaAction action, std::chrono::milliseconds time)
 {
     std::lock_guard lock(mutex_);
-    awaMoveTime_ = time;
+    awa_.at(static_cast<std::size_t>(action)).time = time;
+}
+
+void SimulatedPlc::SetAwaMoveTime(std::chrono::milliseconds time)
+{
+    SetAwaTime(AwaAction::Move, time);
+}
+
+void SimulatedPlc::SetStuckInput(int bit)
+{
+    std::lock_guard lock(mutex_);
+    stuckInput_ = bit >= 0 && bit < 64 ? bit : -1;
 }
 
 void SimulatedPlc::SetWord(int address, int value)
@@ -161,8 +171,13 @@ int SimulatedPlc::InputPacketsSent() const
 
 int SimulatedPlc::AwaMoves() const
 {
+    return AwaActions(AwaAction::Move);
+}
+
+int SimulatedPlc::AwaActions(AwaAction action) const
+{
     std::lock_guard lock(mutex_);
-    return awaMoves_;
+    return awa_.at(static_cast<std::size_t>(action)).started;
 }
 
 void SimulatedPlc::SendInputPacket()
@@ -173,7 +188,10 @@ void SimulatedPlc::SendInputPacket()
         std::lock_guard lock(mutex_);
         if (silent_)
             return;
-        for (int word : inputs_)
+        std::array<int, 4> words = inputs_;
+        if (stuckInput_ >= 0)
+            words[static_cast<std::size_t>(stuckInput_ / 16)] &= ~(1 << (stuckInput_ % 16));
+        for (int word : words)
             text += Hex4(word);
         corrupt = corruptNext_;
         corruptNext_ = false;
@@ -290,17 +308,34 @@ void SimulatedPlc::HandleFrame(const std::string& frame)
 void SimulatedPlc::ApplyOutputs(const std::array<int, 4>& words)
 {
     std::lock_guard lock(mutex_);
-    const bool wasMoving = (outputs_[2] >> 11) & 1;
+    const int before = outputs_[2];
     outputs_ = words;
     ++outputWrites_;
     const bool enabled = words[2] & 1;
-    const bool move = (words[2] >> 11) & 1;
-    if (enabled && move && !wasMoving && !moving_)
+    for (AwaRun& run : awa_)
     {
-        moving_ = true;
-        ++awaMoves_;
-        inputs_[0] |= 1 << kMovingBit;
-        moveEnd_ = timing::SteadyNow() + awaMoveTime_;
+        const bool rising = ((words[2] >> run.outputBit) & 1) && !((before >> run.outputBit) & 1);
+        if (!rising || run.running || (run.needsEnable && !enabled))
+            continue;
+        run.running = true;
+        ++run.started;
+        inputs_[0] |= 1 << run.inputBit;
+        run.end = timing::SteadyNow() + run.time;
+    }
+}
+
+void SimulatedPlc::EndAwaActions(std::chrono::steady_clock::time_point now)
+{
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < awa_.size(); ++i)
+    {
+        AwaRun& run = awa_[i];
+        if (!run.running || now < run.end)
+            continue;
+        run.running = false;
+        inputs_[0] &= ~(1 << run.inputBit);
+        if (i == static_cast<std::size_t>(AwaAction::Move))
+            memory_[kCurrentWidthWord] = memory_[kWidthWord];
     }
 }
 
@@ -313,15 +348,7 @@ void SimulatedPlc::PacketLoop(kernel::ThreadControl& control)
     for (;;)
     {
         const auto now = timing::SteadyNow();
-        {
-            std::lock_guard lock(mutex_);
-            if (moving_ && now >= moveEnd_)
-            {
-                moving_ = false;
-                inputs_[0] &= ~(1 << kMovingBit);
-                memory_[kCurrentWidthWord] = memory_[kWidthWord];
-            }
-        }
+        EndAwaActions(now);
         {
             std::lock_guard periodic(periodicMutex_);
             if (now >= nextPacket_)

@@ -12,11 +12,15 @@
 // The conveyor-width adjustment: while "Enable AWA" (output bit 64) is on, a
 // rising "Move AWA" (bit 75) raises input 7 ("AWA Moving") for the scripted
 // move time and then makes word 1002 report the width last written to word
-// 1000 (digits as written: tenths of a millimetre in BCD).
+// 1000 (digits as written: tenths of a millimetre in BCD). A rising "Home
+// AWA" (bit 65) raises input 10 ("AWA Axis Homing") and a rising "Calibrate
+// AWA" (bit 66) input 9 ("AWA Calibrating") for their scripted times; the
+// lighting window homes without "Enable AWA", so these two do not need it.
 //
 // Faults: silence (no input packets, no replies), a wrong check on the next
-// input packet, garbage before each frame, and the frame trailer ("*" and
-// carriage return unless told).
+// input packet, garbage before each frame, the frame trailer ("*" and
+// carriage return unless told), and one input bit that never rises (a PLC
+// that never reports a move, homing or calibration).
 
 #include "platform/kernel/Thread.h"
 #include "platform/sim/knobs/FaultKnobs.h"
@@ -57,7 +61,17 @@ public:
     void SetTrailer(std::string trailer);
     void SetGarbage(std::string garbage);
     void CorruptNextInputPacket();
+    // The conveyor-width actions the PLC runs on a rising output.
+    enum class AwaAction
+    {
+        Move,
+        Home,
+        Calibrate
+    };
+    void SetAwaTime(AwaAction action, std::chrono::milliseconds time);
     void SetAwaMoveTime(std::chrono::milliseconds time);
+    // The input bit (0 to 63) that never rises in the packets sent; -1: none.
+    void SetStuckInput(int bit);
     void SetWord(int address, int value);
 
     // Sends the input packet now (besides the periodic ones).
@@ -71,6 +85,8 @@ public:
     int OutputWrites() const;
     int InputPacketsSent() const;
     int AwaMoves() const;
+    // How often the action was started.
+    int AwaActions(AwaAction action) const;
 
 protected:
     void OnBytes(std::string_view bytes) override;
@@ -78,6 +94,20 @@ protected:
 private:
     void HandleFrame(const std::string& frame);
     void ApplyOutputs(const std::array<int, 4>& words);
+    void EndAwaActions(std::chrono::steady_clock::time_point now);
+
+    // One conveyor-width action: its output bit in output word 2, its input
+    // bit in input word 0, and its state.
+    struct AwaRun
+    {
+        int outputBit;
+        int inputBit;
+        bool needsEnable;
+        std::chrono::milliseconds time{2000};
+        bool running = false;
+        std::chrono::steady_clock::time_point end{};
+        int started = 0;
+    };
     void PacketLoop(kernel::ThreadControl& control);
     void SendFrame(const std::string& text);
 
@@ -88,7 +118,8 @@ private:
     std::map<int, int> memory_;
     std::vector<std::string> frames_;
     std::chrono::milliseconds period_{500};
-    std::chrono::milliseconds awaMoveTime_{2000};
+    std::array<AwaRun, 3> awa_{{{11, 7, true}, {1, 10, false}, {2, 9, false}}};
+    int stuckInput_ = -1;
     bool silent_ = false;
     int unansweredReads_ = 0;
     bool corruptNext_ = false;
@@ -96,9 +127,6 @@ private:
     std::string garbage_;
     int outputWrites_ = 0;
     int packetsSent_ = 0;
-    int awaMoves_ = 0;
-    bool moving_ = false;
-    std::chrono::steady_clock::time_point moveEnd_{};
     // Held by the periodic sender from its decision to send until the next
     // packet is scheduled, and by SetPeriod.
     std::mutex periodicMutex_;

@@ -34,6 +34,8 @@ std::span<const FaultKnobRow<SimulatedPlc>> SimulatedPlc::FaultKnobRows()
             "garbage", "bytes sent before every frame (\\r, \\n, \\t, \\xHH escapes)"),
         TextKnob<P, &P::trailer_, &P::mutex_, &P::SetTrailer>(
             "trailer", "what ends every frame sent (\"*\\r\" unless told; escapes as for garbage)"),
+        WholeKnob<P, &P::stuckInput_, &P::mutex_, &P::SetStuckInput, -1, 63>(
+            "stuck-input", "the input bit (0 to 63) that never rises; -1: none"),
     };
     return rows;
 }

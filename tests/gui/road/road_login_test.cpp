@@ -11,6 +11,7 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/setup/staging/StagingForm.h"
 #include "gui/startup/general/Account.h"
 #include "gui/startup/general/CRegistry.h"
 #include "gui/startup/login/frmLogin.h"
@@ -62,6 +63,11 @@ TEST_F(Road, AnEngineerLogsInWithoutAPasswordInTheClear)
     EXPECT_EQ(login->State(), WindowState::Minimised);
     EXPECT_EQ(login->windowTitle(), QStringLiteral("Operator Level"));
     EXPECT_EQ(LoadedInstance<frmTaskchooser>(), nullptr);
+    // The task chooser's unload shows the staging window, polling the PLC.
+    StagingForm* staging = LoadedInstance<StagingForm>();
+    ASSERT_NE(staging, nullptr);
+    EXPECT_TRUE(staging->isVisible());
+    EXPECT_TRUE(WaitUntil([staging] { return !staging->Label1->text().isEmpty(); }, 10000));
     EXPECT_FALSE(developerMode);
     for (const auto& shown : dialogs.ShownBoxes())
         EXPECT_NE(shown.name, QStringLiteral("frmMessageBox")) << shown.prompt.toStdString();

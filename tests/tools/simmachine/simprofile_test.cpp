@@ -70,17 +70,12 @@ TEST(SimProfile, BoardNamesAreSafeFileNames)
         EXPECT_FALSE(IsBoardName(bad)) << bad;
 }
 
-TEST(SimProfile, TheHiveChoosesTheRealDeviceTypesOnThePeersPorts)
+// The hive's values by "key|name"; a DWORD as its decimal low 16 bits.
+std::map<std::string, std::string> HiveValues(const ProfileLayout& layout)
 {
-    TempFolder folder;
-    const ProfileLayout layout(folder.path);
-    std::string error;
-    ASSERT_TRUE(WriteMachineRegistry(layout, ProfileSettings{"demo", 640, 480},
-                                     {"/dev/pts/71", "/dev/pts/72", "", ""}, error))
-        << error;
     const auto parsed = kyv::registry::ParseRegedit4(
         TempDrives::ReadFile(layout.Registry() / "HKEY_LOCAL_MACHINE.reg"));
-    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.error, "");
     std::map<std::string, std::string> values;
     for (const auto& entry : parsed.entries)
         if (entry.kind == kyv::registry::Regedit4Entry::Kind::Value)
@@ -92,6 +87,18 @@ TEST(SimProfile, TheHiveChoosesTheRealDeviceTypesOnThePeersPorts)
                     : std::to_string(value.data.size() == 4 ? value.data[0] | value.data[1] << 8
                                                             : -1);
         }
+    return values;
+}
+
+TEST(SimProfile, TheHiveChoosesTheRealDeviceTypesOnThePeersPorts)
+{
+    TempFolder folder;
+    const ProfileLayout layout(folder.path);
+    std::string error;
+    ASSERT_TRUE(WriteMachineRegistry(layout, ProfileSettings{"demo", 640, 480},
+                                     {"/dev/pts/71", "/dev/pts/72", "", ""}, error))
+        << error;
+    std::map<std::string, std::string> values = HiveValues(layout);
     const std::string kt4 = "SOFTWARE\\Kyvora\\KT-4\\";
     const std::map<std::string, std::string> expected = {
         {"SOFTWARE\\Tessary Technologies\\QM72|ZqxRoot", "c:\\zqx\\"},
@@ -113,6 +120,27 @@ TEST(SimProfile, TheHiveChoosesTheRealDeviceTypesOnThePeersPorts)
     };
     for (const auto& [key, value] : expected)
         EXPECT_EQ(values[key], value) << key;
+}
+
+TEST(SimProfile, TheConveyorWidthOptionFitsItForTheEngineAndTheGui)
+{
+    TempFolder folder;
+    const ProfileLayout layout(folder.path);
+    ProfileSettings settings{"demo"};
+    settings.conveyorWidth = true;
+    std::string error;
+    ASSERT_TRUE(
+        WriteMachineRegistry(layout, settings, {"/dev/pts/71", "/dev/pts/72", "", ""}, error))
+        << error;
+    std::map<std::string, std::string> values = HiveValues(layout);
+    for (const std::string key : {"MachineIO\\Sim", "MachineIO\\Default"})
+    {
+        const std::string at = "SOFTWARE\\Kyvora\\KT-4\\" + key + "|";
+        EXPECT_EQ(values[at + "AWAEnabled"], "1") << key;
+        EXPECT_EQ(values[at + "Minimum AWA Width"], "50") << key;
+        EXPECT_EQ(values[at + "Maximum AWA Width"], "500") << key;
+        EXPECT_EQ(values[at + "AwaPlxControlEnabled"], "0") << key;
+    }
 }
 
 TEST(SimProfile, AnOfflineStationHasItsOwnRootAndReplaysTheOfflineFolder)

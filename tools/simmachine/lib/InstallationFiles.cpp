@@ -86,7 +86,10 @@ E
 a 6
 )";
 
-std::string LightingValues()
+// The rings of the four lighting modes, each with one attribute: the
+// currents file (Current) and the grey levels auto-calibration aims at
+// (TargetGreyMean).
+std::string LightingValues(const std::string& attribute, const std::string& value)
 {
     std::string text = "<?xml version=\"1.0\" ?>\n<LightingValues>\n"
                        "\t<LightingControllerHeader>\n\t\t<FileRevision>Rev1COS</FileRevision>\n"
@@ -96,7 +99,8 @@ std::string LightingValues()
     {
         text += std::string("\t<") + mode + ">\n";
         for (const char* ring : {"90-I", "90-M", "90-O", "45r", "45b", "45g", "45L", "30"})
-            text += std::string("\t\t<LightingRing Name=\"") + ring + "\" Current=\"200\"/>\n";
+            text += std::string("\t\t<LightingRing Name=\"") + ring + "\" " + attribute + "=\"" +
+                    value + "\"/>\n";
         text += std::string("\t</") + mode + ">\n";
     }
     return text + "</LightingValues>\n";
@@ -150,7 +154,9 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
         {zqx / "data" / "scale.wqn", ScalesFileText()},
         {zqx / "data" / "Paste_3D_Calibration_Data.txt", HeightCalibrationText()},
         {zqx / "data" / "LQC410Initialisation.xml", kLqc410Initialisation},
-        {zqx / "data" / "LQC410LightingValues.xml", LightingValues()},
+        {zqx / "data" / "LQC410LightingValues.xml", LightingValues("Current", "200")},
+        {zqx / "data" / "LightingControllerIntensityTargets.xml",
+         LightingValues("TargetGreyMean", "128")},
         {zqx / "data" / "unified_light_map.txt", kUnifiedLightMap},
         {zqx / "data" / "mei" / "x.txt", DriveFile()},
         {zqx / "data" / "mei" / "y.txt", DriveFile()},

@@ -27,6 +27,9 @@ using registry::RegistryValue;
 constexpr const char* kProductKey = "SOFTWARE\\Tessary Technologies\\QM72";
 constexpr const char* kInstallationRoot = "c:\\zqx\\";
 constexpr std::uint32_t kBaudRate = 9600;
+// The conveyor's width limits in millimetres.
+constexpr std::uint32_t kMinimumAwaWidth = 50;
+constexpr std::uint32_t kMaximumAwaWidth = 500;
 
 using Value = std::variant<std::string, std::uint32_t>;
 
@@ -53,6 +56,18 @@ void SetSerialDevice(KeyNode& root, const std::string& key, int port)
          {"ByteSize", 8u},
          {"StopBits", 0u},
          {"LogEnabled", 1u}});
+}
+
+// The engine reads the active device's key, the GUI the "Default" one: both
+// get the conveyor width's settings.
+void SetConveyorWidth(KeyNode& root, const std::string& kt4)
+{
+    for (const char* key : {"MachineIO\\Sim", "MachineIO\\Default"})
+        Set(root, kt4 + key,
+            {{"AWAEnabled", "1"},
+             {"Minimum AWA Width", kMinimumAwaWidth},
+             {"Maximum AWA Width", kMaximumAwaWidth},
+             {"AwaPlxControlEnabled", "0"}});
 }
 
 void FillHive(KeyNode& root, const ProfileSettings& settings, const PeerPorts& ports)
@@ -87,6 +102,8 @@ void FillHive(KeyNode& root, const ProfileSettings& settings, const PeerPorts& p
     Set(root, kt4 + "MachineIO", {{"Enabled", "1"}, {"Type", "default"}, {"Active", "Sim"}});
     SetSerialDevice(root, kt4 + "MachineIO\\Sim", kPlcPort);
     Set(root, kt4 + "MachineIO\\Sim", {{"AWAEnabled", "0"}});
+    if (settings.conveyorWidth)
+        SetConveyorWidth(root, kt4);
     if (ports.barcode.empty())
         Set(root, kt4 + "Barcode", {{"Type", "dummy"}});
     else

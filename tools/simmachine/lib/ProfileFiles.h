@@ -57,6 +57,10 @@ struct ProfileSettings
     // Dual-file processing on (data\config.txt's "D 2") with one pair in
     // data\DualFiles.xml: the board and "<board>_partner".
     bool dualFiles = false;
+    // The conveyor width adjustment fitted: the machine-I/O key's
+    // "AWAEnabled" "1", its width limits and "AwaPlxControlEnabled" "0"
+    // (boards do not move the conveyor until the page's box is ticked).
+    bool conveyorWidth = false;
     // A SECS/GEM host: sim_gem on loopback, its port in the registry
     // (SOFTWARE\Kyvora\GemServer, Port), data\config.txt with "G 1" and
     // "remotehostcontrol 1"; its record in run/gem.record, the lines written

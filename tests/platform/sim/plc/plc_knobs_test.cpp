@@ -16,8 +16,9 @@ TEST(PlcKnobs, TheMachineIOPlcsKnobsActAsTheirSetters)
     ExpectKnobCases(plc.Knobs(), {{"silent", "1", "1"},
                                   {"corrupt-next-input-packet", "1", "1"},
                                   {"garbage", "\\x00\\xff", "\\x00\\xff"},
-                                  {"trailer", "*\\r\\n", "*\\r\\n"}});
-    ExpectKnobsRefuse(plc.Knobs(), {{"silent", "yes"}, {"trailer", "\\x4"}});
+                                  {"trailer", "*\\r\\n", "*\\r\\n"},
+                                  {"stuck-input", "10", "10"}});
+    ExpectKnobsRefuse(plc.Knobs(), {{"silent", "yes"}, {"trailer", "\\x4"}, {"stuck-input", "64"}});
 }
 
 TEST(PlcKnobs, TheWidthPlcsKnobsActAsTheirSetters)
