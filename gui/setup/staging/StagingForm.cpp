@@ -7,6 +7,7 @@
 #include "gui/setup/client/SetupClient.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace gui
 {
@@ -76,13 +77,20 @@ void StagingForm::Timer1_Timer()
 
 void StagingForm::Poll()
 {
+    // The engine calls and the loop below let other events run, and one of
+    // them may unload this window: nothing of it is touched after that.
+    const QPointer<StagingForm> alive(this);
     const SetupClient engine;
     const SetupClient::MachineIOValues values = engine.GetMachineIOValues();
+    if (!alive)
+        return;
     const bool stagingOff = values.inputs.at(kStagingOffInput) == 1;
     Label1->setText(stagingOff ? QStringLiteral("Staging Off") : QStringLiteral("Staging On"));
     for (std::size_t i = 0; i < Label3.size(); ++i)
     {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!alive)
+            return;
         Label3[i]->setText(QString::number(i));
         Paint(*Label3[i], values.inputs.at(i) == 1 ? kRed : kWhite);
     }
@@ -95,6 +103,8 @@ void StagingForm::Poll()
         // Off and on again at once: the conveyor sees a fresh staging edge.
         engine.ToggleMachineOutput(output);
         engine.ToggleMachineOutput(output);
+        if (!alive)
+            return;
     }
     if (!stagingOff && staging)
         bStagingToggled_ = false;
