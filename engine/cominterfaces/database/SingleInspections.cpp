@@ -120,8 +120,11 @@ int CIDatabase::TestAssignment(const std::string& pbstrType)
         LogRefusal("IDatabase::TestAssignment", "no current location or no type");
         return 0;
     }
+    // Each trial starts from the location's view: the trial centres the
+    // component by a move relative to the view's rows, so trials in a row
+    // from wherever the last one left the table would walk it off its travel.
     const OlderRunAccess run("IDatabase::TestAssignment");
-    if (!run.Granted() || goto_device_no_view_move(current.name) < 0)
+    if (!run.Granted() || goto_device(current.name, 0) < 0)
         return 0;
     // The trial changes the working type only: the board's assignments stay.
     location_.SetWorkingType(pbstrType);

@@ -27,8 +27,9 @@ EngineerOnDisplay ShowEngineerOnDisplay()
     EngineerOnDisplay shown;
     auto* window = new gui::frmEngineer();
     shown.window = window;
-    shown.display = gui::SeamOf<gui::EngineerDisplayLink>().Install(*window);
-    shown.engineer = gui::SeamOf<gui::EngineerWindowLink>().Install(*window);
+    // The window installs its own links as it loads and takes them back as it
+    // unloads; a second installation here would outlive it and hand a later
+    // event a window that is gone.
     window->Load();
     shown.viewWidth = gui::GetViewPortWidth();
     shown.viewHeight = gui::GetViewPortHeight();

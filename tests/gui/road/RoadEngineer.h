@@ -7,7 +7,6 @@
 #include "RoadFixture.h"
 
 #include "gui/engineer/window/frmEngineer.h"
-#include "gui/runtime/links/Seam.h"
 #include "gui/runtime/services/ScriptedServices.h"
 
 #include <optional>
@@ -18,8 +17,6 @@ namespace guitest
 struct EngineerOnDisplay
 {
     gui::frmEngineer* window = nullptr;
-    gui::SeamInstallation display;
-    gui::SeamInstallation engineer;
     int viewWidth = 0;
     int viewHeight = 0;
 };

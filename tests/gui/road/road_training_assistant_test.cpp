@@ -181,7 +181,10 @@ TEST_F(Road, TheEngineerTrainsTheUntrainedLocationsWithTheAssistant)
     EXPECT_EQ(StartupClient().TypeAssociatedWithLocation(chosen), winner);
 
     // New: "pa_x" made from the winner and committed to the library (the
-    // assignment refilled the lists, so the folder and the winner are chosen again).
+    // assignment refilled the lists and the folder tree, so the folder and the winner are
+    // found and chosen again).
+    paste = assistant->ConfigTree->Nodes().Find(QStringLiteral("pa"));
+    ASSERT_NE(paste, nullptr);
     assistant->ConfigTree->SetSelectedItem(paste);
     assistant->GetAlgorithmAssociatedWithDeviceType();
     ListItem* winnerItem = assistant->ListViewDeviceTypes->ListItems().FindItem(winner);

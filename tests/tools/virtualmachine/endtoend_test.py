@@ -1316,7 +1316,15 @@ class EndToEnd(unittest.TestCase):
             self.assertEqual(values[0] // 10, int(database("GetComponentResults", "sn", "", 0)[5]))
 
             other = next(row[3] for n, row in placement.items() if row[3] != assigned)
+            # Trials in a row start from the location's view each time: the
+            # table comes to the same place and the machine stays waiting.
             database("TestAssignment", "s", other)
+            first_trial = settled_table(self.stage)
+            for _ in range(3):
+                database("TestAssignment", "s", other)
+            self.assertTrue(all(abs(settled_table(self.stage)[i] - first_trial[i]) <= 2
+                                for i in (0, 1)), first_trial)
+            self.assertEqual(enginebus.busctl("GetSystemState")[1:], ["0", "1"])
             self.assertEqual(database("GetCurrentData")[3], other)
             self.assertEqual(database("GetTypeAssociatedWithLocation", "ss", name, "")[1],
                              assigned)
