@@ -11,6 +11,8 @@
 #include "engine/lighting/device/RingSlots.h"
 #include "engine/lighting/legacy/LightModes.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -227,16 +229,19 @@ bool LightingController_IO::SetLightingValues(const std::vector<int>& values, in
         FindRecord(calibrated == 0 ? m_aModeLightValues : m_aModeCalibrationResults);
     if (!record)
         return false;
-    const std::size_t needed = calibrated == 0 ? ModeLightValues::kSlots : 7;
-    if (values.size() < needed)
+    // The lighting window hands over its seven rings; the eighth slot of the
+    // currents keeps its value then. Fewer than seven values store nothing.
+    constexpr std::size_t kWindowRings = 7;
+    if (values.size() < kWindowRings)
     {
-        // Too few values: nothing is stored.
         trace.Exit("fewer values than rings");
         return false;
     }
     if (calibrated == 0)
     {
-        for (int position = 0; position < ModeLightValues::kSlots; ++position)
+        const int given = static_cast<int>(
+            std::min(values.size(), static_cast<std::size_t>(ModeLightValues::kSlots)));
+        for (int position = 0; position < given; ++position)
             record->slots[SlotOfPosition(position)] = values[position];
     }
     else

@@ -242,5 +242,8 @@ TEST_F(ControllerFilesTest, ValuesOfTheCurrentModeAndTheirHistory)
     EXPECT_EQ(Values()[0], 101);
     EXPECT_TRUE(controller.SetLightingValues({1, 2, 3, 4, 5, 6, 7, 8}, 0));
     EXPECT_EQ(Values(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    // The lighting window's seven rings: the eighth keeps its current.
+    EXPECT_TRUE(controller.SetLightingValues({11, 12, 13, 14, 15, 16, 17}, 0));
+    EXPECT_EQ(Values(), (std::vector<int>{11, 12, 13, 14, 15, 16, 17, 8}));
     EXPECT_FALSE(std::filesystem::exists(workspace.Zqx() / "data" / "nothing.xml"));
 }

@@ -5,6 +5,8 @@
 // words and the move pulse with the conveyor enabled; the page then shows
 // that width and lets it be saved.
 
+#include "BoxButtons.h"
+#include "RoadBus.h"
 #include "RoadEngineer.h"
 #include "RoadFixture.h"
 
@@ -16,13 +18,22 @@
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/setup/conveyor/frmAutoWidthAdjust.h"
+#include "gui/setup/lighting/IntensityGrid.h"
 #include "gui/setup/lighting/frmLightingController.h"
 #include "gui/startup/general/CRegistry.h"
 #include "platform/paths/Paths.h"
 
 #include "gui/setup/staging/frmPrefMessage.h"
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <optional>
 
 using namespace gui;
 using Road = guitest::RoadFixture;
@@ -71,13 +82,72 @@ QStringList SavedRingCurrents()
     return QString::fromUtf8(xmlstarlet.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
+// The engine's grey level of one grid cell, as an outside client reads the
+// camera's 169 region means (ICalibration::GetLightIntensityValues).
+std::optional<int> BusGreyLevel(int cell)
+{
+    const QJsonArray reply = guitest::BusCall(
+        QStringLiteral("ICalibration"), QStringLiteral("GetLightIntensityValues"), {"v", "g", ""});
+    if (reply.isEmpty())
+        return std::nullopt;
+    // The variant holds its lower bound and the array.
+    const QJsonArray variant = reply[0].toObject()["data"].toArray();
+    const QJsonArray means = variant.isEmpty() ? QJsonArray() : variant.last().toArray();
+    if (means.size() != IntensityGrid::kValues)
+        return std::nullopt;
+    return means[cell].toInt();
+}
+
+struct CellPixels
+{
+    int fillGrey = -1;      // the cell's most common colour, when it is a grey
+    int cyanTextPixels = 0; // pixels where green and blue stand well above red
+};
+
+CellPixels CellOf(const QImage& grid, int column, int row)
+{
+    const int width = grid.width() / IntensityGrid::kCells;
+    const int height = grid.height() / IntensityGrid::kCells;
+    std::map<QRgb, int> counts;
+    CellPixels cell;
+    for (int y = row * height; y < (row + 1) * height; ++y)
+        for (int x = column * width; x < (column + 1) * width; ++x)
+        {
+            const QColor c = grid.pixelColor(x, y);
+            ++counts[c.rgb()];
+            if (c.green() - c.red() > 40 && c.blue() - c.red() > 40)
+                ++cell.cyanTextPixels;
+        }
+    if (counts.empty())
+        return cell;
+    const QColor fill = QColor::fromRgb(std::max_element(counts.begin(), counts.end(),
+                                                         [](const auto& a, const auto& b)
+                                                         { return a.second < b.second; })
+                                            ->first);
+    if (fill.red() == fill.green() && fill.green() == fill.blue())
+        cell.fillGrey = fill.red();
+    return cell;
+}
+
+// The frames the simulated lighting controller received, in order.
+QStringList LightingPeerFrames()
+{
+    QFile log(qEnvironmentVariable("SIMMACHINE_FOLDER") + QStringLiteral("/run/sim_lighting.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    QStringList frames;
+    for (const QString& line : QString::fromUtf8(log.readAll()).split(u'\n'))
+        if (line.startsWith(QStringLiteral("sim_lighting: received ")))
+            frames << line.mid(23).trimmed();
+    return frames;
+}
+
 } // namespace
 
-// Disabled: on the simulated machine the window gets no ring names (no
-// before-and-after summary) and the engine's save leaves every current in
-// data\LQC410LightingValues.xml at 200 after "Yes"; to be run again once
-// that is found.
-TEST_F(Road, DISABLED_TheLightingWindowSavesARaisedRing)
+// The lighting window from the preference tree: the first ring raised within
+// the limit reaches the controller as that ring's frame, and closing with Yes
+// keeps the raised current in the machine's lighting values file.
+TEST_F(Road, TheLightingWindowSavesARaisedRing)
 {
     ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
     const std::vector<SeamInstallation> engineerFeature = InstallEngineerFeature();
@@ -97,25 +167,46 @@ TEST_F(Road, DISABLED_TheLightingWindowSavesARaisedRing)
             lighting = LoadedInstance<frmLightingController>();
             return lighting && lighting->isVisible();
         },
-        20000))
-        << (dialogs.ShownBoxes().empty() ? std::string("no box")
-                                         : dialogs.ShownBoxes().front().prompt.toStdString())
-        << (lighting ? " loaded" : " not loaded");
+        20000));
     for (const auto& shown : dialogs.ShownBoxes())
         ADD_FAILURE() << "box shown: " << shown.prompt.toStdString();
-    const double before = lighting->ucLightingRings[0]->Value();
+
+    // The grid as the X server shows it: cell (6, 6) in the grey of the
+    // engine's value there, with its value written in cyan.
+    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+    {
+        constexpr int kMiddle = 6;
+        ASSERT_TRUE(
+            WaitUntil([&] { return !lighting->picIntensityGrid->Image().isNull(); }, 10000));
+        CellPixels cell;
+        std::optional<int> engineGrey;
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            QTest::qWait(400);
+            cell = CellOf(guitest::Grabbed(*lighting->picIntensityGrid), kMiddle, kMiddle);
+            engineGrey = BusGreyLevel(kMiddle * IntensityGrid::kCells + kMiddle);
+            if (engineGrey && std::abs(cell.fillGrey - *engineGrey) <= 2)
+                break;
+        }
+        ASSERT_TRUE(engineGrey.has_value());
+        EXPECT_LE(std::abs(cell.fillGrey - *engineGrey), 2)
+            << cell.fillGrey << " shown, " << *engineGrey << " in the engine";
+        EXPECT_GT(cell.cyanTextPixels, 0);
+    }
+
+    const int raised = static_cast<int>(lighting->ucLightingRings[0]->Value()) + 50;
     ASSERT_TRUE(lighting->chkLightingRings[0]->isChecked());
-    lighting->ucLightingRings[0]->SetValue(before + 50);
-    QTest::qWait(500);
+    lighting->ucLightingRings[0]->SetValue(raised);
+    const QString frame = QStringLiteral("@1SC%1*").arg(raised);
+    EXPECT_TRUE(WaitUntil([&] { return LightingPeerFrames().contains(frame); }, 10000))
+        << frame.toStdString() << " not in " << LightingPeerFrames().join(u' ').toStdString();
+
+    dialogs.Act([](Form& box) { guitest::PressBoxButton(box, "Yes"); });
     lighting->Unload();
     // The profile's file holds 200 mA everywhere; the raised ring is saved.
     const QStringList saved = SavedRingCurrents();
-    QStringList prompts;
-    for (const auto& shown : dialogs.ShownBoxes())
-        prompts.append(shown.prompt);
-    EXPECT_TRUE(saved.contains(QString::number(before + 50)))
-        << before << ": " << saved.join(u' ').toStdString() << " | "
-        << prompts.join(u'|').toStdString();
+    ASSERT_FALSE(saved.isEmpty());
+    EXPECT_TRUE(saved.contains(QString::number(raised))) << saved.join(u' ').toStdString();
 }
 
 TEST_F(Road, TheConveyorWidthMovesThroughThePlc)

@@ -5,6 +5,7 @@
 // the winner is assigned to the location, a new type is made and committed
 // to the library, and the next board reports the location with its type.
 
+#include "RoadBus.h"
 #include "RoadEngineer.h"
 #include "RoadFixture.h"
 
@@ -28,11 +29,8 @@
 
 #include <QAction>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -49,41 +47,17 @@ constexpr int kUntrainedLocations = 2;
 constexpr int kTrainingTableSettledWithin = 2; // microns between two readings of a table at rest
 constexpr int kTrainedBoardGuardMs = 600000;
 
-// A call of the engine by an outside client (busctl); the reply's values
-// after the result code, empty (and the test failed) when it was refused.
-QJsonArray AssistantBusCall(const char* interfaceName, const char* method,
-                            const QStringList& arguments)
-{
-    QProcess busctl;
-    busctl.start(QStringLiteral("busctl"),
-                 QStringList{"--user", "--json=short", "--", "call", "Veskor.KT4", "/KT4",
-                             QStringLiteral("Veskor.") + interfaceName, method} +
-                     arguments);
-    if (!busctl.waitForFinished(60000) || busctl.exitCode() != 0)
-    {
-        ADD_FAILURE() << "busctl " << method << ": " << busctl.readAllStandardError().toStdString();
-        return {};
-    }
-    QJsonArray reply =
-        QJsonDocument::fromJson(busctl.readAllStandardOutput()).object()["data"].toArray();
-    if (reply.isEmpty() || reply[0].toInt() < 0)
-    {
-        ADD_FAILURE() << method << " was refused";
-        return {};
-    }
-    reply.removeFirst();
-    return reply;
-}
-
 QString BusCurrentLocation()
 {
-    const QJsonArray data = AssistantBusCall("IDatabase", "GetCurrentData", {});
+    const QJsonArray data =
+        guitest::BusCall(QStringLiteral("IDatabase"), QStringLiteral("GetCurrentData"));
     return data.isEmpty() ? QString() : data[0].toString();
 }
 
 QString BusCurrentType()
 {
-    const QJsonArray data = AssistantBusCall("IDatabase", "GetCurrentData", {});
+    const QJsonArray data =
+        guitest::BusCall(QStringLiteral("IDatabase"), QStringLiteral("GetCurrentData"));
     return data.size() < 4 ? QString() : data[3].toString();
 }
 
@@ -173,7 +147,8 @@ TEST_F(Road, TheEngineerTrainsTheUntrainedLocationsWithTheAssistant)
     // Assigned by reference designator: the location's own assignment.
     assistant->TrainingAssisToolBars_ToolClick(QStringLiteral("ID_AsignToRefDes"));
     const QJsonArray how =
-        AssistantBusCall("IDatabase", "HowWasLocationAssigned", {"ssi", chosen, "", "5"});
+        guitest::BusCall(QStringLiteral("IDatabase"), QStringLiteral("HowWasLocationAssigned"),
+                         {"ssi", chosen, "", "5"});
     ASSERT_EQ(how.size(), 2);
     // The engine names its locations in capitals; the assistant lists them in lower case.
     EXPECT_EQ(how[0].toString().toLower(), chosen.toLower());

@@ -1,0 +1,18 @@
+#pragma once
+// Calls of the engine by an outside client, as busctl makes them on the
+// session bus: what a test reads back to check what the GUI did.
+
+#include <QJsonArray>
+#include <QString>
+#include <QStringList>
+
+namespace guitest
+{
+
+// The reply's values after the result code; empty (and the test failed) when
+// busctl fails or the engine refuses the call. `arguments` start with the
+// signature, as busctl takes them.
+QJsonArray BusCall(const QString& interfaceName, const QString& method,
+                   const QStringList& arguments = {});
+
+} // namespace guitest
