@@ -13,9 +13,10 @@
 // rising "Move AWA" (bit 75) raises input 7 ("AWA Moving") for the scripted
 // move time and then makes word 1002 report the width last written to word
 // 1000 (digits as written: tenths of a millimetre in BCD). A rising "Home
-// AWA" (bit 65) raises input 10 ("AWA Axis Homing") and a rising "Calibrate
+// AWA" (bit 65) or "Lighting Controller AWA Home" (bit 74, the lighting
+// window's) raises input 10 ("AWA Axis Homing") and a rising "Calibrate
 // AWA" (bit 66) input 9 ("AWA Calibrating") for their scripted times; the
-// lighting window homes without "Enable AWA", so these two do not need it.
+// lighting window homes without "Enable AWA", so these do not need it.
 //
 // Faults: silence (no input packets, no replies), a wrong check on the next
 // input packet, garbage before each frame, the frame trailer ("*" and
@@ -66,7 +67,8 @@ public:
     {
         Move,
         Home,
-        Calibrate
+        Calibrate,
+        LightingHome
     };
     void SetAwaTime(AwaAction action, std::chrono::milliseconds time);
     void SetAwaMoveTime(std::chrono::milliseconds time);
@@ -118,7 +120,7 @@ private:
     std::map<int, int> memory_;
     std::vector<std::string> frames_;
     std::chrono::milliseconds period_{500};
-    std::array<AwaRun, 3> awa_{{{11, 7, true}, {1, 10, false}, {2, 9, false}}};
+    std::array<AwaRun, 4> awa_{{{11, 7, true}, {1, 10, false}, {2, 9, false}, {10, 10, false}}};
     int stuckInput_ = -1;
     bool silent_ = false;
     int unansweredReads_ = 0;

@@ -1,4 +1,4 @@
-// The lighting window and the conveyor width on the simulated machine fitted
+// The lighting window, the grey card and the conveyor width on the simulated machine fitted
 // with it. The conveyor: from the preference window's conveyor node, past the
 // in-use page, a Move to a width inside the profile's limits reaches the
 // simulated PLC, which only reports the width back once it saw the width
@@ -20,6 +20,7 @@
 #include "gui/setup/conveyor/frmAutoWidthAdjust.h"
 #include "gui/setup/lighting/IntensityGrid.h"
 #include "gui/setup/lighting/frmLightingController.h"
+#include "gui/setup/lighting/frmSetGrayCardLocation.h"
 #include "gui/startup/general/CRegistry.h"
 #include "platform/paths/Paths.h"
 
@@ -207,6 +208,73 @@ TEST_F(Road, TheLightingWindowSavesARaisedRing)
     const QStringList saved = SavedRingCurrents();
     ASSERT_FALSE(saved.isEmpty());
     EXPECT_TRUE(saved.contains(QString::number(raised))) << saved.join(u' ').toStdString();
+}
+
+// Set Location on the machine whose conveyor homes through the PLC: once the
+// PLC reports the conveyor homed, Set has the engine store where the stage
+// stands and the conveyor's width in the grey-card location file.
+TEST_F(Road, TheGreyCardLocationIsStoredWhereTheStageStands)
+{
+    ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
+    const std::vector<SeamInstallation> engineerFeature = InstallEngineerFeature();
+    const std::vector<SeamInstallation> preferencesFeature = InstallPreferencesFeature();
+    guitest::EngineerOnDisplay engineer = guitest::ShowEngineerOnDisplay();
+    sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE,
+                                 registryRoot + QStringLiteral("KT-4\\LightingController"),
+                                 QStringLiteral("Enabled"), QStringLiteral("1"), REG_SZ);
+    engineer.window->cmdPreferences->click();
+    frmPreferences* window = LoadedInstance<frmPreferences>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(ClickNode(*window, QStringLiteral("LightingController")));
+    frmLightingController* lighting = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            lighting = LoadedInstance<frmLightingController>();
+            return lighting && lighting->isVisible();
+        },
+        20000));
+
+    lighting->cmdSetLocation->click();
+    frmSetGrayCardLocation* set = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            set = LoadedInstance<frmSetGrayCardLocation>();
+            return set && set->isVisible();
+        },
+        60000))
+        << (dialogs.ShownBoxes().empty() ? std::string("no box")
+                                         : dialogs.ShownBoxes().back().prompt.toStdString());
+    const QJsonArray stage =
+        guitest::BusCall(QStringLiteral("IStage"), QStringLiteral("GetXYCoordinates"));
+    ASSERT_EQ(stage.size(), 4);
+    const QString file = QString::fromStdString(
+        kyv::paths::ToNative(
+            (gui::dataFolder + QStringLiteral("GrayCardLocation.xml")).toStdString())
+            .string());
+    // A file stored before asks whether to replace it.
+    if (QFile::exists(file))
+        dialogs.Act([](Form& box) { guitest::PressBoxButton(box, "Yes"); });
+    set->cmdSet->click();
+
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
+    ASSERT_TRUE(xmllint.waitForFinished(30000));
+    EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
+    QProcess xmlstarlet;
+    xmlstarlet.start(QStringLiteral("xmlstarlet"),
+                     {QStringLiteral("sel"), QStringLiteral("-t"), QStringLiteral("-m"),
+                      QStringLiteral("//CalibrationPlatePosition/*"), QStringLiteral("-v"),
+                      QStringLiteral("concat(name(), '=', .)"), QStringLiteral("-n"), file});
+    ASSERT_TRUE(xmlstarlet.waitForFinished(30000));
+    const QStringList elements =
+        QString::fromUtf8(xmlstarlet.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(elements.size(), 3) << elements.join(u' ').toStdString();
+    EXPECT_TRUE(elements[0].startsWith(QStringLiteral("AWAConveyorWidth=")));
+    EXPECT_EQ(elements[1], QStringLiteral("PhysicalPositionX=%1").arg(stage[0].toInt()));
+    EXPECT_EQ(elements[2], QStringLiteral("PhysicalPositionY=%1").arg(stage[1].toInt()));
+    lighting->Unload();
 }
 
 TEST_F(Road, TheConveyorWidthMovesThroughThePlc)

@@ -24,6 +24,7 @@ constexpr int kEnable = 1 << 0;
 constexpr int kHome = 1 << 1;
 constexpr int kCalibrate = 1 << 2;
 constexpr int kMove = 1 << 11;
+constexpr int kLightingHome = 1 << 10;
 constexpr int kMoving = 7;
 constexpr int kCalibrating = 9;
 constexpr int kHoming = 10;
@@ -33,7 +34,7 @@ struct Connected
     Connected()
     {
         plc.SetPeriod(20ms);
-        for (Action action : {Action::Move, Action::Home, Action::Calibrate})
+        for (Action action : {Action::Move, Action::Home, Action::Calibrate, Action::LightingHome})
             plc.SetAwaTime(action, 300ms);
         plc.Run();
         kyv::Error error;
@@ -98,7 +99,8 @@ TEST(PlcAwaActions, HomeAndCalibrateRaiseTheirBusyInputForTheScriptedTime)
     };
     for (const Case& c :
          {Case{kHome, kHoming, Action::Home}, Case{kCalibrate, kCalibrating, Action::Calibrate},
-          Case{kEnable | kMove, kMoving, Action::Move}})
+          Case{kEnable | kMove, kMoving, Action::Move},
+          Case{kLightingHome, kHoming, Action::LightingHome}})
     {
         Connected line;
         line.WriteOutputs(c.output);
