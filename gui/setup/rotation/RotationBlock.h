@@ -12,6 +12,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPoint>
 #include <QPushButton>
 
 #include <functional>
@@ -22,6 +23,10 @@ namespace gui
 
 class Form;
 class MessageBox;
+
+// The calibration pages sit right of the preference window's title panel's
+// left edge and directly below it.
+inline constexpr QPoint kCalibrationPageOffsetTwips{75, 0};
 
 class RotationBlock
 {

@@ -9,9 +9,6 @@ namespace gui
 namespace
 {
 
-// Right of the title panel's left edge, directly below it.
-constexpr QPoint kOffsetTwips{75, 0};
-
 bool ValidateRange(const RotationReports& reports)
 {
     return RangesOrdered(reports) && ZeroBeforeOneEighty(reports);
@@ -20,7 +17,7 @@ bool ValidateRange(const RotationReports& reports)
 } // namespace
 
 frmPref090Calibration::frmPref090Calibration(PreferencePageHost& host)
-    : PreferencePage("frmPref090Calibration", host, kOffsetTwips),
+    : PreferencePage("frmPref090Calibration", host, kCalibrationPageOffsetTwips),
       sspnlPAS(
           PlaceNamed(new Panel3D("sspnlPAS", this), "sspnlPAS", 0, 0, kWidthTwips, kHeightTwips)),
       rotation(*this, sspnlPAS, 120, 120, "fraSetup", {RangesOrdered, ValidateRange})

@@ -12,9 +12,6 @@ namespace gui
 
 namespace
 {
-
-// Right of the title panel's left edge, directly below it.
-constexpr QPoint kOffsetTwips{75, 0};
 constexpr int kScanFrameHeight = 735;
 constexpr int kRotationTop = 240 + kScanFrameHeight + 60;
 
@@ -26,7 +23,7 @@ bool CalibrateRange(const RotationReports& reports)
 } // namespace
 
 frmPrefPASCalibration::frmPrefPASCalibration(PreferencePageHost& host)
-    : PreferencePage("frmPrefPASCalibration", host, kOffsetTwips),
+    : PreferencePage("frmPrefPASCalibration", host, kCalibrationPageOffsetTwips),
       pnlPascalibration(PlaceNamed(new Panel3D("pnlPascalibration", this), "pnlPascalibration", 0,
                                    0, kWidthTwips, kHeightTwips)),
       MeasureCalFrame(PlaceNamed(new QGroupBox(pnlPascalibration), "MeasureCalFrame", 0, 0,
@@ -35,9 +32,9 @@ frmPrefPASCalibration::frmPrefPASCalibration(PreferencePageHost& host)
                                    kWidthTwips - 240, kScanFrameHeight)),
       chkEnable(PlaceNamed(new CheckBox("chkEnable", fraPASCalibration), "chkEnable", 120, 330,
                            2400, 255)),
-      fraSetup0(PlaceNamed(new QGroupBox(fraPASCalibration), "fraSetup_0", 2640, 120, 2925, 555)),
-      cmdCreate(DialogButton(fraSetup0, "cmdCreate", 120, 180, 1275, 315)),
-      cmdVerify(DialogButton(fraSetup0, "cmdVerify", 1515, 180, 1275, 315)),
+      fraSetup0(PlaceNamed(new QGroupBox(fraPASCalibration), "fraSetup_0", 2640, 60, 2925, 615)),
+      cmdCreate(DialogButton(fraSetup0, "cmdCreate", 120, 240, 1275, 315)),
+      cmdVerify(DialogButton(fraSetup0, "cmdVerify", 1515, 240, 1275, 315)),
       rotation(*this, MeasureCalFrame, 120, kRotationTop, "fraSetup_1",
                {CalibrateRange, RangesOrdered})
 {

@@ -21,32 +21,32 @@ using namespace gui;
 namespace
 {
 
-enum class RangePress
-{
-    Calibrate,
-    Validate,
-};
-
-struct RotationRangeCase
-{
-    const char* name;
-    RotationReports boxes;
-    RangePress press;
-    int presses;
-    // What the engine answers the build or the check.
-    bool succeeds;
-    // The boxes' range is sent (once); false: it is refused.
-    bool sent;
-    // The box shown, if any.
-    const char* prompt;
-};
-
-const char* const kRefused = "Invalid rep file range specfied";
-const char* const kFailed = "Calibration failed";
-
 class RotationScanPages : public guitest::PreferencesFixture
 {
 protected:
+    enum class RangePress
+    {
+        Calibrate,
+        Validate,
+    };
+
+    struct RotationRangeCase
+    {
+        const char* name;
+        RotationReports boxes;
+        RangePress press;
+        int presses;
+        // What the engine answers the build or the check.
+        bool succeeds;
+        // The boxes' range is sent (once); false: it is refused.
+        bool sent;
+        // The box shown, if any.
+        const char* prompt;
+    };
+
+    static constexpr const char* kRefused = "Invalid rep file range specfied";
+    static constexpr const char* kFailed = "Calibration failed";
+
     void SetUp() override
     {
         PreferencesFixture::SetUp();
