@@ -23,6 +23,8 @@
 #include "gui/setup/lighting/frmLightingController.h"
 #include "gui/setup/machineio/frmPrefMachineIO.h"
 #include "gui/setup/refplane/frmPrefRefPlane.h"
+#include "gui/setup/rotation/frmPref090Calibration.h"
+#include "gui/setup/scanposition/frmPrefPASCalibration.h"
 #include "gui/setup/staging/frmPrefMessage.h"
 #include "gui/startup/general/MachineIOSetting.h"
 #include "gui/startup/links/LaterWindows.h"
@@ -115,6 +117,11 @@ const std::vector<PreferenceNode>& PreferenceNodes()
          Make<frmPrefMessage>, false},
         {"XY Calibration", 1231, nullptr, "2DCalibration", [] { return !engineOffline; },
          Make<frmPrefCalibrate>, false},
+        // The measurement calibrations drive the engine's own runs, online.
+        {"Rotation Calibration", 0, "Rotation Calibration", nullptr, [] { return !engineOffline; },
+         Make<frmPref090Calibration>, false},
+        {"Scan Position Calibration", 0, "Scan Position Calibration", nullptr,
+         [] { return !engineOffline; }, Make<frmPrefPASCalibration>, false},
         {"Dual Files", 1258, nullptr, nullptr,
          [] { return !engineOffline && PreferencesClient().IsDualFilesEnabled(); },
          Make<frmPrefDualFiles>, false},

@@ -116,6 +116,37 @@ public:
     void WriteBlankRepFile() const;
     // The pseudo-live display's request id; -1 when refused.
     int StartPsuedoLive() const;
+
+    // Rotation and scan-position calibration (SetupClientCalibration.cpp).
+    // The report numbers of the inspections at 0, 90 and 180 degrees: the
+    // first and the last of each.
+    struct RotationReports
+    {
+        int zeroStart = 0;
+        int zeroEnd = 0;
+        int ninetyStart = 0;
+        int ninetyEnd = 0;
+        int oneEightyStart = 0;
+        int oneEightyEnd = 0;
+        bool operator==(const RotationReports&) const = default;
+    };
+    // The engine's rotation-calibration setting is on; false when refused.
+    bool IsRotationCalibrationAvailable() const;
+    void UseRotationCalibration(bool enable) const;
+    // The engine keeps the reports for the next build or check.
+    void SaveRotationCalibrationData(const RotationReports& reports) const;
+    // The tables were built from the kept reports and reloaded (checked
+    // against them); false when not, or refused.
+    bool CalibrateRotation() const;
+    bool ValidateRotationCalibration() const;
+    // The scan-position correction is on and the configuration makes it
+    // the default; false when refused.
+    bool IsScanCalibrationAvailable() const;
+    void UseScanCalibration(bool enable) const;
+    // Start the scan-position correction's creation or verification as a
+    // request of the engine; its outcome goes to the console only.
+    void CalibrateScan() const;
+    void ValidateScanCalibration() const;
 };
 
 } // namespace gui
