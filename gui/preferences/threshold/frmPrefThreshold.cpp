@@ -8,6 +8,7 @@
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/services/Services.h"
+#include "gui/runtime/trace/TraceLog.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/client/StartupClient.h"
 
@@ -104,8 +105,17 @@ void frmPrefThreshold::Visit(void (*start)(const QString& deviceType))
 {
     lblThresholdValue->clear();
     const QString type = SelectedDeviceType();
-    if (!type.isEmpty())
-        start(type);
+    try
+    {
+        if (!type.isEmpty())
+            start(type);
+    }
+    catch (const RuntimeError& error)
+    {
+        // A failing visit ends the command quietly: the view stays as it is.
+        General::TraceLog("frmPrefThreshold::Visit", 0, error.Description(), {});
+        return;
+    }
     displayViewMode = kThresholdViewMode;
 }
 

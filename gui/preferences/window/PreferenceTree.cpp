@@ -116,12 +116,12 @@ const std::vector<PreferenceNode>& PreferenceNodes()
          Make<frmPrefMessage>, false},
         {"XY Calibration", 1231, nullptr, "2DCalibration", [] { return !engineOffline; },
          Make<frmPrefCalibrate>, false},
-        {"Dual Files", 1258, nullptr, nullptr,
-         [] { return !engineOffline && PreferencesClient().IsDualFilesEnabled(); },
-         Make<frmPrefDualFiles>, false},
         // Reads thresholds off the engine's display: online only.
         {"Threshold", 1107, nullptr, nullptr, [] { return !engineOffline; }, Make<frmPrefThreshold>,
          false},
+        {"Dual Files", 1258, nullptr, nullptr,
+         [] { return !engineOffline && PreferencesClient().IsDualFilesEnabled(); },
+         Make<frmPrefDualFiles>, false},
     };
     return nodes;
 }

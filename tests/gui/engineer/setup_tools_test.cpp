@@ -88,14 +88,14 @@ TEST_F(SetupTools, TheCrawlTestToolsOpenTheirWindowsTheSavedImageOneWithoutOwner
     SingleComponentCrawlTest single;
     const SeamInstallation savedSeam = SeamOf<SavedImageCrawlTestLink>().Install(saved);
     const SeamInstallation singleSeam = SeamOf<SingleComponentCrawlTestLink>().Install(single);
-    saved.window.lastOwner = window;
+    saved.window.lastOwner = window.get();
 
     Fire("ID_SavedImageCrawlTest");
     EXPECT_EQ(saved.window.opened, 1);
     EXPECT_EQ(saved.window.lastOwner, nullptr);
     Fire("ID_CrawlTest");
     EXPECT_EQ(single.window.opened, 1);
-    EXPECT_EQ(single.window.lastOwner, window);
+    EXPECT_EQ(single.window.lastOwner, window.get());
     EXPECT_TRUE(EngineCalls().empty());
 }
 

@@ -4,7 +4,7 @@
 // engineering window's press writes the threshold into the page's label
 // while the page is loaded.
 
-#include "EngineerFixture.h" // engine lists and call inputs
+#include "../engineer/EngineerFixture.h" // engine lists and call inputs
 #include "PreferencesFixture.h"
 
 #include "gui/engineer/links/DisplayToolLinks.h"
@@ -153,6 +153,17 @@ TEST_F(ThresholdPage, AVisitStartsTheSelectedTypeAndEveryVisitSetsTheThresholdVi
         else
             EXPECT_TRUE(engine.CallNames().empty());
     }
+}
+
+TEST_F(ThresholdPage, AFailingVisitEndsQuietlyWithoutChangingTheView)
+{
+    engine.Fails("IInspect::StartInspectAllBoard2AsBad", E_FAIL);
+    frmPrefThreshold& page = OpenPage();
+    page.suiThresholdAlgorithms->setCurrentItem(page.suiThresholdAlgorithms->topLevelItem(0));
+    displayViewMode = 1;
+    page.cmdViewBadDevice->click();
+    EXPECT_EQ(displayViewMode, 1);
+    EXPECT_TRUE(services.dialogs.ShownBoxes().empty());
 }
 
 TEST_F(ThresholdPage, TheDisplaysReadoutReachesTheLabelOnlyWhileThePageIsLoaded)
