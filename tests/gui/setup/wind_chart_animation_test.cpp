@@ -83,7 +83,7 @@ protected:
 };
 
 void ExpectAnimation(const WindChartAnimation& result, bool animate, int start, int boards,
-                  int repetitions)
+                     int repetitions)
 {
     EXPECT_EQ(result.animate, animate);
     EXPECT_EQ(result.start, start);
