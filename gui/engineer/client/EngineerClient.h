@@ -176,6 +176,9 @@ public:
     QStringList Locations(int trainedStatus) const;
     // IDisplay: the wind chart of the stored results.
     void DrawWindChart() const;
+    // IDisplay: the wind chart played over report files from start on; its
+    // request id, -1 when refused.
+    int StartAnimatedWindChart(int start, int length, int iterations) const;
     // ICad: the insertion box drawn at a display point; a new deposit.
     void MarkInsertLocation(int x, int y, int sizeX, int sizeY, int angle) const;
     struct NewDeposit

@@ -23,6 +23,14 @@ void EngineerClient::DrawWindChart() const
     Check(Need(&EngineInterfaces::display).DrawWindChart());
 }
 
+int EngineerClient::StartAnimatedWindChart(int start, int length, int iterations) const
+{
+    std::int32_t requestId = -1;
+    Check(Need(&EngineInterfaces::display)
+              .StartAnimatedWindChart(start, length, iterations, &requestId));
+    return requestId;
+}
+
 void EngineerClient::MarkInsertLocation(int x, int y, int sizeX, int sizeY, int angle) const
 {
     Check(Need(&EngineInterfaces::cad).MarkInsertLocation(x, y, sizeX, sizeY, angle));

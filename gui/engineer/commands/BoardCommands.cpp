@@ -5,6 +5,7 @@
 #include "gui/engineer/client/EngineerClient.h"
 #include "gui/engineer/commands/CommandSteps.h"
 #include "gui/engineer/commands/ToolCommands.h"
+#include "gui/engineer/links/SetupToolLinks.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/links/Seam.h"
@@ -128,7 +129,12 @@ const std::vector<ToolCommand>& BoardCommands()
              CommandSteps::ShowLaterWindow(SeamOf<TileBoardPageLink>().Find(), window,
                                            QStringLiteral("ID_TileBoard"), "frmPrefTileBoard");
          }},
-        {"ID_CrawlTest", nullptr, "frmDoCrawlTest"},
+        {"ID_CrawlTest",
+         [](frmEngineer& window)
+         {
+             CommandSteps::ShowLaterWindow(SeamOf<SingleComponentCrawlTestLink>().Find(), window,
+                                           QStringLiteral("ID_CrawlTest"), "frmDoCrawlTest");
+         }},
         {"ID_TrainBoardAuto",
          [](frmEngineer& window)
          {

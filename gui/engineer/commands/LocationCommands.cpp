@@ -11,6 +11,7 @@
 #include "gui/engineer/commands/OutsidePrograms.h"
 #include "gui/engineer/commands/ToolCommands.h"
 #include "gui/engineer/links/SearchLinks.h"
+#include "gui/engineer/links/SetupToolLinks.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
@@ -89,7 +90,15 @@ const std::vector<ToolCommand>& LocationCommands()
         {"ID_ListSimilarComponents", &ListSimilarComponents},
         {"ID_InspectAllRowsForLargeSOIC",
          [](frmEngineer&) { RW38General::InpectAllRowsForLargeSoic(); }},
-        {"ID_SavedImageCrawlTest", nullptr, "frmCrawlTest"},
+        // Modeless and without owner.
+        {"ID_SavedImageCrawlTest",
+         [](frmEngineer&)
+         {
+             if (SavedImageCrawlTestLink* crawlTest = SeamOf<SavedImageCrawlTestLink>().Find())
+                 crawlTest->ShowModeless(nullptr);
+             else
+                 TracePending(QStringLiteral("ID_SavedImageCrawlTest"), "frmCrawlTest");
+         }},
         {"ID_DeviceTypeOptions", [](frmEngineer& window) { window.CallParvaneEXE(); }},
         {"ID_EditBarcodeRegion", &NotAvailableYet},
         {"ID_InsertBarcodeRegion", &NotAvailableYet},

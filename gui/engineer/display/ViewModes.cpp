@@ -2,9 +2,12 @@
 // the mode, checks its command tool and tells the engine what to draw.
 
 #include "gui/engineer/client/EngineerClient.h"
+#include "gui/engineer/links/SetupToolLinks.h"
 #include "gui/engineer/window/EngineerTools.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/links/Seam.h"
+#include "gui/runtime/trace/TraceLog.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/startup/client/StartupClient.h"
 #include "gui/startup/stage/DisplayHelpers.h"
@@ -126,8 +129,9 @@ void frmEngineer::SetViewMode(int mode, bool toolbarOnly)
 }
 
 // The static wind chart is the engine's drawing of the stored results. The
-// animated one needs the animation parameter dialog of the set-up screens,
-// which this program does not offer: that view switches the display only.
+// animated one plays the report files the set-up screens' dialog asks for,
+// proposing the last accepted run's values; without that dialog the view
+// switches the display only.
 void frmEngineer::ShowWindChart(bool animated)
 {
     TraceScope trace("frmEngineer::ShowWindChart", Procedure::Sub, "Entering with parameters (%)",
@@ -136,9 +140,22 @@ void frmEngineer::ShowWindChart(bool animated)
     picTextEditor->hide();
     picToolBar->show();
     if (animated)
-        return;
+        return StartAnimatedWindChart();
     EngineerClient().DrawWindChart();
     General::SetMagnifyCursor(true);
+}
+
+void frmEngineer::StartAnimatedWindChart()
+{
+    WindChartAnimationLink* dialog = SeamOf<WindChartAnimationLink>().Find();
+    if (!dialog)
+        return General::TraceLog("frmEngineer::ShowWindChart", 0,
+                                 QStringLiteral("the animation dialog is not available"), {});
+    const WindChartAnimation chosen = dialog->GetParameterData(windChartParameters_);
+    if (!chosen.animate)
+        return;
+    windChartParameters_ = {chosen.start, chosen.boards, chosen.repetitions};
+    EngineerClient().StartAnimatedWindChart(chosen.start, chosen.boards, chosen.repetitions);
 }
 
 } // namespace gui

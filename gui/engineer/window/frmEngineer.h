@@ -36,6 +36,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace gui
 {
@@ -329,6 +330,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The animated wind chart over the report files its dialog asks for.
+    void StartAnimatedWindChart();
+    // The animation's start, boards and repetitions of the last accepted
+    // run; none before the first.
+    std::vector<int> windChartParameters_;
     void LoadSteps();
     void WaitingForBoard(const ProcessedState& previous);
     void ErrorOnBoard(int cause);

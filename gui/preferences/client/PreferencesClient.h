@@ -178,6 +178,10 @@ public:
     void StartPositionInViewTest(int mode, int verbal) const;
     void SavePositionInViewRecords() const;
     int StartBuildCalibrationFile() const;
+
+    // The threshold page (PreferencesClientThreshold.cpp): the names of all
+    // device types, in the engine's order.
+    QStringList DeviceTypeNames() const;
 };
 
 } // namespace gui

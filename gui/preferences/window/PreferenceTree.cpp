@@ -14,6 +14,7 @@
 #include "gui/preferences/priority/frmPrefPriority.h"
 #include "gui/preferences/repeatability/frmPrefTwoDCalib.h"
 #include "gui/preferences/reports/frmPrefReports.h"
+#include "gui/preferences/threshold/frmPrefThreshold.h"
 #include "gui/preferences/tileboard/frmPrefTileBoard.h"
 #include "gui/preferences/visualisation/frmPrefVisualisation.h"
 #include "gui/preferences/xytable/frmPrefXYTable.h"
@@ -122,6 +123,9 @@ const std::vector<PreferenceNode>& PreferenceNodes()
          Make<frmPref090Calibration>, false},
         {"Scan Position Calibration", 0, "Scan Position Calibration", nullptr,
          [] { return !engineOffline; }, Make<frmPrefPASCalibration>, false},
+        // Reads thresholds off the engine's display: online only.
+        {"Threshold", 1107, nullptr, nullptr, [] { return !engineOffline; }, Make<frmPrefThreshold>,
+         false},
         {"Dual Files", 1258, nullptr, nullptr,
          [] { return !engineOffline && PreferencesClient().IsDualFilesEnabled(); },
          Make<frmPrefDualFiles>, false},

@@ -7,6 +7,7 @@
 #include "gui/preferences/client/PreferencesClient.h"
 #include "gui/preferences/inspection/frmPrefInspection.h"
 #include "gui/preferences/interface/frmPrefInterface.h"
+#include "gui/preferences/threshold/frmPrefThreshold.h"
 #include "gui/preferences/window/PreferenceTree.h"
 #include "gui/preferences/window/resPreferences.h"
 #include "gui/runtime/forms/FormRegistry.h"
@@ -116,6 +117,7 @@ void frmPreferences::Form_Load()
     apertureMeanRunning = false;
     focusLiveActive = false;
     inspectionPageReady = false;
+    thresholdListFilled = false;
     General::CacheLightingControllerResponse();
 }
 

@@ -147,6 +147,19 @@ public:
     // request of the engine; its outcome goes to the console only.
     void CalibrateScan() const;
     void ValidateScanCalibration() const;
+    // The crawl tests: the saved-image set's (shifts 0 or 1 per step) and
+    // the current component's, with its 31 parameters.
+    struct SavedImageCrawl
+    {
+        QString imageSet;
+        int shiftX = 0;
+        int shiftY = 0;
+        int iterations = 0;
+        int seconds = 0;
+        int degrees = 0;
+    };
+    void DoCrawlTest(const SavedImageCrawl& crawl) const;
+    void MultiInspectBox(const std::array<std::int32_t, 31>& parameters) const;
 };
 
 } // namespace gui

@@ -5,6 +5,7 @@
 #include "gui/setup/conveyor/frmAutoWidthAdjust.h"
 #include "gui/setup/conveyor/frmCalibrateAWA.h"
 #include "gui/setup/lighting/frmLightingController.h"
+#include "gui/setup/links/SetupToolWindows.h"
 #include "gui/setup/links/TrainingWizardLink.h"
 #include "gui/setup/plc/frmMaintanence.h"
 #include "gui/setup/plc/frmPLCError.h"
@@ -173,6 +174,8 @@ std::vector<SeamInstallation> InstallSetupFeature()
     seams.push_back(SeamOf<AwaPageLink>().Install(awaPage));
     seams.push_back(SeamOf<AwaCalibrationLink>().Install(awaCalibration));
     seams.push_back(SeamOf<LightingControllerPageLink>().Install(lighting));
+    for (SeamInstallation& tool : InstallSetupToolWindows())
+        seams.push_back(std::move(tool));
     return seams;
 }
 

@@ -212,7 +212,7 @@ TEST_F(PreferencesWindow, OnlineTheIOAndCalibrationNodesShowTheirPages)
               (QStringList{"Interface", "Inspection", "Automatic Bridging", "Reference Plane",
                            "Reports", "2DCalibration", "XYTable", "Laser Setup", "Camera Settings",
                            "Visualisation", "Priority", "Digital IO", "TileBoard", "XY Calibration",
-                           "Rotation Calibration", "Scan Position Calibration"}));
+                           "Rotation Calibration", "Scan Position Calibration", "Threshold"}));
     const TreeNode& calibration =
         window->ConfigTree->Nodes().Item(QStringLiteral("XY Calibration"));
     ASSERT_NE(calibration.Parent(), nullptr);
