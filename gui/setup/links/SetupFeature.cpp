@@ -6,6 +6,7 @@
 #include "gui/setup/conveyor/frmCalibrateAWA.h"
 #include "gui/setup/lighting/frmLightingController.h"
 #include "gui/setup/links/TrainingWizardLink.h"
+#include "gui/setup/pitest/PiTest.h"
 #include "gui/setup/plc/frmMaintanence.h"
 #include "gui/setup/plc/frmPLCError.h"
 #include "gui/setup/refplane/frmNoRefPlane.h"
@@ -164,6 +165,8 @@ std::vector<SeamInstallation> InstallSetupFeature()
     static AwaPage awaPage;
     static LaterWindowOpener<AwaCalibrationLink, frmCalibrateAWA> awaCalibration;
     static LaterWindowOpener<LightingControllerPageLink, frmLightingController> lighting;
+    // Loaded afresh at each opening: closing the wizard discards its steps.
+    static LaterWindowOpener<PiTestWizardLink, PiTest> piTest;
     std::vector<SeamInstallation> seams;
     seams.push_back(SeamOf<MaintenanceWindowLink>().Install(maintenance));
     seams.push_back(SeamOf<PLCErrorWindowLink>().Install(plcError));
@@ -173,6 +176,7 @@ std::vector<SeamInstallation> InstallSetupFeature()
     seams.push_back(SeamOf<AwaPageLink>().Install(awaPage));
     seams.push_back(SeamOf<AwaCalibrationLink>().Install(awaCalibration));
     seams.push_back(SeamOf<LightingControllerPageLink>().Install(lighting));
+    seams.push_back(SeamOf<PiTestWizardLink>().Install(piTest));
     return seams;
 }
 
