@@ -62,34 +62,41 @@ const char* const kStepTexts[PiTest::kRows] = {
     "Re Run PI Test - note differences",
 };
 
+// A button of the strip: its place, and either a handler of its own or the
+// common step action (finish a row, move to the next button's place).
 struct StripButton
 {
     QPushButton* PiTest::*member;
     const char* name;
     const char* caption;
     int offset;
-    void (PiTest::*handler)();
     const char* procedure;
+    void (PiTest::*handler)();
+    int rowFinished;
+    int nextOffset;
 };
 
 const StripButton kStripButtons[] = {
-    {&PiTest::cmdBegin, "cmdBegin", "Begin >>", kBegin, &PiTest::cmdBegin_Click, "cmdBegin_Click"},
-    {&PiTest::cmdInspectFirst, "cmdInspectFirst", "Inspect", kInspectFirst,
-     &PiTest::cmdInspectFirst_Click, "cmdInspectFirst_Click"},
-    {&PiTest::cmdNext1, "cmdNext1", "Done >>", kNext1, &PiTest::cmdNext1_Click, "cmdNext1_Click"},
-    {&PiTest::cmdLoadCad, "cmdLoadCad", "Load >>", kLoadCad, &PiTest::cmdLoadCad_Click,
-     "cmdLoadCad_Click"},
-    {&PiTest::cmdRunTest, "cmdRunTest", "Run Test", kRunTest, &PiTest::cmdRunTest_Click,
-     "cmdRunTest_Click"},
-    {&PiTest::cmdNext3, "cmdNext3", "Done >>", kNext3, &PiTest::cmdNext3_Click, "cmdNext3_Click"},
-    {&PiTest::cmdInspectThird, "cmdInspectThird", "Inspect", kInspectThird,
-     &PiTest::cmdInspectThird_Click, "cmdInspectThird_Click"},
-    {&PiTest::cmdNext4, "cmdNext4", "Done >>", kNext4, &PiTest::cmdNext4_Click, "cmdNext4_Click"},
-    {&PiTest::cmdNext5, "cmdNext5", "Done >>", kNext5, &PiTest::cmdNext5_Click, "cmdNext5_Click"},
+    {&PiTest::cmdBegin, "cmdBegin", "Begin >>", kBegin, "cmdBegin_Click", &PiTest::cmdBegin_Click,
+     0, 0},
+    {&PiTest::cmdInspectFirst, "cmdInspectFirst", "Inspect", kInspectFirst, "cmdInspectFirst_Click",
+     nullptr, 1, kNext1},
+    {&PiTest::cmdNext1, "cmdNext1", "Done >>", kNext1, "cmdNext1_Click", nullptr, 2, kLoadCad},
+    {&PiTest::cmdLoadCad, "cmdLoadCad", "Load >>", kLoadCad, "cmdLoadCad_Click",
+     &PiTest::cmdLoadCad_Click, 0, 0},
+    {&PiTest::cmdRunTest, "cmdRunTest", "Run Test", kRunTest, "cmdRunTest_Click", nullptr, 5,
+     kNext3},
+    {&PiTest::cmdNext3, "cmdNext3", "Done >>", kNext3, "cmdNext3_Click", nullptr, 6, kInspectThird},
+    {&PiTest::cmdInspectThird, "cmdInspectThird", "Inspect", kInspectThird, "cmdInspectThird_Click",
+     nullptr, 7, kNext4},
+    {&PiTest::cmdNext4, "cmdNext4", "Done >>", kNext4, "cmdNext4_Click", nullptr, 8, kNext5},
+    {&PiTest::cmdNext5, "cmdNext5", "Done >>", kNext5, "cmdNext5_Click", nullptr, 9,
+     kInspectFourth},
     {&PiTest::cmdInspectFourth, "cmdInspectFourth", "Inspect", kInspectFourth,
-     &PiTest::cmdInspectFourth_Click, "cmdInspectFourth_Click"},
-    {&PiTest::cmdRunTest2, "cmdRunTest2", "Run Test", kRunTest2, &PiTest::cmdRunTest2_Click,
-     "cmdRunTest2_Click"},
+     "cmdInspectFourth_Click", nullptr, 10, kRunTest2},
+    // The last step: its tick, no pointer any more, the strip where it is.
+    {&PiTest::cmdRunTest2, "cmdRunTest2", "Run Test", kRunTest2, "cmdRunTest2_Click", nullptr, 11,
+     kRunTest2},
 };
 
 QLabel* Text(QWidget* parent, const char* name, const char* text, int top, int height)
@@ -173,7 +180,18 @@ PiTest::PiTest()
                        button.name, button.offset + kButtonInset, 60, kButtonWidth, kButtonHeight);
         this->*button.member = made;
         connect(made, &QPushButton::clicked, this,
-                [this, &button] { Guarded(button.procedure, [&] { (this->*button.handler)(); }); });
+                [this, &button]
+                {
+                    Guarded(button.procedure,
+                            [&]
+                            {
+                                if (button.handler)
+                                    (this->*button.handler)();
+                                else
+                                    FinishStep(button.procedure, button.rowFinished,
+                                               button.nextOffset);
+                            });
+                });
     }
     connect(cmdCancel, &QPushButton::clicked, this,
             [this] { Guarded("cmdCancel_Click", [this] { cmdCancel_Click(); }); });
@@ -207,6 +225,13 @@ void PiTest::FinishRow(int row, int nextOffset)
     SSScroll1->SetHorizontalOffset(nextOffset);
 }
 
+void PiTest::FinishStep(const char* procedure, int row, int nextOffset)
+{
+    const QByteArray name = "PiTest::" + QByteArray(procedure);
+    TraceScope trace(name.constData(), Procedure::Sub);
+    FinishRow(row, nextOffset);
+}
+
 void PiTest::cmdBegin_Click()
 {
     TraceScope trace("PiTest::cmdBegin_Click", Procedure::Sub);
@@ -214,18 +239,6 @@ void PiTest::cmdBegin_Click()
     pnlSteps->raise();
     PointerOf(1).show();
     SSScroll1->SetHorizontalOffset(kInspectFirst);
-}
-
-void PiTest::cmdInspectFirst_Click()
-{
-    TraceScope trace("PiTest::cmdInspectFirst_Click", Procedure::Sub);
-    FinishRow(1, kNext1);
-}
-
-void PiTest::cmdNext1_Click()
-{
-    TraceScope trace("PiTest::cmdNext1_Click", Procedure::Sub);
-    FinishRow(2, kLoadCad);
 }
 
 // The file chosen is only the engineer's confirmation: it is not loaded.
@@ -241,49 +254,6 @@ void PiTest::cmdLoadCad_Click()
         return trace.Exit();
     FinishRow(3, kRunTest);
     FinishRow(4, kRunTest);
-}
-
-void PiTest::cmdRunTest_Click()
-{
-    TraceScope trace("PiTest::cmdRunTest_Click", Procedure::Sub);
-    FinishRow(5, kNext3);
-}
-
-void PiTest::cmdNext3_Click()
-{
-    TraceScope trace("PiTest::cmdNext3_Click", Procedure::Sub);
-    FinishRow(6, kInspectThird);
-}
-
-void PiTest::cmdInspectThird_Click()
-{
-    TraceScope trace("PiTest::cmdInspectThird_Click", Procedure::Sub);
-    FinishRow(7, kNext4);
-}
-
-void PiTest::cmdNext4_Click()
-{
-    TraceScope trace("PiTest::cmdNext4_Click", Procedure::Sub);
-    FinishRow(8, kNext5);
-}
-
-void PiTest::cmdNext5_Click()
-{
-    TraceScope trace("PiTest::cmdNext5_Click", Procedure::Sub);
-    FinishRow(9, kInspectFourth);
-}
-
-void PiTest::cmdInspectFourth_Click()
-{
-    TraceScope trace("PiTest::cmdInspectFourth_Click", Procedure::Sub);
-    FinishRow(10, kRunTest2);
-}
-
-// The last step: its tick, no pointer any more, the strip where it is.
-void PiTest::cmdRunTest2_Click()
-{
-    TraceScope trace("PiTest::cmdRunTest2_Click", Procedure::Sub);
-    FinishRow(kRows, kRunTest2);
 }
 
 void PiTest::cmdCancel_Click()

@@ -51,17 +51,10 @@ public:
     QPushButton* cmdRunTest2;
     QPushButton* cmdCancel;
 
+    // The other step buttons finish their rows through the common step
+    // action, traced under their own click's name.
     void cmdBegin_Click();
-    void cmdInspectFirst_Click();
-    void cmdNext1_Click();
     void cmdLoadCad_Click();
-    void cmdRunTest_Click();
-    void cmdNext3_Click();
-    void cmdInspectThird_Click();
-    void cmdNext4_Click();
-    void cmdNext5_Click();
-    void cmdInspectFourth_Click();
-    void cmdRunTest2_Click();
     void cmdCancel_Click();
 
 protected:
@@ -71,6 +64,7 @@ private:
     // Hides row n's pointer, shows the next row's (none after the last) and
     // row n's tick, and moves the strip to the next button.
     void FinishRow(int row, int nextOffset);
+    void FinishStep(const char* procedure, int row, int nextOffset);
     QLabel& PointerOf(int row) const { return *Pointer[row - 1]; }
     QLabel& TickOf(int row) const { return *Image1[row - 1]; }
     void CheckForFiles();

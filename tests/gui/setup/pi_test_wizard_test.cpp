@@ -9,6 +9,7 @@
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/links/Seam.h"
+#include "gui/runtime/trace/TraceSwitch.h"
 #include "gui/setup/links/SetupFeature.h"
 #include "gui/setup/pitest/PiTest.h"
 
@@ -125,6 +126,7 @@ TEST_F(PiTestWizard, OpensNotBegunWithItsFixedTexts)
 TEST_F(PiTestWizard, TheStripWalksItsOffsetsAndTicksAllElevenRows)
 {
     services.files.Choose(QStringLiteral("c:\\zqx\\cad\\demo_180.plx"));
+    gui::traceEnabled = true;
     engine.ClearCalls();
     window->cmdBegin->click();
     EXPECT_FALSE(window->pnlSteps->isHidden());
@@ -162,9 +164,15 @@ TEST_F(PiTestWizard, TheStripWalksItsOffsetsAndTicksAllElevenRows)
     EXPECT_EQ(request.title, QStringLiteral("Load Rotated CAD File"));
     EXPECT_EQ(request.filter, QStringLiteral("Kyvora Board Files (*.plx)|*.plx"));
     EXPECT_EQ(request.initialFolder, QStringLiteral("C:\\zqx\\cad"));
-    // A check-list only: no engine call, the chosen file not loaded.
-    for (const std::string& call : engine.CallNames())
-        EXPECT_EQ(call, "IOptions::GeneralLog");
+    // A check-list only: no engine call but the traces, each step under its
+    // own click's name; the chosen file not loaded.
+    QStringList traces;
+    for (const auto& call : engine.CallsOf("IOptions::GeneralLog"))
+        traces << QString::fromStdString(call.Input("FunctionName")->GetBstr().str());
+    EXPECT_EQ(engine.CallNames().size(), static_cast<std::size_t>(traces.size()));
+    for (const char* procedure :
+         {"PiTest::cmdInspectFirst_Click", "PiTest::cmdLoadCad_Click", "PiTest::cmdRunTest2_Click"})
+        EXPECT_TRUE(traces.join(u'\n').contains(QString::fromLatin1(procedure))) << procedure;
 }
 
 TEST_F(PiTestWizard, ACancelledOrEmptyCadChoiceLeavesTheLoadStepInView)
