@@ -104,6 +104,7 @@ QLabel* Text(QWidget* parent, const char* name, const char* text, int top, int h
     QLabel* label = PlaceNamed(new QLabel(QString::fromLatin1(text), parent), name, kTextLeft, top,
                                kTextWidth, height);
     label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setStyleSheet(QStringLiteral("color: white"));
     return label;
 }
