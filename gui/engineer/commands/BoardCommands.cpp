@@ -152,6 +152,12 @@ const std::vector<ToolCommand>& BoardCommands()
         {"ID_InspectErrorImages", &InspectImageFolder},
         {"ID_InspectGoodImages", &InspectImageFolder},
         {"ID_EditImageAlgorithm", &EditImageAlgorithm},
+        {"ID_PITest",
+         [](frmEngineer& window)
+         {
+             CommandSteps::ShowLaterWindow(SeamOf<PiTestWizardLink>().Find(), window,
+                                           QStringLiteral("ID_PITest"), "PiTest");
+         }},
     };
     return commands;
 }

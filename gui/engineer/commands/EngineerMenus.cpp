@@ -40,7 +40,7 @@ const std::vector<EngineerMenuDef>& EngineerMenus()
          {"ID_Board", "Board"},
          {"ID_Inspect", "ID_TrainMenuBoard", "ID_TileBoard", kBreak, "ID_BoardGraphic",
           "ID_AutoBridge", "ID_ModifyProXML", "ID_LinkedFiles", kBreak, "ID_ManageDatabase",
-          "ID_RotateCAD", "ID_CrawlTest", kBreak, "ID_Sendto:"}},
+          "ID_RotateCAD", "ID_CrawlTest", "ID_PITest", kBreak, "ID_Sendto:"}},
         {kBoardBand, {"ID_File", "File"}, {"ID_Open", kBreak, "ID_Sendto:", "ID_Rename"}},
         {nullptr, {"ID_Sendto:", "Send copy to:"}, {"ID_31/2Floppy(A)"}},
         {nullptr, {"ID_RotateCAD", "Rotate CAD"}, {"ID_RotateCAD90", "ID_RotateCAD180"}},
@@ -216,6 +216,7 @@ const std::vector<EngineerToolDef>& EngineerTools()
         {"ID_TrainMVC", "Train MVC"},
         {"ID_InspectBoard1AsGood", "InspectBoard1AsGood"},
         {"ID_InspectBoard2AsBad", "InspectBoard2AsBad"},
+        {"ID_PITest", "PI Test Wizard"},
         // Saved images.
         {"ID_InspectOriginal", "Inspect Original"},
         {"ID_InspectModified", "Inspect Modified"},

@@ -7,6 +7,7 @@
 #include "gui/setup/lighting/frmLightingController.h"
 #include "gui/setup/links/SetupToolWindows.h"
 #include "gui/setup/links/TrainingWizardLink.h"
+#include "gui/setup/pitest/PiTest.h"
 #include "gui/setup/plc/frmMaintanence.h"
 #include "gui/setup/plc/frmPLCError.h"
 #include "gui/setup/refplane/frmNoRefPlane.h"
@@ -165,6 +166,8 @@ std::vector<SeamInstallation> InstallSetupFeature()
     static AwaPage awaPage;
     static LaterWindowOpener<AwaCalibrationLink, frmCalibrateAWA> awaCalibration;
     static LaterWindowOpener<LightingControllerPageLink, frmLightingController> lighting;
+    // Loaded afresh at each opening: closing the wizard discards its steps.
+    static LaterWindowOpener<PiTestWizardLink, PiTest> piTest;
     std::vector<SeamInstallation> seams;
     seams.push_back(SeamOf<MaintenanceWindowLink>().Install(maintenance));
     seams.push_back(SeamOf<PLCErrorWindowLink>().Install(plcError));
@@ -176,6 +179,7 @@ std::vector<SeamInstallation> InstallSetupFeature()
     seams.push_back(SeamOf<LightingControllerPageLink>().Install(lighting));
     for (SeamInstallation& tool : InstallSetupToolWindows())
         seams.push_back(std::move(tool));
+    seams.push_back(SeamOf<PiTestWizardLink>().Install(piTest));
     return seams;
 }
 

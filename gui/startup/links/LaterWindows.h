@@ -202,6 +202,11 @@ class AutoTrainWizardLink : public LaterWindowLink
 class ExportDeviceTypesLink : public LaterWindowLink
 {
 };
+// The PI test wizard PiTest, opened modeless over the engineering window by
+// its board menu's tool. Without it the tool traces.
+class PiTestWizardLink : public LaterWindowLink
+{
+};
 // The profile parameters dialog frmPrefProXML, opened modeless over the
 // engineering window by its board command. Without it the command traces.
 class ProfileDialogLink : public LaterWindowLink
