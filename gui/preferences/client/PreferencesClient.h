@@ -178,6 +178,10 @@ public:
     void StartPositionInViewTest(int mode, int verbal) const;
     void SavePositionInViewRecords() const;
     int StartBuildCalibrationFile() const;
+
+    // The maintenance page (PreferencesClientMaintenance.cpp): the engine's
+    // snapshot of the system's files for support.
+    void SaveSystemSnapshot() const;
 };
 
 } // namespace gui
