@@ -32,16 +32,21 @@ struct Head
     const char* caption;
     // The caption's string id; 0 keeps the design caption.
     int textId;
+    // The click handler's name, and the same after the page's for its trace.
+    const char* click;
+    const char* traced;
 };
 
 constexpr std::array<Head, frmPrefIntensity::kHeads> kHeadBoxes{{
-    {"chkLightHead15", "15", 0},
-    {"chkLightHead30", "30", 0},
-    {"chkLightHead45a", "45a", 1076},
-    {"chkLightHead45c", "45c", 1077},
-    {"chkLightHead60", "60", 0},
-    {"chkLightHead70", "70", 0},
-    {"chkLightHead80", "80", 0},
+    {"chkLightHead15", "15", 0, "chkLightHead15_Click", "frmPrefIntensity::chkLightHead15_Click"},
+    {"chkLightHead30", "30", 0, "chkLightHead30_Click", "frmPrefIntensity::chkLightHead30_Click"},
+    {"chkLightHead45a", "45a", 1076, "chkLightHead45a_Click",
+     "frmPrefIntensity::chkLightHead45a_Click"},
+    {"chkLightHead45c", "45c", 1077, "chkLightHead45c_Click",
+     "frmPrefIntensity::chkLightHead45c_Click"},
+    {"chkLightHead60", "60", 0, "chkLightHead60_Click", "frmPrefIntensity::chkLightHead60_Click"},
+    {"chkLightHead70", "70", 0, "chkLightHead70_Click", "frmPrefIntensity::chkLightHead70_Click"},
+    {"chkLightHead80", "80", 0, "chkLightHead80_Click", "frmPrefIntensity::chkLightHead80_Click"},
 }};
 
 constexpr int kHeadsLeft = 1560;
@@ -116,15 +121,11 @@ frmPrefIntensity::frmPrefIntensity(PreferencePageHost& host)
     ConnectClick(*this, cmdEditLightMap, "cmdEditLightMap_Click",
                  &frmPrefIntensity::cmdEditLightMap_Click);
     for (int n = 0; n < kHeads; ++n)
-    {
-        CheckBox* box = chkLightHeads[static_cast<std::size_t>(n)];
-        box->OnValueSet(
-            [this, box, n]
-            {
-                const QByteArray procedure = box->objectName().toLatin1() + "_Click";
-                Guarded(procedure.constData(), [this, n] { chkLightHead_Click(n); });
+        chkLightHeads[static_cast<std::size_t>(n)]->OnValueSet(
+            [this, n] {
+                Guarded(kHeadBoxes[static_cast<std::size_t>(n)].click,
+                        [this, n] { chkLightHead_Click(n); });
             });
-    }
 }
 
 frmPrefIntensity::~frmPrefIntensity() = default;
@@ -195,8 +196,9 @@ void frmPrefIntensity::InitialiseIntensityTab()
 
 void frmPrefIntensity::chkLightHead_Click(int head)
 {
+    TraceScope trace(kHeadBoxes[static_cast<std::size_t>(head)].traced, Procedure::Sub);
     if (intensityTabInitialising_)
-        return;
+        return trace.Exit();
     LightingClient().SetLedRing(head);
 }
 
