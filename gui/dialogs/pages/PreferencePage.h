@@ -30,6 +30,10 @@ public:
     // Shows the page (the window takes it) as the one of the tree's node
     // with this key, without that node's click.
     virtual void SetSelectedItemInToolsMenu(const QString& targetKey, PreferencePage* targetForm);
+    // The text of the tree's selected node (empty without one), and the
+    // title panel's caption, for a page that reports its measures there.
+    virtual QString SelectedNodeText() const { return {}; }
+    virtual void SetTitleCaption(const QString& /*caption*/) {}
 };
 
 class PreferencePage : public Form

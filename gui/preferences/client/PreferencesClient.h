@@ -182,6 +182,9 @@ public:
     // The threshold page (PreferencesClientThreshold.cpp): the names of all
     // device types, in the engine's order.
     QStringList DeviceTypeNames() const;
+    // The maintenance page (PreferencesClientMaintenance.cpp): the engine's
+    // snapshot of the system's files for support.
+    void SaveSystemSnapshot() const;
 };
 
 } // namespace gui

@@ -9,8 +9,10 @@
 #include "gui/preferences/digitalio/frmPrefDigitalIO.h"
 #include "gui/preferences/dualfiles/frmPrefDualFiles.h"
 #include "gui/preferences/inspection/frmPrefInspection.h"
+#include "gui/preferences/intensity/frmPrefIntensity.h"
 #include "gui/preferences/interface/frmPrefInterface.h"
 #include "gui/preferences/laser/frmPrefLaser.h"
+#include "gui/preferences/maintenance/frmPrefMaintenance.h"
 #include "gui/preferences/priority/frmPrefPriority.h"
 #include "gui/preferences/repeatability/frmPrefTwoDCalib.h"
 #include "gui/preferences/reports/frmPrefReports.h"
@@ -116,6 +118,12 @@ const std::vector<PreferenceNode>& PreferenceNodes()
         {"AutoWidthAdjust", 1621, nullptr, nullptr,
          [] { return MachineIOSetting::MCIO_ON() && frmPrefMachineIO::IsAWAEnabled(); },
          Make<frmPrefMessage>, false},
+        {"Maintenance", 208, nullptr, nullptr, [] { return !engineOffline; },
+         Make<frmPrefMaintenance>, true},
+        // Offered by the tree (the window's own load has no node for it):
+        // the lighting trials of a calibration, online only.
+        {"Intensity", 0, "Intensity", nullptr, [] { return !engineOffline; },
+         Make<frmPrefIntensity>, false},
         {"XY Calibration", 1231, nullptr, "2DCalibration", [] { return !engineOffline; },
          Make<frmPrefCalibrate>, false},
         // The measurement calibrations drive the engine's own runs, online.

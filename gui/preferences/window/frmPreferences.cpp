@@ -18,6 +18,7 @@
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/setup/client/SetupClient.h"
 #include "gui/setup/focus/frmFocus.h"
+#include "gui/setup/lighting/frmLightingController.h"
 #include "gui/startup/client/StartupClient.h"
 #include "gui/startup/general/LocaliseMod.h"
 #include "gui/startup/general/MachineIOSetting.h"
@@ -98,6 +99,12 @@ QRect frmPreferences::PanelTitleTwips() const
             PixelsToTwips(pixels.height())};
 }
 
+QString frmPreferences::SelectedNodeText() const
+{
+    const TreeNode* selected = ConfigTree->SelectedItem();
+    return selected ? selected->Text() : QString();
+}
+
 void frmPreferences::Form_Load()
 {
     TraceScope trace("frmPreferences::Form_Load", Procedure::Sub);
@@ -118,6 +125,7 @@ void frmPreferences::Form_Load()
     focusLiveActive = false;
     inspectionPageReady = false;
     thresholdListFilled = false;
+    intensityPageActive = false;
     General::CacheLightingControllerResponse();
 }
 

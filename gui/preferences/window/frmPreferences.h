@@ -43,6 +43,8 @@ public:
     // Selects the node of the key without its click and shows the page;
     // other pages stay loaded and the title stays.
     void SetSelectedItemInToolsMenu(const QString& targetKey, PreferencePage* targetForm) override;
+    QString SelectedNodeText() const override;
+    void SetTitleCaption(const QString& caption) override { PanelTitle->SetCaption(caption); }
     void SetSelectedItemInToolsMenuToDefault();
     void cmdPrefHelp_Click();
 

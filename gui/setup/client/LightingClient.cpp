@@ -65,6 +65,11 @@ LightingClient::SubMode LightingClient::GetSubModesForCurrentApplicationMode() c
 
 LightingClient::Longs LightingClient::GetLightingStatus() const
 {
+    return GetLightingStatusWithNames().ledStatus;
+}
+
+LightingClient::LightingStatus LightingClient::GetLightingStatusWithNames() const
+{
     std::int32_t application = 0;
     kyv::com::Bstr applicationName;
     std::int32_t submode = 0;
@@ -73,7 +78,33 @@ LightingClient::Longs LightingClient::GetLightingStatus() const
     Check(
         Need(&EngineInterfaces::calibration)
             .GetLightingStatus(&application, &applicationName, &submode, &submodeName, &ledStatus));
-    return WholeNumbers(ledStatus);
+    return {application, FromEngineText(applicationName), submode, FromEngineText(submodeName),
+            WholeNumbers(ledStatus)};
+}
+
+void LightingClient::SetLedRing(int ring) const
+{
+    Check(Need(&EngineInterfaces::calibration).SetLedRing(static_cast<::LedRing>(ring)));
+}
+
+void LightingClient::ToggleApplicationMode() const
+{
+    Check(Need(&EngineInterfaces::calibration).ToggleApplicationMode());
+}
+
+void LightingClient::ToggleSubMode() const
+{
+    Check(Need(&EngineInterfaces::calibration).ToggleSubMode());
+}
+
+void LightingClient::EditLightMap() const
+{
+    Check(Need(&EngineInterfaces::calibration).EditLightMap());
+}
+
+void LightingClient::BallbearingTest() const
+{
+    Check(Need(&EngineInterfaces::calibration).BallbearingTest());
 }
 
 void LightingClient::SetLightingValues(const Longs& enabled, const Longs& segments,

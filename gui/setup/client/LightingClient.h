@@ -52,6 +52,26 @@ public:
     SubMode GetSubModesForCurrentApplicationMode() const;
     // One flag per LED ring.
     Longs GetLightingStatus() const;
+    // The current lighting application and sub-mode with their names, and
+    // one flag per light head (1: on in the current light mode).
+    struct LightingStatus
+    {
+        int application = 0;
+        QString applicationName;
+        int submode = 0;
+        QString submodeName;
+        Longs ledStatus;
+    };
+    LightingStatus GetLightingStatusWithNames() const;
+    // Switches the head (LedRing value 0..6) over in the current light mode.
+    void SetLedRing(int ring) const;
+    // The next lighting application, or the application's next sub-mode,
+    // switched on.
+    void ToggleApplicationMode() const;
+    void ToggleSubMode() const;
+    // Waits for the engine's editor of the light map (up to ten minutes).
+    void EditLightMap() const;
+    void BallbearingTest() const;
 
     void SetLightingValues(const Longs& enabled, const Longs& segments, const Longs& values,
                            bool sendSerial, bool exitingMenu) const;

@@ -211,8 +211,9 @@ TEST_F(PreferencesWindow, OnlineTheIOAndCalibrationNodesShowTheirPages)
     EXPECT_EQ(TreeKeys(),
               (QStringList{"Interface", "Inspection", "Automatic Bridging", "Reference Plane",
                            "Reports", "2DCalibration", "XYTable", "Laser Setup", "Camera Settings",
-                           "Visualisation", "Priority", "Digital IO", "TileBoard", "XY Calibration",
-                           "Rotation Calibration", "Scan Position Calibration", "Threshold"}));
+                           "Visualisation", "Priority", "Digital IO", "TileBoard", "Maintenance",
+                           "Intensity", "XY Calibration", "Rotation Calibration",
+                           "Scan Position Calibration", "Threshold"}));
     const TreeNode& calibration =
         window->ConfigTree->Nodes().Item(QStringLiteral("XY Calibration"));
     ASSERT_NE(calibration.Parent(), nullptr);

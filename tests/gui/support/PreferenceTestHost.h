@@ -36,6 +36,11 @@ public:
             ShowPage(targetForm);
     }
     QString selectedKey;
+    // The title as a page reports its measures, after the selected node's
+    // text.
+    QString SelectedNodeText() const override { return nodeText; }
+    void SetTitleCaption(const QString& caption) override { panelTitle_->SetCaption(caption); }
+    QString nodeText;
 
 private:
     // Unloaded (and so deleted) with the host.
