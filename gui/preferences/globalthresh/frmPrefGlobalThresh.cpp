@@ -83,7 +83,7 @@ frmPrefGlobalThresh::frmPrefGlobalThresh(PreferencePageHost& host)
       cmdReset2DThres(
           PlaceNamed(new QPushButton(pnlGlobalThesh), "cmdReset2DThres", 4500, 2820, 1215, 375))
 {
-    PlaceTwips(*pnlGlobalThesh, 0, 0, 5895, 3525);
+    gui::PlaceTwips(*pnlGlobalThesh, 0, 0, 5895, 3525);
     for (std::size_t row = 0; row < kRowsShown.size(); ++row)
     {
         const Row& shown = kRowsShown[row];

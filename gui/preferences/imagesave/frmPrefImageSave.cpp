@@ -63,7 +63,7 @@ frmPrefImageSave::frmPrefImageSave(PreferencePageHost& host)
       cmdSaveImagesApply(
           PlaceNamed(new QPushButton(pnlImageSave), "cmdSaveImagesApply", 4560, 2820, 1215, 375))
 {
-    PlaceTwips(*pnlImageSave, 0, 0, 5895, 3525);
+    gui::PlaceTwips(*pnlImageSave, 0, 0, 5895, 3525);
     treeAlgorithmTypes->Nodes().SetCheckboxes(true);
     // "All" is ticked at design, so the tree starts as its click leaves it.
     chkSelectAllDeviceTypes->SetValue(CheckBox::Checked);

@@ -43,7 +43,7 @@ frmPref2DOptions::frmPref2DOptions(PreferencePageHost& host)
       cmdReset2DOpt(
           PlaceNamed(new QPushButton(pnl2DOptions), "cmdReset2DOpt", 4560, 2820, 1215, 375))
 {
-    PlaceTwips(*pnl2DOptions, 0, 0, 5895, 3525);
+    gui::PlaceTwips(*pnl2DOptions, 0, 0, 5895, 3525);
     connect(cmdReset2DOpt, &QPushButton::clicked, this,
             [this] { Guarded("cmdReset2DOpt_Click", [this] { cmdReset2DOpt_Click(); }); });
 }

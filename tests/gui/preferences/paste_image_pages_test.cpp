@@ -240,6 +240,9 @@ protected:
             {{"algorithms",
               guitest::AlgorithmList(
                   {{"Paste", "pa"}, {"Resistor", "r"}, {"Unknown", "_"}, {"Fillet", "f"}})}});
+        if (!window)
+            Open();
+        engine.ClearCalls();
         return Show<frmPrefImageSave>("Image Save");
     }
     struct Sent

@@ -208,10 +208,11 @@ TEST_F(PreferencesWindow, OnlineTheIOAndCalibrationNodesShowTheirPages)
     engineOffline = false;
     SetMachineIO(QStringLiteral("0"));
     Open();
-    EXPECT_EQ(TreeKeys(), (QStringList{"Interface", "Inspection", "Automatic Bridging",
-                                       "Reference Plane", "Reports", "2DCalibration", "XYTable",
-                                       "Laser Setup", "Camera Settings", "Visualisation",
-                                       "Priority", "Digital IO", "TileBoard", "XY Calibration"}));
+    EXPECT_EQ(TreeKeys(),
+              (QStringList{"Interface", "Inspection", "Automatic Bridging", "Reference Plane",
+                           "Reports", "2DCalibration", "XYTable", "Laser Setup", "Camera Settings",
+                           "Visualisation", "Priority", "Digital IO", "TileBoard", "XY Calibration",
+                           "2DPasteInspection", "2DThresholds", "Image Save"}));
     const TreeNode& calibration =
         window->ConfigTree->Nodes().Item(QStringLiteral("XY Calibration"));
     ASSERT_NE(calibration.Parent(), nullptr);
