@@ -182,9 +182,8 @@ public:
     // The image-save and 2-D paste pages (PreferencesClient2D.cpp).
     // IImages: the images of the next boards saved into a tree (0 none,
     // 1 good, 2 bad); "*" in either text means any.
-    void SaveImageTree(int saveToTrees, const QString& algFirstChars,
-                       const QString& compNameString, int clearOldImages,
-                       int numberOfBoardsToSave) const;
+    void SaveImageTree(int saveToTrees, const QString& algFirstChars, const QString& compNameString,
+                       int clearOldImages, int numberOfBoardsToSave) const;
     // IDatabase: the paste mode flag and the global bridging of the library's
     // template paste type; a refused read gives 0 and 0.
     struct PasteModeAndBridging
