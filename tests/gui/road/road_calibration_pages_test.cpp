@@ -30,14 +30,14 @@ using Road = guitest::RoadFixture;
 namespace
 {
 
-template <class Page> Page* ShownPage(frmPreferences& window, const char* key)
+// The page of the node, shown as the user's click on the node shows it.
+template <class Page>
+Page* PageOfNode(frmPreferences& window, const char* key, const char* designName)
 {
     window.ConfigTree->SetSelectedItem(window.ConfigTree->Nodes().Find(QLatin1String(key)));
     window.ConfigTree_NodeClick();
-    for (PreferencePage* page : window.LoadedPages())
-        if (auto* shown = dynamic_cast<Page*>(page))
-            return shown;
-    return nullptr;
+    // A page is the window's child named by its design name.
+    return dynamic_cast<Page*>(window.findChild<QWidget*>(QLatin1String(designName)));
 }
 
 // What netpbm's pamfile says of an image file; empty when it cannot read it.
@@ -52,7 +52,37 @@ QString PamFile(const QString& path)
 
 } // namespace
 
-TEST_F(Road, TheThresholdAndImageSavePagesReachTheEngine)
+TEST_F(Road, TheGlobalThresholdsPageReachesTheEngine)
+{
+    ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
+    const std::vector<SeamInstallation> engineerFeature = InstallEngineerFeature();
+    const std::vector<SeamInstallation> preferencesFeature = InstallPreferencesFeature();
+    ASSERT_TRUE(guitest::InspectOneBoard()) << "the first board's inspection did not end";
+    guitest::EngineerOnDisplay engineer = guitest::ShowEngineerOnDisplay();
+    engineer.window->cmdPreferences->click();
+    frmPreferences* window = LoadedInstance<frmPreferences>();
+    ASSERT_NE(window, nullptr);
+
+    // Thresholds: 25 % typed, its row ticked, applied (the question answered Yes).
+    auto* thresholds =
+        PageOfNode<frmPrefGlobalThresh>(*window, "2DThresholds", "frmPrefGlobalThresh");
+    ASSERT_NE(thresholds, nullptr);
+    QLineEdit* upper =
+        thresholds->numbox2dThreshold[frmPrefGlobalThresh::kUpperArea]->findChild<QLineEdit*>();
+    ASSERT_NE(upper, nullptr);
+    upper->selectAll();
+    QTest::keyClicks(upper, QStringLiteral("25"));
+    ASSERT_EQ(thresholds->numbox2dThreshold[frmPrefGlobalThresh::kUpperArea]->Value(), 25);
+    thresholds->chk2DUpperAreaThresh->click();
+    thresholds->cmdReset2DThres->click();
+    // Lower area, upper area, horizontal and vertical offset.
+    const std::vector<int> limits =
+        guitest::BusIntegers("IDatabase", "Get2DPassFailGlobalThresholds");
+    ASSERT_EQ(limits.size(), 4U);
+    EXPECT_EQ(limits[1], 250);
+}
+
+TEST_F(Road, TheImageSavePageHasTheNextBoardsImagesSaved)
 {
     ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
     const std::vector<SeamInstallation> engineerFeature = InstallEngineerFeature();
@@ -74,31 +104,15 @@ TEST_F(Road, TheThresholdAndImageSavePagesReachTheEngine)
     frmPreferences* window = LoadedInstance<frmPreferences>();
     ASSERT_NE(window, nullptr);
 
-    // Thresholds: 25 % typed, its row ticked, applied (the question answered Yes).
-    auto* thresholds = ShownPage<frmPrefGlobalThresh>(*window, "2DThresholds");
-    ASSERT_NE(thresholds, nullptr);
-    QLineEdit* upper =
-        thresholds->numbox2dThreshold[frmPrefGlobalThresh::kUpperArea]->findChild<QLineEdit*>();
-    ASSERT_NE(upper, nullptr);
-    upper->selectAll();
-    QTest::keyClicks(upper, QStringLiteral("25"));
-    ASSERT_EQ(thresholds->numbox2dThreshold[frmPrefGlobalThresh::kUpperArea]->Value(), 25);
-    thresholds->chk2DUpperAreaThresh->click();
-    thresholds->cmdReset2DThres->click();
-    // Lower area, upper area, horizontal and vertical offset.
-    const std::vector<int> limits =
-        guitest::BusIntegers("IDatabase", "Get2DPassFailGlobalThresholds");
-    ASSERT_EQ(limits.size(), 4U);
-    EXPECT_EQ(limits[1], 250);
-
-    // Image save: the folder of the type's algorithm ticked, the good tree.
-    auto* images = ShownPage<frmPrefImageSave>(*window, "Image Save");
+    // Image save: a folder whose key letters hold the type's first letter
+    // (what the engine matches) ticked, the good tree.
+    auto* images = PageOfNode<frmPrefImageSave>(*window, "Image Save", "frmPrefImageSave");
     ASSERT_NE(images, nullptr);
     images->chkSelectAllDeviceTypes->click();
     TreeModel& folders = images->treeAlgorithmTypes->Nodes();
     TreeNode* folder = nullptr;
     for (int index = 1; index <= folders.Count() && !folder; ++index)
-        if (type.startsWith(folders.Item(index).Key()))
+        if (folders.Item(index).Key().contains(type.front()))
             folder = &folders.Item(index);
     ASSERT_NE(folder, nullptr) << "no algorithm folder for " << type.toStdString();
     folders.SetChecked(*folder, true);
