@@ -185,6 +185,46 @@ public:
     // The maintenance page (PreferencesClientMaintenance.cpp): the engine's
     // snapshot of the system's files for support.
     void SaveSystemSnapshot() const;
+    // The image-save and 2-D paste pages (PreferencesClient2D.cpp).
+    // IImages: the images of the next boards saved into a tree (0 none,
+    // 1 good, 2 bad); "*" in either text means any.
+    void SaveImageTree(int saveToTrees, const QString& algFirstChars, const QString& compNameString,
+                       int clearOldImages, int numberOfBoardsToSave) const;
+    // IDatabase: the paste mode flag and the global bridging of the library's
+    // template paste type; a refused read gives 0 and 0.
+    struct PasteModeAndBridging
+    {
+        int pasteMode = 0;
+        int bridging = 0;
+    };
+    PasteModeAndBridging GetPasteModeFlagAndGlobalBridging() const;
+    void SetPasteModeFlag(int flag) const;
+    int GetWantDelta() const;
+    void SetWantDelta(int wantDeltas) const;
+    struct PastePadThresholds
+    {
+        int paste = 0;
+        int pad = 0;
+    };
+    PastePadThresholds GetPastePadThresholds() const;
+    // Lower area, upper area (tenths of a percent), horizontal and vertical
+    // offset (micrometres); none when refused. An element that is no whole
+    // number raises error 13.
+    std::vector<int> Get2DPassFailGlobalThresholds() const;
+    // -1 leaves a value as it is.
+    struct GlobalThresholds
+    {
+        int upperArea = -1;
+        int lowerArea = -1;
+        int pasteThresh = -1;
+        int padThresh = -1;
+        int horOffset = -1;
+        int verOffset = -1;
+        int bridging = -1;
+        int singleImage = -1;
+        int leaveLocalSettings = -1;
+    };
+    void Set2DGlobalThresholds(const GlobalThresholds& values) const;
 };
 
 } // namespace gui

@@ -8,11 +8,14 @@
 #include "gui/preferences/client/PreferencesClient.h"
 #include "gui/preferences/digitalio/frmPrefDigitalIO.h"
 #include "gui/preferences/dualfiles/frmPrefDualFiles.h"
+#include "gui/preferences/globalthresh/frmPrefGlobalThresh.h"
+#include "gui/preferences/imagesave/frmPrefImageSave.h"
 #include "gui/preferences/inspection/frmPrefInspection.h"
 #include "gui/preferences/intensity/frmPrefIntensity.h"
 #include "gui/preferences/interface/frmPrefInterface.h"
 #include "gui/preferences/laser/frmPrefLaser.h"
 #include "gui/preferences/maintenance/frmPrefMaintenance.h"
+#include "gui/preferences/options2d/frmPref2DOptions.h"
 #include "gui/preferences/priority/frmPrefPriority.h"
 #include "gui/preferences/repeatability/frmPrefTwoDCalib.h"
 #include "gui/preferences/reports/frmPrefReports.h"
@@ -134,6 +137,14 @@ const std::vector<PreferenceNode>& PreferenceNodes()
         // Reads thresholds off the engine's display: online only.
         {"Threshold", 1107, nullptr, nullptr, [] { return !engineOffline; }, Make<frmPrefThreshold>,
          false},
+        // The machine's library-wide 2-D paste settings and the saving of
+        // chosen components' images, online, before the dual files.
+        {"2DPasteInspection", 236, nullptr, nullptr, [] { return !engineOffline; },
+         Make<frmPref2DOptions>, false},
+        {"2DThresholds", 0, "2D Thresholds", nullptr, [] { return !engineOffline; },
+         Make<frmPrefGlobalThresh>, false},
+        {"Image Save", 0, "Image Save", nullptr, [] { return !engineOffline; },
+         Make<frmPrefImageSave>, false},
         {"Dual Files", 1258, nullptr, nullptr,
          [] { return !engineOffline && PreferencesClient().IsDualFilesEnabled(); },
          Make<frmPrefDualFiles>, false},

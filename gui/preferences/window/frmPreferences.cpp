@@ -5,6 +5,7 @@
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/operator/general/DialogParts.h"
 #include "gui/preferences/client/PreferencesClient.h"
+#include "gui/preferences/imagesave/frmPrefImageSave.h"
 #include "gui/preferences/inspection/frmPrefInspection.h"
 #include "gui/preferences/interface/frmPrefInterface.h"
 #include "gui/preferences/threshold/frmPrefThreshold.h"
@@ -126,6 +127,7 @@ void frmPreferences::Form_Load()
     inspectionPageReady = false;
     thresholdListFilled = false;
     intensityPageActive = false;
+    imageSaveTreeBuilt = false;
     General::CacheLightingControllerResponse();
 }
 

@@ -208,12 +208,28 @@ TEST_F(PreferencesWindow, OnlineTheIOAndCalibrationNodesShowTheirPages)
     engineOffline = false;
     SetMachineIO(QStringLiteral("0"));
     Open();
-    EXPECT_EQ(TreeKeys(),
-              (QStringList{"Interface", "Inspection", "Automatic Bridging", "Reference Plane",
-                           "Reports", "2DCalibration", "XYTable", "Laser Setup", "Camera Settings",
-                           "Visualisation", "Priority", "Digital IO", "TileBoard", "Maintenance",
-                           "Intensity", "XY Calibration", "Rotation Calibration",
-                           "Scan Position Calibration", "Threshold"}));
+    EXPECT_EQ(TreeKeys(), (QStringList{"Interface",
+                                       "Inspection",
+                                       "Automatic Bridging",
+                                       "Reference Plane",
+                                       "Reports",
+                                       "2DCalibration",
+                                       "XYTable",
+                                       "Laser Setup",
+                                       "Camera Settings",
+                                       "Visualisation",
+                                       "Priority",
+                                       "Digital IO",
+                                       "TileBoard",
+                                       "Maintenance",
+                                       "Intensity",
+                                       "XY Calibration",
+                                       "Rotation Calibration",
+                                       "Scan Position Calibration",
+                                       "Threshold",
+                                       "2DPasteInspection",
+                                       "2DThresholds",
+                                       "Image Save"}));
     const TreeNode& calibration =
         window->ConfigTree->Nodes().Item(QStringLiteral("XY Calibration"));
     ASSERT_NE(calibration.Parent(), nullptr);

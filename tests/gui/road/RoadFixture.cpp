@@ -25,6 +25,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -166,6 +169,35 @@ MachinePoint StagePosition()
                                                                                   &logicalY),
               0);
     return {x, y};
+}
+
+std::vector<int> BusIntegers(const char* interfaceName, const char* method)
+{
+    QProcess busctl;
+    busctl.start(QStringLiteral("busctl"),
+                 {"--user", "--json=short", "--", "call", "Veskor.KT4", "/KT4",
+                  QStringLiteral("Veskor.") + QLatin1String(interfaceName), QLatin1String(method),
+                  "v", "g", ""});
+    if (!busctl.waitForFinished(60000) || busctl.exitCode() != 0)
+    {
+        ADD_FAILURE() << "busctl: " << busctl.readAllStandardError().toStdString();
+        return {};
+    }
+    const QJsonArray reply =
+        QJsonDocument::fromJson(busctl.readAllStandardOutput()).object()["data"].toArray();
+    if (reply.size() != 2 || reply[0].toInt() != 0)
+    {
+        ADD_FAILURE() << method << " answered " << reply.size() << " values";
+        return {};
+    }
+    QJsonValue list = reply[1].toObject()["data"];
+    // An array travels as its lower bound and its elements.
+    if (list.isArray() && list.toArray().size() == 2 && list.toArray().at(1).isArray())
+        list = list.toArray().at(1);
+    std::vector<int> values;
+    for (const QJsonValue& element : list.toArray())
+        values.push_back(element.isObject() ? element.toObject()["data"].toInt() : element.toInt());
+    return values;
 }
 
 std::map<QString, EngineRecord> EngineRecords()

@@ -26,9 +26,6 @@
 #include "platform/paths/Paths.h"
 
 #include <QAction>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
@@ -91,35 +88,6 @@ QStringList AutoBridgeFileValues()
     return QString::fromUtf8(xmlstarlet.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-// The engine's defect priority as an outside client reads it.
-std::vector<int> BusDefectPriority()
-{
-    QProcess busctl;
-    busctl.start(QStringLiteral("busctl"),
-                 {"--user", "--json=short", "--", "call", "Veskor.KT4", "/KT4", "Veskor.IInspect",
-                  "GetAllDefectPriority", "v", "g", ""});
-    if (!busctl.waitForFinished(60000) || busctl.exitCode() != 0)
-    {
-        ADD_FAILURE() << "busctl: " << busctl.readAllStandardError().toStdString();
-        return {};
-    }
-    const QJsonArray reply =
-        QJsonDocument::fromJson(busctl.readAllStandardOutput()).object()["data"].toArray();
-    if (reply.size() != 2 || reply[0].toInt() != 0)
-    {
-        ADD_FAILURE() << "GetAllDefectPriority answered " << reply.size() << " values";
-        return {};
-    }
-    QJsonValue list = reply[1].toObject()["data"];
-    // An array travels as its lower bound and its elements.
-    if (list.isArray() && list.toArray().size() == 2 && list.toArray().at(1).isArray())
-        list = list.toArray().at(1);
-    std::vector<int> order;
-    for (const QJsonValue& element : list.toArray())
-        order.push_back(element.isObject() ? element.toObject()["data"].toInt() : element.toInt());
-    return order;
-}
-
 } // namespace
 
 TEST_F(Road, TheVisualisationBridgingAndPriorityPagesReachTheEngine)
@@ -173,7 +141,7 @@ TEST_F(Road, TheVisualisationBridgingAndPriorityPagesReachTheEngine)
         priority->Option(order[static_cast<std::size_t>(column)], column)->click();
     preferences->Unload();
     DoEvents();
-    EXPECT_EQ(BusDefectPriority(), order);
+    EXPECT_EQ(guitest::BusIntegers("IInspect", "GetAllDefectPriority"), order);
 
     // The next board is drawn in blue where the first was red.
     ASSERT_TRUE(guitest::InspectOneBoard()) << "the second board's inspection did not end";

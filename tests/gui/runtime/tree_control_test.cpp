@@ -136,3 +136,30 @@ TEST_F(TreeControlTest, NodeClickSeesTheButtonThatIsDown)
     EXPECT_EQ(storedButton, 0);
     EXPECT_EQ(tree.SelectedItem(), fid);
 }
+
+TEST_F(TreeControlTest, OnlyTheUsersTickRaisesNodeCheck)
+{
+    QStringList checks;
+    tree.OnNodeCheck([&](TreeNode& node)
+                     { checks << node.Key() + (node.Checked() ? " on" : " off"); });
+    TreeModel& nodes = tree.Nodes();
+    EXPECT_FALSE(nodes.flags(nodes.IndexOf(*fid)) & Qt::ItemIsUserCheckable);
+    nodes.SetCheckboxes(true);
+    nodes.SetChecked(*trained, true); // from code: no event
+    EXPECT_TRUE(trained->Checked());
+    EXPECT_EQ(nodes.data(nodes.IndexOf(*trained), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_TRUE(checks.isEmpty());
+
+    // The user's click on the box before the node's text ticks it; a second
+    // click clears it.
+    tree.resize(300, 200);
+    tree.show();
+    tree.SetExpanded(*root, true);
+    const QRect fidRow = tree.visualRect(nodes.IndexOf(*fid));
+    const QPoint box(fidRow.left() + fidRow.height() / 2, fidRow.center().y());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, box);
+    EXPECT_TRUE(fid->Checked());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, box);
+    EXPECT_FALSE(fid->Checked());
+    EXPECT_EQ(checks, (QStringList{"fid on", "fid off"}));
+}

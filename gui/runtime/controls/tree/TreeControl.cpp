@@ -21,6 +21,8 @@ TreeControl::TreeControl(const char* designName, QWidget* parent) : QTreeView(pa
             [this](const QModelIndex& index) { ShownAs(index, true); });
     connect(this, &QTreeView::collapsed, this,
             [this](const QModelIndex& index) { ShownAs(index, false); });
+    nodes_.OnUserCheck([this](TreeNode& node)
+                       { nodeCheck_.RaiseFromUser(*this, "NodeCheck", node); });
     // A node opened while it had no children shows them open when they come.
     connect(&nodes_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex& parent)

@@ -5,7 +5,8 @@
 // and the mouse: a press raises MouseDown, then, on a node, selects it and
 // raises NodeClick with the button that is down, and the release raises
 // MouseUp, so a window that keeps the button from MouseDown to MouseUp sees
-// it inside NodeClick.
+// it inside NodeClick. With the nodes' check boxes on (Nodes().SetCheckboxes)
+// a tick the user sets or clears raises NodeCheck; one set from code does not.
 
 #include "gui/runtime/controls/ControlEvent.h"
 #include "gui/runtime/controls/tree/TreeModel.h"
@@ -40,6 +41,10 @@ public:
     {
         nodeClick_.Connect(std::move(handler));
     }
+    void OnNodeCheck(std::function<void(TreeNode&)> handler)
+    {
+        nodeCheck_.Connect(std::move(handler));
+    }
     void OnExpand(std::function<void(TreeNode&)> handler) { expand_.Connect(std::move(handler)); }
     void OnCollapse(std::function<void(TreeNode&)> handler)
     {
@@ -64,6 +69,7 @@ private:
     ControlEvent<int, int, int, int> mouseDown_;
     ControlEvent<int, int, int, int> mouseUp_;
     ControlEvent<TreeNode&, int> nodeClick_;
+    ControlEvent<TreeNode&> nodeCheck_;
     ControlEvent<TreeNode&> expand_;
     ControlEvent<TreeNode&> collapse_;
     ControlEvent<int&, int&> keyDown_;

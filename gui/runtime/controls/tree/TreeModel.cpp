@@ -207,6 +207,8 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return node->text_;
+    if (role == Qt::CheckStateRole && checkboxes_)
+        return node->checked_ ? Qt::Checked : Qt::Unchecked;
     if (role == Qt::DecorationRole && images_)
     {
         const QPixmap image = images_->Image(node->image_);
@@ -219,6 +221,41 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const
         return icon;
     }
     return {};
+}
+
+Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+    if (checkboxes_ && index.isValid())
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+bool TreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    TreeNode* node = NodeOf(index);
+    if (!node || role != Qt::CheckStateRole || !checkboxes_)
+        return false;
+    SetChecked(*node, value.toInt() == Qt::Checked);
+    if (userCheck_)
+        userCheck_(*node);
+    return true;
+}
+
+void TreeModel::SetCheckboxes(bool shown)
+{
+    if (checkboxes_ == shown)
+        return;
+    beginResetModel();
+    checkboxes_ = shown;
+    endResetModel();
+}
+
+void TreeModel::SetChecked(TreeNode& node, bool checked)
+{
+    node.checked_ = checked;
+    const QModelIndex at = IndexOf(node);
+    emit dataChanged(at, at, {Qt::CheckStateRole});
 }
 
 int TreeModel::SortedRow(const TreeNode& parent, const QString& text) const

@@ -6,7 +6,8 @@
 // relations child, parent, first child, next sibling and child count. A
 // node's image indexes the tree's image list, counted from 1 (0: none).
 // A node whose child sort setting is on keeps its children in text order
-// (without regard to case); indexes stay in the order of adding.
+// (without regard to case); indexes stay in the order of adding. With check
+// boxes on, every node shows one before its text.
 //
 // It is the Qt item model the tree view shows, so tests drive it without a
 // screen.
@@ -15,6 +16,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +36,7 @@ public:
     const QString& Tag() const { return tag_; }
     bool Expanded() const { return expanded_; }
     bool Sorted() const { return sorted_; }
+    bool Checked() const { return checked_; }
     // 1-based position in the node collection.
     int Index() const { return index_; }
 
@@ -53,6 +56,7 @@ private:
     int selectedImage_ = 0;
     bool expanded_ = false;
     bool sorted_ = false;
+    bool checked_ = false;
     int index_ = 0;
     int row_ = 0;         // position among its parent's children
     bool isRoot_ = false; // the model's hidden holder of the top-level nodes
@@ -94,6 +98,13 @@ public:
 
     void SetImageList(const ImageList* images);
 
+    // Check boxes before the nodes' texts; a check mark set from code raises
+    // no event, one the user sets or clears is told to the handler.
+    bool Checkboxes() const { return checkboxes_; }
+    void SetCheckboxes(bool shown);
+    void SetChecked(TreeNode& node, bool checked);
+    void OnUserCheck(std::function<void(TreeNode&)> handler) { userCheck_ = std::move(handler); }
+
     QModelIndex IndexOf(const TreeNode& node) const;
     TreeNode* NodeOf(const QModelIndex& index) const;
 
@@ -103,6 +114,8 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 private:
     QModelIndex IndexOfHolder(const TreeNode& holder) const;
@@ -114,6 +127,8 @@ private:
     std::vector<std::unique_ptr<TreeNode>> nodes_; // in order of adding
     QHash<QString, TreeNode*> byKey_;
     const ImageList* images_ = nullptr;
+    bool checkboxes_ = false;
+    std::function<void(TreeNode&)> userCheck_;
 };
 
 } // namespace gui
