@@ -34,4 +34,21 @@ QJsonArray BusCall(const QString& interfaceName, const QString& method,
     return reply;
 }
 
+std::vector<int> BusIntegers(const char* interfaceName, const char* method)
+{
+    const QJsonArray reply = BusCall(QLatin1String(interfaceName), QLatin1String(method),
+                                     {QStringLiteral("v"), QStringLiteral("g"), QString()});
+    // The variant comes first; the method's other answers are not read.
+    if (reply.isEmpty())
+        return {};
+    QJsonValue list = reply[0].toObject()["data"];
+    // An array travels as its lower bound and its elements.
+    if (list.isArray() && list.toArray().size() == 2 && list.toArray().at(1).isArray())
+        list = list.toArray().at(1);
+    std::vector<int> values;
+    for (const QJsonValue& element : list.toArray())
+        values.push_back(element.isObject() ? element.toObject()["data"].toInt() : element.toInt());
+    return values;
+}
+
 } // namespace guitest

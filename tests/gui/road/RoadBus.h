@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace guitest
 {
 
@@ -14,5 +16,10 @@ namespace guitest
 // signature, as busctl takes them.
 QJsonArray BusCall(const QString& interfaceName, const QString& method,
                    const QStringList& arguments = {});
+
+// A list of whole numbers: the method's first argument, an in/out variant
+// sent empty ("IInspect", "GetAllDefectPriority"); a failing call fails the
+// test and gives none.
+std::vector<int> BusIntegers(const char* interfaceName, const char* method);
 
 } // namespace guitest

@@ -171,35 +171,6 @@ MachinePoint StagePosition()
     return {x, y};
 }
 
-std::vector<int> BusIntegers(const char* interfaceName, const char* method)
-{
-    QProcess busctl;
-    busctl.start(QStringLiteral("busctl"),
-                 {"--user", "--json=short", "--", "call", "Veskor.KT4", "/KT4",
-                  QStringLiteral("Veskor.") + QLatin1String(interfaceName), QLatin1String(method),
-                  "v", "g", ""});
-    if (!busctl.waitForFinished(60000) || busctl.exitCode() != 0)
-    {
-        ADD_FAILURE() << "busctl: " << busctl.readAllStandardError().toStdString();
-        return {};
-    }
-    const QJsonArray reply =
-        QJsonDocument::fromJson(busctl.readAllStandardOutput()).object()["data"].toArray();
-    if (reply.size() != 2 || reply[0].toInt() != 0)
-    {
-        ADD_FAILURE() << method << " answered " << reply.size() << " values";
-        return {};
-    }
-    QJsonValue list = reply[1].toObject()["data"];
-    // An array travels as its lower bound and its elements.
-    if (list.isArray() && list.toArray().size() == 2 && list.toArray().at(1).isArray())
-        list = list.toArray().at(1);
-    std::vector<int> values;
-    for (const QJsonValue& element : list.toArray())
-        values.push_back(element.isObject() ? element.toObject()["data"].toInt() : element.toInt());
-    return values;
-}
-
 std::map<QString, EngineRecord> EngineRecords()
 {
     using kyv::com::Variant;

@@ -130,11 +130,6 @@ struct EngineRecord
     bool operator==(const EngineRecord&) const = default;
 };
 
-// A list of whole numbers as an outside client of the engine reads it:
-// busctl calls the method (one in/out variant, sent empty) of the engine's
-// interface ("IInspect"); a failing call fails the test and gives none.
-std::vector<int> BusIntegers(const char* interfaceName, const char* method);
-
 // The last board's records by location (the first record of a location
 // that has several); a refused call fails the test.
 std::map<QString, EngineRecord> EngineRecords();

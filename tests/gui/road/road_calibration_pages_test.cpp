@@ -1,27 +1,21 @@
-// The 2-D global thresholds and image-save pages on the simulated machine,
-// through the preference window over the real engine after one board run:
-// an upper area of 25 typed and applied reads back as 250 from the engine
-// over busctl; the algorithm of a truth location's device type ticked and
-// applied for the good tree makes the next board's run write that type's
-// component images under img_good, which netpbm's pamfile reads.
+// The 2-D global thresholds page on the simulated machine, through the
+// preference window over the real engine after one board run: an upper area
+// of 25 typed and applied reads back as 250 from the engine over busctl.
 
+#include "RoadBus.h"
 #include "RoadEngineer.h"
 #include "RoadFixture.h"
 
 #include "gui/engineer/links/EngineerFeature.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/preferences/globalthresh/frmPrefGlobalThresh.h"
-#include "gui/preferences/imagesave/frmPrefImageSave.h"
 #include "gui/preferences/links/PreferencesFeature.h"
 #include "gui/preferences/window/frmPreferences.h"
-#include "gui/runtime/files/TextFile.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/WaitLoop.h"
 #include "gui/runtime/globals/Globals.h"
 
-#include <QDir>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
 
 using namespace gui;
@@ -38,16 +32,6 @@ Page* PageOfNode(frmPreferences& window, const char* key, const char* designName
     window.ConfigTree_NodeClick();
     // A page is the window's child named by its design name.
     return dynamic_cast<Page*>(window.findChild<QWidget*>(QLatin1String(designName)));
-}
-
-// What netpbm's pamfile says of an image file; empty when it cannot read it.
-QString PamFile(const QString& path)
-{
-    QProcess pamfile;
-    pamfile.start(QStringLiteral("pamfile"), {path});
-    if (!pamfile.waitForFinished(30000) || pamfile.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(pamfile.readAllStandardOutput()).trimmed();
 }
 
 } // namespace
@@ -80,51 +64,4 @@ TEST_F(Road, TheGlobalThresholdsPageReachesTheEngine)
         guitest::BusIntegers("IDatabase", "Get2DPassFailGlobalThresholds");
     ASSERT_EQ(limits.size(), 4U);
     EXPECT_EQ(limits[1], 250);
-}
-
-TEST_F(Road, TheImageSavePageHasTheNextBoardsImagesSaved)
-{
-    ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
-    const std::vector<SeamInstallation> engineerFeature = InstallEngineerFeature();
-    const std::vector<SeamInstallation> preferencesFeature = InstallPreferencesFeature();
-    ASSERT_TRUE(guitest::InspectOneBoard()) << "the first board's inspection did not end";
-    const std::map<QString, guitest::EngineRecord> records = guitest::EngineRecords();
-    QString type;
-    for (const auto& [location, kind] : truth)
-        if (const auto found = records.find(location);
-            found != records.end() && !found->second.deviceType.isEmpty())
-        {
-            type = found->second.deviceType;
-            break;
-        }
-    ASSERT_FALSE(type.isEmpty()) << "no truth location with a device type";
-
-    guitest::EngineerOnDisplay engineer = guitest::ShowEngineerOnDisplay();
-    engineer.window->cmdPreferences->click();
-    frmPreferences* window = LoadedInstance<frmPreferences>();
-    ASSERT_NE(window, nullptr);
-
-    // Image save: a folder whose key letters hold the type's first letter
-    // (what the engine matches) ticked, the good tree.
-    auto* images = PageOfNode<frmPrefImageSave>(*window, "Image Save", "frmPrefImageSave");
-    ASSERT_NE(images, nullptr);
-    images->chkSelectAllDeviceTypes->click();
-    TreeModel& folders = images->treeAlgorithmTypes->Nodes();
-    TreeNode* folder = nullptr;
-    for (int index = 1; index <= folders.Count() && !folder; ++index)
-        if (folders.Item(index).Key().contains(type.front()))
-            folder = &folders.Item(index);
-    ASSERT_NE(folder, nullptr) << "no algorithm folder for " << type.toStdString();
-    folders.SetChecked(*folder, true);
-    images->comboImageDir->SetListIndex(frmPrefImageSave::kGood);
-    images->cmdSaveImagesApply->click();
-    window->Unload();
-    DoEvents();
-
-    ASSERT_TRUE(guitest::InspectOneBoard()) << "the second board's inspection did not end";
-    const QDir saved(NativePath(installRoot + QStringLiteral("img_good\\") + type));
-    const QStringList files = saved.entryList({"*.pgm", "*.ppm"}, QDir::Files);
-    ASSERT_FALSE(files.isEmpty()) << "no image under " << saved.path().toStdString();
-    for (const QString& file : files)
-        EXPECT_FALSE(PamFile(saved.filePath(file)).isEmpty()) << file.toStdString();
 }

@@ -6,6 +6,7 @@
 
 #include "RoadEngineer.h"
 #include "RoadFixture.h"
+#include "RoadLighting.h"
 
 #include "gui/engineer/links/EngineerFeature.h"
 #include "gui/preferences/intensity/frmPrefIntensity.h"
@@ -19,29 +20,12 @@
 #include <QTest>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 using namespace gui;
 using Road = guitest::RoadFixture;
 
 namespace
 {
-
-// The frames the simulated lighting controller has received so far.
-std::vector<std::string> ReceivedFrames()
-{
-    const char* folder = std::getenv("SIMMACHINE_FOLDER");
-    std::vector<std::string> frames;
-    if (!folder)
-        return frames;
-    std::ifstream log(std::string(folder) + "/run/sim_lighting.log");
-    const std::string prefix = "sim_lighting: received ";
-    for (std::string line; std::getline(log, line);)
-        if (line.rfind(prefix, 0) == 0)
-            frames.push_back(line.substr(prefix.size()));
-    return frames;
-}
 
 frmPrefIntensity* ShowIntensityPage(frmPreferences& window)
 {
@@ -78,11 +62,6 @@ struct IntensityRoad
     }
 };
 
-bool LightCyan(const QColor& c)
-{
-    return c.red() < 90 && c.green() > 170 && c.blue() > 170;
-}
-
 } // namespace
 
 TEST_F(Road, TheIntensityPageSwitchesAHeadAndShowsTheEnginesGreys)
@@ -117,37 +96,8 @@ TEST_F(Road, TheIntensityPageSwitchesAHeadAndShowsTheEnginesGreys)
     const LightingClient::Intensity intensity = LightingClient().GetLightIntensityValues();
     ASSERT_EQ(intensity.values.size(), 169U);
     const int value = intensity.values[6 * 13 + 6];
-    const int cellWidth = shown.width() / IntensityGrid::kCells;
-    const int cellHeight = shown.height() / IntensityGrid::kCells;
-    const QRect cell(6 * cellWidth, 6 * cellHeight, cellWidth, cellHeight);
-    // The cell's bottom corner is below its text.
-    const QColor grey = shown.pixelColor(cell.left() + 1, cell.bottom() - 1);
-    EXPECT_EQ(grey.red(), grey.green());
-    EXPECT_EQ(grey.green(), grey.blue());
-    EXPECT_LE(std::abs(grey.red() - value), 2) << grey.red() << " against " << value;
-    bool cyan = false;
-    for (int y = cell.top(); y <= cell.bottom() && !cyan; ++y)
-        for (int x = cell.left(); x <= cell.right() && !cyan; ++x)
-            cyan = LightCyan(shown.pixelColor(x, y));
-    EXPECT_TRUE(cyan) << "no light cyan text in cell (6, 6)";
-    road.window->Unload();
-}
-
-// Disabled: with a lighting controller fitted (every simulated profile) the
-// engine's SetLedRing only records the head in its light-mode number (the
-// OPTO22 module's SetLights hands the mask to the controller's mode and
-// sends nothing), so the lighting peer hears no frame; to be run again once
-// the engine sends the switched mode to the controller.
-TEST_F(Road, DISABLED_AClickOnAHeadReachesTheLightingPeer)
-{
-    ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
-    ASSERT_TRUE(guitest::InspectOneBoard()) << "the board run did not end";
-    IntensityRoad road;
-    ASSERT_TRUE(road.Open()) << "the intensity page did not open or paint its grid";
-    const std::size_t before = ReceivedFrames().size();
-    ASSERT_GT(before, 0U) << "the lighting peer's log holds no frame of the start-up";
-    road.page->chkLightHeads[2]->click();
-    EXPECT_TRUE(WaitUntil([before] { return ReceivedFrames().size() > before; }, 10000))
-        << "the lighting peer received no frame after the click";
+    const guitest::GridCell cell = guitest::ShownGridCell(shown, 6, 6);
+    EXPECT_LE(std::abs(cell.fillGrey - value), 2) << cell.fillGrey << " against " << value;
+    EXPECT_GT(cell.cyanTextPixels, 0) << "no light cyan text in cell (6, 6)";
     road.window->Unload();
 }

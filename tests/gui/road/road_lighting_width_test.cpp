@@ -9,6 +9,7 @@
 #include "RoadBus.h"
 #include "RoadEngineer.h"
 #include "RoadFixture.h"
+#include "RoadLighting.h"
 
 #include "gui/engineer/links/EngineerFeature.h"
 #include "gui/preferences/links/PreferencesFeature.h"
@@ -87,60 +88,10 @@ QStringList SavedRingCurrents()
 // camera's 169 region means (ICalibration::GetLightIntensityValues).
 std::optional<int> BusGreyLevel(int cell)
 {
-    const QJsonArray reply = guitest::BusCall(
-        QStringLiteral("ICalibration"), QStringLiteral("GetLightIntensityValues"), {"v", "g", ""});
-    if (reply.isEmpty())
+    const std::vector<int> means = guitest::BusIntegers("ICalibration", "GetLightIntensityValues");
+    if (means.size() != static_cast<std::size_t>(IntensityGrid::kValues))
         return std::nullopt;
-    // The variant holds its lower bound and the array.
-    const QJsonArray variant = reply[0].toObject()["data"].toArray();
-    const QJsonArray means = variant.isEmpty() ? QJsonArray() : variant.last().toArray();
-    if (means.size() != IntensityGrid::kValues)
-        return std::nullopt;
-    return means[cell].toInt();
-}
-
-struct CellPixels
-{
-    int fillGrey = -1;      // the cell's most common colour, when it is a grey
-    int cyanTextPixels = 0; // pixels where green and blue stand well above red
-};
-
-CellPixels CellOf(const QImage& grid, int column, int row)
-{
-    const int width = grid.width() / IntensityGrid::kCells;
-    const int height = grid.height() / IntensityGrid::kCells;
-    std::map<QRgb, int> counts;
-    CellPixels cell;
-    for (int y = row * height; y < (row + 1) * height; ++y)
-        for (int x = column * width; x < (column + 1) * width; ++x)
-        {
-            const QColor c = grid.pixelColor(x, y);
-            ++counts[c.rgb()];
-            if (c.green() - c.red() > 40 && c.blue() - c.red() > 40)
-                ++cell.cyanTextPixels;
-        }
-    if (counts.empty())
-        return cell;
-    const QColor fill = QColor::fromRgb(std::max_element(counts.begin(), counts.end(),
-                                                         [](const auto& a, const auto& b)
-                                                         { return a.second < b.second; })
-                                            ->first);
-    if (fill.red() == fill.green() && fill.green() == fill.blue())
-        cell.fillGrey = fill.red();
-    return cell;
-}
-
-// The frames the simulated lighting controller received, in order.
-QStringList LightingPeerFrames()
-{
-    QFile log(qEnvironmentVariable("SIMMACHINE_FOLDER") + QStringLiteral("/run/sim_lighting.log"));
-    if (!log.open(QIODevice::ReadOnly))
-        return {};
-    QStringList frames;
-    for (const QString& line : QString::fromUtf8(log.readAll()).split(u'\n'))
-        if (line.startsWith(QStringLiteral("sim_lighting: received ")))
-            frames << line.mid(23).trimmed();
-    return frames;
+    return means[static_cast<std::size_t>(cell)];
 }
 
 } // namespace
@@ -179,12 +130,13 @@ TEST_F(Road, TheLightingWindowSavesARaisedRing)
         constexpr int kMiddle = 6;
         ASSERT_TRUE(
             WaitUntil([&] { return !lighting->picIntensityGrid->Image().isNull(); }, 10000));
-        CellPixels cell;
+        guitest::GridCell cell;
         std::optional<int> engineGrey;
         for (int attempt = 0; attempt < 5; ++attempt)
         {
             QTest::qWait(400);
-            cell = CellOf(guitest::Grabbed(*lighting->picIntensityGrid), kMiddle, kMiddle);
+            cell = guitest::ShownGridCell(guitest::Grabbed(*lighting->picIntensityGrid), kMiddle,
+                                          kMiddle);
             engineGrey = BusGreyLevel(kMiddle * IntensityGrid::kCells + kMiddle);
             if (engineGrey && std::abs(cell.fillGrey - *engineGrey) <= 2)
                 break;
@@ -199,8 +151,9 @@ TEST_F(Road, TheLightingWindowSavesARaisedRing)
     ASSERT_TRUE(lighting->chkLightingRings[0]->isChecked());
     lighting->ucLightingRings[0]->SetValue(raised);
     const QString frame = QStringLiteral("@1SC%1*").arg(raised);
-    EXPECT_TRUE(WaitUntil([&] { return LightingPeerFrames().contains(frame); }, 10000))
-        << frame.toStdString() << " not in " << LightingPeerFrames().join(u' ').toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return guitest::LightingPeerFrames().contains(frame); }, 10000))
+        << frame.toStdString() << " not in "
+        << guitest::LightingPeerFrames().join(u' ').toStdString();
 
     dialogs.Act([](Form& box) { guitest::PressBoxButton(box, "Yes"); });
     lighting->Unload();

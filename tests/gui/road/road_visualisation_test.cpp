@@ -6,6 +6,7 @@
 // as the engine answers it over the bus; and the board's linked files in
 // the engineering window with the first one in its text view.
 
+#include "RoadBus.h"
 #include "RoadEngineer.h"
 #include "RoadFixture.h"
 
