@@ -94,6 +94,36 @@ std::optional<int> BusGreyLevel(int cell)
     return means[static_cast<std::size_t>(cell)];
 }
 
+// The GUI's features, the engineering window and the lighting window
+// opened from the preference tree with the controller enabled.
+struct LightingRoad
+{
+    std::vector<SeamInstallation> engineerFeature = InstallEngineerFeature();
+    std::vector<SeamInstallation> preferencesFeature = InstallPreferencesFeature();
+    guitest::EngineerOnDisplay engineer = guitest::ShowEngineerOnDisplay();
+
+    // The shown window; null when it did not open.
+    frmLightingController* Open()
+    {
+        sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE,
+                                     registryRoot + QStringLiteral("KT-4\\LightingController"),
+                                     QStringLiteral("Enabled"), QStringLiteral("1"), REG_SZ);
+        engineer.window->cmdPreferences->click();
+        frmPreferences* window = LoadedInstance<frmPreferences>();
+        if (!window || !ClickNode(*window, QStringLiteral("LightingController")))
+            return nullptr;
+        frmLightingController* lighting = nullptr;
+        WaitUntil(
+            [&]
+            {
+                lighting = LoadedInstance<frmLightingController>();
+                return lighting && lighting->isVisible();
+            },
+            20000);
+        return lighting && lighting->isVisible() ? lighting : nullptr;
+    }
+};
+
 } // namespace
 
 // The lighting window from the preference tree: the first ring raised within
@@ -102,24 +132,9 @@ std::optional<int> BusGreyLevel(int cell)
 TEST_F(Road, TheLightingWindowSavesARaisedRing)
 {
     ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
-    const std::vector<SeamInstallation> engineerFeature = InstallEngineerFeature();
-    const std::vector<SeamInstallation> preferencesFeature = InstallPreferencesFeature();
-    guitest::EngineerOnDisplay engineer = guitest::ShowEngineerOnDisplay();
-    sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE,
-                                 registryRoot + QStringLiteral("KT-4\\LightingController"),
-                                 QStringLiteral("Enabled"), QStringLiteral("1"), REG_SZ);
-    engineer.window->cmdPreferences->click();
-    frmPreferences* window = LoadedInstance<frmPreferences>();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(ClickNode(*window, QStringLiteral("LightingController")));
-    frmLightingController* lighting = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&]
-        {
-            lighting = LoadedInstance<frmLightingController>();
-            return lighting && lighting->isVisible();
-        },
-        20000));
+    LightingRoad road;
+    frmLightingController* lighting = road.Open();
+    ASSERT_NE(lighting, nullptr) << "the lighting window did not open";
     for (const auto& shown : dialogs.ShownBoxes())
         ADD_FAILURE() << "box shown: " << shown.prompt.toStdString();
 
@@ -169,24 +184,9 @@ TEST_F(Road, TheLightingWindowSavesARaisedRing)
 TEST_F(Road, TheGreyCardLocationIsStoredWhereTheStageStands)
 {
     ASSERT_TRUE(StartTheGui()) << "the engine's start-up request did not end";
-    const std::vector<SeamInstallation> engineerFeature = InstallEngineerFeature();
-    const std::vector<SeamInstallation> preferencesFeature = InstallPreferencesFeature();
-    guitest::EngineerOnDisplay engineer = guitest::ShowEngineerOnDisplay();
-    sharedRegistry().SetKeyValue(HKEY_LOCAL_MACHINE,
-                                 registryRoot + QStringLiteral("KT-4\\LightingController"),
-                                 QStringLiteral("Enabled"), QStringLiteral("1"), REG_SZ);
-    engineer.window->cmdPreferences->click();
-    frmPreferences* window = LoadedInstance<frmPreferences>();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(ClickNode(*window, QStringLiteral("LightingController")));
-    frmLightingController* lighting = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&]
-        {
-            lighting = LoadedInstance<frmLightingController>();
-            return lighting && lighting->isVisible();
-        },
-        20000));
+    LightingRoad road;
+    frmLightingController* lighting = road.Open();
+    ASSERT_NE(lighting, nullptr) << "the lighting window did not open";
 
     lighting->cmdSetLocation->click();
     frmSetGrayCardLocation* set = nullptr;
