@@ -7,6 +7,7 @@
 // run is marked while the engine's study runs, cleared at its end, and
 // leaves one iteration in the study's append file.
 
+#include "RoadBus.h"
 #include "RoadDualFiles.h"
 #include "RoadEngineer.h"
 #include "RoadFixture.h"
@@ -28,9 +29,6 @@
 #include "gui/runtime/text/GuiText.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QTest>
 
 #include <fstream>
@@ -84,16 +82,11 @@ std::vector<int> LineRows(const QImage& shown)
 // IStage::GetXYCoordinates with busctl (the physical X and Y).
 std::optional<guitest::MachinePoint> BusStagePosition()
 {
-    QProcess busctl;
-    busctl.start(QStringLiteral("busctl"), {"--user", "--json=short", "--", "call", "Veskor.KT4",
-                                            "/KT4", "Veskor.IStage", "GetXYCoordinates"});
-    if (!busctl.waitForFinished(60000) || busctl.exitCode() != 0)
-        return std::nullopt;
     const QJsonArray reply =
-        QJsonDocument::fromJson(busctl.readAllStandardOutput()).object()["data"].toArray();
-    if (reply.size() != 5 || reply[0].toInt() != 0)
+        guitest::BusCall(QStringLiteral("IStage"), QStringLiteral("GetXYCoordinates"));
+    if (reply.size() != 4)
         return std::nullopt;
-    return guitest::MachinePoint{reply[1].toInt(), reply[2].toInt()};
+    return guitest::MachinePoint{reply[0].toInt(), reply[1].toInt()};
 }
 
 // How often `needle` occurs in `text`.
