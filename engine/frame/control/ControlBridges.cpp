@@ -28,11 +28,13 @@ CControl& WaitingControl()
     return *control;
 }
 
-// Enters the error-on-board state with `cause` and forgets any earlier answer.
+// Forgets any earlier answer and enters the error-on-board state with
+// `cause`; in that order, so an answer given the moment the state shows is
+// kept.
 void EnterErrorOnBoard(CControl& control, int cause)
 {
-    control.SystemState().SetState(kStateErrorOnBoard, cause);
     control.AofCompleteEvent().Reset();
+    control.SystemState().SetState(kStateErrorOnBoard, cause);
     machine_link().SetStatusErrorOnBoard();
 }
 

@@ -67,8 +67,10 @@ std::string RefPlaneNeighbours::LoggedReferencePlane()
 void RefPlaneNeighbours::AskOperator()
 {
     CControl& control = ControlForQuestion();
-    control.SystemState().SetState(kStateErrorOnBoard, kCauseNoRefPlane);
+    // Forget an earlier answer before the state asks: a client answers as
+    // soon as it sees the question, and that answer must not be wiped.
     control.AofCompleteEvent().Reset();
+    control.SystemState().SetState(kStateErrorOnBoard, kCauseNoRefPlane);
 }
 
 int RefPlaneNeighbours::NextOperatorAnswer()
