@@ -3,9 +3,9 @@
 #include "gui/deviceeditor/client/ExportClient.h"
 #include "gui/deviceeditor/export/DatabaseEntries.h"
 #include "gui/dialogs/messagebox/MessageBox.h"
-#include "gui/dialogs/utilities/FormMod.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/forms/Twips.h"
+#include "gui/runtime/forms/WaitPointer.h"
 #include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
@@ -60,26 +60,6 @@ void Message(int textId)
     sharedMessageBox().MsgBoxEx(TextOrEmpty(textId), box::kOkOnly, QString(), QString(), 0, key, 0,
                                 nullptr, QString());
 }
-
-// The hourglass on the window until Restore, at the latest on the way out.
-class Hourglass
-{
-public:
-    explicit Hourglass(Form& window) : window_(window) { FormMod::ShowHourglass(window_); }
-    ~Hourglass() { Restore(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-    void Restore()
-    {
-        if (shown_)
-            FormMod::RestoreMousePointer(window_);
-        shown_ = false;
-    }
-
-private:
-    Form& window_;
-    bool shown_ = true;
-};
 
 } // namespace
 
@@ -269,7 +249,7 @@ void frmExportDeviceTypes::lvwDeviceTypes_ItemCheck(ListItem& item)
 void frmExportDeviceTypes::cmdExport_Click()
 {
     TraceScope trace("frmExportDeviceTypes::cmdExport_Click", Procedure::Sub);
-    Hourglass hourglass(*this);
+    WaitPointer hourglass(*this);
     const QString destination = SelectedKey(*imgcboDestinationDatabase);
     const QString source = SelectedKey(*imgcboSourceDatabase);
     if (source == destination)

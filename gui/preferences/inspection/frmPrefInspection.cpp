@@ -1,7 +1,7 @@
 #include "gui/preferences/inspection/frmPrefInspection.h"
 
 #include "gui/dialogs/messagebox/MessageBox.h"
-#include "gui/preferences/interface/frmPrefInterface.h"
+#include "gui/preferences/window/PageSettings.h"
 #include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
@@ -484,15 +484,10 @@ void frmPrefInspection::radButtonCompType_Click()
 
 void frmPrefInspection::UpdateErrorListDuringInspection_Click()
 {
-    CRegistry& registry = sharedRegistry();
-    const QString key = frmPrefInterface::GuiSettingsKey();
-    // A fresh system has no such key, and a write never creates one.
-    if (!registry.RegistryKeyExists(HKEY_LOCAL_MACHINE, key))
-        registry.CreateNewKey(HKEY_LOCAL_MACHINE, key);
-    registry.SetKeyValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("UpdateErrorListDuringInspection"),
-                         Ticked(*UpdateErrorListDuringInspection) ? QStringLiteral("True")
-                                                                  : QStringLiteral("False"),
-                         REG_SZ);
+    WritePageSetting(
+        QLatin1String(kGuiSettingsSubKey), QStringLiteral("UpdateErrorListDuringInspection"),
+        Ticked(*UpdateErrorListDuringInspection) ? QStringLiteral("True") : QStringLiteral("False"),
+        REG_SZ);
 }
 
 void frmPrefInspection::ucMaxSaveImages_Change()

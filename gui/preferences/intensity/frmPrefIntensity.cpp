@@ -8,6 +8,7 @@
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/forms/Twips.h"
+#include "gui/runtime/forms/WaitPointer.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/services/MessageBoxFlags.h"
 #include "gui/runtime/text/GuiText.h"
@@ -17,8 +18,6 @@
 #include "gui/setup/lighting/IntensityGrid.h"
 #include "gui/setup/lighting/frmLightingController.h"
 #include "gui/startup/client/StartupClient.h"
-
-#include <QApplication>
 
 namespace gui
 {
@@ -70,17 +69,6 @@ QPushButton* LeftButton(QWidget* parent, const char* name, int row)
 {
     return DialogButton(parent, name, 120, kButtonTop + row * kButtonStep, 1335, 420);
 }
-
-// The hourglass over the program while the engine holds the page's call
-// (its wait keeps the windows painting, user input waits).
-class WaitPointer final
-{
-public:
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-};
 
 } // namespace
 
@@ -237,7 +225,7 @@ void frmPrefIntensity::cmdEnableLogging_Click()
 void frmPrefIntensity::cmdEditLightMap_Click()
 {
     TraceScope trace("frmPrefIntensity::cmdEditLightMap_Click", Procedure::Sub);
-    const WaitPointer wait;
+    const ProgramWaitPointer wait;
     LightingClient().EditLightMap();
 }
 

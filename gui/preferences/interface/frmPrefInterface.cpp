@@ -5,6 +5,7 @@
 #include "gui/dialogs/utilities/CPLCQuery.h"
 #include "gui/engineer/window/frmEngineer.h"
 #include "gui/preferences/client/PreferencesClient.h"
+#include "gui/preferences/window/PageSettings.h"
 #include "gui/preferences/window/frmPreferences.h"
 #include "gui/preferences/window/resPreferences.h"
 #include "gui/runtime/forms/CaptionSteps.h"
@@ -170,13 +171,12 @@ void frmPrefInterface::SetLanguageIcon()
 
 QString frmPrefInterface::GuiSettingsKey()
 {
-    return registryRoot + QStringLiteral("KT-4\\GUISettings");
+    return MachineSettingsKey(QLatin1String(kGuiSettingsSubKey));
 }
 
 bool frmPrefInterface::RightIsSet(const QString& valueName)
 {
-    return sharedRegistry()
-               .QueryValue(HKEY_LOCAL_MACHINE, GuiSettingsKey(), valueName, QStringLiteral("true"))
+    return ReadPageSetting(QLatin1String(kGuiSettingsSubKey), valueName, QStringLiteral("true"))
                .toLower() == QLatin1String("true");
 }
 
@@ -202,17 +202,9 @@ void frmPrefInterface::InitialiseInterfaceTab()
 
 void frmPrefInterface::WriteRight(const QString& valueName, bool set)
 {
-    CRegistry& registry = sharedRegistry();
-    const QString key = GuiSettingsKey();
-    // A fresh system has no such key, and a write never creates one.
-    if (!registry.RegistryKeyExists(HKEY_LOCAL_MACHINE, key))
-        registry.CreateNewKey(HKEY_LOCAL_MACHINE, key);
-    if (registry.SetKeyValue(HKEY_LOCAL_MACHINE, key, valueName,
-                             set ? QStringLiteral("True") : QStringLiteral("False"), REG_SZ))
+    if (WritePageSetting(QLatin1String(kGuiSettingsSubKey), valueName,
+                         set ? QStringLiteral("True") : QStringLiteral("False"), REG_SZ))
         return;
-    General::TraceLog(
-        "frmPrefInterface::WriteRight", 0,
-        QStringLiteral("The value %1 could not be stored under %2").arg(valueName, key));
     QString box;
     sharedMessageBox().MsgBoxEx(
         QStringLiteral("The setting \"%1\" could not be stored in the registry.").arg(valueName),

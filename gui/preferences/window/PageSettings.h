@@ -9,6 +9,9 @@
 namespace gui
 {
 
+// The GUI's own settings (the operators' rights, the error list's updates).
+inline constexpr char kGuiSettingsSubKey[] = "GUISettings";
+
 // registryRoot + "KT-4\" + subKey.
 QString MachineSettingsKey(const QString& subKey);
 QString ReadPageSetting(const QString& subKey, const QString& name, const QString& fallback);

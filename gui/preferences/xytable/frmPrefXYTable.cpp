@@ -3,7 +3,7 @@
 #include "gui/dialogs/messagebox/MessageBox.h"
 #include "gui/operator/general/DialogParts.h"
 #include "gui/preferences/client/PreferencesClient.h"
-#include "gui/preferences/client/RequestEndWatch.h"
+#include "gui/runtime/engine/RequestEndWatch.h"
 #include "gui/preferences/window/PageClicks.h"
 #include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/forms/Twips.h"

@@ -1,29 +1,13 @@
 #include "gui/results/packages/RequestWatch.h"
 
-#include "Veskor/VeskorEventBases.h"
 #include "gui/engineer/client/EngineerClient.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
 
 namespace gui
 {
 
-class RequestWatch::Events final : public kyv::bus::forward::IEventSetSink
-{
-public:
-    explicit Events(RequestWatch& watch) : watch_(watch) {}
-    HRESULT EvAsynchRequest(std::int32_t requestId, std::int32_t) override
-    {
-        watch_.EvAsynchRequest(requestId);
-        return S_OK;
-    }
-
-private:
-    RequestWatch& watch_;
-};
-
 RequestWatch::RequestWatch(const QString& ownerName, int pollMs, std::function<void()> ended)
-    : ownerName_(ownerName), ended_(std::move(ended)), poll_(Timers().CreateTimer()),
-      events_(std::make_unique<Events>(*this))
+    : ownerName_(ownerName), ended_(std::move(ended)), poll_(Timers().CreateTimer())
 {
     poll_->SetInterval(pollMs);
     poll_->OnTick([this] { Poll(); });
@@ -37,11 +21,9 @@ RequestWatch::~RequestWatch()
 void RequestWatch::Watch(int requestId)
 {
     requestId_ = requestId;
-    if (!localKT4_)
-    {
-        localKT4_ = Engine().CreateObject();
-        localKT4_->ConnectEvents(events_.get(), ownerName_);
-    }
+    if (!requestEnds_)
+        requestEnds_ = std::make_unique<RequestEndWatch>(ownerName_, [this](int endedId, int)
+                                                         { EvAsynchRequest(endedId); });
     poll_->SetEnabled(true);
 }
 
@@ -49,11 +31,7 @@ void RequestWatch::Forget()
 {
     requestId_ = -1;
     poll_->SetEnabled(false);
-    if (localKT4_)
-    {
-        localKT4_->ConnectEvents(nullptr, {});
-        localKT4_.reset();
-    }
+    requestEnds_.reset();
 }
 
 void RequestWatch::EvAsynchRequest(int requestId)

@@ -4,7 +4,7 @@
 // id, or a poll that finds no request running at all (then none of this
 // window's runs either). The end of another request is not this one's.
 
-#include "gui/runtime/engine/EngineObject.h"
+#include "gui/runtime/engine/RequestEndWatch.h"
 #include "gui/runtime/services/Services.h"
 
 #include <functional>
@@ -34,15 +34,13 @@ public:
     void EvAsynchRequest(int requestId);
 
 private:
-    class Events;
     void Poll();
     void End();
 
     QString ownerName_;
     std::function<void()> ended_;
     std::unique_ptr<GuiTimer> poll_;
-    std::unique_ptr<Events> events_;
-    std::shared_ptr<EngineObject> localKT4_;
+    std::unique_ptr<RequestEndWatch> requestEnds_;
     int requestId_ = -1;
 };
 

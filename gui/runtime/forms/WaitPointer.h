@@ -1,12 +1,15 @@
 #pragma once
-// The hourglass on a window while a long step runs: the window's pointer
-// before it comes back when the step ends, also when the step fails.
+// The hourglass while a long step runs: the pointer before it comes back
+// when the step ends, also when the step fails.
 
 #include "gui/runtime/forms/Form.h"
+
+#include <QGuiApplication>
 
 namespace gui
 {
 
+// The hourglass on one window.
 class WaitPointer
 {
 public:
@@ -16,13 +19,33 @@ public:
     {
         window_.SetMousePointer(kHourglass);
     }
-    ~WaitPointer() { window_.SetMousePointer(kept_); }
+    ~WaitPointer() { Restore(); }
     WaitPointer(const WaitPointer&) = delete;
     WaitPointer& operator=(const WaitPointer&) = delete;
+
+    // Gives the window its pointer back before the step's scope ends.
+    void Restore()
+    {
+        if (shown_)
+            window_.SetMousePointer(kept_);
+        shown_ = false;
+    }
 
 private:
     Form& window_;
     int kept_;
+    bool shown_ = true;
+};
+
+// The hourglass over the whole program, for a step that holds every window:
+// the engine's long calls keep the windows painting while input waits.
+class ProgramWaitPointer
+{
+public:
+    ProgramWaitPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~ProgramWaitPointer() { QGuiApplication::restoreOverrideCursor(); }
+    ProgramWaitPointer(const ProgramWaitPointer&) = delete;
+    ProgramWaitPointer& operator=(const ProgramWaitPointer&) = delete;
 };
 
 } // namespace gui

@@ -7,6 +7,7 @@
 #include "gui/runtime/controls/values/NumericBox.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/WaitLoop.h"
+#include "gui/runtime/forms/WaitPointer.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/links/Seam.h"
 #include "gui/runtime/services/MessageBoxFlags.h"
@@ -25,8 +26,6 @@
 #include "gui/startup/client/StartupClient.h"
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/machine/MachineSettings.h"
-
-#include <QApplication>
 
 #include <future>
 
@@ -87,9 +86,10 @@ void frmLightingController::cmdSetLocation_Click()
         StartPLCHoming();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bHomingSuccessful = HomeAWA();
-    QApplication::restoreOverrideCursor();
+    {
+        const ProgramWaitPointer wait;
+        bHomingSuccessful = HomeAWA();
+    }
     if (bHomingSuccessful)
         ShowSetLocation();
 }

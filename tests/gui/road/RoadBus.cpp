@@ -34,6 +34,19 @@ QJsonArray BusCall(const QString& interfaceName, const QString& method,
     return reply;
 }
 
+QJsonArray BusArrayElements(const QJsonValue& array)
+{
+    const QJsonValue list = array.isObject() ? array.toObject()["data"] : array;
+    if (list.isArray() && list.toArray().size() == 2 && list.toArray().at(1).isArray())
+        return list.toArray().at(1).toArray();
+    return list.toArray();
+}
+
+QJsonValue BusPlainValue(const QJsonValue& element)
+{
+    return element.isObject() ? element.toObject()["data"] : element;
+}
+
 std::vector<int> BusIntegers(const char* interfaceName, const char* method)
 {
     const QJsonArray reply = BusCall(QLatin1String(interfaceName), QLatin1String(method),
@@ -41,13 +54,9 @@ std::vector<int> BusIntegers(const char* interfaceName, const char* method)
     // The variant comes first; the method's other answers are not read.
     if (reply.isEmpty())
         return {};
-    QJsonValue list = reply[0].toObject()["data"];
-    // An array travels as its lower bound and its elements.
-    if (list.isArray() && list.toArray().size() == 2 && list.toArray().at(1).isArray())
-        list = list.toArray().at(1);
     std::vector<int> values;
-    for (const QJsonValue& element : list.toArray())
-        values.push_back(element.isObject() ? element.toObject()["data"].toInt() : element.toInt());
+    for (const QJsonValue& element : BusArrayElements(reply[0]))
+        values.push_back(BusPlainValue(element).toInt());
     return values;
 }
 

@@ -1,5 +1,6 @@
 #include "RoadDeviceEditor.h"
 
+#include "RoadBus.h"
 #include "RoadFixture.h"
 
 #include "PropertyTyping.h"
@@ -12,9 +13,6 @@
 
 #include <QAction>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -28,34 +26,20 @@ namespace guitest
 // empty signature); empty when the call failed.
 std::map<int, QVariant> BusTypeValues(const QString& type)
 {
-    QProcess busctl;
-    busctl.start(QStringLiteral("busctl"),
-                 {"--user", "--json=short", "--", "call", "Veskor.KT4", "/KT4", "Veskor.IAlgorithm",
-                  "GetAlgorithmValues", "svv", type, "g", "", "g", ""});
-    if (!busctl.waitForFinished(60000) || busctl.exitCode() != 0)
-    {
-        ADD_FAILURE() << "busctl: " << busctl.readAllStandardError().toStdString();
-        return {};
-    }
     const QJsonArray reply =
-        QJsonDocument::fromJson(busctl.readAllStandardOutput()).object()["data"].toArray();
-    if (reply.size() != 3 || reply[0].toInt() != 0)
+        BusCall(QStringLiteral("IAlgorithm"), QStringLiteral("GetAlgorithmValues"),
+                {QStringLiteral("svv"), type, QStringLiteral("g"), QString(), QStringLiteral("g"),
+                 QString()});
+    if (reply.size() != 2)
     {
-        ADD_FAILURE() << "GetAlgorithmValues answered " << reply.size() << " values";
+        ADD_FAILURE() << "GetAlgorithmValues answered " << reply.size() << " lists";
         return {};
     }
-    // An array travels as its lower bound and its elements.
-    const auto elements = [](const QJsonValue& array)
-    { return array.toObject()["data"].toArray().at(1).toArray(); };
-    const QJsonArray values = elements(reply[1]);
-    const QJsonArray indices = elements(reply[2]);
-    // A list of variants gives each element with its type, a list of
-    // integers the plain numbers.
-    const auto plain = [](const QJsonValue& element)
-    { return element.isObject() ? element.toObject()["data"] : element; };
+    const QJsonArray values = BusArrayElements(reply[0]);
+    const QJsonArray indices = BusArrayElements(reply[1]);
     std::map<int, QVariant> byIndex;
     for (qsizetype k = 0; k < values.size() && k < indices.size(); ++k)
-        byIndex[plain(indices[k]).toInt()] = plain(values[k]).toVariant();
+        byIndex[BusPlainValue(indices[k]).toInt()] = BusPlainValue(values[k]).toVariant();
     return byIndex;
 }
 

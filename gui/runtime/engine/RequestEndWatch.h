@@ -1,7 +1,7 @@
 #pragma once
-// A page's own connection to the engine's events that hears the end of
+// A window's own connection to the engine's events that hears the end of
 // asynchronous requests (EvAsynchRequest with the request id and its
-// cause), for as long as the watch lives. The page then waits for the end
+// cause), for as long as the watch lives. The window then waits for the end
 // of a request it started without blocking the GUI thread.
 
 #include <QString>

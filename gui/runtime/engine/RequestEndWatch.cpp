@@ -1,4 +1,4 @@
-#include "gui/preferences/client/RequestEndWatch.h"
+#include "gui/runtime/engine/RequestEndWatch.h"
 
 #include "Veskor/VeskorEventBases.h"
 #include "gui/runtime/engine/EngineObject.h"
@@ -12,7 +12,10 @@ public:
     explicit Sink(Ended ended) : ended_(std::move(ended)) {}
     HRESULT EvAsynchRequest(std::int32_t requestId, std::int32_t cause) override
     {
-        ended_(requestId, cause);
+        // The handler may end the watch, and with it this sink: it runs from
+        // a copy, and nothing of the sink is touched after it.
+        const Ended ended = ended_;
+        ended(requestId, cause);
         return S_OK;
     }
 
