@@ -245,17 +245,19 @@ void CIKT4::StartInspectBoardRequest(CAsynchRequest& base)
         },
         &stopped);
     FreeMachineAfterBoard(stopped);
-    EndRequest(request);
-    BusyEvent(kBusyOperationFinished);
 
     // Each run of a bare-board training tells whether the bare board has been
-    // inspected (the question whether to save the training follows it): set
-    // after a run that completed, cleared after an aborted one. The unit's
-    // run result is whether the run was aborted.
+    // inspected: set after a run that completed, cleared after an aborted
+    // one. The unit's run result is whether the run was aborted. It is
+    // decided before the request's end is announced, because the client asks
+    // whether to save the training as soon as it hears that end.
     PasteCalibrationLink& paste = paste_calibration_link();
     if (InspectionUnit* unit = theInspectionUnit();
         unit && (paste.InBareBoardTraining() || paste.InspectBareBoardOnce()))
         paste.SetInspectBareBoardOnce(!unit->GetRunResult());
+
+    EndRequest(request);
+    BusyEvent(kBusyOperationFinished);
 }
 
 void CIKT4::StartInspectAllOfDeviceTypeRequest(CAsynchRequest& request)

@@ -318,11 +318,15 @@ TEST_F(BoardRequests, EachRunOfABareBoardTrainingTellsWhetherTheBareBoardWasInsp
     // ...and a whole run sets it: the training has a bare board to save.
     acquisition->hold = false;
     control.SystemState().SetState(kStateWaitingForBoard, 0);
+    trace.Clear(); // request ids come round again
     id = StartBoard();
     ASSERT_GE(id, 0);
-    ASSERT_TRUE(trace.WaitFor("bare board set"));
+    WaitForEnd(id);
     EXPECT_FALSE(world->unit->GetRunResult());
     EXPECT_TRUE(bareBoard.flag);
+    // Decided before the end is announced: the client asks at once.
+    EXPECT_LT(trace.IndexOf("bare board set"),
+              trace.IndexOf("request " + std::to_string(id) + " 0"));
 }
 
 TEST_F(BoardRequests, OutsideWaitingForBoardABoardRequestIsRefusedSilently)
