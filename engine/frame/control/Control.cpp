@@ -423,3 +423,9 @@ void CControl::SetAofAnswer(int answer)
     aofAnswer_.store(answer);
     aofComplete_->Set();
 }
+
+void CControl::AskOperator(int cause)
+{
+    aofComplete_->Reset();
+    systemState_->SetState(kStateErrorOnBoard, cause);
+}

@@ -141,6 +141,11 @@ public:
     int AofAnswer() const { return aofAnswer_.load(); }
     // Stores the operator's answer, then sets "EvZqxAOFComplete".
     void SetAofAnswer(int answer);
+    // Puts a question to the operator: forgets the earlier answer, then
+    // enters the error-on-board state with `cause`, which shows the question.
+    // In that order, so that an answer given the moment the state shows is
+    // kept.
+    void AskOperator(int cause);
     kyv::kernel::Event& AofCompleteEvent() const { return *aofComplete_; }
     kyv::kernel::Event& StopAsynchEvent() const { return *stopAsynch_; }
     kyv::kernel::Event& KillRequestEvent() const { return *killRequest_; }

@@ -28,13 +28,10 @@ CControl& WaitingControl()
     return *control;
 }
 
-// Forgets any earlier answer and enters the error-on-board state with
-// `cause`; in that order, so an answer given the moment the state shows is
-// kept.
+// Asks the operator with `cause` and shows the board's error on the machine.
 void EnterErrorOnBoard(CControl& control, int cause)
 {
-    control.AofCompleteEvent().Reset();
-    control.SystemState().SetState(kStateErrorOnBoard, cause);
+    control.AskOperator(cause);
     machine_link().SetStatusErrorOnBoard();
 }
 

@@ -3,7 +3,6 @@
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/ControlBridges.h"
 #include "engine/frame/control/EventRecord.h"
-#include "engine/frame/control/SystemState.h"
 #include "engine/frame/control/TransmitQueue.h"
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/links/OlderCodeLinks.h"
@@ -66,11 +65,7 @@ std::string RefPlaneNeighbours::LoggedReferencePlane()
 
 void RefPlaneNeighbours::AskOperator()
 {
-    CControl& control = ControlForQuestion();
-    // Forget an earlier answer before the state asks: a client answers as
-    // soon as it sees the question, and that answer must not be wiped.
-    control.AofCompleteEvent().Reset();
-    control.SystemState().SetState(kStateErrorOnBoard, kCauseNoRefPlane);
+    ControlForQuestion().AskOperator(kCauseNoRefPlane);
 }
 
 int RefPlaneNeighbours::NextOperatorAnswer()

@@ -484,10 +484,10 @@ void frmPrefInspection::radButtonCompType_Click()
 
 void frmPrefInspection::UpdateErrorListDuringInspection_Click()
 {
-    WritePageSetting(
-        QLatin1String(kGuiSettingsSubKey), QStringLiteral("UpdateErrorListDuringInspection"),
-        Ticked(*UpdateErrorListDuringInspection) ? QStringLiteral("True") : QStringLiteral("False"),
-        REG_SZ);
+    WritePageSetting(kGuiSettingsSubKey, QStringLiteral("UpdateErrorListDuringInspection"),
+                     Ticked(*UpdateErrorListDuringInspection) ? QStringLiteral("True")
+                                                              : QStringLiteral("False"),
+                     REG_SZ);
 }
 
 void frmPrefInspection::ucMaxSaveImages_Change()

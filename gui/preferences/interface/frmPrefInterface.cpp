@@ -169,15 +169,10 @@ void frmPrefInterface::SetLanguageIcon()
         ShowIcon(*cmdLanguage, kFrenchIcon);
 }
 
-QString frmPrefInterface::GuiSettingsKey()
-{
-    return MachineSettingsKey(QLatin1String(kGuiSettingsSubKey));
-}
-
 bool frmPrefInterface::RightIsSet(const QString& valueName)
 {
-    return ReadPageSetting(QLatin1String(kGuiSettingsSubKey), valueName, QStringLiteral("true"))
-               .toLower() == QLatin1String("true");
+    return ReadPageSetting(kGuiSettingsSubKey, valueName, QStringLiteral("true")).toLower() ==
+           QLatin1String("true");
 }
 
 void frmPrefInterface::InitialiseInterfaceTab()
@@ -202,7 +197,7 @@ void frmPrefInterface::InitialiseInterfaceTab()
 
 void frmPrefInterface::WriteRight(const QString& valueName, bool set)
 {
-    if (WritePageSetting(QLatin1String(kGuiSettingsSubKey), valueName,
+    if (WritePageSetting(kGuiSettingsSubKey, valueName,
                          set ? QStringLiteral("True") : QStringLiteral("False"), REG_SZ))
         return;
     QString box;

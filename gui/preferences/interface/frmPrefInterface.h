@@ -63,8 +63,6 @@ public:
     void chkConfirmationDialogs_Click();
     void chkAutoInspect_Click();
 
-    // The registry key of the three rights, under the registry root.
-    static QString GuiSettingsKey();
     // A right is set when its text in lower case is "true"; a missing
     // value reads as set.
     static bool RightIsSet(const QString& valueName);

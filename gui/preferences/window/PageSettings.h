@@ -10,7 +10,7 @@ namespace gui
 {
 
 // The GUI's own settings (the operators' rights, the error list's updates).
-inline constexpr char kGuiSettingsSubKey[] = "GUISettings";
+inline constexpr QLatin1String kGuiSettingsSubKey("GUISettings");
 
 // registryRoot + "KT-4\" + subKey.
 QString MachineSettingsKey(const QString& subKey);

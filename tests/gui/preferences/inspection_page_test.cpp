@@ -9,6 +9,7 @@
 
 #include "gui/preferences/inspection/frmPrefInspection.h"
 #include "gui/preferences/interface/frmPrefInterface.h"
+#include "gui/preferences/window/PageSettings.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/startup/general/CRegistry.h"
 
@@ -64,9 +65,9 @@ public:
 
     QString UpdateErrorListValue() const
     {
-        return sharedRegistry().QueryValue(HKEY_LOCAL_MACHINE, frmPrefInterface::GuiSettingsKey(),
-                                           QStringLiteral("UpdateErrorListDuringInspection"),
-                                           QStringLiteral("<missing>"));
+        return sharedRegistry().QueryValue(
+            HKEY_LOCAL_MACHINE, MachineSettingsKey(kGuiSettingsSubKey),
+            QStringLiteral("UpdateErrorListDuringInspection"), QStringLiteral("<missing>"));
     }
     void SetUpdateErrorList(const char* text) const
     {

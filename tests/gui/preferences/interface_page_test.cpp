@@ -8,6 +8,7 @@
 
 #include "gui/dialogs/sysinfo/frmSystemInfo.h"
 #include "gui/preferences/interface/frmPrefInterface.h"
+#include "gui/preferences/window/PageSettings.h"
 #include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
@@ -44,8 +45,9 @@ protected:
 
     QString Stored(const QString& name) const
     {
-        return sharedRegistry().QueryValue(HKEY_LOCAL_MACHINE, frmPrefInterface::GuiSettingsKey(),
-                                           name, QStringLiteral("<missing>"));
+        return sharedRegistry().QueryValue(HKEY_LOCAL_MACHINE,
+                                           MachineSettingsKey(kGuiSettingsSubKey), name,
+                                           QStringLiteral("<missing>"));
     }
 
     void SetRight(const QString& name, const QString& text) const
@@ -66,8 +68,8 @@ protected:
 
 TEST_F(InterfacePage, OnAFreshRegistryAllRightsAreSetAndStoredInANewKey)
 {
-    ASSERT_FALSE(
-        sharedRegistry().RegistryKeyExists(HKEY_LOCAL_MACHINE, frmPrefInterface::GuiSettingsKey()));
+    ASSERT_FALSE(sharedRegistry().RegistryKeyExists(HKEY_LOCAL_MACHINE,
+                                                    MachineSettingsKey(kGuiSettingsSubKey)));
     Open();
     frmPrefInterface& page = Page();
     EXPECT_TRUE(page.chkAllowOperatorsFF->isChecked());
