@@ -293,17 +293,25 @@ TEST_F(BoardRequests, EachRunOfABareBoardTrainingTellsWhetherTheBareBoardWasInsp
     BareBoardFlag bareBoard{trace};
     LinkInstallation<PasteCalibrationLink> installed = install_paste_calibration_link(bareBoard);
 
+    // Request ids come round again, so the trace is cleared before each run:
+    // an earlier run's end must not pass for this one's.
+    const std::string isSet = "bare board set";
+    const std::string isCleared = "bare board cleared";
+
     // Outside a training a run leaves the flag alone.
     bareBoard.training = false;
     int id = StartBoard();
     ASSERT_GE(id, 0);
     WaitForEnd(id);
+    EXPECT_EQ(trace.IndexOf(isSet), -1) << "set outside the training";
+    EXPECT_EQ(trace.IndexOf(isCleared), -1) << "cleared outside the training";
 
     // In a training a stopped run clears it...
     bareBoard.training = true;
     bareBoard.flag = true;
     control.SystemState().SetState(kStateWaitingForBoard, 0);
     acquisition->hold = true;
+    trace.Clear();
     id = StartBoard();
     ASSERT_GE(id, 0);
     ASSERT_EQ(acquisition->held.Wait(kyv::kernel::Timeout{60000}),
@@ -311,22 +319,27 @@ TEST_F(BoardRequests, EachRunOfABareBoardTrainingTellsWhetherTheBareBoardWasInsp
     kt4.StopAsynchRequest(id);
     acquisition->release.Set();
     WaitForEnd(id);
-    ASSERT_TRUE(trace.WaitFor("bare board cleared"));
     EXPECT_TRUE(world->unit->GetRunResult()); // the run was aborted
-    EXPECT_EQ(trace.IndexOf("bare board set"), -1) << "set outside the training";
+    EXPECT_FALSE(bareBoard.flag);
+    // Decided before the end is announced: the client asks at once.
+    const std::string end = "request " + std::to_string(id) + " 0";
+    const int cleared = trace.IndexOf(isCleared);
+    EXPECT_GE(cleared, 0);
+    EXPECT_LT(cleared, trace.IndexOf(end));
+    EXPECT_EQ(trace.IndexOf(isSet), -1);
 
     // ...and a whole run sets it: the training has a bare board to save.
     acquisition->hold = false;
     control.SystemState().SetState(kStateWaitingForBoard, 0);
-    trace.Clear(); // request ids come round again
+    trace.Clear();
     id = StartBoard();
     ASSERT_GE(id, 0);
     WaitForEnd(id);
     EXPECT_FALSE(world->unit->GetRunResult());
     EXPECT_TRUE(bareBoard.flag);
-    // Decided before the end is announced: the client asks at once.
-    EXPECT_LT(trace.IndexOf("bare board set"),
-              trace.IndexOf("request " + std::to_string(id) + " 0"));
+    const int set = trace.IndexOf(isSet);
+    EXPECT_GE(set, 0);
+    EXPECT_LT(set, trace.IndexOf("request " + std::to_string(id) + " 0"));
 }
 
 TEST_F(BoardRequests, OutsideWaitingForBoardABoardRequestIsRefusedSilently)
