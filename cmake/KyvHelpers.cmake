@@ -64,6 +64,14 @@ function(kyv_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main)
   set(props LABELS "${A_LABELS}")
+  # A unit test keeps a core busy, where a test labelled integration mostly
+  # waits (on the engine's real-time scans, its start-up and release, the
+  # bus): a test run counts a unit test as three of its slots, so that at
+  # three slots a core (`ctest -j $((3 * $(nproc)))`) three waiting tests
+  # share a core and busy ones do not crowd it.
+  if(NOT "integration" IN_LIST A_LABELS)
+    list(APPEND props PROCESSORS 3)
+  endif()
   if(A_ENV)
     list(APPEND props ENVIRONMENT "${A_ENV}")
   endif()

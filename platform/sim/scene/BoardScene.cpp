@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace kyv::sim
 {
@@ -264,22 +266,48 @@ void BoardScene::Snap(unsigned char* pixels, int width, int height, double stage
     // centre (in picture units, rows down) to find the board it sees.
     const double skew = m.snapSkewDegrees * std::numbers::pi / 180.0;
     const double cosSkew = std::cos(skew), sinSkew = std::sin(skew);
+    // The board corner (lowest x and y) that pixel (x, y) sees.
+    const auto boardCorner = [&](int x, int y)
+    {
+        if (skew == 0)
+            return std::pair{centreX + (x - width / 2.0) * sizeX,
+                             centreY - (y + 1 - height / 2.0) * sizeY};
+        const double u = x + 0.5 - width / 2.0, v = y + 0.5 - height / 2.0;
+        const double boardU = u * cosSkew + v * sinSkew;
+        const double boardV = -u * sinSkew + v * cosSkew;
+        return std::pair{centreX + boardU * sizeX - sizeX / 2,
+                         centreY - boardV * sizeY - sizeY / 2};
+    };
+    // The board the whole snap sees, a pixel wider all round: a mark or a
+    // deposit outside it touches no pixel, so each pixel looks only at
+    // those within.
+    SceneRectangle seen{1e300, 1e300, -1e300, -1e300, 0};
+    for (const int x : {0, width - 1})
+        for (const int y : {0, height - 1})
+        {
+            const auto [bx, by] = boardCorner(x, y);
+            seen = {std::min(seen.x1, bx - sizeX), std::min(seen.y1, by - sizeY),
+                    std::max(seen.x2, bx + 2 * sizeX), std::max(seen.y2, by + 2 * sizeY), 0};
+        }
+    std::vector<SceneFiducial> marks;
+    for (const SceneFiducial& f : m_description.fiducials)
+        if (!(seen.x2 < f.x - f.halfX || seen.x1 > f.x + f.halfX || seen.y2 < f.y - f.halfY ||
+              seen.y1 > f.y + f.halfY))
+            marks.push_back(f);
+    const bool depositsSeen = std::any_of(
+        m_description.deposits.begin(), m_description.deposits.end(),
+        [&](const SceneDeposit& d) {
+            return Overlap(d.x1, d.x2, seen.x1, seen.x2) * Overlap(d.y1, d.y2, seen.y1, seen.y2) >
+                   0;
+        });
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
-            double bx = centreX + (x - width / 2.0) * sizeX;
-            double by = centreY - (y + 1 - height / 2.0) * sizeY;
-            if (skew != 0)
-            {
-                const double u = x + 0.5 - width / 2.0, v = y + 0.5 - height / 2.0;
-                const double boardU = u * cosSkew + v * sinSkew;
-                const double boardV = -u * sinSkew + v * cosSkew;
-                bx = centreX + boardU * sizeX - sizeX / 2;
-                by = centreY - boardV * sizeY - sizeY / 2;
-            }
-            const double share = std::min(1.0, Covered(bx, by, bx + sizeX, by + sizeY).share);
+            const auto [bx, by] = boardCorner(x, y);
+            const double share =
+                depositsSeen ? std::min(1.0, Covered(bx, by, bx + sizeX, by + sizeY).share) : 0.0;
             const double mark =
-                FiducialShare(m_description.fiducials, bx, by, bx + sizeX, by + sizeY);
+                marks.empty() ? 0.0 : FiducialShare(marks, bx, by, bx + sizeX, by + sizeY);
             double grey = (kBoardGrey + share * (kPasteGrey - kBoardGrey)) * (1 - mark) +
                           kFiducialGrey * mark;
             if (bx + sizeX > extent.x1 && bx < extent.x2 && by + sizeY > extent.y1 &&

@@ -170,30 +170,70 @@ void PartPainter::PaintColour(unsigned char* red, unsigned char* green, unsigned
     PaintPlane(2, blue, pitch);
 }
 
-void PartPainter::Cover(const PaintedRectangle& r, double from, std::optional<double> to,
-                        std::vector<double>& grey) const
+namespace
+{
+
+// A rectangle's half extents on the image axes, with its turn.
+struct Extent
+{
+    double halfX = 0;
+    double halfY = 0;
+    double cosine = 1;
+    double sine = 0;
+    int quarter = 0; // see QuarterTurns
+};
+
+Extent ExtentOf(const PaintedRectangle& r)
 {
     const double radians = r.angleDegrees * 3.141592653589793 / 180;
-    const double c = std::cos(radians);
-    const double s = std::sin(radians);
-    const int quarter = QuarterTurns(r.angleDegrees);
-    // Half extents on the image axes.
-    const double halfX = quarter == 0   ? r.width / 2
-                         : quarter == 1 ? r.height / 2
-                                        : (std::fabs(c) * r.width + std::fabs(s) * r.height) / 2;
-    const double halfY = quarter == 0   ? r.height / 2
-                         : quarter == 1 ? r.width / 2
-                                        : (std::fabs(s) * r.width + std::fabs(c) * r.height) / 2;
-    // The pixels the rectangle can touch, held to the picture.
+    Extent e;
+    e.cosine = std::cos(radians);
+    e.sine = std::sin(radians);
+    e.quarter = QuarterTurns(r.angleDegrees);
+    const double c = e.cosine;
+    const double s = e.sine;
+    e.halfX = e.quarter == 0   ? r.width / 2
+              : e.quarter == 1 ? r.height / 2
+                               : (std::fabs(c) * r.width + std::fabs(s) * r.height) / 2;
+    e.halfY = e.quarter == 0   ? r.height / 2
+              : e.quarter == 1 ? r.width / 2
+                               : (std::fabs(s) * r.width + std::fabs(c) * r.height) / 2;
+    return e;
+}
+
+} // namespace
+
+std::optional<PartPainter::PixelSpan> PartPainter::Reach(const PaintedRectangle& r) const
+{
+    const Extent e = ExtentOf(r);
+    if (!(r.centreX + e.halfX >= 0 && r.centreX - e.halfX < width_ && r.centreY + e.halfY >= 0 &&
+          r.centreY - e.halfY < height_))
+        return std::nullopt;
+    // Held to the picture.
     const auto pixel = [](double v, int last)
     { return static_cast<int>(std::clamp(std::floor(v), 0.0, static_cast<double>(last))); };
-    if (!(r.centreX + halfX >= 0 && r.centreX - halfX < width_ && r.centreY + halfY >= 0 &&
-          r.centreY - halfY < height_))
+    return PixelSpan{pixel(r.centreX - e.halfX, width_ - 1), pixel(r.centreX + e.halfX, width_ - 1),
+                     pixel(r.centreY - e.halfY, height_ - 1),
+                     pixel(r.centreY + e.halfY, height_ - 1)};
+}
+
+void PartPainter::Cover(const PaintedRectangle& r, double from, std::optional<double> to,
+                        const PixelSpan& window, std::vector<double>& grey) const
+{
+    const std::optional<PixelSpan> reach = Reach(r);
+    if (!reach)
         return;
-    const int xFrom = pixel(r.centreX - halfX, width_ - 1);
-    const int xTo = pixel(r.centreX + halfX, width_ - 1);
-    const int yFrom = pixel(r.centreY - halfY, height_ - 1);
-    const int yTo = pixel(r.centreY + halfY, height_ - 1);
+    const Extent e = ExtentOf(r);
+    const double c = e.cosine;
+    const double s = e.sine;
+    const int quarter = e.quarter;
+    const double halfX = e.halfX;
+    const double halfY = e.halfY;
+    const int xFrom = std::max(reach->xFrom, window.xFrom);
+    const int xTo = std::min(reach->xTo, window.xTo);
+    const int yFrom = std::max(reach->yFrom, window.yFrom);
+    const int yTo = std::min(reach->yTo, window.yTo);
+    const auto windowWidth = static_cast<std::size_t>(window.xTo - window.xFrom + 1);
     for (int y = yFrom; y <= yTo; ++y)
         for (int x = xFrom; x <= xTo; ++x)
         {
@@ -229,8 +269,8 @@ void PartPainter::Cover(const PaintedRectangle& r, double from, std::optional<do
                                                             : 0.5 + v / r.height;
                 paint = from + std::clamp(along, 0.0, 1.0) * (*to - from);
             }
-            double& value = grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                                 static_cast<std::size_t>(x)];
+            double& value = grey[static_cast<std::size_t>(y - window.yFrom) * windowWidth +
+                                 static_cast<std::size_t>(x - window.xFrom)];
             value += share * (paint - value);
         }
 }
@@ -281,13 +321,35 @@ void PartPainter::PaintOver(unsigned char* pixels, int pitch) const
 
 void PartPainter::PaintPlane(int plane, unsigned char* pixels, int pitch, bool over) const
 {
-    std::vector<double> grey(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
-                             boardGrey_);
+    if (width_ == 0 || height_ == 0)
+        return;
+    // Only the pixels some rectangle can touch are painted in full: a blur
+    // spreads them over the whole picture, else the rest keep the board grey
+    // (or the picture under them) and take only the noise. A snap with a
+    // part or two in view then costs no more than those parts.
+    PixelSpan window{0, width_ - 1, 0, height_ - 1};
+    if (blur_ <= 1)
+    {
+        std::optional<PixelSpan> touched;
+        for (const PaintedRectangle& r : rectangles_)
+            if (const std::optional<PixelSpan> reach = Reach(r))
+                touched = touched ? PixelSpan{std::min(touched->xFrom, reach->xFrom),
+                                              std::max(touched->xTo, reach->xTo),
+                                              std::min(touched->yFrom, reach->yFrom),
+                                              std::max(touched->yTo, reach->yTo)}
+                                  : *reach;
+        window = touched.value_or(PixelSpan{});
+    }
+    const auto inWindow = [&](int x, int y)
+    { return x >= window.xFrom && x <= window.xTo && y >= window.yFrom && y <= window.yTo; };
+    const auto windowWidth = static_cast<std::size_t>(std::max(window.xTo - window.xFrom + 1, 0));
+    const auto windowHeight = static_cast<std::size_t>(std::max(window.yTo - window.yFrom + 1, 0));
+    std::vector<double> grey(windowWidth * windowHeight, boardGrey_);
     if (over)
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x)
-                grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                     static_cast<std::size_t>(x)] =
+        for (int y = window.yFrom; y <= window.yTo; ++y)
+            for (int x = window.xFrom; x <= window.xTo; ++x)
+                grey[static_cast<std::size_t>(y - window.yFrom) * windowWidth +
+                     static_cast<std::size_t>(x - window.xFrom)] =
                     pixels[static_cast<std::ptrdiff_t>(y) * pitch + x];
     for (const PaintedRectangle& r : rectangles_)
     {
@@ -307,7 +369,7 @@ void PartPainter::PaintPlane(int plane, unsigned char* pixels, int pitch, bool o
             paint = on(*r.colour);
             to = on(r.ramp->to);
         }
-        Cover(r, paint, to, grey);
+        Cover(r, paint, to, window, grey);
     }
     Blur(grey);
     // The grey picture keeps the seed as given; each colour plane has noise of
@@ -315,17 +377,30 @@ void PartPainter::PaintPlane(int plane, unsigned char* pixels, int pitch, bool o
     const std::uint64_t seed =
         plane < 0 ? noiseSeed_
                   : noiseSeed_ + 0x9E3779B97F4A7C15ULL * static_cast<std::uint64_t>(plane + 1);
+    // Outside the window of an over-painting without noise nothing changes.
+    const bool wholePicture = !over || noiseSigma_ > 0;
     for (int y = 0; y < height_; ++y)
+    {
+        const bool rowInWindow = y >= window.yFrom && y <= window.yTo;
+        if (!rowInWindow && !wholePicture)
+            continue;
         for (int x = 0; x < width_; ++x)
         {
-            double value = grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                                static_cast<std::size_t>(x)];
+            unsigned char& pixel = pixels[static_cast<std::ptrdiff_t>(y) * pitch + x];
+            double value = 0;
+            if (inWindow(x, y))
+                value = grey[static_cast<std::size_t>(y - window.yFrom) * windowWidth +
+                             static_cast<std::size_t>(x - window.xFrom)];
+            else if (!wholePicture)
+                continue;
+            else
+                value = over ? pixel : boardGrey_;
             if (noiseSigma_ > 0)
                 value += SeededGaussian(noiseSigma_, seed, static_cast<std::uint64_t>(x),
                                         static_cast<std::uint64_t>(y));
-            pixels[static_cast<std::ptrdiff_t>(y) * pitch + x] =
-                static_cast<unsigned char>(std::lround(std::clamp(value, 0.0, 255.0)));
+            pixel = static_cast<unsigned char>(std::lround(std::clamp(value, 0.0, 255.0)));
         }
+    }
 }
 
 std::vector<unsigned char> PartPainter::Paint() const

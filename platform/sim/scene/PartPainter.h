@@ -168,13 +168,24 @@ private:
     // `across` it from the chip's centre, turned with the chip.
     void AddAlongChip(const PaintedChip& chip, double along, double across, double alongSize,
                       double acrossSize, double grey);
+    // The pixels a rectangle can touch, both ends included.
+    struct PixelSpan
+    {
+        int xFrom = 0;
+        int xTo = -1;
+        int yFrom = 0;
+        int yTo = -1;
+    };
+    // Where `rectangle` can touch the picture; none when it lies outside.
+    std::optional<PixelSpan> Reach(const PaintedRectangle& rectangle) const;
     // plane -1: the grey picture; 0, 1, 2: red, green, blue. With `over`
     // the painting starts from the picture in `pixels`.
     void PaintPlane(int plane, unsigned char* pixels, int pitch, bool over = false) const;
     // Paints `from` over the rectangle, or, with `to`, a ramp from it to
-    // `to` towards the ramp's side.
+    // `to` towards the ramp's side, into `grey`, which holds the pixels of
+    // `window` row by row.
     void Cover(const PaintedRectangle& rectangle, double from, std::optional<double> to,
-               std::vector<double>& grey) const;
+               const PixelSpan& window, std::vector<double>& grey) const;
     void Blur(std::vector<double>& grey) const;
 
     int width_;
