@@ -278,6 +278,8 @@ void BoardScene::Snap(unsigned char* pixels, int width, int height, double stage
         return std::pair{centreX + boardU * sizeX - sizeX / 2,
                          centreY - boardV * sizeY - sizeY / 2};
     };
+    if (width <= 0 || height <= 0)
+        return;
     // The board the whole snap sees, a pixel wider all round: a mark or a
     // deposit outside it touches no pixel, so each pixel looks only at
     // those within.
@@ -294,18 +296,39 @@ void BoardScene::Snap(unsigned char* pixels, int width, int height, double stage
         if (!(seen.x2 < f.x - f.halfX || seen.x1 > f.x + f.halfX || seen.y2 < f.y - f.halfY ||
               seen.y1 > f.y + f.halfY))
             marks.push_back(f);
-    const bool depositsSeen = std::any_of(
-        m_description.deposits.begin(), m_description.deposits.end(),
-        [&](const SceneDeposit& d) {
-            return Overlap(d.x1, d.x2, seen.x1, seen.x2) * Overlap(d.y1, d.y2, seen.y1, seen.y2) >
-                   0;
-        });
+    // The pixels a deposit in view may cover (a pixel wider all round);
+    // the others are bare board. A skewed snap marks every pixel.
+    const auto pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<unsigned char> mayCover(pixelCount, 0);
+    for (const SceneDeposit& d : m_description.deposits)
+    {
+        if (!(Overlap(d.x1, d.x2, seen.x1, seen.x2) * Overlap(d.y1, d.y2, seen.y1, seen.y2) > 0))
+            continue;
+        if (skew != 0 || !(sizeX > 0) || !(sizeY > 0))
+        {
+            std::fill(mayCover.begin(), mayCover.end(), 1);
+            break;
+        }
+        // Pixel x sees [centreX + (x - width / 2) sizeX, + sizeX), pixel y
+        // [centreY - (y + 1 - height / 2) sizeY, + sizeY).
+        const auto held = [](double v, int last)
+        { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(last))); };
+        const int xFrom = held(std::floor((d.x1 - centreX) / sizeX + width / 2.0) - 2, width - 1);
+        const int xTo = held(std::ceil((d.x2 - centreX) / sizeX + width / 2.0) + 1, width - 1);
+        const int yFrom = held(std::floor((centreY - d.y2) / sizeY + height / 2.0) - 2, height - 1);
+        const int yTo = held(std::ceil((centreY - d.y1) / sizeY + height / 2.0) + 1, height - 1);
+        for (int y = yFrom; y <= yTo; ++y)
+            std::fill_n(mayCover.begin() + static_cast<std::ptrdiff_t>(y) * width + xFrom,
+                        xTo - xFrom + 1, 1);
+    }
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
             const auto [bx, by] = boardCorner(x, y);
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                   static_cast<std::size_t>(x);
             const double share =
-                depositsSeen ? std::min(1.0, Covered(bx, by, bx + sizeX, by + sizeY).share) : 0.0;
+                mayCover[at] ? std::min(1.0, Covered(bx, by, bx + sizeX, by + sizeY).share) : 0.0;
             const double mark =
                 marks.empty() ? 0.0 : FiducialShare(marks, bx, by, bx + sizeX, by + sizeY);
             double grey = (kBoardGrey + share * (kPasteGrey - kBoardGrey)) * (1 - mark) +
@@ -314,8 +337,7 @@ void BoardScene::Snap(unsigned char* pixels, int width, int height, double stage
                 by < extent.y2)
                 grey =
                     PaintRectangles(m_description.rectangles, grey, bx, by, bx + sizeX, by + sizeY);
-            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                   static_cast<std::size_t>(x)] = static_cast<unsigned char>(std::lround(grey));
+            pixels[at] = static_cast<unsigned char>(std::lround(grey));
         }
     if (!m_description.parts.empty())
         PaintParts(pixels, width, height, centreX, centreY, light);
@@ -360,10 +382,12 @@ void BoardScene::PaintParts(unsigned char* pixels, int width, int height, double
     {
         // The patch's centre turned with its part, then placed with the board.
         const double radians = part.degrees * kDegreesToRadians;
+        const double cosine = part.degrees == 0 ? 1.0 : std::cos(radians);
+        const double sine = part.degrees == 0 ? 0.0 : std::sin(radians);
         const double dx = part.x - part.pivotX;
         const double dy = part.y - part.pivotY;
-        double x = part.pivotX + dx * std::cos(radians) - dy * std::sin(radians);
-        double y = part.pivotY + dx * std::sin(radians) + dy * std::cos(radians);
+        double x = part.pivotX + dx * cosine - dy * sine;
+        double y = part.pivotY + dx * sine + dy * cosine;
         if (m_description.placement)
             PlaceBoardPoint(*m_description.placement, x, y);
         // The picture's rows run down the board; a turn anticlockwise on the
@@ -374,6 +398,12 @@ void BoardScene::PaintParts(unsigned char* pixels, int width, int height, double
                                part.length / sizeY,
                                -(part.degrees + placedTurn),
                                part.grey};
+        // A patch that cannot reach the picture, however it is turned,
+        // paints nothing: the painter is spared it.
+        const double reach = std::hypot(patch.width, patch.height) / 2 + 1;
+        if (patch.centreX + reach < 0 || patch.centreX - reach > width ||
+            patch.centreY + reach < 0 || patch.centreY - reach > height)
+            continue;
         double rampGrey = part.rampGrey;
         if (underLight && part.lights)
         {
