@@ -66,11 +66,11 @@ function(kyv_test name)
   set(props LABELS "${A_LABELS}")
   # A unit test keeps a core busy, where a test labelled integration mostly
   # waits (on the engine's real-time scans, its start-up and release, the
-  # bus): a test run counts a unit test as three of its slots, so that at
-  # three slots a core (`ctest -j $((3 * $(nproc)))`) three waiting tests
-  # share a core and busy ones do not crowd it.
+  # bus): a test run counts a unit test as two of its slots, so that at two
+  # slots a core (`ctest -j $((2 * $(nproc)))`) two waiting tests share a
+  # core and busy ones do not crowd it.
   if(NOT "integration" IN_LIST A_LABELS)
-    list(APPEND props PROCESSORS 3)
+    list(APPEND props PROCESSORS 2)
   endif()
   if(A_ENV)
     list(APPEND props ENVIRONMENT "${A_ENV}")

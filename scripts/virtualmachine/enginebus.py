@@ -21,6 +21,8 @@ _SIGNAL = re.compile(r"Veskor\.I(?:EventSet|Session)\.(\w+) \((.*)\)$")
 START_LIMIT = 120
 BOARD_LIMIT = 900
 IDLE_LIMIT = 60
+# How often a client that waits on the engine's signals calls it.
+KEEP_ALIVE_PERIOD = 2.0
 
 # The console line with which the engine begins to wait for a swath's lines.
 SWATH_WAITING = "Swath Acquire waiting"
@@ -134,13 +136,18 @@ class Monitor:
         accepts. The engine is called now and then meanwhile: it ends itself
         when no client is left."""
         end = time.monotonic() + limit
+        # Well within the engine's idle time (5 s), and seldom: a call made
+        # just as the signal comes would delay the caller's answer to it.
+        next_call = time.monotonic() + KEEP_ALIVE_PERIOD
         while True:
             for arguments in self.since(mark, name):
                 if test(arguments):
                     return arguments
             if time.monotonic() > end:
                 raise Failure(f"no {what} within {limit} s")
-            keep_alive()
+            if time.monotonic() >= next_call:
+                keep_alive()
+                next_call = time.monotonic() + KEEP_ALIVE_PERIOD
             with self._changed:
                 self._changed.wait(0.5)
 
