@@ -55,7 +55,7 @@ void frmDeviceEditor::WireAlternatesTab()
         {cmdAddAndedDevType, &frmDeviceEditor::cmdAddAndedDevType_Click}};
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this,
-                [this, handler, name = button->objectName().toLatin1() + "_Click"]
+                [this, handler = handler, name = button->objectName().toLatin1() + "_Click"]
                 { Guarded(name.constData(), [this, handler] { (this->*handler)(); }); });
 }
 

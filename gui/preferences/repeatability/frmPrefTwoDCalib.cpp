@@ -167,7 +167,7 @@ void frmPrefTwoDCalib::Page_Load()
     };
     TextStep(271, [this](const QString& text) { ID_RRnumber->setPlaceholderText(text); });
     for (const auto& [id, textId] : captions)
-        TextStep(textId, [this, id](const QString& text)
+        TextStep(textId, [this, id = id](const QString& text)
                  { SSActiveToolBars1->Tools(QLatin1String(id)).SetCaption(text); });
     if (const std::optional<QPixmap> picture = ProgramBitmap(66))
     {

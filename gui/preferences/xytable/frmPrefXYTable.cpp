@@ -98,7 +98,7 @@ frmPrefXYTable::frmPrefXYTable(PreferencePageHost& host)
     for (auto [box, procedure] : {std::pair{AccelerationX, "AccelerationX_Change"},
                                   std::pair{AccelerationY, "AccelerationY_Change"}})
         box->OnValueSet(
-            [this, procedure]
+            [this, procedure = procedure]
             {
                 Guarded(procedure,
                         [this]

@@ -58,7 +58,7 @@ void BoardOutOfMachine(QPainter& painter)
     painter.setBrush(QColor(0, 160, 0));
     painter.drawEllipse(QPointF(8, 10), 2, 2);
     DrawBoard(painter, QRectF(20, 21, 24, 10));
-    DrawStroke(painter, kPictureBlue, 3, QPolygonF({{22, 39}, {38, 39}}));
+    DrawStroke(painter, kPictureBlue, 3, QPolygonF(QList<QPointF>{{22, 39}, {38, 39}}));
     DrawArrowHead(painter, QPointF(44, 39), QPointF(1, 0), kPictureBlue);
 }
 

@@ -18,7 +18,7 @@ constexpr QSizeF kBoardDesign(32, 32);
 void DrawPointer(QPainter& painter)
 {
     const QColor yellow(255, 210, 0);
-    DrawStroke(painter, yellow, 3, QPolygonF({{2, 8}, {8, 8}}));
+    DrawStroke(painter, yellow, 3, QPolygonF(QList<QPointF>{{2, 8}, {8, 8}}));
     DrawArrowHead(painter, QPointF(14, 8), QPointF(1, 0), yellow);
 }
 

@@ -52,7 +52,7 @@ protected:
         std::vector<AlignCall> calls;
         for (const auto& call : engine.CallsOf("ICalibration::DisplayAlignLaser"))
             calls.push_back({call.Input("integrationTime")->GetI4(),
-                             call.Input("bSaveLaserWOIBottomOffset")->GetBool(),
+                             call.Input("bSaveLaserWOIBottomOffset")->GetBool() != 0,
                              call.Input("iLaserPosNew")->GetI4(),
                              call.Input("piWindowHeight")->GetI4()});
         return calls;
