@@ -220,9 +220,12 @@ bool CFormHelper::Sizeable() const
 
 bool CFormHelper::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == frmParent_ &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
-         event->type() == QEvent::WindowStateChange))
+    if (event->type() != QEvent::Resize && event->type() != QEvent::Move &&
+        event->type() != QEvent::WindowStateChange)
+        return false;
+    // A window in its destruction (hidden by its QWidget part) is no longer
+    // a Form: it is not looked at as one.
+    if (auto* form = dynamic_cast<Form*>(watched); form && form == frmParent_)
         frmParent_Resize();
     return false;
 }

@@ -14,7 +14,15 @@ namespace
 struct State
 {
     std::vector<Form*> loaded;
-    std::map<std::type_index, QPointer<Form>> defaults;
+    // Each window's default instance; the pointer is held apart from its
+    // guard, so that a window in the middle of its destruction (no longer a
+    // Form, still a QObject) is never turned back into a Form to compare it.
+    struct DefaultForm
+    {
+        QPointer<QObject> alive;
+        Form* form = nullptr;
+    };
+    std::map<std::type_index, DefaultForm> defaults;
     std::vector<std::function<void(const QString&)>> unloadObservers;
     std::vector<std::function<void()>> emptyObservers;
     std::int32_t nextHandle = 0x1000;
@@ -54,7 +62,7 @@ void Removed(Form& form)
         return;
     state.loaded.erase(it);
     for (auto entry = state.defaults.begin(); entry != state.defaults.end();)
-        entry = entry->second == &form ? state.defaults.erase(entry) : std::next(entry);
+        entry = entry->second.form == &form ? state.defaults.erase(entry) : std::next(entry);
     const QString name = form.objectName();
     const auto unloadObservers = state.unloadObservers;
     for (const auto& observer : unloadObservers)
@@ -92,14 +100,14 @@ Form* DefaultInstance(std::type_index type)
 {
     auto& defaults = TheState().defaults;
     const auto it = defaults.find(type);
-    if (it == defaults.end() || !it->second || !it->second->IsLoaded())
+    if (it == defaults.end() || !it->second.alive || !it->second.form->IsLoaded())
         return nullptr;
-    return it->second;
+    return it->second.form;
 }
 
 void SetDefaultInstance(std::type_index type, Form* form)
 {
-    TheState().defaults[type] = form;
+    TheState().defaults[type] = {form, form};
 }
 
 } // namespace gui::FormRegistry

@@ -2,6 +2,7 @@
 
 #include "platform/sim/scene/PartPainter.h"
 #include "platform/sim/scene/SceneNoise.h"
+#include "platform/sim/scene/SnapGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -260,24 +261,8 @@ void BoardScene::Snap(unsigned char* pixels, int width, int height, double stage
     for (const SceneRectangle& r : m_description.rectangles)
         extent = {std::min(extent.x1, r.x1), std::min(extent.y1, r.y1), std::max(extent.x2, r.x2),
                   std::max(extent.y2, r.y2), 0};
-    // The picture's rows run down the board: board Y falls from row to row,
-    // as the engine reads a snap.
-    // A skewed camera: the pixel's centre is turned back about the picture's
-    // centre (in picture units, rows down) to find the board it sees.
-    const double skew = m.snapSkewDegrees * std::numbers::pi / 180.0;
-    const double cosSkew = std::cos(skew), sinSkew = std::sin(skew);
-    // The board corner (lowest x and y) that pixel (x, y) sees.
-    const auto boardCorner = [&](int x, int y)
-    {
-        if (skew == 0)
-            return std::pair{centreX + (x - width / 2.0) * sizeX,
-                             centreY - (y + 1 - height / 2.0) * sizeY};
-        const double u = x + 0.5 - width / 2.0, v = y + 0.5 - height / 2.0;
-        const double boardU = u * cosSkew + v * sinSkew;
-        const double boardV = -u * sinSkew + v * cosSkew;
-        return std::pair{centreX + boardU * sizeX - sizeX / 2,
-                         centreY - boardV * sizeY - sizeY / 2};
-    };
+    const SnapGeometry geometry(width, height, centreX, centreY, sizeX, sizeY,
+                                m.snapSkewDegrees * std::numbers::pi / 180.0);
     if (width <= 0 || height <= 0)
         return;
     // The board the whole snap sees, a pixel wider all round: a mark or a
@@ -287,7 +272,7 @@ void BoardScene::Snap(unsigned char* pixels, int width, int height, double stage
     for (const int x : {0, width - 1})
         for (const int y : {0, height - 1})
         {
-            const auto [bx, by] = boardCorner(x, y);
+            const auto [bx, by] = geometry.BoardCorner(x, y);
             seen = {std::min(seen.x1, bx - sizeX), std::min(seen.y1, by - sizeY),
                     std::max(seen.x2, bx + 2 * sizeX), std::max(seen.y2, by + 2 * sizeY), 0};
         }
@@ -296,35 +281,16 @@ void BoardScene::Snap(unsigned char* pixels, int width, int height, double stage
         if (!(seen.x2 < f.x - f.halfX || seen.x1 > f.x + f.halfX || seen.y2 < f.y - f.halfY ||
               seen.y1 > f.y + f.halfY))
             marks.push_back(f);
-    // The pixels a deposit in view may cover (a pixel wider all round);
-    // the others are bare board. A skewed snap marks every pixel.
+    // The pixels a deposit in view may cover; the others are bare board.
     const auto pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<unsigned char> mayCover(pixelCount, 0);
     for (const SceneDeposit& d : m_description.deposits)
-    {
-        if (!(Overlap(d.x1, d.x2, seen.x1, seen.x2) * Overlap(d.y1, d.y2, seen.y1, seen.y2) > 0))
-            continue;
-        if (skew != 0 || !(sizeX > 0) || !(sizeY > 0))
-        {
-            std::fill(mayCover.begin(), mayCover.end(), 1);
-            break;
-        }
-        // Pixel x sees [centreX + (x - width / 2) sizeX, + sizeX), pixel y
-        // [centreY - (y + 1 - height / 2) sizeY, + sizeY).
-        const auto held = [](double v, int last)
-        { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(last))); };
-        const int xFrom = held(std::floor((d.x1 - centreX) / sizeX + width / 2.0) - 2, width - 1);
-        const int xTo = held(std::ceil((d.x2 - centreX) / sizeX + width / 2.0) + 1, width - 1);
-        const int yFrom = held(std::floor((centreY - d.y2) / sizeY + height / 2.0) - 2, height - 1);
-        const int yTo = held(std::ceil((centreY - d.y1) / sizeY + height / 2.0) + 1, height - 1);
-        for (int y = yFrom; y <= yTo; ++y)
-            std::fill_n(mayCover.begin() + static_cast<std::ptrdiff_t>(y) * width + xFrom,
-                        xTo - xFrom + 1, 1);
-    }
+        if (Overlap(d.x1, d.x2, seen.x1, seen.x2) * Overlap(d.y1, d.y2, seen.y1, seen.y2) > 0)
+            geometry.MarkReach(mayCover, d.x1, d.y1, d.x2, d.y2);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
-            const auto [bx, by] = boardCorner(x, y);
+            const auto [bx, by] = geometry.BoardCorner(x, y);
             const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                                    static_cast<std::size_t>(x);
             const double share =

@@ -43,8 +43,9 @@ public:
     QString nodeText;
 
 private:
-    // Unloaded (and so deleted) with the host.
-    gui::Form* window_;
+    // Unloaded (and so deleted) with the host, unless the test's tear-down,
+    // which unloads every loaded window, came first.
+    QPointer<gui::Form> window_;
     gui::Panel3D* panelTitle_;
     QPointer<gui::PreferencePage> page_;
 };
