@@ -276,35 +276,52 @@ void BoardScene::Snap(unsigned char* pixels, int width, int height, double stage
             seen = {std::min(seen.x1, bx - sizeX), std::min(seen.y1, by - sizeY),
                     std::max(seen.x2, bx + 2 * sizeX), std::max(seen.y2, by + 2 * sizeY), 0};
         }
+    // The pixels a mark in view may cover; the others see none.
+    const auto pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<SceneFiducial> marks;
+    std::vector<unsigned char> nearMark(pixelCount, 0);
     for (const SceneFiducial& f : m_description.fiducials)
         if (!(seen.x2 < f.x - f.halfX || seen.x1 > f.x + f.halfX || seen.y2 < f.y - f.halfY ||
               seen.y1 > f.y + f.halfY))
+        {
             marks.push_back(f);
+            geometry.MarkReach(nearMark, f.x - f.halfX, f.y - f.halfY, f.x + f.halfX,
+                               f.y + f.halfY);
+        }
     // The pixels a deposit in view may cover; the others are bare board.
-    const auto pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<unsigned char> mayCover(pixelCount, 0);
     for (const SceneDeposit& d : m_description.deposits)
         if (Overlap(d.x1, d.x2, seen.x1, seen.x2) * Overlap(d.y1, d.y2, seen.y1, seen.y2) > 0)
             geometry.MarkReach(mayCover, d.x1, d.y1, d.x2, d.y2);
+    // Row by row through plain pointers: the snaps of every test and of the
+    // virtual machine pass here, also in the instrumented build.
+    std::vector<double> rowCorners(2 * static_cast<std::size_t>(width));
+    double* const rowX = rowCorners.data();
+    double* const rowY = rowX + width;
     for (int y = 0; y < height; ++y)
+    {
+        geometry.RowCorners(y, rowX, rowY);
+        const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        const unsigned char* coverRow = mayCover.data() + rowStart;
+        const unsigned char* markRow = nearMark.data() + rowStart;
+        unsigned char* out = pixels + rowStart;
         for (int x = 0; x < width; ++x)
         {
-            const auto [bx, by] = geometry.BoardCorner(x, y);
-            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                   static_cast<std::size_t>(x);
+            const double bx = rowX[x];
+            const double by = rowY[x];
             const double share =
-                mayCover[at] ? std::min(1.0, Covered(bx, by, bx + sizeX, by + sizeY).share) : 0.0;
+                coverRow[x] ? std::min(1.0, Covered(bx, by, bx + sizeX, by + sizeY).share) : 0.0;
             const double mark =
-                marks.empty() ? 0.0 : FiducialShare(marks, bx, by, bx + sizeX, by + sizeY);
+                markRow[x] ? FiducialShare(marks, bx, by, bx + sizeX, by + sizeY) : 0.0;
             double grey = (kBoardGrey + share * (kPasteGrey - kBoardGrey)) * (1 - mark) +
                           kFiducialGrey * mark;
             if (bx + sizeX > extent.x1 && bx < extent.x2 && by + sizeY > extent.y1 &&
                 by < extent.y2)
                 grey =
                     PaintRectangles(m_description.rectangles, grey, bx, by, bx + sizeX, by + sizeY);
-            pixels[at] = static_cast<unsigned char>(std::lround(grey));
+            out[x] = static_cast<unsigned char>(std::lround(grey));
         }
+    }
     if (!m_description.parts.empty())
         PaintParts(pixels, width, height, centreX, centreY, light);
     if (m_description.greyCard)

@@ -29,6 +29,31 @@ SnapGeometry::Point SnapGeometry::BoardCorner(int x, int y) const
     return {centreX_ + boardU * sizeX_ - sizeX_ / 2, centreY_ - boardV * sizeY_ - sizeY_ / 2};
 }
 
+void SnapGeometry::RowCorners(int y, double* xs, double* ys) const
+{
+    // The same sums as BoardCorner's, term by term, so that both give the
+    // same corner to the last bit.
+    if (!skewed_)
+    {
+        const double by = centreY_ - (y + 1 - height_ / 2.0) * sizeY_;
+        for (int x = 0; x < width_; ++x)
+        {
+            xs[x] = centreX_ + (x - width_ / 2.0) * sizeX_;
+            ys[x] = by;
+        }
+        return;
+    }
+    const double v = y + 0.5 - height_ / 2.0;
+    for (int x = 0; x < width_; ++x)
+    {
+        const double u = x + 0.5 - width_ / 2.0;
+        const double boardU = u * cosSkew_ + v * sinSkew_;
+        const double boardV = -u * sinSkew_ + v * cosSkew_;
+        xs[x] = centreX_ + boardU * sizeX_ - sizeX_ / 2;
+        ys[x] = centreY_ - boardV * sizeY_ - sizeY_ / 2;
+    }
+}
+
 void SnapGeometry::MarkReach(std::vector<unsigned char>& mask, double x1, double y1, double x2,
                              double y2) const
 {

@@ -28,6 +28,9 @@ public:
     // The board corner that pixel (x, y) sees; its footprint is that corner
     // plus [0, sizeX) x [0, sizeY).
     Point BoardCorner(int x, int y) const;
+    // The board corners of row y's pixels, as BoardCorner gives them, into
+    // xs and ys (width entries each): one call a row, not a pixel.
+    void RowCorners(int y, double* xs, double* ys) const;
 
     // Marks (sets to 1) every pixel whose footprint may overlap the board
     // rectangle [x1, x2] x [y1, y2], and a pixel more all round; `mask` holds
