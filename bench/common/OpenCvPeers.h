@@ -1,11 +1,12 @@
 #pragma once
 // The main of a benchmark program whose kernels race an OpenCV peer: OpenCV
-// on one thread, the benchmarks run with the median reporter, then for each
-// kernel K the ratio of "OursK" to "OpenCvK" (median real time) printed, and
-// whatever further lines `more` prints from the same medians; or, with
-// RunWithRatios, the ratios of pairs named one by one.
+// and our image layer each on one thread, the benchmarks run with the median reporter, then for
+// each kernel K the ratio of "OursK" to "OpenCvK" (median real time) printed, and whatever further
+// lines `more` prints from the same medians; or, with RunWithRatios, the ratios of pairs named one
+// by one.
 
 #include "bench/common/MedianTimes.h"
+#include "platform/ipl/Parallel.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core/utility.hpp>
@@ -18,14 +19,22 @@
 namespace kyv::bench
 {
 
+// Both sides on one thread, so that a ratio compares kernels, not threads.
+inline void OneThreadEach()
+{
+    cv::setNumThreads(1);
+    kyv::ipl::SetThreadCount(1);
+}
+
 inline int RunAgainstOpenCv(int argc, char** argv, std::initializer_list<const char*> kernels,
                             const std::function<void(const MedianTimeReporter&)>& more = {})
 {
     benchmark::Initialize(&argc, argv);
-    cv::setNumThreads(1);
+    OneThreadEach();
     MedianTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nratio ours / OpenCV (medians; OpenCV on %d thread):\n", cv::getNumThreads());
+    std::printf("\nratio ours / OpenCV (medians; ours on %d thread, OpenCV on %d):\n",
+                kyv::ipl::ThreadCount(), cv::getNumThreads());
     for (const char* kernel : kernels)
     {
         const std::string ours = std::string("Ours") + kernel + "/real_time";
@@ -50,10 +59,11 @@ struct RatioLine
 inline int RunWithRatios(int argc, char** argv, std::initializer_list<RatioLine> lines)
 {
     benchmark::Initialize(&argc, argv);
-    cv::setNumThreads(1);
+    OneThreadEach();
     MedianTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nratio ours / peer (medians; OpenCV on %d thread):\n", cv::getNumThreads());
+    std::printf("\nratio ours / peer (medians; ours on %d thread, OpenCV on %d):\n",
+                kyv::ipl::ThreadCount(), cv::getNumThreads());
     for (const RatioLine& line : lines)
         std::printf("  %-28s %6.2f\n", line.label,
                     reporter.Ratio(std::string(line.ours) + "/real_time",

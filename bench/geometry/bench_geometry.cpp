@@ -5,6 +5,7 @@
 // to one thread as the slope runs on one.
 
 #include "bench/common/MedianTimes.h"
+#include "bench/common/OpenCvPeers.h"
 #include "engine/board/legacy/footprint/PadPolygon.h"
 #include "engine/board/legacy/model/SlopeModel.h"
 
@@ -160,7 +161,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     // The slope runs on the calling thread: the peer runs on one too.
-    cv::setNumThreads(1);
+    kyv::bench::OneThreadEach();
     kyv::bench::MedianTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     using Clock = kyv::bench::MedianTimeReporter::Clock;

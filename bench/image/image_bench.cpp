@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -183,12 +184,14 @@ int main(int argc, char** argv)
 {
     using Clock = kyv::bench::MedianTimeReporter::Clock;
     benchmark::Initialize(&argc, argv);
-    // BENCH_IPL_THREADS=n runs both sides on n threads (1: single-threaded).
-    if (const char* threads = std::getenv("BENCH_IPL_THREADS"))
-    {
-        kyv::ipl::SetThreadCount(std::atoi(threads));
-        cv::setNumThreads(std::atoi(threads));
-    }
+    // Both sides run on the same number of threads, or the ratio compares
+    // threads, not kernels: one by default, BENCH_IPL_THREADS=n asks for n.
+    // Where OpenCV's build cannot give what is asked, ours takes its count.
+    int threads = 1;
+    if (const char* asked = std::getenv("BENCH_IPL_THREADS"))
+        threads = std::max(1, std::atoi(asked));
+    cv::setNumThreads(threads);
+    kyv::ipl::SetThreadCount(std::max(1, cv::getNumThreads()));
     kyv::bench::MedianTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Processor time is shown beside real time only when both sides run on

@@ -2,6 +2,7 @@
 // (2352 x 2000) against OpenCV's area resize to 13 x 13 on one thread, and
 // against one copy of the frame as the bound of reading it.
 
+#include "bench/common/OpenCvPeers.h"
 #include "bench/support/MedianRatioReporter.h"
 
 #include "engine/image/display/ImagePlanes.h"
@@ -80,7 +81,7 @@ BENCHMARK(CopyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    cv::setNumThreads(1);
+    kyv::bench::OneThreadEach();
     kyv::bench::MedianRatioReporter reporter(
         {{"measure_cell_means / OpenCV resize INTER_AREA 13 x 13 (one thread)",
           "OursCellMeans/real_time", "OpenCvAreaResize/real_time"},

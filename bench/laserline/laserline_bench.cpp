@@ -8,6 +8,7 @@
 #include <opencv2/core.hpp>
 
 #include "bench/common/MedianTimes.h"
+#include "bench/common/OpenCvPeers.h"
 #include "engine/paste/calibration/CCalPaste.h"
 #include "engine/paste/laserline/LaserValues.h"
 #include "engine/paste/links/CalibrationWindowLink.h"
@@ -69,7 +70,7 @@ int main(int argc, char** argv)
 {
     using Clock = kyv::bench::MedianTimeReporter::Clock;
     benchmark::Initialize(&argc, argv);
-    cv::setNumThreads(1);
+    kyv::bench::OneThreadEach();
     kyv::bench::MedianTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nratio ours / peer (medians, one thread):\n");

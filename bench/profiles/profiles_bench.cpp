@@ -13,6 +13,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "bench/common/MedianTimes.h"
+#include "bench/common/OpenCvPeers.h"
 #include "engine/components/leadrow/LeadRowMeasurement.h"
 #include "engine/image/CImage.h"
 #include "engine/image/legacy/profiles/FftMisc.h"
@@ -309,7 +310,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     // Ours runs on the calling thread: the peers run on one too (FFTW's
     // plans are single-threaded unless its threads are asked for).
-    cv::setNumThreads(1);
+    kyv::bench::OneThreadEach();
     kyv::bench::MedianTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto row = [&](const std::string& label, const std::string& ours, const std::string& peer)

@@ -14,6 +14,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "bench/common/MedianTimes.h"
+#include "bench/common/OpenCvPeers.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/inspection/legacy/algorithms/BoxImageOps.h"
 
@@ -110,10 +111,11 @@ BENCHMARK(OpenCvBlobs)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    cv::setNumThreads(1);
+    kyv::bench::OneThreadEach();
     kyv::bench::MedianTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nratio ours / OpenCV (medians; OpenCV on %d thread):\n", cv::getNumThreads());
+    std::printf("\nratio ours / OpenCV (medians; ours on %d thread, OpenCV on %d):\n",
+                kyv::ipl::ThreadCount(), cv::getNumThreads());
     for (const char* kernel : {"Threshold", "Blobs"})
     {
         const std::string ours = std::string("Ours") + kernel + "/real_time";
