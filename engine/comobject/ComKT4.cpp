@@ -3,6 +3,7 @@
 #include "engine/comobject/BusConsoleSink.h"
 #include "engine/comobject/EngineVersion.h"
 #include "engine/comobject/EventPump.h"
+#include "engine/comobject/operations/SharedRequestPass.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/TransmitQueue.h"
 #include "engine/frame/log/Log.h"
@@ -14,6 +15,9 @@ using kyv::com::Bstr;
 
 namespace
 {
+
+// The control object's place of IBoard's implementation object.
+constexpr int kBoardPlace = 1;
 
 VARIANT_BOOL AsVariantBool(bool flag)
 {
@@ -206,6 +210,13 @@ kyv::comobject::ImplementationLease CComKT4::LeaseImplementation(int place)
     if (!initialised_.load() || place < 0 || place >= kInterfaceCount)
         return {};
     return {std::move(lock), implementations_[static_cast<std::size_t>(place)]};
+}
+
+bool CComKT4::PassSharedRequest(const std::string& text)
+{
+    const kyv::comobject::ImplementationLease lease = LeaseImplementation(kBoardPlace);
+    auto* board = lease.As<kyv::comobject::SharedRequestPass>();
+    return board != nullptr && board->PassSharedRequest(text);
 }
 
 HRESULT CComKT4::Refuse(const char* interfaceName, const char* methodName)

@@ -78,6 +78,11 @@ public:
 
     bool IsInitialised() const { return initialised_.load(); }
 
+    // The object's one operation that no interface reaches: the text goes to
+    // the board's implementation object, which takes and gives back a shared
+    // request. False before the engine is initialised or when refused.
+    bool PassSharedRequest(const std::string& text);
+
     // Where the operator console lines go (the bus server's signal); none
     // until the server sets it.
     void SetConsoleLineSender(std::function<void(const std::string&)> send);

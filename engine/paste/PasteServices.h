@@ -14,7 +14,7 @@ class PasteScales;
 struct PasteServices
 {
     CCalPaste& heightCalibration;
-    const AreaCalibration& areaCalibration;
+    AreaCalibration& areaCalibration;
     PasteInspectionUnit& inspectionUnit;
     CResultsSummary& resultsSummary;
     const PasteTypeLibrary& typeLibrary;

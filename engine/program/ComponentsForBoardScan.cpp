@@ -194,6 +194,11 @@ void ComponentsForBoardScan::MeasureColourBasicStats(const std::string& name,
     measure_colour_basic_stats(name, partNumber, type, ori, box.x1, box.y1, box.x2, box.y2);
 }
 
+std::optional<int> ComponentsForBoardScan::LastColourPresence()
+{
+    return get_last_colour_presence();
+}
+
 int ComponentsForBoardScan::AppendCompHeader(std::string& text)
 {
     return append_comp_header(text);

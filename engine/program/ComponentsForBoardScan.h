@@ -42,6 +42,7 @@ public:
     void MeasureColourBasicStats(const std::string& name, const std::string& partNumber,
                                  const std::string& type, int ori,
                                  const ClassifierBox& box) override;
+    std::optional<int> LastColourPresence() override;
     // A saved component image's header: the classifiers' records of the
     // last component.
     int AppendCompHeader(std::string& text) override;

@@ -4,8 +4,10 @@
 
 #include "engine/board/legacy/cad/DatabaseMap.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
+#include "engine/board/legacy/library/LibraryLookup.h"
 
 #include "engine/components/boxes/ColourThresholdMap.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/inspection/legacy/colour/ColourModel.h"
 #include "engine/inspection/legacy/views/DisplayViewport.h"
@@ -61,4 +63,23 @@ std::optional<std::pair<int, int>> OlderImageForEngine::GetViewport()
     int y = 0;
     get_viewport(&x, &y);
     return std::pair{x, y};
+}
+
+std::string OlderImageForEngine::CurrentComponentType()
+{
+    const char* type = GetCurDevType();
+    return type != nullptr ? type : "";
+}
+
+std::string OlderImageForEngine::CurrentComponentName()
+{
+    return scan_context().road.component.name;
+}
+
+std::optional<std::array<int, 4>> OlderImageForEngine::CurrentInspectionBox()
+{
+    const CurrentComponent& c = scan_context().road.component;
+    if (c.name.empty())
+        return std::nullopt;
+    return std::array<int, 4>{c.x1, c.y1, c.x2, c.y2};
 }

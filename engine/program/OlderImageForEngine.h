@@ -2,7 +2,7 @@
 // What the older image code asks of the engine: the lighting's answers, the
 // board scan's display speed (a fast board skips the image displays), the
 // component algorithms' colour threshold map and the current device type's
-// correlation settings.
+// correlation settings, and the component the board scan inspects.
 
 #include "engine/lighting/wiring/LightingForOlderCode.h"
 
@@ -27,4 +27,9 @@ public:
                   int* lightness, int n) override;
     // The older code's display viewport.
     std::optional<std::pair<int, int>> GetViewport() override;
+    // The component the board scan inspects: its type as the type library
+    // holds it current, its name and its inspection box in the image.
+    std::string CurrentComponentType() override;
+    std::string CurrentComponentName() override;
+    std::optional<std::array<int, 4>> CurrentInspectionBox() override;
 };

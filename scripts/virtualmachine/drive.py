@@ -2,19 +2,20 @@
 """The demo's run: synthesises a small board with every kind of defect
 planted, registers the engine, drives it on the session bus with busctl and
 gdbus only, the way a client outside the engine does, and compares what comes
-back with the board's truth.
+back, and the result files the board's end wrote, with the board's truth.
 
 Runs inside the private session bus that scripts/demo starts, with the
 simulated machine's profile in the environment. Prints the report and exits
 0 only when the engine started, the inspection completed, every planted
-defect was found and no clean location failed; 1 otherwise, with the
-reasons on standard error."""
+defect was found, no clean location failed and the result files agree; 1
+otherwise, with the reasons on standard error."""
 
 import argparse
 import sys
 
 import enginebus
 import machine
+import resultfiles
 import truth as truths
 
 
@@ -49,7 +50,10 @@ def run(arguments):
     lines += truths.pad_lines(truth, results, truths.read_footprints(files.library))
     lines.append(f"time per board: {board.seconds:.1f} s")
     lines.append(f"scan time: {board.scan_seconds:.1f} s")
-    return lines, truths.problems_of(calls) + truths.results_problems(truth, results)
+    files = resultfiles.result_files_problems(machine.installation(), truth, 1)
+    if not files:
+        lines.append(f"result files: {len(truth)} locations agree with the truth")
+    return lines, truths.problems_of(calls) + truths.results_problems(truth, results) + files
 
 
 def main():

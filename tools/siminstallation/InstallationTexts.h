@@ -91,10 +91,12 @@ struct MachineConfigOptions
     bool dualFiles = false;
 };
 
-// data\config.txt.
+// data\config.txt. Its "w" line writes each board's line of compressed
+// results into res/overall_cmp.csv (4), every board (1), reports numbered up
+// to 512, the last report's name into log/last_rep_file.txt (3).
 inline std::string MachineConfigText(const MachineConfigOptions& options)
 {
-    return std::string("! simulated machine\nn KT-4 ") + kLibraryFile + "\nw 0 1 512 3\n" +
+    return std::string("! simulated machine\nn KT-4 ") + kLibraryFile + "\nw 4 1 512 3\n" +
            (options.noFiducialsNeeded ? "NoFiducialsNeeded\n" : "") +
            (options.noOperatorAction ? "no 1\n" : "") +
            (options.secsGem ? "G 1 localhost\nremotehostcontrol 1\n" : "") +

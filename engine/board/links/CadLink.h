@@ -38,6 +38,9 @@ struct CadLink
     }
     // 1-based view numbers in route order (entries 1 .. real_c_view).
     virtual std::optional<std::vector<int>> RouteOrder() { return std::nullopt; }
+    // Draws the views' current route on the display (the route optimiser's
+    // drawing); 0 when drawn.
+    virtual std::optional<int> DrawCurrentRoute() { return std::nullopt; }
     virtual std::optional<bool> ViewOutlinesOn() { return std::nullopt; }
     virtual std::optional<int> UpdateCadRemakeFile() { return std::nullopt; }
 };

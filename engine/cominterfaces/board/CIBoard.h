@@ -7,12 +7,13 @@
 
 #include "Veskor/IBoardOperations.h"
 #include "Veskor/VeskorTypes.h"
+#include "engine/comobject/operations/SharedRequestPass.h"
 
 #include <atomic>
 #include <string>
 #include <vector>
 
-class CIBoard : public kyv::comobject::IBoardOperations
+class CIBoard : public kyv::comobject::IBoardOperations, public kyv::comobject::SharedRequestPass
 {
 public:
     using IBoardOperations::IBoardOperations;
@@ -92,7 +93,7 @@ public:
 
     // The engine object's own operation: takes a shared request in any state
     // and gives it back; the text is not used. True when it was admitted.
-    bool PassSharedRequest(const std::string& text);
+    bool PassSharedRequest(const std::string& text) override;
 
 private:
     std::atomic<int> blockSkipMode_{kyvSkipNone};

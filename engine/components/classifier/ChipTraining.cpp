@@ -159,14 +159,17 @@ void WriteLocked(RawTrainingTables& t, const std::filesystem::path& path)
 void SaveKind(std::string_view file, int writtenBit, bool zeroAfter)
 {
     RawTrainingTables& t = Tables();
-    std::lock_guard hold(t.lock);
+    std::unique_lock hold(t.lock);
     if (!EnsureTablesLocked(t))
         return;
-    if (t.chipCount > 0)
-    {
-        WriteLocked(t, mvc_native(file));
+    const bool recorded = t.chipCount > 0;
+    hold.unlock();
+    // The mode switch holds the classifier's samples back meanwhile.
+    if (recorded)
+        write_chip_training_file(mvc_native(file));
+    hold.lock();
+    if (recorded)
         t.writtenFlags |= writtenBit;
-    }
     if (zeroAfter)
         ZeroLocked(t);
 }

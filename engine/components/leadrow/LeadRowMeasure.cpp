@@ -1,5 +1,6 @@
 #include "engine/components/leadrow/LeadRowMeasure.h"
 
+#include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/components/leadrow/EdgeLineFit.h"
 #include "engine/components/leadrow/LeadComb.h"
 #include "engine/components/leadrow/LeadEdgeFinder.h"
@@ -85,18 +86,19 @@ int ClimbToLead(const std::vector<int>& f, int tooth, int low, int high)
     return 100 * p + peak_offset_3pt(at(p - 1), at(p), at(p + 1));
 }
 
-int JointContrast(bool horizontal, int a, int e1, int e2, int r, bool up, int boxAcross, int depth,
-                  int length, int offset)
+int JointContrast(bool horizontal, int a, int e1, int e2, int r, bool up, int boxAcross,
+                  JointWindows& windows)
 {
     const LeadRowState& s = lead_row_state();
     const bool firstEdge = (s.edgeFlags & 1) != 0;
-    if (depth == 0 && length == 0 && offset == 0)
+    if (windows.depth == 0 && windows.length == 0 && windows.offset == 0)
     {
         const int b = firstEdge ? boxAcross : std::abs(e2 - e1);
-        offset = firstEdge ? -b / 2 : b / 10;
-        depth = firstEdge ? b / 4 : b / 2;
-        length = firstEdge ? b / 10 : b / 5;
+        windows.offset = firstEdge ? -b / 2 : b / 10;
+        windows.depth = firstEdge ? b / 4 : b / 2;
+        windows.length = firstEdge ? b / 10 : b / 5;
     }
+    const int depth = windows.depth, length = windows.length, offset = windows.offset;
     const auto mean = [&](int from, int to)
     {
         return horizontal ? box_mean_grey(a - r / 2, from, a + r / 2, to, vram)
@@ -131,6 +133,21 @@ int JointContrast(bool horizontal, int a, int e1, int e2, int r, bool up, int bo
         lead = (lead + third) / 2;
     }
     return lead - ref;
+}
+
+// The means of the windows derived lead by lead become the type's joint
+// windows (microns across the row), so that later rows use them.
+void StoreDerivedWindows(bool horizontal, const JointWindows& sums, int leads)
+{
+    if (leads <= 0)
+        return;
+    const auto microns = [&](int pixelSum)
+    {
+        const double pixels = static_cast<double>(pixelSum) / leads;
+        return static_cast<int>(
+            std::lround(horizontal ? pixels_to_microns_y(pixels) : pixels_to_microns_x(pixels)));
+    };
+    set_cur_dev_joint_windows(microns(sums.depth), microns(sums.length), microns(sums.offset));
 }
 
 int MeasureLeadRow(const LeadRowInput& in, LeadRowOutput& out, bool horizontal, bool checks)
@@ -200,6 +217,7 @@ int MeasureLeadRow(const LeadRowInput& in, LeadRowOutput& out, bool horizontal, 
     out.trained = in.postReflow && depth == 0 && leadWindow == 0 && jointOffset == 0;
     std::vector<int> ends(static_cast<std::size_t>(nj), kEdgeNotFound);
     std::vector<int> cross(static_cast<std::size_t>(h));
+    JointWindows derived;
     long long contrasts = 0;
     int measured = 0;
     for (int i = 0; i < nj; ++i)
@@ -232,9 +250,15 @@ int MeasureLeadRow(const LeadRowInput& in, LeadRowOutput& out, bool horizontal, 
         ends[static_cast<std::size_t>(i)] = at == kEdgeNotFound ? kEdgeNotFound : at + 100 * r.b1;
         if (in.postReflow)
         {
-            const int c = JointContrast(horizontal, a, edge.e1, edge.e2, 4 * window / 5, in.up, h,
-                                        depth, leadWindow, jointOffset);
+            JointWindows windows{depth, leadWindow, jointOffset};
+            const int r = 4 * window / 5;
+            const int c = horizontal
+                              ? lead_joint_contrast_h(a, edge.e1, edge.e2, r, in.up, h, windows)
+                              : lead_joint_contrast_v(a, edge.e1, edge.e2, r, in.up, h, windows);
             contrasts += std::max(c, 0);
+            derived.depth += windows.depth;
+            derived.length += windows.length;
+            derived.offset += windows.offset;
         }
         else
             contrasts += edge.contrast;
@@ -253,7 +277,10 @@ int MeasureLeadRow(const LeadRowInput& in, LeadRowOutput& out, bool horizontal, 
     {
         out.noSolder = out.strength < settings.presenceLimit ? 1 : 0;
         if (out.trained)
+        {
+            StoreDerivedWindows(horizontal, derived, measured);
             type_editor_link().InspectCurDevType();
+        }
     }
     std::vector<int> fitted(static_cast<std::size_t>(nj));
     straighten_edge_vector(ends.data(), measured, fitted.data(), 400);
@@ -321,14 +348,14 @@ int measure_v_lead_row_with_checks(const LeadRowInput& in, LeadRowOutput& out)
     return MeasureLeadRow(in, out, false, true);
 }
 
-int lead_joint_contrast_h(int x, int e1, int e2, int r, bool up, int boxHeight, int depth,
-                          int length, int offset)
+int lead_joint_contrast_h(int x, int e1, int e2, int r, bool up, int boxHeight,
+                          JointWindows& windows)
 {
-    return JointContrast(true, x, e1, e2, r, up, boxHeight, depth, length, offset);
+    return JointContrast(true, x, e1, e2, r, up, boxHeight, windows);
 }
 
-int lead_joint_contrast_v(int y, int e1, int e2, int r, bool up, int boxWidth, int depth,
-                          int length, int offset)
+int lead_joint_contrast_v(int y, int e1, int e2, int r, bool up, int boxWidth,
+                          JointWindows& windows)
 {
-    return JointContrast(false, y, e1, e2, r, up, boxWidth, depth, length, offset);
+    return JointContrast(false, y, e1, e2, r, up, boxWidth, windows);
 }

@@ -53,9 +53,19 @@ int measure_v_lead_row_with_checks(const LeadRowInput& in, LeadRowOutput& out);
 // The row sweep of a measured row (the type's bridge and joint switches).
 struct LeadRowSweep;
 LeadRowSweep lead_row_sweep_of(const LeadRowInput& in, bool horizontal, const LeadRowOutput& out);
+// The windows of a lead's solder contrast across the row, pixels: the
+// reference window's depth, the lead window's length and the reference
+// window's distance from the lead end. All three 0: derived from the lead.
+struct JointWindows
+{
+    int depth = 0;
+    int length = 0;
+    int offset = 0;
+};
 // The post-reflow solder contrast of one lead at position p along the row
-// with its ends e1, e2 across it (pixels), window r wide.
-int lead_joint_contrast_h(int x, int e1, int e2, int r, bool up, int boxHeight, int depth,
-                          int length, int offset);
-int lead_joint_contrast_v(int y, int e1, int e2, int r, bool up, int boxWidth, int depth,
-                          int length, int offset);
+// with its ends e1, e2 across it (pixels), window r wide; `windows` gives
+// the type's windows and receives the ones used.
+int lead_joint_contrast_h(int x, int e1, int e2, int r, bool up, int boxHeight,
+                          JointWindows& windows);
+int lead_joint_contrast_v(int y, int e1, int e2, int r, bool up, int boxWidth,
+                          JointWindows& windows);

@@ -11,6 +11,7 @@
 #include "engine/inspection/links/OlderClassifierLink.h"
 #include "engine/inspection/unit/OlderCodeBridges.h"
 
+#include "engine/board/legacy/cad/FiducialTypes.h"
 #include "engine/board/legacy/library/AutomaticTypes.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/library/InFilesFlag.h"
@@ -170,7 +171,7 @@ int load_component_image_for_batch(const std::string& path, int mode, int x, int
             : header->partNumber;
     if (c.type == "fiducial")
     {
-        SCAN_LOG(kTag, "type <%s> is not inspected from an image", c.type.c_str());
+        test_locate_fiducial(1, 0, 0);
         return -1;
     }
     if (c.type.starts_with("j_"))

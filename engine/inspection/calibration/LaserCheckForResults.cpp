@@ -3,6 +3,7 @@
 #include "engine/board/legacy/geometry/PanelGeometry.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
+#include "engine/inspection/calibration/EventTexts.h"
 #include "engine/inspection/calibration/LaserLineTable.h"
 #include "engine/inspection/calibration/LaserLineWindows.h"
 #include "engine/inspection/legacy/navigation/RowQueries.h"
@@ -40,4 +41,9 @@ LaserRecheck LaserCheckForResults::RecheckLocation(const std::string& name, cons
     set_cur_dev_addr_by_name(type.c_str());
     outcome.problem = check_laser_line_region(type.c_str(), angle) != 0;
     return outcome;
+}
+
+void LaserCheckForResults::PushEventText(const std::string& text)
+{
+    push_event_text(text);
 }

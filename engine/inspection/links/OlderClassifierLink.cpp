@@ -128,6 +128,11 @@ void OlderClassifierLink::MeasureColourBasicStats(const std::string&, const std:
 {
     CLASSIFIER_OFF("colour measures of the component");
 }
+std::optional<int> OlderClassifierLink::LastColourPresence()
+{
+    CLASSIFIER_OFF("colour measures of the component");
+    return std::nullopt;
+}
 void OlderClassifierLink::PutJointRecord(int, int, int, int, int, std::span<const int>)
 {
     CLASSIFIER_OFF("joint records");

@@ -111,6 +111,9 @@ struct OlderClassifierLink
     virtual void MeasureColourBasicStats(const std::string& name, const std::string& partNumber,
                                          const std::string& type, int ori,
                                          const ClassifierBox& box);
+    // The last colour measure's presence score (0 until the colour presence
+    // check ran); none while the colour measures are not there.
+    virtual std::optional<int> LastColourPresence();
     // Saved component images: appends the joint header record of the last
     // component (program, version, its joint data) to a header; the count of
     // records appended, 0 (text unchanged) while the classifiers keep none.

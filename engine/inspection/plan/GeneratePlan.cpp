@@ -221,7 +221,8 @@ bool QM72InspPlanGenerator::ReadPerBoardSettings(BoardInfo& board, AcquisitionPl
 
 void QM72InspPlanGenerator::ConfigureScanPoint(AcquisitionPoint& point,
                                                const AcquisitionMethod* method,
-                                               AcquisitionPoint::ScanSenseType sense)
+                                               AcquisitionPoint::ScanSenseType sense,
+                                               const AcquisitionPlan& plan)
 {
     const PlanGeneratorSettings& s = m_settings;
     point.SetAcquisitionMethod(method);
@@ -235,7 +236,7 @@ void QM72InspPlanGenerator::ConfigureScanPoint(AcquisitionPoint& point,
     point.SetPointMoveXAccel(s.PointMoveXAccel);
     point.SetPointMoveYAccel(s.PointMoveYAccel);
     point.GetComputedProfile()->SetOffsetMode(kScanModeProfile);
-    point.SetProfilePointCount(s.Points);
+    point.SetProfilePointCount(FirstScanIndex(plan));
     point.SetLighting({"laser1"});
 }
 
@@ -290,7 +291,7 @@ bool QM72InspPlanGenerator::RunPlanningPass(AcquisitionPlan& plan,
         UnitLogInfo(kStem, "Coverage in nonscan is , " + std::to_string(strip.coverageA) + " -> " +
                                std::to_string(strip.coverageB));
         auto point = std::make_unique<AcquisitionPoint>();
-        ConfigureScanPoint(*point, method, pass.sense);
+        ConfigureScanPoint(*point, method, pass.sense, plan);
         UnitLogInfo(kStem, "Adding " + std::to_string(pass.carryOver.size()) +
                                " Locs left over from last scan");
         point->Locations = pass.carryOver;

@@ -262,7 +262,7 @@ int PASPlanGenerator::BuildTemplateScans(BoardInfo& board, const ScanTemplate& s
     {
         UnitLogInfo(kStem, "Setting up scan " + std::to_string(i));
         auto point = std::make_unique<AcquisitionPoint>();
-        m_product.ConfigureScanPoint(*point, method, AcquisitionPoint::Positive);
+        m_product.ConfigureScanPoint(*point, method, AcquisitionPoint::Positive, plan);
         FindLayoutCopies(board, scanTemplate, i, point->Locations);
         const int n = static_cast<int>(point->Locations.size());
         ConsolePrintf("%d\n", n);

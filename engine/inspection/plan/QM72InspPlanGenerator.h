@@ -86,9 +86,10 @@ public:
     std::vector<Location*> PanelList(BoardInfo& board);
 
     // A scan point with the generator's speed, resolution, run-out, laser
-    // and profile settings.
+    // and profile settings; it counts the profile points that lead `plan`
+    // (none when profiling is off), so that its scan number starts at 0.
     void ConfigureScanPoint(AcquisitionPoint& point, const AcquisitionMethod* method,
-                            AcquisitionPoint::ScanSenseType sense);
+                            AcquisitionPoint::ScanSenseType sense, const AcquisitionPlan& plan);
 
     const PlanGeneratorSettings& Settings() const { return m_settings; }
     PlanGeneratorSettings& MutableSettings() { return m_settings; }

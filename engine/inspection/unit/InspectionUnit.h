@@ -74,7 +74,7 @@ struct InspectionUnitServices
     // The paste measures' engine objects (the unit puts itself in as their
     // inspection unit).
     CCalPaste& heightCalibration;
-    const AreaCalibration& areaCalibration;
+    AreaCalibration& areaCalibration;
     CResultsSummary& resultsSummary;
     const PasteTypeLibrary& pasteTypes;
     PasteScales& scales;

@@ -4,20 +4,27 @@
 
 #include <string>
 
+struct CalPasteAreaRow;
+
 class AreaCalibration
 {
 public:
     virtual ~AreaCalibration() = default;
     virtual double GetAreaCalibration() const = 0;
     virtual double GetVolumeCalibration() const = 0;
+    // One measured area-calibration target: its reference and measured
+    // area, volume and height.
+    virtual void AddMeasurement(const CalPasteAreaRow& row) = 0;
 };
 
-// Factors of 1.0: no area or volume correction.
+// Factors of 1.0: no area or volume correction, and no calibration that
+// takes measurements.
 class UnitAreaCalibration : public AreaCalibration
 {
 public:
     double GetAreaCalibration() const override { return 1.0; }
     double GetVolumeCalibration() const override { return 1.0; }
+    void AddMeasurement(const CalPasteAreaRow&) override {}
 };
 
 // The deposit's values that the PAS correction corrects; X and Y in

@@ -1,6 +1,7 @@
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/LegacyOutput.h"
 #include "engine/frame/links/OlderStartupLinks.h"
+#include "engine/image/links/AcquisitionLink.h"
 #include "engine/lighting/legacy/LightModes.h"
 #include "engine/machineio/links/Opto22Link.h"
 #include "engine/paste/intensity/GreyGridMeasure.h"
@@ -90,7 +91,8 @@ int save_paste_grey_maps()
     older_inspection_startup().SetNormalGain();
     file.Measure("low", 0, 0);
     file.Measure("top", 1, 0);
-    const bool third = application == kApplicationPost || application == kApplicationWave;
+    const bool third = application == kApplicationPost || application == kApplicationWave ||
+                       acquisition_link().ColourDisplay();
     if (third)
         file.Measure("extra", 2, 0);
     if (!file.Write())

@@ -9,6 +9,7 @@
 #include "engine/paste/calibration/CCalPaste.h"
 #include "engine/paste/calibration/PasteCalibrations.h"
 #include "engine/paste/calibration/PasteScales.h"
+#include "engine/paste/calibration/area/CalPasteAreaText.h"
 #include "engine/paste/measure/DepositArithmetic.h"
 #include "engine/paste/measure/DepositMeasure.h"
 #include "engine/paste/measure/InspectionLocation.h"
@@ -47,6 +48,7 @@ void DepositMeasurement::Run()
     CheckBridging();
     CorrectLaserShadow();
     AreaAndVolumePerMille();
+    RecordAreaCalibration();
     Offsets();
     WriteResult();
     if (m_.services_.pasCorrection != nullptr && m_.services_.pasCorrection->IsOn())
@@ -276,6 +278,30 @@ void DepositMeasurement::AreaAndVolumePerMille()
     values.volumePerMille =
         nominalVolume_ != 0 ? effectiveArea * netHeight / nominalVolume_ * 1000 : 0.0;
     values.areaPerMille = nominalArea_ != 0 ? effectiveArea * 1000 / nominalArea_ : 0.0;
+}
+
+void DepositMeasurement::RecordAreaCalibration()
+{
+    if (loc_.type.rfind("c2", 0) != 0)
+        return;
+    const double netHeight = std::max(0.0, height_ - paste_.copperThickness);
+    const double effectiveArea = measuredArea_ - shadow_;
+    // A target's type names its pad and the share of it the paste covers,
+    // not a height (the height calibration's own targets carry that): its
+    // reference volume is the reference area at the measured height, so
+    // the area's correction carries into the volume.
+    CalPasteAreaRow row;
+    row.referenceDesignator = loc_.name;
+    row.typeName = loc_.type;
+    row.areaReference = nominalArea_;
+    row.areaMeasured = effectiveArea;
+    row.volumeReference = nominalArea_ * netHeight;
+    row.volumeMeasured = effectiveArea * netHeight;
+    row.heightReference = netHeight;
+    row.heightMeasured = netHeight;
+    // The height the deposit's area is cut at.
+    row.t = paste_.pasteThreshold;
+    m_.services_.areaCalibration.AddMeasurement(row);
 }
 
 // The centroid against the pad centre, with the laser's parallax taken off.

@@ -34,6 +34,9 @@ private:
     void CheckBridging();
     void CorrectLaserShadow();
     void AreaAndVolumePerMille();
+    // An area-calibration target's reference and measured values go to the
+    // area calibration.
+    void RecordAreaCalibration();
     void Offsets();
     void WriteResult();
     void ApplyPasCorrection();

@@ -6,6 +6,8 @@
 
 #include "ComponentsFixture.h"
 
+#include "ChipTypeLibrary.h"
+
 #include "engine/components/boxes/ErrorBoxes.h"
 #include "engine/components/joints/JointRecords.h"
 #include "engine/components/leadrow/EdgeLineFit.h"
@@ -16,6 +18,7 @@
 #include "engine/components/leadrow/LeadRowSweep.h"
 #include "engine/components/leadrow/RowTweezeCheck.h"
 #include "engine/components/leadrow/SoicBridgeCheck.h"
+#include "engine/components/links/ComponentLinks.h"
 #include "engine/inspection/legacy/algorithms/RowJointChecks.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/views/SkipLists.h"
@@ -95,6 +98,20 @@ protected:
     static constexpr int kX1 = kRowFirstLead - 20;
     static constexpr int kX2 = kRowFirstLead + (kRowLeads - 1) * kRowPitch + kRowLeadWidth + 20;
     static constexpr int kY1 = 60, kY2 = 120;
+    // The painted up row to measure: its box, leads and pitch.
+    static LeadRowInput UpRow()
+    {
+        LeadRowInput in;
+        in.x1 = kX1;
+        in.y1 = kY1;
+        in.x2 = kX2;
+        in.y2 = kY2;
+        in.up = true;
+        in.leadLength = 50;
+        in.pitchX10 = 10 * 10 * kRowPitch;
+        in.nj = kRowLeads;
+        return in;
+    }
     ScalePair savedX_, savedY_;
 };
 
@@ -156,15 +173,7 @@ TEST_F(LeadRowJudge, PaintedLeadsAreLocatedWithinHalfAPixel)
 {
     PaintRow();
     lead_row_state().settings = RowSettings();
-    LeadRowInput in;
-    in.x1 = kX1;
-    in.y1 = kY1;
-    in.x2 = kX2;
-    in.y2 = kY2;
-    in.up = true;
-    in.leadLength = 50;
-    in.pitchX10 = 10 * 10 * kRowPitch;
-    in.nj = kRowLeads;
+    const LeadRowInput in = UpRow();
     LeadRowOutput out;
     EXPECT_EQ(measure_h_lead_row(in, out), kRowLeads + 1);
     const double cx = (kX1 + kX2) / 2;
@@ -225,6 +234,55 @@ TEST_F(LeadRowJudge, TweezedLeadAndRowOffsetInTheJudgement)
     EXPECT_EQ(
         check_row_tweeze_h(kX1, 95, kX2 - kX1, kRowLeadWidth, 5, 10 * 10 * kRowPitch, kRowLeads),
         2);
+}
+
+struct CountingTypeEditor final : TypeEditorLink
+{
+    int inspections = 0;
+    void InspectCurDevType() override { ++inspections; }
+};
+
+// A post-reflow row whose type has no joint windows derives them lead by
+// lead; their means become the type's windows (and the type is inspected
+// once more), so the next row measures with them instead of deriving.
+TEST_F(LeadRowJudge, APostReflowRowKeepsTheJointWindowsItDerivedInTheType)
+{
+    std::ofstream("data/dizovid.dat", std::ios::binary)
+        << "DEVICE s0001\nSEARCH 100 200\nBODY 1 2 3 4 5 6\n\n";
+    forget_current_database();
+    ASSERT_EQ(load_library_file("data/dizovid.dat"), 1);
+    ASSERT_GE(select_type("s0001"), 0);
+    CountingTypeEditor editor;
+    auto installed = install_type_editor_link(editor);
+    // Each lead: its body, then its brighter tip 20 pixels further on, so
+    // that the tip's two edges span the joint.
+    Fill(red_, width_, [](int, int) { return 40; });
+    for (int i = 0; i < kRowLeads; ++i)
+    {
+        const int x = kRowFirstLead + i * kRowPitch;
+        Paint(x, kLeadTip, x + kRowLeadWidth - 1, 89, 140);
+        Paint(x, 90, x + kRowLeadWidth - 1, 110, 240);
+    }
+    LeadRowSettings settings = RowSettings();
+    settings.switches.edgeMode = 1; // the lead ends' edges, not the steepest step
+    lead_row_state().settings = settings;
+    LeadRowInput in = UpRow();
+    in.postReflow = true;
+    LeadRowOutput out;
+    EXPECT_EQ(measure_h_lead_row(in, out), kRowLeads + 1);
+    EXPECT_TRUE(out.trained);
+    EXPECT_EQ(editor.inspections, 1);
+    const int* kept = dev_types[cur_dev_addr].params;
+    EXPECT_GT(kept[19], 0) << "the reference depth";
+    EXPECT_GT(kept[20], 0) << "the lead window";
+
+    in.jointDepth = kept[19];
+    in.leadWindow = kept[20];
+    in.jointOffset = kept[108];
+    EXPECT_EQ(measure_h_lead_row(in, out), kRowLeads + 1);
+    EXPECT_FALSE(out.trained);
+    EXPECT_EQ(editor.inspections, 1);
+    ForgetChipType();
 }
 
 // The joint-image classifier's count for every joint.

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 using namespace pastetest;
@@ -136,9 +137,9 @@ protected:
     CCalPasteArea area;
 };
 
-// The older run divided by a row count of 0 and saved 1.0 and 1.0 at every
-// run on an area board, erasing the calibration (no operation fills the
-// rows): an empty run now keeps the factors and the file.
+// The older run divided by a row count of 0 and saved 1.0 and 1.0 after a
+// run on an area board that measured no target, erasing the calibration: an
+// empty run now keeps the factors and the file.
 TEST_F(AreaCalibrationRun, AnEmptyRunKeepsTheFactorsAndTheFile)
 {
     const std::string file = dataFolder + CCalPasteArea::kDataFileName;
@@ -197,23 +198,79 @@ TEST(CalibrationObjects, TheAreaAndXYFoldersExistAfterStartUp)
 namespace
 {
 
+// The paste measures of a world whose types are the nominal paste type, over
+// the area calibration under test.
+struct AreaMeasures
+{
+    AreaMeasures(CCalPasteArea& area, std::initializer_list<const char*> types)
+        : services{world.calibration, area,        world.unit,
+                   world.summary,     world.types, older_paste_scales()}
+    {
+        for (const char* type : types)
+            world.types.SetType(type, NominalPasteType());
+    }
+    PasteWorld world;
+    const PasteServices services;
+    PasteMeasureSet measures{services, {}};
+};
+
 // The loaded factors reach every deposit's area and volume.
 TEST_F(AreaCalibrationRun, TheDepositsCarryTheLoadedFactors)
 {
     Write(dataFolder + CCalPasteArea::kDataFileName, "a 1.08\nv 0.95\n");
     ASSERT_TRUE(area.Load(CCalPasteArea::kDataFileName));
-    PasteWorld world;
-    world.types.SetType("pa_test", NominalPasteType());
-    const PasteServices services{world.calibration, area,        world.unit,
-                                 world.summary,     world.types, older_paste_scales()};
-    PasteMeasureSet measures(services, {});
+    AreaMeasures paste(area, {"pa_test"});
     auto image = MakeImage(100, 100, 20);
     Fill(*image, 40, 45, 59, 54, 70);
     InspectionLocation loc = NominalLocation("pa_test");
     ResultRecord out;
-    measure_location(measures, image.get(), nullptr, loc, out, true, 0, 0);
+    measure_location(paste.measures, image.get(), nullptr, loc, out, true, 0, 0);
     EXPECT_EQ(out.Int(PasteColumn::Area), 1080);
     EXPECT_EQ(out.Int(PasteColumn::Volume), 950);
+}
+
+} // namespace
+
+namespace
+{
+
+// The targets measured on an area-calibration board are the run's rows: the
+// run's factors make a deposit like the targets read its nominal area and
+// volume, and the report lists the rows grouped by target with each
+// target's averages.
+TEST_F(AreaCalibrationRun, MeasuredTargetsGiveTheFactorsThatReadThemNominal)
+{
+    AreaMeasures paste(area, {"c2_target", "pa_test"});
+    // Four fifths of the nominal pad's width holds paste.
+    auto image = MakeImage(100, 100, 20);
+    Fill(*image, 40, 45, 55, 54, 70);
+    ResultRecord out;
+    InspectionLocation target = NominalLocation("c2_target");
+    for (const char* name : {"T1", "T2", "T1", "T2"})
+    {
+        target.name = name;
+        measure_location(paste.measures, image.get(), nullptr, target, out, true, 0, 0);
+    }
+    area.NotifyInspection();
+    EXPECT_NEAR(area.GetAreaCalibration(), 1.25, 0.1);
+    EXPECT_NEAR(area.GetVolumeCalibration(), 1.25, 0.1);
+
+    InspectionLocation deposit = NominalLocation("pa_test");
+    measure_location(paste.measures, image.get(), nullptr, deposit, out, true, 0, 0);
+    EXPECT_NEAR(out.Int(PasteColumn::Area), 1000, 2);
+    EXPECT_NEAR(out.Int(PasteColumn::Volume), 1000, 2);
+
+    const std::string report = Read(reportFolder + CCalPasteArea::kReportFileName);
+    const std::size_t first = report.find("l T1\t");
+    const std::size_t second = report.find("l T1\t", first + 1);
+    const std::size_t other = report.find("l T2\t");
+    ASSERT_NE(other, std::string::npos) << report;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, other) << "a target's rows stay together";
+    EXPECT_NE(report.find("Area Calibration Value for Pin T1"), std::string::npos);
+    EXPECT_NE(report.find("Area Calibration Value for Pin T2"), std::string::npos);
+    EXPECT_TRUE(
+        std::filesystem::exists(kyv::paths::ToNative(dataFolder + CCalPasteArea::kDataFileName)));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/frame/legacy/OlderCodeFolder.h"
 
 #include "engine/image/display/ImagePlanes.h"
+#include "engine/image/links/AcquisitionLink.h"
 #include "engine/lighting/legacy/LightModes.h"
 #include "engine/machineio/links/Opto22Link.h"
 #include "engine/paste/calibration/scales/ScalesFile.h"
@@ -276,6 +277,29 @@ TEST_F(Intensity, PasteMapsReplaceTheFileOnceAndAreLoaded)
     EXPECT_EQ(Count(text, "Summary:"), 2);
     int low = 0, top = 0;
     EXPECT_GT(contrast_grid_lookup(0, 0, &low, &top), 0);
+}
+
+// A third ("extra") map is measured on post-reflow and wave boards, and on a
+// machine whose display shows colour.
+TEST_F(Intensity, AColourDisplayAddsTheThirdPasteMap)
+{
+    struct ColourMachine final : AcquisitionLink
+    {
+        bool ColourDisplay() const override { return true; }
+    } colour;
+    const int application = get_current_application();
+    set_current_application(6);
+    EXPECT_EQ(save_paste_grey_maps(), 1);
+    EXPECT_EQ(Count(ReadText(kPasteGreyMapFile), "Summary:"), 2);
+    {
+        auto installed = install_acquisition_link(colour);
+        EXPECT_EQ(save_paste_grey_maps(), 1);
+    }
+    EXPECT_EQ(Count(ReadText(kPasteGreyMapFile), "Summary:"), 3);
+    set_current_application(9);
+    EXPECT_EQ(save_paste_grey_maps(), 1);
+    EXPECT_EQ(Count(ReadText(kPasteGreyMapFile), "Summary:"), 3);
+    set_current_application(application);
 }
 
 TEST_F(Intensity, TogglingARingTwiceChangesNothingAndRingEightIsIgnored)

@@ -7,6 +7,7 @@
 #include "engine/components/links/ComponentLinks.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/links/OlderStartupLinks.h"
+#include "engine/inspection/calibration/EventTexts.h"
 #include "engine/inspection/calibration/LaserLineTable.h"
 #include "engine/results/links/LaserCheckLink.h"
 
@@ -34,6 +35,21 @@ TEST_F(LaserArrayLinks, TheStartUpLoadsTheTableAndTheRetestReadsItsCount)
     EXPECT_EQ(get_laser_line_measure_count(), 0);
     EXPECT_EQ(get_laser_table_ready(), 1);
     EXPECT_EQ(older_paste_startup().LoadLaserLines("data/none.txt"), -1);
+}
+
+TEST_F(LaserArrayLinks, ALocationTheRecheckFaultsJoinsTheEventTextsTheLastReplacedWhenFull)
+{
+    clear_event_texts();
+    laser_check_link().PushEventText("1:r1");
+    EXPECT_EQ(event_texts(), std::vector<std::string>{"1:r1"});
+    for (std::size_t i = 1; i < kMaxEventTexts; ++i)
+        laser_check_link().PushEventText("r" + std::to_string(i));
+    laser_check_link().PushEventText("last");
+    const std::vector<std::string> texts = event_texts();
+    ASSERT_EQ(texts.size(), kMaxEventTexts);
+    EXPECT_EQ(texts.front(), "1:r1");
+    EXPECT_EQ(texts.back(), "last");
+    clear_event_texts();
 }
 
 TEST_F(LaserArrayLinks, APadRowAsksTheCrossingCheck)

@@ -22,6 +22,7 @@
 #include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/verdict/BoardLimits.h"
+#include "engine/results/legacy/verdict/FalseFailList.h"
 #include "engine/results/legacy/verdict/FalseFails.h"
 #include "engine/results/links/LaserCheckLink.h"
 #include "support/FixedScales.h"
@@ -65,7 +66,8 @@ protected:
         reset_older_config();
     }
     // A record of a location named `name`; committed unless asked otherwise.
-    void Add(const std::string& name, int errors, int x = 0, bool commit = true)
+    // A whole location's record names it as its own parent.
+    void Add(const std::string& name, int errors, int x = 0, bool commit = true, bool whole = false)
     {
         Location& location = locations_.emplace_back();
         location.name = name;
@@ -77,6 +79,8 @@ protected:
         SetInt(r, col::Errors, errors);
         SetInt(r, col::Counted, 1);
         SetInt(r, col::TopOffset, x);
+        if (whole)
+            kyv::results::SetText(r, 0, name);
         TheResultsStore()->AddRecord(r);
         if (commit)
             TheResultsStore()->Commit();
@@ -453,3 +457,42 @@ TEST_F(OlderResultPasses, InspectedChildrenCombineAsTheBoardsEndCombinesThem)
     EXPECT_EQ(withPad[3], alone[3] + 20) << "the pad's Y offset comes off";
     EXPECT_EQ(TheResultsStore()->Written(), 3) << "the board's pending record keeps them";
 }
+
+namespace
+{
+
+// A board written again under a barcode the false-fail log names: each of
+// its locations logged there as a false fail (the name read in lower case,
+// its panel's "-" as ":") is cleared and the board's failures drop by them;
+// entries of another board's barcode, or of a board without one
+// ("BarCode..."), clear nothing.
+TEST_F(OlderResultPasses, TheFalseFailsLoggedForThisBarcodeAreClearedFromTheBoard)
+{
+    Add("1:r1", 0x4, 0, true, true);
+    Add("1:r2", 0x8, 0, true, true);
+    Add("1:r3", 0x2, 0, true, true);
+    Add("1:r4", 0x0, 0, true, true);
+    older_results_module().With(
+        [](ResultsModuleState& s)
+        {
+            s.verdict.failures = 3;
+            s.barcodes.current = "BC123";
+        });
+    TempDrives::WriteFile(Installed("log/falsefail.log"), "f BC123 1-R1 date\n"
+                                                          "f BC999 1:r2 date\n"
+                                                          "f BarCode0 1:r3 date\n"
+                                                          "f BC123 1:r4 date\n");
+    EXPECT_EQ(check_for_false_fails(), 3) << "switched off: nothing cleared";
+    EXPECT_EQ(Committed(0, col::Errors), 0x4);
+
+    older_config().falseFailLevel = 2;
+    EXPECT_EQ(check_for_false_fails(), 2);
+    EXPECT_EQ(Committed(0, col::Errors), 0);
+    EXPECT_EQ(Committed(1, col::Errors), 0x8);
+    EXPECT_EQ(Committed(2, col::Errors), 0x2);
+    const std::string log = TempDrives::ReadFile(Installed("log/clearfalsefail.log"));
+    EXPECT_NE(log.find("clearfalsefail: 1:r1"), std::string::npos) << log;
+    EXPECT_EQ(log.find("1:r4"), std::string::npos) << "a location without a failure is not logged";
+}
+
+} // namespace

@@ -1,11 +1,12 @@
 """The demo driver's reading of gdbus's output and its comparison with the
-truth, without an engine."""
+truth, and its check of the result files, without an engine."""
 
 import os
 import tempfile
 import unittest
 
 import enginebus
+import resultfiles
 import truth as truths
 
 TRUTH = """location,kind,bit,height_um,area_pct10,volume_pct10,offset_x_um,offset_y_um
@@ -201,3 +202,72 @@ class ComponentsAgainstTheTruth(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+REPORT_HEAD = ("Board:         demo, Operator:     operator,  01-Jan-2027 10:00:00, BC: BarCode0 L0 "
+               "R3.1.6.02.KRV 1 0 s0\n"
+               "RefDes   Stencil  Type             Area   Vol    X     Y     Ht   Err\n\n")
+
+
+def report_row(name, bits):
+    return f"{name:8} mca-1    psyn_chip  1000  1000     0     0   150 {bits:3x}  Ok\n"
+
+
+class ResultFiles(unittest.TestCase):
+    """The check of the result files on a written installation: reports 1
+    and 2 of the driver's truth, then each fault it must name."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.root = self.folder.name
+        for sub in ("rep/sig", "log", "res"):
+            os.makedirs(os.path.join(self.root, sub))
+        self.truth = read(TRUTH)
+        self.write_agreeing_files()
+
+    def write_agreeing_files(self):
+        bits = {"1:r1": 0x1, "1:r3": 0x2, "1:r4": 0x200}
+        for number in (1, 2):
+            self.write(f"rep/zqx{number:03d}.rep", REPORT_HEAD + "".join(
+                report_row(name, bits.get(name, 0)) for name in self.truth))
+            self.write(f"rep/sig/zqx{number:03d}.sig", "\n")
+        self.write("log/last_rep_file.txt", "rep/zqx002.rep 0 01-Jan-2027 10:00:00\n")
+        fields = "0.0," * 12
+        self.write("res/overall_cmp.csv", "s,KT-4,ver 3.1.6.02.KRV,date\n" + "".join(
+            f"d,s0,{fields}3,0,4,date,0,{number},0\n" for number in (1, 2)))
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def write(self, name, text):
+        with open(os.path.join(self.root, name), "w") as file:
+            file.write(text)
+
+    def problems(self, boards=2):
+        return resultfiles.result_files_problems(self.root, self.truth, boards)
+
+    def test_files_that_agree_have_no_problem(self):
+        self.assertEqual(self.problems(), [])
+
+    def test_each_fault_is_named(self):
+        cases = [
+            ("a clean location failed", "rep/zqx001.rep",
+             REPORT_HEAD + "".join(report_row(name, 0x1) for name in self.truth), "1:r2"),
+            ("a location missing", "rep/zqx002.rep", REPORT_HEAD + report_row("1:r1", 0x1),
+             "differ from the truth"),
+            ("the last report not named", "log/last_rep_file.txt", "rep/zqx001.rep 0 d\n",
+             "log/last_rep_file.txt names"),
+            ("a board line missing", "res/overall_cmp.csv", "d," + "0.0," * 13 + "3,0,4,d,0,1,0\n",
+             "board lines of reports ['1']"),
+            ("a bad count off", "res/overall_cmp.csv", "".join(
+                "d," + "0.0," * 13 + f"2,0,4,d,0,{n},0\n" for n in (1, 2)), "counts 2 bad"),
+        ]
+        for label, name, text, problem in cases:
+            with self.subTest(label):
+                self.write_agreeing_files()
+                self.write(name, text)
+                self.assertTrue(any(problem in p for p in self.problems()), self.problems())
+        self.write_agreeing_files()
+        os.unlink(os.path.join(self.root, "rep", "sig", "zqx002.sig"))
+        self.assertIn("no signature rep/sig/zqx002.sig", self.problems())
+        self.assertIn("rep/zqx003.rep was not written", self.problems(3))

@@ -27,6 +27,7 @@ import unittest
 import enginebus
 import hostpeer
 import machine
+import resultfiles
 import truth as truths
 
 BOARD = os.environ.get("E2E_BOARD", "e2e")
@@ -442,23 +443,10 @@ class EndToEnd(unittest.TestCase):
         defect's bit set, a clean location's none), an "E" line for each
         failed location and the board's line with report 1 and `verdict`."""
         installation = machine.installation()
-        with open(os.path.join(installation, "rep", "zqx001.rep")) as file:
-            lines = file.read().splitlines()
-        self.assertTrue(lines[0].startswith("Board: "), lines[:1])
-        self.assertEqual(lines[1].split(), ["RefDes", "Stencil", "Type", "Area", "Vol", "X", "Y",
-                                            "Ht", "Err"])
-        # Name, stencil, type, area, volume, X, Y, height, then the error
-        # bits in hexadecimal with the error text right behind them.
-        columns = re.compile(r"^(\S+).*?\s(-?\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)"
-                             r"\s+([0-9a-f]+)(\s.*)?$")
-        rows = [columns.match(line) for line in lines[3:] if line.strip()]
-        self.assertNotIn(None, rows, lines)
-        flags = {row.group(1): int(row.group(7), 16) for row in rows}
-        self.assertEqual(sorted(flags), sorted(truth))
-        wrong = [(name, hex(flags[name]), row["kind"]) for name, row in truth.items()
-                 if (row["kind"] == "clean") != (flags[name] == 0)
-                 or (row["kind"] != "clean" and not flags[name] & row["bit"])]
-        self.assertEqual(wrong, [], "report bits against the truth")
+        heads, flags = resultfiles.read_report(installation, 1)
+        self.assertTrue(heads[0].startswith("Board: "), heads)
+        self.assertEqual(heads[1].split(), resultfiles.HEADER)
+        self.assertEqual(resultfiles.report_problems(truth, flags), [], "report against the truth")
         with open(os.path.join(installation, "log", "errors.log")) as file:
             log = [line.split() for line in file]
         failed = sorted(words[3] for words in log if words and words[0] == "E")
@@ -477,6 +465,19 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(len(run.summary), 13, "no EvResultsSummary")
         self.assertEqual(run.summary[:2], [len(truth), 0], "passed, failed")
         self.assert_end_of_board_files(truth, "P")
+
+    def test_result_files_of_two_boards_and_a_third_after_a_restart(self):
+        """Each board's report, its signature, the last report's name and the
+        board's line of compressed results against the truth: two boards
+        take reports 1 and 2, and the engine started again goes on with 3."""
+        _, truth = self.prepare(DEFECTS)
+        with machine.EngineSession() as session:
+            self.inspect(session)
+            self.inspect(session)
+        self.assertEqual(resultfiles.result_files_problems(machine.installation(), truth, 2), [])
+        with machine.EngineSession() as session:
+            self.inspect(session)
+        self.assertEqual(resultfiles.result_files_problems(machine.installation(), truth, 3), [])
 
     def inspect_defect_board(self, spec):
         """One board of every planted kind inspected: each kind found on its

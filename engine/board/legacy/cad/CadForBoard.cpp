@@ -5,6 +5,7 @@
 #include "engine/board/legacy/cad/DatabaseMap.h"
 #include "engine/board/legacy/cad/OddParts.h"
 #include "engine/board/legacy/cad/PartNumberTools.h"
+#include "engine/board/legacy/cad/route/RouteOptimiser.h"
 #include "engine/board/legacy/cad/viewgen/ViewFromPlacement.h"
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/legacy/model/RouteOrder.h"
@@ -67,4 +68,10 @@ std::optional<int> CadForBoard::MakeViewFromPlacement(const std::string& name)
 std::optional<std::vector<int>> CadForBoard::RouteOrder()
 {
     return route_order(real_c_view);
+}
+
+std::optional<int> CadForBoard::DrawCurrentRoute()
+{
+    draw_current_route();
+    return 0;
 }

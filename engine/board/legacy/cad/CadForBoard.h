@@ -1,7 +1,7 @@
 #pragma once
 // The CAD pipeline's answers to the older board code's CadLink: board part
 // names, odd types, the CAD remake hook, the view file made from the
-// placement file and the route order of the views.
+// placement file, the route order of the views and its drawing.
 
 #include "engine/board/links/CadLink.h"
 
@@ -18,4 +18,5 @@ public:
     std::optional<std::string> SelectTypeFromList() override;
     std::optional<int> MakeViewFromPlacement(const std::string& name) override;
     std::optional<std::vector<int>> RouteOrder() override;
+    std::optional<int> DrawCurrentRoute() override;
 };

@@ -759,6 +759,17 @@ int set_dev_type_pad_size(char* name, int a, int b, int c)
     return 0;
 }
 
+int set_cur_dev_joint_windows(int depth, int length, int offset)
+{
+    DeviceTypeRecord* r = Current();
+    if (r == nullptr)
+        return -1;
+    r->params[19] = depth;
+    r->params[20] = length;
+    r->params[108] = offset;
+    return 0;
+}
+
 int set_cur_dev_pad_size(int w, int h)
 {
     DeviceTypeRecord* r = Current();

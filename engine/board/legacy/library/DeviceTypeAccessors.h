@@ -67,6 +67,10 @@ int set_dev_type_alocation(char* name, int v, int w);
 int set_dev_type_lead_param(char* name, int v, int w);
 int set_dev_type_pad_size(char* name, int a, int b, int c);
 int set_cur_dev_pad_size(int w, int h);
+// The current type's solder joint windows in microns: the reference depth
+// and the lead window's length (PADS values 3 and 4) and the reference
+// window's offset from the lead end (EXTRA value 2).
+int set_cur_dev_joint_windows(int depth, int length, int offset);
 int adjust_cur_dev_body(int dx, int dy);
 int adjust_cur_dev_search(int dx, int dy);
 

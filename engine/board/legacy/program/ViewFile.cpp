@@ -9,6 +9,7 @@
 #include "engine/board/links/CadLink.h"
 #include "engine/board/links/OlderConsole.h"
 #include "engine/frame/utilities/CheckedMath.h"
+#include "engine/image/legacy/screen/ScreenDrawing.h"
 
 #include <cctype>
 #include <cstdio>
@@ -314,13 +315,20 @@ int dump_raw_data(int all)
     return written;
 }
 
-int write_view_file(int /*draw*/)
+int write_view_file(int draw)
 {
-    const std::optional<std::vector<int>> route = cad_link().RouteOrder();
+    CadLink& cad = cad_link();
+    const std::optional<std::vector<int>> route = cad.RouteOrder();
     if (!route.has_value())
     {
         legacy_output::Log("write_view_file: the view route is not available");
         return -1;
+    }
+    if (draw != 0)
+    {
+        clear_display();
+        if (!cad.DrawCurrentRoute().has_value())
+            legacy_output::Log("write_view_file: the route cannot be drawn");
     }
     std::vector<int> order;
     for (int number : *route)

@@ -4,12 +4,17 @@
 
 #include "engine/board/legacy/training/SpotClassifier.h"
 
+#include "engine/board/legacy/library/InFilesFlag.h"
+#include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/ImageAccess.h"
 #include "engine/image/legacy/profiles/ProfileFilters.h"
 #include "engine/image/legacy/profiles/ProfilePeaks.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
+#include "engine/image/legacy/screen/ScreenDrawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -78,10 +83,36 @@ std::pair<double, double> BodyEdges(const std::vector<int>& diff, int start)
     return {first, second};
 }
 
+// The four sides through the corners, in image coordinates, in blue.
+void DrawBodySides(bool vertical, const std::array<BodyPoint, 4>& corners)
+{
+    constexpr int kBlue = 3;
+    display_set_colour(kBlue);
+    const auto image = [&](BodyPoint p)
+    {
+        const int along = round_half_away(p.along);
+        const int across = round_half_away(p.across);
+        return vertical ? std::pair{across, along} : std::pair{along, across};
+    };
+    for (std::size_t i = 0; i < corners.size(); ++i)
+    {
+        const auto [xa, ya] = image(corners[i]);
+        const auto [xb, yb] = image(corners[(i + 1) % corners.size()]);
+        display_line(xa, ya, xb, yb);
+    }
+    refresh_screen();
+}
+
 } // namespace
 
-int measure_body_box(int x0, int y0, int x1, int y1, int /*draw*/, int* side1, int* side2)
+int measure_body_box(int x0, int y0, int x1, int y1, int draw, int* side1, int* side2)
 {
+    if (draw != 0)
+    {
+        ip_reset_graphics();
+        if (get_in_files() == 0)
+            ip_snap_update(1);
+    }
     unsigned char* const shown = vram;
     if (vram2 != nullptr)
         vram = vram2;
@@ -132,5 +163,7 @@ int measure_body_box(int x0, int y0, int x1, int y1, int /*draw*/, int* side1, i
         *side1 = round_half_away(Distance(topFirst, topSecond));
     if (side2 != nullptr)
         *side2 = round_half_away(Distance(topFirst, bottomFirst));
+    if (draw != 0)
+        DrawBodySides(vertical, {topFirst, topSecond, CornerAt(bottom, secondEnd), bottomFirst});
     return vertical ? 1 : 0;
 }

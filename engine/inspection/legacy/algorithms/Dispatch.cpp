@@ -5,6 +5,7 @@
 #include "engine/inspection/legacy/algorithms/BoxAlgorithms.h"
 #include "engine/inspection/legacy/algorithms/DispatchSteps.h"
 #include "engine/inspection/legacy/algorithms/RowJointChecks.h"
+#include "engine/inspection/legacy/algorithms/TypeStats.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
@@ -201,6 +202,26 @@ void DispatchRotateBoxArea(const DispatchBox& box, int rot, int ledsOn)
             SCAN_LOG("proc_pcb_dev", "image area of plane %d not rotated", plane.cacheKind);
         draw = false;
     }
+}
+
+// The colour presence of a component measured in colour: its last colour
+// measure becomes the presence, and the multi-mode classifier, when it
+// decides, puts its decision there instead.
+void DispatchColourPresence(const std::string& name, const std::string& type, char letter,
+                            AlgResults& results)
+{
+    int presenceMode = 0;
+    int colourValues[6] = {};
+    if (get_cur_dev_colour(nullptr, nullptr, colourValues) == 0)
+        presenceMode = colourValues[1];
+    const bool byMode = do_colour != 0 && (presenceMode & 1) != 0;
+    const bool byLetter =
+        (do_colour & 2) != 0 && letter != '\0' && std::strchr("bcdrst", letter) != nullptr;
+    if (!byMode && !byLetter)
+        return;
+    if (const std::optional<int> presence = older_classifier_link().LastColourPresence())
+        results[kResultPresence] = *presence;
+    multi_mode_classify(name, type, &results[kResultPresence]);
 }
 
 } // namespace
@@ -481,6 +502,8 @@ int test_a_single_component(int x1, int y1, int x2, int y2, int dsp, int ori,
         if (letter == 'd' || (letter == 'p' && !paste) || noAlgorithm)
             doCorrect = 0;
     }
+
+    DispatchColourPresence(name, type, letter, results);
 
     int fx = -(d.correctX % 100);
     int fy = d.correctY % 100;

@@ -10,6 +10,7 @@
 #include "engine/inspection/legacy/correlation/CorrelationEntries.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/legacy/views/ViewLighting.h"
+#include "engine/inspection/legacy/views/ViewsTable.h"
 #include "engine/inspection/plan/PASPlanGenerator.h"
 #include "engine/inspection/unit/DefaultBoard.h"
 #include "engine/inspection/unit/InspectionUnit.h"
@@ -54,6 +55,11 @@ std::optional<int> BoardScanRunLink::SetAllViewsLightingRequirements()
 std::optional<int> BoardScanRunLink::WriteViewList(const std::string& path)
 {
     return write_view_list(path.c_str());
+}
+
+std::optional<int> BoardScanRunLink::MergeSmallViews(int /*pass*/, int option)
+{
+    return merge_small_views(1, option);
 }
 
 std::optional<int> BoardScanRunLink::Do1Fid(int x1, int y1, int x2, int y2, int outputs[4], int a,

@@ -23,6 +23,9 @@ public:
     std::optional<int> RequestRedoLighting() override;
     std::optional<int> SetAllViewsLightingRequirements() override;
     std::optional<int> WriteViewList(const std::string& path) override;
+    // The view generation's merging of small views, written back to the
+    // view file and re-centred when the pass's option asks.
+    std::optional<int> MergeSmallViews(int pass, int option) override;
     std::optional<int> Do1Fid(int x1, int y1, int x2, int y2, int outputs[4], int a, int b,
                               int c) override;
     // The board's fiducial file hands its template, threshold and teach

@@ -44,9 +44,13 @@ std::string make_component_image_name(const std::string& type, const std::string
     const int report = image_report_number();
     const std::string safeType = image_name_part(type);
     const std::string safeName = image_name_part(name);
-    if (s.imageSaveClass == 1 || s.imageSaveClass == 2)
+    // The good/bad housekeeping's class, else the tree the image-save
+    // settings file the board's component images into.
+    const int tree =
+        s.imageSaveClass == 1 || s.imageSaveClass == 2 ? s.imageSaveClass : s.imageSaveMode;
+    if (tree == 1 || tree == 2)
     {
-        const char* folder = s.imageSaveClass == 1 ? "img_good" : "img_bad";
+        const char* folder = tree == 1 ? "img_good" : "img_bad";
         return std::string(folder) + "/" + safeType + "/" + safeName + "_" +
                std::to_string(report) + ".pgm";
     }

@@ -3,6 +3,7 @@
 #include "engine/inspection/legacy/algorithms/Classify.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanLog.h"
+#include "engine/inspection/legacy/colour/ColourRedisplay.h"
 #include "engine/inspection/legacy/images/ComponentImageNames.h"
 #include "engine/inspection/legacy/images/ComponentImages.h"
 #include "engine/inspection/legacy/images/ImageSaveState.h"
@@ -16,7 +17,6 @@
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/frame/legacy/OlderFiles.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
-#include "engine/frame/links/FeatureOff.h"
 #include "engine/frame/log/Console.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/files/BmpFiles.h"
@@ -388,7 +388,7 @@ int save_frame_image(int mode, int colourFlag)
     restore_view_lighting_record(scan_context().road.component.view);
     fire_view_lights_and_acquire_images(0);
     if (colourFlag != 0)
-        KYV_FEATURE_OFF("save_frame_image", "inspection", "colour remap of the frame");
+        colour_remap_box(x1, y1, x2, y2);
     save_ppm_image(path.c_str(), "Saved from XY table menu", x1, y1, x2, y2);
     do_colour = savedColour;
     RunFramePostProgram(path);

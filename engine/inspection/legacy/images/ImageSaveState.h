@@ -37,7 +37,8 @@ struct ImageSaveState
     int frameCounter = 1;
 
     // The save settings (set_image_save_settings) and the filters of the
-    // component images.
+    // component images; the mode is the tree they are filed into (1
+    // img_good, 2 img_bad, other: ordinary names).
     int imageSaveMode = 0;
     std::string typeFilter = "*";
     std::string nameFilter = "*";

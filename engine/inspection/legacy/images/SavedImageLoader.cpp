@@ -7,8 +7,10 @@
 #include "engine/inspection/legacy/images/ResultDrawing.h"
 #include "engine/inspection/legacy/images/SavedImageFiles.h"
 #include "engine/inspection/legacy/images/SavedImageHeader.h"
+#include "engine/inspection/links/OlderClassifierLink.h"
 #include "engine/inspection/unit/OlderCodeBridges.h"
 
+#include "engine/board/legacy/cad/FiducialTypes.h"
 #include "engine/board/legacy/library/AutomaticTypes.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
 #include "engine/board/legacy/library/LibraryLookup.h"
@@ -102,13 +104,20 @@ int load_saved_component_image(const std::string& path, int mode, int ox, int oy
         header->partNumber == "0" || (header->partNumber.size() > 1 && header->partNumber[1] == '!')
             ? c.type
             : header->partNumber;
-    if (c.type == "fiducial" || c.type.starts_with("j_"))
+    if (c.type == "fiducial")
     {
-        // The fiducial location and the joint inspection of a saved line
-        // are not the component inspection.
-        SCAN_LOG("load_saved_component_image", "type <%s> is not inspected from an image",
-                 c.type.c_str());
+        // A saved fiducial tries the current fiducial definition on the
+        // board's first fiducial; the image itself is not inspected.
+        test_locate_fiducial(1, 0, 0);
         return -1;
+    }
+    if (c.type.starts_with("j_"))
+    {
+        const int x1 = cx - width / 2;
+        const int y1 = cy - height / 2;
+        return older_classifier_link()
+            .InspectJointFromLine(loaded.comment, {x1, y1, x1 + width, y1 + height})
+            .value_or(-1);
     }
     SCAN_LOG("load_saved_component_image", "got type <%s>, searching for [%s]", c.type.c_str(),
              c.name.c_str());

@@ -1,7 +1,9 @@
 #include "engine/inspection/legacy/savedimages/SavedImageCrawl.h"
 
+#include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/savedimages/SavedImageRuns.h"
 
+#include "engine/board/legacy/editor/TypeEditor.h"
 #include "engine/board/legacy/library/InFilesFlag.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
@@ -84,6 +86,8 @@ int run_crawl_steps(const std::string& path, const CrawlSteps& request, const Cr
                 seconds = 1;
             else if (key == 'p')
                 step = std::max(-1, step - 2);
+            else if (key == 'e')
+                edit_component_type(scan_context().road.component.type.c_str());
         }
     }
     set_in_files(0);

@@ -14,7 +14,10 @@ struct CrawlSteps
     int dx = 0;
     int dy = 0;
     int iterations = 11; // held to 3..255
-    int seconds = 1;     // below 1 no wait, 1-9 a wait, 10 or more a key per step
+    // Below 1 no wait, 1-9 a wait, 10 or more a key per step: "x" ends, "p"
+    // steps back, "f" stops waiting, "1" waits a second, "e" edits the
+    // image's component type.
+    int seconds = 1;
     int degrees = 0;
 };
 

@@ -11,6 +11,8 @@
 #include "engine/paste/calibration/files/TextNumbers.h"
 #include "platform/paths/Paths.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -157,6 +159,48 @@ bool CCalPasteArea::SaveReport(const std::string& fileName)
     std::lock_guard lock(lock_);
     factors_ = report.factors;
     return true;
+}
+
+void CCalPasteArea::AddMeasurement(const CalPasteAreaRow& row)
+{
+    if (!(row.areaMeasured > 0.0) || !(row.volumeMeasured > 0.0))
+    {
+        LogArea("CCalPasteArea::AddMeasurement",
+                "nothing measured at " + row.referenceDesignator + ": no calibration row");
+        return;
+    }
+    const double areaRatio = row.areaReference / row.areaMeasured;
+    const double volumeRatio = row.volumeReference / row.volumeMeasured;
+    std::lock_guard lock(lock_);
+    int pin = 0;
+    while (pin < pinCount_ &&
+           pins_[static_cast<std::size_t>(pin)].referenceDesignator != row.referenceDesignator)
+        ++pin;
+    if (rowCount_ >= kMaxRows || (pin == pinCount_ && pinCount_ >= kMaxPins))
+    {
+        LogArea("CCalPasteArea::AddMeasurement",
+                "the calibration tables are full: " + row.referenceDesignator + " left out");
+        return;
+    }
+    if (pin == pinCount_)
+    {
+        pins_[static_cast<std::size_t>(pin)] = {row.referenceDesignator, row.typeName, 0.0, 0.0, 0};
+        ++pinCount_;
+    }
+    // The row goes after the last row of its pin.
+    int at = 0;
+    for (int p = 0; p <= pin; ++p)
+        at += pins_[static_cast<std::size_t>(p)].rows;
+    std::move_backward(rows_.begin() + at, rows_.begin() + rowCount_,
+                       rows_.begin() + rowCount_ + 1);
+    rows_[static_cast<std::size_t>(at)] = row;
+    ++rowCount_;
+    CalPasteAreaPin& summary = pins_[static_cast<std::size_t>(pin)];
+    summary.area += areaRatio;
+    summary.volume += volumeRatio;
+    ++summary.rows;
+    areaRatioSum_ += areaRatio;
+    volumeRatioSum_ += volumeRatio;
 }
 
 void CCalPasteArea::ComputeAverages()

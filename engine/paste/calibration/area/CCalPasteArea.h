@@ -42,9 +42,14 @@ public:
     // Writes the report and shows the result screen; negative factors then
     // become 1.0. False (logged) when it cannot be written.
     bool SaveReport(const std::string& fileName);
+    // A measured target of the run: its row joins its pin's rows (rows
+    // stay grouped by pin, as the report reads them) and its ratios the
+    // sums. A row with nothing measured, or beyond the tables, is left out
+    // (logged).
+    void AddMeasurement(const CalPasteAreaRow& row) override;
     void ComputeAverages();
-    // Ends a run. Without rows (nothing fills the tables in this engine) the
-    // factors and the data file are kept and the report says "no data".
+    // Ends a run. Without rows (no target measured) the factors and the
+    // data file are kept and the report says "no data".
     void FinishCalibration();
     // The end of an inspector run on an area-calibration board.
     void NotifyInspection();
@@ -68,7 +73,7 @@ private:
     CalPasteAreaFactors factors_;
     std::string dataFolder_;
     std::string reportFolder_;
-    // Filled by no operation of this engine; kept with their bounds.
+    // The run's rows, grouped by pin, and the pins' ratio sums.
     std::vector<CalPasteAreaRow> rows_;
     std::vector<CalPasteAreaPin> pins_;
     int pinCount_ = 0;

@@ -1,10 +1,18 @@
 #include "engine/board/legacy/training/SpotClassifier.h"
 
+#include "engine/board/legacy/library/InFilesFlag.h"
+#include "engine/image/display/DirectDisplay.h"
+#include "engine/image/display/DisplayApi.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
+#include "engine/image/links/AcquisitionLink.h"
+
 #include "engine/image/display/ImagePlanes.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <set>
 #include <vector>
 
 namespace
@@ -123,6 +131,83 @@ TEST_F(BodyBoxTest, SidesOfLyingAndUprightBodiesTurnedAFewDegrees)
         EXPECT_NEAR(side1, c.length, 1.0) << c.degrees;
         EXPECT_NEAR(side2, c.breadth, 1.0) << c.degrees;
     }
+}
+
+// The frame store the drawn measure snaps from, counting its snaps.
+struct CountingFrameStore final : AcquisitionLink
+{
+    int snaps = 0;
+    bool FrameStorePresent() const override { return true; }
+    std::optional<int> Operate(FrameStoreOperation operation, int value) override
+    {
+        if (operation == FrameStoreOperation::MultiSnap)
+            snaps += value;
+        return 1;
+    }
+};
+
+// A display that keeps every line drawn with its colour.
+class LineDisplay final : public CDirectDisplay
+{
+public:
+    struct Line
+    {
+        int colour, x0, y0, x1, y1;
+    };
+    LineDisplay(int width, int height, unsigned char* pixels)
+        : CDirectDisplay(width, height, width, height, 0, pixels, 0)
+    {
+    }
+    int DrawLine(int x0, int y0, int x1, int y1) override
+    {
+        lines.push_back({GetColour(), x0, y0, x1, y1});
+        return CDirectDisplay::DrawLine(x0, y0, x1, y1);
+    }
+    std::vector<Line> lines;
+};
+
+// Drawn, the measure snaps a fresh image (not when working from image
+// files) and outlines the body's four sides in blue.
+TEST_F(BodyBoxTest, DrawnTheMeasureSnapsAFreshImageAndOutlinesTheBodyInBlue)
+{
+    CountingFrameStore store;
+    auto installed = install_acquisition_link(store);
+    ASSERT_EQ(ip_init(), 0);
+    std::vector<unsigned char> screen(static_cast<size_t>(kW * kH), 0);
+    LineDisplay display(kW, kH, screen.data());
+    set_frame_display(&display);
+    display_attach(0, 0, 0, 0);
+    Body(80, 30, 0);
+    int side1 = 0, side2 = 0;
+    measure_body_box(40, 50, 160, 110, 0, &side1, &side2);
+    EXPECT_EQ(store.snaps, 0);
+    EXPECT_TRUE(display.lines.empty());
+
+    measure_body_box(40, 50, 160, 110, 1, &side1, &side2);
+    EXPECT_EQ(store.snaps, 1);
+    // Four sides (the repaint draws the overlay's lines once more).
+    std::set<std::array<int, 4>> sides;
+    for (const LineDisplay::Line& line : display.lines)
+        sides.insert({line.x0, line.y0, line.x1, line.y1});
+    EXPECT_EQ(sides.size(), 4u);
+    for (const LineDisplay::Line& line : display.lines)
+    {
+        EXPECT_EQ(line.colour, 3);
+        // Each side's ends lie on the body's outline: x 60 or 140, y 65 or 95.
+        for (const auto& [x, y] : {std::pair{line.x0, line.y0}, std::pair{line.x1, line.y1}})
+        {
+            EXPECT_TRUE(std::abs(x - 60) <= 2 || std::abs(x - 140) <= 2) << x;
+            EXPECT_TRUE(std::abs(y - 65) <= 2 || std::abs(y - 95) <= 2) << y;
+        }
+    }
+
+    set_in_files(1);
+    measure_body_box(40, 50, 160, 110, 1, &side1, &side2);
+    EXPECT_EQ(store.snaps, 1) << "working from image files: no snap";
+    set_in_files(0);
+    set_frame_display(nullptr);
+    display_attach(0, 0, 0, 0);
+    ip_release();
 }
 
 } // namespace

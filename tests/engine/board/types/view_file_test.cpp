@@ -34,6 +34,12 @@ constexpr const char* kTwoOffsets = "!\n"
 struct Route : CadLink
 {
     std::optional<std::vector<int>> RouteOrder() override { return std::vector<int>{2, 1}; }
+    std::optional<int> DrawCurrentRoute() override
+    {
+        ++drawn;
+        return 0;
+    }
+    int drawn = 0;
 };
 
 class ViewFile : public LegacyFixture
@@ -210,6 +216,16 @@ TEST_F(ViewFile, RouteOrderWriterAndUnsafeNames)
     EXPECT_EQ(read_view_file(), -1);
     EXPECT_EQ(dump_raw_data(0), -1);
     EXPECT_FALSE(Exists("escape.vew"));
+}
+
+TEST_F(ViewFile, OnlyAWriteAskedToRedrawDrawsTheRoute)
+{
+    Write("cad/board1.vew", kTwoOffsets);
+    ASSERT_EQ(read_view_file(), 0);
+    ASSERT_EQ(write_view_file(0), 2);
+    EXPECT_EQ(route_.drawn, 0);
+    ASSERT_EQ(write_view_file(1), 2);
+    EXPECT_EQ(route_.drawn, 1);
 }
 
 TEST_F(ViewFile, NamesFileAndDefaultPlacementFile)

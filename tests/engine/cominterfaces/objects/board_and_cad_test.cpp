@@ -13,6 +13,7 @@
 #include "engine/board/plx/PlacementTable.h"
 #include "engine/cominterfaces/board/CIBoard.h"
 #include "engine/cominterfaces/cad/InsertMark.h"
+#include "engine/comobject/RequestGuard.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
@@ -224,6 +225,13 @@ TEST_F(BoardAndCad, BlockSkipModeFiducialFailureAndTheSharedRequest)
     auto& board = static_cast<CIBoard&>(*object);
     TheControl()->SystemState().SetState(kStateEmergencyStop, 0);
     EXPECT_TRUE(board.PassSharedRequest("anything"));
+    // The engine object hands its text to the board's object.
+    EXPECT_TRUE(object_.PassSharedRequest("anything"));
+    {
+        CRequestGuard exclusive(TheControl(), kRequestExclusive, false, kAnyStateMask);
+        ASSERT_TRUE(exclusive.Acquire());
+        EXPECT_FALSE(object_.PassSharedRequest("anything")) << "not beside an exclusive request";
+    }
 }
 
 TEST_F(BoardAndCad, WidthRewritesThePlacementFileWithAWidthLineOnlyAbove100)

@@ -197,6 +197,11 @@ TEST_F(FinishingTest, ARequestForOneLocationSwitchesProfilingOff)
     ASSERT_TRUE(plan);
     EXPECT_TRUE(plan->ProfilingEnabled);
     EXPECT_EQ(plan->GetPoint(0)->Type, AcquisitionPoint::Frame);
+    // The three profile points lead the plan; the scans count them.
+    ASSERT_GT(plan->GetPointCount(), 3);
+    const AcquisitionPoint& scan = *plan->GetPoint(3);
+    EXPECT_EQ(scan.Type, AcquisitionPoint::Scan);
+    EXPECT_EQ(scan.InspectionIndex - scan.ProfilePointCount, 0);
 }
 
 } // namespace

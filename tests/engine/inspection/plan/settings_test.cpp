@@ -250,6 +250,11 @@ TEST_F(SettingsTest, AMissingFileIsCreatedFromTheDefaultAndReadsProfilingOff)
     std::unique_ptr<AcquisitionPlan> plan = Generate();
     ASSERT_TRUE(plan);
     EXPECT_FALSE(plan->ProfilingEnabled);
+    // No profile points lead the plan, and its scans count none: the first
+    // scan is scan 0 for the replay of saved scans.
+    ASSERT_GT(plan->GetPointCount(), 0);
+    EXPECT_EQ(plan->GetPoint(0)->Type, AcquisitionPoint::Scan);
+    EXPECT_EQ(plan->GetPoint(0)->InspectionIndex - plan->GetPoint(0)->ProfilePointCount, 0);
     EXPECT_EQ(ReadFile(CadFile()),
               ReadFile(std::filesystem::path(PLAN_GOLDEN_DIR) / "default.pro.xml"));
     EXPECT_TRUE(RunTool("xmllint", {"--noout", CadFile().string()}));

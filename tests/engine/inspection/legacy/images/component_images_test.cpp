@@ -7,11 +7,14 @@
 
 #include "engine/inspection/legacy/images/ComponentImageNames.h"
 #include "engine/inspection/legacy/images/ComponentImages.h"
+#include "engine/inspection/legacy/images/ErrorImages.h"
 #include "engine/inspection/legacy/images/SaveRequests.h"
 #include "engine/inspection/legacy/images/SavedImageHeader.h"
 #include "engine/inspection/legacy/images/SavedImageLoader.h"
 
+#include "engine/board/links/InspectionRunLink.h"
 #include "engine/image/legacy/files/PgmFiles.h"
+#include "engine/inspection/links/OlderClassifierLink.h"
 
 #include <filesystem>
 
@@ -44,6 +47,21 @@ TEST_F(ComponentImages, NamesByThePatternAndTheExampleClasses)
     image_save_state().imageSaveClass = 0;
     EXPECT_EQ(make_component_image_name("r0805", "../R1"), "img/D_r0805_.._R1_7.pgm")
         << "an outside name stays one part of the file name";
+}
+
+// The image-save settings' tree files the board's component images into
+// img_good or img_bad; the good/bad housekeeping's class goes first.
+TEST_F(ComponentImages, TheSettingsTreeFilesComponentImagesIntoGoodOrBad)
+{
+    set_image_save_settings(1, "*", "*", 0, 1);
+    EXPECT_EQ(make_component_image_name("r0805", "R12"), "img_good/r0805/R12_7.pgm");
+    set_image_save_settings(2, "*", "*", 0, 1);
+    EXPECT_EQ(make_component_image_name("r0805", "R12"), "img_bad/r0805/R12_7.pgm");
+    image_save_state().imageSaveClass = 1;
+    EXPECT_EQ(make_component_image_name("r0805", "R12"), "img_good/r0805/R12_7.pgm");
+    image_save_state().imageSaveClass = 0;
+    set_image_save_settings(0, "*", "*", 0, 0);
+    EXPECT_EQ(make_component_image_name("r0805", "R12"), "img/D_r0805_R12_7.pgm");
 }
 
 TEST_F(ComponentImages, AHeaderWrittenWithTheImageReadsBack)
@@ -188,4 +206,47 @@ TEST_F(ComponentImages, ALoadedImageTakesItsHeadersComponentAndATypeOfItsOwn)
     EXPECT_EQ(load_saved_component_image("img/D_fid.pgm", 1, 0, 0), -1);
     Write("img/D_bad.pgm", "P5 #not a header\n2 2\n255 abcd");
     EXPECT_EQ(load_saved_component_image("img/D_bad.pgm", 1, 0, 0), -1);
+}
+
+// A saved fiducial has the current definition tried on the board's first
+// fiducial (and no component inspected: -1); a saved joint ("j_") is judged
+// by the joint inspection from its header line, in the box where it was
+// saved, and answers what that answers.
+TEST_F(ComponentImages, ASavedFiducialIsLocatedAndASavedJointJudgedFromItsLine)
+{
+    struct Run final : InspectionRunLink
+    {
+        std::vector<int> fiducials;
+        std::optional<int> GotoFid(int fiducial) override
+        {
+            fiducials.push_back(fiducial);
+            return 0;
+        }
+    } run;
+    struct Joints final : OlderClassifierLink
+    {
+        std::string line;
+        ClassifierBox box;
+        std::optional<int> InspectJointFromLine(const std::string& text,
+                                                const ClassifierBox& at) override
+        {
+            line = text;
+            box = at;
+            return 7;
+        }
+    } joints;
+    auto runInstalled = install_inspection_run_link(run);
+    auto jointsInstalled = install_older_classifier_link(joints);
+    LoadLibrary(TypeText("r0805"));
+    cur_orientation = 0;
+    SetLastBox(10, 12, 50, 40);
+    ASSERT_GE(save_component_image_as("img/D_fid.pgm", "F1", "fiducial", "x", 0), 0);
+    ASSERT_GE(save_component_image_as("img/J_1.pgm", "U1", "j_s8", "x", 0), 0);
+
+    EXPECT_EQ(load_saved_component_image("img/D_fid.pgm", 1, 0, 0), -1);
+    EXPECT_EQ(run.fiducials, std::vector<int>{1});
+    EXPECT_EQ(load_saved_component_image("img/J_1.pgm", 1, 0, 0), 7);
+    EXPECT_EQ(joints.line.rfind("U1 j_s8 ", 0), 0u) << joints.line;
+    EXPECT_EQ(std::vector<int>({joints.box.x1, joints.box.y1, joints.box.x2, joints.box.y2}),
+              std::vector<int>({10, 12, 50, 40}));
 }

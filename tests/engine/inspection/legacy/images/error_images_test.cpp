@@ -5,6 +5,7 @@
 
 #include "ImagesFixture.h"
 
+#include "engine/image/Shading.h"
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/inspection/legacy/images/ComponentImageNames.h"
 #include "engine/inspection/legacy/images/ErrorImages.h"
@@ -220,6 +221,27 @@ TEST_F(ErrorImages, RowImagesAreListedAndClampedToTheImage)
                                    "r  116    0  128   17 img/C_2.pgm\n");
     EXPECT_TRUE(Exists("img/R1.pgm"));
     EXPECT_TRUE(Exists("img/C_2.pgm"));
+}
+
+// With the remap asked for, a colour frame is shading-corrected (against
+// the white reference) over the box it saves before it is written.
+TEST_F(ErrorImages, AColourFrameAskedWithTheRemapIsShadingCorrected)
+{
+    kyv::ipl::HeaderSpec spec;
+    spec.width = XS;
+    spec.height = YS;
+    auto white = kyv::ipl::CreateImageHeader(spec);
+    kyv::ipl::AllocateImage(*white, 128);
+    theShading().SetWhiteReference(0, std::move(white));
+    do_colour = 1;
+    image_save_state().framePostProgram = "true";
+    EXPECT_EQ(save_frame_image(1, 0), 0);
+    EXPECT_EQ(vram[0], 40) << "without the remap";
+    EXPECT_EQ(save_frame_image(1, 1), 0);
+    do_colour = 0;
+    theShading().SetWhiteReference(0, nullptr);
+    EXPECT_EQ(vram[0], 40 * 255 / 128);
+    EXPECT_EQ(vram[XS * YS - 1], 40 * 255 / 128);
 }
 
 TEST_F(ErrorImages, AColourFrameIsHandedToTheSiteProgramByArgumentList)

@@ -5,6 +5,7 @@
 #include "RoadFixture.h"
 
 #include "engine/image/legacy/analysis/ImageRotation.h"
+#include "engine/image/legacy/screen/FrameStoreBridge.h"
 #include "engine/inspection/legacy/algorithms/Dispatch.h"
 #include "engine/inspection/legacy/algorithms/DispatchSteps.h"
 #include "engine/inspection/legacy/algorithms/InspAlgFunctionTable.h"
@@ -408,4 +409,34 @@ TEST_F(DispatchFixture, ColourIsMeasuredBeforeTheAlgorithmButNotForSomeLettersOr
     order.clear();
     Run("m1", 40, 40, 60, 60, 1, 0, r);
     EXPECT_EQ(order.size(), 1u);
+}
+
+namespace
+{
+
+// The colour measures with a fixed last presence score.
+struct FixedColourPresence final : OlderClassifierLink
+{
+    void MeasureColourBasicStats(const std::string&, const std::string&, const std::string&, int,
+                                 const ClassifierBox&) override
+    {
+    }
+    std::optional<int> LastColourPresence() override { return 155; }
+};
+
+} // namespace
+
+TEST_F(DispatchFixture, MeasuredInColourAChipsPresenceIsItsLastColourMeasure)
+{
+    FixedColourPresence colour;
+    const auto installed = install_older_classifier_link(colour);
+    AlgResults r{};
+    Run("c1", 40, 40, 60, 60, 1, 0, r);
+    EXPECT_EQ(r[kResultPresence], 100) << "a grey machine keeps the algorithm's presence";
+    do_colour = 2;
+    Run("c1", 40, 40, 60, 60, 1, 0, r);
+    EXPECT_EQ(r[kResultPresence], 155);
+    Run("pa1", 40, 40, 60, 60, 1, 0, r);
+    EXPECT_EQ(r[kResultPresence], 77) << "not a letter the colour presence judges";
+    do_colour = 0;
 }

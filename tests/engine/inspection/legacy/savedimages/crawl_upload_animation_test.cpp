@@ -5,6 +5,10 @@
 #include "SavedImagesFixture.h"
 
 #include "engine/frame/legacy/config/OlderConfig.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
+#include "engine/inspection/legacy/images/ImageSaveState.h"
+#include "engine/inspection/legacy/piv/PivRecords.h"
+#include "engine/inspection/legacy/piv/PivTest.h"
 #include "engine/inspection/legacy/savedimages/ImageAnimation.h"
 #include "engine/inspection/legacy/savedimages/PivUpload.h"
 #include "engine/inspection/legacy/savedimages/SavedImageCrawl.h"
@@ -40,6 +44,65 @@ TEST_F(SavedImageTools, TwelveSecondsTakeAKeyAfterEveryStep)
     }
     // Without a console the steps go on without waiting.
     EXPECT_EQ(crawl_test("R1.pgm", 1, 1, 5, 12, 0), 5);
+}
+
+// Each step moves the image's box by (dx, dy) from half the run back and
+// turns it by the step angle; "e" opens the type editor on the image's type.
+TEST_F(SavedImageTools, EachCrawlStepMovesAndTurnsTheBoxAndEEditsTheType)
+{
+    Image("img/Raw", "R1.pgm", 50);
+    scan_context().road.component.type = "r0805";
+    struct Step
+    {
+        int dx, dy, rotation;
+        bool operator==(const Step&) const = default;
+    };
+    std::vector<Step> steps;
+    const auto record = [&](int)
+    {
+        const ImageSaveState& s = image_save_state();
+        steps.push_back({s.selectedDx, s.selectedDy, s.selectedRotation});
+    };
+    std::vector<char> keys{'e', 'n', 'n', 'n'};
+    const auto key = [&]
+    {
+        const char next = keys.front();
+        keys.erase(keys.begin());
+        return std::optional<char>(next);
+    };
+    EXPECT_EQ(run_crawl_steps("img/Raw/R1.pgm", {2, 3, 4, 12, 150}, {key, record}), 4);
+    EXPECT_EQ(steps, (std::vector<Step>{{-4, -6, 0}, {-2, -3, 150}, {0, 0, 300}, {2, 3, 90}}));
+    EXPECT_NE(log.find("Edit Component type r0805"), std::string::npos) << log;
+    const ImageSaveState& after = image_save_state();
+    EXPECT_EQ(std::vector<int>({after.selectedDx, after.selectedDy, after.selectedRotation}),
+              std::vector<int>({0, 0, 0}))
+        << "the box is reset after the run";
+    scan_context().road.component.type.clear();
+}
+
+// A successful upload keeps the old records as the backup, puts the view
+// calibration file in their place, reads it and clears the PIV test value.
+TEST_F(SavedImageTools, AnUploadBacksUpCopiesAndReloadsTheRecords)
+{
+    const char* const record = "ty chip1    chip1      0  1  1\ncx     100\ndx  50    7\n"
+                               "dy  50    8\n";
+    Write("data/pos_in_view.txt", "old records\n");
+    Write("data/view_cal.txt", record);
+    PivTestState& piv = piv_test_state();
+    const PivTestState kept = piv;
+    piv.viewCalPath = "data/view_cal.txt";
+    piv.viewCalExists = true;
+    set_piv_value(2);
+    kyv::testing::ScriptedConsoleInput answers;
+    answers.Answer(false).Answer(true);
+    EXPECT_EQ(upload_piv_records(), 1);
+    EXPECT_EQ(Read("data/pos_in_view.bak"), "old records\n");
+    EXPECT_EQ(Read("data/pos_in_view.txt"), record);
+    ASSERT_EQ(piv_table().records.size(), 1u);
+    EXPECT_EQ(piv_table().records[0].typeName, "chip1");
+    EXPECT_EQ(get_piv_value(), 0);
+    set_piv_table({});
+    piv = kept;
 }
 
 TEST_F(SavedImageTools, TheUploadWithoutCalibrationFileCopiesNothing)
