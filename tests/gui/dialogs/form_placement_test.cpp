@@ -122,7 +122,9 @@ TEST_F(FormPlacement, StoredPlacesMeetTheScreenEdges)
         EXPECT_LT((Twips(*window).topLeft() - c.expected).manhattanLength(), 2 * kTwipsPerPixel)
             << c.left;
         if (!c.sizeable)
+        {
             EXPECT_EQ(window->width(), 200);
+        }
         window->Unload();
     }
 }

@@ -74,7 +74,9 @@ TEST_F(ItemClassification, EachNameSetsExactlyOneFlag)
         const auto asked = engine.CallsOf("IDatabase::GetTypeAssociatedWithLocation");
         EXPECT_EQ(asked.size(), c.engineType ? 1u : 0u);
         if (!asked.empty())
+        {
             EXPECT_EQ(asked[0].Input("location")->GetBstr().str(), c.item);
+        }
     }
 }
 

@@ -133,7 +133,9 @@ TEST_F(ViewModes, EachModeAsksTheEngineForItsView)
                 "u1");
         }
         if (c.mode == 19)
+        {
             EXPECT_EQ(boardLayoutBoxCount, 1);
+        }
         if (c.mode == 3 || c.mode == 12)
         {
             const auto draw = engine.CallsOf("IDisplay::DrawInspectionResults")[0];
@@ -141,7 +143,9 @@ TEST_F(ViewModes, EachModeAsksTheEngineForItsView)
             EXPECT_EQ(draw.Input("RefDes")->GetBstr().str(), "RefDes");
         }
         if (c.mode == 1 || c.mode == 3 || c.mode == 18 || c.mode == 19)
+        {
             EXPECT_EQ(window->picMainDisplay_->property("MouseIcon").toInt(), 102);
+        }
     }
 }
 

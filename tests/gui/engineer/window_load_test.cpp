@@ -132,7 +132,9 @@ TEST_F(WindowLoad, TheBuildWarningFollowsTheVersion)
         EXPECT_EQ(window->WarningLogo->isHidden(), c.picture == 0) << c.version;
         EXPECT_EQ(window->WarningLogo->property("picture").toInt(), c.picture) << c.version;
         if (c.picture != 0)
+        {
             EXPECT_EQ(window->WarningLogo->pixmap().size(), QSize(200, 70)) << c.version;
+        }
     }
 }
 

@@ -137,7 +137,9 @@ TEST(StringTable, EveryIdHasItsEnglishAndFrenchText)
             EXPECT_TRUE(all.count(id + strings::kFrench)) << id;
         }
         else if (id != 10491) // declared without English text in the table
+        {
             EXPECT_TRUE(all.count(id - strings::kFrench)) << id;
+        }
     }
     EXPECT_FALSE(strings::Text(491, strings::kEnglish));
     EXPECT_EQ(strings::Text(491, strings::kFrench), QStringLiteral(" "));

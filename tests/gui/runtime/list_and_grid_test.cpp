@@ -192,6 +192,8 @@ TEST_F(ListAndGrid, GridSortOrderOnMixedKeys)
             EXPECT_EQ(grid.CellBackColour(row, 1).has_value(), grid.TextMatrix(row, 1) == "4")
                 << row;
         if (c.ascending)
+        {
             EXPECT_EQ(rows, tags);
+        }
     }
 }

@@ -213,7 +213,9 @@ TEST_F(ColourTool, ClosingAsksOnlyAfterAPressAndYesSavesForTheMachine)
         if (c.command)
             tool.findChild<QPushButton*>(QString::fromLatin1(c.command))->click();
         if (c.commandSave)
+        {
             EXPECT_EQ(engine.CountOf(c.commandSave), 1);
+        }
         engine.ClearCalls();
         services.dialogs.Clear();
         services.dialogs.Answer(c.answer);

@@ -118,7 +118,9 @@ TEST_F(RefDesInsertion, AThreeBoardPanelAsksWhetherToInsertOnEveryBoard)
             QStringLiteral("\r\n\r\n\tNo inserts this device on the current PCB only.")));
         ASSERT_EQ(Inserts().size(), c.inserted ? 1u : 0u);
         if (c.inserted)
+        {
             EXPECT_EQ(Inserts()[0].Input("DoAllPanels")->GetBool() != 0, c.allPanels);
+        }
         // Inserted or not, the band goes and the window closes; a cancel
         // keeps the designator for the next opening.
         EXPECT_FALSE(window->drawBoundingBox->Visible());

@@ -232,7 +232,9 @@ TEST_F(ReportGraphs, TooFewReportsShowTheMessageAfterTheProgressBar)
         // One step of the bar per report, the last one reaching its right end.
         ASSERT_EQ(display_.fills.size(), files);
         if (files == 1)
+        {
             EXPECT_EQ(display_.fills[0].x1, 561);
+        }
     }
 }
 

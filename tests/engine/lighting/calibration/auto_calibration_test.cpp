@@ -79,7 +79,9 @@ TEST_F(LqcCalibrationTest, OneRingsSearchForItsCurrent)
         const std::vector<std::string> frames = world.Frames();
         EXPECT_EQ(Count(frames, "@1SC"), c.currentFrames) << c.what;
         if (c.firstFrame && !frames.empty())
+        {
             EXPECT_EQ(frames.front(), c.firstFrame) << c.what;
+        }
     }
 }
 

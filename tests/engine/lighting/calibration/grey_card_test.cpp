@@ -82,7 +82,9 @@ TEST_F(LqcGreyCardTest, OnlyAWholePositionWithinAnIntIsALocation)
         const bool located = world.Controller().LocateCardPosition(x, y);
         EXPECT_EQ(located, c.position.has_value()) << c.plate;
         if (located && c.position)
+        {
             EXPECT_EQ(std::make_pair(x, y), *c.position) << c.plate;
+        }
     }
     world.workspace.Write("data/GrayCardLocation.xml", "<AutoCalibration>");
     int x = 0;

@@ -277,7 +277,9 @@ TEST(Code128, SymbolTableIsTheStandards)
         EXPECT_EQ(modules, v == kCode128Stop ? 13 : 11) << v;
         EXPECT_EQ(bars % 2, 0) << v;
         if (v < kCode128Stop)
+        {
             EXPECT_EQ(code128_symbol_of_key(code128_pattern_of_symbol(v)), v);
+        }
     }
     EXPECT_EQ(code128_symbol_of_key(111111), kCode128Unknown);
 }
