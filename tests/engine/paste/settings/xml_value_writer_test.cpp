@@ -122,7 +122,7 @@ TEST_F(XmlValueWriter, TagsThatAreNoElementNamesAndUnwritableValuesAreRefused)
     const std::string path = "c:\\zqx\\cad\\b.pro.xml";
     ASSERT_TRUE(kyv::paste::SetXmlValues(path, {{"Active"}, {"true"}}));
     const std::string before = TempDrives::ReadFile(Native(path));
-    for (const std::string& tag : {"a b", "1st", "x/../y", "<Active>", "a&b"})
+    for (const std::string tag : {"a b", "1st", "x/../y", "<Active>", "a&b"})
     {
         SCOPED_TRACE(tag);
         EXPECT_FALSE(kyv::paste::SetXmlValues(path, {{"Active", tag}, {"false", "1"}}));
