@@ -374,8 +374,6 @@ TEST_F(OlderResultPasses, TheRecurringErrorProgramsOutputIsReadBounded)
         << "the cut output does not end in a failure";
 }
 
-} // namespace
-
 // The large-component inspection's children (written, not committed, and
 // named by the caller) combine to what the board's end makes of the same
 // children; a failed reference pad's offsets come off and flag 0x800; the
@@ -453,3 +451,5 @@ TEST_F(OlderResultPasses, InspectedChildrenCombineAsTheBoardsEndCombinesThem)
     EXPECT_EQ(withPad[3], alone[3] + 20) << "the pad's Y offset comes off";
     EXPECT_EQ(TheResultsStore()->Written(), 3) << "the board's pending record keeps them";
 }
+
+} // namespace

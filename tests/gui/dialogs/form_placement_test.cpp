@@ -64,8 +64,6 @@ protected:
     CFormHelper helper;
 };
 
-} // namespace
-
 TEST_F(FormPlacement, PlacementSurvivesTwoRuns)
 {
     Form* first = NewWindow(true);
@@ -189,3 +187,5 @@ TEST_F(FormPlacement, BadStoredTextsGiveZeroOrKeepTheState)
     EXPECT_EQ(window->State(), WindowState::Normal);
     EXPECT_FALSE(helper.AlwaysOnTop());
 }
+
+} // namespace

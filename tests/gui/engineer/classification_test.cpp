@@ -53,8 +53,6 @@ const ItemCase kItems[] = {
     {"PX", "", false, false, false, true}, // an X but no F after it
 };
 
-} // namespace
-
 TEST_F(ItemClassification, EachNameSetsExactlyOneFlag)
 {
     for (const ItemCase& c : kItems)
@@ -136,3 +134,5 @@ TEST_F(ItemClassification, TheTreeMenuUsesTheTreeTypeToolAndLeavesTheComponentOn
     EXPECT_TRUE(Entry("ID_DepositHistory")->visible);
     EXPECT_FALSE(window->SSActiveToolBars1->Tools(QStringLiteral("ID_ProgramByTypeRef")).Enabled());
 }
+
+} // namespace

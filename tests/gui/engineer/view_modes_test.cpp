@@ -23,8 +23,6 @@ protected:
     static bool Shown(const QWidget* widget) { return !widget->isHidden(); }
 };
 
-} // namespace
-
 TEST_F(ViewModes, LeavingTheEntireFrameResetsTheZoomThenSnapsAndClearsTheVerification)
 {
     window->SetViewMode(7, false);
@@ -197,3 +195,5 @@ TEST_F(ViewModes, ModesWithoutAToolAreHarmless)
     EXPECT_EQ(displayViewMode, 16);
     EXPECT_FALSE(window->suppressToolClick);
 }
+
+} // namespace

@@ -79,8 +79,6 @@ void ExpectNear(int actual, int expectedTwips, const char* what)
     EXPECT_NEAR(actual, expectedTwips, 15) << what;
 }
 
-} // namespace
-
 TEST_F(WindowLoad, LaysItselfOutFromTheViewPort)
 {
     frmEngineer& window = Open();
@@ -350,3 +348,5 @@ TEST_F(WindowLoad, KeysReachTheSharedHandlerOnlyWhileWaitingOrAtAHeldBoard)
             << c.state << "/" << c.cause;
     }
 }
+
+} // namespace

@@ -64,8 +64,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(InterfacePage, OnAFreshRegistryAllRightsAreSetAndStoredInANewKey)
 {
     ASSERT_FALSE(sharedRegistry().RegistryKeyExists(HKEY_LOCAL_MACHINE,
@@ -168,7 +166,8 @@ TEST_F(InterfacePage, ResetOfTheReportCounterOnlyOnYes)
     for (const auto& [answer, calls] :
          std::vector<std::pair<const char*, int>>{{"No", 0}, {"Yes", 1}})
     {
-        services.dialogs.Act([answer = answer](Form& box) { guitest::PressBoxButton(box, answer); });
+        services.dialogs.Act([answer = answer](Form& box)
+                             { guitest::PressBoxButton(box, answer); });
         Page().cmdResetBoardCount->click();
         EXPECT_EQ(engine.CountOf("IOptions::ResetBoardCounter"), calls) << answer;
     }
@@ -205,3 +204,5 @@ TEST_F(InterfacePage, SystemInformationShowsVersionsAndRoots)
     EXPECT_TRUE(text.contains(QStringLiteral("Physical memory: ")));
     EXPECT_FALSE(text.contains(QStringLiteral("Free disk space: unknown")));
 }
+
+} // namespace

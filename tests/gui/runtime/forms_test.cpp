@@ -53,8 +53,6 @@ std::vector<QString> LoadedNames()
     return names;
 }
 
-} // namespace
-
 TEST_F(Forms, LoadOnFirstUseInLoadOrderOneEntryPerInstance)
 {
     EXPECT_EQ(LoadedInstance<frmProbe>(), nullptr);
@@ -213,3 +211,5 @@ TEST_F(Forms, PanelsAndPictureButtons)
     EXPECT_NEAR(redArea.center().x(), 36, 1);
     EXPECT_GT(darkBelow, 10) << "no caption under the picture";
 }
+
+} // namespace

@@ -56,8 +56,6 @@ double DateOf(const ListItem& item)
     return ParseDateText(item.SubItem(2)).value_or(0);
 }
 
-} // namespace
-
 TEST_F(ListAndGrid, RowsByKeyAndIndexAndFoundByTheirText)
 {
     Fill({{"board1", "10", ""}, {"Board2", "20", ""}});
@@ -197,3 +195,5 @@ TEST_F(ListAndGrid, GridSortOrderOnMixedKeys)
         }
     }
 }
+
+} // namespace

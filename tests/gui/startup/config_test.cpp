@@ -115,8 +115,6 @@ private:
     bool immutable_ = false;
 };
 
-} // namespace
-
 TEST_F(Config, InterfaceLanguageFromTheFile)
 {
     struct Case
@@ -261,3 +259,5 @@ TEST_F(Config, BrokenCustomerSettingsApplyNothing)
         }
     }
 }
+
+} // namespace

@@ -121,8 +121,6 @@ protected:
     SeamInstallation engineerSeam;
 };
 
-} // namespace
-
 TEST_F(Login, EngineerAndDeveloperLoginsEnterTheEngineerLevel)
 {
     WithAdministrator();
@@ -535,3 +533,5 @@ TEST_F(Login, TheOpenConsoleMovesIntoTheEngineerWindow)
     EXPECT_EQ(engineerList->Line(0), QStringLiteral("line 1"));
     EXPECT_EQ(engineerList->Line(49), QStringLiteral("line 50"));
 }
+
+} // namespace

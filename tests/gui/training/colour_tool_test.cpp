@@ -86,8 +86,6 @@ protected:
     std::vector<int> colours_ = kEngineColours;
 };
 
-} // namespace
-
 TEST_F(ColourTool, TheEnginesSixCategoriesMakeSixRowsInAWindowOfTheirHeight)
 {
     EXPECT_FALSE(FormMod::IsTaggedFormLoaded(2, true));
@@ -340,3 +338,5 @@ TEST_F(ColourTool, FrenchCaptionsComeFromTheirOwnIdsAndDoNotAccumulate)
     }
     languageOffset = 0;
 }
+
+} // namespace

@@ -42,8 +42,6 @@ protected:
     std::vector<RecordedCall> Inserts() const { return engine.CallsOf("ICad::InsertRefDes"); }
 };
 
-} // namespace
-
 TEST_F(RefDesInsertion, ADraggedBoxInsertsTheDefaultDepositAtItsCentre)
 {
     frmInsertRefDes& tool = Open();
@@ -222,3 +220,5 @@ TEST_F(RefDesInsertion, CancelAndEscapeLeaveTheBandAndTheBoard)
     EXPECT_TRUE(Inserts().empty());
     EXPECT_EQ(frmInsertRefDes::Remembered().iRefDesCount, 100);
 }
+
+} // namespace

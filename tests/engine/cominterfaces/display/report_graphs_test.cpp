@@ -197,8 +197,6 @@ protected:
     RecordingDisplay display_;
 };
 
-} // namespace
-
 TEST_F(ReportGraphs, TheNumberOfReportsComesFromTheGuiSettings)
 {
     const struct
@@ -348,3 +346,5 @@ TEST_F(ReportGraphs, AnEmptyPartNumberLeavesTheDisplay)
     // The limits of the part number's type.
     EXPECT_GT(display_.Count(display_.lines, 4), 20);
 }
+
+} // namespace

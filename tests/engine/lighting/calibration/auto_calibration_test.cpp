@@ -33,8 +33,6 @@ protected:
     GreyCardWorld world{LightingControllerFamily::LQC410};
 };
 
-} // namespace
-
 TEST_F(LqcCalibrationTest, OneRingsSearchForItsCurrent)
 {
     struct Case
@@ -216,3 +214,5 @@ TEST_F(LqcCalibrationTest, SavingTheCurrentsLogsThemBeforeAndAfter)
     EXPECT_NE(log.find("Current for ring 70 BEFORE CALIBRATION: 400\tAFTER CALIBRATION: 400"),
               std::string::npos);
 }
+
+} // namespace

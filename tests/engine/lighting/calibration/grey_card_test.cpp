@@ -29,8 +29,6 @@ protected:
     GreyCardWorld world{LightingControllerFamily::LQC410};
 };
 
-} // namespace
-
 TEST_F(LqcGreyCardTest, TheLocationIsWrittenAsPlainDecimalsAndReadBack)
 {
     world.Controller().SetGrayCardLocation(123456, -789, 350.5);
@@ -192,3 +190,5 @@ TEST_F(LqcGreyCardTest, RingGreyMapsAreWrittenWithRingStringsSuppressed)
     const std::string again = world.workspace.Read("data/pr1_grey_map.txt");
     EXPECT_EQ(again.size(), maps.size());
 }
+
+} // namespace

@@ -71,8 +71,6 @@ protected:
     LinkInstallation<ProXmlDefaultsLink> installed_ = install_pro_xml_defaults_link(defaults_);
 };
 
-} // namespace
-
 TEST_F(XmlValueWriter, TheAutoBridgeFileIsMadeWithItsDefaultsAndTakesValues)
 {
     const XmlValueLists read = kyv::paste::ReadAutoBridgeConfig();
@@ -175,3 +173,5 @@ TEST_F(XmlValueWriter, ReadOnlyClearingTouchesTheBoardsFilesOnly)
         EXPECT_FALSE(kyv::paste::ClearBoardFilesReadOnly(bad)) << bad;
     EXPECT_EQ(kyv::files::IsReadOnly(cad / "boardx.plx"), true);
 }
+
+} // namespace

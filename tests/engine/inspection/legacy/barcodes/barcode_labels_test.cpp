@@ -89,8 +89,6 @@ std::vector<int> Code128Modules(std::vector<int> symbols, int check = -1)
     return widths;
 }
 
-} // namespace
-
 class BarcodeLabels : public LegacyFixture
 {
 protected:
@@ -439,3 +437,5 @@ TEST(BarcodeAssembly, ShortPartsAreNotOverlapped)
     EXPECT_EQ(joined.size(), 200U);
     EXPECT_NE(LogText().find("barcode: refused the part after 200 samples"), std::string::npos);
 }
+
+} // namespace
