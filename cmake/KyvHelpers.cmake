@@ -1,5 +1,7 @@
 # Small helpers so that every folder's CMakeLists.txt stays a few lines long.
 
+include(KyvFalseAlarms)
+
 # Adds every direct or nested folder of TREE that holds a CMakeLists.txt, in
 # sorted order. A folder that adds its own subfolders is not descended into.
 function(kyv_add_tree tree)
@@ -39,6 +41,7 @@ function(kyv_library name)
     set(scope PUBLIC)
     add_library(${name} STATIC ${A_SOURCES})
     kyv_reuse_precompiled_header(${name} "${KYV_PCH_FOR_LIBRARIES}")
+    kyv_silence_false_alarms(${name})
   else()
     # A folder of headers only (or not yet any sources) still gives a target
     # that others can link against.

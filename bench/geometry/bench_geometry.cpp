@@ -10,9 +10,20 @@
 #include "engine/board/legacy/model/SlopeModel.h"
 
 #include <benchmark/benchmark.h>
+// Boost.Geometry's intersection scales both polygons by a factor that it
+// leaves unset when both are empty; GCC at -O2 sees that path and warns the
+// factor may be used uninitialised. The polygons measured here are never
+// empty, so GCC's warning is silenced for these headers only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
 

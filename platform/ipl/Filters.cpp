@@ -154,7 +154,7 @@ public:
         {
             SortColumns<WideOps>(rows, i);
         }
-        for (; i < length; ++i)
+        for (; i < length; i += ScalarOps::kWidth)
         {
             SortColumns<ScalarOps>(rows, i);
         }
@@ -163,7 +163,7 @@ public:
         {
             Select<WideOps>(out, i, cn);
         }
-        for (; i < n; ++i)
+        for (; i < n; i += ScalarOps::kWidth)
         {
             Select<ScalarOps>(out, i, cn);
         }

@@ -47,10 +47,13 @@ constexpr unsigned char kDarkFloor = 9;
 constexpr int kLargeFormatMaxWindow = 61;
 constexpr int kMaxWindow = 256;
 
-void LogAlign(const char* format, const auto&... values)
+[[gnu::format(printf, 1, 2)]] void LogAlign(const char* format, ...)
 {
-    LogMessage("ICalibration::DisplayAlignLaser", "general", LOG_LEVEL_GENERAL, LOG_NEITHER, format,
-               values...);
+    va_list arguments;
+    va_start(arguments, format);
+    LogMessageV("ICalibration::DisplayAlignLaser", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,
+                format, arguments);
+    va_end(arguments);
 }
 
 void ShowNot3DMode()

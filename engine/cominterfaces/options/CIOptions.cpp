@@ -31,9 +31,12 @@ namespace
 // The action-on-failure setting without immediate action.
 constexpr int kNoImmediateAction = 2;
 
-void LogOptions(const char* function, const char* format, auto... arguments)
+[[gnu::format(printf, 2, 3)]] void LogOptions(const char* function, const char* format, ...)
 {
-    LogMessage(function, "general", LOG_LEVEL_GENERAL, LOG_NEITHER, format, arguments...);
+    va_list arguments;
+    va_start(arguments, format);
+    LogMessageV(function, "general", LOG_LEVEL_GENERAL, LOG_NEITHER, format, arguments);
+    va_end(arguments);
 }
 
 // The panel's own elements: a whole-board plan appends the other panels'

@@ -48,9 +48,12 @@ public:
     int direction = 0;
 };
 
-void LogStage(const char* function, const char* format, auto... arguments)
+[[gnu::format(printf, 2, 3)]] void LogStage(const char* function, const char* format, ...)
 {
-    LogMessage(function, "general", LOG_LEVEL_GENERAL, LOG_NEITHER, format, arguments...);
+    va_list arguments;
+    va_start(arguments, format);
+    LogMessageV(function, "general", LOG_LEVEL_GENERAL, LOG_NEITHER, format, arguments);
+    va_end(arguments);
 }
 
 CBaseDisplay* EngineDisplay()

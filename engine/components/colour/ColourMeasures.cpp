@@ -31,7 +31,6 @@ namespace
 
 constexpr int kFlatRulerSigma = 10;
 constexpr int kRecolourMargin = 4;
-constexpr int kNoStatisticsValue = -9999;
 constexpr int kFeatureVectorChipMode = 6;
 
 struct ColourMeasureStore

@@ -25,9 +25,12 @@ constexpr int kMaxRepeats = 16;
 constexpr std::int64_t kLowestQuotient = 7;
 constexpr std::int64_t kQuotientLimit = 70;
 
-void Log(const char* where, const char* format, auto... values)
+[[gnu::format(printf, 2, 3)]] void Log(const char* where, const char* format, ...)
 {
-    LogMessage(where, "general", LOG_LEVEL_GENERAL, LOG_NEITHER, format, values...);
+    va_list arguments;
+    va_start(arguments, format);
+    LogMessageV(where, "general", LOG_LEVEL_GENERAL, LOG_NEITHER, format, arguments);
+    va_end(arguments);
 }
 
 int Rounded(double value)

@@ -20,9 +20,12 @@ constexpr const char* kRoot = "MachineScales";
 constexpr std::size_t kMachineScalesMaxBytes = 64 * 1024;
 constexpr double kFullTurn = 2 * std::numbers::pi;
 
-void Log(const char* where, int direction, const char* format, auto... values)
+[[gnu::format(printf, 3, 4)]] void Log(const char* where, int direction, const char* format, ...)
 {
-    LogMessage(where, "General", LOG_LEVEL_GENERAL, direction, format, values...);
+    va_list arguments;
+    va_start(arguments, format);
+    LogMessageV(where, "General", LOG_LEVEL_GENERAL, direction, format, arguments);
+    va_end(arguments);
 }
 
 // The element's first text read as a stream reads a number: an empty text

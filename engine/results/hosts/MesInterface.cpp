@@ -97,8 +97,9 @@ int CMesInterface::PassBoard(const std::string& barcode)
     static const char* const messages[3] = {
         "Interface.exe exited abnormally during an inspection",
         "Board has been moved to the next work center, ",
-        "PassServer responded with an unrecognised value during an inspection of the following "
-        "barcode, "};
+        // One message split over two lines, in parentheses to say so.
+        ("PassServer responded with an unrecognised value during an inspection of the following "
+         "barcode, ")};
     return ReportOutcome('P', " plimb_if PassBoard    test =  %d, %s ", barcode, messages);
 }
 
@@ -107,8 +108,8 @@ int CMesInterface::FailBoard(const std::string& barcode)
     static const char* const messages[3] = {
         "Interface.exe exited abnormally during an inspection of barcode, ",
         "Board has been moved to exception work center, ",
-        "FailServer responded with an unrecognised value during an inspection of the following "
-        "barcode, "};
+        ("FailServer responded with an unrecognised value during an inspection of the following "
+         "barcode, ")};
     return ReportOutcome('F', " plimb_if FailBoard    test =  %d, %s ", barcode, messages);
 }
 

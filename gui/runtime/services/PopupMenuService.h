@@ -22,7 +22,7 @@ struct MenuEntry
     bool enabled = true;
     bool checked = false;
     bool separator = false;
-    std::vector<MenuEntry> submenu; // the entries of a menu tool
+    std::vector<MenuEntry> submenu{}; // the entries of a menu tool
 };
 
 class PopupMenuService

@@ -32,7 +32,6 @@ namespace
 {
 
 constexpr int kGuiLogBit = 4;
-constexpr int kBarcodeError = 10;
 
 } // namespace
 

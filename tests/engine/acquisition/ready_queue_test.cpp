@@ -53,8 +53,6 @@ Location At(int top)
     return l;
 }
 
-} // namespace
-
 TEST_F(ReadyQueueTest, EntriesComeOutInOrderAndTheNullClosesTheQueue)
 {
     EXPECT_TRUE(queue.EnqueueMany({a, b}));
@@ -215,3 +213,5 @@ TEST_F(ReadyQueueTest, RatesArePerSecondSinceActivationAndZeroBeforeAnyTime)
     // Each call adds the time since activation again.
     EXPECT_DOUBLE_EQ(queue.GetStatistics().arrivalRate, 1.0);
 }
+
+} // namespace

@@ -36,6 +36,13 @@ protected:
     {
         return proc_chips(box[0], box[1], box[2], box[3], 0, ori, type, r);
     }
+    // The score of the painted chip with a presence limit that lets it pass.
+    int MeasuredScore(const std::array<int, 4>& box)
+    {
+        AlgResults r{};
+        Inspect(box, 0, "c0805", r);
+        return r[kResultPresence];
+    }
 };
 
 struct Placement
@@ -143,21 +150,13 @@ TEST_F(ChipInspection, BodyLongerThanTheSearchIsHeldBelowIt)
     EXPECT_EQ(g.bodyLengthX, kSearchAcross - 1);
 }
 
-// The score of the painted chip with a presence limit that lets it pass.
-int MeasuredScore(ChipInspection& t, const std::array<int, 4>& box)
-{
-    AlgResults r{};
-    proc_chips(box[0], box[1], box[2], box[3], 0, 0, "c0805", r);
-    return r[kResultPresence];
-}
-
 TEST_F(ChipInspection, ScoreJustBelowTheLimitIsDecidedByTheAreaCoverage)
 {
     Fill(red_, width_, [](int, int) { return 40; });
     PaintChip(100, 100, 0, 0, kLength, kWidth, 230);
     LoadGeometry(0, 0);
     const auto box = Box(100, 100, 0);
-    const int w = MeasuredScore(*this, box);
+    const int w = MeasuredScore(box);
     CurTypeGeometry& g = scan_context().road.dispatch.geometry;
     g.presenceLimit = w + 1;
     g.camdata[2] = 10;
@@ -172,7 +171,7 @@ TEST_F(ChipInspection, ScoreJustBelowTheLimitIsDecidedByTheAreaCoverage)
 
     Fill(red_, width_, [](int, int) { return 40; });
     PaintChip(100, 100, 0, 0, kLength, kWidth, 150);
-    g.presenceLimit = MeasuredScore(*this, box) + 1;
+    g.presenceLimit = MeasuredScore(box) + 1;
     Inspect(box, 0, "c0805", r);
     EXPECT_EQ(r[kResultPresence], 0) << "a chip darker than 200 covers nothing";
 }
@@ -186,7 +185,7 @@ TEST_F(ChipInspection, ResistorOnItsSideIsFoundByTheBillboardCheck)
         PaintChip(100, 100, 0, 0, kLength, onItsSide ? kWidth / 2 : kWidth);
         LoadGeometry(0, 0);
         const auto box = Box(100, 100, 0);
-        const int w = MeasuredScore(*this, box);
+        const int w = MeasuredScore(box);
         CurTypeGeometry& g = scan_context().road.dispatch.geometry;
         g.presenceLimit = w + 11;
         g.bodyColour = 1;

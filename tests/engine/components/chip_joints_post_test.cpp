@@ -87,8 +87,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ChipJointsPost, FillsBelowTheLimitAreFailedJointsAndAMissingChip)
 {
     struct Fill
@@ -214,9 +212,6 @@ TEST_F(ChipJointsPost, DarkJointsAndTheirThinning)
     EXPECT_EQ(count_column_run(vram, 11, 15, 500, -100), 4);
 }
 
-namespace
-{
-
 class BridgeTrace : public ChipJointsPost
 {
 protected:
@@ -238,8 +233,6 @@ protected:
 
     std::vector<unsigned char> cache_;
 };
-
-} // namespace
 
 TEST_F(BridgeTrace, ABorderLeavingTheJointsSideIsABridge)
 {
@@ -288,3 +281,5 @@ TEST_F(BridgeTrace, AWaveBridgeFromAPaintedChipsJoint)
     EXPECT_FALSE(console.Lines().empty());
     EXPECT_NE(console.Lines().back().find("potential bridge on right joint"), std::string::npos);
 }
+
+} // namespace

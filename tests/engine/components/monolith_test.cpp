@@ -204,7 +204,9 @@ TEST_F(MonolithTest, BodyValueSixTakesTheClassifierPathOnlyForAWideBox)
         }
         // The vector alone (chip mode 6) is never classified: 0.
         if (c.classifier && c.bodyValue6 == 6)
+        {
             EXPECT_EQ(presence, 0);
+        }
     }
 }
 

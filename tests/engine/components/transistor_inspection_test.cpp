@@ -183,7 +183,9 @@ TEST_F(TransistorInspectionTest, LeadLocationFindsOffsetsAtFourOrientations)
         EXPECT_NEAR(r[kResultSkew], 0, c.method == 2 ? 8 : 5);
         EXPECT_GT(r[kResultPresence], 40);
         if (c.application == kApplicationGeneral)
+        {
             EXPECT_EQ(r[kResultSolderJoint], kUntouched);
+        }
     }
 }
 

@@ -69,8 +69,6 @@ struct ColourMachine : OlderImageServices
     bool ColourInspection() override { return true; }
 };
 
-} // namespace
-
 TEST_F(ControllerFilesTest, Rev1COSFileReadsBackTheSameButThe30Ring)
 {
     theMachineType = "QM72ii";
@@ -247,3 +245,5 @@ TEST_F(ControllerFilesTest, ValuesOfTheCurrentModeAndTheirHistory)
     EXPECT_EQ(Values(), (std::vector<int>{11, 12, 13, 14, 15, 16, 17, 8}));
     EXPECT_FALSE(std::filesystem::exists(workspace.Zqx() / "data" / "nothing.xml"));
 }
+
+} // namespace

@@ -39,8 +39,6 @@ protected:
     LightingWorkspace workspace;
 };
 
-} // namespace
-
 TEST_F(ControllerPacketsTest, Lqc410StartupSendsEveryFrameInOrder50msApart)
 {
     theMachineType = "QM72ii";
@@ -208,3 +206,5 @@ TEST_F(ControllerPacketsTest, WithoutALogFileNameThereAreNoLogsButSerialWorks)
     EXPECT_FALSE(std::filesystem::exists(workspace.Zqx() / "log" / "AutoCalibrationResults.log"));
     EXPECT_EQ(world.controller.GetNumberOfRings(), 3);
 }
+
+} // namespace

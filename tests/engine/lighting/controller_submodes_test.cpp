@@ -41,8 +41,6 @@ protected:
         install_inspection_run_lighting_link(map);
 };
 
-} // namespace
-
 TEST_F(SubModesTest, RingStringsAreTwoLowercaseHexBytesAndAStar)
 {
     const struct
@@ -152,3 +150,5 @@ TEST(ControllerBridges, DoNothingWithoutAController)
     lcio_create_ring_string_and_send(1, 2, 3);
     lcio_initialise_sub_mode_info();
 }
+
+} // namespace

@@ -31,8 +31,6 @@ protected:
     LinkInstallation<Opto22Link> installed = install_opto22_link(opto);
 };
 
-} // namespace
-
 TEST_F(LightModesTest, PasteMachineSubModesThroughTheBuiltInTable)
 {
     lighting_type = 1;
@@ -250,3 +248,5 @@ TEST(Opto22Link, NotConfiguredSwitchesNothing)
     EXPECT_EQ(opto_set_output("fidleds", 1), 1);
     EXPECT_EQ(get_lights_on_text(), "No lights on");
 }
+
+} // namespace

@@ -140,8 +140,6 @@ protected:
     LightingControl control;
 };
 
-} // namespace
-
 TEST_F(LightingControlTest, ScenariosSwitchTheirLightsOnTheMachineOutputs)
 {
     ASSERT_TRUE(control.Initialise(Section(kControllers + kLights + kScenarios)));
@@ -301,3 +299,5 @@ TEST(ScenarioControllers, PlcAndNullControllers)
     EXPECT_TRUE(null.AllOff());
     EXPECT_TRUE(null.Release());
 }
+
+} // namespace

@@ -144,7 +144,7 @@ TEST_F(Opto22BoardCycleTest, StopStatesHoldTheLineAndTheTimedStateEnds)
     set_machine_status(MACHINE_IN_USE);
 
     set_opto_pending_flag(); // reverse pending
-    run.onInspect = [this]
+    run.onInspect = []
     {
         // The timed base state is polled while the cycle runs.
         EXPECT_EQ(opto_timed_state_due(), 0);

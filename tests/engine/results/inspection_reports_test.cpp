@@ -174,9 +174,11 @@ TEST_F(InspectionReportsTest, ContentsModesLeaveOutPanelsWithoutListedRows)
             panels.push_back(name.substr(std::string("demo~BCx~7~").size(), 1));
         EXPECT_EQ(panels, c.panels) << c.contents;
         if (std::string(c.contents) == "Anything")
+        {
             EXPECT_NE(TempDrives::ReadFile(Reports() / FileNamesIn(Reports())[0])
                           .find("<ContentType>All0</ContentType>"),
                       std::string::npos);
+        }
     }
 }
 

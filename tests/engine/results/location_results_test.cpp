@@ -68,8 +68,6 @@ Location At(const std::string& name, const std::string& type)
     return location;
 }
 
-} // namespace
-
 TEST_F(LocationResults, OffsetsInMicronsWithThePixelOrTheScanLineScale)
 {
     struct Case
@@ -201,3 +199,5 @@ TEST_F(LocationResults, InspectAllListsSeeWholeCommitsWhileAnInspectionAddsRecor
     }
     writer.join();
 }
+
+} // namespace

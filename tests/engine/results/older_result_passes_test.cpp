@@ -378,8 +378,6 @@ TEST_F(OlderResultPasses, TheRecurringErrorProgramsOutputIsReadBounded)
         << "the cut output does not end in a failure";
 }
 
-} // namespace
-
 // The large-component inspection's children (written, not committed, and
 // named by the caller) combine to what the board's end makes of the same
 // children; a failed reference pad's offsets come off and flag 0x800; the
@@ -447,7 +445,7 @@ TEST_F(OlderResultPasses, InspectedChildrenCombineAsTheBoardsEndCombinesThem)
     l.parent = "u1";
     l.errorFlags = 1;
     for (int i = 0; i < 2; ++i)
-        store_location_result(i == 0 ? pad : ComponentMeasurement{{900, 0, 0, 0}}, l);
+        store_location_result(i == 0 ? pad : ComponentMeasurement{{900, 0, 0, 0}, std::nullopt}, l);
     int withPad[6] = {};
     EXPECT_EQ(record_and_get_location_result("u1", "q44", {"u1_f1", "u1_nw"}, 1, withPad), 2);
     EXPECT_EQ(withPad[5], 0x800);
@@ -457,9 +455,6 @@ TEST_F(OlderResultPasses, InspectedChildrenCombineAsTheBoardsEndCombinesThem)
     EXPECT_EQ(withPad[3], alone[3] + 20) << "the pad's Y offset comes off";
     EXPECT_EQ(TheResultsStore()->Written(), 3) << "the board's pending record keeps them";
 }
-
-namespace
-{
 
 // A board written again under a barcode the false-fail log names: each of
 // its locations logged there as a false fail (the name read in lower case,

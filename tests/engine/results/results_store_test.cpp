@@ -41,8 +41,6 @@ protected:
     ResultsStore store;
 };
 
-} // namespace
-
 TEST(ResultRecordTest, ColumnsGrowWithZerosShrinkAndRefuseOutsideTheLayout)
 {
     ResultRecord r;
@@ -262,3 +260,5 @@ TEST(ResultsStoreThreadsTest, SeveralWritersLoseNothing)
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kEach));
     EXPECT_EQ(store.Committed(), kThreads * kEach);
 }
+
+} // namespace

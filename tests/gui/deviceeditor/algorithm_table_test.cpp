@@ -56,8 +56,6 @@ protected:
     DeviceEditorClient client;
 };
 
-} // namespace
-
 TEST_F(EditorParameters, TheThreeAnswersJoinEntryByEntry)
 {
     Values(
@@ -125,3 +123,5 @@ TEST_F(EditorParameters, UnchangedIsA16BitMinusOneAndATypedMinusOneIs32Bit)
     EXPECT_EQ(sent.At(2).GetI4(), 150);
     EXPECT_EQ(calls[0].Input("indices")->GetArray().At(1).GetI4(), 31);
 }
+
+} // namespace

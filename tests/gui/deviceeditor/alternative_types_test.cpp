@@ -76,8 +76,6 @@ protected:
     FlexGridModel grid;
 };
 
-} // namespace
-
 TEST_F(Alternates, EveryModeRoundTripsInSavedOrder)
 {
     for (std::size_t i = 0; i < std::size(kModes); ++i)
@@ -199,3 +197,5 @@ TEST_F(EditorTest, TheDeviceTypesWindowAddsUpToFourAlternatives)
     EXPECT_EQ(engine.CountOf("IDatabase::InsertAlternativeType"), 8);
     chooser->Unload(UnloadMode::Code);
 }
+
+} // namespace

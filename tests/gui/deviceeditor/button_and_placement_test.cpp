@@ -81,8 +81,6 @@ protected:
     const QSize screen{19200, 16200};
 };
 
-} // namespace
-
 TEST_F(EditorButtons, TheItemsAsDesigned)
 {
     QStringList keys;
@@ -164,3 +162,5 @@ TEST_F(EditorPlacement, AValueThatIsNoNumberIsIgnored)
     Store("Width2", "99999999999");
     EXPECT_EQ(StoredDeviceEditorPlacement(designed, screen), QRect(0, 450, 6615, 11175));
 }
+
+} // namespace

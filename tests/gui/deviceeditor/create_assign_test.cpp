@@ -52,8 +52,6 @@ protected:
     guitest::TypeLibrary library;
 };
 
-} // namespace
-
 TEST(CopyNames, BaseAndFirstNumber)
 {
     const BaseCase cases[] = {
@@ -188,3 +186,5 @@ TEST_F(CreateAndAssign, AssignAnsweredNoChangesNothing)
     EXPECT_EQ(engine.CountOf("IDatabase::Assign"), 0);
     EXPECT_EQ(engine.CountOf("IDatabase::CommitChangesToDatabase"), 0);
 }
+
+} // namespace

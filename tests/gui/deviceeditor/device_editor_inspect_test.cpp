@@ -97,8 +97,6 @@ protected:
     SeamInstallation seam_;
 };
 
-} // namespace
-
 TEST_F(EditorInspect, OneRunReportsItsListsThreeRunsJoinedWithoutStaleEntries)
 {
     frmDeviceEditor& window = Open(kOrdinaryType);
@@ -264,3 +262,5 @@ TEST(InspectAllWidths, FoundByNameAndTakenFromTheFillWhenUnchanged)
     EXPECT_EQ(widths.area, 44000);
     EXPECT_EQ(widths.volume, 0); // its limits are not there
 }
+
+} // namespace

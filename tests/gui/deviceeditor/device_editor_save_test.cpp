@@ -55,8 +55,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(EditorSave, YesCommitsResetsTheSearchAreaAndLogsTheChanges)
 {
     frmDeviceEditor& window = Open(kOrdinaryType);
@@ -189,3 +187,5 @@ TEST(ChangeLogLines, LongFieldsShiftTheLineAndTheBoardIsCleaned)
                                                  QDateTime(QDate(2026, 12, 5), QTime(7, 8, 9)));
     EXPECT_EQ(heading[1], QStringLiteral("DE       demox               05-Dec-2026   07:08:09"));
 }
+
+} // namespace

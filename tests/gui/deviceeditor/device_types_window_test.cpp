@@ -57,8 +57,6 @@ protected:
     frmDeviceTypes* window = nullptr;
 };
 
-} // namespace
-
 TEST_F(DeviceTypes, RootFoldersLeaveOutTheHiddenOneAndDefaultTheirImages)
 {
     const TreeModel& nodes = window->ConfigTree->Nodes();
@@ -131,3 +129,5 @@ TEST_F(DeviceTypes, ClickingATypeShowsItsPresence)
     window->ListViewDeviceTypes_ItemClick(QStringLiteral("pa_0400x0200f100"));
     EXPECT_EQ(window->mainStatusBar->Panel(1)->text(), TextOrEmpty(1004) + "0");
 }
+
+} // namespace

@@ -72,8 +72,6 @@ struct Refusal
     bool asksEngine = true;
 };
 
-} // namespace
-
 TEST_F(NewAlgo, OpensOnTheSelectedTypeWithItsFirstLetter)
 {
     DeviceMod::NewDeviceType(*types->ListViewDeviceTypes, *types);
@@ -149,3 +147,5 @@ TEST_F(NewAlgo, ANameTheAssistantsFolderHoldsIsRefused)
     EXPECT_EQ(services.dialogs.ShownBoxes()[0].prompt, TextOrEmpty(673));
     EXPECT_TRUE(FormMod::IsFormLoaded(QStringLiteral("frmNewAlgo")));
 }
+
+} // namespace

@@ -47,8 +47,6 @@ protected:
     std::unique_ptr<RecentTypes> recent;
 };
 
-} // namespace
-
 TEST_F(RecentDeviceTypes, SixNewestFirstWithoutTheNoType)
 {
     for (int i = 1; i <= 7; ++i)
@@ -71,3 +69,5 @@ TEST_F(RecentDeviceTypes, KeptBetweenRuns)
     EXPECT_EQ(Menu(), QStringList({"pa_9999x9999f999", "pa_0400x0200f100"}));
     EXPECT_EQ(recent->LocationOf(QStringLiteral("pa_0400x0200f100")), "R12");
 }
+
+} // namespace

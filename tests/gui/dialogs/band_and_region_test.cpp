@@ -98,8 +98,6 @@ public:
     int jogs = 0;
 };
 
-} // namespace
-
 TEST_F(BandAndRegion, BandKeepsTheNormalisedRectangle)
 {
     DrawBox box;
@@ -293,3 +291,5 @@ TEST_F(BandAndRegion, PiledUpMovesMakeOneEngineCallAPass)
     EXPECT_EQ(engine.CountOf("IDatabase::GetRealPoint") - before, 1);
     EXPECT_EQ(region.Right(), 121);
 }
+
+} // namespace

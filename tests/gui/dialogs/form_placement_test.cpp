@@ -64,8 +64,6 @@ protected:
     CFormHelper helper;
 };
 
-} // namespace
-
 TEST_F(FormPlacement, PlacementSurvivesTwoRuns)
 {
     Form* first = NewWindow(true);
@@ -122,7 +120,9 @@ TEST_F(FormPlacement, StoredPlacesMeetTheScreenEdges)
         EXPECT_LT((Twips(*window).topLeft() - c.expected).manhattanLength(), 2 * kTwipsPerPixel)
             << c.left;
         if (!c.sizeable)
+        {
             EXPECT_EQ(window->width(), 200);
+        }
         window->Unload();
     }
 }
@@ -187,3 +187,5 @@ TEST_F(FormPlacement, BadStoredTextsGiveZeroOrKeepTheState)
     EXPECT_EQ(window->State(), WindowState::Normal);
     EXPECT_FALSE(helper.AlwaysOnTop());
 }
+
+} // namespace

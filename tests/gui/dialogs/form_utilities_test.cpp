@@ -49,8 +49,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(FormUtilities, IsFormLoadedComparesNamesExactlyAndNeverLoads)
 {
     Window& wait = Open("frmWait");
@@ -270,3 +268,5 @@ TEST_F(FormUtilities, CommonDialogsKeepTheirSettings)
     EXPECT_TRUE(requests[0].overwritePrompt);
     EXPECT_EQ(requests[1].initialFolder, QStringLiteral("a:"));
 }
+
+} // namespace

@@ -58,8 +58,6 @@ protected:
     std::vector<Callback> callbacks;
 };
 
-} // namespace
-
 TEST_F(InputBoxes, ModalAnswersByButton)
 {
     struct Case
@@ -200,3 +198,5 @@ TEST_F(InputBoxes, PlacedByXOrCentred)
         EXPECT_NEAR(left, expected, 15) << c.name;
     }
 }
+
+} // namespace

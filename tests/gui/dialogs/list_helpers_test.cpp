@@ -69,8 +69,6 @@ protected:
     ListViewControl list{"theListView"};
 };
 
-} // namespace
-
 TEST_F(Lists, TheCadFolderListedAndTheLoadedProgramSelected)
 {
     engine.Returns("IBoard::GetBoardTemplate", {Out("boardTemplate", "D4")});
@@ -224,3 +222,5 @@ TEST_F(Lists, TreeInsertions)
     TreeViewMod::DeleteTreeChildren(tree, many);
     EXPECT_EQ(many.Children(), 0);
 }
+
+} // namespace

@@ -48,8 +48,6 @@ protected:
     std::shared_ptr<MessageBox> box = MessageBox::Create();
 };
 
-} // namespace
-
 TEST_F(MessageBoxes, ButtonSetsAndTheUndefinedValues)
 {
     struct Case
@@ -332,3 +330,5 @@ TEST_F(MessageBoxes, GrabsOfThreeBoxesForReview)
         EXPECT_TRUE(QFile::exists(folder + u'/' + QString::fromLatin1(grab.file)));
     }
 }
+
+} // namespace

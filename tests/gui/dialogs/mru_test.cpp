@@ -64,8 +64,6 @@ protected:
     MRU list;
 };
 
-} // namespace
-
 TEST_F(RecentLists, FilesReadWithinTheirLimits)
 {
     struct Case
@@ -179,3 +177,5 @@ TEST_F(RecentLists, PersistWhoseRenameIsRefusedLeavesWhatStood)
     list.Persist();
     EXPECT_EQ(Stored("cbSearchStringStandard"), "old\t-\r\nnew\t-\r\n");
 }
+
+} // namespace

@@ -47,8 +47,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(WaitWindow, AOneLineCaptionIsCentredBesideTheHourglass)
 {
     frmWait& wait = FormInstance<frmWait>();
@@ -160,3 +158,5 @@ TEST_F(WaitWindow, AFurtherWaitReusesTheShownWindowWithItsNewOwner)
     wait.CancelWait();
     owner.Unload();
 }
+
+} // namespace

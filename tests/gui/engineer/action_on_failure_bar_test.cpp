@@ -61,8 +61,6 @@ protected:
     frmEngineer* engineer = nullptr;
 };
 
-} // namespace
-
 TEST_F(ActionOnFailureBar, DocksIntoTheToolbarStripAndGoesAtWaitingForBoard)
 {
     Failures({"r1", "r2"});
@@ -185,3 +183,5 @@ TEST_F(ActionOnFailureBar, CtrlNOnAVerdictButtonStepsTheTreeAlsoUndocked)
     EXPECT_EQ(engineer->theInspectionTreeView_->SelectedItem()->Key(), QStringLiteral("R11"));
     EXPECT_EQ(engine.CountOf("IBoard::ForceBoardFailure"), 0);
 }
+
+} // namespace

@@ -80,8 +80,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(Captions, TwoRunsLeaveThreeHeadersAndOneRowPerProgramWithTheLoadedOneSelected)
 {
     Run(strings::kEnglish);
@@ -295,3 +293,5 @@ TEST_F(Captions, TheBoardIsReadyForAnyNonZeroAnswer)
     engine.Returns("IBoard::IsBoardReadyForInspection", {OutBool("bBoardReady", false)});
     EXPECT_FALSE(resEngineer::GetBoardReadyForInspection());
 }
+
+} // namespace

@@ -53,8 +53,6 @@ const ItemCase kItems[] = {
     {"PX", "", false, false, false, true}, // an X but no F after it
 };
 
-} // namespace
-
 TEST_F(ItemClassification, EachNameSetsExactlyOneFlag)
 {
     for (const ItemCase& c : kItems)
@@ -74,7 +72,9 @@ TEST_F(ItemClassification, EachNameSetsExactlyOneFlag)
         const auto asked = engine.CallsOf("IDatabase::GetTypeAssociatedWithLocation");
         EXPECT_EQ(asked.size(), c.engineType ? 1u : 0u);
         if (!asked.empty())
+        {
             EXPECT_EQ(asked[0].Input("location")->GetBstr().str(), c.item);
+        }
     }
 }
 
@@ -134,3 +134,5 @@ TEST_F(ItemClassification, TheTreeMenuUsesTheTreeTypeToolAndLeavesTheComponentOn
     EXPECT_TRUE(Entry("ID_DepositHistory")->visible);
     EXPECT_FALSE(window->SSActiveToolBars1->Tools(QStringLiteral("ID_ProgramByTypeRef")).Enabled());
 }
+
+} // namespace

@@ -41,8 +41,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(DataPanel, AClickFillsNamesValuesAndThresholdsByPosition)
 {
     ScriptThresholds();
@@ -225,3 +223,5 @@ TEST_F(DataPanel, HostileEngineListsLeaveFieldsEmpty)
     }
     EXPECT_TRUE(services.dialogs.ShownBoxes().empty());
 }
+
+} // namespace

@@ -86,8 +86,6 @@ protected:
     guitest::LaterWindowsFake windows;
 };
 
-} // namespace
-
 TEST_F(DeviceTypeCommandsTest, EachProgrammingModeOpensTheEditorOnItsType)
 {
     struct Case
@@ -287,3 +285,5 @@ TEST(GlobalTypeOfHeight, TakesTheHeightAfterTheFirstXPastTheF)
         EXPECT_EQ(GlobalTypeOfHeight(QString::fromLatin1(type)), QString::fromLatin1(global))
             << type;
 }
+
+} // namespace

@@ -44,8 +44,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(DisplayMouse, APressWhileTheMachineIsInUseOnlyStoresThePoint)
 {
     systemState = kyvMachineInUse;
@@ -232,3 +230,5 @@ TEST_F(DisplayMouse, OfflineTheBoardGraphicSaysThereIsNoImage)
               QStringLiteral("No 2D image is available on the Offline Application"));
     EXPECT_TRUE(EngineCalls().empty());
 }
+
+} // namespace

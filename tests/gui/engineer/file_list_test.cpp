@@ -75,8 +75,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(FileList, HostileNamesListAsTheRuntimeShowsThemAndOnlyPlainOnesLoad)
 {
     struct Case
@@ -211,9 +209,6 @@ TEST_F(FileList, AnyKeyOnALinkedFileLoadsItIntoTheTextEditor)
     EXPECT_EQ(window->rtxTextDisplay->toPlainText(), QStringLiteral("first line\nsecond line\n"));
 }
 
-namespace
-{
-
 class BoardTreeSelection : public EngineerWindowTest
 {
 protected:
@@ -243,8 +238,6 @@ protected:
             &window->theTreeView->Nodes().Item(QString::fromLatin1(key)));
     }
 };
-
-} // namespace
 
 TEST_F(BoardTreeSelection, ClassifiesTheSelectedNodeByItsParentAndGrandparent)
 {
@@ -322,3 +315,5 @@ TEST_F(FileList, ADropOnTheDisplayOpensOnlyTheListedRowOfTheDroppedFilesPlainNam
     drop(QStringLiteral("/elsewhere/../tmp/A1.plx"));
     EXPECT_EQ(LoadedPrograms(), QStringList{QStringLiteral("A1")});
 }
+
+} // namespace

@@ -38,8 +38,6 @@ protected:
     const ListModel& Rows() const { return window->theListView->ListItems(); }
 };
 
-} // namespace
-
 TEST_F(ImageFiles, ListsNamesTrueSizesAndDates)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pgmmake")).isEmpty() ||
@@ -124,3 +122,5 @@ TEST_F(ImageFiles, AFolderBeyondSixteenBitCountersListsWhole)
     ASSERT_EQ(Rows().Count(), kFiles);
     EXPECT_EQ(Rows().Item(kFiles).Key(), QStringLiteral("Row") + QString::number(kFiles - 1));
 }
+
+} // namespace

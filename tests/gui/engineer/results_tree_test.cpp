@@ -55,8 +55,6 @@ QStringList Numbered(const char* prefix, int count)
     return names;
 }
 
-} // namespace
-
 TEST_F(ResultsTree, StartsWithItsTwoRoots)
 {
     ASSERT_EQ(Nodes().Count(), 2);
@@ -151,3 +149,5 @@ TEST_F(ResultsTree, NoExpandWhileInUse)
     window->theInspectionTreeView_->SetExpanded(Passed(), true);
     EXPECT_EQ(engine.CountOf("IActionOnFailure::GetInspectedList"), 0);
 }
+
+} // namespace

@@ -35,8 +35,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(Selectors, EachOpensItsMenuJustBelowItself)
 {
     const struct
@@ -105,3 +103,5 @@ TEST_F(Selectors, AChoiceRunsItsCommandAndMarksItsOption)
     EXPECT_TRUE(Entry("ID_BoardGraphic")->checked);
     EXPECT_FALSE(Entry("ID_CameraView")->checked);
 }
+
+} // namespace

@@ -80,8 +80,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(SetupTools, TheCrawlTestToolsOpenTheirWindowsTheSavedImageOneWithoutOwner)
 {
     SavedImageCrawlTest saved;
@@ -118,3 +116,5 @@ TEST_F(SetupTools, TheAnimatedWindChartStartsWhatTheDialogAcceptsAndProposesItNe
     EXPECT_EQ(dialog.blocks, expected);
     EXPECT_EQ(displayViewMode, 11);
 }
+
+} // namespace

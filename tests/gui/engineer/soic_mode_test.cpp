@@ -68,8 +68,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(SoicModeTest, TheCornerWithYesSendsTheViewPortCentreAndThePressInDisplayPixels)
 {
     AnswerBox("Yes");
@@ -136,3 +134,5 @@ TEST_F(SoicModeTest, EnteringOnALocationJogsThereAndWithoutOneOnlyShowsTheCamera
     EXPECT_EQ(displayViewMode, 0);
     EXPECT_EQ(engine.CountOf("IDatabase::JogToComponent"), 0);
 }
+
+} // namespace

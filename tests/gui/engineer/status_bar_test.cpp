@@ -25,8 +25,6 @@ protected:
     QString Panel(int index) const { return window->StatusBar1->Panel(index)->text(); }
 };
 
-} // namespace
-
 TEST_F(StatusBar, HasEightPanelsWithTheirKeys)
 {
     ASSERT_EQ(window->StatusBar1->PanelCount(), 8);
@@ -189,3 +187,5 @@ TEST_F(StatusBar, ReduceToUniqueTypeLeavesATypeAssignedByDeposit)
     EXPECT_EQ(name, "p1206f050a");
     EXPECT_EQ(engine.CountOf("IDatabase::GetDeviceTypes"), 0);
 }
+
+} // namespace

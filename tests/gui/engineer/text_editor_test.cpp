@@ -116,7 +116,9 @@ TEST_F(TextEditor, SavingTheCurrentFileAsksFirstAndAConfigFileOffersAReload)
         EXPECT_EQ(boxes[0].prompt, TextOrEmpty(635) + Path(c.name) + " ?");
         EXPECT_EQ(boxes[0].title, "Confirm Request");
         if (c.boxes > 1)
+        {
             EXPECT_EQ(boxes[1].prompt, "Reload updated system configuration?");
+        }
         EXPECT_EQ(engine.CountOf("ICalibration::LoadConfigurationFile"), c.reloads);
         EXPECT_EQ(LoadedInstance<frmConsoleOutput>() != nullptr, c.reloads == 1);
     }

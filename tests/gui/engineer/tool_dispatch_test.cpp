@@ -148,8 +148,6 @@ const std::set<QString> kDisplayCommands = {
     QStringLiteral("ID_SetFiducial3"),     QStringLiteral("ID_EnterSoicMode"),
     QStringLiteral("ID_SetTopLeftCorner"), QStringLiteral("ID_CancelSOICMode")};
 
-} // namespace
-
 TEST_F(ToolDispatch, EveryToolAsksTheEngineWhatItsCommandNeeds)
 {
     const QStringList pending = PendingToolIds();
@@ -358,3 +356,5 @@ TEST_F(ToolDispatch, TheMenusHoldTheirEntriesInOrderWithTheToolsOfNoMenuPlaced)
                                          QStringLiteral("ID_Testthispointas..")}),
         QStringLiteral("Set this point as.."));
 }
+
+} // namespace

@@ -23,8 +23,6 @@ protected:
     static bool Shown(const QWidget* widget) { return !widget->isHidden(); }
 };
 
-} // namespace
-
 TEST_F(ViewModes, LeavingTheEntireFrameResetsTheZoomThenSnapsAndClearsTheVerification)
 {
     window->SetViewMode(7, false);
@@ -133,7 +131,9 @@ TEST_F(ViewModes, EachModeAsksTheEngineForItsView)
                 "u1");
         }
         if (c.mode == 19)
+        {
             EXPECT_EQ(boardLayoutBoxCount, 1);
+        }
         if (c.mode == 3 || c.mode == 12)
         {
             const auto draw = engine.CallsOf("IDisplay::DrawInspectionResults")[0];
@@ -141,7 +141,9 @@ TEST_F(ViewModes, EachModeAsksTheEngineForItsView)
             EXPECT_EQ(draw.Input("RefDes")->GetBstr().str(), "RefDes");
         }
         if (c.mode == 1 || c.mode == 3 || c.mode == 18 || c.mode == 19)
+        {
             EXPECT_EQ(window->picMainDisplay_->property("MouseIcon").toInt(), 102);
+        }
     }
 }
 
@@ -193,3 +195,5 @@ TEST_F(ViewModes, ModesWithoutAToolAreHarmless)
     EXPECT_EQ(displayViewMode, 16);
     EXPECT_FALSE(window->suppressToolClick);
 }
+
+} // namespace

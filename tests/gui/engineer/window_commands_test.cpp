@@ -30,8 +30,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(WindowCommands, ReverseLogicAnsweredNoStartsNothing)
 {
     ReverseLogic(true);
@@ -141,3 +139,5 @@ TEST_F(WindowCommands, EndTrainingByAnswer)
         EXPECT_FALSE(window->cmdEndTrainingMode->isEnabled()) << c.answer;
     }
 }
+
+} // namespace

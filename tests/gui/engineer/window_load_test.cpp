@@ -79,8 +79,6 @@ void ExpectNear(int actual, int expectedTwips, const char* what)
     EXPECT_NEAR(actual, expectedTwips, 15) << what;
 }
 
-} // namespace
-
 TEST_F(WindowLoad, LaysItselfOutFromTheViewPort)
 {
     frmEngineer& window = Open();
@@ -132,7 +130,9 @@ TEST_F(WindowLoad, TheBuildWarningFollowsTheVersion)
         EXPECT_EQ(window->WarningLogo->isHidden(), c.picture == 0) << c.version;
         EXPECT_EQ(window->WarningLogo->property("picture").toInt(), c.picture) << c.version;
         if (c.picture != 0)
+        {
             EXPECT_EQ(window->WarningLogo->pixmap().size(), QSize(200, 70)) << c.version;
+        }
     }
 }
 
@@ -348,3 +348,5 @@ TEST_F(WindowLoad, KeysReachTheSharedHandlerOnlyWhileWaitingOrAtAHeldBoard)
             << c.state << "/" << c.cause;
     }
 }
+
+} // namespace

@@ -72,8 +72,6 @@ private:
     SeamInstallation fidFail_;
 };
 
-} // namespace
-
 TEST_F(WindowStates, TheFirstCallBeforeAnyStateRunsOnlyTheCommonSteps)
 {
     window->cmdRelease->show();
@@ -206,3 +204,5 @@ TEST_F(WindowStates, WaitingForBoardAfterAnAbortClosesTheWaitDialog)
     const frmWait* wait = LoadedInstance<frmWait>();
     EXPECT_TRUE(wait == nullptr || !wait->isVisible());
 }
+
+} // namespace

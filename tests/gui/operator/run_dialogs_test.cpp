@@ -203,7 +203,9 @@ TEST_F(RunDialogs, RestoreChoosesTheModeByPreferenceAndInputOutput)
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].Input("mode")->GetI4(), c.mode);
         if (const kyv::com::Variant* rail = calls[0].Input("rail"))
+        {
             EXPECT_EQ(rail->GetI4(), kyvBoth);
+        }
         EXPECT_NE(LoadedInstance<frmPassthru>(), nullptr);
         notice.Unload();
         ProcessEvents();

@@ -262,8 +262,6 @@ const OptionCase kOptions[] = {
      Written::Never},
 };
 
-} // namespace
-
 TEST_F(InspectionPage, EachOptionIsReadAtLoadAndWrittenAtItsTime)
 {
     for (const OptionCase& c : kOptions)
@@ -387,3 +385,5 @@ TEST_F(InspectionRow, TheSecondNodeShowsThePageAndAnotherNodeStoresIt)
     EXPECT_EQ(engine.CountOf("IInspect::SetInspectFidsOnceOnly"), 1);
     EXPECT_FALSE(inspectionPageReady);
 }
+
+} // namespace

@@ -64,8 +64,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(InterfacePage, OnAFreshRegistryAllRightsAreSetAndStoredInANewKey)
 {
     ASSERT_FALSE(sharedRegistry().RegistryKeyExists(HKEY_LOCAL_MACHINE,
@@ -206,3 +204,5 @@ TEST_F(InterfacePage, SystemInformationShowsVersionsAndRoots)
     EXPECT_TRUE(text.contains(QStringLiteral("Physical memory: ")));
     EXPECT_FALSE(text.contains(QStringLiteral("Free disk space: unknown")));
 }
+
+} // namespace

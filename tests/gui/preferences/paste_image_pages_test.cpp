@@ -59,8 +59,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PastePages, ThresholdsShowTheEnginesValuesAreasInWholePercentHalvesToEven)
 {
     engine.Returns("IDatabase::GetPastePadThresholds",
@@ -227,9 +225,6 @@ TEST_F(PastePages, TwoDOptionsApplyWritesFlagBridgingAndDeltasInOrderAfterYes)
     EXPECT_EQ(page.PasteModeFlag(), 64);
 }
 
-namespace
-{
-
 class ImageSavePage : public PastePages
 {
 protected:
@@ -273,8 +268,6 @@ protected:
         return keys;
     }
 };
-
-} // namespace
 
 TEST_F(ImageSavePage, LoadFillsTheCheckableTreeAndChoosesNoneOnce)
 {
@@ -391,3 +384,5 @@ TEST_F(ImageSavePage, AFailingStepOfTheLoadIsToldAndTheTableEnabled)
     EXPECT_TRUE(services.dialogs.ShownBoxes().back().prompt.startsWith(
         QStringLiteral("InitialiseImageSaveTab:")));
 }
+
+} // namespace

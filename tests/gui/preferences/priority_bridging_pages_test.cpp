@@ -68,8 +68,6 @@ const QString kDiagonal = QStringLiteral("100000 010000 001000 000100 000010 000
 const QString kNone = QStringLiteral("000000 000000 000000 000000 000000 000000");
 const QString kAll = QStringLiteral("111111 111111 111111 111111 111111 111111");
 
-} // namespace
-
 TEST_F(PriorityPage, TheLoadedOrderShowsTheDiagonalWithTheOtherChoicesDisabled)
 {
     frmPrefPriority& page = Show({0, 1, 2, 3, 4, 5});
@@ -138,9 +136,6 @@ TEST_F(PriorityPage, AfterResetAFullNewOrderIsSentAndAPartOneOnlyTheFlag)
     EXPECT_EQ(sent[0].Input("bApplyDefectPrior")->GetBool(), VARIANT_TRUE);
 }
 
-namespace
-{
-
 class BridgingPage : public guitest::PreferencesFixture
 {
 protected:
@@ -167,8 +162,6 @@ protected:
 const QStringList kTags{QString(), QStringLiteral("Active"),
                         QStringLiteral("MinLongSideToShortSideRatioBy100"),
                         QStringLiteral("MaxLongSideMicrons"), QStringLiteral("MaxBGASizeMicrons")};
-
-} // namespace
 
 TEST_F(BridgingPage, StoredValuesInAnyOrderAndDefaultsThenLeaving)
 {
@@ -210,3 +203,5 @@ TEST_F(BridgingPage, OnlyTrueInAnyCaseTurnsItOn)
         guitest::ProcessEvents();
     }
 }
+
+} // namespace

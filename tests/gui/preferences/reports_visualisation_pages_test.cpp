@@ -47,8 +47,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(SettingsPages, ReportsReadOnlyOneAsOnAndStoreTheUnitShown)
 {
     struct Case
@@ -172,3 +170,5 @@ TEST_F(SettingsPages, UnitIsMicronsOnlyInSmallLettersAndTheCountOnlyFromTwoToTen
     page.NumBoxNumOfRepFiles->SetValue(10);
     EXPECT_EQ(Stored(kGuiSettings, "NumRepFilesForVisualiser"), QStringLiteral("10"));
 }
+
+} // namespace

@@ -138,8 +138,6 @@ protected:
     SeamInstallation link;
 };
 
-} // namespace
-
 TEST_F(RotationScanPages, RotationPageRangesAndWhatTheEngineHears)
 {
     using enum RangePress;
@@ -282,3 +280,5 @@ TEST_F(RotationScanPages, CreateAndVerifyHandTheRunToTheConsoleAndClose)
         Close();
     }
 }
+
+} // namespace

@@ -67,8 +67,6 @@ protected:
     std::vector<SeamInstallation> feature;
 };
 
-} // namespace
-
 TEST_F(LinkedFilesList, TheBoardsFilesTheDatabaseAndConfigAreListedAndTheFirstShown)
 {
     engine.Returns("IDatabase::GetMappedDatabaseFromFile", {Out("pbstrDatabase", "data/B.dat")});
@@ -156,3 +154,5 @@ TEST(LinkedFileIcons, ExtensionsAfterTheFirstDotComparedWithCase)
         EXPECT_EQ(LinkedFiles::IconOfExtension(LinkedFiles::Get_Extension()), c.icon) << c.name;
     }
 }
+
+} // namespace

@@ -67,8 +67,6 @@ protected:
     CMessagePipe pipe;
 };
 
-} // namespace
-
 TEST_F(RepNumberSelect, DoubleClickOnTheThirdOfThreeEntriesAnswersTwo)
 {
     QStringList listed;
@@ -121,3 +119,5 @@ TEST_F(RepNumberSelect, AnotherWindowOfTheProgramTakingTheFocusCancels)
     EXPECT_EQ(answers, (std::vector<int>{-1}));
     EXPECT_FALSE(LoadedInstance<frmRepNumberSelect>()->isVisible());
 }
+
+} // namespace

@@ -243,7 +243,7 @@ TEST_F(Road, TheEngineerInspectsEveryLocationOfAType)
     EXPECT_EQ(table.Rows(), rows.size() + 1);
     EXPECT_EQ(table.TextMatrix(1, 0), type);
     repeatability->raise();
-    QTest::qWaitForWindowExposed(repeatability);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(repeatability));
     DoEvents();
     QTest::qWait(200);
     guitest::SaveGrab(*repeatability, QStringLiteral("inspect-all-repeatability"));

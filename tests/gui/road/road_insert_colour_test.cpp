@@ -238,7 +238,9 @@ TEST_F(Road, TheDisplayToolsInsertADepositAndTeachTheBoardGrey)
     EXPECT_EQ(category, kyvYELLOW);
     const QImage shown = guitest::Grabbed(*colour);
     if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+    {
         ASSERT_FALSE(shown.isNull()) << "the tool is not on the X screen";
+    }
     if (!shown.isNull())
     {
         QWidget& swatch = *colour->pnlColourDisplay[kSubstrateRow];

@@ -38,8 +38,6 @@ protected:
     QStringList clicks;
 };
 
-} // namespace
-
 TEST_F(Strip, ItemsAreFoundByKeyInAnyCaseAndKeysAreUnique)
 {
     EXPECT_EQ(strip.Item("CMDCLEAR").caption, "Clear");
@@ -88,3 +86,5 @@ TEST_F(Strip, ChoosingASubItemInTheDropDownIsItsClick)
     menu->actions()[1]->trigger();
     EXPECT_EQ(clicks, QStringList({"cmdAgain-"}));
 }
+
+} // namespace

@@ -39,8 +39,6 @@ class EngineClient : public GuiTest
 {
 };
 
-} // namespace
-
 TEST_F(EngineClient, EventsFromAnotherThreadReachEveryConnectedObjectOnTheUiThreadInOrder)
 {
     auto first = Engine().CreateObject();
@@ -157,3 +155,5 @@ TEST(ManualTimersTest, TicksFallDueInTimeOrderAsTheClockMoves)
     EXPECT_EQ(ticks, (std::vector<std::string>{"fast@300", "slow@500", "fast@600", "fast@900"}));
     EXPECT_EQ(timers.NowMs(), 1000);
 }
+
+} // namespace

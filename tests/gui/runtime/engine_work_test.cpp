@@ -35,8 +35,6 @@ protected:
     std::vector<std::string> done;
 };
 
-} // namespace
-
 TEST_F(EngineWorkTest, RunsAtOnceWhenNoCallWaits)
 {
     EngineWork::RunAfterEngineCalls([this] { done.push_back("work"); });
@@ -101,3 +99,5 @@ TEST(SeamTest, AnswersTheInstalledLinkAndGoesBackAsItWas)
     EXPECT_EQ(seam.Find(), nullptr);
     EXPECT_EQ(&SeamOf<Probe>(), &SeamOf<Probe>());
 }
+
+} // namespace

@@ -42,8 +42,6 @@ public:
     std::vector<std::string> seen;
 };
 
-} // namespace
-
 TEST_F(FakeEngineTest, WithoutAScriptItAnswersAsARefusedRequest)
 {
     IKT4& kt4 = engine;
@@ -131,3 +129,5 @@ TEST_F(FakeEngineTest, AnObjectMayOutliveItsConnection)
     object->ConnectEvents(&log, QStringLiteral("frmTheKT4"));
     object.reset();
 }
+
+} // namespace

@@ -63,8 +63,6 @@ QStringList XmllintAttributeNames(const QString& file, const QString& xpath)
     return names;
 }
 
-} // namespace
-
 TEST_F(FilesSettingsXml, AttributesComeInDocumentOrderAsXmllintSeesThem)
 {
     XmlDocument document;
@@ -222,3 +220,5 @@ TEST_F(FilesSettingsXml, UserDataIsReplacedWholeOrNotAtAll)
                      "ais\r\n");
     EXPECT_THROW(AtomicTextFile::Create("c:\\zqx\\nofolder\\x.txt"), RuntimeError);
 }
+
+} // namespace

@@ -53,8 +53,6 @@ std::vector<QString> LoadedNames()
     return names;
 }
 
-} // namespace
-
 TEST_F(Forms, LoadOnFirstUseInLoadOrderOneEntryPerInstance)
 {
     EXPECT_EQ(LoadedInstance<frmProbe>(), nullptr);
@@ -137,7 +135,9 @@ TEST(StringTable, EveryIdHasItsEnglishAndFrenchText)
             EXPECT_TRUE(all.count(id + strings::kFrench)) << id;
         }
         else if (id != 10491) // declared without English text in the table
+        {
             EXPECT_TRUE(all.count(id - strings::kFrench)) << id;
+        }
     }
     EXPECT_FALSE(strings::Text(491, strings::kEnglish));
     EXPECT_EQ(strings::Text(491, strings::kFrench), QStringLiteral(" "));
@@ -211,3 +211,5 @@ TEST_F(Forms, PanelsAndPictureButtons)
     EXPECT_NEAR(redArea.center().x(), 36, 1);
     EXPECT_GT(darkBelow, 10) << "no caption under the picture";
 }
+
+} // namespace

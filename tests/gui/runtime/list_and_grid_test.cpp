@@ -56,8 +56,6 @@ double DateOf(const ListItem& item)
     return ParseDateText(item.SubItem(2)).value_or(0);
 }
 
-} // namespace
-
 TEST_F(ListAndGrid, RowsByKeyAndIndexAndFoundByTheirText)
 {
     Fill({{"board1", "10", ""}, {"Board2", "20", ""}});
@@ -192,6 +190,10 @@ TEST_F(ListAndGrid, GridSortOrderOnMixedKeys)
             EXPECT_EQ(grid.CellBackColour(row, 1).has_value(), grid.TextMatrix(row, 1) == "4")
                 << row;
         if (c.ascending)
+        {
             EXPECT_EQ(rows, tags);
+        }
     }
 }
+
+} // namespace

@@ -72,8 +72,6 @@ protected:
     QStringList log;
 };
 
-} // namespace
-
 TEST_F(PropertyListTest, PositionsCountHeadingsAndRowsStandUnderTheirHeading)
 {
     EXPECT_EQ(Keys(), (QStringList{"Key::General", "0 -  Paste Size X (um)",
@@ -199,3 +197,5 @@ TEST_F(PropertyListTest, CurrentAndFirstVisibleRowsAreReadAndWritten)
     EXPECT_TRUE(polarities.Opened());
     EXPECT_EQ(list.Current(), &polarities);
 }
+
+} // namespace

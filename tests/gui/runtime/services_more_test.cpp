@@ -37,8 +37,6 @@ void DestinationRule(FolderDialogSession& dialog, const QString& path, const QSt
                         (path.startsWith(u'\\') && parts.size() == 4));
 }
 
-} // namespace
-
 TEST_F(ServicesMore, FolderDialogOkFollowsTheSelectionHandler)
 {
     services.folders.Select("c:\\zqx", "zqx");
@@ -124,3 +122,5 @@ TEST_F(ServicesMore, AProgramStartsWithItsArgumentVector)
     EXPECT_FALSE(std::filesystem::exists(folder / "pwned"));
     EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
+
+} // namespace

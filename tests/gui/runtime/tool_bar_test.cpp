@@ -55,8 +55,6 @@ MenuEntry EntryOf(const std::vector<MenuEntry>& entries, const QString& id)
     return {};
 }
 
-} // namespace
-
 TEST_F(ToolBar, OneStatePerIdSeenInEveryMenuAndFoundInAnyCase)
 {
     bar.Tools("id_editfid").SetEnabled(false);
@@ -156,3 +154,5 @@ TEST_F(ToolBar, TheUsersClickOnABandToolRaisesItsClick)
     EXPECT_EQ(clicks, QStringList{"ID_CameraView"});
     EXPECT_EQ(bar.Tools("ID_CameraView").State(), 1);
 }
+
+} // namespace

@@ -43,8 +43,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST(TraceFormat, FillsPlaceholdersInOrder)
 {
     const FormatCase cases[] = {
@@ -188,3 +186,5 @@ TEST_F(Trace, NothingEscapesTheBoundary)
     EXPECT_EQ(boxes[1].title, QStringLiteral("Error In ProcessPrevNext"));
     EXPECT_EQ(boxes[1].prompt, QStringLiteral("Nothing selected"));
 }
+
+} // namespace

@@ -40,8 +40,6 @@ protected:
     TreeNode* fid = nullptr;
 };
 
-} // namespace
-
 TEST_F(TreeControlTest, KeysAreUniqueAndNodesFoundByKeyAndIndex)
 {
     TreeModel& nodes = tree.Nodes();
@@ -163,3 +161,5 @@ TEST_F(TreeControlTest, OnlyTheUsersTickRaisesNodeCheck)
     EXPECT_FALSE(fid->Checked());
     EXPECT_EQ(checks, (QStringList{"fid on", "fid off"}));
 }
+
+} // namespace

@@ -58,8 +58,6 @@ struct SetCase
     int eventsAfterBoth;
 };
 
-} // namespace
-
 TEST_F(ValueControls, SettingFromCodeRaisesTheEventWhereTheRuntimeDid)
 {
     const std::vector<SetCase> cases = {
@@ -127,3 +125,5 @@ TEST_F(ValueControls, NumericBoxKeepsItsValueInsideTheLimitsThatAreOn)
     QTest::keyClick(&box, Qt::Key_Return);
     EXPECT_EQ(enters, 1);
 }
+
+} // namespace

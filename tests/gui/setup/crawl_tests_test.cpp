@@ -46,8 +46,6 @@ protected:
     std::vector<SeamInstallation> seams;
 };
 
-} // namespace
-
 TEST_F(CrawlTests, TheSingleComponentTestSendsItsBoxesAtTheirElementsOnlyAndKeepsThemWhenHidden)
 {
     SingleComponentCrawlTestLink* link = SeamOf<SingleComponentCrawlTestLink>().Find();
@@ -145,3 +143,5 @@ TEST_F(CrawlTests, TheSavedImageTestBoundsItsIterationsAndSendsTheSelectedSet)
     // The window stays open for another run.
     EXPECT_TRUE(window->isVisible());
 }
+
+} // namespace

@@ -91,8 +91,6 @@ void ExpectAnimation(const WindChartAnimation& result, bool animate, int start, 
     EXPECT_EQ(result.repetitions, repetitions);
 }
 
-} // namespace
-
 TEST_F(WindChartAnimationDialog, SixHundredReportsLimitStartAndBoardsTo512)
 {
     MakeReports(600);
@@ -157,3 +155,5 @@ TEST_F(WindChartAnimationDialog, ReportFilesAreCountedByNameWithoutRegardToCase)
     std::filesystem::create_directories(reports / "zqx9.rep");
     EXPECT_EQ(frmAnimateParams::CountRepFiles(), 2);
 }
+
+} // namespace

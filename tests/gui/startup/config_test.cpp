@@ -115,8 +115,6 @@ private:
     bool immutable_ = false;
 };
 
-} // namespace
-
 TEST_F(Config, InterfaceLanguageFromTheFile)
 {
     struct Case
@@ -252,8 +250,14 @@ TEST_F(Config, BrokenCustomerSettingsApplyNothing)
         EXPECT_FALSE(settings.MakeConnection()) << c.name;
         EXPECT_EQ(settings.m_bWrongPath, c.wrongPath) << c.name;
         if (!c.wrongPath && QByteArray(c.onOff) == "1")
+        {
             EXPECT_EQ(settings.m_iNumSettings, 0) << c.name;
+        }
         if (QByteArray(c.onOff) != "1")
+        {
             EXPECT_EQ(settings.m_iOn_Off, 0) << c.name;
+        }
     }
 }
+
+} // namespace

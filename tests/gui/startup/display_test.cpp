@@ -39,8 +39,6 @@ void ConfigureFrameStore(int width, int height)
     ASSERT_EQ(kyv::registry::ImportText(text), kyv::registry::kSuccess);
 }
 
-} // namespace
-
 TEST_F(BoundDisplay, AFramePaintedByAnotherProcessShowsInTheBoundPicture)
 {
     ConfigureFrameStore(8, 4);
@@ -87,3 +85,5 @@ TEST_F(BoundDisplay, AWindowBindsTheDisplayAgainWheneverItBecomesActive)
     EXPECT_EQ(host.Window(), window->Handle());
     host.Release();
 }
+
+} // namespace

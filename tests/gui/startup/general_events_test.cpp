@@ -101,8 +101,10 @@ TEST_F(EngineEvents, GeneralEventsReachTheAwaHandler)
         EXPECT_EQ(static_cast<int>(services.dialogs.ShownBoxes().size()), c.boxes)
             << c.details.toStdString();
         if (c.boxes == 1)
+        {
             EXPECT_EQ(services.dialogs.ShownBoxes().front().title,
                       QStringLiteral("Barcode Auto Width Adjust"));
+        }
         guitest::ProcessEvents();
     }
     // Also as the engine sends them.

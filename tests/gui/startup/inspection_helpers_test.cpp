@@ -49,8 +49,6 @@ private:
     QObject pending_;
 };
 
-} // namespace
-
 TEST_F(Helpers, StartManualInspectionSetsTheModeAndStarts)
 {
     TakeEngine();
@@ -431,3 +429,5 @@ TEST_F(Helpers, RemakeRebuildsAndRefreshesTheWindows)
     Deliver();
     EXPECT_EQ(editor.calls.last(), QStringLiteral("SetInspectAllStatus(7)"));
 }
+
+} // namespace

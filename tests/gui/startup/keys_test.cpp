@@ -61,8 +61,6 @@ struct TaggedWindow
     Form* form;
 };
 
-} // namespace
-
 TEST_F(Keys, TheTableOfKeys)
 {
     MainWindow(2);
@@ -305,3 +303,5 @@ TEST_F(Keys, PreviousAndNextFollowTheSelectedFailure)
     EXPECT_EQ(services.dialogs.ShownBoxes().back().title,
               QStringLiteral("Error In General : ProcessPrevNext"));
 }
+
+} // namespace

@@ -75,9 +75,13 @@ protected:
     static void User(const QString& name, int level, const char* password)
     {
         if (name != QLatin1String(Account::kAdministratorName))
+        {
             ASSERT_TRUE(Account::AddUser(name, level));
+        }
         if (password)
+        {
             ASSERT_TRUE(Account::SetPassword(name, Secret{QString::fromLatin1(password)}));
+        }
     }
     void WithAdministrator()
     {
@@ -116,8 +120,6 @@ protected:
     SeamInstallation operatorSeam;
     SeamInstallation engineerSeam;
 };
-
-} // namespace
 
 TEST_F(Login, EngineerAndDeveloperLoginsEnterTheEngineerLevel)
 {
@@ -191,7 +193,9 @@ TEST_F(Login, RefusedLoginsChangeNoLevelAndClearThePassword)
         ASSERT_EQ(services.dialogs.ShownBoxes().size(), 1u) << c.user << "/" << c.password;
         EXPECT_EQ(services.dialogs.ShownBoxes()[0].prompt, c.message) << c.user;
         if (c.message == wrong)
+        {
             EXPECT_EQ(services.dialogs.ShownBoxes()[0].title, TextOrEmpty(1405));
+        }
         EXPECT_TRUE(login.txtPassWord->text().isEmpty()) << c.user;
         EXPECT_EQ(login.State(), WindowState::Normal) << c.user;
     }
@@ -529,3 +533,5 @@ TEST_F(Login, TheOpenConsoleMovesIntoTheEngineerWindow)
     EXPECT_EQ(engineerList->Line(0), QStringLiteral("line 1"));
     EXPECT_EQ(engineerList->Line(49), QStringLiteral("line 50"));
 }
+
+} // namespace

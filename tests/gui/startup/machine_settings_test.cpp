@@ -82,8 +82,6 @@ protected:
     std::vector<std::pair<std::int64_t, QString>> timed;
 };
 
-} // namespace
-
 TEST_F(Machine, WidthAdjustmentSetting)
 {
     struct Case
@@ -338,3 +336,5 @@ TEST_F(Machine, UpdateErrorListSetting)
     Write("GUISettings", "UpdateErrorListDuringInspection", QStringLiteral("True"));
     EXPECT_TRUE(General::GetUpdateErrorListSetting());
 }
+
+} // namespace

@@ -45,8 +45,6 @@ protected:
     CMessagePipe pipe;
 };
 
-} // namespace
-
 TEST(MessagePipeTexts, StringIdsBetweenMarksBecomeTheirTexts)
 {
     guitest::EnsureApplication();
@@ -161,3 +159,5 @@ TEST_F(MessagePipe, BoardLoadedRefreshesTheEngineerWindow)
     EXPECT_EQ(Responses(), (std::vector<int>{kyvMsgRespOK}));
     EXPECT_TRUE(services.dialogs.ShownBoxes().empty());
 }
+
+} // namespace

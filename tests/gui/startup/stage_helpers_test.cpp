@@ -53,8 +53,6 @@ int Pointer(const QWidget& box)
                : 0;
 }
 
-} // namespace
-
 TEST_F(Stage, PanningAtTheEdges)
 {
     engine.Returns("IStage::Move", {OutI4("XMove", 100), OutI4("YMove", 0)});
@@ -262,3 +260,5 @@ TEST_F(Stage, Fiducials)
     EXPECT_EQ(services.dialogs.ShownBoxes().back().prompt, QStringLiteral("No Fiduicial Found"));
     EXPECT_EQ(services.dialogs.ShownBoxes().back().buttons, 48);
 }
+
+} // namespace

@@ -95,8 +95,6 @@ const std::vector<std::string> kStartCalls = {"IKT4::GetVersion",
                                               "IDatabase::SaveAlternativeTypes",
                                               "IKT4::ReleaseKT4"};
 
-} // namespace
-
 TEST_F(Startup, NormalStartCompletesOnTheFirstAsynchRequestAndShutsDownCleanly)
 {
     MainMod::Main();
@@ -382,3 +380,5 @@ TEST_F(Startup, MachineSettingsAreReadInTheirSteps)
               QStringLiteral("17:00"));
     EXPECT_TRUE(services.dialogs.ShownBoxes().empty());
 }
+
+} // namespace

@@ -80,8 +80,6 @@ protected:
     LaterWindowsFake windows;
 };
 
-} // namespace
-
 TEST_F(Training, DeviceTypesMadeCurrent)
 {
     currentDeviceType = QStringLiteral("old");
@@ -237,3 +235,5 @@ TEST_F(Training, TrainingAndNextError)
     RW38General::InpectAllRowsForLargeSoic();
     EXPECT_EQ(engine.CountOf("IDatabase::InpectAllRowsForLargeSoic"), 1);
 }
+
+} // namespace

@@ -42,8 +42,6 @@ protected:
 
 using MainWindowProbe = guitest::MainWindowFake;
 
-} // namespace
-
 TEST_F(StartupWindows, SystemErrorClosesItselfAfterTheInvalidBarcodeText)
 {
     for (int offset : {0, 10000})
@@ -294,3 +292,5 @@ TEST_F(StartupWindows, AWindowWhoseTextsAreMissingStillLoads)
     EXPECT_EQ(window.lblFeVersionNo->text(), QStringLiteral("3.1.6.02.KRV"));
     EXPECT_TRUE(services.dialogs.ShownBoxes().empty());
 }
+
+} // namespace

@@ -86,8 +86,6 @@ protected:
     std::vector<int> colours_ = kEngineColours;
 };
 
-} // namespace
-
 TEST_F(ColourTool, TheEnginesSixCategoriesMakeSixRowsInAWindowOfTheirHeight)
 {
     EXPECT_FALSE(FormMod::IsTaggedFormLoaded(2, true));
@@ -213,7 +211,9 @@ TEST_F(ColourTool, ClosingAsksOnlyAfterAPressAndYesSavesForTheMachine)
         if (c.command)
             tool.findChild<QPushButton*>(QString::fromLatin1(c.command))->click();
         if (c.commandSave)
+        {
             EXPECT_EQ(engine.CountOf(c.commandSave), 1);
+        }
         engine.ClearCalls();
         services.dialogs.Clear();
         services.dialogs.Answer(c.answer);
@@ -338,3 +338,5 @@ TEST_F(ColourTool, FrenchCaptionsComeFromTheirOwnIdsAndDoNotAccumulate)
     }
     languageOffset = 0;
 }
+
+} // namespace

@@ -42,8 +42,6 @@ protected:
     std::vector<RecordedCall> Inserts() const { return engine.CallsOf("ICad::InsertRefDes"); }
 };
 
-} // namespace
-
 TEST_F(RefDesInsertion, ADraggedBoxInsertsTheDefaultDepositAtItsCentre)
 {
     frmInsertRefDes& tool = Open();
@@ -118,7 +116,9 @@ TEST_F(RefDesInsertion, AThreeBoardPanelAsksWhetherToInsertOnEveryBoard)
             QStringLiteral("\r\n\r\n\tNo inserts this device on the current PCB only.")));
         ASSERT_EQ(Inserts().size(), c.inserted ? 1u : 0u);
         if (c.inserted)
+        {
             EXPECT_EQ(Inserts()[0].Input("DoAllPanels")->GetBool() != 0, c.allPanels);
+        }
         // Inserted or not, the band goes and the window closes; a cancel
         // keeps the designator for the next opening.
         EXPECT_FALSE(window->drawBoundingBox->Visible());
@@ -220,3 +220,5 @@ TEST_F(RefDesInsertion, CancelAndEscapeLeaveTheBandAndTheBoard)
     EXPECT_TRUE(Inserts().empty());
     EXPECT_EQ(frmInsertRefDes::Remembered().iRefDesCount, 100);
 }
+
+} // namespace

@@ -48,8 +48,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(SearchCaptions, FrenchTextsFromTheIdsPlusTenThousand)
 {
     languageOffset = strings::kFrench;
@@ -102,3 +100,5 @@ TEST_F(SearchCaptions, ASecondRunAddsNothing)
     EXPECT_EQ(Shown(), first);
     EXPECT_EQ(window->SSTab1->count(), tabs);
 }
+
+} // namespace

@@ -106,8 +106,6 @@ private:
     std::vector<SeamInstallation> feature_;
 };
 
-} // namespace
-
 TEST_F(Assistant, TrainingByPartNumberListsTheUntrainedAndJogsToTheChosenOne)
 {
     frmNewTrainingAssistant& assistant = Train(kyvPartNumber);
@@ -348,3 +346,5 @@ TEST_F(Assistant, AListRefilledByAnotherWindowDuringAutoChooseEndsItUnchosen)
     EXPECT_TRUE(assistant.sDevType.isEmpty());
     EXPECT_FALSE(assistant.AutoChooseRunning());
 }
+
+} // namespace

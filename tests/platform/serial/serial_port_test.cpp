@@ -54,8 +54,6 @@ std::span<const std::uint8_t> Bytes(std::string_view text)
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-} // namespace
-
 TEST_F(SerialPortTest, SecondOpenerIsRefusedUntilTheFirstCloses)
 {
     SerialPort second;
@@ -169,3 +167,5 @@ TEST(PortNames, RegistryValueOrTheOnBoardPort)
     ASSERT_TRUE(kyv::serial::SetDevicePathForPort(3, "/dev/../etc/passwd"));
     EXPECT_EQ(kyv::serial::DevicePathForPort(3), "");
 }
+
+} // namespace

@@ -250,8 +250,6 @@ TEST_F(BoardFiles, TheLibraryFileIsTheOneTheConfigurationNames)
     EXPECT_NE(error.find("plain file name"), std::string::npos);
 }
 
-} // namespace
-
 TEST_F(BoardFiles, PadStepsStandUnderTheDepositsAndMakeTheVendorsPlane)
 {
     BoardSpec spec = board.spec;
@@ -317,17 +315,12 @@ TEST_F(BoardFiles, NamedVendorsEachGetTheStepsWithADateOfTheirOwn)
         EXPECT_FALSE(IsVendorName(name)) << name;
 }
 
-namespace
-{
-
 struct ReadyUnit : AssignmentUnit
 {
     bool Exists() const override { return true; }
     bool IsInitialised() const override { return true; }
     void ResetImageCoordinates() override {}
 };
-
-} // namespace
 
 TEST_F(BoardFiles, PartNumberTypesAreMadeFromTheShapeTemplatesWithThePadSizes)
 {
@@ -414,3 +407,5 @@ TEST(BoardFilesText, UntrainedLocationsAreWrittenAsN0000AndTheRestStayByteForByt
     for (std::size_t i = 0; i < plain.locations.size(); ++i)
         EXPECT_EQ(untrained.locations[i].type, plain.locations[i].type);
 }
+
+} // namespace

@@ -104,21 +104,35 @@ TEST(ComponentBoard, EveryTypeIsPlantedWithEachOfItsKindsAndItsBitsFollowTheLimi
             {ComponentKind::Tweeze, 0x100},   {ComponentKind::BadJoint, 0x200}};
         for (const Expected& e : kBits)
             if (e.kind == c.kind)
+            {
                 EXPECT_EQ(truth.bits, e.bits);
+            }
         // A clean part lies well within its limits; a shifted or turned one
         // past them on its one axis.
         if (c.kind != ComponentKind::ShiftAlong)
+        {
             EXPECT_LE(std::fabs(along), type.offsetLimit / 3.0);
+        }
         if (c.kind != ComponentKind::ShiftAcross)
+        {
             EXPECT_LE(std::fabs(across), type.offsetLimit / 3.0);
+        }
         if (c.kind != ComponentKind::Turned)
+        {
             EXPECT_LE(std::fabs(c.degrees), type.skewDegrees / 3);
+        }
         if (c.kind == ComponentKind::ShiftAlong)
+        {
             EXPECT_GT(std::fabs(along), 1.5 * type.offsetLimit);
+        }
         if (c.kind == ComponentKind::ShiftAcross)
+        {
             EXPECT_GT(std::fabs(across), 1.5 * type.offsetLimit);
+        }
         if (c.kind == ComponentKind::Turned)
+        {
             EXPECT_GT(std::fabs(c.degrees), 2 * type.skewDegrees);
+        }
     }
     for (const ComponentType& type : board.componentTypes)
         EXPECT_EQ(kinds[type.name], std::set<ComponentKind>(type.kinds.begin(), type.kinds.end()))
@@ -178,7 +192,9 @@ TEST(ComponentBoard, TheSnapsShowEachComponentAsPlanted)
         if (c.kind == ComponentKind::Missing)
             EXPECT_EQ(grey, type.padWidth > 0 ? std::lround(type.padGrey) : 60);
         else if (c.kind != ComponentKind::Tweeze)
+        {
             EXPECT_EQ(grey, chip ? kyv::sim::kPaintedTerminationGrey : kyv::sim::kPaintedLeadGrey);
+        }
     }
 }
 

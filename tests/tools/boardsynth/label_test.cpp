@@ -156,7 +156,9 @@ TEST(BoardLabel, ItsViewComesFirstAndItsTypeReadsCode128)
     EXPECT_LE(label.y + LabelType().padLength, board.length);
     for (const SynthLocation& l : board.locations)
         if (&l != &label)
+        {
             EXPECT_GT(std::abs(l.y - label.y), 2000) << l.name;
+        }
 }
 
 TEST(BoardLabel, WithoutALabelTheBoardIsAsBefore)
@@ -176,7 +178,7 @@ TEST(BoardLabel, WithoutALabelTheBoardIsAsBefore)
 
 TEST(BoardLabel, LabelsOutsideTheSetAreRefused)
 {
-    for (const std::string text : {std::string("NINECHARS"), std::string("tab\there")})
+    for (const std::string& text : {std::string("NINECHARS"), std::string("tab\there")})
         EXPECT_FALSE(CheckSpec(LabelSpec(text, false)).empty()) << text;
     BoardSpec spec = LabelSpec("OK", false);
     spec.cameraViews = false;

@@ -25,7 +25,6 @@ namespace
 {
 
 constexpr int kKeepForm = 1;
-constexpr int kF1 = 1001;
 
 std::array<EditField, kComponentFormFields> componentFields{};
 std::array<EditField, kThresholdFormFields> thresholdFields{};

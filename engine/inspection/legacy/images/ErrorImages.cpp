@@ -37,7 +37,6 @@ namespace
 {
 
 constexpr int kErrorImageDiskSpace = 8;
-constexpr int kSavedImagesDiskSpace = 4;
 constexpr int kErrorImageBorder = 8;
 constexpr int kSavedImageBorder = 2;
 constexpr int kRowImageBorder = 4;

@@ -64,11 +64,6 @@ TypeOffsetTable& TypeOffsetsState()
     return table;
 }
 
-void TypeOffsetsLog(const char* function, const char* format, auto... values)
-{
-    SCAN_LOG(function, format, values...);
-}
-
 std::string TypeOffsetsFileText(const char* path, bool* opened)
 {
     std::ifstream in(path, std::ios::binary);
@@ -116,12 +111,12 @@ int TypeOffsetsExtend(TypeOffsetTable& t);
 
 void TypeOffsetsLoad(TypeOffsetTable& t)
 {
-    TypeOffsetsLog("check_and_load_x_y_offsets", "virgin = %d, want_extended= %d", t.virgin ? 1 : 0,
-                   t.wantExtended);
+    SCAN_LOG("check_and_load_x_y_offsets", "virgin = %d, want_extended= %d", t.virgin ? 1 : 0,
+             t.wantExtended);
     if (!t.virgin)
         return;
-    TypeOffsetsLog("check_and_load_x_y_offsets", "load_x_y_offsets - open attempt for %s",
-                   kTypeOffsetsFile);
+    SCAN_LOG("check_and_load_x_y_offsets", "load_x_y_offsets - open attempt for %s",
+             kTypeOffsetsFile);
     t.virgin = false;
     t.records.clear();
     t.extendedRecords = 0;
@@ -130,25 +125,25 @@ void TypeOffsetsLoad(TypeOffsetTable& t)
     const std::string text = TypeOffsetsFileText(kTypeOffsetsFile, &opened);
     if (opened)
     {
-        TypeOffsetsLog("check_and_load_x_y_offsets", "file open");
+        SCAN_LOG("check_and_load_x_y_offsets", "file open");
         TypeOffsetsRead read = read_type_offsets_text(text);
         for (const std::string& refusal : read.refusals)
-            TypeOffsetsLog("check_and_load_x_y_offsets", "%s %s refused", kTypeOffsetsFile,
-                           refusal.c_str());
+            SCAN_LOG("check_and_load_x_y_offsets", "%s %s refused", kTypeOffsetsFile,
+                     refusal.c_str());
         t.records = std::move(read.records);
         t.extendedRecords = read.extendedRecords;
         if (read.wantExtended)
             t.wantExtended = *read.wantExtended;
         TypeOffsetsGroupMeans(t);
-        TypeOffsetsLog("check_and_load_x_y_offsets", "local_offsets: %d loaded",
-                       static_cast<int>(t.records.size()));
+        SCAN_LOG("check_and_load_x_y_offsets", "local_offsets: %d loaded",
+                 static_cast<int>(t.records.size()));
         ConsolePrintf("%d Offsets loaded from %s\n", static_cast<int>(t.records.size()),
                       kTypeOffsetsFile);
     }
     if (t.wantExtended != 0)
         TypeOffsetsExtend(t);
-    TypeOffsetsLog("check_and_load_x_y_offsets", "max_offset_type = %d, offset_file = %s",
-                   static_cast<int>(t.records.size()), kTypeOffsetsFile);
+    SCAN_LOG("check_and_load_x_y_offsets", "max_offset_type = %d, offset_file = %s",
+             static_cast<int>(t.records.size()), kTypeOffsetsFile);
 }
 
 bool TypeOffsetsHasRecord(const TypeOffsetTable& t, const std::string& name)
@@ -207,9 +202,9 @@ int TypeOffsetsExtend(TypeOffsetTable& t)
         t.records.push_back(std::move(added));
         created += 1;
     }
-    TypeOffsetsLog("create_type_offsets",
-                   "type_ofs created %d component type offset records from %d types, %d failures",
-                   created, walked, failures);
+    SCAN_LOG("create_type_offsets",
+             "type_ofs created %d component type offset records from %d types, %d failures",
+             created, walked, failures);
     ConsolePrintf("type_ofs: created %d component types from %d types, %d failures\n", created,
                   walked, failures);
     return walked;
@@ -246,19 +241,19 @@ int correct_results_for_offsets(const std::string& type, int ori, AlgResults& re
 {
     TypeOffsetTable& t = TypeOffsetsState();
     std::lock_guard lock(t.mutex);
-    TypeOffsetsLog("correct_results_for_offsets",
-                   "ori = %d, type = %s, max_offset_type = %d, hi_prec = %d, corrected = %d", ori,
-                   type.c_str(), static_cast<int>(t.records.size()), t.hiPrec, t.corrected);
+    SCAN_LOG("correct_results_for_offsets",
+             "ori = %d, type = %s, max_offset_type = %d, hi_prec = %d, corrected = %d", ori,
+             type.c_str(), static_cast<int>(t.records.size()), t.hiPrec, t.corrected);
     TypeOffsetsLoad(t);
     const char letter = type.empty() ? '\0' : type[0];
     if (letter == 'n' || letter == 'd')
     {
-        TypeOffsetsLog("correct_results_for_offsets", "returning -1");
+        SCAN_LOG("correct_results_for_offsets", "returning -1");
         return -1;
     }
     if (t.records.empty())
     {
-        TypeOffsetsLog("correct_results_for_offsets", "max_offset_type <= 0, returning -1");
+        SCAN_LOG("correct_results_for_offsets", "max_offset_type <= 0, returning -1");
         return -1;
     }
     const TypeOffsetRecord* record = nullptr;
@@ -267,7 +262,7 @@ int correct_results_for_offsets(const std::string& type, int ori, AlgResults& re
         {
             record = &t.records[i];
             t.hiPrec += 1;
-            TypeOffsetsLog("correct_results_for_offsets", "i = %d", static_cast<int>(i));
+            SCAN_LOG("correct_results_for_offsets", "i = %d", static_cast<int>(i));
         }
     for (std::size_t i = 0; i < t.records.size() && record == nullptr; ++i)
         if (!t.records[i].name.empty() && t.records[i].name[0] == letter)
@@ -275,8 +270,8 @@ int correct_results_for_offsets(const std::string& type, int ori, AlgResults& re
             record = &t.records[i];
             t.firstLetter.Add(type);
             t.corrected += 1;
-            TypeOffsetsLog("correct_results_for_offsets", "i = %d, corrected = %d",
-                           static_cast<int>(i), t.corrected);
+            SCAN_LOG("correct_results_for_offsets", "i = %d, corrected = %d", static_cast<int>(i),
+                     t.corrected);
         }
     const bool level = ori % 180 == 0;
     int dx = 0;
@@ -337,8 +332,8 @@ void reload_type_offsets_report()
         if (kyv::files::WriteFileAtomic(kDodgyAlgorithmsFile, file, error))
             ConsolePrintf("\nWritten to dodgy_algs.txt\n");
         else
-            TypeOffsetsLog("reload_type_offsets_report", "%s not written: %s", kDodgyAlgorithmsFile,
-                           error.message().c_str());
+            SCAN_LOG("reload_type_offsets_report", "%s not written: %s", kDodgyAlgorithmsFile,
+                     error.message().c_str());
     }
     t.virgin = true;
     t.hiPrec = t.corrected = t.missed = 0;
@@ -355,8 +350,7 @@ void reload_type_offsets_report()
         std::fclose(csv);
     }
     else
-        TypeOffsetsLog("reload_type_offsets_report", "%s cannot be appended to",
-                       kOverallComparisonFile);
+        SCAN_LOG("reload_type_offsets_report", "%s cannot be appended to", kOverallComparisonFile);
 }
 
 void reset_type_offsets()

@@ -15,9 +15,12 @@ namespace
 // An answer file is text to show: only its first part is shown.
 constexpr std::size_t kAnswerShownBytes = 64 * 1024;
 
-void Log(const char* format, auto... values)
+[[gnu::format(printf, 1, 2)]] void Log(const char* format, ...)
 {
-    LogMessage("PasCalibrationTool", "general", LOG_LEVEL_GENERAL, LOG_NEITHER, format, values...);
+    va_list arguments;
+    va_start(arguments, format);
+    LogMessageV("PasCalibrationTool", "general", LOG_LEVEL_GENERAL, LOG_NEITHER, format, arguments);
+    va_end(arguments);
 }
 
 } // namespace

@@ -43,9 +43,12 @@ ScalesFileState& State()
     return state;
 }
 
-void Log(const char* where, int direction, const char* format, auto... values)
+[[gnu::format(printf, 3, 4)]] void Log(const char* where, int direction, const char* format, ...)
 {
-    LogMessage(where, "initial", LOG_LEVEL_INITIAL, direction, format, values...);
+    va_list arguments;
+    va_start(arguments, format);
+    LogMessageV(where, "initial", LOG_LEVEL_INITIAL, direction, format, arguments);
+    va_end(arguments);
 }
 
 // The values a record changes: the scale state's own and those held here.

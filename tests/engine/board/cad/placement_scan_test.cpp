@@ -53,8 +53,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PlacementScanTest, DevicesNearTogetherShareAViewCentredOnTheirExtent)
 {
     Add("r1", 1000, 1000);
@@ -106,3 +104,5 @@ TEST_F(PlacementScanTest, PlacementNamesThatMakeNothing)
     EXPECT_EQ(make_vew_from_plx("x", 0, 0), -1);
     EXPECT_FALSE(std::filesystem::exists(Installed("cad/x.vew")));
 }
+
+} // namespace

@@ -279,7 +279,8 @@ TEST(PadInfoRecord, NamesInTheirOrderAndThePackageNameCompares)
     b = PadInfo("one", "three", "four", "pkg2", "five", {});
     EXPECT_TRUE(a != b);
     b = a;
-    b = b;
+    const PadInfo& itself = b;
+    b = itself; // assigning a pad to itself keeps it whole
     b.SetValue3(30);
     EXPECT_EQ(b.GetValue3(), 30);
     EXPECT_EQ(a.GetValue3(), 3);

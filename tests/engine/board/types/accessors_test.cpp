@@ -23,8 +23,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(Accessors, QuarterTestsRoundToTheNearestQuarter)
 {
     struct Case
@@ -216,3 +214,5 @@ TEST_F(Accessors, OrientationRecordTurnsWithTheBoardAngle)
     EXPECT_EQ(get_orient_check_mode("s1", 0), 2);
     EXPECT_EQ(check_orientation_index(4), -1);
 }
+
+} // namespace

@@ -69,8 +69,6 @@ protected:
     LinkInstallation<TableMoveLink> tableInstalled_;
 };
 
-} // namespace
-
 TEST_F(BoardLoad, ACorruptNameIsRefusedBeforeAnyFileOrTheTable)
 {
     Write("cad/_board.vew", kBoard);
@@ -173,3 +171,5 @@ TEST_F(BoardLoad, TheLocationFileModeNeedsBothTheNameAndTheSetting)
     }
     older_config().locationFileMode = setting;
 }
+
+} // namespace

@@ -20,8 +20,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(DataFiles, OcrLoadersDoNothingWithTheSwitchOff)
 {
     set_ocr_switch(0);
@@ -128,3 +126,5 @@ TEST_F(DataFiles, SupplementaryDatabaseInsertsOnlyNewTypes)
     EXPECT_NE(Read("suppliment.txt").find("is already in the database"), std::string::npos);
     EXPECT_EQ(load_supplementary_database("cad/absent.dat"), -1);
 }
+
+} // namespace

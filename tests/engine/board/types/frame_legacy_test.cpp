@@ -105,8 +105,6 @@ protected:
     LinkInstallation<ResultsLookupLink> resultsInstalled_;
 };
 
-} // namespace
-
 TEST_F(FrameLegacy, DeviceTypeThresholdsInTheirOrder)
 {
     LoadLibrary(TypeText("r1", "THRESH 1 2 3 4 97 98 99 100 101 102 28 29\n") + TypeText("n0000"));
@@ -192,3 +190,5 @@ TEST_F(FrameLegacy, CheckAndLoadRegeneratesAMissingViewFile)
     EXPECT_STREQ(view_file_name, "b2.vew");
     EXPECT_EQ(Read("data/names.txt").substr(0, 9), "b b2.vew\n");
 }
+
+} // namespace

@@ -20,8 +20,6 @@ class LibraryFile : public LegacyFixture
 {
 };
 
-} // namespace
-
 TEST_F(LibraryFile, SyntheticLibraryRewritesToTheGoldenCanonicalForm)
 {
     const std::string synthetic = FileText(TYPES_SYNTHETIC_LIBRARY);
@@ -237,3 +235,5 @@ TEST_F(LibraryFile, ValuesBeyondIntAndDerivedLimitsDoNotOverflow)
     EXPECT_EQ(p.params[101], 2147483647);
     EXPECT_EQ(p.params[98], -2147483648LL);
 }
+
+} // namespace

@@ -26,8 +26,6 @@ std::vector<std::string> CollidingPartNumbers(std::size_t count)
     }
 }
 
-} // namespace
-
 TEST_F(Lookup, FindDevTypeReturnsTheFirstOfDuplicateNamesAndFollowsChanges)
 {
     LoadLibrary(TypeText("r1") + TypeText("c1") + TypeText("r1") + TypeText("n0000"));
@@ -176,3 +174,5 @@ TEST_F(Lookup, NoDatabaseAnywhereIsAFatalErrorForTheCaller)
     EXPECT_NE(console.find("FATAL ERROR:   no Component Database found at all on the disk"),
               std::string::npos);
 }
+
+} // namespace

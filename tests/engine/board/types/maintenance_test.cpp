@@ -33,8 +33,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(Maintenance, SpecialDeviceOverridesOnlyItsNonZeroLimits)
 {
     Write("cad/board1.thr", "! header\nt u12 80 0 250 0\nx ignored 1 2 3 4\n");
@@ -213,3 +211,5 @@ TEST_F(Maintenance, ParameterStringRoundTrip)
     EXPECT_EQ(create_type_from_string("r0999", "1 2 3"), index);
     EXPECT_NE(Read("log/auto_string_parts.log").find("r0999 " + text), std::string::npos);
 }
+
+} // namespace

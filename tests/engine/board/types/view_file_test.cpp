@@ -62,8 +62,6 @@ protected:
     LinkInstallation<CadLink> routeInstalled_;
 };
 
-} // namespace
-
 TEST_F(ViewFile, ReadsViewsRowsAndBoardData)
 {
     Write("cad/board1.vew", kTwoOffsets);
@@ -288,3 +286,5 @@ TEST_F(ViewFile, BoardMapMappingAndItsInverse)
     EXPECT_EQ(board_map_colour_index('F'), 4);
     EXPECT_EQ(put_box(0, 0, 10, 10, 0), -1) << "no display to draw on";
 }
+
+} // namespace

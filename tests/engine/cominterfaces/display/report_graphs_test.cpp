@@ -197,8 +197,6 @@ protected:
     RecordingDisplay display_;
 };
 
-} // namespace
-
 TEST_F(ReportGraphs, TheNumberOfReportsComesFromTheGuiSettings)
 {
     const struct
@@ -232,7 +230,9 @@ TEST_F(ReportGraphs, TooFewReportsShowTheMessageAfterTheProgressBar)
         // One step of the bar per report, the last one reaching its right end.
         ASSERT_EQ(display_.fills.size(), files);
         if (files == 1)
+        {
             EXPECT_EQ(display_.fills[0].x1, 561);
+        }
     }
 }
 
@@ -346,3 +346,5 @@ TEST_F(ReportGraphs, AnEmptyPartNumberLeavesTheDisplay)
     // The limits of the part number's type.
     EXPECT_GT(display_.Count(display_.lines, 4), 20);
 }
+
+} // namespace

@@ -121,8 +121,6 @@ protected:
     CIInspect inspect_{nullptr};
 };
 
-} // namespace
-
 TEST_F(ImageDisplay, ThresholdIsTheImageXLessOneHundredAndTwenty)
 {
     for (const auto& [x, expected] : std::vector<std::pair<int, int>>{{120, 0}, {100, -20}})
@@ -233,3 +231,5 @@ TEST_F(ImageDisplay, TheInstructionScreenAndAHistogramEqualTheirGoldens)
     EXPECT_TRUE(kyv::testing::MatchesGoldenImage(screen_, kW, kH, IMAGE_DISPLAY_GOLDEN_DIR,
                                                  "levels_histogram"));
 }
+
+} // namespace

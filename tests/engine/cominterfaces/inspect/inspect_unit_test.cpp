@@ -84,8 +84,6 @@ protected:
     CIInspect inspect{nullptr};
 };
 
-} // namespace
-
 TEST_F(InspectOverUnit, AllPrioritiesAreSetInRankOrderAndSaved)
 {
     UseConfiguration("<Inspection><DefectPriority><ApplyDefectPriority>false</ApplyDefectPriority>"
@@ -154,3 +152,5 @@ TEST_F(InspectOverUnit, ScanSavingGoesToTheAcquisition)
     EXPECT_EQ(inspect.SetScanSave(true, 2, 5), 0);
     EXPECT_EQ(world.acquisition->lastScanSave, (std::array<int, 3>{1, 2, 5}));
 }
+
+} // namespace

@@ -145,8 +145,6 @@ protected:
     std::deque<Location> locations_;
 };
 
-} // namespace
-
 TEST_F(ActionOnFailure, AnswersReachTheWaitOnlyInErrorOnBoard)
 {
     struct Case
@@ -387,3 +385,5 @@ TEST_F(ActionOnFailure, EditsReachTheirOwnersWithCheckedNames)
     EXPECT_EQ(engine_.Object().OmitCurrent(Bstr("c")), S_OK);
     EXPECT_TRUE(edits.calls.empty());
 }
+
+} // namespace

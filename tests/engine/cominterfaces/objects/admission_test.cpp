@@ -169,8 +169,6 @@ protected:
     kyv::testing::InProcessEngine engine_;
 };
 
-} // namespace
-
 TEST_F(ObjectsAdmission, EveryMethodAnswersOkInEveryStateAndOnlyHomeWorksWhenBusy)
 {
     for (const int state : {kStateWaitingForBoard, kStateMachineInUse, kStateEmergencyStop})
@@ -218,3 +216,5 @@ TEST_F(ObjectsAdmission, RefusedCallsDoNoWorkAndLeaveWhatTheyWereGiven)
         EXPECT_EQ(moveY, 0);
     }
 }
+
+} // namespace

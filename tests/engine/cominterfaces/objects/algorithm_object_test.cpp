@@ -111,8 +111,6 @@ protected:
     CComKT4& object_ = engine_.Object();
 };
 
-} // namespace
-
 TEST_F(AlgorithmObject, PrimaryAlgorithmsArePasteAndEllipse)
 {
     Variant list;
@@ -361,3 +359,5 @@ TEST(AlgorithmTable, ModeFilterKeepsOrderAndFullTablePositions)
     EXPECT_EQ(enabled_positions(paste, kAlgorithmMode2D).size(), paste.size());
     EXPECT_EQ(enabled_positions(paste, kAlgorithmMode3D).size(), paste.size());
 }
+
+} // namespace

@@ -164,8 +164,6 @@ void OneDevicePlacement(const char* name)
     table.plx_file_name = name;
 }
 
-} // namespace
-
 TEST_F(BoardAndCad, BlockSkipMarksAreMeasuredOnlyWhileTheHardwareIsFree)
 {
     TwoMarks();
@@ -276,3 +274,5 @@ TEST_F(BoardAndCad, InsertMarkLeavesItsRectangleAndCrossInTheOverlayList)
     EXPECT_EQ(rectangle, 4);
     EXPECT_EQ(cross, 2);
 }
+
+} // namespace

@@ -77,8 +77,6 @@ protected:
     CComKT4& object_ = engine_.Object();
 };
 
-} // namespace
-
 TEST_F(BoardDualFiles, PairsAreReplacedSavedAndReadBackWithoutExtensions)
 {
     // Nothing kept while the feature is off.
@@ -125,3 +123,5 @@ TEST_F(BoardDualFiles, PairsAreReplacedSavedAndReadBackWithoutExtensions)
     TheControl()->SystemState().SetState(kStateWaitingForBoard, 0);
     EXPECT_EQ(Pairs().size(), 1u);
 }
+
+} // namespace

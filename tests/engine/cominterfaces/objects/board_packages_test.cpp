@@ -55,8 +55,6 @@ std::string TarListing(const std::filesystem::path& archive)
     return listing;
 }
 
-} // namespace
-
 TEST_F(BoardPackages, BoardIsPackedIntoAnExistingFolderOnAWorker)
 {
     std::ofstream(kyv::paths::ToNative(plx_cad_path("pack.plx"))) << "P 1\n";
@@ -104,3 +102,5 @@ TEST_F(BoardPackages, NamesAndFoldersThatAreRefusedStartNothing)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(Ends(), before);
 }
+
+} // namespace

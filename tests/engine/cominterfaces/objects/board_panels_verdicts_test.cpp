@@ -61,8 +61,6 @@ protected:
     CComKT4& object_ = engine_.Object();
 };
 
-} // namespace
-
 TEST_F(BoardPanelsAndVerdicts, OnlyATrueSkipMarksAPanelAndTheResultsTextFollows)
 {
     ASSERT_EQ(object_.SkipPanel(2, kTrue), S_OK);
@@ -150,3 +148,5 @@ TEST_F(BoardPanelsAndVerdicts, EventActionsReadTheBoardNameAndPanelResultsFromTh
     EXPECT_EQ(services.Special("PanelResults"), "-X");
     std::memcpy(view_file_name, saved, sizeof saved);
 }
+
+} // namespace

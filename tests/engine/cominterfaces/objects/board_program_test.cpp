@@ -80,8 +80,6 @@ private:
     char savedView_[sizeof view_file_name] = {};
 };
 
-} // namespace
-
 TEST_F(BoardProgram, NamesThatAreNotPlainFileNamesStartNothing)
 {
     set_view_file_name("kept.vew");
@@ -162,3 +160,5 @@ TEST_F(BoardProgram, LoadsByNameOnAWorkerAndOnTheCallersThreadNotBesideAnInspect
     EXPECT_TRUE(std::filesystem::exists(CadFile("second.vew")));
     EXPECT_EQ(Template(), "second");
 }
+
+} // namespace

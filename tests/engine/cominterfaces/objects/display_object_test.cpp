@@ -85,8 +85,6 @@ protected:
     mutable std::size_t seen_ = 0;
 };
 
-} // namespace
-
 TEST_F(DisplayObject, DefectTextsCodesAndColours)
 {
     Variant texts, codes, colours;
@@ -202,3 +200,5 @@ TEST_F(DisplayObject, ResultsGraphLeavesTheRowCountAndNamesAreChecked)
     EXPECT_EQ(current_device_name(), std::string(51, 'x'));
     ASSERT_TRUE(set_current_device_name("", "test"));
 }
+
+} // namespace

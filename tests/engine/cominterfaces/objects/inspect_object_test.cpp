@@ -158,8 +158,6 @@ protected:
     kyv::testing::InProcessEngine engine_;
 };
 
-} // namespace
-
 TEST(InspectRequestTable, KindsAndStatesOfTheFortyEightMethods)
 {
     using Ops = kyv::comobject::IInspectOperations;
@@ -380,3 +378,5 @@ TEST_F(InspectObject, FiducialOptionsAndTheConfiguredPermission)
     EXPECT_EQ(inspect_fids_once_only_flag(), 0);
     EXPECT_EQ(inspect_fids_flag(), 1);
 }
+
+} // namespace

@@ -52,8 +52,6 @@ struct PyramidFour : PyramidSettingLink
     int PyramidSetting() override { return 4; }
 };
 
-} // namespace
-
 TEST_F(OptionsAndStartup, GuiTraceGoesToTheGeneralLogWhichRotatesOnlyWhenOpened)
 {
     ASSERT_EQ(object_.SetGeneralLogLevel(-1), S_OK);
@@ -133,3 +131,5 @@ TEST_F(OptionsAndStartup, AnotherRegistryRootIsAnOffLineStation)
     SetRegistryRoot("SOFTWARE\\Kyvora\\");
     ResetRegistryRootCheckForTesting();
 }
+
+} // namespace

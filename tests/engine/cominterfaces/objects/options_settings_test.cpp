@@ -46,8 +46,6 @@ protected:
     CComKT4& object_ = engine_.Object();
 };
 
-} // namespace
-
 TEST_F(OptionsSettings, ViewReducersAreClampedToTenThousand)
 {
     int reducerX = 20000, reducerY = -5, borderX = 3, borderY = 4;
@@ -156,3 +154,5 @@ TEST_F(OptionsSettings, TimestampFileIsWrittenWholeAndControlCharactersAreRefuse
     EXPECT_NE(text.find("first 1"), std::string::npos) << text;
     EXPECT_NE(text.find("Timestamp OK\n"), std::string::npos) << text;
 }
+
+} // namespace

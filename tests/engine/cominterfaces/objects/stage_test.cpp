@@ -42,8 +42,6 @@ protected:
     CComKT4& object_ = engine_.Object();
 };
 
-} // namespace
-
 TEST_F(Stage, MoveStepsTheTableByDisplayPixelsInMicrons)
 {
     ASSERT_EQ(object_.MoveToRealPoint(50000, 60000), S_OK);
@@ -111,3 +109,5 @@ TEST_F(Stage, HomeEndsItsRequestWithTheTableHomed)
     ASSERT_EQ(object_.GetXYTableHome(&homed), S_OK);
     EXPECT_EQ(homed, VARIANT_TRUE);
 }
+
+} // namespace

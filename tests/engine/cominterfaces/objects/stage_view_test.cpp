@@ -87,8 +87,6 @@ private:
     int oldCount_;
 };
 
-} // namespace
-
 TEST_F(StageAndView, StepsDuringACadVerificationShiftTheOverlayNotTheTable)
 {
     ASSERT_EQ(object_.MoveToRealPoint(40000, 30000), S_OK);
@@ -194,3 +192,5 @@ TEST_F(StageAndView, ViewsWithoutABoardAndMaximumViewsBelowOne)
     ASSERT_EQ(object_.Has2dViewInformation(&has), S_OK);
     EXPECT_EQ(has, VARIANT_FALSE);
 }
+
+} // namespace

@@ -138,8 +138,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(EngineProcess, ActivatedByAClientAnswersItsVersionUnderBothNames)
 {
     kyv::bus::ClientLink link;
@@ -318,3 +316,5 @@ TEST_F(EngineProcess, AFatalSignalLeavesACrashLog)
     EXPECT_EQ(log.rfind("Crash log originated in : Veskor:144 \n", 0), 0u) << log;
     EXPECT_NE(log.find("Exception :SIGSEGV"), std::string::npos) << log;
 }
+
+} // namespace

@@ -78,8 +78,6 @@ protected:
     std::string problem_;
 };
 
-} // namespace
-
 TEST_F(Events, QueuedFromSeveralThreadsReachTwoClientsInOrderDespiteAKilledOne)
 {
     kyv::bus::ClientLink first, second;
@@ -194,3 +192,5 @@ TEST_F(Events, ClientsAreCountedByTheirConnections)
     EXPECT_EQ(module_.LockCount(), 0);
     EXPECT_EQ(server_.ClientCount(), 0u);
 }
+
+} // namespace

@@ -173,8 +173,6 @@ protected:
     kyv::bus::proxy::KT4Proxy* remote_ = nullptr;
 };
 
-} // namespace
-
 TEST_F(RoundTrip, RecordArraysAndTextMatchInProcess)
 {
     IAlgorithm& local = probe_;
@@ -327,3 +325,5 @@ TEST_F(RoundTrip, CallsToAnAbsentEngineFailCleanly)
     EXPECT_EQ(proxy.GetVersion(&version), RPC_E_SERVER_UNAVAILABLE);
     EXPECT_EQ(version.str(), "kept");
 }
+
+} // namespace

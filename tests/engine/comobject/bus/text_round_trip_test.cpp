@@ -109,8 +109,6 @@ protected:
     std::unique_ptr<ServedObject> served_;
 };
 
-} // namespace
-
 TEST_F(TextRoundTrip, ALocationNameSentOutFindsItsLocationWhenItComesBack)
 {
     struct Case
@@ -154,3 +152,5 @@ TEST_F(TextRoundTrip, ALocationNameSentOutFindsItsLocationWhenItComesBack)
         database_.Use(nullptr);
     }
 }
+
+} // namespace

@@ -23,8 +23,6 @@ protected:
     CComKT4 object;
 };
 
-} // namespace
-
 TEST_F(EngineObject, AnswersVersionAndRoots)
 {
     Bstr text = "old";
@@ -183,3 +181,5 @@ TEST_F(EngineObject, KillFiresEvKill)
     CEventPump(nullptr).OnKill();
     EXPECT_EQ(sink->Lines(), (std::vector<std::string>{"Kill"}));
 }
+
+} // namespace

@@ -47,8 +47,6 @@ struct Case
     const char* logLine;
 };
 
-} // namespace
-
 TEST_F(FileBarcode, ReadsTheTextAfterTheMarkerAndDeletesTheFile)
 {
     const Case cases[] = {
@@ -98,3 +96,5 @@ TEST(DummyBarcode, AnswersTheNoBarcodeTextAndKeepsNoLog)
     std::string newer, older;
     EXPECT_FALSE(reader.GetLast2Barcodes(0, newer, older)); // no lines
 }
+
+} // namespace

@@ -37,8 +37,6 @@ protected:
     ConfigSectionPtr LoadMain() { return XMLConfig::Load(WriteConfig("main.xml", kMain)); }
 };
 
-} // namespace
-
 TEST_F(ConfigSectionTest, AbsolutePathsResolveFromAnySection)
 {
     ConfigSectionPtr root = LoadMain();
@@ -324,3 +322,5 @@ TEST_F(ConfigSectionTest, EachThreadSeesItsOwnLastError)
         reader.join();
     EXPECT_EQ(wrong.load(), 0);
 }
+
+} // namespace

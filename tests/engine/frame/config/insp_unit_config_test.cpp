@@ -111,8 +111,6 @@ protected:
     kyv::timing::ScopedClock useClock;
 };
 
-} // namespace
-
 TEST_F(InspUnitConfigTest, AnOlderFileIsUpgradedOnceWithOneDatedBackup)
 {
     RegisterFile("SOFTWARE\\Kyvora\\", "c:\\zqx\\data\\InspUnitConfig.xml");
@@ -247,3 +245,5 @@ TEST(InspUnitConfigBackupName, FollowsTheFileNameOrTheInstallationFolder)
     }
     SetInstallationRoot("c:\\zqx\\");
 }
+
+} // namespace

@@ -32,8 +32,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(InspUnitSettingsTest, AFileWithOnlyTheRequiredSectionsGivesEveryDefault)
 {
     ConfigSectionPtr root = Load(kRequiredOnly);
@@ -203,3 +201,5 @@ TEST_F(InspUnitSettingsTest, PresenceThatADefaultCannotShowIsReadAsSuch)
     EXPECT_EQ(source.surfaceLength, 1000);
     EXPECT_FALSE(ReadReadyControlSettings(root->GetSection(kReadyControlSection)).imageSaveSection);
 }
+
+} // namespace

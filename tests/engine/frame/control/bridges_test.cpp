@@ -49,8 +49,6 @@ protected:
         install_control_services_link(services_);
 };
 
-} // namespace
-
 TEST_F(Bridges, ActionOnFailureTakesReleaseAndReworkButNotRetry)
 {
     auto released = Answer(action_on_failure, {kAnswerRetry, kAnswerReleaseBoard});
@@ -137,3 +135,5 @@ TEST(BridgesWithoutControl, PostNothingAndCannotWait)
     EXPECT_FALSE(post_system_error(1));
     EXPECT_THROW(action_on_failure(), CControl::WaitOutcome);
 }
+
+} // namespace

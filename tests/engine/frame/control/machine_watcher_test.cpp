@@ -75,8 +75,6 @@ protected:
         install_control_services_link(services_);
 };
 
-} // namespace
-
 TEST_F(Watcher, TheEmergencyStopInputStopsTheMachineUntilConfirmed)
 {
     SetState(kStateWaitingForBoard);
@@ -152,9 +150,6 @@ TEST_F(Watcher, AnAlarmStopsAutomaticStarts)
     EXPECT_EQ(CountingKT4::starts.load(), 0);
 }
 
-namespace
-{
-
 // The watcher of a machine whose I/O notices boards and alarms itself.
 class CommandFileWatcher : public Watcher
 {
@@ -167,8 +162,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(CommandFileWatcher, PollsTheCommandFileAndLeavesTheMachineAlone)
 {
     machine_.outputBaseState = -1;
@@ -180,3 +173,5 @@ TEST_F(CommandFileWatcher, PollsTheCommandFileAndLeavesTheMachineAlone)
     EXPECT_EQ(machine_.outputBaseState.load(), -1);
     EXPECT_EQ(CountingKT4::starts.load(), 0);
 }
+
+} // namespace

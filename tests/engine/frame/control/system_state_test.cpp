@@ -20,8 +20,6 @@ std::string StateLine(int state, int cause)
     return "0 " + std::to_string(state) + " " + std::to_string(cause) + " 0";
 }
 
-} // namespace
-
 TEST_F(SystemStateTest, EnteringTheEmergencyStopStopsTheMachineOnce)
 {
     SetState(kStateWaitingForBoard);
@@ -130,3 +128,5 @@ TEST_F(SystemStateTest, ANewAlarmWhileOneIsPendingCannotBeConfirmedAwayAndReache
     EXPECT_EQ(queue_->Lines(), (std::vector<std::string>{StateLine(1, 0), StateLine(32, 1),
                                                          StateLine(32, 4), StateLine(1, 0)}));
 }
+
+} // namespace

@@ -62,8 +62,6 @@ protected:
 
 using PoolAfterKill = ControlTest;
 
-} // namespace
-
 TEST_F(WorkerPool, AThirdRequestIsRefusedWhileBothWorkersAreBusy)
 {
     Blocker &first = first_, &second = second_, &third = third_;
@@ -216,3 +214,5 @@ TEST_F(WorkerPool, TakingTheWorkersDownWhileOthersPostAndPauseIsSafe)
     EXPECT_FALSE(Post(late, false));
     EXPECT_FALSE(control_->SuspendWorkers());
 }
+
+} // namespace

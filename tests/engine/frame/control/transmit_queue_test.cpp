@@ -40,8 +40,6 @@ protected:
     HoldingQueue queue_;
 };
 
-} // namespace
-
 TEST_F(TransmitQueue, UnimportantRecordsStopAt4995AndImportantOnesAt5000)
 {
     ASSERT_TRUE(queue_.Start());
@@ -184,3 +182,5 @@ TEST_F(TransmitQueue, EveryPostBuildsItsKindWithItsFields)
     EXPECT_FALSE(progress->important);
     EXPECT_EQ(progress->value3, 6);
 }
+
+} // namespace

@@ -50,8 +50,6 @@ std::string Golden(const char* name)
     return text.str();
 }
 
-} // namespace
-
 TEST_F(OlderConfig, LinesKeepTheirValuesWithinTheFormatsLimits)
 {
     OlderConfigSettings& s = older_config();
@@ -221,3 +219,5 @@ TEST_F(OlderConfig, AMissingConfigurationFileTakesTheFatalPath)
         crashLog = crashLog || entry.path().filename().string().rfind("InternalError_", 0) == 0;
     EXPECT_TRUE(crashLog);
 }
+
+} // namespace

@@ -27,8 +27,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(OlderServices, StretchMachinesMatchByTheNameBeforeTheDash)
 {
     EXPECT_EQ(is_stretch_machine("anything"), 1); // an empty list matches every name
@@ -106,13 +104,8 @@ TEST_F(OlderServices, TheEditorThatIsNotThereAnswersZero)
     EXPECT_GT(free_disk_mb(), 0);
 }
 
-namespace
-{
-
 // Taken before any test of the program runs.
 const int processStateAtStart = get_process_state();
-
-} // namespace
 
 // A process starts waiting for a board, as the process states' table does;
 // the start-up request sets it again once the unit is there.
@@ -120,3 +113,5 @@ TEST(OlderProcessState, StartsWaitingForABoard)
 {
     EXPECT_EQ(processStateAtStart, WAITING_FOR_BOARD);
 }
+
+} // namespace

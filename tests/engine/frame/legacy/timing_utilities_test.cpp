@@ -28,8 +28,6 @@ protected:
     kyv::timing::ScopedClock scoped;
 };
 
-} // namespace
-
 TEST_F(TimingTest, DateTextsInBothYearModes)
 {
     const std::time_t when =
@@ -170,3 +168,5 @@ TEST(TimingStubs, MouseAndTextHelpers)
     EXPECT_EQ(empty_text(nullptr), 0);
     EXPECT_EQ(identity(text), text);
 }
+
+} // namespace

@@ -21,6 +21,17 @@ std::vector<std::string> Fields(const std::string& line)
     return fields;
 }
 
+// Logs with a format known only at run time, as the engine's own wrappers
+// hand theirs on.
+void LogRunTimeFormat(const char* functionName, const char* category, int direction,
+                      const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    LogMessageV(functionName, category, LOG_LEVEL_GENERAL, direction, format, arguments);
+    va_end(arguments);
+}
+
 std::string Padded(std::string text, std::size_t width)
 {
     if (text.size() < width)
@@ -46,8 +57,7 @@ TEST_F(GeneralLogTest, LinesCarryTheirFieldsSeparatedByTabs)
     set_log_mask(LOG_LEVEL_GENERAL, true);
     LogMessage("CZQXFrame::Initialise", "initial", LOG_LEVEL_GENERAL, LOG_ENTERING, "step %d of %s",
                3, "ten");
-    const char* empty = ""; // an empty format, as callers pass it at run time
-    LogMessage("Fn", nullptr, LOG_LEVEL_GENERAL, LOG_EXITING, empty);
+    LogRunTimeFormat("Fn", nullptr, LOG_EXITING, "");
     LogMessage(nullptr, "results", LOG_LEVEL_GENERAL, LOG_NEITHER, nullptr);
     LogMessage(std::string(60, 'f').c_str(), std::string(20, 'c').c_str(), LOG_LEVEL_GENERAL,
                LOG_NEITHER, "%%");
@@ -225,8 +235,7 @@ TEST_F(GeneralLogTest, HistoryCarriesTheTextOnlyWithCrashArguments)
 {
     TheGeneralLogSettings().crashArguments = true;
     LogMessage("Fn", "x", LOG_LEVEL_GENERAL, LOG_ENTERING, "value=%d", 7);
-    const char* empty = "";
-    LogMessage("Fn", "x", LOG_LEVEL_GENERAL, LOG_EXITING, empty);
+    LogRunTimeFormat("Fn", "x", LOG_EXITING, "");
     LogMessage("Long", "x", LOG_LEVEL_GENERAL, LOG_NEITHER, "%s", std::string(2000, 'y').c_str());
     std::vector<std::string> history = History();
     ASSERT_EQ(history.size(), 3u);

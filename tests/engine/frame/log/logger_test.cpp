@@ -28,8 +28,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(LoggerTest, WritesTheLinesLogMessageWrites)
 {
     set_log_mask(LOG_LEVEL_INITIAL, true);
@@ -62,3 +60,5 @@ TEST_F(LoggerTest, WritesNothingOutsideTheMask)
     EXPECT_NE(texts[0].find("ParseXmlText"), std::string::npos) << texts[0];
     EXPECT_EQ(texts[0].find("not written"), std::string::npos) << texts[0];
 }
+
+} // namespace

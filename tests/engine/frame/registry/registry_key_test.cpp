@@ -40,8 +40,6 @@ std::string LocalName()
     return name;
 }
 
-} // namespace
-
 TEST_F(RegistryKeyTest, NullNamesGiveError87AndTheCallersText)
 {
     ASSERT_TRUE(key.Connect(HKEY_LOCAL_MACHINE));
@@ -276,3 +274,5 @@ TEST_F(RegistryKeyTest, CloseForgetsEverything)
     EXPECT_EQ(key.GetErrorCode(), 6);
     EXPECT_TRUE(key.Close());
 }
+
+} // namespace

@@ -68,8 +68,6 @@ protected:
     CSerialIO port{kPort, kill};
 };
 
-} // namespace
-
 TEST_F(SerialIOTest, ReadCharClearsTheTopBitAndGivesZeroOnTimeOut)
 {
     ASSERT_TRUE(Open(port));
@@ -219,3 +217,5 @@ TEST_F(SerialIOTest, LineSettingsAsSttyShowsThem)
         configured.Close();
     }
 }
+
+} // namespace

@@ -69,8 +69,6 @@ int FakeScreen(int count, char** words)
     return 5;
 }
 
-} // namespace
-
 TEST(SplitCommandArguments, SplitsOnBlanksAndCommasAndKeepsQuotedBlanks)
 {
     struct Case
@@ -220,3 +218,5 @@ TEST_F(ConsoleShellTest, SmallConsoleHelpers)
     char text[] = "line\r\nmore";
     EXPECT_STREQ(strip_line_end(text), "line");
 }
+
+} // namespace

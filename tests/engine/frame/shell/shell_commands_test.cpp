@@ -50,8 +50,6 @@ std::string ReadAll(std::FILE* file)
     return text;
 }
 
-} // namespace
-
 TEST_F(ShellTest, SkippedSegmentsAndTheResultOfTheLastCommand)
 {
     Write(work / "a", "data");
@@ -351,3 +349,5 @@ TEST_F(ShellTest, SiteProgramWordsWithControlCharactersOrParentStepsAreRefused)
     EXPECT_EQ(run_shell_command(("psp exit 3 " + ShellQuote("a\x1b[2Jb")).c_str()),
               kUnknownCommandExitCode);
 }
+
+} // namespace

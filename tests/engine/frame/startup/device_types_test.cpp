@@ -93,8 +93,6 @@ protected:
     ~DeviceTypes() override { object_.ReleaseKT4(); }
 };
 
-} // namespace
-
 TEST_F(DeviceTypes, ATypeOfTheLibrarysTableIsMadeWithItsOwnRegistryValues)
 {
     FrameStoresWithReplay stores;
@@ -150,3 +148,5 @@ TEST(DeviceTypeTable, ANameFindsItsRowElseTheRowOfEveryOtherType)
     EXPECT_EQ(kyv::devices::FindDeviceType(std::span<const kyv::devices::DigitalIOType>(), "none"),
               nullptr);
 }
+
+} // namespace

@@ -94,8 +94,6 @@ protected:
     LinkInstallation<FrameStoreFactory> storesInstalled_;
 };
 
-} // namespace
-
 TEST_F(FrameStoreRetries, ACameraReadyAtTheThirdAttemptCostsTwoWaitsAndOneReset)
 {
     FailingFrameStores stores(2);
@@ -122,3 +120,5 @@ TEST_F(FrameStoreRetries, SixFailuresEndTheStartUpWithFiveAndTheResetAdvice)
     EXPECT_EQ(stores.releases, 6);
     EXPECT_EQ(TheGlobalInfo(), nullptr);
 }
+
+} // namespace

@@ -122,8 +122,6 @@ protected:
         install_machine_device_factory(devices_);
 };
 
-} // namespace
-
 TEST_F(MachineSteps, APlcTypeInCapitalsStartsAndLogsToItsDefaultFile)
 {
     installation_.keys["KT-4\\PLC"] = {{"Type", S::Text("CQM1")}, {"Active", S::Text("Sim")}};
@@ -193,3 +191,5 @@ TEST_F(MachineSteps, TheFrameObjectsOwnOperations)
     frame.reset();
     EXPECT_EQ(TheGlobalInfo(), nullptr);
 }
+
+} // namespace

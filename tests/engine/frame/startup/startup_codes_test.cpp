@@ -101,8 +101,6 @@ class EngineStartup : public EngineStartupTest
 {
 };
 
-} // namespace
-
 TEST_F(EngineStartup, TheSimulatedMachineStartsWritesItsLogAndStartsAgainAfterRelease)
 {
     WriteInstallation();
@@ -247,3 +245,5 @@ TEST_F(EngineStartup, AReferencePlaneManagerThatCannotBeMadeEndsTheStartUpWithSe
     EXPECT_NE(InitialiseLog().find("Failed to initialise Reference Plane [Error]"),
               std::string::npos);
 }
+
+} // namespace

@@ -75,8 +75,6 @@ protected:
     HomingBoardLoad homing_;
 };
 
-} // namespace
-
 TEST_F(OlderStartup, WithTheTableHomedItStartsAndRecordsItsStartAndItsEnd)
 {
     const auto homingInstalled = install_older_board_startup(homing_);
@@ -178,3 +176,5 @@ TEST_F(OlderStartup, WorkBuffersThatCannotBeHadFailTheStartInsteadOfEndingThePro
     EXPECT_EQ(Run("1"), -1);
     EXPECT_EQ(File("log/errors.log").find("!Init Over"), std::string::npos);
 }
+
+} // namespace

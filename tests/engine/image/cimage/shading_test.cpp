@@ -40,8 +40,6 @@ protected:
     std::shared_ptr<Lines> m_lines = std::make_shared<Lines>();
 };
 
-} // namespace
-
 TEST_F(ShadingTest, WithoutReferenceNothingChanges)
 {
     std::vector<unsigned char> plane(64 * 8, 100);
@@ -123,3 +121,5 @@ TEST_F(ShadingTest, SmoothIsTwoSevenBoxBlursInsideTheInset)
     EXPECT_LE(worst, 1);
     EXPECT_EQ(result.at<uchar>(0, 0), src.at<uchar>(0, 0));
 }
+
+} // namespace

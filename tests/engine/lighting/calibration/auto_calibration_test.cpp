@@ -33,8 +33,6 @@ protected:
     GreyCardWorld world{LightingControllerFamily::LQC410};
 };
 
-} // namespace
-
 TEST_F(LqcCalibrationTest, OneRingsSearchForItsCurrent)
 {
     struct Case
@@ -79,7 +77,9 @@ TEST_F(LqcCalibrationTest, OneRingsSearchForItsCurrent)
         const std::vector<std::string> frames = world.Frames();
         EXPECT_EQ(Count(frames, "@1SC"), c.currentFrames) << c.what;
         if (c.firstFrame && !frames.empty())
+        {
             EXPECT_EQ(frames.front(), c.firstFrame) << c.what;
+        }
     }
 }
 
@@ -214,3 +214,5 @@ TEST_F(LqcCalibrationTest, SavingTheCurrentsLogsThemBeforeAndAfter)
     EXPECT_NE(log.find("Current for ring 70 BEFORE CALIBRATION: 400\tAFTER CALIBRATION: 400"),
               std::string::npos);
 }
+
+} // namespace

@@ -29,8 +29,6 @@ protected:
     GreyCardWorld world{LightingControllerFamily::LQC410};
 };
 
-} // namespace
-
 TEST_F(LqcGreyCardTest, TheLocationIsWrittenAsPlainDecimalsAndReadBack)
 {
     world.Controller().SetGrayCardLocation(123456, -789, 350.5);
@@ -82,7 +80,9 @@ TEST_F(LqcGreyCardTest, OnlyAWholePositionWithinAnIntIsALocation)
         const bool located = world.Controller().LocateCardPosition(x, y);
         EXPECT_EQ(located, c.position.has_value()) << c.plate;
         if (located && c.position)
+        {
             EXPECT_EQ(std::make_pair(x, y), *c.position) << c.plate;
+        }
     }
     world.workspace.Write("data/GrayCardLocation.xml", "<AutoCalibration>");
     int x = 0;
@@ -190,3 +190,5 @@ TEST_F(LqcGreyCardTest, RingGreyMapsAreWrittenWithRingStringsSuppressed)
     const std::string again = world.workspace.Read("data/pr1_grey_map.txt");
     EXPECT_EQ(again.size(), maps.size());
 }
+
+} // namespace

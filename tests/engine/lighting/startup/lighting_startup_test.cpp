@@ -62,8 +62,6 @@ protected:
     kyv::sim::SimulatedLightingController peer_;
 };
 
-} // namespace
-
 TEST_F(LightingStartupTest, DefaultControllerStartsOnItsPortAndGoesWithTheRelease)
 {
     Install(peer_.DevicePath());
@@ -94,3 +92,5 @@ TEST_F(LightingStartupTest, MissingPortEndsTheStartUpWithTheLightingCode)
         << text;
     EXPECT_EQ(TheLightingControllerIO(), nullptr);
 }
+
+} // namespace

@@ -50,8 +50,6 @@ private:
     std::filesystem::path previousFolder_;
 };
 
-} // namespace
-
 TEST_F(AwaOverPlcTest, ABoardOfAnotherWidthMovesTheConveyorAndLeavesAWAModeOff)
 {
     plc.SetPeriod(100ms);
@@ -75,3 +73,5 @@ TEST_F(AwaOverPlcTest, ABoardOfAnotherWidthMovesTheConveyorAndLeavesAWAModeOff)
     EXPECT_TRUE(ChangeConveyorWidthForBoard("board2.plx")) << GetLastAWAError();
     EXPECT_EQ(plc.AwaMoves(), 1);
 }
+
+} // namespace

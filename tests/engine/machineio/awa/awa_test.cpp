@@ -36,8 +36,6 @@ struct FailureCase
     bool awaLeftOn;
 };
 
-} // namespace
-
 TEST_F(AwaTest, ABoardOfAnotherWidthRunsTheWholeHandshake)
 {
     WriteFile("cad/board2.plx", "# placement\nW 1\nw 250059 microns\nw 100000\n");
@@ -243,3 +241,5 @@ TEST_F(AwaTest, TheEmergencyStopEndsEveryPause)
     EXPECT_EQ(GetLastAWAError(),
               "Was interrupted while waiting for PLC to initialise (KillRequest or EM-Stop?)");
 }
+
+} // namespace

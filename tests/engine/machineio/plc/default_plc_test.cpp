@@ -44,8 +44,6 @@ struct ResultCase
     int result;
 };
 
-} // namespace
-
 TEST_F(DefaultPlcTest, EachResultCodeOfThePlc)
 {
     ASSERT_TRUE(Open());
@@ -144,3 +142,5 @@ TEST_F(DefaultPlcTest, LoggingAndAPortThatCannotOpen)
     EXPECT_FALSE(second.Initialise(kPort, 9600, 0, 8, 0, ""));
     EXPECT_EQ(second.SetConveyorWidth(300'000), 9);
 }
+
+} // namespace

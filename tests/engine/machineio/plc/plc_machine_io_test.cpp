@@ -58,8 +58,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PlcMachineIOTest, HandshakeThenEachOutputChangeSendsTheWholeOutputWords)
 {
     ASSERT_TRUE(Start()) << error;
@@ -477,3 +475,5 @@ TEST_F(PlcMachineIOTest, TheEnginesHandlerRaisesAndClearsTheCriticalAlarms)
     EXPECT_EQ(systemState.GetState(), kStateWaitingForBoard);
     io->Release();
 }
+
+} // namespace

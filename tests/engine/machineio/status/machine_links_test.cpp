@@ -66,8 +66,6 @@ protected:
         kyv::kernel::CreateEvent("EvZqxKillRequest", kyv::kernel::EventReset::Manual, false);
 };
 
-} // namespace
-
 TEST_F(MachineLinksTest, TheWatcherEntersTheEmergencyStopOnTheOpto22Input)
 {
     opto.inputs["emergencystop"] = 0;
@@ -129,9 +127,6 @@ TEST_F(MachineLinksTest, MachineLinkAnswersFromTheMachineIO)
     EXPECT_FALSE(board_inspected_normally());
 }
 
-namespace
-{
-
 // Interface object 0 as the input change handler uses it: the automatic
 // start of a board's arrival.
 class StartingKT4 final : public CInterfaceImplBase, public IdleEngineStarts
@@ -147,8 +142,6 @@ public:
         return answer.load();
     }
 };
-
-} // namespace
 
 TEST_F(MachineLinksTest, InputChangesRaiseAlarmsAndStartAWaitingBoard)
 {
@@ -195,3 +188,5 @@ TEST_F(MachineLinksTest, InputChangesRaiseAlarmsAndStartAWaitingBoard)
     }
     InstallInterfaceFactory(0, {});
 }
+
+} // namespace

@@ -57,8 +57,6 @@ protected:
     LinkInstallation<Opto22Link> optoInstalled = install_opto22_link(opto);
 };
 
-} // namespace
-
 TEST_F(ProcessStatesTest, StatusFileSetsLampBitsAndNames)
 {
     std::filesystem::copy_file(std::string(MACHINEIO_TEST_DATA) + "/status/status_bits.txt",
@@ -156,3 +154,5 @@ TEST_F(ProcessStatesTest, BoardErrorOutputsFollowTheirSettings)
     EXPECT_EQ(signal_board_error_outputs(1), 1);
     EXPECT_TRUE(opto.stateBits.empty());
 }
+
+} // namespace

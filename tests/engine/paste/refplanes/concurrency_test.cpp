@@ -13,8 +13,6 @@ class RefPlaneConcurrency : public RefPlaneFixture, public ::testing::Test
 {
 };
 
-} // namespace
-
 TEST_F(RefPlaneConcurrency, LookUpsDuringTrainingEndAndDeletion)
 {
     std::vector<std::string> lines;
@@ -57,3 +55,5 @@ TEST_F(RefPlaneConcurrency, LookUpsDuringTrainingEndAndDeletion)
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(manager_.GetVendorCount(), 1);
 }
+
+} // namespace

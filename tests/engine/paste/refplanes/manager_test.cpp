@@ -17,8 +17,6 @@ class RefPlaneManagerTest : public RefPlaneFixture, public ::testing::Test
 
 const std::string kEnabled = "\t<RefPlaneEnabled>True</RefPlaneEnabled>\r\n";
 
-} // namespace
-
 TEST_F(RefPlaneManagerTest, TheBoardSettingsDecideWhetherPlanesAreInForce)
 {
     WriteRef("acme", {"d R1 pad -20 3"});
@@ -146,3 +144,5 @@ TEST_F(RefPlaneManagerTest, StatusIsWrittenAsTrueFalseAndReadBack)
     EXPECT_EQ(pad, 7);
     EXPECT_EQ(manager_.GetRefThreshold(), 10);
 }
+
+} // namespace

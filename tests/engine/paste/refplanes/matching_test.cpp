@@ -75,8 +75,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(VendorMatch, FiducialsFillTheirSlotsAndRaiseTheCount)
 {
     struct Case
@@ -178,3 +176,5 @@ TEST_F(VendorMatch, TiesIdenticalStatisticsTruncatedSkewnessAndNoVendors)
     EXPECT_EQ(manager_.FindBestMatchVendor(), 0);
     EXPECT_NEAR(manager_.GetBestScore(), 100.0, 0.01);
 }
+
+} // namespace

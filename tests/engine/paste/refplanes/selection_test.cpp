@@ -49,8 +49,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(RefPlaneSelection, AForcedExistingPlaneIsTakenWithoutAMatch)
 {
     Load("\t<ForceUseOfSpecificRefPlane>True</ForceUseOfSpecificRefPlane>\r\n"
@@ -135,3 +133,5 @@ TEST_F(RefPlaneSelection, AScoreEqualToTheThresholdAsksTheOperator)
     EXPECT_EQ(asked.get(), 1);
     EXPECT_DOUBLE_EQ(manager_.GetBestScore(), 0.0);
 }
+
+} // namespace

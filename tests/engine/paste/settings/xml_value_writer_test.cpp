@@ -71,8 +71,6 @@ protected:
     LinkInstallation<ProXmlDefaultsLink> installed_ = install_pro_xml_defaults_link(defaults_);
 };
 
-} // namespace
-
 TEST_F(XmlValueWriter, TheAutoBridgeFileIsMadeWithItsDefaultsAndTakesValues)
 {
     const XmlValueLists read = kyv::paste::ReadAutoBridgeConfig();
@@ -122,7 +120,7 @@ TEST_F(XmlValueWriter, TagsThatAreNoElementNamesAndUnwritableValuesAreRefused)
     const std::string path = "c:\\zqx\\cad\\b.pro.xml";
     ASSERT_TRUE(kyv::paste::SetXmlValues(path, {{"Active"}, {"true"}}));
     const std::string before = TempDrives::ReadFile(Native(path));
-    for (const std::string& tag : {"a b", "1st", "x/../y", "<Active>", "a&b"})
+    for (const std::string tag : {"a b", "1st", "x/../y", "<Active>", "a&b"})
     {
         SCOPED_TRACE(tag);
         EXPECT_FALSE(kyv::paste::SetXmlValues(path, {{"Active", tag}, {"false", "1"}}));
@@ -175,3 +173,5 @@ TEST_F(XmlValueWriter, ReadOnlyClearingTouchesTheBoardsFilesOnly)
         EXPECT_FALSE(kyv::paste::ClearBoardFilesReadOnly(bad)) << bad;
     EXPECT_EQ(kyv::files::IsReadOnly(cad / "boardx.plx"), true);
 }
+
+} // namespace

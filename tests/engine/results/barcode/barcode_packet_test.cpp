@@ -70,7 +70,9 @@ TEST(BarcodePacket, HeadersLinesAndRefusals)
         const PacketLine split = SplitHeader(c.packet, *c.rules);
         EXPECT_EQ(split.line, c.line) << c.packet;
         if (c.line >= 0)
+        {
             EXPECT_EQ(split.barcode, c.barcode) << c.packet;
+        }
     }
 }
 

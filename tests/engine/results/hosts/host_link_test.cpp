@@ -169,7 +169,7 @@ TEST_F(HostLinkTest, TheBoardCompleteExchange)
     std::unique_ptr<CHostLink> link = Connected();
     EXPECT_EQ(Validate(*link, {Back("0", "10", "prog")}), 1);
     const std::string logBefore = HostLog();
-    for (const std::string& result : {"0", "1", "9"})
+    for (const std::string result : {"0", "1", "9"})
     {
         auto done = std::async(std::launch::async, [&] { return link->Exchange("BC9", 1234); });
         EXPECT_EQ(peer_.ReceiveUntil(kEnd, 5000), "\x02|BCMP|BC9|||10||1234|||" + kEnd);

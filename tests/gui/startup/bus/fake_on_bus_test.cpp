@@ -66,8 +66,6 @@ bool OnUiThread()
     return QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-} // namespace
-
 TEST_F(FakeOnBus, ABlockedCallWaitsForTheAnswerThroughTheMessagePipe)
 {
     served.On("IKT4::ReleaseKT4", {S_OK,
@@ -206,3 +204,5 @@ TEST_F(FakeOnBus, ANameThatCannotBeActivatedIsTheServerError)
         EXPECT_EQ(error.Number(), kErrServerUnavailable);
     }
 }
+
+} // namespace

@@ -89,8 +89,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(RealEngine, StartsConnectsAndReleasesTheEngine)
 {
     // The engine reads its installation root from what the GUI writes.
@@ -145,3 +143,5 @@ TEST_F(RealEngine, StartsConnectsAndReleasesTheEngine)
     EXPECT_TRUE(kyv::testing::EngineRunning());
     EXPECT_TRUE(kyv::testing::WaitEngine(false, 20s));
 }
+
+} // namespace

@@ -18,8 +18,6 @@ protected:
     SimulatedCamera& camera = SimulatedCamera::Instance();
 };
 
-} // namespace
-
 TEST_F(CameraKnobs, TheReplyKnobTakesTheThreeReplyModes)
 {
     kyv::testing::ExpectKnobCases(camera.Knobs(), {{"reply", "silent", "silent"},
@@ -38,3 +36,5 @@ TEST_F(CameraKnobs, TheReplyKnobTakesTheThreeReplyModes)
     camera.Receive(frame, sizeof frame);
     EXPECT_EQ(camera.TakeReply(8), std::vector<std::uint8_t>{0x42});
 }
+
+} // namespace

@@ -29,8 +29,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(GrabberKnobs, EveryKnobShowsTheValueItWasGiven)
 {
     SimulatedGrabber& grabber = SimulatedGrabber::Instance();
@@ -61,3 +59,5 @@ TEST_F(GrabberKnobs, TheEnvironmentSetsTheKnobsAtPowerOn)
     EXPECT_EQ(SimulatedGrabber::Instance().Knobs().Value("lose-scan"), "5");
     EXPECT_EQ(kyv::sim::EnvironmentFaultError("grabber"), "");
 }
+
+} // namespace

@@ -303,8 +303,6 @@ TEST(HeightMaps, PgmMapIsReadRowByStagePositionAndRefusesBadHeaders)
     }
 }
 
-} // namespace
-
 // Lines at every trigger at once, 20 microns apart, on one swath.
 struct SwathTrigger : kyv::sim::LineTrigger
 {
@@ -447,3 +445,5 @@ TEST_F(SimulatedGrabberTest, TheGreyCardFollowsTheCurrentsTheEngineSetsTheRingsI
     EXPECT_EQ(snap({"@3SC4000*", "07FF*"}).first, 255) << "clipped";
     EXPECT_EQ(snap({}).second, board);
 }
+
+} // namespace

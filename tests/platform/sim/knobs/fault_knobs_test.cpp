@@ -63,8 +63,6 @@ protected:
     ~EnvironmentFaultsTest() override { unsetenv(kFaultsVariable); }
 };
 
-} // namespace
-
 TEST(FaultKnobs, TheTableShowsEachKnobWithItsValueAndMeaning)
 {
     Lamp lamp;
@@ -197,3 +195,5 @@ TEST(FirstUse, RunsOnceAndLetsItsOwnThreadBackInWhileOthersWait)
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(reentered, 1);
 }
+
+} // namespace

@@ -28,8 +28,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(MotionKnobs, KnobsSetThroughTheTableActAsTheirSetters)
 {
     const MpiControl control = mpiControlCreate(0, 0);
@@ -73,3 +71,5 @@ TEST_F(MotionKnobs, PowerOnTakesTheEnvironmentsSettingsOfTheController)
     Controller().Reset();
     EXPECT_EQ(Controller().Knobs().Value("stall"), "0");
 }
+
+} // namespace

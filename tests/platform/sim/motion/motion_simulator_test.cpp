@@ -260,8 +260,6 @@ TEST_F(MotionSimulatorTest, FaultTogglesStopMotions)
     EXPECT_EQ(State(o.combined), kMpiStateMoving);
 }
 
-} // namespace
-
 TEST_F(MotionSimulatorTest, ThePulseRecordKeepsWhereTheCrossAxisStoodAtItsFirstPulse)
 {
     ASSERT_EQ(cdDriveABSPositionSet(o.control, 0), 0);
@@ -283,3 +281,5 @@ TEST_F(MotionSimulatorTest, ThePulseRecordKeepsWhereTheCrossAxisStoodAtItsFirstP
     clock.Advance(1s);
     EXPECT_DOUBLE_EQ(Controller().Pulses().cross, 123456);
 }
+
+} // namespace

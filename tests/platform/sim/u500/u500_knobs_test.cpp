@@ -32,8 +32,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(BoardKnobs, TheU500KnobsActAsTheirSetters)
 {
     ExpectKnobCases(U500Board().Knobs(), {{"fault-bits-x", "0x40", "0x00000040"},
@@ -62,3 +60,5 @@ TEST_F(BoardKnobs, ThePortBoardKnobsActAsTheirSetters)
         PortBoard().Knobs(),
         {{"fail-driver-calls", "1"}, {"fail-driver-calls", "1 0"}, {"driver-present", "yes"}});
 }
+
+} // namespace

@@ -17,8 +17,6 @@ namespace kyv::viewgen
 namespace
 {
 
-constexpr std::size_t kLineLength = 256;
-
 struct BoardExtent
 {
     std::int64_t x0 = std::numeric_limits<std::int64_t>::max();
@@ -149,6 +147,7 @@ namespace
 {
 
 std::atomic<int> generatorType{0};
+constexpr std::size_t kLineLength = 256;
 
 // "cad/<name>" with the text from its last "." on replaced by ext.
 std::string WithExtension(const std::string& path, const char* ext)
@@ -162,7 +161,7 @@ std::string WithExtension(const std::string& path, const char* ext)
 
 std::optional<std::vector<std::string>> Lines(const std::string& path)
 {
-    return legacy_files::ReadLines(path, 256);
+    return legacy_files::ReadLines(path, kLineLength);
 }
 
 void WriteEngineLines(const kyv::viewgen::GeneratorMessages& log)

@@ -65,8 +65,6 @@ protected:
     kyv::bus::proxy::KT4Proxy client_{link_};
 };
 
-} // namespace
-
 TEST_F(ControlOnTheBus, AClientSeesTheEndOfTheStartUpRequest)
 {
     EXPECT_TRUE(Saw("AsynchRequest 0 0"));
@@ -134,3 +132,5 @@ TEST_F(ControlOnTheBus, ASubscribedClientReceivesTheQuestionWithItsExactText)
     TheMessagePipe()->SetResponse(kyvMsgRespYes);
     EXPECT_EQ(asked.get(), kyvMsgRespYes);
 }
+
+} // namespace

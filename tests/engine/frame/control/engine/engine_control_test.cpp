@@ -55,8 +55,6 @@ struct CountedRequest : CAsynchRequest
     ~CountedRequest() override { --alive; }
 };
 
-} // namespace
-
 TEST_F(EngineControl, TheStartUpRequestEndsWithItsEvent)
 {
     ASSERT_EQ(Initialise(), S_OK);
@@ -202,3 +200,5 @@ TEST_F(EngineControl, ASynchronousMethodsContextEndsWithItsGuard)
     }
     EXPECT_EQ(get_request_id(), 0);
 }
+
+} // namespace

@@ -163,8 +163,6 @@ constexpr auto IntsOf = [](const Variant& variable)
 constexpr auto TextsOf = [](const Variant& variable)
 { return kyv::comobject::convert::Texts(variable); };
 
-} // namespace
-
 TEST_F(KT4Forwarding, EveryMethodReachesTheImplementationObjectAndAnswersOk)
 {
     ASSERT_EQ(Start(), kyvOK);
@@ -284,3 +282,5 @@ TEST_F(KT4Forwarding, BeforeInitialisationEveryForwardedMethodFails)
     EXPECT_EQ(object_.GetSystemInformation(), E_FAIL);
     EXPECT_TRUE(RecordingKT4::Calls().empty());
 }
+
+} // namespace

@@ -138,8 +138,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PartialInterface, BodiesGetTheEnginesValuesAndTheirOutputsGoBack)
 {
     ASSERT_EQ(Start(), kyvOK);
@@ -244,3 +242,5 @@ TEST_F(PartialInterface, AMethodWithoutABodyIsNotImplementedInEveryState)
     EXPECT_TRUE(PartialOptions::Calls().empty());
     kyv::comobject::RemoveImplementation<EmptyColour>();
 }
+
+} // namespace

@@ -82,8 +82,6 @@ int SubmitAskingRequest(std::atomic<int>& answer, std::atomic<int>& laterWait)
     return id;
 }
 
-} // namespace
-
 TEST_F(MessagePipe, QuestionsReachTheGuiAndTheirAnswersTheAsker)
 {
     struct Case
@@ -213,3 +211,5 @@ TEST_F(MessagePipe, AStopForAnotherRequestLeavesAQuestionWaiting)
     Pipe().SetResponse(kyvMsgRespOK);
     EXPECT_EQ(asked.get(), kyvMsgRespOK);
 }
+
+} // namespace

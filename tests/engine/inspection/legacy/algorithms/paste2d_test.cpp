@@ -41,8 +41,6 @@ struct CountingBridges final : OlderClassifierLink
     std::vector<int> directions;
 };
 
-} // namespace
-
 class Paste2dTest : public RoadFixture
 {
 protected:
@@ -243,3 +241,5 @@ TEST_F(Paste2dTest, TheEngineRegistersTheEntriesOfItsLetters)
     for (const char* type : {"b1", "q1", "pa1"})
         EXPECT_FALSE(alg_entry_registered(type)) << type; // removed with the engine's links
 }
+
+} // namespace

@@ -89,8 +89,6 @@ std::vector<int> Code128Modules(std::vector<int> symbols, int check = -1)
     return widths;
 }
 
-} // namespace
-
 class BarcodeLabels : public LegacyFixture
 {
 protected:
@@ -277,7 +275,9 @@ TEST(Code128, SymbolTableIsTheStandards)
         EXPECT_EQ(modules, v == kCode128Stop ? 13 : 11) << v;
         EXPECT_EQ(bars % 2, 0) << v;
         if (v < kCode128Stop)
+        {
             EXPECT_EQ(code128_symbol_of_key(code128_pattern_of_symbol(v)), v);
+        }
     }
     EXPECT_EQ(code128_symbol_of_key(111111), kCode128Unknown);
 }
@@ -437,3 +437,5 @@ TEST(BarcodeAssembly, ShortPartsAreNotOverlapped)
     EXPECT_EQ(joined.size(), 200U);
     EXPECT_NE(LogText().find("barcode: refused the part after 200 samples"), std::string::npos);
 }
+
+} // namespace

@@ -114,8 +114,6 @@ protected:
     std::vector<unsigned char> r_, g_, b_;
 };
 
-} // namespace
-
 TEST(ColourConversion, RedAndGreenToHueSaturationLightness)
 {
     struct Case
@@ -314,3 +312,5 @@ TEST_F(ColourPick, TheRetestSumsByNameOrTestsAgainstTheList)
     EXPECT_TRUE(Printed(console, "2 Types measures, 1 failed"));
     EXPECT_EQ(retest_colour_list("log/missing.txt", "colour/new.txt", 0), -1);
 }
+
+} // namespace

@@ -90,8 +90,6 @@ protected:
     std::vector<unsigned char> image;
 };
 
-} // namespace
-
 TEST_F(SayceMtf, TheContrastAtTheRequestedResolutionIsTheTargets)
 {
     const std::vector<int> row = TargetRow(20);
@@ -165,3 +163,5 @@ TEST_F(SayceMtf, TheRawDumpHoldsTheImageWhenTheTypeAsks)
     Run(row, 200, 100.0f);
     EXPECT_EQ(std::filesystem::file_size("image.raw"), row.size() * kHeight);
 }
+
+} // namespace

@@ -62,8 +62,6 @@ protected:
     std::vector<int> errors_;
 };
 
-} // namespace
-
 TEST_F(BoardTiles, ABoardExactlyOneTileWideGivesOneColumn)
 {
     ASSERT_GT(sizeX_, 0);
@@ -142,3 +140,5 @@ TEST_F(BoardTiles, ATileConvertedToJpegReadsBackAtItsSize)
     EXPECT_EQ(header[1], std::to_string(kW));
     EXPECT_EQ(header[2], std::to_string(kH));
 }
+
+} // namespace

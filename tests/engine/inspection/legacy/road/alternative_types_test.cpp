@@ -19,8 +19,6 @@ struct AltMessagesUnwaited : ViewRoadLink
     void SleepSeconds(int) override {}
 };
 
-} // namespace
-
 class AlternativeTypes : public RoadFixture
 {
 protected:
@@ -109,17 +107,12 @@ TEST_F(AlternativeTypes, RecordsWithLightingFlagsAreMarked)
     EXPECT_EQ(get_alternative_lighting_flag("c1"), 0);
 }
 
-namespace
-{
-
 // The library list's pick: the type the engineer chose.
 struct PickedType : CadLink
 {
     std::optional<std::string> picked;
     std::optional<std::string> SelectTypeFromList() override { return picked; }
 };
-
-} // namespace
 
 class AlternativeTypeEditing : public AlternativeTypes
 {
@@ -219,3 +212,5 @@ TEST_F(AlternativeTypeEditing, APrimarysAlternativesAreCopiedIntoAnotherLibrary)
     // Replacing c2 from a library that cannot be read: refused.
     EXPECT_EQ(copy_alternative_types_to_library("data/target.dat", "data/none.dat", "c1"), -1);
 }
+
+} // namespace

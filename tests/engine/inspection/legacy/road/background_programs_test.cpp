@@ -50,8 +50,6 @@ protected:
     std::array<int, 4> savedViewSize_{};
 };
 
-} // namespace
-
 TEST_F(BackgroundProgramsTest, TheMeasurementRunsForTheDisplayEvenWhenSwitchedOff)
 {
     set_view_file_name("abc.vew");
@@ -114,3 +112,5 @@ TEST_F(BackgroundProgramsTest, BoardLineOffsets)
     EXPECT_EQ(board_line_offset().x.load(), 0);
     EXPECT_EQ(scan_context().fiducials.settings.lineOffsetX, 0);
 }
+
+} // namespace

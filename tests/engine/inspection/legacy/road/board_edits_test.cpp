@@ -52,8 +52,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(BoardEditsTest, OmittingASplitChildOmitsItsSiblingsAndSevenCountAsOne)
 {
     EXPECT_EQ(count_omitted_components(), 0);
@@ -152,3 +150,5 @@ TEST_F(BoardEditsTest, FalseFailImageNamesCarryASafeBarcode)
     EXPECT_EQ(false_fail_image_path("c1", "BarCode", 42, "r5"), "img/FF_c1_42_r5.pgm");
     EXPECT_EQ(false_fail_image_path("c1", "..", 42, "r5"), "img/FF_c1____r5.pgm");
 }
+
+} // namespace

@@ -240,7 +240,9 @@ TEST_F(BoxImageOps, BoxErosionMatchesOpenCv)
         const cv::Mat ours(kH, kW, CV_8UC1, out.data());
         EXPECT_EQ(cv::countNonZero(ours(box) != expected), 0) << c.x1 << "," << c.y1;
         if (c.x1 > 0)
+        {
             EXPECT_EQ(out[0], 0) << "outside the box stays";
+        }
     }
     std::vector<unsigned char> out(image_.size(), 0);
     EXPECT_EQ(create_ipl_box_headers(out.data(), vram, 10, 10, kW + 1, 20, 1), -1);

@@ -70,8 +70,6 @@ const std::string kViewFile = "; board1 views\n"
                               "R: short r5 line\n"
                               "R:    10   20  110  120 0 0 0 0 1 r5 0 0 0 c1 pn1 t4 r5 s1 extra";
 
-} // namespace
-
 TEST_F(CadShiftTest, ShiftDistanceStepsAndLimits)
 {
     struct Case
@@ -211,3 +209,5 @@ TEST_F(CadShiftTest, ModeTextAndBoxExtent)
     const BoxExtent e = recorded_box_extent();
     EXPECT_EQ((std::array<int, 4>{e.x1, e.y1, e.x2, e.y2}), (std::array<int, 4>{5, 20, 30, 50}));
 }
+
+} // namespace

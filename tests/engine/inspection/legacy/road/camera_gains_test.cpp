@@ -50,8 +50,6 @@ protected:
     LinkInstallation<AcquisitionLink> frameStoreInstalled = install_acquisition_link(frameStore);
 };
 
-} // namespace
-
 TEST_F(CameraGainsTest, GainsFileSetsTheNormalGainsAndIgnoresCLines)
 {
     Write("data/gains.wqn", "! gains\nc 1 2 3 4 5 6\ns 40 60 41 61 42 62\ng 7 8 9\n");
@@ -127,3 +125,5 @@ TEST_F(CameraGainsTest, BoardViewOffsetsBeyondTenThousandAreZero)
     EXPECT_EQ(x, 10000);
     EXPECT_EQ(y, 0);
 }
+
+} // namespace

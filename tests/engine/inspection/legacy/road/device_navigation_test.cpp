@@ -44,8 +44,6 @@ protected:
     const CurrentComponent& Current() { return scan_context().road.component; }
 };
 
-} // namespace
-
 TEST_F(DeviceNavigationTest, RowQueries)
 {
     EXPECT_EQ(find_row_index("c"), -1) << "one character";
@@ -223,3 +221,5 @@ TEST_F(DeviceNavigationTest, ResetComponentSelectionClearsAbortAndRow)
     EXPECT_EQ(scan_context().scan.aborted.load(), 0);
     EXPECT_EQ(scan_context().road.component.row, 0);
 }
+
+} // namespace

@@ -35,8 +35,6 @@ protected:
     std::pair<int, int> saved_;
 };
 
-} // namespace
-
 TEST_F(DisplayViewportTest, CentringIsHeldInsideTheImageAndSkipsPointsOnTheEdge)
 {
     set_viewport(5, 6, 0);
@@ -80,3 +78,5 @@ TEST_F(DisplayViewportTest, ABoxWiderThanTheViewportEndsAtTheRightEdge)
     keep_box_in_viewport(5, 70, 20, 80);
     EXPECT_EQ(Origin(), std::pair(0, 0)) << "a near edge inside the margin goes to 0";
 }
+
+} // namespace

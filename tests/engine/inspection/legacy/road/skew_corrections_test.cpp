@@ -28,8 +28,6 @@ protected:
     double savedRotation_ = 0;
 };
 
-} // namespace
-
 TEST_F(SkewCorrectionsTest, Atan2DegreesInSkewUnits)
 {
     EXPECT_EQ(atan2_degrees(1, 0), 0.0);
@@ -88,3 +86,5 @@ TEST_F(SkewCorrectionsTest, SoicShiftMovesTheEndsApart)
     EXPECT_EQ(r[1], 100);
     EXPECT_EQ(r[2], 200);
 }
+
+} // namespace

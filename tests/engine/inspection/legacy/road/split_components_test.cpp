@@ -105,8 +105,6 @@ protected:
     LinkInstallation<LightingLink> lightsInstalled_;
 };
 
-} // namespace
-
 TEST_F(SplitComponentsTest, TheSuffixRingWrapsAndANumberTakesPartLikeADirection)
 {
     const int v = AddView(0, 0);
@@ -284,3 +282,5 @@ TEST_F(SplitComponentsTest, GotoViewWrapsAndPassesOverPanelFiducialViews)
     navigation_view_moves().moveToView = [](int, int) { return -1; };
     EXPECT_EQ(goto_view(1), -1) << "a refused move";
 }
+
+} // namespace

@@ -92,8 +92,6 @@ private:
     } saved_{};
 };
 
-} // namespace
-
 TEST_F(TypeEditorRun, TheDisplayZoomsOntoASmallComponentAndBack)
 {
     // The 10 x 5 pixel box fits half the viewport: one step toward its
@@ -178,3 +176,5 @@ TEST_F(TypeEditorRun, ClosingTheEditorMarksAlternativesWhoseTypesGainedLightingF
     EXPECT_EQ(get_alternative_lighting_flag("c1"), 1);
     EXPECT_EQ(inspection_run_link().MarkAlternativesWithOffsets(), std::optional<int>(1));
 }
+
+} // namespace

@@ -50,8 +50,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST(TypeOffsetsText, ReadsRecordsBoundedAndStopsAtX)
 {
     const std::string longName(24, 'c');
@@ -191,3 +189,5 @@ TEST_F(TypeOffsetsTest, TheDispatchStepCorrectsAComponentsResults)
     EXPECT_EQ(corrected[2] - plain[2], 7);
     EXPECT_EQ(corrected[3] - plain[3], 8);
 }
+
+} // namespace

@@ -73,8 +73,6 @@ protected:
         kyv::kernel::CreateEvent("EvZqxEmergencyStop", kyv::kernel::EventReset::Manual, true);
 };
 
-} // namespace
-
 TEST_F(ViewNavigationTest, MoveToViewWrapsIntoTheBoardAndMovesTheTable)
 {
     struct Case
@@ -189,3 +187,5 @@ TEST_F(ViewNavigationTest, ZoomLevelStaysWithinOneToFour)
         step_display_zoom(10, 10, 2);
     EXPECT_EQ(display_zoom_level(), 1);
 }
+
+} // namespace
