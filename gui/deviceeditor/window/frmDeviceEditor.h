@@ -133,7 +133,7 @@ public:
     void AssignAlgorithm();
 
     // Ctrl+I: the inspection of the edited type on the current location.
-    void Inspect();
+    void Inspect() override;
     // The stored results judged again after a limit changed (saving).
     void RefreshResultsIfLimitChanged();
     // Mode 2 of the change records: the flagged changes appended to the

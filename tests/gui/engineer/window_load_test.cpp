@@ -348,3 +348,19 @@ TEST_F(WindowLoad, KeysReachTheSharedHandlerOnlyWhileWaitingOrAtAHeldBoard)
             << c.state << "/" << c.cause;
     }
 }
+
+TEST_F(WindowLoad, ABoardLoadedByTheEngineClearsTheInspectionTree)
+{
+    const std::vector<SeamInstallation> feature = InstallEngineerFeature();
+    BoardLoadedLink* loaded = SeamOf<BoardLoadedLink>().Find();
+    ASSERT_NE(loaded, nullptr);
+    loaded->BoardLoaded(); // no window: nothing to refresh
+    frmEngineer& window = Open();
+    TreeModel& tree = window.theInspectionTreeView();
+    tree.Add(&tree.Item(QStringLiteral("Failed Components")), QStringLiteral("r1 last board"),
+             QStringLiteral("r1"));
+    ASSERT_EQ(tree.Count(), 3);
+    loaded->BoardLoaded();
+    EXPECT_EQ(tree.Count(), 2);
+    EXPECT_EQ(tree.Item(QStringLiteral("Failed Components")).Children(), 0);
+}

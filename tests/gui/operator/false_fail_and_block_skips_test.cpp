@@ -58,7 +58,7 @@ protected:
 
 TEST_F(FalseFailAndBlockSkips, SaveMarksWithTheCommentAsTypedAndCloseTellsNothing)
 {
-    for (const QString comment : {QStringLiteral("  bridged pad "), QString()})
+    for (const QString& comment : {QStringLiteral("  bridged pad "), QString()})
     {
         engine.ClearCalls();
         frmFalseFail& dialog = FormInstance<frmFalseFail>();

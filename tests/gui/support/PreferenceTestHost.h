@@ -44,7 +44,8 @@ public:
 
 private:
     // Unloaded (and so deleted) with the host.
-    gui::Form* window_;
+    // The fixture's tear-down may have unloaded it first.
+    QPointer<gui::Form> window_;
     gui::Panel3D* panelTitle_;
     QPointer<gui::PreferencePage> page_;
 };
