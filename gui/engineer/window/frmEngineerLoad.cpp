@@ -46,10 +46,6 @@ namespace
 {
 
 const QString kAsyncKey = QStringLiteral("MsgBoxAsyncRequest");
-// The display's designed width with its border: the guide panel takes what
-// the designed window leaves beside it.
-constexpr int kDesignedDisplayWidth = 11535;
-
 int Twips(int pixels)
 {
     return PixelsToTwips(pixels);
@@ -178,7 +174,9 @@ void frmEngineer::PositionControls()
     const int statusHeight = TwipsRect(*StatusBar1).height();
     const int clientHeight = Twips(height());
     PlaceTwips(*StatusBar1, 0, clientHeight - statusHeight, windowWidth, statusHeight);
-    const int guideWidth = windowWidth - kDesignedDisplayWidth - 150;
+    // The side panel keeps what the window leaves left of the display (the
+    // designed width for the designed display, whatever the view port).
+    const int guideWidth = windowWidth - holderWidth - 150;
     const int guideHeight =
         windowHeight - TwipsRect(*pnlCompInfo).height() - toolBar.height() - statusHeight - 480;
     const QRect guide = TwipsRect(*theGuide);

@@ -96,7 +96,10 @@ TEST_F(WindowLoad, LaysItselfOutFromTheViewPort)
     ExpectNear(Twips(*window.cmdWindow).width(), 4800, "cmdWindow width");
     ExpectNear(Twips(*window.cmdWindowConfig).x(), 4815, "cmdWindowConfig left");
     ExpectNear(Twips(*window.cmdWindowConfig).width(), 4800, "cmdWindowConfig width");
-    const int guideWidth = windowWidth - 11535 - 150;
+    // The side panel holds what the window leaves left of the display (not
+    // what it would leave beside the designed display, which a wider view
+    // port would cover).
+    const int guideWidth = windowWidth - 9630 - 150;
     const int guideHeight = windowHeight - 4740 - 450 - 330 - 480;
     ExpectNear(Twips(*window.theGuide).width(), guideWidth, "guide width");
     ExpectNear(Twips(*window.theGuide).height(), guideHeight, "guide height");

@@ -94,6 +94,7 @@
 
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -345,6 +346,13 @@ std::vector<Walked> Windows()
     return windows;
 }
 
+// A problem's text without the places and sizes in it ("107x13@33,80").
+std::string Unplaced(const std::string& problem)
+{
+    static const std::regex place("-?[0-9]+x-?[0-9]+@-?[0-9]+,-?[0-9]+");
+    return std::regex_replace(problem, place, "#");
+}
+
 // The problems still open, "language|problem" a line (open_problems.txt).
 const std::set<std::string>& OpenProblems()
 {
@@ -393,15 +401,16 @@ TEST_P(FormWalk, TextsFitTheWindowFitsTheScreenAndItCloses)
         });
     walked.open();
     ProcessEvents();
+    // A modeless window: what is done in it first, then every window shown.
+    Form* target = FormRegistry::Find(name);
+    if (target && target->isVisible() && walked.whenShown && !shown)
+        walked.whenShown(*target);
     for (Form* window : FormRegistry::Loaded())
         if (window->isVisible())
             Look(*window);
-    if (Form* target = FormRegistry::Find(name); target && target->isVisible())
+    if (target = FormRegistry::Find(name); target && target->isVisible())
     {
         shown = true;
-        if (walked.whenShown)
-            walked.whenShown(*target);
-        Look(*target);
         closed = Close(*target, walked.closeButton);
     }
     EXPECT_TRUE(shown) << walked.name << " was not shown";
@@ -409,18 +418,26 @@ TEST_P(FormWalk, TextsFitTheWindowFitsTheScreenAndItCloses)
         << walked.name << " stays open after Escape and its own close button";
     // What is still open is listed (the list only shrinks): a new problem
     // fails, and so does a listed one of this window that has gone.
+    // A problem is listed without its places and sizes, which move with the
+    // window's place on the screen.
     const std::string language = std::get<1>(GetParam()).name;
     const std::set<std::string>& open = OpenProblems();
+    std::set<std::string> found;
     for (const std::string& problem : problems)
-        if (!open.count(language + '|' + problem))
+    {
+        found.insert(Unplaced(problem));
+        if (!open.count(language + '|' + Unplaced(problem)))
             ADD_FAILURE() << problem;
-    const std::set<std::string> found(problems.begin(), problems.end());
+    }
     for (const std::string& entry : open)
     {
         const std::string problem = entry.substr(entry.find('|') + 1);
         const bool ofThisWindow = problem.rfind(std::string(walked.window) + '/', 0) == 0 ||
                                   problem.rfind(std::string(walked.window) + ' ', 0) == 0;
-        if (entry.rfind(language + '|', 0) == 0 && ofThisWindow && !found.count(problem))
+        // (A page's problems name the preference window: one page's walk
+        // cannot tell another's.)
+        if (entry.rfind(language + '|', 0) == 0 && ofThisWindow && !walked.whenShown &&
+            !found.count(problem))
             ADD_FAILURE() << "no longer seen, remove it from open_problems.txt: " << entry;
     }
     // Every text the window asked for is in the table in this language.
