@@ -220,9 +220,12 @@ bool CFormHelper::Sizeable() const
 
 bool CFormHelper::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == frmParent_ &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
-         event->type() == QEvent::WindowStateChange))
+    // Only the kinds of event the placement follows are compared with the
+    // window: a window being destroyed still sends others (activation), when
+    // it is no Form any more.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+         event->type() == QEvent::WindowStateChange) &&
+        watched == frmParent_)
         frmParent_Resize();
     return false;
 }
