@@ -1,6 +1,6 @@
 #pragma once
 // The compiled string table: every text of gui/strings/*.txt with its id,
-// ordered by id (English ids 0 to 4110, French ids 10000 to 14110).
+// ordered by id (English ids 0 to 4299, French ids 10000 to 14299).
 
 #include <cstddef>
 

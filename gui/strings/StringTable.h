@@ -1,5 +1,6 @@
 #pragma once
-// The GUI's string table: English texts at ids 0 to 4110, French texts at the
+// The GUI's string table: English texts at ids 0 to 4299 (the design's up to
+// 4110, this system's own from 4200), French texts at the
 // same id plus 10000. Texts keep their blanks exactly.
 
 #include <QString>
@@ -25,5 +26,11 @@ std::optional<QString> Text(int id, int languageOffset);
 
 // Every full id the table holds, ascending.
 std::vector<int> AllIds();
+
+// The full ids asked for through Text that the table does not hold, in
+// ascending order (at most a few thousand are kept): a window that asked for
+// one shows its design text or nothing in that language.
+std::vector<int> MissingIdsAsked();
+void ForgetMissingIdsAsked();
 
 } // namespace gui::strings

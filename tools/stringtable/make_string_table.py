@@ -5,7 +5,8 @@
 
 Each input line is an id, one blank and the text in double quotes (\\" \\\\ \\r
 \\n \\t escapes); lines starting with # and empty lines are skipped. English
-ids lie in 0..4110, French ids in 10000..14110, and every English id has its
+ids lie in 0..4299 (4200 and above: the texts of this system's own, beside
+the design's 0..4110), French ids in 10000..14299, and every English id has its
 French text at id + 10000. No French text stands alone, unless the English
 file declares its id without text (an id alone on its line): the program then
 has no English text for that id. Any fault stops the build with the file and
@@ -16,7 +17,7 @@ import os
 import re
 import sys
 
-ENGLISH = (0, 4110)
+ENGLISH = (0, 4299)
 FRENCH_OFFSET = 10000
 LINE = re.compile(r'(\d{1,5}) "((?:[^"\\]|\\.)*)"\Z')
 NO_TEXT = re.compile(r'(\d{1,5})\Z')

@@ -4,6 +4,7 @@
 #include "gui/deviceeditor/export/DatabaseEntries.h"
 #include "gui/dialogs/messagebox/MessageBox.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
+#include "gui/runtime/forms/CaptionSteps.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/forms/WaitPointer.h"
 #include "gui/runtime/services/MessageBoxFlags.h"
@@ -110,6 +111,17 @@ frmExportDeviceTypes::frmExportDeviceTypes()
 void frmExportDeviceTypes::Form_Load()
 {
     TraceScope trace("frmExportDeviceTypes::Form_Load", Procedure::Sub);
+    // The design's English captions, in the interface language where the
+    // string table has them.
+    TextStep(1355, CaptionOf(fraSourceDatabase));
+    TextStep(1356, CaptionOf(fraDestinationDatabase));
+    TextStep(1357, CaptionOf(fraOverwriteExisting));
+    TextStep(1358, CaptionOf(optYes));
+    TextStep(1359, CaptionOf(optNo));
+    TextStep(1360, CaptionOf(optAsk));
+    TextStep(1361, CaptionOf(cmdExport));
+    TextStep(1362, CaptionOf(cmdSelectAll));
+    TextStep(1363, [this](const QString& text) { setWindowTitle(text); });
     InitialDatabase = ExportClient().CurrentDatabaseName();
     PopulateDatabaseList(*imgcboSourceDatabase);
     PopulateDatabaseList(*imgcboDestinationDatabase);

@@ -12,6 +12,7 @@
 #include "gui/engineer/client/EngineerClient.h"
 #include "gui/runtime/controls/Panel3D.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
+#include "gui/runtime/forms/Fonts.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
@@ -72,9 +73,9 @@ frmNewAlgo::frmNewAlgo()
     SizeTwips(*this, kWidth, kHeight);
     setFixedSize(size());
     txtNewDeviceType->setMaxLength(kNameLength);
-    txtNewDeviceType->setFont(QFont(QStringLiteral("MS Sans Serif"), 10));
+    txtNewDeviceType->setFont(WindowsFont(QStringLiteral("MS Sans Serif"), 9.75));
     lblRefdeviceType->setFrameShape(QFrame::Box);
-    lblRefdeviceType->setFont(QFont(QStringLiteral("Verdana"), 10));
+    lblRefdeviceType->setFont(WindowsFont(QStringLiteral("Verdana"), 9.75));
     cmdCreate->setDefault(true);
     SetCancelButton(cmdCancel);
     connect(cmdCreate, &QPushButton::clicked, this,

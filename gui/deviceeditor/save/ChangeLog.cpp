@@ -30,9 +30,8 @@ QString CleanBoardName(const QString& board)
 
 QStringList ChangeLogHeading(const QString& board, const QDateTime& now)
 {
-    // The month's abbreviation in English whatever the machine's language,
-    // so that the log reads the same on every station.
-    const QString date = QLocale::c().toString(now.date(), QStringLiteral("dd-MMM-yyyy"));
+    // The month's abbreviation as the machine's locale writes it.
+    const QString date = QLocale().toString(now.date(), QStringLiteral("dd-MMM-yyyy"));
     return {QString(),
             QStringLiteral("DE       ") + PadField(CleanBoardName(board), 20) + date +
                 QStringLiteral("   ") + TimeOfDay(now.time()),

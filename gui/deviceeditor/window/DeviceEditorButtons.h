@@ -47,7 +47,8 @@ void UpdateDeviceEditorInspectButtons(ButtonStrip& strip, bool savedImageView,
                                       const QString& loadedBoard,
                                       const QString& lastInspectedBoard);
 
-// A click on an item of the strip.
+// A click on an item of the strip, enabled or not: what every click does
+// first, then the enabled item's command.
 void RunDeviceEditorButton(const StripItem& item, DeviceEditorActions& actions);
 
 } // namespace gui

@@ -90,17 +90,19 @@ frmDeviceEditor::frmDeviceEditor()
     BuildAlternatesTab(*alternatesTab);
     PlaceTwips(*suiButtonsPanel, 120, kButtonsTop, 6315, 795);
     BuildDeviceEditorButtons(*suiButtonsPanel);
-    suiButtonsPanel->OnItemClick(
-        [this](const StripItem& item)
-        {
-            Guarded("suiButtonsPanel_Click",
-                    [this, &item]
-                    {
-                        TraceScope trace("frmDeviceEditor::suiButtonsPanel_Click", Procedure::Sub,
-                                         "Entering with parameters (%)", item.key);
-                        RunDeviceEditorButton(item, *this);
-                    });
-        });
+    // A disabled item's click still corrects the value last edited.
+    const auto clicked = [this](const StripItem& item)
+    {
+        Guarded("suiButtonsPanel_Click",
+                [this, &item]
+                {
+                    TraceScope trace("frmDeviceEditor::suiButtonsPanel_Click", Procedure::Sub,
+                                     "Entering with parameters (%)", item.key);
+                    RunDeviceEditorButton(item, *this);
+                });
+    };
+    suiButtonsPanel->OnItemClick(clicked);
+    suiButtonsPanel->OnDisabledItemClick(clicked);
     WireParameterList();
     // Key preview: the window sees every key before its controls.
     for (QWidget* child : findChildren<QWidget*>())

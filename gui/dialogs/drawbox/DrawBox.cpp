@@ -137,14 +137,16 @@ void DrawBox::StopDraw(float x, float y)
     SetDimensions();
 }
 
+// East and west move the view along the screen's x, north and south along
+// its y (the engine's compass on the display).
 std::int32_t DrawBox::MoveX(std::int32_t xMove, int moveDirection)
 {
-    return moveDirection == kyvE || moveDirection == kyvW ? 0 : xMove;
+    return moveDirection == kyvN || moveDirection == kyvS ? 0 : xMove;
 }
 
 std::int32_t DrawBox::MoveY(std::int32_t yMove, int moveDirection)
 {
-    return moveDirection == kyvS || moveDirection == kyvN ? 0 : yMove;
+    return moveDirection == kyvE || moveDirection == kyvW ? 0 : yMove;
 }
 
 void DrawBox::SetDimensions()

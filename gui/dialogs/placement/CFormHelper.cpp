@@ -220,12 +220,12 @@ bool CFormHelper::Sizeable() const
 
 bool CFormHelper::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::Resize && event->type() != QEvent::Move &&
-        event->type() != QEvent::WindowStateChange)
-        return false;
-    // A window in its destruction (hidden by its QWidget part) is no longer
-    // a Form: it is not looked at as one.
-    if (auto* form = dynamic_cast<Form*>(watched); form && form == frmParent_)
+    // Only the kinds of event the placement follows are compared with the
+    // window: a window being destroyed still sends others (activation), when
+    // it is no Form any more.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+         event->type() == QEvent::WindowStateChange) &&
+        watched == frmParent_)
         frmParent_Resize();
     return false;
 }

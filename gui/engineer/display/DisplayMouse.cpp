@@ -50,20 +50,21 @@ bool PansAtEdges(int mode)
     return mode == kViewCamera || mode == kViewEntireFrame || mode == kView2DCadVerification;
 }
 
-// The stage direction of the edge band the pointer last crossed; nothing
-// for any other value.
+// The stage direction of the edge band the pointer last crossed (top,
+// bottom, right, left), in the engine's compass on the display (east is
+// screen right); nothing for any other value.
 std::optional<int> PanDirectionOfEdge(int edge)
 {
     switch (edge)
     {
     case 3:
-        return kyvE;
-    case 4:
-        return kyvW;
-    case 5:
-        return kyvS;
-    case 6:
         return kyvN;
+    case 4:
+        return kyvS;
+    case 5:
+        return kyvE;
+    case 6:
+        return kyvW;
     default:
         return std::nullopt;
     }

@@ -16,6 +16,21 @@ namespace
 {
 
 constexpr qint64 kDefaultLimit = qint64{16} * 1024 * 1024;
+// Enough of a file to meet its first line end.
+constexpr qint64 kLineEndProbe = 64 * 1024;
+
+// The file being overwritten ends its lines with a bare LF (its first line
+// end tells); a new file, or one whose lines end in CR LF or not at all,
+// gets CR LF.
+bool EndsLinesWithLf(const QString& windowsPath)
+{
+    QFile file(NativePath(windowsPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(kLineEndProbe);
+    const qsizetype end = head.indexOf('\n');
+    return end >= 0 && (end == 0 || head[end - 1] != '\r');
+}
 
 } // namespace
 
@@ -67,9 +82,10 @@ std::optional<QString> OpenEditorFile(const QString& windowsPath)
 
 void WriteEditorFile(const QString& windowsPath, const QString& text)
 {
-    AtomicTextFile file = AtomicTextFile::Create(windowsPath);
     QString lines = text;
-    lines.replace(u'\n', QStringLiteral("\r\n"));
+    if (!EndsLinesWithLf(windowsPath))
+        lines.replace(u'\n', QStringLiteral("\r\n"));
+    AtomicTextFile file = AtomicTextFile::Create(windowsPath);
     file.Write(lines);
     file.Commit();
 }

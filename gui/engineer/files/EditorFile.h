@@ -26,8 +26,9 @@ EditorFileRead ReadEditorFile(const QString& windowsPath);
 void ShowEditorFileTooLarge(const QString& windowsPath);
 // Reads the file, telling the user when it is refused for its size.
 std::optional<QString> OpenEditorFile(const QString& windowsPath);
-// The editor's text with its lines ended by CR LF; raises error 76 or 75
-// when the file cannot be written.
+// The editor's text with its lines ended as the file it overwrites ends
+// them: LF for a file of LF lines, else CR LF (a new file too); raises
+// error 76 or 75 when the file cannot be written.
 void WriteEditorFile(const QString& windowsPath, const QString& text);
 
 } // namespace gui

@@ -22,6 +22,18 @@ public:
     }
 };
 
+// A board program loaded (the message pipe's "BoardLoaded"): the loaded
+// engineering window's inspection tree drops the last board's results.
+class BoardLoadedRefresh final : public BoardLoadedLink
+{
+public:
+    void BoardLoaded() override
+    {
+        if (frmEngineer* window = LoadedInstance<frmEngineer>())
+            window->Guarded("BoardLoaded", [window] { window->ClearInspectionListTree(); });
+    }
+};
+
 class EngineerCaptions final : public EngineerCaptionsLink
 {
 public:
@@ -40,6 +52,8 @@ std::vector<SeamInstallation> InstallEngineerFeature()
     seams.push_back(SeamOf<EngineerWindowOpenLink>().Install(opener));
     static EngineerCaptions captions;
     seams.push_back(SeamOf<EngineerCaptionsLink>().Install(captions));
+    static BoardLoadedRefresh boardLoaded;
+    seams.push_back(SeamOf<BoardLoadedLink>().Install(boardLoaded));
     return seams;
 }
 

@@ -10,6 +10,7 @@
 #include "gui/runtime/controls/InputCodes.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/errors/RuntimeError.h"
+#include "gui/runtime/forms/DesignScreen.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/forms/WaitLoop.h"
@@ -36,6 +37,8 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace gui
 {
 
@@ -43,10 +46,6 @@ namespace
 {
 
 const QString kAsyncKey = QStringLiteral("MsgBoxAsyncRequest");
-// The display's designed width with its border: the guide panel takes what
-// the designed window leaves beside it.
-constexpr int kDesignedDisplayWidth = 11535;
-
 int Twips(int pixels)
 {
     return PixelsToTwips(pixels);
@@ -145,9 +144,15 @@ void frmEngineer::PositionControls()
 {
     TraceScope trace("frmEngineer::PositionControls", Procedure::Sub);
     show();
-    const int displayWidth = Twips(viewPortWidth);
-    const int displayHeight = Twips(viewPortHeight);
     const QRect holder = TwipsRect(*pnlMainHolder);
+    // A view port larger than the room the design's screen leaves is shown
+    // from its top left corner, so that the window stays on that screen.
+    const QSize room = DesignScreenRoomTwips(*this);
+    const int displayWidth = std::min(Twips(viewPortWidth), room.width() - holder.left() - 130);
+    const int displayHeight =
+        std::min(Twips(viewPortHeight),
+                 room.height() - holder.top() - TwipsRect(*cmdWindow).height() + 15 -
+                     TwipsRect(*lbConsoleOutput_).height() - TwipsRect(*StatusBar1).height() - 480);
     const int holderWidth = displayWidth + 30;
     const int holderHeight = TwipsRect(*cmdWindow).height() + displayHeight - 15;
     SizeTwips(*pnlMainHolder, holderWidth, holderHeight);
@@ -169,7 +174,9 @@ void frmEngineer::PositionControls()
     const int statusHeight = TwipsRect(*StatusBar1).height();
     const int clientHeight = Twips(height());
     PlaceTwips(*StatusBar1, 0, clientHeight - statusHeight, windowWidth, statusHeight);
-    const int guideWidth = windowWidth - kDesignedDisplayWidth - 150;
+    // The side panel keeps what the window leaves left of the display (the
+    // designed width for the designed display, whatever the view port).
+    const int guideWidth = windowWidth - holderWidth - 150;
     const int guideHeight =
         windowHeight - TwipsRect(*pnlCompInfo).height() - toolBar.height() - statusHeight - 480;
     const QRect guide = TwipsRect(*theGuide);
@@ -194,6 +201,7 @@ void frmEngineer::PositionControls()
     const QRect logo = TwipsRect(*WarningLogo);
     MoveTwips(*WarningLogo, windowWidth - logo.width() - 2000, logo.top());
     ShowBuildWarning(QString::fromLatin1(MainMod::kGuiVersion));
+    KeepOnDesignScreen(*this);
 }
 
 void frmEngineer::ShowBuildWarning(const QString& version)

@@ -16,6 +16,7 @@
 #include "gui/startup/inspection/InspectionControl.h"
 #include "gui/startup/links/BareBoardWizardLink.h"
 #include "gui/startup/links/LaterWindows.h"
+#include "gui/startup/links/XYTablePageLink.h"
 #include "gui/startup/login/frmLogin.h"
 #include "gui/startup/machine/MachineSettings.h"
 
@@ -131,9 +132,13 @@ void frmEngineer::ProcessStateChange(int state, int cause)
         cmdAbortInspection->setEnabled(false);
         ShowLaterWindow<PassThroughNoticeLink>(*this, "The pass-through notice");
         break;
+    case kyvEmergencyStop:
+        // Its dialog is the event handler's; the XY-table page stops asking
+        // the engine for the table's place.
+        if (XYTablePageLink* page = SeamOf<XYTablePageLink>().Find())
+            page->SetPositionTimerEnabled(false);
+        break;
     default:
-        // Emergency stop: its dialog is the event handler's; the XY-table
-        // page that stops its timer here comes with later work.
         break;
     }
     processedState = {state, cause};
@@ -183,6 +188,9 @@ void frmEngineer::WaitingForBoard(const ProcessedState& previous)
     if (inManualBareBoardTraining)
         cmdEndTrainingMode->setEnabled(true);
     General::SetFormCaption(*this, TextOrEmpty(409));
+    if (XYTablePageLink* page = SeamOf<XYTablePageLink>().Find();
+        page && !page->PositionTimerEnabled())
+        page->SetPositionTimerEnabled(true);
 }
 
 void frmEngineer::ErrorOnBoard(int cause)

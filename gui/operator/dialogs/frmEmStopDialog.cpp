@@ -58,7 +58,8 @@ QString CauseText(int cause)
 
 frmEmStopDialog::frmEmStopDialog()
     : Form("frmEmStopDialog"), EmPanel(new Panel3D("EmPanel", this)),
-      Label2(TitleLabel(EmPanel, "Label2", 2640, 120, 2100, 375)),
+      // As wide as the room left of the cause: the title in full.
+      Label2(TitleLabel(EmPanel, "Label2", 2640, 120, 2160, 375)),
       lbCause(TitleLabel(EmPanel, "lbCause", 4800, 120, 4185, 375)),
       Label1(TitleLabel(EmPanel, "Label1", 2640, 600, 6105, 750)),
       pnlPicture(PicturePanel(EmPanel, "pnlPicture", kWarningPicture, 1365, 465, 735, 795)),

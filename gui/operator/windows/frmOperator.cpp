@@ -12,6 +12,7 @@
 #include "gui/runtime/controls/VbColour.h"
 #include "gui/runtime/display/DisplayBinding.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
+#include "gui/runtime/forms/DesignScreen.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/forms/WaitLoop.h"
@@ -424,10 +425,18 @@ void frmOperator::PositionControls()
 {
     TraceScope trace("frmOperator::PositionControls", Procedure::Sub);
     show();
-    // A display the engine has not sized yet keeps its designed size.
+    // A display the engine has not sized yet keeps its designed size. A view
+    // port larger than the room the design's screen leaves beside the left
+    // column and above the status panel is shown from its top left corner,
+    // so that the window stays on that screen.
     const bool sized = viewPortWidth > 0 && viewPortHeight > 0;
-    const int displayWidth = sized ? PixelsToTwips(viewPortWidth) : kDesignedDisplayWidth;
-    const int displayHeight = sized ? PixelsToTwips(viewPortHeight) : kDesignedDisplayHeight;
+    const QSize room = DesignScreenRoomTwips(*this);
+    const int displayWidth =
+        sized ? std::min(PixelsToTwips(viewPortWidth), room.width() - kLeftColumnRight - 30)
+              : kDesignedDisplayWidth;
+    const int displayHeight =
+        sized ? std::min(PixelsToTwips(viewPortHeight), room.height() - kStatusHeight - 15)
+              : kDesignedDisplayHeight;
     // The window grows to hold the left column, the display beside it and the
     // status panel below both, so that nothing covers another control.
     const int windowWidth = std::max(kDesignedWidth, kLeftColumnRight + 15 + displayWidth + 15);
@@ -438,6 +447,7 @@ void frmOperator::PositionControls()
     // To the window's right edge (a width of the whole window would cut the
     // panel's right border off).
     PlaceTwips(*pnlStatus, 15, statusTop, windowWidth - 15, windowHeight - statusTop);
+    KeepOnDesignScreen(*this);
 }
 
 bool frmOperator::Form_QueryUnload(UnloadMode mode)

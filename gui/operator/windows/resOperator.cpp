@@ -34,7 +34,7 @@ void Resources_frmOperator(frmOperator& form, int languageOffset)
         {1409, form.lblLastReset},
         {1410, form.lblPercentagePassed},
         {1144, form.lblPercentageFailed},
-        // The table has no text 4007: the label keeps "FTQ:".
+        // 4007 reads "FTQ:", the label's design text.
         {4007, form.lblFTQ},
     };
     for (const auto& [id, control] : captions)

@@ -426,13 +426,18 @@ bool frmPrefDualFiles::Save()
     return false;
 }
 
-void frmPrefDualFiles::CloseDown(bool canCancel)
+bool frmPrefDualFiles::CloseDown(bool canCancel)
 {
-    TraceScope trace("frmPrefDualFiles::CloseDown", Procedure::Sub);
-    if (canCancel)
-        return trace.Exit();
-    if (ShowMessage(TextOrEmpty(1560), box::kYesNo, TextOrEmpty(1561)) == box::kYes)
-        Save();
+    TraceScope trace("frmPrefDualFiles::CloseDown", Procedure::Function);
+    // Leaving for another page asks too when the list was edited: the
+    // edits of the other pairs are not dropped unasked.
+    if (canCancel && !changed_)
+        return trace.Exit(false);
+    const int answer = ShowMessage(TextOrEmpty(1560), canCancel ? box::kYesNoCancel : box::kYesNo,
+                                   TextOrEmpty(1561));
+    if (answer == box::kYes)
+        return !Save() && canCancel;
+    return canCancel && answer != box::kNo;
 }
 
 bool frmPrefDualFiles::VerifyUnload(bool canCancel)
@@ -443,8 +448,7 @@ bool frmPrefDualFiles::VerifyUnload(bool canCancel)
     {
         if (ShowMessage(TextOrEmpty(1586), box::kYesNo, QString()) == box::kYes)
             DeleteCurrentRecord();
-        CloseDown(canCancel);
-        return false;
+        return CloseDown(canCancel);
     }
     LeaveShownPair();
     if (!changed_)

@@ -95,7 +95,9 @@ private:
     // The save question's Yes: false when the engine did not take the
     // list (the user has been told).
     bool Save();
-    void CloseDown(bool canCancel);
+    // After an invalid pair: the save question; true when the user stays
+    // (Cancel, or a save the engine did not start while he may stay).
+    bool CloseDown(bool canCancel);
 
     std::vector<Pair> pairs_;
     int current_ = 0;

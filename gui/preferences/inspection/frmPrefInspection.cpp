@@ -275,6 +275,8 @@ void frmPrefInspection::InitialiseInspectionTab()
     chkDiagnosticsLog->SetValue(engine.LoggingStatus() ? CheckBox::Checked : CheckBox::Unchecked);
     chkGeneralLog->SetValue(traceEnabled ? CheckBox::Checked : CheckBox::Unchecked);
     ucViewsPerInspection->SetValue(engine.ViewsPerInspection(Whole(*ucViewsPerInspection)));
+    loadedMaxSavedImages = Whole(*ucMaxSaveImages);
+    loadedViewsPerInspection = Whole(*ucViewsPerInspection);
 
     const PreferencesClient::ScanSave scans = engine.IsScanSave();
     chkSaveImage->SetValue(CheckBox::Unchecked);
@@ -341,8 +343,11 @@ void frmPrefInspection::SetViewReducerValues()
     TraceScope trace("frmPrefInspection::SetViewReducerValues", Procedure::Sub);
     if (!inspectionPageReady)
         return trace.Exit();
-    PreferencesClient().SetViewReducers(
-        {Whole(*ucReducerX), Whole(*ucReducerY), Whole(*ucBorderX), Whole(*ucBorderY)});
+    // The engine saves its scales file with them: only a change is written.
+    const PreferencesClient::ViewReducers shown{Whole(*ucReducerX), Whole(*ucReducerY),
+                                                Whole(*ucBorderX), Whole(*ucBorderY)};
+    if (shown != loadedViewReducers)
+        PreferencesClient().SetViewReducers(shown);
 }
 
 void frmPrefInspection::EndInspectionTab()
@@ -372,8 +377,11 @@ void frmPrefInspection::EndInspectionTab()
         comboScanType->setEnabled(false);
         engine.SetScanSave({false, scanType, 0});
     }
-    engine.SetMaxSavedErrorImages(Whole(*ucMaxSaveImages));
-    engine.SetViewsPerInspection(Whole(*ucViewsPerInspection));
+    // Only the values the user changed go back to the engine.
+    if (Whole(*ucMaxSaveImages) != loadedMaxSavedImages)
+        engine.SetMaxSavedErrorImages(Whole(*ucMaxSaveImages));
+    if (Whole(*ucViewsPerInspection) != loadedViewsPerInspection)
+        engine.SetViewsPerInspection(Whole(*ucViewsPerInspection));
 
     if (Ticked(*chkMaxErrors))
     {

@@ -33,7 +33,7 @@ public:
         kGraphicsHold = 1,
         kGraphicsOn = 2,
     };
-    // The limit a ticked "Max Erros Enabled" gets in place of 0.
+    // The limit a ticked "Max Errors Enabled" gets in place of 0.
     static constexpr int kDefaultMaxErrors = 100;
 
     explicit frmPrefInspection(PreferencePageHost& host);
@@ -112,6 +112,8 @@ private:
     // The limit as the page showed it after loading: leaving writes the
     // limit only when the user changed it.
     int loadedMaxErrorsLimit = 0;
+    int loadedMaxSavedImages = 0;
+    int loadedViewsPerInspection = 0;
     bool savedScanSave = false;
     int savedScanType = 0;
     int savedScanCount = 0;

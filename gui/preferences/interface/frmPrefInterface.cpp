@@ -9,6 +9,7 @@
 #include "gui/preferences/window/frmPreferences.h"
 #include "gui/preferences/window/resPreferences.h"
 #include "gui/runtime/forms/CaptionSteps.h"
+#include "gui/runtime/forms/Fonts.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
@@ -50,7 +51,7 @@ QLabel* PageLabel(QWidget* parent, const char* name, int left, int top)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setFont(QFont(QStringLiteral("Arial"), 9));
+    label->setFont(WindowsFont(QStringLiteral("Arial"), 9));
     label->setWordWrap(true);
     PlaceTwips(*label, left, top, 1080, 555);
     return label;
@@ -69,7 +70,7 @@ QCheckBox* PageCheck(QWidget* parent, const char* name, int top)
 {
     auto* box = new QCheckBox(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setFont(QFont(QStringLiteral("Arial"), 9));
+    box->setFont(WindowsFont(QStringLiteral("Arial"), 9));
     box->setLayoutDirection(Qt::RightToLeft);
     PlaceTwips(*box, 2520, top, 3255, 375);
     return box;

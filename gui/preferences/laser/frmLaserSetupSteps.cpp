@@ -31,7 +31,8 @@ constexpr std::array<StepLabel, frmLaserSetupSteps::kLabels> kStepLabels{{
     {"Label10", 4077, 2520, 255},
     {"Label11", 4078, 2880, 255},
     {"Label12", 4079, 3240, 255},
-    {"Label13", 4080, 3600, 255},
+    // Two lines: down to the next step, whose top it meets.
+    {"Label13", 4080, 3600, 480},
     {"Label4", 4081, 4080, 255},
     {"Label5", 4082, 4440, 255},
 }};

@@ -132,12 +132,14 @@ void frmPrefXYTable::Page_Load()
     requestEnds_ = std::make_unique<RequestEndWatch>(
         QStringLiteral("frmPrefXYTable"), [this](int requestId, int)
         { Guarded("localKT4_EvAsynchRequest", [this, requestId] { RequestEnded(requestId); }); });
+    pageSeam_ = SeamOf<XYTablePageLink>().Install(*this);
     InitialiseXYTableTab();
 }
 
 void frmPrefXYTable::Page_Unload()
 {
     TraceScope trace("frmPrefXYTable::Form_Unload", Procedure::Sub);
+    pageSeam_ = {};
     EndXYTable();
     // A homing or limit finding still waited for gives the windows back.
     if (homingXYTable_ || limitsRequestId_)

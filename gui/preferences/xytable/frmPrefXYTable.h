@@ -9,7 +9,9 @@
 #include "gui/dialogs/pages/PreferencePage.h"
 #include "gui/runtime/controls/Panel3D.h"
 #include "gui/runtime/controls/values/ValueControls.h"
+#include "gui/runtime/links/Seam.h"
 #include "gui/runtime/services/Services.h"
+#include "gui/startup/links/XYTablePageLink.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -28,7 +30,7 @@ class RequestEndWatch;
 // only while it holds (it stays set after the page closes).
 extern bool xyAccelerationsLoaded;
 
-class frmPrefXYTable final : public PreferencePage
+class frmPrefXYTable final : public PreferencePage, public XYTablePageLink
 {
 public:
     static constexpr int kPositionIntervalMs = 300;
@@ -61,6 +63,9 @@ public:
 
     bool Homing() const { return homingXYTable_; }
 
+    bool PositionTimerEnabled() const override { return tXYPosition->Enabled(); }
+    void SetPositionTimerEnabled(bool enabled) override { tXYPosition->SetEnabled(enabled); }
+
 protected:
     void Page_Load() override;
     void Page_Unload() override;
@@ -80,6 +85,7 @@ private:
     bool WaitBoundPassed() const;
 
     std::unique_ptr<RequestEndWatch> requestEnds_;
+    SeamInstallation pageSeam_;
     bool homingXYTable_ = false;
     // Homing has not yet seen the end of its request.
     bool homeRequestRunning_ = false;

@@ -66,7 +66,7 @@ std::optional<QTime> ReadTime(const QString& text)
 
 QString DateText(const QDate& date)
 {
-    return date.toString(Qt::ISODate);
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 QDate NextDueDate(const QDate& last, Interval interval)

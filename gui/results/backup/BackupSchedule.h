@@ -28,7 +28,9 @@ std::optional<Interval> ReadInterval(const QString& text);
 std::optional<QDate> ReadDate(const QString& text);
 // A time of day: hh:mm or hh:mm:ss; nothing for anything else.
 std::optional<QTime> ReadTime(const QString& text);
-// The date as the timer records it (ISO 8601).
+// The date as the timer records it: day/month/year, two digits each but
+// the year's four, as older installations stored it (and as the start-up's
+// default "01/01/2000" reads); ReadDate also takes ISO 8601.
 QString DateText(const QDate& date);
 
 QDate NextDueDate(const QDate& last, Interval interval);

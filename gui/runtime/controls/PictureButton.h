@@ -19,6 +19,7 @@ public:
     QPixmap ShownPicture() const;
     // The caption under the picture, both centred (else beside it).
     void SetCaptionBelowPicture(bool below);
+    bool CaptionBelowPicture() const { return captionBelow_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "Veskor/VeskorEventBases.h"
 #include "gui/runtime/engine/ConsoleLists.h"
+#include "gui/runtime/engine/QtWaitHook.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/errors/RuntimeError.h"
 
@@ -41,15 +42,22 @@ public:
         QMetaObject::invokeMethod(
             &hub_.uiThreadObject_, [hub, event = std::move(event)] { hub->Deliver(event); },
             Qt::QueuedConnection);
+        QtWaitHook::DeliveryPosted();
     }
 
 private:
     EventHub& hub_;
 };
 
-EventHub::EventHub() : entry_(std::make_unique<Entry>(*this)) {}
+EventHub::EventHub() : entry_(std::make_unique<Entry>(*this))
+{
+    QtWaitHook::AddDeliveryReceiver(uiThreadObject_);
+}
 
-EventHub::~EventHub() = default;
+EventHub::~EventHub()
+{
+    QtWaitHook::RemoveDeliveryReceiver(uiThreadObject_);
+}
 
 IEventSet& EventHub::Incoming()
 {
@@ -60,6 +68,7 @@ void EventHub::IncomingConsoleLine(const QString& line)
 {
     QMetaObject::invokeMethod(
         &uiThreadObject_, [line] { ConsoleLists::Append(line); }, Qt::QueuedConnection);
+    QtWaitHook::DeliveryPosted();
 }
 
 void EventHub::Connect(const EngineObject* object, IEventSet* sink, const QString& ownerName)

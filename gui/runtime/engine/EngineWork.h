@@ -1,7 +1,7 @@
 #pragma once
 // Where the work of an engine event goes. The hub hands events to their
 // handlers on the UI thread, also while one of that thread's engine calls
-// waits for its reply (the wait keeps the Qt loop running). A handler that
+// waits for its reply (the wait hands out the engine's deliveries). A handler that
 // called the engine, opened a window or waited there would run in the middle
 // of the procedure that made the call. So a handler only hands its work on:
 // RunAfterEngineCalls runs it at once when no call of the UI thread waits,

@@ -1,5 +1,7 @@
 #include "gui/runtime/forms/Fonts.h"
 
+#include <cmath>
+
 namespace gui
 {
 
@@ -18,13 +20,23 @@ QString FaceFor(const QString& windowsName)
     return windowsName;
 }
 
+int PointsToPixels(double points)
+{
+    return std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0)));
+}
+
 QFont WindowsFont(const QString& windowsName, double points, bool bold, bool italic)
 {
     QFont font(FaceFor(windowsName));
-    font.setPointSizeF(points);
+    font.setPixelSize(PointsToPixels(points));
     font.setBold(bold);
     font.setItalic(italic);
     return font;
+}
+
+QFont DesignFont()
+{
+    return WindowsFont(QStringLiteral("MS Sans Serif"), 8.25);
 }
 
 } // namespace gui

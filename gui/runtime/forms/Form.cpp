@@ -1,6 +1,7 @@
 #include "gui/runtime/forms/Form.h"
 
 #include "gui/runtime/errors/ErrorBoundary.h"
+#include "gui/runtime/forms/Fonts.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/services/Services.h"
 
@@ -58,6 +59,7 @@ Form::Form(const char* designName, QWidget* parent)
 {
     setObjectName(QString::fromLatin1(designName));
     setModal(false);
+    setFont(DesignFont());
 }
 
 Form::~Form()
@@ -251,7 +253,9 @@ void Form::resizeEvent(QResizeEvent* event)
 
 void Form::reject()
 {
-    if (cancelButton_ && cancelButton_->isVisible() && cancelButton_->isEnabled())
+    if (!cancelButton_)
+        close();
+    else if (cancelButton_->isVisible() && cancelButton_->isEnabled())
         cancelButton_->click();
 }
 

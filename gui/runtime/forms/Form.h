@@ -81,7 +81,9 @@ public:
     void SetControlBox(bool present);
     bool UserMayClose() const;
 
-    // The button that Esc presses (none: Esc does nothing).
+    // The button that Esc presses. A window without one takes Esc as the
+    // user's close (its close box, refused where that is): a screen without
+    // a window manager shows no close box.
     void SetCancelButton(QAbstractButton* button) { cancelButton_ = button; }
 
     // Runs whenever the window becomes active, before its activate handler

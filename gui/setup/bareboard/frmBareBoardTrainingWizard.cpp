@@ -102,7 +102,7 @@ frmBareBoardTrainingWizard::frmBareBoardTrainingWizard()
     setFixedSize(size());
     QFont banner = SSPanel1->font();
     banner.setBold(true);
-    banner.setPointSizeF(banner.pointSizeF() * 1.5);
+    banner.setPixelSize(banner.pixelSize() * 3 / 2);
     SSPanel1->setFont(banner);
     for (int stage = 0; stage < kStages; ++stage)
     {

@@ -270,8 +270,7 @@ void frmLightingController::tmrAWAHomingFinished_Timer()
     else if (ProcessTimedOut())
     {
         // The PLC never reported the homing: bounded by the same time-out.
-        SetupParts::Box(QStringLiteral("The PLC did not start homing the Auto Width Adjust."),
-                        box::kExclamation, TextOrEmpty(1619));
+        SetupParts::Box(TextOrEmpty(4200), box::kExclamation, TextOrEmpty(1619));
     }
     else
         return;
@@ -347,10 +346,7 @@ void frmLightingController::tmrAWAMoveToSetPosition_Timer()
         if (!ProcessTimedOut())
             return;
         // The PLC never reported the move back: bounded as well.
-        SetupParts::Box(
-            QStringLiteral("The PLC did not start moving the conveyor back to its original "
-                           "width."),
-            box::kExclamation, TextOrEmpty(1819));
+        SetupParts::Box(TextOrEmpty(4201), box::kExclamation, TextOrEmpty(1819));
     }
     EndMoveBack();
 }

@@ -8,6 +8,7 @@
 #include "gui/runtime/controls/values/NumericBox.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
 #include "gui/runtime/errors/RuntimeError.h"
+#include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/links/Seam.h"
@@ -25,6 +26,7 @@
 #include "gui/startup/client/StartupClient.h"
 #include "gui/startup/general/CRegistry.h"
 #include "gui/startup/links/LaterWindows.h"
+#include "gui/startup/login/frmLogin.h"
 #include "gui/startup/machine/MachineSettings.h"
 #include "gui/startup/main/MainMod.h"
 
@@ -230,6 +232,8 @@ void frmLightingController::Form_Load()
         bEngineerWasEnabled_ = engineer->Window().isEnabled();
         engineer->Window().setEnabled(false);
     }
+    if (frmLogin* login = LoadedInstance<frmLogin>())
+        login->setEnabled(false);
     resLightingController::Resources_frmLightingController(*this);
     if (PreferencesWindowLink* preferences = SeamOf<PreferencesWindowLink>().Find())
         preferences->SetEnabled(false);
@@ -614,6 +618,8 @@ void frmLightingController::Form_Unload()
             toolbar->setEnabled(true);
         engineer->Window().setEnabled(bEngineerWasEnabled_);
     }
+    if (frmLogin* login = LoadedInstance<frmLogin>())
+        login->setEnabled(true);
     if (PreferencesWindowLink* preferences = SeamOf<PreferencesWindowLink>().Find();
         preferences && !appClosing)
     {

@@ -5,6 +5,7 @@
 #include "gui/runtime/forms/Form.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/services/MessageBoxFlags.h"
+#include "gui/runtime/text/GuiText.h"
 
 #include <cmath>
 
@@ -14,10 +15,17 @@ namespace gui
 namespace
 {
 
-const QString kEnableCalibration = QStringLiteral("Enable Calibration");
-const QString kDisableCalibration = QStringLiteral("Disable Calibration");
-const QString kInvalidRange = QStringLiteral("Invalid rep file range specfied");
-const QString kCalibrationFailed = QStringLiteral("Calibration failed");
+// The block's texts in the string table.
+constexpr int kRotationCalibrationText = 4202;
+constexpr int kSetParametersText = 4203;
+constexpr int kStartRepText = 4204;
+constexpr int kEndRepText = 4205;
+constexpr int kCalibrateText = 4206;
+constexpr int kValidateText = 4207;
+constexpr int kEnableCalibration = 4208;
+constexpr int kDisableCalibration = 4209;
+constexpr int kInvalidRange = 4210;
+constexpr int kCalibrationFailed = 4211;
 
 constexpr int kWidthTwips = 5685;
 constexpr int kSetupHeightTwips = 1530;
@@ -86,15 +94,15 @@ RotationBlock::RotationBlock(Form& page, QWidget* parent, int left, int top,
 
 void RotationBlock::SetCaptions(const QString& degreeUnit)
 {
-    fraPas->setTitle(QStringLiteral("Rotation Calibration"));
-    fraSetup->setTitle(QStringLiteral("Set calibration parameters"));
+    fraPas->setTitle(TextOrEmpty(kRotationCalibrationText));
+    fraSetup->setTitle(TextOrEmpty(kSetParametersText));
     lblZeroDegrees->setText(QStringLiteral("0 ") + degreeUnit);
     lblNinety->setText(QStringLiteral("90 ") + degreeUnit);
     lblOneEighty->setText(QStringLiteral("180 ") + degreeUnit);
-    lblStartRep->setText(QStringLiteral("Start Rep File"));
-    lblRepEnd->setText(QStringLiteral("End Rep File"));
-    cmdCalibrate->setText(QStringLiteral("Calibrate"));
-    cmdValidate->setText(QStringLiteral("Validate"));
+    lblStartRep->setText(TextOrEmpty(kStartRepText));
+    lblRepEnd->setText(TextOrEmpty(kEndRepText));
+    cmdCalibrate->setText(TextOrEmpty(kCalibrateText));
+    cmdValidate->setText(TextOrEmpty(kValidateText));
 }
 
 void RotationBlock::InitialiseRotationTab()
@@ -119,7 +127,7 @@ void RotationBlock::Release()
 void RotationBlock::cmdCalibrate_Click()
 {
     if (!rules_.calibrate(ShownRange()))
-        return Warn(kInvalidRange);
+        return Warn(TextOrEmpty(kInvalidRange));
     SaveRepRange();
     // A build that failed leaves the page as it was; its reason is on the
     // console.
@@ -132,15 +140,15 @@ void RotationBlock::cmdCalibrate_Click()
 void RotationBlock::cmdValidate_Click()
 {
     if (!rules_.validate(ShownRange()))
-        return Warn(kInvalidRange);
+        return Warn(TextOrEmpty(kInvalidRange));
     SaveRepRangeIfChanged();
     if (!SetupClient().ValidateRotationCalibration())
-        Warn(kCalibrationFailed);
+        Warn(TextOrEmpty(kCalibrationFailed));
 }
 
 void RotationBlock::cmdCalibrating_Click()
 {
-    const bool on = cmdCalibrating->text() != kDisableCalibration;
+    const bool on = cmdCalibrating->text() != TextOrEmpty(kDisableCalibration);
     ShowSetting(on);
     SetupClient().UseRotationCalibration(on);
 }
@@ -158,7 +166,7 @@ void RotationBlock::EnableRotationButtons(bool flag)
 
 void RotationBlock::ShowSetting(bool on)
 {
-    cmdCalibrating->setText(on ? kDisableCalibration : kEnableCalibration);
+    cmdCalibrating->setText(TextOrEmpty(on ? kDisableCalibration : kEnableCalibration));
     EnableRotationButtons(!on);
 }
 

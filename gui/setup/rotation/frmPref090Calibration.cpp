@@ -2,6 +2,7 @@
 
 #include "gui/runtime/controls/Panel3D.h"
 #include "gui/runtime/forms/Twips.h"
+#include "gui/runtime/text/GuiText.h"
 
 namespace gui
 {
@@ -26,7 +27,7 @@ frmPref090Calibration::frmPref090Calibration(PreferencePageHost& host)
 
 void frmPref090Calibration::Page_Load()
 {
-    rotation.SetCaptions(QStringLiteral("degrees"));
+    rotation.SetCaptions(TextOrEmpty(4218));
     rotation.InitialiseRotationTab();
 }
 

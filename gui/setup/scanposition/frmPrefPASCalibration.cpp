@@ -4,6 +4,7 @@
 #include "gui/runtime/controls/Panel3D.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
+#include "gui/runtime/text/GuiText.h"
 #include "gui/setup/client/SetupClient.h"
 #include "gui/startup/windows/GeneralConsole.h"
 
@@ -64,13 +65,14 @@ void frmPrefPASCalibration::Page_Unload()
 
 void frmPrefPASCalibration::SetCaptions()
 {
-    MeasureCalFrame->setTitle(QStringLiteral("Measurement Calibration"));
-    fraPASCalibration->setTitle(QStringLiteral("Scan Position Calibration"));
-    chkEnable->setText(QStringLiteral("Scan Calibration On"));
-    fraSetup0->setTitle(QStringLiteral("Calibration"));
-    cmdCreate->setText(QStringLiteral("Calibrate"));
-    cmdVerify->setText(QStringLiteral("Verify"));
-    rotation.SetCaptions(QStringLiteral("deg"));
+    // The page's texts in the string table.
+    MeasureCalFrame->setTitle(TextOrEmpty(4212));
+    fraPASCalibration->setTitle(TextOrEmpty(4213));
+    chkEnable->setText(TextOrEmpty(4214));
+    fraSetup0->setTitle(TextOrEmpty(4215));
+    cmdCreate->setText(TextOrEmpty(4206));
+    cmdVerify->setText(TextOrEmpty(4216));
+    rotation.SetCaptions(TextOrEmpty(4217));
 }
 
 void frmPrefPASCalibration::InitialisePASTab()

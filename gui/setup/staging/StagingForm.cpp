@@ -3,6 +3,7 @@
 #include "gui/operator/general/DialogParts.h"
 #include "gui/runtime/controls/VbColour.h"
 #include "gui/runtime/errors/ErrorBoundary.h"
+#include "gui/runtime/forms/Fonts.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/setup/client/SetupClient.h"
 
@@ -45,7 +46,7 @@ StagingForm::StagingForm()
     Label1->setAlignment(Qt::AlignCenter);
     QFont bold = Label1->font();
     bold.setBold(true);
-    bold.setPointSize(18);
+    bold.setPixelSize(PointsToPixels(18));
     Label1->setFont(bold);
     for (int i = 0; i < kInputs; ++i)
     {

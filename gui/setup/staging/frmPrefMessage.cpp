@@ -2,6 +2,7 @@
 
 #include "gui/operator/general/DialogParts.h"
 #include "gui/runtime/forms/CaptionSteps.h"
+#include "gui/runtime/forms/Fonts.h"
 #include "gui/runtime/text/GuiText.h"
 #include "gui/runtime/trace/TraceScope.h"
 #include "gui/setup/client/SetupClient.h"
@@ -19,7 +20,7 @@ frmPrefMessage::frmPrefMessage(PreferencePageHost& host)
     lblMessageTitle->setAlignment(Qt::AlignCenter);
     QFont bold = lblMessageTitle->font();
     bold.setBold(true);
-    bold.setPointSize(12);
+    bold.setPixelSize(PointsToPixels(12));
     lblMessageTitle->setFont(bold);
     lblMessageText->setAlignment(Qt::AlignCenter);
     lblMessageText->setWordWrap(true);

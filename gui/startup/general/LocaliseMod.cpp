@@ -1,10 +1,10 @@
 #include "gui/startup/general/LocaliseMod.h"
 
+#include "gui/runtime/forms/Fonts.h"
 #include "gui/runtime/forms/Form.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/runtime/trace/TraceScope.h"
 
-#include <QApplication>
 #include <QFontDatabase>
 
 namespace gui::LocaliseMod
@@ -36,16 +36,16 @@ QString EastAsianFace(const QLocale& locale)
 
 QFont ProperFont(const QLocale& locale)
 {
-    QFont font = QApplication::font();
+    QFont font = DesignFont();
     const QString face = EastAsianFace(locale);
     if (face.isEmpty())
     {
-        font.setPointSizeF(8);
+        font.setPixelSize(PointsToPixels(8));
         return font;
     }
     if (QFontDatabase::hasFamily(face))
         font.setFamily(face);
-    font.setPointSizeF(9);
+    font.setPixelSize(PointsToPixels(9));
     return font;
 }
 

@@ -2,7 +2,8 @@
 // The font of the interface language for a window: nothing changes in
 // English; otherwise every control takes the font the user's locale calls
 // for (the East Asian faces at 9 points when the system has them, else the
-// default face; 8 points for any other locale).
+// design's face; 8 points for any other locale), sized like every window
+// font in the pixels of the design's 96 dots per inch.
 
 #include <QFont>
 #include <QLocale>

@@ -45,14 +45,15 @@ Edges EdgesOf(double x, double y)
     return {x<kPanEdge, x> viewPortWidth - kPanEdge, y<kPanEdge, y> viewPortHeight - kPanEdge};
 }
 
-// Screen up is the stage's east, screen right its south.
+// The engine's compass on the display: east is screen right (+x), south
+// screen down (+y).
 int PanDirection(const Edges& at)
 {
     if (at.top)
-        return at.right ? kyvSE : at.left ? kyvNE : kyvE;
+        return at.right ? kyvNE : at.left ? kyvNW : kyvN;
     if (at.bottom)
-        return at.right ? kyvSW : at.left ? kyvNW : kyvW;
-    return at.left ? kyvN : kyvS;
+        return at.right ? kyvSE : at.left ? kyvSW : kyvS;
+    return at.left ? kyvW : kyvE;
 }
 
 void ShowPointer(QWidget& picture, int cursor)

@@ -217,7 +217,7 @@ frmAutoTrainWiz::frmAutoTrainWiz()
         headingLeft += width;
     }
 
-    Check1->setText(QStringLiteral("Show this wizard on statup"));
+    Check1->setText(QStringLiteral("Show this wizard on startup"));
     Check1->setChecked(true);
     cmdTrainingAssistant->setToolTip(QStringLiteral("Train the remain components manually"));
     cmdTrainingAssistant->hide();

@@ -42,6 +42,8 @@ protected:
         GuiTest::SetUp();
         BuildDeviceEditorButtons(strip);
         strip.OnItemClick([this](const StripItem& item) { RunDeviceEditorButton(item, actions); });
+        strip.OnDisabledItemClick([this](const StripItem& item)
+                                  { RunDeviceEditorButton(item, actions); });
     }
 
     QStringList Enabled() const

@@ -186,6 +186,17 @@ TEST(ChangeLogLines, LongFieldsShiftTheLineAndTheBoardIsCleaned)
     const QStringList heading = ChangeLogHeading(QStringLiteral("de\r\nmo/x"),
                                                  QDateTime(QDate(2026, 12, 5), QTime(7, 8, 9)));
     EXPECT_EQ(heading[1], QStringLiteral("DE       demox               05-Dec-2026   07:08:09"));
+    // The month as the machine's locale writes it.
+    const QLocale machine;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const QStringList french =
+        ChangeLogHeading(QStringLiteral("demo"), QDateTime(QDate(2026, 2, 5), QTime(7, 8, 9)));
+    QLocale::setDefault(machine);
+    const QString frenchDate = QLocale(QLocale::French, QLocale::France)
+                                   .toString(QDate(2026, 2, 5), QStringLiteral("dd-MMM-yyyy"));
+    EXPECT_NE(frenchDate, QStringLiteral("05-Feb-2026"));
+    EXPECT_EQ(french[1], QStringLiteral("DE       ") + QStringLiteral("demo").leftJustified(20) +
+                             frenchDate + QStringLiteral("   07:08:09"));
 }
 
 } // namespace

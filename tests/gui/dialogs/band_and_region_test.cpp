@@ -135,16 +135,20 @@ TEST_F(BandAndRegion, BandStartFollowsTheView)
     DrawBox box;
     box.CreateBand(*picture, window);
     box.StartDraw(100, 100);
-    // A shift of 12 reported with kyvE moves only the start's Y.
+    // East is the screen's x: a move reported with kyvE shifts only the
+    // start's X, one with kyvS only its Y.
     box.Draw(200, 200, 12, 5, kyvE);
-    EXPECT_EQ(box.startX, 100);
+    EXPECT_EQ(box.startX, 88);
+    EXPECT_EQ(box.startY, 100);
+    box.Draw(200, 200, 12, 5, kyvS);
+    EXPECT_EQ(box.startX, 88);
     EXPECT_EQ(box.startY, 95);
     // A diagonal move shifts both.
     box.Draw(200, 200, 12, 5, kyvSE);
-    EXPECT_EQ(box.startX, 88);
+    EXPECT_EQ(box.startX, 76);
     EXPECT_EQ(box.startY, 90);
     box.StopDraw(200, 200);
-    EXPECT_EQ(box.Left, 88);
+    EXPECT_EQ(box.Left, 76);
     EXPECT_EQ(box.Top, 90);
 
     // A circle centred on the start through the pointer.

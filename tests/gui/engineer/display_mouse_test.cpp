@@ -145,13 +145,21 @@ TEST_F(DisplayMouse, ChartsAndTheStaticWindChartOpenNoMenu)
     EXPECT_TRUE(services.popups.ShownMenus().empty());
 }
 
-TEST_F(DisplayMouse, APressOverTheTopEdgeBandMovesOneMediumStepEast)
+TEST_F(DisplayMouse, APressOverAnEdgeBandMovesOneMediumStepTowardsThatEdge)
 {
+    // The right edge: east, the engine's screen +x.
+    Move(QPoint(635, 200));
+    Press(Qt::LeftButton, QPoint(635, 200));
+    Release(QPoint(635, 200));
+    ASSERT_EQ(engine.CountOf("IStage::Move"), 1);
+    EXPECT_EQ(engine.CallsOf("IStage::Move")[0].Input("Direction")->GetI4(), kyvE);
+    engine.ClearCalls();
+    // The top edge: north.
     Move(QPoint(300, 10));
     Press(Qt::LeftButton, QPoint(300, 10));
     const auto moves = engine.CallsOf("IStage::Move");
     ASSERT_EQ(moves.size(), 1U);
-    EXPECT_EQ(moves[0].Input("Direction")->GetI4(), kyvE);
+    EXPECT_EQ(moves[0].Input("Direction")->GetI4(), kyvN);
     EXPECT_EQ(moves[0].Input("MoveSize")->GetI4(), kyvMedium);
     EXPECT_TRUE(stageKeysActive);
     // A corner records no edge: the press there repeats the last one.
@@ -159,7 +167,7 @@ TEST_F(DisplayMouse, APressOverTheTopEdgeBandMovesOneMediumStepEast)
     Move(QPoint(630, 470));
     Press(Qt::LeftButton, QPoint(630, 470));
     ASSERT_EQ(engine.CountOf("IStage::Move"), 2);
-    EXPECT_EQ(engine.CallsOf("IStage::Move")[1].Input("Direction")->GetI4(), kyvE);
+    EXPECT_EQ(engine.CallsOf("IStage::Move")[1].Input("Direction")->GetI4(), kyvN);
     // Away from the edges nothing moves.
     Release(QPoint(630, 470));
     Move(QPoint(300, 200));

@@ -45,6 +45,18 @@ protected:
     int SelectionStart() const { return window->rtxTextDisplay->textCursor().selectionStart(); }
 };
 
+TEST_F(TextEditor, AFileOfLfLinesIsSavedBackWithLfLines)
+{
+    const std::string bytes = "first\nsecond\n";
+    Put("lf.txt", bytes);
+    services.files.Choose(Path("lf.txt"));
+    window->cmdOpen->click();
+    window->Set_Current_Text_File(Path("lf.txt"));
+    services.dialogs.Answer(6);
+    window->cmdSave->click();
+    EXPECT_EQ(Bytes("lf.txt"), bytes);
+}
+
 TEST_F(TextEditor, OpenThenSaveAsWritesBackWhatWasReadAndCancelWritesNothing)
 {
     // Latin-1 bytes that are not UTF-8, CR LF line ends.

@@ -94,7 +94,10 @@ TEST_F(WindowLoad, LaysItselfOutFromTheViewPort)
     ExpectNear(Twips(*window.cmdWindow).width(), 4800, "cmdWindow width");
     ExpectNear(Twips(*window.cmdWindowConfig).x(), 4815, "cmdWindowConfig left");
     ExpectNear(Twips(*window.cmdWindowConfig).width(), 4800, "cmdWindowConfig width");
-    const int guideWidth = windowWidth - 11535 - 150;
+    // The side panel holds what the window leaves left of the display (not
+    // what it would leave beside the designed display, which a wider view
+    // port would cover).
+    const int guideWidth = windowWidth - 9630 - 150;
     const int guideHeight = windowHeight - 4740 - 450 - 330 - 480;
     ExpectNear(Twips(*window.theGuide).width(), guideWidth, "guide width");
     ExpectNear(Twips(*window.theGuide).height(), guideHeight, "guide height");
@@ -347,6 +350,22 @@ TEST_F(WindowLoad, KeysReachTheSharedHandlerOnlyWhileWaitingOrAtAHeldBoard)
         EXPECT_EQ(engine.CountOf("IInspect::ToggleInspectionDisplayType"), c.passed ? 1 : 0)
             << c.state << "/" << c.cause;
     }
+}
+
+TEST_F(WindowLoad, ABoardLoadedByTheEngineClearsTheInspectionTree)
+{
+    const std::vector<SeamInstallation> feature = InstallEngineerFeature();
+    BoardLoadedLink* loaded = SeamOf<BoardLoadedLink>().Find();
+    ASSERT_NE(loaded, nullptr);
+    loaded->BoardLoaded(); // no window: nothing to refresh
+    frmEngineer& window = Open();
+    TreeModel& tree = window.theInspectionTreeView();
+    tree.Add(&tree.Item(QStringLiteral("Failed Components")), QStringLiteral("r1 last board"),
+             QStringLiteral("r1"));
+    ASSERT_EQ(tree.Count(), 3);
+    loaded->BoardLoaded();
+    EXPECT_EQ(tree.Count(), 2);
+    EXPECT_EQ(tree.Item(QStringLiteral("Failed Components")).Children(), 0);
 }
 
 } // namespace

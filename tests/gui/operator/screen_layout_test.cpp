@@ -1,7 +1,8 @@
 // The operator screen's layout for the view ports the engine may report: the
-// display keeps the view port's size beside the left column, the status
-// panel lies below both, and every control is inside the window and the
-// control found under its centre, so none is covered.
+// display keeps the view port's size beside the left column (bounded by the
+// design's 1280 x 1024 screen), the status panel lies below both, and every
+// control is inside the window and the control found under its centre, so
+// none is covered.
 
 #include "OperatorFixture.h"
 
@@ -47,9 +48,22 @@ TEST_F(ScreenLayout, EveryControlStaysVisibleAndReachableBesideTheDisplay)
         QWidget& display = *screen.picMainDisplay;
         EXPECT_NE(dynamic_cast<kyv::display::DisplaySurfaceWidget*>(&display), nullptr)
             << "the display area is not the engine's display picture";
-        if (port.width > 0)
+        // The window, its frame included, stays on the design's 1280 x 1024
+        // screen: a view port larger than the room it leaves beside the
+        // left column and above the status panel is shown in that room.
+        const QRect frame = screen.frameGeometry();
+        EXPECT_LE(frame.width(), 1280);
+        EXPECT_LE(frame.height(), 1024);
+        if (port.width > 0 && port.width < 1000)
         {
             EXPECT_EQ(display.size(), QSize(port.width, port.height));
+        }
+        else if (port.width > 0)
+        {
+            EXPECT_LT(display.width(), port.width);
+            EXPECT_LT(display.height(), port.height);
+            EXPECT_GT(frame.width(), 1270);
+            EXPECT_GT(frame.height(), 1014);
         }
 
         const QRect window = screen.rect();

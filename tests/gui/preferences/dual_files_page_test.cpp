@@ -265,14 +265,16 @@ TEST_F(DualFilesPage, LeavingAnInvalidPairAsksToDeleteItAndTheCloseStillAsksToSa
     page->cmdFirstPair->click();
     EXPECT_EQ(page->CurrentPosition(), 1);
 
-    // Another page: the pair is deleted on Yes, nothing is saved, and the
-    // switch goes ahead.
+    // Another page: the pair is deleted on Yes, the edited list is offered
+    // for saving, No saves nothing, and the switch goes ahead.
     Answer("OK");
     Answer("Yes");
+    Answer("No");
     ClickNode(QStringLiteral("Interface"));
-    EXPECT_EQ(Prompts(), (QStringList{QStringLiteral("Current record is invalid"),
-                                      QStringLiteral("Current record is invalid"),
-                                      QStringLiteral("Delete the current record ?")}));
+    EXPECT_EQ(Prompts(),
+              (QStringList{QStringLiteral("Current record is invalid"),
+                           QStringLiteral("Current record is invalid"),
+                           QStringLiteral("Delete the current record ?"), TextOrEmpty(1560)}));
     EXPECT_EQ(engine.CountOf("IBoard::StartSetDualFilesStatus"), 0);
     EXPECT_EQ(Page(), nullptr);
     EXPECT_EQ(window->CurrentPageKey(), QStringLiteral("Interface"));
@@ -298,6 +300,36 @@ TEST_F(DualFilesPage, LeavingAnInvalidPairAsksToDeleteItAndTheCloseStillAsksToSa
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Texts(*sent[0].Input("pFirst")), QStringList{QStringLiteral("loaded")});
     EXPECT_EQ(Numbers(sent[0].Input("pBlocks")), std::vector<int>{3});
+}
+
+TEST_F(DualFilesPage, LeavingOnAnInvalidPairStillOffersTheOtherPairsEdits)
+{
+    enginePairs = {{"loaded", "b", 4, 7}};
+    EngineStartsTheSave(3);
+    frmPrefDualFiles* page = ShowPage();
+    ASSERT_NE(page, nullptr);
+    page->cmdNewDualFiles->click();
+    ASSERT_EQ(page->CurrentPosition(), 1);
+
+    // Cancel at the save question: the page stays with its edits.
+    Answer("OK");
+    Answer("No");
+    Answer("Cancel");
+    ClickNode(QStringLiteral("Interface"));
+    EXPECT_NE(Page(), nullptr);
+    EXPECT_EQ(engine.CountOf("IBoard::StartSetDualFilesStatus"), 0);
+    ASSERT_FALSE(offeredButtons.isEmpty());
+    EXPECT_TRUE(offeredButtons.back().contains(QStringLiteral("Cancel")));
+
+    // Yes: the edited pair reaches the engine, the blank one does not.
+    Answer("OK");
+    Answer("Yes");
+    Answer("Yes");
+    ClickNode(QStringLiteral("Interface"));
+    const auto sent = engine.CallsOf("IBoard::StartSetDualFilesStatus");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Texts(*sent[0].Input("pFirst")), QStringList{QStringLiteral("loaded")});
+    EXPECT_EQ(Page(), nullptr);
 }
 
 TEST_F(DualFilesPage, ASaveTheEngineDoesNotStartKeepsThePageAndItsEdits)

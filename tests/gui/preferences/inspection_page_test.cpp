@@ -362,8 +362,14 @@ TEST_F(InspectionPage, LeavingWithoutChangesSendsThePartsDefaults)
     EXPECT_EQ(LastI4("IInspect::SetScanSave", "nInspections"), 0);
     EXPECT_FALSE(LastBool("IInspect::SetInspectFidsOnceOnly", "bInspectFidsOnceOnly"));
     EXPECT_TRUE(LastBool("IInspect::SetInspectFidsOnceOnly", "bInspectFids"));
-    EXPECT_EQ(engine.CountOf("IOptions::SetMaxSavedErrorImages"), 1);
     EXPECT_FALSE(inspectionPageReady);
+    // What was read and not changed is not written back: the scales file
+    // (saved with the view reducers) stays as it was.
+    EXPECT_EQ(engine.CountOf("IOptions::SetMaxSavedErrorImages"), 0);
+    EXPECT_FALSE(AnyCall("IOptions::GetSetViewReducers",
+                         [](const RecordedCall& c) { return IsTrue(c, "set"); }));
+    EXPECT_FALSE(AnyCall("IBoard::GetSetViewsPerInspection",
+                         [](const RecordedCall& c) { return IsTrue(c, "set"); }));
     // Unchanged view reducers ask nothing.
     EXPECT_TRUE(services.dialogs.ShownBoxes().size() == 1);
 }

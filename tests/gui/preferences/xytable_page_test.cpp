@@ -3,6 +3,7 @@
 // finding that waits for its own request without blocking, and the
 // positions every 300 ms.
 
+#include "../engineer/EngineerFixture.h"
 #include "GuiTest.h"
 #include "MainWindowFake.h"
 #include "PreferenceTestHost.h"
@@ -173,3 +174,31 @@ TEST_F(XYTablePage, LimitsThatNeverEndGiveTheControlsBackAfterTheBound)
 }
 
 } // namespace
+
+namespace
+{
+
+class XYTableFollowsTheMachine : public guitest::EngineerWindowTest
+{
+};
+
+} // namespace
+
+TEST_F(XYTableFollowsTheMachine, AnEmergencyStopStopsThePositionTimerAndWaitingStartsItAgain)
+{
+    guitest::PreferenceTestHost host;
+    auto* page = new frmPrefXYTable(host);
+    host.ShowPage(page);
+    ASSERT_TRUE(page->tXYPosition->Enabled());
+    processedState = {-1, 0};
+    window->ProcessStateChange(kyvEmergencyStop, kyvDoorOpen);
+    EXPECT_FALSE(page->tXYPosition->Enabled());
+    engine.ClearCalls();
+    services.timers.Advance(3 * frmPrefXYTable::kPositionIntervalMs);
+    EXPECT_EQ(engine.CountOf("IStage::GetXYCoordinates"), 0);
+    window->ProcessStateChange(kyvWaitingForBoard, kyvNoAlarm);
+    EXPECT_TRUE(page->tXYPosition->Enabled());
+    // Once the page has gone the states find no page.
+    host.UnloadPage();
+    window->ProcessStateChange(kyvEmergencyStop, kyvDoorOpen);
+}

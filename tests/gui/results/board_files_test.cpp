@@ -366,7 +366,7 @@ TEST_F(BackupTimer, StartedAtStartUpTheFirstTickCatchesUpAndRecordsToday)
     services.timers.Advance(frmBackup::kIntervalMs);
     EXPECT_EQ(engine.CountOf("IDatabase::StartAutomaticBackup"), 1);
     EXPECT_TRUE(SkippedTicks().isEmpty()) << SkippedTicks().join(u'|').toStdString();
-    EXPECT_EQ(LastDate(), QStringLiteral("2026-03-01"));
+    EXPECT_EQ(LastDate(), QStringLiteral("01/03/2026"));
     services.timers.Advance(frmBackup::kIntervalMs);
     EXPECT_EQ(engine.CountOf("IDatabase::StartAutomaticBackup"), 1);
 }
@@ -379,7 +379,7 @@ TEST_F(BackupTimer, DueFromTheSetTimeOnTheDueDate)
     EXPECT_FALSE(TickAt(due, QTime(9, 30)));
     EXPECT_FALSE(TickAt(due, QTime(16, 59)));
     EXPECT_TRUE(TickAt(due, QTime(17, 0)));
-    EXPECT_EQ(LastDate(), QStringLiteral("2026-03-02"));
+    EXPECT_EQ(LastDate(), QStringLiteral("02/03/2026"));
 }
 
 TEST_F(BackupTimer, CalendarStepsOfTheIntervals)
@@ -426,7 +426,7 @@ TEST_F(BackupTimer, UnreadableOrRefusedTicksStartNothingOrRecordNothing)
 
     engine.Returns("IKT4::IsAsychRequestRunning", {guitest::OutBool("running", false)});
     EXPECT_TRUE(TickAt(QDate(2026, 3, 1), QTime(18, 1)));
-    EXPECT_EQ(LastDate(), QStringLiteral("2026-03-01"));
+    EXPECT_EQ(LastDate(), QStringLiteral("01/03/2026"));
 
     SetBackup("automaticBackup", QStringLiteral("0"));
     EXPECT_FALSE(TickAt(QDate(2026, 3, 9), QTime(18, 0)));

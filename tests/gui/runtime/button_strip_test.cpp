@@ -1,6 +1,6 @@
 // The button strip: keyed items found in any case, sub-items in a drop-down,
-// flags and captions shown on the buttons, and a click that arrives from a
-// disabled item as from an enabled one.
+// flags and captions shown on the buttons, and a click on a disabled item
+// (or below one) that runs nothing of the item.
 
 #include "GuiTest.h"
 
@@ -30,8 +30,8 @@ protected:
         strip.AddSubItem("cmdMore", "cmdAgain", "Again");
         strip.AddSeparator();
         strip.AddItem("cmdClear", "Clear");
-        strip.OnItemClick([this](const StripItem& item)
-                          { clicks << item.key + (item.enabled ? "+" : "-"); });
+        strip.OnItemClick([this](const StripItem& item) { clicks << item.key + "+"; });
+        strip.OnDisabledItemClick([this](const StripItem& item) { clicks << item.key + "-"; });
     }
 
     ButtonStrip strip{"stripCommands"};
@@ -66,13 +66,14 @@ TEST_F(Strip, FlagsAndCaptionsReachTheButtons)
     EXPECT_EQ(strip.Button("cmdOnce"), nullptr); // sub-items live in the drop-down
 }
 
-TEST_F(Strip, ADisabledItemStillDeliversItsClick)
+TEST_F(Strip, ADisabledItemRaisesOnlyTheDisabledClick)
 {
     strip.show();
     strip.SetEnabled("cmdOpen", false);
     QTest::mouseClick(strip.Button("cmdOpen"), Qt::LeftButton);
     QTest::mouseClick(strip.Button("cmdClear"), Qt::LeftButton);
-    EXPECT_EQ(clicks, QStringList({"cmdOpen-", "cmdClear+"}));
+    strip.Click("cmdOpen");
+    EXPECT_EQ(clicks, QStringList({"cmdOpen-", "cmdClear+", "cmdOpen-"}));
 }
 
 TEST_F(Strip, ChoosingASubItemInTheDropDownIsItsClick)
@@ -81,10 +82,14 @@ TEST_F(Strip, ChoosingASubItemInTheDropDownIsItsClick)
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[1]->text(), "Again");
+    menu->actions()[1]->trigger();
     strip.SetEnabled("cmdAgain", false);
     menu = strip.Button("cmdMore")->menu();
     menu->actions()[1]->trigger();
-    EXPECT_EQ(clicks, QStringList({"cmdAgain-"}));
+    strip.SetEnabled("cmdAgain", true);
+    strip.SetEnabled("cmdMore", false); // its drop-down goes with it
+    strip.Click("cmdAgain");
+    EXPECT_EQ(clicks, QStringList({"cmdAgain+", "cmdAgain-", "cmdAgain-"}));
 }
 
 } // namespace

@@ -131,7 +131,7 @@ TEST(StringTable, EveryIdHasItsEnglishAndFrenchText)
     {
         if (id < strings::kFrench)
         {
-            EXPECT_LE(id, 4110);
+            EXPECT_LE(id, 4299);
             EXPECT_TRUE(all.count(id + strings::kFrench)) << id;
         }
         else if (id != 10491) // declared without English text in the table

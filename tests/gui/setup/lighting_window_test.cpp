@@ -10,6 +10,7 @@
 #include "gui/runtime/globals/Globals.h"
 #include "gui/setup/lighting/IntensityGrid.h"
 #include "gui/setup/lighting/frmLightingController.h"
+#include "gui/startup/login/frmLogin.h"
 
 using namespace gui;
 
@@ -204,3 +205,13 @@ TEST_F(LightingWindow, TheRegistrySwitchIsOnForAnyTextButZeroAndDisabled)
 }
 
 } // namespace
+
+TEST_F(LightingWindow, TheLoginWindowIsDisabledWhileTheWindowIsOpen)
+{
+    frmLogin& login = FormInstance<frmLogin>();
+    ASSERT_TRUE(login.isEnabled());
+    frmLightingController& window = Open();
+    EXPECT_FALSE(login.isEnabled());
+    window.Unload();
+    EXPECT_TRUE(login.isEnabled());
+}

@@ -65,14 +65,14 @@ TEST_F(Stage, PanningAtTheEdges)
     const Case cases[] = {
         {50, 240, {}},                       // on the limit: no pan
         {320, 50, {}},                       // likewise at the top
-        {49, 240, {"IStage::Move(3,1,0)"}},  // left: north
-        {591, 240, {"IStage::Move(1,1,0)"}}, // right: south
-        {320, 49, {"IStage::Move(0,1,0)"}},  // top: east
-        {320, 431, {"IStage::Move(2,1,0)"}}, // bottom: west
-        {600, 10, {"IStage::Move(4,1,0)"}},  // top right: south-east
-        {10, 10, {"IStage::Move(7,1,0)"}},   // top left: north-east
-        {600, 470, {"IStage::Move(5,1,0)"}}, // bottom right: south-west
-        {10, 470, {"IStage::Move(6,1,0)"}},  // bottom left: north-west
+        {49, 240, {"IStage::Move(2,1,0)"}},  // left: west
+        {591, 240, {"IStage::Move(0,1,0)"}}, // right: east (the engine's +x)
+        {320, 49, {"IStage::Move(3,1,0)"}},  // top: north
+        {320, 431, {"IStage::Move(1,1,0)"}}, // bottom: south (the engine's +y)
+        {600, 10, {"IStage::Move(7,1,0)"}},  // top right: north-east
+        {10, 10, {"IStage::Move(6,1,0)"}},   // top left: north-west
+        {600, 470, {"IStage::Move(4,1,0)"}}, // bottom right: south-east
+        {10, 470, {"IStage::Move(5,1,0)"}},  // bottom left: south-west
     };
     for (const Case& c : cases)
         EXPECT_EQ(Pan(c.x, c.y, false), c.calls) << c.x << "," << c.y;
@@ -93,10 +93,10 @@ TEST_F(Stage, PanningAtTheEdges)
     // drag gets the direction back.
     systemState = kyvErrorOnBoard;
     systemCause = kyvActionOnFailure;
-    EXPECT_EQ(Pan(49, 240, false), QStringList{"IStage::Move(3,1,2)"});
+    EXPECT_EQ(Pan(49, 240, false), QStringList{"IStage::Move(2,1,2)"});
     systemState = kyvWaitingForBoard;
-    EXPECT_EQ(Pan(600, 10, true, &result), QStringList{"IStage::Move(4,1,2)"});
-    EXPECT_EQ(result.direction, kyvSE);
+    EXPECT_EQ(Pan(600, 10, true, &result), QStringList{"IStage::Move(7,1,2)"});
+    EXPECT_EQ(result.direction, kyvNE);
 }
 
 TEST_F(Stage, ADragAsksAtMostOncePerPassOfTheEventLoop)

@@ -6,6 +6,7 @@
 #include "MainWindowFake.h"
 
 #include "gui/runtime/errors/RuntimeError.h"
+#include "gui/runtime/forms/Fonts.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/Twips.h"
 #include "gui/runtime/globals/Globals.h"
@@ -278,9 +279,11 @@ TEST_F(StartupWindows, LocalisedFontOnlyOutsideEnglish)
     EXPECT_EQ(label->font().pointSizeF(), 20);
     languageOffset = 10000;
     LocaliseMod::SetLocalisedFormFont(*window);
-    EXPECT_EQ(label->font().pointSizeF(), 8);
-    EXPECT_EQ(LocaliseMod::ProperFont(QLocale(QLocale::Japanese, QLocale::Japan)).pointSizeF(), 9);
-    EXPECT_EQ(LocaliseMod::ProperFont(QLocale(QLocale::French, QLocale::France)).pointSizeF(), 8);
+    EXPECT_EQ(label->font().pixelSize(), PointsToPixels(8));
+    EXPECT_EQ(LocaliseMod::ProperFont(QLocale(QLocale::Japanese, QLocale::Japan)).pixelSize(),
+              PointsToPixels(9));
+    EXPECT_EQ(LocaliseMod::ProperFont(QLocale(QLocale::French, QLocale::France)).pixelSize(),
+              PointsToPixels(8));
 }
 
 TEST_F(StartupWindows, AWindowWhoseTextsAreMissingStillLoads)

@@ -75,7 +75,10 @@ void ButtonStrip::SetToolTip(const QString& key, const QString& toolTip)
 void ButtonStrip::Click(const QString& key)
 {
     const StripItem& item = model_.Item(key);
-    itemClick_.RaiseFromUser(*this, "ItemClick", item);
+    if (item.enabled && (!item.parent || item.parent->enabled))
+        itemClick_.RaiseFromUser(*this, "ItemClick", item);
+    else
+        disabledItemClick_.RaiseFromUser(*this, "DisabledItemClick", item);
 }
 
 QToolButton* ButtonStrip::Button(const QString& key) const

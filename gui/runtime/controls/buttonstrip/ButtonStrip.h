@@ -1,10 +1,10 @@
 #pragma once
 // The button strip of the windows: one row of ButtonStripModel items, each a
 // button; an item with sub-items has a drop-down listing them, a separator
-// is a gap. A disabled item is drawn greyed yet still delivers its click
-// (with the item, whose enabled flag the window checks), so the window can
-// run what every click runs before it ignores the action. Choosing a
-// sub-item in a drop-down is a click on that sub-item.
+// is a gap. Choosing a sub-item in a drop-down is a click on that sub-item.
+// A disabled item (or a sub-item of a disabled one) is drawn greyed and
+// takes the user's click without running the item: it raises only the
+// disabled click, where a window does what every click of the strip does.
 
 #include "gui/runtime/controls/ControlEvent.h"
 #include "gui/runtime/controls/buttonstrip/ButtonStripModel.h"
@@ -38,12 +38,17 @@ public:
     void SetCaption(const QString& key, const QString& caption);
     void SetToolTip(const QString& key, const QString& toolTip);
 
-    // A click as the user makes it, also on a disabled item.
+    // A click as the user makes it: the item's click when it is enabled,
+    // else the disabled click.
     void Click(const QString& key);
 
     void OnItemClick(std::function<void(const StripItem&)> handler)
     {
         itemClick_.Connect(std::move(handler));
+    }
+    void OnDisabledItemClick(std::function<void(const StripItem&)> handler)
+    {
+        disabledItemClick_.Connect(std::move(handler));
     }
 
     // The button of a top-level item (for the screen and for tests); null for
@@ -58,6 +63,7 @@ private:
     QHBoxLayout* layout_;
     QHash<const StripItem*, QToolButton*> buttons_;
     ControlEvent<const StripItem&> itemClick_;
+    ControlEvent<const StripItem&> disabledItemClick_;
 };
 
 } // namespace gui

@@ -9,6 +9,7 @@
 #include "gui/runtime/engine/BusEngine.h"
 #include "gui/runtime/engine/ConsoleLists.h"
 #include "gui/runtime/engine/EngineSession.h"
+#include "gui/runtime/engine/EngineWork.h"
 #include "gui/runtime/errors/RuntimeError.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/forms/WaitLoop.h"
@@ -22,6 +23,7 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 using namespace gui;
 using guitest::FakeEngine;
@@ -131,6 +133,68 @@ TEST_F(FakeOnBus, AnEventSentDuringABlockingCallIsHandledOnTheUiThreadFirst)
     EXPECT_EQ(sink.handled, 3202);
     EXPECT_TRUE(sink.uiThread);
     EXPECT_EQ(sink.nested, S_OK);
+}
+
+TEST_F(FakeOnBus, NoTickAndNoPostedWorkEntersAWindowDuringACallWhileItsEventsGetThrough)
+{
+    // The engine holds the call until the GUI has answered its event.
+    served.On("IKT4::ClearAlarm", {S_OK,
+                                   {},
+                                   [this](const auto&) {
+                                       served.Events().EvStateChange(kyvEmergencyStop, kyvDoorOpen);
+                                   },
+                                   [this](const FakeEngine::Calls& calls)
+                                   { return Recorded(calls, "IKT4::GetSystemState"); }});
+    class Sink final : public kyv::bus::forward::IEventSetSink
+    {
+    public:
+        explicit Sink(EngineObject& object) : object_(object) {}
+        HRESULT EvStateChange(::SystemState, ::Alarm) override
+        {
+            ::SystemState now = kyvInvalid;
+            answered = object_.KT4().GetSystemState(&now) == S_OK;
+            return S_OK;
+        }
+        bool answered = false;
+
+    private:
+        EngineObject& object_;
+    };
+    auto engineObject = Engine().CreateObject();
+    Sink sink(*engineObject);
+    engineObject->ConnectEvents(&sink, QStringLiteral("frmTheKT4"));
+    // A window's timer, due at once, and work a window posted to itself.
+    struct Entered
+    {
+        int ticks = 0;
+        int posted = 0;
+        bool insideACall = false;
+    } entered;
+    QTimer timer;
+    timer.setInterval(0);
+    timer.callOnTimeout(
+        [&]
+        {
+            ++entered.ticks;
+            entered.insideACall = entered.insideACall || EngineWork::InsideEngineCall();
+        });
+    timer.start();
+    QObject window;
+    QMetaObject::invokeMethod(
+        &window,
+        [&]
+        {
+            ++entered.posted;
+            entered.insideACall = entered.insideACall || EngineWork::InsideEngineCall();
+        },
+        Qt::QueuedConnection);
+
+    EXPECT_EQ(engineObject->KT4().ClearAlarm(), S_OK);
+    EXPECT_TRUE(sink.answered);
+    EXPECT_EQ(entered.ticks, 0);
+    EXPECT_EQ(entered.posted, 0);
+    ASSERT_TRUE(WaitUntil([&] { return entered.ticks > 0 && entered.posted == 1; }, 10000));
+    EXPECT_FALSE(entered.insideACall);
 }
 
 TEST_F(FakeOnBus, TheStartupsWorkOnAnEventRunsAfterTheCallDuringWhichItCame)
