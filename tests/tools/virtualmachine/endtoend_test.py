@@ -169,6 +169,9 @@ REFLOW_APPLICATION = Application(9, "Reflow", "jtwx",
 # Two panels of 6 deposits each in views the 2-D camera covers, no defects.
 VIEWS_TWO_PANELS = board(panels=2, locations=6, seed=23, noise=0, defects=False,
                          camera_views=True)
+# The same with its fiducial marks.
+VIEWS_WITH_MARKS = board(panels=2, locations=6, seed=23, noise=0, defects=False,
+                         camera_views=True, fiducial_marks=True)
 # The defect board whose locations come from three feeders (fdr1-fdr3, in
 # turn), for the pyramid feeder report.
 FEEDERS = board(locations=12, seed=19, noise=0, defects=True, feeders=3)
@@ -1567,6 +1570,48 @@ class EndToEnd(unittest.TestCase):
         for picture in jpegs:
             subprocess.run(["jpegtopnm", os.path.join(tiles, picture)], check=True,
                            capture_output=True)
+
+    def test_emergency_stop_holds_the_fiducial_view_options_and_stage_objects(self):
+        """The emergency-stop input on while the machine runs (bit 0 of the
+        PLC's input word 0): the fiducial object counts no fiducial and
+        refuses to visit them, the view object leaves the view and its
+        number, the options object keeps its setting and the stage does not
+        move; the input off and the alarm confirmed, each works again."""
+        self.prepare(VIEWS_WITH_MARKS)
+        view = lambda method, *a: self.answer_ok("Veskor.IView", method, *a)
+        fiducial = lambda method, *a: self.answer_ok("Veskor.IFiducial", method, *a)
+        options = lambda method, *a: self.answer_ok("Veskor.IOptions", method, *a)
+
+        with machine.EngineSession():
+            idle = int(enginebus.busctl("GetSystemState")[-1])
+            fiducials = fiducial("GetFiducialCount")
+            self.assertNotEqual(fiducials, ["0"])
+            current = view("GotoNextView")
+            following = view("GotoNextView")
+            self.assertNotEqual(current, following)
+            self.assertEqual(view("GotoPreviousView"), current)
+            saved = options("GetMaxSavedErrorImages")
+
+            machine.set_plc_inputs("24593,0,0,0")
+            self.wait_for_system_state(kyvEmergencyStop)
+            self.assertEqual(fiducial("GetFiducialCount"), ["0"])
+            self.assertEqual(fiducial("StartVisitingBothFiducials"), ["-1"])
+            self.assertEqual(view("GotoView", "i", 0), ["0"], "the number given stays")
+            view("GotoNextView")
+            self.assertEqual(view("GetCurrentView"), current)
+            options("SetMaxSavedErrorImages", "i", int(saved[0]) + 3)
+            self.assertEqual(options("GetMaxSavedErrorImages"), saved)
+            # East, large: no step taken, none reported.
+            self.assertEqual(self.stage("Move", "iii", 0, 0, 1), ["0", "0"])
+
+            machine.set_plc_inputs("24592,0,0,0")
+            self.wait_for_system_state(idle, lambda: self.answer_ok(enginebus.IKT4, "ClearAlarm"))
+            self.assertEqual(fiducial("GetFiducialCount"), fiducials)
+            self.assertEqual(view("GotoView", "i", 0), current, "the current view comes back")
+            self.assertEqual(view("GotoNextView"), following)
+            options("SetMaxSavedErrorImages", "i", int(saved[0]) + 3)
+            self.assertEqual(options("GetMaxSavedErrorImages"), [str(int(saved[0]) + 3)])
+            self.assertEqual(self.stage("Move", "iii", 0, 0, 1), ["1000", "0"])
 
     def test_busy_machine_moves_nothing_for_the_view_and_stage_objects(self):
         """While a board is inspected, a board-graphic location asked for
