@@ -16,7 +16,8 @@ PreferenceTestHost::PreferenceTestHost()
 PreferenceTestHost::~PreferenceTestHost()
 {
     UnloadPage();
-    window_->Unload();
+    if (window_)
+        window_->Unload();
 }
 
 QRect PreferenceTestHost::PanelTitleTwips() const

@@ -44,7 +44,7 @@ public:
 
 private:
     // Unloaded (and so deleted) with the host.
-    gui::Form* window_;
+    QPointer<gui::Form> window_;
     gui::Panel3D* panelTitle_;
     QPointer<gui::PreferencePage> page_;
 };
