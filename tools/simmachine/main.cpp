@@ -16,6 +16,7 @@
 // outside <folder> (the display surface and the peers' pseudo-terminals live
 // as long as their programs).
 
+#include "tools/simmachine/lib/PeerProcesses.h"
 #include "tools/simmachine/lib/PlcControl.h"
 #include "tools/simmachine/lib/SimulatedMachine.h"
 
@@ -81,8 +82,9 @@ constexpr const char* kUsage =
     "      the next name of --arriving-boards in turn, default <name>), the camera looks\n"
     "      at the board on the table (KYV_SIM_SCENE is run/table.scene), and the\n"
     "      machine inspects each board that arrives and passes it on.\n"
-    "      --owner: the process that owns the machine (default the parent of\n"
-    "      simmachine, the shell that runs it): the background programs end with it.\n"
+    "      --owner: the process that owns the machine (default the shell that runs\n"
+    "      simmachine, past the subshell of a command substitution): the background\n"
+    "      programs end with it.\n"
     "      --offline: an off-line station (its own registry root SOFTWARE\\KyvoraOffline\\):\n"
     "      the boards' saved scans are replayed from c:\\offline (the transfer program's\n"
     "      OfflineDirectory), where boardsynth --saved-scans writes them.\n"
@@ -101,6 +103,9 @@ constexpr const char* kUsage =
 
 #ifndef KYV_SIM_PEER_FOLDER
 #define KYV_SIM_PEER_FOLDER ""
+#endif
+#ifndef KYV_SCREEN_FONT
+#define KYV_SCREEN_FONT ""
 #endif
 
 int Usage(const std::string& problem)
@@ -167,7 +172,8 @@ int Up(int argc, char** argv)
     UpRequest request;
     request.folder = argv[2];
     request.peerPrograms = KYV_SIM_PEER_FOLDER;
-    request.owner = static_cast<int>(::getppid());
+    request.screenFont = KYV_SCREEN_FONT;
+    request.owner = static_cast<int>(MachineOwner(::getppid()));
     std::optional<std::string> arrivals;
     std::string arrivalSeconds = std::to_string(kDefaultArrivalSeconds);
     std::string arrivingBoards;

@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -100,6 +101,17 @@ std::vector<std::set<Place>> Outlines(const std::set<Place>& places)
         outlines.push_back(std::move(outline));
     }
     return outlines;
+}
+
+// A part of the legend ("Good" and "Bad" with their marks), which the
+// results drawing puts at the display's top-left corner, left of the board.
+bool InTheLegend(const std::set<Place>& outline)
+{
+    constexpr int kLegendRight = 60;
+    constexpr int kLegendBottom = 40;
+    return std::all_of(outline.begin(), outline.end(),
+                       [](const Place& place)
+                       { return place.first < kLegendRight && place.second < kLegendBottom; });
 }
 
 // How many kinds of check an engine error text names ("<Area.>Height.": 2).
@@ -199,8 +211,8 @@ TEST_F(Road, TheVisualisationBridgingAndPriorityPagesReachTheEngine)
     guitest::SaveGrab(*window.picMainDisplay_, QStringLiteral("visualisation-blue"));
     // Every red outline of the first board is now wholly blue (a location
     // failing in one kind: each kind's colour is blue now) or wholly red (a
-    // location failing in several kinds, and the legend's "Bad"), and
-    // nothing else is blue.
+    // location failing in several kinds), and nothing else is blue; the
+    // legend's "Bad" stays red.
     const std::set<std::pair<int, int>> stillRed = ResultPixels(window, kPureRed);
     int turnedBlue = 0;
     int keptRed = 0;
@@ -217,13 +229,18 @@ TEST_F(Road, TheVisualisationBridgingAndPriorityPagesReachTheEngine)
         EXPECT_TRUE(nowBlue == outline.size() || nowRed == outline.size())
             << "an outline of " << outline.size() << " places at " << outline.begin()->first << ","
             << outline.begin()->second << " is " << nowBlue << " blue and " << nowRed << " red";
+        bluePlaces += nowBlue;
+        if (InTheLegend(outline))
+        {
+            EXPECT_EQ(nowRed, outline.size()) << "the legend changed colour";
+            continue;
+        }
         turnedBlue += nowBlue == outline.size() ? 1 : 0;
         keptRed += nowRed == outline.size() ? 1 : 0;
-        bluePlaces += nowBlue;
     }
     EXPECT_EQ(bluePlaces, blue.size()) << "blue drawn where nothing was red";
     EXPECT_EQ(turnedBlue, singleKind);
-    EXPECT_EQ(keptRed, severalKinds + 1) << "the several-kind outlines and the legend's \"Bad\"";
+    EXPECT_EQ(keptRed, severalKinds);
 
     // The board's linked files, the first one in the text view.
     QAction* boards =

@@ -341,6 +341,24 @@ TEST(SimProfile, EveryDeviceOfAMachineEndsWithItsOwner)
     EXPECT_NE(error.find("does not run"), std::string::npos) << error;
 }
 
+// A copy a process forked of itself (a shell's subshell for a command
+// substitution) ends with its command: the machine belongs to the process it
+// was forked from.
+TEST(SimProfile, TheOwnerIsTheProcessASubshellWasForkedFrom)
+{
+    const pid_t copy = ::fork();
+    ASSERT_GE(copy, 0);
+    if (copy == 0)
+    {
+        ::pause();
+        ::_exit(0);
+    }
+    EXPECT_EQ(MachineOwner(copy), ::getpid());
+    EXPECT_EQ(MachineOwner(::getpid()), ::getpid());
+    ::kill(copy, SIGKILL);
+    ::waitpid(copy, nullptr, 0);
+}
+
 TEST(SimProfile, AStalePidFileNeverSignalsAnotherProcess)
 {
     TempFolder folder;

@@ -1613,6 +1613,19 @@ class EndToEnd(unittest.TestCase):
             self.assertEqual(options("GetMaxSavedErrorImages"), [str(int(saved[0]) + 3)])
             self.assertEqual(self.stage("Move", "iii", 0, 0, 1), ["1000", "0"])
 
+    def test_a_missing_saved_image_is_told_on_the_display(self):
+        """A saved image asked for that is not there (an error image the
+        machine did not save): the engine writes its notice on the display
+        in the screen font the profile installs, from row 200 down."""
+        self.prepare(CLEAN)
+        with machine.EngineSession():
+            self.assertEqual(self.answer_ok("Veskor.IInspect", "InspectImage", "ssn",
+                                            "c:\\zqx\\img\\none.pgm", "1:r1", 0), ["0"])
+            width, _, pixels = self.display_surface()
+            rows = {i // width for i, value in enumerate(pixels) if value}
+            self.assertTrue(rows, "nothing written on the display")
+            self.assertTrue(all(200 <= row < 320 for row in rows), sorted(rows))
+
     def test_busy_machine_moves_nothing_for_the_view_and_stage_objects(self):
         """While a board is inspected, a board-graphic location asked for
         with " " is named but not moved to, GotoView answers S_OK and the

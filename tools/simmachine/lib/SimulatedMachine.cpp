@@ -131,6 +131,18 @@ std::optional<UpResult> BringUp(const UpRequest& request, std::string& error)
     }
     if (!WriteInstallationFiles(layout, request.settings, error))
         return std::nullopt;
+    if (!request.screenFont.empty())
+    {
+        std::error_code failure;
+        fs::copy_file(request.screenFont, layout.Installation() / "data" / "vile.fnt",
+                      fs::copy_options::overwrite_existing, failure);
+        if (failure)
+        {
+            error = "cannot install the screen font " + request.screenFont.string() + ": " +
+                    failure.message();
+            return std::nullopt;
+        }
+    }
 
     UpResult result;
     const std::string space = DisplayNamespace(layout);

@@ -33,6 +33,9 @@ struct UpRequest
     // The process that owns the machine (the shell that brought it up): every
     // background program ends when it ends. 0: none.
     int owner = 0;
+    // The font of the engine's screen texts (the project's data/vile.fnt),
+    // installed as the installation's data\vile.fnt; empty: none.
+    std::filesystem::path screenFont;
 };
 
 struct UpResult
