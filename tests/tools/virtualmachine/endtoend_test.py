@@ -727,14 +727,8 @@ class EndToEnd(unittest.TestCase):
         installation = machine.installation()
         data = os.path.join(installation, "data", "Paste_3D_Calibration_Data.txt")
         reports = os.path.join(installation, "rep", "calibration_qm72", "height")
-        # The profile's laser window of 32 rows lets the camera take 1/8
-        # pixel, which the calibration's angle counts with, while the camera
-        # keeps the calibrated 1/4: a window of 64 rows makes both 1/4, the
-        # precision the profile's 4 microns a grey level belong to.
         with open(data) as file:
-            before = re.sub(r"(?m)^w (\d+) 32 ", r"w \1 64 ", file.read())
-        with open(data, "w") as file:
-            file.write(before)
+            before = file.read()
         with machine.EngineSession() as session:
             # The run counts two inspections a board: the calibration's one
             # inspection is one board.
