@@ -389,6 +389,7 @@ struct EngineLinkSet
     BoardCountForMachine boardCount;
     BoardRequestsForEngine boardRequests;
     MachineForResults machineForResults;
+    ViewCountForMachine viewCount;
     BarcodeMachineForReader barcodeMachine;
     ResultsUnitForEngine unitForResults;
     HostsForResults hostsForResults;
@@ -426,6 +427,7 @@ struct EngineLinkSet
         install_board_request_links(boardRequests);
     LinkInstallation<ResultsMachineLink> machineForResultsInstalled =
         install_results_machine_link(machineForResults);
+    LinkInstallation<ViewCountLink> viewCountInstalled = install_view_count_link(viewCount);
     LinkInstallation<BarcodeMachineLink> barcodeMachineInstalled =
         install_barcode_machine_link(barcodeMachine);
     BoardObjectForResults boardObjectForResults;

@@ -103,3 +103,8 @@ bool MachineForResults::BoardInspectedNormally()
 {
     return board_inspected_normally();
 }
+
+void ViewCountForMachine::NoteViewInspected()
+{
+    note_view_inspected();
+}

@@ -2,10 +2,13 @@
 // The older results module's answers to the machine I/O and the board
 // requests: the OPTO22 board cycle's bad items and result writing, the
 // machine status's board count and results-writing mode, the inspect-all
-// request's result switches; and the machine I/O's answer to the results
-// (the automatic board cycle writes a board's results itself).
+// request's result switches; and the machine I/O's answers to the results
+// (the automatic board cycle writes a board's results itself) and to the
+// inspectors (a passed location counts the board as inspected, for the good
+// or bad signal to the line).
 
 #include "engine/cominterfaces/kt4/links/BoardRequestLinks.h"
+#include "engine/inspection/links/InspectorLinks.h"
 #include "engine/machineio/links/BoardCycleLinks.h"
 #include "engine/machineio/links/NeighbourLinks.h"
 #include "engine/results/links/BarcodeMachineLink.h"
@@ -49,6 +52,12 @@ class MachineForResults : public ResultsMachineLink
 public:
     bool AutoRunInputOn() override;
     bool BoardInspectedNormally() override;
+};
+
+class ViewCountForMachine : public ViewCountLink
+{
+public:
+    void NoteViewInspected() override;
 };
 
 // The serial barcode reader's machine I/O: output 27, the good-barcode

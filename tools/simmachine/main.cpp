@@ -2,9 +2,12 @@
 //
 //   simmachine up <folder> --board <name> [--peers <folder>] [--fault <device>.<knob>=<value>]...
 //                 [--plc-inputs W0,W1,W2,W3] [--barcode-reader] [--fiducials]
+//                 [--arrivals COUNT [--arrival-every SECONDS] [--arriving-boards NAMES]]
+//                 [--owner PID] ...
 //   simmachine down <folder>
 //   simmachine plc-inputs <folder> W0,W1,W2,W3
-//   simmachine display <width> <height>      (started by "up")
+//   simmachine arrivals <folder> COUNT [--every SECONDS] [--boards NAMES]
+//   simmachine display <width> <height> [--owner PID]      (started by "up")
 //
 // "up" writes the profile into <folder> (the installation, the registry, the
 // XDG folders), starts the serial peers and the display surface's holder,
@@ -13,15 +16,20 @@
 // outside <folder> (the display surface and the peers' pseudo-terminals live
 // as long as their programs).
 
+#include "tools/simmachine/lib/PeerProcesses.h"
 #include "tools/simmachine/lib/PlcControl.h"
 #include "tools/simmachine/lib/SimulatedMachine.h"
 
 #include "platform/display/DisplayHost.h"
+#include "platform/sim/plc/BoardOfferText.h"
+#include "platform/sim/programs/PeerProgram.h"
 
+#include <charconv>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -37,7 +45,8 @@ constexpr const char* kUsage =
     "                [--fault <device>.<knob>=<value>]... [--plc-inputs W0,W1,W2,W3]\n"
     "                [--barcode-reader] [--fiducials] [--gem-server] [--older-road]\n"
     "                [--offline] [--error-images] [--error-text-images] [--dual-files]\n"
-    "                [--awa]\n"
+    "                [--awa] [--arrivals COUNT [--arrival-every SECONDS]\n"
+    "                [--arriving-boards NAME[,NAME...]]] [--owner PID]\n"
     "      Writes a simulated machine's profile into <folder> (made when missing):\n"
     "      drives/c/zqx (the installation c:\\zqx\\ with data\\config.txt naming <name>\n"
     "      as the default board), registry/, xdg/, run/; starts sim_lighting and\n"
@@ -67,19 +76,36 @@ constexpr const char* kUsage =
     "      pair in data\\DualFiles.xml: <name> and <name>_partner.\n"
     "      --awa: the conveyor width adjustment fitted (the machine-I/O key's\n"
     "      \"AWAEnabled\" \"1\", widths 50 to 500 mm, \"AwaPlxControlEnabled\" \"0\").\n"
+    "      --arrivals: boards arrive on the line: sim_plc's conveyor carries in the\n"
+    "      boards the upstream machine offers (COUNT from the start, 0 to 1000, one every\n"
+    "      --arrival-every SECONDS, 0 to 3600, default 5; each the synthesised board of\n"
+    "      the next name of --arriving-boards in turn, default <name>), the camera looks\n"
+    "      at the board on the table (KYV_SIM_SCENE is run/table.scene), and the\n"
+    "      machine inspects each board that arrives and passes it on.\n"
+    "      --owner: the process that owns the machine (default the shell that runs\n"
+    "      simmachine, past the subshell of a command substitution): the background\n"
+    "      programs end with it.\n"
     "      --offline: an off-line station (its own registry root SOFTWARE\\KyvoraOffline\\):\n"
     "      the boards' saved scans are replayed from c:\\offline (the transfer program's\n"
     "      OfflineDirectory), where boardsynth --saved-scans writes them.\n"
     "  simmachine plc-inputs <folder> W0,W1,W2,W3\n"
     "      Hands new input words (0 to 65535 each) to the running sim_plc of <folder>;\n"
     "      its next input packet carries them.\n"
+    "  simmachine arrivals <folder> COUNT [--every SECONDS] [--boards NAME[,NAME...]]\n"
+    "      The upstream machine of a profile brought up with --arrivals offers COUNT\n"
+    "      more boards (0 to 1000), one every SECONDS (default 5), named in turn from\n"
+    "      --boards (default the profile's board).\n"
     "  simmachine down <folder>\n"
     "      Stops the programs \"up\" started for <folder> (from its run/*.pid).\n"
-    "  simmachine display <width> <height>\n"
-    "      Holds the display surface of that frame size until SIGTERM (\"up\" starts it).\n";
+    "  simmachine display <width> <height> [--owner PID]\n"
+    "      Holds the display surface of that frame size until SIGTERM or the owner's\n"
+    "      end (\"up\" starts it).\n";
 
 #ifndef KYV_SIM_PEER_FOLDER
 #define KYV_SIM_PEER_FOLDER ""
+#endif
+#ifndef KYV_SCREEN_FONT
+#define KYV_SCREEN_FONT ""
 #endif
 
 int Usage(const std::string& problem)
@@ -95,6 +121,50 @@ std::string ThisProgram()
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
 }
 
+constexpr int kDefaultArrivalSeconds = 5;
+constexpr int kMaximumArrivalSeconds = 3600;
+
+// A whole number from `minimum` to `maximum`; nothing for any other text.
+std::optional<int> WholeNumber(const std::string& text, int minimum, int maximum)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data(), end, value);
+    if (text.empty() || failure != std::errc() || stop != end || value < minimum || value > maximum)
+        return std::nullopt;
+    return value;
+}
+
+// The offer of COUNT boards every SECONDS named from NAMES; nothing, with
+// `error`, when a word is bad.
+std::optional<kyv::sim::BoardOffer> ArrivalOffer(const std::string& count,
+                                                 const std::string& seconds,
+                                                 const std::string& names, std::string& error)
+{
+    const auto every = WholeNumber(seconds, 0, kMaximumArrivalSeconds);
+    if (!every)
+    {
+        error = "bad arrival period " + seconds + " (0 to 3600 seconds)";
+        return std::nullopt;
+    }
+    return kyv::sim::ParseBoardOffer(count + " " + std::to_string(*every * 1000) + " " + names,
+                                     error);
+}
+
+// The profile's board, as "up" wrote it into the names file ("b <board>.vew").
+std::string ProfileBoard(const std::string& folder)
+{
+    std::ifstream names(ProfileLayout(folder).Installation() / "data" / "names.txt");
+    std::string line;
+    std::getline(names, line);
+    const std::string prefix = "b ";
+    const std::string suffix = ".vew";
+    if (line.rfind(prefix, 0) != 0 || line.size() <= prefix.size() + suffix.size() ||
+        line.compare(line.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return {};
+    return line.substr(prefix.size(), line.size() - prefix.size() - suffix.size());
+}
+
 int Up(int argc, char** argv)
 {
     if (argc < 3)
@@ -102,6 +172,11 @@ int Up(int argc, char** argv)
     UpRequest request;
     request.folder = argv[2];
     request.peerPrograms = KYV_SIM_PEER_FOLDER;
+    request.screenFont = KYV_SCREEN_FONT;
+    request.owner = static_cast<int>(MachineOwner(::getppid()));
+    std::optional<std::string> arrivals;
+    std::string arrivalSeconds = std::to_string(kDefaultArrivalSeconds);
+    std::string arrivingBoards;
     for (int i = 3; i < argc; ++i)
     {
         const std::string word = argv[i];
@@ -131,11 +206,35 @@ int Up(int argc, char** argv)
             request.settings.dualFiles = true;
         else if (word == "--awa")
             request.settings.conveyorWidth = true;
+        else if (word == "--arrivals" && i + 1 < argc)
+            arrivals = argv[++i];
+        else if (word == "--arrival-every" && i + 1 < argc)
+            arrivalSeconds = argv[++i];
+        else if (word == "--arriving-boards" && i + 1 < argc)
+            arrivingBoards = argv[++i];
+        else if (word == "--owner" && i + 1 < argc)
+        {
+            const auto owner = WholeNumber(argv[++i], 1, INT_MAX);
+            if (!owner)
+                return Usage("--owner needs a process id");
+            request.owner = *owner;
+        }
         else
             return Usage("unknown argument: " + word);
     }
     if (request.settings.board.empty())
         return Usage("up needs --board <name>");
+    if (arrivals)
+    {
+        std::string error;
+        request.settings.arrivals =
+            ArrivalOffer(*arrivals, arrivalSeconds,
+                         arrivingBoards.empty() ? request.settings.board : arrivingBoards, error);
+        if (!request.settings.arrivals)
+            return Usage(error);
+    }
+    else if (!arrivingBoards.empty())
+        return Usage("--arriving-boards needs --arrivals");
     request.displayHolder = {ThisProgram(), "display"};
     std::string error;
     const auto result = BringUp(request, error);
@@ -180,28 +279,58 @@ int PlcInputs(int argc, char** argv)
     return 0;
 }
 
-// Binds the display surface as the GUI's window does and holds it.
+int Arrivals(int argc, char** argv)
+{
+    if (argc < 4)
+        return Usage("arrivals needs a folder and a count");
+    std::string seconds = std::to_string(kDefaultArrivalSeconds);
+    std::string boards;
+    for (int i = 4; i < argc; ++i)
+    {
+        const std::string word = argv[i];
+        if (word == "--every" && i + 1 < argc)
+            seconds = argv[++i];
+        else if (word == "--boards" && i + 1 < argc)
+            boards = argv[++i];
+        else
+            return Usage("unknown argument: " + word);
+    }
+    if (boards.empty())
+        boards = ProfileBoard(argv[2]);
+    std::string error;
+    const auto offer = ArrivalOffer(argv[3], seconds, boards, error);
+    if (!offer || !SendBoardOffer(argv[2], *offer, error))
+    {
+        std::fprintf(stderr, "simmachine: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// Binds the display surface as the GUI's window does and holds it until an
+// end signal or the owner's end, as the serial peers do.
 int Display(int argc, char** argv)
 {
-    if (argc != 4)
-        return Usage("display needs a width and a height");
+    if (argc != 4 && !(argc == 6 && std::string(argv[4]) == "--owner"))
+        return Usage("display needs a width and a height, and optionally --owner PID");
     const int width = std::atoi(argv[2]);
     const int height = std::atoi(argv[3]);
-    sigset_t ending;
-    sigemptyset(&ending);
-    sigaddset(&ending, SIGTERM);
-    sigaddset(&ending, SIGINT);
-    sigaddset(&ending, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+    kyv::sim::BlockEndSignals();
+    kyv::sim::PeerArguments holding;
+    holding.detached = true;
+    if (argc == 6)
+    {
+        const auto owner = WholeNumber(argv[5], 1, INT_MAX);
+        if (!owner)
+            return Usage("--owner needs a process id");
+        holding.owner = *owner;
+    }
     if (!kyv::display::AttachWindow(1, 0, width, height, 1))
     {
         std::fprintf(stderr, "simmachine: cannot bind a display surface of %dx%d\n", width, height);
         return 1;
     }
-    std::printf("ready\n");
-    std::fflush(stdout);
-    int received = 0;
-    sigwait(&ending, &received);
+    kyv::sim::ServePeer("ready", holding, {});
     kyv::display::TheDisplayHost().Release();
     return 0;
 }
@@ -222,6 +351,8 @@ int main(int argc, char** argv)
         return Down(argc, argv);
     if (command == "plc-inputs")
         return PlcInputs(argc, argv);
+    if (command == "arrivals")
+        return Arrivals(argc, argv);
     if (command == "display")
         return Display(argc, argv);
     return Usage(command.empty() ? "no command" : "unknown command: " + command);

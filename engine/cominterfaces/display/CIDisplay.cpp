@@ -3,6 +3,7 @@
 
 #include "engine/cominterfaces/display/CIDisplay.h"
 
+#include "engine/acquisition/framestore/BaseFS.h"
 #include "engine/board/legacy/model/BoardMap.h"
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/cominterfaces/aof/CurrentDevice.h"
@@ -13,7 +14,6 @@
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/image/display/BaseDisplay.h"
 #include "engine/image/display/DisplayApi.h"
-#include "engine/image/links/AcquisitionLink.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/unit/InspectionUnit.h"
@@ -24,8 +24,6 @@
 namespace
 {
 
-constexpr int kPlainSnapImages = 1;
-constexpr int kColourSnapImages = 3;
 constexpr int kWindChartMode = 10;
 constexpr int kZoomTimesOne = 1;
 
@@ -35,10 +33,15 @@ CBaseDisplay* ShownDisplay()
     return info != nullptr ? info->GetDisplay() : nullptr;
 }
 
-void SnapInto(int images)
+// A picture for the display: one image into the first buffer, copied into
+// the display image, or (colour, and whenever the frame store delivers
+// 24-bit images of 8-bit planes) three images under the application's
+// primary, secondary and tertiary lights into the three colour planes.
+void SnapForDisplay(bool colour)
 {
     clear_screen();
-    acquisition_link().SnapAndShow(images);
+    if (CBaseFS* frameStore = TheFrameStore())
+        frameStore->ColourSnap(colour ? 1 : 0);
     if (CBaseDisplay* display = ShownDisplay())
     {
         display->UpdateAll();
@@ -62,13 +65,13 @@ int CIDisplay::SetListBox(int /*listBox*/)
 
 int CIDisplay::Snap()
 {
-    SnapInto(kPlainSnapImages);
+    SnapForDisplay(false);
     return 0;
 }
 
 int CIDisplay::ThreeColourSnap()
 {
-    SnapInto(kColourSnapImages);
+    SnapForDisplay(true);
     return 0;
 }
 

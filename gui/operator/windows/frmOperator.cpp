@@ -752,6 +752,11 @@ void frmOperator::ProcessStateChange(int state, int cause)
         SetCaption();
         break;
     case kyvMachineInUse:
+        boardToCount_ = true;
+        // A new board: the list holds the failures of the board in the
+        // machine, not those of the boards before it.
+        if (QListWidget* list = FailList())
+            list->clear();
         lblMachineStatys->setText(TextOrEmpty(175));
         UnloadIfLoaded<frmFileSelect>();
         ProgressPanel->setVisible(true);

@@ -230,6 +230,9 @@ private:
     SeamInstallation windowSeam_;
     SeamInstallation errorsSeam_;
     int callbackCookie_ = -1;
+    // A board was in the machine (machine in use) and its verdict is not
+    // counted yet: the next waiting state counts it once.
+    bool boardToCount_ = false;
 };
 
 // The fail list of the hidden engine window; null before it is there.

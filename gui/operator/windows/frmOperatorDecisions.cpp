@@ -61,6 +61,7 @@ void frmOperator::cmdPassBoard_Click()
     StartupClient().ReleaseBoard();
     ++operatorRun().iPassed;
     ++operatorRun().iTotalInspection;
+    boardToCount_ = false;
     ClearFailList();
 }
 
@@ -73,6 +74,7 @@ void frmOperator::cmdFailBoard_Click()
     StartupClient().ReleaseBoard();
     ++operatorRun().iFailed;
     ++operatorRun().iTotalInspection;
+    boardToCount_ = false;
     ClearFailList();
 }
 
@@ -182,11 +184,16 @@ void frmOperator::GetInspectionResults()
     YOffsetLow->SetCaption(NumberText(results[11]));
     YOffsetHigh->SetCaption(NumberText(results[12]));
     FailureResult->SetCaption(NumberText(results[13]));
-    if (results[13] == 0 && !isFirstLoad)
+    // Each board the machine judged without the operator counts once: a
+    // board without failures passed first time, one with failures (the
+    // operators have no action on failure) failed. A waiting state without a
+    // board since (after an emergency stop, a mode switch) counts nothing.
+    if (boardToCount_ && !isFirstLoad)
     {
         ++operatorRun().iTotalInspection;
-        ++operatorRun().iFTQ;
+        ++(results[13] == 0 ? operatorRun().iFTQ : operatorRun().iFailed);
     }
+    boardToCount_ = false;
     isFirstLoad = false;
     InspectionResult[0]->SetCaption(NumberText(operatorRun().iTotalInspection));
 }

@@ -411,6 +411,9 @@ void frmAutoWidthAdjust::CmdHomeAWA_Click()
 {
     if (steps_.Running())
         return;
+    // The PLC homes the axis only in its AWA mode, which the page's load
+    // leaves off while the lighting window is open.
+    Output("Enable AWA", true);
     Output("Home AWA", true);
     EnableAllAWAControls(false);
     awaMovingSeen = false;

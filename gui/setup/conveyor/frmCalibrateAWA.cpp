@@ -204,6 +204,9 @@ void frmCalibrateAWA::cmdOk_Click()
         return;
     SetMinMaxWidths();
     SetupClient().SetAWAWidth(sChangeAWACalibrateWidth, NumBoxLeftSensorWidth->Value(), 0);
+    // The PLC calibrates only in its AWA mode, which the AWA page's load
+    // leaves off while the lighting window is open.
+    StartupClient().SetMachineIOOutput(QStringLiteral("Enable AWA"), true);
     StartupClient().SetMachineIOOutput(QStringLiteral("Calibrate AWA"), true);
     steps_.Start({{600, [this]
                    {

@@ -24,6 +24,8 @@ public:
     bool SendPacket(std::string_view packet);
     // Everything received so far (collected from the line on each call).
     const std::string& Received();
+    // The line's descriptor, readable when the engine has sent bytes.
+    int LineDescriptor() const { return line_.MasterDescriptor(); }
 
 private:
     PseudoTerminal line_;

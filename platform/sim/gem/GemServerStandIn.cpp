@@ -5,6 +5,7 @@
 #include <charconv>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,8 +15,25 @@ namespace kyv::gem
 namespace
 {
 
-constexpr int kGemServePollMs = 50;
 constexpr int kGemWriteTimeoutMs = 2000;
+
+// Waits until the socket is readable or the wake descriptor is written;
+// true for the socket.
+bool WaitReadable(int socket, int wake)
+{
+    pollfd waits[2] = {{socket, POLLIN, 0}, {wake, POLLIN, 0}};
+    while (::poll(waits, 2, -1) < 0)
+        if (errno != EINTR)
+            return false;
+    return waits[0].revents != 0 && waits[1].revents == 0;
+}
+
+void Wake(int wake)
+{
+    const std::uint64_t one = 1;
+    if (wake >= 0) [[maybe_unused]]
+        const ssize_t written = ::write(wake, &one, sizeof one);
+}
 
 int StandInNumber(std::string_view word)
 {
@@ -63,6 +81,7 @@ bool GemServerStandIn::Start()
     }
     port_ = ntohs(address.sin_port);
     stop_ = false;
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     server_ = std::thread([this] { Serve(); });
     return true;
 }
@@ -70,25 +89,34 @@ bool GemServerStandIn::Start()
 void GemServerStandIn::Stop()
 {
     stop_ = true;
+    Wake(wake_);
     if (server_.joinable())
         server_.join();
     if (listener_ >= 0)
         ::close(listener_);
     listener_ = -1;
+    if (wake_ >= 0)
+        ::close(wake_);
+    wake_ = -1;
 }
 
 void GemServerStandIn::DropClient()
 {
     dropClient_ = true;
+    Wake(wake_);
 }
 
 void GemServerStandIn::Serve()
 {
     while (!stop_)
     {
-        pollfd p{listener_, POLLIN, 0};
-        if (poll(&p, 1, kGemServePollMs) <= 0)
+        if (!WaitReadable(listener_, wake_))
+        {
+            // Only the wake: take it; a drop without a client means nothing.
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t read = ::read(wake_, &count, sizeof count);
             continue;
+        }
         const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
@@ -116,9 +144,12 @@ void GemServerStandIn::ServeClient(int client)
     std::vector<char> buffer(65536);
     while (!stop_ && !dropClient_)
     {
-        pollfd p{client, POLLIN, 0};
-        if (poll(&p, 1, kGemServePollMs) <= 0)
+        if (!WaitReadable(client, wake_))
+        {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t read = ::read(wake_, &count, sizeof count);
             continue;
+        }
         const ssize_t got = ::recv(client, buffer.data(), buffer.size(), 0);
         if (got < 0 && (errno == EINTR || errno == EAGAIN))
             continue;

@@ -79,6 +79,9 @@ private:
     std::uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<bool> dropClient_{false};
+    // Written by Stop and DropClient: the server thread waits on it beside
+    // its socket, without a time-out.
+    int wake_ = -1;
     std::thread server_;
 
     mutable std::mutex mutex_;

@@ -21,7 +21,9 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string_view>
+#include <sys/stat.h>
 #include <thread>
 
 namespace kyv::sim
@@ -112,6 +114,29 @@ struct Faults
     int refusedIndexTimes = 0;
 };
 
+// What tells one version of a scene file from another: the board on the
+// simulated machine's table changes when the conveyor replaces the file.
+struct SceneFileStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::int64_t modifiedNs = 0;
+    off_t size = 0;
+    bool operator==(const SceneFileStamp&) const = default;
+};
+
+std::optional<SceneFileStamp> StampOf(const char* file)
+{
+    struct stat info
+    {
+    };
+    if (::stat(file, &info) != 0)
+        return std::nullopt;
+    return SceneFileStamp{info.st_dev, info.st_ino,
+                          std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec,
+                          info.st_size};
+}
+
 void GradientImage(unsigned char* pixels, int width, int height)
 {
     for (int y = 0; y < height; ++y)
@@ -144,6 +169,11 @@ public:
     SnapImage snapImage = GradientImage;
     // The light of the snap being painted (set under the lock).
     int snapLight = kyv::lightline::kNoLightRecorded;
+    // The scene is the one of the file KYV_SIM_SCENE names (no test set its
+    // own), read when the file looked as `sceneStamp` says (nothing: it did
+    // not exist).
+    bool sceneFollowsFile = false;
+    std::optional<SceneFileStamp> sceneStamp;
     std::function<void(const McSignalInfo&)> observer;
 
     void StopThread()
@@ -249,8 +279,10 @@ void ApplyDefaultScene(GrabberState& s)
 {
     DefaultSceneError().clear();
     const char* file = std::getenv("KYV_SIM_SCENE");
-    if (file == nullptr || *file == '\0')
+    s.sceneFollowsFile = file != nullptr && *file != '\0';
+    if (!s.sceneFollowsFile)
         return;
+    s.sceneStamp = StampOf(file);
     std::string error;
     auto description = ReadSceneFile(file, error);
     if (!description)
@@ -277,6 +309,28 @@ void ApplyDefaultScene(GrabberState& s)
     };
 }
 
+// The power-on scene, whatever scene there was (under the lock).
+void PowerOnScene(GrabberState& s)
+{
+    s.heights.reset();
+    s.trigger = std::make_shared<FixedRateTrigger>(0.0);
+    s.geometry = LaserGeometry{};
+    s.snapImage = GradientImage;
+    ApplyDefaultScene(s);
+}
+
+// The scene file read again when it has changed since it was read (the
+// conveyor has put another board on the table, or taken it away), unless a
+// test set a scene of its own (under the lock).
+void FollowSceneFile(GrabberState& s)
+{
+    if (!s.sceneFollowsFile)
+        return;
+    const char* file = std::getenv("KYV_SIM_SCENE");
+    if (file != nullptr && *file != '\0' && StampOf(file) != s.sceneStamp)
+        PowerOnScene(s);
+}
+
 void ApplyGrabberEnvironment();
 
 GrabberState& State()
@@ -299,6 +353,7 @@ std::uint32_t PrecisionKey(CameraModel model)
 
 void GrabberState::Activate(McHandle handle, GrabberChannel& channel)
 {
+    FollowSceneFile(*this);
     Run run;
     const auto info = SimulatedGrabber::CamFileInfo(channel.camFile);
     run.lineScan = info && info->lineScan;
@@ -511,12 +566,8 @@ void SimulatedGrabber::Reset()
     s.lastChannel = 0;
     s.faults = Faults{};
     s.counts = GrabberCounts{};
-    s.heights.reset();
-    s.trigger = std::make_shared<FixedRateTrigger>(0.0);
-    s.geometry = LaserGeometry{};
-    s.snapImage = GradientImage;
     s.observer = nullptr;
-    ApplyDefaultScene(s);
+    PowerOnScene(s);
     lock.unlock();
     ApplyGrabberEnvironment();
 }
@@ -524,24 +575,28 @@ void SimulatedGrabber::Reset()
 void SimulatedGrabber::SetHeightProvider(std::shared_ptr<const HeightProvider> provider)
 {
     std::lock_guard lock(State().mutex);
+    State().sceneFollowsFile = false;
     State().heights = std::move(provider);
 }
 
 void SimulatedGrabber::SetLineTrigger(std::shared_ptr<LineTrigger> trigger)
 {
     std::lock_guard lock(State().mutex);
+    State().sceneFollowsFile = false;
     State().trigger = std::move(trigger);
 }
 
 void SimulatedGrabber::SetLaserGeometry(LaserGeometry geometry)
 {
     std::lock_guard lock(State().mutex);
+    State().sceneFollowsFile = false;
     State().geometry = geometry;
 }
 
 void SimulatedGrabber::SetSnapImage(SnapImage image)
 {
     std::lock_guard lock(State().mutex);
+    State().sceneFollowsFile = false;
     State().snapImage = std::move(image);
 }
 

@@ -60,6 +60,9 @@ public:
     // n-th 3-D scan from here on loses lines as FailLastSurface(11) does),
     // for a program that cannot call them (the engine on the simulated
     // machine). The first use of the grabber in a process is a power-on too.
+    // The scene file is read again at a start when it has changed since it
+    // was read (another board on the simulated machine's table; none when
+    // the file has gone), until a test sets a scene part of its own.
     void Reset();
 
     // The fault knobs as one table: driver-open-fails, fail-snaps,

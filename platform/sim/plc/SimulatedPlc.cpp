@@ -15,7 +15,6 @@ namespace
 constexpr int kOutputWord = 235;
 constexpr int kWidthWord = 1000;
 constexpr int kCurrentWidthWord = 1002;
-constexpr std::chrono::milliseconds kStep{50};
 
 std::string Hex4(int value)
 {
@@ -58,10 +57,13 @@ void SimulatedPlc::SetPeriod(std::chrono::milliseconds period)
 {
     // Under the periodic sender's lock: a periodic packet that was being sent
     // is in the line when this returns, and the next comes a new period later.
-    std::lock_guard periodic(periodicMutex_);
-    std::lock_guard lock(mutex_);
-    period_ = period;
-    nextPacket_ = timing::SteadyNow() + period;
+    {
+        std::lock_guard periodic(periodicMutex_);
+        std::lock_guard lock(mutex_);
+        period_ = period;
+        nextPacket_ = timing::SteadyNow() + period;
+    }
+    wake_.Set();
 }
 
 void SimulatedPlc::SetSilent(bool silent)
@@ -113,6 +115,44 @@ void SimulatedPlc::SetAwaTime(AwaAction action, std::chrono::milliseconds time)
 {
     std::lock_guard lock(mutex_);
     awa_.at(static_cast<std::size_t>(action)).time = time;
+}
+
+void SimulatedPlc::OfferBoards(const BoardOffer& offer)
+{
+    {
+        std::lock_guard lock(mutex_);
+        line_.Offer(offer, timing::SteadyNow());
+    }
+    wake_.Set();
+}
+
+void SimulatedPlc::SetCarryTimes(std::chrono::milliseconds in, std::chrono::milliseconds out)
+{
+    std::lock_guard lock(mutex_);
+    line_.SetCarryTimes(in, out);
+}
+
+void SimulatedPlc::SetLineObserver(std::function<void(const LineEvent&)> observer)
+{
+    std::lock_guard lock(mutex_);
+    lineObserver_ = std::move(observer);
+}
+
+void SimulatedPlc::SetBoardAvailability(LineConveyor::Availability available)
+{
+    std::lock_guard lock(mutex_);
+    boardAvailable_ = std::move(available);
+}
+
+void SimulatedPlc::NoteBoardsChanged()
+{
+    wake_.Set();
+}
+
+int SimulatedPlc::BoardsLeft() const
+{
+    std::lock_guard lock(mutex_);
+    return line_.LeftCount();
 }
 
 void SimulatedPlc::SetAwaMoveTime(std::chrono::milliseconds time)
@@ -189,6 +229,7 @@ void SimulatedPlc::SendInputPacket()
         if (silent_)
             return;
         std::array<int, 4> words = inputs_;
+        words[0] = (words[0] & ~LineConveyor::DrivenBits()) | line_.InputBits();
         if (stuckInput_ >= 0)
             words[static_cast<std::size_t>(stuckInput_ / 16)] &= ~(1 << (stuckInput_ % 16));
         for (int word : words)
@@ -307,6 +348,8 @@ void SimulatedPlc::HandleFrame(const std::string& frame)
 
 void SimulatedPlc::ApplyOutputs(const std::array<int, 4>& words)
 {
+    // The line and the actions may move on what was written.
+    wake_.Set();
     std::lock_guard lock(mutex_);
     const int before = outputs_[2];
     outputs_ = words;
@@ -324,19 +367,45 @@ void SimulatedPlc::ApplyOutputs(const std::array<int, 4>& words)
     }
 }
 
-void SimulatedPlc::EndAwaActions(std::chrono::steady_clock::time_point now)
+std::optional<std::chrono::steady_clock::time_point>
+SimulatedPlc::EndAwaActions(std::chrono::steady_clock::time_point now)
 {
-    std::lock_guard lock(mutex_);
+    std::optional<std::chrono::steady_clock::time_point> next;
     for (std::size_t i = 0; i < awa_.size(); ++i)
     {
         AwaRun& run = awa_[i];
-        if (!run.running || now < run.end)
+        if (!run.running)
             continue;
+        if (now < run.end)
+        {
+            next = next ? std::min(*next, run.end) : run.end;
+            continue;
+        }
         run.running = false;
         inputs_[0] &= ~(1 << run.inputBit);
         if (i == static_cast<std::size_t>(AwaAction::Move))
             memory_[kCurrentWidthWord] = memory_[kWidthWord];
     }
+    return next;
+}
+
+std::optional<std::chrono::steady_clock::time_point>
+SimulatedPlc::StepLine(std::chrono::steady_clock::time_point now)
+{
+    std::vector<LineEvent> events;
+    std::function<void(const LineEvent&)> observer;
+    std::optional<std::chrono::steady_clock::time_point> next;
+    {
+        // The availability looks at a file: a moment under the lock.
+        std::lock_guard lock(mutex_);
+        events = line_.Step(now, outputs_, boardAvailable_);
+        next = line_.NextDeadline(now);
+        observer = lineObserver_;
+    }
+    if (observer)
+        for (const LineEvent& event : events)
+            observer(event);
+    return next;
 }
 
 void SimulatedPlc::PacketLoop(kernel::ThreadControl& control)
@@ -345,10 +414,17 @@ void SimulatedPlc::PacketLoop(kernel::ThreadControl& control)
         std::lock_guard periodic(periodicMutex_);
         nextPacket_ = timing::SteadyNow();
     }
+    using TimePoint = std::chrono::steady_clock::time_point;
     for (;;)
     {
-        const auto now = timing::SteadyNow();
-        EndAwaActions(now);
+        const TimePoint now = timing::SteadyNow();
+        std::optional<TimePoint> due;
+        {
+            std::lock_guard lock(mutex_);
+            due = EndAwaActions(now);
+        }
+        if (const auto lineDue = StepLine(now))
+            due = due ? std::min(*due, *lineDue) : *lineDue;
         {
             std::lock_guard periodic(periodicMutex_);
             if (now >= nextPacket_)
@@ -357,8 +433,12 @@ void SimulatedPlc::PacketLoop(kernel::ThreadControl& control)
                 std::lock_guard lock(mutex_);
                 nextPacket_ = now + period_;
             }
+            due = due ? std::min(*due, nextPacket_) : nextPacket_;
         }
-        if (!control.SleepFor(kStep))
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - now);
+        const auto woken = kernel::WaitAny({&control.StopEvent(), &wake_},
+                                           std::max(wait, std::chrono::milliseconds(0)));
+        if (woken.status == kernel::WaitStatus::Signalled && woken.index == 0)
             return;
     }
 }

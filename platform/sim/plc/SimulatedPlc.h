@@ -12,25 +12,41 @@
 // The conveyor-width adjustment: while "Enable AWA" (output bit 64) is on, a
 // rising "Move AWA" (bit 75) raises input 7 ("AWA Moving") for the scripted
 // move time and then makes word 1002 report the width last written to word
-// 1000 (digits as written: tenths of a millimetre in BCD). A rising "Home
-// AWA" (bit 65) or "Lighting Controller AWA Home" (bit 74, the lighting
-// window's) raises input 10 ("AWA Axis Homing") and a rising "Calibrate
-// AWA" (bit 66) input 9 ("AWA Calibrating") for their scripted times; the
-// lighting window homes without "Enable AWA", so these do not need it.
+// 1000 (digits as written: tenths of a millimetre in BCD), a rising "Home
+// AWA" (bit 65) raises input 10 ("AWA Axis Homing") and a rising "Calibrate
+// AWA" (bit 66) input 9 ("AWA Calibrating") for their scripted times. Without
+// "Enable AWA" the PLC ignores them. The lighting window homes through its
+// own output "Lighting Controller AWA Home" (bit 74), which raises input 10
+// without "Enable AWA".
+//
+// The conveyor on the line (LineConveyor): boards offered from upstream
+// are carried in, stopped under the camera and carried on once the engine
+// signals their result; the conveyor's input bits (board present, conveyor
+// in use, rail busy) are its own, whatever the input words say. The line
+// observer hears what happens to each board on the packet thread, before
+// the input packet that shows it is sent.
 //
 // Faults: silence (no input packets, no replies), a wrong check on the next
 // input packet, garbage before each frame, the frame trailer ("*" and
 // carriage return unless told), and one input bit that never rises (a PLC
 // that never reports a move, homing or calibration).
+//
+// The packet thread sleeps until the next thing due (a packet, the end of
+// an action or of a carrying, an offered board) or until an output write,
+// an offer or a new period wakes it: it never polls.
 
+#include "platform/kernel/Event.h"
 #include "platform/kernel/Thread.h"
 #include "platform/sim/knobs/FaultKnobs.h"
+#include "platform/sim/plc/LineConveyor.h"
 #include "platform/sim/serial/SerialPeer.h"
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -79,6 +95,20 @@ public:
     // Sends the input packet now (besides the periodic ones).
     void SendInputPacket();
 
+    // Boards the upstream machine offers from now on (LineConveyor::Offer).
+    void OfferBoards(const BoardOffer& offer);
+    void SetCarryTimes(std::chrono::milliseconds in, std::chrono::milliseconds out);
+    // Called on the packet thread with each line event, no lock held, before
+    // the input packet that shows it; set it before Run.
+    void SetLineObserver(std::function<void(const LineEvent&)> observer);
+    // Whether an offered board exists (its scene has been written); called on
+    // the packet thread under the device's lock (it must not call the
+    // device). NoteBoardsChanged() has the line look again.
+    void SetBoardAvailability(LineConveyor::Availability available);
+    void NoteBoardsChanged();
+    // Boards that have left the machine.
+    int BoardsLeft() const;
+
     std::array<int, 4> OutputWords() const;
     int Word(int address) const;
     // Every frame received (with its check characters and end).
@@ -96,7 +126,12 @@ protected:
 private:
     void HandleFrame(const std::string& frame);
     void ApplyOutputs(const std::array<int, 4>& words);
-    void EndAwaActions(std::chrono::steady_clock::time_point now);
+    // Under the lock: ends the actions due; the next end still to come.
+    std::optional<std::chrono::steady_clock::time_point>
+    EndAwaActions(std::chrono::steady_clock::time_point now);
+    // Moves the line on and tells the observer; the line's next deadline.
+    std::optional<std::chrono::steady_clock::time_point>
+    StepLine(std::chrono::steady_clock::time_point now);
 
     // One conveyor-width action: its output bit in output word 2, its input
     // bit in input word 0, and its state.
@@ -120,7 +155,7 @@ private:
     std::map<int, int> memory_;
     std::vector<std::string> frames_;
     std::chrono::milliseconds period_{500};
-    std::array<AwaRun, 4> awa_{{{11, 7, true}, {1, 10, false}, {2, 9, false}, {10, 10, false}}};
+    std::array<AwaRun, 4> awa_{{{11, 7, true}, {1, 10, true}, {2, 9, true}, {10, 10, false}}};
     int stuckInput_ = -1;
     bool silent_ = false;
     int unansweredReads_ = 0;
@@ -133,6 +168,11 @@ private:
     // packet is scheduled, and by SetPeriod.
     std::mutex periodicMutex_;
     std::chrono::steady_clock::time_point nextPacket_{};
+    LineConveyor line_;
+    std::function<void(const LineEvent&)> lineObserver_;
+    LineConveyor::Availability boardAvailable_;
+    // Set when something may have changed what is due next.
+    kernel::Event wake_{kernel::EventReset::Auto};
     kernel::Thread packets_;
 };
 

@@ -71,18 +71,25 @@ int main(int argc, char** argv)
         return 1;
     }
     std::size_t logged = 0;
-    return ServePeer(reader.DevicePath(), !arguments->detached,
-                     [&]
-                     {
-                         for (const std::string& line : pipe.TakeLines(kMaximumLine))
-                             Send(reader, line);
-                         const std::string& received = reader.Received();
-                         if (received.size() > logged)
-                         {
-                             std::fprintf(stderr, "sim_barcode: received %s\n",
-                                          PrintableFrame(received.substr(logged)).c_str());
-                             logged = received.size();
-                         }
-                         std::fflush(stderr);
-                     });
+    const auto logReceived = [&]
+    {
+        const std::string& received = reader.Received();
+        if (received.size() > logged)
+        {
+            std::fprintf(stderr, "sim_barcode: received %s\n",
+                         PrintableFrame(received.substr(logged)).c_str());
+            logged = received.size();
+        }
+        std::fflush(stderr);
+    };
+    return ServePeer(reader.DevicePath(), *arguments,
+                     {{reader.LineDescriptor(), logReceived},
+                      {pipe.Descriptor(),
+                       [&]
+                       {
+                           for (const std::string& line : pipe.TakeLines(kMaximumLine))
+                               Send(reader, line);
+                           std::fflush(stderr);
+                       }}},
+                     logReceived);
 }

@@ -19,8 +19,11 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace
 {
@@ -53,16 +56,34 @@ private:
     std::ofstream file_;
 };
 
-// The lines appended to the commands file since the last look.
+// The lines appended to the commands file since the last look; the file is
+// watched (inotify), so the serving loop wakes when it is written.
 class CommandFollower
 {
 public:
-    explicit CommandFollower(std::string path) : path_(std::move(path))
+    explicit CommandFollower(std::string path)
+        : path_(std::move(path)), watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         std::ofstream(path_, std::ios::app);
+        if (watch_ >= 0)
+            ::inotify_add_watch(watch_, path_.c_str(), IN_MODIFY | IN_CLOSE_WRITE);
     }
+    ~CommandFollower()
+    {
+        if (watch_ >= 0)
+            ::close(watch_);
+    }
+    CommandFollower(const CommandFollower&) = delete;
+    CommandFollower& operator=(const CommandFollower&) = delete;
+
+    int Descriptor() const { return watch_; }
+
     template <class F> void NewLines(F&& each)
     {
+        char events[4096];
+        while (watch_ >= 0 && ::read(watch_, events, sizeof events) > 0)
+        {
+        }
         std::ifstream in(path_, std::ios::binary);
         in.seekg(static_cast<std::streamoff>(offset_));
         std::string line;
@@ -75,6 +96,7 @@ public:
 
 private:
     std::string path_;
+    int watch_ = -1;
     std::size_t offset_ = 0;
 };
 
@@ -148,12 +170,12 @@ int main(int argc, char** argv)
     std::optional<CommandFollower> commands;
     if (const auto found = arguments->values.find("commands"); found != arguments->values.end())
         commands.emplace(found->second);
-    return ServePeer(std::to_string(server.Port()), !arguments->detached,
-                     [&]
-                     {
-                         if (commands)
-                             commands->NewLines([&](const std::string& line)
-                                                { InjectLine(server, record, line); });
-                         std::fflush(stderr);
-                     });
+    const auto injectNewLines = [&]
+    {
+        if (commands)
+            commands->NewLines([&](const std::string& line) { InjectLine(server, record, line); });
+        std::fflush(stderr);
+    };
+    return ServePeer(std::to_string(server.Port()), *arguments,
+                     {{commands ? commands->Descriptor() : -1, injectNewLines}}, injectNewLines);
 }

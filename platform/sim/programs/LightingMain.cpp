@@ -55,6 +55,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    WakeNote received;
     SimulatedLightingController controller(family);
     if (!controller.IsOpen())
     {
@@ -69,12 +70,11 @@ int main(int argc, char** argv)
         return 2;
     }
     std::size_t logged = 0;
-    return ServePeer(controller.DevicePath(), !arguments->detached,
-                     [&]
-                     {
-                         std::fputs(
-                             NewFrameLines("sim_lighting", controller.FrameTexts(), logged).c_str(),
-                             stderr);
-                         std::fflush(stderr);
-                     });
+    const auto logFrames = [&]
+    {
+        std::fputs(NewFrameLines("sim_lighting", controller.FrameTexts(), logged).c_str(), stderr);
+        std::fflush(stderr);
+    };
+    return ServePeer(controller.DevicePath(), *arguments,
+                     {ReceivedFrames(controller, received, logFrames)}, logFrames);
 }

@@ -31,7 +31,9 @@ bool LinePipe::Open(const std::string& path, std::string& error)
         return false;
     }
     descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor_ < 0)
+    if (descriptor_ >= 0)
+        keptWriter_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor_ < 0 || keptWriter_ < 0)
     {
         error = path + ": " + std::strerror(errno);
         return false;
@@ -41,6 +43,8 @@ bool LinePipe::Open(const std::string& path, std::string& error)
 
 LinePipe::~LinePipe()
 {
+    if (keptWriter_ >= 0)
+        ::close(keptWriter_);
     if (descriptor_ >= 0)
         ::close(descriptor_);
     if (!made_.empty())

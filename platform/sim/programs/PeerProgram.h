@@ -5,12 +5,19 @@
 // A peer program prints the path of its pseudo-terminal (the port the engine
 // opens) as the one line of its standard output, logs every frame it
 // receives on its standard error, and serves until SIGTERM, SIGINT or SIGHUP
-// arrives, or its standard input closes (unless it was started with
-// --detached, as a background peer whose input is /dev/null). It leaves no
-// file behind: the pseudo-terminal goes with the process. "--fault
-// name=value" (repeatable) sets one of its simulator's fault knobs.
+// arrives, its standard input closes (unless it was started with
+// --detached, as a background peer whose input is /dev/null), or the
+// process named by "--owner PID" (the owner of the machine it belongs to)
+// has ended. It leaves no file behind: the pseudo-terminal goes with the
+// process. "--fault name=value" (repeatable) sets one of its simulator's
+// fault knobs.
+//
+// While it serves it sleeps in one wait on every descriptor that can bring
+// it work (its end signals, its input, its owner, its control pipes and the
+// device's note of a received frame): it never polls.
 
 #include "platform/sim/knobs/FaultKnobs.h"
+#include "platform/sim/serial/SerialPeer.h"
 
 #include <functional>
 #include <map>
@@ -26,15 +33,17 @@ struct PeerArguments
 {
     bool detached = false;
     bool help = false;
+    // The owner's process id ("--owner PID"); 0: none.
+    int owner = 0;
     // "--name value" options, by name without the dashes.
     std::map<std::string, std::string> values;
     // The "--fault name=value" settings, in order.
     std::vector<std::string> faults;
 };
 
-// Reads "--detached", "--help", "--fault name=value" and "--name value" for
-// the names in `valueOptions`; nothing on an unknown option or a missing
-// value (`error` says which).
+// Reads "--detached", "--help", "--owner PID", "--fault name=value" and
+// "--name value" for the names in `valueOptions`; nothing on an unknown
+// option, a missing value or a bad owner (`error` says which).
 std::optional<PeerArguments> ParsePeerArguments(int argc, char** argv,
                                                 const std::vector<std::string>& valueOptions,
                                                 std::string& error);
@@ -64,9 +73,40 @@ std::string PrintableFrame(std::string_view frame);
 std::string NewFrameLines(const char* program, const std::vector<std::string>& frames,
                           std::size_t& logged);
 
-// Prints `devicePath`, then calls `poll` about every 50 ms (to log new
-// frames) until an end signal or, when `watchInput`, the end of the standard
-// input; `poll` runs once more at the end. The process's exit code: 0.
-int ServePeer(const std::string& devicePath, bool watchInput, const std::function<void()>& poll);
+// A descriptor the serving loop waits on, and what to do when it becomes
+// readable (read what is there, so that the wait does not wake again).
+struct PeerSource
+{
+    int descriptor = -1;
+    std::function<void()> ready;
+};
+
+// A note between threads that a poll(2) wait can take: Raise() from any
+// thread, Take() on the serving thread.
+class WakeNote
+{
+public:
+    WakeNote();
+    ~WakeNote();
+    WakeNote(const WakeNote&) = delete;
+    WakeNote& operator=(const WakeNote&) = delete;
+    int Descriptor() const { return fd_; }
+    void Raise();
+    void Take();
+
+private:
+    int fd_ = -1;
+};
+
+// The source that runs `logNewFrames` whenever the device has received
+// bytes (its reader raises `note`, which must outlive the device's reader).
+PeerSource ReceivedFrames(SerialPeer& device, WakeNote& note, std::function<void()> logNewFrames);
+
+// Prints `devicePath`, then serves until an end signal, the end of the
+// standard input (unless detached) or the owner's end, calling each
+// source's `ready` when its descriptor is readable; `finally` runs once at
+// the end. The process's exit code: 0.
+int ServePeer(const std::string& devicePath, const PeerArguments& arguments,
+              const std::vector<PeerSource>& sources, const std::function<void()>& finally = {});
 
 } // namespace kyv::sim

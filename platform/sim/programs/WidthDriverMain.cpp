@@ -48,6 +48,7 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
+    WakeNote received;
     SimulatedWidthDriver driver;
     if (!driver.IsOpen())
     {
@@ -70,11 +71,11 @@ int main(int argc, char** argv)
             driver.SetDelay(std::chrono::milliseconds(value));
     }
     std::size_t logged = 0;
-    return ServePeer(
-        driver.DevicePath(), !arguments->detached,
-        [&]
-        {
-            std::fputs(NewFrameLines("sim_widthdriver", driver.Lines(), logged).c_str(), stderr);
-            std::fflush(stderr);
-        });
+    const auto logFrames = [&]
+    {
+        std::fputs(NewFrameLines("sim_widthdriver", driver.Lines(), logged).c_str(), stderr);
+        std::fflush(stderr);
+    };
+    return ServePeer(driver.DevicePath(), *arguments, {ReceivedFrames(driver, received, logFrames)},
+                     logFrames);
 }

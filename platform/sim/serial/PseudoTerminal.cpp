@@ -14,12 +14,16 @@ namespace kyv::sim
 namespace
 {
 
+// Writes what the line takes. A full line (nobody reads the other side, as
+// when the driver has closed its port and the kept descriptor's buffer has
+// filled up) drops the rest, as a serial line drops what nobody receives:
+// the writer never waits for a reader that may never come.
 bool WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty())
     {
         const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-        if (count < 0 && (errno == EINTR || errno == EAGAIN))
+        if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
             return false;

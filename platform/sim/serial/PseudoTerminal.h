@@ -32,7 +32,8 @@ public:
     // Bytes the driver wrote that have arrived, at most `limit`; empty when
     // none has.
     std::string ReadAvailable(std::size_t limit = 4096);
-    // Sends bytes to the driver; false when the line refuses them.
+    // Sends bytes to the driver; false when the line refuses them or is
+    // full (what did not fit is dropped).
     bool SendToDriver(std::string_view bytes);
     // Puts bytes into the stream the driver writes, behind everything the
     // driver has written so far (through the kept slave descriptor).

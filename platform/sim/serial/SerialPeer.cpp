@@ -66,7 +66,20 @@ void SerialPeer::Run()
             continue;
         }
         Deliver(bytes);
+        std::function<void()> hook;
+        {
+            std::lock_guard lock(marksMutex_);
+            hook = receivedHook_;
+        }
+        if (hook)
+            hook();
     }
+}
+
+void SerialPeer::SetReceivedHook(std::function<void()> hook)
+{
+    std::lock_guard lock(marksMutex_);
+    receivedHook_ = std::move(hook);
 }
 
 void SerialPeer::Deliver(std::string_view bytes)

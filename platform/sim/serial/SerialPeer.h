@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ public:
     void Start();
     void Stop();
 
+    // Called on the reader thread after each handful of bytes the device has
+    // taken (a program logs the frames it now holds).
+    void SetReceivedHook(std::function<void()> hook);
+
     // Waits (real time, at most `limit`) until the reader has handed on every
     // byte the driver wrote before the call; false when it did not in time.
     bool Sync(std::chrono::milliseconds limit = std::chrono::seconds(5));
@@ -65,6 +70,7 @@ private:
     std::condition_variable marksSeen_;
     std::uint64_t marksSent_ = 0;
     std::uint64_t marksPassed_ = 0;
+    std::function<void()> receivedHook_;
 };
 
 } // namespace kyv::sim

@@ -160,6 +160,27 @@ TEST_F(ActionOnFailure, FourBoardsGiveTheRunStatistics)
     EXPECT_EQ(screen.InspectionResult[0]->Caption(), "4");
 }
 
+TEST_F(ActionOnFailure, BoardsTheMachineJudgesAloneCountOnceEach)
+{
+    ScriptResults(0);
+    frmOperator& screen = OpenScreen();
+    // One board without failures, one failed by the machine (no action on
+    // failure for operators), then waiting states without a board between.
+    State(kyvMachineInUse);
+    State(kyvWaitingForBoard);
+    ScriptResults(3);
+    State(kyvMachineInUse);
+    State(kyvWaitingForBoard);
+    State(kyvEmergencyStop);
+    State(kyvWaitingForBoard);
+    EXPECT_EQ(screen.NumBoardsInspected->Caption(), "2");
+    EXPECT_EQ(screen.NumBoardFTQ->Caption(), "1");
+    EXPECT_EQ(screen.NumBoardsPassed->Caption(), "0");
+    EXPECT_EQ(screen.NumBoardsFailed->Caption(), "1");
+    EXPECT_EQ(screen.NumFailedPercentage->Caption(), "50%");
+    EXPECT_EQ(screen.InspectionResult[0]->Caption(), "2");
+}
+
 TEST_F(ActionOnFailure, EjectForReviewCountsNothingAndKeepsTheBoard)
 {
     frmOperator& screen = HoldBoard();

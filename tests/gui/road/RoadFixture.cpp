@@ -142,6 +142,10 @@ void RoadFixture::SetUp()
 
 void RoadFixture::TearDown()
 {
+    // Every engine method is built: a box saying one is not fails the case.
+    for (const auto& shown : dialogs.ShownBoxes())
+        EXPECT_FALSE(shown.prompt.contains(QStringLiteral("Not implemented"), Qt::CaseInsensitive))
+            << shown.prompt.toStdString();
     gui::FormMod::UnloadAllForms();
     ProcessEvents();
     gui::FormRegistry::ClearObservers();
@@ -295,6 +299,12 @@ gui::frmLogin* CreateFirstEngineer(gui::frmTaskchooser& chooser, gui::ScriptedDi
         });
     LogIn(*login, "administrator", administratorSecret);
     return login;
+}
+
+QString LineLog()
+{
+    QFile log(Environment("SIMMACHINE_FOLDER") + QStringLiteral("/run/sim_plc.log"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
 }
 
 QImage Grabbed(QWidget& widget)

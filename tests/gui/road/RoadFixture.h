@@ -75,6 +75,10 @@ inline constexpr const char* kRoadBoard = "road";
 // the bus; true when its request ended within the guard (events let through).
 bool InspectOneBoard();
 
+// What the profile's simulated PLC logged (run/sim_plc.log): what happened to
+// each board on the line ("board 1 road left bad").
+QString LineLog();
+
 // The widget as shown: from the X screen when there is one (Xvfb), else as
 // the widget paints itself. Null when the widget is not wholly on the X screen.
 QImage Grabbed(QWidget& widget);

@@ -1,10 +1,12 @@
 // The engineer's road on the virtual machine: the engineer logs in from the
 // task chooser and the engineering window loads with the demo board in its
-// board tree; Inspect inspects the board, which the engine holds for the
-// engineer's decision: the action-on-failure bar docks into the command
-// strip and the results tree's failed branch holds exactly the defects the
-// synthesiser planted. "Fail Board" releases the board and the machine waits
-// for the next one.
+// board tree; a board arrives on the line (the profile offers one) and waits
+// under the camera, which enables Inspect; Inspect inspects the board, which
+// the engine holds for the engineer's decision: the action-on-failure bar
+// docks into the command strip and the results tree's failed branch holds
+// exactly the defects the synthesiser planted. "Fail Board" releases the
+// board, the line carries it out as a bad board and the machine waits for
+// the next one.
 
 #include "RoadEngineer.h"
 #include "RoadFixture.h"
@@ -24,6 +26,7 @@
 
 using namespace gui;
 using Road = guitest::RoadFixture;
+using guitest::LineLog;
 
 namespace
 {
@@ -91,11 +94,12 @@ TEST_F(Road, TheEngineerInspectsThePlantedDefects)
     window->theTreeView->SetExpanded(*byDeposit, true);
     EXPECT_EQ(ChildTexts(*byDeposit), locations);
 
-    // Inspect: the engine holds the board for the decision. The simulated
-    // conveyor holds no board ready while the machine waits (a board's
-    // arrival starts its inspection by itself), so the button's handler is
-    // called as its click would.
-    window->cmdInspect_Click();
+    // The board stands under the camera: Inspect is enabled, and the engine
+    // holds the board for the decision.
+    ASSERT_TRUE(
+        WaitUntil([window] { return window->cmdInspect->isEnabled(); }, kEngineerDecisionGuardMs))
+        << "no board arrived: " << LineLog().toStdString();
+    window->cmdInspect->click();
     ASSERT_TRUE(WaitUntil(
         [] { return systemState == kyvErrorOnBoard && systemCause == kyvActionOnFailure; },
         kEngineerDecisionGuardMs))
@@ -153,4 +157,8 @@ TEST_F(Road, TheEngineerInspectsThePlantedDefects)
     // waiting loads the bar hidden, for the keys).
     EXPECT_TRUE(
         window->picToolBar->findChildren<QWidget*>(QStringLiteral("picContainer")).isEmpty());
+    // The line carries the failed board on.
+    EXPECT_TRUE(WaitUntil(
+        [] { return LineLog().contains(QStringLiteral("board 1 road left bad")); }, 60000))
+        << LineLog().toStdString();
 }

@@ -72,10 +72,9 @@ TEST_F(Road, StartupEndsAtTheTaskChooser)
     const frmTaskchooser* chooser = LoadedInstance<frmTaskchooser>();
     ASSERT_NE(chooser, nullptr);
     EXPECT_TRUE(chooser->isVisible());
-    // Every box shown names an engine method not built yet.
+    // Nothing to tell the user on the way.
     for (const auto& shown : dialogs.ShownBoxes())
-        EXPECT_TRUE(shown.prompt.contains(QStringLiteral("Not implemented"), Qt::CaseInsensitive))
-            << shown.prompt.toStdString();
+        ADD_FAILURE() << "a box at start-up: " << shown.prompt.toStdString();
 }
 
 TEST_F(Road, ManualInspectionOfTheDemoBoard)
@@ -113,9 +112,6 @@ TEST_F(Road, ManualInspectionOfTheDemoBoard)
         if (kind != QLatin1String("clean"))
             planted.insert(location);
     EXPECT_EQ(recorder.failed, planted);
-    for (const auto& shown : dialogs.ShownBoxes())
-        EXPECT_TRUE(shown.prompt.contains(QStringLiteral("Not implemented"), Qt::CaseInsensitive))
-            << shown.prompt.toStdString();
 }
 
 // The simulated PLC sends event word 5 and error word 12 (the profile's

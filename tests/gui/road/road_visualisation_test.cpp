@@ -30,7 +30,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 using namespace gui;
 using Road = guitest::RoadFixture;
@@ -70,6 +72,57 @@ std::set<std::pair<int, int>> ResultPixels(frmEngineer& window, QRgb colour)
     return places;
 }
 
+using Place = std::pair<int, int>;
+
+// The places split into groups that touch (8-neighbours): one outline each.
+std::vector<std::set<Place>> Outlines(const std::set<Place>& places)
+{
+    std::vector<std::set<Place>> outlines;
+    std::set<Place> left = places;
+    while (!left.empty())
+    {
+        std::set<Place> outline;
+        std::vector<Place> open{*left.begin()};
+        left.erase(left.begin());
+        while (!open.empty())
+        {
+            const Place at = open.back();
+            open.pop_back();
+            outline.insert(at);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (const auto next = left.find({at.first + dx, at.second + dy});
+                        next != left.end())
+                    {
+                        open.push_back(*next);
+                        left.erase(next);
+                    }
+        }
+        outlines.push_back(std::move(outline));
+    }
+    return outlines;
+}
+
+// A part of the legend ("Good" and "Bad" with their marks), which the
+// results drawing puts at the display's top-left corner, left of the board.
+bool InTheLegend(const std::set<Place>& outline)
+{
+    constexpr int kLegendRight = 60;
+    constexpr int kLegendBottom = 40;
+    return std::all_of(outline.begin(), outline.end(),
+                       [](const Place& place)
+                       { return place.first < kLegendRight && place.second < kLegendBottom; });
+}
+
+// How many kinds of check an engine error text names ("<Area.>Height.": 2).
+int FailedKinds(const QString& errorText)
+{
+    int kinds = 0;
+    for (const char* kind : {"HEIGHT", "AREA", "VOLUME", "XOFFSET", "YOFFSET", "BRIDGING"})
+        kinds += errorText.contains(QLatin1String(kind), Qt::CaseInsensitive) ? 1 : 0;
+    return kinds;
+}
+
 QStringList AutoBridgeFileValues()
 {
     const std::string file =
@@ -103,6 +156,14 @@ TEST_F(Road, TheVisualisationBridgingAndPriorityPagesReachTheEngine)
     const std::set<std::pair<int, int>> red = ResultPixels(window, kPureRed);
     EXPECT_FALSE(red.empty()) << "no failure drawn in the default red";
     guitest::SaveGrab(*window.picMainDisplay_, QStringLiteral("visualisation-red"));
+    // A failed location failing in one kind of check is drawn in that kind's
+    // colour, one failing in several in the colour of a bad location.
+    int singleKind = 0;
+    int severalKinds = 0;
+    for (const auto& [location, record] : guitest::EngineRecords())
+        if (const int kinds = FailedKinds(record.errorText); kinds > 0)
+            ++(kinds == 1 ? singleKind : severalKinds);
+    ASSERT_GT(singleKind, 0);
 
     window.cmdPreferences->click();
     frmPreferences* preferences = LoadedInstance<frmPreferences>();
@@ -148,17 +209,38 @@ TEST_F(Road, TheVisualisationBridgingAndPriorityPagesReachTheEngine)
     ASSERT_TRUE(guitest::InspectOneBoard()) << "the second board's inspection did not end";
     const std::set<std::pair<int, int>> blue = ResultPixels(window, kPureBlue);
     guitest::SaveGrab(*window.picMainDisplay_, QStringLiteral("visualisation-blue"));
-    // A location failing in one kind takes that kind's colour; one failing in
-    // several kinds, and the legend's "Bad", stay red.
+    // Every red outline of the first board is now wholly blue (a location
+    // failing in one kind: each kind's colour is blue now) or wholly red (a
+    // location failing in several kinds), and nothing else is blue; the
+    // legend's "Bad" stays red.
     const std::set<std::pair<int, int>> stillRed = ResultPixels(window, kPureRed);
-    std::size_t turned = 0;
-    for (const auto& place : red)
-        turned += blue.count(place);
-    EXPECT_GT(turned, 0U) << "no red pixel turned blue";
-    EXPECT_EQ(turned, blue.size()) << "blue drawn where nothing was red";
-    EXPECT_EQ(turned + stillRed.size(), red.size()) << "the red places changed";
-    for (const auto& place : stillRed)
-        EXPECT_TRUE(red.count(place)) << "red at " << place.first << "," << place.second;
+    int turnedBlue = 0;
+    int keptRed = 0;
+    std::size_t bluePlaces = 0;
+    for (const std::set<Place>& outline : Outlines(red))
+    {
+        std::size_t nowBlue = 0;
+        std::size_t nowRed = 0;
+        for (const Place& place : outline)
+        {
+            nowBlue += blue.count(place);
+            nowRed += stillRed.count(place);
+        }
+        EXPECT_TRUE(nowBlue == outline.size() || nowRed == outline.size())
+            << "an outline of " << outline.size() << " places at " << outline.begin()->first << ","
+            << outline.begin()->second << " is " << nowBlue << " blue and " << nowRed << " red";
+        bluePlaces += nowBlue;
+        if (InTheLegend(outline))
+        {
+            EXPECT_EQ(nowRed, outline.size()) << "the legend changed colour";
+            continue;
+        }
+        turnedBlue += nowBlue == outline.size() ? 1 : 0;
+        keptRed += nowRed == outline.size() ? 1 : 0;
+    }
+    EXPECT_EQ(bluePlaces, blue.size()) << "blue drawn where nothing was red";
+    EXPECT_EQ(turnedBlue, singleKind);
+    EXPECT_EQ(keptRed, severalKinds);
 
     // The board's linked files, the first one in the text view.
     QAction* boards =

@@ -153,6 +153,20 @@ TEST_F(SerialPortTest, ClosedPortFailsEveryOperation)
     EXPECT_FALSE(port.ClearError());
 }
 
+// A line whose driver reads nothing (its port closed, the engine gone) fills
+// up: the device's sends are then refused and dropped, never waited for.
+TEST(SimulatedLine, AFullLineRefusesWhatItCannotHoldAtOnce)
+{
+    PseudoTerminal line;
+    ASSERT_TRUE(line.IsOpen()) << line.Error();
+    const std::string block(1024, 'x');
+    int sent = 0;
+    while (line.SendToDriver(block))
+        ASSERT_LT(++sent, 100000) << "the line never filled";
+    EXPECT_GT(sent, 0);
+    EXPECT_FALSE(line.SendToDriver("x"));
+}
+
 TEST(PortNames, RegistryValueOrTheOnBoardPort)
 {
     kyv::testing::TempDrives drives;

@@ -102,7 +102,7 @@ TEST_F(SavedSetOfAStation, TheScansShowTheBoardWhereThePlanPutsItBesideTheLogAnd
         kyv::testing::RunTool("xmllint", {"--noout", (run / "spi_plan_saved3@T.xml").string()}));
     EXPECT_TRUE(fs::exists(zqx / "img/scans/saved/saved#3@T/saved.pro.xml"));
 
-    // The station's window (rows 496 to 527, four steps a row) through the
+    // The station's window (rows 464 to 527, four steps a row) through the
     // grabber's table: bare board 41, the excess deposit's 240 microns 101.
     const std::string image = TempDrives::ReadFile(scan);
     ASSERT_EQ(image.rfind("P5\n1280 ", 0), 0u);
@@ -125,8 +125,8 @@ TEST_F(SavedSetOfAStation, TheScansShowTheBoardWhereThePlanPutsItBesideTheLogAnd
     EXPECT_NE(text.find("Fiducial model parameters for panel 0"), std::string::npos) << text;
     std::istringstream lines(text);
     const PanelLogSettings settings = ReadPanelLog(lines);
-    EXPECT_EQ(settings.bandYStart, 496);
-    EXPECT_EQ(settings.bandYHeight, 32);
+    EXPECT_EQ(settings.bandYStart, 464);
+    EXPECT_EQ(settings.bandYHeight, 64);
     EXPECT_EQ(settings.useExtraImageDataForBridging, 0);
 
     // The same set with its plan's first scan moved: the scans stay.

@@ -14,9 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <map>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -181,6 +187,32 @@ TEST(SimProfile, AnOfflineStationHasItsOwnRootAndReplaysTheOfflineFolder)
     EXPECT_EQ(unit.find("Euresys"), std::string::npos) << unit;
 }
 
+TEST(SimProfile, BoardsArrivingPutTheCameraOverTheTableAndTheMachineOnItsCycle)
+{
+    TempFolder folder;
+    const ProfileLayout layout(folder.path);
+    std::string error;
+    ASSERT_TRUE(layout.MakeFolders(error)) << error;
+    const auto scene = [&layout](const ProfileSettings& settings)
+    {
+        for (const auto& [name, value] : ProfileEnvironment(layout, settings, "ns"))
+            if (name == "KYV_SIM_SCENE")
+                return value;
+        return std::string();
+    };
+    const auto config = [&layout]
+    { return TempDrives::ReadFile(layout.Installation() / "data" / "config.txt"); };
+    ProfileSettings still{"demo"};
+    ASSERT_TRUE(WriteInstallationFiles(layout, still, error)) << error;
+    EXPECT_EQ(scene(still), (layout.Installation() / "demo.scene").string());
+    EXPECT_EQ(config().find("\ndi 1\n"), std::string::npos) << config();
+    ProfileSettings line{"demo"};
+    line.arrivals = kyv::sim::BoardOffer{0, std::chrono::milliseconds(5000), {"demo"}};
+    ASSERT_TRUE(WriteInstallationFiles(layout, line, error)) << error;
+    EXPECT_EQ(scene(line), (layout.Run() / "table.scene").string());
+    EXPECT_NE(config().find("\ndi 1\n"), std::string::npos) << config();
+}
+
 TEST(SimProfile, TheInstallationNamesTheBoardAndKeepsALibraryAlreadyThere)
 {
     TempFolder folder;
@@ -251,6 +283,80 @@ TEST(SimProfile, ABringUpThatCannotStartAPeerLeavesNothingRunning)
     request.settings.board = "../evil";
     EXPECT_FALSE(BringUp(request, error));
     EXPECT_NE(error.find("not a board name"), std::string::npos) << error;
+}
+
+// Every background program of a machine ends when the machine's owner does,
+// though nobody took the machine down: none is left spinning.
+TEST(SimProfile, EveryDeviceOfAMachineEndsWithItsOwner)
+{
+    const char* peers = std::getenv("SIM_PEER_FOLDER");
+    const char* simmachine = std::getenv("SIMMACHINE_PROGRAM");
+    ASSERT_TRUE(peers && simmachine) << "SIM_PEER_FOLDER and SIMMACHINE_PROGRAM name the programs";
+    const pid_t owner = ::fork();
+    ASSERT_GE(owner, 0);
+    if (owner == 0)
+    {
+        ::pause();
+        ::_exit(0);
+    }
+    TempFolder folder;
+    UpRequest request;
+    request.folder = folder.path;
+    request.settings.board = "demo";
+    request.settings.barcodeReader = true;
+    request.settings.gemServer = true;
+    request.settings.arrivals = kyv::sim::BoardOffer{1, std::chrono::milliseconds(0), {"demo"}};
+    request.peerPrograms = peers;
+    request.displayHolder = {simmachine, "display"};
+    request.owner = owner;
+    std::string error;
+    ASSERT_TRUE(BringUp(request, error)) << error;
+    const ProfileLayout layout(folder.path);
+    std::vector<std::string> names = PeerProcesses(layout).Running();
+    EXPECT_EQ(names.size(), 5u);
+    std::vector<pollfd> ends;
+    for (const std::string& name : names)
+    {
+        pid_t pid = 0;
+        std::ifstream(layout.Run() / (name + ".pid")) >> pid;
+        const int end = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        ASSERT_GE(end, 0) << name;
+        ends.push_back({end, POLLIN, 0});
+    }
+    ::kill(owner, SIGKILL);
+    ::waitpid(owner, nullptr, 0);
+    // Each one's end makes its descriptor readable (a hang guard of a minute).
+    for (std::size_t i = 0; i < ends.size(); ++i)
+    {
+        EXPECT_EQ(::poll(&ends[i], 1, 60000), 1) << names[i] << " still runs";
+        ::close(ends[i].fd);
+    }
+    EXPECT_TRUE(PeerProcesses(layout).Running().empty());
+    std::vector<std::string> stopped;
+    EXPECT_TRUE(TakeDown(folder.path, stopped, error)) << error;
+
+    // A machine whose owner is gone is not brought up.
+    request.folder = folder.path / "again";
+    EXPECT_FALSE(BringUp(request, error));
+    EXPECT_NE(error.find("does not run"), std::string::npos) << error;
+}
+
+// A copy a process forked of itself (a shell's subshell for a command
+// substitution) ends with its command: the machine belongs to the process it
+// was forked from.
+TEST(SimProfile, TheOwnerIsTheProcessASubshellWasForkedFrom)
+{
+    const pid_t copy = ::fork();
+    ASSERT_GE(copy, 0);
+    if (copy == 0)
+    {
+        ::pause();
+        ::_exit(0);
+    }
+    EXPECT_EQ(MachineOwner(copy), ::getpid());
+    EXPECT_EQ(MachineOwner(::getpid()), ::getpid());
+    ::kill(copy, SIGKILL);
+    ::waitpid(copy, nullptr, 0);
 }
 
 TEST(SimProfile, AStalePidFileNeverSignalsAnotherProcess)

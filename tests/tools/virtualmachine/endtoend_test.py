@@ -170,6 +170,9 @@ REFLOW_APPLICATION = Application(9, "Reflow", "jtwx",
 # Two panels of 6 deposits each in views the 2-D camera covers, no defects.
 VIEWS_TWO_PANELS = board(panels=2, locations=6, seed=23, noise=0, defects=False,
                          camera_views=True)
+# The same with its fiducial marks.
+VIEWS_WITH_MARKS = board(panels=2, locations=6, seed=23, noise=0, defects=False,
+                         camera_views=True, fiducial_marks=True)
 # The defect board whose locations come from three feeders (fdr1-fdr3, in
 # turn), for the pyramid feeder report.
 FEEDERS = board(locations=12, seed=19, noise=0, defects=True, feeders=3)
@@ -725,14 +728,8 @@ class EndToEnd(unittest.TestCase):
         installation = machine.installation()
         data = os.path.join(installation, "data", "Paste_3D_Calibration_Data.txt")
         reports = os.path.join(installation, "rep", "calibration_qm72", "height")
-        # The profile's laser window of 32 rows lets the camera take 1/8
-        # pixel, which the calibration's angle counts with, while the camera
-        # keeps the calibrated 1/4: a window of 64 rows makes both 1/4, the
-        # precision the profile's 4 microns a grey level belong to.
         with open(data) as file:
-            before = re.sub(r"(?m)^w (\d+) 32 ", r"w \1 64 ", file.read())
-        with open(data, "w") as file:
-            file.write(before)
+            before = file.read()
         with machine.EngineSession() as session:
             # The run counts two inspections a board: the calibration's one
             # inspection is one board.
@@ -1568,6 +1565,61 @@ class EndToEnd(unittest.TestCase):
         for picture in jpegs:
             subprocess.run(["jpegtopnm", os.path.join(tiles, picture)], check=True,
                            capture_output=True)
+
+    def test_emergency_stop_holds_the_fiducial_view_options_and_stage_objects(self):
+        """The emergency-stop input on while the machine runs (bit 0 of the
+        PLC's input word 0): the fiducial object counts no fiducial and
+        refuses to visit them, the view object leaves the view and its
+        number, the options object keeps its setting and the stage does not
+        move; the input off and the alarm confirmed, each works again."""
+        self.prepare(VIEWS_WITH_MARKS)
+        view = lambda method, *a: self.answer_ok("Veskor.IView", method, *a)
+        fiducial = lambda method, *a: self.answer_ok("Veskor.IFiducial", method, *a)
+        options = lambda method, *a: self.answer_ok("Veskor.IOptions", method, *a)
+
+        with machine.EngineSession():
+            idle = int(enginebus.busctl("GetSystemState")[-1])
+            fiducials = fiducial("GetFiducialCount")
+            self.assertNotEqual(fiducials, ["0"])
+            current = view("GotoNextView")
+            following = view("GotoNextView")
+            self.assertNotEqual(current, following)
+            self.assertEqual(view("GotoPreviousView"), current)
+            saved = options("GetMaxSavedErrorImages")
+
+            machine.set_plc_inputs("24593,0,0,0")
+            self.wait_for_system_state(kyvEmergencyStop)
+            self.assertEqual(fiducial("GetFiducialCount"), ["0"])
+            self.assertEqual(fiducial("StartVisitingBothFiducials"), ["-1"])
+            self.assertEqual(view("GotoView", "i", 0), ["0"], "the number given stays")
+            view("GotoNextView")
+            self.assertEqual(view("GetCurrentView"), current)
+            options("SetMaxSavedErrorImages", "i", int(saved[0]) + 3)
+            self.assertEqual(options("GetMaxSavedErrorImages"), saved)
+            # East, large: no step taken, none reported.
+            self.assertEqual(self.stage("Move", "iii", 0, 0, 1), ["0", "0"])
+
+            machine.set_plc_inputs("24592,0,0,0")
+            self.wait_for_system_state(idle, lambda: self.answer_ok(enginebus.IKT4, "ClearAlarm"))
+            self.assertEqual(fiducial("GetFiducialCount"), fiducials)
+            self.assertEqual(view("GotoView", "i", 0), current, "the current view comes back")
+            self.assertEqual(view("GotoNextView"), following)
+            options("SetMaxSavedErrorImages", "i", int(saved[0]) + 3)
+            self.assertEqual(options("GetMaxSavedErrorImages"), [str(int(saved[0]) + 3)])
+            self.assertEqual(self.stage("Move", "iii", 0, 0, 1), ["1000", "0"])
+
+    def test_a_missing_saved_image_is_told_on_the_display(self):
+        """A saved image asked for that is not there (an error image the
+        machine did not save): the engine writes its notice on the display
+        in the screen font the profile installs, from row 200 down."""
+        self.prepare(CLEAN)
+        with machine.EngineSession():
+            self.assertEqual(self.answer_ok("Veskor.IInspect", "InspectImage", "ssn",
+                                            "c:\\zqx\\img\\none.pgm", "1:r1", 0), ["0"])
+            width, _, pixels = self.display_surface()
+            rows = {i // width for i, value in enumerate(pixels) if value}
+            self.assertTrue(rows, "nothing written on the display")
+            self.assertTrue(all(200 <= row < 320 for row in rows), sorted(rows))
 
     def test_busy_machine_moves_nothing_for_the_view_and_stage_objects(self):
         """While a board is inspected, a board-graphic location asked for

@@ -131,7 +131,7 @@ struct BoardSpec
     int tableOriginX = -30000;
     int tableOriginY = 5000;
     // The laser line inside the machine camera's window of interest (rows
-    // 496 to 527): heights from -112 to 384 microns, 4 microns a grey level
+    // 464 to 527): heights from -112 to 896 microns, 4 microns a grey level
     // of the engine's paste calibration.
     kyv::sim::SceneLaser laser;
     // Every deposit of the scene stands this far (microns) right of where

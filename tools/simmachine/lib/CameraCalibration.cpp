@@ -30,9 +30,13 @@ namespace
 constexpr double kLaserAngleDegrees = 60;
 // The engine's grey levels a camera row.
 constexpr double kSubPixelFactor = 4;
-// The camera's 3-D window: rows 496 to 527.
+// The camera's 3-D window: rows 464 to 527. Its 64 rows at four grey levels
+// a row fill the grey levels' 256: the finest step the engine's camera set-up
+// chooses for the window is the calibration's own, a quarter of a row (32
+// rows would let it choose an eighth, which the calibration's angle would
+// then count with while the camera keeps its quarter).
 constexpr int kWindowEndRow = 527;
-constexpr int kWindowHeight = 32;
+constexpr int kWindowHeight = 64;
 // Scale pairs in microns x 10^5 over 10^5 pixels.
 constexpr double kPairPixels = 1e5;
 

@@ -137,7 +137,8 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
                                        .rotationOnlyTransform = settings.fiducialsNeeded,
                                        .errorImages = settings.errorImages,
                                        .errorTextImages = settings.errorTextImages,
-                                       .dualFiles = settings.dualFiles});
+                                       .dualFiles = settings.dualFiles,
+                                       .automaticBoardCycle = settings.arrivals.has_value()});
     const std::string unitConfig =
         siminstall::InspectionUnitConfigFile(siminstall::InspectionUnitSection(
             {.rig = settings.offline ? siminstall::SimulatedRig::OfflineStation

@@ -100,6 +100,45 @@ std::optional<unsigned long long> ProcessStartTime(pid_t pid)
     return startTime;
 }
 
+namespace
+{
+
+// The parent of a process (0 when it cannot be read).
+pid_t ParentOf(pid_t pid)
+{
+    const std::string stat = ReadText(fs::path("/proc") / std::to_string(pid) / "stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string state;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    return parent;
+}
+
+// A process's program and arguments, as /proc gives them.
+std::string CommandOf(pid_t pid)
+{
+    return ReadText(fs::path("/proc") / std::to_string(pid) / "cmdline");
+}
+
+} // namespace
+
+pid_t MachineOwner(pid_t parent)
+{
+    pid_t owner = parent;
+    for (int depth = 0; depth < 16; ++depth)
+    {
+        const pid_t above = ParentOf(owner);
+        const std::string command = CommandOf(owner);
+        if (above <= 1 || command.empty() || command != CommandOf(above))
+            break;
+        owner = above;
+    }
+    return owner;
+}
+
 fs::path PeerProcesses::OutputFile(const std::string& name) const
 {
     return layout_.Run() / (name + ".out");

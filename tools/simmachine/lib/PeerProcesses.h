@@ -51,4 +51,10 @@ private:
 // nothing for a process that has ended (a zombie counts as ended).
 std::optional<unsigned long long> ProcessStartTime(pid_t pid);
 
+// The machine's owner for a command run by `parent`: the parent, or, when
+// the parent is a copy its own parent forked (a shell's subshell for a
+// command substitution, "$(simmachine up ... 2>/dev/null)", which ends as
+// soon as the command has), the first ancestor that is not such a copy.
+pid_t MachineOwner(pid_t parent);
+
 } // namespace kyv::simmachine

@@ -1,5 +1,6 @@
 #include "tools/simmachine/lib/PlcControl.h"
 
+#include "platform/sim/plc/BoardOfferText.h"
 #include "platform/sim/plc/PlcInputWords.h"
 #include "tools/simmachine/lib/ProfileLayout.h"
 
@@ -13,15 +14,14 @@
 namespace kyv::simmachine
 {
 
-bool SendPlcInputs(const std::filesystem::path& folder, const std::string& words,
-                   std::string& error)
+namespace
 {
-    const auto parsed = kyv::sim::ParsePlcInputWords(words);
-    if (!parsed)
-    {
-        error = "bad input words " + words + " (four, 0 to 65535 each)";
-        return false;
-    }
+
+// Writes one line into the folder's control pipe, refusing at once when no
+// sim_plc reads it.
+bool WriteControlLine(const std::filesystem::path& folder, const std::string& text,
+                      std::string& error)
+{
     const std::filesystem::path pipe = ProfileLayout(folder).Run() / kPlcControl;
     struct stat info
     {
@@ -39,10 +39,7 @@ bool SendPlcInputs(const std::filesystem::path& folder, const std::string& words
                 (errno == ENXIO ? std::string("sim_plc is not running") : std::strerror(errno));
         return false;
     }
-    std::string line;
-    for (std::size_t i = 0; i < parsed->size(); ++i)
-        line += (i ? "," : "") + std::to_string((*parsed)[i]);
-    line += '\n';
+    const std::string line = text + '\n';
     const ssize_t written = ::write(descriptor, line.data(), line.size());
     ::close(descriptor);
     if (written != static_cast<ssize_t>(line.size()))
@@ -51,6 +48,30 @@ bool SendPlcInputs(const std::filesystem::path& folder, const std::string& words
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool SendPlcInputs(const std::filesystem::path& folder, const std::string& words,
+                   std::string& error)
+{
+    const auto parsed = kyv::sim::ParsePlcInputWords(words);
+    if (!parsed)
+    {
+        error = "bad input words " + words + " (four, 0 to 65535 each)";
+        return false;
+    }
+    std::string line;
+    for (std::size_t i = 0; i < parsed->size(); ++i)
+        line += (i ? "," : "") + std::to_string((*parsed)[i]);
+    return WriteControlLine(folder, line, error);
+}
+
+bool SendBoardOffer(const std::filesystem::path& folder, const kyv::sim::BoardOffer& offer,
+                    std::string& error)
+{
+    return WriteControlLine(
+        folder, std::string(kyv::sim::kBoardOfferWord) + kyv::sim::BoardOfferText(offer), error);
 }
 
 } // namespace kyv::simmachine

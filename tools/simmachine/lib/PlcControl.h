@@ -1,7 +1,10 @@
 #pragma once
-// Changing the PLC's input words while the profile's sim_plc runs: a line
-// "W0,W1,W2,W3" written into its control pipe in the run folder; the next
-// input packet carries the words.
+// Talking to the profile's sim_plc while it runs, through its control pipe
+// in the run folder: new input words (a line "W0,W1,W2,W3"; the next input
+// packet carries them) and boards the upstream machine offers (a line
+// "boards COUNT PERIOD_MS NAME[,NAME...]").
+
+#include "platform/sim/plc/LineConveyor.h"
 
 #include <filesystem>
 #include <string>
@@ -17,5 +20,11 @@ inline constexpr const char* kPlcControl = "plc.inputs";
 // folder's pipe.
 bool SendPlcInputs(const std::filesystem::path& folder, const std::string& words,
                    std::string& error);
+
+// Hands the offer to the running peer (whose conveyor must run: a profile
+// brought up with arrivals); false, with `error`, when no sim_plc reads the
+// folder's pipe.
+bool SendBoardOffer(const std::filesystem::path& folder, const kyv::sim::BoardOffer& offer,
+                    std::string& error);
 
 } // namespace kyv::simmachine

@@ -16,9 +16,11 @@
 // - the camera's scales and height calibration as the simulated camera sees
 //   the board (data\scale.wqn, data\Paste_3D_Calibration_Data.txt).
 
+#include "platform/sim/plc/LineConveyor.h"
 #include "tools/siminstallation/InstallationTexts.h"
 #include "tools/simmachine/lib/ProfileLayout.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,14 @@ struct ProfileSettings
     // "remotehostcontrol 1"; its record in run/gem.record, the lines written
     // to run/gem.commands injected.
     bool gemServer = false;
+    // Boards arrive on the line: sim_plc's conveyor carries the boards the
+    // upstream machine offers in and out, the camera looks at the board on
+    // the table (run/table.scene), and the machine inspects each board that
+    // arrives (data\config.txt's automatic board cycle, "di 1"). These are
+    // offered from the start (a count of 0: none until "simmachine
+    // arrivals"); nothing: no conveyor runs and the camera looks at the
+    // profile's board.
+    std::optional<kyv::sim::BoardOffer> arrivals = {};
     // An off-line station: the device keys under a registry root of their
     // own (SOFTWARE\KyvoraOffline\), the inspection unit's 3-D sensor the
     // File image source replaying saved scans of the frame's width, and the

@@ -1,18 +1,13 @@
 #include "tools/simmachine/lib/ProfileLayout.h"
 
+#include "platform/sim/plc/BoardOfferText.h"
+
 #include <system_error>
 
 namespace kyv::simmachine
 {
 
 namespace fs = std::filesystem;
-
-namespace
-{
-
-constexpr std::size_t kBoardNameLimit = 64;
-
-} // namespace
 
 ProfileLayout::ProfileLayout(const fs::path& folder)
 {
@@ -50,16 +45,7 @@ bool ProfileLayout::MakeFolders(std::string& error) const
 
 bool IsBoardName(std::string_view name)
 {
-    if (name.empty() || name.size() > kBoardNameLimit)
-        return false;
-    for (const char c : name)
-    {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (!ok)
-            return false;
-    }
-    return true;
+    return kyv::sim::IsOfferedBoardName(name);
 }
 
 } // namespace kyv::simmachine

@@ -8,7 +8,9 @@
 //   <folder>/run              pid files and the peers' output and logs
 //
 // The board's scene file is <installation>/<board>.scene, where the board
-// synthesiser writes it.
+// synthesiser writes it. When boards arrive on the line, the camera looks at
+// <folder>/run/table.scene instead: the scene of the board the conveyor has
+// carried in, none while the table is empty.
 
 #include <filesystem>
 #include <string>
@@ -38,6 +40,7 @@ public:
     {
         return Installation() / (board + ".scene");
     }
+    std::filesystem::path TableScene() const { return Run() / "table.scene"; }
 
     // Makes every folder above (the runtime folder private to the user);
     // false with `error` when one cannot be made.

@@ -6,7 +6,10 @@
 #include "tools/simmachine/lib/ProfileFaults.h"
 
 #include "platform/sim/knobs/EnvironmentFaults.h"
+#include "platform/sim/plc/BoardOfferText.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <unistd.h>
@@ -45,18 +48,45 @@ std::vector<std::string> WithFaults(std::vector<std::string> arguments,
     return arguments;
 }
 
+// A background program's arguments: detached, ending with the owner.
+std::vector<std::string> Detached(int owner, std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "--detached");
+    if (owner > 0)
+    {
+        arguments.push_back("--owner");
+        arguments.push_back(std::to_string(owner));
+    }
+    return arguments;
+}
+
+// sim_plc's arguments: its input words and control pipe, and with boards
+// arriving the conveyor's boards, table and first offer.
+std::vector<std::string> PlcArguments(const ProfileLayout& layout, const ProfileSettings& settings)
+{
+    std::vector<std::string> arguments = {
+        "--inputs", settings.plcInputs.empty() ? std::string(kPlcInputs) : settings.plcInputs,
+        "--control", (layout.Run() / kPlcControl).string()};
+    if (settings.arrivals)
+        arguments.insert(arguments.end(), {"--boards", layout.Installation().string(), "--table",
+                                           layout.TableScene().string(), "--arrivals",
+                                           kyv::sim::BoardOfferText(*settings.arrivals)});
+    return arguments;
+}
+
 } // namespace
 
-Environment ProfileEnvironment(const ProfileLayout& layout, const std::string& board,
+Environment ProfileEnvironment(const ProfileLayout& layout, const ProfileSettings& settings,
                                const std::string& displayNamespace)
 {
+    const fs::path scene = settings.arrivals ? layout.TableScene() : layout.Scene(settings.board);
     return {{"KYV_DRIVES", layout.Drives().string()},
             {"KYV_REGISTRY", layout.Registry().string()},
             {"XDG_DATA_HOME", layout.XdgData().string()},
             {"XDG_CONFIG_HOME", layout.XdgConfig().string()},
             {"XDG_RUNTIME_DIR", layout.XdgRuntime().string()},
             {"KYV_DISPLAY_NAMESPACE", displayNamespace},
-            {"KYV_SIM_SCENE", layout.Scene(board).string()},
+            {"KYV_SIM_SCENE", scene.string()},
             {"KYV_INSTALLATION", layout.Installation().string()}};
 }
 
@@ -81,6 +111,11 @@ std::optional<UpResult> BringUp(const UpRequest& request, std::string& error)
                 "' (1 to 64 letters, digits, '_' or '-')";
         return std::nullopt;
     }
+    if (request.owner > 0 && ::kill(request.owner, 0) != 0 && errno != EPERM)
+    {
+        error = "the machine's owner (process " + std::to_string(request.owner) + ") does not run";
+        return std::nullopt;
+    }
     const std::optional<ProfileFaults> faults = SortProfileFaults(request.settings.faults, error);
     if (!faults)
         return std::nullopt;
@@ -96,10 +131,22 @@ std::optional<UpResult> BringUp(const UpRequest& request, std::string& error)
     }
     if (!WriteInstallationFiles(layout, request.settings, error))
         return std::nullopt;
+    if (!request.screenFont.empty())
+    {
+        std::error_code failure;
+        fs::copy_file(request.screenFont, layout.Installation() / "data" / "vile.fnt",
+                      fs::copy_options::overwrite_existing, failure);
+        if (failure)
+        {
+            error = "cannot install the screen font " + request.screenFont.string() + ": " +
+                    failure.message();
+            return std::nullopt;
+        }
+    }
 
     UpResult result;
     const std::string space = DisplayNamespace(layout);
-    result.environment = ProfileEnvironment(layout, request.settings.board, space);
+    result.environment = ProfileEnvironment(layout, request.settings, space);
     if (!faults->engine.empty())
         result.environment.emplace_back(kyv::sim::kFaultsVariable, faults->engine);
     // The background programs take the profile's environment with them.
@@ -113,19 +160,16 @@ std::optional<UpResult> BringUp(const UpRequest& request, std::string& error)
         TakeDown(layout.Folder(), ignored, stopError);
         return std::nullopt;
     };
+    const int owner = request.owner;
     const auto lighting =
         peers.Start(kLightingPeer, (request.peerPrograms / kLightingPeer).string(),
-                    WithFaults({"--detached"}, faults->lighting), request.startLimit, error);
+                    Detached(owner, WithFaults({}, faults->lighting)), request.startLimit, error);
     if (!lighting)
         return fail();
-    const auto plc =
-        peers.Start(kPlcPeer, (request.peerPrograms / kPlcPeer).string(),
-                    WithFaults({"--detached", "--inputs",
-                                request.settings.plcInputs.empty() ? std::string(kPlcInputs)
-                                                                   : request.settings.plcInputs,
-                                "--control", (layout.Run() / kPlcControl).string()},
-                               faults->plc),
-                    request.startLimit, error);
+    const auto plc = peers.Start(
+        kPlcPeer, (request.peerPrograms / kPlcPeer).string(),
+        Detached(owner, WithFaults(PlcArguments(layout, request.settings), faults->plc)),
+        request.startLimit, error);
     if (!plc)
         return fail();
     std::optional<std::string> barcode = std::string();
@@ -133,7 +177,7 @@ std::optional<UpResult> BringUp(const UpRequest& request, std::string& error)
     {
         const std::string packets = (layout.Run() / kBarcodePackets).string();
         barcode = peers.Start(kBarcodePeer, (request.peerPrograms / kBarcodePeer).string(),
-                              {"--detached", "--packets", packets}, request.startLimit, error);
+                              Detached(owner, {"--packets", packets}), request.startLimit, error);
         if (!barcode)
             return fail();
         result.environment.emplace_back("KYV_SIM_BARCODE_PACKETS", packets);
@@ -144,7 +188,7 @@ std::optional<UpResult> BringUp(const UpRequest& request, std::string& error)
         const std::string record = (layout.Run() / kGemRecord).string();
         const std::string commands = (layout.Run() / kGemCommands).string();
         gemServer = peers.Start(kGemPeer, (request.peerPrograms / kGemPeer).string(),
-                                {"--detached", "--record", record, "--commands", commands},
+                                Detached(owner, {"--record", record, "--commands", commands}),
                                 request.startLimit, error);
         if (!gemServer)
             return fail();
@@ -157,6 +201,8 @@ std::optional<UpResult> BringUp(const UpRequest& request, std::string& error)
                                            request.displayHolder.end());
         arguments.push_back(std::to_string(request.settings.frameWidth));
         arguments.push_back(std::to_string(request.settings.frameHeight));
+        if (owner > 0)
+            arguments.insert(arguments.end(), {"--owner", std::to_string(owner)});
         if (!peers.Start(kDisplayHolder, request.displayHolder.front(), arguments,
                          request.startLimit, error))
             return fail();

@@ -30,6 +30,12 @@ struct UpRequest
     // and height are added.
     std::vector<std::string> displayHolder;
     std::chrono::milliseconds startLimit{10000};
+    // The process that owns the machine (the shell that brought it up): every
+    // background program ends when it ends. 0: none.
+    int owner = 0;
+    // The font of the engine's screen texts (the project's data/vile.fnt),
+    // installed as the installation's data\vile.fnt; empty: none.
+    std::filesystem::path screenFont;
 };
 
 struct UpResult
@@ -63,8 +69,9 @@ bool TakeDown(const std::filesystem::path& folder, std::vector<std::string>& sto
               std::string& error);
 
 // The profile's environment (KYV_DRIVES, KYV_REGISTRY, the XDG folders,
-// KYV_DISPLAY_NAMESPACE, KYV_SIM_SCENE, KYV_INSTALLATION).
-Environment ProfileEnvironment(const ProfileLayout& layout, const std::string& board,
+// KYV_DISPLAY_NAMESPACE, KYV_SIM_SCENE, KYV_INSTALLATION). KYV_SIM_SCENE
+// names the board's scene, or the table's when boards arrive on the line.
+Environment ProfileEnvironment(const ProfileLayout& layout, const ProfileSettings& settings,
                                const std::string& displayNamespace);
 
 // "export NAME='value'" lines a POSIX shell evaluates back to the values.

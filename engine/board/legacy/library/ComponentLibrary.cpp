@@ -28,6 +28,7 @@ int part_number_count = 0;
 std::string library_file_name = "data/dizovid.dat";
 std::string database_name = "none";
 std::string default_database_name = "data/dizovid.dat";
+bool default_database_file_read = false;
 
 int cur_dev_addr = -1;
 char cur_dev_type_name[kTypeNameLength] = "r0805";

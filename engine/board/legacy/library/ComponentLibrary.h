@@ -19,6 +19,8 @@ extern int part_number_count;              // part numbers read from USER lines
 extern std::string library_file_name; // file save_component_library writes
 extern std::string database_name;     // loaded database ("none" after clearing)
 extern std::string default_database_name;
+// data/default_database.txt is read once a run: true once it has been.
+extern bool default_database_file_read;
 
 struct CurrentTypeLimits
 {

@@ -440,10 +440,9 @@ int load_board_database()
     if (kyv::paths::IsSafeName(board) && TryLoad(boardDatabase))
         return 1;
     legacy_output::Log("database <%s> not available", boardDatabase.c_str());
-    static bool defaultNameRead = false;
-    if (!defaultNameRead)
+    if (!default_database_file_read)
     {
-        defaultNameRead = true;
+        default_database_file_read = true;
         if (const auto lines = legacy_files::ReadLines("data/default_database.txt", 300))
         {
             for (const std::string& line : *lines)

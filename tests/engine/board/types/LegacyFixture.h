@@ -96,6 +96,10 @@ protected:
         library_debug_level = 0;
         library_file_name = "data/dizovid.dat";
         database_name = "none";
+        // Every test is a run of its own: the default database's file is
+        // read again, whatever an earlier test read.
+        default_database_name = "data/dizovid.dat";
+        default_database_file_read = false;
         cur_dev_addr = -1;
         cur_orientation = 0;
         reset_library_error_counts();

@@ -97,10 +97,10 @@ TEST(PlcAwaActions, HomeAndCalibrateRaiseTheirBusyInputForTheScriptedTime)
         int input;
         Action action;
     };
-    for (const Case& c :
-         {Case{kHome, kHoming, Action::Home}, Case{kCalibrate, kCalibrating, Action::Calibrate},
-          Case{kEnable | kMove, kMoving, Action::Move},
-          Case{kLightingHome, kHoming, Action::LightingHome}})
+    for (const Case& c : {Case{kEnable | kHome, kHoming, Action::Home},
+                          Case{kEnable | kCalibrate, kCalibrating, Action::Calibrate},
+                          Case{kEnable | kMove, kMoving, Action::Move},
+                          Case{kLightingHome, kHoming, Action::LightingHome}})
     {
         Connected line;
         line.WriteOutputs(c.output);
@@ -116,17 +116,19 @@ TEST(PlcAwaActions, HomeAndCalibrateRaiseTheirBusyInputForTheScriptedTime)
     }
 }
 
-TEST(PlcAwaActions, AMoveNeedsEnableAndAStuckInputNeverRises)
+TEST(PlcAwaActions, MoveHomeAndCalibrateNeedEnableAndAStuckInputNeverRises)
 {
     Connected line;
-    line.WriteOutputs(kMove);
+    line.WriteOutputs(kMove | kHome | kCalibrate);
     ASSERT_TRUE(line.plc.Sync());
-    EXPECT_EQ(line.plc.AwaActions(Action::Move), 0);
+    for (const Action action : {Action::Move, Action::Home, Action::Calibrate})
+        EXPECT_EQ(line.plc.AwaActions(action), 0);
+    line.WriteOutputs(0);
 
     std::string error;
     ASSERT_TRUE(line.plc.Knobs().Set("stuck-input", "10", error)) << error;
     line.plc.SetInputBit(3, true);
-    line.WriteOutputs(kHome);
+    line.WriteOutputs(kEnable | kHome);
     ASSERT_TRUE(line.plc.Sync());
     EXPECT_EQ(line.plc.AwaActions(Action::Home), 1);
     // From the first packet with bit 3, a second of packets (the homing's

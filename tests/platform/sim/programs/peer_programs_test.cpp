@@ -1,8 +1,11 @@
-// sim_lighting and sim_plc as programs: each prints its pseudo-terminal's
-// path, speaks its device's protocol there, logs what it received, and ends
-// on SIGTERM or when its standard input closes; bad arguments are refused.
+// The simulated devices as programs: each prints its pseudo-terminal's path,
+// speaks its device's protocol there, logs what it received, and ends on
+// SIGTERM, when its standard input closes or when its owner ends; bad
+// arguments are refused. sim_plc's conveyor carries the boards offered
+// through the machine.
 
 #include "platform/process/Spawn.h"
+#include "platform/sim/plc/PlcText.h"
 #include "platform/sim/programs/PeerProgram.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -254,6 +258,104 @@ TEST(PeerPrograms, ThePlcTakesNewInputWordsFromItsControlPipe)
     EXPECT_FALSE(std::filesystem::exists(control));
 }
 
+TEST(PeerPrograms, EveryPeerEndsWithItsOwner)
+{
+    const std::filesystem::path control =
+        std::filesystem::temp_directory_path() / ("kyv-owned-" + std::to_string(::getpid()));
+    const pid_t owner = ::fork();
+    ASSERT_GE(owner, 0);
+    if (owner == 0)
+    {
+        ::pause();
+        ::_exit(0);
+    }
+    const std::string ownerText = std::to_string(owner);
+    std::vector<std::unique_ptr<PeerProcess>> peers;
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{Program("sim_plc"), "--control", control.string()},
+          std::vector<std::string>{Program("sim_lighting")},
+          std::vector<std::string>{Program("sim_barcode")},
+          std::vector<std::string>{Program("sim_gem")}})
+    {
+        std::vector<std::string> owned = words;
+        owned.insert(owned.end(), {"--detached", "--owner", ownerText});
+        peers.push_back(std::make_unique<PeerProcess>(owned));
+        ASSERT_FALSE(peers.back()->FirstLine().empty()) << words[0] << peers.back()->Log();
+    }
+    ::kill(owner, SIGKILL);
+    ::waitpid(owner, nullptr, 0);
+    for (const auto& peer : peers)
+        EXPECT_EQ(peer->WaitForEnd(), 0) << peer->Log();
+    // An owner that is already gone ends a peer at once.
+    PeerProcess late({Program("sim_plc"), "--detached", "--owner", ownerText});
+    late.FirstLine();
+    EXPECT_EQ(late.WaitForEnd(), 0);
+}
+
+TEST(PeerPrograms, ThePlcCarriesOfferedBoardsInAndOutOfTheMachine)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("kyv-plc-line-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "first.scene") << "first board\n";
+    const fs::path table = folder / "table.scene";
+    const fs::path control = folder / "control";
+    PeerProcess peer({Program("sim_plc"), "--detached", "--period-ms", "20", "--carry-ms", "20",
+                      "--control", control.string(), "--boards", folder.string(), "--table",
+                      table.string(), "--arrivals", "2 0 first,second"});
+    const std::string path = peer.FirstLine();
+    ASSERT_FALSE(path.empty()) << peer.Log();
+    DriverSide driver(path);
+    ASSERT_TRUE(driver.IsOpen()) << path;
+    // Input word 0 of the packets, until `wanted` (all of `mask`) shows.
+    const auto waitFor = [&](int mask, int wanted)
+    {
+        for (int packet = 0; packet < 500; ++packet)
+        {
+            const std::string text = driver.ReadUntil("\r");
+            const std::size_t at = text.rfind("@00EX");
+            if (at != std::string::npos && at + 9 <= text.size() &&
+                (std::stoi(text.substr(at + 5, 4), nullptr, 16) & mask) == wanted)
+                return true;
+        }
+        return false;
+    };
+    const auto writeOutputs = [&](int word0)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "@00WD0235%04X000000000000", static_cast<unsigned>(word0));
+        driver.Send(text + kyv::sim::PlcCheck(text) + "*\r");
+    };
+    const auto tableHolds = [&]
+    {
+        std::ifstream in(table);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    constexpr int kPresent = 1 << 1;
+    constexpr int kBusy = 1 << 11;
+    ASSERT_TRUE(waitFor(kPresent | kBusy, kPresent | kBusy)) << peer.Log();
+    EXPECT_EQ(tableHolds(), "first board\n");
+    writeOutputs(1 << 1); // Good Board
+    ASSERT_TRUE(waitFor(kPresent | kBusy, 0)) << peer.Log();
+    EXPECT_FALSE(fs::exists(table));
+    writeOutputs(0);
+    // The second board waits upstream until it has been written.
+    std::ofstream(folder / "second.scene.tmp") << "second board\n";
+    fs::rename(folder / "second.scene.tmp", folder / "second.scene");
+    ASSERT_TRUE(waitFor(kPresent, kPresent)) << peer.Log();
+    EXPECT_EQ(tableHolds(), "second board\n");
+    writeOutputs(1 << 2); // Bad Board
+    ASSERT_TRUE(waitFor(kPresent | kBusy, 0)) << peer.Log();
+    peer.Signal(SIGTERM);
+    EXPECT_EQ(peer.WaitForEnd(), 0);
+    const std::string log = peer.Log();
+    EXPECT_NE(log.find("sim_plc: board 1 first left good"), std::string::npos) << log;
+    EXPECT_NE(log.find("sim_plc: board 2 second left bad"), std::string::npos) << log;
+    fs::remove_all(folder);
+}
+
 TEST(PeerPrograms, FaultArgumentsSetTheSimulatorsKnobs)
 {
     PeerProcess peer(
@@ -284,6 +386,12 @@ TEST(PeerPrograms, BadArgumentsAreRefusedWithTheUsage)
         {"sim_plc", "--fault", "wobbly=1"},
         {"sim_plc", "--fault", "silent=maybe"},
         {"sim_lighting", "--fault"},
+        {"sim_plc", "--owner", "0"},
+        {"sim_plc", "--owner", "x"},
+        {"sim_plc", "--arrivals", "1 0 a"},
+        {"sim_plc", "--boards", "/tmp", "--table", "/tmp/t", "--arrivals", "1 0 ../a"},
+        {"sim_plc", "--boards", "/tmp"},
+        {"sim_plc", "--carry-ms", "1"},
     };
     for (const auto& words : cases)
     {
