@@ -2380,9 +2380,12 @@ class EndToEnd(unittest.TestCase):
                 width, height, _ = self.display_surface()
                 self.assertEqual(fiducial("GetFiducialAtPoint", "ii", width // 2, height // 2),
                                  [str(number)])
-            # Numbers beyond 1-3 do nothing.
-            fiducial("GotoFiducial", "i", 4)
-            self.assertEqual(self.table_at(), list(marks[1]))
+            # A fiducial the board does not have is refused and nothing moves.
+            for number in (3, 4):
+                reply = enginebus.busctl("GotoFiducial", "i", number,
+                                         interface="Veskor.IFiducial")
+                self.assertEqual(int(reply[1]), -2147024809, "E_INVALIDARG")
+                self.assertEqual(self.table_at(), list(marks[1]))
 
             # The visit of both fiducials, whole, and stopped after its first.
             for stop, last in ((False, marks[1]), (True, marks[0])):

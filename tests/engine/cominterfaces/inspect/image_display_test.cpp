@@ -205,6 +205,13 @@ TEST_F(ImageDisplay, AMissingFileDrawsNoHistogramButTheInstructionScreen)
     EXPECT_TRUE(drawn());
 }
 
+TEST_F(ImageDisplay, AFolderIsNoImageFileAndIsRefused)
+{
+    fs::create_directories(drives_.DriveC() / "images.pgm");
+    EXPECT_EQ(inspect_.DisplayHistogram("c:\\images.pgm"), E_INVALIDARG);
+    EXPECT_EQ(std::count(screen_.begin(), screen_.end(), 0), kW * kH);
+}
+
 TEST_F(ImageDisplay, AnImageFileGetsItsHistogramDrawn)
 {
     const fs::path file = drives_.DriveC() / "grey.pgm";
