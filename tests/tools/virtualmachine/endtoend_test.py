@@ -1491,6 +1491,17 @@ class EndToEnd(unittest.TestCase):
             physical = settled()[:2]
             self.assertLessEqual(abs(physical[0] + 40000), 1, physical)
             self.assertLessEqual(abs(physical[1] - 30000), 1, physical)
+            # Past the table's software limits (X up to 3000 microns, Y from
+            # -3000): refused as such, and the table stays.
+            for x, y in ((3001, 30000), (-40000, -3001)):
+                reply = enginebus.busctl("MoveToRealPoint", "ii", x, y,
+                                         interface="Veskor.IStage")
+                self.assertEqual(int(reply[1]), -2147024809, f"E_INVALIDARG for {x}, {y}")
+                self.assertEqual(settled()[:2], physical)
+            stage("MoveToRealPoint", "ii", 3000, 30000)
+            self.assertLessEqual(abs(settled()[0] - 3000), 1, "the limit itself is reached")
+            stage("MoveToRealPoint", "ii", -40000, 30000)
+            physical = settled()[:2]
 
             # East, large, always the table: 1000 display pixels in microns.
             self.assertEqual(stage("Move", "iii", 0, 0, 1), ["1000", "0"])
