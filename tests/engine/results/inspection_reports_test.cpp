@@ -154,6 +154,16 @@ TEST_F(InspectionReportsTest, ThreePanelsGiveThreeReportsNamedFieldByField)
     EXPECT_NE(third.find("c0=\"3:r6\" c1=\"mc\" c2=\"1\""), std::string::npos);
 }
 
+TEST_F(InspectionReportsTest, ABodyClassLocationKeepsItsOffsetsUpToArea350)
+{
+    const ReportBoard board =
+        Board({{"1:b1", "b1206", "mc3-12", 350, 0}, {"1:b2", "b1206", "mc3-12", 351, 0}});
+    ASSERT_EQ(board.rows.size(), 2u);
+    EXPECT_EQ(board.rows[0].columns[7], "20");
+    EXPECT_EQ(board.rows[1].columns[7], "-9999");
+    EXPECT_EQ(board.rows[1].columns[8], "-9999");
+}
+
 TEST_F(InspectionReportsTest, ContentsModesLeaveOutPanelsWithoutListedRows)
 {
     struct Case

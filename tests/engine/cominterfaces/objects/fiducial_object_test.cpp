@@ -12,9 +12,12 @@
 #include "engine/board/legacy/cad/FiducialTypes.h"
 #include "engine/board/legacy/geometry/PanelGeometry.h"
 #include "engine/board/legacy/model/BoardModel.h"
+#include "engine/cominterfaces/stage/DisplayToTable.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
+#include "engine/frame/startup/GlobalInfo.h"
+#include "engine/image/display/BaseDisplay.h"
 #include "platform/com/HResult.h"
 #include "platform/paths/Paths.h"
 
@@ -318,6 +321,29 @@ TEST_F(FiducialObject, PointsOffThePictureFindAndTeachNothing)
         EXPECT_EQ(object_.SetFiducialAtPoint(1, x, y), E_INVALIDARG);
     }
     EXPECT_EQ(FiducialFileNow(), "");
+}
+
+TEST_F(FiducialObject, ThePictureEndsAtItsLastColumnAndRow)
+{
+    const CBaseDisplay* display =
+        TheGlobalInfo() != nullptr ? TheGlobalInfo()->GetDisplay() : nullptr;
+    ASSERT_NE(display, nullptr);
+    // The view points of the picture's last pixel and of the one past it
+    // on each axis.
+    const auto view = [display](int x, int y)
+    {
+        display->ImageToView(x, y);
+        return std::pair{x, y};
+    };
+    const int w = display->Width();
+    const int h = display->Height();
+    const auto [lastX, lastY] = view(w - 1, h - 1);
+    const auto on = kyv::cominterfaces::PointOnPicture(lastX, lastY);
+    ASSERT_TRUE(on.has_value());
+    EXPECT_EQ(on->image.x, w - 1);
+    EXPECT_EQ(on->image.y, h - 1);
+    for (const auto& [x, y] : {view(w, h - 1), view(w - 1, h), view(-1, 0), view(0, -1)})
+        EXPECT_FALSE(kyv::cominterfaces::PointOnPicture(x, y).has_value()) << x << ", " << y;
 }
 
 TEST_F(FiducialObject, StretchValuesAreTheTransformsScalesAsLfTexts)
