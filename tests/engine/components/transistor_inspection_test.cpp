@@ -141,6 +141,22 @@ TEST(TransistorWindowSearch, TwoEqualWindowsApartAnswerBySelector)
     EXPECT_EQ(o.workA[10], 200);
 }
 
+TEST(TransistorWindowSearch, EstimatesTwoSamplesApartAgreeAndThreeApartDoNot)
+{
+    // Bright samples on a dark profile; the forward estimate takes the first
+    // window of 4, the backward one the last.
+    const auto estimates = [](std::initializer_list<int> bright)
+    {
+        std::vector<int> v(40, 10);
+        for (const int i : bright)
+            v[static_cast<std::size_t>(i)] = 200;
+        std::vector<int> work(80);
+        return find_window_estimates(v, 4, work);
+    };
+    EXPECT_FALSE(estimates({6, 7, 10, 11}).apart) << "2 samples apart";
+    EXPECT_TRUE(estimates({6, 10}).apart) << "3 samples apart";
+}
+
 struct LocationCase
 {
     int application;
