@@ -149,12 +149,10 @@ TEST_F(FiducialCorrelationTest, MarksOfKnownCentreAreFoundWithinATenthOfAPixelAt
             int cy = 0;
             const int score =
                 correlation.GetCurTempFid({plane.data(), kWidth}, 80, 60, 240, 180, &cx, &cy);
-            // The templates' shapes span columns [c - half, c + half) but
-            // rows c - (half - 1) .. c + (half - 1): their centre is a column
-            // edge across and a row's middle down, so the found row lies
-            // half a pixel above the painted centre's edge coordinate.
+            // The templates' shapes span columns and rows [c - half,
+            // c + half): the found centre is the painted one on both axes.
             EXPECT_NEAR(cx / 100.0, tx, 0.1);
-            EXPECT_NEAR(cy / 100.0, ty - 0.5, 0.1);
+            EXPECT_NEAR(cy / 100.0, ty, 0.1);
             EXPECT_GT(score, 700);
             const auto [x, y] = correlation.FoundCorner();
             EXPECT_NEAR(correlation.BestScore(),
