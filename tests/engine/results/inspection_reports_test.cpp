@@ -140,9 +140,10 @@ TEST_F(InspectionReportsTest, ThreePanelsGiveThreeReportsNamedFieldByField)
           "c5=\"Area\" c6=\"Volume\" c7=\"X\" c8=\"Y\" c9=\"Height\" c10=\"ErrorCode\" "
           "c11=\"ErrorString\"",
           // 1000 hundredths of a pixel at 2 microns a pixel: 20 microns; Y
-          // -1000 + 0.5 truncated, then / 100.
+          // -1000 + 0.5 truncated, then / 100, in the board's axes (the
+          // camera's rows run down the board).
           "c0=\"1:r1\" c1=\"mc3\" c2=\"12\" c3=\"c0603\" c4=\"\" c5=\"1000\" c6=\"900\" c7=\"20\" "
-          "c8=\"-9\" c9=\"120\" c10=\"0\" c11=\"\"",
+          "c8=\"9\" c9=\"120\" c10=\"0\" c11=\"\"",
           // Low area: offsets not reported; the error text without "<" and ">".
           "c7=\"-9999\" c8=\"-9999\" c9=\"120\" c10=\"1\""})
         EXPECT_NE(first.find(part), std::string::npos) << part;
