@@ -47,9 +47,14 @@ template <class Fn> void ForEachInner(const CImage& image, const InnerRegion& in
     }
 }
 
+// The mean of bins first..last. The iteration asks for empty ranges (a class
+// boundary at or below the dark base, or at the top): the range in force is
+// kept, as the refused range always kept it, without the histogram's
+// complaint on each step.
 int TruncMean(CHistogram& histogram, int first, int last)
 {
-    histogram.SetRange(first, last);
+    if (first >= 0 && first <= last && last <= 255)
+        histogram.SetRange(first, last);
     return static_cast<int>(histogram.GetMean());
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -107,7 +108,12 @@ bool write_pnm_image(const std::string& fileName, const PnmImageRecord& record)
 
 bool read_pnm_image(const std::string& fileName, PnmImageRecord& record)
 {
-    std::ifstream file(kyv::paths::ToNative(fileName), std::ios::binary);
+    // A folder opens as a stream whose first read throws.
+    const std::filesystem::path path = kyv::paths::ToNative(fileName);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    std::ifstream file(path, std::ios::binary);
     if (!file)
     {
         return false;

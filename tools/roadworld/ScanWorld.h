@@ -189,7 +189,7 @@ struct FakeUnit : BoardUnitLink
 {
     BoardInfo board;
     bool initialised = true;
-    bool abortRuns = false;
+    kyv::inspection::RunOutcome outcome = kyv::inspection::RunOutcome::Completed;
     int prepared = 0;
     std::vector<int> runs; // the selected panel of each run (older panel model)
     std::function<void()> onRun;
@@ -197,14 +197,17 @@ struct FakeUnit : BoardUnitLink
     bool IsInitialised() const override { return initialised; }
     BoardInfo* Board() override { return &board; }
     void PrepareResults() override { ++prepared; }
-    bool InspectBoard(int, int) override
+    kyv::inspection::RunOutcome InspectBoard(int, int) override
     {
         runs.push_back(get_current_panel());
         if (onRun)
             onRun();
-        return abortRuns;
+        return outcome;
     }
-    std::optional<bool> InspectWithPasGenerator(int, int) override { return std::nullopt; }
+    std::optional<kyv::inspection::RunOutcome> InspectWithPasGenerator(int, int) override
+    {
+        return std::nullopt;
+    }
 
     // n panels named "0".."n-1" of kind 1 with the panel-fiducials flag.
     void MakePanels(int n)

@@ -119,14 +119,6 @@ double LaserHeightAtRow(double row, int windowBottomRow, const LaserHeightSettin
            laserBottomOffset;
 }
 
-double NominalLaserRow(double windowPosition, double laserBottomOffset, double greyToHeight,
-                       double greysPerRow)
-{
-    if (greyToHeight == 0 || greysPerRow == 0)
-        return windowPosition;
-    return windowPosition - (laserBottomOffset / greyToHeight) / greysPerRow;
-}
-
 bool SaveProfileFrame(const ProfileFrame& frame, const std::string& imageFolder, int reportNumber,
                       const AcquisitionPoint& point)
 {

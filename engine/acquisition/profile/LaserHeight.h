@@ -55,12 +55,6 @@ LaserRowMeasurement MeasureLaserRow(const std::function<bool()>& snap,
 double LaserHeightAtRow(double row, int windowBottomRow, const LaserHeightSettings& settings,
                         int laserBottomOffset);
 
-// The row of the laser line at zero height inside the window of interest:
-// the calibration's window position less the bottom offset in sensor rows.
-// The window position when the figures do not give a row (a factor of 0).
-double NominalLaserRow(double windowPosition, double laserBottomOffset, double greyToHeight,
-                       double greysPerRow);
-
 // The profile frame's image file ("<img>Anchor_<report>_<index>.pgm") and the
 // rows saved: only the 64 middle rows of a point of more than 100 profile
 // points. False when the file could not be written.

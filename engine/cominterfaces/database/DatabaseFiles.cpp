@@ -21,7 +21,9 @@
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
 #include "platform/paths/Paths.h"
 
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 namespace
 {
@@ -94,16 +96,26 @@ int CIDatabase::GetListOfPossibleDatabases(std::vector<std::string>* raDatabases
 int CIDatabase::MapCurrentTemplateToDatabase(const std::string& pbstrDatabase)
 {
     if (Refused("MapCurrentTemplateToDatabase", pbstrDatabase))
-        return 0;
+        return E_INVALIDARG;
+    // A map to a database that cannot be loaded would leave the board on the
+    // library it had while its map named another.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(legacy_files::Native(pbstrDatabase), error))
+    {
+        LogMessage("MapCurrentTemplateToDatabase", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,
+                   "refused database \"%s\": no such file", pbstrDatabase.c_str());
+        return E_INVALIDARG;
+    }
     if (adml(CurrentTemplate(), pbstrDatabase) < 0)
-        return 0;
+        return E_FAIL;
     {
         std::lock_guard lock(legacy_type_library_mutex());
         if (get_database_name() != pbstrDatabase)
         {
             legacy_output::Console("loading database file <%s>\n", pbstrDatabase.c_str());
             forget_current_database();
-            load_library_file(pbstrDatabase);
+            if (load_library_file(pbstrDatabase) == 0)
+                return E_FAIL;
         }
     }
     inspection_run_link().LoadAlternativeTypes();

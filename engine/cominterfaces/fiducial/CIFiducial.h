@@ -28,6 +28,8 @@ public:
     int GetAlternativeFiducialCount(int* alternativeFiducialCount,
                                     CRequestGuard& admission) override;
     // For 1 to 3: the table to that fiducial, made current, a new picture.
+    // A fiducial the board does not have answers E_INVALIDARG and nothing
+    // moves; a refused move answers E_FAIL.
     int GotoFiducial(int fiducialNumber) override;
     // For 1 to 3: the fiducial scored in a fresh image with the current
     // alternative, or with -1 each alternative in turn until one reaches the
@@ -47,7 +49,9 @@ public:
                               const std::vector<std::int32_t>& fiducialParameters) override;
     // For 1 to 3: the table's position taught as that fiducial's.
     int SetFiducialPosition(int fiducialNumber) override;
-    // For 1 to 3: the table moved to the display point, taught there.
+    // For 1 to 3: the table moved to the display point, taught there. A
+    // fiducial the board does not have or a point off the picture answers
+    // E_INVALIDARG before anything moves; a refused move or teaching E_FAIL.
     int SetFiducialAtPoint(int fiducialNumber, int x, int y) override;
     // The first fiducial (from 1) expected near the display point whose
     // mark scores there at least the presence threshold; 0 when none.

@@ -15,12 +15,14 @@
 #include "engine/machineio/legacy/XyCompat.h"
 #include "engine/machineio/legacy/XyTable.h"
 #include "engine/paste/calibration/PasteScales.h"
+#include "platform/com/HResult.h"
 
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
 using kyv::cad::fiducial_parms;
+using kyv::cominterfaces::BoardHasFiducial;
 using kyv::cominterfaces::FiducialWork;
 using kyv::cominterfaces::IsFiducialNumber;
 using kyv::cominterfaces::LogFiducial;
@@ -56,10 +58,15 @@ bool ExpectedNear(FiducialWork& work, int n, TablePoint point)
 
 int CIFiducial::GotoFiducial(int fiducialNumber)
 {
-    if (!IsFiducialNumber(fiducialNumber))
-        return 0;
     FiducialWork work;
-    kyv::cominterfaces::MoveToFiducialAndShow(work, Control(), fiducialNumber);
+    if (!BoardHasFiducial(fiducialNumber))
+    {
+        LogFiducial("IFiducial::GotoFiducial", "the board has no fiducial %d: nothing moved",
+                    fiducialNumber);
+        return E_INVALIDARG;
+    }
+    if (kyv::cominterfaces::MoveToFiducialAndShow(work, Control(), fiducialNumber) < 0)
+        return E_FAIL;
     return 0;
 }
 
@@ -112,26 +119,33 @@ int CIFiducial::SetFiducialPosition(int fiducialNumber)
 
 int CIFiducial::SetFiducialAtPoint(int fiducialNumber, int x, int y)
 {
-    if (!IsFiducialNumber(fiducialNumber))
-        return 0;
     FiducialWork work;
+    // Everything that can refuse the teaching is checked before the table
+    // moves.
+    if (!BoardHasFiducial(fiducialNumber))
+    {
+        LogFiducial("IFiducial::SetFiducialAtPoint", "the board has no fiducial %d: nothing taught",
+                    fiducialNumber);
+        return E_INVALIDARG;
+    }
     const std::optional<PicturePoint> point = PointOnPicture(x, y);
     if (!point.has_value())
     {
         LogFiducial("IFiducial::SetFiducialAtPoint", "%d, %d is not on the picture: nothing taught",
                     x, y);
-        return 0;
+        return E_INVALIDARG;
     }
     const TablePoint target = point->table;
     if (xy_move_abs_checked(target.x, target.y) < 0)
     {
         LogFiducial("IFiducial::SetFiducialAtPoint",
                     "the move to %d, %d was refused: nothing taught", target.x, target.y);
-        return 0;
+        return E_FAIL;
     }
     wait_xytable();
-    if (seta_fid(work.Scan(), fiducialNumber, kTeachingCaller) == 0)
-        save_fiducial_parms();
+    if (seta_fid(work.Scan(), fiducialNumber, kTeachingCaller) != 0)
+        return E_FAIL;
+    save_fiducial_parms();
     return 0;
 }
 

@@ -33,8 +33,18 @@ bool IsFiducialNumber(int n)
 
 int BoardFiducialCount()
 {
-    // The table's entry 0 is no fiducial: the count starts at 1.
-    return std::max(get_fid_count() - 1, 0);
+    // The table's entry 0 is no fiducial: the count starts at 1. A view file
+    // the engine wrote holds four entries whatever the board has; those past
+    // the board's last fiducial are 0 0.
+    int count = std::clamp(get_fid_count() - 1, 0, kFiducialEntries - 1);
+    while (count > 0 && fid_table[count].x == 0 && fid_table[count].y == 0)
+        --count;
+    return count;
+}
+
+bool BoardHasFiducial(int n)
+{
+    return IsFiducialNumber(n) && n <= BoardFiducialCount();
 }
 
 int MoveToFiducialAndShow(FiducialWork& work, CControl* control, int n)

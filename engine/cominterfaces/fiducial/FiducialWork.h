@@ -39,8 +39,11 @@ void LogFiducial(const char* function, const char* format, auto... arguments)
 
 // The numbers the interface moves to, teaches and inspects: 1 to 3.
 bool IsFiducialNumber(int n);
-// The fiducials of the loaded board program (the view file's "F:" lines).
+// The fiducials of the loaded board program (the view file's "F:" lines,
+// the empty entries after the last one left out).
 int BoardFiducialCount();
+// n is one of the interface's numbers and a fiducial of the loaded board.
+bool BoardHasFiducial(int n);
 
 // The table to fiducial n (the move waited for), n made the current
 // fiducial, and a new picture: the move's result (n, or -1 refused).

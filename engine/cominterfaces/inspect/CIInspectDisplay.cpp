@@ -158,8 +158,15 @@ int CIInspect::DisplayHistogram(const std::string& sFilename)
 {
     if (!NamesSomething(sFilename))
         return 0;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(kyv::paths::ToNative(sFilename), error))
+    {
+        LogMessage("IInspect::DisplayHistogram", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,
+                   "refused \"%s\": not an image file", sFilename.c_str());
+        return E_INVALIDARG;
+    }
     CImage image;
-    if (load_image_file(kyv::paths::ToNative(sFilename).string(), image) != 0)
+    if (load_image_file(sFilename, image) != 0)
         return 0;
     const kyv::ipl::Roi* roi = image.ROI();
     CHistogram histogram(&image, 2, 2, roi ? roi->width : image.Width(),

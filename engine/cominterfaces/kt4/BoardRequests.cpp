@@ -272,9 +272,11 @@ void CIKT4::StartInspectAllOfDeviceTypeRequest(CAsynchRequest& request)
     BoardRequestLinks& links = board_request_links();
     links.SetFiducialLocation(true);
     links.SetDatabaseEditor(false);
+    // Out of inspect-all before the client hears of the end: a request it
+    // starts then runs as an ordinary one.
+    LeaveInspectAll();
     EndRequest(request);
     BusyEvent(kBusyOperationFinished);
-    LeaveInspectAll();
     if (control && control->EventPump())
         control->EventPump()->PostEvent(kEventInspectAll, status, 0, 0);
 }

@@ -22,6 +22,7 @@
 #include "engine/machineio/legacy/XyLimitFinder.h"
 #include "engine/machineio/legacy/XyTable.h"
 #include "engine/paste/calibration/PasteScales.h"
+#include "platform/com/HResult.h"
 
 #include <cmath>
 #include <cstdio>
@@ -311,8 +312,14 @@ int CIStage::MoveToRealPoint(int x, int y)
         LogStage("IStage::MoveToRealPoint", "refused: the machine is in use or stopped");
         return 0;
     }
-    xy_move_abs_checked(x, y);
-    return 0;
+    const int moved = xy_move_abs_checked(x, y);
+    if (moved == kMoveOutsideLimits)
+    {
+        LogStage("IStage::MoveToRealPoint", "%d, %d is outside the table's travel: not moved", x,
+                 y);
+        return E_INVALIDARG;
+    }
+    return moved < 0 ? E_FAIL : 0;
 }
 
 int CIStage::GetLocationOnBoardGraphic(int x, int y, std::string* location)

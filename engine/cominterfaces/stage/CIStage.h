@@ -40,7 +40,8 @@ public:
     int SetCrosshairState(bool state) override;
     int HomeZAxis() override;
     // Moves the table to (x, y) table microns, only while the hardware may
-    // be used outside an inspection.
+    // be used outside an inspection. A point outside the table's travel (its
+    // software limits) answers E_INVALIDARG, a move the driver refuses E_FAIL.
     int MoveToRealPoint(int x, int y) override;
     // The CAD location whose centre is nearest the board-graphic point. With
     // "LocationOnly" only looked up; with any other text the table also goes

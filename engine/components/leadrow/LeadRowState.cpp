@@ -70,7 +70,7 @@ LeadRowSettings read_lead_row_settings(const std::string& type, const std::strin
     get_cur_dev_extra(extra.data(), 0);
     r.jointOffset = extra[1];
     r.extra1 = extra[0];
-    get_cur_raw_filt_data_mask(r.filterValues.data(), 0xf);
+    get_cur_raw_filt_data_mask(r.filterMicrons.data(), 0);
     r.postReflow = !type.empty() && type[0] == 's' && name.find('_') != std::string::npos &&
                    application == 9 && extra[0] != 0;
     r.verticalOffsetLimit = g.offsetLimit;

@@ -43,7 +43,9 @@ struct LeadRowSettings
     int leadWindow = 0;                // microns (PADS 4)
     int jointOffset = 0;               // microns (EXTRA 2)
     int extra1 = 0;                    // EXTRA 1 (param 107)
-    std::array<int, 4> filterValues{}; // FILTER in pixels
+    // FILTER as stored (microns): the sweep converts each on the axis its
+    // box moves along.
+    std::array<int, 4> filterMicrons{};
     bool postReflow = false;
     int verticalOffsetLimit = 0; // x100 pixels
     int presenceLimit = 0;

@@ -33,9 +33,12 @@ int sweep_row_joints_bridges(const LeadRowSweep& row, const int* along, int* acr
     const int w = SweepPixels(row.leadLength, h) | 1;
     const int half = w / 2;
     const int trim = std::max(SweepPixels(settings.leadTrim, h), 0);
-    const int b = settings.filterValues[1];
-    const int c = settings.filterValues[2];
-    const int jointShift = settings.filterValues[3];
+    // The bridge band's shifts and the joint box's offset move across the
+    // row: they are converted on that axis (the rows' 9.24 microns where the
+    // row runs along the 20-micron columns).
+    const int b = SweepPixels(settings.filterMicrons[1], !h);
+    const int c = SweepPixels(settings.filterMicrons[2], !h);
+    const int jointShift = SweepPixels(settings.filterMicrons[3], !h);
     const auto leadAt = [&](int i) { return (50 * (a1 + a2) + along[i + 1]) / 100; };
     const auto endAt = [&](int i) { return 50 * (b1 + b2) + across[i + 1]; };
     const auto checkJoint = [&](int i, int noRecord)

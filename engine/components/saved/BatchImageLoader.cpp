@@ -214,8 +214,8 @@ int load_component_image_for_batch(const std::string& path, int mode, int x, int
     timestamp_event("component loaded from file", 0);
     display_set_colour(2);
     display_box(box->x1, box->y1, box->x2, box->y2);
-    add_image_to_container(vram, box->x1, box->y1, box->x2, box->y2, image_pitch, c.name.c_str(),
-                           working.c_str());
+    add_image_to_container(vram, box->x1, box->y1, box->x2, box->y2, image_pitch, YS,
+                           c.name.c_str(), working.c_str());
     d.centreX = 0;
     d.centreY = 0;
     return 0;

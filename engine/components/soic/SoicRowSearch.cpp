@@ -43,6 +43,13 @@ void box_filter_fill_ends(const int* in, int* out, int n, int width)
         out[i] = out[n - half - 1];
 }
 
+// A running sum of an even width is stored at the sample after its centre:
+// what is found on it lies half a sample (50 hundredths) late.
+int EvenWidthLag(int width)
+{
+    return width > 1 && width % 2 == 0 ? 50 : 0;
+}
+
 // A line along a row from the box edge, `across` pixels into the box.
 void RowLine(const SoicRun& run, int across, int* out, int step, int lines)
 {
@@ -98,9 +105,10 @@ int FindComb(SoicRun& run, int across, int shift, int padOffset, int leads, int 
              run.lw, comb, run.margin);
     const int length = n - run.lw / 2;
     const int pitch = kyv::components::component_context().soicPitch;
-    if (older_config().soicTwoSided != 0 && leads >= 5)
-        return tpfmsp_at(run.e2.data(), run.work.data(), length, comb, run.margin, pitch);
-    return tpfmsp(run.e2.data(), run.work.data(), length, comb, run.margin);
+    const int found = older_config().soicTwoSided != 0 && leads >= 5
+                          ? tpfmsp_at(run.e2.data(), run.work.data(), length, comb, run.margin, pitch)
+                          : tpfmsp(run.e2.data(), run.work.data(), length, comb, run.margin);
+    return found - EvenWidthLag(run.lw);
 }
 
 void SearchByLeadProfiles(SoicRun& run)
@@ -123,7 +131,8 @@ void SearchByLeadProfiles(SoicRun& run)
         search = run.f2.data();
         po = 0;
     }
-    run.x100 = running_sum_filter(search, run.work.data(), a - run.la / 2, run.cml, po, 0);
+    run.x100 = running_sum_filter(search, run.work.data(), a - run.la / 2, run.cml, po, 0) -
+               EvenWidthLag(run.la);
     run.x = run.x100 / 100;
     if (run.dsp != 0 && get_fast_flag() == 0 && po != 0)
     {

@@ -192,16 +192,18 @@ void CTransistorInspector::StoreOffsetsAndSkew(int fromEdges)
                 100 * y1 + rowHalfY - (LeadY(l, 2) + (LeadY(l, 0) + LeadY(l, 1)) / 2) / 2;
         }
     }
+    // The box position on each axis comes from the offsets measured along
+    // that axis: at 90 and 270 degrees the end offsets run along y.
     const int mean12 = (r[kResultEndOffset1] + r[kResultEndOffset2]) / 2;
     if (across)
     {
-        set_result_x_position(100 * centreX - mean12);
-        set_result_y_position(100 * centreY - r[kResultAcrossOffset]);
+        set_result_y_position(100 * centreY - mean12);
+        set_result_x_position(100 * centreX - r[kResultAcrossOffset]);
     }
     else
     {
-        set_result_y_position(100 * centreY - mean12);
-        set_result_x_position(100 * centreX - r[kResultAcrossOffset]);
+        set_result_x_position(100 * centreX - mean12);
+        set_result_y_position(100 * centreY - r[kResultAcrossOffset]);
     }
     const int base = fromBodyEdges && !across ? std::abs(type.leadOfsX) : std::abs(type.leadOfsY);
     edge_angle_degrees(r, base, across ? 0 : 1);
@@ -365,6 +367,10 @@ int CTransistorInspector::InspectLeads()
         R()[kResultPresence] = PadClassPresence();
     else if (!PinPadPresence(leads, true))
         R()[kResultPresence] = joints ? FrameContrastScore(leads) : PresenceScore(leads);
+    // Before reflow the located leads are the measurement: their offsets
+    // and skew are written as the other placement methods write them.
+    if (application == kApplicationGeneral)
+        StoreOffsetsAndSkew(0);
     if (joints)
     {
         CheckJoints();

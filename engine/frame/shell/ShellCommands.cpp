@@ -1,6 +1,7 @@
 #include "engine/frame/shell/ShellCommands.h"
 
 #include "engine/frame/log/Logger.h"
+#include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/utilities/SystemUtilities.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
@@ -32,6 +33,7 @@ namespace
 constexpr std::chrono::milliseconds kProgramTimeLimit{10000};
 constexpr kyv::log::Logger kShellLog("shell", LOG_LEVEL_GENERAL);
 constexpr std::size_t kErrorTextLimit = 1023;
+constexpr const char* kCommandOutputFile = "tmp.xxx";
 
 // Where a command's output or error output goes.
 struct Destination
@@ -927,10 +929,13 @@ std::FILE* run_command_to_file(const char* command, const char* mode, int* exitC
         *exitCode = 1;
     if (!command || !mode)
         return nullptr;
-    const int code = run_shell_command((std::string(command) + " > tmp.xxx").c_str());
+    // The command's output goes to the installation's own folder, whatever
+    // folder the engine was started in.
+    const std::string output = MakeRootedPath(kCommandOutputFile);
+    const int code = run_shell_command((std::string(command) + " > " + output).c_str());
     if (exitCode != nullptr)
         *exitCode = code;
-    return std::fopen(kyv::paths::ToNative("tmp.xxx").c_str(), mode);
+    return std::fopen(kyv::paths::ToNative(output).c_str(), mode);
 }
 
 int close_command_file(std::FILE* file)

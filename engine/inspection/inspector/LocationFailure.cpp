@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -61,6 +62,26 @@ std::optional<std::string> ErrorText(const ResultRecord& record, const PasteScal
                       100,
                   p[26].c_str(), p[90].c_str());
     return std::string(text);
+}
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// Where the last folder named "Raw" begins in the path (the name and its
+// separator are 4 characters); npos when no folder of the path is "Raw".
+std::size_t RawFolderAt(const std::string& path)
+{
+    constexpr std::string_view kRaw = "Raw";
+    for (std::size_t at = path.rfind(kRaw); at != std::string::npos;
+         at = at == 0 ? std::string::npos : path.rfind(kRaw, at - 1))
+    {
+        const std::size_t end = at + kRaw.size();
+        if ((at == 0 || IsSeparator(path[at - 1])) && end < path.size() && IsSeparator(path[end]))
+            return at;
+    }
+    return std::string::npos;
 }
 
 } // namespace
@@ -125,7 +146,7 @@ void ActiveInspector::SaveErrorImages(LocationFrame& f, const BoxResultAnswer& a
     };
     // The older code names error images in the folder Raw of the folder img;
     // the display image goes one folder up.
-    const std::size_t raw = answer.fileName.find_first_of("Raw");
+    const std::size_t raw = RawFolderAt(answer.fileName);
     if (raw == std::string::npos)
         return fail();
     std::string displayName = answer.fileName;

@@ -25,6 +25,7 @@
 #include "engine/inspection/inspector/InspectorServices.h"
 #include "engine/inspection/links/UnitLinks.h"
 #include "engine/inspection/plan/PlanGeneratorServices.h"
+#include "engine/inspection/unit/RunOutcome.h"
 #include "engine/paste/PasteInspectionUnit.h"
 #include "engine/paste/PasteServices.h"
 #include "engine/results/ResultRecord.h"
@@ -149,9 +150,10 @@ public:
     virtual bool Release();
     virtual bool LoadBoard(const std::string& fileName, int options);
     // Plans the panel with `generator` (the caller's) and runs it.
-    virtual bool InspectWithGenerator(InspectionPlanGenerator* generator, int panel, int mode);
+    virtual kyv::inspection::RunOutcome InspectWithGenerator(InspectionPlanGenerator* generator,
+                                                             int panel, int mode);
     // Plans the panel with the product generator and runs it.
-    virtual bool InspectBoard(int panel, int mode);
+    virtual kyv::inspection::RunOutcome InspectBoard(int panel, int mode);
     // What a plan generator of this unit is built with (the PAS runs build
     // their own generator from it).
     PlanGeneratorServices PlanServices();
@@ -252,9 +254,10 @@ public:
     // Initialised with a board and every sub-object.
     bool IsReady();
     // One plan: resets the queue, starts the inspectors, acquires, waits
-    // (without time-out; Abort is the way out). The aborted flag of a run
-    // that ended; false when it could not start or the acquisition failed.
-    bool RunInspection(AcquisitionPlan* plan, int mode);
+    // (without time-out; Abort is the way out). Completed or Aborted for a
+    // run that ended; NotRun when it could not start or the acquisition
+    // failed.
+    kyv::inspection::RunOutcome RunInspection(AcquisitionPlan* plan, int mode);
     // Appends the inclusion file's locations of the panel named `panel`.
     static void ReadInclusionList(std::vector<Location*>& list, BoardInfo& board, int panel);
     // Draws the plan of every panel into the current overlay (UnitOverlays.cpp).
@@ -317,8 +320,8 @@ private:
     void DrawCalibrationPlateTable();
     // Makes the panel current (a number outside the board becomes 0).
     void MakePanelCurrent(int panel);
-    bool PlanAndRunPanel(InspectionPlanGenerator& generator, bool ownGenerator, int panel,
-                         int mode);
+    kyv::inspection::RunOutcome PlanAndRunPanel(InspectionPlanGenerator& generator,
+                                                bool ownGenerator, int panel, int mode);
     bool IsOffLine() const;
     // The first location whose name contains `text` (board order), or null.
     Location* FindLocationContaining(const std::string& text);

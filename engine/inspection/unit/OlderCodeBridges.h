@@ -19,10 +19,10 @@ class ImageContainer;
 // Inspects a copy of the region as the first location of the loaded board
 // whose name contains `locationName` (board order), waiting for the result.
 // 1 when inspected; 0 when no board is loaded or no location matches (the
-// operator is told), or the region cannot be taken. The type name is not
-// used.
+// operator is told), or the region does not lie inside the buffer of `rows`
+// rows of `pitch` bytes. The type name is not used.
 int inspect_image_in_engine(std::uint8_t* buffer, int x1, int y1, int x2, int y2, int pitch,
-                            const char* locationName, const char* typeName);
+                            int rows, const char* locationName, const char* typeName);
 
 // The unit's verdict on the image inspect_image_in_engine inspected last:
 // the location, its error bits and its presence column (a paste location's
@@ -38,7 +38,7 @@ std::optional<InspectedImageResult> last_inspected_image_result();
 // Copies the region into a container of its own and lists it, with the
 // location name, for the next batch (inspect_pending_images).
 void add_image_to_container(std::uint8_t* buffer, int x1, int y1, int x2, int y2, int pitch,
-                            const char* locationName, const char* typeName);
+                            int rows, const char* locationName, const char* typeName);
 
 // The listed images, in the order they were added, handed over and the lists
 // emptied (one lock for adding and handing over).

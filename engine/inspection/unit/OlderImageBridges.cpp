@@ -94,16 +94,15 @@ bool BoardHasLocationLike(InspectionUnit* unit, const std::string& name)
 }
 
 // A copy of the region in a container of the pool; null (logged) when the
-// region cannot be taken.
+// region does not lie inside the buffer (`rows` rows of `pitch` bytes).
 ImageContainer* CopyRegion(ICPool& pool, std::uint8_t* buffer, int x1, int y1, int x2, int y2,
-                           int pitch)
+                           int pitch, int rows)
 {
     const long long left = std::min(x1, x2);
     const long long top = std::min(y1, y2);
     const long long width = std::llabs(static_cast<long long>(x1) - x2);
     const long long height = std::llabs(static_cast<long long>(y1) - y2);
-    if (buffer == nullptr || left < 0 || top < 0 || width > pitch || width > INT32_MAX ||
-        height > INT32_MAX)
+    if (buffer == nullptr || left < 0 || top < 0 || left + width > pitch || top + height > rows)
     {
         UnitLogError(kBridgeStem, "An image region outside its buffer is not inspected");
         return nullptr;
@@ -124,7 +123,7 @@ ImageContainer* CopyRegion(ICPool& pool, std::uint8_t* buffer, int x1, int y1, i
 } // namespace
 
 int inspect_image_in_engine(std::uint8_t* buffer, int x1, int y1, int x2, int y2, int pitch,
-                            const char* locationName, const char* /*typeName*/)
+                            int rows, const char* locationName, const char* /*typeName*/)
 {
     const std::string name = locationName != nullptr ? locationName : "";
     SetLastResult(std::nullopt);
@@ -136,7 +135,7 @@ int inspect_image_in_engine(std::uint8_t* buffer, int x1, int y1, int x2, int y2
                       CEngineMessagePipe::kStyleCritical, CEngineMessagePipe::kNoIcon);
         return 0;
     }
-    ImageContainer* container = CopyRegion(SingleImagePool(), buffer, x1, y1, x2, y2, pitch);
+    ImageContainer* container = CopyRegion(SingleImagePool(), buffer, x1, y1, x2, y2, pitch, rows);
     if (container == nullptr)
         return 0;
     unit->InspectLocationList(name, container);
@@ -152,9 +151,9 @@ std::optional<InspectedImageResult> last_inspected_image_result()
 }
 
 void add_image_to_container(std::uint8_t* buffer, int x1, int y1, int x2, int y2, int pitch,
-                            const char* locationName, const char* /*typeName*/)
+                            int rows, const char* locationName, const char* /*typeName*/)
 {
-    ImageContainer* container = CopyRegion(BridgeImagePool(), buffer, x1, y1, x2, y2, pitch);
+    ImageContainer* container = CopyRegion(BridgeImagePool(), buffer, x1, y1, x2, y2, pitch, rows);
     if (container == nullptr)
         return;
     PendingLists& pending = Pending();

@@ -21,6 +21,8 @@
 #include "engine/lighting/device/LightingControllerIO.h"
 #include "engine/results/ResultsSummary.h"
 
+using kyv::inspection::RunOutcome;
+
 namespace
 {
 
@@ -74,22 +76,22 @@ bool InspectionUnit::IsOffLine() const
     return RunsAsOffLineStation();
 }
 
-bool InspectionUnit::RunInspection(AcquisitionPlan* plan, int mode)
+RunOutcome InspectionUnit::RunInspection(AcquisitionPlan* plan, int mode)
 {
     const std::lock_guard gate(runGate_);
     aborted_ = false;
     UnitLogInfo(kStem, "Starting to inspect InspectionPlan");
     if (plan == nullptr || !readyQueue_ || !inspectionControl_ || !acquisitionControl_)
-        return false;
+        return RunOutcome::NotRun;
     const WindowOfInterestScope window(frameStore_);
     AcquisitionPoint* first = plan->GetPoint(0);
     if (!IsOffLine() && first != nullptr &&
         !FitSpeedToCamera(first->Speed, first->YResolution, window.Start(), window.Height()))
-        return false;
+        return RunOutcome::NotRun;
     if (first == nullptr)
     {
         UnitLogError(kStem, "No AcquisitionPoints in AcquisitionPlan, aborting");
-        return false;
+        return RunOutcome::NotRun;
     }
     const bool updateErrorList = UpdateErrorListDuringInspection();
     readyQueue_->Reset();
@@ -109,7 +111,8 @@ bool InspectionUnit::RunInspection(AcquisitionPlan* plan, int mode)
         // than the run, and the next run can start.
         inspectionControl_->WaitForInspectionEnd(-1);
         ResetLightsOfQmController();
-        return false;
+        // An abort ends the acquisition early too.
+        return aborted_ ? RunOutcome::Aborted : RunOutcome::NotRun;
     }
     inspectionControl_->WaitForInspectionEnd(-1);
     int saveType = 0;
@@ -124,28 +127,29 @@ bool InspectionUnit::RunInspection(AcquisitionPlan* plan, int mode)
     ResetLightsOfQmController();
     if (board_)
         lastBoardName_ = board_->Name;
-    return aborted_;
+    return aborted_ ? RunOutcome::Aborted : RunOutcome::Completed;
 }
 
-bool InspectionUnit::InspectBoard(int panel, int mode)
+RunOutcome InspectionUnit::InspectBoard(int panel, int mode)
 {
     if (!IsReady())
-        return false;
+        return RunOutcome::NotRun;
     return PlanAndRunPanel(*planGenerator_, true, panel, mode);
 }
 
-bool InspectionUnit::InspectWithGenerator(InspectionPlanGenerator* generator, int panel, int mode)
+RunOutcome InspectionUnit::InspectWithGenerator(InspectionPlanGenerator* generator, int panel,
+                                                int mode)
 {
     if (generator == nullptr)
-        return false;
+        return RunOutcome::NotRun;
     generator->Initialise(ownSection_);
     if (!IsReady())
-        return false;
+        return RunOutcome::NotRun;
     return PlanAndRunPanel(*generator, false, panel, mode);
 }
 
-bool InspectionUnit::PlanAndRunPanel(InspectionPlanGenerator& generator, bool productGenerator,
-                                     int panel, int mode)
+RunOutcome InspectionUnit::PlanAndRunPanel(InspectionPlanGenerator& generator,
+                                           bool productGenerator, int panel, int mode)
 {
     MakePanelCurrent(panel);
     // The saved settings may reload the board: its locations are listed
@@ -153,7 +157,7 @@ bool InspectionUnit::PlanAndRunPanel(InspectionPlanGenerator& generator, bool pr
     if (productGenerator && IsOffLine())
         RestorePanelSettings();
     if (!board_)
-        return false;
+        return RunOutcome::NotRun;
     const std::shared_ptr<BoardInfo> board = board_;
     const PanelRunPlanning ownPanel(*board);
     runContinuesBoard_ = board->InspectionPanelRuns() > 1 && panel > 0;
@@ -169,17 +173,16 @@ bool InspectionUnit::PlanAndRunPanel(InspectionPlanGenerator& generator, bool pr
     const int reps = board_->CaTypes ? PrepareCalibrationPlateRuns() : 1;
     const bool threeModes = plate.ThreeModes();
     const int modes = threeModes ? kCalibrationModes : 1;
-    bool ok1 = true;
-    bool ok2 = true;
+    RunOutcome outcome = RunOutcome::Completed;
     // A plan is kept in the cache when the panel has none; any other is
     // freed once its runs are over.
-    const auto runPlan = [&](std::unique_ptr<AcquisitionPlan> plan, int times, bool& ok)
+    const auto runPlan = [&](std::unique_ptr<AcquisitionPlan> plan, int times)
     {
         AcquisitionPlan* running = plan.get();
         if (panelPlans_.find(panel) == panelPlans_.end())
             panelPlans_[panel] = std::move(plan);
         for (int r = 0; r < times; ++r)
-            ok = RunInspection(running, mode) && ok;
+            outcome = Worse(outcome, RunInspection(running, mode));
     };
     for (int m = 0; m < modes; ++m)
     {
@@ -190,7 +193,7 @@ bool InspectionUnit::PlanAndRunPanel(InspectionPlanGenerator& generator, bool pr
             std::unique_ptr<AcquisitionPlan> plan(generator.GeneratePlan(
                 board_.get(), list, planAcquisition_.get(), false, planFilter_));
             if (!plan)
-                return false;
+                return RunOutcome::NotRun;
             int saveType = 0;
             int count = 0;
             const bool saving = acquisitionControl_->GetScanSave(saveType, count);
@@ -202,7 +205,7 @@ bool InspectionUnit::PlanAndRunPanel(InspectionPlanGenerator& generator, bool pr
                 AppendLaserNominalYToPanelLog();
                 AppendReferencePlaneToPanelLog();
             }
-            runPlan(std::move(plan), reps, ok1);
+            runPlan(std::move(plan), reps);
         }
         else
         {
@@ -211,8 +214,8 @@ bool InspectionUnit::PlanAndRunPanel(InspectionPlanGenerator& generator, bool pr
                 std::unique_ptr<AcquisitionPlan> plan(generator.GeneratePlan(
                     board_.get(), list, planAcquisition_.get(), false, planFilter_));
                 if (!plan)
-                    return false;
-                runPlan(std::move(plan), 1, ok1);
+                    return RunOutcome::NotRun;
+                runPlan(std::move(plan), 1);
             }
         }
         if (board_->CaTypes)
@@ -222,15 +225,15 @@ bool InspectionUnit::PlanAndRunPanel(InspectionPlanGenerator& generator, bool pr
                 std::unique_ptr<AcquisitionPlan> plan(
                     generator.GeneratePlan(board_.get(), list, planAcquisition_.get(), true, ""));
                 if (!plan)
-                    return false;
-                runPlan(std::move(plan), 1, ok2);
+                    return RunOutcome::NotRun;
+                runPlan(std::move(plan), 1);
             }
             RecordPlateOutcome(m);
         }
         if (m == 2 && productGenerator)
             ReportCalibrationPlate();
     }
-    return ok1 && ok2;
+    return outcome;
 }
 
 bool InspectionUnit::GenerateCurrentPanelPlan()
@@ -298,8 +301,8 @@ bool InspectionUnit::Inspect(const std::string& locationName, int mode)
         singleLocationInspection_ = false;
         return false;
     }
-    const bool result = RunInspection(sub.get(), mode);
+    const bool aborted = RunInspection(sub.get(), mode) == RunOutcome::Aborted;
     sub.reset();
     singleLocationInspection_ = false;
-    return result;
+    return aborted;
 }

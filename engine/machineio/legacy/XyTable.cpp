@@ -350,7 +350,7 @@ int xy_move_abs_steps(int x, int y)
     {
         log_printf("Absolute move was refused (-2) !!");
         state.moveRefused = 1;
-        return -2;
+        return kMoveOutsideLimits;
     }
     state.moveRefused = 0;
     log_printf("xy moveabs Before %8d %8d", x, y);
@@ -457,7 +457,7 @@ int xy_prepare_scan_move(int x, int y, int step, const int* z_values, int z_coun
     if (!xy_check_limits(x + ox, y + oy))
     {
         state.moveRefused = 1;
-        return -2;
+        return kMoveOutsideLimits;
     }
     state.moveRefused = 0;
     int sx = xy_microns_to_steps(x + ox);

@@ -13,6 +13,9 @@
 
 #include <cstdio>
 
+// The result of a move the software limits refused.
+inline constexpr int kMoveOutsideLimits = -2;
+
 // Driver access and housekeeping.
 int xy_init();
 int xy_disable();

@@ -162,9 +162,24 @@ bool RefPlaneManager::DeleteVendor(const std::string& name)
     const std::string boardPath = BoardPath();
     if (boardPath.empty())
         return false;
+    // Vendors are numbered in list order: the selected one is looked up by
+    // name in the list that is left. Deleted itself, the first vendor left
+    // stands in until the next board chooses; with none left the planes are
+    // off.
+    const std::string selected = GetVendorName(GetVendor());
     std::error_code error;
     std::filesystem::remove(kyv::paths::ToNative(RootedBoardPath(boardPath) + "." + name + ".ref"),
                             error);
-    ReloadRefPlanes();
+    const bool anyLoaded = ReloadRefPlanes();
+    const int kept = FindVendorByName(selected);
+    std::unique_lock lock(mutex_);
+    enabled_ = anyLoaded && !vendors_.empty();
+    if (kept < 0)
+    {
+        selectedVendor_ = 0;
+        chosenByOperator_ = false;
+    }
+    else
+        selectedVendor_ = kept;
     return true;
 }

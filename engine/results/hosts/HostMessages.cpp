@@ -34,6 +34,17 @@ std::optional<int> DecimalMilliseconds(const std::string& text)
     return value;
 }
 
+// The barcode as a field of a frame: the field separator and the frame's
+// own characters (STX, ETX, line ends) are replaced by "_", so that a
+// misread code cannot move the fields after it.
+std::string FrameField(std::string text)
+{
+    for (char& c : text)
+        if (c == '|' || c == '\x02' || c == '\x03' || c == '\n' || c == '\r')
+            c = '_';
+    return text;
+}
+
 } // namespace
 
 std::optional<HostSettings> ParseHostSettings(std::string_view text)
@@ -71,9 +82,10 @@ std::vector<std::string> HostAnswerFields(std::string_view answer)
     return fields;
 }
 
-std::string HostFrame(const std::string& barcode, char kind, int number,
+std::string HostFrame(const std::string& rawBarcode, char kind, int number,
                       const std::string& panelCode)
 {
+    const std::string barcode = FrameField(rawBarcode);
     const std::string start = std::string("\x02|");
     const std::string end = "\x03\n";
     switch (kind)

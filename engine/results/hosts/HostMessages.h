@@ -38,7 +38,8 @@ std::vector<std::string> HostAnswerFields(std::string_view answer);
 
 // A frame: 'B' the barcode request, 'C' the board complete with the number,
 // 'I' the board complete without it (both carrying the panel code); empty
-// for any other kind.
+// for any other kind. A "|", STX, ETX or line end in the barcode is sent
+// as "_".
 std::string HostFrame(const std::string& barcode, char kind, int number,
                       const std::string& panelCode);
 

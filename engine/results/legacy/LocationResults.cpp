@@ -60,8 +60,10 @@ struct RawOffsets
     int y = 0;
 };
 
-// The offsets in whole microns. `unitActive` chooses the scan-line scale
-// for Y: the unit's inspectors measure Y in scan lines.
+// The offsets in whole microns, in the board's axes. `unitActive` chooses
+// the scan-line scale for Y: the unit's inspectors measure Y in scan lines,
+// which run along board Y. The 2-D camera's rows run down the board, so a
+// 2-D road's Y offset (found less expected, in rows) changes sign.
 RawOffsets ToMicrons(RawOffsets raw, bool unitActive)
 {
     const ScaleLink& scales = scale_link();
@@ -73,7 +75,8 @@ RawOffsets ToMicrons(RawOffsets raw, bool unitActive)
         LogScalesMissingOnce();
         return {};
     }
-    return {Truncated(*x + 0.5) / 100, Truncated(unitActive ? *y : *y + 0.5) / 100};
+    return {Truncated(*x + 0.5) / 100,
+            unitActive ? Truncated(*y) / 100 : -(Truncated(*y + 0.5) / 100)};
 }
 
 RawOffsets RawOffsetsOf(const ResultRecord& record)

@@ -2,6 +2,8 @@
 
 #include "platform/paths/Paths.h"
 
+#include <charconv>
+#include <optional>
 #include <sstream>
 
 namespace
@@ -14,6 +16,21 @@ std::vector<std::string> Lines(const std::string& text)
     for (std::string line; std::getline(stream, line) && lines.size() <= kMostPackageFiles;)
         lines.push_back(line);
     return lines;
+}
+
+// The size of a verbose listing's member ("-rw-r--r-- 0/0 1234 2026-01-01
+// 12:00 name": the third field); nothing when it is not a whole number.
+std::optional<std::uint64_t> MemberSize(const std::string& line)
+{
+    std::istringstream fields(line);
+    std::string mode, owner, size;
+    if (!(fields >> mode >> owner >> size))
+        return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), value);
+    if (error != std::errc() || end != size.data() + size.size())
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -55,6 +72,7 @@ bool ReadArchiveMembers(const std::string& names, const std::string& verbose,
         members.clear();
         return false;
     }
+    std::uint64_t bytes = 0;
     for (std::size_t i = 0; i < members.size(); ++i)
     {
         // A plain file's line starts with '-'; links ('h', 'l'), folders and
@@ -65,6 +83,16 @@ bool ReadArchiveMembers(const std::string& names, const std::string& verbose,
             members.clear();
             return false;
         }
+        // What the members unpack to, added up, stays within a package's
+        // bound.
+        const std::optional<std::uint64_t> size = MemberSize(kinds[i]);
+        if (!size || *size > kLargestPackageBytes - bytes)
+        {
+            refused = size ? kPackageTooLarge : members[i];
+            members.clear();
+            return false;
+        }
+        bytes += *size;
     }
     return true;
 }

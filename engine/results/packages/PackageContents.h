@@ -6,6 +6,7 @@
 #include "engine/frame/xml/XmlDocument.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct PackageFile
 // size of its manifest.
 inline constexpr std::size_t kMostPackageFiles = 100000;
 inline constexpr std::uint64_t kLargestManifest = 32u << 20;
+// What the members of one package unpack to, added up, and the reason a
+// listing past it is refused with.
+inline constexpr std::uint64_t kLargestPackageBytes = std::uint64_t{2} << 30;
+inline constexpr const char* kPackageTooLarge = "more bytes than a package holds";
 
 // Name and Source of every File element, in document order (empty texts
 // for absent attributes); at most kMostPackageFiles.
@@ -28,8 +33,10 @@ std::vector<PackageFile> ReadPackageFiles(const XmlDocumentHandle& document);
 bool IsBareFileName(const std::string& name);
 
 // The archive's members from the two listings of tar ("-tf": one name a
-// line; "-tvf": the same members with their kind first). True, with the
-// names, when every member is a plain file with a bare name; otherwise
-// false with the first refused member in `refused`.
+// line; "-tvf --numeric-owner": the same members with their kind first and
+// their size third). True, with the names, when every member is a plain
+// file with a bare name and a readable size, and the sizes add up to at most
+// kLargestPackageBytes; otherwise false with the first refused member (or
+// the reason) in `refused`.
 bool ReadArchiveMembers(const std::string& names, const std::string& verbose,
                         std::vector<std::string>& members, std::string& refused);

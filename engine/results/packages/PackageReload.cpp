@@ -68,29 +68,40 @@ bool CPackage::Unpack(const std::string& location, const std::string& packageFil
         Log(packageFile + " is not a package file name. The package will not be loaded.");
         return false;
     }
-    const std::string archiveName = UpTo(packageFile, ".gz");
-    const std::filesystem::path folder = kyv::paths::ToNative(location);
-    const std::string archive = (folder / archiveName).string();
-    RemoveFile(location + archiveName);
-    if (archiveName != packageFile && !RunIn(folder, "gunzip", {"--", packageFile}))
-        return false;
+    // tar reads the compressed package itself: nothing is unpacked before
+    // its listing is checked, so a package that would unpack past its bound
+    // writes nothing.
+    const bool compressed = UpTo(packageFile, ".gz") != packageFile;
+    const std::string archive = (kyv::paths::ToNative(location) / packageFile).string();
+    const auto options = [compressed](const char* letters)
+    { return std::string("-") + letters + (compressed ? "zf" : "f"); };
     // Every member must be a plain file under its bare name before anything
     // is extracted: a folder part, "..", an absolute name or a link would
     // reach outside the temporary folder.
     const std::filesystem::path temp = kyv::paths::ToNative(TempFolder());
     std::string names;
     std::string kinds;
-    if (!RunIn(temp, "tar", {"-tf", archive}, &names) ||
-        !RunIn(temp, "tar", {"-tvf", archive}, &kinds))
+    if (!RunIn(temp, "tar", {options("t"), archive}, &names) ||
+        !RunIn(temp, "tar", {options("tv"), archive, "--numeric-owner"}, &kinds))
         return false;
     std::string refused;
     if (!ReadArchiveMembers(names, kinds, members, refused))
     {
-        Log(location + archiveName + " holds \"" + refused +
-            "\", which is not a plain file: the package will not be loaded.");
+        if (refused == kPackageTooLarge)
+            Log(location + packageFile + " would unpack to " + refused +
+                ": the package will not be loaded.");
+        else
+            Log(location + packageFile + " holds \"" + refused +
+                "\", which is not a plain file: the package will not be loaded.");
         return false;
     }
-    return RunIn(temp, "tar", {"-xf", archive, "--no-same-owner"});
+    if (RunIn(temp, "tar", {options("x"), archive, "--no-same-owner"}))
+        return true;
+    // Nothing is left half unpacked.
+    for (const std::string& member : members)
+        RemoveFile(TempFolder() + "\\" + member);
+    members.clear();
+    return false;
 }
 
 bool CPackage::CopyBack(const std::string& packageFile, const std::string& backupFolder,

@@ -11,6 +11,7 @@
 #include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/LogWriter.h"
+#include "engine/frame/registry/RootPaths.h"
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
 #include "engine/results/legacy/LocationResults.h"
@@ -19,6 +20,7 @@
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/views/Reinspection.h"
 #include "engine/results/links/OlderInspectionLink.h"
+#include "platform/paths/Paths.h"
 #include "platform/time/Clock.h"
 
 #include <algorithm>
@@ -111,7 +113,8 @@ void RrStudy::ReportResults(long long startTime, int iteration)
 {
     if (free_disk_mb() < 2 || entries_.empty())
         return;
-    std::FILE* file = std::fopen(kReportFile, iteration == 0 ? "w" : "a");
+    std::FILE* file =
+        std::fopen(services_.studyFile(kReportFile).c_str(), iteration == 0 ? "w" : "a");
     // Sums in the order height, volume, area, X, Y, skew.
     long long sums[6] = {};
     for (std::size_t j = 0; j < entries_.size(); ++j)
@@ -299,6 +302,18 @@ void RrStudy::RunTest(int iterations)
     }
 }
 
+namespace
+{
+
+// The study's files lie in the installation's own folder, whatever folder
+// the engine works in.
+std::string InstallationFile(const std::string& name)
+{
+    return kyv::paths::ToNative(MakeRootedPath(name)).string();
+}
+
+} // namespace
+
 RrStudyServices engine_rr_services()
 {
     RrStudyServices s;
@@ -347,8 +362,9 @@ RrStudyServices engine_rr_services()
         return older_results_module().With([](kyv::results::ResultsModuleState& state)
                                            { return state.numbering.counter; });
     };
-    s.appendText = [](const std::string& path, const std::string& text)
-    { append_text_to_file(path.c_str(), text.c_str()); };
+    s.studyFile = InstallationFile;
+    s.appendText = [](const std::string& name, const std::string& text)
+    { append_text_to_file(InstallationFile(name).c_str(), text.c_str()); };
     s.machine = []() -> RepeatabilityMachineLink& { return repeatability_machine_link(); };
     s.scanSettingsPath = [] { return scan_settings_file_path(); };
     s.writeScanSettings = [](int speed, int resolution)

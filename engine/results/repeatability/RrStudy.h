@@ -46,6 +46,10 @@ struct RrStudyServices
     std::function<std::string()> boardTransform;
     std::function<int()> stickyFast;
     std::function<int()> reportCounter;
+    // Where the study's text file of that name lies (the engine: the
+    // installation's own folder).
+    std::function<std::string(const std::string& name)> studyFile = [](const std::string& name)
+    { return name; };
     std::function<void(const std::string& path, const std::string& text)> appendText;
     // The machine moves, prompts and settings of the study, and the machine
     // state its lines show (views, snaps, view size, XY settings).

@@ -322,6 +322,35 @@ TEST_F(LeadRowJudge, RowJointChecks)
     EXPECT_EQ(chsj(100, 50, 20, 12, 161, 2, 1, 4, 0), 1) << "the classifier's count, not the rows";
 }
 
+TEST_F(LeadRowJudge, TheJointOffsetMovesTheBoxInPixelsOfTheAxisItMovesAlong)
+{
+    // Columns of 20 microns, rows of 10: a joint offset of 100 microns
+    // moves the joint box of a row along x ten rows inward from the lead
+    // end (row 50), where the only dark row lies; five rows (the offset
+    // taken in columns) is a bright place, and the joint fails there.
+    older_paste_scales().SetXScale({20, 1});
+    LeadRowState& state = lead_row_state();
+    state.settings = RowSettings();
+    state.settings.filterMicrons = {0, 0, 0, 100};
+    LeadRowSweep row;
+    row.x1 = 0, row.y1 = 0, row.x2 = 200, row.y2 = 100;
+    row.up = true;
+    row.horizontal = true;
+    row.leadLength = 50; // three columns: the box three rows tall
+    row.nj = 1;
+    row.joint = true;
+    const int along[2] = {0, 0};
+    for (const auto& [darkRow, fails] : {std::pair{40, 0}, std::pair{45, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << "dark row " << darkRow);
+        Fill(red_, width_, [dark = darkRow](int, int y) { return y == dark ? 20 : 200; });
+        start_lead_row("U1_n1", 1);
+        int across[2] = {0, 0};
+        sweep_row_joints_bridges(row, along, across);
+        EXPECT_EQ(state.jointFails, fails);
+    }
+}
+
 // The engine's answer to the row checks' bridge question: the component
 // library's bridge check.
 struct GapBridgeCheck final : OlderClassifierLink

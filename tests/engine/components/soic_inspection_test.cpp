@@ -214,6 +214,32 @@ TEST_F(SoicInspection, PaintedPartsGiveTheirOffsetsWithinHalfAPixelAndTheirSkewW
     }
 }
 
+TEST_F(SoicInspection, EvenLeadSizesPlaceTheRowsAndLeadsAsOddSizesDo)
+{
+    // A running sum of an even width stands half a sample off its centre:
+    // leads 6 x 16 pixels, their pads 8 x 24, must be found where they lie.
+    for (const bool vertical : {false, true})
+        for (const auto& [along, across] : {std::pair{0.0, 0.0}, std::pair{1.3, -0.8}})
+        {
+            SCOPED_TRACE(testing::Message() << (vertical ? "rows along y" : "rows along x")
+                                            << " shifted " << along << ", " << across);
+            SoicCase c = Soic(vertical);
+            c.leadWidth = 6;
+            c.leadLength = 16;
+            c.padWidth = 8;
+            c.padLength = 24;
+            c.noise = 0;
+            c.shiftAlong = along;
+            c.shiftAcross = across;
+            const int ori = vertical ? 90 : 0;
+            Place(c, ori);
+            AlgResults r{};
+            EXPECT_EQ(Inspect(r, ori), 0);
+            EXPECT_NEAR((r[kResultEndOffset1] + r[kResultEndOffset2]) / 2.0, AlongTruth(c), 20);
+            EXPECT_NEAR(r[kResultAcrossOffset], AcrossTruth(c), 20);
+        }
+}
+
 TEST_F(SoicInspection, EastAndWestRowsAreReportedWithTheirAxesExchanged)
 {
     SoicCase c = Soic(true);

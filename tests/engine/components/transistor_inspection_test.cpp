@@ -12,6 +12,7 @@
 #include "engine/components/boxes/ErrorBoxes.h"
 #include "engine/components/transistor/Algtr.h"
 #include "engine/components/transistor/TransistorInspector.h"
+#include "engine/inspection/legacy/algorithms/Dispatch.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/lighting/legacy/LightModes.h"
 
@@ -141,6 +142,22 @@ TEST(TransistorWindowSearch, TwoEqualWindowsApartAnswerBySelector)
     EXPECT_EQ(o.workA[10], 200);
 }
 
+TEST(TransistorWindowSearch, EstimatesTwoSamplesApartAgreeAndThreeApartDoNot)
+{
+    // Bright samples on a dark profile; the forward estimate takes the first
+    // window of 4, the backward one the last.
+    const auto estimates = [](std::initializer_list<int> bright)
+    {
+        std::vector<int> v(40, 10);
+        for (const int i : bright)
+            v[static_cast<std::size_t>(i)] = 200;
+        std::vector<int> work(80);
+        return find_window_estimates(v, 4, work);
+    };
+    EXPECT_FALSE(estimates({6, 7, 10, 11}).apart) << "2 samples apart";
+    EXPECT_TRUE(estimates({6, 10}).apart) << "3 samples apart";
+}
+
 struct LocationCase
 {
     int application;
@@ -151,9 +168,12 @@ struct LocationCase
 
 TEST_F(TransistorInspectionTest, LeadLocationFindsOffsetsAtFourOrientations)
 {
-    // Placement: quadrants (1) and the template scan (3); after reflow the
-    // lead inspection (1) and the joint inspection (2).
+    // Placement: quadrants (1), the lead inspection (2) and the template
+    // scan (3); after reflow the lead inspection (1) and the joint
+    // inspection (2).
     for (const LocationCase c : {LocationCase{3, 1, 0, 2, -1}, LocationCase{3, 1, 90, -1.5, 2},
+                                 LocationCase{3, 2, 0, 2, -1}, LocationCase{3, 2, 90, -1.5, 2},
+                                 LocationCase{3, 2, 180, 1, 1.5}, LocationCase{3, 2, 270, -2, -1},
                                  LocationCase{3, 1, 180, 1, 1.5}, LocationCase{3, 1, 270, -2, -1},
                                  LocationCase{3, 3, 0, 2, -1}, LocationCase{3, 3, 90, -1, 2},
                                  LocationCase{3, 3, 180, 1, 1}, LocationCase{3, 3, 270, -2, -1},
@@ -171,6 +191,8 @@ TEST_F(TransistorInspectionTest, LeadLocationFindsOffsetsAtFourOrientations)
         s.dy = c.dy;
         Paint(s);
         SetGeometry(Type(s), {0, 0, 0, c.method});
+        set_result_x_position(kUntouched);
+        set_result_y_position(kUntouched);
         const AlgResults r = Inspect(c.orientation);
         const bool across = c.orientation == 90 || c.orientation == 270;
         const double along = across ? c.dy : c.dx;
@@ -186,6 +208,9 @@ TEST_F(TransistorInspectionTest, LeadLocationFindsOffsetsAtFourOrientations)
         {
             EXPECT_EQ(r[kResultSolderJoint], kUntouched);
         }
+        // The part's place in the picture, each axis from its own offsets.
+        EXPECT_NEAR(get_result_x_position(), 100 * (kPartX + c.dx), 50);
+        EXPECT_NEAR(get_result_y_position(), 100 * (kPartY + c.dy), 50);
     }
 }
 

@@ -179,7 +179,10 @@ TEST_P(PlacedBoardLocation, BothMarksAreFoundWhereTheyLieAndTheTransformCarriesT
             const TablePoint found = WhereTransformed(mark.x, mark.y);
             EXPECT_NEAR(found.x, lies.x, kSnapColumnMicrons) << mark.x << " " << mark.y << "\n"
                                                              << log;
-            EXPECT_NEAR(found.y, lies.y, kSnapRowMicrons) << mark.x << " " << mark.y << "\n" << log;
+            // Along Y within a quarter row: the template's shape and the
+            // found corner plus half the template share their centre.
+            EXPECT_NEAR(found.y, lies.y, kSnapRowMicrons / 4) << mark.x << " " << mark.y << "\n"
+                                                              << log;
         }
         // The board's turn, and every deposit (all between the marks) carried
         // to where it lies as closely as the marks were found.

@@ -7,6 +7,7 @@
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
 #include "engine/results/legacy/StoreEntries.h"
+#include "engine/results/legacy/endofboard/BoardCounters.h"
 #include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/verdict/BoardLimits.h"
@@ -82,6 +83,18 @@ TEST_F(BoardVerdict, AForcedPassClearsTheNextVerdictOnly)
     EXPECT_EQ(get_failure_count(), 0);
     set_bads_and_goods();
     EXPECT_EQ(BadAndPass().first, 1);
+}
+
+TEST_F(BoardVerdict, AFailureForcedAfterAForcedPassHolds)
+{
+    Add(1, 1200, 0x4);
+    TheResultsStore()->Commit();
+    set_board_pass_override();
+    force_board_pass();
+    mark_board_bad();
+    set_bads_and_goods();
+    EXPECT_EQ(BadAndPass().first, 1);
+    EXPECT_EQ(get_failure_count(), 1);
 }
 
 TEST_F(BoardVerdict, MoreFailuresThanTheLimitStopTheScan)

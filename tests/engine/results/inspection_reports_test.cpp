@@ -140,9 +140,10 @@ TEST_F(InspectionReportsTest, ThreePanelsGiveThreeReportsNamedFieldByField)
           "c5=\"Area\" c6=\"Volume\" c7=\"X\" c8=\"Y\" c9=\"Height\" c10=\"ErrorCode\" "
           "c11=\"ErrorString\"",
           // 1000 hundredths of a pixel at 2 microns a pixel: 20 microns; Y
-          // -1000 + 0.5 truncated, then / 100.
+          // -1000 + 0.5 truncated, then / 100, in the board's axes (the
+          // camera's rows run down the board).
           "c0=\"1:r1\" c1=\"mc3\" c2=\"12\" c3=\"c0603\" c4=\"\" c5=\"1000\" c6=\"900\" c7=\"20\" "
-          "c8=\"-9\" c9=\"120\" c10=\"0\" c11=\"\"",
+          "c8=\"9\" c9=\"120\" c10=\"0\" c11=\"\"",
           // Low area: offsets not reported; the error text without "<" and ">".
           "c7=\"-9999\" c8=\"-9999\" c9=\"120\" c10=\"1\""})
         EXPECT_NE(first.find(part), std::string::npos) << part;
@@ -152,6 +153,16 @@ TEST_F(InspectionReportsTest, ThreePanelsGiveThreeReportsNamedFieldByField)
     EXPECT_NE(second.find("c0=\"2:r4\" c1=\"mc\" c2=\"7\""), std::string::npos);
     const std::string third = TempDrives::ReadFile(Reports() / names[2]);
     EXPECT_NE(third.find("c0=\"3:r6\" c1=\"mc\" c2=\"1\""), std::string::npos);
+}
+
+TEST_F(InspectionReportsTest, ABodyClassLocationKeepsItsOffsetsUpToArea350)
+{
+    const ReportBoard board =
+        Board({{"1:b1", "b1206", "mc3-12", 350, 0}, {"1:b2", "b1206", "mc3-12", 351, 0}});
+    ASSERT_EQ(board.rows.size(), 2u);
+    EXPECT_EQ(board.rows[0].columns[7], "20");
+    EXPECT_EQ(board.rows[1].columns[7], "-9999");
+    EXPECT_EQ(board.rows[1].columns[8], "-9999");
 }
 
 TEST_F(InspectionReportsTest, ContentsModesLeaveOutPanelsWithoutListedRows)

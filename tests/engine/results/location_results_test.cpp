@@ -78,15 +78,16 @@ TEST_F(LocationResults, OffsetsInMicronsWithThePixelOrTheScanLineScale)
         int x, y;
     };
     const Case cases[] = {
-        // 3333 hundredths x 1.5 = 4999.5: the half rounds the pixel scales up...
-        {1.5, 1.5, 1.5, false, 3333, 3333, 50, 50},
+        // 3333 hundredths x 1.5 = 4999.5: the half rounds the pixel scales up
+        // (the 2-D camera's rows run down the board: its Y changes sign)...
+        {1.5, 1.5, 1.5, false, 3333, 3333, 50, -50},
         // ...but the scan-line scale is truncated without it.
         {1.5, 1.5, 1.5, true, 3333, 3333, 50, 49},
         // The unit chooses which Y scale applies.
-        {1.0, 2.0, 7.0, false, 1000, 1000, 10, 20},
+        {1.0, 2.0, 7.0, false, 1000, 1000, 10, -20},
         {1.0, 2.0, 7.0, true, 1000, 1000, 10, 70},
         // Negative offsets truncate towards zero: -101 + 0.5 gives -100, not -101.
-        {1.0, 1.0, 1.0, false, -101, -250, -1, -2},
+        {1.0, 1.0, 1.0, false, -101, -250, -1, 2},
         {1.0, 1.0, 1.0, true, -101, -199, -1, -1},
         {4.0, 4.0, 20.0, true, 0, 0, 0, 0},
     };

@@ -1,9 +1,11 @@
 // The repeatability study driven with a board of fixed locations: each
 // inspection takes the next board from a script of boards.
 
+#include "engine/frame/registry/RootPaths.h"
 #include "engine/results/legacy/ScanSettingsFile.h"
 #include "engine/results/repeatability/RrScript.h"
 #include "engine/results/repeatability/RrStudy.h"
+#include "support/TempDrives.h"
 #include "support/WorkingFolder.h"
 
 #include <gtest/gtest.h>
@@ -455,3 +457,20 @@ TEST_F(RrScriptedStudyTest, MissingScriptRunsNothing)
 }
 
 } // namespace rr_study_test
+
+TEST(RrStudyFiles, TheEnginesStudyFilesLieInTheInstallationWhateverTheWorkingFolder)
+{
+    kyv::testing::TempDrives drives;
+    ASSERT_TRUE(SetInstallationRoot("c:\\zqx\\"));
+    const std::filesystem::path installation = drives.DriveC() / "zqx";
+    const std::filesystem::path elsewhere = installation / "cad";
+    kyv::testing::WorkingFolder folder{elsewhere};
+    const RrStudyServices engine = engine_rr_services();
+    engine.appendText("r_r_append_qm72.txt", "line\n");
+    engine.appendText("r_r_append_qm72.txt", "more\n");
+    EXPECT_EQ(kyv::testing::TempDrives::ReadFile(installation / "r_r_append_qm72.txt"),
+              "line\nmore\n");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "r_r_append_qm72.txt"));
+    EXPECT_EQ(std::filesystem::path(engine.studyFile("r_r_report_qm72.txt")),
+              installation / "r_r_report_qm72.txt");
+}

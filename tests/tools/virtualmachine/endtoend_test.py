@@ -1489,6 +1489,17 @@ class EndToEnd(unittest.TestCase):
             physical = settled()[:2]
             self.assertLessEqual(abs(physical[0] + 40000), 1, physical)
             self.assertLessEqual(abs(physical[1] - 30000), 1, physical)
+            # Past the table's software limits (X up to 3000 microns, Y from
+            # -3000): refused as such, and the table stays.
+            for x, y in ((3001, 30000), (-40000, -3001)):
+                reply = enginebus.busctl("MoveToRealPoint", "ii", x, y,
+                                         interface="Veskor.IStage")
+                self.assertEqual(int(reply[1]), -2147024809, f"E_INVALIDARG for {x}, {y}")
+                self.assertEqual(settled()[:2], physical)
+            stage("MoveToRealPoint", "ii", 3000, 30000)
+            self.assertLessEqual(abs(settled()[0] - 3000), 1, "the limit itself is reached")
+            stage("MoveToRealPoint", "ii", -40000, 30000)
+            physical = settled()[:2]
 
             # East, large, always the table: 1000 display pixels in microns.
             self.assertEqual(stage("Move", "iii", 0, 0, 1), ["1000", "0"])
@@ -2433,9 +2444,12 @@ class EndToEnd(unittest.TestCase):
                 width, height, _ = self.display_surface()
                 self.assertEqual(fiducial("GetFiducialAtPoint", "ii", width // 2, height // 2),
                                  [str(number)])
-            # Numbers beyond 1-3 do nothing.
-            fiducial("GotoFiducial", "i", 4)
-            self.assertEqual(self.table_at(), list(marks[1]))
+            # A fiducial the board does not have is refused and nothing moves.
+            for number in (3, 4):
+                reply = enginebus.busctl("GotoFiducial", "i", number,
+                                         interface="Veskor.IFiducial")
+                self.assertEqual(int(reply[1]), -2147024809, "E_INVALIDARG")
+                self.assertEqual(self.table_at(), list(marks[1]))
 
             # The visit of both fiducials, whole, and stopped after its first.
             for stop, last in ((False, marks[1]), (True, marks[0])):
@@ -2717,11 +2731,13 @@ class EndToEnd(unittest.TestCase):
         search area's mean finds each missing deposit (bit 0x1), and the
         line correlation's edge pair places every clean deposit inside its
         offset limits, so no clean location fails."""
-        self.assert_older_road_finds_missing_deposits(OLDER_ROAD_REGION)
+        self.assert_older_road_finds_missing_deposits(OLDER_ROAD_REGION, measures_y=True)
 
-    def assert_older_road_finds_missing_deposits(self, spec):
+    def assert_older_road_finds_missing_deposits(self, spec, measures_y=False):
         """Each missing deposit fails with bit 0x1, no clean location
-        fails, every location has one result."""
+        fails, every location has one result; where the letter measures
+        the deposit's place, each clean deposit's Y offset is its planted
+        one in the board's axes within two rows."""
         _, truth = self.prepare(spec)
         with machine.EngineSession() as session:
             run, results = self.inspect(session)
@@ -2735,6 +2751,11 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual([(n, hex(bits[n])) for n in clean if n in bits], [],
                          "clean locations failed")
         self.assert_each_location_once(truth, results)
+        if not measures_y:
+            return
+        self.assertEqual([(n, r.y, truth[n]["offset_y_um"]) for n in clean
+                          for r in results[n] if abs(r.y - truth[n]["offset_y_um"]) > 18.5],
+                         [], "clean deposits found away from their planted Y offset")
 
     def test_older_road_bridge_check_finds_each_joined_pair(self):
         """The 2-D bridge check of letter 'w' looks at the gap of every
@@ -2764,7 +2785,7 @@ class EndToEnd(unittest.TestCase):
         pixels give its area figure, so a missing deposit (bare board below
         the paste threshold) fails with bit 0x1 on its location, no clean
         location fails, and every location has one result."""
-        self.assert_older_road_finds_missing_deposits(OLDER_ROAD_PASTE_2D)
+        self.assert_older_road_finds_missing_deposits(OLDER_ROAD_PASTE_2D, measures_y=True)
 
     def test_older_road_location_search_finds_each_square_pad(self):
         """The location search of letter 'j' finds each square pad along its
@@ -2788,13 +2809,12 @@ class EndToEnd(unittest.TestCase):
                          "missing square deposits without bit 0x1")
         self.assertEqual([(n, hex(bits[n])) for n in clean if n in bits], [],
                          "clean square deposits failed")
-        # The search reports the box centre less the found centre along the
-        # pad's length in the image, whose rows run opposite to the board's
-        # y: the planted offset with its sign turned, within about a pixel.
+        # The offset along the pad's length in the board's axes: the planted
+        # offset, within about a pixel.
         found = {n: results[n][0].y for n in clean if len(results.get(n, [])) == 1}
         self.assertEqual(sorted(found), clean)
         self.assertEqual([(n, found[n], truth[n]["offset_y_um"]) for n in clean
-                          if abs(found[n] + truth[n]["offset_y_um"]) > 15], [],
+                          if abs(found[n] - truth[n]["offset_y_um"]) > 15], [],
                          "clean square deposits found away from their planted offset")
         self.assert_each_location_once(truth, results)
 

@@ -136,17 +136,16 @@ std::vector<ComponentType> TypeTable()
         // the bridge, joint and tweeze checks, edge mode 3) keeps the checks on
         // in the general application. FILTER 4: the joint check's box (13 rows
         // centred on the row's end, the fillets' outer ends) moved inward
-        // (negative for a north row) onto the fillet's middle, off the edge whose
-        // mixed pixels read dark: the engine converts it with the 20-micron
-        // columns though it moves the box along the 9.24-micron rows, so a
-        // fillet's length moves it some 12 rows, about half the fillet's 27.
+        // (negative for a north row) by half the fillet's length onto the
+        // fillet's middle, off the edge whose mixed pixels read dark: some 13
+        // of the fillet's 27 rows of 9.24 microns.
         {.name = "zsyn_row", .partNumber = "ROW6", .searchWidth = 6 * 650 + 1000,
          .searchLength = 2200, .bodyWidth = 5 * 650 + 1000, .bodyLength = 800, .leadWidth = 260,
          .leadLength = 600, .leadPitch = 650, .pins = {6, 0, 0, 0}, .padWidth = 390,
          .padLength = 800, .padOutset = 150, .padGrey = 75, .filletLength = 250,
          .colourJoints = true, .recordLeads = {950, 260}, .rowOnly = true, .presenceLimit = 40,
          .offsetLimit = 100, .plantedShift = 280, .procs = {110, 0, 0, 0},
-         .filter = {0, 0, 0, -250}, .endsAlongX = false, .measuresSkew = false,
+         .filter = {0, 0, 0, -250 / 2}, .endsAlongX = false, .measuresSkew = false,
          .kinds = {K::Clean, K::Missing, K::ShiftAlong, K::ShiftAcross, K::Bridge, K::Tweeze,
                    K::BadJoint}},
         // SOT-23: two leads south, one north, located by the transistor

@@ -25,6 +25,14 @@ constexpr const char* kStartupCommands =
     "c:\\zqx\\data\\mei\\y.txt c:\\zqx\\data\\mei\\z.txt 2 4 fw\n"
     "MEI reverse 1\n";
 
+// The table's software limits in table microns (x min, x max, y min, y max),
+// as a machine's limit finding records them: the simulated axes' limit
+// switches stand at raw -10000 and 1200000 counts, two counts a micron from
+// the origin at raw -2000 that homing leaves, X reversed; so X runs from
+// -601000 to 4000 and Y from -4000 to 601000. The limits stay 1000 microns
+// inside the switches.
+constexpr const char* kStageLimits = "stage_limits -600000 3000 -3000 600000\n";
+
 // The parameters a drive's file must list, in this order.
 constexpr const char* kDriveParameters[] = {
     "mpitch",    "motortype", "mipeak",    "micont",  "mspeed",  "mkt",       "mencres",
@@ -159,6 +167,7 @@ bool WriteInstallationFiles(const ProfileLayout& layout, const ProfileSettings& 
         {zqx / "data" / "LightingControllerIntensityTargets.xml",
          LightingValues("TargetGreyMean", "128")},
         {zqx / "data" / "unified_light_map.txt", kUnifiedLightMap},
+        {zqx / "data" / "xy_parms.txt", kStageLimits},
         {zqx / "data" / "mei" / "x.txt", DriveFile()},
         {zqx / "data" / "mei" / "y.txt", DriveFile()},
         {zqx / "data" / "mei" / "z.txt", DriveFile()},

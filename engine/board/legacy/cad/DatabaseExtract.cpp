@@ -58,8 +58,10 @@ int extract_board_database(int /*ignored*/, const std::string& target, const std
     inspection_run_link().LoadAlternativeTypes();
     legacy_output::Console("\nSaving database %s\n\n", target.c_str());
     save_program_and_alternative_types(target, 1);
+    // The new database is loaded whatever the answer was: the older code's
+    // question only held the copy (a package's among them) at the console.
     if (target != current)
-        older_console().AskYesNo("Load the new database " + target + " ?");
+        legacy_output::Console("\nLoading the new database %s\n", target.c_str());
     else
         legacy_output::Console("\nLoading new version of database %s...", target.c_str());
     LoadDatabaseAfresh(target);

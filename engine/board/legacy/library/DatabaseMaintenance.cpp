@@ -451,7 +451,10 @@ std::string LibraryBackupName(const std::string& library, const std::string& suf
 
 int change_paste_thresholds(int a, int b, int d, int e, int sizeMode, int onlyDefaults)
 {
-    if (a == 0 && b == 0 && d == 0 && e == 0 && sizeMode < 0)
+    // Only a threshold above 0 or a size mode of 0 or 1 changes a type
+    // (the client sends -1 for "leave it"): without one nothing is backed
+    // up, waited for or saved.
+    if (a <= 0 && b <= 0 && d <= 0 && e <= 0 && sizeMode != 0 && sizeMode != 1)
         return -1;
     int tPresence = 0, tSkew = 0, tVertical = 0, tHorizontal = 0;
     find_paste_template(&tPresence, &tSkew, &tVertical, &tHorizontal);

@@ -166,20 +166,17 @@ void ShowColourModeLabel()
     refresh_screen();
 }
 
-int SaveScreen(int type, bool clearFirst)
+// Saves the screen; the bus call clears it afterwards, once it is on disk
+// (cleared before, the file would hold a blank screen).
+int SaveScreen(int type, bool clearAfter)
 {
     std::string& name = theTiles.screenImageName;
     if (type == 1)
     {
         name = path_with_extension(name, ".pgm");
         save_gram_pgm(name.c_str(), "whole_screen", 0, 0, XS - 2, YS - 2);
-        if (clearFirst)
-            clear_screen();
-        return 0;
     }
-    if (clearFirst)
-        clear_screen();
-    if (type == 2)
+    else if (type == 2)
     {
         name = path_with_extension(name, ".ppm");
         save_ppm_image(name.c_str(), "whole_screen", 0, 0, XS - 2, YS - 2);
@@ -189,6 +186,8 @@ int SaveScreen(int type, bool clearFirst)
         name = path_with_extension(name, ".pgm");
         save_mono_image(name.c_str(), "whole_screen", 0, 0, XS - 2, YS - 2, 0);
     }
+    if (clearAfter)
+        clear_screen();
     return 0;
 }
 

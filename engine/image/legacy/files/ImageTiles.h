@@ -34,7 +34,7 @@ int tile_image_page(int errorMode, const char* pattern, int colourMode, int page
 // The screen image name, initially "img/image_1.pgm".
 std::string& screen_image_name();
 // Type 1 the graphics plane as PGM, 2 the colour planes as PPM, else vram
-// as PGM, over the whole image; 0.
+// as PGM, over the whole image, then the display cleared; 0.
 int save_screen_image(int type, const char* name);
 void save_screen_image_prompted();
 void merge_images_side_by_side();

@@ -22,7 +22,7 @@
 #include <string>
 #include <thread>
 
-inline constexpr int kKnownBadEntries = 129; // block numbers 0-128
+inline constexpr int kKnownBadEntries = 1000; // panel numbers 0-999, as a client marks them
 inline constexpr int kErrorHistoryBoards = 512;
 
 // Board entry (one board request at a time).

@@ -171,10 +171,10 @@ void EngineUnitForBoard::PrepareResults()
         unit->PrepareResults();
 }
 
-bool EngineUnitForBoard::InspectBoard(int panel, int mode)
+kyv::inspection::RunOutcome EngineUnitForBoard::InspectBoard(int panel, int mode)
 {
     InspectionUnit* unit = theInspectionUnit();
-    return unit != nullptr && unit->InspectBoard(panel, mode);
+    return unit != nullptr ? unit->InspectBoard(panel, mode) : kyv::inspection::RunOutcome::NotRun;
 }
 
 void EngineUnitForBoard::AbortRun()
@@ -184,7 +184,8 @@ void EngineUnitForBoard::AbortRun()
         unit->Abort(0, 1);
 }
 
-std::optional<bool> EngineUnitForBoard::InspectWithPasGenerator(int panel, int mode)
+std::optional<kyv::inspection::RunOutcome> EngineUnitForBoard::InspectWithPasGenerator(int panel,
+                                                                                       int mode)
 {
     InspectionUnit* unit = theInspectionUnit();
     if (unit == nullptr)

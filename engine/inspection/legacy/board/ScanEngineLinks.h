@@ -128,10 +128,11 @@ public:
     bool IsInitialised() const override;
     BoardInfo* Board() override;
     void PrepareResults() override;
-    bool InspectBoard(int panel, int mode) override;
+    kyv::inspection::RunOutcome InspectBoard(int panel, int mode) override;
     void AbortRun() override;
     // No PAS plan generator is built yet.
-    std::optional<bool> InspectWithPasGenerator(int panel, int mode) override;
+    std::optional<kyv::inspection::RunOutcome> InspectWithPasGenerator(int panel,
+                                                                       int mode) override;
 };
 
 // What the inspection unit asks of the older board code.

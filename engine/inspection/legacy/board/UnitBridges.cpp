@@ -17,6 +17,8 @@
 #include <string>
 #include <utility>
 
+using kyv::inspection::RunOutcome;
+
 namespace
 {
 
@@ -180,17 +182,17 @@ int RunReferencePlaneCheck(int index)
     }
     paste.LoadInspectionReportSettings();
     const int go = soft_stop_requested() == 0 ? 1 : 0;
-    bool aborted = false;
+    RunOutcome outcome = RunOutcome::NotRun;
     if (pasPlanMode.load())
     {
-        const std::optional<bool> run = unit->InspectWithPasGenerator(panel, go);
+        const std::optional<RunOutcome> run = unit->InspectWithPasGenerator(panel, go);
         if (!run.has_value())
         {
             SCAN_LOG("RunReferencePlaneCheck",
                      "PAS plan generator not available: panel %d not inspected", panel);
             return -1;
         }
-        aborted = *run;
+        outcome = *run;
     }
     else
     {
@@ -200,9 +202,13 @@ int RunReferencePlaneCheck(int index)
         std::optional<HostStopWatch> watch;
         if (scan_results_link().HostControlActive())
             watch.emplace([unit] { unit->AbortRun(); });
-        aborted = unit->InspectBoard(panel, go);
+        outcome = unit->InspectBoard(panel, go);
     }
-    return aborted ? -1 : 0;
+    // A run that never started (no board, no plan, no acquisition) has
+    // inspected nothing: the board ends as an aborted one, not as inspected.
+    if (outcome == RunOutcome::NotRun)
+        SCAN_LOG("RunReferencePlaneCheck", "the unit did not run panel %d", panel);
+    return outcome == RunOutcome::Completed ? 0 : -1;
 }
 
 int InspectPanelWithInspectionUnit(int index)

@@ -23,8 +23,9 @@ void SetLegacyPanelTransform(int index);
 bool BoardLocatesFiducialsOnFirstPanel();
 void set_pas_plan_mode(int flag);
 bool get_pas_plan_mode();
-// Inspects one panel with the unit: -1 when the run was aborted (or its
-// reference plane refused), else 0; 0 without a unit.
+// Inspects one panel with the unit: 0 when the run completed, -1 when it
+// was aborted, did not run at all or its reference plane was refused; 0
+// without a unit.
 int RunReferencePlaneCheck(int index);
 int InspectPanelWithInspectionUnit(int index);
 // Exchanges two entries; false for an empty list or an index not below its

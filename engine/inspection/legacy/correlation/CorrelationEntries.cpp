@@ -78,12 +78,15 @@ int find_ellipse_centre(int x1, int y1, int x2, int y2, int, int* cx, int* cy, i
     constexpr int kBackground = 60;
     constexpr int kRing = 140;
     constexpr int kEllipse = 180;
-    if (corr_2d_init() < 0 ||
-        generate_fid_template_padded(ax, ay, kBackground, kRing, kEllipse, 0, 0) < 0)
+    // A component's ellipse is searched with a template of its own: the
+    // scan's object keeps the fiducial template for the next fiducial.
+    FiducialCorrelation ellipse = scan_correlation();
+    if (ellipse.Init() < 0 ||
+        ellipse.GeneratePadded(ax, ay, kBackground, kRing, kEllipse, 0, 0) < 0)
         return -1;
     int x = 0;
     int y = 0;
-    corr_search_fixed(x1, y1, x2, y2, &x, &y, image);
+    ellipse.CorrSearchFixed({image, image_pitch}, x1, y1, x2, y2, &x, &y);
     if (get_fast_flag() == 0)
     {
         display_set_colour(4);

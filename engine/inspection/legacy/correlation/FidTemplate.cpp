@@ -37,6 +37,16 @@ struct TemplateCanvas
     }
 };
 
+// The two rows `j` from the template's middle row edge: a shape's rows lie
+// about the edge between rows ty - 1 and ty as its columns lie about the
+// edge at tx, so the shape's centre is the template's (the search reports
+// the corner plus half the size).
+void FillRowPair(const TemplateCanvas& c, int ty, int j, int first, int count, int value)
+{
+    c.FillRun(ty - 1 - j, first, count, value);
+    c.FillRun(ty + j, first, count, value);
+}
+
 void DrawEllipse(const TemplateCanvas& c, int ex, int ey, int value)
 {
     const int tx = c.width / 2;
@@ -46,9 +56,7 @@ void DrawEllipse(const TemplateCanvas& c, int ex, int ey, int value)
     {
         const std::int64_t inside = ex2 - ex2 * j * j / ey / ey;
         const int g = int_sqrt(static_cast<int>(std::clamp<std::int64_t>(inside, 0, INT32_MAX)));
-        c.FillRun(ty - j, tx - g, 2 * g, value);
-        if (j != 0)
-            c.FillRun(ty + j, tx - g, 2 * g, value);
+        FillRowPair(c, ty, j, tx - g, 2 * g, value);
     }
 }
 
@@ -57,11 +65,7 @@ void DrawRectangle(const TemplateCanvas& c, int ex, int ey, int value)
     const int tx = c.width / 2;
     const int ty = c.height / 2;
     for (int j = 0; j < ey; ++j)
-    {
-        c.FillRun(ty - j, tx - ex, 2 * ex, value);
-        if (j != 0)
-            c.FillRun(ty + j, tx - ex, 2 * ex, value);
-    }
+        FillRowPair(c, ty, j, tx - ex, 2 * ex, value);
 }
 
 void DrawDiamond(const TemplateCanvas& c, int ex, int ey, int value)
@@ -73,9 +77,7 @@ void DrawDiamond(const TemplateCanvas& c, int ex, int ey, int value)
     for (int i = 0; i < ey; ++i)
     {
         const int half = static_cast<int>(static_cast<std::int64_t>(ex) * (ey - i) / ey);
-        c.FillRun(ty - i, tx - half, 2 * half, value);
-        if (i != 0)
-            c.FillRun(ty + i, tx - half, 2 * half, value);
+        FillRowPair(c, ty, i, tx - half, 2 * half, value);
     }
 }
 
@@ -89,7 +91,7 @@ void DrawQuadrantCross(const TemplateCanvas& c, int ex, int ey, int value, int s
     {
         const int upperFirst = shape == 4 ? tx - ex : tx;
         const int lowerFirst = shape == 4 ? tx : tx - ex;
-        c.FillRun(ty - i, upperFirst, ex, value);
+        c.FillRun(ty - 1 - i, upperFirst, ex, value);
         c.FillRun(ty + i, lowerFirst, ex, value);
     }
 }
@@ -107,7 +109,8 @@ void DrawTriangle(const TemplateCanvas& c, int ex, int ey, int value, int direct
         {
             const std::int64_t half =
                 direction == 0 ? (2 * e * ey - k * e) / (2 * ey) : k * e / (2 * ey);
-            c.FillRun(ty + ey - k, tx - static_cast<int>(half), 2 * static_cast<int>(half), value);
+            c.FillRun(ty + ey - 1 - k, tx - static_cast<int>(half), 2 * static_cast<int>(half),
+                      value);
         }
         return;
     }
@@ -115,9 +118,7 @@ void DrawTriangle(const TemplateCanvas& c, int ex, int ey, int value, int direct
     {
         const int width = static_cast<int>(2 * e * (ey - i) / ey);
         const int first = direction == 1 ? tx - ex : tx + ex - width;
-        c.FillRun(ty - i, first, width, value);
-        if (i != 0)
-            c.FillRun(ty + i, first, width, value);
+        FillRowPair(c, ty, i, first, width, value);
     }
 }
 

@@ -19,8 +19,6 @@
 namespace
 {
 
-constexpr int kMoveRefusedByLimits = -2;
-
 bool ValidEntry(int n)
 {
     return n >= 0 && n < kFiducialEntries;
@@ -53,7 +51,7 @@ int MoveToEntry(FiducialScanState& s, int n)
 int GotoEntry(FiducialScanState& s, const char* function, int entry, bool operatorFacing)
 {
     const int status = MoveToEntry(s, entry);
-    if (status == kMoveRefusedByLimits)
+    if (status == kMoveOutsideLimits)
     {
         if (operatorFacing)
         {

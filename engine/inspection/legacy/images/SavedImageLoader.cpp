@@ -150,8 +150,8 @@ int load_saved_component_image(const std::string& path, int mode, int ox, int oy
     timestamp_event("component loaded from file", 0);
     display_set_colour(2);
     display_box(x1, y1, x2, y2);
-    const int accepted =
-        inspect_image_in_engine(vram, x1, y1, x2, y2, image_pitch, c.name.c_str(), working.c_str());
+    const int accepted = inspect_image_in_engine(vram, x1, y1, x2, y2, image_pitch, YS,
+                                                 c.name.c_str(), working.c_str());
     if (!original)
         delete_type(kLoadedImageType);
     return accepted == 1 ? 0 : -1;

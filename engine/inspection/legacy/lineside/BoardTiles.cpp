@@ -12,6 +12,7 @@
 #include "engine/frame/control/MessagePipe.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/LogWriter.h"
+#include "engine/frame/registry/RootPaths.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/files/PgmFiles.h"
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
@@ -22,6 +23,7 @@
 #include "engine/machineio/status/ProcessStates.h"
 #include "engine/paste/calibration/Scales.h"
 #include "platform/paths/Files.h"
+#include "platform/paths/Paths.h"
 
 #include <cmath>
 #include <filesystem>
@@ -58,6 +60,18 @@ int SnapAndSaveCameraImage(int lighting, const std::string& path)
     return save_mono_image(path.c_str(), "", 0, 0, XS, YS, 0);
 }
 
+// A file named relative to the installation (as the tile index names the
+// tiles), whatever folder the engine works in: the rooted form the image
+// writer takes (it keeps no drive letter), and where that lies.
+std::string InInstallation(const std::string& relative)
+{
+    return MakeRootFolderPath(relative);
+}
+std::string NativeInInstallation(const std::string& relative)
+{
+    return kyv::paths::ToNative(InInstallation(relative)).string();
+}
+
 BoardTileServices EngineServices()
 {
     BoardTileServices s;
@@ -83,19 +97,20 @@ struct TileRun
 bool SaveTile(TileRun& run, int lighting, int column, int row, int tx, int ty, bool jpeg)
 {
     BoardTileServices& services = board_tile_services();
-    const std::string path =
+    const std::string name =
         FormatText("tiles/%s_%d_%d_%d.pgm", run.board.c_str(), lighting, column, row);
+    const std::string path = InInstallation(name);
     if (services.snapAndSave(lighting, path) < 0)
     {
-        ConsolePrintf("\nError: Cannot save the image %s\n", path.c_str());
+        ConsolePrintf("\nError: Cannot save the image %s\n", name.c_str());
         return false;
     }
-    run.lastTileText = FormatText("Tile %d %d saved as %s", row, column, path.c_str());
+    run.lastTileText = FormatText("Tile %d %d saved as %s", row, column, name.c_str());
     ConsolePrintf("%s\n", run.lastTileText.c_str());
-    run.index += FormatText("f %-20s Microns %7d %7d  Pixels %5d %5d\n", path.c_str(), tx, ty,
+    run.index += FormatText("f %-20s Microns %7d %7d  Pixels %5d %5d\n", name.c_str(), tx, ty,
                             (column - 1) * run.tileWidth, (row - 1) * run.tileHeight);
     if (jpeg)
-        jpeg_convert(path.c_str(), kJpegTileQuality);
+        jpeg_convert(NativeInInstallation(name).c_str(), kJpegTileQuality);
     ++run.saved;
     return true;
 }
@@ -140,16 +155,17 @@ int save_board_tiles(int secondary, int tertiary, int jpeg)
 
     TileRun run;
     run.board = get_board_name();
-    const std::string indexPath = FormatText("tiles/%s_%d.tile", run.board.c_str(), 1);
+    const std::string indexName = FormatText("tiles/%s_%d.tile", run.board.c_str(), 1);
+    const std::string indexPath = NativeInInstallation(indexName);
     std::error_code error;
-    std::filesystem::create_directories("tiles", error);
+    std::filesystem::create_directories(NativeInInstallation("tiles"), error);
     run.tileWidth = XS - kTileBorder;
     run.tileHeight = YS - kTileBorder;
     const int sizeX = static_cast<int>(std::lround(pixels_to_microns_x(run.tileWidth)));
     const int sizeY = static_cast<int>(std::lround(pixels_to_microns_y(run.tileHeight)));
     if (error || run.tileWidth <= 0 || run.tileHeight <= 0 || sizeX <= 0 || sizeY <= 0)
     {
-        ConsolePrintf("\n\nError: Cannot open %s to write\n", indexPath.c_str());
+        ConsolePrintf("\n\nError: Cannot open %s to write\n", indexName.c_str());
         older_console().WaitKey();
         SCAN_EXIT(kTiles, "returning -1");
         return -1;
@@ -201,7 +217,7 @@ int save_board_tiles(int secondary, int tertiary, int jpeg)
         ConsolePrintf("\n%d Images skipped: out of %d\n", run.skipped, rows * columns);
     if (!kyv::files::WriteFileAtomic(indexPath, run.index, error))
     {
-        ConsolePrintf("\n\nError: Cannot open %s to write\n", indexPath.c_str());
+        ConsolePrintf("\n\nError: Cannot open %s to write\n", indexName.c_str());
         older_console().WaitKey();
         SCAN_EXIT(kTiles, "returning -1");
         return -1;

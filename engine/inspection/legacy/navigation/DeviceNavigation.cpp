@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -37,10 +39,23 @@ std::string NavigationCase(std::string text, bool upper)
     return text;
 }
 
-// Cut at its first blank, at most 39 characters, lower-cased.
+// Cut at its first blank, at most 39 characters.
 std::string NavigationName(const std::string& name)
 {
-    return NavigationCase(name.substr(0, std::min(name.find(' '), kNavigationNameChars)), false);
+    return name.substr(0, std::min(name.find(' '), kNavigationNameChars));
+}
+
+// The device of the name as given (a split part keeps its upper-case
+// suffix), else of the name in lower case, as the board's names mostly
+// stand: the name it was found under, or the lower-case name and false.
+std::pair<std::string, bool> FindDeviceByName(const std::string& name, int* x, int* y, int* row,
+                                              int* view)
+{
+    const std::string given = NavigationName(name);
+    if (find_device_position(given, x, y, row, view) >= 0)
+        return {given, true};
+    const std::string lower = NavigationCase(given, false);
+    return {lower, find_device_position(lower, x, y, row, view) >= 0};
 }
 
 // Without the view navigation's move: the view becomes current and its row
@@ -85,9 +100,9 @@ bool NavigationFfp(const std::string& name)
 // Goes to the named device's view (unless move is off), selects its row.
 int NavigationGotoDevice(const std::string& name, bool move, bool useGotoView, bool quiet)
 {
-    const std::string wanted = NavigationName(name);
     int x = 0, y = 0, row = 0, view = 0;
-    if (find_device_position(wanted, &x, &y, &row, &view) < 0)
+    const auto [wanted, found] = FindDeviceByName(name, &x, &y, &row, &view);
+    if (!found)
     {
         SCAN_LOG("goto_device", "Cannot Goto Device %s", wanted.c_str());
         ConsolePrintf(" Cannot Goto Device %s \n", wanted.c_str());
@@ -264,10 +279,10 @@ int find_device_nearest(const std::string& text, int* dx, int* dy, int kind, int
 
 int get_next_component_name(const std::string& name, std::string* other)
 {
-    const std::string wanted = NavigationName(name);
-    SCAN_LOG("get_next_component_name", "name = %s, c_row = %d", wanted.c_str(), c_row);
     int x = 0, y = 0, row = 0, view = 0;
-    if (find_device_position(wanted, &x, &y, &row, &view) < 0)
+    const auto [wanted, found] = FindDeviceByName(name, &x, &y, &row, &view);
+    SCAN_LOG("get_next_component_name", "name = %s, c_row = %d", wanted.c_str(), c_row);
+    if (!found)
     {
         SCAN_LOG("get_next_component_name", "Cannot Goto Device %s", wanted.c_str());
         ConsolePrintf(" Cannot Goto Device %s \n", wanted.c_str());

@@ -62,6 +62,8 @@ void mark_board_bad()
         [](ResultsModuleState& s)
         {
             s.verdict.badItems = 1;
+            // A pass the operator forced earlier on this board no longer holds.
+            s.verdict.forcePass = false;
             s.counters.boardLogMarker = 0;
         });
 }

@@ -14,7 +14,8 @@ std::string format_board_error_line();
 void reset_board_count();
 // Board count 1, failed boards 0, report counter 0.
 void reset_board_counters();
-// IBoard::ForceBoardFailure: one bad item, verdict marker 0.
+// IBoard::ForceBoardFailure: one bad item, verdict marker 0, an earlier
+// forced pass cleared.
 void mark_board_bad();
 // IBoard::ForceBoardPass: no bad items, verdict marker 1 ("F").
 void force_board_pass();

@@ -345,8 +345,10 @@ int read_rep_file(const std::string& path)
                     break;
                 }
                 const int x = Truncated(scales.MicronsToPixelsX(line.x * 100.0).value_or(0.0));
+                // The report's Y is in the board's axes; the 2-D camera's
+                // rows run down the board.
                 const int y = Truncated((unit ? scales.MicronsToScanLines(line.y * 100.0)
-                                              : scales.MicronsToPixelsY(line.y * 100.0))
+                                              : scales.MicronsToPixelsY(-line.y * 100.0))
                                             .value_or(0.0));
                 ResultRecord& r = edit.Record(read++);
                 SetText(r, 0, line.name);

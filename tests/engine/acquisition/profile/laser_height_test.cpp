@@ -4,11 +4,13 @@
 #include "engine/acquisition/plan/AcquisitionPoint.h"
 #include "engine/acquisition/profile/ComputedProfile.h"
 #include "engine/acquisition/profile/LaserHeight.h"
+#include "engine/acquisition/profile/LaserNominalRow.h"
 #include "engine/frame/log/Log.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -135,8 +137,12 @@ TEST(LaserHeight, NoUsableLineGivesTheNominalRow)
 
 TEST(LaserHeight, NominalRowAndWhereAHeightGoes)
 {
-    EXPECT_DOUBLE_EQ(NominalLaserRow(200.0, 100.0, 0.5, 8.0), 175);
-    EXPECT_DOUBLE_EQ(NominalLaserRow(200.0, 100.0, 0.0, 8.0), 200);
+    // One nominal row, whatever type the offset is given in: a calibration
+    // without the factors gives none, never the window's end.
+    EXPECT_EQ(NominalLaserRow(200.0, 100, 0.5, 8.0), std::optional<double>(175));
+    EXPECT_EQ(std::optional<double>(NominalLaserRow(200.0, 100.0, 0.5, 8.0)), 175);
+    EXPECT_EQ(NominalLaserRow(200.0, 100, 0.0, 8.0), std::nullopt);
+    EXPECT_EQ(std::optional<double>(NominalLaserRow(200.0, 100.0, 0.0, 8.0)), std::nullopt);
 
     std::vector<Point3> measured;
     AcquisitionPoint frame;

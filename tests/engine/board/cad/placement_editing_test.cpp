@@ -123,6 +123,19 @@ TEST_F(PlacementEditingTest, TwoHalfTurnsRestoreTheTable)
     }
 }
 
+TEST_F(PlacementEditingTest, OneTurnMovesBothSideLettersOfASplitName)
+{
+    thePlacementTable.fids[2].x = 30000;
+    thePlacementTable.fids[2].y = 12000;
+    thePlacementTable.fid_count = thePlacementTable.LfidCount = 3;
+    Add("q1_ne10", 5000, 2000, "s8", 90, 1000, 500, "q1");
+    rotate_plx_90();
+    EXPECT_GE(find_plx_device("q1_es10"), 0) << "a quarter turn: north to east, east to south";
+    EXPECT_LT(find_plx_device("q1_ne10"), 0);
+    rotate_plx_180();
+    EXPECT_GE(find_plx_device("q1_wn10"), 0) << "a half turn: east to west, south to north";
+}
+
 TEST_F(PlacementEditingTest, SortingOrdersByRowThenColumn)
 {
     Add("b", 100, 2000);

@@ -4,6 +4,7 @@
 #include "engine/board/legacy/cad/OddParts.h"
 #include "engine/board/legacy/cad/PartNumberTools.h"
 #include "engine/board/legacy/library/DatabaseMaintenance.h"
+#include "support/ScriptedConsoleInput.h"
 
 #include <cstring>
 #include <utility>
@@ -120,7 +121,12 @@ TEST_F(PartNumberToolsTest, BoardDatabaseHoldsTheTypesItsRowsUse)
 {
     Write("data/big.dat", TypeText("r0805") + TypeText("c0603") + TypeText("q1"));
     Row("r1", "r0805", "PN-A");
+    // Nobody at the console is asked anything: a package's type copy never
+    // stops there.
+    kyv::testing::ScriptedConsoleInput input;
+    input.KeepWaiting();
     EXPECT_EQ(extract_board_database(0, "cad/board1.dat", "data/big.dat"), 1);
+    EXPECT_TRUE(input.Prompts().empty());
     const std::string extracted = Read("cad/board1.dat");
     EXPECT_NE(extracted.find("DEVICE    r0805"), std::string::npos) << extracted;
     EXPECT_EQ(extracted.find("DEVICE    q1"), std::string::npos);

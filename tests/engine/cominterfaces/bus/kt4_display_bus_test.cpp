@@ -1,8 +1,9 @@
 // The display and action-on-failure objects of the real engine process over
 // the bus: the zoom and the snap reach the shared display surface as the GUI
 // reads it, the defect texts come back whole, a history graph draws, the
-// pseudo-live view runs until stopped, and the methods of a failed board do
-// nothing while the machine waits for a board.
+// pseudo-live view runs until stopped, the methods of a failed board do
+// nothing while the machine waits for a board, and a refused image name
+// leaves the client's own text.
 
 #include "Kt4BusWorld.h"
 
@@ -90,6 +91,14 @@ TEST_F(Kt4OnTheBus, DisplayMethodsReachTheSharedSurface)
         "issssv 0 \"\" \"\" \"\" \"\" i 0\n");
     EXPECT_EQ(CallOn("Veskor.IActionOnFailure", "SendBoardToRework"), "i 0\n");
     EXPECT_EQ(Call("GetSystemState"), "ii 0 1\n");
+
+    // An error image's name: the name goes in as well as out, so a location
+    // that cannot name an image gives the client its own text back.
+    const std::string named =
+        CallOn("Veskor.IImages", "GetImageFileName", {"ss", "mine", "C1:2"});
+    EXPECT_NE(named.find("E_C1_2.pgm\""), std::string::npos) << named;
+    EXPECT_EQ(CallOn("Veskor.IImages", "GetImageFileName", {"ss", "mine", "a/b"}),
+              "is 0 \"mine\"\n");
 }
 
 } // namespace

@@ -10,14 +10,18 @@
 #include "engine/components/classifier/MvcDatabase.h"
 #include "engine/frame/legacy/ComponentLookups.h"
 #include "engine/frame/links/InspectionUnitLink.h"
+#include "engine/frame/startup/GlobalInfo.h"
 #include "engine/frame/startup/ProcessObjects.h"
+#include "engine/image/display/BaseDisplay.h"
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/paste/measure/PasteErrors.h"
 #include "engine/results/ResultsStore.h"
 #include "engine/results/legacy/StoreEntries.h"
 #include "engine/results/legacy/module/RecordFields.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 
+#include <array>
 #include <deque>
 
 namespace
@@ -136,6 +140,27 @@ TEST_F(DatabaseCurrentLocation, ALocationMadeCurrentGivesItsDataAndAnUnknownName
     EXPECT_EQ(Current(), c4);
     MakeCurrent("c5");
     EXPECT_EQ(Current(), (Data{"c5", "PN_UNTRAINED", "SH_BLANK", "n0000", ""}));
+}
+
+TEST_F(DatabaseCurrentLocation, TheSearchBoxAnswersEachOfItsFourEdges)
+{
+    MakeCurrent("c4");
+    CurrentComponent& component = scan_context().road.component;
+    component.name = "c4";
+    component.x1 = 11;
+    component.y1 = 23;
+    component.x2 = 57;
+    component.y2 = 89;
+    const CBaseDisplay* display = TheGlobalInfo()->GetDisplay();
+    ASSERT_NE(display, nullptr);
+    int x1 = 11, y1 = 23, x2 = 57, y2 = 89;
+    display->ImageToView(x1, y1);
+    display->ImageToView(x2, y2);
+    int bx1 = -1, bx2 = -1, by1 = -1, by2 = -1;
+    ASSERT_EQ(object_.GetSearchBoxCoordinates(&bx1, &bx2, &by1, &by2), S_OK);
+    EXPECT_EQ((std::array{bx1, bx2, by1, by2}), (std::array{x1, x2, y1, y2}));
+    EXPECT_NE(bx1, bx2);
+    EXPECT_NE(by1, by2);
 }
 
 TEST_F(DatabaseCurrentLocation, BoardResultsGiveTheMeasurementsAndEachFailedCheckEndedByAPoint)

@@ -52,12 +52,14 @@ TEST_F(DatabaseFiles, MappingRewritesTheMapLoadsTheDatabaseAndAnswersIt)
     EXPECT_FALSE(Loaded("c0603"));
     EXPECT_EQ(ReadRooted("log/current_database.txt"), "d data/x.dat\n");
 
-    // Names that would leave the two folders are refused: nothing changes.
-    for (const char* name :
-         {"data/../x.dat", "data/sub/x.dat", "x.dat", "data/x.txt", "/x.dat", "cad/x\n.dat"})
+    // Names that would leave the two folders, and a database that is not
+    // there, are refused as such: nothing changes.
+    for (const char* name : {"data/../x.dat", "data/sub/x.dat", "x.dat", "data/x.txt", "/x.dat",
+                             "cad/x\n.dat", "data/missing.dat"})
     {
         SCOPED_TRACE(name);
-        Map(name);
+        EXPECT_EQ(object_.MapCurrentTemplateToDatabase(Bstr(name)), E_INVALIDARG);
+        EXPECT_TRUE(Loaded("e9999"));
         EXPECT_EQ(ReadRooted("data/database_map.txt"),
                   head + "m demo                 data/x.dat\n");
     }

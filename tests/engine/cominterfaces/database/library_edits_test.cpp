@@ -202,7 +202,12 @@ TEST_F(DatabaseEdits, WantDeltaGoesToTheScalesFileAtItsNextSave)
 TEST_F(DatabaseEdits, PasteAndPadThresholdsAreTheScalesBaseValues)
 {
     std::int32_t paste = 0, pad = 0;
+    const std::string library = ReadRooted("data/fixture.dat");
     ASSERT_EQ(object_.Set2DGlobalThresholds(-1, -1, 111, 122, -1, -1, -1, 0, 1), S_OK);
+    // No type threshold given: the library is neither backed up nor saved.
+    EXPECT_TRUE(LibraryBackups().empty());
+    EXPECT_EQ(ReadRooted("data/fixture.dat"), library);
+    EXPECT_EQ(Console().find("Deposits changed out of"), std::string::npos) << Console();
     ASSERT_EQ(object_.GetPastePadThresholds(&paste, &pad), S_OK);
     EXPECT_EQ(paste, 111);
     EXPECT_EQ(pad, 122);

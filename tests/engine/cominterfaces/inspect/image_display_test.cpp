@@ -12,8 +12,10 @@
 #include "engine/frame/control/SystemState.h"
 #include "engine/frame/control/TransmitQueue.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
+#include "engine/image/PnmFile.h"
 #include "engine/image/display/DirectDisplay.h"
 #include "engine/image/display/DisplayApi.h"
+#include "engine/image/display/ImagePlanes.h"
 #include "engine/image/display/ScreenText.h"
 #include "platform/com/Conversions.h"
 #include "support/GoldenImage.h"
@@ -194,6 +196,28 @@ TEST_F(ImageDisplay, AColourFrameIsSavedUnderThePpmName)
     EXPECT_EQ(std::system(check.c_str()), 0);
 }
 
+TEST_F(ImageDisplay, AGreyFrameHoldsTheScreenAsItWasAndTheScreenIsClearedAfter)
+{
+    const fs::path folder = drives_.DriveC() / "frames";
+    fs::create_directories(folder / "img");
+    // The grey plane the frame is saved from is the screen's memory.
+    std::fill(screen_.begin(), screen_.end(), 77);
+    unsigned char* const plane = vram;
+    vram = screen_.data();
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    EXPECT_EQ(inspect_.SaveImageFrame(0, "img/frame2"), 0);
+    fs::current_path(before);
+    vram = plane;
+    PnmImageRecord saved;
+    ASSERT_TRUE(read_pnm_image("c:\\frames\\img\\frame2.pgm", saved));
+    ASSERT_FALSE(saved.data.empty());
+    EXPECT_EQ(std::count(saved.data.begin(), saved.data.end(), 77),
+              static_cast<std::ptrdiff_t>(saved.data.size()));
+    EXPECT_EQ(std::count(screen_.begin(), screen_.end(), 0), kW * kH)
+        << "the screen is cleared after the save";
+}
+
 TEST_F(ImageDisplay, AMissingFileDrawsNoHistogramButTheInstructionScreen)
 {
     const auto drawn = [this] { return std::count(screen_.begin(), screen_.end(), 0) != kW * kH; };
@@ -201,6 +225,13 @@ TEST_F(ImageDisplay, AMissingFileDrawsNoHistogramButTheInstructionScreen)
     EXPECT_FALSE(drawn());
     EXPECT_EQ(inspect_.DisplayImage(""), 0);
     EXPECT_TRUE(drawn());
+}
+
+TEST_F(ImageDisplay, AFolderIsNoImageFileAndIsRefused)
+{
+    fs::create_directories(drives_.DriveC() / "images.pgm");
+    EXPECT_EQ(inspect_.DisplayHistogram("c:\\images.pgm"), E_INVALIDARG);
+    EXPECT_EQ(std::count(screen_.begin(), screen_.end(), 0), kW * kH);
 }
 
 TEST_F(ImageDisplay, AnImageFileGetsItsHistogramDrawn)

@@ -70,6 +70,15 @@ TEST_F(BoardPanelsAndVerdicts, OnlyATrueSkipMarksAPanelAndTheResultsTextFollows)
     EXPECT_FALSE(Skipped(2)) << "1 is not true on the bus: it clears the mark";
     EXPECT_EQ(PanelResults(), "--");
 
+    // Every panel a client may name is kept, up to 999.
+    for (int panel : {128, 129, 999})
+    {
+        ASSERT_EQ(object_.SkipPanel(panel, kTrue), S_OK);
+        EXPECT_TRUE(Skipped(panel)) << panel;
+        ASSERT_EQ(object_.SkipPanel(panel, 0), S_OK);
+        EXPECT_FALSE(Skipped(panel)) << panel;
+    }
+
     // Out of range: ignored and never skipped.
     for (int panel : {-1, 1000, 5000})
     {

@@ -109,6 +109,32 @@ TEST_F(ReferencePlanes, TrainedVendorIsSavedListedAndDeleted)
     EXPECT_TRUE(List().names.empty());
 }
 
+TEST_F(ReferencePlanes, DeletingAVendorKeepsTheSelectedPlaneOrLeavesNone)
+{
+    ASSERT_NE(planes_, nullptr);
+    for (const char* vendor : {"ACME", "BETA"})
+    {
+        ASSERT_EQ(object_.CreateNewVendorForBareBoardScan(Bstr(vendor)), S_OK);
+        ASSERT_EQ(object_.ExitBareBoardTrainingMode(0), S_OK);
+    }
+    planes_->LoadForBoard(kBoard);
+    ASSERT_TRUE(planes_->IsEnabled());
+    const auto selected = [this]
+    {
+        std::int32_t vendor = -7;
+        EXPECT_EQ(object_.GetRefPlaneVendor(&vendor), S_OK);
+        return vendor < 0 ? std::string("none") : planes_->GetVendorName(vendor);
+    };
+    ASSERT_EQ(object_.SetRefPlaneVendor(planes_->FindVendorByName("BETA")), S_OK);
+    ASSERT_EQ(selected(), "BETA");
+
+    ASSERT_EQ(object_.DeleteRefPlaneVendor(Bstr("ACME")), S_OK);
+    EXPECT_EQ(selected(), "BETA");
+    ASSERT_EQ(object_.DeleteRefPlaneVendor(Bstr("BETA")), S_OK);
+    EXPECT_EQ(selected(), "none");
+    EXPECT_FALSE(planes_->IsEnabled());
+}
+
 TEST_F(ReferencePlanes, NamesThatAreNotFileNamesAreRefusedAndChangeNothing)
 {
     ASSERT_NE(planes_, nullptr);

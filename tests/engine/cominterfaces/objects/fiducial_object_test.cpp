@@ -12,9 +12,12 @@
 #include "engine/board/legacy/cad/FiducialTypes.h"
 #include "engine/board/legacy/geometry/PanelGeometry.h"
 #include "engine/board/legacy/model/BoardModel.h"
+#include "engine/cominterfaces/stage/DisplayToTable.h"
 #include "engine/frame/control/Control.h"
 #include "engine/frame/control/SystemState.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
+#include "engine/frame/startup/GlobalInfo.h"
+#include "engine/image/display/BaseDisplay.h"
 #include "platform/com/HResult.h"
 #include "platform/paths/Paths.h"
 
@@ -248,15 +251,61 @@ TEST_F(FiducialObject, NumbersOutsideOneToThreeDoNothing)
     fiducial_parms().last_result = 77;
     for (int number : {0, 4, -1})
     {
-        EXPECT_EQ(object_.GotoFiducial(number), S_OK);
+        EXPECT_EQ(object_.GotoFiducial(number), E_INVALIDARG);
         std::int32_t score = 5;
         EXPECT_EQ(object_.InspectFiducial(number, VARIANT_TRUE, &score), S_OK);
         EXPECT_EQ(score, 0);
         EXPECT_EQ(object_.SetFiducialPosition(number), S_OK);
-        EXPECT_EQ(object_.SetFiducialAtPoint(number, 10, 10), S_OK);
+        EXPECT_EQ(object_.SetFiducialAtPoint(number, 10, 10), E_INVALIDARG);
     }
     EXPECT_EQ(CurrentFiducial(), 2);
     EXPECT_EQ(fiducial_parms().last_result, 77);
+    EXPECT_EQ(FiducialFileNow(), "");
+}
+
+// A board of two fiducials whose view file the engine wrote: four entries,
+// the last two 0 0. The table stands away from every fiducial.
+class TwoFiducialBoard : public FiducialObject
+{
+protected:
+    TwoFiducialBoard()
+    {
+        std::memcpy(savedTable_, fid_table, sizeof savedTable_);
+        savedCount_ = fid_count;
+        fid_table[1] = FiducialEntry{30000, 40000, 0, 1};
+        fid_table[2] = FiducialEntry{90000, 50000, 0, 2};
+        fid_table[3] = fid_table[4] = FiducialEntry{0, 0, 0, 0};
+        fid_count = 5;
+        EXPECT_EQ(object_.MoveToRealPoint(kAwayX, kAwayY), S_OK);
+    }
+    ~TwoFiducialBoard() override
+    {
+        std::memcpy(fid_table, savedTable_, sizeof savedTable_);
+        fid_count = savedCount_;
+    }
+    std::pair<int, int> TableAt()
+    {
+        std::int32_t x = 0, y = 0, logicalX = 0, logicalY = 0;
+        EXPECT_EQ(object_.GetXYCoordinates(&x, &y, &logicalX, &logicalY), S_OK);
+        return {x, y};
+    }
+    static constexpr int kAwayX = 150000;
+    static constexpr int kAwayY = 120000;
+
+private:
+    FiducialEntry savedTable_[5] = {};
+    int savedCount_ = 0;
+};
+
+TEST_F(TwoFiducialBoard, AFiducialTheBoardDoesNotHaveIsRefusedAndNothingMoves)
+{
+    EXPECT_EQ(FiducialCount(), 2);
+    for (int number : {3, 0, 4})
+    {
+        EXPECT_EQ(object_.GotoFiducial(number), E_INVALIDARG) << number;
+        EXPECT_EQ(object_.SetFiducialAtPoint(number, 10, 10), E_INVALIDARG) << number;
+        EXPECT_EQ(TableAt(), (std::pair{kAwayX, kAwayY})) << number;
+    }
     EXPECT_EQ(FiducialFileNow(), "");
 }
 
@@ -269,9 +318,32 @@ TEST_F(FiducialObject, PointsOffThePictureFindAndTeachNothing)
         std::int32_t found = -7;
         EXPECT_EQ(object_.GetFiducialAtPoint(x, y, &found), S_OK);
         EXPECT_EQ(found, 0) << x << ", " << y;
-        EXPECT_EQ(object_.SetFiducialAtPoint(1, x, y), S_OK);
+        EXPECT_EQ(object_.SetFiducialAtPoint(1, x, y), E_INVALIDARG);
     }
     EXPECT_EQ(FiducialFileNow(), "");
+}
+
+TEST_F(FiducialObject, ThePictureEndsAtItsLastColumnAndRow)
+{
+    const CBaseDisplay* display =
+        TheGlobalInfo() != nullptr ? TheGlobalInfo()->GetDisplay() : nullptr;
+    ASSERT_NE(display, nullptr);
+    // The view points of the picture's last pixel and of the one past it
+    // on each axis.
+    const auto view = [display](int x, int y)
+    {
+        display->ImageToView(x, y);
+        return std::pair{x, y};
+    };
+    const int w = display->Width();
+    const int h = display->Height();
+    const auto [lastX, lastY] = view(w - 1, h - 1);
+    const auto on = kyv::cominterfaces::PointOnPicture(lastX, lastY);
+    ASSERT_TRUE(on.has_value());
+    EXPECT_EQ(on->image.x, w - 1);
+    EXPECT_EQ(on->image.y, h - 1);
+    for (const auto& [x, y] : {view(w, h - 1), view(w - 1, h), view(-1, 0), view(0, -1)})
+        EXPECT_FALSE(kyv::cominterfaces::PointOnPicture(x, y).has_value()) << x << ", " << y;
 }
 
 TEST_F(FiducialObject, StretchValuesAreTheTransformsScalesAsLfTexts)

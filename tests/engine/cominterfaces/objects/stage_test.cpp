@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -70,6 +71,21 @@ TEST_F(Stage, MoveStepsTheTableByDisplayPixelsInMicrons)
         S_OK);
     EXPECT_EQ(xMove, 0);
     EXPECT_EQ(Get().physicalX, before.physicalX);
+}
+
+TEST_F(Stage, APointOutsideTheTravelIsRefusedAndNothingMoves)
+{
+    ASSERT_EQ(xy_home(), 0); // the software limits hold on a homed table
+    set_xy_limits(0, 300000, -20000, 200000);
+    ASSERT_EQ(object_.MoveToRealPoint(300000, -20000), S_OK);
+    for (const auto& [x, y] :
+         {std::pair{300001, 0}, std::pair{-1, 0}, std::pair{0, 200001}, std::pair{0, -20001}})
+    {
+        EXPECT_EQ(object_.MoveToRealPoint(x, y), E_INVALIDARG) << x << ", " << y;
+        EXPECT_EQ(Get().physicalX, 300000);
+        EXPECT_EQ(Get().physicalY, -20000);
+    }
+    set_xy_limits(INT_MIN, INT_MAX, INT_MIN, INT_MAX);
 }
 
 TEST_F(Stage, AccelerationsThatAreNotAboveZeroAreRefused)

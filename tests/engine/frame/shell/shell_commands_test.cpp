@@ -25,6 +25,7 @@ protected:
     {
         work = drives.Root() / "work";
         fs::create_directories(work);
+        fs::create_directories(drives.DriveC() / "zqx"); // the installation
         fs::current_path(work);
     }
     ~ShellTest() override { fs::current_path(previous); }
@@ -178,6 +179,18 @@ TEST_F(ShellTest, QuotedOutsideTextStaysOneWord)
     Write(work / "-f");
     EXPECT_EQ(run_shell_command(("rm " + ShellQuote("-f")).c_str()), 0);
     EXPECT_FALSE(fs::exists(work / "-f"));
+}
+
+TEST_F(ShellTest, ACommandsOutputFileLiesInTheInstallationNotTheWorkingFolder)
+{
+    const fs::path installation = drives.DriveC() / "zqx";
+    Write(work / "cad" / "a.plx");
+    std::FILE* file = run_command_to_file("ls cad/*.plx", "r");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(ReadAll(file), "cad/a.plx\n");
+    close_command_file(file);
+    EXPECT_EQ(Read(installation / "tmp.xxx"), "cad/a.plx\n");
+    EXPECT_FALSE(fs::exists(work / "tmp.xxx"));
 }
 
 TEST_F(ShellTest, SiteProgramGetsItsWordsVerbatimAndOutputRedirected)

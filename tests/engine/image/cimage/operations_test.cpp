@@ -151,9 +151,16 @@ TEST(ImageOperations, FillAndClearBorderWorkOnTheRegion)
 
 TEST(ImageOperations, IsodataThreshold)
 {
+    // A flat picture puts the class boundary below the dark base: the empty
+    // range is no complaint on the console.
     cv::Mat flat(10, 10, CV_8UC1, cv::Scalar(0));
     CImage zero = FromMat(flat);
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(isodata_threshold(zero, 0, 255, 10), 255);
+    cv::Mat grey(10, 10, CV_8UC1, cv::Scalar(250));
+    CImage bright = FromMat(grey);
+    EXPECT_EQ(isodata_threshold(bright, 5, 250, 10), 255);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 
     cv::Mat two(20, 20, CV_8UC1, cv::Scalar(40));
     two(cv::Rect(0, 0, 20, 10)) = 200;

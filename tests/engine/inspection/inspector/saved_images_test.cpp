@@ -202,7 +202,7 @@ namespace
 
 // The older result line asks for an error image under a name in the folder
 // Raw: the display image goes one folder up, the measured image under the
-// name itself; a name without R, a or w is refused with the error line.
+// name itself; a name without a folder Raw is refused with the error line.
 struct ErrorImageWanted : BoxResultLink
 {
     std::optional<BoxResultAnswer> SaveBoxResultAndImage(const BoxResult& result) override
@@ -234,11 +234,24 @@ TEST(ErrorImages, GoBesideTheRawFolderOrAreRefused)
     EXPECT_TRUE(std::filesystem::exists(kyv::paths::ToNative("c:\\zqx\\img\\E1.pgm")));
     EXPECT_TRUE(std::filesystem::exists(kyv::paths::ToNative("c:\\zqx\\img\\Raw\\E1.pgm")));
 
-    older.fileName = "c:\\zqx\\img\\E2.pgm";
-    ASSERT_TRUE(inspector.InspectLocation(world.Image("E2", "pa_test", 30)));
-    EXPECT_NE(LogHistory().find("Didn't write error image for E2 type pa_test"), std::string::npos);
+    // The folder Raw, wherever the letters R, a and w stand before it.
+    std::filesystem::create_directories(kyv::paths::ToNative("c:\\data\\Raws\\Raw"));
+    older.fileName = "c:\\data\\Raws\\Raw\\E4.pgm";
+    ASSERT_TRUE(inspector.InspectLocation(world.Image("E4", "pa_test", 30)));
+    EXPECT_TRUE(std::filesystem::exists(kyv::paths::ToNative("c:\\data\\Raws\\E4.pgm")));
+    EXPECT_TRUE(std::filesystem::exists(kyv::paths::ToNative("c:\\data\\Raws\\Raw\\E4.pgm")));
+
+    for (const char* name : {"c:\\zqx\\img\\E2.pgm", "c:\\zqx\\draw\\E2.pgm", "c:\\zqx\\Raw.pgm"})
+    {
+        ClearLogHistory();
+        older.fileName = name;
+        ASSERT_TRUE(inspector.InspectLocation(world.Image("E2", "pa_test", 30)));
+        EXPECT_NE(LogHistory().find("Didn't write error image for E2 type pa_test"),
+                  std::string::npos)
+            << name;
+    }
     EXPECT_FALSE(std::filesystem::exists(kyv::paths::ToNative("c:\\zqx\\img\\E2.pgm")));
-    EXPECT_EQ(inspector.ErrorCount(), 2);
+    EXPECT_EQ(inspector.ErrorCount(), 5);
     inspector.RunState().Leave({});
 }
 

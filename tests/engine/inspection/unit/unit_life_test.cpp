@@ -98,7 +98,7 @@ TEST(InspectionUnit, InactiveUnitInitialisesNothing)
               std::string::npos);
     EXPECT_FALSE(world.unit->Abort(0, 0));
     EXPECT_FALSE(world.unit->Release());
-    EXPECT_FALSE(world.unit->InspectBoard(0, 1));
+    EXPECT_EQ(world.unit->InspectBoard(0, 1), kyv::inspection::RunOutcome::NotRun);
 }
 
 TEST(InspectionUnit, LifeCycle)

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <thread>
 
+using kyv::inspection::RunOutcome;
 using namespace unittest;
 using inspectortest::LogHistory;
 
@@ -45,7 +46,7 @@ TEST(InspectionRun, CompletedRunAnswersItsAbortedFlag)
 {
     RunWorld world;
     EXPECT_TRUE(world.unit->IsReady()) << "a failed load leaves an empty board";
-    EXPECT_FALSE(world.unit->RunInspection(&world.plan, 1));
+    EXPECT_EQ(world.unit->RunInspection(&world.plan, 1), RunOutcome::Completed);
     EXPECT_EQ(world.acquisition->acquires, 1);
     EXPECT_FALSE(world.unit->GetInspectionStatus());
     EXPECT_EQ(world.unit->GetLastBoardName(), world.unit->GetBoardInfo()->Name);
@@ -56,7 +57,7 @@ TEST(InspectionRun, PlanWithoutPointsIsRefused)
     RunWorld world;
     ClearLogHistory();
     AcquisitionPlan empty;
-    EXPECT_FALSE(world.unit->RunInspection(&empty, 1));
+    EXPECT_EQ(world.unit->RunInspection(&empty, 1), RunOutcome::NotRun);
     EXPECT_NE(LogHistory().find("No AcquisitionPoints in AcquisitionPlan, aborting"),
               std::string::npos);
     EXPECT_EQ(world.acquisition->acquires, 0);
@@ -73,7 +74,7 @@ TEST(InspectionRun, FailedAcquisitionAbortsTheInspectors)
         return false;
     };
     ClearLogHistory();
-    EXPECT_FALSE(world.unit->RunInspection(&world.plan, 1));
+    EXPECT_EQ(world.unit->RunInspection(&world.plan, 1), RunOutcome::NotRun);
     EXPECT_NE(LogHistory().find("StartAcquire Failed!"), std::string::npos);
     EXPECT_FALSE(world.unit->GetInspectionStatus()) << "the inspectors were stopped";
 }
@@ -95,14 +96,15 @@ TEST(InspectionRun, AbortDuringARunEndsIt)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             EXPECT_TRUE(world.unit->Abort(1, 0));
         });
-    EXPECT_FALSE(world.unit->RunInspection(&world.plan, 1));
+    EXPECT_EQ(world.unit->RunInspection(&world.plan, 1), RunOutcome::Aborted);
     aborter.join();
     EXPECT_TRUE(world.unit->GetRunResult());
     EXPECT_EQ(world.acquisition->aborts, 1);
     EXPECT_GE(world.acquisition->moves, 1) << "Z back to the line";
     EXPECT_FALSE(world.unit->GetInspectionStatus());
     world.acquisition->acquire = nullptr;
-    EXPECT_FALSE(world.unit->RunInspection(&world.plan, 1)) << "a new run starts afresh";
+    EXPECT_EQ(world.unit->RunInspection(&world.plan, 1), RunOutcome::Completed)
+        << "a new run starts afresh";
     EXPECT_FALSE(world.unit->GetRunResult());
 }
 
@@ -290,8 +292,8 @@ TEST(PanelRuns, CalibrationPlateRunsEveryModeAndRepetition)
     world.inspector.paste.calibration.SetCheckFailures(false, "", true, "angle");
     ScriptedGenerator generator;
 
-    // Every run answers its aborted flag (false): the panel's answer is false.
-    EXPECT_FALSE(world.unit->InspectWithGenerator(&generator, 0, 1));
+    // Every run completes: so does the panel.
+    EXPECT_EQ(world.unit->InspectWithGenerator(&generator, 0, 1), RunOutcome::Completed);
     EXPECT_EQ(generator.initialised, 1);
     EXPECT_EQ(plate.modes, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(generator.firstVariant, 6) << "a plan per repetition with a caller's generator";
@@ -307,12 +309,12 @@ TEST(PanelRuns, MissingPlanEndsThePanel)
     RunWorld world;
     ScriptedGenerator generator;
     generator.failAfter = 0;
-    EXPECT_FALSE(world.unit->InspectWithGenerator(&generator, 0, 1));
+    EXPECT_EQ(world.unit->InspectWithGenerator(&generator, 0, 1), RunOutcome::NotRun);
     EXPECT_EQ(world.acquisition->acquires, 0);
 
     UnitWorld notReady;
     ScriptedGenerator other;
-    EXPECT_FALSE(notReady.unit->InspectWithGenerator(&other, 0, 1));
+    EXPECT_EQ(notReady.unit->InspectWithGenerator(&other, 0, 1), RunOutcome::NotRun);
     EXPECT_EQ(other.initialised, 1) << "initialised before the readiness test";
 }
 

@@ -15,6 +15,8 @@ namespace unit_test
 namespace
 {
 
+using kyv::inspection::RunOutcome;
+
 // A frame store of the other camera type with a window of 100 rows.
 class WindowStore : public CBaseFS
 {
@@ -71,14 +73,14 @@ TEST_F(UnitSlots, ASpeedTheCameraCannotFollowRefusesTheRun)
     plan.AddPoint(std::move(point));
 
     world.unit->SetAlterResForSpeed(true);
-    EXPECT_FALSE(world.unit->RunInspection(&plan, 1));
+    EXPECT_EQ(world.unit->RunInspection(&plan, 1), RunOutcome::NotRun);
     EXPECT_EQ(world.acquisition->acquires, 0);
     ASSERT_EQ(events.messages.size(), 1u);
     EXPECT_NE(events.messages[0].text.find("The resolution has been modified"), std::string::npos);
 
     // Within what the camera follows the run goes on.
     plan.GetPoint(0)->SetSpeed(59000);
-    EXPECT_FALSE(world.unit->RunInspection(&plan, 1)); // completed, not aborted
+    EXPECT_EQ(world.unit->RunInspection(&plan, 1), RunOutcome::Completed);
     EXPECT_EQ(world.acquisition->acquires, 1);
     EXPECT_EQ(events.messages.size(), 1u);
 }

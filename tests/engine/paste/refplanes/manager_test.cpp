@@ -82,7 +82,7 @@ TEST_F(RefPlaneManagerTest, ATrainedVendorIsWrittenReadBackAndAnswersItsOwnOffse
     EXPECT_EQ(manager_.GetRefFileName(5), "No ref plane adjustments");
 }
 
-TEST_F(RefPlaneManagerTest, DeletingAVendorKeepsTheSelectedNumber)
+TEST_F(RefPlaneManagerTest, DeletingAVendorKeepsTheSelectedPlane)
 {
     for (const char* vendor : {"a", "b", "c"})
         WriteRef(vendor, {std::string("d R1 pad ") + (vendor[0] == 'b' ? "2" : "1") + " 0"});
@@ -90,8 +90,13 @@ TEST_F(RefPlaneManagerTest, DeletingAVendorKeepsTheSelectedNumber)
     ASSERT_TRUE(manager_.LoadForBoard(kBoard));
     manager_.SetVendor(1, true);
     EXPECT_EQ(manager_.GetPlaneInfoForLog(), "b");
+    // Another vendor goes: the selection follows "b" to its new number.
+    ASSERT_TRUE(manager_.DeleteVendor("a"));
+    EXPECT_EQ(manager_.GetVendor(), 0);
+    EXPECT_EQ(manager_.GetPlaneInfoForLog(), "b");
+    // The selected vendor goes: the first one left stands in.
     ASSERT_TRUE(manager_.DeleteVendor("b"));
-    EXPECT_EQ(manager_.GetVendor(), 1);
+    EXPECT_EQ(manager_.GetVendor(), 0);
     EXPECT_EQ(manager_.GetPlaneInfoForLog(), "c");
     manager_.SetVendor(4, true);
     EXPECT_EQ(manager_.GetPlaneInfoForLog(), " ");

@@ -134,4 +134,23 @@ TEST_F(RefPlaneSelection, AScoreEqualToTheThresholdAsksTheOperator)
     EXPECT_DOUBLE_EQ(manager_.GetBestScore(), 0.0);
 }
 
+TEST_F(RefPlaneSelection, AScoreAboveTheThresholdTakesTheClosestOnlyUnderTheDefaultRoot)
+{
+    // No fiducial measured: the best score is 0, above a threshold of -1.
+    Load("\t<RefThreshold>-1</RefThreshold>\r\n");
+    manager_.SetVendor(2, false);
+    EXPECT_EQ(manager_.SelectForPanel(), 1);
+    EXPECT_NE(State().GetCause(), 1024) << "nobody is asked";
+    EXPECT_EQ(manager_.GetVendor(), 0) << "the closest";
+    EXPECT_EQ(neighbours_->planeSelected.load(), 1);
+
+    // Off the default root, with no plane in the panel log, the operator
+    // chooses even so.
+    Reset();
+    neighbours_->underDefaultRoot = false;
+    manager_.SetVendor(2, true);
+    EXPECT_EQ(Answer({6}).get(), 1);
+    EXPECT_EQ(manager_.GetVendor(), 2);
+}
+
 } // namespace

@@ -51,7 +51,9 @@ TEST(BarcodePacket, HeadersLinesAndRefusals)
         std::string barcode;
     } cases[] = {
         {&plain, "X", false, 0, "X"},
+        {&digits, "0ABC123", false, 0, "ABC123"},
         {&digits, "1ABC123", false, 1, "ABC123"},
+        {&digits, "2ABC123", false, -1, ""}, // the line just past the two configured
         {&digits, "5ABC123", false, -1, ""},
         {&digits, "1", true, 0, ""},
         {&digits, "1" + cancel + "23", true, 0, ""},

@@ -231,6 +231,15 @@ TEST_F(HostLinkTest, AMissingOrShortSettingsFileLeavesTheLinkDisconnected)
     Circuit_map("BC1", 10);
 }
 
+TEST(HostFrames, ABarcodeCannotMoveTheFieldsAfterIt)
+{
+    const std::string barcode = std::string("A|B\x03\nC\x02") + "D\r";
+    const std::string frame = kyv::hosts::HostFrame(barcode, 'C', 7, "10");
+    EXPECT_EQ(frame, "\x02|BCMP|A_B__C_D_|||10||7|||" + kEnd);
+    EXPECT_EQ(kyv::hosts::SplitHostFields(frame).size(),
+              kyv::hosts::SplitHostFields(kyv::hosts::HostFrame("plain", 'C', 7, "10")).size());
+}
+
 TEST(HostSettings, ThreeLinesOfKeyAndValueWithinTheLimit)
 {
     using kyv::hosts::ParseHostSettings;
@@ -239,6 +248,10 @@ TEST(HostSettings, ThreeLinesOfKeyAndValueWithinTheLimit)
     EXPECT_EQ(good->host, "factory");
     EXPECT_EQ(good->service, "5000");
     EXPECT_EQ(good->timeoutMs, 2000);
+    // A time-out of 0 is a number like any other (-1 below is not).
+    const auto zero = ParseHostSettings("host a\nservice b\ntimeout 0\n");
+    ASSERT_TRUE(zero);
+    EXPECT_EQ(zero->timeoutMs, 0);
     for (const std::string& bad :
          {std::string("host a\nservice b\n"), std::string("host a\nservice\ntimeout 5\n"),
           std::string("host a\nservice b\ntimeout five\n"),

@@ -1,5 +1,6 @@
 #include "engine/frame/registry/RootPaths.h"
 #include "engine/results/packages/Package.h"
+#include "engine/results/packages/PackageContents.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/Spawn.h"
 #include "support/RunTool.h"
@@ -7,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,12 +48,24 @@ struct FakeServices : PackageServices
     {
         if (failAppend && request.program == "tar" && request.arguments.front() == "-rf")
             return {true, 0, -1, true, false, 2, "", "tar: cannot add"};
+        const std::string& first = request.arguments.front();
+        if (!verboseListing.empty() && request.program == "tar" && first.rfind("-tv", 0) == 0)
+            return {true, 0, -1, true, false, 0, verboseListing, ""};
+        if (failExtract && request.program == "tar" && first.rfind("-x", 0) == 0)
+        {
+            // The disk filled part of the way: what tar wrote stays.
+            kyv::process::RunProgram(request);
+            return {true, 0, -1, true, false, 2, "", "tar: write error"};
+        }
         return kyv::process::RunProgram(request);
     }
 
     int stopAfter = -1;
     int polls = 0;
     bool failAppend = false;
+    bool failExtract = false;
+    // The verbose member listing tar answers with, when set.
+    std::string verboseListing;
     std::deque<int> answers;
     std::vector<std::pair<int, int>> progress;
     std::vector<std::string> questions;
@@ -211,6 +226,64 @@ TEST_F(Packages, AReloadRestoresEveryFileOnThisDriveAndMovesThemToAnother)
     log = Reload("D:\\");
     EXPECT_EQ(Read("d:\\zqx\\cad\\B.fid"), "marks") << log;
     EXPECT_EQ(Read("d:\\zqx\\data\\ocr\\font.ocr"), "ocr") << log;
+}
+
+TEST(PackageListings, TheMembersSizesAddUpToAtMostAPackagesBound)
+{
+    const auto line = [](std::uint64_t size, const std::string& name)
+    { return "-rw-r--r-- 0/0 " + std::to_string(size) + " 2026-12-17 10:00 " + name + "\n"; };
+    struct Case
+    {
+        std::uint64_t first, second;
+        bool accepted;
+    };
+    for (const Case& c : {Case{kLargestPackageBytes - 1, 1, true},
+                          Case{kLargestPackageBytes, 1, false},
+                          Case{UINT64_MAX, UINT64_MAX, false}, Case{0, 0, true}})
+    {
+        SCOPED_TRACE(std::to_string(c.first) + " + " + std::to_string(c.second));
+        std::vector<std::string> members;
+        std::string refused;
+        EXPECT_EQ(ReadArchiveMembers("a\nb\n", line(c.first, "a") + line(c.second, "b"), members,
+                                     refused),
+                  c.accepted);
+        EXPECT_EQ(refused, c.accepted ? "" : kPackageTooLarge);
+        EXPECT_EQ(members.size(), c.accepted ? 2u : 0u);
+    }
+    std::vector<std::string> members;
+    std::string refused;
+    EXPECT_FALSE(ReadArchiveMembers("a\n", "-rw-r--r-- 0/0 12x 2026-12-17 10:00 a\n", members,
+                                    refused));
+    EXPECT_EQ(refused, "a") << "a size that is not a number";
+}
+
+TEST_F(Packages, APackagePastItsBoundOrThatFailsToUnpackLeavesNothingUnpacked)
+{
+    Package();
+    fs::remove(Native("c:\\zqx\\cad\\B.dat"));
+    // The package's members as if they would fill the disk: the first as
+    // large as a package may be, the others a byte each.
+    const kyv::process::RunResult names =
+        Run("tar", {"-tzf", Native("c:\\zqx\\out\\BPackage.tar.gz").string()});
+    ASSERT_EQ(names.exitCode, 0);
+    std::istringstream members(names.output);
+    for (std::string member; std::getline(members, member);)
+        services->verboseListing +=
+            "-rw-r--r-- 0/0 " +
+            std::to_string(services->verboseListing.empty() ? kLargestPackageBytes : 1) +
+            " 2026-12-17 10:00 " + member + "\n";
+    std::string log = Reload("c:\\");
+    EXPECT_NE(log.find("would unpack to more bytes than a package holds"), std::string::npos)
+        << log;
+    EXPECT_TRUE(fs::is_empty(Native("c:\\zqx\\packages\\tempfiles"))) << log;
+    EXPECT_FALSE(fs::exists(Native("c:\\zqx\\cad\\B.dat"))) << log;
+
+    services->verboseListing.clear();
+    services->failExtract = true;
+    log = Reload("c:\\");
+    EXPECT_NE(log.find("tar: write error"), std::string::npos) << log;
+    EXPECT_TRUE(fs::is_empty(Native("c:\\zqx\\packages\\tempfiles"))) << log;
+    EXPECT_FALSE(fs::exists(Native("c:\\zqx\\cad\\B.dat"))) << log;
 }
 
 TEST_F(Packages, AnExistingTargetIsReplacedKeptOrEndsTheReload)

@@ -5,6 +5,7 @@
 // unit (asked with Find()).
 
 #include "engine/frame/links/LinkSlot.h"
+#include "engine/inspection/unit/RunOutcome.h"
 
 #include <optional>
 
@@ -19,14 +20,15 @@ struct BoardUnitLink
     // The loaded board; null without one.
     virtual BoardInfo* Board() = 0;
     virtual void PrepareResults() = 0;
-    // Runs the panel (mode 1, or 0 while a soft stop is pending): true when
-    // the run was aborted.
-    virtual bool InspectBoard(int panel, int mode) = 0;
+    // Runs the panel (mode 1, or 0 while a soft stop is pending): how the
+    // run ended, NotRun without a unit.
+    virtual kyv::inspection::RunOutcome InspectBoard(int panel, int mode) = 0;
     // Ends a run in progress from another thread (acquisition included).
     virtual void AbortRun() {}
-    // The run with a PAS plan generator: true when aborted; none while no
-    // PAS plan generator can be built.
-    virtual std::optional<bool> InspectWithPasGenerator(int panel, int mode) = 0;
+    // The run with a PAS plan generator; none while no PAS plan generator
+    // can be built.
+    virtual std::optional<kyv::inspection::RunOutcome> InspectWithPasGenerator(int panel,
+                                                                               int mode) = 0;
 };
 
 LinkSlot<BoardUnitLink>& board_unit_slot();

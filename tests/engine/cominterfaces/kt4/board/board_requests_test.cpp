@@ -86,6 +86,8 @@ public:
     explicit TracingPump(Trace& trace) : trace_(trace) {}
     bool PostAsynchRequest(int requestId, int cause) override
     {
+        if (TheGlobalInfo() != nullptr && TheGlobalInfo()->InspectAllRunning())
+            trace_.Add("inspect-all at the end of request " + std::to_string(requestId));
         trace_.Add("request " + std::to_string(requestId) + " " + std::to_string(cause));
         return true;
     }
@@ -269,6 +271,17 @@ TEST_F(BoardRequests, ABoardRequestEndsBeforeTheRailsAreFreedAndLeavesEveryRecor
     world->inspector.store.ForEachCommitted(
         [&](const ResultRecord& record) { heights.push_back(record.Int(PasteColumn::Height)); });
     EXPECT_EQ(lists.heights, heights);
+}
+
+TEST_F(BoardRequests, AnInspectAllRunIsOverBeforeItsRequestEnds)
+{
+    int id = -2;
+    kt4.StartInspectAllOfDeviceType("pa_test", &id);
+    ASSERT_GE(id, 0);
+    WaitForEnd(id);
+    EXPECT_EQ(trace.IndexOf("inspect-all at the end of request " + std::to_string(id)), -1);
+    EXPECT_FALSE(info.InspectAllRunning());
+    EXPECT_TRUE(info.InspectAllDone());
 }
 
 // The bare-board training and its flag that a bare board has been inspected,

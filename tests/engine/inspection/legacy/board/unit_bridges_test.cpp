@@ -125,15 +125,22 @@ TEST_F(UnitBridges, ABareBoardTrainingStoresTheStatisticsInsteadOfChoosingAPlane
 
 TEST_F(UnitBridges, RunResultsAndRefusals)
 {
+    using kyv::inspection::RunOutcome;
     unit.MakePanels(1);
-    unit.abortRuns = true;
-    EXPECT_EQ(RunReferencePlaneCheck(0), -1);
+    // Only a completed run inspected the panel.
+    for (const auto& [outcome, answer] :
+         {std::pair{RunOutcome::Aborted, -1}, std::pair{RunOutcome::NotRun, -1},
+          std::pair{RunOutcome::Completed, 0}})
+    {
+        unit.outcome = outcome;
+        EXPECT_EQ(RunReferencePlaneCheck(0), answer) << static_cast<int>(outcome);
+    }
+    unit.runs.clear();
     paste.selectAnswer = -1;
     EXPECT_EQ(RunReferencePlaneCheck(0), -1);
-    EXPECT_EQ(unit.runs.size(), 1u); // the refused plane ran nothing
+    EXPECT_EQ(unit.runs.size(), 0u); // the refused plane ran nothing
 
     paste.selectAnswer = std::nullopt; // no planes installed: the run goes on
-    unit.abortRuns = false;
     EXPECT_EQ(RunReferencePlaneCheck(0), 0);
 
     set_pas_plan_mode(3); // no PAS plan generator can be built: the panel is refused

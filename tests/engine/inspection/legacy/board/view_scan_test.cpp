@@ -251,7 +251,7 @@ TEST_F(UnitPath, AStopDuringAPanelAbortsTheBoardWithoutResults)
     unit.MakePanels(2);
     set_known_bad_panels_mode(1);
     unit.onRun = [] { scan_context().scan.quitRr = 1; };
-    unit.abortRuns = true;
+    unit.outcome = kyv::inspection::RunOutcome::Aborted;
     EXPECT_EQ(Scan(), -1.0);
     EXPECT_EQ(unit.runs.size(), 1u);
     EXPECT_EQ(get_abort_state(), 1);

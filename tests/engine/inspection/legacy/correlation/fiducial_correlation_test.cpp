@@ -5,11 +5,13 @@
 
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/inspection/legacy/correlation/CorrSubPixel.h"
+#include "engine/inspection/legacy/correlation/CorrelationEntries.h"
 #include "engine/inspection/legacy/correlation/FiducialCorrelation.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -147,12 +149,10 @@ TEST_F(FiducialCorrelationTest, MarksOfKnownCentreAreFoundWithinATenthOfAPixelAt
             int cy = 0;
             const int score =
                 correlation.GetCurTempFid({plane.data(), kWidth}, 80, 60, 240, 180, &cx, &cy);
-            // The templates' shapes span columns [c - half, c + half) but
-            // rows c - (half - 1) .. c + (half - 1): their centre is a column
-            // edge across and a row's middle down, so the found row lies
-            // half a pixel above the painted centre's edge coordinate.
+            // The templates' shapes span columns and rows [c - half,
+            // c + half): the found centre is the painted one on both axes.
             EXPECT_NEAR(cx / 100.0, tx, 0.1);
-            EXPECT_NEAR(cy / 100.0, ty - 0.5, 0.1);
+            EXPECT_NEAR(cy / 100.0, ty, 0.1);
             EXPECT_GT(score, 700);
             const auto [x, y] = correlation.FoundCorner();
             EXPECT_NEAR(correlation.BestScore(),
@@ -276,6 +276,26 @@ TEST_F(FiducialCorrelationTest, ScaledAndPaddedTemplatesSetTheWorkingSize)
     EXPECT_EQ(correlation.Template()[16 * 28 + 14], 240);
     EXPECT_EQ(correlation.GeneratePadded(400, 400, 60, 180, 240, 1, 0), -1);
     EXPECT_EQ(correlation.WorkingWidth(), 28);
+}
+
+TEST_F(FiducialCorrelationTest, AComponentsEllipseLeavesTheFiducialTemplate)
+{
+    FidTemplateParms parms;
+    parms.do_rct = 1;
+    set_ellipse_parms(parms);
+    const FiducialCorrelation before = scan_correlation();
+    const auto plane = PaintMark(
+        150, 120, [](double u, double v) { return u * u / 400 + v * v / 100 < 1; }, 5);
+    int cx = 0, cy = 0;
+    ASSERT_EQ(find_ellipse_centre(100, 80, 200, 160, 0, &cx, &cy, 20, 10, plane.data()), 0);
+    EXPECT_NEAR(cx, 150, 2);
+    EXPECT_NEAR(cy, 120, 2);
+    const FiducialCorrelation& after = scan_correlation();
+    EXPECT_EQ(after.WorkingWidth(), before.WorkingWidth());
+    EXPECT_EQ(after.WorkingHeight(), before.WorkingHeight());
+    EXPECT_TRUE(std::equal(before.Template(),
+                           before.Template() + before.WorkingWidth() * before.WorkingHeight(),
+                           after.Template()));
 }
 
 TEST_F(FiducialCorrelationTest, ABoxSmallerThanTheTemplateScoresNothing)

@@ -85,6 +85,19 @@ TEST_F(BoardTiles, ABoardExactlyOneTileWideGivesOneColumn)
     EXPECT_TRUE(started_.empty()) << "no conversion asked for";
 }
 
+TEST_F(BoardTiles, TilesAndTheirIndexGoToTheInstallationsTilesFolderFromAnyWorkingFolder)
+{
+    const std::filesystem::path elsewhere = root_ / "cad";
+    std::filesystem::current_path(elsewhere);
+    bounds_[2] = sizeX_;
+    bounds_[3] = sizeY_;
+    EXPECT_EQ(save_board_tiles(0, 0, 0), 1);
+    EXPECT_TRUE(std::filesystem::exists(root_ / "tiles" / "BOARD_1_1_1.pgm"));
+    EXPECT_EQ(LineOf((root_ / "tiles" / "BOARD_1.tile").string(), "f tiles/BOARD_1_1_1.pgm").size(),
+              8u);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "tiles"));
+}
+
 TEST_F(BoardTiles, AllMovesRefusedSaveNothingAndPostTheErrorOnce)
 {
     bounds_[2] = 3 * sizeX_;

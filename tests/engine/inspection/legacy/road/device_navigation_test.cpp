@@ -103,6 +103,16 @@ TEST_F(DeviceNavigationTest, GotoDeviceMakesItsRowCurrent)
     EXPECT_EQ(get_cur_orientation(), 90);
 }
 
+TEST_F(DeviceNavigationTest, AnUpperCaseSplitNameIsReachedAsItStands)
+{
+    std::strcpy(row_table[2].name, "r30_NE");
+    EXPECT_EQ(goto_device("r30_NE", 0), 1);
+    EXPECT_EQ(Current().name, "r30_NE");
+    EXPECT_EQ(Current().row, 2);
+    EXPECT_EQ(Current().view, 1);
+    EXPECT_EQ(goto_device("R30_ne", 0), -1) << "neither as given nor in lower case";
+}
+
 TEST_F(DeviceNavigationTest, GotoDeviceMovesThroughTheViewNavigation)
 {
     std::vector<std::pair<int, int>> moves;

@@ -54,7 +54,7 @@ TEST_F(SavedComponentImage, LoadsBackThroughItsHeaderIntoTheResults)
     EXPECT_GE(pixels_[50 * kPitch + 55], 70) << "the deposit is where it was (save marks on)";
     EXPECT_EQ(pixels_[50 * kPitch + 30], 20);
 
-    add_image_to_container(vram, h->x1, h->y1, h->x2, h->y2, image_pitch, h->name.c_str(),
+    add_image_to_container(vram, h->x1, h->y1, h->x2, h->y2, image_pitch, YS, h->name.c_str(),
                            h->type.c_str());
     EXPECT_EQ(inspect_listed_images(), 1);
     EXPECT_EQ(pending_image_count(), 0u);
@@ -66,7 +66,7 @@ TEST_F(SavedComponentImage, LoadsBackThroughItsHeaderIntoTheResults)
 
 TEST_F(SavedComponentImage, AComponentTheBoardLacksKeepsTheList)
 {
-    add_image_to_container(vram, 10, 0, 110, 100, image_pitch, "r9", "pasyn");
+    add_image_to_container(vram, 10, 0, 110, 100, image_pitch, YS, "r9", "pasyn");
     EXPECT_EQ(inspect_listed_images(), 0);
     EXPECT_EQ(pending_image_count(), 1u);
     EXPECT_TRUE(made_->CommittedNames().empty());

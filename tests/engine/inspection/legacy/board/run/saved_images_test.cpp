@@ -29,7 +29,8 @@ using namespace boardrun;
 struct SavedImage
 {
     static constexpr int kPitch = 160;
-    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(kPitch * 120, 20);
+    static constexpr int kRows = 120;
+    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(kPitch * kRows, 20);
     SavedImage()
     {
         for (int y = 45; y <= 54; ++y)
@@ -75,39 +76,49 @@ private:
 TEST_F(SavedImages, OneImageIsInspectedAsTheFirstMatchingLocation)
 {
     // "r1" names both panels' locations: the first in board order is taken.
-    EXPECT_EQ(
-        inspect_image_in_engine(image.Data(), 10, 0, 110, 100, SavedImage::kPitch, "r1", "ignored"),
-        1);
+    EXPECT_EQ(inspect_image_in_engine(image.Data(), 10, 0, 110, 100, SavedImage::kPitch,
+                                      SavedImage::kRows, "r1", "ignored"),
+              1);
     EXPECT_EQ(CurrentLocation(), "1:r1");
     EXPECT_EQ(CurrentPanel(), "2") << "the previous panel is current again";
 
     // The corners in either order give the same image.
-    EXPECT_EQ(
-        inspect_image_in_engine(image.Data(), 110, 100, 10, 0, SavedImage::kPitch, "2:r1", nullptr),
-        1);
+    EXPECT_EQ(inspect_image_in_engine(image.Data(), 110, 100, 10, 0, SavedImage::kPitch,
+                                      SavedImage::kRows, "2:r1", nullptr),
+              1);
     EXPECT_EQ(CurrentLocation(), "2:r1");
     EXPECT_TRUE(World().CommittedNames().empty()) << "one image is a single-location result";
 }
 
 TEST_F(SavedImages, ImagesOutsideTheBoardOrTheirBufferAreNotInspected)
 {
-    EXPECT_EQ(
-        inspect_image_in_engine(image.Data(), 0, 0, 100, 100, SavedImage::kPitch, "r9", nullptr),
-        0);
-    EXPECT_EQ(
-        inspect_image_in_engine(image.Data(), -5, 0, 100, 100, SavedImage::kPitch, "r1", nullptr),
-        0);
-    EXPECT_EQ(
-        inspect_image_in_engine(image.Data(), 0, 0, 200, 100, SavedImage::kPitch, "r1", nullptr),
-        0);
+    EXPECT_EQ(inspect_image_in_engine(image.Data(), 0, 0, 100, 100, SavedImage::kPitch,
+                                      SavedImage::kRows, "r9", nullptr),
+              0);
+    EXPECT_EQ(inspect_image_in_engine(image.Data(), -5, 0, 100, 100, SavedImage::kPitch,
+                                      SavedImage::kRows, "r1", nullptr),
+              0);
+    // Past the right or the bottom edge by one: refused.
+    for (const auto& [x1, y1, x2, y2] :
+         {std::tuple{0, 0, 200, 100}, std::tuple{100, 0, 161, 100}, std::tuple{10, 30, 110, 121}})
+        EXPECT_EQ(inspect_image_in_engine(image.Data(), x1, y1, x2, y2, SavedImage::kPitch,
+                                          SavedImage::kRows, "r1", nullptr),
+                  0)
+            << x1 << " " << y1 << " " << x2 << " " << y2;
     EXPECT_TRUE(World().CommittedNames().empty());
     EXPECT_EQ(CurrentLocation(), "-");
+    // Up to both edges: taken.
+    EXPECT_EQ(inspect_image_in_engine(image.Data(), 60, 20, 160, 120, SavedImage::kPitch,
+                                      SavedImage::kRows, "r1", nullptr),
+              1);
 }
 
 TEST_F(SavedImages, ABatchOfTwoPanelsIsInspectedWhole)
 {
-    add_image_to_container(image.Data(), 10, 0, 110, 100, SavedImage::kPitch, "2:r1", nullptr);
-    add_image_to_container(image.Data(), 10, 0, 110, 100, SavedImage::kPitch, "1:r1", nullptr);
+    add_image_to_container(image.Data(), 10, 0, 110, 100, SavedImage::kPitch, SavedImage::kRows,
+                           "2:r1", nullptr);
+    add_image_to_container(image.Data(), 10, 0, 110, 100, SavedImage::kPitch, SavedImage::kRows,
+                           "1:r1", nullptr);
     EXPECT_EQ(pending_image_count(), 2u);
     ASSERT_TRUE(inspect_pending_images());
     EXPECT_EQ(pending_image_count(), 0u);
@@ -117,7 +128,8 @@ TEST_F(SavedImages, ABatchOfTwoPanelsIsInspectedWhole)
     EXPECT_EQ(CurrentPanel(), "2");
 
     // A name no location has: the lists stay for the caller.
-    add_image_to_container(image.Data(), 10, 0, 110, 100, SavedImage::kPitch, "r9", nullptr);
+    add_image_to_container(image.Data(), 10, 0, 110, 100, SavedImage::kPitch, SavedImage::kRows,
+                           "r9", nullptr);
     EXPECT_FALSE(inspect_pending_images());
     EXPECT_EQ(pending_image_count(), 1u);
 
@@ -131,9 +143,9 @@ TEST_F(SavedImages, ABatchOfTwoPanelsIsInspectedWhole)
 TEST_F(SavedImages, APanelOutsideTheBoardIsPlannedAsPanelZero)
 {
     World().unit->GetBoardInfo()->CurrentPanelName = "-3";
-    EXPECT_EQ(
-        inspect_image_in_engine(image.Data(), 10, 0, 110, 100, SavedImage::kPitch, "2:r1", nullptr),
-        1);
+    EXPECT_EQ(inspect_image_in_engine(image.Data(), 10, 0, 110, 100, SavedImage::kPitch,
+                                      SavedImage::kRows, "2:r1", nullptr),
+              1);
     EXPECT_EQ(CurrentLocation(), "2:r1");
     EXPECT_EQ(CurrentPanel(), "0");
 }
@@ -182,8 +194,8 @@ TEST_F(SavedImages, AnImageInspectedAfterTheBoardLeavesTheBoardsRecordsAsTheyWer
     ASSERT_EQ(std::get<0>(board[0]), "2:r1");
 
     for (int again = 0; again < 3; ++again)
-        EXPECT_EQ(inspect_image_in_engine(image.Data(), 10, 0, 110, 100, SavedImage::kPitch, "2:r1",
-                                          nullptr),
+        EXPECT_EQ(inspect_image_in_engine(image.Data(), 10, 0, 110, 100, SavedImage::kPitch,
+                                          SavedImage::kRows, "2:r1", nullptr),
                   1);
     EXPECT_EQ(CurrentLocation(), "2:r1");
     EXPECT_EQ(CommittedMeasurements(World().inspector.store), board);
