@@ -3,6 +3,7 @@
 
 #include "engine/cominterfaces/inspect/CIInspect.h"
 #include "engine/cominterfaces/inspect/EpcPanelFile.h"
+#include "platform/com/HResult.h"
 
 int CIInspect::LoadEPCPanelsFromHost(std::string* PanelInfo, const std::string& FilePath,
                                      int* CheckSum, int* NoSingleCircuits, int* NoRows,
@@ -30,7 +31,9 @@ int CIInspect::UpdateEPCFile(const std::string& OrigFilePath, const std::string&
                              const std::string& PanelInfo, int CheckSum, int NoSingleCircuits,
                              int NoRows, int NoColumns, int SC1_X, int SC1_Y)
 {
-    WriteEpcPanelFile(OrigFilePath, NewFilePath,
-                      {PanelInfo, CheckSum, NoSingleCircuits, NoRows, NoColumns, SC1_X, SC1_Y});
+    const EpcPanelLayout layout{PanelInfo, CheckSum, NoSingleCircuits, NoRows, NoColumns,
+                                SC1_X,     SC1_Y};
+    if (!WriteEpcPanelFile(OrigFilePath, NewFilePath, layout) && !IsEpcLayoutInBounds(layout))
+        return E_INVALIDARG;
     return 0;
 }
