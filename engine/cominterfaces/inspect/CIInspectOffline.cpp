@@ -135,18 +135,17 @@ int CIInspect::InspectImages(const std::string& sDirectoryName, bool* bSuccess)
 int CIInspect::InspectMultipleDirectories(const std::string& pbstrScriptFilename, int* pnRequestId,
                                           CRequestGuard& admission)
 {
-    // An empty name asks for the list named last.
-    const std::optional<std::string> list =
-        pbstrScriptFilename.empty()
-            ? std::optional<std::string>("")
-            : ConfineClientPath("IInspect::InspectMultipleDirectories", pbstrScriptFilename);
-    if (!list)
+    // An empty name asks for the list named last. The list is handed on as
+    // the client wrote it (it is kept as the last list's name): the run
+    // takes it only from inside the installation folder.
+    if (!pbstrScriptFilename.empty() &&
+        !ConfineClientPath("IInspect::InspectMultipleDirectories", pbstrScriptFilename))
     {
         *pnRequestId = -1;
         return E_INVALIDARG;
     }
     auto request = std::make_unique<CInspectRequest>();
-    request->scriptFile = *list;
+    request->scriptFile = pbstrScriptFilename;
     admission.SubmitAsynch(std::move(request), &InspectDirectoriesBody, pnRequestId);
     return 0;
 }
