@@ -34,6 +34,9 @@ constexpr const char* kBusDaemonPath = "/org/freedesktop/DBus";
 EngineServer::EngineServer(CComKT4& object, ServerModule& module, kyv::bus::CallPoolLimits limits)
     : object_(object), module_(module), pool_(limits), router_(pool_)
 {
+    // A client may wait on a request that only another client's stop ends:
+    // such waits never take the threads that the stop and the status calls need.
+    router_.SetWaitingMethods({"Veskor.IKT4.WaitForAsynchRequestEnd"});
 }
 
 EngineServer::~EngineServer()

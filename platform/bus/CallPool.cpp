@@ -25,14 +25,19 @@ CallPool::~CallPool()
     Shutdown();
 }
 
-bool CallPool::Post(const std::string& caller, std::function<void()> task)
+bool CallPool::Post(const std::string& caller, std::function<void()> task, CallKind kind)
 {
     std::lock_guard lock(mutex_);
     JoinRetired();
     if (closed_ || tasks_.size() >= limits_.queued)
         return false;
-    tasks_.push_back({caller, std::move(task)});
+    const bool waiting = kind == CallKind::Waiting;
+    if (waiting && waitingQueued_ >= std::max<std::size_t>(limits_.queued / 2, 1))
+        return false;
+    tasks_.push_back({caller, std::move(task), kind});
     ++load_[caller].queued;
+    if (waiting)
+        ++waitingQueued_;
     if (idle_ >= RunnableCount())
     {
         wake_.notify_one();
@@ -52,6 +57,8 @@ bool CallPool::Post(const std::string& caller, std::function<void()> task)
         // No thread for it: the call is refused rather than left waiting for
         // threads that may never come free.
         tasks_.pop_back();
+        if (waiting)
+            --waitingQueued_;
         auto load = load_.find(caller);
         if (--load->second.queued == 0 && load->second.running == 0)
             load_.erase(load);
@@ -75,6 +82,12 @@ void CallPool::Run()
             CallerLoad& load = load_[task.caller];
             --load.queued;
             ++load.running;
+            const bool waiting = task.kind == CallKind::Waiting;
+            if (waiting)
+            {
+                --waitingQueued_;
+                ++waitingRunning_;
+            }
             lock.unlock();
             task.run();
             // The task may hold a bus message whose destruction takes the bus
@@ -82,6 +95,8 @@ void CallPool::Run()
             // posting a new call (holding its lock, waiting for ours) deadlocks.
             task.run = nullptr;
             lock.lock();
+            if (waiting)
+                --waitingRunning_;
             auto ended = load_.find(task.caller);
             if (--ended->second.running == 0 && ended->second.queued == 0)
                 load_.erase(ended);
@@ -95,7 +110,7 @@ void CallPool::Run()
             break;
         const bool woken =
             wake_.wait_for(lock, limits_.idleRetire,
-                           [this] { return (closed_ && tasks_.empty()) || RunnableCount(); });
+                           [this] { return (closed_ && tasks_.empty()) || AnyRunnable(); });
         if (!woken)
             break; // idle for the whole retire time
     }
@@ -105,20 +120,44 @@ void CallPool::Run()
 
 std::size_t CallPool::RunnableCount() const
 {
+    // The queue in order, as threads would take it: each call taken counts
+    // against its caller's share and, waiting, against the waiting calls'.
+    std::map<std::string, std::size_t> running;
+    std::size_t waiting = waitingRunning_;
     std::size_t runnable = 0;
-    for (const auto& [caller, load] : load_)
+    for (const Task& task : tasks_)
     {
-        if (load.running < limits_.threadsPerCaller)
-            runnable += std::min(load.queued, limits_.threadsPerCaller - load.running);
+        auto caller = running.try_emplace(task.caller, load_.at(task.caller).running).first;
+        if (caller->second >= limits_.threadsPerCaller)
+            continue;
+        if (task.kind == CallKind::Waiting)
+        {
+            if (waiting >= limits_.waitingThreads)
+                continue;
+            ++waiting;
+        }
+        ++caller->second;
+        ++runnable;
     }
     return runnable;
+}
+
+bool CallPool::MayRun(const Task& task) const
+{
+    return load_.at(task.caller).running < limits_.threadsPerCaller &&
+           (task.kind != CallKind::Waiting || waitingRunning_ < limits_.waitingThreads);
+}
+
+bool CallPool::AnyRunnable() const
+{
+    return std::any_of(tasks_.begin(), tasks_.end(),
+                       [this](const Task& task) { return MayRun(task); });
 }
 
 std::deque<CallPool::Task>::iterator CallPool::NextRunnable()
 {
     return std::find_if(tasks_.begin(), tasks_.end(),
-                        [this](const Task& task)
-                        { return load_.at(task.caller).running < limits_.threadsPerCaller; });
+                        [this](const Task& task) { return MayRun(task); });
 }
 
 void CallPool::JoinRetired()

@@ -8,6 +8,10 @@
 //     a client that floods the engine with blocking calls cannot take every
 //     thread from the others (the GUI's stop still gets through);
 //   - at most `queued` calls waiting; a call beyond that is refused;
+//   - at most `waitingThreads` threads for calls that wait on other callers
+//     (a request's end), and at most half the queue for them: however many
+//     clients wait so, the calls that would end the wait (the stop) and the
+//     status calls still find a thread and room in the queue;
 //   - a thread idle for `idleRetire` ends.
 // Post answers false for a call it cannot take (queue full, pool closed, no
 // thread could be started); the caller then answers it with an error. Post
@@ -33,6 +37,14 @@ struct CallPoolLimits
     std::size_t threadsPerCaller = 16;
     std::size_t queued = 4096;
     std::chrono::milliseconds idleRetire{30000};
+    std::size_t waitingThreads = 48;
+};
+
+// What a call may do to the thread it runs on.
+enum class CallKind
+{
+    Working, // works and answers (possibly after a bounded wait)
+    Waiting, // waits until another caller's call ends what it waits for
 };
 
 class CallPool
@@ -48,7 +60,8 @@ public:
     CallPool& operator=(const CallPool&) = delete;
 
     // Queues `task` for `caller`; false when it is refused (see above).
-    bool Post(const std::string& caller, std::function<void()> task);
+    bool Post(const std::string& caller, std::function<void()> task,
+              CallKind kind = CallKind::Working);
 
     // Refuses every later task; those already taken still run.
     void Close();
@@ -66,6 +79,7 @@ private:
     {
         std::string caller;
         std::function<void()> run;
+        CallKind kind = CallKind::Working;
     };
     struct CallerLoad
     {
@@ -74,8 +88,11 @@ private:
     };
 
     void Run();
-    // Calls queued now that a thread may take (their caller is below its share).
+    // Calls queued now that a thread may take (their caller is below its
+    // share, a waiting call only while the waiting calls are below theirs).
     std::size_t RunnableCount() const;
+    bool MayRun(const Task& task) const;
+    bool AnyRunnable() const;
     // The oldest queued call that a thread may take; end() when none.
     std::deque<Task>::iterator NextRunnable();
     void JoinRetired();
@@ -92,6 +109,8 @@ private:
     std::vector<std::thread::id> retired_;
     std::size_t idle_ = 0;
     std::size_t running_ = 0;
+    std::size_t waitingRunning_ = 0;
+    std::size_t waitingQueued_ = 0;
     bool closed_ = false;
 };
 

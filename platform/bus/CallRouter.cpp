@@ -27,6 +27,14 @@ void ReplyWithError(const sdbus::MethodCall& call, const sdbus::Error& error)
 
 CallRouter::CallRouter(CallPool& pool) : pool_(pool) {}
 
+CallKind CallRouter::KindOf(const sdbus::MethodCall& call) const
+{
+    if (waitingMethods_.empty())
+        return CallKind::Working;
+    const std::string method = call.getInterfaceName() + std::string(".") + call.getMemberName();
+    return waitingMethods_.count(method) != 0 ? CallKind::Waiting : CallKind::Working;
+}
+
 sdbus::method_callback CallRouter::Route(Body body)
 {
     auto shared = std::make_shared<Body>(std::move(body));
@@ -54,7 +62,8 @@ sdbus::method_callback CallRouter::Route(Body body)
                     ReplyWithError(call,
                                    sdbus::Error("org.freedesktop.DBus.Error.Failed", error.what()));
                 }
-            });
+            },
+            KindOf(call));
         if (!taken)
             ReplyWithError(call, sdbus::Error(kBusyError, "the engine cannot take more calls now"));
     };

@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <functional>
+#include <set>
+#include <string>
 
 namespace kyv::bus
 {
@@ -27,11 +29,19 @@ public:
     // answered with a bus error (invalid arguments for an undecodable call).
     sdbus::method_callback Route(Body body);
 
+    // The methods ("Interface.Method") whose calls wait until another
+    // caller's call ends what they wait for: they run as CallKind::Waiting.
+    // Set before the first Route.
+    void SetWaitingMethods(std::set<std::string> methods) { waitingMethods_ = std::move(methods); }
+
     // From now on every new call is answered with kEndingError.
     void Close() { closed_.store(true); }
 
 private:
+    CallKind KindOf(const sdbus::MethodCall& call) const;
+
     CallPool& pool_;
+    std::set<std::string> waitingMethods_;
     std::atomic<bool> closed_{false};
 };
 

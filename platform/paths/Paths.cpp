@@ -111,6 +111,36 @@ std::optional<std::vector<std::string>> UnderDrivesRoot(std::string_view text)
     return rest.components;
 }
 
+// True when path, with the symbolic links of its existing part followed,
+// lies inside root (or is root).
+bool StaysInside(const fs::path& path, const fs::path& root)
+{
+    std::error_code error;
+    const fs::path real = fs::weakly_canonical(path, error);
+    if (error)
+        return false;
+    const fs::path realRoot = fs::weakly_canonical(root, error);
+    if (error)
+        return false;
+    const fs::path inside = real.lexically_normal().lexically_relative(realRoot.lexically_normal());
+    return !inside.empty() && *inside.begin() != "..";
+}
+
+// The client's path, a relative one joined to base; nothing for a relative
+// result.
+std::optional<WindowsPath> JoinedToBase(std::string_view clientPath, std::string_view base)
+{
+    WindowsPath client = ParseWindowsPath(clientPath);
+    if (client.kind != WindowsPath::Kind::Relative)
+        return client;
+    WindowsPath joined = ParseWindowsPath(base);
+    if (joined.kind == WindowsPath::Kind::Relative)
+        return std::nullopt;
+    for (const std::string& component : client.components)
+        AppendComponent(joined, component);
+    return joined;
+}
+
 } // namespace
 
 fs::path DrivesRoot()
@@ -188,21 +218,38 @@ bool IsSafeName(std::string_view name)
     return true;
 }
 
+std::optional<fs::path> ResolveClientPath(std::string_view clientPath, std::string_view base)
+{
+    if (clientPath.empty())
+        return std::nullopt;
+    fs::path native;
+    if (std::optional<std::vector<std::string>> under = UnderDrivesRoot(clientPath))
+    {
+        native = MatchExisting(DrivesRoot(), *under);
+    }
+    else
+    {
+        std::optional<WindowsPath> client = JoinedToBase(clientPath, base);
+        if (!client)
+            return std::nullopt;
+        native = MatchExisting(BaseFolder(*client), client->components);
+    }
+    if (!StaysInside(native, DrivesRoot()))
+        return std::nullopt;
+    return native;
+}
+
 std::optional<fs::path> ResolveInsideRoot(std::string_view clientPath, std::string_view root)
 {
     WindowsPath rootParsed = ParseWindowsPath(root);
     if (rootParsed.kind == WindowsPath::Kind::Relative)
         return std::nullopt;
-    WindowsPath client = ParseWindowsPath(clientPath);
-    if (client.kind == WindowsPath::Kind::Relative)
-    {
-        // Resolve the client's ".." against the root's own components, never
-        // above the drive.
-        WindowsPath joined = rootParsed;
-        for (const std::string& component : client.components)
-            AppendComponent(joined, component);
-        client = std::move(joined);
-    }
+    // The client's ".." is resolved against the root's own components, never
+    // above the drive.
+    std::optional<WindowsPath> joined = JoinedToBase(clientPath, root);
+    if (!joined)
+        return std::nullopt;
+    WindowsPath client = std::move(*joined);
     if (client.kind == WindowsPath::Kind::Rooted)
         client.drive = 'c';
     if (rootParsed.kind == WindowsPath::Kind::Rooted)
@@ -214,7 +261,16 @@ std::optional<fs::path> ResolveInsideRoot(std::string_view clientPath, std::stri
         if (!EqualsNoCase(client.components[i], rootParsed.components[i]))
             return std::nullopt;
     }
-    return MatchExisting(DrivesRoot() / std::string(1, client.drive), client.components);
+    const fs::path drive = DrivesRoot() / std::string(1, client.drive);
+    fs::path native = MatchExisting(drive, client.components);
+    // The root as the client's path spells it (the names compare without
+    // regard to case), so that only a link can make the two differ.
+    const std::vector<std::string> rootPart(
+        client.components.begin(),
+        client.components.begin() + static_cast<std::ptrdiff_t>(rootParsed.components.size()));
+    if (!StaysInside(native, MatchExisting(drive, rootPart)))
+        return std::nullopt;
+    return native;
 }
 
 bool IsInsideRoot(std::string_view clientPath, std::string_view root)

@@ -37,10 +37,24 @@ bool IsSafeName(std::string_view name);
 // become '_', and "." or ".." only underscores. An empty name stays empty.
 std::string SafeNamePart(std::string_view name);
 
+// The one rule for a path that came from outside (a bus client, a host
+// file, a command file): the native path it names when that lies inside the
+// drive folders, the machine's whole Windows-style file system; nothing when
+// it would lead anywhere else. A relative clientPath is taken from base (a
+// Windows-style folder such as "c:\zqx\"; a relative base refuses every
+// relative path). '\' and '/' both separate; ".." is resolved on the text
+// and never climbs above a drive; a native path already under the drives
+// folder is taken as it is. The part of the result that exists must stay
+// inside the drives folder once symbolic links are followed, so that no link
+// planted there leads out. An empty clientPath is refused.
+std::optional<std::filesystem::path> ResolveClientPath(std::string_view clientPath,
+                                                       std::string_view base);
+
 // The native path of clientPath when, once mapped, it stays inside root (a
 // Windows-style folder such as "c:\zqx\"); nothing when it would leave it.
 // A relative clientPath is taken relative to root; ".." is resolved on the
-// text before the check.
+// text before the check, and the part that exists must stay inside root once
+// symbolic links are followed.
 std::optional<std::filesystem::path> ResolveInsideRoot(std::string_view clientPath,
                                                        std::string_view root);
 

@@ -30,9 +30,11 @@ public:
     {
         return Refused(requestId);
     }
+    // Its code is the client's answer: a start refused here answers S_OK.
     int StartRandRScript(const std::string&, int* requestId, CRequestGuard&) override
     {
-        return Refused(requestId);
+        Refused(requestId);
+        return 0;
     }
     int StopAsynchRequest(int) override { return 0; }
     int IsAsychRequestRunning(bool*) override { return 0; }

@@ -26,7 +26,10 @@ One statement a line; "#" starts a comment. Words are separated by blanks.
                                               list's element type
     IX.Method answers-code                    the forwarder answers the body's
                                               code (1: S_FALSE) in place of
-                                              S_OK; a refused call answers 0
+                                              S_OK; a refused call answers 0;
+                                              an asynchronous method's body
+                                              answers a code only when it
+                                              refuses its arguments (no request)
 
 Every interface with methods needs a place; every name must exist in the
 definition file, and every rule must suit its method or parameter.
@@ -87,11 +90,6 @@ def _check_method_rule(rule, iface, method, where):
         if not admitted or asynchronous:
             raise IdlError(f"{where}: admits-in-body is for synchronous methods with an "
                            "admission (asynchronous ones are always handed theirs)")
-    elif rule == "answers-code":
-        _, _, asynchronous, _ = admission(method.admission, where)
-        if asynchronous:
-            raise IdlError(f"{where}: answers-code is for synchronous methods (an "
-                           "asynchronous one answers with its request id)")
 
 
 def parse(text, model, filename="<operations>"):

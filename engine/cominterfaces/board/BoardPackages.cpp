@@ -8,7 +8,9 @@
 #include "engine/comobject/RequestGuard.h"
 #include "engine/frame/log/Log.h"
 #include "engine/frame/registry/RootPaths.h"
+#include "engine/frame/utilities/ClientPaths.h"
 #include "engine/results/packages/Package.h"
+#include "platform/com/HResult.h"
 #include "platform/paths/Paths.h"
 
 #include <algorithm>
@@ -80,8 +82,17 @@ int CIBoard::StartPackage(const std::string& sBoardname, const std::string& sPac
         *pnRequestId = -1;
         return 0;
     }
-    if (sPackageDestination.empty() || HoldsControlCharacter(sPackageDestination) ||
-        !std::filesystem::is_directory(kyv::paths::ToNative(sPackageDestination)))
+    const std::optional<std::string> destination =
+        sPackageDestination.empty()
+            ? std::nullopt
+            : ConfineClientPath("IBoard::StartPackage", sPackageDestination);
+    if (!sPackageDestination.empty() && !destination)
+    {
+        *pnRequestId = -1;
+        return E_INVALIDARG;
+    }
+    if (!destination || HoldsControlCharacter(*destination) ||
+        !std::filesystem::is_directory(kyv::paths::ToNative(*destination)))
     {
         LogPackage("StartPackage",
                    "package folder \"" +
@@ -92,7 +103,7 @@ int CIBoard::StartPackage(const std::string& sBoardname, const std::string& sPac
     }
     auto request = std::make_unique<PackageRequest>();
     request->board = sBoardname;
-    request->destination = sPackageDestination;
+    request->destination = *destination;
     request->includeImages = bIncludeImages;
     admission.SubmitAsynch(std::move(request), &PackageBody, pnRequestId);
     return 0;
@@ -115,9 +126,18 @@ int CIBoard::StartReloadPackage(const std::string& PackageLocation, const std::s
         *pnRequestId = -1;
         return 0;
     }
-    request->location = PackageLocation;
+    const std::optional<std::string> location =
+        ConfineClientPath("IBoard::StartReloadPackage", PackageLocation);
+    const std::optional<std::string> destination =
+        ConfineClientPath("IBoard::StartReloadPackage", Destination);
+    if (!location || !destination)
+    {
+        *pnRequestId = -1;
+        return E_INVALIDARG;
+    }
+    request->location = *location;
     request->packageFile = PackageFile;
-    request->destination = Destination;
+    request->destination = *destination;
     admission.SubmitAsynch(std::move(request), &ReloadBody, pnRequestId);
     return 0;
 }

@@ -28,6 +28,7 @@ bool KnownBad(int panel)
 {
     if (panel < 0 || panel >= kKnownBadEntries)
         return false;
+    const auto held = lock_known_bad_panels();
     return scan_context().panels.knownBad[static_cast<std::size_t>(panel)] != 0;
 }
 
@@ -59,6 +60,7 @@ int CIBoard::SetPanelResults(const std::string& PanelResults)
 {
     const int first = get_min_panel();
     const int last = std::min(get_max_panel(), kLastClientPanel);
+    const auto held = lock_known_bad_panels(); // all of them or none seen by a run
     for (std::size_t i = 0; i < PanelResults.size(); ++i)
     {
         const long long panel = first + static_cast<long long>(i);

@@ -7,7 +7,9 @@
 #include "engine/frame/log/Log.h"
 #include "engine/frame/registry/RegistryKey.h"
 #include "engine/frame/registry/RootPaths.h"
+#include "engine/frame/utilities/ClientPaths.h"
 #include "engine/machineio/legacy/Calibration2d.h"
+#include "platform/com/HResult.h"
 
 #include <algorithm>
 
@@ -64,7 +66,11 @@ int CICalibration::ReloadCalibrationFile(const std::string& Filename)
                    "Refused a 2-D calibration file name with a control character");
         return 0;
     }
-    load_2d_calibration(Filename.c_str());
+    const std::optional<std::string> file =
+        ConfineClientPath("ICalibration::ReloadCalibrationFile", Filename);
+    if (!file)
+        return E_INVALIDARG;
+    load_2d_calibration(file->c_str());
     return 0;
 }
 

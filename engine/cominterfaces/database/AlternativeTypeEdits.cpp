@@ -32,10 +32,13 @@ template <class... Args> void Report(const char* function, const char* format, A
     legacy_output::Console("\n");
 }
 
+bool DeleteOneAlternative(const std::string& sSecondary, const std::string& sPrimary);
+
 } // namespace
 
 int CIDatabase::GetListOfPrimaryTypes(std::vector<std::string>* vAlternates)
 {
+    const auto held = lock_alternative_types();
     vAlternates->clear();
     for (const AltTypeRecord& r : alternative_types().records)
     {
@@ -48,6 +51,7 @@ int CIDatabase::GetListOfPrimaryTypes(std::vector<std::string>* vAlternates)
 
 int CIDatabase::InsertPrimaryAlternativeType(const std::string& sPrimary)
 {
+    const auto held = lock_alternative_types();
     AlternativeTypesState& table = alternative_types();
     const std::string primary = cut_alternative_type_name(sPrimary);
     if (primary.empty() || EntryOf(primary) != nullptr || table.records.size() >= kMaxPrimaries)
@@ -64,6 +68,7 @@ int CIDatabase::GetSecondaryTypes(const std::string& sPrimary,
                                   std::vector<std::string>* vAlternates,
                                   std::vector<std::int32_t>* vMasks)
 {
+    const auto held = lock_alternative_types();
     vAlternates->clear();
     vMasks->clear();
     const AltTypeRecord* entry = EntryOf(sPrimary);
@@ -85,6 +90,7 @@ int CIDatabase::GetSecondaryTypes(const std::string& sPrimary,
 int CIDatabase::InsertAlternativeType(const std::string& sSecondary, const std::string& sPrimary,
                                       int mode)
 {
+    const auto held = lock_alternative_types();
     const std::string& primary = sSecondary;
     const std::string alternative = cut_alternative_type_name(sPrimary);
     AltTypeRecord* entry = EntryOf(primary);
@@ -115,26 +121,42 @@ int CIDatabase::InsertAlternativeType(const std::string& sSecondary, const std::
 
 int CIDatabase::DeletePrimaryAlternativeType(const std::string& sPrimary)
 {
-    AlternativeTypesState& table = alternative_types();
-    const int index = find_primary_alternative(cut_alternative_type_name(sPrimary));
-    if (index < 0)
     {
-        Report("DeletePrimaryAlternativeType",
-               "Error: Primary Alternative Type [ %s ] Does Not Exist", sPrimary.c_str());
-        inspection_run_link().SleepSeconds(2);
-        return 0;
+        const auto held = lock_alternative_types();
+        AlternativeTypesState& table = alternative_types();
+        const int index = find_primary_alternative(cut_alternative_type_name(sPrimary));
+        if (index >= 0)
+        {
+            table.records.erase(table.records.begin() + index);
+            table.changed = true;
+            return 0;
+        }
     }
-    table.records.erase(table.records.begin() + index);
-    table.changed = true;
+    Report("DeletePrimaryAlternativeType", "Error: Primary Alternative Type [ %s ] Does Not Exist",
+           sPrimary.c_str());
+    inspection_run_link().SleepSeconds(2);
     return 0;
 }
 
 int CIDatabase::DeleteAlternativeType(const std::string& sSecondary, const std::string& sPrimary)
 {
+    if (DeleteOneAlternative(sSecondary, sPrimary))
+        inspection_run_link().SleepSeconds(1);
+    return 0;
+}
+
+namespace
+{
+
+// Removes the alternative of the primary, the later ones moving up; true
+// when it was there.
+bool DeleteOneAlternative(const std::string& sSecondary, const std::string& sPrimary)
+{
+    const auto held = lock_alternative_types();
     AltTypeRecord* entry = EntryOf(sPrimary);
     const std::string alternative = cut_alternative_type_name(sSecondary);
     if (entry == nullptr)
-        return 0;
+        return false;
     for (int k = 1; k < entry->count && k < kAltNamesPerRecord; ++k)
     {
         const auto place = static_cast<std::size_t>(k);
@@ -151,12 +173,13 @@ int CIDatabase::DeleteAlternativeType(const std::string& sSecondary, const std::
         --entry->count;
         entry->names[static_cast<std::size_t>(entry->count)].clear();
         entry->modes[static_cast<std::size_t>(entry->count)] = kLastMode;
-        inspection_run_link().SleepSeconds(1);
         alternative_types().changed = true;
-        break;
+        return true;
     }
-    return 0;
+    return false;
 }
+
+} // namespace
 
 int CIDatabase::SaveAlternativeTypes()
 {

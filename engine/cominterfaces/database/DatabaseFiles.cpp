@@ -68,6 +68,7 @@ std::string CurrentTemplate()
 std::vector<std::string> SecondaryTypes(const std::string& primary)
 {
     std::vector<std::string> names;
+    const auto held = lock_alternative_types();
     const int index = find_primary_alternative(primary);
     if (index < 0)
         return names;

@@ -2,10 +2,12 @@
 
 #include "engine/frame/legacy/OlderFiles.h"
 #include "engine/frame/log/Log.h"
+#include "engine/frame/utilities/ClientPaths.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/images/ComponentImageNames.h"
 #include "engine/inspection/legacy/images/ComponentImages.h"
 #include "engine/inspection/legacy/images/ErrorImages.h"
+#include "platform/com/HResult.h"
 #include "platform/paths/Paths.h"
 
 #include <cstddef>
@@ -52,6 +54,8 @@ int CIImages::SaveImage(const std::string& sImage)
         Refused("SaveImage", "an image name that is not a plain relative path", sImage);
         return 0;
     }
+    if (!ConfineClientPath("IImages::SaveImage", path))
+        return E_INVALIDARG;
     const CurrentComponent& c = scan_context().road.component;
     save_component_image_as(path, c.name, c.type, " ", -2);
     return 0;

@@ -11,6 +11,7 @@
 #include "engine/comobject/operations/ParameterConversions.h"
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/Log.h"
+#include "engine/frame/utilities/ClientPaths.h"
 #include "engine/image/CHistogram.h"
 #include "engine/image/CImage.h"
 #include "engine/image/PnmFile.h"
@@ -22,6 +23,7 @@
 #include "engine/image/legacy/views/ColourViews.h"
 #include "engine/inspection/legacy/images/ResultDrawing.h"
 #include "engine/inspection/legacy/views/DisplayViewport.h"
+#include "platform/com/HResult.h"
 #include "platform/paths/Paths.h"
 
 #include <array>
@@ -85,13 +87,16 @@ int CIInspect::DisplayImage(const std::string& sFilename)
                                      kReinspectionTextX, true);
         return 0;
     }
+    const std::optional<std::string> file = ConfineClientPath("IInspect::DisplayImage", sFilename);
+    if (!file)
+        return E_INVALIDARG;
     if (theCurrentDisplay == nullptr)
         return 0;
     theCurrentDisplay->Clear();
     char comment[256] = {};
     int width = 0;
     int height = 0;
-    load_pgm_image(sFilename.c_str(), comment, -1, -1, &width, &height);
+    load_pgm_image(file->c_str(), comment, -1, -1, &width, &height);
     theCurrentDisplay->FitToWindow();
     set_viewport_by_mode(1);
     theCurrentDisplay->Refresh();
@@ -158,15 +163,20 @@ int CIInspect::DisplayHistogram(const std::string& sFilename)
 {
     if (!NamesSomething(sFilename))
         return 0;
+    const std::optional<std::string> file =
+        ConfineClientPath("IInspect::DisplayHistogram", sFilename);
+    if (!file)
+        return E_INVALIDARG;
+    const std::filesystem::path native = kyv::paths::ToNative(*file);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(kyv::paths::ToNative(sFilename), error))
+    if (!std::filesystem::is_regular_file(native, error))
     {
         LogMessage("IInspect::DisplayHistogram", "general", LOG_LEVEL_GENERAL, LOG_NEITHER,
                    "refused \"%s\": not an image file", sFilename.c_str());
         return E_INVALIDARG;
     }
     CImage image;
-    if (load_image_file(sFilename, image) != 0)
+    if (load_image_file(native.string(), image) != 0)
         return 0;
     const kyv::ipl::Roi* roi = image.ROI();
     CHistogram histogram(&image, 2, 2, roi ? roi->width : image.Width(),
@@ -180,7 +190,18 @@ int CIInspect::DisplayHistogram(const std::string& sFilename)
 
 int CIInspect::SaveImageFrame(int UserChoice, const std::string& Filename)
 {
-    save_screen_image(UserChoice, Filename.c_str());
+    // An empty name saves under the name given last.
+    const std::optional<std::string> file =
+        Filename.empty() ? std::optional<std::string>("")
+                         : ConfineClientPath("IInspect::SaveImageFrame", Filename);
+    if (!file)
+        return E_INVALIDARG;
+    // The image writers take no drive (they turn its colon into '-'): a
+    // path on drive c: reaches them rooted.
+    std::string name = *file;
+    if (name.rfind("c:", 0) == 0)
+        name.erase(0, 2);
+    save_screen_image(UserChoice, name.c_str());
     return 0;
 }
 

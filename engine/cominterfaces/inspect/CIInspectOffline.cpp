@@ -14,12 +14,14 @@
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/links/InspectionUnitLink.h"
 #include "engine/frame/log/Log.h"
+#include "engine/frame/utilities/ClientPaths.h"
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/legacy/files/ImageTiles.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
 #include "engine/inspection/legacy/views/DisplayViewport.h"
 #include "engine/inspection/unit/InspectionUnit.h"
 #include "engine/machineio/status/ProcessStates.h"
+#include "platform/com/HResult.h"
 #include "platform/paths/Files.h"
 #include "platform/paths/Paths.h"
 
@@ -39,6 +41,24 @@ void ShowReinspection(const std::string& firstLine, int x, bool withInstructions
         show_reinspection_screen(*theCurrentDisplay, firstLine, x, withInstructions);
 }
 
+// A relative folder none of whose parts is "..".
+bool IsPlainRelativeFolder(const std::string& folder)
+{
+    if (folder.empty() || folder.front() == '/' || folder.front() == '\\' ||
+        folder.find(':') != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    for (;;)
+    {
+        const std::size_t end = folder.find_first_of("/\\", start);
+        if (folder.compare(start, end - start, "..") == 0)
+            return false;
+        if (end == std::string::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
 bool UnitActive()
 {
     return inspection_unit_link().IsInspectionUnitActive();
@@ -55,9 +75,14 @@ void InspectDirectoriesBody(CAsynchRequest& request)
 int CIInspect::InspectImage(const std::string& sFilename, const std::string& RefDes, bool fModified,
                             bool* bSuccess)
 {
+    const std::optional<std::string> file =
+        sFilename.empty() ? std::optional<std::string>("")
+                          : ConfineClientPath("IInspect::InspectImage", sFilename);
+    if (!file)
+        return E_INVALIDARG;
     const std::lock_guard serialised(saved_image_inspection_lock());
     std::error_code error;
-    if (!std::filesystem::exists(kyv::paths::ToNative(sFilename), error))
+    if (file->empty() || !std::filesystem::exists(kyv::paths::ToNative(*file), error))
     {
         if (!set_current_device_name(RefDes, "InspectImage"))
             return 0;
@@ -68,10 +93,10 @@ int CIInspect::InspectImage(const std::string& sFilename, const std::string& Ref
     }
     {
         const SavedImageLoadScope loading(fModified);
-        if (UnitActive() && saved_image_loaders().one(sFilename) >= 0)
+        if (UnitActive() && saved_image_loaders().one(*file) >= 0)
             *bSuccess = true;
     }
-    make_saved_image_preview(sFilename);
+    make_saved_image_preview(*file);
     if (*bSuccess && RefDes.size() >= 2 && UnitActive())
     {
         if (InspectionUnit* unit = theInspectionUnit(); unit != nullptr)
@@ -82,10 +107,15 @@ int CIInspect::InspectImage(const std::string& sFilename, const std::string& Ref
 
 int CIInspect::InspectImages(const std::string& sDirectoryName, bool* bSuccess)
 {
+    const std::optional<std::string> directory =
+        sDirectoryName.empty() ? std::optional<std::string>("")
+                               : ConfineClientPath("IInspect::InspectImages", sDirectoryName);
+    if (!directory)
+        return E_INVALIDARG;
     const std::lock_guard serialised(saved_image_inspection_lock());
     std::error_code error;
-    const std::filesystem::path folder = kyv::paths::ToNative(sDirectoryName);
-    if (sDirectoryName.empty() || !std::filesystem::is_directory(folder, error))
+    const std::filesystem::path folder = kyv::paths::ToNative(*directory);
+    if (directory->empty() || !std::filesystem::is_directory(folder, error))
     {
         ShowReinspection("Inspect NO IMAGE AVAILABLE", kReinspectionTextX, true);
         return 0;
@@ -96,7 +126,7 @@ int CIInspect::InspectImages(const std::string& sDirectoryName, bool* bSuccess)
     for (const kyv::files::Entry& entry : kyv::files::List(folder, "*.pgm", error))
     {
         if (!entry.isDirectory)
-            saved_image_loaders().batch(sDirectoryName + "\\" + entry.name);
+            saved_image_loaders().batch(*directory + "\\" + entry.name);
     }
     *bSuccess = saved_image_loaders().listed() == 1;
     return 0;
@@ -105,6 +135,15 @@ int CIInspect::InspectImages(const std::string& sDirectoryName, bool* bSuccess)
 int CIInspect::InspectMultipleDirectories(const std::string& pbstrScriptFilename, int* pnRequestId,
                                           CRequestGuard& admission)
 {
+    // An empty name asks for the list named last. The list is handed on as
+    // the client wrote it (it is kept as the last list's name): the run
+    // takes it only from inside the installation folder.
+    if (!pbstrScriptFilename.empty() &&
+        !ConfineClientPath("IInspect::InspectMultipleDirectories", pbstrScriptFilename))
+    {
+        *pnRequestId = -1;
+        return E_INVALIDARG;
+    }
     auto request = std::make_unique<CInspectRequest>();
     request->scriptFile = pbstrScriptFilename;
     admission.SubmitAsynch(std::move(request), &InspectDirectoriesBody, pnRequestId);
@@ -113,6 +152,11 @@ int CIInspect::InspectMultipleDirectories(const std::string& pbstrScriptFilename
 
 int CIInspect::LoadNamedImage(const std::string& sImageName)
 {
+    // A plain name inside the image folder (the loader refuses any other).
+    if (kyv::paths::IsSafeName(sImageName) &&
+        !ConfineClientPath("IInspect::LoadNamedImage",
+                           error_image_settings().imageFolder + "\\" + sImageName))
+        return E_INVALIDARG;
     clear_screen();
     load_named_image(sImageName.c_str());
     set_viewport_by_mode(1);
@@ -125,6 +169,10 @@ int CIInspect::DoCrawlTest(const std::string& Filename, int Shift_X, int Shift_Y
 {
     // The crawl test loads the current component with the in-files flag set,
     // as the inspections of saved images do.
+    if (kyv::paths::IsSafeName(Filename) &&
+        !ConfineClientPath("IInspect::DoCrawlTest",
+                           error_image_settings().imageFolder + "\\" + Filename))
+        return E_INVALIDARG;
     const std::lock_guard serialised(saved_image_inspection_lock());
     saved_image_crawl_test({Filename, Shift_X, Shift_Y, iterations, Seconds, Degrees});
     return 0;
@@ -141,7 +189,14 @@ int CIInspect::SetImageDirectory(const std::string& sImageDir)
                    sImageDir.size(), kImageDirectoryChars);
         return 0;
     }
-    error_image_settings().imageFolder = sImageDir;
+    const std::optional<std::string> folder =
+        ConfineClientPath("IInspect::SetImageDirectory", sImageDir);
+    if (!folder)
+        return E_INVALIDARG;
+    // The folder is joined to names and opened long after this check, from
+    // the working folder: a plain relative one is kept as the client wrote
+    // it (the training sets compare it so), any other as it resolved.
+    error_image_settings().imageFolder = IsPlainRelativeFolder(sImageDir) ? sImageDir : *folder;
     return 0;
 }
 

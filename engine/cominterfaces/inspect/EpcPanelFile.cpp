@@ -78,11 +78,20 @@ bool ReadEpcPanelFile(const std::string& path, EpcPanelValues& values)
     return true;
 }
 
+bool IsEpcLayoutInBounds(const EpcPanelLayout& layout)
+{
+    // Each factor on its own as well as their product: 2147483647 rows by 0
+    // columns makes 0 cells but a row loop that never ends.
+    const auto inBounds = [](std::int64_t value)
+    { return value >= 0 && value <= kMostSingleCircuits; };
+    return inBounds(layout.noRows) && inBounds(layout.noColumns) &&
+           inBounds(static_cast<std::int64_t>(layout.noRows) * layout.noColumns);
+}
+
 bool WriteEpcPanelFile(const std::string& origPath, const std::string& newPath,
                        const EpcPanelLayout& layout)
 {
-    const std::int64_t cells = static_cast<std::int64_t>(layout.noRows) * layout.noColumns;
-    if (layout.noRows < 0 || layout.noColumns < 0 || cells > kMostSingleCircuits)
+    if (!IsEpcLayoutInBounds(layout))
     {
         kEpcLog.Line("UpdateEPCFile", "%d rows by %d columns: out of bounds, %s not written",
                      layout.noRows, layout.noColumns, newPath.c_str());

@@ -48,6 +48,10 @@ std::string EpcNumberToText(int value);
 // (or declares entities, or is too large) gives true with no value.
 bool ReadEpcPanelFile(const std::string& path, EpcPanelValues& values);
 
+// True when the rows, the columns and their product each lie within
+// 0..kMostSingleCircuits.
+bool IsEpcLayoutInBounds(const EpcPanelLayout& layout);
+
 // Writes `newPath` whole (temp-then-rename), then removes `origPath` when it
 // is another file. False, with both files as they were, when the layout is
 // out of bounds or the new file cannot be written.

@@ -12,6 +12,7 @@
 #include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/frame/legacy/config/DataFileNames.h"
 #include "engine/frame/startup/GlobalInfo.h"
+#include "engine/frame/utilities/ClientPaths.h"
 #include "engine/inspection/legacy/board/BoardEntry.h"
 #include "engine/inspection/legacy/board/links/PasteCalibrationLink.h"
 #include "engine/inspection/links/InspectorLinks.h"
@@ -21,6 +22,7 @@
 #include "engine/machineio/status/MachineBusyState.h"
 #include "engine/machineio/status/ProcessStates.h"
 #include "engine/results/legacy/LocationResults.h"
+#include "platform/com/HResult.h"
 
 #include <memory>
 #include <utility>
@@ -220,8 +222,15 @@ int CIKT4::StartRandRScript(const std::string& scriptFile, int* requestId, CRequ
 {
     if (scriptFile.empty())
         return 0;
+    const std::optional<std::string> script =
+        ConfineClientPath("IKT4::StartRandRScript", scriptFile);
+    if (!script)
+    {
+        *requestId = -1;
+        return E_INVALIDARG;
+    }
     auto request = std::make_unique<CIKT4Request>();
-    request->scriptFile = scriptFile;
+    request->scriptFile = *script;
     Submit(admission, &StartRandRScriptRequest, std::move(request), requestId);
     return 0;
 }

@@ -175,13 +175,16 @@ int CIKT4::GetSystemInformation()
 
 int CIKT4::SetMessagePipeAsActive()
 {
-    // Two GUIs may call at once: the event goes once.
+    // Two GUIs may call at once: the event goes once. It is raised after
+    // the activation lock is left: its sinks may call back into the engine.
     static std::mutex activation;
-    std::lock_guard lock(activation);
-    CEngineMessagePipe* pipe = TheMessagePipe();
-    if (pipe == nullptr || pipe->IsActive())
-        return 0;
-    pipe->SetActive(true);
+    {
+        std::lock_guard lock(activation);
+        CEngineMessagePipe* pipe = TheMessagePipe();
+        if (pipe == nullptr || pipe->IsActive())
+            return 0;
+        pipe->SetActive(true);
+    }
     engine_event_link().SendEngineEvent(kEventActionVbActive);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "engine/frame/legacy/config/OlderCodeServices.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/log/Log.h"
+#include "engine/frame/utilities/ClientPaths.h"
 #include "engine/image/legacy/files/SystemSnapshot.h"
 #include "engine/inspection/control/InspectionControl.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
@@ -21,6 +22,7 @@
 #include "engine/results/legacy/endofboard/BoardCounters.h"
 #include "engine/results/legacy/verdict/BoardLimits.h"
 #include "platform/com/Conversions.h"
+#include "platform/com/HResult.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -285,6 +287,10 @@ int CIOptions::CreateTimestampFile(const std::string& timestampFile)
                    "refused: a file name with a control character");
         return 0;
     }
-    write_timestamps(timestampFile.c_str());
+    const std::optional<std::string> file =
+        ConfineClientPath("IOptions::CreateTimestampFile", timestampFile);
+    if (!file)
+        return E_INVALIDARG;
+    write_timestamps(file->c_str());
     return 0;
 }

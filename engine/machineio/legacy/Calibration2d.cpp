@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -35,6 +36,9 @@ struct Grid
 };
 
 Grid grid;
+// The grid is loaded from a bus call while the table's moves of a board run
+// map their points through it.
+std::mutex gridLock;
 
 std::string FirstWord(const std::string& line)
 {
@@ -143,6 +147,7 @@ long double Blend(const int (&table)[kCalibrationGridSize][kCalibrationGridSize]
 
 int load_2d_calibration(const char* fileName)
 {
+    const std::lock_guard held(gridLock);
     grid.requestedName = fileName != nullptr ? fileName : "";
     if (fileName == nullptr)
         return 0;
@@ -202,6 +207,7 @@ int load_2d_calibration(const char* fileName)
 // A grid with no node gives no offsets.
 int map_2d_calibration(int x, int y, int* dx, int* dy)
 {
+    const std::lock_guard held(gridLock);
     int offsetX = 0;
     int offsetY = 0;
     int result = -1;
@@ -244,15 +250,18 @@ int map_2d_calibration(int x, int y, int* dx, int* dy)
 
 int xy_2d_cal_active()
 {
+    const std::lock_guard held(gridLock);
     return grid.active > 0 ? 1 : 0;
 }
 
-const char* xy_2d_cal_file_name()
+std::string xy_2d_cal_file_name()
 {
-    return grid.requestedName.c_str();
+    const std::lock_guard held(gridLock);
+    return grid.requestedName;
 }
 
 void calibration_2d_reset()
 {
+    const std::lock_guard held(gridLock);
     grid = Grid{};
 }

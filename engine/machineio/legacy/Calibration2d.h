@@ -15,7 +15,7 @@ int load_2d_calibration(const char* fileName);
 // grid is active, otherwise the grid column used.
 int map_2d_calibration(int x, int y, int* dx, int* dy);
 int xy_2d_cal_active();
-const char* xy_2d_cal_file_name();
+std::string xy_2d_cal_file_name();
 
 // No grid, as at program start.
 void calibration_2d_reset();

@@ -44,7 +44,7 @@ TEST_F(Calibration2dTest, WithoutAnActiveGridEveryOffsetIsZero)
     EXPECT_EQ(dy, 0);
 
     EXPECT_EQ(load_2d_calibration("data/missing.cal"), 0);
-    EXPECT_STREQ(xy_2d_cal_file_name(), "data/missing.cal");
+    EXPECT_EQ(xy_2d_cal_file_name(), "data/missing.cal");
     EXPECT_EQ(Load("no marker\n1 2 3\n"), 0);
     EXPECT_EQ(map_2d_calibration(100, 100, &dx, &dy), -1);
     EXPECT_EQ(Load(GridFile(Row({{5, 5}, {5, 5}}), 0)), 2); // loaded, but off
@@ -54,7 +54,7 @@ TEST_F(Calibration2dTest, WithoutAnActiveGridEveryOffsetIsZero)
     EXPECT_EQ(xy_2d_cal_active(), 1);
     // A file that cannot be opened is the current name, the grid stays.
     EXPECT_EQ(load_2d_calibration("data/missing.cal"), 0);
-    EXPECT_STREQ(xy_2d_cal_file_name(), "data/missing.cal");
+    EXPECT_EQ(xy_2d_cal_file_name(), "data/missing.cal");
     EXPECT_EQ(xy_2d_cal_active(), 1);
 }
 

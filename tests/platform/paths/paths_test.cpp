@@ -154,4 +154,42 @@ TEST_F(PathsTest, ClientPathsStayInsideTheirRoot)
     }
 }
 
+TEST_F(PathsTest, AClientPathResolvesInsideTheDriveFoldersOrIsRefused)
+{
+    // A link planted inside that leads out, and a drive folder that is one.
+    fs::create_directories(temp.Drives() / "c" / "zqx" / "data");
+    fs::create_symlink("/etc", temp.Drives() / "c" / "zqx" / "out");
+    fs::create_symlink("/", temp.Drives() / "z");
+    const std::string drives = temp.Drives().string();
+    struct Case
+    {
+        std::string client;
+        const char* inside; // native path under the drives folder, or null when refused
+    };
+    const Case cases[] = {
+        {"data\\x.txt", "c/zqx/data/x.txt"},
+        {"../../etc/passwd", "c/etc/passwd"}, // climbs no higher than the drive
+        {"..\\..\\..\\..\\etc\\passwd", "c/etc/passwd"},
+        {"data/..\\..\\cad/x", "c/cad/x"}, // mixed separators
+        {"/etc/passwd", "c/etc/passwd"},   // an absolute path is drive c's
+        {"d:\\host\\..\\..\\x", "d/x"},
+        {drives + "/c/zqx/data/../../../../x", "x"}, // native, under the drives folder
+        {"out\\passwd", nullptr},                    // through the planted link
+        {"c:\\zqx\\out", nullptr},
+        {"z:\\etc\\passwd", nullptr}, // a drive that maps outside
+        {"", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const std::optional<fs::path> resolved =
+            kyv::paths::ResolveClientPath(c.client, "c:\\zqx\\");
+        ASSERT_EQ(resolved.has_value(), c.inside != nullptr) << c.client;
+        if (resolved)
+            EXPECT_EQ(resolved->lexically_normal(), (temp.Drives() / c.inside).lexically_normal())
+                << c.client;
+    }
+    EXPECT_FALSE(kyv::paths::ResolveClientPath("x", "relative"));
+    EXPECT_FALSE(kyv::paths::ResolveInsideRoot("out\\passwd", "c:\\zqx\\"));
+}
+
 } // namespace

@@ -211,7 +211,6 @@ class OperationsRulesTest(unittest.TestCase):
             "out-only of an input": "IProbe.Swap.count out-only",
             "in-only and out-only": "IProbe.Start.name in-only out-only",
             "list-required without a list": "IProbe.Swap.count list-required",
-            "answers-code of an asynchronous method": "IProbe.Start answers-code",
             "admits-in-body of an asynchronous method": "IProbe.Start admits-in-body",
             "admits-in-body without admission": "IProbe.Tune admits-in-body",
             "the reserved place": "IProbe place 4",

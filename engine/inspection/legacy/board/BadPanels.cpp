@@ -41,6 +41,7 @@ int number_of_bad_panels(const int* list, int n)
 int bad_panel_limit_reached()
 {
     PanelState& panels = scan_context().panels;
+    const auto held = lock_known_bad_panels();
     const int bad = number_of_bad_panels(panels.knownBad.data(), panels.maxBadPanels);
     if (bad < panels.badPanelsThreshold)
         return 0;
@@ -56,6 +57,7 @@ void apply_known_bad_panels()
     ScanContext& c = scan_context();
     PanelState& panels = c.panels;
     ViewRoadLink& road = view_road_link();
+    const auto held = lock_known_bad_panels();
     const int autoBadPanel = older_config().autoBadPanel;
     if (panels.modeKnownPanels == 0)
     {

@@ -78,6 +78,7 @@ void clear_mode_known_panels()
 
 void init_all_known_bad_panels()
 {
+    const auto held = lock_known_bad_panels();
     scan_context().panels.knownBad.fill(0);
 }
 

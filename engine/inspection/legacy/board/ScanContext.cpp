@@ -54,6 +54,12 @@ ScanContext& scan_context()
     return context;
 }
 
+std::unique_lock<std::recursive_mutex> lock_known_bad_panels()
+{
+    static std::recursive_mutex lock;
+    return std::unique_lock(lock);
+}
+
 bool ScanContext::OnScanThread() const
 {
     const std::thread::id owner = owner_.load();

@@ -19,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -35,7 +36,7 @@ struct BoardEntryState
     std::atomic<int> passThroughRequested{0}; // asked by the automatic board cycle
     int barcodeAccepted = 0;
     int imageTotalSaveCount = 0;
-    int wantTotalSave = 0;
+    std::atomic<int> wantTotalSave{0}; // set by the bus, read by the inspection threads
     int inBoard = 0;
     std::time_t inspectionStartTime = 0;
     long cachedCycleTime = 0;
@@ -117,6 +118,10 @@ private:
 
 // The engine's one scan context.
 ScanContext& scan_context();
+// The known-bad panels (PanelState::knownBad) are set by the bus while a
+// board runs and read by its run: both hold this lock. The thread that
+// holds it may take it again.
+[[nodiscard]] std::unique_lock<std::recursive_mutex> lock_known_bad_panels();
 
 // Binds the scan context to the calling thread for one board; the previous
 // owner returns when the claim goes (also when a kill unwinds the board).

@@ -13,6 +13,7 @@
 #include "engine/inspection/legacy/views/AlternativeTypes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 namespace
@@ -35,16 +36,16 @@ constexpr int kNextBoxDisplayMode = -1;
 class ScopedSaveSetting
 {
 public:
-    ScopedSaveSetting(int& setting, int value) : setting_(setting), saved_(setting)
+    ScopedSaveSetting(std::atomic<int>& setting, int value)
+        : setting_(setting), saved_(setting.exchange(value))
     {
-        setting_ = value;
     }
     ~ScopedSaveSetting() { setting_ = saved_; }
     ScopedSaveSetting(const ScopedSaveSetting&) = delete;
     ScopedSaveSetting& operator=(const ScopedSaveSetting&) = delete;
 
 private:
-    int& setting_;
+    std::atomic<int>& setting_;
     int saved_;
 };
 

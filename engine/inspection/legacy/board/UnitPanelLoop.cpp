@@ -34,6 +34,7 @@ bool PanelGood(const PanelState& panels, int firstPanel, int unitPanel)
     const long long panel = static_cast<long long>(firstPanel) + unitPanel;
     if (panel < 0 || panel >= kKnownBadEntries)
         return true; // the table marks no such panel bad
+    const auto held = lock_known_bad_panels();
     return panels.knownBad[static_cast<size_t>(panel)] == 0;
 }
 

@@ -151,6 +151,7 @@ int insert_alternative_type(const std::string& primaryText, const std::string& a
 
 int delete_alternative_type(const std::string& primaryText, const std::string& alternativeText)
 {
+    const auto held = lock_alternative_types();
     const std::string primary = cut_alternative_type_name(primaryText);
     AltTypeRecord* r = AltRecordFor(primary);
     if (r == nullptr)
@@ -181,6 +182,7 @@ int delete_alternative_type(const std::string& primaryText, const std::string& a
 
 int delete_primary_alternative(const std::string& primaryText)
 {
+    const auto held = lock_alternative_types();
     const std::string primary = cut_alternative_type_name(primaryText);
     const int index = find_primary_alternative(primary);
     if (index < 0)
@@ -198,6 +200,7 @@ int delete_primary_alternative(const std::string& primaryText)
 
 int insert_primary_alternative(const std::string& defaultType)
 {
+    const auto held = lock_alternative_types();
     AlternativeTypesState& s = alternative_types();
     SCAN_LOG("insert_primary_alternative", "default type %s", defaultType.c_str());
     const std::string type =
@@ -231,6 +234,7 @@ int insert_primary_alternative(const std::string& defaultType)
 
 std::vector<std::string> list_alternatives()
 {
+    const auto held = lock_alternative_types();
     std::vector<std::string> lines;
     std::size_t bytes = 0;
     char field[64];
@@ -310,6 +314,7 @@ int add_primary_alternative(const std::string& primaryText, const std::string& a
 
 int apply_alternative_command(const std::string& primary, const std::string& alternative)
 {
+    const auto held = lock_alternative_types();
     if (find_primary_alternative(primary) < 0)
         return 0;
     if (alternative.empty())

@@ -52,6 +52,12 @@ std::string cut_alternative_type_name(const std::string& name)
     return name.substr(0, std::min<std::size_t>(end, kAltNameChars));
 }
 
+std::unique_lock<std::recursive_mutex> lock_alternative_types()
+{
+    static std::recursive_mutex lock;
+    return std::unique_lock(lock);
+}
+
 AlternativeTypesState& alternative_types()
 {
     static AlternativeTypesState state;
@@ -65,11 +71,13 @@ int failure_mode_mask(int mode)
 
 std::string get_alternative_types_file_name()
 {
+    const auto held = lock_alternative_types();
     return alternative_types().fileName;
 }
 
 int read_alternative_types_text(const std::string& text)
 {
+    const auto held = lock_alternative_types();
     AlternativeTypesState& s = alternative_types();
     s.records.clear();
     std::istringstream lines(text);
@@ -128,6 +136,7 @@ int read_alternative_types_text(const std::string& text)
 
 bool mark_alternatives_with_lighting_flags()
 {
+    const auto held = lock_alternative_types();
     bool any = false;
     for (AltTypeRecord& r : alternative_types().records)
     {
@@ -149,6 +158,7 @@ bool mark_alternatives_with_lighting_flags()
 
 int load_alternative_types()
 {
+    const auto held = lock_alternative_types();
     AlternativeTypesState& s = alternative_types();
     s.records.clear();
     s.fileName = AltFileFor(get_database_name());
@@ -177,6 +187,7 @@ int load_alternative_types()
 
 std::string alternative_types_text()
 {
+    const auto held = lock_alternative_types();
     std::string out;
     char field[64];
     for (const AltTypeRecord& r : alternative_types().records)
@@ -202,6 +213,7 @@ std::string alternative_types_text()
 
 int save_alternative_types(int force)
 {
+    const auto held = lock_alternative_types();
     AlternativeTypesState& s = alternative_types();
     if (force == 0 && !s.changed)
         return 0;
@@ -218,6 +230,7 @@ int save_alternative_types(int force)
 
 int ga_type(const std::string& primary, std::string& out, int tryNumber, int error)
 {
+    const auto held = lock_alternative_types();
     AlternativeTypesState& s = alternative_types();
     if (s.loadNeeded)
     {
@@ -248,6 +261,7 @@ int ga_type(const std::string& primary, std::string& out, int tryNumber, int err
 
 int tiat(const std::string& type)
 {
+    const auto held = lock_alternative_types();
     for (const AltTypeRecord& r : alternative_types().records)
         for (int k = 0; k < r.count; ++k)
             if (r.names[static_cast<std::size_t>(k)] == type)
@@ -257,17 +271,20 @@ int tiat(const std::string& type)
 
 int find_primary_alternative(const std::string& type)
 {
+    const auto held = lock_alternative_types();
     return AltRecordOf(type);
 }
 
 int get_alternative_lighting_flag(const std::string& type)
 {
+    const auto held = lock_alternative_types();
     const int i = AltRecordOf(type);
     return i < 0 ? 0 : alternative_types().records[static_cast<std::size_t>(i)].lightingFlag;
 }
 
 int delete_alternative(const std::string& type)
 {
+    const auto held = lock_alternative_types();
     AlternativeTypesState& s = alternative_types();
     int removed = 0;
     for (std::size_t i = 0; i < s.records.size(); ++i)
@@ -289,6 +306,7 @@ int delete_alternative(const std::string& type)
 
 int close_alt_log()
 {
+    const auto held = lock_alternative_types();
     SCAN_LOG("close_alt_log", "retries = %d", alternative_types().retries);
     return 0;
 }

@@ -5,6 +5,7 @@
 // type library's own .alt file.
 
 #include <array>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct AlternativeTypesState
     std::string fileName = "data/alternative_types.dat";
 };
 
+// Every reader and writer of the table holds this lock: the bus edits it
+// while the inspection threads retry with it. The thread that holds it may
+// take it again.
+[[nodiscard]] std::unique_lock<std::recursive_mutex> lock_alternative_types();
 AlternativeTypesState& alternative_types();
 // The error mask a failure mode (clamped into 0..7) retries on.
 int failure_mode_mask(int mode);

@@ -26,6 +26,7 @@ std::vector<std::string>& CriticalTypeList()
 
 bool KnownPanelIsBad(int panel)
 {
+    const auto held = lock_known_bad_panels();
     const PanelState& p = scan_context().panels;
     return panel >= 0 && panel < kKnownBadEntries &&
            p.knownBad[static_cast<std::size_t>(panel)] != 0;
@@ -54,6 +55,7 @@ void set_known_bad_panel(int panel, int value)
         SCAN_LOG("set_known_bad_panel", "panel %d is outside the table: not set", panel);
         return;
     }
+    const auto held = lock_known_bad_panels();
     scan_context().panels.knownBad[static_cast<std::size_t>(panel)] = value;
 }
 

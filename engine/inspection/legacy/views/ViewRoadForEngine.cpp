@@ -84,6 +84,7 @@ int ViewRoadStartup::LoadCriticalTypes()
 
 int ViewRoadStartup::LoadAlternativeTypes()
 {
+    const auto held = lock_alternative_types();
     alternative_types().loadNeeded = false;
     return load_alternative_types();
 }

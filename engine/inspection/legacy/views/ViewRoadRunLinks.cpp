@@ -19,6 +19,7 @@
 
 std::optional<int> BoardScanRunLink::LoadAlternativeTypes()
 {
+    const auto held = lock_alternative_types();
     alternative_types().loadNeeded = false;
     return load_alternative_types();
 }
@@ -62,6 +63,7 @@ std::optional<int> BoardScanRunLink::SetCurrentComponentType(const std::string& 
 bool BoardScanRunLink::SetBoardBadPanels(const std::vector<int>& flags, int checked)
 {
     PanelState& panels = scan_context().panels;
+    const auto held = lock_known_bad_panels();
     const std::size_t n = std::min<std::size_t>(flags.size(), panels.knownBad.size());
     for (std::size_t i = 0; i < n; ++i)
         panels.knownBad[i] = flags[i] & 1;

@@ -3,6 +3,7 @@
 
 #include "engine/cominterfaces/inspect/CIInspect.h"
 #include "engine/cominterfaces/inspect/EpcPanelFile.h"
+#include "platform/com/HResult.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/Spawn.h"
 #include "tools/roadworld/TempDrives.h"
@@ -133,10 +134,16 @@ TEST_F(EpcPanelFile, AFailedWriteOrABadLayoutKeepsTheOriginal)
     fs::remove(Native("c:\\locked\\new.xml"));
     inspect.UpdateEPCFile("c:\\host\\old.xml", "c:\\nofolder\\new.xml", "1", 1, 1, 1, 1, 0, 0);
     EXPECT_EQ(Read("c:\\host\\old.xml"), "old");
-    for (const auto& [rows, columns] : {std::pair{-1, 3}, std::pair{100000, 100000}})
+    // Each factor is bounded, not only their product: 2147483647 rows by 0
+    // columns would loop for good.
+    for (const auto& [rows, columns] :
+         {std::pair{-1, 3}, std::pair{100000, 100000}, std::pair{2147483647, 0},
+          std::pair{0, 2147483647}, std::pair{3, -1}})
     {
-        inspect.UpdateEPCFile("c:\\host\\old.xml", "c:\\host\\new.xml", "1", 1, 1, rows, columns, 0,
-                              0);
+        EXPECT_EQ(inspect.UpdateEPCFile("c:\\host\\old.xml", "c:\\host\\new.xml", "1", 1, 1, rows,
+                                        columns, 0, 0),
+                  E_INVALIDARG)
+            << rows << " by " << columns;
         EXPECT_EQ(Read("c:\\host\\old.xml"), "old") << rows;
         EXPECT_FALSE(fs::exists(Native("c:\\host\\new.xml"))) << rows;
     }

@@ -57,6 +57,20 @@ struct RawClient
     std::unique_ptr<sdbus::IProxy> proxy;
 };
 
+// `count` clients, each waiting for the request's end with `callsEach` calls.
+std::vector<std::unique_ptr<RawClient>> ClientsWaiting(int count, int callsEach, std::int32_t id,
+                                                       Answers& answers)
+{
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int c = 0; c < count; ++c)
+    {
+        clients.push_back(std::make_unique<RawClient>());
+        for (int i = 0; i < callsEach; ++i)
+            SendWaitForRequestEnd(*clients.back()->proxy, id, answers.Counter());
+    }
+    return clients;
+}
+
 } // namespace
 
 TEST_F(ServerTest, TwoThousandBlockingCallsStayAtTheCapAndAreAllAnswered)
@@ -68,13 +82,7 @@ TEST_F(ServerTest, TwoThousandBlockingCallsStayAtTheCapAndAreAllAnswered)
     constexpr int kClients = 16;
     constexpr int kCallsEach = 125;
     Answers answers;
-    std::vector<std::unique_ptr<RawClient>> clients;
-    for (int c = 0; c < kClients; ++c)
-    {
-        clients.push_back(std::make_unique<RawClient>());
-        for (int i = 0; i < kCallsEach; ++i)
-            SendWaitForRequestEnd(*clients.back()->proxy, id, answers.Counter());
-    }
+    const auto clients = ClientsWaiting(kClients, kCallsEach, id, answers);
     std::size_t most = 0;
     ASSERT_TRUE(Eventually(
         [&]
@@ -168,4 +176,29 @@ TEST_F(ServerTest, AClientsWaitEndsAtItsTimeOut)
     // The link still works, and an answer within the time-out is an answer.
     ASSERT_EQ(TheControl()->StopAsynchRequest(id), 0);
     EXPECT_EQ(waiting.kt4.WaitForAsynchRequestEnd(id), S_OK);
+}
+
+TEST_F(ServerTest, SixteenClientsWaitingOnAnEndlessRequestDoNotLockOutTheStop)
+{
+    // The engine's own limits: each client waits with as many calls as its
+    // share of the threads allows, together far more than there are threads.
+    const std::int32_t id = StartWithBlockingRequest();
+
+    constexpr int kClients = 16;
+    constexpr int kWaitsEach = 16;
+    Answers answers;
+    const auto clients = ClientsWaiting(kClients, kWaitsEach, id, answers);
+    const kyv::bus::CallPoolLimits limits;
+    ASSERT_TRUE(Eventually([&] { return server_->CallThreadCount() >= limits.waitingThreads; }));
+
+    // A seventeenth client asks for the status and stops the request.
+    kyv::bus::ClientLink stopperLink;
+    stopperLink.SetCallTimeout(30s); // a stop locked out fails in time
+    kyv::bus::proxy::KT4Proxy stopper(stopperLink);
+    VARIANT_BOOL running = VARIANT_FALSE;
+    EXPECT_EQ(stopper.kt4.IsAsychRequestRunning(&running), S_OK);
+    EXPECT_EQ(running, VARIANT_TRUE);
+    EXPECT_EQ(stopper.kt4.StopAsynchRequest(id), S_OK);
+    ASSERT_TRUE(answers.WaitAll(kClients * kWaitsEach));
+    EXPECT_EQ(answers.ok + answers.other, kClients * kWaitsEach);
 }

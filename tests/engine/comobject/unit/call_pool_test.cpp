@@ -161,3 +161,31 @@ TEST(CallPool, AThreadThatCannotBeMadeRefusesTheCallWithoutThrowing)
     EXPECT_TRUE(pool.WaitUntilIdle(20s));
     EXPECT_EQ(gate.Started(), 1); // the refused call never ran
 }
+
+TEST(CallPool, WaitingCallsOfManyCallersLeaveThreadsAndQueueRoomForTheOthers)
+{
+    // Eight threads, two of them for waiting calls; a queue of eight, four
+    // of it for waiting calls.
+    CallPool pool(CallPoolLimits{8, 8, 8, 30s, 2});
+    Gate gate;
+    for (int c = 0; c < 4; ++c)
+    {
+        const std::string caller = "waiter" + std::to_string(c);
+        ASSERT_TRUE(pool.Post(caller, gate.Task(caller), kyv::bus::CallKind::Waiting)) << c;
+    }
+    ASSERT_TRUE(gate.WaitStarted(2));
+    ASSERT_TRUE(pool.Post("waiter4", gate.Task("waiter4"), kyv::bus::CallKind::Waiting));
+    ASSERT_TRUE(pool.Post("waiter5", gate.Task("waiter5"), kyv::bus::CallKind::Waiting));
+    EXPECT_FALSE(pool.Post("waiter6", gate.Task("waiter6"), kyv::bus::CallKind::Waiting))
+        << "the waiting calls' half of the queue is full";
+    // The call that ends the waits (the stop) runs while they wait.
+    std::atomic<bool> ran{false};
+    ASSERT_TRUE(pool.Post("gui", [&] { ran = true; }));
+    for (int i = 0; i < 2000 && !ran; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(gate.Started(), 2);
+    gate.Open();
+    ASSERT_TRUE(gate.WaitFinished(6)); // the queued waits run once threads free up
+    EXPECT_TRUE(pool.WaitUntilIdle(20s));
+}

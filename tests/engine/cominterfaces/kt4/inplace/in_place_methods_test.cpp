@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -146,6 +147,30 @@ TEST_F(InPlaceMethods, TheMessagePipeIsActivatedOnceAndVbActiveRaisedOnce)
     EXPECT_EQ(kt4_.SetMessagePipeAsActive(), 0);
     EXPECT_EQ(kt4_.SetMessagePipeAsActive(), 0);
     EXPECT_TRUE(TheMessagePipe()->IsActive());
+    EXPECT_EQ(events.sent, std::vector<int>{4096});
+}
+
+TEST_F(InPlaceMethods, AClientAnsweringVbActiveWithTheSameCallIsAnsweredAtOnce)
+{
+    // The event's sink calls back into the engine before it returns, as a
+    // GUI may: the activation must not still be held then.
+    struct CallingBack : EngineEventLink
+    {
+        std::function<void()> callBack;
+        std::vector<int> sent;
+        void SendEngineEvent(int bits) override
+        {
+            sent.push_back(bits);
+            callBack();
+        }
+    } events;
+    int answered = -1;
+    events.callBack = [&] { answered = kt4_.SetMessagePipeAsActive().value_or(-1); };
+    auto installed = install_engine_event_link(events);
+    ASSERT_NE(TheMessagePipe(), nullptr);
+    TheMessagePipe()->SetActive(false);
+    EXPECT_EQ(kt4_.SetMessagePipeAsActive(), 0);
+    EXPECT_EQ(answered, 0);
     EXPECT_EQ(events.sent, std::vector<int>{4096});
 }
 

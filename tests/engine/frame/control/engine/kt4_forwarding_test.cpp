@@ -102,10 +102,13 @@ public:
         WriteId(id);
         return Record("StartRandR " + std::to_string(shift) + " " + std::to_string(iterations));
     }
+    // Its code is the client's answer (a refused script path answers
+    // E_INVALIDARG): the one method whose body answers 0 here.
     int StartRandRScript(const std::string& file, int* id, CRequestGuard&) override
     {
         WriteId(id);
-        return Record("StartRandRScript [" + file + "]");
+        Record("StartRandRScript [" + file + "]");
+        return 0;
     }
     int GetSystemInformation() override { return Record("GetSystemInformation"); }
     int SetMessagePipeAsActive() override { return Record("SetMessagePipeAsActive"); }
