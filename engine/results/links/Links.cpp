@@ -181,10 +181,6 @@ void OlderInspectionLink::InspectCurrentBox()
 {
     KYV_RESULTS_OFF_ONCE("inspecting the current box again is");
 }
-std::optional<std::pair<int, int>> OlderInspectionLink::FirstErrorBox()
-{
-    return std::nullopt;
-}
 void OlderInspectionLink::CentreDisplayOn(int, int)
 {
     KYV_RESULTS_OFF_ONCE("centring the display is");
@@ -231,6 +227,11 @@ int OlderInspectionLink::ScanViews()
 int OlderInspectionLink::SkewAngle(int, int)
 {
     KYV_RESULTS_OFF_ONCE("the older skew angle is");
+    return 0;
+}
+int OlderInspectionLink::EvaluateFfpPolarity(int, int, int, int, const std::string&, int, int*)
+{
+    KYV_RESULTS_OFF_ONCE("the free-floating polarity decision is");
     return 0;
 }
 

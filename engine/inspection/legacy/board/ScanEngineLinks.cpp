@@ -10,6 +10,7 @@
 #include "engine/inspection/legacy/correlation/CorrelationEntries.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/legacy/views/ViewLighting.h"
+#include "engine/inspection/links/FiducialRunLink.h"
 #include "engine/inspection/plan/PASPlanGenerator.h"
 #include "engine/inspection/unit/DefaultBoard.h"
 #include "engine/inspection/unit/InspectionUnit.h"
@@ -192,6 +193,12 @@ std::optional<bool> EngineUnitForBoard::InspectWithPasGenerator(int panel, int m
 void OlderCodeForUnit::SetFidsInspected(int value)
 {
     set_fids_inspected(value);
+}
+
+void OlderCodeForUnit::SetNewBoardFlag(int value)
+{
+    if (value != 0)
+        fiducial_run_link().ResetFiducialGreyStatistics();
 }
 
 void OlderCodeForUnit::EnableForcedHome()
