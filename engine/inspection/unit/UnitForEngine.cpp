@@ -1,7 +1,9 @@
 #include "engine/inspection/unit/UnitForEngine.h"
 
 #include "engine/acquisition/queue/ReadyQueue.h"
+#include "engine/frame/startup/GlobalInfo.h"
 #include "engine/inspection/unit/InspectionUnit.h"
+#include "engine/paste/refplanes/RefPlaneManager.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
 #include "engine/results/legacy/verdict/Criteria.h"
@@ -76,6 +78,14 @@ bool ResultsUnitForEngine::DrawBoardWithErrors()
     InspectionUnit* unit = theInspectionUnit();
     return unit != nullptr && unit->IsInitialised() &&
            unit->DrawPlanOverlay(1, 0, "RefDes", 0, false, false, 1.0);
+}
+
+std::string ResultsUnitForEngine::ReferencePlaneFileName()
+{
+    const CGlobalInfo* info = TheGlobalInfo();
+    const RefPlaneManager* planes = info != nullptr ? info->GetRefPlaneManager() : nullptr;
+    return planes != nullptr ? planes->GetRefFileName(planes->GetVendor())
+                             : RefPlaneManager::kNoRefFile;
 }
 
 std::shared_ptr<const BoardInfo> ResultsUnitForEngine::BoardDescription()

@@ -42,6 +42,8 @@ public:
     bool DefectPriorityApplied() override;
     bool DrawBoardWithErrors() override;
     std::shared_ptr<const BoardInfo> BoardDescription() override;
+    // The selected vendor's reference file, or the manager's text for none.
+    std::string ReferencePlaneFileName() override;
 };
 
 // The U500 scan's pause and resume of the unit's ready queue; nothing

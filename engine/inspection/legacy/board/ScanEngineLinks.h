@@ -35,6 +35,12 @@ public:
     std::optional<int> SaveFiducialImage(int fiducial, int score) override;
     std::optional<int> LoadDefaultBoard() override;
     std::optional<int> SetInspectionMode(int mode) override;
+    // The board load's steps (ScanBoardLoadLinks.cpp).
+    std::optional<int> RefreshViewCount() override;
+    std::optional<int> SaveFiducialPositions() override;
+    std::optional<int> LoadTypeOffsets() override;
+    std::optional<int> ClearOmitList() override;
+    std::optional<int> GotoFiducialOfPanel(int n, int panel) override;
     // The older view road's alternative types, current component and
     // known-bad panels.
     std::optional<int> LoadAlternativeTypes() override;
