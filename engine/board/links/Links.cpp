@@ -337,6 +337,10 @@ void ResultsLink::SetReportBoardLayout(const std::string& /*cadName*/)
 {
     KYV_NOT_AVAILABLE("report_set_board_layout");
 }
+void ResultsLink::LoadBoardDescriptionForOlderCode(const std::string& /*placementFile*/)
+{
+    KYV_NOT_AVAILABLE("board description for the older code");
+}
 
 void InspectionRunLink::SleepSeconds(int seconds)
 {

@@ -3,6 +3,7 @@
 #include "engine/acquisition/queue/ReadyQueue.h"
 #include "engine/frame/startup/GlobalInfo.h"
 #include "engine/inspection/unit/InspectionUnit.h"
+#include "engine/inspection/unit/OlderCodeBoardLoad.h"
 #include "engine/paste/refplanes/RefPlaneManager.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
@@ -88,10 +89,10 @@ std::string ResultsUnitForEngine::ReferencePlaneFileName()
                              : RefPlaneManager::kNoRefFile;
 }
 
-std::shared_ptr<const BoardInfo> ResultsUnitForEngine::BoardDescription()
+std::shared_ptr<const BoardInfo> ResultsUnitForEngine::LoadBoardDescription(
+    const std::string& cadPath)
 {
-    const InspectionUnit* unit = theInspectionUnit();
-    return unit != nullptr ? unit->SharedBoardInfo() : nullptr;
+    return LoadOlderCodeBoardDescription(cadPath);
 }
 
 namespace

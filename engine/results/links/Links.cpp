@@ -55,6 +55,11 @@ std::string ResultsUnitLink::ReferencePlaneFileName()
     KYV_RESULTS_OFF_ONCE("the reference-plane file is");
     return {};
 }
+std::shared_ptr<const BoardInfo> ResultsUnitLink::LoadBoardDescription(const std::string&)
+{
+    KYV_RESULTS_OFF_ONCE("the older code's board description is");
+    return nullptr;
+}
 void ResultsUnitLink::ReportOffset(const std::string&, const std::string&, int, int)
 {
     KYV_RESULTS_OFF_ONCE("the reference planes' report offset is");

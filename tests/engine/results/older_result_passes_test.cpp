@@ -445,7 +445,7 @@ TEST_F(OlderResultPasses, InspectedChildrenCombineAsTheBoardsEndCombinesThem)
     l.parent = "u1";
     l.errorFlags = 1;
     for (int i = 0; i < 2; ++i)
-        store_location_result(i == 0 ? pad : ComponentMeasurement{{900, 0, 0, 0}}, l);
+        store_location_result(i == 0 ? pad : ComponentMeasurement{{900, 0, 0, 0}, {}}, l);
     int withPad[6] = {};
     EXPECT_EQ(record_and_get_location_result("u1", "q44", {"u1_f1", "u1_nw"}, 1, withPad), 2);
     EXPECT_EQ(withPad[5], 0x800);

@@ -2852,6 +2852,30 @@ class EndToEnd(unittest.TestCase):
         self.assertIn(deleted, [line.split()[1] for line in lines if line.startswith("s ")])
         self.assertIn(f"c {masked} 1", lines)
 
+    def test_older_road_names_each_failure_by_its_placement(self):
+        """On the older road the placement file the road reads is read again
+        as the older code's board description, and each result is linked to
+        its location there: the operator's walk over a failed board names
+        each missing deposit once, with the type, part number and feeder of
+        its placement line."""
+        files, truth = self.prepare(OLDER_ROAD)
+        with open(os.path.join(machine.installation(), "cad", f"{BOARD}.plx")) as file:
+            placed = {words[3]: (words[4], words[6], words[7])
+                      for words in (line.split() for line in file)
+                      if len(words) > 7 and words[0] == "d"}
+        missing = sorted(n for n, r in truth.items() if r["kind"] == "missing")
+        self.assertTrue(missing, "no missing deposit planted")
+        self.let_failed_boards_wait()
+        with machine.EngineSession() as session:
+            mark, request = self.board_waiting_for_operator(session)
+            shown = []
+            for _ in missing:
+                words = self.action_on_failure("GotoNextError", "ssssv", "", "", "", "", "g", "")
+                shown.append((words[0], tuple(words[1:4])))
+            self.release_board(session, mark, request)
+        self.assertEqual(sorted(name for name, _ in shown), missing)
+        self.assertEqual([(name, line) for name, line in shown if line != placed[name]], [])
+
     def test_older_road_measures_each_deposit_by_its_2d_paste_area(self):
         """The same road with 2-D paste types ("pa"): each deposit's paste
         pixels give its area figure, so a missing deposit (bare board below
