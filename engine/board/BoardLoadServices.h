@@ -30,3 +30,17 @@ public:
     // lines are marked as such). By default written to the engine's log.
     virtual void LogLine(bool isError, const std::string& text);
 };
+
+// The services of a board description read beside the machine's own board
+// (a second reading for the older code, a tool's plan): it reports no
+// progress and sets none of the flags the machine's board load sets.
+class QuietBoardLoadServices : public BoardLoadServices
+{
+public:
+    void post_progress_bar(int, int, int) override {}
+    void set_new_board_flag(int) override {}
+    void set_rr_accuracy_reference(int) override {}
+    void set_min_and_max_panels(int, int) override {}
+    void set_known_bad_panels_mode(int) override {}
+    void set_height_calibration_active(bool) override {}
+};

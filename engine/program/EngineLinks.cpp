@@ -81,6 +81,7 @@
 #include "engine/program/CrawlToolsForSavedImages.h"
 #include "engine/program/HeightCalibrationForAcquisition.h"
 #include "engine/program/ImageCalibrationFromEngine.h"
+#include "engine/program/InspectRoutinesForEngine.h"
 #include "engine/program/InspectionStartupForEngine.h"
 #include "engine/program/JointsForOlderMeasures.h"
 #include "engine/program/LaserChecksForComponents.h"
@@ -312,9 +313,10 @@ struct EngineLinkSet
     ComponentsForSavedImageRuns componentsForRuns;
     LinkInstallation<SavedImageRunNeighbours> componentsForRunsInstalled =
         install_saved_image_run_neighbours(componentsForRuns);
-    SavedImageRoutinesForInspect savedImageRoutines;
-    LinkInstallation<InspectRoutinesLink> savedImageRoutinesInstalled =
-        install_inspect_routines_link(savedImageRoutines);
+    // The inspect interface's inspect-all runs and saved-image routines.
+    InspectRoutinesForEngine inspectRoutines;
+    LinkInstallation<InspectRoutinesLink> inspectRoutinesInstalled =
+        install_inspect_routines_link(inspectRoutines);
     // The calibration object's scan calibration runs over the PAS tool.
     ScanCalibrationForEngine scanCalibration;
     LinkInstallation<ScanCalibrationLink> scanCalibrationInstalled =
@@ -502,11 +504,10 @@ void InstallEngineLinks()
 {
     TheLinks().reset();
     TheLinks().emplace();
-    set_gem_link_services({[] { return std::string(kEngineVersionText); },
-                           [] { opto_timed_state_due(); },
-                           []
-                           { return get_fiducial_failure(scan_context().fiducials) != 0 ? 1 : 0; },
-                           {}});
+    set_gem_link_services(
+        {[] { return std::string(kEngineVersionText); }, [] { opto_timed_state_due(); },
+         [] { return get_fiducial_failure(scan_context().fiducials) != 0 ? 1 : 0; },
+         [] { return fiducial_scores(scan_context().fiducials); }});
     install_older_code_operations();
     InstallKT4Implementation();
     InstallInterfaceObjects();

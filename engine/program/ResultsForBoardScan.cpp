@@ -5,6 +5,7 @@
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/inspection/InspectionUnitAccess.h"
 #include "engine/inspection/unit/InspectionUnit.h"
+#include "engine/paste/InspectionReportSettings.h"
 #include "engine/results/board/BoardResultPublisher.h"
 #include "engine/results/events/EventActions.h"
 #include "engine/results/gem/GemLink.h"
@@ -64,6 +65,11 @@ void ResultsForBoardScan::SetResultHeader(const std::string& text)
 void ResultsForBoardScan::ResetResultView()
 {
     res_view_init(0, 0);
+}
+
+void ResultsForBoardScan::SetFilenameForInspectionReports()
+{
+    load_inspection_report_settings();
 }
 
 void ResultsForBoardScan::DrawResults(int view)

@@ -54,6 +54,10 @@ public:
     void ResetResultView() override;
     // The end of the board, published exactly once (logged and nothing
     // published without a results store).
+    // The report settings the board's file names follow (absolute
+    // measurements go to the reports' "abs" folder), read before the board
+    // as the unit reads them before each panel.
+    void SetFilenameForInspectionReports() override;
     void DrawResults(int view) override;
     bool TooManyFailures() override;
     int BadCount() override;

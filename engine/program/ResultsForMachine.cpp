@@ -3,6 +3,7 @@
 #include "engine/board/legacy/editor/EditorState.h"
 
 #include "engine/frame/links/InspectionUnitLink.h"
+#include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/machineio/awa/AWAHelper.h"
 #include "engine/machineio/devices/BaseMachineIO.h"
 #include "engine/machineio/opto22/Opto22Functions.h"
@@ -60,6 +61,12 @@ void BoardRequestsForEngine::RRStudyFromFiles(const std::string& scriptFile)
 void BoardRequestsForEngine::SetDatabaseEditor(bool on)
 {
     set_in_database_editor(on);
+}
+
+void BoardRequestsForEngine::SetFiducialLocation(bool on)
+{
+    const ScanThreadClaim claim(scan_context());
+    scan_context().fiducials.settings.fiducialsNeeded = on ? 1 : 0;
 }
 
 void BoardRequestsForEngine::SetResultsDump(bool on)

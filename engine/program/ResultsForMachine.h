@@ -45,6 +45,8 @@ public:
     void SetResultsDump(bool on) override;
     // An inspect-all run draws as the type editor does.
     void SetDatabaseEditor(bool on) override;
+    // An inspect-all run locates no fiducial: the board scan's needed flag.
+    void SetFiducialLocation(bool on) override;
 };
 
 class MachineForResults : public ResultsMachineLink

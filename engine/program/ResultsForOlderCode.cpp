@@ -21,6 +21,7 @@
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/endofboard/BoardCounters.h"
 #include "engine/results/legacy/endofboard/OlderResultsServices.h"
+#include "engine/results/legacy/locations/OlderCodeDescription.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
 #include "engine/results/legacy/views/ViewBoxBuffer.h"
 #include "engine/results/reports/ReportEntries.h"
@@ -222,6 +223,11 @@ void ResultsForBoardCode::SelectDualFilePair(const char* viewFile)
 void ResultsForBoardCode::InitViewBoxBuffer()
 {
     vbc_init();
+}
+
+void ResultsForBoardCode::LoadBoardDescriptionForOlderCode(const std::string& placementFile)
+{
+    load_board_description_for_older_code(placementFile);
 }
 
 int ControlServicesForEngine::PollCommandFile()

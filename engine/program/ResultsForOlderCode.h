@@ -40,6 +40,7 @@ public:
     std::optional<int> BlockSkipsCount() override;
     void SelectDualFilePair(const char* viewFile) override;
     void InitViewBoxBuffer() override;
+    void LoadBoardDescriptionForOlderCode(const std::string& placementFile) override;
 };
 
 // The board's conveyor line is the lane of a dual-lane pair.

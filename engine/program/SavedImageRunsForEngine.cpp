@@ -3,7 +3,6 @@
 #include "engine/components/classifier/MvcModeSwitch.h"
 #include "engine/components/colour/ColourTrainingMode.h"
 #include "engine/components/joints/JointGraphs.h"
-#include "engine/inspection/legacy/savedimages/ImageAnimation.h"
 #include "engine/inspection/legacy/savedimages/RunStatistics.h"
 #include "engine/inspection/legacy/savedimages/SavedImageRuns.h"
 
@@ -40,19 +39,4 @@ int ComponentsForSavedImageRuns::ColourTrainingMode()
 void ComponentsForSavedImageRuns::SetColourTrainingMode(int mode)
 {
     set_colour_training_mode(mode);
-}
-
-int SavedImageRoutinesForInspect::InspectSavedImages(const std::array<int, 5>& options,
-                                                     int position, int choice)
-{
-    const SavedImageRunOptions run{options[0] != 0, options[1] != 0, options[2] != 0, options[3],
-                                   options[4] != 0};
-    // The run gives the image to resume from when it stopped on one, else 0.
-    const int next = multiple_saved_image_inspection(run, position, choice);
-    return next > 0 ? next : -1;
-}
-
-void SavedImageRoutinesForInspect::AnimateSavedImages()
-{
-    animate_component_images();
 }

@@ -173,6 +173,19 @@ struct InspectionRunLink
     virtual std::optional<int> GotoView(int view);
     // Hands the loaded board program to the inspection unit.
     virtual std::optional<int> LoadDefaultBoard();
+    // The board load's steps in the board scan: the views counted again
+    // (their known bad panels cleared), the fiducial positions kept for the
+    // panels, the type offsets loaded and extended, the omit list emptied,
+    // panel 1's fiducial offsets.
+    // Each is logged once as not available and does nothing until the run
+    // answers it.
+    virtual std::optional<int> RefreshViewCount();
+    virtual std::optional<int> SaveFiducialPositions();
+    virtual std::optional<int> LoadTypeOffsets();
+    virtual std::optional<int> ClearOmitList();
+    // Panel `panel`'s fiducial offsets (-1 the whole board's) selected and
+    // the table moved to its fiducial n.
+    virtual std::optional<int> GotoFiducialOfPanel(int n, int panel);
     // The component tools of the type list. Each is logged once as not
     // available and does nothing until the run answers it.
     // Tries the type on the current component (show: classify the result;

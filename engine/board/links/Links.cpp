@@ -234,6 +234,31 @@ std::optional<int> InspectionRunLink::SetBoardViewOfs(int /*x*/, int /*y*/)
     KYV_NOT_AVAILABLE("set_board_view_ofs");
     return std::nullopt;
 }
+std::optional<int> InspectionRunLink::RefreshViewCount()
+{
+    KYV_NOT_AVAILABLE("refresh_view_count");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::SaveFiducialPositions()
+{
+    KYV_NOT_AVAILABLE("save_fiducial_positions");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::LoadTypeOffsets()
+{
+    KYV_NOT_AVAILABLE("check_and_load_x_y_offsets");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::ClearOmitList()
+{
+    KYV_NOT_AVAILABLE("clear_omit_list");
+    return std::nullopt;
+}
+std::optional<int> InspectionRunLink::GotoFiducialOfPanel(int /*n*/, int /*panel*/)
+{
+    KYV_NOT_AVAILABLE("goto_fid_of_panel");
+    return std::nullopt;
+}
 std::optional<int> InspectionRunLink::SetMaximumViews(int /*views*/)
 {
     KYV_NOT_AVAILABLE("set_maximum_views");
@@ -311,6 +336,10 @@ void ResultsLink::SetBarcodeLineMap(int /*forceBarcode*/)
 void ResultsLink::SetReportBoardLayout(const std::string& /*cadName*/)
 {
     KYV_NOT_AVAILABLE("report_set_board_layout");
+}
+void ResultsLink::LoadBoardDescriptionForOlderCode(const std::string& /*placementFile*/)
+{
+    KYV_NOT_AVAILABLE("board description for the older code");
 }
 
 void InspectionRunLink::SleepSeconds(int seconds)

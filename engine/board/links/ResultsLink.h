@@ -85,6 +85,10 @@ struct ResultsLink
     virtual void MarkBoardBad() {}
     // The view-box work buffer, emptied when the board data are loaded.
     virtual void InitViewBoxBuffer() {}
+    // The placement file the older code read becomes its board description
+    // too (the names its results carry); logged once as not available until
+    // the results answer.
+    virtual void LoadBoardDescriptionForOlderCode(const std::string& placementFile);
 };
 
 ResultsLink& results_link();

@@ -19,8 +19,10 @@ struct TableMoveLink
     // last result of the home move. 0, or negative when the table did not
     // home.
     virtual std::optional<int> GoHome(int* /*homeResult*/) { return std::nullopt; }
-    // The board's origin on the table (microns).
+    // The board's origin on the table (microns), and the third value of its
+    // home record (-1: none given).
     virtual std::optional<int> SetOrigin(int /*x*/, int /*y*/) { return std::nullopt; }
+    virtual std::optional<int> SetOriginThird(int /*value*/) { return std::nullopt; }
 };
 
 TableMoveLink& table_move_link();

@@ -36,10 +36,12 @@ bool IsAlternative(const FiducialParms& p, int alternative)
 
 } // namespace
 
+// The fiducial types the board program's fiducial file gives (its "p"
+// lines): the placement module's count that the older code hands out.
 int CIFiducial::GetFiducialCount(int* fiducialCount)
 {
     FiducialWork work;
-    *fiducialCount = kyv::cominterfaces::BoardFiducialCount();
+    *fiducialCount = fiducial_parms().max_fiducial;
     return 0;
 }
 

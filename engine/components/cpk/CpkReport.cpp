@@ -444,6 +444,10 @@ int cpkstat(const std::string& name, int n, int flags, int labelKind)
     {
         ConsolePrintf("\n Warning: No records in input data file <%s>.\n", input.c_str());
         ConsolePuts("        : No report generated.\n");
+        // The report was opened for this test: it is left empty, so an
+        // earlier test's report cannot read as this one's.
+        if (!legacy_files::WriteAtomic(output, std::string()))
+            ConsolePrintf("\nWarning: Cannot Open output data file <%s>\n", output.c_str());
         return -1;
     }
     const std::string report = format_cpk_report(data, name, n, labelKind, flags, DateText());

@@ -11,6 +11,7 @@
 #include "engine/inspection/legacy/barcodes/BarcodeDumps.h"
 #include "engine/machineio/opto22/Opto22Functions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -264,8 +265,15 @@ int check_laser_line_region_of_body(int orientation, const LaserBody& body)
     default:
         return 0;
     }
-    return verify_laser_line_gap(x - kHalfRegion, y - kHalfRegion, x + kHalfRegion, y + kHalfRegion,
-                                 direction);
+    // Along its profiles the window reaches the gap threshold either side of
+    // its centre (held in the image): a line that breaks off there stands at
+    // the far edge, a jump of the threshold from a line through the centre.
+    // A window as deep as it is wide could never hold a jump that large.
+    const bool columns = AcrossColumns(direction);
+    const int halfX = columns ? kHalfRegion : kGapThreshold;
+    const int halfY = columns ? kGapThreshold : kHalfRegion;
+    return verify_laser_line_gap(std::max(x - halfX, 0), std::max(y - halfY, 0),
+                                 std::min(x + halfX, XS), std::min(y + halfY, YS), direction);
 }
 
 int check_laser_line_region(const char* /*name*/, int orientation)

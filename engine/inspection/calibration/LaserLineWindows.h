@@ -45,8 +45,9 @@ int check_laser_line_crossings(int x1, int y1, int x2, int y2, char direction, i
                                const LaserLineTable& table, int* results);
 // 1 when the window's largest position difference is at least 180, else 0.
 int verify_laser_line_gap(int x1, int y1, int x2, int y2, char direction);
-// verify_laser_line_gap in the 100 x 100 window at the current type's body
-// edge for the orientation (0, 90, 180, 270; 0 for any other). With that
-// window no difference reaches 180: the check never reports a gap.
+// verify_laser_line_gap at the current type's body edge for the orientation
+// (0, 90, 180, 270; 0 for any other), in a window 100 pixels across the
+// line's profiles and 180 either side along them (held in the image), so
+// that a line that breaks off is a gap.
 int check_laser_line_region(const char* name, int orientation);
 int check_laser_line_region_of_body(int orientation, const LaserBody& body);

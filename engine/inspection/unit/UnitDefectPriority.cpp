@@ -14,7 +14,6 @@
 #include "platform/time/Clock.h"
 
 #include <array>
-#include <sstream>
 #include <string>
 
 namespace
@@ -35,15 +34,11 @@ void StorePriorityValue(ConfigSection& section, const char* key, const std::stri
 }
 
 // Brings the section in line with the unit's table and switch; true when
-// anything was set.
+// anything was set. The switch is written only over a stored "true" or
+// "false": the engineer's file gains no switch it did not hold.
 bool WritePriorityIntoSection(ConfigSection& section, const InspectionUnit& unit)
 {
     bool changed = false;
-    if (!section.HasValueElement("ApplyDefectPriority"))
-    {
-        section.AddValue("ApplyDefectPriority", unit.GetApplyDefectPriority() ? "true" : "false");
-        changed = true;
-    }
     const std::string stored = section.GetStringValue("ApplyDefectPriority", false);
     if (unit.GetApplyDefectPriority() && stored == "false")
     {
@@ -77,31 +72,6 @@ bool WritePriorityIntoSection(ConfigSection& section, const InspectionUnit& unit
     return changed;
 }
 
-// The priority section of the file's document, made with the sections above
-// it where the file has none.
-ConfigSectionPtr PrioritySectionMadeIfMissing(const ConfigSectionPtr& document)
-{
-    // The steps below the document element "Config".
-    const std::string path = kDefectPrioritySection;
-    std::istringstream steps(path.substr(path.find('/', 1) + 1));
-    ConfigSectionPtr section = document;
-    for (std::string step; std::getline(steps, step, '/');)
-    {
-        ConfigSectionPtr child = section->GetSection(step);
-        if (!child || !child->IsValid())
-        {
-            if (section->AddElement(step) != 0)
-                return nullptr;
-            kPriorityLog.Line(kSavePriorityFunction, "section %s added", step.c_str());
-            child = section->GetSection(step);
-            if (!child || !child->IsValid())
-                return nullptr;
-        }
-        section = child;
-    }
-    return section;
-}
-
 bool PriorityFails(const char* text)
 {
     kPriorityLog.Exiting(kSavePriorityFunction, "%s", text);
@@ -119,10 +89,13 @@ bool InspectionUnit::SavePriorityXML()
         return false;
     {
         ConfigSectionPtr document = XMLConfig::Load(*fileName, "");
-        ConfigSectionPtr section =
-            document->IsValid() ? PrioritySectionMadeIfMissing(document) : nullptr;
-        if (!section || !section->IsValid())
+        if (!document->IsValid())
             return PriorityFails("Couldn't Parse xml file");
+        // A file without the section is the engineer's to extend: nothing is
+        // added to it.
+        ConfigSectionPtr section = document->GetSection(kDefectPrioritySection);
+        if (!section || !section->IsValid())
+            return PriorityFails("no defect priority section: the ranks were not saved");
         if (WritePriorityIntoSection(*section, *this))
         {
             const std::string backupName =

@@ -1,7 +1,10 @@
 #include "engine/inspection/unit/UnitForEngine.h"
 
 #include "engine/acquisition/queue/ReadyQueue.h"
+#include "engine/frame/startup/GlobalInfo.h"
 #include "engine/inspection/unit/InspectionUnit.h"
+#include "engine/inspection/unit/OlderCodeBoardLoad.h"
+#include "engine/paste/refplanes/RefPlaneManager.h"
 #include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/numbering/ReportNumbering.h"
 #include "engine/results/legacy/verdict/Criteria.h"
@@ -78,10 +81,18 @@ bool ResultsUnitForEngine::DrawBoardWithErrors()
            unit->DrawPlanOverlay(1, 0, "RefDes", 0, false, false, 1.0);
 }
 
-std::shared_ptr<const BoardInfo> ResultsUnitForEngine::BoardDescription()
+std::string ResultsUnitForEngine::ReferencePlaneFileName()
 {
-    const InspectionUnit* unit = theInspectionUnit();
-    return unit != nullptr ? unit->SharedBoardInfo() : nullptr;
+    const CGlobalInfo* info = TheGlobalInfo();
+    const RefPlaneManager* planes = info != nullptr ? info->GetRefPlaneManager() : nullptr;
+    return planes != nullptr ? planes->GetRefFileName(planes->GetVendor())
+                             : RefPlaneManager::kNoRefFile;
+}
+
+std::shared_ptr<const BoardInfo> ResultsUnitForEngine::LoadBoardDescription(
+    const std::string& cadPath)
+{
+    return LoadOlderCodeBoardDescription(cadPath);
 }
 
 namespace

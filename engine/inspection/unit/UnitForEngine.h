@@ -33,15 +33,17 @@ public:
 };
 
 // What the older results module asks of the unit: its developer copy and
-// defect priority, the board drawn with its errors, the board description.
-// There are no reference planes yet (their mode is off).
+// defect priority, the board drawn with its errors, and the older code's own
+// reading of a placement file (OlderCodeBoardLoad.h).
 class ResultsUnitForEngine : public ResultsUnitLink
 {
 public:
     bool DeveloperCopyActive() override;
     bool DefectPriorityApplied() override;
     bool DrawBoardWithErrors() override;
-    std::shared_ptr<const BoardInfo> BoardDescription() override;
+    std::shared_ptr<const BoardInfo> LoadBoardDescription(const std::string& cadPath) override;
+    // The selected vendor's reference file, or the manager's text for none.
+    std::string ReferencePlaneFileName() override;
 };
 
 // The U500 scan's pause and resume of the unit's ready queue; nothing

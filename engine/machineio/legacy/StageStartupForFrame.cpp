@@ -57,6 +57,11 @@ int StageStartupForFrame::TableMenu()
     return xytable_menu();
 }
 
+std::optional<bool> StageStartupForFrame::TablePresent()
+{
+    return xy_limits_enabled() != 0;
+}
+
 int StageStartupForFrame::DisableTable()
 {
     return xy_disable_table();

@@ -18,6 +18,8 @@ public:
     int Load2dCalibration(const char* path) override;
     // The engineering menu (user mode 2).
     int TableMenu() override;
+    // An XY table is configured: its software limits are enabled.
+    std::optional<bool> TablePresent() override;
     int DisableTable() override;
     // Hands the older light switching to the lighting controller through the
     // OPTO22 code.

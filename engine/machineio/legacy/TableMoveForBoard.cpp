@@ -23,3 +23,9 @@ std::optional<int> TableMoveForBoard::SetOrigin(int x, int y)
 {
     return set_xy_origin(x, y);
 }
+
+std::optional<int> TableMoveForBoard::SetOriginThird(int value)
+{
+    set_origin_ol(value);
+    return 0;
+}

@@ -12,4 +12,5 @@ public:
     std::optional<int> Wait() override;
     std::optional<int> GoHome(int* homeResult) override;
     std::optional<int> SetOrigin(int x, int y) override;
+    std::optional<int> SetOriginThird(int value) override;
 };

@@ -31,6 +31,7 @@ struct HomingState
     int homedBefore = 0;
     StageLimits stageLimits;
     LinePositions linePositions;
+    int originThird = -1;
 };
 
 HomingState state;
@@ -89,6 +90,17 @@ StageLimits& xy_stage_limits()
 LinePositions& xy_line_positions()
 {
     return state.linePositions;
+}
+
+void set_origin_ol(int value)
+{
+    if (value != -1)
+        state.originThird = value;
+}
+
+int get_origin_ol()
+{
+    return state.originThird;
 }
 
 void write_stage_limits(std::string& file)

@@ -52,6 +52,10 @@ struct LinePositions
     int y[2] = {};
 };
 LinePositions& xy_line_positions();
+// The third value of the board's home record, kept unless it is -1 (which
+// leaves the last one); -1 until a board gives one.
+void set_origin_ol(int value);
+int get_origin_ol();
 
 // The parameter file is the data-file name table's xy_parms_file()
 // ("data/xy_parms.txt", relative to the installation folder).

@@ -249,10 +249,16 @@ void CSerialBarcode::SignalLine(int line, const std::string& packet, const std::
 {
     BarcodeMachineLink& machine = barcode_machine_link();
     const std::optional<bool> waiting = machine.WaitingForGoodBarcode();
-    if (!waiting || *waiting)
+    if (!waiting)
+        return;
+    // The width adjustment serves the boards the PLC holds for a good
+    // barcode (output 27 on, which its start-up switches on); the reader's
+    // own pulse serves a line whose PLC does not hold them (output 27 off).
+    const bool adjustsWidth = Settings().triggersAwa;
+    if (adjustsWidth != *waiting)
         return;
     const int lane = LaneOfPacket(line, packet, get_t_line_setting() != 0, TopBottomPerLane());
-    if (Settings().triggersAwa)
+    if (adjustsWidth)
     {
         if (!machine.ScheduleAWAMove(barcode, lane))
             LogLine("Handle Barcode AWA error !!", true);

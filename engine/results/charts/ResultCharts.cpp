@@ -65,7 +65,12 @@ void halvaro_graph()
     const std::string machine = older_config().machineName;
     const char first = machine.size() > 0 ? machine[0] : '\0';
     const char second = machine.size() > 1 ? machine[1] : '\0';
-    if (older.MixedLightingViews() && first != 'Q' && second != 'M')
+    const char mode = older.CurrentModeLetter();
+    const bool mixed = older.MixedLightingViews();
+    kResultsLog.Line("halvaro_graph", "graph inputs: mode letter %c, mixed lighting %d, type <%s>",
+                     mode != '\0' ? mode : '-', mixed ? 1 : 0,
+                     older.CurrentDeviceTypeName().c_str());
+    if (mixed && first != 'Q' && second != 'M')
     {
         draw_offset_scatter(30, 15, 170, 195, "*p", kChartColourX, kChartColourY);
         draw_offset_scatter(30, h + 15, 170, h + 195, "paste", kChartColourX, kChartColourY);

@@ -135,18 +135,8 @@ void get_inspect_all_results(InspectAllResults& lists)
             lists.volumes.push_back(IntegerOf(record, PasteColumn::Volume));
             offsets.push_back(RawOffsetsOf(record));
             const Location* location = record.location;
-            // The older 2-D road without the unit's board: the record's CAD
-            // row names it.
-            const int row = IntegerOf(record, OlderColumn::Row);
-            const bool cadRow = location == nullptr && row >= 0 && row < c_row;
-            lists.designators.push_back(location != nullptr ? location->name
-                                        : cadRow            ? std::string(get_row_name(row))
-                                                            : std::string());
-            lists.deviceTypes.push_back(
-                location != nullptr ? location->DeviceType
-                : cadRow            ? std::string(row_table[row].type,
-                                                  strnlen(row_table[row].type, sizeof row_table[row].type))
-                                    : std::string());
+            lists.designators.push_back(location != nullptr ? location->name : std::string());
+            lists.deviceTypes.push_back(location != nullptr ? location->DeviceType : std::string());
             lists.errorTexts.push_back(PasteColumn::FailureTexts < record.StringCount()
                                            ? record.String(PasteColumn::FailureTexts)
                                            : std::string());

@@ -55,6 +55,11 @@ std::string ResultsUnitLink::ReferencePlaneFileName()
     KYV_RESULTS_OFF_ONCE("the reference-plane file is");
     return {};
 }
+std::shared_ptr<const BoardInfo> ResultsUnitLink::LoadBoardDescription(const std::string&)
+{
+    KYV_RESULTS_OFF_ONCE("the older code's board description is");
+    return nullptr;
+}
 void ResultsUnitLink::ReportOffset(const std::string&, const std::string&, int, int)
 {
     KYV_RESULTS_OFF_ONCE("the reference planes' report offset is");
@@ -181,10 +186,6 @@ void OlderInspectionLink::InspectCurrentBox()
 {
     KYV_RESULTS_OFF_ONCE("inspecting the current box again is");
 }
-std::optional<std::pair<int, int>> OlderInspectionLink::FirstErrorBox()
-{
-    return std::nullopt;
-}
 void OlderInspectionLink::CentreDisplayOn(int, int)
 {
     KYV_RESULTS_OFF_ONCE("centring the display is");
@@ -231,6 +232,11 @@ int OlderInspectionLink::ScanViews()
 int OlderInspectionLink::SkewAngle(int, int)
 {
     KYV_RESULTS_OFF_ONCE("the older skew angle is");
+    return 0;
+}
+int OlderInspectionLink::EvaluateFfpPolarity(int, int, int, int, const std::string&, int, int*)
+{
+    KYV_RESULTS_OFF_ONCE("the free-floating polarity decision is");
     return 0;
 }
 

@@ -83,16 +83,22 @@ struct OlderInspectionLink
     // The skew angle of an offset difference over a span (pixels x 100)
     // at the skew precision.
     virtual int SkewAngle(int difference, int span);
+    // One orientation record's decision over a part's free-floating
+    // polarity boxes: the reference box's value g and the rotated boxes'
+    // values (-999 for a box not measured); *skew becomes the turned part's
+    // skew when the record finds the part turned. > 0 when the record was
+    // evaluated; 0 or less when it gives no result (also while nobody
+    // answers).
+    virtual int EvaluateFfpPolarity(int g, int r1, int r2, int r3, const std::string& type,
+                                    int record, int* skew);
 
-    // The operator's second look at the current location (not built yet):
-    // lights set and images snapped for it, the whole component or its
-    // current box inspected again, the first error box of the board view
-    // (none while none), the display centred on a point, the secondary
+    // The operator's second look at the current location: lights set and
+    // images snapped for it, the whole component or its current box
+    // inspected again, the display centred on a point, the secondary
     // lighting application cleared.
     virtual void SetLightsAndSnapCurrent();
     virtual void InspectCurrentComponent();
     virtual void InspectCurrentBox();
-    virtual std::optional<std::pair<int, int>> FirstErrorBox();
     virtual void CentreDisplayOn(int x, int y);
     virtual void ClearSecondaryLighting();
     // Omits a CAD row in every panel.

@@ -307,12 +307,15 @@ TEST_F(CpkReportTest, OneSampleShowsItsOffsetAsMean)
     EXPECT_EQ(data.components.at(1).type, "c0603");
 }
 
-TEST_F(CpkReportTest, OneComponentGivesNoReport)
+TEST_F(CpkReportTest, OneComponentGivesAnEmptyReport)
 {
+    // An earlier test's report goes: what is left is this test's, empty.
+    WriteFile("cpk/board1.rep", "an earlier report\n");
     WriteFile("cpk/board1.cpk", "d       r1 300 300 30 500 12 104 2 0 1 0 0\n");
     kyv::testing::ConsoleCapture console;
     EXPECT_EQ(cpkstat("board1.cpk", 5, 0, 1), -1);
-    EXPECT_FALSE(std::filesystem::exists("cpk/board1.rep"));
+    ASSERT_TRUE(std::filesystem::exists("cpk/board1.rep"));
+    EXPECT_EQ(std::filesystem::file_size("cpk/board1.rep"), 0u);
     bool reported = false;
     for (const std::string& line : console.Lines())
         reported = reported || line.find("No report generated") != std::string::npos;

@@ -2,7 +2,8 @@
 // a table or a small fixture: child-pad suffixes, the bad-panel exclusion,
 // sticky barcodes, offsets in microns, the laser recheck, the offset
 // rotation, false fails by index, the marker log, the count mask and the
-// recurring-error check.
+// recurring-error check; the turn decision of a part's free-floating
+// polarity boxes.
 
 #include "engine/board/BoardElements.h"
 #include "engine/board/legacy/model/BoardModel.h"
@@ -25,6 +26,7 @@
 #include "engine/results/legacy/verdict/FalseFailList.h"
 #include "engine/results/legacy/verdict/FalseFails.h"
 #include "engine/results/links/LaserCheckLink.h"
+#include "engine/results/links/OlderInspectionLink.h"
 #include "support/FixedScales.h"
 #include "support/SiteProgramStubs.h"
 #include "support/TempDrives.h"
@@ -488,6 +490,85 @@ TEST_F(OlderResultPasses, TheFalseFailsLoggedForThisBarcodeAreClearedFromTheBoar
     const std::string log = TempDrives::ReadFile(Installed("log/clearfalsefail.log"));
     EXPECT_NE(log.find("clearfalsefail: 1:r1"), std::string::npos) << log;
     EXPECT_EQ(log.find("1:r4"), std::string::npos) << "a location without a failure is not logged";
+}
+
+// The decision of each orientation record as the board scan would take it:
+// the values it was given, and a turn for the record `turnedRecord` (180
+// degrees at skew precision 10); a record without its type's entry (-1).
+struct PolarityDecisions : OlderInspectionLink
+{
+    int EvaluateFfpPolarity(int g, int r1, int r2, int r3, const std::string& type, int record,
+                            int* skew) override
+    {
+        asked.push_back(type + " " + std::to_string(record) + ": " + std::to_string(g) + " " +
+                        std::to_string(r1) + " " + std::to_string(r2) + " " + std::to_string(r3));
+        if (record == missingRecord)
+            return -1;
+        if (record == turnedRecord)
+            *skew = 1800;
+        return 1;
+    }
+    // The older classification: a turned part is a polarity failure.
+    int ClassifyCombined(const std::string&, const std::string&, const int values[6]) override
+    {
+        return values[4] == 1800 ? 0x1000 : 0;
+    }
+    std::vector<std::string> asked;
+    int turnedRecord = -1;
+    int missingRecord = -1;
+};
+
+TEST_F(OlderResultPasses, APartsPolarityBoxesDecideItsTurnRecordByRecord)
+{
+    // Two records' boxes; record a's quarter turns were not measured.
+    const std::vector<std::pair<const char*, int>> boxes = {{"u1_ga", 120}, {"u1_raa", 100},
+                                                            {"u1_gb", 60},  {"u1_rba", 90},
+                                                            {"u1_rbb", 70}, {"u1_rbc", 80}};
+    const struct
+    {
+        int turnedRecord, missingRecord;
+        std::vector<std::string> asked;
+        int skew, errors;
+    } cases[] = {
+        {-1, -1, {"b44 0: 120 100 -999 -999", "b44 1: 60 90 70 80"}, 0, 0},
+        {0, -1, {"b44 0: 120 100 -999 -999"}, 1800, 0x1000},
+        {1, -1, {"b44 0: 120 100 -999 -999", "b44 1: 60 90 70 80"}, 1800, 0x1000},
+        // A record without its entry ends the decision: the part stays.
+        {1, 0, {"b44 0: 120 100 -999 -999"}, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        init_results_store(*TheResultsStore(), 32);
+        locations_.clear();
+        PolarityDecisions decisions;
+        decisions.turnedRecord = c.turnedRecord;
+        decisions.missingRecord = c.missingRecord;
+        LinkInstallation<OlderInspectionLink> installed = install_older_inspection_link(decisions);
+        for (const auto& [name, value] : boxes)
+        {
+            ComponentMeasurement m;
+            m.values = {1000};
+            m.values[6] = value;
+            StoredLocation l;
+            l.row = static_cast<int>(locations_.size());
+            l.name = name;
+            l.parent = "u1";
+            store_location_result(m, l);
+            Location& location = locations_.emplace_back();
+            location.name = name;
+            location.DeviceType = "b44";
+            TheResultsStore()->Edit([&](ResultsStore::StoreEdit& edit)
+                                    { edit.Record(edit.Written() - 1).location = &location; });
+        }
+        TheResultsStore()->Commit();
+        mark_measured_results(0, 6);
+        ASSERT_EQ(combine_large_components(0, 6), 7);
+        ResultRecord combined;
+        ASSERT_TRUE(TheResultsStore()->WrittenRecord(6, combined));
+        EXPECT_EQ(decisions.asked, c.asked) << c.turnedRecord;
+        EXPECT_EQ(IntOf(combined, col::Skew), c.skew) << c.turnedRecord;
+        EXPECT_EQ(IntOf(combined, col::Errors), c.errors) << c.turnedRecord;
+    }
 }
 
 } // namespace

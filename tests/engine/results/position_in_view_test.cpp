@@ -9,6 +9,7 @@
 #include "engine/results/legacy/views/PositionInView.h"
 #include "engine/results/legacy/views/Reinspection.h"
 #include "engine/results/legacy/views/ViewBoxBuffer.h"
+#include "engine/results/links/ClassifierResultsLink.h"
 #include "engine/results/links/OlderInspectionLink.h"
 #include "platform/paths/Paths.h"
 #include "support/TempDrives.h"
@@ -126,7 +127,6 @@ struct ReinspectingInspection : OlderInspectionLink
         calls += "component@" + std::to_string(MessageLevelNow());
     }
     void InspectCurrentBox() override { calls += "box@" + std::to_string(MessageLevelNow()); }
-    std::optional<std::pair<int, int>> FirstErrorBox() override { return std::pair{12, 34}; }
     void CentreDisplayOn(int x, int y) override
     {
         calls += " centre " + std::to_string(x) + "," + std::to_string(y);
@@ -138,10 +138,19 @@ struct ReinspectingInspection : OlderInspectionLink
     int located = 800;
 };
 
+// The last inspection's first error box.
+struct ErrorBoxAt12And34 : ClassifierResultsLink
+{
+    std::optional<std::pair<int, int>> ErrorBoxCentre() override { return std::pair{12, 34}; }
+};
+
 TEST(Reinspection, HoldsTheMessageLevelAtZeroAndRestoresIt)
 {
     ReinspectingInspection older;
     LinkInstallation<OlderInspectionLink> installed = install_older_inspection_link(older);
+    ErrorBoxAt12And34 errorBox;
+    LinkInstallation<ClassifierResultsLink> boxInstalled =
+        install_classifier_results_link(errorBox);
     set_board_options(3, 1, 30);
     reinspect_current_component(true);
     reinspect_current_component(false);

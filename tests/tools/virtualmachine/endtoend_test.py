@@ -1127,6 +1127,20 @@ class EndToEnd(unittest.TestCase):
             run, _ = self.inspect(session)
             self.assertEqual(len(run.summary), 13, "no EvResultsSummary")
 
+    def test_gem_host_gets_the_board_fiducials_scores(self):
+        """A board located by its fiducial marks: the host's "FiducialScores"
+        lists the score of each mark located, each at least the acceptance
+        threshold (600) and at most a perfect 1000."""
+        self.prepare(PLACED_CLEAN)
+        with machine.EngineSession() as session:
+            run, _ = self.inspect(session)
+            self.assertEqual(run.fails, [])
+            record = wait_for_gem_record(lambda r: "SEND 25603 5000 ProcessingCompleted" in r)
+        texts = [line.split(" ", 3)[3] for line in record if line.startswith("SEND ")]
+        scores = next(t for t in texts if t.startswith("FiducialScores")).split()[1:]
+        self.assertGreaterEqual(len(scores), 2, texts)
+        self.assertEqual([s for s in scores if not 600 <= int(s) <= 1000], [], scores)
+
     def test_board_summary_counts_the_synthesised_devices(self):
         _, truth = self.prepare(CLEAN)
         about = os.path.join(machine.installation(), "log", "about_ktz.txt")
@@ -1370,25 +1384,40 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(words[4:7], ["(iai)", "0", "19"], words)
         return words[0], [int(v) for v in words[7:]]
 
-    def test_failed_board_waits_for_the_operator_and_is_released(self):
-        _, truth = self.prepare(DEFECTS)
-        # The profile's configuration asks for no action on failure ("no 1"):
-        # without that line the failed board waits for the operator.
+    @staticmethod
+    def let_failed_boards_wait():
+        """The profile's configuration asks for no action on failure ("no 1"):
+        without that line a failed board waits for the operator."""
         config = os.path.join(machine.installation(), "data", "config.txt")
         with open(config) as file:
             lines = [line for line in file if not line.startswith("no ")]
         with open(config, "w") as file:
             file.writelines(lines)
+
+    def board_waiting_for_operator(self, session):
+        """A board started and waiting for the operator after its failures:
+        the monitor's mark before it and its request."""
+        mark = session.monitor.mark()
+        request = enginebus.start_board()
+        end = time.monotonic() + enginebus.BOARD_LIMIT
+        while enginebus.busctl("GetSystemState")[-1] != str(kyvErrorOnBoard):
+            self.assertLess(time.monotonic(), end, "the board never waited")
+            self.assertFalse(session.monitor.since(mark, "EvAsynchRequest"),
+                             "the board ended without waiting")
+            time.sleep(0.5)
+        return mark, request
+
+    def release_board(self, session, mark, request):
+        self.action_on_failure("ReleaseBoard")
+        self.assertEqual(enginebus.wait_request_end(session.monitor, mark, request), 0)
+        enginebus.wait_until_idle()
+
+    def test_failed_board_waits_for_the_operator_and_is_released(self):
+        _, truth = self.prepare(DEFECTS)
+        self.let_failed_boards_wait()
         defects = [name for name, row in truth.items() if row["kind"] != "clean"]
         with machine.EngineSession() as session:
-            mark = session.monitor.mark()
-            request = enginebus.start_board()
-            end = time.monotonic() + enginebus.BOARD_LIMIT
-            while enginebus.busctl("GetSystemState")[-1] != str(kyvErrorOnBoard):
-                self.assertLess(time.monotonic(), end, "the board never waited")
-                self.assertFalse(session.monitor.since(mark, "EvAsynchRequest"),
-                                 "the board ended without waiting")
-                time.sleep(0.5)
+            mark, request = self.board_waiting_for_operator(session)
 
             counts = self.action_on_failure("GetInspectionResults", "vs", "g", "", "")
             self.assertEqual(counts[:3], ["(iai)", "0", "14"], counts)
@@ -2426,7 +2455,9 @@ class EndToEnd(unittest.TestCase):
         self.prepare(PLACED_CLEAN)
         fiducial = self.fiducial
         with machine.EngineSession() as session:
-            self.assertEqual(fiducial("GetFiducialCount"), ["2"])
+            # The count is the fiducial file's types ("p" lines, at least one).
+            types = sum(1 for line in self.fiducial_file().splitlines() if line.startswith("p "))
+            self.assertEqual(fiducial("GetFiducialCount"), [str(max(types, 1))])
             marks = self.board_marks()
             threshold = int(fiducial("GetFiducialParameters", "iv", 0, "(iai)", 0, 0)
                             [3 + self.kyvBAD_CORR_VAL])
@@ -2726,6 +2757,79 @@ class EndToEnd(unittest.TestCase):
         waiting for the next board."""
         self.assert_older_road_finds_missing_deposits(OLDER_ROAD)
 
+    def inspect_all(self, session, method):
+        """An inspect-all run of the whole board over the bus, to its end: the
+        error bits of its EvComponentFail signals by location."""
+        mark = session.monitor.mark()
+        # The request id goes in only ([in] int*): the run's end is the
+        # first request end after the call.
+        self.inspect_object(method, "si", "", 0)
+        end = session.monitor.wait_for(mark, "EvAsynchRequest", lambda a: True,
+                                       enginebus.BOARD_LIMIT, f"the end of {method}")
+        self.assertEqual(end[1], 0)
+        enginebus.wait_until_idle()
+        self.assertEqual(enginebus.busctl("GetSystemState")[-1], "1",
+                         "the machine does not wait for a board again")
+        return truths.failed_bits(session.monitor.since(mark, "EvComponentFail"))
+
+    def test_inspect_all_as_good_and_as_bad_inspect_the_board(self):
+        """The inspect-all runs of the older road over the bus. As good: the
+        whole board at the front line, each missing deposit fails with bit
+        0x1 and no clean location fails. As bad without the dual-line set-up:
+        refused, nothing inspected, the machine waits for a board again.
+        With the two lines set (the back line a pixel beside the front): the
+        board at the back line with the logic reversed, so every clean
+        deposit fails with bit 0x1 and no missing one does. Each run leaves
+        one result per location."""
+        _, truth = self.prepare(OLDER_ROAD)
+        missing = sorted(n for n, r in truth.items() if r["kind"] == "missing")
+        clean = sorted(n for n, r in truth.items() if r["kind"] == "clean")
+        self.assertTrue(missing, "no missing deposit planted")
+        with machine.EngineSession() as session:
+            good = self.inspect_all(session, "StartInspectAllBoard1AsGood")
+            self.assertEqual([n for n in missing if not good.get(n, 0) & 0x1], [],
+                             "missing deposits without bit 0x1")
+            self.assertEqual([(n, hex(good[n])) for n in clean if n in good], [],
+                             "clean locations failed")
+            self.assert_each_location_once(truth, enginebus.inspect_all_results())
+
+            self.assertEqual(self.inspect_all(session, "StartInspectAllBoard2AsBad"), {},
+                             "inspected without the dual-line set-up")
+
+            self.calibration("SetLinePosition", "iii", 1, 100, 100)
+            self.calibration("SetLinePosition", "iii", 2, 100, 101)
+            # Every deposit fails under reversed logic: no limit stops the board.
+            self.answer_ok("Veskor.IOptions", "SetMaxAllowedErrors", "i", 10000)
+            bad = self.inspect_all(session, "StartInspectAllBoard2AsBad")
+            self.assertEqual([n for n in clean if not bad.get(n, 0) & 0x1], [],
+                             "clean deposits without bit 0x1 under reversed logic")
+            self.assertEqual([(n, hex(bad[n])) for n in missing if bad.get(n, 0) & 0x1], [],
+                             "missing deposits failed under reversed logic")
+            self.assert_each_location_once(truth, enginebus.inspect_all_results())
+
+    def test_results_graph_takes_the_older_roads_mode_letter_and_type(self):
+        """After a board of the older road the board's results graph takes
+        the road's inputs: the paste application's mode letter "p" and the
+        device type the road inspected last, one of the board's types; its
+        charts follow the views' lighting (mixed: the offset scatters and the
+        area histogram, else the offset histograms)."""
+        self.prepare(OLDER_ROAD)
+        with open(os.path.join(machine.installation(), "cad", f"{BOARD}.vew")) as file:
+            types = {words[14] for words in (line.split() for line in file)
+                     if len(words) > 14 and words[0] == "R:"}
+        with machine.EngineSession() as session:
+            self.inspect(session)
+            enginebus.wait_until_idle()
+            before = len(self.general_log())
+            self.display("DrawInspectionResults", "ns", 0, "")
+            log = self.general_log()[before:]
+        inputs = re.search(r"graph inputs: mode letter (\S), mixed lighting (\d), type <([^>]*)>",
+                           log)
+        self.assertIsNotNone(inputs, log[-3000:])
+        self.assertEqual(inputs[1], "p", inputs[0])
+        self.assertIn(inputs[3], types)
+        self.assertIn("<Area" if inputs[2] == "1" else "<X Offset", log)
+
     def test_older_road_region_statistics_find_each_missing_deposit(self):
         """The same board with region statistics types ('u'): the whole
         search area's mean finds each missing deposit (bit 0x1), and the
@@ -2779,6 +2883,72 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual([(n, hex(bits[n])) for n in open_gaps if n in bits], [],
                          "open gaps failed")
         self.assert_each_location_once(truth, results)
+
+    def test_error_mask_and_skip_point_change_the_next_board(self):
+        """On the older road a failed board waits for the operator, who masks
+        the bridge check of a joined pair (SetBridgingMode 1) and has the
+        first failure inspected again; after the release a missing deposit is deleted
+        for good (DeleteCurrentPermanently: a skip point, and the location
+        omitted in every panel). On the next board the masked pair and the
+        deleted deposit pass while every other planted failure stays, and the
+        board program's skip file holds the skip point and the mask."""
+        _, truth = self.prepare(OLDER_ROAD_BRIDGES)
+        with open(os.path.join(machine.installation(), "cad", f"{BOARD}.plx")) as file:
+            gaps = [words[3] for words in (line.split() for line in file)
+                    if len(words) > 4 and words[0] == "d" and words[4] == "wgap"]
+        joined = sorted(n for n in gaps if truth[n]["kind"] == "bridge")
+        missing = sorted(n for n, r in truth.items() if r["kind"] == "missing")
+        self.assertTrue(joined and missing, (joined, missing))
+        masked, deleted = joined[0], missing[0]
+        self.let_failed_boards_wait()
+        with machine.EngineSession() as session:
+            mark, request = self.board_waiting_for_operator(session)
+            first = truths.failed_bits(session.monitor.since(mark, "EvComponentFail"))
+            self.assertEqual((first.get(masked, 0) & 0x200, first.get(deleted, 0) & 0x1),
+                             (0x200, 0x1), first)
+
+            self.action_on_failure("SetBridgingMode", "si", masked, 1)
+            self.assertEqual(self.action_on_failure("GetBridgingMode", "si", masked, 0), ["1"])
+            self.location_shown("GotoNextError")
+            self.action_on_failure("InspectCurrent")
+            self.assertEqual(enginebus.busctl("GetSystemState")[-1], str(kyvErrorOnBoard))
+            self.release_board(session, mark, request)
+
+            self.action_on_failure("DeleteCurrentPermanently", "s", deleted)
+            mark, request = self.board_waiting_for_operator(session)
+            second = truths.failed_bits(session.monitor.since(mark, "EvComponentFail"))
+            self.release_board(session, mark, request)
+        self.assertEqual((second.get(masked, 0) & 0x200, second.get(deleted, 0)), (0, 0), second)
+        self.assertEqual(sorted(n for n in second if n not in (masked, deleted)),
+                         sorted(n for n in first if n not in (masked, deleted)))
+        with open(os.path.join(machine.installation(), "cad", f"{BOARD}.skip")) as file:
+            lines = file.read().splitlines()
+        self.assertIn(deleted, [line.split()[1] for line in lines if line.startswith("s ")])
+        self.assertIn(f"c {masked} 1", lines)
+
+    def test_older_road_names_each_failure_by_its_placement(self):
+        """On the older road the placement file the road reads is read again
+        as the older code's board description, and each result is linked to
+        its location there: the operator's walk over a failed board names
+        each missing deposit once, with the type, part number and feeder of
+        its placement line."""
+        files, truth = self.prepare(OLDER_ROAD)
+        with open(os.path.join(machine.installation(), "cad", f"{BOARD}.plx")) as file:
+            placed = {words[3]: (words[4], words[6], words[7])
+                      for words in (line.split() for line in file)
+                      if len(words) > 7 and words[0] == "d"}
+        missing = sorted(n for n, r in truth.items() if r["kind"] == "missing")
+        self.assertTrue(missing, "no missing deposit planted")
+        self.let_failed_boards_wait()
+        with machine.EngineSession() as session:
+            mark, request = self.board_waiting_for_operator(session)
+            shown = []
+            for _ in missing:
+                words = self.action_on_failure("GotoNextError", "ssssv", "", "", "", "", "g", "")
+                shown.append((words[0], tuple(words[1:4])))
+            self.release_board(session, mark, request)
+        self.assertEqual(sorted(name for name, _ in shown), missing)
+        self.assertEqual([(name, line) for name, line in shown if line != placed[name]], [])
 
     def test_older_road_measures_each_deposit_by_its_2d_paste_area(self):
         """The same road with 2-D paste types ("pa"): each deposit's paste

@@ -71,19 +71,13 @@ public:
 };
 
 // The board load's view of the station: its scales and scan width.
-class SavedSetBoardServices final : public BoardLoadServices
+class SavedSetBoardServices final : public QuietBoardLoadServices
 {
 public:
     SavedSetBoardServices(double micronsPerPixel, double micronsPerLine, int width)
         : m_micronsPerPixel(micronsPerPixel), m_micronsPerLine(micronsPerLine), m_width(width)
     {
     }
-    void post_progress_bar(int, int, int) override {}
-    void set_new_board_flag(int) override {}
-    void set_rr_accuracy_reference(int) override {}
-    void set_min_and_max_panels(int, int) override {}
-    void set_known_bad_panels_mode(int) override {}
-    void set_height_calibration_active(bool) override {}
     double pixels_to_microns_x(double pixels) override { return pixels * m_micronsPerPixel; }
     double scan_lines_to_microns(double lines) override { return lines * m_micronsPerLine; }
     int frame_store_width_pixels() override { return m_width; }

@@ -103,7 +103,6 @@ void ResetForNewBoard()
 {
     clear_board_model();
     clear_display();
-    KYV_FEATURE_OFF(kLoad, kCategory, "dual-lane board information");
     reset_route_order_table();
 }
 
@@ -154,7 +153,8 @@ void PrepareTablesForRows()
 void CompleteModel()
 {
     legacy_output::Log("About to set_shadow_fids, bw= %d", bw);
-    KYV_FEATURE_OFF(kLoad, kCategory, "saved fiducial positions");
+    if (!inspection_run_link().SaveFiducialPositions().has_value())
+        KYV_FEATURE_OFF(kLoad, kCategory, "saved fiducial positions");
     legacy_output::Log("About to replicate_panels(0)");
     replicate_panels(0);
     legacy_output::Log("About to set_min_maxpx()");
@@ -172,7 +172,8 @@ bool PlaceTable()
     if (get_origin(view_file_name, &x, &y, &third) == 1)
     {
         table_move_link().SetOrigin(x, y);
-        KYV_FEATURE_OFF(kLoad, kCategory, "third origin value");
+        if (!table_move_link().SetOriginThird(third).has_value())
+            KYV_FEATURE_OFF(kLoad, kCategory, "third origin value");
         const auto [result, move] = HomeOncePerRun("Code version %s\n");
         homeMove = move;
         if (result < -1)
@@ -183,16 +184,15 @@ bool PlaceTable()
             return false;
         }
     }
-    if (homeMove != -1)
+    if (homeMove != -1 && !inspection_run_link().GotoFiducialOfPanel(1, -1).has_value())
         KYV_FEATURE_OFF(kLoad, kCategory, "panel 1 fiducial offsets");
-    // The go-to-fiducial and fiducial-teach settings belong to the fiducial
-    // run, which is not built for the board load: the table is waited for
-    // and fiducial 1 stays as the view file gives it.
+    // The go-to-fiducial and fiducial-teach-at-load switches are plain flags
+    // that no setting turns on: the table is waited for and fiducial 1 stays
+    // as the view file gives it.
     Pause(std::chrono::milliseconds(100));
     const int waited = table_move_link().Wait().value_or(kOlderLinkNotAvailable);
     if (waited != 0)
         legacy_output::Log("cad8f set_xytable fail: error = %d", waited);
-    KYV_FEATURE_OFF(kLoad, kCategory, "fiducial 1 visit and teach at load");
     return true;
 }
 
@@ -231,8 +231,8 @@ void ReloadInspectionTables()
 {
     if (!inspection_run_link().LoadLeadPadFiles(view_file_name).has_value())
         KYV_FEATURE_OFF(kLoad, kCategory, "lead and pad files");
-    KYV_FEATURE_OFF(kLoad, kCategory, "vbc step reset");
-    KYV_FEATURE_OFF(kLoad, kCategory, "row name check and type offsets");
+    if (!inspection_run_link().LoadTypeOffsets().has_value())
+        KYV_FEATURE_OFF(kLoad, kCategory, "type offsets");
     if (!inspection_run_link().LoadAlternativeTypes().has_value())
         KYV_FEATURE_OFF(kLoad, kCategory, "alternative types");
     if (!paste_tables_link().LoadRotationTables().has_value())
@@ -242,7 +242,8 @@ void ReloadInspectionTables()
     WriteFiducialFile();
     if (lighting_link().CurrentApplication().value_or(0) == kJointClassifierApplication)
         load_joint_classifier_state();
-    KYV_FEATURE_OFF(kLoad, kCategory, "omit list");
+    if (!inspection_run_link().ClearOmitList().has_value())
+        KYV_FEATURE_OFF(kLoad, kCategory, "omit list");
     // The views' lighting: the list is written when some view mixes paste
     // and components or is paste only.
     const std::optional<int> mixed = inspection_run_link().SetAllViewsLightingRequirements();
@@ -294,7 +295,8 @@ int load_all_data(int prompt, int mode, const char* extension)
         KYV_FEATURE_OFF(kLoad, kCategory, "rows drawn while loading");
     legacy_output::Console("Loaded %d Views, %d Rows from %s\n", real_c_view, real_c_row,
                            view_file_name);
-    KYV_FEATURE_OFF(kLoad, kCategory, "view count refresh");
+    if (!inspection_run_link().RefreshViewCount().has_value())
+        KYV_FEATURE_OFF(kLoad, kCategory, "view count refresh");
     save_library_if_changed();
     legacy_output::Log("LOAD_ALL_DATA: After parsing .vew file, %d mixed views out of %d views",
                        counts.mixedViews, real_c_view);

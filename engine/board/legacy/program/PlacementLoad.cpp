@@ -4,6 +4,7 @@
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/board/legacy/program/ViewOffsets.h"
 #include "engine/board/links/InspectionRunLink.h"
+#include "engine/board/links/ResultsLink.h"
 #include "engine/board/plx/PlacementTable.h"
 #include "engine/frame/links/FeatureOff.h"
 #include "engine/frame/links/InspectionUnitLink.h"
@@ -15,7 +16,7 @@ int load_plx_file(int interactive)
     set_usable_view_size();
     const int read = read_plx_file(interactive);
     if (!inspection_unit_link().IsInspectionUnitActive())
-        KYV_FEATURE_OFF("load_plx_file", "board", "board description for the older code");
+        results_link().LoadBoardDescriptionForOlderCode(get_plx_file_name());
     return read;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/legacy/views/ViewLighting.h"
 #include "engine/inspection/legacy/views/ViewsTable.h"
+#include "engine/inspection/links/FiducialRunLink.h"
 #include "engine/inspection/plan/PASPlanGenerator.h"
 #include "engine/inspection/unit/DefaultBoard.h"
 #include "engine/inspection/unit/InspectionUnit.h"
@@ -199,6 +200,12 @@ std::optional<kyv::inspection::RunOutcome> EngineUnitForBoard::InspectWithPasGen
 void OlderCodeForUnit::SetFidsInspected(int value)
 {
     set_fids_inspected(value);
+}
+
+void OlderCodeForUnit::SetNewBoardFlag(int value)
+{
+    if (value != 0)
+        fiducial_run_link().ResetFiducialGreyStatistics();
 }
 
 void OlderCodeForUnit::EnableForcedHome()

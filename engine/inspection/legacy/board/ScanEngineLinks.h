@@ -38,6 +38,12 @@ public:
     std::optional<int> SaveFiducialImage(int fiducial, int score) override;
     std::optional<int> LoadDefaultBoard() override;
     std::optional<int> SetInspectionMode(int mode) override;
+    // The board load's steps (ScanBoardLoadLinks.cpp).
+    std::optional<int> RefreshViewCount() override;
+    std::optional<int> SaveFiducialPositions() override;
+    std::optional<int> LoadTypeOffsets() override;
+    std::optional<int> ClearOmitList() override;
+    std::optional<int> GotoFiducialOfPanel(int n, int panel) override;
     // The older view road's alternative types, current component and
     // known-bad panels.
     std::optional<int> LoadAlternativeTypes() override;
@@ -141,6 +147,8 @@ class OlderCodeForUnit : public UnitOlderCodeLink
 public:
     void SetFidsInspected(int value) override;
     void EnableForcedHome() override;
+    // A new board's load: the fiducials' grey statistics start again.
+    void SetNewBoardFlag(int value) override;
     void SetLegacyPanelTransform(int panel) override;
     void SetKnownBadPanelsMode(int flag) override;
     // The repeatability study's accuracy-reference flag.
@@ -167,6 +175,13 @@ public:
     int ClassifyCombined(const std::string& parent, const std::string& type,
                          const int values[6]) override;
 
+    // The centre between fiducials 1 and 2; the single-component
+    // repeatability test's mode; whether a CAD row is a whole, reported
+    // component.
+    std::optional<std::pair<int, int>> FiducialPairCentre() override;
+    int RepeatabilityTestMode() override;
+    bool RowIsReportedComponent(int row) override;
+
     // The CAD rows, the current component and the skew unit.
     void PutNameAndTypeToRow(int row, const std::string& name, const std::string& type,
                              int orientation) override;
@@ -174,11 +189,28 @@ public:
     std::string CurrentComponentName() override;
     int RowAspect(int row) override;
     int SkewAngle(int difference, int span) override;
+    // The result charts' inputs: the mode letter ('p' while the machine
+    // is in its paste application), whether the board's views mix lighting
+    // kinds, the current device type's name.
+    char CurrentModeLetter() override;
+    bool MixedLightingViews() override;
+    std::string CurrentDeviceTypeName() override;
+    // The free-floating polarity boxes' decision (legacy/polarity).
+    int EvaluateFfpPolarity(int g, int r1, int r2, int r3, const std::string& type, int record,
+                            int* skew) override;
 
     // The placement (pyramid) statistics of each board and their report.
     void AddPyramidRecord(const PyramidRecord& record) override;
     void AccumulatePyramidData(double x, double y, double angle) override;
     void SavePyramidReport(int boardCount) override;
+
+    // The operator's second look at the current location, on the calling
+    // thread (the board waits for the operator meanwhile).
+    void SetLightsAndSnapCurrent() override;
+    void InspectCurrentComponent() override;
+    void InspectCurrentBox() override;
+    void CentreDisplayOn(int x, int y) override;
+    void ClearSecondaryLighting() override;
 
     // The error navigation's view moves.
     void ShowFailure(int view, int row, int x) override;

@@ -1,12 +1,15 @@
 // The board scan's answers from the device navigation, the viewport, the
 // camera gains, the type offsets' skew unit and the host-aware waits.
 
+#include "engine/inspection/legacy/algorithms/Dispatch.h"
 #include "engine/inspection/legacy/board/HostAwareWaits.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
 #include "engine/inspection/legacy/board/StageServicesForScan.h"
 #include "engine/inspection/legacy/board/links/ScanFiducialsLink.h"
 #include "engine/inspection/legacy/boardedits/OmitList.h"
+#include "engine/inspection/legacy/engtests/CrawlTest.h"
+#include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/legacy/gains/CameraGains.h"
 #include "engine/inspection/legacy/navigation/DeviceNavigation.h"
 #include "engine/inspection/legacy/navigation/RowEdits.h"
@@ -15,7 +18,11 @@
 #include "engine/inspection/legacy/navigation/ViewNavigation.h"
 #include "engine/inspection/legacy/offsets/SkewCorrections.h"
 #include "engine/inspection/legacy/views/DisplayViewport.h"
+#include "engine/inspection/legacy/views/ViewLighting.h"
 #include "engine/inspection/legacy/views/ViewProcessing.h"
+
+#include "engine/board/legacy/library/ComponentLibrary.h"
+#include "engine/lighting/legacy/LightModes.h"
 
 #include <cmath>
 
@@ -130,9 +137,70 @@ int ScanForResults::RowAspect(int row)
     return get_row_aspect(row);
 }
 
+std::optional<std::pair<int, int>> ScanForResults::FiducialPairCentre()
+{
+    int x = 0, y = 0, degrees = 0;
+    double angle = 0;
+    get_fiducial_pair_centre_and_angle(&x, &y, &degrees, &angle);
+    return std::make_pair(x, y);
+}
+
+int ScanForResults::RepeatabilityTestMode()
+{
+    return get_repeatability_test_mode();
+}
+
+bool ScanForResults::RowIsReportedComponent(int row)
+{
+    return row_is_reported_component(row);
+}
+
+char ScanForResults::CurrentModeLetter()
+{
+    return get_current_application() == kApplicationPaste ? 'p' : '\0';
+}
+
+bool ScanForResults::MixedLightingViews()
+{
+    return get_mixed_pr1_system() != 0;
+}
+
+std::string ScanForResults::CurrentDeviceTypeName()
+{
+    return cur_dev_type_name;
+}
+
 int ScanForResults::SkewAngle(int difference, int span)
 {
     return static_cast<int>(atan2_degrees(difference, span));
+}
+
+void ScanForResults::SetLightsAndSnapCurrent()
+{
+    const ScanThreadClaim claim(scan_context());
+    set_component_lighting_and_snap();
+}
+
+void ScanForResults::InspectCurrentComponent()
+{
+    const ScanThreadClaim claim(scan_context());
+    inspect_current_component();
+}
+
+void ScanForResults::InspectCurrentBox()
+{
+    inspect_current_box();
+}
+
+void ScanForResults::CentreDisplayOn(int x, int y)
+{
+    centre_viewport_on(x, y);
+}
+
+void ScanForResults::ClearSecondaryLighting()
+{
+    const ScanThreadClaim claim(scan_context());
+    clear_secondary_application();
 }
 
 void ScanForResults::ShowFailure(int view, int row, int x)

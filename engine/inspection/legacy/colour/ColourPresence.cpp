@@ -9,8 +9,8 @@
 
 #include "engine/board/legacy/LegacyFiles.h"
 #include "engine/board/legacy/library/DeviceTypeAccessors.h"
+#include "engine/frame/legacy/OperatorScreen.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
-#include "engine/frame/links/OlderCodeLinks.h"
 #include "engine/frame/log/Console.h"
 #include "engine/image/Shading.h"
 #include "engine/image/display/ImagePlanes.h"
@@ -194,10 +194,10 @@ int colour_presence_check(int x1, int y1, int x2, int y2, const std::string& nam
         "Pr = %3d Ab= %3d for %10s %12s Score= %3d Hue%3d at %s\n", r.presencePercent,
         r.absencePercent, name.c_str(), type.c_str(), score, r.meanHue, ColourNowText().c_str());
     bool written = false;
-    // The operator's level is not known to the engine: only the host's
-    // control counts as a level above 2.
+    // An operator above level 2, or the host in control, has the marginal
+    // case noted for training.
     if (score > 30 && score < 100 && (flags & 4) != 0 && !type.starts_with('n') &&
-        host_link().RemoteControl())
+        is_operator3_level())
     {
         if (s.marginalCases++ < kColourMarginalCasesLogged && mode == 3)
             written = legacy_files::Append(kAutoTrainLog, line);

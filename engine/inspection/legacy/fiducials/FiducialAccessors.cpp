@@ -47,6 +47,14 @@ double get_fid_match_value(const FiducialScanState& s, int panel, int k)
     return s.matchValues[panel][k];
 }
 
+std::vector<std::array<double, 3>> fiducial_scores(const FiducialScanState& s)
+{
+    std::vector<std::array<double, 3>> scores;
+    for (const auto& panel : s.matchValues)
+        scores.push_back({panel[0], panel[1], panel[2]});
+    return scores;
+}
+
 int get_local_fids_active(const FiducialScanState& s)
 {
     return s.localFidsActive ? 1 : 0;

@@ -10,6 +10,9 @@
 
 #include "engine/inspection/legacy/fiducials/FiducialScanState.h"
 
+#include <array>
+#include <vector>
+
 // One mark searched in the box (x1, y1)-(x2, y2) pixels of the current image;
 // *cx, *cy the found centre, *lx, *ly the expected one (box centre,
 // move-corrected), hundredths of a pixel. The score of the last attempt.
@@ -83,4 +86,7 @@ int get_fiducial_panel(const FiducialScanState& s);
 void set_camera_skew_mode(FiducialScanState& s, int mode); // -1 toggles
 int get_at_a_view(const FiducialScanState& s);
 double get_fid_match_value(const FiducialScanState& s, int panel, int k);
+// The scores of the first, second and third fiducial located for each of
+// the 16 panels, in panel order (0 where none was located).
+std::vector<std::array<double, 3>> fiducial_scores(const FiducialScanState& s);
 int get_local_fids_active(const FiducialScanState& s);

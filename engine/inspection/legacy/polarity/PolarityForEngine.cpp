@@ -60,3 +60,9 @@ std::optional<int> BoardScanRunLink::SetupFreeFloatingPolarity(const std::string
         return -1;
     return setup_free_floating_polarity(thePlacementTable.devs[static_cast<std::size_t>(index)]);
 }
+
+int ScanForResults::EvaluateFfpPolarity(int g, int r1, int r2, int r3, const std::string& type,
+                                        int record, int* skew)
+{
+    return evaluate_ffp_polarity(g, r1, r2, r3, type, record, skew);
+}

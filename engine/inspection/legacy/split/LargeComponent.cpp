@@ -114,17 +114,22 @@ SplitChildrenInspected SplitInspectChildren(const std::string& parent, const Sec
         const bool aborted = ctx.scan.aborted != 0;
         if (aborted)
             SCAN_LOG("inspect_large_component", "ILC: stopped at child %d %s", i, c.name.c_str());
-        else if (i < kChildResultRows)
+        else
         {
+            // A child beyond the result rows gets no record, but its failure
+            // still counts among the board's.
             c.secondName = parent;
             store_component_result(c, firstResultRow + i, false);
-            done.stored.push_back(c.name);
-            done.lastType = row_type(rows[static_cast<std::size_t>(i)]);
+            if (i < kChildResultRows)
+            {
+                done.stored.push_back(c.name);
+                done.lastType = row_type(rows[static_cast<std::size_t>(i)]);
+            }
+            else
+                SCAN_LOG("inspect_large_component",
+                         "ILC: child %d %s beyond the %d result rows: no record", i, c.name.c_str(),
+                         kChildResultRows);
         }
-        else
-            SCAN_LOG("inspect_large_component",
-                     "ILC: child %d %s beyond the %d result rows: not stored", i, c.name.c_str(),
-                     kChildResultRows);
         if (fiducialLights)
             SplitFiducialLighting(false);
         if (aborted)

@@ -6,7 +6,8 @@
 // from child to child around the component.
 
 // The child result rows: `max_locations` - 28 + i for child i. Children
-// beyond them are inspected and logged but neither stored nor combined.
+// beyond them are inspected and their failures counted, but they have no
+// record and are not combined.
 inline constexpr int kChildResultRows = 28;
 
 // Inspects the current component: a name without "_" as one box; a child of

@@ -27,6 +27,7 @@
 #include "engine/results/legacy/locations/BoardStatistics.h"
 #include "engine/results/legacy/locations/ErrorNavigation.h"
 #include "engine/results/legacy/locations/LocationPasses.h"
+#include "engine/results/legacy/locations/OlderCodeDescription.h"
 #include "engine/results/legacy/locations/ResultLookups.h"
 #include "engine/results/legacy/locations/SplitComponents.h"
 #include "engine/results/legacy/module/ResultFiles.h"

@@ -22,6 +22,7 @@ namespace
 constexpr double kRadiansPerDegree = 0.01745327777777778;
 // The further values of the measurement that integers 13 to 18 hold.
 constexpr std::array<int, 6> kFurtherValues = {9, 11, 10, 13, 16, 21};
+constexpr std::size_t kPolarityBoxValue = 6;
 
 // The record's own offsets turned by the measurement's angle.
 void Rotate(ResultRecord& record, double degrees, bool rowEnabled)
@@ -66,6 +67,7 @@ void store_location_result(const ComponentMeasurement& measurement, const Stored
             for (std::size_t i = 0; i < kFurtherValues.size(); ++i)
                 SetInt(r, 13 + static_cast<int>(i),
                        measurement.values[static_cast<std::size_t>(kFurtherValues[i])]);
+            SetInt(r, col::PolarityBoxValue, measurement.values[kPolarityBoxValue]);
             SetText(r, 0, location.parent);
             if (measurement.rotationDegrees)
                 Rotate(r, *measurement.rotationDegrees, rowEnabled);

@@ -11,8 +11,8 @@
 
 // What the older component measurement hands to store_location_result: its
 // values by position (presence, top, bottom and end offsets and skew at 0 to
-// 4; the further values at 9, 10, 11, 13, 16 and 21), and the rotation
-// angle in degrees when it carries one.
+// 4; a free-floating polarity box's value at 6; the further values at 9, 10,
+// 11, 13, 16 and 21), and the rotation angle in degrees when it carries one.
 struct ComponentMeasurement
 {
     std::array<int, 22> values{};

@@ -1,6 +1,5 @@
 #include "engine/results/legacy/locations/ResultLookups.h"
 
-#include "engine/board/BoardInfo.h"
 #include "engine/board/legacy/model/BoardModel.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/frame/links/InspectionUnitLink.h"
@@ -145,38 +144,6 @@ void report_error_text(int flags, bool falseFail, std::string& text, const std::
     }
     if (falseFail)
         text = " False";
-}
-
-void link_results_to_locations()
-{
-    ResultsStore* store = TheResultsStore();
-    const std::shared_ptr<const BoardInfo> board = results_unit_link().BoardDescription();
-    if (store == nullptr)
-        return;
-    std::vector<std::optional<std::string>> rowNames;
-    for (const ResultRecord& r : CommittedRecords())
-    {
-        const char* name = get_row_name(IntOf(r, col::Row));
-        rowNames.push_back(name != nullptr ? std::optional<std::string>(name) : std::nullopt);
-    }
-    store->Edit(
-        [&](ResultsStore::StoreEdit& edit)
-        {
-            const int count = std::min<int>(edit.Committed(), static_cast<int>(rowNames.size()));
-            for (int i = 0; i < count; ++i)
-            {
-                const Location* found = nullptr;
-                const auto& rowName = rowNames[static_cast<std::size_t>(i)];
-                if (board != nullptr && rowName && !rowName->empty())
-                    for (const Location& location : board->Locations)
-                        if (location.name.find(*rowName) != std::string::npos)
-                        {
-                            found = &location;
-                            break;
-                        }
-                edit.Record(i).location = found;
-            }
-        });
 }
 
 bool is_pad_error(int flags)

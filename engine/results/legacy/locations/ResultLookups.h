@@ -17,9 +17,6 @@ int get_location_measurements(const std::string& name, int& area, int& height, i
 int get_mean_placement_offsets(double& x, double& y, double& angle);
 // The error text of the inspection reports.
 void report_error_text(int flags, bool falseFail, std::string& text, const std::string& type);
-// Links each committed record to the first location of the older code's
-// board description whose name holds the name of the record's CAD row.
-void link_results_to_locations();
 
 bool is_pad_error(int flags);
 int get_statistics_flag();

@@ -4,6 +4,7 @@
 #include "engine/frame/legacy/TimingUtilities.h"
 #include "engine/results/legacy/compressed/SplitOffsets.h"
 #include "engine/results/legacy/locations/ErrorNavigation.h"
+#include "engine/results/legacy/locations/FreeFloatingTurn.h"
 #include "engine/results/legacy/locations/LocationPasses.h"
 #include "engine/results/legacy/locations/ResultLookups.h"
 #include "engine/results/legacy/module/RecordFields.h"
@@ -120,11 +121,15 @@ Combined CombineGroup(const std::vector<const ResultRecord*>& children)
     int x = 0, y = 0, skew = 0, presence = 0;
     combine_child_offsets(slots, c.parent, x, y, skew, false, presence, c.type);
     const int correction = child_offset_correction(c.parent, x, y, LocationName(last));
+    std::vector<PolarityBox> boxes;
+    for (const ResultRecord* child : children)
+        boxes.push_back(
+            {LocationName(*child), DeviceType(*child), IntOf(*child, col::PolarityBoxValue)});
     c.values[0] = presence;
     c.values[1] = x;
     c.values[2] = x;
     c.values[3] = y;
-    c.values[4] = skew;
+    c.values[4] = free_floating_turn(boxes).value_or(skew);
     c.flags = older_inspection_link().ClassifyCombined(c.parent, c.type, c.values) | correction;
     return c;
 }
@@ -334,11 +339,14 @@ int record_and_get_location_result(const std::string& parent, const std::string&
     int x = 0, y = 0, skew = 0, presence = 0;
     combine_child_offsets(slots, parent, x, y, skew, false, presence, type);
     const int flags = SubtractReferencePads(pieces, x, y);
+    std::vector<PolarityBox> boxes;
+    for (const auto& [name, r] : pieces)
+        boxes.push_back({name, type, IntOf(r, col::PolarityBoxValue)});
     out[0] = presence;
     out[1] = x;
     out[2] = x;
     out[3] = y;
-    out[4] = skew;
+    out[4] = free_floating_turn(boxes).value_or(skew);
     out[5] = flags | older_inspection_link().ClassifyCombined(parent, type, out);
     // The children were the store's only pending records (no board is being
     // stored): they are dropped, so the last board's results stay as stored.

@@ -30,6 +30,8 @@ constexpr int ImageY = 22;
 constexpr int Counted = 23;
 constexpr int Height = 24;
 constexpr int Volume = 25;
+// A free-floating polarity box's measured value (the measurement's value 6).
+constexpr int PolarityBoxValue = 26;
 constexpr int PlaneFirst = 34;
 constexpr int PlaneSecond = 35;
 constexpr int NotMeasured = -9999;

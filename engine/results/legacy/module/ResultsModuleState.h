@@ -232,6 +232,15 @@ struct EndOfBoardHold
     BoardResultPtr settled;
 };
 
+// The board description the older code reads (its CAD views, the names of
+// its results): published by each placement load of the older road, and the
+// one the committed records were last linked to, kept while they point into it.
+struct OlderCodeDescription
+{
+    std::shared_ptr<const BoardInfo> published;
+    std::shared_ptr<const BoardInfo> linked;
+};
+
 struct ResultsModuleState
 {
     ReportNumbering numbering;
@@ -245,6 +254,7 @@ struct ResultsModuleState
     RecurringErrors recurring;
     std::vector<PositionDifference> differences;
     EndOfBoardHold endOfBoard;
+    OlderCodeDescription olderDescription;
     // log\RepFileMissingLog.log, kept open from its first use.
     bool missingLogTried = false;
     std::unique_ptr<std::FILE, FileCloser> missingLog;

@@ -4,6 +4,7 @@
 #include "engine/results/legacy/endofboard/OlderResultsServices.h"
 #include "engine/results/legacy/locations/ErrorNavigation.h"
 #include "engine/results/legacy/verdict/BoardLimits.h"
+#include "engine/results/links/ClassifierResultsLink.h"
 #include "engine/results/links/OlderInspectionLink.h"
 
 void reinspect_current_component(bool wholeComponent)
@@ -30,12 +31,11 @@ void reinspect_current_component(bool wholeComponent)
 
 void centre_on_first_error()
 {
-    OlderInspectionLink& older = older_inspection_link();
-    if (const auto box = older.FirstErrorBox())
+    if (const auto box = classifier_results_link().ErrorBoxCentre())
     {
         LogMessage("centre_on_first_error", "results", LOG_LEVEL_GENERAL, LOG_NEITHER,
                    "first error box found at %3d %3d", box->first, box->second);
-        older.CentreDisplayOn(box->first, box->second);
+        older_inspection_link().CentreDisplayOn(box->first, box->second);
         return;
     }
     LogMessage("centre_on_first_error", "results", LOG_LEVEL_GENERAL, LOG_NEITHER,

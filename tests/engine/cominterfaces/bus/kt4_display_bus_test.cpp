@@ -60,13 +60,13 @@ TEST_F(Kt4OnTheBus, DisplayMethodsReachTheSharedSurface)
     EXPECT_NE(std::count(pixels, pixels + bytes, std::uint8_t{0x5A}),
               static_cast<std::ptrdiff_t>(bytes));
 
-    // Twelve texts and codes, eleven colours.
+    // Twelve texts, codes and colours.
     const auto lists = ReplyLists(
         GdbusCall("GetErrorStrings", {"<@g ''>", "<@g ''>", "<@g ''>"}, "Veskor.IDisplay"));
     ASSERT_EQ(lists.size(), 3u);
     EXPECT_EQ(lists[0].size(), 12u);
     EXPECT_EQ(lists[1].size(), 12u);
-    EXPECT_EQ(lists[2].size(), 11u);
+    EXPECT_EQ(lists[2].size(), 12u);
 
     // A history graph without any report clears the surface for its message.
     std::fill(pixels, pixels + bytes, std::uint8_t{0x5A});

@@ -123,17 +123,20 @@ TEST_F(InspectOverUnit, TheApplySwitchIsSavedOnlyWhenTheFileSaysOtherwise)
     EXPECT_EQ(Stored("Height"), "1");
 }
 
-TEST_F(InspectOverUnit, AFileWithoutThePrioritySectionGetsOneWhenWritten)
+TEST_F(InspectOverUnit, AFileWithoutThePrioritySectionIsLeftAlone)
 {
     UseConfiguration("");
     ASSERT_EQ(Stored("Area"), "<no section>");
     // Read as false: a false writes nothing.
     EXPECT_EQ(inspect.SetInspectDefectPriority(false), 0);
     EXPECT_EQ(Stored("Area"), "<no section>");
+    // A true asks for the save, which adds nothing to the engineer's file;
+    // the unit keeps the switch and the ranks for the session.
     world.unit->SetDefectPriority(1, 0);
     EXPECT_EQ(inspect.SetInspectDefectPriority(true), 0);
-    EXPECT_EQ(Stored("ApplyDefectPriority"), "true");
-    EXPECT_EQ(Stored("Area"), "1");
+    EXPECT_EQ(Stored("Area"), "<no section>");
+    EXPECT_TRUE(world.unit->GetApplyDefectPriority());
+    EXPECT_EQ(world.unit->GetDefectPriority(0), 0);
 }
 
 TEST_F(InspectOverUnit, ScanSavingGoesToTheAcquisition)

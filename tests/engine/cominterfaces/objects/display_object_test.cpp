@@ -96,15 +96,18 @@ TEST_F(DisplayObject, DefectTextsCodesAndColours)
     IntVectorFromVariant(colours, k);
     ASSERT_EQ(t.size(), 12u);
     ASSERT_EQ(c.size(), 12u);
-    ASSERT_EQ(k.size(), 11u);
+    // The paste measures' display tables: the three lists of one length,
+    // so that a colour stands at its text's place.
+    ASSERT_EQ(k.size(), 12u);
     EXPECT_EQ(t[0], "OK ");
     EXPECT_EQ(t[9], "Bridging ");
     EXPECT_EQ(t[10], ">XOffset");
     EXPECT_EQ(c[10], 1024);
     EXPECT_EQ(c[11], 2048);
-    // The high X offset has no colour: the last colour is the high Y's.
-    EXPECT_EQ(k[10], 0xFFFF00);
     EXPECT_EQ(k[0], 0xFFFFFF);
+    EXPECT_EQ(k[1], 0x0000FF);
+    EXPECT_EQ(k[10], 0xFFFF00);
+    EXPECT_EQ(k[11], 0xFFFF00);
 }
 
 TEST_F(DisplayObject, ZoomFactorsAndTheBusyMachine)

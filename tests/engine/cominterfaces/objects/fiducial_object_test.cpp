@@ -243,6 +243,8 @@ TEST_F(FiducialObject, RefusedCallsAnswerNoFiducialsOneAlternativeAndFiducialOne
     SetState(kStateWaitingForBoard);
     EXPECT_EQ(Alternatives(), 3);
     EXPECT_EQ(CurrentFiducial(), 2);
+    // The count is the fiducial file's types, as the alternatives are.
+    EXPECT_EQ(FiducialCount(), 3);
 }
 
 TEST_F(FiducialObject, NumbersOutsideOneToThreeDoNothing)

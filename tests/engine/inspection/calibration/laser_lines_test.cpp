@@ -198,7 +198,7 @@ TEST_F(LaserLines, CrossingsAreMeasuredWhereTheLinesCrossTheBoxCentreLine)
     EXPECT_EQ(results[1], 0);
 }
 
-TEST_F(LaserLines, AGapIsAJumpOfAtLeast180AndTheRegionWindowCannotHoldOne)
+TEST_F(LaserLines, AGapIsAJumpOfAtLeast180AndTheRegionWindowCanHoldOne)
 {
     UseImage(640, 480);
     // Across rows over 200 rows: at column 10, then at column 195.
@@ -206,15 +206,20 @@ TEST_F(LaserLines, AGapIsAJumpOfAtLeast180AndTheRegionWindowCannotHoldOne)
     PaintColumn(195, 100, 200);
     EXPECT_EQ(verify_laser_line_gap(0, 0, 200, 200, 's'), 1);
     EXPECT_EQ(verify_laser_line_gap(0, 0, 200, 100, 's'), 0);
-    // The region's 100 x 100 window at the body's west edge: the same break
-    // stays below 180 there.
+    // The region's window at the body's west edge, centred on
+    // (320 - 100, 240 - 100) = (220, 140): 100 columns wide, 180 rows up and
+    // down (held in the image: rows 0 to 320). A line stepping by 90 rows is
+    // no gap.
     UseImage(640, 480);
     const LaserBody body{200, 100, 0, 0};
-    // The window centres on (320 - 100, 240 - 100) = (220, 140).
     PaintRow(95, 170, 200);
     PaintRow(185, 200, 270);
     EXPECT_EQ(check_laser_line_region_of_body(0, body), 0);
     EXPECT_EQ(check_laser_line_region_of_body(45, body), 0);
+    // A line through the centre that breaks off half-way is one.
+    UseImage(640, 480);
+    PaintRow(140, 170, 220);
+    EXPECT_EQ(check_laser_line_region_of_body(0, body), 1);
 }
 
 } // namespace

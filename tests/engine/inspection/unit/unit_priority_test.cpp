@@ -139,6 +139,27 @@ TEST_F(DefectPrioritySave, SwitchAndMissingKeysAreWritten)
     EXPECT_EQ(Stored("Volume"), "");
 }
 
+TEST_F(DefectPrioritySave, TheFileGainsNoSwitchOrSectionItDidNotHold)
+{
+    // A section without the switch: the ranks are written, the switch is not.
+    Register("c:\\zqx\\data\\InspUnitConfig.xml");
+    TempDrives::WriteFile(Data() / "InspUnitConfig.xml", PriorityFile("<Area>2</Area>"));
+    SetTable({0});
+    world.unit->SetApplyDefectPriority(true);
+    ASSERT_TRUE(world.unit->SavePriorityXML());
+    EXPECT_EQ(Stored("Area"), "1");
+    EXPECT_EQ(TempDrives::ReadFile(Data() / "InspUnitConfig.xml").find("ApplyDefectPriority"),
+              std::string::npos);
+
+    // A file without the section is left as it is.
+    const std::string without =
+        "<?xml version=\"1.0\" ?>\n<Config><InspectionUnit><Inspection/></InspectionUnit>"
+        "</Config>\n";
+    TempDrives::WriteFile(Data() / "InspUnitConfig.xml", without);
+    EXPECT_FALSE(world.unit->SavePriorityXML());
+    EXPECT_EQ(TempDrives::ReadFile(Data() / "InspUnitConfig.xml"), without);
+}
+
 TEST_F(DefectPrioritySave, APathWithoutXmlIsBackedUpUnderTheInstallationsData)
 {
     Register("c:\\cfg\\unitconfig");

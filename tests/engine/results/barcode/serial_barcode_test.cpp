@@ -63,13 +63,16 @@ public:
         moves.emplace_back(barcode, rail);
         return false;
     }
+    // As the machine's: with the barcode list found, output 27 goes on.
     bool InitialiseBarcodeTriggeredAWA() override
     {
         ++awaStarts;
-        return false;
+        waiting = listFound;
+        return listFound;
     }
 
     std::optional<bool> waiting;
+    bool listFound = true;
     std::mutex mutex;
     std::vector<std::pair<int, int>> pulses;
     std::vector<std::pair<std::string, int>> moves;
@@ -312,14 +315,27 @@ TEST_F(SerialBarcodeTest, AGoodBarcodeSignalsTheLineWithTheLogOff)
         std::lock_guard<std::mutex> lock(machine.mutex);
         EXPECT_EQ(machine.pulses.size(), 1u);
     }
+    // The width adjustment's start-up switches output 27 on: each good
+    // barcode then adjusts the width (the PLC holds the board meanwhile),
+    // and the reader pulses nothing itself.
     machine.waiting = false;
     BarcodeReaderSettings awa = ReaderSettings(1, false);
     awa.triggersAwa = true;
+    {
+        CSerialBarcode& reader = Start(awa);
+        EXPECT_EQ(machine.awaStarts, 1);
+        Feed(reader, "WIDTH\r", 1);
+        std::lock_guard<std::mutex> lock(machine.mutex);
+        EXPECT_EQ(machine.moves, (std::vector<std::pair<std::string, int>>{{"WIDTH", 1}}));
+        EXPECT_EQ(machine.pulses.size(), 1u);
+    }
+    // Without the barcode list the start-up leaves output 27 off: no board
+    // is held, nothing is adjusted or pulsed.
+    machine.listFound = false;
     CSerialBarcode& reader = Start(awa);
-    EXPECT_EQ(machine.awaStarts, 1);
-    Feed(reader, "WIDTH\r", 1);
+    Feed(reader, "FREE\r", 1);
     std::lock_guard<std::mutex> lock(machine.mutex);
-    EXPECT_EQ(machine.moves, (std::vector<std::pair<std::string, int>>{{"WIDTH", 1}}));
+    EXPECT_EQ(machine.moves.size(), 1u);
     EXPECT_EQ(machine.pulses.size(), 1u);
 }
 

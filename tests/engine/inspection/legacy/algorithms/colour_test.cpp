@@ -9,6 +9,8 @@
 #include "engine/inspection/legacy/colour/PaclText.h"
 
 #include "engine/board/legacy/LegacyFiles.h"
+#include "engine/frame/legacy/OperatorScreen.h"
+#include "engine/frame/legacy/config/OlderConfig.h"
 #include "engine/image/legacy/screen/FrameStoreBridge.h"
 
 #include <cstdio>
@@ -168,6 +170,37 @@ TEST_F(ColourClassification, AFullTableRefusesAndScoresNeutral)
     colour_luts().trainingMode = 1;
     EXPECT_EQ(colour_presence_check(10, 10, 30, 30, "C1", "x1"), kNeutralColourScore);
     EXPECT_EQ(colour_luts().slots[0].presence, slot0); // slot 0 untouched
+}
+
+TEST_F(ColourClassification, AMarginalScoreIsNotedForAnOperatorAboveLevelTwo)
+{
+    // Part of the box in a colour taught as absent: a score between 30 and
+    // 100, with the type's marginal-case flag (bit 2) and training mode 3.
+    Paint(10, 10, 20, 30, 30, 160, 30);
+    Paint(20, 10, 30, 30, 200, 40, 40);
+    const int slot = collut("x1");
+    hist_col(10, 10, 20, 30, 2, slot);
+    older_config().colourPresence = 4;
+    colour_luts().trainingMode = 3;
+    const struct
+    {
+        int level;
+        bool noted;
+    } cases[] = {{3, true}, {2, false}};
+    for (const auto& c : cases)
+    {
+        std::filesystem::remove(root_ / "log" / "auto_train.txt");
+        set_privilege(c.level);
+        const int score = colour_presence_check(10, 10, 30, 30, "C1", "x1");
+        ASSERT_GT(score, 30);
+        ASSERT_LT(score, 100);
+        char noted[64];
+        std::snprintf(noted, sizeof noted, "for         C1           x1 Score= %3d", score);
+        EXPECT_EQ(Read("log/auto_train.txt").find(noted) != std::string::npos, c.noted)
+            << "level " << c.level;
+    }
+    set_privilege(4);
+    older_config().colourPresence = 0;
 }
 
 TEST_F(ColourClassification, SavedTablesReloadWithTrailingZeros)

@@ -20,6 +20,7 @@
 #include "engine/results/legacy/StoreEntries.h"
 #include "engine/results/legacy/locations/SplitComponents.h"
 #include "engine/results/legacy/module/RecordFields.h"
+#include "engine/results/legacy/module/ResultsModule.h"
 
 namespace
 {
@@ -78,6 +79,8 @@ protected:
         inspected.push_back(call.name);
         r[0] = 40 + static_cast<int>(inspected.size());
         r[1] = r[2] = 10 * static_cast<int>(inspected.size());
+        // The children past the result rows fail on a bridge count.
+        r[kResultBridging] = inspected.size() > kChildResultRows ? 1 : 0;
         return 1;
     }
     int Child(int view, const std::string& name, const char* parent, const char* type = "c1")
@@ -218,15 +221,22 @@ TEST_F(TwoViewParent, NextChildGoesClockwiseAroundTheParent)
     EXPECT_EQ(Current().name, "q1_n") << "the ring wraps";
 }
 
-TEST_F(SplitComponentsTest, ChildrenBeyondTheTwentyEightResultRowsAreInspectedButNotStored)
+TEST_F(SplitComponentsTest, ChildrenBeyondTheTwentyEightResultRowsAreInspectedAndCountedNotStored)
 {
     const int v = AddView(0, 0);
     for (int i = 1; i <= 31; ++i)
         Child(v, "q2_" + std::to_string(i), "q2");
     ASSERT_EQ(goto_device_no_view_move("q2_1"), 1);
     PendingRecord();
+    const auto failures = []
+    {
+        return older_results_module().With([](kyv::results::ResultsModuleState& s)
+                                           { return s.verdict.failures; });
+    };
+    const int before = failures();
     ASSERT_EQ(inspect_large_component(0), 1);
     EXPECT_EQ(inspected.size(), 30u) << "at most 30 children are found";
+    EXPECT_EQ(failures() - before, 2) << "the two failed children past the rows still count";
     const std::vector<ResultRecord> records = Written();
     ASSERT_EQ(records.size(), 1u + kChildResultRows);
     EXPECT_EQ(IntOf(records.back(), col::Row), older_config().maxComponents - 1)
