@@ -35,14 +35,14 @@ struct LeadRowSettings
     int rowMode = 0;
     int dispatcherArgument = 0;
     bool offsetCheck = false;
-    int leadLength = 0;                // microns (LEADS 1)
-    int leadTrim = 0;                  // microns (LEADS 3)
-    int pitch = 0;                     // microns (LEADS 5)
-    int padLength = 0;                 // microns (PADS 1)
-    int jointDepth = 0;                // microns (PADS 3)
-    int leadWindow = 0;                // microns (PADS 4)
-    int jointOffset = 0;               // microns (EXTRA 2)
-    int extra1 = 0;                    // EXTRA 1 (param 107)
+    int leadLength = 0;  // microns (LEADS 1)
+    int leadTrim = 0;    // microns (LEADS 3)
+    int pitch = 0;       // microns (LEADS 5)
+    int padLength = 0;   // microns (PADS 1)
+    int jointDepth = 0;  // microns (PADS 3)
+    int leadWindow = 0;  // microns (PADS 4)
+    int jointOffset = 0; // microns (EXTRA 2)
+    int extra1 = 0;      // EXTRA 1 (param 107)
     // FILTER as stored (microns): the sweep converts each on the axis its
     // box moves along.
     std::array<int, 4> filterMicrons{};

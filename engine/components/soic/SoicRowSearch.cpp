@@ -105,9 +105,10 @@ int FindComb(SoicRun& run, int across, int shift, int padOffset, int leads, int 
              run.lw, comb, run.margin);
     const int length = n - run.lw / 2;
     const int pitch = kyv::components::component_context().soicPitch;
-    const int found = older_config().soicTwoSided != 0 && leads >= 5
-                          ? tpfmsp_at(run.e2.data(), run.work.data(), length, comb, run.margin, pitch)
-                          : tpfmsp(run.e2.data(), run.work.data(), length, comb, run.margin);
+    const int found =
+        older_config().soicTwoSided != 0 && leads >= 5
+            ? tpfmsp_at(run.e2.data(), run.work.data(), length, comb, run.margin, pitch)
+            : tpfmsp(run.e2.data(), run.work.data(), length, comb, run.margin);
     return found - EvenWidthLag(run.lw);
 }
 

@@ -171,16 +171,16 @@ TEST_F(TransistorInspectionTest, LeadLocationFindsOffsetsAtFourOrientations)
     // Placement: quadrants (1), the lead inspection (2) and the template
     // scan (3); after reflow the lead inspection (1) and the joint
     // inspection (2).
-    for (const LocationCase c : {LocationCase{3, 1, 0, 2, -1}, LocationCase{3, 1, 90, -1.5, 2},
-                                 LocationCase{3, 2, 0, 2, -1}, LocationCase{3, 2, 90, -1.5, 2},
+    for (const LocationCase c : {LocationCase{3, 1, 0, 2, -1},    LocationCase{3, 1, 90, -1.5, 2},
+                                 LocationCase{3, 2, 0, 2, -1},    LocationCase{3, 2, 90, -1.5, 2},
                                  LocationCase{3, 2, 180, 1, 1.5}, LocationCase{3, 2, 270, -2, -1},
                                  LocationCase{3, 1, 180, 1, 1.5}, LocationCase{3, 1, 270, -2, -1},
-                                 LocationCase{3, 3, 0, 2, -1}, LocationCase{3, 3, 90, -1, 2},
-                                 LocationCase{3, 3, 180, 1, 1}, LocationCase{3, 3, 270, -2, -1},
-                                 LocationCase{9, 1, 0, 2, -1}, LocationCase{9, 1, 90, -1, 2},
-                                 LocationCase{9, 1, 180, 1, 1}, LocationCase{9, 1, 270, -2, -1},
-                                 LocationCase{9, 2, 0, 2, -1}, LocationCase{9, 2, 90, -1, 2},
-                                 LocationCase{12, 2, 180, 1, 1}, LocationCase{12, 2, 270, -2, -1}})
+                                 LocationCase{3, 3, 0, 2, -1},    LocationCase{3, 3, 90, -1, 2},
+                                 LocationCase{3, 3, 180, 1, 1},   LocationCase{3, 3, 270, -2, -1},
+                                 LocationCase{9, 1, 0, 2, -1},    LocationCase{9, 1, 90, -1, 2},
+                                 LocationCase{9, 1, 180, 1, 1},   LocationCase{9, 1, 270, -2, -1},
+                                 LocationCase{9, 2, 0, 2, -1},    LocationCase{9, 2, 90, -1, 2},
+                                 LocationCase{12, 2, 180, 1, 1},  LocationCase{12, 2, 270, -2, -1}})
     {
         SCOPED_TRACE(testing::Message() << "application " << c.application << " method " << c.method
                                         << " orientation " << c.orientation);

@@ -94,8 +94,7 @@ TEST_F(Kt4OnTheBus, DisplayMethodsReachTheSharedSurface)
 
     // An error image's name: the name goes in as well as out, so a location
     // that cannot name an image gives the client its own text back.
-    const std::string named =
-        CallOn("Veskor.IImages", "GetImageFileName", {"ss", "mine", "C1:2"});
+    const std::string named = CallOn("Veskor.IImages", "GetImageFileName", {"ss", "mine", "C1:2"});
     EXPECT_NE(named.find("E_C1_2.pgm\""), std::string::npos) << named;
     EXPECT_EQ(CallOn("Veskor.IImages", "GetImageFileName", {"ss", "mine", "a/b"}),
               "is 0 \"mine\"\n");

@@ -237,9 +237,9 @@ TEST(PackageListings, TheMembersSizesAddUpToAtMostAPackagesBound)
         std::uint64_t first, second;
         bool accepted;
     };
-    for (const Case& c : {Case{kLargestPackageBytes - 1, 1, true},
-                          Case{kLargestPackageBytes, 1, false},
-                          Case{UINT64_MAX, UINT64_MAX, false}, Case{0, 0, true}})
+    for (const Case& c :
+         {Case{kLargestPackageBytes - 1, 1, true}, Case{kLargestPackageBytes, 1, false},
+          Case{UINT64_MAX, UINT64_MAX, false}, Case{0, 0, true}})
     {
         SCOPED_TRACE(std::to_string(c.first) + " + " + std::to_string(c.second));
         std::vector<std::string> members;
@@ -252,8 +252,8 @@ TEST(PackageListings, TheMembersSizesAddUpToAtMostAPackagesBound)
     }
     std::vector<std::string> members;
     std::string refused;
-    EXPECT_FALSE(ReadArchiveMembers("a\n", "-rw-r--r-- 0/0 12x 2026-12-17 10:00 a\n", members,
-                                    refused));
+    EXPECT_FALSE(
+        ReadArchiveMembers("a\n", "-rw-r--r-- 0/0 12x 2026-12-17 10:00 a\n", members, refused));
     EXPECT_EQ(refused, "a") << "a size that is not a number";
 }
 
