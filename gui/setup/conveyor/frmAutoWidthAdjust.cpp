@@ -150,7 +150,7 @@ frmAutoWidthAdjust::frmAutoWidthAdjust(PreferencePageHost& host)
                 { Guarded("Jog_MouseUp", [this, inwards] { Jog(inwards, false); }); });
     }
     connect(chkAWAPlxControl, &QCheckBox::toggled, this,
-            [this](bool on) { awaPlxControlEnabled = on; });
+            [](bool on) { awaPlxControlEnabled = on; });
     const auto timer = [this](GuiTimer& control, int interval, const char* name,
                               void (frmAutoWidthAdjust::*handler)())
     {

@@ -441,7 +441,7 @@ protected:
     void EngineWrites(bool writes)
     {
         engine.AnswersBy("IOptions::CreateTimestampFile",
-                         [this, writes](kyv::bus::recording::RecordedCall& call)
+                         [writes](kyv::bus::recording::RecordedCall& call)
                          {
                              if (!writes)
                                  return;
