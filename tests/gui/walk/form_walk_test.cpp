@@ -205,11 +205,18 @@ void FormWalk::Look(Form& window)
 {
     if (!seen_.insert(&window).second)
         return;
-    // For review: each window as drawn, into the folder the run names.
+    // For review: each window as drawn, into the folder the run names (the
+    // walked window under its case's name: one window walks in several views).
     if (const QString folder = qEnvironmentVariable("KYV_WALK_GRABS"); !folder.isEmpty())
-        window.grab().save(folder + u'/' + window.objectName() + u'-' +
+    {
+        const Walked& walked = std::get<0>(GetParam());
+        const QString name = window.objectName() == QString::fromLatin1(walked.window)
+                                 ? QString::fromLatin1(walked.name)
+                                 : window.objectName();
+        window.grab().save(folder + u'/' + name + u'-' +
                            QString::fromLatin1(std::get<1>(GetParam()).name) +
                            QStringLiteral(".png"));
+    }
     for (auto found : {TextProblems(window), ScreenProblems(window)})
         problems.insert(problems.end(), found.begin(), found.end());
 }
