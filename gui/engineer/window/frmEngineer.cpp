@@ -27,17 +27,38 @@ Control* Placed(Control* control, const char* name, int left, int top, int width
     return control;
 }
 
-PictureButton* Button(QWidget* parent, const char* name, int left, int top, int width = 855,
-                      int height = 375)
+PictureButton* Button(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
     auto* button = new PictureButton(name, parent);
     PlaceTwips(*button, left, top, width, height);
     return button;
 }
 
+// The command strips: as tall as the action-on-failure strip docked into
+// them (900 twips, its buttons 885), their buttons each showing the picture
+// above the caption and as wide as the longest caption needs ("Fin
+// d'apprentissage"), the first two ending before the docked strip at 2400.
+constexpr int kStripHeight = 930;
+constexpr int kToolHeight = 885;
+constexpr int kToolWidth = 1110;
+constexpr int kToolPitch = kToolWidth + 15;
+constexpr int kEndTrainingWidth = 1590;
+// The panels below the toolbar, and the side panel as wide as its deposit
+// frames.
+constexpr int kPanelsTop = kStripHeight + 60;
+constexpr int kSideWidth = 4380;
+constexpr int kMainLeft = kSideWidth + 50;
+
+PictureButton* StripButton(QWidget* parent, const char* name, int left, int width = kToolWidth)
+{
+    PictureButton* button = Button(parent, name, left, 15, width, kToolHeight);
+    button->SetCaptionBelowPicture(true);
+    return button;
+}
+
 QFrame* Separator(QWidget* parent, const char* name, int left)
 {
-    auto* line = Placed(new QFrame(parent), name, left, 30, 30, 330);
+    auto* line = Placed(new QFrame(parent), name, left, 30, 30, kStripHeight - 60);
     line->setFrameStyle(QFrame::VLine | QFrame::Sunken);
     return line;
 }
@@ -136,32 +157,36 @@ void BuildResultSummary(QGroupBox& frame)
 } // namespace
 
 frmEngineer::frmEngineer()
-    : Form("frmEngineer"), ToolBar(Placed(new QFrame(this), "ToolBar", 0, 0, 15265, 450)),
-      picToolBar(Placed(new QWidget(ToolBar), "picToolBar", 0, 0, 15265, 420)),
-      cmdInspect(Button(picToolBar, "cmdInspect", 30, 15)),
-      cmdAbortInspection(Button(picToolBar, "cmdAbortInspection", 915, 15)),
-      cmdRelease(Button(picToolBar, "cmdRelease", 1800, 15)),
-      cmdPreferences(Button(picToolBar, "cmdPreferences", 2775, 15)),
-      cmdFind(Button(picToolBar, "cmdFind", 3660, 15)),
-      cmdEndTrainingMode(Button(picToolBar, "cmdEndTrainingMode", 4635, 15)),
-      cmdRemake(Button(picToolBar, "cmdRemake", 5520, 15)),
-      cmdSetInspectionMode(Button(picToolBar, "cmdSetInspectionMode", 6405, 15, 1200)),
-      ToolbarSeparator{Separator(picToolBar, "ToolbarSeparator_0", 2715),
-                       Separator(picToolBar, "ToolbarSeparator_1", 4575), nullptr, nullptr},
-      WarningLogo(Placed(new QLabel(picToolBar), "WarningLogo", 11000, 0, 3000, 420)),
-      picTextEditor(Placed(new QWidget(ToolBar), "picTextEditor", 0, 0, 15265, 420)),
-      cmdNew(Button(picTextEditor, "cmdNew", 30, 15, 375)),
-      cmdOpen(Button(picTextEditor, "cmdOpen", 420, 15, 375)),
-      cmdSave(Button(picTextEditor, "cmdSave", 810, 15, 375)),
-      cmdCut(Button(picTextEditor, "cmdCut", 1290, 15, 375)),
-      cmdCopy(Button(picTextEditor, "cmdCopy", 1680, 15, 375)),
-      cmdPaste(Button(picTextEditor, "cmdPaste", 2070, 15, 375)),
-      cmdFindText(Button(picTextEditor, "cmdFindText", 2550, 15, 375)),
+    : Form("frmEngineer"),
+      ToolBar(Placed(new QFrame(this), "ToolBar", 0, 0, 15265, kStripHeight + 30)),
+      picToolBar(Placed(new QWidget(ToolBar), "picToolBar", 0, 0, 15265, kStripHeight)),
+      cmdInspect(StripButton(picToolBar, "cmdInspect", 30)),
+      cmdAbortInspection(StripButton(picToolBar, "cmdAbortInspection", 30 + kToolPitch)),
+      cmdRelease(StripButton(picToolBar, "cmdRelease", 30 + 2 * kToolPitch)),
+      cmdPreferences(StripButton(picToolBar, "cmdPreferences", 120 + 3 * kToolPitch)),
+      cmdFind(StripButton(picToolBar, "cmdFind", 120 + 4 * kToolPitch)),
+      cmdEndTrainingMode(
+          StripButton(picToolBar, "cmdEndTrainingMode", 210 + 5 * kToolPitch, kEndTrainingWidth)),
+      cmdRemake(StripButton(picToolBar, "cmdRemake", 225 + 5 * kToolPitch + kEndTrainingWidth)),
+      cmdSetInspectionMode(StripButton(picToolBar, "cmdSetInspectionMode",
+                                       225 + 6 * kToolPitch + kEndTrainingWidth, 1200)),
+      ToolbarSeparator{Separator(picToolBar, "ToolbarSeparator_0", 60 + 3 * kToolPitch),
+                       Separator(picToolBar, "ToolbarSeparator_1", 150 + 5 * kToolPitch), nullptr,
+                       nullptr},
+      WarningLogo(Placed(new QLabel(picToolBar), "WarningLogo", 11000, 0, 3000, kStripHeight)),
+      picTextEditor(Placed(new QWidget(ToolBar), "picTextEditor", 0, 0, 15265, kStripHeight)),
+      cmdNew(StripButton(picTextEditor, "cmdNew", 30)),
+      cmdOpen(StripButton(picTextEditor, "cmdOpen", 30 + kToolPitch)),
+      cmdSave(StripButton(picTextEditor, "cmdSave", 30 + 2 * kToolPitch)),
+      cmdCut(StripButton(picTextEditor, "cmdCut", 120 + 3 * kToolPitch)),
+      cmdCopy(StripButton(picTextEditor, "cmdCopy", 120 + 4 * kToolPitch)),
+      cmdPaste(StripButton(picTextEditor, "cmdPaste", 120 + 5 * kToolPitch)),
+      cmdFindText(StripButton(picTextEditor, "cmdFindText", 210 + 6 * kToolPitch)),
       cmdHelpMenu(new Panel3D("cmdHelpMenu", ToolBar)),
-      theGuide(Placed(new QFrame(this), "theGuide", 0, 480, 3735, 6300)),
-      TitleBar(Placed(new QFrame(theGuide), "TitleBar", 0, 0, 3735, 390)),
-      cmdView(Button(TitleBar, "cmdView", 0, 0, 1860, 390)),
-      cmdViewby(Button(TitleBar, "cmdViewby", 1875, 0, 1860, 390)),
+      theGuide(Placed(new QFrame(this), "theGuide", 0, kPanelsTop, kSideWidth, 6300)),
+      TitleBar(Placed(new QFrame(theGuide), "TitleBar", 0, 0, kSideWidth, 390)),
+      cmdView(Button(TitleBar, "cmdView", 0, 0, kSideWidth / 2 - 15, 390)),
+      cmdViewby(Button(TitleBar, "cmdViewby", kSideWidth / 2, 0, kSideWidth / 2, 390)),
       theListView(new ListViewControl("theListView", theGuide)),
       theTreeView(new TreeControl("theTreeView", theGuide)),
       theInspectionTreeView_(new TreeControl("theInspectionTreeView", theGuide)),
@@ -172,17 +197,18 @@ frmEngineer::frmEngineer()
       pnlCompInfo(Placed(new QFrame(this), "pnlCompInfo", 0, 6810, 4380, 4740)),
       frameErrSum(Placed(new QGroupBox(pnlCompInfo), "frameErrSum", 0, 0, 4380, 3060)),
       frameResult(Placed(new QGroupBox(pnlCompInfo), "frameResult", 0, 3090, 4380, 1650)),
-      pnlMainHolder(Placed(new QFrame(this), "pnlMainHolder", 3765, 480, 11535, 8175)),
+      pnlMainHolder(Placed(new QFrame(this), "pnlMainHolder", kMainLeft, kPanelsTop, 11535, 8175)),
       cmdWindow(Button(pnlMainHolder, "cmdWindow", 0, 0, 5760, 375)),
       cmdWindowConfig(Button(pnlMainHolder, "cmdWindowConfig", 5775, 0, 5760, 375)),
       picMainDisplay_(NewDisplayPicture("picMainDisplay", pnlMainHolder)),
       FidLineVer(Placed(new QFrame(pnlMainHolder), "FidLineVer", 5760, 0, 15, 8175)),
       FidLineHorz(Placed(new QFrame(pnlMainHolder), "FidLineHorz", 0, 4080, 11535, 15)),
       rtxTextDisplay(Placed(new QTextEdit(pnlMainHolder), "rtxTextDisplay", 15, 390, 11505, 7770)),
-      lbConsoleOutput_(Placed(new ConsoleList(this), "lbConsoleOutput", 3705, 8700, 11600, 1350)),
+      lbConsoleOutput_(
+          Placed(new ConsoleList(this), "lbConsoleOutput", kMainLeft - 60, 8700, 11600, 1350)),
       theProgressBar(Placed(new QProgressBar(this), "theProgressBar", 90, 9600, 3495, 225)),
       StatusBar1(new StatusBarControl("StatusBar1", this)),
-      ModeMenu(Placed(new QWidget(this), "ModeMenu", 3765, 480, 2400, 2000)),
+      ModeMenu(Placed(new QWidget(this), "ModeMenu", kMainLeft, kPanelsTop, 2400, 2000)),
       cmdMode{Button(ModeMenu, "cmdMode_0", 0, 0, 2400, 390),
               Button(ModeMenu, "cmdMode_1", 0, 390, 2400, 390),
               Button(ModeMenu, "cmdMode_2", 0, 780, 2400, 390),
@@ -197,13 +223,13 @@ frmEngineer::frmEngineer()
     cmdEndTrainingMode->hide();
     cmdRemake->hide();
     cmdSetInspectionMode->hide();
-    ToolbarSeparator[2] = Separator(picTextEditor, "ToolbarSeparator_2", 1230);
-    ToolbarSeparator[3] = Separator(picTextEditor, "ToolbarSeparator_3", 2490);
+    ToolbarSeparator[2] = Separator(picTextEditor, "ToolbarSeparator_2", 60 + 3 * kToolPitch);
+    ToolbarSeparator[3] = Separator(picTextEditor, "ToolbarSeparator_3", 150 + 6 * kToolPitch);
     picTextEditor->hide();
     cmdHelpMenu->hide();
     for (QWidget* list : {static_cast<QWidget*>(theListView), static_cast<QWidget*>(theTreeView),
                           static_cast<QWidget*>(theInspectionTreeView_)})
-        PlaceTwips(*list, 0, 390, 3735, 5900);
+        PlaceTwips(*list, 0, 390, kSideWidth, 5900);
     theTreeView->hide();
     theInspectionTreeView_->hide();
     theTreeView->SetImageList(&theImageList);

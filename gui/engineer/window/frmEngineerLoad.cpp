@@ -196,8 +196,11 @@ void frmEngineer::PositionControls()
     PlaceTwips(*theProgressBar, progress.left(),
                statusTop - (progress.height() / 2 + console.height() / 2), progress.width(),
                progress.height());
-    PlaceTwips(*lbConsoleOutput_, 3705, statusTop - console.height(), windowWidth - 3705 - 100,
-               console.height());
+    // The console starts under the display's left edge (3705 beside the
+    // designed side panel).
+    const int consoleLeft = holder.left() - 60;
+    PlaceTwips(*lbConsoleOutput_, consoleLeft, statusTop - console.height(),
+               windowWidth - consoleLeft - 100, console.height());
     const QRect logo = TwipsRect(*WarningLogo);
     MoveTwips(*WarningLogo, windowWidth - logo.width() - 2000, logo.top());
     ShowBuildWarning(QString::fromLatin1(MainMod::kGuiVersion));

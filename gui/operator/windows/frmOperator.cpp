@@ -167,25 +167,38 @@ frmOperator::frmOperator() : Form("frmOperator")
     DepositResultsFrame =
         Frame(ReviewPanelResults, "DepositResultsFrame", QString(), 60, 30, 3495, 3555);
     QWidget* deposit = DepositResultsFrame;
-    ErrorCountLabel = Label(deposit, "ErrorCountLabel", QString(), 90, 240, 1200, 285);
-    ErrorCount = Field(deposit, "ErrorCount", 1320, 240, 2085, 285);
-    DepositLabel = Label(deposit, "DepositLabel", QString(), 90, 555, 1200, 285);
-    DepositName = Field(deposit, "DepositName", 1320, 555, 2085, 285);
-    ShapeLabel = Label(deposit, "ShapeLabel", QString(), 90, 870, 1200, 285);
-    DepositShape = Field(deposit, "DepositShape", 1320, 870, 2085, 285);
-    DeviceTypeLabel = Label(deposit, "DeviceTypeLabel", QString(), 90, 1185, 1200, 285);
-    DepositType = Field(deposit, "DepositType", 1320, 1185, 2085, 285);
-    MeasuredLabel = Label(deposit, "MeasuredLabel", QString(), 1320, 1500, 700, 285);
-    LowerThresLabel = Label(deposit, "LowerThresLabel", QString(), 2030, 1500, 700, 285);
-    UpperThresLabel = Label(deposit, "UpperThresLabel", QString(), 2740, 1500, 700, 285);
+    // The name rows' labels take "Type de composant"; the value rows give
+    // the measured column "Measured" and the limits the rest.
+    constexpr int kNameLabelWidth = 1470;
+    constexpr int kNameLeft = 90 + kNameLabelWidth + 30;
+    constexpr int kNameWidth = 3420 - kNameLeft;
+    constexpr int kMeasuredLeft = 1320;
+    constexpr int kMeasuredWidth = 750;
+    constexpr int kLowLeft = kMeasuredLeft + kMeasuredWidth + 15;
+    constexpr int kLimitWidth = 660;
+    constexpr int kHighLeft = kLowLeft + kLimitWidth + 15;
+    ErrorCountLabel = Label(deposit, "ErrorCountLabel", QString(), 90, 240, kNameLabelWidth, 285);
+    ErrorCount = Field(deposit, "ErrorCount", kNameLeft, 240, kNameWidth, 285);
+    DepositLabel = Label(deposit, "DepositLabel", QString(), 90, 555, kNameLabelWidth, 285);
+    DepositName = Field(deposit, "DepositName", kNameLeft, 555, kNameWidth, 285);
+    ShapeLabel = Label(deposit, "ShapeLabel", QString(), 90, 870, kNameLabelWidth, 285);
+    DepositShape = Field(deposit, "DepositShape", kNameLeft, 870, kNameWidth, 285);
+    DeviceTypeLabel = Label(deposit, "DeviceTypeLabel", QString(), 90, 1185, kNameLabelWidth, 285);
+    DepositType = Field(deposit, "DepositType", kNameLeft, 1185, kNameWidth, 285);
+    MeasuredLabel =
+        Label(deposit, "MeasuredLabel", QString(), kMeasuredLeft, 1500, kMeasuredWidth, 285);
+    LowerThresLabel =
+        Label(deposit, "LowerThresLabel", QString(), kLowLeft, 1500, kLimitWidth, 285);
+    UpperThresLabel =
+        Label(deposit, "UpperThresLabel", QString(), kHighLeft, 1500, kLimitWidth, 285);
     auto row = [deposit](const char* label, const char* measured, const char* low, const char* high,
                          int top, QLabel*& labelOut, Panel3D*& measuredOut, Panel3D*& lowOut,
                          Panel3D*& highOut)
     {
         labelOut = Label(deposit, label, QString(), 90, top, 1200, 285);
-        measuredOut = Field(deposit, measured, 1320, top, 680, 285);
-        lowOut = low ? Field(deposit, low, 2030, top, 680, 285) : nullptr;
-        highOut = high ? Field(deposit, high, 2740, top, 680, 285) : nullptr;
+        measuredOut = Field(deposit, measured, kMeasuredLeft, top, kMeasuredWidth, 285);
+        lowOut = low ? Field(deposit, low, kLowLeft, top, kLimitWidth, 285) : nullptr;
+        highOut = high ? Field(deposit, high, kHighLeft, top, kLimitWidth, 285) : nullptr;
     };
     row("HeightLabel", "HeightMeasuredValue", "HeightMinThres", "HeightMaxThres", 1815, HeightLabel,
         HeightMeasuredValue, HeightMinThres, HeightMaxThres);
@@ -297,8 +310,8 @@ frmOperator::frmOperator() : Form("frmOperator")
     CycleTime = Field(summary, "CycleTime", 1850, 1020, 1700, 255);
     lblInspectionTime = Label(summary, "lblInspectionTime", QString(), 90, 1290, 1700, 255);
     InspectionTime = Field(summary, "InspectionTime", 1850, 1290, 1700, 255);
-    Label1 = Label(summary, "Label1", QString(), 90, 1560, 900, 255);
-    SelectedReferencePlane = Field(summary, "SelectedReferencePlane", 1000, 1560, 800, 255);
+    Label1 = Label(summary, "Label1", QString(), 90, 1560, 1110, 255);
+    SelectedReferencePlane = Field(summary, "SelectedReferencePlane", 1215, 1560, 615, 255);
     Label2 = Label(summary, "Label2", QString(), 1850, 1560, 700, 255);
     BarcodePanel = Field(summary, "BarcodePanel", 2560, 1560, 1000, 255);
 

@@ -59,7 +59,7 @@ frmPrefImageSave::frmPrefImageSave(PreferencePageHost& host)
       numboxNoBoardsToSave(PlaceNamed(new NumericBox("numboxNoBoardsToSave", frmNumInspectsSave),
                                       "numboxNoBoardsToSave", 120, 300, 1215, 285)),
       chkClearOldImages(PlaceNamed(new CheckBox("chkClearOldImages", frmNumInspectsSave),
-                                   "chkClearOldImages", 120, 690, 2415, 285)),
+                                   "chkClearOldImages", 120, 690, 2490, 285)),
       cmdSaveImagesApply(
           PlaceNamed(new QPushButton(pnlImageSave), "cmdSaveImagesApply", 4560, 2820, 1215, 375))
 {

@@ -44,9 +44,9 @@ NumericBox* Number(QWidget* parent, const char* name, int left, int top)
     return PlaceNamed(new NumericBox(name, parent), name, left, top, 1035, 315);
 }
 
-QLabel* Label(QWidget* parent, const char* name, int left, int top, int width)
+QLabel* Label(QWidget* parent, const char* name, int left, int top, int width, int height = 255)
 {
-    auto* label = PlaceNamed(new QLabel(parent), name, left, top, width, 255);
+    auto* label = PlaceNamed(new QLabel(parent), name, left, top, width, height);
     label->setWordWrap(true);
     return label;
 }
@@ -93,7 +93,7 @@ frmPrefInspection::frmPrefInspection(PreferencePageHost& host)
       radButtonCompType(Option(ErrorListLabel, "radButtonCompType", 600)),
       UpdateErrorListDuringInspection(
           Tick(ErrorListLabel, "UpdateErrorListDuringInspection", 120, 960, 255)),
-      Label1(Label(ErrorListLabel, "Label1", 420, 930, 2400)),
+      Label1(Label(ErrorListLabel, "Label1", 420, 900, 2400, 435)),
       ErrorsImagesLabel(
           Frame(this, "ErrorsImagesLabel", kRightColumn, 0, kWidthTwips - kRightColumn, 3495)),
       lblMaxSavedImages(Label(ErrorsImagesLabel, "lblMaxSavedImages", 120, 330, 1620)),

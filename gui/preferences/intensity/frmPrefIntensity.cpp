@@ -49,7 +49,7 @@ constexpr std::array<Head, frmPrefIntensity::kHeads> kHeadBoxes{{
 }};
 
 constexpr int kHeadsLeft = 1560;
-constexpr int kHeadsStep = 600;
+constexpr int kHeadsStep = 615;
 constexpr int kButtonTop = 420;
 constexpr int kButtonStep = 480;
 
@@ -59,7 +59,7 @@ std::array<CheckBox*, frmPrefIntensity::kHeads> HeadBoxes(QWidget* parent)
     for (std::size_t n = 0; n < boxes.size(); ++n)
     {
         boxes[n] = PlaceNamed(new CheckBox(kHeadBoxes[n].name, parent), kHeadBoxes[n].name,
-                              kHeadsLeft + static_cast<int>(n) * kHeadsStep, 60, 585, 285);
+                              kHeadsLeft + static_cast<int>(n) * kHeadsStep, 60, kHeadsStep, 285);
         boxes[n]->setText(QString::fromLatin1(kHeadBoxes[n].caption));
     }
     return boxes;

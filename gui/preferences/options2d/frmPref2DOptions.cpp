@@ -21,7 +21,7 @@ const QString kJoinRegionsText = QStringLiteral("Try to join disjointed regions"
 
 CheckBox* OptionBox(QWidget* frame, const char* name, int top)
 {
-    return PlaceNamed(new CheckBox(name, frame), name, 240, top, 5295, 315);
+    return PlaceNamed(new CheckBox(name, frame), name, 240, top, 5445, 315);
 }
 
 // A grey box counts as not ticked.
@@ -35,7 +35,7 @@ bool Ticked(const CheckBox& box)
 frmPref2DOptions::frmPref2DOptions(PreferencePageHost& host)
     : PreferencePage("frmPref2DOptions", host), pnl2DOptions(new Panel3D("pnl2DOptions", this)),
       frmGlobalOptions2D(
-          PlaceNamed(new QGroupBox(pnl2DOptions), "frmGlobalOptions2D", 120, 120, 5655, 2535)),
+          PlaceNamed(new QGroupBox(pnl2DOptions), "frmGlobalOptions2D", 60, 120, 5805, 2535)),
       chkMode128(OptionBox(frmGlobalOptions2D, "chkMode128", 360)),
       chkMode64(OptionBox(frmGlobalOptions2D, "chkMode64", 840)),
       chkBridging(OptionBox(frmGlobalOptions2D, "chkBridging", 1320)),

@@ -35,6 +35,8 @@ constexpr int kEnter = 13;
 constexpr int kFullSize = 9;
 constexpr int kTinySize = 5;
 const QString kBand = QStringLiteral("Toolbar2");
+// The tests' frame lies below the page's toolbar (its R&R menu) across the top.
+constexpr int kBelowToolbar = 480;
 
 NumericBox* AmountBox(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
@@ -48,7 +50,8 @@ NumericBox* AmountBox(QWidget* parent, const char* name, int left, int top, int 
 
 frmPrefTwoDCalib::frmPrefTwoDCalib(PreferencePageHost& host)
     : PreferencePage("frmPrefTwoDCalib", host),
-      fraOtherTests(PlaceNamed(new QGroupBox(this), "fraOtherTests", 120, 120, 4320, 3075)),
+      fraOtherTests(
+          PlaceNamed(new QGroupBox(this), "fraOtherTests", 120, kBelowToolbar, 4320, 3075)),
       cmdSingle(DialogButton(fraOtherTests, "cmdSingle", 480, 480, 1575, 495)),
       cmdMulti(DialogButton(fraOtherTests, "cmdMulti", 480, 1200, 1575, 495)),
       cmdHuge(DialogButton(fraOtherTests, "cmdHuge", 480, 1920, 1575, 495)),

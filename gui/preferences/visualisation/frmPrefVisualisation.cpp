@@ -101,6 +101,8 @@ frmPrefVisualisation::frmPrefVisualisation(PreferencePageHost& host)
         new ClickRelay(*panel, [this, i]
                        { Guarded("ErrorPanel_Click", [this, i] { ErrorPanel_Click(i); }); });
     }
+    // Two lines beside its box, as the design's labels wrap.
+    lblNumRepFiles->setWordWrap(true);
     gui::PlaceTwips(*ErrorColourSelector, 0, 0, 3015, 615);
     ErrorColourSelector->SetBevel(Panel3D::Bevel::Raised);
     for (std::size_t i = 0; i < kSwatches.size(); ++i)

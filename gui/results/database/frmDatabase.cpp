@@ -336,9 +336,11 @@ void frmDatabase::cmdCreateMenu_MouseDown()
     const QPoint at(
         PixelsToTwips(x() + CmdCreate->mapTo(this, QPoint()).x()),
         PixelsToTwips(y() + CmdCreate->mapTo(this, QPoint()).y() + 2 * CmdCreate->height()));
+    MenuEntry advanced;
+    advanced.id = QStringLiteral("ID_AdvancedCreate");
+    advanced.text = TextOrEmpty(1174);
     const std::optional<QString> chosen =
-        PopupMenus().Popup(QStringLiteral("ID_CreateMenu"),
-                           {MenuEntry{QStringLiteral("ID_AdvancedCreate"), TextOrEmpty(1174)}}, at);
+        PopupMenus().Popup(QStringLiteral("ID_CreateMenu"), {advanced}, at);
     cmdCreateMenu->SetBevel(Panel3D::Bevel::Raised);
     if (chosen)
         Guarded("tlbDatabase_ToolClick", [this, &chosen] { tlbDatabase_ToolClick(*chosen); });

@@ -9,6 +9,12 @@
 namespace gui
 {
 
+namespace
+{
+// The bevel's width: a picture drawn smaller keeps clear of it.
+constexpr int kEdge = 2;
+} // namespace
+
 PictureButton::PictureButton(const char* designName, QWidget* parent) : QPushButton(parent)
 {
     setObjectName(QString::fromLatin1(designName));
@@ -39,6 +45,24 @@ void PictureButton::SetCaptionBelowPicture(bool below)
     update();
 }
 
+QRect PictureButton::PictureRect() const
+{
+    const int lineHeight = fontMetrics().height();
+    const QSize picture = ShownPicture().size();
+    const QSize room(std::max(0, width() - 2 * kEdge),
+                     std::max(0, height() - lineHeight - 2 * kEdge));
+    const QSize shown = picture.width() <= room.width() && picture.height() <= room.height()
+                            ? picture
+                            : picture.scaled(room, Qt::KeepAspectRatio);
+    const int top = std::max(kEdge, (height() - shown.height() - lineHeight) / 2);
+    return {(width() - shown.width()) / 2, top, shown.width(), shown.height()};
+}
+
+QRect PictureButton::CaptionRect() const
+{
+    return {0, PictureRect().bottom() + 1, width(), fontMetrics().height()};
+}
+
 void PictureButton::paintEvent(QPaintEvent* event)
 {
     if (!captionBelow_ || icon().isNull() || text().isEmpty())
@@ -50,12 +74,9 @@ void PictureButton::paintEvent(QPaintEvent* event)
     QStyleOptionButton option;
     initStyleOption(&option);
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
-    const QPixmap picture = ShownPicture();
-    const int lineHeight = option.fontMetrics.height();
-    const int top = std::max(0, (height() - picture.height() - lineHeight) / 2);
-    painter.drawPixmap((width() - picture.width()) / 2, top, picture);
-    const QRect captionRect(0, top + picture.height(), width(), lineHeight);
-    painter.drawItemText(captionRect, Qt::AlignHCenter | Qt::TextShowMnemonic, option.palette,
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(PictureRect(), ShownPicture());
+    painter.drawItemText(CaptionRect(), Qt::AlignHCenter | Qt::TextShowMnemonic, option.palette,
                          isEnabled(), text(), QPalette::ButtonText);
 }
 

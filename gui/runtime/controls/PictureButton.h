@@ -17,9 +17,13 @@ public:
     void SetDisabledPicture(const QPixmap& picture);
     // The picture shown in the present state.
     QPixmap ShownPicture() const;
-    // The caption under the picture, both centred (else beside it).
+    // The caption under the picture, both centred (else beside it). A
+    // picture taller than the room the caption leaves is drawn smaller.
     void SetCaptionBelowPicture(bool below);
     bool CaptionBelowPicture() const { return captionBelow_; }
+    // Where the picture and the caption's line go when the caption is below.
+    QRect PictureRect() const;
+    QRect CaptionRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

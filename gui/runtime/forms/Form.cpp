@@ -1,6 +1,7 @@
 #include "gui/runtime/forms/Form.h"
 
 #include "gui/runtime/errors/ErrorBoundary.h"
+#include "gui/runtime/forms/DesignStyle.h"
 #include "gui/runtime/forms/Fonts.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/services/Services.h"
@@ -59,6 +60,7 @@ Form::Form(const char* designName, QWidget* parent)
 {
     setObjectName(QString::fromLatin1(designName));
     setModal(false);
+    UseDesignStyle();
     setFont(DesignFont());
 }
 

@@ -62,6 +62,11 @@ std::int32_t At(const frmLightingController::Longs& values, std::size_t i)
     return i < values.size() ? values[i] : 0;
 }
 
+// The column headings take two lines ("Calibrated" over "Means") between
+// the application row and the first ring row (900).
+constexpr int kHeadingTop = 480;
+constexpr int kHeadingHeight = 405;
+
 } // namespace
 
 frmLightingController::frmLightingController()
@@ -80,13 +85,15 @@ frmLightingController::frmLightingController()
       lblFirmwareRevision(
           DialogLabel(FraLQCVersionInfo, "lblFirmwareRevision", 6795, 240, 900, 255)),
       frmRingArea(SetupParts::Frame(this, "frmLightingController", 30, 600, 8055, 3855)),
-      lblApplication(DialogLabel(frmRingArea, "lblApplication", 120, 240, 1095, 255)),
+      lblApplication(DialogLabel(frmRingArea, "lblApplication", 120, 165, 1095, 255)),
       LblApplicationMode(
-          Bordered(DialogLabel(frmRingArea, "LblApplicationMode", 1215, 210, 1455, 300))),
-      cmdUndo(DialogButton(frmRingArea, "cmdUndo", 2760, 180, 975, 345)),
-      lblMilliAmps(DialogLabel(frmRingArea, "lblMilliAmps", 1080, 600, 975, 255)),
-      lblTargets(DialogLabel(frmRingArea, "lblTargets", 2100, 600, 855, 255)),
-      lblCalibratedMeans(DialogLabel(frmRingArea, "lblCalibratedMeans", 2955, 600, 975, 255)),
+          Bordered(DialogLabel(frmRingArea, "LblApplicationMode", 1215, 135, 1455, 300))),
+      cmdUndo(DialogButton(frmRingArea, "cmdUndo", 2760, 105, 975, 345)),
+      lblMilliAmps(
+          DialogLabel(frmRingArea, "lblMilliAmps", 1080, kHeadingTop, 975, kHeadingHeight)),
+      lblTargets(DialogLabel(frmRingArea, "lblTargets", 2100, kHeadingTop, 855, kHeadingHeight)),
+      lblCalibratedMeans(
+          DialogLabel(frmRingArea, "lblCalibratedMeans", 2955, kHeadingTop, 975, kHeadingHeight)),
       picIntensityGrid(
           PlaceNamed(new IntensityGrid(frmRingArea), "picIntensityGrid", 3960, 480, 3975, 3255)),
       lblMean(DialogLabel(frmRingArea, "lblMean", 3960, 200, 1300, 255)),

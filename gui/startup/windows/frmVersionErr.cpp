@@ -36,13 +36,17 @@ template <class Control> void SetFrom(Control& control, int id)
         control.setText(*text);
 }
 
+// The version titles reach almost to the numbers (their blanks are wider in
+// this face than in the design's): they take the room up to them.
+constexpr int kTitleWidth = 3450;
+
 } // namespace
 
 frmVersionErr::frmVersionErr()
     : Form("frmVersionErr"),
-      lblFeVersion(NewLabel(this, "lblFeVersion", 480, 360, 3255, 375, true)),
+      lblFeVersion(NewLabel(this, "lblFeVersion", 480, 360, kTitleWidth, 375, true)),
       lblFeVersionNo(NewLabel(this, "lblFeVersionNo", 3960, 360, 2895, 375, false)),
-      lblBeVersion(NewLabel(this, "lblBeVersion", 480, 960, 3255, 375, true)),
+      lblBeVersion(NewLabel(this, "lblBeVersion", 480, 960, kTitleWidth, 375, true)),
       lblBeVersionNo(NewLabel(this, "lblBeVersionNo", 3960, 960, 2895, 375, false)),
       lblFeLocation(NewLabel(this, "lblFeLocation", 480, 1800, 5775, 350, true)),
       lblFeLocationDes(NewLabel(this, "lblFeLocationDes", 480, 2280, 5775, 255, false)),

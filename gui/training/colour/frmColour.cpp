@@ -26,7 +26,11 @@ namespace gui
 namespace
 {
 
-constexpr int kLaidOutWidth = 2070;
+// Laid out 2070 wide with 675-twip buttons, which hold neither "Enregistrer"
+// nor its like: the tool is as wide as three buttons of 900.
+constexpr int kLaidOutWidth = 2790;
+constexpr int kFrameWidth = kLaidOutWidth - 120;
+constexpr int kCommandWidth = 900;
 constexpr int kLaidOutHeight = 8460;
 constexpr int kLaidOutFrameHeight = 645;
 constexpr int kEyeBitmap = 109;
@@ -90,8 +94,8 @@ OptionButton* Option(QWidget* parent, const char* name, const char* caption, int
 
 PictureButton* PictureCommand(QWidget* parent, const char* name, const char* caption, int left)
 {
-    auto* button =
-        Placed(new PictureButton(name, parent), QString::fromLatin1(name), left, 2745, 675, 630);
+    auto* button = Placed(new PictureButton(name, parent), QString::fromLatin1(name), left, 2745,
+                          kCommandWidth, 630);
     button->setText(QString::fromLatin1(caption));
     button->SetCaptionBelowPicture(true);
     return button;
@@ -105,7 +109,8 @@ bool EyeOn(const Panel3D& eye)
 } // namespace
 
 frmColour::frmColour()
-    : Form("frmColour"), Frame1(Frame(this, "Frame1", "Channel Visibility", 60, 30, 1950, 1545)),
+    : Form("frmColour"),
+      Frame1(Frame(this, "Frame1", "Channel Visibility", 60, 30, kFrameWidth, 1545)),
       pnlRed(Swatch(Frame1, "pnlRed", kSwatches[kyvRED], 420, 315)),
       pnlGreen(Swatch(Frame1, "pnlGreen", kSwatches[kyvGREEN], 420, 675)),
       pnlBlue(Swatch(Frame1, "pnlBlue", kSwatches[kyvBLUE], 420, 1050)),
@@ -114,22 +119,22 @@ frmColour::frmColour()
           EyePanel(Frame1, "pnlGreenVis", "Toggle visibility of green channel (g)", 915, 675)),
       pnlBlueVis(
           EyePanel(Frame1, "pnlBlueVis", "Toggle visibility of blue channel (b)", 915, 1050)),
-      framePicker(Frame(this, "framePicker", "Region Picker", 60, kPickerFrameTop, 1950,
+      framePicker(Frame(this, "framePicker", "Region Picker", 60, kPickerFrameTop, kFrameWidth,
                         kLaidOutFrameHeight)),
       pnlBottom(Placed(new QWidget(this), QStringLiteral("pnlBottom"), 0,
                        kLaidOutHeight - kBottomPanelHeight, kLaidOutWidth, kBottomPanelHeight)),
-      fraRGBOrHSI(Frame(pnlBottom, "fraRGBOrHSI", "Set Mode", 60, 0, 1950, 615)),
+      fraRGBOrHSI(Frame(pnlBottom, "fraRGBOrHSI", "Set Mode", 60, 0, kFrameWidth, 615)),
       optRGB(Option(fraRGBOrHSI, "optRGB", "RGB", 120, 240, 735)),
       optHSI(Option(fraRGBOrHSI, "optHSI", "HSI", 960, 240, 735)),
-      Frame2(Frame(pnlBottom, "Frame2", "Picker Size", 60, 600, 1950, 1500)),
+      Frame2(Frame(pnlBottom, "Frame2", "Picker Size", 60, 600, kFrameWidth, 1500)),
       optLarge(Option(Frame2, "optLarge", "Large", 285, 300, 1400)),
       optMedium(Option(Frame2, "optMedium", "Medium", 285, 675, 1400)),
       optSmall(Option(Frame2, "optSmall", "Small", 285, 1140, 1400)),
       chkDisplay(Placed(new CheckBox("chkDisplay", pnlBottom), QStringLiteral("chkDisplay"), 165,
                         2130, 1695, 375)),
       cmdClear(PictureCommand(pnlBottom, "cmdClear", "Clear", 15)),
-      cmdSave(PictureCommand(pnlBottom, "cmdSave", "Save", 690)),
-      cmdSaveAll(PictureCommand(pnlBottom, "cmdSaveAll", "Save All", 1365))
+      cmdSave(PictureCommand(pnlBottom, "cmdSave", "Save", 30 + kCommandWidth)),
+      cmdSaveAll(PictureCommand(pnlBottom, "cmdSaveAll", "Save All", 45 + 2 * kCommandWidth))
 {
     Tag = QStringLiteral("2");
     setWindowTitle(QStringLiteral("Colour Tools"));
@@ -246,7 +251,7 @@ void frmColour::ReDraw(int lastIndex)
         frameHeight_ += kRowPitch;
     }
     frameHeight_ -= kSwatchHeight;
-    PlaceTwips(*framePicker, 60, kPickerFrameTop, 1950, frameHeight_);
+    PlaceTwips(*framePicker, 60, kPickerFrameTop, kFrameWidth, frameHeight_);
     windowHeight_ = kPickerFrameTop + frameHeight_ + kBottomPanelHeight + kRowPitch * 3 / 2;
     setFixedHeight(TwipsToPixels(windowHeight_));
     Form_Resize();

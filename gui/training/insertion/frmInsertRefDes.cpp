@@ -32,9 +32,9 @@ constexpr int kDegreesPerEntry = 90;
 constexpr int kRowTop = 120;
 constexpr int kRowPitch = 495;
 constexpr int kLabelLeft = 120;
-constexpr int kLabelWidth = 1980;
-constexpr int kFieldLeft = 2160;
-constexpr int kFieldWidth = 2430;
+constexpr int kLabelWidth = 2070;
+constexpr int kFieldLeft = 2250;
+constexpr int kFieldWidth = 2340;
 constexpr int kRowHeight = 375;
 
 constexpr std::array<const char*, 4> kOrientations = {"0     - North", "90   - East", "180 - South",

@@ -86,8 +86,9 @@ TEST_F(WindowLoad, LaysItselfOutFromTheViewPort)
     // W 9600 and H 7200 twips.
     ExpectNear(Twips(*window.pnlMainHolder).width(), 9630, "holder width");
     ExpectNear(Twips(*window.pnlMainHolder).height(), 375 + 7200 - 15, "holder height");
-    const int windowWidth = 3765 + 9630 + 100;
-    const int windowHeight = 480 + 7560 + 1350 + 330 + 480;
+    // Below the command strip (990) and right of the side panel (4430).
+    const int windowWidth = 4430 + 9630 + 100;
+    const int windowHeight = 990 + 7560 + 1350 + 330 + 480;
     ExpectNear(PixelsToTwips(window.width()), windowWidth, "window width");
     ExpectNear(PixelsToTwips(window.height()), windowHeight, "window height");
     ExpectNear(Twips(*window.ToolBar).width(), windowWidth - 155, "toolbar width");
@@ -98,19 +99,19 @@ TEST_F(WindowLoad, LaysItselfOutFromTheViewPort)
     // what it would leave beside the designed display, which a wider view
     // port would cover).
     const int guideWidth = windowWidth - 9630 - 150;
-    const int guideHeight = windowHeight - 4740 - 450 - 330 - 480;
+    const int guideHeight = windowHeight - 4740 - 960 - 330 - 480;
     ExpectNear(Twips(*window.theGuide).width(), guideWidth, "guide width");
     ExpectNear(Twips(*window.theGuide).height(), guideHeight, "guide height");
     ExpectNear(Twips(*window.theListView).height(), guideHeight - 100, "list height");
     ExpectNear(Twips(*window.theTreeView).height(), guideHeight - 400, "tree height");
     ExpectNear(Twips(*window.theInspectionTreeView_).width(), guideWidth, "results tree width");
-    ExpectNear(Twips(*window.pnlCompInfo).y(), 480 + guideHeight + 50, "comp info top");
+    ExpectNear(Twips(*window.pnlCompInfo).y(), 990 + guideHeight + 50, "comp info top");
     EXPECT_EQ(window.picMainDisplay_->geometry(), QRect(1, 26, 640, 480));
     EXPECT_EQ(window.rtxTextDisplay->geometry(), QRect(1, 26, 640, 480));
     const int statusTop = windowHeight - 330;
     ExpectNear(Twips(*window.lbConsoleOutput_).y(), statusTop - 1350, "console top");
-    ExpectNear(Twips(*window.lbConsoleOutput_).x(), 3705, "console left");
-    ExpectNear(Twips(*window.lbConsoleOutput_).width(), windowWidth - 3705 - 100, "console width");
+    ExpectNear(Twips(*window.lbConsoleOutput_).x(), 4370, "console left");
+    ExpectNear(Twips(*window.lbConsoleOutput_).width(), windowWidth - 4370 - 100, "console width");
     ExpectNear(Twips(*window.WarningLogo).x(), windowWidth - 3000 - 2000, "logo left");
 }
 

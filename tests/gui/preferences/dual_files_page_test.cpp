@@ -197,11 +197,15 @@ TEST_F(DualFilesPage, TheShownPairsModeSelectsItsEntryExceptSensorAndTheSensorPa
             page->cmdNewDualFiles->click();
             EXPECT_EQ(Prompts().back(), QStringLiteral("Current record is invalid"));
             EXPECT_EQ(page->PairList().size(), 1u);
-            // Leaving: the same check, then the question whether to delete.
+            // Leaving: the same check, the question whether to delete, and
+            // (New counts as an edit) whether to save the list.
             Answer("OK");
+            Answer("No");
             Answer("No");
         }
         ClickNode(QStringLiteral("Interface"));
+        EXPECT_EQ(PageNames(), QStringList{QStringLiteral("frmPrefInterface")})
+            << c.pair.first.toStdString();
         services.dialogs.Clear();
     }
 }

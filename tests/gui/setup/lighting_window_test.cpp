@@ -1,16 +1,22 @@
 // The lighting controller window over the fake engine: the summed current
 // limit of rings 0 to 3, the controller's revisions, the closing summary
-// and save, the model's controller label, and the grid of grey levels.
+// and save, the model's controller label, the grid of grey levels, and the
+// automatic calibration with the PLC's homing and move back.
 
 #include "BoxButtons.h"
 #include "GuiTest.h"
 
+#include "gui/dialogs/wait/frmWait.h"
 #include "gui/runtime/controls/values/NumericBox.h"
 #include "gui/runtime/forms/FormRegistry.h"
 #include "gui/runtime/globals/Globals.h"
 #include "gui/setup/lighting/IntensityGrid.h"
 #include "gui/setup/lighting/frmLightingController.h"
 #include "gui/startup/login/frmLogin.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 using namespace gui;
 
@@ -215,3 +221,189 @@ TEST_F(LightingWindow, TheLoginWindowIsDisabledWhileTheWindowIsOpen)
     window.Unload();
     EXPECT_TRUE(login.isEnabled());
 }
+
+namespace
+{
+
+// Auto Calibration on a model whose PLC homes the conveyor: the homing and
+// the move back followed by their timers on the scripted clock.
+class LightingAutoCalibration : public LightingWindow
+{
+protected:
+    void SetUp() override
+    {
+        LightingWindow::SetUp();
+        Model("QM72ii"); // PLC homing, LQC410 controller: rings 3 to 6 idle
+        installRoot = QStringLiteral("c:\\zqx\\");
+        std::filesystem::create_directories(OnDriveC("zqx/data"));
+        std::ofstream(OnDriveC("zqx/data/GrayCardLocation.xml"))
+            << "<Card><PhysicalPositionX>10</PhysicalPositionX>"
+               "<PhysicalPositionY>20</PhysicalPositionY></Card>";
+        engine.AnswersBy("ICalibration::GetMachineIOInputStatus",
+                         [this](kyv::bus::recording::RecordedCall& call)
+                         {
+                             const std::string name = call.Input("sInput")->GetBstr().str();
+                             call.SetOutput("bStatus", kyv::com::Variant::FromBool(inputs[name]));
+                         });
+    }
+
+    void EngineCalibrates(int returnCode)
+    {
+        engine.Returns(
+            "ILightingController::AutoCalibrate",
+            {guitest::OutI4s("raiAchievedTargets", {201, 202, 203, 204, 205, 206, 207}),
+             guitest::OutI4s("raiCalibratedCurrents", {1100, 1200, 1300, 1400, 1500, 1600, 1700}),
+             guitest::OutI4("iReturnCode", returnCode)});
+    }
+
+    // The home output's switchings, in order.
+    std::vector<bool> HomeOutput() const
+    {
+        std::vector<bool> switched;
+        for (const auto& call : engine.CallsOf("ICalibration::GetSetMachineIOOutput"))
+            if (call.Input("sOutput")->GetBstr().str() == "Lighting Controller AWA Home")
+                switched.push_back(call.Input("bStatus")->GetBool());
+        return switched;
+    }
+
+    // The input held at `on` over one tick of the timer following it.
+    void Tick(const char* input, bool on, int period)
+    {
+        inputs[input] = on;
+        services.timers.Advance(period);
+    }
+
+    bool Waiting() const
+    {
+        const frmWait* wait = LoadedInstance<frmWait>();
+        return wait && wait->isVisible();
+    }
+
+    std::map<std::string, bool> inputs;
+};
+
+TEST_F(LightingAutoCalibration, HomesCalibratesShowsTheResultsAndTakesTheConveyorBack)
+{
+    EngineCalibrates(0);
+    frmLightingController& window = Open();
+    services.dialogs.Clear();
+    engine.ClearCalls();
+
+    window.cmdAutoCalibration->click();
+    EXPECT_EQ(HomeOutput(), std::vector<bool>{true});
+    EXPECT_FALSE(window.cmdAutoCalibration->isEnabled());
+    EXPECT_TRUE(Waiting());
+    // Not begun, then running: nothing until the input goes off again.
+    Tick("AWA Axis Homing", false, 500);
+    Tick("AWA Axis Homing", true, 500);
+    EXPECT_EQ(engine.CountOf("ILightingController::AutoCalibrate"), 0);
+    EXPECT_TRUE(Prompts().isEmpty());
+
+    Tick("AWA Axis Homing", false, 500);
+    ASSERT_EQ(engine.CountOf("ILightingController::AutoCalibrate"), 1);
+    const auto& boxes = services.dialogs.ShownBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].prompt,
+              QStringLiteral("Homing the Auto Width Adjust has been completed successfully!"));
+    EXPECT_EQ(boxes[1].prompt, QStringLiteral("Auto Calibration has completed successfully!"));
+    EXPECT_EQ(boxes[1].title, QStringLiteral("Auto Calibration"));
+    // The achieved means and currents of the rings in use; the idle rings
+    // of the LQC410 (3 to 6) zeroed with empty means.
+    for (std::size_t ring = 0; ring < frmLightingController::kRings; ++ring)
+    {
+        const bool used = ring < 3;
+        EXPECT_EQ(window.LblAchievedMean[ring]->text(),
+                  used ? QString::number(201 + ring) : QString())
+            << ring;
+        EXPECT_EQ(window.ucLightingRings[ring]->Value(), used ? 1100 + 100 * int(ring) : 0) << ring;
+    }
+    EXPECT_TRUE(window.bNeedToSaveChanges);
+
+    // The output off takes the conveyor back; the grid rests meanwhile.
+    EXPECT_EQ(HomeOutput(), (std::vector<bool>{true, false}));
+    EXPECT_TRUE(Waiting());
+    EXPECT_FALSE(window.tmrRefreshGrid->Enabled());
+    EXPECT_TRUE(window.tmrAWAMoveToSetPosition->Enabled());
+    Tick("AWA Moving", true, 600);
+    EXPECT_TRUE(Waiting());
+    Tick("AWA Moving", false, 600);
+    EXPECT_FALSE(Waiting());
+    EXPECT_TRUE(window.tmrRefreshGrid->Enabled());
+    EXPECT_FALSE(window.tmrAWAMoveToSetPosition->Enabled());
+    EXPECT_TRUE(window.cmdAutoCalibration->isEnabled());
+    EXPECT_EQ(services.dialogs.ShownBoxes().size(), 2u); // no box for a good move
+    window.bNeedToSaveChanges = false;
+    window.Unload();
+}
+
+TEST_F(LightingAutoCalibration, TimeOutsAreSaidTheCalibrationStillRunsAndItsErrorShowsItsResults)
+{
+    EngineCalibrates(3);
+    frmLightingController& window = Open();
+    services.dialogs.Clear();
+    window.cmdAutoCalibration->click();
+    // The homing input still on 60 s after the start: said at the next
+    // tick, and the pending calibration runs all the same.
+    inputs["AWA Axis Homing"] = true;
+    services.timers.Advance(59500);
+    EXPECT_TRUE(Prompts().isEmpty());
+    EXPECT_EQ(engine.CountOf("ILightingController::AutoCalibrate"), 0);
+    services.timers.Advance(1000);
+    ASSERT_EQ(engine.CountOf("ILightingController::AutoCalibrate"), 1);
+    const auto& boxes = services.dialogs.ShownBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0].prompt.startsWith(
+        QStringLiteral("Problems when attempting to Home AWA. Please reset AWA")));
+    EXPECT_TRUE(boxes[1].prompt.startsWith(
+        QStringLiteral("Errors occured during calibration. Please check")));
+    EXPECT_TRUE(boxes[1].prompt.contains(QStringLiteral("Log\\AutoCalibrationResults.log")));
+    EXPECT_EQ(boxes[1].title, QStringLiteral("Auto Calibration"));
+    EXPECT_EQ(window.LblAchievedMean[0]->text(), QStringLiteral("201"));
+    EXPECT_EQ(window.ucLightingRings[2]->Value(), 1300);
+
+    // The move back never ending: said after its 60 s, and the window idles.
+    inputs["AWA Moving"] = true;
+    services.timers.Advance(61200);
+    ASSERT_EQ(Prompts().size(), 3);
+    EXPECT_EQ(
+        Prompts().back(),
+        QStringLiteral("Problems when attempting to Move conveyor back to its original width."));
+    EXPECT_FALSE(Waiting());
+    EXPECT_TRUE(window.tmrRefreshGrid->Enabled());
+    EXPECT_FALSE(window.tmrAWAMoveToSetPosition->Enabled());
+    window.bNeedToSaveChanges = false;
+    window.Unload();
+}
+
+TEST_F(LightingAutoCalibration, AnEmergencyStopLeavesTheMoveBackUnstartedButSwitchesTheOutputOff)
+{
+    EngineCalibrates(0);
+    frmLightingController& window = Open();
+    window.cmdAutoCalibration->click();
+    Tick("AWA Axis Homing", true, 500);
+    emStopDialogShown = true;
+    Tick("AWA Axis Homing", false, 500);
+    EXPECT_EQ(engine.CountOf("ILightingController::AutoCalibrate"), 1);
+    EXPECT_EQ(HomeOutput(), (std::vector<bool>{true, false}));
+    EXPECT_FALSE(window.tmrAWAMoveToSetPosition->Enabled());
+    EXPECT_FALSE(Waiting());
+    window.bNeedToSaveChanges = false;
+    window.Unload();
+}
+
+TEST_F(LightingAutoCalibration, WithoutTheCardsLocationNothingHomes)
+{
+    std::filesystem::remove(OnDriveC("zqx/data/GrayCardLocation.xml"));
+    frmLightingController& window = Open();
+    services.dialogs.Clear();
+    engine.ClearCalls();
+    window.cmdAutoCalibration->click();
+    ASSERT_EQ(Prompts().size(), 1);
+    EXPECT_TRUE(Prompts()[0].startsWith(QStringLiteral(
+        "The file 'GrayCardLocation.xml' does not exist and is needed to calibrate the system.")));
+    EXPECT_TRUE(HomeOutput().empty());
+    EXPECT_FALSE(Waiting());
+    window.Unload();
+}
+
+} // namespace

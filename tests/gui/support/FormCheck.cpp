@@ -1,13 +1,18 @@
 #include "FormCheck.h"
 
 #include "gui/runtime/controls/PictureButton.h"
+#include "gui/runtime/forms/DesignStyle.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -17,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <sstream>
 
 namespace guitest
@@ -33,6 +39,9 @@ struct DrawnText
     QString text;
     QRect drawn;
     QRect room;
+    // The parts holding letters, where known (a line of plain text may keep
+    // blanks for a control laid into it); else the whole drawn text.
+    std::vector<QRect> inked = {};
 };
 
 std::string Describe(const QRect& rect)
@@ -117,7 +126,19 @@ void LabelText(QLabel& label, std::vector<DrawnText>& texts)
         const int flags = int(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
         drawn = metrics.boundingRect(room, flags, shown);
     }
-    texts.push_back({&label, text, drawn, room});
+    std::vector<QRect> inked;
+    if (!rich && drawn.height() < 2 * metrics.lineSpacing())
+    {
+        static const QRegularExpression word(QStringLiteral("\\S+"));
+        for (auto match = word.globalMatch(shown); match.hasNext();)
+        {
+            const QRegularExpressionMatch found = match.next();
+            inked.emplace_back(
+                drawn.left() + metrics.horizontalAdvance(shown.left(found.capturedStart())),
+                drawn.top(), metrics.horizontalAdvance(found.captured()), drawn.height());
+        }
+    }
+    texts.push_back({&label, text, drawn, room, inked});
 }
 
 // The room a push button, check box or option button gives its caption.
@@ -155,9 +176,7 @@ void ButtonText(QAbstractButton& button, std::vector<DrawnText>& texts)
         picture && picture->CaptionBelowPicture() && !picture->icon().isNull())
     {
         // One line under the picture, as the button paints it.
-        const int pictureHeight = picture->ShownPicture().height();
-        const int top = std::max(0, (button.height() - pictureHeight - metrics.height()) / 2);
-        const QRect room(0, top + pictureHeight, button.width(), metrics.height());
+        const QRect room = picture->CaptionRect();
         const int width = metrics.horizontalAdvance(QString(text).remove(u'&'));
         texts.push_back({&button, text,
                          QRect((button.width() - width) / 2, room.top(), width, metrics.height()),
@@ -178,9 +197,14 @@ void ButtonText(QAbstractButton& button, std::vector<DrawnText>& texts)
         return;
     }
     const QRect room = ButtonRoom(button);
-    const bool pushButton = qobject_cast<QPushButton*>(&button) != nullptr;
-    const int flags =
-        Qt::TextShowMnemonic | (pushButton ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+    auto* push = qobject_cast<QPushButton*>(&button);
+    const bool pushButton = push != nullptr;
+    // A command button in the design's style breaks a caption drawn without
+    // a picture onto further lines.
+    const bool wraps =
+        pushButton && !push->menu() && button.icon().isNull() && gui::DrawnInDesignStyle(button);
+    const int flags = Qt::TextShowMnemonic | (wraps ? Qt::TextWordWrap : 0) |
+                      (pushButton ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
     texts.push_back({&button, text, metrics.boundingRect(room, flags, text), room});
 }
 
@@ -238,6 +262,46 @@ bool Within(const QWidget& inner, const QWidget& outer)
     for (const QWidget* up = &inner; up; up = up->parentWidget())
         if (up == &outer)
             return true;
+    return false;
+}
+
+// A control that paints its whole rectangle: a text beneath it is hidden.
+bool Opaque(const QWidget& control)
+{
+    if (control.autoFillBackground() || control.testAttribute(Qt::WA_OpaquePaintEvent))
+        return true;
+    if (const auto* label = qobject_cast<const QLabel*>(&control))
+        return !label->pixmap().isNull();
+    return qobject_cast<const QAbstractScrollArea*>(&control) ||
+           qobject_cast<const QAbstractButton*>(&control) ||
+           qobject_cast<const QLineEdit*>(&control) || qobject_cast<const QComboBox*>(&control) ||
+           qobject_cast<const QAbstractSpinBox*>(&control) ||
+           qobject_cast<const QProgressBar*>(&control);
+}
+
+// True when upper is painted after (over) lower: at their nearest common
+// parent, upper's branch comes later in the stacking order.
+bool StackedOver(const QWidget& upper, const QWidget& lower, const QWidget& window)
+{
+    std::vector<const QWidget*> lowerChain;
+    for (const QWidget* up = &lower; up; up = up == &window ? nullptr : up->parentWidget())
+        lowerChain.push_back(up);
+    const QWidget* upperBranch = &upper;
+    for (const QWidget* up = upper.parentWidget(); up; up = up->parentWidget())
+    {
+        const auto common = std::find(lowerChain.begin(), lowerChain.end(), up);
+        if (common != lowerChain.end())
+        {
+            if (common == lowerChain.begin())
+                return false; // upper lies inside lower
+            const QWidget* lowerBranch = *(common - 1);
+            const QObjectList& order = up->children();
+            return order.indexOf(upperBranch) > order.indexOf(lowerBranch);
+        }
+        if (up == &window)
+            break;
+        upperBranch = up;
+    }
     return false;
 }
 
@@ -302,9 +366,37 @@ std::vector<std::string> TextProblems(QWidget& window)
                                    Describe(room));
             text.drawn = drawn & room;
             text.room = room;
+            for (QRect& part : text.inked)
+                part = InWindow(*control, window, part) & room;
+            if (text.inked.empty())
+                text.inked.push_back(text.drawn);
             texts.push_back(text);
         }
     }
+    // A text hidden under a control without text stacked over it (a picture,
+    // a list, a box).
+    std::vector<const QWidget*> covers;
+    for (QWidget* control : window.findChildren<QWidget*>())
+        if (!control->isWindow() && Shown(*control, window) && Opaque(*control) &&
+            !InsideScrolledView(*control, window))
+            covers.push_back(control);
+    for (const DrawnText& text : texts)
+        for (const QWidget* cover : covers)
+        {
+            if (cover == text.control || Within(*text.control, *cover) ||
+                Within(*cover, *text.control))
+                continue;
+            const QRect covered = VisiblePart(*cover, window);
+            const bool hidden = std::any_of(text.inked.begin(), text.inked.end(),
+                                            [&covered](const QRect& part)
+                                            {
+                                                const QRect common = part & covered;
+                                                return common.width() > 1 && common.height() > 1;
+                                            });
+            if (hidden && StackedOver(*cover, *text.control, window))
+                problems.push_back(ControlPath(*text.control) + " \"" + text.text.toStdString() +
+                                   "\" is covered by " + ControlPath(*cover));
+        }
     for (std::size_t a = 0; a < texts.size(); ++a)
         for (std::size_t b = a + 1; b < texts.size(); ++b)
         {

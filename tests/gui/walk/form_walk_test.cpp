@@ -67,6 +67,7 @@
 #include "gui/setup/plc/frmMaintanence.h"
 #include "gui/setup/plc/frmPLCError.h"
 #include "gui/setup/plc/frmPLCInformation.h"
+#include "gui/setup/refplane/frmNoRefPlane.h"
 #include "gui/setup/refplane/frmRefPlaneNewVendor.h"
 #include "gui/startup/links/LaterWindows.h"
 #include "gui/startup/login/frmLogin.h"
@@ -92,9 +93,7 @@
 #include <QPointer>
 #include <QTest>
 
-#include <fstream>
 #include <functional>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -172,6 +171,14 @@ void FormWalk::SetUp()
     // The simulated machine's view port: its camera's whole frame.
     viewPortWidth = 1280;
     viewPortHeight = 1024;
+    // A machine with a board's lists: the reference-plane vendors, the 2-D
+    // pass and fail thresholds.
+    engine.Returns(
+        "ICalibration::GetBareBoardVendorList",
+        {OutTexts("VendorNames", {QStringLiteral("Vendor A"), QStringLiteral("Vendor B")})});
+    engine.Returns("ICalibration::GetClosestRefPlaneVendor", {OutI4("VendorID", 1)});
+    engine.Returns("IDatabase::Get2DPassFailGlobalThresholds",
+                   {OutI4s("thresholds", {125, 135, 70, 80})});
     languageOffset = std::get<1>(GetParam()).offset;
     strings::ForgetMissingIdsAsked();
     for (auto install :
@@ -198,11 +205,18 @@ void FormWalk::Look(Form& window)
 {
     if (!seen_.insert(&window).second)
         return;
-    // For review: each window as drawn, into the folder the run names.
+    // For review: each window as drawn, into the folder the run names (the
+    // walked window under its case's name: one window walks in several views).
     if (const QString folder = qEnvironmentVariable("KYV_WALK_GRABS"); !folder.isEmpty())
-        window.grab().save(folder + u'/' + window.objectName() + u'-' +
+    {
+        const Walked& walked = std::get<0>(GetParam());
+        const QString name = window.objectName() == QString::fromLatin1(walked.window)
+                                 ? QString::fromLatin1(walked.name)
+                                 : window.objectName();
+        window.grab().save(folder + u'/' + name + u'-' +
                            QString::fromLatin1(std::get<1>(GetParam()).name) +
                            QStringLiteral(".png"));
+    }
     for (auto found : {TextProblems(window), ScreenProblems(window)})
         problems.insert(problems.end(), found.begin(), found.end());
 }
@@ -229,6 +243,25 @@ bool FormWalk::Close(Form& window, const char* closeButton) const
     button->click();
     ProcessEvents();
     return gone();
+}
+
+// Two locations of two device types inspected the given number of times.
+InspectAllLists InspectedLocations(int runs)
+{
+    InspectAllLists lists;
+    for (int run = 0; run < runs; ++run)
+        for (const char* location : {"R1", "C12"})
+        {
+            lists.RefDes << QString::fromLatin1(location);
+            lists.deviceType << QString::fromLatin1(location[0] == 'R' ? "r0603" : "c0805");
+            lists.Height << 120 + run;
+            lists.Area << 95;
+            lists.Volume << 101;
+            lists.Xoffset << 3;
+            lists.Yoffset << -2;
+            lists.Errors << QString();
+        }
+    return lists;
 }
 
 // The window's default instance, shown as its callers show it.
@@ -293,6 +326,18 @@ std::vector<Walked> Windows()
         Own<frmFidFailEngineer>("frmFidFailEngineer"),
         Own<frmSavedImageInspectHalt>("frmSavedImageInspectHalt"),
         Own<frmEngineer>("frmEngineer"),
+        // With the action-on-failure strip docked into its command strip.
+        {"frmEngineer_ActionOnFailure", Show<frmEngineer>, "frmEngineer", nullptr,
+         [](Form& window)
+         {
+             systemState = kyvErrorOnBoard;
+             systemCause = kyvActionOnFailure;
+             static_cast<frmEngineer&>(window).ProcessStateChange(systemState, systemCause);
+             ProcessEvents();
+         }},
+        // In its text-editor view, with the editor's command strip.
+        {"frmEngineer_TextEditor", Show<frmEngineer>, "frmEngineer", nullptr,
+         [](Form& window) { static_cast<frmEngineer&>(window).SetViewMode(6, false); }},
         // The docked action-on-failure bar goes with the board's decision.
         Own<frmActionOnFailure>("frmActionOnFailure", kByProgram),
         Own<frmAddLocation>("frmAddLocation"),
@@ -312,7 +357,14 @@ std::vector<Walked> Windows()
         Own<frmReload>("frmReload"),
         Own<frmRepNumberSelect>("frmRepNumberSelect"),
         Own<frmTimestampFile>("frmTimestampFile"),
-        Own<frmInspectAllResults>("frmInspectAllResults"),
+        // As the device editor's inspect-all shows it: after one run, and as
+        // the repeatability report of three.
+        {"frmInspectAllResults_Single",
+         [] { frmInspectAllResults::ReportSingleInspect(InspectedLocations(1)); },
+         "frmInspectAllResults"},
+        {"frmInspectAllResults_Multi",
+         [] { frmInspectAllResults::ReportMultiInspect(InspectedLocations(3), 3, {}); },
+         "frmInspectAllResults"},
         Own<frmLaserSetupSteps>("frmLaserSetupSteps"),
         Own<frmPrefProXML>("frmPrefProXML"),
         Own<frmAnimateParams>("frmAnimateParams"),
@@ -329,6 +381,15 @@ std::vector<Walked> Windows()
         Own<frmMaintanence>("frmMaintanence"),
         Own<frmPLCError>("frmPLCError"),
         Own<frmPLCInformation>("frmPLCInformation"),
+        // Over the operator screen, when a board has no reference plane:
+        // closed by going on with a vendor.
+        {"frmNoRefPlane",
+         []
+         {
+             FormInstance<frmOperator>().ShowModeless();
+             FormInstance<frmNoRefPlane>().ShowModeless(&FormInstance<frmOperator>());
+         },
+         "frmNoRefPlane", "cmdContinue"},
         // Opened by the reference-plane page over the preference window.
         {"frmRefPlaneNewVendor",
          []
@@ -338,34 +399,9 @@ std::vector<Walked> Windows()
          },
          "frmRefPlaneNewVendor"},
     };
-    // Not yet walked: the no-reference-plane dialog and the 2-D thresholds
-    // page need a board's lists that the fake engine does not give.
     for (const PreferenceNode& node : PreferenceNodes())
-        if (std::string(node.key) != "2DThresholds")
-            windows.push_back(Page(node.key));
+        windows.push_back(Page(node.key));
     return windows;
-}
-
-// A problem's text without the places and sizes in it ("107x13@33,80").
-std::string Unplaced(const std::string& problem)
-{
-    static const std::regex place("-?[0-9]+x-?[0-9]+@-?[0-9]+,-?[0-9]+");
-    return std::regex_replace(problem, place, "#");
-}
-
-// The problems still open, "language|problem" a line (open_problems.txt).
-const std::set<std::string>& OpenProblems()
-{
-    static const std::set<std::string> open = []
-    {
-        std::set<std::string> lines;
-        std::ifstream file(WALK_SOURCE_DIR "/open_problems.txt");
-        for (std::string line; std::getline(file, line);)
-            if (!line.empty() && line[0] != '#')
-                lines.insert(line);
-        return lines;
-    }();
-    return open;
 }
 
 std::string CaseName(const testing::TestParamInfo<std::tuple<Walked, Language>>& info)
@@ -416,30 +452,8 @@ TEST_P(FormWalk, TextsFitTheWindowFitsTheScreenAndItCloses)
     EXPECT_TRUE(shown) << walked.name << " was not shown";
     EXPECT_TRUE(closed || walked.closeButton == kByProgram)
         << walked.name << " stays open after Escape and its own close button";
-    // What is still open is listed (the list only shrinks): a new problem
-    // fails, and so does a listed one of this window that has gone.
-    // A problem is listed without its places and sizes, which move with the
-    // window's place on the screen.
-    const std::string language = std::get<1>(GetParam()).name;
-    const std::set<std::string>& open = OpenProblems();
-    std::set<std::string> found;
     for (const std::string& problem : problems)
-    {
-        found.insert(Unplaced(problem));
-        if (!open.count(language + '|' + Unplaced(problem)))
-            ADD_FAILURE() << problem;
-    }
-    for (const std::string& entry : open)
-    {
-        const std::string problem = entry.substr(entry.find('|') + 1);
-        const bool ofThisWindow = problem.rfind(std::string(walked.window) + '/', 0) == 0 ||
-                                  problem.rfind(std::string(walked.window) + ' ', 0) == 0;
-        // (A page's problems name the preference window: one page's walk
-        // cannot tell another's.)
-        if (entry.rfind(language + '|', 0) == 0 && ofThisWindow && !walked.whenShown &&
-            !found.count(problem))
-            ADD_FAILURE() << "no longer seen, remove it from open_problems.txt: " << entry;
-    }
+        ADD_FAILURE() << problem;
     // Every text the window asked for is in the table in this language.
     for (const int id : strings::MissingIdsAsked())
         if (id != kDeclaredWithoutEnglish)
