@@ -122,6 +122,10 @@ OLDER_ROAD_SEARCH = machine.BoardSpec(name=BOARD, camera_views=True, location_se
 # The same with a row of polarised parts (type psyn_polar, a mark of paste
 # beside the pad) along each panel's top margin, some planted reversed.
 OLDER_ROAD_POLARITY = machine.BoardSpec(name=BOARD, camera_views=True, polarity_marks=True)
+# The same parts split into their free-floating polarity boxes: each part's
+# rows are its four boxes, and the board's end decides its turn.
+OLDER_ROAD_FREE_FLOATING = machine.BoardSpec(name=BOARD, camera_views=True, polarity_marks=True,
+                                             free_floating=True)
 # The same with a Code 128 board label (type lsyn_label, letter 'l') in the
 # board's first view; the same label with its first character misprinted.
 OLDER_ROAD_LABEL = machine.BoardSpec(name=BOARD, camera_views=True, label="KYV42")
@@ -435,6 +439,15 @@ class EndToEnd(unittest.TestCase):
 
     def assert_each_location_once(self, truth, results):
         self.assertEqual(truths.results_problems(truth, results), [])
+
+    def assert_bit_on_planted_only(self, bits, planted, clean, bit, what):
+        """Each of `planted` (some) failed with `bit`; none of `clean` (some)
+        failed at all."""
+        self.assertTrue(planted and clean, (planted, clean))
+        self.assertEqual([n for n in planted if not bits.get(n, 0) & bit], [],
+                         f"{what} without bit {hex(bit)}")
+        self.assertEqual([(n, hex(bits[n])) for n in clean if n in bits], [],
+                         f"{what}: clean ones failed")
 
     def assert_end_of_board_files(self, truth, verdict):
         """The first board's report and errors log against the planted truth:
@@ -2802,12 +2815,7 @@ class EndToEnd(unittest.TestCase):
         bits = truths.failed_bits(run.fails)
         joined = sorted(n for n in gaps if truth[n]["kind"] == "bridge")
         open_gaps = sorted(n for n in gaps if truth[n]["kind"] == "clean")
-        self.assertTrue(joined, "no joined pair planted")
-        self.assertTrue(open_gaps, "no open pair")
-        self.assertEqual([n for n in joined if not bits.get(n, 0) & 0x200], [],
-                         "joined pairs without bit 0x200")
-        self.assertEqual([(n, hex(bits[n])) for n in open_gaps if n in bits], [],
-                         "open gaps failed")
+        self.assert_bit_on_planted_only(bits, joined, open_gaps, 0x200, "joined pairs")
         self.assert_each_location_once(truth, results)
 
     def test_error_mask_and_skip_point_change_the_next_board(self):
@@ -2970,6 +2978,29 @@ class EndToEnd(unittest.TestCase):
                           if b & 0x1000 and n not in reversed_parts], [],
                          "polarity failed elsewhere")
         self.assert_each_location_once(truth, results)
+
+    def test_older_road_turns_each_part_by_its_free_floating_polarity_boxes(self):
+        """The polarised parts split into their free-floating polarity boxes:
+        the older road measures each box on its own, and the board's end
+        weighs a part's reference box (where its mark should be) against its
+        half-turn box: a part planted reversed fails over the bus with the
+        polarity bit 0x1000 under its own name, a part the right way round
+        does not fail, and no box fails by itself."""
+        _, truth = self.prepare(OLDER_ROAD_FREE_FLOATING)
+        with open(os.path.join(machine.installation(), "cad", f"{BOARD}.plx")) as file:
+            boxes = {words[3]: words[8] for words in (line.split() for line in file)
+                     if len(words) > 8 and words[0] == "d" and words[4] == "psyn_ffp"}
+        parts = set(boxes.values())
+        self.assertEqual(sorted(boxes), sorted(f"{p}_{s}" for p in parts
+                                               for s in ("ga", "raa", "rab", "rac")))
+        with machine.EngineSession() as session:
+            run, _ = self.inspect(session)
+            enginebus.wait_until_idle()
+        bits = truths.failed_bits(run.fails)
+        turned = sorted(n for n in parts if truth[n]["kind"] == "reversed")
+        right_way = sorted(n for n in parts if truth[n]["kind"] == "clean")
+        self.assert_bit_on_planted_only(bits, turned, right_way, 0x1000, "turned parts")
+        self.assertEqual([(n, hex(bits[n])) for n in boxes if n in bits], [], "boxes failed")
 
     def test_pyramid_report_counts_each_feeder_and_ranks_the_worst(self):
         """A pyramid line of period 2: after the second of two defect boards
