@@ -89,8 +89,8 @@ std::string ResultsUnitForEngine::ReferencePlaneFileName()
                              : RefPlaneManager::kNoRefFile;
 }
 
-std::shared_ptr<const BoardInfo> ResultsUnitForEngine::LoadBoardDescription(
-    const std::string& cadPath)
+std::shared_ptr<const BoardInfo>
+ResultsUnitForEngine::LoadBoardDescription(const std::string& cadPath)
 {
     return LoadOlderCodeBoardDescription(cadPath);
 }

@@ -168,7 +168,8 @@ TEST_F(InterfacePage, ResetOfTheReportCounterOnlyOnYes)
     for (const auto& [answer, calls] :
          std::vector<std::pair<const char*, int>>{{"No", 0}, {"Yes", 1}})
     {
-        services.dialogs.Act([answer = answer](Form& box) { guitest::PressBoxButton(box, answer); });
+        services.dialogs.Act([answer = answer](Form& box)
+                             { guitest::PressBoxButton(box, answer); });
         Page().cmdResetBoardCount->click();
         EXPECT_EQ(engine.CountOf("IOptions::ResetBoardCounter"), calls) << answer;
     }
