@@ -2818,10 +2818,18 @@ class EndToEnd(unittest.TestCase):
         self.assert_bit_on_planted_only(bits, joined, open_gaps, 0x200, "joined pairs")
         self.assert_each_location_once(truth, results)
 
+    @staticmethod
+    def second_looks():
+        """How often the general log says the current location's box was
+        inspected again."""
+        with open(os.path.join(machine.installation(), "log", "generalLog.log"),
+                  errors="replace") as file:
+            return file.read().count("Inspecting 1 box")
+
     def test_error_mask_and_skip_point_change_the_next_board(self):
         """On the older road a failed board waits for the operator, who masks
         the bridge check of a joined pair (SetBridgingMode 1) and has the
-        first failure inspected again; after the release a missing deposit is deleted
+        first failure inspected again (the general log says so once); after the release a missing deposit is deleted
         for good (DeleteCurrentPermanently: a skip point, and the location
         omitted in every panel). On the next board the masked pair and the
         deleted deposit pass while every other planted failure stays, and the
@@ -2844,7 +2852,9 @@ class EndToEnd(unittest.TestCase):
             self.action_on_failure("SetBridgingMode", "si", masked, 1)
             self.assertEqual(self.action_on_failure("GetBridgingMode", "si", masked, 0), ["1"])
             self.location_shown("GotoNextError")
+            looks = self.second_looks()
             self.action_on_failure("InspectCurrent")
+            self.assertEqual(self.second_looks(), looks + 1, "InspectCurrent inspected nothing")
             self.assertEqual(enginebus.busctl("GetSystemState")[-1], str(kyvErrorOnBoard))
             self.release_board(session, mark, request)
 
