@@ -469,22 +469,8 @@ class EndToEnd(unittest.TestCase):
         """Report `report` of the rep folder holds each location once with
         its error bits (a planted defect's bit set, a clean location's none)."""
         with open(os.path.join(machine.installation(), "rep", report)) as file:
-            lines = file.read().splitlines()
-        self.assertTrue(lines[0].startswith("Board: "), lines[:1])
-        self.assertEqual(lines[1].split(), ["RefDes", "Stencil", "Type", "Area", "Vol", "X", "Y",
-                                            "Ht", "Err"])
-        # Name, stencil, type, area, volume, X, Y, height, then the error
-        # bits in hexadecimal with the error text right behind them.
-        columns = re.compile(r"^(\S+).*?\s(-?\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)"
-                             r"\s+([0-9a-f]+)(\s.*)?$")
-        rows = [columns.match(line) for line in lines[3:] if line.strip()]
-        self.assertNotIn(None, rows, lines)
-        flags = {row.group(1): int(row.group(7), 16) for row in rows}
-        self.assertEqual(sorted(flags), sorted(truth))
-        wrong = [(name, hex(flags[name]), row["kind"]) for name, row in truth.items()
-                 if (row["kind"] == "clean") != (flags[name] == 0)
-                 or (row["kind"] != "clean" and not flags[name] & row["bit"])]
-        self.assertEqual(wrong, [], (report, "report bits against the truth"))
+            flags = truths.report_flags(file.read())
+        self.assertEqual(truths.report_problems(truth, flags), [], report)
 
     def test_result_files_number_each_board_across_a_restart(self):
         """Two defect boards, the engine started again, a third: the reports
