@@ -890,6 +890,19 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(run.summary[0] + run.summary[1], len(truth), "passed and failed")
         self.assertEqual(sorted(set(f[1] for f in run.fails) - set(truth)), [])
 
+    def test_fiducial_files_maximum_of_views_is_the_boards(self):
+        """A fiducial file whose "m" line sets 25 views to inspect: after the
+        board's load the board object answers 25 views per inspection, and
+        the board is inspected whole."""
+        _, truth = self.prepare(PLACED_CLEAN)
+        with open(os.path.join(machine.installation(), "cad", f"{BOARD}.fid"), "a") as file:
+            file.write("m 25\n")
+        with machine.EngineSession() as session:
+            self.assertEqual(self.board("GetSetViewsPerInspection", "in", 0, 0), ["25"])
+            run, results = self.inspect(session)
+        self.assertEqual(run.fails, [])
+        self.assert_each_location_once(truth, results)
+
     def test_placed_board_is_located_by_its_fiducials(self):
         """The camera finds the marks of a board lying off its place, and the
         deposits are measured where they really are."""
