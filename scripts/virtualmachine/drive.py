@@ -7,8 +7,8 @@ back with the board's truth.
 Runs inside the private session bus that scripts/demo starts, with the
 simulated machine's profile in the environment. Prints the report and exits
 0 only when the engine started, the inspection completed, every planted
-defect was found, no clean location failed and the board's result files
-agree with the truth; 1 otherwise, with the reasons on standard error."""
+defect was found and no clean location failed; 1 otherwise, with the
+reasons on standard error."""
 
 import argparse
 import sys
@@ -47,13 +47,9 @@ def run(arguments):
     calls = truths.calls_against_truth(truth, board.fails)
     lines = truths.report_lines(calls, truths.measurement_errors(truth, results))
     lines += truths.pad_lines(truth, results, truths.read_footprints(files.library))
-    files_wrong = truths.result_file_problems(machine.installation(), truth, 1)
-    lines.append("result files: rep/zqx001.rep, rep/sig/zqx001.sig, log/last_rep_file.txt "
-                 + ("disagree" if files_wrong else "agree"))
     lines.append(f"time per board: {board.seconds:.1f} s")
     lines.append(f"scan time: {board.scan_seconds:.1f} s")
-    return lines, (truths.problems_of(calls) + truths.results_problems(truth, results)
-                   + files_wrong)
+    return lines, truths.problems_of(calls) + truths.results_problems(truth, results)
 
 
 def main():

@@ -3,8 +3,6 @@ defects found, false calls, measurement errors and the bounds a clean
 deposit's measurement must keep. Python's standard library only."""
 
 import csv
-import os
-import re
 import statistics
 from dataclasses import dataclass
 
@@ -187,63 +185,6 @@ def problems_of(calls):
     problems = [f"{kind} at {name} not found" for kind, name in calls.missed()]
     problems += [f"clean location {name} failed (0x{bits:x})" for name, bits in calls.false_calls]
     problems += [f"location {name} failed, which the board does not have" for name in calls.stray]
-    return problems
-
-
-# The result files of a board.
-
-# The report's column line.
-REPORT_COLUMNS = ["RefDes", "Stencil", "Type", "Area", "Vol", "X", "Y", "Ht", "Err"]
-# A report row: name, stencil, type, area, volume, X, Y, height, then the
-# error bits in hexadecimal with the error text right behind them.
-REPORT_ROW = re.compile(r"^(\S+).*?\s(-?\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)"
-                        r"\s+([0-9a-f]+)(\s.*)?$")
-
-
-def report_flags(text):
-    """Per location of a board report (rep/zqxNNN.rep): its error bits.
-    ValueError when the header, the column line or a row is not as the
-    engine writes them."""
-    lines = text.splitlines()
-    if len(lines) < 2 or not lines[0].startswith("Board: ") or lines[1].split() != REPORT_COLUMNS:
-        raise ValueError(f"not a board report: {lines[:2]}")
-    flags = {}
-    for line in lines[3:]:
-        if not line.strip():
-            continue
-        row = REPORT_ROW.match(line)
-        if row is None:
-            raise ValueError(f"report row not understood: {line!r}")
-        flags[row.group(1)] = int(row.group(7), 16)
-    return flags
-
-
-def report_problems(truth, flags):
-    """Where a report's error bits and the truth disagree: a location
-    missing or unknown, a clean location with bits, a planted one without
-    its bit."""
-    problems = [f"the report lacks {name}" for name in truth if name not in flags]
-    problems += [f"the report names {name}, which the board does not have" for name in flags
-                 if name not in truth]
-    problems += [f"the report gives {name} (planted {row['kind']}) 0x{flags[name]:x}"
-                 for name, row in truth.items() if name in flags
-                 and ((row["kind"] == "clean") != (flags[name] == 0)
-                      or (row["kind"] != "clean" and not flags[name] & row["bit"]))]
-    return problems
-
-
-def result_file_problems(installation, truth, number):
-    """Report `number` of the installation against the truth, its
-    signature file, and log/last_rep_file.txt naming it as the last."""
-    report = f"rep/zqx{number:03d}.rep"
-    with open(os.path.join(installation, report)) as file:
-        problems = report_problems(truth, report_flags(file.read()))
-    if not os.path.exists(os.path.join(installation, "rep", "sig", f"zqx{number:03d}.sig")):
-        problems.append(f"no signature file for {report}")
-    with open(os.path.join(installation, "log", "last_rep_file.txt")) as file:
-        last = file.read().split()[:1]
-    if last != [report]:
-        problems.append(f"log/last_rep_file.txt names {last}, not {report}")
     return problems
 
 

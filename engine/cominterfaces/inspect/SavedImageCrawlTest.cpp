@@ -40,8 +40,7 @@ int saved_image_crawl_test(const CrawlTestRequest& request)
         path,
         {request.shiftX, request.shiftY, request.iterations, request.seconds, request.degrees},
         {[&tools] { return tools.CrawlStepKey(); },
-         [&tools](int step) { tools.RecordCrawlSample(step); },
-         {}});
+         [&tools](int step) { tools.RecordCrawlSample(step); }});
     clear_screen();
     tools.PlotCrawlResults();
     return run;

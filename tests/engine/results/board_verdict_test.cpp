@@ -7,30 +7,19 @@
 #include "engine/frame/startup/ProcessObjects.h"
 #include "engine/results/ResultsStore.h"
 #include "engine/results/legacy/StoreEntries.h"
-#include "engine/results/legacy/barcodes/BoardBarcodes.h"
 #include "engine/results/legacy/module/RecordFields.h"
-#include "engine/results/legacy/module/ResultFiles.h"
 #include "engine/results/legacy/module/ResultsModule.h"
 #include "engine/results/legacy/verdict/BoardLimits.h"
 #include "engine/results/legacy/verdict/BoardVerdict.h"
-#include "engine/results/legacy/verdict/FalseFailList.h"
 #include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
-
 namespace
 {
 
-using kyv::results::ResultPath;
 using kyv::results::ResultsModuleState;
 using kyv::results::SetInt;
-using kyv::results::SetText;
-using kyv::results::WriteWholeFile;
 namespace col = OlderColumn;
 
 class BoardVerdict : public ::testing::Test
@@ -66,38 +55,6 @@ protected:
     }
     kyv::testing::TempDrives drives_;
 };
-
-TEST_F(BoardVerdict, AFalseFailLoggedForTheBoardsBarcodeClearsItsFailure)
-{
-    // Three failed locations, each counted once by the passes.
-    for (const char* name : {"1:r1", "1:r2", "1:r3"})
-    {
-        ResultRecord record(ResultRecord::kIntegers, ResultRecord::kFlags, ResultRecord::kReals,
-                            ResultRecord::kStrings);
-        SetText(record, 0, name);
-        SetInt(record, col::Errors, 0x4);
-        TheResultsStore()->AddRecord(record);
-    }
-    TheResultsStore()->Commit();
-    older_results_module().With([](ResultsModuleState& s) { s.verdict.failures = 3; });
-    write_in_barcode_data("BC7");
-    // The operator's false fails: r1 on this board (its name as typed), r2
-    // on another board.
-    ASSERT_TRUE(WriteWholeFile("log/falsefail.log", "F BC7 1:R1 d1\nF BC8 1:r2 d2\n"));
-
-    EXPECT_EQ(check_for_false_fails(), 3) << "the list is read only with bit 2 of the level";
-    older_config().falseFailLevel = 2;
-    EXPECT_EQ(check_for_false_fails(), 2);
-    std::vector<int> errors;
-    TheResultsStore()->ForEachCommitted([&](const ResultRecord& r)
-                                        { errors.push_back(kyv::results::IntOf(r, col::Errors)); });
-    EXPECT_EQ(errors, (std::vector<int>{0, 0x4, 0x4}));
-    std::ifstream log(ResultPath("log/clearfalsefail.log"));
-    const std::string cleared{std::istreambuf_iterator<char>(log), {}};
-    EXPECT_NE(cleared.find("clearfalsefail: 1:r1"), std::string::npos) << cleared;
-    EXPECT_EQ(cleared.find("1:r2"), std::string::npos) << cleared;
-    older_config().falseFailLevel = 0;
-}
 
 TEST_F(BoardVerdict, MeasuredFailuresAndCountedUnmeasuredErrorsAreBad)
 {

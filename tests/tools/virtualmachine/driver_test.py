@@ -124,29 +124,6 @@ class AgainstTheTruth(unittest.TestCase):
         self.assertIn("clean deposits: 2", lines)
 
 
-class ReportAgainstTheTruth(unittest.TestCase):
-    REPORT = ("Board:          e2e, Operator: op,  17-Dec-2026 10:00:00, BC:  L0 R1 1\n"
-              "RefDes Stencil Type Area Vol X Y Ht Err\n\n"
-              "1:r1     psyn_chip   0     0    0    0    0 1 Missing\n"
-              "1:r2     psyn_chip 101   100   10   -5  148 0\n"
-              "1:r3     psyn_chip 100   100 -350    0  150 400 X Offset\n"
-              "1:r4     psyn_chip 100   100    0    0  150 201 Bridge\n"
-              "9:r9     psyn_chip 100   100    0    0  150 0\n")
-
-    def test_each_location_keeps_its_planted_bit_and_a_clean_one_none(self):
-        flags = truths.report_flags(self.REPORT)
-        self.assertEqual(flags, {"1:r1": 0x1, "1:r2": 0, "1:r3": 0x400, "1:r4": 0x201,
-                                 "9:r9": 0})
-        self.assertEqual(truths.report_problems(read(TRUTH), flags), [
-            "the report lacks 1:r5", "the report names 9:r9, which the board does not have",
-            "the report gives 1:r3 (planted offset_x) 0x400"])
-
-    def test_a_file_that_is_no_report_is_refused(self):
-        for text in ("", "Board: e2e\nRefDes Type\n", self.REPORT + "1:r6 ???\n"):
-            with self.assertRaises(ValueError):
-                truths.report_flags(text)
-
-
 class RingBounds(unittest.TestCase):
     # A 1000 x 500 micron pad at 20 microns a column and a line: 50 x 25
     # pixels, 48 x 23 without the ring, 52 x 27 with it.

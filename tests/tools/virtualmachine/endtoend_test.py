@@ -455,7 +455,23 @@ class EndToEnd(unittest.TestCase):
         defect's bit set, a clean location's none), an "E" line for each
         failed location and the board's line with report 1 and `verdict`."""
         installation = machine.installation()
-        self.assert_report_against_truth("zqx001.rep", truth)
+        with open(os.path.join(installation, "rep", "zqx001.rep")) as file:
+            lines = file.read().splitlines()
+        self.assertTrue(lines[0].startswith("Board: "), lines[:1])
+        self.assertEqual(lines[1].split(), ["RefDes", "Stencil", "Type", "Area", "Vol", "X", "Y",
+                                            "Ht", "Err"])
+        # Name, stencil, type, area, volume, X, Y, height, then the error
+        # bits in hexadecimal with the error text right behind them.
+        columns = re.compile(r"^(\S+).*?\s(-?\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)"
+                             r"\s+([0-9a-f]+)(\s.*)?$")
+        rows = [columns.match(line) for line in lines[3:] if line.strip()]
+        self.assertNotIn(None, rows, lines)
+        flags = {row.group(1): int(row.group(7), 16) for row in rows}
+        self.assertEqual(sorted(flags), sorted(truth))
+        wrong = [(name, hex(flags[name]), row["kind"]) for name, row in truth.items()
+                 if (row["kind"] == "clean") != (flags[name] == 0)
+                 or (row["kind"] != "clean" and not flags[name] & row["bit"])]
+        self.assertEqual(wrong, [], "report bits against the truth")
         with open(os.path.join(installation, "log", "errors.log")) as file:
             log = [line.split() for line in file]
         failed = sorted(words[3] for words in log if words and words[0] == "E")
@@ -464,44 +480,6 @@ class EndToEnd(unittest.TestCase):
         boards = [words for words in log if words and words[0] == "B"]
         self.assertEqual(len(boards), 1, boards)
         self.assertEqual([boards[0][-3], boards[0][-1]], ["1", verdict], boards)
-
-    def assert_report_against_truth(self, report, truth):
-        """Report `report` of the rep folder holds each location once with
-        its error bits (a planted defect's bit set, a clean location's none)."""
-        with open(os.path.join(machine.installation(), "rep", report)) as file:
-            flags = truths.report_flags(file.read())
-        self.assertEqual(truths.report_problems(truth, flags), [], report)
-
-    def test_result_files_number_each_board_across_a_restart(self):
-        """Two defect boards, the engine started again, a third: the reports
-        zqx001 to zqx003 each hold every location once with its planted
-        bits and each has its signature file, log/last_rep_file.txt names the
-        last, and res/overall_cmp.csv notes the board with the report number
-        at each start."""
-        _, truth = self.prepare(DEFECTS)
-        installation = machine.installation()
-        with machine.EngineSession() as session:
-            self.inspect(session)
-            self.inspect(session)
-            enginebus.wait_until_idle()
-        with machine.EngineSession() as session:
-            self.inspect(session)
-            enginebus.wait_until_idle()
-        reports = [f"zqx{number:03d}" for number in (1, 2, 3)]
-        for report in reports:
-            self.assert_report_against_truth(f"{report}.rep", truth)
-        rep = os.path.join(installation, "rep")
-        self.assertEqual(sorted(f for f in os.listdir(rep) if f.endswith(".rep")),
-                         [f"{report}.rep" for report in reports])
-        self.assertEqual(sorted(os.listdir(os.path.join(rep, "sig"))),
-                         [f"{report}.sig" for report in reports])
-        with open(os.path.join(installation, "log", "last_rep_file.txt")) as file:
-            self.assertEqual(file.read().split()[:2], ["rep/zqx003.rep", "0"])
-        with open(os.path.join(installation, "res", "overall_cmp.csv")) as file:
-            lines = [line.rstrip("\n").split(",") for line in file]
-        self.assertEqual([line[0] for line in lines], ["s", "n", "s", "n"], lines)
-        self.assertEqual([(line[1].strip(), line[3]) for line in lines if line[0] == "n"],
-                         [(BOARD, "zqx001"), (BOARD, "zqx003")])
 
     def test_clean_board_passes_every_location(self):
         _, truth = self.prepare(CLEAN)

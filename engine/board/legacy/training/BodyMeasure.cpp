@@ -4,14 +4,10 @@
 
 #include "engine/board/legacy/training/SpotClassifier.h"
 
-#include "engine/board/legacy/library/InFilesFlag.h"
-#include "engine/image/display/DisplayApi.h"
 #include "engine/image/display/ImagePlanes.h"
 #include "engine/image/legacy/analysis/ImageAccess.h"
 #include "engine/image/legacy/profiles/ProfileFilters.h"
 #include "engine/image/legacy/profiles/ProfilePeaks.h"
-#include "engine/image/legacy/screen/FrameStoreBridge.h"
-#include "engine/image/legacy/screen/ScreenDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,26 +52,6 @@ double Distance(BodyPoint a, BodyPoint b)
     return std::hypot(a.along - b.along, a.across - b.across);
 }
 
-constexpr int kSideColour = 3; // blue
-
-// The four sides through the corners in turn, in the image's x and y, and
-// the display repainted.
-void DrawSides(const std::vector<BodyPoint>& corners, bool vertical)
-{
-    const auto x = [vertical](BodyPoint p)
-    { return round_half_away(vertical ? p.across : p.along); };
-    const auto y = [vertical](BodyPoint p)
-    { return round_half_away(vertical ? p.along : p.across); };
-    display_set_colour(kSideColour);
-    for (std::size_t i = 0; i < corners.size(); ++i)
-    {
-        const BodyPoint from = corners[i];
-        const BodyPoint to = corners[(i + 1) % corners.size()];
-        display_line(x(from), y(from), x(to), y(to));
-    }
-    refresh_screen();
-}
-
 // A profile of `n` values along (horizontal when `alongX`) starting at
 // (a, b) in along/across coordinates, averaged over `count` lines.
 std::vector<int> BodyProfile(bool alongX, int a, int b, int n, int count)
@@ -104,18 +80,11 @@ std::pair<double, double> BodyEdges(const std::vector<int>& diff, int start)
 
 } // namespace
 
-int measure_body_box(int x0, int y0, int x1, int y1, int draw, int* side1, int* side2)
+int measure_body_box(int x0, int y0, int x1, int y1, int /*draw*/, int* side1, int* side2)
 {
     unsigned char* const shown = vram;
     if (vram2 != nullptr)
         vram = vram2;
-    // A drawn measure starts on a clean overlay and, with a camera, a fresh image.
-    if (draw != 0)
-    {
-        ip_reset_graphics();
-        if (get_in_files() == 0)
-            ip_snap_update(1);
-    }
     x0 = std::clamp(x0, 0, std::max(XS - 1, 0));
     x1 = std::clamp(x1, 0, std::max(XS - 1, 0));
     y0 = std::clamp(y0, 0, std::max(YS - 1, 0));
@@ -159,8 +128,6 @@ int measure_body_box(int x0, int y0, int x1, int y1, int draw, int* side1, int* 
     const BodyPoint topFirst = CornerAt(top, firstEnd);
     const BodyPoint topSecond = CornerAt(top, secondEnd);
     const BodyPoint bottomFirst = CornerAt(bottom, firstEnd);
-    if (draw != 0)
-        DrawSides({topFirst, topSecond, CornerAt(bottom, secondEnd), bottomFirst}, vertical);
     if (side1 != nullptr)
         *side1 = round_half_away(Distance(topFirst, topSecond));
     if (side2 != nullptr)

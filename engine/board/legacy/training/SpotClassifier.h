@@ -42,9 +42,7 @@ int spot_polarity();
 
 // The two sides of the rectangular body inside the box (pixels): the first
 // along the measured length, the second across it. 1 when the box is not
-// wider than it is high, else 0. With `draw`, the overlay is cleared and
-// (unless the images come from files) a new image snapped first, and the
-// four sides are drawn in blue after.
+// wider than it is high, else 0.
 int measure_body_box(int x0, int y0, int x1, int y1, int draw, int* side1, int* side2);
 
 // Nearest integer, halves away from zero.

@@ -6,7 +6,6 @@
 #include "engine/frame/log/Console.h"
 #include "engine/frame/log/ConsoleInput.h"
 #include "engine/image/legacy/OlderConsoleTools.h"
-#include "engine/inspection/legacy/piv/PivRecords.h"
 #include "engine/inspection/legacy/piv/PivRecordsFile.h"
 #include "engine/inspection/legacy/piv/PivTest.h"
 #include "platform/paths/Files.h"
@@ -54,8 +53,6 @@ int upload_piv_records()
         kyv::timing::CurrentClock().SleepFor(std::chrono::seconds(2));
         return 0;
     }
-    // The records about to be replaced no longer stand for a test mode.
-    set_piv_value(0);
     ConsolePrintf("\ncopy %s %s\n", kRecords, kBackup);
     std::error_code error;
     if (std::filesystem::exists(kRecords, error) && !Copied(kRecords, kBackup))

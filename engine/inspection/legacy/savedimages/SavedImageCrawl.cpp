@@ -2,7 +2,6 @@
 
 #include "engine/inspection/legacy/savedimages/SavedImageRuns.h"
 
-#include "engine/board/legacy/editor/TypeEditor.h"
 #include "engine/board/legacy/library/InFilesFlag.h"
 #include "engine/frame/legacy/OlderLog.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
@@ -11,7 +10,6 @@
 #include "engine/image/display/DisplayApi.h"
 #include "engine/image/legacy/OlderConsoleTools.h"
 #include "engine/image/legacy/screen/ScreenDrawing.h"
-#include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/engtests/CrawlTest.h"
 #include "engine/inspection/legacy/images/ComponentImages.h"
 #include "engine/inspection/legacy/images/SavedImageLoader.h"
@@ -38,12 +36,6 @@ int StepOffset(int steps, int step, int shift)
 int StepRotation(int step, int degrees)
 {
     return static_cast<int>(static_cast<long long>(step) * degrees % 360);
-}
-
-// The type of the component the saved image made current.
-void EditCurrentType()
-{
-    edit_component_type(scan_context().road.component.type.c_str());
 }
 
 } // namespace
@@ -92,8 +84,6 @@ int run_crawl_steps(const std::string& path, const CrawlSteps& request, const Cr
                 seconds = 1;
             else if (key == 'p')
                 step = std::max(-1, step - 2);
-            else if (key == 'e' && hooks.editType)
-                hooks.editType();
         }
     }
     set_in_files(0);
@@ -120,7 +110,7 @@ int crawl_test(const std::string& name, int dx, int dy, int iterations, int seco
         ConsolePrintf(
             "\n\nYou must strike a key to move on: Commands, n(ext, p(rev, e(dit, ex(it, 0/1 : ");
     const int run = run_crawl_steps(folder + "/" + name, {dx, dy, iterations, seconds, shift},
-                                    {&console_crawl_key, &record_piv_sample, &EditCurrentType});
+                                    {&console_crawl_key, &record_piv_sample});
     clear_screen();
     plot_repeatability_results();
     wait_for_console_key();

@@ -23,9 +23,6 @@ struct CrawlStepHooks
     // The operator's key after a step (none: go on without waiting again).
     std::function<std::optional<char>()> key;
     std::function<void(int step)> record;
-    // The operator's "e": the current component's type edited (none: the
-    // key goes on).
-    std::function<void()> editType;
 };
 
 // The console's key after a step: none while nobody can type.

@@ -1,14 +1,9 @@
 #include "engine/board/legacy/training/SpotClassifier.h"
 
-#include "engine/board/legacy/library/InFilesFlag.h"
-#include "engine/image/display/DirectDisplay.h"
-#include "engine/image/display/DisplayApi.h"
-#include "engine/image/display/GraphicsList.h"
 #include "engine/image/display/ImagePlanes.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <vector>
 
@@ -128,42 +123,6 @@ TEST_F(BodyBoxTest, SidesOfLyingAndUprightBodiesTurnedAFewDegrees)
         EXPECT_NEAR(side1, c.length, 1.0) << c.degrees;
         EXPECT_NEAR(side2, c.breadth, 1.0) << c.degrees;
     }
-}
-
-TEST_F(BodyBoxTest, ADrawnMeasureOutlinesTheBodyInBlue)
-{
-    std::vector<unsigned char> shown(static_cast<size_t>(kW * kH), 0);
-    CDirectDisplay display(kW, kH, kW, kH, 0, shown.data(), 0);
-    set_frame_display(&display);
-    display_attach(0, 0, 0, 0);
-    resume_graphics_recording();
-    clear_graphics_list();
-    set_in_files(1); // the image stays the test's: no snap
-    // A lying body 80 x 30 about the centre (100, 80).
-    Body(80, 30, 0);
-    int side1 = 0, side2 = 0;
-    measure_body_box(40, 50, 160, 110, 0, &side1, &side2);
-    EXPECT_EQ(graphics_list_count(), 0) << "nothing drawn without the flag";
-    measure_body_box(40, 50, 160, 110, 1, &side1, &side2);
-    std::vector<std::array<int, 4>> sides;
-    for (int i = 0; i < graphics_list_count(); ++i)
-    {
-        const GraphicItem& item = *graphics_list_item(i);
-        EXPECT_EQ(item.kind, 'l');
-        EXPECT_EQ(item.colour, 3);
-        sides.push_back({item.x0, item.y0, item.x1, item.y1});
-    }
-    set_in_files(0);
-    set_frame_display(nullptr);
-    display_attach(0, 0, 0, 0);
-    clear_graphics_list();
-    // The corners, each within a pixel, in turn round the body.
-    const std::array<std::array<int, 4>, 4> expected{
-        {{60, 65, 140, 65}, {140, 65, 140, 95}, {140, 95, 60, 95}, {60, 95, 60, 65}}};
-    ASSERT_EQ(sides.size(), expected.size());
-    for (std::size_t i = 0; i < sides.size(); ++i)
-        for (std::size_t k = 0; k < 4; ++k)
-            EXPECT_NEAR(sides[i][k], expected[i][k], 1) << "side " << i << " value " << k;
 }
 
 } // namespace
