@@ -47,6 +47,7 @@ class BoardSpec:
     move_saved_plan: int = 0
     location_search: bool = False  # with camera_views: the square pads searched by letter 'j'
     polarity_marks: bool = False  # with camera_views: polarised parts, some planted reversed
+    free_floating: bool = False  # with polarity_marks: the parts split into their polarity boxes
     label: str = ""  # with camera_views: a Code 128 board label of this text, read first
     label_misprint: bool = False  # its first character misprinted, the check symbol kept
     feeders: int = 0  # the placement file's feeders fdr1..fdrN (0: every location from mca-1)
@@ -103,6 +104,8 @@ def synthesise(boardsynth, spec):
         words += ["--location-search"]
     if spec.polarity_marks:
         words += ["--polarity-marks"]
+    if spec.free_floating:
+        words += ["--free-floating"]
     if spec.label:
         words += ["--label", spec.label]
     if spec.label_misprint:

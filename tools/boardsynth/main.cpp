@@ -30,7 +30,8 @@ constexpr const char* kUsage =
     "                  [--pad-steps [--vendors NAME,...]] [--part-number-types]\n"
     "                  [--camera-views]\n"
     "                  [--region-types] [--bridge-boxes] [--paste-2d] [--location-search]\n"
-    "                  [--polarity-marks] [--label TEXT [--label-misprint]] [--feeders N]\n"
+    "                  [--polarity-marks [--free-floating]] [--label TEXT [--label-misprint]]\n"
+    "                  [--feeders N]\n"
     "                  [--untrained N]\n"
     "                  [--saved-scans N@SCALE [--move-saved-plan DX]]\n"
     "\n"
@@ -120,7 +121,12 @@ constexpr const char* kUsage =
     "With --polarity-marks (and --camera-views) each panel gets a row of polarised\n"
     "parts (type psyn_polar) along its top margin: a pad with a mark of paste 700\n"
     "microns to its right, which the type's orientation record looks for; every\n"
-    "third part is planted reversed (its mark on the left).\n"
+    "third part is planted reversed (its mark on the left). With --free-floating the\n"
+    "parts (type psyn_ffp) are split into their free-floating polarity boxes, as the\n"
+    "engine's placement split makes them: the placement and view files hold each\n"
+    "part's four boxes <part>_ga (on the mark), _raa, _rab and _rac (where it would\n"
+    "be after a half, a quarter and three quarters of a turn), naming the part as\n"
+    "their component; the truth holds the part.\n"
     "With --label TEXT (and --camera-views; 1 to 8 printable ASCII characters)\n"
     "the board gets a Code 128 label of TEXT (code set B, 80 micron modules)\n"
     "above its panels: the location 1:label of type lsyn_label (letter 'l',\n"
@@ -166,7 +172,7 @@ Arguments Parse(int argc, char** argv)
     static const char* const kFlags[] = {
         "--fiducial-marks", "--pad-steps",      "--part-number-types", "--camera-views",
         "--region-types",   "--bridge-boxes",   "--paste-2d",          "--location-search",
-        "--polarity-marks", "--label-misprint", "--components"};
+        "--polarity-marks", "--label-misprint", "--components",        "--free-floating"};
     Arguments arguments;
     for (int i = 1; i < argc; ++i)
     {
@@ -307,6 +313,9 @@ int main(int argc, char** argv)
     spec.polarityMarks = v.contains("--polarity-marks");
     if (spec.polarityMarks && !spec.cameraViews)
         return Fail("--polarity-marks goes with --camera-views");
+    spec.freeFloatingPolarity = v.contains("--free-floating");
+    if (spec.freeFloatingPolarity && !spec.polarityMarks)
+        return Fail("--free-floating goes with --polarity-marks");
     if (const auto label = v.find("--label"); label != v.end())
         spec.label = label->second;
     spec.labelMisprint = v.contains("--label-misprint");

@@ -50,6 +50,21 @@ std::shared_ptr<const BoardInfo> Board(const std::vector<std::string>& names)
     return board;
 }
 
+// A split component's pieces, each a location named by the component.
+std::shared_ptr<const BoardInfo> SplitBoard()
+{
+    auto board = std::make_shared<BoardInfo>();
+    for (const int x : {1000, 1700, 300})
+    {
+        Location& piece = board->Locations.emplace_back();
+        piece.name = "1:u1";
+        piece.XPosition = x;
+        piece.YPosition = 500;
+        piece.MachineFeederHead = "f" + std::to_string(x);
+    }
+    return board;
+}
+
 class OlderCodeDescription : public ::testing::Test
 {
 protected:
@@ -67,14 +82,18 @@ protected:
         SetResultsStore({});
         older_results_module().Reset();
     }
-    // CAD row `row` named `name`, and a committed record of it.
-    static void AddRow(int row, const char* name)
+    // CAD row `row` named `name`, and a committed record of it (of the
+    // component `parent` at (x, y)).
+    static void AddRow(int row, const char* name, const char* parent = "", int x = 0, int y = 0)
     {
         std::strncpy(row_table[row].name, name, sizeof row_table[row].name - 1);
         c_row = std::max(c_row, row + 1);
         ResultRecord r(ResultRecord::kIntegers, ResultRecord::kFlags, ResultRecord::kReals,
                        ResultRecord::kStrings);
         kyv::results::SetInt(r, col::Row, row);
+        kyv::results::SetInt(r, col::X, x);
+        kyv::results::SetInt(r, col::Y, y);
+        kyv::results::SetText(r, 0, *parent != '\0' ? parent : name);
         TheResultsStore()->AddRecord(r);
         TheResultsStore()->Commit();
     }
@@ -118,6 +137,21 @@ TEST_F(OlderCodeDescription, ARowLinksToItsOwnNameBeforeOneThatHoldsIt)
     AddRow(3, "1:q9");
     link_results_to_locations();
     EXPECT_EQ(LinkedNames(), (std::vector<std::string>{"1:r1", "1:u1_nw", "1:r10", "(none)"}));
+}
+
+TEST_F(OlderCodeDescription, APieceOfASplitComponentIsTheComponentAtItsPlaceUnderItsOwnName)
+{
+    loads_.boards = {SplitBoard()};
+    load_board_description_for_older_code("e2e.pls");
+    AddRow(0, "1:u1_ga", "1:u1", 1690, 510);
+    AddRow(1, "1:u1_raa", "1:u1", 310, 490);
+    AddRow(2, "1:u2_ga", "1:u2", 1700, 500);
+    link_results_to_locations();
+    EXPECT_EQ(LinkedNames(), (std::vector<std::string>{"1:u1_ga", "1:u1_raa", "(none)"}));
+    std::vector<std::string> feeders;
+    TheResultsStore()->ForEachCommitted([&](const ResultRecord& r)
+                                        { feeders.push_back(kyv::results::Feeder(r)); });
+    EXPECT_EQ(feeders, (std::vector<std::string>{"f1700", "f300", ""}));
 }
 
 TEST_F(OlderCodeDescription, LinkedRecordsKeepTheirDescriptionWhenANewOneIsPublished)

@@ -123,6 +123,10 @@ OLDER_ROAD_SEARCH = machine.BoardSpec(name=BOARD, camera_views=True, location_se
 # The same with a row of polarised parts (type psyn_polar, a mark of paste
 # beside the pad) along each panel's top margin, some planted reversed.
 OLDER_ROAD_POLARITY = machine.BoardSpec(name=BOARD, camera_views=True, polarity_marks=True)
+# The same parts split into their free-floating polarity boxes: each part's
+# rows are its four boxes, and the board's end decides its turn.
+OLDER_ROAD_FREE_FLOATING = machine.BoardSpec(name=BOARD, camera_views=True, polarity_marks=True,
+                                             free_floating=True)
 # The same with a Code 128 board label (type lsyn_label, letter 'l') in the
 # board's first view; the same label with its first character misprinted.
 OLDER_ROAD_LABEL = machine.BoardSpec(name=BOARD, camera_views=True, label="KYV42")
@@ -439,6 +443,15 @@ class EndToEnd(unittest.TestCase):
 
     def assert_each_location_once(self, truth, results):
         self.assertEqual(truths.results_problems(truth, results), [])
+
+    def assert_bit_on_planted_only(self, bits, planted, clean, bit, what):
+        """Each of `planted` (some) failed with `bit`; none of `clean` (some)
+        failed at all."""
+        self.assertTrue(planted and clean, (planted, clean))
+        self.assertEqual([n for n in planted if not bits.get(n, 0) & bit], [],
+                         f"{what} without bit {hex(bit)}")
+        self.assertEqual([(n, hex(bits[n])) for n in clean if n in bits], [],
+                         f"{what}: clean ones failed")
 
     def assert_end_of_board_files(self, truth, verdict):
         """The first board's report and errors log against the planted truth:
@@ -852,6 +865,19 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(len(run.summary), 13, "no EvResultsSummary")
         self.assertEqual(run.summary[0] + run.summary[1], len(truth), "passed and failed")
         self.assertEqual(sorted(set(f[1] for f in run.fails) - set(truth)), [])
+
+    def test_fiducial_files_maximum_of_views_is_the_boards(self):
+        """A fiducial file whose "m" line sets 25 views to inspect: after the
+        board's load the board object answers 25 views per inspection, and
+        the board is inspected whole."""
+        _, truth = self.prepare(PLACED_CLEAN)
+        with open(os.path.join(machine.installation(), "cad", f"{BOARD}.fid"), "a") as file:
+            file.write("m 25\n")
+        with machine.EngineSession() as session:
+            self.assertEqual(self.board("GetSetViewsPerInspection", "in", 0, 0), ["25"])
+            run, results = self.inspect(session)
+        self.assertEqual(run.fails, [])
+        self.assert_each_location_once(truth, results)
 
     def test_placed_board_is_located_by_its_fiducials(self):
         """The camera finds the marks of a board lying off its place, and the
@@ -2876,18 +2902,21 @@ class EndToEnd(unittest.TestCase):
         bits = truths.failed_bits(run.fails)
         joined = sorted(n for n in gaps if truth[n]["kind"] == "bridge")
         open_gaps = sorted(n for n in gaps if truth[n]["kind"] == "clean")
-        self.assertTrue(joined, "no joined pair planted")
-        self.assertTrue(open_gaps, "no open pair")
-        self.assertEqual([n for n in joined if not bits.get(n, 0) & 0x200], [],
-                         "joined pairs without bit 0x200")
-        self.assertEqual([(n, hex(bits[n])) for n in open_gaps if n in bits], [],
-                         "open gaps failed")
+        self.assert_bit_on_planted_only(bits, joined, open_gaps, 0x200, "joined pairs")
         self.assert_each_location_once(truth, results)
+
+    @staticmethod
+    def second_looks():
+        """How often the general log says the current location's box was
+        inspected again."""
+        with open(os.path.join(machine.installation(), "log", "generalLog.log"),
+                  errors="replace") as file:
+            return file.read().count("Inspecting 1 box")
 
     def test_error_mask_and_skip_point_change_the_next_board(self):
         """On the older road a failed board waits for the operator, who masks
         the bridge check of a joined pair (SetBridgingMode 1) and has the
-        first failure inspected again; after the release a missing deposit is deleted
+        first failure inspected again (the general log says so once); after the release a missing deposit is deleted
         for good (DeleteCurrentPermanently: a skip point, and the location
         omitted in every panel). On the next board the masked pair and the
         deleted deposit pass while every other planted failure stays, and the
@@ -2910,7 +2939,9 @@ class EndToEnd(unittest.TestCase):
             self.action_on_failure("SetBridgingMode", "si", masked, 1)
             self.assertEqual(self.action_on_failure("GetBridgingMode", "si", masked, 0), ["1"])
             self.location_shown("GotoNextError")
+            looks = self.second_looks()
             self.action_on_failure("InspectCurrent")
+            self.assertEqual(self.second_looks(), looks + 1, "InspectCurrent inspected nothing")
             self.assertEqual(enginebus.busctl("GetSystemState")[-1], str(kyvErrorOnBoard))
             self.release_board(session, mark, request)
 
@@ -3043,6 +3074,29 @@ class EndToEnd(unittest.TestCase):
                           if b & 0x1000 and n not in reversed_parts], [],
                          "polarity failed elsewhere")
         self.assert_each_location_once(truth, results)
+
+    def test_older_road_turns_each_part_by_its_free_floating_polarity_boxes(self):
+        """The polarised parts split into their free-floating polarity boxes:
+        the older road measures each box on its own, and the board's end
+        weighs a part's reference box (where its mark should be) against its
+        half-turn box: a part planted reversed fails over the bus with the
+        polarity bit 0x1000 under its own name, a part the right way round
+        does not fail, and no box fails by itself."""
+        _, truth = self.prepare(OLDER_ROAD_FREE_FLOATING)
+        with open(os.path.join(machine.installation(), "cad", f"{BOARD}.plx")) as file:
+            boxes = {words[3]: words[8] for words in (line.split() for line in file)
+                     if len(words) > 8 and words[0] == "d" and words[4] == "psyn_ffp"}
+        parts = set(boxes.values())
+        self.assertEqual(sorted(boxes), sorted(f"{p}_{s}" for p in parts
+                                               for s in ("ga", "raa", "rab", "rac")))
+        with machine.EngineSession() as session:
+            run, _ = self.inspect(session)
+            enginebus.wait_until_idle()
+        bits = truths.failed_bits(run.fails)
+        turned = sorted(n for n in parts if truth[n]["kind"] == "reversed")
+        right_way = sorted(n for n in parts if truth[n]["kind"] == "clean")
+        self.assert_bit_on_planted_only(bits, turned, right_way, 0x1000, "turned parts")
+        self.assertEqual([(n, hex(bits[n])) for n in boxes if n in bits], [], "boxes failed")
 
     def test_pyramid_report_counts_each_feeder_and_ranks_the_worst(self):
         """A pyramid line of period 2: after the second of two defect boards

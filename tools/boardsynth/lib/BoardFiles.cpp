@@ -112,6 +112,15 @@ std::string LibraryRecord(const PadType& t, const std::string& name, const std::
         out +=
             Format("Orient0 %5d       0   %5d   %5d      0      0      1   %3d  0   0   0 1 0\n",
                    kPolarityMarkOffset, kPolaritySpotHalf, kPolaritySpotHalf, kPolarityThreshold);
+    // The split part's record as its free-floating boxes read it: plane 0,
+    // the reference darker than the half turn's box (value 7) by more than
+    // the margin (value 8) turns it, the half turn alone (value 9), the
+    // rotated boxes at the reference's offset (values 10, 11), the mean
+    // (value 12).
+    if (cameraViews && name == FreeFloatingPartType().name)
+        out +=
+            Format("Orient0 %5d       0   %5d   %5d      0      0      1   %3d  0   0   0 0 0\n",
+                   kPolarityMarkOffset, kPolaritySpotHalf, kPolaritySpotHalf, kPolarityThreshold);
     // Area fill and volume fill 100 %: rectangular pads.
     out += Format("PASTE     400     300     100     600   %5d      11   %5d     100\n",
                   t.bridging ? t.bridgeThickness : 0, t.nominalHeight);
@@ -174,6 +183,13 @@ std::vector<ViewGroup> ViewGroups(const SynthBoard& board)
     return groups;
 }
 
+// A location split into free-floating polarity boxes: its rows are theirs.
+bool IsSplitPart(const SynthBoard& board, const SynthLocation& location)
+{
+    return board.spec.freeFloatingPolarity &&
+           board.types[location.type].name == FreeFloatingPartType().name;
+}
+
 // The type name a location's rows give it: "n0000" for the locations
 // written untrained.
 std::string WrittenTypeName(const SynthBoard& board, std::size_t location)
@@ -206,9 +222,18 @@ std::string PlacementText(const SynthBoard& board)
             board.spec.feeders > 0
                 ? "fdr" + std::to_string(i % static_cast<std::size_t>(board.spec.feeders) + 1)
                 : "mca-1";
-        out += "d " + std::to_string(location.x) + " " + std::to_string(location.y) + " " +
-               location.name + " " + WrittenTypeName(board, i) + " 0 " + type.partNumber + " " +
-               feeder + " " + location.name + " " + type.shape + "\n";
+        const auto device = [&](const std::string& name, int x, int y, int angle)
+        {
+            out += "d " + std::to_string(x) + " " + std::to_string(y) + " " + name + " " +
+                   WrittenTypeName(board, i) + " " + std::to_string(angle) + " " + type.partNumber +
+                   " " + feeder + " " + location.name + " " + type.shape + "\n";
+        };
+        if (!IsSplitPart(board, location))
+            device(location.name, location.x, location.y, 0);
+        else
+            for (const FreeFloatingBox& box :
+                 FreeFloatingBoxes(location.name, location.x, location.y))
+                device(box.name, box.x, box.y, box.angle);
     }
     for (const SynthComponent& component : board.components)
     {
@@ -277,15 +302,23 @@ std::string ViewFileText(const SynthBoard& board)
                 board.spec.locationSearch && IsSearchType(type) ? 2 * kRegionBoxMargin : 0;
             const int width = type.padWidth + margin;
             const int length = type.padLength + margin + searchMargin;
-            const int x1 = location.x - width / 2;
-            const int x2 = location.x + width / 2;
-            const int y1 = location.y - length / 2;
-            const int y2 = location.y + length / 2;
-            out += Format("R: %6d %6d %6d %6d    0    0    0    0  1 %7s  0  0  0 %9s %12s %6d "
-                          "%s %s\n",
-                          x1 - vx, vy - y2, x2 - vx, vy - y1, location.name.c_str(),
-                          WrittenTypeName(board, index).c_str(), type.partNumber.c_str(), view,
-                          location.name.c_str(), type.shape.c_str());
+            const auto row = [&](const std::string& name, int x, int y, int w, int l, int angle)
+            {
+                out += Format("R: %6d %6d %6d %6d    0    0    0 %4d  1 %7s  0  0  0 %9s %12s "
+                              "%6d %s %s\n",
+                              x - w / 2 - vx, vy - (y + l / 2), x + w / 2 - vx, vy - (y - l / 2),
+                              angle, name.c_str(), WrittenTypeName(board, index).c_str(),
+                              type.partNumber.c_str(), view, location.name.c_str(),
+                              type.shape.c_str());
+            };
+            // A split part's boxes are its record's spots.
+            if (!IsSplitPart(board, location))
+                row(location.name, location.x, location.y, width, length, 0);
+            else
+                for (const FreeFloatingBox& box :
+                     FreeFloatingBoxes(location.name, location.x, location.y))
+                    row(box.name, box.x, box.y, 2 * kPolaritySpotHalf, 2 * kPolaritySpotHalf,
+                        box.angle);
         }
         // A component's row is its type's box.
         for (const std::size_t index : group.components)

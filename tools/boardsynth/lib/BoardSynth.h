@@ -203,6 +203,12 @@ struct BoardSpec
     // looks for; every third part (column + panel a multiple of three plus
     // one) is planted reversed, its mark on the left.
     bool polarityMarks = false;
+    // With polarityMarks: each polarised part split into its free-floating
+    // polarity boxes (FreeFloatingPartType), as the engine's placement split
+    // makes them: the placement and view files hold the part's four boxes
+    // (FreeFloatingBoxes) in its place, each named after it and naming it as
+    // its component; the truth and the scene keep the part.
+    bool freeFloatingPolarity = false;
     // With cameraViews, not empty: a Code 128 board label of this text (code
     // set B, printable ASCII, at most kMaxLabelChars) as a location of the
     // label type (LabelType, letter 'l') in a view of its own, the board's
@@ -232,6 +238,27 @@ inline constexpr int kPolarityMarkOffset = 700; // microns right of the pad's ce
 inline constexpr int kPolarityMarkSize = 300;   // microns square
 inline constexpr int kPolaritySpotHalf = 80;    // microns, inside the mark
 inline constexpr int kPolarityThreshold = 40;   // grey levels
+
+// The split polarised part's type: its orientation record 0 as the
+// free-floating polarity boxes read it: the reference box on the mark
+// (kPolarityMarkOffset right of the pad, kPolaritySpotHalf its half side),
+// the half turn checked only, each box's grey mean, and the part turned when
+// the reference is darker than the half turn's box by more than
+// kPolarityThreshold.
+PadType FreeFloatingPartType();
+
+// A free-floating polarity box of a split part (board microns, degrees).
+struct FreeFloatingBox
+{
+    std::string name;
+    int x = 0;
+    int y = 0;
+    int angle = 0;
+};
+// The four boxes of record 0 of a part at (x, y) and angle 0: "<part>_ga"
+// where the mark should be, "<part>_raa", "_rab", "_rac" where it would be
+// after a half, a quarter and three quarters of a turn.
+std::vector<FreeFloatingBox> FreeFloatingBoxes(const std::string& part, int x, int y);
 
 // The location search's type name (letter 'j') and its presence limit: the
 // correlation score of the pad's edge pair (bare board scores about 0, a

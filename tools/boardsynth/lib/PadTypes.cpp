@@ -64,6 +64,26 @@ PadType PolarisedPartType()
     return type;
 }
 
+PadType FreeFloatingPartType()
+{
+    PadType type = PolarisedPartType();
+    type.name = "psyn_ffp";
+    type.partNumber = "PSYN-FFP";
+    return type;
+}
+
+std::vector<FreeFloatingBox> FreeFloatingBoxes(const std::string& part, int x, int y)
+{
+    // Record 0's reference offset (value 1, value 2 = 0) serves the rotated
+    // boxes too (values 10 and 11 = 0).
+    const int rx = kPolarityMarkOffset;
+    const int ry = 0;
+    return {{part + "_ga", x + rx, y - ry, 0},
+            {part + "_raa", x - rx, y + ry, 180},
+            {part + "_rab", x + ry, y + rx, 90},
+            {part + "_rac", x - ry, y - rx, 270}};
+}
+
 const std::vector<PadType>& DefaultPadTypes()
 {
     static const std::vector<PadType> types = []

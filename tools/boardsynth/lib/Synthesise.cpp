@@ -276,6 +276,9 @@ std::string CheckSpec(const BoardSpec& spec)
         return "a label misprint needs a label";
     if (spec.polarityMarks && !spec.cameraViews)
         return "polarity marks are looked at by the 2-D camera: they need the camera views";
+    if (spec.freeFloatingPolarity && !spec.polarityMarks)
+        return "free-floating polarity boxes split the polarised parts: they need the polarity "
+               "marks";
     if (spec.bridgeBoxes && !spec.cameraViews)
         return "bridge boxes are looked at by the 2-D camera: they need the camera views";
     if (spec.paste2d && (!spec.cameraViews || spec.partNumberTypes || spec.regionTypes ||
@@ -379,7 +382,8 @@ SynthBoard Synthesise(const BoardSpec& spec)
     // The polarised parts' type comes after the sites took theirs.
     const std::size_t polarType = board.types.size();
     if (spec.polarityMarks)
-        board.types.push_back(PolarisedPartType());
+        board.types.push_back(spec.freeFloatingPolarity ? FreeFloatingPartType()
+                                                        : PolarisedPartType());
     for (int p = 0; p < spec.panels; ++p)
     {
         SynthPanel panel;

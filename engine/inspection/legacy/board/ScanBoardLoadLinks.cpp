@@ -1,6 +1,7 @@
 // The board scan's answers to the board load's steps: the views counted
 // again, the fiducial positions kept, the type offsets loaded, the omit list
-// emptied and panel 1's fiducial offsets taken with a move to its fiducial.
+// emptied, panel 1's fiducial offsets taken with a move to its fiducial and
+// the fiducial file's maximum of views to inspect.
 
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ScanEngineLinks.h"
@@ -8,6 +9,7 @@
 #include "engine/inspection/legacy/boardedits/OmitList.h"
 #include "engine/inspection/legacy/fiducials/FiducialLocation.h"
 #include "engine/inspection/legacy/offsets/TypeOffsets.h"
+#include "engine/inspection/legacy/views/ViewsTable.h"
 
 std::optional<int> BoardScanRunLink::RefreshViewCount()
 {
@@ -39,4 +41,12 @@ std::optional<int> BoardScanRunLink::GotoFiducialOfPanel(int n, int panel)
 {
     const ScanThreadClaim claim(scan_context());
     return goto_fid_of_panel(scan_context().fiducials, n, panel);
+}
+
+// The views table is made again for the new maximum and the scales file,
+// which keeps it, saved.
+std::optional<int> BoardScanRunLink::SetMaximumViews(int views)
+{
+    set_maximum_views(views);
+    return 0;
 }

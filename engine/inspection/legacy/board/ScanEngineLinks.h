@@ -44,6 +44,7 @@ public:
     std::optional<int> LoadTypeOffsets() override;
     std::optional<int> ClearOmitList() override;
     std::optional<int> GotoFiducialOfPanel(int n, int panel) override;
+    std::optional<int> SetMaximumViews(int views) override;
     // The older view road's alternative types, current component and
     // known-bad panels.
     std::optional<int> LoadAlternativeTypes() override;

@@ -48,14 +48,18 @@ bool BoardHasViews()
 constexpr int kMoveStopped = -1;
 
 // The table to the view's position: the move's status (0, -1 the stop
-// input, -2 outside the limits).
+// input, -2 outside the limits). A table that moved stands at the view, no
+// longer at the fiducial it was taken to before.
 int MoveTableToView(int view)
 {
     int x = 0;
     int y = 0;
     if (get_view_locations(view, &x, &y) < 0)
         return kMoveStopped;
-    return move_xy_if_safe(x, y);
+    const int status = move_xy_if_safe(x, y);
+    if (status == 0)
+        scan_context().fiducials.atAView = view;
+    return status;
 }
 
 bool ReportRefusedMove(int view)

@@ -17,5 +17,8 @@ void load_board_description_for_older_code(const std::string& name);
 std::shared_ptr<const BoardInfo> older_code_board_description();
 // Links each committed record to the location of the published description
 // named as the record's CAD row, else to the first whose name holds the row's
-// name (a split component's piece), else to none.
+// name; a piece of a split component (its row named "<component>_...", which
+// the description names by its component) to a location of its own: the
+// component's location nearest the record's place, under the piece's name.
+// A row the description does not know is linked to none.
 void link_results_to_locations();

@@ -4,10 +4,12 @@
 // barcodes and panels, the false-fail ring and the board options. Plain data;
 // ResultsModule holds the engine's one copy under its lock.
 
+#include "engine/board/BoardElements.h"
 #include "engine/results/board/BoardResult.h"
 
 #include <array>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -234,11 +236,13 @@ struct EndOfBoardHold
 
 // The board description the older code reads (its CAD views, the names of
 // its results): published by each placement load of the older road, and the
-// one the committed records were last linked to, kept while they point into it.
+// one the committed records were last linked to with the locations of the
+// pieces of split components made for them, kept while they point into them.
 struct OlderCodeDescription
 {
     std::shared_ptr<const BoardInfo> published;
     std::shared_ptr<const BoardInfo> linked;
+    std::shared_ptr<const std::deque<Location>> pieces;
 };
 
 struct ResultsModuleState
