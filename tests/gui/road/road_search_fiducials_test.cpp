@@ -167,9 +167,18 @@ TEST_F(Road, SearchAndFiducialEditorOnTheDemoBoard)
     const int score = Score(*editor);
     EXPECT_GT(score, threshold);
     EXPECT_EQ(ScoreColour(*editor), frmFidEditor::kBlack);
-    QTest::qWait(300);
 
-    // The camera view of fiducial 1: the mark at the display's centre.
+    // The camera view of fiducial 1: the mark at the display's centre. The
+    // engine's frame reaches the display after the click's answer, later on
+    // a loaded machine: the test waits for the centred mark, not a set time.
+    const auto markCentred = [](const QImage& image)
+    {
+        const auto [centre, bright] = BrightCentre(image);
+        return bright > 20 &&
+               QLineF(centre, QPointF(image.width() / 2.0, image.height() / 2.0)).length() <
+                   std::min(image.width(), image.height()) / 8.0;
+    };
+    WaitUntil([&] { return markCentred(guitest::Grabbed(*window->picMainDisplay_)); }, 20000);
     const QImage shown = guitest::Grabbed(*window->picMainDisplay_);
     ASSERT_FALSE(shown.isNull()) << "the display is not wholly on the screen";
     const auto [centre, bright] = BrightCentre(shown);
