@@ -76,6 +76,12 @@ function(kyv_test name)
     list(APPEND props PROCESSORS 2)
   endif()
   if(A_ENV)
+    # The discovery script would take a second variable for a property name.
+    list(LENGTH A_ENV variables)
+    if(variables GREATER 1)
+      message(FATAL_ERROR "kyv_test(${name}): one ENV variable at most; pass the others "
+                          "as compile definitions")
+    endif()
     list(APPEND props ENVIRONMENT "${A_ENV}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST

@@ -7,6 +7,7 @@
 #include "engine/machineio/plc/MachineIOTables.h"
 #include "engine/machineio/plc/PlcFrames.h"
 #include "platform/kernel/NamedObjects.h"
+#include "platform/lightline/LaserLight.h"
 
 #include <chrono>
 #include <cmath>
@@ -33,6 +34,17 @@ MachineIOReports& EngineReports()
 bool BitIsSet(const std::array<int, 4>& words, int bit)
 {
     return (words[static_cast<std::size_t>(bit / 32)] >> (bit % 32)) & 1;
+}
+
+// Whether the output words switch a 3-D laser on (an output's bit is set
+// while it is on).
+bool LasersOn(const std::array<int, 4>& words)
+{
+    for (const char* laser : {"Laser1", "Laser2"})
+        if (BitIsSet(words,
+                     plc::kOutputTable[static_cast<std::size_t>(plc::FindOutput(laser))].bit))
+            return true;
+    return false;
 }
 
 // Tenths of a millimetre of a width in millimetres, nothing when it does
@@ -448,6 +460,8 @@ void CPLCMachineIO::SendOutputPacket()
     std::lock_guard lock(outputLock_);
     outputWords_[0] ^= 1; // the strobe: every write differs from the one before
     const std::string frame = plc::OutputWrite(outputWords_);
+    // A camera simulated in this process paints the line the lasers cast.
+    kyv::lightline::RecordLasersOn(LasersOn(outputWords_));
     if (packetLogging_)
     {
         LogOutputStatus();

@@ -5,6 +5,13 @@
 namespace kyv::sim
 {
 
+double LaserCameraRow(const HeightProvider* heights, const LaserGeometry& laser, int column,
+                      double stageX, double stageY)
+{
+    const double height = heights ? heights->HeightAtStage(column, stageX, stageY) : 0.0;
+    return laser.zeroHeightRow - height * laser.rowsPerMicron;
+}
+
 void RenderScanLine(const HeightProvider* heights, const LaserGeometry& laser,
                     const ScanLineWindow& window, unsigned char* row, int width, double stageX,
                     double stageY)
@@ -13,8 +20,7 @@ void RenderScanLine(const HeightProvider* heights, const LaserGeometry& laser,
     const bool mapped = window.lut.size() >= static_cast<std::size_t>(kScanLutEntries);
     for (int x = 0; x < width; ++x)
     {
-        const double height = heights ? heights->HeightAtStage(x, stageX, stageY) : 0.0;
-        const double cameraRow = laser.zeroHeightRow - height * laser.rowsPerMicron;
+        const double cameraRow = LaserCameraRow(heights, laser, x, stageX, stageY);
         int raw = 0;
         if (cameraRow >= window.start && cameraRow < windowEnd)
         {

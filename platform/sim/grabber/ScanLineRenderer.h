@@ -22,6 +22,11 @@ struct LaserGeometry
     double rowsPerMicron = 0.1;
 };
 
+// The absolute camera row of the laser line over `column` with the stage at
+// (stageX, stageY); a null provider is a flat board.
+double LaserCameraRow(const HeightProvider* heights, const LaserGeometry& laser, int column,
+                      double stageX, double stageY);
+
 // The camera's window of interest and sub-pixel steps, and the grabber's
 // look-up table (empty: none; else kScanLutEntries values).
 struct ScanLineWindow

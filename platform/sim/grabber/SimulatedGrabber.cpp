@@ -1,7 +1,9 @@
 #include "platform/sim/grabber/SimulatedGrabber.h"
 
 #include "platform/sim/grabber/GreyCardLight.h"
+#include "platform/sim/grabber/SnapLaserLine.h"
 
+#include "platform/lightline/LaserLight.h"
 #include "platform/lightline/SnapLight.h"
 
 #include "platform/sim/camera/SimulatedCamera.h"
@@ -442,8 +444,13 @@ void GrabberState::StepSnap(McHandle handle, GrabberChannel& channel, std::vecto
     const int rows =
         static_cast<int>(std::min<std::intptr_t>(info->height, surface->second.size / info->width));
     snapLight = channel.run.light;
+    auto* pixels = reinterpret_cast<unsigned char*>(surface->second.address);
     if (snapImage)
-        snapImage(reinterpret_cast<unsigned char*>(surface->second.address), info->width, rows);
+        snapImage(pixels, info->width, rows);
+    if (kyv::lightline::LasersOn())
+        PaintSnapLaserLine(heights.get(), geometry, Controller().ReportedPosition(1),
+                           Controller().ReportedPosition(0), channel.Param(kMcExposeTime), pixels,
+                           info->width, rows);
     surface->second.state = kMcSurfaceFilled;
     ++counts.surfacesFilled;
     Post(handle, channel, kMcSigSurfaceFilled, first->second, out);

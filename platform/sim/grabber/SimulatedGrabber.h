@@ -14,7 +14,8 @@
 // 2-D channel fills its first surface from the snap image on each start; a
 // scene's parts look as the light the engine recorded last when the snap
 // started shows them, and its grey card as the lighting controller frames
-// the engine recorded light it (platform/lightline).
+// the engine recorded light it (platform/lightline); while the engine has
+// the lasers on, their line lies over it (SnapLaserLine).
 //
 // Signals go to the channel's callback on the driver's own thread (when
 // enabled with 5) and to McWaitSignal. The acquisition time-out of a channel

@@ -122,6 +122,7 @@ void SimulatedPlc::OfferBoards(const BoardOffer& offer)
     {
         std::lock_guard lock(mutex_);
         line_.Offer(offer, timing::SteadyNow());
+        lineFitted_ = true;
     }
     wake_.Set();
 }
@@ -142,6 +143,7 @@ void SimulatedPlc::SetBoardAvailability(LineConveyor::Availability available)
 {
     std::lock_guard lock(mutex_);
     boardAvailable_ = std::move(available);
+    lineFitted_ = true;
 }
 
 void SimulatedPlc::NoteBoardsChanged()
@@ -229,7 +231,8 @@ void SimulatedPlc::SendInputPacket()
         if (silent_)
             return;
         std::array<int, 4> words = inputs_;
-        words[0] = (words[0] & ~LineConveyor::DrivenBits()) | line_.InputBits();
+        if (lineFitted_)
+            words[0] = (words[0] & ~LineConveyor::DrivenBits()) | line_.InputBits();
         if (stuckInput_ >= 0)
             words[static_cast<std::size_t>(stuckInput_ / 16)] &= ~(1 << (stuckInput_ % 16));
         for (int word : words)

@@ -21,8 +21,10 @@
 //
 // The conveyor on the line (LineConveyor): boards offered from upstream
 // are carried in, stopped under the camera and carried on once the engine
-// signals their result; the conveyor's input bits (board present, conveyor
-// in use, rail busy) are its own, whatever the input words say. The line
+// signals their result; once the PLC has a line (boards were offered or
+// their availability set), the conveyor's input bits (board present,
+// conveyor in use, rail busy) are its own, whatever the input words say;
+// without one the input words set them as any other input. The line
 // observer hears what happens to each board on the packet thread, before
 // the input packet that shows it is sent.
 //
@@ -169,6 +171,7 @@ private:
     std::mutex periodicMutex_;
     std::chrono::steady_clock::time_point nextPacket_{};
     LineConveyor line_;
+    bool lineFitted_ = false;
     std::function<void(const LineEvent&)> lineObserver_;
     LineConveyor::Availability boardAvailable_;
     // Set when something may have changed what is due next.

@@ -160,6 +160,50 @@ TEST_F(InterfacePage, FrenchIsWrittenAndRecaptionsTheWindows)
     EXPECT_EQ(ReadFile("zqx/data/Interface.txt"), "Language English");
 }
 
+// Every label, box and command of the page names what it does, in English
+// and in French: an operator right nobody can find is no right.
+TEST_F(InterfacePage, EveryControlIsLabelledInEnglishAndInFrench)
+{
+    Open();
+    frmPrefInterface& page = Page();
+    const auto texts = [&page]
+    {
+        return std::vector<QString>{
+            page.lblConsoleOutput->text(),
+            page.cmdConsole->toolTip(),
+            page.lblResetBoardCount->text(),
+            page.lblResetBoardCount->toolTip(),
+            page.lblSystemInfo->text(),
+            page.lblBoardInformation->text(),
+            page.chkAllowOperatorsFF->text(),
+            page.chkAllowOperatorsFF->toolTip(),
+            page.NoPassBoardButtonForOperators->text(),
+            page.chkNoOperatorsAOF->text(),
+            page.chkNoOperatorsAOF->toolTip(),
+            page.chkConfirmationDialogs->text(),
+            page.chkConfirmationDialogs->toolTip(),
+            page.chkAutoInspect->text(),
+            page.chkAutoInspect->toolTip(),
+        };
+    };
+    const std::vector<QString> english = texts();
+    for (std::size_t i = 0; i < english.size(); ++i)
+        EXPECT_FALSE(english[i].trimmed().isEmpty()) << "English text " << i;
+    // The reset button's tip is set at the page's load only.
+    EXPECT_FALSE(page.cmdResetBoardCount->toolTip().trimmed().isEmpty());
+
+    page.ribLanguage[1]->click();
+    const std::vector<QString> french = texts();
+    ASSERT_EQ(french.size(), english.size());
+    for (std::size_t i = 0; i < french.size(); ++i)
+    {
+        EXPECT_FALSE(french[i].trimmed().isEmpty()) << "French text " << i;
+        EXPECT_NE(french[i], english[i]) << "text " << i << " not French";
+    }
+    page.ribLanguage[0]->click();
+    EXPECT_EQ(texts(), english);
+}
+
 TEST_F(InterfacePage, ResetOfTheReportCounterOnlyOnYes)
 {
     Open();

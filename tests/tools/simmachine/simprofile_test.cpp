@@ -290,8 +290,8 @@ TEST(SimProfile, ABringUpThatCannotStartAPeerLeavesNothingRunning)
 TEST(SimProfile, EveryDeviceOfAMachineEndsWithItsOwner)
 {
     const char* peers = std::getenv("SIM_PEER_FOLDER");
-    const char* simmachine = std::getenv("SIMMACHINE_PROGRAM");
-    ASSERT_TRUE(peers && simmachine) << "SIM_PEER_FOLDER and SIMMACHINE_PROGRAM name the programs";
+    const char* simmachine = SIMMACHINE_PROGRAM;
+    ASSERT_TRUE(peers) << "SIM_PEER_FOLDER names the peer programs' folder";
     const pid_t owner = ::fork();
     ASSERT_GE(owner, 0);
     if (owner == 0)

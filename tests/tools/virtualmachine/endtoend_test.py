@@ -76,6 +76,9 @@ PINS = (100, 200, 300)
 CALIBRATION = board(locations=len(PINS), seed=7, noise=0, defects=False, calibration_pins=PINS)
 # The profile's camera: 4 microns a grey level, the laser at 60 degrees.
 PROFILE_GREY_TO_HEIGHT = 4.0
+# The dark floor the laser frame raises its pixels to is 9; the line the
+# simulated camera shows peaks far above it at any usable integration time.
+LASER_LINE_PEAK_FLOOR = 100
 PROFILE_LASER_ANGLE = 60.0
 # The same on bare boards whose pads stand on copper steps, with the steps'
 # vendor plane forced by the board settings.
@@ -2236,6 +2239,11 @@ class EndToEnd(unittest.TestCase):
                 answers["code"] = self.lighting("AutoCalibrate", "vv", *empty, *empty)[-1]
             _, cause = enginebus.board_with_action_midway(session.monitor, during)
             self.assertEqual(cause, 0, "the board did not complete")
+            # The set-up screen is reached through the engineering window,
+            # which switches the lasers the board's scans left on off: their
+            # line would lie across the card.
+            for laser in ("Laser1", "Laser2"):
+                self.calibration("GetSetMachineIOOutput", "snn", laser, 0, -1)
             # The set-up screen opens with the files and ring names, which
             # reads the rings' currents the calibration starts from.
             self.lighting("GetLightingControllerFileAndRingNames", "ssv", "", "", "g", "")
@@ -3348,8 +3356,16 @@ class EndToEnd(unittest.TestCase):
             self.assertGreater(height, 1)
             self.assertTrue(0 <= existing < height, (existing, height))
             self.assertEqual(prompt, 0)
+            # The camera sees the line the lasers cast: each strip of the
+            # frame measures it (its width, its peak grey, its centroid).
             with open(laser_log) as file:
-                self.assertTrue(file.read().strip(), "the laser line's values are not shown")
+                strips = [[float(value) for value in line.split(",")]
+                          for line in file.read().split()]
+            self.assertTrue(strips, "the laser line's values are not shown")
+            for width, peak, centroid in strips:
+                self.assertGreater(width, 0, strips)
+                self.assertGreaterEqual(peak, LASER_LINE_PEAK_FLOOR, (integration, strips))
+                self.assertGreater(centroid, 0, strips)
             # A lower window and a longer integration time, saved.
             lower = height // 2
             answer = self.laser_alignment_frame(integration + 100, True, 3, lower)

@@ -8,7 +8,9 @@
 #include "engine/frame/control/SystemState.h"
 #include "engine/machineio/plc/MachineIOTables.h"
 #include "engine/machineio/plc/PlcFrames.h"
+#include "engine/machineio/plc/SignalValues.h"
 #include "engine/machineio/status/InputChangeHandler.h"
+#include "platform/lightline/LaserLight.h"
 #include "platform/time/Clock.h"
 
 #include <algorithm>
@@ -88,6 +90,24 @@ TEST_F(PlcMachineIOTest, HandshakeThenEachOutputChangeSendsTheWholeOutputWords)
     EXPECT_EQ(io->SetOutputByName("laser1", false), 2);
     ASSERT_TRUE(plc.Sync());
     EXPECT_EQ(OutputFrames().size(), writes);
+}
+
+// The outputs sent tell a camera in this process whether either laser is on.
+TEST_F(PlcMachineIOTest, TheOutputsSentSayWhetherALaserIsOn)
+{
+    ASSERT_TRUE(Start()) << error;
+    kyv::lightline::RecordLasersOn(false);
+    const auto set = [this](const char* output, bool on)
+    {
+        EXPECT_EQ(io->SetOutputByName(output, plc::OutputValue(on)), plc::OutputValue(on));
+        return kyv::lightline::LasersOn();
+    };
+    EXPECT_TRUE(set("Laser2", true));
+    EXPECT_TRUE(set("Laser1", true));
+    EXPECT_TRUE(set("Laser2", false));
+    EXPECT_TRUE(set("Good Board", true));
+    EXPECT_FALSE(set("Laser1", false));
+    EXPECT_FALSE(set("Bad Board", true));
 }
 
 TEST_F(PlcMachineIOTest, RefusesOutOfRangeIndexesAndEverythingBeforeStart)

@@ -1,4 +1,5 @@
 #include "platform/lightline/ControllerFrames.h"
+#include "platform/lightline/LaserLight.h"
 #include "platform/lightline/SnapLight.h"
 #include "platform/sim/camera/SimulatedCamera.h"
 #include "platform/sim/grabber/SimulatedGrabber.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -56,6 +58,7 @@ protected:
     }
     ~SimulatedGrabberTest() override
     {
+        kyv::lightline::RecordLasersOn(false);
         SimulatedGrabber::Instance().Reset();
         theReceived = nullptr;
     }
@@ -410,6 +413,64 @@ TEST_F(SimulatedGrabberTest, ASnapPaintsThePartsUnderTheLightOnAtItsStart)
     EXPECT_EQ(snap(0), 10);
     EXPECT_EQ(snap(kyv::lightline::kNoLightRecorded), 100);
     kyv::lightline::ForgetLight();
+}
+
+// While the engine has the lasers on, a snap shows their line over the
+// picture: on the row the height under each column gives, as bright as the
+// camera's integration time makes it. With the lasers off the picture is
+// the scene's alone.
+TEST_F(SimulatedGrabberTest, ASnapShowsTheLaserLineWhileTheLasersAreOn)
+{
+    static constexpr unsigned char kBoard = 10;
+    kyv::sim::LaserGeometry laser;
+    laser.zeroHeightRow = 500;
+    laser.rowsPerMicron = 0.1;
+    SimulatedGrabber::Instance().SetLaserGeometry(laser);
+    // A deposit 100 um high under the right half of the picture.
+    SimulatedGrabber::Instance().SetHeightProvider(std::make_shared<kyv::sim::FunctionHeightMap>(
+        [](int column, double) { return column >= kWidth / 2 ? 100.0 : 0.0; }));
+    SimulatedGrabber::Instance().SetSnapImage(
+        [](unsigned char* pixels, int width, int height)
+        { std::fill(pixels, pixels + static_cast<std::size_t>(width) * height, kBoard); });
+    std::vector<unsigned char> memory;
+    const McHandle channel = MakeChannel(k2DFile, memory, 1, 1024);
+    McSetParamInt(channel, kMcSeqLengthFrames, 1);
+    const auto snap = [&]
+    {
+        EXPECT_EQ(McSetParamInt(channel, kMcChannelState, kMcChannelActive), kMcOk);
+        McSignalInfo info;
+        EXPECT_EQ(McWaitSignal(channel, kMcSigSurfaceFilled, 5000, &info), kMcOk);
+    };
+    const auto grey = [&](int row, int column)
+    { return static_cast<int>(memory[static_cast<std::size_t>(row) * kWidth + column]); };
+    const int left = 100;
+    const int right = kWidth - 100;
+
+    kyv::lightline::RecordLasersOn(true);
+    snap();
+    struct Place
+    {
+        int row;
+        int column;
+        int grey;
+    };
+    for (const Place& place : {Place{500, left, 250}, Place{499, left, 166}, Place{501, left, 166},
+                               Place{503, left, kBoard}, Place{490, left, kBoard},
+                               Place{490, right, 250}, Place{500, right, kBoard}})
+        EXPECT_EQ(grey(place.row, place.column), place.grey) << place.row << "," << place.column;
+
+    // Twice the camera's reset time: as bright as a grey goes; half: half.
+    McSetParamInt(channel, kMcExposeTime, 16000);
+    snap();
+    EXPECT_EQ(grey(500, left), 255);
+    McSetParamInt(channel, kMcExposeTime, 4000);
+    snap();
+    EXPECT_EQ(grey(500, left), 125);
+
+    kyv::lightline::RecordLasersOn(false);
+    snap();
+    EXPECT_TRUE(std::all_of(memory.begin(), memory.end(),
+                            [](unsigned char pixel) { return pixel == kBoard; }));
 }
 
 // The grey card shows the light of the LQC410 frames the engine sent: the
