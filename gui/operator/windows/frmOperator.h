@@ -32,6 +32,10 @@ struct OperatorRun
     int iFTQ = 0;
     int iPassed = 0;
     int iFailed = 0;
+    // The first board since the start or the last reset has stamped the
+    // "Last Reset" time: the total stays 1 over the states up to the next
+    // board, and those must not stamp it again.
+    bool firstBoardStamped = false;
 };
 OperatorRun& operatorRun();
 

@@ -8,6 +8,7 @@
 #include "gui/operator/windows/frmCompInformation.h"
 #include "gui/operator/windows/frmFileSelect.h"
 #include "gui/operator/windows/frmOperator.h"
+#include "gui/runtime/controls/VbColour.h"
 #include "gui/runtime/files/FileQueries.h"
 #include "gui/runtime/files/TextFile.h"
 #include "gui/runtime/forms/FormRegistry.h"
@@ -184,6 +185,27 @@ void frmOperator::GetInspectionResults()
     YOffsetLow->SetCaption(NumberText(results[11]));
     YOffsetHigh->SetCaption(NumberText(results[12]));
     FailureResult->SetCaption(NumberText(results[13]));
+    // The engine sends its results summary (which colours these counts) only
+    // with a board's failures or a reset: a clean board starts its tallies
+    // at 0 and sends none, so a count read back as 0 here drops the colour
+    // of the board before.
+    const std::array<Panel3D*, 14> panelOfCount = {nullptr,
+                                                   nullptr,
+                                                   InspectionResult[2],
+                                                   InspectionResult[3],
+                                                   InspectionResult[4],
+                                                   InspectionResult[5],
+                                                   InspectionResult[6],
+                                                   InspectionResult[7],
+                                                   BridgingResult,
+                                                   XOffsetLow,
+                                                   XOffsetHigh,
+                                                   YOffsetLow,
+                                                   YOffsetHigh,
+                                                   FailureResult};
+    for (std::size_t i = 0; i < results.size(); ++i)
+        if (panelOfCount[i] && results[i] == 0)
+            panelOfCount[i]->SetBackColour(kButtonFace);
     // Each board the machine judged without the operator counts once: a
     // board without failures passed first time, one with failures (the
     // operators have no action on failure) failed. A waiting state without a
@@ -202,13 +224,14 @@ void frmOperator::DisplayInspectionResults(int cause)
 {
     TraceScope trace("frmOperator::DisplayInspectionResults", Procedure::Sub,
                      "Entering with parameters (%)", cause);
-    const OperatorRun& run = operatorRun();
+    OperatorRun& run = operatorRun();
     const int total = run.iTotalInspection;
     const int failed = run.iFailed;
     const int ftq = std::max(run.iFTQ, 0);
     runBoardsPassed = total - failed;
-    if (total == 1)
+    if (total == 1 && !run.firstBoardStamped)
     {
+        run.firstBoardStamped = true;
         runLastReset = RunResetTime();
         LastResetString->SetCaption(runLastReset);
     }

@@ -62,6 +62,18 @@ Panel3D& PanelOf(Form& window, const char* name)
     return *panel;
 }
 
+// The locations listed below the failed root: its children, or in the view
+// by part number the children of its groups.
+std::size_t ListedFailures(const TreeNode& failedRoot, bool byPartNumber)
+{
+    if (!byPartNumber)
+        return static_cast<std::size_t>(failedRoot.Children());
+    std::size_t listed = 0;
+    for (int i = 0; i < failedRoot.Children(); ++i)
+        listed += static_cast<std::size_t>(failedRoot.Child(i)->Children());
+    return listed;
+}
+
 // current x 3000 / total in twips; nothing for a total of 0 or a product
 // beyond 32 bits.
 std::optional<int> BarWidth(std::int32_t current, std::int32_t total)
@@ -281,10 +293,16 @@ void frmTheKT4::AddFailureNode(const QString& location, const QString& partNumbe
     TreeModel& tree = engineer->theInspectionTreeView();
     DisplayByPartNumber = StartupClient().DisplayByPartNumberStatus();
     const QString nodeText = location + u'\t' + errorText;
+    // The count is of the failures the tree lists: the fail list also holds
+    // what the engineering window's own fill of the held board added, so its
+    // length counted those failures twice.
     const auto setCount = [&]
     {
-        tree.SetText(tree.Item(kFailedNode), TextOrEmpty(1144) + QStringLiteral("\t(") +
-                                                 NumberText(lstFail->count()) + u')');
+        TreeNode& failed = tree.Item(kFailedNode);
+        tree.SetText(failed, TextOrEmpty(1144) + QStringLiteral("\t(") +
+                                 NumberText(static_cast<long long>(
+                                     ListedFailures(failed, DisplayByPartNumber != 0))) +
+                                 u')');
     };
     if (DisplayByPartNumber == 0)
     {

@@ -189,7 +189,7 @@ TEST_F(BoardTree, EachBranchIsFetchedOnceAndASecondOpeningAddsNothing)
         {"tpart",
          true,
          "IDatabase::GetPartNumbers",
-         {"IC-SOIC8", "P0603X030F", "P0805X050F", "RES-10K", "RES-1K"}},
+         {"IC-SOIC8", "P0603X030F", "P0805X050F", "RES-1K", "RES-10K"}},
         {"fid", true, "IFiducial::GetFiducialCount", {"1", "2"}},
         {"tlocation", true, "IDatabase::GetAssociatedLocations", locations},
     };
@@ -370,7 +370,8 @@ TEST_F(BoardTree, APartNumberShowsItsLocationThatSortsFirst)
     partLocations.insert(QStringLiteral("RES-10K"), {"R2", "R10"});
     Build();
     Open(Node("tpart"));
-    TreeNode& part = *Node("tpart").Child(3);
+    // Numbers in names sort by value: "RES-1K" is listed before "RES-10K".
+    TreeNode& part = *Node("tpart").Child(4);
     ASSERT_EQ(part.Text(), QStringLiteral("RES-10K"));
     window->theTreeView->SetSelectedItem(&part);
     ASSERT_TRUE(Classifies());
@@ -383,7 +384,7 @@ TEST_F(BoardTree, APartNumberShowsItsLocationThatSortsFirst)
     // A part number without trained locations: the CAD error, nothing more.
     partLocations.insert(QStringLiteral("RES-1K"), {});
     engine.ClearCalls();
-    Click(*Node("tpart").Child(4), 2);
+    Click(*Node("tpart").Child(3), 2); // "RES-1K"
     ASSERT_EQ(services.dialogs.ShownBoxes().size(), 1u);
     EXPECT_EQ(services.dialogs.ShownBoxes().back().prompt,
               QStringLiteral("Cad Error, Part Number has incorrect format"));

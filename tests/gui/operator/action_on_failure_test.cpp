@@ -3,6 +3,7 @@
 // by property name and its colours, false fails, the decisions and the run
 // statistics, in English and French, and lists the engine gives short.
 
+#include "BoxButtons.h"
 #include "OperatorFixture.h"
 
 #include "gui/operator/windows/frmOperator.h"
@@ -179,6 +180,63 @@ TEST_F(ActionOnFailure, BoardsTheMachineJudgesAloneCountOnceEach)
     EXPECT_EQ(screen.NumBoardsFailed->Caption(), "1");
     EXPECT_EQ(screen.NumFailedPercentage->Caption(), "50%");
     EXPECT_EQ(screen.InspectionResult[0]->Caption(), "2");
+}
+
+TEST_F(ActionOnFailure, LastResetMovesOnlyAtTheFirstBoardAndAtReset)
+{
+    ScriptResults(0);
+    frmOperator& screen = OpenScreen();
+    const auto stamp = [&] { return screen.LastResetString->Caption(); };
+    const QString atLoad = stamp();
+    services.timers.Advance(60'000);
+    State(kyvMachineInUse);
+    State(kyvWaitingForBoard);
+    const QString firstBoard = stamp();
+    EXPECT_NE(firstBoard, atLoad);
+    // Later boards and the states between them keep the stamp, also while
+    // the total is still 1.
+    for (int board = 0; board < 3; ++board)
+    {
+        services.timers.Advance(60'000);
+        State(kyvMachineInUse);
+        State(kyvWaitingForBoard);
+        EXPECT_EQ(stamp(), firstBoard) << "board " << board + 2;
+    }
+    // Reset stamps now, and the first board after it stamps again.
+    services.timers.Advance(60'000);
+    services.dialogs.Act([](Form& box) { guitest::PressBoxButton(box, "Yes"); });
+    screen.cmdResetStats_Click();
+    const QString reset = stamp();
+    EXPECT_NE(reset, firstBoard);
+    services.timers.Advance(60'000);
+    State(kyvMachineInUse);
+    State(kyvWaitingForBoard);
+    EXPECT_NE(stamp(), reset);
+}
+
+TEST_F(ActionOnFailure, ACleanBoardTakesTheColourOffItsZeroCounts)
+{
+    ScriptResults(0);
+    frmOperator& screen = OpenScreen();
+    // A failed board: the engine's summary colours every count it names.
+    engine.Events().EvResultsSummary(9, 13, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1);
+    guitest::ProcessEvents();
+    const std::vector<Panel3D*> counts = {
+        screen.InspectionResult[2], screen.InspectionResult[3], screen.InspectionResult[4],
+        screen.InspectionResult[5], screen.InspectionResult[6], screen.InspectionResult[7],
+        screen.BridgingResult,      screen.XOffsetLow,          screen.XOffsetHigh,
+        screen.YOffsetLow,          screen.YOffsetHigh,         screen.FailureResult};
+    for (const Panel3D* count : counts)
+        ASSERT_NE(Colour(count), kButtonFace) << count->objectName().toStdString();
+    // The next board is clean: the engine sends no summary, only its counts
+    // of 0 at the waiting state.
+    State(kyvMachineInUse);
+    State(kyvWaitingForBoard);
+    for (const Panel3D* count : counts)
+    {
+        EXPECT_EQ(count->Caption(), "0") << count->objectName().toStdString();
+        EXPECT_EQ(Colour(count), kButtonFace) << count->objectName().toStdString();
+    }
 }
 
 TEST_F(ActionOnFailure, EjectForReviewCountsNothingAndKeepsTheBoard)

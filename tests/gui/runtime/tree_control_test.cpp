@@ -83,17 +83,22 @@ TEST_F(TreeControlTest, RemovingANodeTakesItsSubtreeAndMovesLaterIndexesDown)
     EXPECT_NO_THROW(nodes.Add(root, "t", "Trained"));
 }
 
-TEST_F(TreeControlTest, ChildSortingOrdersByTextAndKeepsIndexes)
+TEST_F(TreeControlTest, ChildSortingOrdersByTextAndNumberAndKeepsIndexes)
 {
     TreeModel& nodes = tree.Nodes();
-    TreeNode& r10 = nodes.Add(fid, {}, "r10");
-    TreeNode& c2 = nodes.Add(fid, {}, "C2");
+    TreeNode& r10 = nodes.Add(fid, {}, "1:r10");
+    TreeNode& c2 = nodes.Add(fid, {}, "1:C2");
+    TreeNode& r1 = nodes.Add(fid, {}, "1:r1");
     nodes.SetSorted(*fid, true);
-    TreeNode& b1 = nodes.Add(fid, {}, "b1");
-    EXPECT_EQ(fid->Child(0), &b1);
-    EXPECT_EQ(fid->Child(1), &c2);
-    EXPECT_EQ(fid->Child(2), &r10);
-    EXPECT_EQ(b1.Index(), nodes.Count());
+    // Added after the sort was set: placed in order at once.
+    TreeNode& r2 = nodes.Add(fid, {}, "1:R2");
+    TreeNode& b1 = nodes.Add(fid, {}, "1:b1");
+    TreeNode& second = nodes.Add(fid, {}, "2:r1");
+    TreeNode& r9 = nodes.Add(fid, {}, "1:r009");
+    const std::vector<TreeNode*> expected = {&b1, &c2, &r1, &r2, &r9, &r10, &second};
+    for (std::size_t row = 0; row < expected.size(); ++row)
+        EXPECT_EQ(fid->Child(static_cast<int>(row)), expected[row]) << "row " << row;
+    EXPECT_EQ(r9.Index(), nodes.Count());
 }
 
 TEST_F(TreeControlTest, ExpandAndCollapseRaiseTheirEventsOncePerChange)

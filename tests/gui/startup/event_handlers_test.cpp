@@ -205,6 +205,34 @@ TEST_F(EngineEvents, ComponentFailGroupsByPartNumber)
     EXPECT_EQ(engine.CountOf("ICalibration::GetDisplayByPartNumberStatus"), 4);
 }
 
+TEST_F(EngineEvents, TheFailedCountIsOfTheListedFailuresNotOfTheFailList)
+{
+    MainWindow(2);
+    ScriptErrorNames(guitest::EngineErrorNames());
+    engine.Events().EvStateChange(kyvMachineInUse, kyvNoAlarm);
+    Deliver();
+    // The engineering window's own fill of a held board puts its failures in
+    // the fail list as well.
+    for (const char* filled : {"R1", "R2"})
+        kt4->lstFail->addItem(QString::fromLatin1(filled));
+    TreeModel& tree = engineerWindow.tree;
+    for (const int byPartNumber : {0, 1})
+    {
+        SCOPED_TRACE(byPartNumber);
+        engine.Returns("ICalibration::GetDisplayByPartNumberStatus",
+                       {OutI4("DisplayByPartNumber", byPartNumber)});
+        const std::string prefix = byPartNumber ? "G" : "P";
+        for (const char* location : {"R1", "R2"})
+            engine.Events().EvComponentFail(kyvLOW_HEIGHT, kyv::com::Bstr(prefix + location),
+                                            kyv::com::Bstr("P1"));
+        Deliver();
+        // Plain: the root's two locations; by part number: the two below the
+        // group (the plain ones before are no group's).
+        EXPECT_EQ(tree.Item(QStringLiteral("Failed Components")).Text(),
+                  QStringLiteral("Failed:\t(2)"));
+    }
+}
+
 TEST_F(EngineEvents, AShortErrorNameListStillListsTheFailure)
 {
     MainWindow(1);

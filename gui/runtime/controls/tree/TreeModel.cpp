@@ -2,6 +2,7 @@
 
 #include "gui/runtime/controls/ImageList.h"
 #include "gui/runtime/errors/RuntimeError.h"
+#include "gui/runtime/text/NaturalOrder.h"
 
 #include <QIcon>
 
@@ -260,10 +261,9 @@ void TreeModel::SetChecked(TreeNode& node, bool checked)
 
 int TreeModel::SortedRow(const TreeNode& parent, const QString& text) const
 {
-    const auto place =
-        std::upper_bound(parent.children_.begin(), parent.children_.end(), text,
-                         [](const QString& value, const TreeNode* child)
-                         { return value.compare(child->text_, Qt::CaseInsensitive) < 0; });
+    const auto place = std::upper_bound(parent.children_.begin(), parent.children_.end(), text,
+                                        [](const QString& value, const TreeNode* child)
+                                        { return CompareNatural(value, child->text_) < 0; });
     return static_cast<int>(place - parent.children_.begin());
 }
 
@@ -282,7 +282,7 @@ void TreeModel::Reorder(TreeNode& parent)
         moved.push_back(NodeOf(index));
     std::stable_sort(parent.children_.begin(), parent.children_.end(),
                      [](const TreeNode* a, const TreeNode* b)
-                     { return a->text_.compare(b->text_, Qt::CaseInsensitive) < 0; });
+                     { return CompareNatural(a->text_, b->text_) < 0; });
     Renumber(parent, 0);
     QModelIndexList after;
     for (TreeNode* node : moved)
