@@ -139,7 +139,9 @@ TEST_F(ChipReflowTest, BodyEdgesRaiseALowPresenceAboveTheLimitAndClearTheJoints)
         EXPECT_EQ(r[kResultSolderJoint], c.joints) << c.north;
         EXPECT_EQ(r[15], c.result == 0 ? 1 : 0) << c.north;
         if (c.north == 0) // below 1 it is no brightness for the rest of the component
+        {
             EXPECT_EQ(g.numPins[0], 255);
+        }
     }
 }
 
