@@ -163,8 +163,12 @@ public:
     virtual bool Inspect(const std::string& locationName, int mode);
     // A plan of the current panel made afresh from the board settings as
     // they now stand, then dropped: false without a board or when the
-    // generator made none.
+    // generator made none. The cached plans of every panel, made from the
+    // settings as they stood, are dropped too: the next inspection plans
+    // again.
     bool GenerateCurrentPanelPlan();
+    // The plan kept for a panel's next inspection; null when none is kept.
+    const AcquisitionPlan* CachedPanelPlan(int panel) const;
     // The unit is active (configuration key "Active").
     bool IsInitialised() override;
     // Drawn by UnitOverlays.cpp.

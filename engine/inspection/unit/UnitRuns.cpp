@@ -247,7 +247,16 @@ bool InspectionUnit::GenerateCurrentPanelPlan()
     ReadInclusionList(list, *board_, panel);
     const std::unique_ptr<AcquisitionPlan> plan(
         planGenerator_->GeneratePlan(board_.get(), list, planAcquisition_.get(), false, ""));
+    // The generator marks the current panel's plan current; a cached plan
+    // of the old settings must not then be taken for it.
+    ClearPanelPlans();
     return plan != nullptr;
+}
+
+const AcquisitionPlan* InspectionUnit::CachedPanelPlan(int panel) const
+{
+    const auto cached = panelPlans_.find(panel);
+    return cached != panelPlans_.end() ? cached->second.get() : nullptr;
 }
 
 bool InspectionUnit::Inspect(const std::string& locationName, int mode)

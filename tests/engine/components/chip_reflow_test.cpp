@@ -14,6 +14,7 @@
 #include "engine/lighting/legacy/LightModes.h"
 
 #include "platform/sim/scene/PartPainter.h"
+#include "support/FixedScales.h"
 
 #include <algorithm>
 
@@ -62,6 +63,21 @@ protected:
         g.leads = {8, 20, 0, 0, 0};
         g.searchWidth = 60;
         g.searchHeight = 40;
+        return g;
+    }
+
+    // In the second image, a body 40 long along x and 8 wide, its leads 10
+    // long, and at x1 and x2 the bright band the inner lines find, 2 pixels
+    // lower at x2.
+    CurTypeGeometry& PaintInnerBands(double x1, double x2)
+    {
+        kyv::sim::PartPainter painter(width_, height_);
+        painter.AddLead(x1, 129, 8, 8).AddLead(x2, 131, 8, 8);
+        painter.Paint(green_.data(), width_);
+        CurTypeGeometry& g = Geometry();
+        g.bodyLengthX = 40;
+        g.bodyLengthY = 8;
+        g.leads = {10, 8, 0, 0, 0};
         return g;
     }
 
@@ -134,13 +150,7 @@ TEST_F(ChipReflowTest, ExtrapolatedEndsAreTwiceAsFarApartAsTheirInnerMeasurement
     // A body 40 long along x with leads of 10: the inner lines stand 20
     // pixels apart, at x = 90 and 110; across, the body's bright band is 2
     // pixels lower at the second line.
-    kyv::sim::PartPainter painter(width_, height_);
-    painter.AddLead(90, 129, 8, 8).AddLead(110, 131, 8, 8);
-    painter.Paint(green_.data(), width_);
-    CurTypeGeometry& g = Geometry();
-    g.bodyLengthX = 40;
-    g.bodyLengthY = 8;
-    g.leads = {10, 8, 0, 0, 0};
+    PaintInnerBands(90, 110);
     for (const int polarity : {1, 0})
     {
         int q1 = 0, q2 = 0;
@@ -154,6 +164,19 @@ TEST_F(ChipReflowTest, ExtrapolatedEndsAreTwiceAsFarApartAsTheirInnerMeasurement
         else // the darkest place: no band, nothing 4 pixels apart
             EXPECT_GT(std::abs(q2 - q1 - 400), 100);
     }
+}
+
+TEST_F(ChipReflowTest, APadInsetMovesTheInnerLinesInAndWidensTheExtrapolation)
+{
+    // The pad inset (PADS value 6) of 30 microns is 3 pixels along the chip
+    // (10 microns a pixel along x, 5 along y): the inner lines stand 3
+    // pixels further in, at x = 93 and 107, 14 apart on a body of 40.
+    const kyv::testing::FixedScales scales(10, 5);
+    PaintInnerBands(93, 107).padValue6 = 30;
+    int q1 = 0, q2 = 0;
+    measure_chip_ends_extrapolated(green_.data(), 70, 110, 130, 150, 100, 90, 1, &q1, &q2);
+    EXPECT_NEAR(q2 - q1, 200 * 40 / 14, 40);
+    EXPECT_NEAR((q1 + q2) / 2, 13000, 40);
 }
 
 TEST_F(ChipReflowTest, WavePresences)

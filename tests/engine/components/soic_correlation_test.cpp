@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -426,6 +427,32 @@ TEST_F(SoicValley, AValleyNeverWiderThanTwiceAIsLocatedAtLevel173)
     EXPECT_NEAR(search_->RowEdge(0), 2 + 7.0 / 10, 1e-9);
     const int w = static_cast<int>(search_->Band()) - search_->ValleyWidth();
     EXPECT_NEAR(search_->RowEdge(1), search_->Gap() + w + (38 - 7.0 / 10) - 1, 1e-9);
+}
+
+TEST_F(SoicValley, WithoutAValleyTheRowsComeFromTheBandContrastTheGapApart)
+{
+    // Area mode 1 with a gap between the rows, as above. The scores are 0
+    // over the band's width and nowhere above 0.5: the running maxima stay
+    // below level 1 from end to end, so the valley search fails, while the
+    // band's best place is where it lies.
+    search_ = Geometry(3, 4, 280, 20);
+    search_->SetSearchAreas();
+    ASSERT_EQ(search_->AreaMode(), 1);
+    ASSERT_GT(search_->Gap(), 0);
+    const int width = static_cast<int>(search_->Band());
+    const int n = 2 * width + 100;
+    const int p = n / 2 - width / 2 + 3;
+    std::vector<double> scores(static_cast<std::size_t>(n), 0.5);
+    std::fill(scores.begin() + p, scores.begin() + p + width, 0);
+    profiles_->score1.SetFromDoubles(scores.data(), n);
+    ASSERT_TRUE(search_->BuildMaxProfiles());
+    ASSERT_FALSE(search_->LocateRowsFlexible());
+
+    ASSERT_TRUE(search_->LocateRowsByBand());
+    search_->RowsFromBand();
+    // The band's centre less half the band: half a sample before its first.
+    EXPECT_NEAR(search_->RowEdge(0), p - 0.5, 1e-9);
+    EXPECT_NEAR(search_->RowEdge(1), search_->Gap() + p - 0.5 + width, 1e-9);
 }
 
 // Skew from given outputs: rows along y, across outputs 10800 apart so that

@@ -2,7 +2,9 @@
 
 #include "engine/board/legacy/cad/ComponentSplit.h"
 
+#include <array>
 #include <fstream>
+#include <string>
 
 namespace
 {
@@ -131,6 +133,35 @@ TEST_F(OddPartsTest, RulerTurnsWithTheComponent)
     EXPECT_EQ(pieces[0]->angle, 90);
     EXPECT_EQ(pieces[0]->parent, "j1");
     EXPECT_EQ(pieces[0]->type, "odd");
+}
+
+TEST_F(OddPartsTest, ARulerOffTheXAxisTurnsByTheAngleRelativeToItsType)
+{
+    // The ruler lies off both axes: a turn that took one coordinate for the
+    // other, or the component's own angle for the relative one, moves it.
+    WriteOddParts("comment c\ntype odd 0 0 0\nruler 1000 500 200 400 10 a\n"
+                  "comment c\ntype odd90 90 0 0\nruler 1000 500 200 400 10 a\n");
+    struct Case
+    {
+        const char* type;
+        int angle;
+        int x, y, dx, dy, pieceAngle;
+    };
+    const Case cases[] = {
+        {"odd", 0, 51000, 20500, 200, 400, 10},      {"odd", 90, 49500, 21000, 400, 200, 100},
+        {"odd90", 180, 49500, 21000, 400, 200, 100}, {"odd", 180, 49000, 19500, 200, 400, 190},
+        {"odd", 270, 50500, 19000, 400, 200, 280},   {"odd90", 0, 50500, 19000, 400, 200, 280},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + " at " + std::to_string(c.angle));
+        const int row = thePlacementTable.d_count;
+        Add("j" + std::to_string(row), 50000, 20000, c.type, c.angle);
+        ASSERT_EQ(cocf(row, find_odd_part(c.type, 1), 0), 1);
+        const dev& piece = Device(thePlacementTable.d_count - 1);
+        EXPECT_EQ((std::array{piece.x, piece.y, piece.dx, piece.dy, piece.angle}),
+                  (std::array{c.x, c.y, c.dx, c.dy, c.pieceAngle}));
+    }
 }
 
 TEST_F(OddPartsTest, PiecesAreNamedByQuadrant)

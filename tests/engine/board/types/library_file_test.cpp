@@ -118,6 +118,32 @@ TEST_F(LibraryFile, OrientationWithoutValue3IsSkippedAloneOnSave)
     EXPECT_EQ(p[dev_param::OrientValue(2, 13)], 33);
 }
 
+TEST_F(LibraryFile, EveryOrientationRecordReadsBackWithEachOfItsValuesInPlace)
+{
+    // Value k of record i is 100 (i + 1) + k: a value written from another
+    // record's or another value's parameter reads back as a different one.
+    std::string records;
+    for (int i = 0; i < 4; ++i)
+    {
+        records += "Orient" + std::to_string(i);
+        for (int k = 1; k <= 13; ++k)
+            records += " " + std::to_string(100 * (i + 1) + k);
+        records += "\n";
+    }
+    LoadLibrary(TypeText("s1", records));
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const int* p = Type("s1").params;
+        for (int i = 0; i < 4; ++i)
+            for (int k = 1; k <= 13; ++k)
+                EXPECT_EQ(p[dev_param::OrientValue(i, k)], 100 * (i + 1) + k)
+                    << "pass " << pass << ", record " << i << ", value " << k;
+        // The written file read again.
+        forget_current_database();
+        ASSERT_EQ(load_library_file("data/dizovid.dat"), 1);
+    }
+}
+
 TEST_F(LibraryFile, PartNumbersAreWrittenFivePerUserLineBeforeTheirType)
 {
     LoadLibrary("USER A1 A2 A3\nUSER A4 A5 A6\n" + TypeText("r1") + "USER B1\n" + TypeText("c1"));

@@ -304,6 +304,18 @@ TEST(PanelRuns, CalibrationPlateRunsEveryModeAndRepetition)
     EXPECT_EQ(world.unit->GetPlateReport().failText2[0], "angle");
 }
 
+TEST(PanelRuns, APlanMadeAgainFromNewSettingsDropsTheCachedPlans)
+{
+    RunWorld world;
+    ScriptedGenerator generator;
+    ASSERT_EQ(world.unit->InspectWithGenerator(&generator, 0, 1), RunOutcome::Completed);
+    ASSERT_NE(world.unit->CachedPanelPlan(0), nullptr) << "the panel's plan is kept";
+
+    world.unit->GenerateCurrentPanelPlan();
+    EXPECT_EQ(world.unit->CachedPanelPlan(0), nullptr)
+        << "a plan of the old settings would be taken as current";
+}
+
 TEST(PanelRuns, MissingPlanEndsThePanel)
 {
     RunWorld world;
