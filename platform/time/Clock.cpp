@@ -108,11 +108,14 @@ namespace
 
 SystemClock theSystemClock;
 std::atomic<Clock*> theClock{&theSystemClock};
+thread_local Clock* thisThreadsClock = nullptr;
 
 } // namespace
 
 Clock& CurrentClock()
 {
+    if (thisThreadsClock != nullptr)
+        return *thisThreadsClock;
     return *theClock.load(std::memory_order_acquire);
 }
 
@@ -121,7 +124,7 @@ void SetClock(Clock* clock)
     theClock.store(clock ? clock : &theSystemClock, std::memory_order_release);
 }
 
-ScopedClock::ScopedClock(Clock& clock) : previous_(&CurrentClock())
+ScopedClock::ScopedClock(Clock& clock) : previous_(theClock.load(std::memory_order_acquire))
 {
     SetClock(&clock);
 }
@@ -129,6 +132,16 @@ ScopedClock::ScopedClock(Clock& clock) : previous_(&CurrentClock())
 ScopedClock::~ScopedClock()
 {
     SetClock(previous_);
+}
+
+ThisThreadsClock::ThisThreadsClock(Clock& clock) : previous_(thisThreadsClock)
+{
+    thisThreadsClock = &clock;
+}
+
+ThisThreadsClock::~ThisThreadsClock()
+{
+    thisThreadsClock = previous_;
 }
 
 SteadyTime SteadyNow()

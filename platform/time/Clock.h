@@ -75,14 +75,15 @@ private:
     Nanoseconds wallAdjust_{0};
 };
 
-// The clock in use; the system clock unless a test installed another.
+// The clock in use on the calling thread: its own if one is installed for it,
+// else the process-wide one (the system clock unless a test installed another).
 Clock& CurrentClock();
 // Installs `clock` (null restores the system clock). The caller keeps it
 // alive for as long as it is installed.
 void SetClock(Clock* clock);
 
-// Installs a clock for the lifetime of the object, then restores the one
-// before.
+// Installs a process-wide clock for the lifetime of the object, then restores
+// the one before. Every thread without a clock of its own reads it.
 class ScopedClock
 {
 public:
@@ -90,6 +91,23 @@ public:
     ~ScopedClock();
     ScopedClock(const ScopedClock&) = delete;
     ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    Clock* previous_;
+};
+
+// Installs a clock for the calling thread only, for the lifetime of the
+// object: the thread's own sleeps and time stamps read it, every other thread
+// keeps the process-wide clock. A test that measures what one call on its own
+// thread waits takes this one, so that engine threads sleeping at the same
+// time cannot move its time on.
+class ThisThreadsClock
+{
+public:
+    explicit ThisThreadsClock(Clock& clock);
+    ~ThisThreadsClock();
+    ThisThreadsClock(const ThisThreadsClock&) = delete;
+    ThisThreadsClock& operator=(const ThisThreadsClock&) = delete;
 
 private:
     Clock* previous_;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace std::chrono_literals;
 using namespace kyv::timing;
 
@@ -54,6 +56,28 @@ TEST(CurrentClock, ScopedClockInstallsAndRestores)
         EXPECT_EQ(SteadyNow() - start, 1h);
     }
     EXPECT_EQ(&CurrentClock(), &system);
+}
+
+// A thread's own clock is read by that thread alone, also under a
+// process-wide test clock, and sleeps elsewhere do not move it on.
+TEST(CurrentClock, ThisThreadsClockIsItsOwn)
+{
+    TestClock shared(0.0);
+    const ScopedClock process(shared);
+    TestClock own(0.0);
+    {
+        const ThisThreadsClock installed(own);
+        EXPECT_EQ(&CurrentClock(), &own);
+        const SteadyTime start = SteadyNow();
+        std::thread other([&] {
+            EXPECT_EQ(&CurrentClock(), &shared);
+            SleepFor(2s);
+        });
+        other.join();
+        SleepFor(500ms);
+        EXPECT_EQ(SteadyNow() - start, 500ms);
+    }
+    EXPECT_EQ(&CurrentClock(), &shared);
 }
 
 TEST(PerformanceCounter, FollowsTheClock)

@@ -357,7 +357,7 @@ TEST_F(InspectObject, PanelBarcodesJoinedWithoutATrailingSeparator)
 TEST_F(InspectObject, GoodBarcodeHoldsItsCallerForHalfASecond)
 {
     kyv::timing::TestClock clock;
-    kyv::timing::ScopedClock installed(clock);
+    kyv::timing::ThisThreadsClock installed(clock);
     const auto before = kyv::timing::SteadyNow();
     EXPECT_EQ(engine_.Object().SetGoodBarcode(), S_OK);
     EXPECT_EQ(kyv::timing::SteadyNow() - before, std::chrono::milliseconds(500));
