@@ -69,10 +69,12 @@ TEST(CurrentClock, ThisThreadsClockIsItsOwn)
         const ThisThreadsClock installed(own);
         EXPECT_EQ(&CurrentClock(), &own);
         const SteadyTime start = SteadyNow();
-        std::thread other([&] {
-            EXPECT_EQ(&CurrentClock(), &shared);
-            SleepFor(2s);
-        });
+        std::thread other(
+            [&]
+            {
+                EXPECT_EQ(&CurrentClock(), &shared);
+                SleepFor(2s);
+            });
         other.join();
         SleepFor(500ms);
         EXPECT_EQ(SteadyNow() - start, 500ms);
