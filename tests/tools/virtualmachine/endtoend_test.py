@@ -1665,8 +1665,10 @@ class EndToEnd(unittest.TestCase):
             self.assertEqual(view("GetCurrentView"), current)
             options("SetMaxSavedErrorImages", "i", int(saved[0]) + 3)
             self.assertEqual(options("GetMaxSavedErrorImages"), saved)
-            # East, large: no step taken, none reported.
-            self.assertEqual(self.stage("Move", "iii", 0, 0, 1), ["0", "0"])
+            # West, large (the views stand near the table's east limit, so a
+            # step east would be refused by the limits, not the stop): no
+            # step taken, none reported.
+            self.assertEqual(self.stage("Move", "iii", 2, 0, 1), ["0", "0"])
 
             machine.set_plc_inputs("24592,0,0,0")
             self.wait_for_system_state(idle, lambda: self.answer_ok(enginebus.IKT4, "ClearAlarm"))
@@ -1675,7 +1677,7 @@ class EndToEnd(unittest.TestCase):
             self.assertEqual(view("GotoNextView"), following)
             options("SetMaxSavedErrorImages", "i", int(saved[0]) + 3)
             self.assertEqual(options("GetMaxSavedErrorImages"), [str(int(saved[0]) + 3)])
-            self.assertEqual(self.stage("Move", "iii", 0, 0, 1), ["1000", "0"])
+            self.assertEqual(self.stage("Move", "iii", 2, 0, 1), ["-1000", "0"])
 
     def test_a_missing_saved_image_is_told_on_the_display(self):
         """A saved image asked for that is not there (an error image the
@@ -2565,7 +2567,7 @@ class EndToEnd(unittest.TestCase):
             # Teaching fiducial 1 after a jog east of 1000 display pixels (20
             # microns each): the board's origin moves with the table.
             fiducial("GotoFiducial", "i", 1)
-            self.assertEqual(self.stage("Move", "iii", 0, 0, 1), ["1000", "0"])
+            self.assertEqual(self.stage("Move", "iii", 2, 0, 1), ["-1000", "0"])
             fiducial("SetFiducialPosition", "i", 1)
             with open(os.path.join(machine.installation(), "cad", f"{BOARD}.home")) as file:
                 self.assertEqual(file.read(), f"o {BOARD + '.vew':>16} {-10000:7d} {5000:7d} "
