@@ -39,6 +39,10 @@ EngineerOnDisplay ShowEngineerOnDisplay()
                    std::max(window->height(), shown.viewHeight + 900));
     // At the screen's corner, so the display lies wholly on the X screen.
     window->move(0, 0);
+    // The window lays its status strip out for the screen it fits; over the
+    // display enlarged here it would cover the picture's lower part.
+    window->pnlMainHolder->raise();
+    window->picMainDisplay_->raise();
     window->show();
     gui::AttachDisplayOnActivation(*window);
     QTest::qWait(100);
