@@ -107,6 +107,9 @@ bool TryLoad(const std::string& path)
 void note_type_names_changed()
 {
     nameLookup.dirty = true;
+    // The name found last may now stand at another index too (a reloaded
+    // library with the name twice): the next look-up finds its first again.
+    cachedName.clear();
 }
 
 void note_type_added(int index)

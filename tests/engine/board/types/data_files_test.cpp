@@ -65,6 +65,9 @@ TEST_F(DataFiles, OcrAlternatesNeedAMainRecordAndRoom)
 
 TEST_F(DataFiles, TypeNameFileLabelsHelpAndFallbacks)
 {
+    // The texts stay loaded for the process until cleared: another test's
+    // file must not stand in for this one's.
+    clear_help_text_count();
     Write("data/typename.txt", "t *\n"
                                "f sax Search X\n"
                                "h search help one\n"

@@ -151,6 +151,7 @@ TEST_F(FrameLegacy, PrivilegeLevelsAndHostReports)
 
 TEST_F(FrameLegacy, HomeParametersAndProgramOrigin)
 {
+    home_parms = HomeParameters{}; // another test's load position must not be written
     stage_.x = 1500;
     stage_.y = 2500;
     fid_table[1] = FiducialEntry{500, 700, 0, 1};
