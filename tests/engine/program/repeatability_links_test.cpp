@@ -8,6 +8,7 @@
 #include "engine/board/legacy/program/BoardLoad.h"
 #include "engine/cominterfaces/kt4/links/BoardRequestLinks.h"
 #include "engine/frame/legacy/config/OlderConfig.h"
+#include "engine/frame/registry/RootPaths.h"
 #include "engine/inspection/legacy/board/ScanContext.h"
 #include "engine/inspection/legacy/board/ViewScan.h"
 #include "engine/machineio/legacy/XyTable.h"
@@ -17,11 +18,13 @@
 #include "engine/results/legacy/endofboard/OlderResultsServices.h"
 #include "engine/results/repeatability/RrStudy.h"
 #include "platform/kernel/NamedObjects.h"
+#include "platform/paths/Paths.h"
 #include "platform/sim/motion/MotionSimulator.h"
 
 #include "support/FreshOlderBoardState.h"
 #include "support/InstalledEngineLinks.h"
 #include "support/SimulatedBoardInstallation.h"
+#include "support/TempDrives.h"
 #include "support/WorkingFolder.h"
 #include "tools/boardsynth/lib/BoardSynth.h"
 #include "tools/roadworld/AcquisitionWorld.h"
@@ -90,6 +93,12 @@ TEST(RepeatabilityLinks, TheScriptedStudySetsSnapsAndStickyFast)
 {
     kyv::testing::WorkingFolder folder{std::filesystem::temp_directory_path() /
                                        ("rr_links_" + std::to_string(::getpid()))};
+    // The study writes into the installation's folder, whatever folder the
+    // engine works in: a drive of the test's own holds it.
+    const kyv::testing::TempDrives drives;
+    const std::filesystem::path tinyFile =
+        kyv::paths::ToNative(MakeRootedPath("r_r_tiny_qm72.txt"));
+    std::filesystem::create_directories(tinyFile.parent_path());
     const int snaps = get_number_of_snaps();
     const int sticky = get_display_speed_setting();
     // No runs: the group's settings are set, and no board is inspected.
@@ -100,7 +109,7 @@ TEST(RepeatabilityLinks, TheScriptedStudySetsSnapsAndStickyFast)
     }
     EXPECT_EQ(get_number_of_snaps(), 3);
     EXPECT_EQ(get_display_speed_setting(), 2);
-    const std::string tiny = ReadText("r_r_tiny_qm72.txt");
+    const std::string tiny = ReadText(tinyFile.string());
     EXPECT_NE(tiny.find("script.txt Run of 0 at "), std::string::npos) << tiny;
     set_number_of_snaps(snaps);
     set_display_speed_setting(sticky);

@@ -250,7 +250,8 @@ TEST(ComponentBoard, ABridgeJoinsItsGapAndABadJointLacksItsFillet)
 
 // The types whose joints are judged in colour take the views' second and
 // third snaps (LEADS value 2); the one-row part's joint box sits on its
-// fillets (FILTER 4, inward of its north row); the other types keep theirs.
+// fillets (FILTER 4, half a fillet inward of its north row); the other types
+// keep theirs.
 TEST(ComponentBoard, TheColourJointTypesAskForThreeSnaps)
 {
     for (const ComponentType& type : ComponentTypes())
@@ -267,7 +268,7 @@ TEST(ComponentBoard, TheColourJointTypesAskForThreeSnaps)
     const auto row = std::find_if(ComponentTypes().begin(), ComponentTypes().end(),
                                   [](const ComponentType& t) { return t.name == "zsyn_row"; });
     ASSERT_NE(row, ComponentTypes().end());
-    EXPECT_EQ(row->filter[3], -row->filletLength);
+    EXPECT_EQ(row->filter[3], -row->filletLength / 2);
 }
 
 TEST(ComponentBoard, TheFilesNameEveryComponentAndTheTruthReadsBack)

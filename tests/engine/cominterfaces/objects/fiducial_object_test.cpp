@@ -278,12 +278,17 @@ protected:
         fid_table[2] = FiducialEntry{90000, 50000, 0, 2};
         fid_table[3] = fid_table[4] = FiducialEntry{0, 0, 0, 0};
         fid_count = 5;
+        // The count the engine answers is the fiducial file's, which a
+        // board of two sets as it loads.
+        savedMaximum_ = fiducial_parms().max_fiducial;
+        fiducial_parms().max_fiducial = 2;
         EXPECT_EQ(object_.MoveToRealPoint(kAwayX, kAwayY), S_OK);
     }
     ~TwoFiducialBoard() override
     {
         std::memcpy(fid_table, savedTable_, sizeof savedTable_);
         fid_count = savedCount_;
+        fiducial_parms().max_fiducial = savedMaximum_;
     }
     std::pair<int, int> TableAt()
     {
@@ -297,6 +302,7 @@ protected:
 private:
     FiducialEntry savedTable_[5] = {};
     int savedCount_ = 0;
+    int savedMaximum_ = 0;
 };
 
 TEST_F(TwoFiducialBoard, AFiducialTheBoardDoesNotHaveIsRefusedAndNothingMoves)
