@@ -78,6 +78,8 @@ TEST_F(PlcMachineIOTest, HandshakeThenEachOutputChangeSendsTheWholeOutputWords)
     EXPECT_EQ(io->SetOutput(plc::outGoodBoard, true), 1);
     ASSERT_TRUE(WaitUntil([&] { return OutputFrames().size() == 2; }));
     EXPECT_EQ((io->OutputWords()[0] ^ sent[0]) & 1, 1);
+    // The PLC keeps a frame before it acts on it: its outputs once it is done.
+    ASSERT_TRUE(plc.Sync());
     EXPECT_EQ(plc.OutputWords(), io->OutputWords());
     EXPECT_EQ(io->GetOutput(plc::outGoodBoard), 1);
 
