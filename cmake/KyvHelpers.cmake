@@ -84,8 +84,20 @@ function(kyv_test name)
     endif()
     list(APPEND props ENVIRONMENT "${A_ENV}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ${props})
+  if(KYV_TESTS_BY_PROGRAM)
+    # A whole program runs far longer than one of its tests: the longest
+    # (the bus objects' program holds a hundred tests that each start an
+    # engine) take minutes on a small machine, so their limit is wider and
+    # they start first (a program's cost grows with its sources).
+    list(LENGTH A_SOURCES sources)
+    math(EXPR cost "10 * ${sources}")
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES ${props} TIMEOUT 1800 COST ${cost})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ${props})
+  endif()
 endfunction()
 
 # kyv_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark program, built
