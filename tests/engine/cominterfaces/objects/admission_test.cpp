@@ -181,7 +181,9 @@ TEST_F(ObjectsAdmission, EveryMethodAnswersOkInEveryStateAndOnlyHomeWorksWhenBus
             xydummy_move_abs(1234, 5678);
             EXPECT_EQ(c.call(engine_.Object()), S_OK);
             WaitForRequests(true);
-            if (state != kStateWaitingForBoard)
+            // Home is admitted in every state (below): stopped at once here,
+            // how far its table got depends on how soon the stop came.
+            if (state != kStateWaitingForBoard && c.name != "Home")
             {
                 EXPECT_EQ(TablePosition(), (Position{1234, 5678}));
             }
